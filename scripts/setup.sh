@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs everything that building and testing Tidescope needs on Debian 12
+# (run as root), then configures and builds the sanitizer build in build/.
+# Safe to run again: packages already present are skipped, the build is
+# incremental.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
+  libnetcdf-dev netcdf-bin
+  libminizip-dev zlib1g-dev
+  libgdal-dev gdal-bin
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-numpy python3-scipy python3-netcdf4 python3-gsw
+  proj-bin ghostscript xvfb xauth fonts-liberation
+  tar gzip zip unzip ncompress
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "setup.sh: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDESCOPE_SANITIZE=ON
+cmake --build build -j "$jobs"

@@ -1,0 +1,119 @@
+#include "platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextCodec>
+
+#include <clocale>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform {
+
+QString suffix()
+{
+    return QStringLiteral("_l64");
+}
+
+QString programFolderName()
+{
+    return QStringLiteral("bin") + suffix();
+}
+
+QString programFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+QString installationRoot()
+{
+    QDir dir(programFolder());
+    if (!dir.cdUp())
+        return programFolder();
+    return dir.absolutePath();
+}
+
+QString loginName()
+{
+    const uid_t uid = geteuid();
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (size < 1024)
+        size = 16384;
+    std::vector<char> buffer(static_cast<size_t>(size));
+    struct passwd pwd;
+    struct passwd *result = nullptr;
+    if (getpwuid_r(uid, &pwd, buffer.data(), buffer.size(), &result) == 0 && result
+        && result->pw_name)
+        return QString::fromLocal8Bit(result->pw_name);
+    return QString();
+}
+
+QString hostName()
+{
+    char name[256] = {0};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+        return QString();
+    QString host = QString::fromLocal8Bit(name);
+    const int dot = host.indexOf(QLatin1Char('.'));
+    if (dot > 0)
+        host.truncate(dot);
+    return host;
+}
+
+QTextCodec *local8BitCodec()
+{
+    static QTextCodec *const codec = [] {
+        QTextCodec *c = QTextCodec::codecForName("Windows-1252");
+        return c ? c : QTextCodec::codecForName("ISO-8859-1");
+    }();
+    return codec;
+}
+
+QString fromLocal8Bit(const QByteArray &bytes)
+{
+    return local8BitCodec()->toUnicode(bytes);
+}
+
+QString fromLocal8Bit(const char *text, int size)
+{
+    if (!text)
+        return QString();
+    if (size < 0)
+        size = static_cast<int>(qstrlen(text));
+    return local8BitCodec()->toUnicode(text, size);
+}
+
+QByteArray toLocal8Bit(const QString &text)
+{
+    return local8BitCodec()->fromUnicode(text);
+}
+
+void useCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+QString defaultOpenCommand()
+{
+    return QStringLiteral("xdg-open");
+}
+
+bool startDetached(const QString &program, const QStringList &arguments,
+                   const QString &workingDirectory)
+{
+    if (program.isEmpty())
+        return false;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    return process.startDetached();
+}
+
+} // namespace Platform

@@ -1,0 +1,72 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace testsupport {
+
+QString dataPath(const QString &relative)
+{
+    const QString base = QStringLiteral(TIDESCOPE_TEST_DATA);
+    return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
+}
+
+QString sharedDataPath(const QString &relative)
+{
+    const QString base = QStringLiteral(TIDESCOPE_SHARED_DATA);
+    return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QString python3()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                  : QStringLiteral("python3");
+}
+
+bool pythonHas(const QStringList &modules)
+{
+    bool ok = false;
+    QString script;
+    for (const QString &m : modules)
+        script += QStringLiteral("import %1\n").arg(m);
+    runPython(script, &ok, 30000);
+    return ok;
+}
+
+QByteArray runPython(const QString &script, bool *ok, int timeoutMs)
+{
+    QProcess p;
+    p.setProgram(python3());
+    p.setArguments({QStringLiteral("-c"), script});
+    p.start();
+    bool good = p.waitForStarted(10000) && p.waitForFinished(timeoutMs)
+        && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!good && p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
+    if (ok)
+        *ok = good;
+    return p.readAllStandardOutput();
+}
+
+} // namespace testsupport

@@ -1,0 +1,34 @@
+#ifndef TESTSUPPORT_H
+#define TESTSUPPORT_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Folder of the committed fixtures (tests/data).
+QString dataPath(const QString &relative = QString());
+
+// Folder of the run-time support data (TEOS-10 atlas, neutral-density casts).
+QString sharedDataPath(const QString &relative = QString());
+
+// Writes bytes to a file, creating folders as needed; false on failure.
+bool writeBytes(const QString &path, const QByteArray &bytes);
+
+// Reads a whole file; empty when it cannot be read.
+QByteArray readBytes(const QString &path);
+
+// Debian's python3 (never a shadowing one on PATH).
+QString python3();
+
+// True when python3 can import every module of the list.
+bool pythonHas(const QStringList &modules);
+
+// Runs a python3 script and returns its standard output; sets ok to false
+// when python3 failed or did not finish within the time limit.
+QByteArray runPython(const QString &script, bool *ok = nullptr, int timeoutMs = 60000);
+
+} // namespace testsupport
+
+#endif
