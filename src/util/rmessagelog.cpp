@@ -1,0 +1,57 @@
+#include "rmessagelog.h"
+
+#include "textfiles.h"
+
+namespace {
+
+QString levelTag(int level)
+{
+    switch (level) {
+    case RMessageLog::Info:
+        return QStringLiteral("INFO:");
+    case RMessageLog::Warning:
+        return QStringLiteral("WARNING:");
+    case RMessageLog::Error:
+        return QStringLiteral("ERROR:");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+void RMessageLog::add(const QString &message, int level)
+{
+    m_lines.append(levelTag(level) + QLatin1Char('\t') + message);
+    if (level == Warning)
+        ++m_warnings;
+    else if (level == Error)
+        ++m_errors;
+}
+
+void RMessageLog::clear()
+{
+    m_lines.clear();
+    m_warnings = 0;
+    m_errors = 0;
+    m_mark = 0;
+}
+
+void RMessageLog::setMark(int n)
+{
+    m_mark = n == -1 ? m_lines.size() : n;
+}
+
+void RMessageLog::prefixNewLines(const QString &prefix)
+{
+    for (int i = qMax(0, m_mark); i < m_lines.size(); ++i)
+        m_lines[i].prepend(prefix);
+    m_mark = m_lines.size();
+}
+
+bool RMessageLog::writeTo(const QString &filePath) const
+{
+    if (m_lines.isEmpty())
+        return true;
+    return appendLinesToFile(filePath, m_lines, false);
+}

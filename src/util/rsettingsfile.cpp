@@ -1,0 +1,318 @@
+#include "rsettingsfile.h"
+
+#include "platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QtDebug>
+
+RSettingsFile::RSettingsFile(const QString &path, const char *codec, const QString &group)
+    : m_path(path), m_codec(codec ? QByteArray(codec) : QByteArray())
+{
+    read();
+    if (!group.isEmpty())
+        setGroup(group);
+}
+
+RSettingsFile::~RSettingsFile()
+{
+    if (m_modified)
+        save(QString());
+}
+
+void RSettingsFile::read()
+{
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+
+    QTextStream in(&file);
+    QTextCodec *codec = m_codec.isEmpty() ? nullptr : QTextCodec::codecForName(m_codec);
+    in.setCodec(codec ? codec : Platform::local8BitCodec());
+    // A byte-order mark overrides the codec.
+    in.setAutoDetectUnicode(true);
+
+    QString line;
+    while (in.readLineInto(&line)) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            QString name = trimmed.mid(1);
+            if (name.endsWith(QLatin1Char(']')))
+                name.chop(1);
+            m_groups.insert(name, KeyMap());
+            m_hasSelection = true;
+            m_selected = name;
+            continue;
+        }
+        if (!m_hasSelection)
+            continue;
+        const int eq = trimmed.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        m_groups[m_selected].insert(trimmed.left(eq).trimmed(), trimmed.mid(eq + 1).trimmed());
+    }
+    file.close();
+    m_modified = false;
+}
+
+void RSettingsFile::reload(const QString &group)
+{
+    QString select = group;
+    if (select.isEmpty() && m_hasSelection)
+        select = m_selectedName;
+    m_groups.clear();
+    m_hasSelection = false;
+    m_selected.clear();
+    m_selectedName.clear();
+    read();
+    if (!select.isEmpty())
+        setGroup(select);
+}
+
+void RSettingsFile::save(const QString &path)
+{
+    if (m_groups.isEmpty())
+        return;
+    if (!path.isEmpty())
+        m_path = path;
+
+    // Written beside the old file and renamed into place, so a failed or
+    // interrupted write leaves the previous settings intact.
+    QSaveFile file(m_path);
+    bool ok = !m_path.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (ok) {
+        QTextStream out(&file);
+        QTextCodec *codec = m_codec.isEmpty() ? nullptr : QTextCodec::codecForName(m_codec);
+        out.setCodec(codec ? codec : Platform::local8BitCodec());
+        out.setGenerateByteOrderMark(false);
+        for (auto g = m_groups.constBegin(); g != m_groups.constEnd(); ++g) {
+            out << '\n' << '[' << g.key() << ']' << '\n';
+            for (auto k = g.value().constBegin(); k != g.value().constEnd(); ++k)
+                out << k.key() << " = " << k.value() << '\n';
+        }
+        out.flush();
+        ok = out.status() == QTextStream::Ok && file.commit();
+    }
+    if (!ok) {
+        file.cancelWriting();
+        m_hasSelection = false;
+        m_selected.clear();
+        return;
+    }
+    m_modified = false;
+}
+
+void RSettingsFile::setGroup(const QString &name)
+{
+    if (!m_groups.contains(name))
+        m_groups.insert(name, KeyMap());
+    m_hasSelection = true;
+    m_selected = name;
+    m_selectedName = name;
+}
+
+bool RSettingsFile::hasGroup(const QString &name) const
+{
+    return m_groups.contains(name);
+}
+
+QStringList RSettingsFile::groups() const
+{
+    return m_groups.keys();
+}
+
+const RSettingsFile::KeyMap *RSettingsFile::selected() const
+{
+    if (!m_hasSelection)
+        return nullptr;
+    auto it = m_groups.constFind(m_selected);
+    return it == m_groups.constEnd() ? nullptr : &it.value();
+}
+
+RSettingsFile::KeyMap *RSettingsFile::selectedForWrite()
+{
+    if (!m_hasSelection)
+        return nullptr;
+    auto it = m_groups.find(m_selected);
+    return it == m_groups.end() ? nullptr : &it.value();
+}
+
+QStringList RSettingsFile::keys() const
+{
+    const KeyMap *g = selected();
+    return g ? g->keys() : QStringList();
+}
+
+int RSettingsFile::keyCount() const
+{
+    const KeyMap *g = selected();
+    return g ? g->size() : 0;
+}
+
+void RSettingsFile::clearGroup()
+{
+    KeyMap *g = selectedForWrite();
+    if (!g) {
+        qWarning("no group set");
+        return;
+    }
+    g->clear();
+    m_modified = true;
+}
+
+bool RSettingsFile::removeKey(const QString &key)
+{
+    KeyMap *g = selectedForWrite();
+    if (!g || g->remove(key) == 0)
+        return false;
+    m_modified = true;
+    return true;
+}
+
+int RSettingsFile::replaceInValues(const QString &before, const QString &after, const QString &group)
+{
+    // An empty search text would match between every two characters.
+    if (before.isEmpty())
+        return 0;
+    int changed = 0;
+    for (auto g = m_groups.begin(); g != m_groups.end(); ++g) {
+        if (!group.isEmpty() && g.key() != group)
+            continue;
+        for (auto k = g.value().begin(); k != g.value().end(); ++k) {
+            if (k.value().contains(before, Qt::CaseSensitive)) {
+                k.value().replace(before, after, Qt::CaseSensitive);
+                ++changed;
+            }
+        }
+    }
+    if (changed > 0)
+        m_modified = true;
+    return changed;
+}
+
+bool RSettingsFile::lookup(const QString &key, QString *value) const
+{
+    const KeyMap *g = selected();
+    if (!g)
+        return false;
+    auto it = g->constFind(key);
+    if (it == g->constEnd())
+        return false;
+    *value = it.value();
+    return true;
+}
+
+QString RSettingsFile::stringValue(const QString &key, const QString &defaultValue) const
+{
+    QString v;
+    return lookup(key, &v) ? v.trimmed() : defaultValue.trimmed();
+}
+
+QString RSettingsFile::nonEmptyStringValue(const QString &key, const QString &defaultValue) const
+{
+    QString v;
+    if (lookup(key, &v)) {
+        v = v.trimmed();
+        if (!v.isEmpty())
+            return v;
+    }
+    return defaultValue;
+}
+
+QString RSettingsFile::existingPathValue(const QString &key, const QString &defaultValue) const
+{
+    QString v;
+    if (lookup(key, &v)) {
+        v = v.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!v.isEmpty() && QFileInfo::exists(v))
+            return v;
+    }
+    return defaultValue.trimmed().replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+int RSettingsFile::intValue(const QString &key, int defaultValue) const
+{
+    QString v;
+    if (!lookup(key, &v))
+        return defaultValue;
+    v = v.trimmed();
+    if (v.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    const int n = v.toInt(&ok, 10);
+    return ok ? n : 0;
+}
+
+double RSettingsFile::doubleValue(const QString &key, double defaultValue) const
+{
+    QString v;
+    if (!lookup(key, &v))
+        return defaultValue;
+    v = v.trimmed();
+    if (v.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QStringList RSettingsFile::stringListValue(const QString &key, QChar separator) const
+{
+    QString v;
+    if (!lookup(key, &v))
+        return QStringList();
+    v = v.trimmed();
+    if (v.isEmpty())
+        return QStringList();
+    return v.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+}
+
+QByteArray RSettingsFile::bytesValue(const QString &key, const QByteArray &defaultValue) const
+{
+    QString v;
+    if (!lookup(key, &v))
+        return defaultValue;
+    v = v.trimmed();
+    if (v.isEmpty())
+        return defaultValue;
+    return QByteArray::fromHex(v.toLatin1());
+}
+
+void RSettingsFile::setValue(const QString &key, const QString &value)
+{
+    KeyMap *g = selectedForWrite();
+    if (!g) {
+        qWarning("no group set");
+        return;
+    }
+    g->insert(key, value);
+    m_modified = true;
+}
+
+void RSettingsFile::setIntValue(const QString &key, int value)
+{
+    setValue(key, QString::number(value));
+}
+
+void RSettingsFile::setDoubleValue(const QString &key, double value)
+{
+    setValue(key, QString::number(value, 'g', 6));
+}
+
+void RSettingsFile::setStringListValue(const QString &key, const QStringList &list, QChar separator)
+{
+    QString text;
+    for (const QString &item : list) {
+        text += item;
+        text += separator;
+    }
+    setValue(key, text);
+}
+
+void RSettingsFile::setBytesValue(const QString &key, const QByteArray &bytes)
+{
+    setValue(key, QString::fromLatin1(bytes.toHex()));
+}

@@ -1,0 +1,62 @@
+#include "platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextCodec>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+TEST(Platform, SuffixAndFolders)
+{
+    EXPECT_EQ(Platform::suffix(), "_l64");
+    EXPECT_EQ(Platform::programFolderName(), "bin_l64");
+    EXPECT_EQ(Platform::programFolder(), QCoreApplication::applicationDirPath());
+    QDir parent(QCoreApplication::applicationDirPath());
+    parent.cdUp();
+    EXPECT_EQ(Platform::installationRoot(), parent.absolutePath());
+    EXPECT_EQ(Platform::defaultOpenCommand(), "xdg-open");
+}
+
+TEST(Platform, Local8BitIsWindows1252)
+{
+    // Bytes 0x80..0x9F differ between Windows-1252 and Latin-1.
+    const QByteArray bytes("\x80\x89\x96\xE9\xB5", 5);
+    const QString text = Platform::fromLocal8Bit(bytes);
+    EXPECT_EQ(text, QString::fromUtf8("€‰–éµ"));
+    EXPECT_EQ(Platform::toLocal8Bit(text), bytes);
+    EXPECT_EQ(Platform::fromLocal8Bit("x\xB0y"), QString::fromUtf8("x°y"));
+    EXPECT_EQ(Platform::fromLocal8Bit("abc", 2), "ab");
+    EXPECT_EQ(Platform::fromLocal8Bit(static_cast<const char *>(nullptr)), QString());
+}
+
+TEST(Platform, CNumericLocale)
+{
+    Platform::useCNumericLocale();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", 1.5);
+    EXPECT_STREQ(buf, "1.50");
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+}
+
+TEST(Platform, RandomMatchesThePortableGenerator)
+{
+    // The first draws of the portable generator seeded with 1, as the C
+    // standard's example implementation gives them.
+    Platform::Random r;
+    const int expected[] = {16838, 5758, 10113, 17515, 31051};
+    for (int e : expected)
+        EXPECT_EQ(r.next(), e);
+    Platform::Random a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        const int v = a.next();
+        EXPECT_EQ(v, b.next());
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, Platform::Random::Max);
+    }
+}
+
+} // namespace
