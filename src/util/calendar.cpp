@@ -1,0 +1,430 @@
+#include "calendar.h"
+
+#include "missingvalues.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Lowest int that still counts as a present value.
+constexpr int FirstPresentInt = -2147483645;
+
+bool isMissingIntPart(int v) { return v < FirstPresentInt; }
+
+// Truncation toward zero that stays defined for values beyond the int range
+// (they are clamped) and for NaN (the missing integer).
+int truncToInt(double v)
+{
+    if (std::isnan(v))
+        return HUX::MissingInt;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+int floorToInt(double v) { return truncToInt(std::floor(v)); }
+
+// Results beyond the int range wrap as the program's 32-bit arithmetic did.
+int toInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+int64_t dayOfYear64(int year, int month, int day)
+{
+    int64_t days = day;
+    const int64_t fullMonths = static_cast<int64_t>(month) - 1;
+    for (int m = 1; m <= fullMonths && m <= 12; ++m)
+        days += daysInMonth(year, m);
+    if (fullMonths > 12)
+        days += (fullMonths - 12) * 31;
+    return days;
+}
+
+int64_t absoluteDay64(int year, int month, int day)
+{
+    const int64_t y = static_cast<int64_t>(year) - 1;
+    return dayOfYear64(year, month, day) + 365 * y + y / 4 - y / 100 + y / 400;
+}
+
+QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+
+QString monthName(int month, QLocale::FormatType format)
+{
+    if (month < 1 || month > 12)
+        return QStringLiteral("  ");
+    return QLocale::c().monthName(month, format);
+}
+
+} // namespace
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInYear(int year) { return isLeapYear(year) ? 366 : 365; }
+
+int daysInMonth(int year, int month)
+{
+    switch (month) {
+    case 2:
+        return isLeapYear(year) ? 29 : 28;
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    default:
+        return 31;
+    }
+}
+
+int dayOfYear(int year, int month, int day) { return toInt(dayOfYear64(year, month, day)); }
+
+int dayNumberInYear(int year, int month, int day) { return dayOfYear(year, month, day); }
+
+int absoluteDay(int year, int month, int day) { return toInt(absoluteDay64(year, month, day)); }
+
+void dateFromAbsoluteDay(int absDay, int &year, int &month, int &day)
+{
+    const int64_t x = absDay;
+    int y = absDay / 366;
+    while (x >= absoluteDay64(y + 1, 1, 1))
+        ++y;
+    // The first guess lies too late for days before year 1.
+    while (x < absoluteDay64(y, 1, 1))
+        --y;
+    int m = 1;
+    while (m < 12 && x > absoluteDay64(y, m, daysInMonth(y, m)))
+        ++m;
+    year = y;
+    month = m;
+    day = toInt(x - absoluteDay64(y, m, 1) + 1);
+}
+
+void monthDayFromDayOfYear(int year, int dayOfYear, int &month, int &day)
+{
+    int y = year;
+    int m = 1;
+    int d = dayOfYear;
+    while (d > daysInMonth(y, m)) {
+        d -= daysInMonth(y, m);
+        if (++m > 12) {
+            m = 1;
+            ++y;
+        }
+    }
+    month = m;
+    day = d;
+}
+
+int dayOfWeek(int year, int month, int day)
+{
+    // Absolute day 1 (1 January of year 1) is a Monday.
+    int64_t r = (absoluteDay64(year, month, day) - 1) % 7;
+    if (r < 0)
+        r += 7;
+    return static_cast<int>(r);
+}
+
+int julianDayNumber(int year, int month, int day)
+{
+    const int64_t y = year;
+    const int64_t m = month;
+    const int64_t a = (m - 14) / 12;
+    return toInt(1461 * (y + 4800 + a) / 4 + 367 * (m - 2 - 12 * a) / 12
+                 - 3 * ((y + 4900 + a) / 100) / 4 + day - 32075);
+}
+
+bool julianDayToDateTime(double julianDate, bool chronological, int &year, int &month, int &day,
+                         int &hour, int &minute, double &seconds)
+{
+    // Fliegel and Van Flandern.
+    const double j = chronological ? julianDate : julianDate + 0.5;
+    const int64_t n = truncToInt(j);
+    int64_t l = n + 68569;
+    const int64_t k = 4 * l / 146097;
+    l = l - (146097 * k + 3) / 4;
+    const int64_t i = 4000 * (l + 1) / 1461001;
+    l = l - 1461 * i / 4 + 31;
+    const int64_t q = 80 * l / 2447;
+    day = toInt(l - 2447 * q / 80);
+    l = q / 11;
+    month = toInt(q + 2 - 12 * l);
+    year = toInt(100 * (k - 49) + i + l);
+
+    const double x = (j - static_cast<double>(n)) * 24.0;
+    hour = floorToInt(x);
+    minute = floorToInt((x - hour) * 60.0);
+    seconds = (x - (minute / 60.0 + hour)) * 3600.0;
+    return normalizeDateTime(year, month, day, hour, minute, seconds);
+}
+
+void dayNumberToDateTime(double dayNumber, int &year, int &month, int &day, int &hour,
+                         int &minute, double &seconds)
+{
+    const double whole = std::floor(dayNumber);
+    dateFromAbsoluteDay(truncToInt(whole), year, month, day);
+    dayFractionToTime(dayNumber - whole, hour, minute, seconds);
+}
+
+namespace {
+
+// The date and time of a decimal year before any carry.
+void splitDecimalYear(double t, int &year, int &month, int &day, int &hour, int &minute,
+                      double &seconds)
+{
+    year = truncToInt(t);
+    const double f = (t - year) * daysInYear(year);
+    const int k = truncToInt(f);
+    dateFromAbsoluteDay(toInt(absoluteDay64(year, 1, 1) + k), year, month, day);
+    const double h = (f - k) * 24.0;
+    hour = truncToInt(h);
+    minute = truncToInt((h - hour) * 60.0);
+    seconds = (h - (minute / 60.0 + hour)) * 3600.0;
+}
+
+} // namespace
+
+void decimalYearToDateTime(double decimalYear, int &year, int &month, int &day, int &hour,
+                           int &minute, double &seconds)
+{
+    splitDecimalYear(decimalYear, year, month, day, hour, minute, seconds);
+    normalizeDateTime(year, month, day, hour, minute, seconds);
+}
+
+double decimalYear(int year, int month, int day, int hour, int minute, double seconds)
+{
+    if (isMissingIntPart(year) || month < 1 || month > 12 || day < 1 || day > 31)
+        return HUX::MissingValue;
+    return year
+           + (dayOfYear(year, month, day) - 1 + dayFraction(hour, minute, seconds))
+                 / daysInYear(year);
+}
+
+double absoluteDayToDecimalYear(double dayNumber)
+{
+    if (HUX::isMissing(dayNumber))
+        return HUX::MissingValue;
+    const int n = truncToInt(dayNumber);
+    int y, m, d;
+    dateFromAbsoluteDay(n, y, m, d);
+    return decimalYear(y, m, d, 0, 0, 0.0) + (dayNumber - n) / daysInYear(y);
+}
+
+int dayOfYearOfDecimalYear(double decimalYear)
+{
+    int y, m, d, h, mi;
+    double s;
+    splitDecimalYear(decimalYear, y, m, d, h, mi, s);
+    normalizeDateTime(y, m, d, h, mi, s);
+    return dayOfYear(y, m, d);
+}
+
+double dayFraction(int hour, int minute, double seconds)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        hour = 0;
+        minute = 0;
+    }
+    if (seconds < 0.0 || seconds >= 60.0)
+        seconds = 0.0;
+    return (hour + minute / 60.0 + seconds / 3600.0) / 24.0;
+}
+
+void dayFractionToTime(double fraction, int &hour, int &minute, double &seconds)
+{
+    const double x = fraction * 24.0;
+    hour = floorToInt(x);
+    minute = floorToInt((x - hour) * 60.0);
+    seconds = (x - (minute / 60.0 + hour)) * 3600.0;
+}
+
+bool normalizeDateTime(int &year, int &month, int &day, int &hour, int &minute, double &seconds)
+{
+    bool carried = false;
+    if (std::fabs(seconds) < 0.1) {
+        seconds = 0.0;
+    } else if (seconds > 59.9) {
+        seconds = 0.0;
+        ++minute;
+        carried = true;
+    }
+    if (minute >= 60) {
+        minute -= 60;
+        ++hour;
+        carried = true;
+    }
+    if (hour >= 24) {
+        hour -= 24;
+        ++day;
+        carried = true;
+    }
+    const int monthLength = daysInMonth(year, month);
+    if (day > monthLength) {
+        day -= monthLength;
+        ++month;
+        carried = true;
+    }
+    if (month > 12) {
+        month -= 12;
+        ++year;
+        carried = true;
+    }
+    return carried;
+}
+
+bool normalizeDateTime(double &year, double &month, double &day, double &hour, double &minute,
+                       double &seconds)
+{
+    bool carried = false;
+    if (std::fabs(seconds) < 0.1) {
+        seconds = 0.0;
+    } else if (seconds > 59.9) {
+        seconds = 0.0;
+        minute += 1.0;
+        carried = true;
+    }
+    if (minute >= 60.0) {
+        minute -= 60.0;
+        hour += 1.0;
+        carried = true;
+    }
+    if (hour >= 24.0) {
+        hour -= 24.0;
+        day += 1.0;
+        carried = true;
+    }
+    const int monthLength = daysInMonth(truncToInt(year), truncToInt(month));
+    if (day > monthLength) {
+        day -= monthLength;
+        month += 1.0;
+        carried = true;
+    }
+    if (month > 12.0) {
+        month -= 12.0;
+        year += 1.0;
+        carried = true;
+    }
+    return carried;
+}
+
+bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry)
+{
+    bool carried = false;
+    dayCarry = 0;
+    if (std::fabs(seconds) < 0.1) {
+        seconds = 0.0;
+    } else if (seconds > 59.9) {
+        seconds = 0.0;
+        ++minute;
+        carried = true;
+    }
+    if (minute >= 60) {
+        minute -= 60;
+        ++hour;
+        carried = true;
+    }
+    if (hour >= 24) {
+        hour -= 24;
+        dayCarry = 1;
+        carried = true;
+    }
+    return carried;
+}
+
+QString dateText(int code, double year, double month, double day)
+{
+    const bool dayValid = day >= 1.0 && day <= 31.0;
+    const bool monthValid = month >= 1.0 && month <= 12.0;
+    const bool yearValid = !HUX::isMissing(year);
+    const int m = monthValid ? truncToInt(month) : 0;
+    const QString dd = dayValid ? twoDigits(truncToInt(day)) : QStringLiteral("  ");
+    const QString mm = monthValid ? twoDigits(m) : QStringLiteral("  ");
+    const QString yyyy = yearValid ? QString::asprintf("%04d", truncToInt(year))
+                                   : QStringLiteral("    ");
+
+    QString text;
+    switch (code) {
+    case 0:
+        if (yearValid) {
+            text = yyyy;
+            if (monthValid) {
+                text += QLatin1Char('-') + mm;
+                if (dayValid)
+                    text += QLatin1Char('-') + dd;
+            }
+        }
+        break;
+    case 1:
+        text = QStringLiteral("%1/%2/%3").arg(mm, dd, yyyy);
+        break;
+    case 3:
+        text = QStringLiteral("%1 %2 %3").arg(dd, monthName(m, QLocale::LongFormat), yyyy);
+        break;
+    case 4:
+        text = QStringLiteral("%1 %2 %3").arg(dd, monthName(m, QLocale::ShortFormat), yyyy);
+        break;
+    case 5:
+        text = QStringLiteral("%1%2%3").arg(yyyy, mm, dd);
+        break;
+    default:
+        text = QStringLiteral("%1 %2 %3").arg(monthName(m, QLocale::ShortFormat), dd, yyyy);
+        break;
+    }
+    return text.simplified();
+}
+
+QString dateText(int code, int year, int month, int day)
+{
+    auto part = [](int v) { return isMissingIntPart(v) ? HUX::MissingValue : double(v); };
+    return dateText(code, part(year), part(month), part(day));
+}
+
+QString timeText(int code, double hour, double minute, double seconds)
+{
+    const bool hourValid = hour >= 0.0 && hour < 24.0;
+    const bool minuteValid = minute >= 0.0 && minute < 60.0;
+    const bool secondsValid = seconds >= 0.0 && seconds < 60.0;
+    const QString hh = hourValid ? twoDigits(truncToInt(hour)) : QStringLiteral("  ");
+    const QString mm = minuteValid ? twoDigits(truncToInt(minute)) : QStringLiteral("  ");
+    const QString ss = secondsValid ? twoDigits(truncToInt(seconds)) : QStringLiteral("  ");
+
+    switch (code) {
+    case 1:
+        return hh + mm + ss;
+    case 2:
+        return hh + mm;
+    default: {
+        QString text;
+        if (hourValid) {
+            text = hh;
+            if (minuteValid) {
+                text += QLatin1Char(':') + mm;
+                if (secondsValid)
+                    text += QLatin1Char(':') + ss;
+            }
+        }
+        return text.simplified();
+    }
+    }
+}
+
+QString dateTimeText(double year, double month, double day, double hour, double minute,
+                     double seconds)
+{
+    QString text = dateText(0, year, month, day);
+    const QString time = timeText(0, hour, minute, seconds);
+    if (!time.isEmpty())
+        text += QLatin1Char('T') + time;
+    return text;
+}
+
+QDateTime parseDateTime(const QString &text, const QString &format)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toDateTime(text, format);
+}

@@ -1,0 +1,66 @@
+#ifndef CALENDAR_H
+#define CALENDAR_H
+
+// Calendar arithmetic in the proleptic Gregorian calendar: conversions between
+// calendar dates, absolute day numbers, Julian dates and decimal years, the
+// carry that turns seconds close to 60 into the next minute, and the date and
+// time texts shown and exported by the program.
+//
+// Absolute day 1 is 1 January of year 1. A double of -1e10 marks a missing
+// date or time part; ints at or below -2147483646 count as missing where ints
+// are accepted. Integer divisions on years truncate toward zero, so results
+// for years before 1 follow no other calendar convention.
+
+#include <QDateTime>
+#include <QString>
+
+bool isLeapYear(int year);
+int daysInYear(int year);
+// 31 for every month number outside 1 to 12.
+int daysInMonth(int year, int month);
+// No validation: a month of 1 or less gives the day itself.
+int dayOfYear(int year, int month, int day);
+int dayNumberInYear(int year, int month, int day);
+int absoluteDay(int year, int month, int day);
+void dateFromAbsoluteDay(int absDay, int &year, int &month, int &day);
+// A day number beyond the end of the year gives month and day in the next year.
+void monthDayFromDayOfYear(int year, int dayOfYear, int &month, int &day);
+// 0 for Monday to 6 for Sunday.
+int dayOfWeek(int year, int month, int day);
+// The Julian Day Number (the astronomical Julian date at noon of that day).
+int julianDayNumber(int year, int month, int day);
+// A Julian date starts its day at noon; a chronological one at midnight.
+// Returns true when the carry changed a field.
+bool julianDayToDateTime(double julianDate, bool chronological, int &year, int &month, int &day,
+                         int &hour, int &minute, double &seconds);
+void dayNumberToDateTime(double dayNumber, int &year, int &month, int &day, int &hour,
+                         int &minute, double &seconds);
+void decimalYearToDateTime(double decimalYear, int &year, int &month, int &day, int &hour,
+                           int &minute, double &seconds);
+// -1e10 for a missing year or a month or day out of range.
+double decimalYear(int year, int month, int day, int hour, int minute, double seconds);
+double absoluteDayToDecimalYear(double dayNumber);
+int dayOfYearOfDecimalYear(double decimalYear);
+double dayFraction(int hour, int minute, double seconds);
+void dayFractionToTime(double fraction, int &hour, int &minute, double &seconds);
+
+// One carry per field, from the seconds up to the month; true when a carry
+// happened (seconds of magnitude below 0.1 become 0 without counting).
+bool normalizeDateTime(int &year, int &month, int &day, int &hour, int &minute, double &seconds);
+bool normalizeDateTime(double &year, double &month, double &day, double &hour, double &minute,
+                       double &seconds);
+bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry);
+
+// Date-format codes: 0 yyyy-mm-dd, 1 mm/dd/yyyy, 3 dd Month yyyy,
+// 4 dd Mon yyyy, 5 yyyymmdd, any other Mon dd yyyy.
+QString dateText(int code, double year, double month, double day);
+QString dateText(int code, int year, int month, int day);
+// Time-format codes: 1 hhmmss, 2 hhmm, any other hh:mm:ss.
+QString timeText(int code, double hour, double minute, double seconds);
+// yyyy-mm-ddThh:mm:ss, without the time part when it is missing.
+QString dateTimeText(double year, double month, double day, double hour, double minute,
+                     double seconds);
+// Reads the text by a Qt date-time format with US English month and day names.
+QDateTime parseDateTime(const QString &text, const QString &format);
+
+#endif
