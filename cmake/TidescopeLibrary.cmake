@@ -16,7 +16,7 @@ function(tidescope_library name)
 endfunction()
 
 # One test program per *_test.cpp of a test folder, each linked against the
-# given libraries; test cases are discovered when ctest runs.
+# given libraries.
 function(tidescope_tests folder)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
@@ -29,10 +29,12 @@ function(tidescope_tests folder)
     target_compile_definitions(${_target} PRIVATE
       TIDESCOPE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
       TIDESCOPE_SHARED_DATA="${TIDESCOPE_SHARED_DATA}")
-    gtest_discover_tests(${_target}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-      DISCOVERY_TIMEOUT 60)
+    # One ctest entry per test program: starting a sanitizer build once per
+    # test case would cost more than the cases themselves.
+    add_test(NAME ${_target} COMMAND ${_target} --gtest_color=no
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${_target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1"
+      TIMEOUT 600)
   endforeach()
 endfunction()
