@@ -1,0 +1,235 @@
+#include "rrecordbuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int64_t absentEntry = -1;
+
+int64_t packEntry(int offset, int length)
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32)
+                                | static_cast<uint32_t>(offset));
+}
+
+int entryOffset(int64_t entry)
+{
+    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(entry) & 0xffffffffu));
+}
+
+int entryLength(int64_t entry)
+{
+    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(entry) >> 32));
+}
+
+} // namespace
+
+int64_t RRecordBuffer::grownCapacity(int64_t capacity, int64_t used, int64_t length)
+{
+    constexpr int64_t limit = std::numeric_limits<int32_t>::max();
+    if (length < 0 || used < 0 || used + length > limit)
+        return -1;
+    const int64_t k = length > capacity ? 3 : 5;
+    const int64_t quarterMore = static_cast<int64_t>(static_cast<double>(capacity) * 1.25);
+    // Offsets are stored in 32 bits, so the block may not outgrow that range;
+    // a request that still fits gets the largest block the entries can address.
+    return std::min(std::max(k * length + used, quarterMore), limit);
+}
+
+RRecordBuffer::RRecordBuffer()
+{
+    clear();
+}
+
+RRecordBuffer::RRecordBuffer(int size, int indexSize)
+{
+    resizeIndex(indexSize);
+    if (size > 0) {
+        m_block = static_cast<char *>(std::malloc(static_cast<size_t>(size)));
+        m_capacity = m_block ? size : 0;
+    }
+    clear();
+}
+
+RRecordBuffer::RRecordBuffer(const RRecordBuffer &other)
+{
+    copyFrom(other);
+}
+
+RRecordBuffer &RRecordBuffer::operator=(const RRecordBuffer &other)
+{
+    if (this != &other)
+        copyFrom(other);
+    return *this;
+}
+
+RRecordBuffer::~RRecordBuffer()
+{
+    std::free(m_block);
+    delete[] m_index;
+}
+
+void RRecordBuffer::copyFrom(const RRecordBuffer &other)
+{
+    resizeIndex(other.m_indexSize);
+    if (m_indexSize > 0)
+        std::memcpy(m_index, other.m_index, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
+
+    std::free(m_block);
+    m_block = nullptr;
+    m_capacity = 0;
+    if (other.m_capacity > 0) {
+        m_block = static_cast<char *>(std::malloc(static_cast<size_t>(other.m_capacity)));
+        if (!m_block) {
+            clear();
+            return;
+        }
+        m_capacity = other.m_capacity;
+    }
+    m_used = other.m_used;
+    m_current = other.m_current;
+    m_overflow = other.m_overflow;
+    if (m_used > 0 && m_block && other.m_block)
+        std::memcpy(m_block, other.m_block, static_cast<size_t>(m_used));
+}
+
+void RRecordBuffer::clear()
+{
+    for (int32_t i = 0; i < m_indexSize; ++i)
+        m_index[i] = absentEntry;
+    m_overflow.clear();
+    m_used = 0;
+    m_current = noRecord;
+}
+
+void RRecordBuffer::resizeIndex(int n)
+{
+    delete[] m_index;
+    m_index = nullptr;
+    m_indexSize = 0;
+    if (n > 0) {
+        m_index = new int64_t[static_cast<size_t>(n)];
+        m_indexSize = n;
+        for (int i = 0; i < n; ++i)
+            m_index[i] = absentEntry;
+    }
+}
+
+char *RRecordBuffer::reset(int size, int indexSize)
+{
+    resizeIndex(indexSize);
+    std::free(m_block);
+    m_block = nullptr;
+    m_capacity = 0;
+    clear();
+    if (size <= 0)
+        return nullptr;
+    m_block = static_cast<char *>(std::malloc(static_cast<size_t>(size)));
+    if (!m_block)
+        return nullptr;
+    m_capacity = size;
+    return m_block;
+}
+
+void RRecordBuffer::setEntry(int record, int offset, int length)
+{
+    const int64_t entry = packEntry(offset, length);
+    if (record >= 0 && record < m_indexSize)
+        m_index[record] = entry;
+    else
+        m_overflow.insert(record, entry);
+}
+
+bool RRecordBuffer::reserve(int n)
+{
+    if (static_cast<int64_t>(m_used) + n <= m_capacity)
+        return true;
+    const int64_t grown = grownCapacity(m_capacity, m_used, n);
+    if (grown < 0)
+        return false;
+    char *moved = static_cast<char *>(std::realloc(m_block, static_cast<size_t>(grown)));
+    if (!moved)
+        return false;
+    m_block = moved;
+    m_capacity = static_cast<int32_t>(grown);
+    return true;
+}
+
+char *RRecordBuffer::append(int record, int length)
+{
+    if (length < 0 || !reserve(length) || !m_block)
+        return nullptr;
+    const int offset = m_used;
+    setEntry(record, offset, length);
+    m_used += length;
+    m_current = record;
+    return m_block + offset;
+}
+
+void RRecordBuffer::appendRange(int first, int last, int length)
+{
+    // Counted in 64 bits so that last == INT_MAX still ends the loop.
+    for (int64_t r = first; r <= last; ++r)
+        append(static_cast<int>(r), length);
+}
+
+char *RRecordBuffer::allocateSingle(int length)
+{
+    clear();
+    return append(-1, length);
+}
+
+char *RRecordBuffer::placeAt(int record, int offset, int length)
+{
+    if (!m_block || offset < 0 || length < 0
+        || static_cast<int64_t>(m_capacity) < static_cast<int64_t>(offset) + length)
+        return nullptr;
+    setEntry(record, offset, length);
+    return m_block + offset;
+}
+
+int64_t RRecordBuffer::entryOf(int record) const
+{
+    if (record >= 0 && record < m_indexSize)
+        return m_index[record];
+    return m_overflow.value(record, absentEntry);
+}
+
+char *RRecordBuffer::find(int record) const
+{
+    if (!m_block)
+        return nullptr;
+    const int64_t entry = entryOf(record);
+    if (entry < 0)
+        return nullptr;
+    return m_block + entryOffset(entry);
+}
+
+int RRecordBuffer::recordLength(int record) const
+{
+    const int64_t entry = entryOf(record);
+    return entry < 0 ? -1 : entryLength(entry);
+}
+
+void RRecordBuffer::remove(int record)
+{
+    if (record >= 0 && record < m_indexSize)
+        m_index[record] = absentEntry;
+    else
+        m_overflow.remove(record);
+}
+
+void RRecordBuffer::discardCurrent()
+{
+    if (m_current < 0)
+        return;
+    const int64_t entry = entryOf(m_current);
+    if (entry < 0)
+        return;
+    m_used = entryOffset(entry);
+    remove(m_current);
+    m_current = noRecord;
+}

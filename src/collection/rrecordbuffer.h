@@ -1,0 +1,80 @@
+#ifndef RRECORDBUFFER_H
+#define RRECORDBUFFER_H
+
+#include <QMap>
+#include <cstdint>
+
+// One contiguous, growable byte block in which numbered records lie end to
+// end, with an index from record number to offset and length. Whole blocks go
+// to and from files in one call, so the owner lays records out in file order
+// and may also declare records over bytes a read has already filled.
+//
+// Record numbers 0 .. indexSize()-1 are looked up in an array; all others
+// (the anonymous record -1, the extra flag record -2, sparse numbers) in an
+// ordered map. Pointers into the block stay valid until the next operation
+// that may move or free it (append, appendRange, allocateSingle, reset,
+// assignment, destruction).
+class RRecordBuffer
+{
+public:
+    static constexpr int32_t noRecord = static_cast<int32_t>(0x80000002u);
+
+    RRecordBuffer();
+    RRecordBuffer(int size, int indexSize);
+    RRecordBuffer(const RRecordBuffer &other);
+    RRecordBuffer &operator=(const RRecordBuffer &other);
+    ~RRecordBuffer();
+
+    // Every record absent, used size 0; block and index array stay.
+    void clear();
+    // Replaces the index array by one of n absent entries (none for n <= 0).
+    void resizeIndex(int n);
+    // New index, new block of size bytes (none for 0); null without a block.
+    char *reset(int size, int indexSize);
+
+    void setEntry(int record, int offset, int length);
+    // Reserves length bytes at the end of the used part, growing the block.
+    char *append(int record, int length);
+    void appendRange(int first, int last, int length);
+    // One anonymous record (-1) at the start of the block.
+    char *allocateSingle(int length);
+    // Declares a record over bytes already in the block.
+    char *placeAt(int record, int offset, int length);
+
+    char *find(int record) const;
+    // Length in bytes of a present record; -1 when it is absent.
+    int recordLength(int record) const;
+    void remove(int record);
+    // Takes back the record appended last.
+    void discardCurrent();
+
+    // Capacity after growing a block of capacity bytes, used of them taken,
+    // for a request of length more: max(k x length + used, capacity x 1.25)
+    // with k = 3 for a request larger than the block and 5 otherwise, worked
+    // out in 64 bits and kept within the 32-bit offsets of the entries; -1
+    // when the request cannot be held at all.
+    static int64_t grownCapacity(int64_t capacity, int64_t used, int64_t length);
+
+    char *block() const { return m_block; }
+    int capacity() const { return m_capacity; }
+    int usedSize() const { return m_used; }
+    int currentRecord() const { return m_current; }
+    int indexSize() const { return m_indexSize; }
+
+private:
+    int64_t entryOf(int record) const;
+    void copyFrom(const RRecordBuffer &other);
+    // Makes room for n more bytes after the used part; false when the block
+    // could not grow (the old block then stays as it was).
+    bool reserve(int n);
+
+    char *m_block = nullptr;
+    int32_t m_capacity = 0;
+    int32_t m_used = 0;
+    int32_t m_current = noRecord;
+    int32_t m_indexSize = 0;
+    int64_t *m_index = nullptr;
+    QMap<int32_t, int64_t> m_overflow;
+};
+
+#endif
