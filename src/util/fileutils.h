@@ -1,0 +1,72 @@
+#ifndef FILEUTILS_H
+#define FILEUTILS_H
+
+#include "huxstatus.h"
+
+#include <QFileDevice>
+#include <QFileInfoList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <cstdio>
+
+// Paths are Qt strings with "/" separators. Functions that build folder paths
+// end them with "/"; functions that join a folder and a name add no separator
+// of their own, so the folder must already end with one.
+
+// Path and name functions.
+QString resolveRelativePath(const QString &path, const QString &baseFolder);
+void splitFilePath(const QString &path, QString &folder, QString &name);
+void splitFilePath(const QString &path, QString &folder, QString &baseName, QString &suffix);
+void appendDirSeparator(QString &folder);
+QString buildFilePath(const QString &base, const QString &folder, const QString &name,
+                      const QString &suffix);
+QString stripPrefix(const QString &text, const QString &prefix);
+// Cuts a zero-terminated 8-bit file name at the dot of its suffix, in place.
+void stripFileExtension(char *name);
+// The current local time for use in file names (2021-03-04T05-06-07).
+QString timeStampForFileName();
+QString &makeValidFileName(QString &name);
+void makeValidFilePath(QString &path);
+// The path itself when nothing is there yet, else the first free "name(n).suffix".
+QString uniqueFileName(const QString &path);
+// Long paths for display: the first folder, "..." and the tail.
+QString shortenPath(const QString &path, int maxLength, bool nativeSeparators);
+int shortenPathTo(QString &out, const QString &path, int maxLength, bool nativeSeparators);
+// Gives a typed file name the suffix of the chosen file-dialog filter; 1 when
+// the name was changed.
+int ensureFilterSuffix(QString &fileName, const QString &filter);
+QString fileFilterList(const QStringList &descriptions, const QStringList &patterns);
+QString fileFilterForSuffix(const QStringList &descriptions, const QStringList &patterns,
+                            const QString &suffix);
+// The first of tab, blank, ",", ";" and "/" that occurs at least
+// fieldCount - 1 times in the line; 0 when none does.
+char guessSeparator(const QString &line, int fieldCount);
+
+// Folders, listings and files.
+void findFiles(const QString &folder, const QString &pattern, bool recursive, QStringList &out);
+void listCompleteBaseNames(const QString &folder, const QString &pattern, QStringList &out);
+int copyFiles(const QString &sourceFolder, const QString &targetFolder, const QString &pattern,
+              QFileDevice::Permissions permissions);
+int copyFiles(const QString &sourceFolder, const QString &targetFolder, const QStringList &patterns,
+              QFileDevice::Permissions permissions);
+// Removes the folder with everything in it; a symbolic link is removed, never
+// followed.
+void removeFolderRecursively(const QString &folder);
+// Removes the folder and, beside it, what earlier runs of the program left
+// there and is older than the given number of days.
+void removeFolderAndOldSiblings(const QString &folder, int days);
+int deleteOldFiles(const QFileInfoList &files, int days);
+int deleteOldFiles(const QString &pathPattern, int days);
+bool renameEntry(const QString &oldPath, const QString &newPath);
+bool renameFile(const QString &oldPath, const QString &newPath);
+bool isNonEmptyFile(const QString &path);
+bool isWritableFolder(const QString &folder);
+// "last modified: ... | byte size: ... | MD5: ..." of a file.
+QString fileSignatureText(const QString &path);
+// Moves length bytes at offset shift bytes towards the start of the file.
+bool shiftFileBlock(FILE *file, int64_t offset, int64_t length, int64_t shift, char *buffer,
+                    int64_t bufferSize);
+HUX::Status statusFromFileError(QFileDevice::FileError error);
+
+#endif
