@@ -1,0 +1,30 @@
+#ifndef SAMPLEFLAGS_H
+#define SAMPLEFLAGS_H
+
+// Sample operations that need a quality-flag scheme beside the typed value
+// buffers of typedvalues.h.
+
+#include <QtGlobal>
+
+class HUXQualityFlagSet;
+
+// Merges a second observation of a sample into the accumulated one. A missing
+// new value (-1e10) changes nothing; a missing accumulated value takes the
+// new value, flag and error (result 1). Otherwise the value becomes the mean
+// of both, the flag the worse of both in the generic scheme (the new one on a
+// tie) and, when errors are given, the error sqrt(a² + b²) / 1.4, or the new
+// error when none was accumulated; a missing new error leaves the accumulated
+// one. Result 0 except when the accumulated value was taken over. The two
+// error pointers may be none.
+int mergeSampleValue(double *newValue, double *accValue, double *newError, double *accError,
+                     quint8 *newFlag, quint8 *accFlag, const HUXQualityFlagSet &flagSet);
+
+// Makes each of the n flags agree with its value: flags are normalised
+// through the scheme (unknown codes become its default flag); a missing value
+// gets the scheme's missing-value flag, and a present value that carries the
+// missing-value flag gets the default flag. A type that typed buffers cannot
+// hold marks every flag as missing.
+void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const void *values,
+                          int type, int width, int n);
+
+#endif
