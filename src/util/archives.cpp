@@ -1,0 +1,354 @@
+// Zip extraction, the single-file decompression driver and the folder-level
+// unpacking of nested archives.
+
+#include "archives.h"
+#include "archivesupport.h"
+#include "fileutils.h"
+#include "platform.h"
+#include "rmessagelog.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <minizip/unzip.h>
+
+using ArchiveSupport::Budget;
+using ArchiveSupport::Placement;
+using ArchiveSupport::setMessage;
+
+namespace {
+
+constexpr int WorkBufferSize = 8192;
+
+// Names flagged as UTF-8 are UTF-8; others are taken as UTF-8 when they read
+// as such (as zip tools on this platform write them), else as local 8-bit.
+QString zipEntryName(const QByteArray &bytes, uLong flag)
+{
+    if (flag & 0x800)
+        return QString::fromUtf8(bytes);
+    const QString utf8 = QString::fromUtf8(bytes);
+    if (!utf8.contains(QChar::ReplacementCharacter) || bytes.contains("\xEF\xBF\xBD"))
+        return utf8;
+    return Platform::fromLocal8Bit(bytes);
+}
+
+int64_t localTimeOf(const tm_unz &t)
+{
+    const QDateTime when(QDate(static_cast<int>(t.tm_year), static_cast<int>(t.tm_mon) + 1,
+                               static_cast<int>(t.tm_mday)),
+                         QTime(static_cast<int>(t.tm_hour), static_cast<int>(t.tm_min),
+                               static_cast<int>(t.tm_sec)),
+                         Qt::LocalTime);
+    return when.isValid() ? when.toSecsSinceEpoch() : -1;
+}
+
+bool existsOrLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+namespace ArchiveSupport {
+
+int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extractWithoutPaths,
+                          int *overwrite, const char *password, char *message, Budget &budget)
+{
+    unzFile zip = static_cast<unzFile>(zipHandle);
+    unz_file_info64 info;
+    char shortName[257] = {0};
+    int err = unzGetCurrentFileInfo64(zip, &info, shortName, 256, nullptr, 0, nullptr, 0);
+    if (err != UNZ_OK) {
+        setMessage(message, "error with zipfile in getting current file info");
+        return err;
+    }
+    QByteArray rawName(shortName);
+    if (info.size_filename > 256) {
+        // The whole name, so that a long one is not written cut short.
+        QByteArray full(static_cast<int>(info.size_filename) + 1, '\0');
+        err = unzGetCurrentFileInfo64(zip, &info, full.data(), info.size_filename, nullptr, 0, nullptr, 0);
+        if (err != UNZ_OK) {
+            setMessage(message, "error with zipfile in getting current file info");
+            return err;
+        }
+        rawName = QByteArray(full.constData(), static_cast<int>(info.size_filename));
+    }
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[WorkBufferSize]);
+    if (!buffer) {
+        setMessage(message, "error allocating memory");
+        return UNZ_INTERNALERROR;
+    }
+
+    const bool withoutPaths = extractWithoutPaths && *extractWithoutPaths;
+    const QString name = zipEntryName(rawName, info.flag);
+    const QString root = QDir(destination).absolutePath();
+    if (name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))) {
+        QString relative, target;
+        if (!withoutPaths && confinedEntryPath(name, &relative))
+            prepareFolders(root, relative, &target, true);
+        return UNZ_OK;
+    }
+
+    QString writeName = name;
+    if (withoutPaths) {
+        const int cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+        writeName = name.mid(cut + 1);
+    }
+    QString relative;
+    if (!confinedEntryPath(writeName, &relative))
+        return UNZ_OK; // would leave the destination: not extracted
+
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+        // Checked here, since the library hands out unsupported data raw.
+        if (info.compression_method == 12 || info.compression_method == 9) {
+            char text[255];
+            std::snprintf(text, sizeof(text),
+                          "the file is compressed with method \"%s\" - this is not supported but could be if wanted",
+                          info.compression_method == 12 ? "BZIP2" : "Deflate64");
+            setMessage(message, text);
+        } else {
+            setMessage(message, "error in opening current file");
+        }
+        return UNZ_BADZIPFILE;
+    }
+    err = unzOpenCurrentFilePassword(zip, password);
+    if (err != UNZ_OK) {
+        setMessage(message, password && *password ? "error in opening current file with password"
+                                                   : "error in opening current file");
+        unzCloseCurrentFile(zip);
+        return err;
+    }
+
+    QString target;
+    const Placement placement = prepareFolders(root, relative, &target, false);
+    if (placement == Placement::Outside) {
+        unzCloseCurrentFile(zip);
+        return UNZ_OK;
+    }
+    if (placement == Placement::Ready && !(overwrite && *overwrite) && existsOrLink(target)) {
+        unzCloseCurrentFile(zip);
+        return UNZ_OK;
+    }
+    OutputFile out(target);
+    if (placement != Placement::Ready || !out.open()) {
+        // An entry that cannot be written fails the unpacking.
+        setMessage(message, "error opening output file");
+        unzCloseCurrentFile(zip);
+        return ArchiveCode::WriteFailed;
+    }
+
+    for (;;) {
+        const int n = unzReadCurrentFile(zip, buffer.get(), WorkBufferSize);
+        if (n < 0) {
+            setMessage(message, "error in reading current file");
+            unzCloseCurrentFile(zip);
+            return n;
+        }
+        if (n == 0)
+            break;
+        if (!budget.take(static_cast<uint64_t>(n))) {
+            setMessage(message, TooLargeMessage);
+            unzCloseCurrentFile(zip);
+            return ArchiveCode::TooLarge;
+        }
+        if (!out.write(buffer.get(), n)) {
+            setMessage(message, "error in writing extracted file");
+            unzCloseCurrentFile(zip);
+            return ArchiveCode::WriteFailed;
+        }
+    }
+    // Closing checks the CRC of the whole entry; a damaged entry is not kept.
+    err = unzCloseCurrentFile(zip);
+    if (err != UNZ_OK) {
+        setMessage(message, "error in closing current file");
+        return err;
+    }
+    if (!out.commit()) {
+        setMessage(message, "error in writing extracted file");
+        return ArchiveCode::WriteFailed;
+    }
+    const int64_t time = localTimeOf(info.tmu_date);
+    if (time >= 0)
+        setFileTimes(target, time);
+    return UNZ_OK;
+}
+
+int unpackArchiveWithin(const QString &archivePath, const QString &destination, const char *password,
+                        int extractWithoutPaths, int overwrite, char *message, Budget &budget)
+{
+    if (archivePath.isEmpty()) {
+        setMessage(message, "compressed file name not given");
+        return ArchiveCode::CannotOpen;
+    }
+    const QByteArray encodedPath = QFile::encodeName(archivePath);
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    if (unzFile zip = unzOpen2_64(encodedPath.constData(), &functions)) {
+        // Entries go below the destination by their absolute paths; the
+        // working folder of the process stays as it is.
+        const QString root = destination.isEmpty() ? QDir::currentPath() : destination;
+        if (!QFileInfo(root).isDir()) {
+            setMessage(message, "could not change into directory");
+            unzClose(zip);
+            return ArchiveCode::NoDestination;
+        }
+        unz_global_info64 global;
+        std::memset(&global, 0, sizeof(global));
+        unzGetGlobalInfo64(zip, &global);
+        int result = UNZ_OK;
+        for (ZPOS64_T i = 0;;) {
+            result = extractZipEntryWithin(zip, root, &extractWithoutPaths, &overwrite, password, message, budget);
+            if (result != UNZ_OK)
+                break;
+            if (++i >= global.number_entry)
+                break;
+            result = unzGoToNextFile(zip);
+            if (result != UNZ_OK) {
+                setMessage(message, "error in going to next file");
+                break;
+            }
+        }
+        unzClose(zip);
+        return result;
+    }
+
+    FILE *in = std::fopen(encodedPath.constData(), "rb");
+    if (!in) {
+        setMessage(message, "could not open compressed file");
+        return ArchiveCode::CannotOpen;
+    }
+    QString outName;
+    const QString fileName = QFileInfo(archivePath).fileName();
+    if (destination.isEmpty()) {
+        outName = archivePath;
+    } else {
+        outName = destination;
+        if (!destination.endsWith(QLatin1Char('/')) && !destination.endsWith(QLatin1Char('\\'))) {
+            const int cut = std::max(archivePath.lastIndexOf(QLatin1Char('/')), archivePath.lastIndexOf(QLatin1Char('\\')));
+            outName += cut >= 0 ? archivePath.at(cut) : QLatin1Char('/');
+        }
+        outName += fileName;
+    }
+    const int lastPart = outName.size() - fileName.size();
+    const int dot = outName.lastIndexOf(QLatin1Char('.'));
+    if (dot > lastPart) {
+        const bool tgz = outName.mid(dot + 1).compare(QLatin1String("tgz"), Qt::CaseInsensitive) == 0;
+        outName.truncate(dot);
+        if (tgz)
+            outName += QStringLiteral(".tar");
+    } else {
+        outName += QStringLiteral("_unzipped");
+    }
+
+    if (!overwrite && existsOrLink(outName)) {
+        std::fclose(in);
+        setMessage(message, "file does already exist");
+        return ArchiveCode::Exists;
+    }
+    ArchiveSupport::OutputFile out(outName);
+    FILE *stream = out.open() ? out.stream() : nullptr;
+    if (!stream) {
+        std::fclose(in);
+        setMessage(message, "could not open uncompressed file for writing");
+        return ArchiveCode::CannotOpen;
+    }
+    uint32_t time = 0;
+    int result = gunzipStreamWithin(in, stream, message, &time, budget);
+    std::fclose(in);
+    if (result != 0) {
+        // A partial output is no output.
+        out.discard();
+        return result;
+    }
+    if (!out.commit()) {
+        setMessage(message, std::strerror(errno ? errno : EIO));
+        return ArchiveCode::ReadOrEnd;
+    }
+    if (time != 0)
+        setFileTimes(outName, time);
+    return 0;
+}
+
+} // namespace ArchiveSupport
+
+int extractZipEntry(void *zipHandle, const QString &destination, int *extractWithoutPaths, int *overwrite,
+                    const char *password, char *message)
+{
+    Budget budget(ArchiveLimits().maxTotalBytes);
+    return ArchiveSupport::extractZipEntryWithin(zipHandle, destination, extractWithoutPaths, overwrite, password,
+                                                 message, budget);
+}
+
+int unpackArchive(const QString &archivePath, const QString &destination, const char *password,
+                  int extractWithoutPaths, int overwrite, char *message, const ArchiveLimits &limits)
+{
+    Budget budget(limits.maxTotalBytes);
+    return ArchiveSupport::unpackArchiveWithin(archivePath, destination, password, extractWithoutPaths, overwrite,
+                                               message, budget);
+}
+
+QStringList untarToFolder(const QString &tarPath, const QString &destination, RMessageLog &log)
+{
+    QStringList extracted;
+    if (untarArchive(tarPath, destination, &extracted) != HUX::NoErr) {
+        extracted.clear();
+        log.addError(QStringLiteral("failed to untar file"));
+    }
+    return extracted;
+}
+
+bool unpackNestedArchives(const QString &archivePath, const QString &destination, bool nested, RMessageLog &log,
+                          const ArchiveLimits &limits)
+{
+    Budget budget(limits.maxTotalBytes);
+    char message[256] = {0};
+    if (ArchiveSupport::unpackArchiveWithin(archivePath, destination, nullptr, 0, 1, message, budget) != 0) {
+        log.addError(QString::fromLocal8Bit(message));
+        return false;
+    }
+    if (!nested)
+        return true;
+    int counter = 0;
+    // An archive that holds a copy of itself would otherwise never end.
+    for (int round = 1;; ++round) {
+        QStringList archives;
+        findFiles(destination, QStringLiteral("*.zip"), true, archives);
+        findFiles(destination, QStringLiteral("*.gz"), true, archives);
+        if (archives.isEmpty())
+            return true;
+        if (round > limits.maxRounds) {
+            log.addError(QStringLiteral("archives are nested more than %1 levels deep").arg(limits.maxRounds));
+            return false;
+        }
+        for (const QString &archive : archives) {
+            const QString folder = QStringLiteral("%1%2/").arg(destination).arg(++counter);
+            QDir().mkpath(folder);
+            message[0] = 0;
+            const int result =
+                ArchiveSupport::unpackArchiveWithin(archive, folder, nullptr, 0, 1, message, budget);
+            if (result != 0) {
+                log.addError(QString::fromLocal8Bit(message));
+                return false;
+            }
+            QFile::remove(archive);
+        }
+    }
+}
+
+QStringList unpackTarGz(const QString &archivePath, const QString &destination, RMessageLog &log)
+{
+    if (!unpackNestedArchives(archivePath, destination, false, log))
+        return QStringList();
+    QStringList tars;
+    findFiles(destination, QStringLiteral("*.tar"), true, tars);
+    if (tars.isEmpty())
+        return QStringList();
+    const QStringList extracted = untarToFolder(tars.first(), destination, log);
+    QFile::remove(tars.first());
+    return extracted;
+}
