@@ -1,0 +1,88 @@
+#include "xmlhelpers.h"
+
+#include "textutils.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+QDomDocument loadDomDocument(const QString &fileName)
+{
+    QDomDocument document;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return document;
+    if (!document.setContent(&file))
+        return QDomDocument();
+    return document;
+}
+
+void appendTextElement(QDomDocument &document, QDomNode &parent, const QString &tag, const QString &text)
+{
+    QDomElement element = document.createElement(tag);
+    element.appendChild(document.createTextNode(text));
+    parent.appendChild(element);
+}
+
+bool boolAttribute(const QDomElement &element, const QString &name, bool defaultValue)
+{
+    if (!element.hasAttribute(name))
+        return defaultValue;
+    return element.attribute(name) == QLatin1String("T");
+}
+
+double doubleAttribute(const QDomElement &element, const QString &name, double defaultValue)
+{
+    if (!element.hasAttribute(name))
+        return defaultValue;
+    return toDoubleOr(element.attribute(name), defaultValue);
+}
+
+int intAttribute(const QDomElement &element, const QString &name, int defaultValue)
+{
+    if (!element.hasAttribute(name))
+        return defaultValue;
+    const double value = element.attribute(name).toDouble();
+    // Values beyond the range of an int are held at its ends rather than
+    // converted with undefined results.
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+QString stringAttribute(const QDomElement &element, const QString &name, const QString &defaultValue)
+{
+    return element.attribute(name, defaultValue);
+}
+
+QString sdnUrnFromUrl(const QString &url)
+{
+    const QStringList parts = url.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() < 3)
+        return QString();
+    return QStringLiteral("SDN:%1::%2").arg(parts.at(parts.size() - 3), parts.last());
+}
+
+QMessageBox::StandardButton askYesNo(QWidget *parent, const QString &title, const QString &text,
+                                     bool *keepAsking, bool withCancel)
+{
+    if (keepAsking && !*keepAsking)
+        return withCancel ? QMessageBox::Cancel : QMessageBox::No;
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel)
+        buttons |= QMessageBox::Cancel;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        parent, title, text, buttons, withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    if (keepAsking && answer != QMessageBox::Yes)
+        *keepAsking = false;
+    QApplication::restoreOverrideCursor();
+    return answer;
+}

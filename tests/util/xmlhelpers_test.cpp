@@ -1,0 +1,106 @@
+#include "xmlhelpers.h"
+
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QDomElement elementWith(QDomDocument &doc, const QString &name, const QString &value)
+{
+    QDomElement e = doc.createElement(QStringLiteral("Window"));
+    e.setAttribute(name, value);
+    return e;
+}
+
+TEST(XmlDocuments, LoadAndAppend)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("view.xview"));
+    ASSERT_TRUE(testsupport::writeBytes(good, "<?xml version=\"1.0\"?>\r\n<View version=\"3\"><Map/></View>\r\n"));
+    const QDomDocument doc = loadDomDocument(good);
+    EXPECT_EQ(doc.documentElement().tagName(), QStringLiteral("View"));
+    EXPECT_EQ(doc.documentElement().attribute(QStringLiteral("version")), QStringLiteral("3"));
+
+    const QString bad = dir.filePath(QStringLiteral("bad.xview"));
+    ASSERT_TRUE(testsupport::writeBytes(bad, "<View><Map></View>"));
+    EXPECT_TRUE(loadDomDocument(bad).isNull());
+    EXPECT_TRUE(loadDomDocument(dir.filePath(QStringLiteral("missing.xview"))).isNull());
+
+    QDomDocument out;
+    QDomNode root = out.appendChild(out.createElement(QStringLiteral("View")));
+    appendTextElement(out, root, QStringLiteral("Title"), QStringLiteral("T < S & 5"));
+    EXPECT_EQ(out.toString(-1), QStringLiteral("<View><Title>T &lt; S &amp; 5</Title></View>"));
+}
+
+TEST(XmlAttributes, TypedReadsWithDefaults)
+{
+    QDomDocument doc;
+    struct BoolCase { const char *value; bool expected; } bools[] = {
+        {"T", true}, {"t", false}, {"true", false}, {"F", false}, {"", false}};
+    for (const BoolCase &c : bools) {
+        EXPECT_EQ(boolAttribute(elementWith(doc, QStringLiteral("a"), QLatin1String(c.value)), QStringLiteral("a"), true),
+                  c.expected)
+            << c.value;
+    }
+    const QDomElement none = doc.createElement(QStringLiteral("Window"));
+    EXPECT_TRUE(boolAttribute(none, QStringLiteral("a"), true));
+    EXPECT_FALSE(boolAttribute(none, QStringLiteral("a"), false));
+
+    struct DoubleCase { const char *value; double expected; } doubles[] = {
+        {"2.5", 2.5}, {"-1e-3", -1e-3}, {"inf", 7.0}, {"abc", 7.0}, {"", 7.0}, {"nan", 7.0}};
+    for (const DoubleCase &c : doubles) {
+        EXPECT_EQ(doubleAttribute(elementWith(doc, QStringLiteral("d"), QLatin1String(c.value)), QStringLiteral("d"), 7.0),
+                  c.expected)
+            << c.value;
+    }
+    EXPECT_EQ(doubleAttribute(none, QStringLiteral("d"), 7.0), 7.0);
+
+    struct IntCase { const char *value; int expected; } ints[] = {
+        {"2.9", 2}, {"-2.9", -2}, {"", 0}, {"abc", 0}, {"12", 12}, {"1e3", 1000},
+        {"1e20", std::numeric_limits<int>::max()}, {"-1e20", std::numeric_limits<int>::min()}};
+    for (const IntCase &c : ints) {
+        EXPECT_EQ(intAttribute(elementWith(doc, QStringLiteral("i"), QLatin1String(c.value)), QStringLiteral("i"), 5),
+                  c.expected)
+            << c.value;
+    }
+    EXPECT_EQ(intAttribute(none, QStringLiteral("i"), 5), 5);
+
+    EXPECT_EQ(stringAttribute(elementWith(doc, QStringLiteral("s"), QStringLiteral("x y")), QStringLiteral("s"),
+                              QStringLiteral("d")),
+              QStringLiteral("x y"));
+    EXPECT_EQ(stringAttribute(none, QStringLiteral("s"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST(XmlHelpers, SdnUrnFromUrl)
+{
+    struct Case { const char *url; const char *urn; } cases[] = {
+        {"http://vocab.nerc.ac.uk/collection/P01/current/PSALST01/", "SDN:P01::PSALST01"},
+        {"https://vocab.nerc.ac.uk/collection/P35/current/EPC00001", "SDN:P35::EPC00001"},
+        {"P01/current/X", "SDN:P01::X"},
+        {"a/b", ""},
+        {"no slashes", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sdnUrnFromUrl(QLatin1String(c.url)), QLatin1String(c.urn)) << c.url;
+}
+
+TEST(XmlHelpers, AskYesNoWithoutAskingAgain)
+{
+    // Once the flag is cleared no box is shown at all, so this needs no
+    // widgets.
+    bool keepAsking = false;
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, false), QMessageBox::No);
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, true), QMessageBox::Cancel);
+    EXPECT_FALSE(keepAsking);
+}
+
+} // namespace
