@@ -1,0 +1,230 @@
+#ifndef PCOLLECTION_H
+#define PCOLLECTION_H
+
+#include "huxqualityflagset.h"
+#include "huxstatus.h"
+#include "rrecordbuffer.h"
+
+#include <QBitArray>
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+class HUXCollection;
+class HUXCollectionInventory;
+class HUXStation;
+class HUXVariable;
+class HUXVariableSet;
+class RProgress;
+
+// The storage back end behind a collection front end: everything the
+// collection formats share (paths of the collection and its side files,
+// variables, schemes, station count, state, access mode, mutexes, scratch
+// buffer) and the virtual operations every format implements. A plain
+// PCollection stands behind a path that no format claims; its defaults fail
+// cleanly.
+class PCollection
+{
+public:
+    // Formats.
+    enum { NetCdfFormat = 1, GenericFormat = 100, CF5Format = 101, CF6Format = 102 };
+    // Bits of the state word.
+    enum {
+        StateConstructed = 0x01,
+        StateNetCdfOpen = 0x10,
+        StateVariablesLoaded = 0x20,
+        StateFilesOpen = 0x40
+    };
+
+    // Asked with the collection name when a file cannot be removed; true to
+    // try again.
+    typedef std::function<bool(const QString &)> RetryCallback;
+
+    explicit PCollection(HUXCollection *frontEnd);
+    virtual ~PCollection();
+
+    PCollection(const PCollection &) = delete;
+    PCollection &operator=(const PCollection &) = delete;
+
+    // --- Virtual operations, in slot order ---------------------------------
+    virtual int addHistoryEntry(int accessionNumber, const QString &text);
+    virtual void addHistoryReference(int accessionNumber, int textId);
+    virtual bool changePassword(const QString &newPassword, const QString &oldPassword);
+    virtual void close();
+    virtual bool copyTo(const QString &targetPath, QStringList *viewFiles, RProgress *progress);
+    virtual QDateTime creationTime() const;
+    virtual int varSampleCount(int var, const quint32 *counts) const;
+    virtual bool hasErrorValues(int var, const quint8 *varFlags) const;
+    virtual bool hasSampleInfos(int var, const quint8 *varFlags) const;
+    virtual int deleteStations(const int *indices, int n);
+    virtual HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out);
+    virtual HUX::Status readErrorValues(HUXStation *station, int var, int valueType, double *out);
+    virtual void logImportedFiles(const QStringList &files, const QString &user);
+    virtual QString gobjectsDir() const;
+    virtual QStringList stationHistory(int accessionNumber);
+    virtual int insertPoolString(const QString &text);
+    virtual QList<int> numericVarIndices() const;
+    virtual bool isPasswordProtected();
+    virtual QDateTime lastModified() const;
+    virtual QString recentViewFile() const;
+    virtual HUX::Status readVariableDefinitions();
+    virtual QString miscDir() const;
+    virtual int nextAccessionNumber();
+    virtual HUX::Status packToZip(const QString &zipPath, RProgress *progress);
+    virtual QString patchesDir() const;
+    virtual HUX::Status loadQualityFlags(HUXStation *station, int var);
+    virtual HUX::Status readStationData(HUXStation *station);
+    virtual HUX::Status readStationRecord(int index, HUXStation *station);
+    virtual bool renameFiles(const QString &newPath, QString &recentView, QStringList *viewFiles);
+    // Opens with the stored access mode as the requested one.
+    virtual int open();
+    virtual bool refreshAccessLock(bool exclusive);
+    virtual void setVarSampleCount(int var, quint32 n, quint32 *counts);
+    virtual void setHasErrorValues(int var, bool on, quint8 *varFlags);
+    virtual void setHasSampleInfos(int var, bool on, quint8 *varFlags);
+    virtual bool setWriteThrough(bool on);
+    virtual void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
+                                    int *countOffset, int *varFlagOffset);
+    virtual qint64 dataFileSize() const;
+    virtual int poolStringId(const QString &text);
+    virtual QString poolString(int id);
+    virtual HUX::Status readTextValues(HUXStation *station, int var, int valueType, char *out);
+    virtual bool replacePoolString(int id, const QString &text);
+    virtual bool adoptFiles(const QString &otherStem, const RetryCallback &retry);
+    // Entries in the lock file; above 1 means other sessions hold the
+    // collection.
+    virtual int accessLockState() const;
+    virtual QBitArray varsWithErrorValues(const int *stations, int n);
+    virtual QBitArray varsWithSampleInfos(const int *stations, int n);
+    virtual QString viewsDir() const;
+    virtual bool setUsageAgreement(const QStringList &paragraphs, int intervalDays);
+    virtual HUX::Status writeDescriptor(const QString &stem);
+    virtual HUX::Status storeStation(int *index, HUXStation *station, bool validate);
+    virtual HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset);
+    virtual HUX::Status writeStationCount(int count);
+    // Makes the standard sub-folders of the data folder with their readme
+    // files; the formats then create their own files.
+    virtual HUX::Status createFiles();
+    virtual int availableAccess();
+    virtual int openFiles(int mode, const QByteArray &key);
+    virtual void setPaths(const QString &path);
+    virtual HUX::Status writeStationData(int index, HUXStation *station, qint64 dataOffset);
+
+    // --- Shared operations ------------------------------------------------
+    HUX::Status create(const QList<HUXVariable *> &meta, const QList<HUXVariable *> &data,
+                       int primaryIndex, int dataField, int dataType, int sampleQFSetId,
+                       int stationQFSetId);
+    int open(int mode, const QByteArray &key);
+    // Read-only as soon as another session holds the collection.
+    int effectiveAccessMode() const;
+    // Clones of the variables with the collection's settings.
+    HUXVariableSet variableSet() const;
+
+    // The back end owns appended variables; each gets its list index as id.
+    int appendVariable(HUXVariable *v);
+    int appendMetaVariable(HUXVariable *v);
+    HUXVariable *variable(int index) const;
+    HUXVariable *metaVariable(int index) const;
+    int variableCount() const { return m_variables.size(); }
+    int metaVariableCount() const { return m_metaVariables.size(); }
+    QList<HUXVariable *> variables() const { return m_variables; }
+    QList<HUXVariable *> metaVariables() const { return m_metaVariables; }
+    QList<int> allVariableIndices() const;
+    HUXVariable *metaVariableOfType(int varType) const;
+    int metaIndexOfType(int varType) const;
+    QList<int> extraMetaVariableIds() const;
+    QList<HUXVariable *> extraMetaVariables() const;
+    void deleteVariables(QList<HUXVariable *> &list);
+
+    void setRecentViewFile(const QString &viewFile);
+    // Appends "time<TAB>user@computer<TAB>action" and the non-empty details
+    // to the collection log.
+    void writeLogLine(const QString &action, const QString &details1 = QString(),
+                      const QString &details2 = QString());
+    void setFrontEnd(HUXCollection *frontEnd) { m_frontEnd = frontEnd; }
+    HUXCollection *frontEnd() const { return m_frontEnd; }
+
+    static QString dataDirectory(int format, const QString &folder, const QString &name);
+    static QString formatName(int format);
+    static HUX::Status deleteCollection(const QString &path, bool flag);
+
+    // Writes n items; with swap a byte-reversed copy in the scratch buffer.
+    HUX::Status writeItems(FILE *file, const void *items, int n, int itemSize, bool swap);
+    // Lays the meta-value records of a station record and the meta flags
+    // (one byte per meta variable, then the station's own flag as -2).
+    void layoutStationRecord(RRecordBuffer *values, RRecordBuffer *flags, int recordBytes,
+                             int firstOffset) const;
+
+    // --- State and paths ---------------------------------------------------
+    int stationCount() const { return m_stationCount; }
+    int primaryVarIndex() const { return m_primaryVarIndex; }
+    int formatCode() const { return m_formatCode; }
+    int dataField() const { return m_dataField; }
+    int dataType() const { return m_dataType; }
+    HUXQualityFlagSet *stationQualityFlagSet() { return &m_stationScheme; }
+    HUXQualityFlagSet *sampleQualityFlagSet() { return &m_sampleScheme; }
+    int sessionNumber() const { return m_sessionNumber; }
+    int stateWord() const { return m_stateWord; }
+    int accessMode() const { return m_accessMode; }
+    HUXCollectionInventory *inventory() const { return m_inventory; }
+    bool buildsInventory() const { return m_buildInventory; }
+    void setBuildInventory(bool on) { m_buildInventory = on; }
+
+    QString folder() const { return m_folder; }
+    QString dataFolder() const { return m_dataFolder; }
+    QString name() const { return m_name; }
+    QString extension() const { return m_extension; }
+    QString stem() const { return m_stem; }
+    QString path() const { return m_stem + m_extension; }
+    QString infoFilePath() const { return m_infoFilePath; }
+    QString inventoryFilePath() const { return m_inventoryFilePath; }
+    QString settingsFilePath() const { return m_settingsFilePath; }
+    QString logFilePath() const { return m_logFilePath; }
+
+protected:
+    QMutex *metadataMutex() { return &m_metadataMutex; }
+    QMutex *dataMutex() { return &m_dataMutex; }
+    RRecordBuffer *scratchBuffer() { return &m_scratch; }
+
+    int m_stationCount = 0;
+    int m_primaryVarIndex = 0;
+    QString m_folder;
+    QString m_dataFolder;
+    QString m_name;
+    QString m_extension;
+    QString m_stem;
+    QString m_infoFilePath;
+    QString m_inventoryFilePath;
+    QString m_settingsFilePath;
+    QString m_logFilePath;
+    int m_formatCode = 0;
+    int m_dataField = 0;
+    int m_dataType = 0;
+    HUXQualityFlagSet m_stationScheme;
+    HUXQualityFlagSet m_sampleScheme;
+    int m_sessionNumber;
+    int m_stateWord = 0;
+    HUXCollectionInventory *m_inventory = nullptr;
+    bool m_buildInventory = true;
+    int m_accessMode = 0;
+
+private:
+    void dropContents();
+
+    RRecordBuffer m_scratch;
+    HUXCollection *m_frontEnd;
+    QMutex m_metadataMutex;
+    QMutex m_dataMutex;
+    QList<HUXVariable *> m_metaVariables;
+    QList<HUXVariable *> m_variables;
+    QMap<int, int> m_typeMap;
+};
+
+#endif

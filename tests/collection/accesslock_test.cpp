@@ -1,0 +1,381 @@
+#include "accesslockthread.h"
+#include "huxcollection.h"
+#include "huxvariable.h"
+#include "raccesslock.h"
+#include "rsettingsfile.h"
+#include "support/testformat.h"
+#include "sysutils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+const QString group = QStringLiteral("Current Access");
+
+QString entry(const QDateTime &time, const QString &mode)
+{
+    return QStringLiteral("%1\tother@elsewhere\t%2").arg(time.toString(Qt::ISODate), mode);
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+class RAccessLockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dataFolder = dir.path() + QStringLiteral("/c.Data/");
+        ASSERT_TRUE(QDir().mkpath(dataFolder));
+        lockPath = dataFolder + QStringLiteral(".access");
+        // Whole seconds, as the entries store them.
+        now = QDateTime::fromString(QStringLiteral("2024-05-01T13:05:09"), Qt::ISODate);
+    }
+
+    void writeEntries(const QList<QPair<QString, QString>> &entries)
+    {
+        RSettingsFile file(lockPath, nullptr, group);
+        for (const auto &e : entries)
+            file.setValue(e.first, e.second);
+    }
+
+    QStringList keys() const { return RSettingsFile(lockPath, nullptr, group).keys(); }
+
+    QTemporaryDir dir;
+    QString dataFolder;
+    QString lockPath;
+    QDateTime now;
+};
+
+TEST_F(RAccessLockTest, EmptyOrMissingLockFileAllowsWriting)
+{
+    RAccessLock lock(dataFolder, 7);
+    EXPECT_EQ(lock.availableAccessAt(now), 3);
+    EXPECT_EQ(lock.entryCount(), 0);
+    EXPECT_FALSE(RAccessLock::hasEntries(dataFolder));
+    EXPECT_EQ(lock.path(), lockPath);
+}
+
+struct AccessCase
+{
+    const char *name;
+    QList<QPair<QString, QString>> entries; // key, value
+    int expected;
+    QStringList remaining;
+};
+
+TEST_F(RAccessLockTest, AnswerFollowsTheLiveForeignEntries)
+{
+    const QDateTime t = now;
+    const QList<AccessCase> cases = {
+        {"live RW and stale RWL",
+         {{"101", entry(t.addSecs(-100), "RW")}, {"102", entry(t.addSecs(-1000), "RWL")}},
+         1,
+         {"101"}},
+        {"live RWL before live RW",
+         {{"101", entry(t.addSecs(-5), "RWL")}, {"102", entry(t.addSecs(-5), "RW")}},
+         0,
+         {"101", "102"}},
+        {"live RW before live RWL",
+         {{"101", entry(t.addSecs(-5), "RW")}, {"102", entry(t.addSecs(-5), "RWL")}},
+         0,
+         {"101", "102"}},
+        {"live R", {{"101", entry(t.addSecs(-5), "R")}}, 3, {"101"}},
+        {"own entry in any mode", {{"7", entry(t.addSecs(-5), "RWL")}}, 3, {"7"}},
+        {"exactly 600 seconds is live", {{"101", entry(t.addSecs(-600), "RW")}}, 1, {"101"}},
+        {"601 seconds is stale", {{"101", entry(t.addSecs(-601), "RWL")}}, 3, {}},
+        {"entry without a mode", {{"101", t.addSecs(-5).toString(Qt::ISODate) + "\tx@y"}}, 3, {"101"}},
+        // A damaged time must not keep the collection locked.
+        {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, 3, {}},
+        {"empty value", {{"101", ""}}, 3, {}},
+    };
+    for (const AccessCase &c : cases) {
+        QFile::remove(lockPath);
+        writeEntries(c.entries);
+        RAccessLock lock(dataFolder, 7);
+        EXPECT_EQ(lock.availableAccessAt(now), c.expected) << c.name;
+        EXPECT_EQ(keys(), c.remaining) << c.name;
+    }
+}
+
+TEST_F(RAccessLockTest, ExclusiveOnlyWhileWriting)
+{
+    RAccessLock lock(dataFolder, 7);
+    lock.setMode(1);
+    EXPECT_FALSE(lock.setExclusive(true));
+    EXPECT_FALSE(lock.isExclusive());
+    lock.setMode(3);
+    EXPECT_TRUE(lock.setExclusive(true));
+    EXPECT_TRUE(lock.isExclusive());
+}
+
+TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
+{
+    writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
+    RAccessLock lock(dataFolder, 42);
+    lock.setMode(3);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    lock.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 2);
+
+    const QStringList fields =
+        RSettingsFile(lockPath, nullptr, group).stringValue(QStringLiteral("42")).split('\t');
+    ASSERT_EQ(fields.size(), 3);
+    const QDateTime written = QDateTime::fromString(fields[0], Qt::ISODate);
+    EXPECT_TRUE(written.isValid());
+    EXPECT_GE(written, before);
+    EXPECT_EQ(fields[1], userName() + QLatin1Char('@') + computerName());
+    EXPECT_EQ(fields[2], QStringLiteral("RW"));
+
+    lock.setExclusive(true);
+    lock.writeEntry();
+    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tRWL"));
+    lock.setMode(1);
+    lock.writeEntry();
+    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tR"));
+
+    lock.removeEntry();
+    EXPECT_EQ(keys(), QStringList{"101"});
+    EXPECT_TRUE(RAccessLock::hasEntries(dataFolder));
+}
+
+TEST_F(RAccessLockTest, ThreadWritesAtOnceRefreshesOnWakeAndStops)
+{
+    RAccessLock lock(dataFolder, 42);
+    lock.setMode(3);
+    AccessLockThread thread(&lock);
+    thread.start();
+    auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue("42"); };
+    ASSERT_TRUE(waitFor([&] { return value().endsWith("\tRW"); }));
+
+    lock.setExclusive(true);
+    thread.refresh();
+    EXPECT_TRUE(waitFor([&] { return value().endsWith("\tRWL"); }));
+
+    thread.stop();
+    EXPECT_TRUE(thread.wait(10000));
+    EXPECT_TRUE(thread.isFinished());
+    lock.removeEntry();
+    EXPECT_EQ(lock.entryCount(), 0);
+}
+
+TEST(AccessLockThread, DestroyingARunningThreadStopsIt)
+{
+    QTemporaryDir dir;
+    RAccessLock lock(dir.path() + QStringLiteral("/"), 1);
+    auto thread = std::make_unique<AccessLockThread>(&lock);
+    thread->start();
+    EXPECT_TRUE(waitFor([&] { return lock.entryCount() == 1; }));
+    thread.reset(); // must neither hang nor abort
+}
+
+// Collections of the test format, opened in this process and in a second
+// program.
+class CollectionLockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerTestFormats();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.path() + QStringLiteral("/shared.hux");
+        HUXCollection c(path, QString());
+        QList<HUXVariable *> meta;
+        HUXCollection::createMandatoryMetaVariables(meta);
+        ASSERT_EQ(c.create(meta, {}, 0, 0, 0, 0, 0), HUX::NoErr);
+        deleteVariables(meta);
+        lockPath = c.dataDirectory() + QStringLiteral(".access");
+    }
+
+    void TearDown() override
+    {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.write("close\n");
+            holder.closeWriteChannel();
+            holder.waitForFinished(10000);
+        }
+    }
+
+    // Starts the second program on the collection; its report line.
+    QString startHolder(const QStringList &extra = {})
+    {
+        holder.setProgram(QStringLiteral(TIDESCOPE_LOCK_HOLDER));
+        holder.setArguments(QStringList{path} + extra);
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start();
+        if (!holder.waitForStarted(10000))
+            return QString();
+        while (!holder.canReadLine()) {
+            if (!holder.waitForReadyRead(20000))
+                return QString();
+        }
+        return QString::fromLatin1(holder.readLine()).trimmed();
+    }
+
+    bool closeHolder()
+    {
+        holder.write("close\n");
+        holder.closeWriteChannel();
+        if (!holder.waitForFinished(20000))
+            return false;
+        return QString::fromLatin1(holder.readAll()).contains(QLatin1String("closed"))
+            && holder.exitCode() == 0;
+    }
+
+    QStringList lockKeys() const { return RSettingsFile(lockPath, nullptr, group).keys(); }
+
+    QTemporaryDir dir;
+    QString path;
+    QString lockPath;
+    QProcess holder;
+};
+
+TEST_F(CollectionLockTest, LockFileHoldsALiveEntryOnlyWhileOpen)
+{
+    HUXCollection c(path, QString());
+    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    const QString own = QString::number(c.sessionNumber());
+    EXPECT_GE(c.sessionNumber(), 0);
+    EXPECT_LE(c.sessionNumber(), 32767);
+    EXPECT_EQ(lockKeys(), QStringList{own});
+    EXPECT_TRUE(HUXCollection::isInUse(path));
+    EXPECT_EQ(c.accessLockState(), 1);
+    EXPECT_EQ(c.effectiveAccessMode(), 3);
+
+    // The entry is live: another opener is limited to reading.
+    RAccessLock other(c.dataDirectory(), (c.sessionNumber() + 1) % 32768);
+    EXPECT_EQ(other.availableAccess(), 1);
+
+    c.close();
+    EXPECT_TRUE(lockKeys().isEmpty());
+    EXPECT_FALSE(HUXCollection::isInUse(path));
+    EXPECT_EQ(c.openMode(), 0);
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST_F(CollectionLockTest, ExclusiveAccessIsRefusedWhileReadingAndRewrittenAtOnceWhileWriting)
+{
+    HUXCollection reader(path, QString());
+    ASSERT_EQ(reader.open(1, QString()), HUX::CollReadOnly);
+    EXPECT_FALSE(reader.setExclusiveAccess(true));
+    const QString readerKey = QString::number(reader.sessionNumber());
+    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(readerKey).endsWith("\tR"));
+    reader.close();
+
+    HUXCollection writer(path, QString());
+    ASSERT_EQ(writer.open(3, QString()), HUX::NoErr);
+    const QString key = QString::number(writer.sessionNumber());
+    auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue(key); };
+    EXPECT_TRUE(writer.setExclusiveAccess(true));
+    EXPECT_TRUE(waitFor([&] { return value().endsWith("\tRWL"); }));
+    EXPECT_TRUE(writer.setExclusiveAccess(false));
+    EXPECT_TRUE(waitFor([&] { return value().endsWith("\tRW"); }));
+}
+
+TEST_F(CollectionLockTest, ASecondProgramGetsReadOnlyAccessWhileTheFirstWrites)
+{
+    HUXCollection c(path, QString());
+    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+
+    const QString report = startHolder();
+    const QStringList fields = report.split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 4) << report.toStdString();
+    EXPECT_EQ(fields[0], QStringLiteral("opened"));
+    EXPECT_EQ(fields[1].toInt(), int(HUX::CollReadOnly));
+    EXPECT_EQ(fields[2].toInt(), 1);
+    const QString holderKey = fields[3];
+
+    // While the other program reads, this one keeps writing but reports
+    // read-only as its effective mode.
+    EXPECT_EQ(c.accessLockState(), 2);
+    EXPECT_EQ(c.effectiveAccessMode(), 1);
+    EXPECT_TRUE(lockKeys().contains(holderKey));
+    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(holderKey).endsWith("\tR"));
+
+    ASSERT_TRUE(closeHolder());
+    EXPECT_FALSE(lockKeys().contains(holderKey));
+    EXPECT_EQ(c.accessLockState(), 1);
+    EXPECT_EQ(c.effectiveAccessMode(), 3);
+}
+
+TEST_F(CollectionLockTest, AProgramThatWritesLimitsTheNextOpenerToReading)
+{
+    const QString report = startHolder();
+    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+
+    HUXCollection c(path, QString());
+    EXPECT_EQ(c.open(3, QString()), HUX::CollReadOnly);
+    EXPECT_EQ(c.openMode(), 1);
+    EXPECT_TRUE(c.isOpen());
+    c.close();
+
+    ASSERT_TRUE(closeHolder());
+    EXPECT_TRUE(lockKeys().isEmpty());
+
+    HUXCollection again(path, QString());
+    EXPECT_EQ(again.open(3, QString()), HUX::NoErr);
+}
+
+TEST_F(CollectionLockTest, AnExclusiveHolderRefusesTheOpen)
+{
+    const QString report = startHolder({QStringLiteral("exclusive")});
+    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+
+    HUXCollection c(path, QString());
+    EXPECT_EQ(c.open(3, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(c.open(1, QString()), HUX::CollOpenErr);
+    EXPECT_FALSE(c.isOpen());
+    ASSERT_TRUE(closeHolder());
+    EXPECT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+}
+
+TEST_F(CollectionLockTest, StaleAndDamagedEntriesDoNotBlock)
+{
+    {
+        RSettingsFile lock(lockPath, nullptr, group);
+        lock.setValue(QStringLiteral("30001"),
+                      entry(QDateTime::currentDateTime().addSecs(-3600), QStringLiteral("RWL")));
+        lock.setValue(QStringLiteral("30002"), QStringLiteral("not a time\tx@y\tRWL"));
+        lock.setValue(QStringLiteral("30003"), QStringLiteral("\t\tRW"));
+    }
+    HUXCollection c(path, QString());
+    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    EXPECT_EQ(lockKeys(), QStringList{QString::number(c.sessionNumber())});
+    EXPECT_EQ(c.effectiveAccessMode(), 3);
+}
+
+TEST_F(CollectionLockTest, SessionNumbersOfProgramsStartedTogetherDiffer)
+{
+    // Back ends opened within the same second: a generator seeded with the
+    // time would give them all one number, and so one key in the lock file.
+    QSet<int> numbers;
+    for (int i = 0; i < 20; ++i) {
+        HUXCollection c(path, QString());
+        ASSERT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+        numbers.insert(c.sessionNumber());
+    }
+    EXPECT_GT(numbers.size(), 1);
+    EXPECT_TRUE(lockKeys().isEmpty());
+}
+
+} // namespace

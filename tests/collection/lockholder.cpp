@@ -1,0 +1,64 @@
+// Holds a collection open for the tests of the access lock, standing in for
+// a second program: opens the collection given as first argument for reading
+// and writing ("exclusive" as second argument asks for exclusive access),
+// reports the outcome on one line, then keeps the collection open until it
+// reads a line on standard input, and closes it.
+
+#include "huxcollection.h"
+#include "platform.h"
+#include "rsettingsfile.h"
+#include "support/testformat.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// The lock thread rewrites the entry on its own; wait until the file shows
+// the exclusive mode before telling the test.
+bool waitForMode(const HUXCollection &c, const QString &mode)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        const RSettingsFile lock(c.dataDirectory() + QStringLiteral(".access"), nullptr,
+                                 QStringLiteral("Current Access"));
+        if (lock.stringValue(QString::number(c.sessionNumber())).endsWith(QLatin1Char('\t') + mode))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Platform::useCNumericLocale();
+    if (argc < 2)
+        return 2;
+    registerTestFormats();
+
+    HUXCollection collection(QString::fromLocal8Bit(argv[1]), QString());
+    const HUX::Status status = collection.open(3, QString());
+    if (argc > 2 && std::string(argv[2]) == "exclusive") {
+        if (!collection.setExclusiveAccess(true) || !waitForMode(collection, QStringLiteral("RWL")))
+            return 3;
+    }
+    std::printf("opened %d %d %d\n", int(status), collection.effectiveAccessMode(),
+                collection.sessionNumber());
+    std::fflush(stdout);
+
+    std::string line;
+    std::getline(std::cin, line);
+    collection.close();
+    std::printf("closed\n");
+    std::fflush(stdout);
+    return 0;
+}
