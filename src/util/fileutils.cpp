@@ -358,7 +358,7 @@ void removeFolderAndOldSiblings(const QString &folder, int days)
     const QFileInfoList entries =
         self.dir().entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
-        const bool companion = entry.completeBaseName() == ownName;
+        const bool companion = entry.fileName() == ownName || entry.completeBaseName() == ownName;
         const bool old = entry.lastModified().daysTo(now) > days;
         // Anything else in the parent folder belongs to someone else.
         if (!companion && !(old && isProgramMadeName(entry.fileName())))

@@ -1,8 +1,11 @@
 #include "ncreading.h"
 
+#include "ncgrid.h"
+
 #include "testsupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <netcdf.h>
 #include <cstring>
@@ -131,6 +134,74 @@ TEST_F(NcReadingTest, SingleValuesWithDefaultFills)
     };
     for (const Case &c : cases)
         EXPECT_EQ(ncReadValue(ncid, var(c.var), c.type, c.index.data()), c.value) << c.var;
+}
+
+TEST_F(NcReadingTest, PackedValuesOfAFileAsTheRecordDescribesThem)
+{
+    // The record filled from var3's attributes: fill -999, valid range 0 to
+    // 50000 (packed), scale 0.001, offset 30.
+    const int id = var("var3");
+    NcVarInfo info("var3", {});
+    ASSERT_TRUE(ncFillValue(ncid, id, &info.fillValue));
+    info.validMin = ncAttributeValue(ncid, id, "valid_min");
+    info.validMax = ncAttributeValue(ncid, id, "valid_max");
+    info.scaleFactor = ncAttributeValue(ncid, id, "scale_factor");
+    info.addOffset = ncAttributeValue(ncid, id, "add_offset");
+    float raw[12];
+    ASSERT_EQ(nc_get_var_float(ncid, id, raw), NC_NOERR);
+    double values[12];
+    for (int k = 0; k < 12; ++k)
+        values[k] = ncBufferValue(k, raw, 12, NC_FLOAT, info.fillValue);
+    EXPECT_EQ(applyValidRangeAndScale(info, 8, values), 5);
+    const double expected[] = {35, 35.1, Missing, Missing, 34, Missing, 34.2, 34.3};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_NEAR(values[k], expected[k], 1e-9) << k;
+}
+
+TEST_F(NcReadingTest, DimensionsOfTheFile)
+{
+    struct Dimension { QString name; };
+    QList<Dimension> dims;
+    int count = 0;
+    ASSERT_EQ(nc_inq_ndims(ncid, &count), NC_NOERR);
+    for (int d = 0; d < count; ++d) {
+        char name[NC_MAX_NAME + 1] = {0};
+        ASSERT_EQ(nc_inq_dimname(ncid, d, name), NC_NOERR);
+        dims.append({QString::fromUtf8(name)});
+    }
+    EXPECT_TRUE(knownDimNames('z').contains(dims.at(1).name)); // "depth"
+    EXPECT_EQ(findStringDimension(8, dims), 2);
+    EXPECT_EQ(findStringDimension(20, dims), 3);
+    EXPECT_EQ(findStringDimension(80, dims), -1);
+
+    // A text variable lies on the dimensions of a data variable plus its
+    // string length.
+    int ndims = 0;
+    int ids[NC_MAX_VAR_DIMS];
+    ASSERT_EQ(nc_inq_var(ncid, var("temp"), nullptr, nullptr, &ndims, ids, nullptr), NC_NOERR);
+    NcVarInfo temp("temp", QVector<int>(ids, ids + ndims));
+    ASSERT_EQ(nc_inq_var(ncid, var("name"), nullptr, nullptr, &ndims, ids, nullptr), NC_NOERR);
+    NcVarInfo name("name", QVector<int>(ids, ids + ndims));
+    name.type = NC_CHAR;
+    NcVarInfo station("station", QVector<int>(ids, ids + 1));
+    EXPECT_FALSE(ncDimensionsDiffer(station, name));
+    EXPECT_TRUE(ncDimensionsDiffer(temp, name));
+}
+
+TEST(NcAttributeText, Utf8AndEightBitTexts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.nc"));
+    int ncid = -1;
+    ASSERT_EQ(nc_create(QFile::encodeName(path).constData(), NC_CLOBBER, &ncid), NC_NOERR);
+    nc_put_att_text(ncid, NC_GLOBAL, "utf8", 3, "\xc2\xb0" "C");
+    nc_put_att_text(ncid, NC_GLOBAL, "latin", 2, "\xb0" "C");
+    nc_put_att_text(ncid, NC_GLOBAL, "inner", 7, "a\0b    ");
+    ASSERT_EQ(nc_enddef(ncid), NC_NOERR);
+    EXPECT_EQ(ncAttributeText(ncid, NC_GLOBAL, "utf8"), QStringLiteral("\u00b0C"));
+    EXPECT_EQ(ncAttributeText(ncid, NC_GLOBAL, "latin"), QStringLiteral("\u00b0C"));
+    EXPECT_EQ(ncAttributeText(ncid, NC_GLOBAL, "inner"), QStringLiteral("a"));
+    nc_close(ncid);
 }
 
 TEST(NcBufferValue, FillComparedInTheWidthOfTheType)
