@@ -83,6 +83,17 @@ TEST(PCollectionPlain, DefaultsFailCleanly)
     EXPECT_EQ(b.variableCount(), 0);
 }
 
+TEST(PCollectionPlain, CreatesNoFoldersWithoutADataFolder)
+{
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    PCollection b(nullptr);
+    EXPECT_EQ(b.createFiles(), HUX::UnknownFileTypeErr);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    QDir::setCurrent(before);
+}
+
 TEST(PCollectionPlain, OpenDrawsOneSessionNumber)
 {
     PCollection b(nullptr);
