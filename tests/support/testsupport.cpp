@@ -69,4 +69,22 @@ QByteArray runPython(const QString &script, bool *ok, int timeoutMs)
     return p.readAllStandardOutput();
 }
 
+QString pythonList(const std::vector<double> &values)
+{
+    QStringList parts;
+    for (double d : values)
+        parts << QString::number(d, 'g', 17);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+std::vector<double> runPythonNumbers(const QString &script, bool *ok)
+{
+    const QByteArray out = runPython(script, ok);
+    std::vector<double> numbers;
+    for (const QString &s :
+         QString::fromLatin1(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        numbers.push_back(s.toDouble());
+    return numbers;
+}
+
 } // namespace testsupport

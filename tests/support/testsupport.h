@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace testsupport {
 
 // Folder of the committed fixtures (tests/data).
@@ -28,6 +30,12 @@ bool pythonHas(const QStringList &modules);
 // Runs a python3 script and returns its standard output; sets ok to false
 // when python3 failed or did not finish within the time limit.
 QByteArray runPython(const QString &script, bool *ok = nullptr, int timeoutMs = 60000);
+
+// A python list literal of the values, written with full precision.
+QString pythonList(const std::vector<double> &values);
+
+// Runs a python3 script and reads every blank-separated number it prints.
+std::vector<double> runPythonNumbers(const QString &script, bool *ok = nullptr);
 
 } // namespace testsupport
 

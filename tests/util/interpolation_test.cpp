@@ -18,22 +18,8 @@ namespace {
 const double M = HUX::MissingValue;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-QString pyList(const std::vector<double> &v)
-{
-    QStringList parts;
-    for (double d : v)
-        parts << QString::number(d, 'g', 17);
-    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-std::vector<double> runNumbers(const QString &script, bool *ok)
-{
-    const QByteArray out = testsupport::runPython(script, ok);
-    std::vector<double> numbers;
-    for (const QString &s : QString::fromLatin1(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        numbers.push_back(s.toDouble());
-    return numbers;
-}
+using testsupport::pythonList;
+using testsupport::runPythonNumbers;
 
 TEST(IndexSort, OrdersAscending)
 {
@@ -205,9 +191,9 @@ TEST(LeastSquaresLine, AgreesWithNumpyPolyfit)
                 "xm = np.sum(w * x) / np.sum(w); ym = np.sum(w * y) / np.sum(w)\n"
                 "corr = np.sum((x-xm)*(y-ym)) / np.sqrt(np.sum((x-xm)**2) * np.sum((y-ym)**2))\n"
                 "print(' '.join(repr(float(v)) for v in [p[0], p[1], cov[0][0], cov[1][1], cov[0][1], chi2, rms, xm, ym, corr, len(x)]))\n")
-                .arg(pyList(x), pyList(y), pyList(sig), weighted ? QStringLiteral("True") : QStringLiteral("False"));
+                .arg(pythonList(x), pythonList(y), pythonList(sig), weighted ? QStringLiteral("True") : QStringLiteral("False"));
         bool ok = false;
-        const std::vector<double> ref = runNumbers(script, &ok);
+        const std::vector<double> ref = runPythonNumbers(script, &ok);
         ASSERT_TRUE(ok);
         ASSERT_EQ(ref.size(), 11u);
 
@@ -404,9 +390,9 @@ TEST(MovingAverage, AgreesWithExactExponentialWeights)
                                "    w = np.where(d < 20, np.exp(-d), 0.0)\n"
                                "    out.append(np.sum(w * y) / np.sum(w))\n"
                                "print(' '.join(repr(float(v)) for v in out))\n")
-                               .arg(pyList(x), pyList(y), pyList(targets), pyList(lengths));
+                               .arg(pythonList(x), pythonList(y), pythonList(targets), pythonList(lengths));
     bool ok = false;
-    const std::vector<double> ref = runNumbers(script, &ok);
+    const std::vector<double> ref = runPythonNumbers(script, &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(ref.size(), targets.size());
     std::vector<double> out(targets.size());

@@ -16,23 +16,8 @@ namespace {
 
 const double M = HUX::MissingValue;
 
-QString pyList(const std::vector<double> &v)
-{
-    QStringList parts;
-    for (double d : v)
-        parts << QString::number(d, 'g', 17);
-    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-std::vector<double> runNumbers(const QString &script, bool *ok)
-{
-    const QByteArray out = testsupport::runPython(script, ok);
-    std::vector<double> numbers;
-    for (const QString &s :
-         QString::fromLatin1(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        numbers.push_back(s.toDouble());
-    return numbers;
-}
+using testsupport::pythonList;
+using testsupport::runPythonNumbers;
 
 TEST(Cholesky, TwoByTwoExamples)
 {
@@ -85,10 +70,10 @@ TEST(Cholesky, InverseAgreesWithNumpyAndReadsOnlyTheUpperTriangle)
                                "a = np.array(%1).reshape(%2, %2)\n"
                                "L = np.linalg.cholesky(a)\n"
                                "print(' '.join(repr(float(v)) for v in list(np.linalg.inv(a).ravel()) + list(L.ravel())))\n")
-                               .arg(pyList(A))
+                               .arg(pythonList(A))
                                .arg(n);
     bool ok = false;
-    const std::vector<double> ref = runNumbers(script, &ok);
+    const std::vector<double> ref = runPythonNumbers(script, &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(ref.size(), static_cast<size_t>(2 * n * n));
 
@@ -176,11 +161,11 @@ TEST(PolynomialFit, AgreesWithNumpyPolyfit)
                     "w = 1 / s[keep] if %5 else None\n"
                     "p = np.polyfit(x[keep], y[keep], %4, w=w)\n"
                     "print(' '.join(repr(float(v)) for v in p[::-1]))\n")
-                    .arg(pyList(x), pyList(y), pyList(sig))
+                    .arg(pythonList(x), pythonList(y), pythonList(sig))
                     .arg(degree)
                     .arg(weighted ? QStringLiteral("True") : QStringLiteral("False"));
             bool ok = false;
-            const std::vector<double> ref = runNumbers(script, &ok);
+            const std::vector<double> ref = runPythonNumbers(script, &ok);
             ASSERT_TRUE(ok);
             ASSERT_EQ(ref.size(), static_cast<size_t>(degree + 1));
             std::vector<double> c(degree + 1, 0.0);
