@@ -7,15 +7,20 @@
 #include <cmath>
 #include <vector>
 
-int minMaxOfValues(int n, const double *values, double missing, double *min, double *max)
+namespace {
+
+// Running extremes of the values that are not the missing value; with none
+// the limits come back as the empty range (minimum above maximum) given.
+template <typename T>
+int minMaxOf(int n, const T *values, T missing, T low, T high, T *min, T *max)
 {
-    *min = -HUX::MissingValue;
-    *max = HUX::MissingValue;
+    *min = high;
+    *max = low;
     if (!values)
         return 0;
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        const double v = values[i];
+        const T v = values[i];
         if (v == missing)
             continue;
         ++count;
@@ -25,34 +30,22 @@ int minMaxOfValues(int n, const double *values, double missing, double *min, dou
             *max = v;
     }
     if (count == 0) {
-        *min = HUX::MissingValue;
-        *max = -HUX::MissingValue;
+        *min = low;
+        *max = high;
     }
     return count;
 }
 
+} // namespace
+
+int minMaxOfValues(int n, const double *values, double missing, double *min, double *max)
+{
+    return minMaxOf(n, values, missing, HUX::MissingValue, -HUX::MissingValue, min, max);
+}
+
 int minMaxOfInts(int n, const int *values, int missing, int *min, int *max)
 {
-    *min = 2147483646;
-    *max = HUX::MissingInt;
-    if (!values)
-        return 0;
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        const int v = values[i];
-        if (v == missing)
-            continue;
-        ++count;
-        if (v < *min)
-            *min = v;
-        if (v > *max)
-            *max = v;
-    }
-    if (count == 0) {
-        *min = HUX::MissingInt;
-        *max = 2147483646;
-    }
-    return count;
+    return minMaxOf(n, values, missing, HUX::MissingInt, 2147483646, min, max);
 }
 
 int seriesExtremes(int n, const double *v, double missing, double *meanAbsDiff, int *minIndex,
