@@ -205,6 +205,14 @@ bool RSettingsFile::lookup(const QString &key, QString *value) const
     return true;
 }
 
+bool RSettingsFile::nonEmptyTrimmed(const QString &key, QString *value) const
+{
+    if (!lookup(key, value))
+        return false;
+    *value = value->trimmed();
+    return !value->isEmpty();
+}
+
 QString RSettingsFile::stringValue(const QString &key, const QString &defaultValue) const
 {
     QString v;
@@ -236,10 +244,7 @@ QString RSettingsFile::existingPathValue(const QString &key, const QString &defa
 int RSettingsFile::intValue(const QString &key, int defaultValue) const
 {
     QString v;
-    if (!lookup(key, &v))
-        return defaultValue;
-    v = v.trimmed();
-    if (v.isEmpty())
+    if (!nonEmptyTrimmed(key, &v))
         return defaultValue;
     bool ok = false;
     const int n = v.toInt(&ok, 10);
@@ -249,10 +254,7 @@ int RSettingsFile::intValue(const QString &key, int defaultValue) const
 double RSettingsFile::doubleValue(const QString &key, double defaultValue) const
 {
     QString v;
-    if (!lookup(key, &v))
-        return defaultValue;
-    v = v.trimmed();
-    if (v.isEmpty())
+    if (!nonEmptyTrimmed(key, &v))
         return defaultValue;
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -262,10 +264,7 @@ double RSettingsFile::doubleValue(const QString &key, double defaultValue) const
 QStringList RSettingsFile::stringListValue(const QString &key, QChar separator) const
 {
     QString v;
-    if (!lookup(key, &v))
-        return QStringList();
-    v = v.trimmed();
-    if (v.isEmpty())
+    if (!nonEmptyTrimmed(key, &v))
         return QStringList();
     return v.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
@@ -273,10 +272,7 @@ QStringList RSettingsFile::stringListValue(const QString &key, QChar separator) 
 QByteArray RSettingsFile::bytesValue(const QString &key, const QByteArray &defaultValue) const
 {
     QString v;
-    if (!lookup(key, &v))
-        return defaultValue;
-    v = v.trimmed();
-    if (v.isEmpty())
+    if (!nonEmptyTrimmed(key, &v))
         return defaultValue;
     return QByteArray::fromHex(v.toLatin1());
 }

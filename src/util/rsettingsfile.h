@@ -61,6 +61,8 @@ private:
     KeyMap *selectedForWrite();
     // The stored value of a key of the selected group; false when missing.
     bool lookup(const QString &key, QString *value) const;
+    // The trimmed value of a key; false when it is missing or empty.
+    bool nonEmptyTrimmed(const QString &key, QString *value) const;
 
     QString m_path;
     QByteArray m_codec;
