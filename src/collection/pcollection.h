@@ -162,6 +162,33 @@ public:
     void layoutStationRecord(RRecordBuffer *values, RRecordBuffer *flags, int recordBytes,
                              int firstOffset) const;
 
+    // --- Station access for the formats (pcollectionstationaccess.cpp) ----
+    // The one road into a station's private record. Every pointer may be
+    // none and is then skipped.
+    static void stationRecordInfo(HUXStation *station, int *valueCount, int *valueBytes,
+                                  int *errorBytes, int *infoBytes, qint64 *dataOffset);
+    static void setStationRecordInfo(HUXStation *station, const int *valueCount,
+                                     const int *valueBytes, const int *errorBytes,
+                                     const int *infoBytes, const qint64 *dataOffset,
+                                     const int *sampleCount);
+    // Byte size of the station's data block; 0 without a station.
+    static int stationDataBytes(HUXStation *station);
+    static int stationSampleCount(HUXStation *station);
+    static void stationMetaBuffers(HUXStation *station, RRecordBuffer **values,
+                                   RRecordBuffer **flags);
+    // Values, flags, error values, sample infos and the unfiltered and
+    // error caches of doubles.
+    static void stationDataBuffers(HUXStation *station, RRecordBuffer **values,
+                                   RRecordBuffer **flags, RRecordBuffer **errors,
+                                   RRecordBuffer **infos, RRecordBuffer **valueCache,
+                                   RRecordBuffer **errorCache);
+    static quint32 *stationCountArray(HUXStation *station);
+    static quint8 *stationVariableFlagArray(HUXStation *station);
+    static HUX::Status setStationValue(HUXStation *station, const HUXVariable *var, int sample,
+                                       double value, quint8 flag);
+    static HUX::Status setStationTextValue(HUXStation *station, const HUXVariable *var,
+                                           int sample, const QString &text, quint8 flag);
+
     // --- State and paths ---------------------------------------------------
     int stationCount() const { return m_stationCount; }
     int primaryVarIndex() const { return m_primaryVarIndex; }

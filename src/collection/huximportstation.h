@@ -1,0 +1,81 @@
+#ifndef HUXIMPORTSTATION_H
+#define HUXIMPORTSTATION_H
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QtGlobal>
+
+// What a station takes over from an imported station: the import driver's
+// station buffer implements this view of itself, so that the data model reads
+// a buffer without depending on the importer. Meta and data slots are
+// indexed by the target collection's meta and data variable indices.
+class HUXImportStation
+{
+public:
+    // Positions in the header's flag arrays.
+    enum HeaderFlag {
+        LocalCdiIdFlag = 0,
+        CruiseFlag,
+        StationFlag,
+        TypeFlag,
+        LongitudeFlag,
+        LatitudeFlag,
+        YearFlag,
+        MonthFlag,
+        DayFlag,
+        HourFlag,
+        MinuteFlag,
+        SecondFlag,
+        HeaderFlagCount
+    };
+
+    // The standard station header: texts, the date and time as the reader
+    // gave them (not yet carried), the position in degrees, -1e10 for a
+    // missing number, and one quality flag per field.
+    struct HeaderFields
+    {
+        QString localCdiId;
+        QString cruise;
+        QString station;
+        QString type;
+        double year = -1e10;
+        double month = -1e10;
+        double day = -1e10;
+        double hour = -1e10;
+        double minute = -1e10;
+        double second = -1e10;
+        double longitude = -1e10;
+        double latitude = -1e10;
+        quint8 flags[HeaderFlagCount] = {'1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1', '1'};
+        quint8 defaultFlags[HeaderFlagCount] = {'1', '1', '1', '1', '1', '1',
+                                                '1', '1', '1', '1', '1', '1'};
+    };
+
+    // One data variable's samples.
+    struct Column
+    {
+        QVector<double> values; // -1e10 missing
+        QStringList texts;      // values of text variables
+        QVector<quint8> flags;
+        QVector<double> errors;
+        QStringList infos;
+        int count = 0; // non-missing values put into the column
+        bool hasErrors = false;
+        bool hasInfos = false;
+    };
+
+    virtual ~HUXImportStation() = default;
+
+    // Writable: the station carries the date and time in place.
+    virtual HeaderFields &header() = 0;
+    virtual int sampleCount() const = 0;
+    virtual bool isActiveColumn(int i) const = 0;
+    virtual const Column &column(int i) const = 0;
+    virtual QString metaText(int index) const = 0;
+    // -2 when the value is a plain text.
+    virtual int metaPoolId(int index) const = 0;
+    virtual quint8 metaFlag(int index) const = 0;
+};
+
+#endif

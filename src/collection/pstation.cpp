@@ -1,0 +1,651 @@
+#include "pstation.h"
+
+#include "huxcollection.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "metavartemplates.h"
+#include "missingvalues.h"
+#include "pcollection.h"
+#include "platform.h"
+#include "typedvalues.h"
+
+#include <cstring>
+
+namespace {
+
+PStation::NcStringReader ncStringReader = nullptr;
+
+quint32 readPoolId(const char *p)
+{
+    quint32 id;
+    std::memcpy(&id, p, sizeof id);
+    return id;
+}
+
+// Bytes of one stored value of a variable (the text length for TEXT).
+int fieldWidth(const HUXVariable *var)
+{
+    return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+}
+
+} // namespace
+
+void PStation::setNcStringReader(NcStringReader reader)
+{
+    ncStringReader = reader;
+}
+
+PStation::PStation(HUXStation *owner, HUXCollection *collection)
+    : m_collection(collection), m_owner(owner)
+{
+}
+
+PStation::~PStation()
+{
+    releaseBuffers();
+}
+
+PCollection *PStation::backEnd() const
+{
+    return m_collection ? m_collection->backEnd() : nullptr;
+}
+
+int PStation::formatCode() const
+{
+    const PCollection *b = backEnd();
+    return b ? b->formatCode() : 0;
+}
+
+int PStation::dataVariableCount() const
+{
+    const PCollection *b = backEnd();
+    return b ? b->variableCount() : 0;
+}
+
+HUXVariable *PStation::dataVariable(int index) const
+{
+    const PCollection *b = backEnd();
+    return b ? b->variable(index) : nullptr;
+}
+
+QString PStation::fieldText(const char *field, int width) const
+{
+    if (!field || width <= 0)
+        return QString();
+    const void *end = std::memchr(field, 0, static_cast<size_t>(width));
+    const int n = end ? static_cast<int>(static_cast<const char *>(end) - field) : width;
+    if (formatCode() == PCollection::NetCdfFormat)
+        return QString::fromLatin1(field, n);
+    return Platform::fromLocal8Bit(field, n);
+}
+
+// --- Construction and loading ------------------------------------------------
+
+HUX::Status PStation::attach(int sampleCapacity)
+{
+    releaseBuffers();
+    PCollection *b = backEnd();
+    if (!b)
+        return HUX::CollOpenErr;
+
+    int countOffset = -1;
+    int flagOffset = -1;
+    b->initStationBuffers(&m_metaValues, &m_metaFlags, &countOffset, &flagOffset);
+    m_metaBlock = m_metaValues.block();
+    m_metaFlagBlock = reinterpret_cast<quint8 *>(m_metaFlags.block());
+    if (!m_metaBlock || !m_metaFlagBlock) {
+        m_metaBlock = nullptr;
+        m_metaFlagBlock = nullptr;
+        return HUX::CollOpenErr;
+    }
+    m_countArray = countOffset >= 0 ? reinterpret_cast<quint32 *>(m_metaBlock + countOffset)
+                                    : nullptr;
+    m_varFlagArray = flagOffset >= 0 ? reinterpret_cast<quint8 *>(m_metaBlock + flagOffset)
+                                     : nullptr;
+
+    const QList<RMetaVarTemplate> &roles = mandatoryMetaTemplates();
+    for (int i = 0; i < RoleCount && i < roles.size(); ++i) {
+        HUXVariable *var = m_collection->metaVariableByType(roles.at(i).varType);
+        m_roleVars[i] = var;
+        m_roleFlags[i] = var ? reinterpret_cast<quint8 *>(m_metaFlags.find(var->id())) : nullptr;
+        m_roleValues[i] = var ? m_metaValues.find(var->id()) : nullptr;
+    }
+
+    std::memset(m_metaFlagBlock, '1', static_cast<size_t>(m_metaFlags.capacity()));
+
+    const int capacity = qMax(1, sampleCapacity);
+    const int vars = dataVariableCount();
+    m_dataValues.reset(4 * capacity, vars);
+    m_dataFlags.reset(capacity, vars);
+    m_errorValues.reset(4 * capacity, vars);
+    m_sampleInfos.reset(4 * capacity, vars);
+    m_unfilteredCache.reset(8 * capacity, vars);
+    m_filteredCache.reset(8 * capacity, vars);
+    m_errorCache.reset(8 * capacity, vars);
+    m_sortScratch.reset(8 * capacity, vars);
+    clear();
+    return HUX::NoErr;
+}
+
+void PStation::releaseBuffers()
+{
+    for (RRecordBuffer *buffer :
+         {&m_metaValues, &m_metaFlags, &m_dataValues, &m_dataFlags, &m_errorValues,
+          &m_sampleInfos, &m_unfilteredCache, &m_filteredCache, &m_errorCache})
+        buffer->reset(0, 0);
+    m_derivedCounts.clear();
+    // The pointers into the metadata record would dangle otherwise.
+    m_metaBlock = nullptr;
+    m_metaFlagBlock = nullptr;
+    m_countArray = nullptr;
+    m_varFlagArray = nullptr;
+    for (int i = 0; i < RoleCount; ++i) {
+        m_roleVars[i] = nullptr;
+        m_roleFlags[i] = nullptr;
+        m_roleValues[i] = nullptr;
+    }
+}
+
+void PStation::clear()
+{
+    // A station built in memory holds records without any load state; they
+    // must go as well, or the next station would write into records sized
+    // for this one.
+    m_derivedCounts.clear();
+    if (m_metaBlock && m_metaValues.capacity() > 0)
+        std::memset(m_metaBlock, 0, static_cast<size_t>(m_metaValues.capacity()));
+    for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos,
+                                  &m_unfilteredCache, &m_filteredCache, &m_errorCache})
+        buffer->clear();
+    m_dataOffset = -1;
+    m_valueCount = 0;
+    m_valueBytes = 0;
+    m_errorBytes = 0;
+    m_infoBytes = 0;
+    m_sampleCount = 0;
+    m_maskValid = false;
+    m_loadState = 0;
+    m_stationIndex = -1;
+}
+
+void PStation::dropCaches()
+{
+    m_unfilteredCache.clear();
+    m_errorCache.clear();
+    m_filteredCache.clear();
+    m_maskValid = false;
+}
+
+HUX::Status PStation::readHeader(int index)
+{
+    if (index == m_stationIndex && (m_loadState & HeaderLoaded))
+        return HUX::NoErr;
+    PCollection *b = backEnd();
+    if (!b || !m_metaBlock || index < 0 || index >= m_collection->stationCount())
+        return HUX::StatIDOutOfRange;
+    clear();
+    const HUX::Status status = b->readStationRecord(index, m_owner);
+    if (status != HUX::NoErr) {
+        clear();
+        return status;
+    }
+    m_loadState |= HeaderLoaded;
+    m_stationIndex = index;
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::readData(int index)
+{
+    const bool same = index == m_stationIndex && (m_loadState & HeaderLoaded);
+    if (same && (m_loadState & DataLoaded))
+        return HUX::NoErr;
+    if (!same) {
+        const HUX::Status status = readHeader(index);
+        if (status != HUX::NoErr)
+            return status;
+    }
+    const HUX::Status status = backEnd()->readStationData(m_owner);
+    if (status == HUX::NoErr)
+        m_loadState |= DataLoaded;
+    return status;
+}
+
+// --- Reading sample data ------------------------------------------------------
+
+const double *PStation::varValues(const HUXVariable *var, bool filtered)
+{
+    RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
+    if (!var || var->isMetaVariable() || !var->isNumeric() || var->isDerived()
+        || m_sampleCount < 1)
+        return nullptr;
+    const int id = var->id();
+    if (const char *p = cache.find(id))
+        return reinterpret_cast<const double *>(p);
+    PCollection *b = backEnd();
+    if (!b)
+        return nullptr;
+    auto *values = reinterpret_cast<double *>(
+        cache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
+    if (!values)
+        return nullptr;
+    for (int i = 0; i < m_sampleCount; ++i)
+        values[i] = HUX::MissingValue;
+    if (b->readDataValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
+        cache.discardCurrent();
+        return nullptr;
+    }
+    if (filtered)
+        applySampleFilter(id, values);
+    return values;
+}
+
+const double *PStation::errorValues(const HUXVariable *var)
+{
+    if (!var || var->isMetaVariable() || !var->isNumeric() || var->isDerived()
+        || m_sampleCount < 1)
+        return nullptr;
+    const int id = var->id();
+    if (const char *p = m_errorCache.find(id))
+        return reinterpret_cast<const double *>(p);
+    PCollection *b = backEnd();
+    if (!b)
+        return nullptr;
+    auto *values = reinterpret_cast<double *>(
+        m_errorCache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
+    if (!values)
+        return nullptr;
+    for (int i = 0; i < m_sampleCount; ++i)
+        values[i] = HUX::MissingValue;
+    if (b->readErrorValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
+        m_errorCache.discardCurrent();
+        return nullptr;
+    }
+    return values;
+}
+
+void PStation::applySampleFilter(int varId, double *values)
+{
+    if (!values)
+        return;
+    const int n = m_sampleCount;
+    if (m_filter.hasQualityFilter(varId)) {
+        if (const quint8 *flags = dataFlags(varId)) {
+            const QBitArray accepted = m_filter.acceptedFlags(varId);
+            for (int i = 0; i < n; ++i) {
+                // A code outside the accepted bits has no bit that accepts it.
+                const int code = static_cast<qint8>(flags[i]);
+                if (code < 0 || code >= accepted.size() || !accepted.testBit(code))
+                    values[i] = HUX::MissingValue;
+            }
+        }
+    }
+    if (m_filter.hasRangeFilter(-1) || m_filter.hasWildcardFilter(-1)) {
+        if (!m_maskValid)
+            computeSampleMask();
+        const int m = qMin(n, m_mask.size());
+        for (int i = 0; i < m; ++i) {
+            if (m_mask.testBit(i))
+                values[i] = HUX::MissingValue;
+        }
+    }
+}
+
+int PStation::computeSampleMask()
+{
+    const int n = m_sampleCount;
+    if (n > m_mask.size())
+        m_mask.resize(static_cast<int>(n * 1.5));
+    m_mask.fill(false);
+    m_maskValid = true;
+    if (!m_collection)
+        return 0;
+
+    for (int id : m_filter.rangeFilterVars()) {
+        HUXVariable *var = m_collection->variable(id);
+        if (!var || !var->isNumeric())
+            continue;
+        const double *values = m_owner->varValues(var, false);
+        const HUXSampleFilter::Range range = m_filter.valueRange(id);
+        for (int i = 0; i < n; ++i) {
+            if (!values || values[i] == HUX::MissingValue || values[i] < range.first
+                || values[i] > range.second)
+                m_mask.setBit(i);
+        }
+    }
+
+    for (int id : m_filter.wildcardFilterVars()) {
+        HUXVariable *var = m_collection->variable(id);
+        if (!var || var->isNumeric())
+            continue;
+        const QStringList patterns = m_filter.wildcards(id);
+        const int width = fieldWidth(var);
+        const char *texts = nullptr;
+        int available = 0;
+        if (var->valueType() == HUXVariable::TEXT) {
+            texts = textValues(var);
+            if (texts && width > 0)
+                available = m_dataValues.recordLength(id) / width;
+        } else if (var->valueType() == HUXVariable::INDEXED_TEXT) {
+            texts = m_dataValues.find(id);
+            if (texts)
+                available = m_dataValues.recordLength(id) / 4;
+        }
+        for (int i = 0; i < n; ++i) {
+            QString text;
+            if (texts && i < available) {
+                if (var->valueType() == HUXVariable::TEXT) {
+                    const char *field = texts + static_cast<size_t>(i) * width;
+                    const void *end = std::memchr(field, 0, static_cast<size_t>(width));
+                    const int len = end ? static_cast<int>(static_cast<const char *>(end) - field)
+                                        : width;
+                    text = QString::fromLatin1(field, len);
+                } else {
+                    const quint32 poolId = readPoolId(texts + 4 * static_cast<size_t>(i));
+                    if (poolId != NoPoolId)
+                        text = poolString(static_cast<int>(poolId));
+                }
+            }
+            if (patterns.isEmpty() || !HUXSampleFilter::matchesWildcards(text, patterns))
+                m_mask.setBit(i);
+        }
+    }
+    return m_mask.count(true);
+}
+
+char *PStation::textValues(const HUXVariable *var)
+{
+    if (!var || var->valueType() != HUXVariable::TEXT)
+        return nullptr;
+    const int id = var->id();
+    if (var->isMetaVariable())
+        return m_metaValues.find(id);
+    if (char *p = m_dataValues.find(id))
+        return p;
+    PCollection *b = backEnd();
+    const int width = fieldWidth(var);
+    if (!b || m_sampleCount < 1 || width < 1)
+        return nullptr;
+    char *block = m_dataValues.append(id, m_sampleCount * width);
+    if (!block)
+        return nullptr;
+    std::memset(block, 0, static_cast<size_t>(m_sampleCount) * width);
+    if (b->readTextValues(m_owner, id, var->valueType(), block) != HUX::NoErr) {
+        m_dataValues.remove(id);
+        return nullptr;
+    }
+    return m_dataValues.find(id);
+}
+
+quint8 *PStation::dataFlags(int varId)
+{
+    if (char *p = m_dataFlags.find(varId))
+        return reinterpret_cast<quint8 *>(p);
+    PCollection *b = backEnd();
+    if (!b)
+        return nullptr;
+    b->loadQualityFlags(m_owner, varId);
+    return reinterpret_cast<quint8 *>(m_dataFlags.find(varId));
+}
+
+int PStation::varSampleCount(int varId) const
+{
+    if (const PCollection *b = backEnd()) {
+        const int n = b->varSampleCount(varId, m_countArray);
+        if (n >= 0)
+            return n;
+    }
+    return m_derivedCounts.value(varId, 0);
+}
+
+bool PStation::hasErrorValues(int varId) const
+{
+    const PCollection *b = backEnd();
+    return b && b->hasErrorValues(varId, m_varFlagArray);
+}
+
+bool PStation::hasSampleInfos(int varId) const
+{
+    if (varId >= FirstDerivedId)
+        return m_sampleInfos.find(varId) != nullptr;
+    const PCollection *b = backEnd();
+    return b && b->hasSampleInfos(varId, m_varFlagArray);
+}
+
+QString PStation::sampleInfo(const HUXVariable *var, int sample) const
+{
+    if (!var || sample < 0 || sample >= m_sampleCount)
+        return QString();
+    const char *infos = m_sampleInfos.find(var->id());
+    if (!infos || m_sampleInfos.recordLength(var->id()) < 4 * (sample + 1))
+        return QString();
+    const quint32 id = readPoolId(infos + 4 * static_cast<size_t>(sample));
+    return id == NoPoolId ? QString() : poolString(static_cast<int>(id));
+}
+
+QString PStation::poolString(int id) const
+{
+    PCollection *b = backEnd();
+    return b ? b->poolString(id) : QString();
+}
+
+QString PStation::ncStringValue(const HUXVariable *var, int sample) const
+{
+    if (!var || formatCode() != PCollection::NetCdfFormat || !ncStringReader)
+        return QString();
+    return ncStringReader(m_collection, var, sample);
+}
+
+int PStation::dataBlockSize() const
+{
+    int size = m_valueCount + m_valueBytes + m_errorBytes + m_infoBytes;
+    // The generic format keeps no sample-level flags.
+    if (!backEnd() || formatCode() != PCollection::GenericFormat)
+        size += m_sampleCount;
+    return size;
+}
+
+// --- Reading metadata ---------------------------------------------------------
+
+double PStation::metaValue(const HUXVariable *var, quint8 *flag) const
+{
+    if (!var || !var->isMetaVariable())
+        return HUX::MissingValue;
+    const char *p = m_metaValues.find(var->id());
+    double v = HUX::MissingValue;
+    if (p && var->valueType() != HUXVariable::INDEXED_TEXT)
+        v = storedValueToDouble(p, var->valueType(), fieldWidth(var));
+    if (flag) {
+        const char *f = m_metaFlags.find(var->id());
+        *flag = f ? static_cast<quint8>(*f) : static_cast<quint8>(var->defaultQualityFlag());
+    }
+    return v;
+}
+
+void PStation::readRoleValue(int role, double *value, quint8 *flag) const
+{
+    const HUXVariable *var = m_roleVars[role];
+    const char *p = m_roleValues[role];
+    double v = HUX::MissingValue;
+    if (p && var->valueType() != HUXVariable::INDEXED_TEXT)
+        v = storedValueToDouble(p, var->valueType(), fieldWidth(var));
+    if (role == LongitudeRole && v < 0.0 && v != HUX::MissingValue)
+        v += 360.0;
+    *value = v;
+    if (flag)
+        *flag = m_roleFlags[role] ? *m_roleFlags[role]
+                                  : static_cast<quint8>(var->defaultQualityFlag());
+}
+
+double PStation::roleValue(int role, quint8 *flag) const
+{
+    if (role < 0 || role >= RoleCount || !m_roleVars[role])
+        return HUX::MissingValue;
+    double v;
+    readRoleValue(role, &v, flag);
+    return v;
+}
+
+QString PStation::metaValueText(const HUXVariable *var, quint8 *flag, int digits) const
+{
+    if (!var)
+        return QString();
+    if (var->isNumeric()) {
+        const double v = var->isMetaVariable() ? metaValue(var, flag) : HUX::MissingValue;
+        return var->valueText(v, digits);
+    }
+    switch (var->valueType()) {
+    case HUXVariable::TEXT: {
+        const char *p = m_owner->textValue(const_cast<HUXVariable *>(var), 0, flag, false);
+        return fieldText(p, fieldWidth(var));
+    }
+    case HUXVariable::INDEXED_TEXT: {
+        if (flag) {
+            const quint8 *f = m_owner->qualityFlags(var);
+            *flag = f ? *f : static_cast<quint8>(var->defaultQualityFlag());
+        }
+        const char *p = m_metaValues.find(var->id());
+        if (!p || !var->isMetaVariable())
+            return QString();
+        const quint32 id = readPoolId(p);
+        return id == NoPoolId ? QString() : poolString(static_cast<int>(id));
+    }
+    default:
+        return QString();
+    }
+}
+
+QString PStation::roleValueText(int role, quint8 *flag, int digits) const
+{
+    if (role < 0 || role >= RoleCount || !m_roleVars[role])
+        return QString();
+    const HUXVariable *var = m_roleVars[role];
+    if (var->isNumeric()) {
+        double v;
+        readRoleValue(role, &v, flag);
+        return var->valueText(v, digits);
+    }
+    if (flag)
+        *flag = m_roleFlags[role] ? *m_roleFlags[role]
+                                  : static_cast<quint8>(var->defaultQualityFlag());
+    const char *p = m_roleValues[role];
+    if (!p)
+        return QString();
+    if (var->valueType() == HUXVariable::TEXT)
+        return fieldText(p, fieldWidth(var));
+    if (var->valueType() == HUXVariable::INDEXED_TEXT) {
+        const quint32 id = readPoolId(p);
+        return id == NoPoolId ? QString() : poolString(static_cast<int>(id));
+    }
+    return QString();
+}
+
+int PStation::accessionNumber() const
+{
+    const char *p = m_roleValues[AccessionNumberRole];
+    if (!m_roleVars[AccessionNumberRole] || !p)
+        return -1;
+    qint32 number;
+    std::memcpy(&number, p, sizeof number);
+    return number;
+}
+
+QStringList PStation::history() const
+{
+    const char *p = m_roleValues[AccessionNumberRole];
+    if (!m_roleVars[AccessionNumberRole] || !p)
+        return QStringList();
+    const quint32 number = readPoolId(p);
+    if (number == 0xFFFFFFFFu)
+        return QStringList();
+    return m_collection->stationHistory(static_cast<int>(number));
+}
+
+int PStation::metaPoolId(int metaIndex) const
+{
+    const HUXVariable *var = m_collection ? m_collection->metaVariable(metaIndex) : nullptr;
+    if (!var || var->valueType() != HUXVariable::INDEXED_TEXT)
+        return -1;
+    const char *p = m_metaValues.find(var->id());
+    return p ? static_cast<int>(readPoolId(p)) : -1;
+}
+
+HUXVariable *PStation::roleVariable(int role) const
+{
+    return role >= 0 && role < RoleCount ? m_roleVars[role] : nullptr;
+}
+
+// --- For the application's station class --------------------------------------
+
+double *PStation::derivedValues(int id, int n, bool filtered, bool *created)
+{
+    RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
+    if (created)
+        *created = false;
+    if (char *p = cache.find(id))
+        return reinterpret_cast<double *>(p);
+    if (n < 1)
+        return nullptr;
+    auto *values = reinterpret_cast<double *>(cache.append(id, n * static_cast<int>(sizeof(double))));
+    if (!values)
+        return nullptr;
+    for (int i = 0; i < n; ++i)
+        values[i] = HUX::MissingValue;
+    if (created)
+        *created = true;
+    return values;
+}
+
+quint8 *PStation::flagRecord(int id, int n, quint8 fill, bool *created)
+{
+    if (created)
+        *created = false;
+    if (char *p = m_dataFlags.find(id))
+        return reinterpret_cast<quint8 *>(p);
+    char *p = m_dataFlags.append(id, qMax(0, n));
+    if (!p)
+        return nullptr;
+    if (n >= 1)
+        std::memset(p, fill, static_cast<size_t>(n));
+    if (created)
+        *created = true;
+    return reinterpret_cast<quint8 *>(p);
+}
+
+void PStation::discardCachedValues(bool filtered)
+{
+    (filtered ? m_filteredCache : m_unfilteredCache).discardCurrent();
+}
+
+bool PStation::setSampleFilter(const HUXSampleFilter &filter)
+{
+    if (filter == m_filter)
+        return false;
+    m_filter = filter;
+    m_unfilteredCache.clear();
+    m_errorCache.clear();
+    m_filteredCache.clear();
+    m_maskValid = false;
+    return true;
+}
+
+void PStation::copyFrom(const PStation &other)
+{
+    if (&other == this)
+        return;
+    clear();
+    if (m_metaBlock && other.m_metaBlock)
+        std::memcpy(m_metaBlock, other.m_metaBlock,
+                    static_cast<size_t>(qMin(m_metaValues.capacity(), other.m_metaValues.capacity())));
+    if (m_metaFlagBlock && other.m_metaFlagBlock)
+        std::memcpy(m_metaFlagBlock, other.m_metaFlagBlock,
+                    static_cast<size_t>(qMin(m_metaFlags.capacity(), other.m_metaFlags.capacity())));
+    m_valueCount = other.m_valueCount;
+    m_sampleCount = other.m_sampleCount;
+    m_derivedCounts = other.m_derivedCounts;
+    m_loadState |= HeaderLoaded;
+    m_dataValues = other.m_dataValues;
+    m_dataFlags = other.m_dataFlags;
+    m_errorValues = other.m_errorValues;
+    m_sampleInfos = other.m_sampleInfos;
+    m_loadState |= DataLoaded;
+}

@@ -1,0 +1,243 @@
+#ifndef PSTATION_H
+#define PSTATION_H
+
+#include "huxsamplefilter.h"
+#include "huxstatus.h"
+#include "rrecordbuffer.h"
+
+#include <QBitArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class HUXCollection;
+class HUXImportStation;
+class HUXStation;
+class HUXVariable;
+class PCollection;
+
+// The private record behind a station front end: one station of one
+// collection with its metadata record, the flags of its meta values and of
+// the station itself, and, once its data are loaded, one record per data
+// variable of samples in the variable's own value type with one flag byte per
+// sample, error values, sample-info pool ids and caches of the values as
+// doubles. The record does no file work: the collection's back end lays out
+// and fills its buffers and writes them, reaching them through the
+// accessors at the end of this class.
+class PStation
+{
+public:
+    // Bits of the load state.
+    enum { HeaderLoaded = 1, DataLoaded = 4 };
+    // Standard meta roles, numbered by the mandatory meta-variable templates.
+    enum Role {
+        CruiseRole = 0,
+        StationRole,
+        TypeRole,
+        LongitudeRole,
+        LatitudeRole,
+        YearRole,
+        MonthRole,
+        DayRole,
+        HourRole,
+        MinuteRole,
+        SecondRole,
+        AccessionNumberRole,
+        RoleCount
+    };
+    // A setter's flag that leaves the stored flag as it is.
+    static constexpr quint8 KeepFlag = 127;
+    // A string-pool id that stands for no text.
+    static constexpr quint32 NoPoolId = 0xFFFFFFFFu;
+    // The record of the sample-level flags in the data flags and of the
+    // station flag in the meta flags.
+    static constexpr int ExtraFlagRecord = -2;
+    // Ids from here on belong to derived variables.
+    static constexpr int FirstDerivedId = 32000;
+
+    // The netCDF-backed collection reads string values through its reader;
+    // that reader installs this function (the collection is the station's).
+    typedef QString (*NcStringReader)(HUXCollection *collection, const HUXVariable *var,
+                                      int sample);
+    static void setNcStringReader(NcStringReader reader);
+
+    PStation(HUXStation *owner, HUXCollection *collection);
+    ~PStation();
+
+    PStation(const PStation &) = delete;
+    PStation &operator=(const PStation &) = delete;
+
+    // --- Construction and loading -------------------------------------------
+    // CollOpenErr when the collection lays out no metadata record.
+    HUX::Status attach(int sampleCapacity);
+    void releaseBuffers();
+    void clear();
+    void dropCaches();
+    HUX::Status readHeader(int index);
+    HUX::Status readData(int index);
+
+    // --- Reading sample data ------------------------------------------------
+    // Cached; -1e10 for missing and, when filtered, for hidden values.
+    const double *varValues(const HUXVariable *var, bool filtered);
+    const double *errorValues(const HUXVariable *var);
+    void applySampleFilter(int varId, double *values);
+    int computeSampleMask();
+    char *textValues(const HUXVariable *var);
+    quint8 *dataFlags(int varId);
+    int varSampleCount(int varId) const;
+    bool hasErrorValues(int varId) const;
+    bool hasSampleInfos(int varId) const;
+    QString sampleInfo(const HUXVariable *var, int sample) const;
+    QString poolString(int id) const;
+    QString ncStringValue(const HUXVariable *var, int sample) const;
+    int dataBlockSize() const;
+
+    // --- Reading metadata ---------------------------------------------------
+    double metaValue(const HUXVariable *var, quint8 *flag) const;
+    // The longitude (role 3) comes back in 0..360.
+    double roleValue(int role, quint8 *flag) const;
+    QString metaValueText(const HUXVariable *var, quint8 *flag, int digits) const;
+    QString roleValueText(int role, quint8 *flag, int digits) const;
+    int accessionNumber() const;
+    QStringList history() const;
+    int metaPoolId(int metaIndex) const;
+    // The meta variable of a role; none when the collection lacks it.
+    HUXVariable *roleVariable(int role) const;
+
+    // --- For the application's station class --------------------------------
+    double *derivedValues(int id, int n, bool filtered, bool *created);
+    quint8 *flagRecord(int id, int n, quint8 fill, bool *created);
+    void discardCachedValues(bool filtered);
+    bool setSampleFilter(const HUXSampleFilter &filter);
+    HUXSampleFilter *sampleFilter() { return &m_filter; }
+    const HUXSampleFilter &sampleFilterRef() const { return m_filter; }
+    void copyFrom(const PStation &other);
+
+    // --- Editing (pstationedit.cpp) -----------------------------------------
+    HUX::Status allocateValues(int id, int byteLength, quint8 flagFill, int valueType);
+    HUX::Status allocateErrorValues(int id, int byteLength, int valueType);
+    HUX::Status allocateSampleInfos(int id);
+    void setVarSampleCount(int id, int count);
+    HUX::Status setValue(const HUXVariable *var, int sample, double value, quint8 flag);
+    HUX::Status setValues(int id, int valueType, int byteLength, bool numeric, bool meta,
+                          int count, const double *values, const quint8 *flags,
+                          quint8 defaultFlag);
+    HUX::Status setTextValue(const HUXVariable *var, int sample, const QString &text, quint8 flag,
+                             bool replace);
+    HUX::Status setTextValues(int id, int valueType, int byteLength, bool numeric, bool meta,
+                              int count, const QStringList &texts, const quint8 *flags,
+                              quint8 defaultFlag);
+    HUX::Status setIndexedTextId(const HUXVariable *var, int sample, quint32 poolId,
+                                 quint8 flag);
+    HUX::Status setErrorValue(const HUXVariable *var, int sample, double value);
+    HUX::Status setErrorValues(int id, int valueType, int byteLength, bool numeric, bool meta,
+                               int count, const double *values);
+    HUX::Status setSampleInfo(const HUXVariable *var, int sample, const QString &text,
+                              bool replace);
+    HUX::Status setSampleInfos(int id, bool meta, int count, const QStringList &texts);
+    int recount();
+    void normalizeFlags();
+    HUX::Status store(int index, bool validate);
+    HUX::Status writeHeader(int index);
+    bool sortSamples();
+    // The store's status, when one ran, goes to storeStatus (may be none).
+    int insertSample(double value, quint8 flag, bool store, HUX::Status *storeStatus = nullptr);
+    int deleteSample(int sample, HUX::Status *storeStatus = nullptr);
+    int setDataFromImport(HUXImportStation *import, bool *truncated);
+    HUX::Status setVariableFromImport(int id, const HUXVariable *var, int count,
+                                      const quint8 *flags, const double *values,
+                                      const QStringList &texts, bool hasErrors,
+                                      const double *errorValues, bool hasInfos,
+                                      const QStringList &infos);
+    void setHeaderFromImport(HUXImportStation *import);
+
+    // --- State and buffers, for the back ends --------------------------------
+    HUXCollection *collection() const { return m_collection; }
+    HUXStation *owner() const { return m_owner; }
+    int stationIndex() const { return m_stationIndex; }
+    void setStationIndex(int index) { m_stationIndex = index; }
+    int loadState() const { return m_loadState; }
+    void setLoadState(int state) { m_loadState = state; }
+    qint64 dataOffset() const { return m_dataOffset; }
+    void setDataOffset(qint64 offset) { m_dataOffset = offset; }
+    int valueCount() const { return m_valueCount; }
+    void setValueCount(int n) { m_valueCount = n; }
+    int valueBytes() const { return m_valueBytes; }
+    void setValueBytes(int n) { m_valueBytes = n; }
+    int sampleCount() const { return m_sampleCount; }
+    void setSampleCount(int n) { m_sampleCount = n; }
+    int errorBytes() const { return m_errorBytes; }
+    void setErrorBytes(int n) { m_errorBytes = n; }
+    int infoBytes() const { return m_infoBytes; }
+    void setInfoBytes(int n) { m_infoBytes = n; }
+
+    char *metadataBlock() const { return m_metaBlock; }
+    quint8 *metaFlagBlock() const { return m_metaFlagBlock; }
+    quint32 *countArray() const { return m_countArray; }
+    quint8 *variableFlagArray() const { return m_varFlagArray; }
+
+    RRecordBuffer *metaValueBuffer() { return &m_metaValues; }
+    RRecordBuffer *metaFlagBuffer() { return &m_metaFlags; }
+    RRecordBuffer *dataValueBuffer() { return &m_dataValues; }
+    RRecordBuffer *dataFlagBuffer() { return &m_dataFlags; }
+    RRecordBuffer *errorValueBuffer() { return &m_errorValues; }
+    RRecordBuffer *sampleInfoBuffer() { return &m_sampleInfos; }
+    RRecordBuffer *unfilteredCache() { return &m_unfilteredCache; }
+    RRecordBuffer *filteredCache() { return &m_filteredCache; }
+    RRecordBuffer *errorCache() { return &m_errorCache; }
+    const QBitArray &sampleMask() const { return m_mask; }
+    bool isMaskValid() const { return m_maskValid; }
+
+private:
+    PCollection *backEnd() const;
+    int formatCode() const;
+    int dataVariableCount() const;
+    HUXVariable *dataVariable(int index) const;
+    // Text bytes of a fixed-width field, up to its first zero byte, in the
+    // collection's encoding (Latin-1 for netCDF, else the local 8-bit one).
+    QString fieldText(const char *field, int width) const;
+    void readRoleValue(int role, double *value, quint8 *flag) const;
+    // Takes back a record that a failed setter made itself.
+    static void takeBack(RRecordBuffer &buffer, int id);
+    HUX::Status makeValueRecords(int id, int byteLength, quint8 flagFill, int valueType,
+                                 bool *createdValues, bool *createdFlags);
+    void countValueRecord(const HUXVariable *var, int n, int *v);
+    void setHeaderText(int role, const QString &text, quint8 flag);
+    void setHeaderNumber(int role, double value, quint8 flag);
+
+    HUXCollection *m_collection;
+    int m_stationIndex = -1;
+    int m_loadState = 0;
+    qint64 m_dataOffset = -1;
+    int m_valueCount = 0;
+    int m_valueBytes = 0;
+    int m_sampleCount = 0;
+    int m_errorBytes = 0;
+    int m_infoBytes = 0;
+    QHash<int, int> m_derivedCounts;
+    RRecordBuffer m_filteredCache;
+    char *m_metaBlock = nullptr;
+    quint8 *m_metaFlagBlock = nullptr;
+    quint32 *m_countArray = nullptr;
+    quint8 *m_varFlagArray = nullptr;
+    HUXVariable *m_roleVars[RoleCount] = {};
+    quint8 *m_roleFlags[RoleCount] = {};
+    char *m_roleValues[RoleCount] = {};
+    RRecordBuffer m_sortScratch;
+    HUXStation *m_owner;
+    RRecordBuffer m_metaValues;
+    RRecordBuffer m_metaFlags;
+    RRecordBuffer m_dataValues;
+    RRecordBuffer m_dataFlags;
+    RRecordBuffer m_errorValues;
+    RRecordBuffer m_sampleInfos;
+    RRecordBuffer m_unfilteredCache;
+    RRecordBuffer m_errorCache;
+    HUXSampleFilter m_filter;
+    QBitArray m_mask;
+    bool m_maskValid = false;
+};
+
+#endif

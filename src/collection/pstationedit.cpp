@@ -1,0 +1,1092 @@
+// The write side of the station record: setters, counts and block sizes,
+// sorting, inserting and deleting samples, taking over an import buffer and
+// storing through the back end.
+
+#include "pstation.h"
+
+#include "calendar.h"
+#include "huxcollection.h"
+#include "huximportstation.h"
+#include "huxqualityflagset.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "interpolation.h"
+#include "missingvalues.h"
+#include "pcollection.h"
+#include "platform.h"
+#include "sampleflags.h"
+#include "textutils.h"
+#include "typedvalues.h"
+
+#include <QVector>
+
+#include <cstring>
+
+namespace {
+
+constexpr int ReadWrite = 3;
+
+quint32 readId(const char *p)
+{
+    quint32 id;
+    std::memcpy(&id, p, sizeof id);
+    return id;
+}
+
+void writeId(char *p, quint32 id)
+{
+    std::memcpy(p, &id, sizeof id);
+}
+
+int widthOf(int valueType, int byteLength)
+{
+    return HUXVariable::byteLengthFor(valueType, byteLength);
+}
+
+// The local 8-bit bytes of a text, cut to width - 1 and ended by a zero byte;
+// the rest of the field is zeroed so that no stale bytes follow the text.
+void writeTextField(char *field, int width, const QString &text)
+{
+    std::memset(field, 0, static_cast<size_t>(width));
+    const QByteArray bytes = Platform::toLocal8Bit(text);
+    const int n = qMin(bytes.size(), width - 1);
+    if (n > 0)
+        std::memcpy(field, bytes.constData(), static_cast<size_t>(n));
+}
+
+// Moves the elements after index one place down in a record of n elements.
+void shiftDown(char *record, int elementSize, int n, int index)
+{
+    if (!record || index < 0 || index >= n - 1)
+        return;
+    std::memmove(record + static_cast<size_t>(index) * elementSize,
+                 record + static_cast<size_t>(index + 1) * elementSize,
+                 static_cast<size_t>(n - index - 1) * elementSize);
+}
+
+// Copies an old record of n - 1 elements into a new one of n, leaving the
+// element at p as the new one already holds it.
+void copyAround(char *target, const char *source, int elementSize, int n, int p)
+{
+    if (!target || !source)
+        return;
+    const size_t size = static_cast<size_t>(elementSize);
+    if (p > 0)
+        std::memcpy(target, source, size * p);
+    if (n - 1 - p > 0)
+        std::memcpy(target + size * (p + 1), source + size * p, size * (n - 1 - p));
+}
+
+} // namespace
+
+void PStation::takeBack(RRecordBuffer &buffer, int id)
+{
+    if (buffer.currentRecord() == id)
+        buffer.discardCurrent();
+    else
+        buffer.remove(id);
+}
+
+// --- Making records -------------------------------------------------------------
+
+HUX::Status PStation::allocateValues(int id, int byteLength, quint8 flagFill, int valueType)
+{
+    const int n = m_sampleCount;
+    if (n < 1 || byteLength < 1)
+        return HUX::BadParameter;
+    char *values = m_dataValues.find(id);
+    if (!values) {
+        values = m_dataValues.append(id, n * byteLength);
+        if (!values)
+            return HUX::OutOfMemory;
+        m_valueCount += n;
+        m_valueBytes += n * byteLength;
+    }
+    char *flags = m_dataFlags.find(id);
+    if (!flags) {
+        flags = m_dataFlags.append(id, n);
+        if (!flags) {
+            takeBack(m_dataValues, id);
+            return HUX::OutOfMemory;
+        }
+    }
+    if (flagFill != KeepFlag)
+        std::memset(flags, flagFill, static_cast<size_t>(n));
+    fillMissingValues(values, valueType, byteLength, n);
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::makeValueRecords(int id, int byteLength, quint8 flagFill, int valueType,
+                                       bool *createdValues, bool *createdFlags)
+{
+    const bool hadValues = m_dataValues.find(id) != nullptr;
+    const bool hadFlags = m_dataFlags.find(id) != nullptr;
+    const HUX::Status status = allocateValues(id, byteLength, flagFill, valueType);
+    *createdValues = !hadValues && m_dataValues.find(id);
+    *createdFlags = !hadFlags && m_dataFlags.find(id);
+    return status;
+}
+
+HUX::Status PStation::allocateErrorValues(int id, int byteLength, int valueType)
+{
+    const int n = m_sampleCount;
+    if (n < 1 || byteLength < 1)
+        return HUX::BadParameter;
+    char *errors = m_errorValues.find(id);
+    if (!errors) {
+        errors = m_errorValues.append(id, n * byteLength);
+        if (!errors)
+            return HUX::OutOfMemory;
+        m_errorBytes += n * byteLength;
+    }
+    fillMissingValues(errors, valueType, byteLength, n);
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::allocateSampleInfos(int id)
+{
+    const int n = m_sampleCount;
+    if (n < 1)
+        return HUX::BadParameter;
+    char *infos = m_sampleInfos.find(id);
+    if (!infos) {
+        infos = m_sampleInfos.append(id, 4 * n);
+        if (!infos)
+            return HUX::OutOfMemory;
+        m_infoBytes += 4 * n;
+    }
+    std::memset(infos, 0xFF, 4 * static_cast<size_t>(n));
+    return HUX::NoErr;
+}
+
+void PStation::setVarSampleCount(int id, int count)
+{
+    if (id >= dataVariableCount()) {
+        m_derivedCounts.insert(id, count);
+        return;
+    }
+    if (PCollection *b = backEnd())
+        b->setVarSampleCount(id, static_cast<quint32>(qMax(0, count)), m_countArray);
+}
+
+// --- Numeric values -------------------------------------------------------------
+
+HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value, quint8 flag)
+{
+    if (!var || !var->isNumeric())
+        return HUX::NotImplemented;
+    const int id = var->id();
+    const int type = var->valueType();
+    const int width = widthOf(type, var->byteLength());
+    const bool meta = var->isMetaVariable();
+    int elements = 1;
+    if (meta) {
+        sample = 0;
+    } else {
+        if (m_sampleCount < 1 || sample < 0 || sample >= m_sampleCount)
+            return HUX::BadParameter;
+        elements = m_sampleCount;
+    }
+    RRecordBuffer &values = meta ? m_metaValues : m_dataValues;
+    RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
+
+    bool createdValues = false;
+    bool createdFlags = false;
+    char *record = values.find(id);
+    if (!record) {
+        if (meta)
+            return HUX::VarNotFound;
+        const HUX::Status status =
+            makeValueRecords(id, width, static_cast<quint8>(var->missingValueQualityFlag()),
+                             type, &createdValues, &createdFlags);
+        if (status != HUX::NoErr)
+            return status;
+        record = values.find(id);
+        if (!record)
+            return HUX::VarNotFound;
+    }
+
+    void *element = storedElementPointer(record, type, width, elements, sample);
+    HUX::Status status = HUX::BadParameter;
+    if (element && doublesToStored(element, &value, type, 1))
+        status = HUX::NoErr;
+    // The flag goes in only with the value, so that a failed call changes
+    // nothing that was there.
+    if (status == HUX::NoErr && flag != KeepFlag) {
+        if (char *f = flags.find(id))
+            f[sample] = static_cast<char>(flag);
+    }
+    if (meta)
+        return status;
+
+    if (status == HUX::NoErr) {
+        setVarSampleCount(id, countStoredNonMissing(record, type, width, m_sampleCount));
+        dropCaches();
+    } else {
+        if (createdValues)
+            takeBack(m_dataValues, id);
+        if (createdFlags)
+            takeBack(m_dataFlags, id);
+    }
+    return status;
+}
+
+HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool numeric, bool meta,
+                                int count, const double *values, const quint8 *flags,
+                                quint8 defaultFlag)
+{
+    if (!numeric || meta)
+        return HUX::NotImplemented;
+    if (count < 1 || !values)
+        return HUX::BadParameter;
+    const int oldCount = m_sampleCount;
+    if (count != m_sampleCount) {
+        if (m_sampleCount > 0)
+            return HUX::BadParameter;
+        m_sampleCount = count;
+    }
+    const int n = m_sampleCount;
+    const int width = widthOf(valueType, byteLength);
+
+    bool createdValues = false;
+    bool createdFlags = false;
+    char *record = m_dataValues.find(id);
+    if (!record) {
+        const HUX::Status status =
+            makeValueRecords(id, width, flags ? KeepFlag : defaultFlag, HUXVariable::UNKNOWN,
+                             &createdValues, &createdFlags);
+        if (status != HUX::NoErr) {
+            m_sampleCount = oldCount;
+            return status;
+        }
+        record = m_dataValues.find(id);
+    }
+    if (flags) {
+        if (char *f = m_dataFlags.find(id))
+            std::memcpy(f, flags, static_cast<size_t>(n));
+    }
+    if (record && doublesToStored(record, values, valueType, n)) {
+        setVarSampleCount(id, countStoredNonMissing(record, valueType, width, n));
+        dropCaches();
+        return HUX::NoErr;
+    }
+    if (createdValues)
+        takeBack(m_dataValues, id);
+    if (createdFlags)
+        takeBack(m_dataFlags, id);
+    m_sampleCount = oldCount;
+    return HUX::BadParameter;
+}
+
+// --- Texts --------------------------------------------------------------------
+
+HUX::Status PStation::setTextValue(const HUXVariable *var, int sample, const QString &text,
+                                   quint8 flag, bool replace)
+{
+    if (!var || var->isNumeric())
+        return HUX::NotImplemented;
+    const int type = var->valueType();
+    if (type == HUXVariable::NCSTRING)
+        return HUX::NotImplemented;
+    if (type != HUXVariable::TEXT && type != HUXVariable::INDEXED_TEXT)
+        return HUX::BadParameter;
+    const int id = var->id();
+    const int width = widthOf(type, var->byteLength());
+    const bool meta = var->isMetaVariable();
+    int k = 0;
+    if (meta) {
+        sample = 0;
+    } else {
+        if (m_sampleCount < 1 || sample < 0 || sample >= m_sampleCount)
+            return HUX::BadParameter;
+        k = varSampleCount(id);
+    }
+    RRecordBuffer &values = meta ? m_metaValues : m_dataValues;
+    RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
+
+    char *record = values.find(id);
+    if (!record) {
+        if (meta)
+            return HUX::VarNotFound;
+        bool createdValues = false;
+        bool createdFlags = false;
+        const HUX::Status status =
+            makeValueRecords(id, width, static_cast<quint8>(var->missingValueQualityFlag()),
+                             type, &createdValues, &createdFlags);
+        if (status != HUX::NoErr)
+            return status;
+        record = values.find(id);
+        if (!record)
+            return HUX::VarNotFound;
+        k = 0;
+    }
+    if (width < 1)
+        return HUX::BadParameter;
+    if (flag != KeepFlag) {
+        if (char *f = flags.find(id))
+            f[sample] = static_cast<char>(flag);
+    }
+
+    if (type == HUXVariable::TEXT) {
+        char *field = record + static_cast<size_t>(sample) * width;
+        const bool before = field[0] != 0;
+        writeTextField(field, width, text);
+        const bool after = field[0] != 0;
+        if (before && !after && k > 0)
+            --k;
+        else if (!before && after)
+            ++k;
+    } else {
+        char *field = record + 4 * static_cast<size_t>(sample);
+        const quint32 stored = readId(field);
+        if (stored != NoPoolId && text.isEmpty() && k > 0)
+            --k;
+        else if (stored == NoPoolId && !text.isEmpty())
+            ++k;
+        PCollection *b = backEnd();
+        if (stored == NoPoolId || !replace)
+            writeId(field, b ? static_cast<quint32>(b->insertPoolString(text)) : NoPoolId);
+        else if (b)
+            b->replacePoolString(static_cast<int>(stored), text);
+    }
+    if (!meta)
+        setVarSampleCount(id, k);
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::setTextValues(int id, int valueType, int byteLength, bool numeric,
+                                    bool meta, int count, const QStringList &texts,
+                                    const quint8 *flags, quint8 defaultFlag)
+{
+    if (numeric || meta)
+        return HUX::NotImplemented;
+    if (count < 1 || texts.size() < count)
+        return HUX::BadParameter;
+    if (valueType == HUXVariable::NCSTRING)
+        return HUX::NotImplemented;
+    if (valueType != HUXVariable::TEXT && valueType != HUXVariable::INDEXED_TEXT)
+        return HUX::BadParameter;
+    const int width = widthOf(valueType, byteLength);
+    if (width < 1)
+        return HUX::BadParameter;
+    const int oldCount = m_sampleCount;
+    if (count != m_sampleCount) {
+        if (m_sampleCount > 0)
+            return HUX::BadParameter;
+        m_sampleCount = count;
+    }
+    const int n = m_sampleCount;
+
+    char *record = m_dataValues.find(id);
+    if (!record) {
+        bool createdValues = false;
+        bool createdFlags = false;
+        const HUX::Status status =
+            makeValueRecords(id, width, flags ? KeepFlag : defaultFlag, HUXVariable::UNKNOWN,
+                             &createdValues, &createdFlags);
+        if (status != HUX::NoErr) {
+            m_sampleCount = oldCount;
+            return status;
+        }
+        record = m_dataValues.find(id);
+        if (!record) {
+            m_sampleCount = oldCount;
+            return HUX::VarNotFound;
+        }
+    }
+    if (flags) {
+        if (char *f = m_dataFlags.find(id))
+            std::memcpy(f, flags, static_cast<size_t>(n));
+    }
+    PCollection *b = backEnd();
+    for (int i = 0; i < n; ++i) {
+        if (valueType == HUXVariable::TEXT)
+            writeTextField(record + static_cast<size_t>(i) * width, width, texts.at(i));
+        else
+            writeId(record + 4 * static_cast<size_t>(i),
+                    b ? static_cast<quint32>(b->insertPoolString(texts.at(i))) : NoPoolId);
+    }
+    setVarSampleCount(id, countStoredNonMissing(record, valueType, width, n));
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::setIndexedTextId(const HUXVariable *var, int sample, quint32 poolId,
+                                       quint8 flag)
+{
+    if (!var || var->valueType() != HUXVariable::INDEXED_TEXT)
+        return HUX::NotImplemented;
+    const int id = var->id();
+    const bool meta = var->isMetaVariable();
+    int k = 0;
+    if (meta) {
+        sample = 0;
+    } else {
+        if (m_sampleCount < 1 || sample < 0 || sample >= m_sampleCount)
+            return HUX::BadParameter;
+        k = varSampleCount(id);
+    }
+    RRecordBuffer &values = meta ? m_metaValues : m_dataValues;
+    RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
+
+    char *record = values.find(id);
+    if (!record) {
+        if (meta)
+            return HUX::VarNotFound;
+        bool createdValues = false;
+        bool createdFlags = false;
+        const HUX::Status status = makeValueRecords(
+            id, 4, static_cast<quint8>(var->missingValueQualityFlag()), HUXVariable::INDEXED_TEXT,
+            &createdValues, &createdFlags);
+        if (status != HUX::NoErr)
+            return status;
+        record = values.find(id);
+        if (!record)
+            return HUX::VarNotFound;
+        k = 0;
+    }
+    if (flag != KeepFlag) {
+        if (char *f = flags.find(id))
+            f[sample] = static_cast<char>(flag);
+    }
+    char *field = record + 4 * static_cast<size_t>(sample);
+    const quint32 stored = readId(field);
+    if (!meta && stored != NoPoolId && poolId == NoPoolId && k > 0) {
+        writeId(field, NoPoolId);
+        setVarSampleCount(id, k - 1);
+        return HUX::NoErr;
+    }
+    if (stored == NoPoolId && poolId != NoPoolId)
+        ++k;
+    writeId(field, poolId);
+    if (!meta)
+        setVarSampleCount(id, k);
+    return HUX::NoErr;
+}
+
+// --- Error values and sample infos ----------------------------------------------
+
+HUX::Status PStation::setErrorValue(const HUXVariable *var, int sample, double value)
+{
+    if (!var || !var->isNumeric() || var->isMetaVariable())
+        return HUX::NotImplemented;
+    const int n = m_sampleCount;
+    if (sample < 0 || sample >= n)
+        return HUX::BadParameter;
+    const int id = var->id();
+    const int type = var->valueType();
+    const int width = widthOf(type, var->byteLength());
+
+    bool created = false;
+    char *record = m_errorValues.find(id);
+    if (!record) {
+        const HUX::Status status = allocateErrorValues(id, width, type);
+        if (status != HUX::NoErr)
+            return status;
+        record = m_errorValues.find(id);
+        created = true;
+        if (!record)
+            return HUX::VarNotFound;
+    }
+    void *element = storedElementPointer(record, type, width, n, sample);
+    const HUX::Status status = element && doublesToStored(element, &value, type, 1)
+                                   ? HUX::NoErr
+                                   : HUX::BadParameter;
+    const int k = countStoredNonMissing(record, type, width, n);
+    if (PCollection *b = backEnd())
+        b->setHasErrorValues(id, k >= 1, m_varFlagArray);
+    if (k == 0) {
+        if (created)
+            takeBack(m_errorValues, id);
+        else
+            m_errorValues.remove(id);
+        m_errorBytes -= width * n;
+    }
+    m_errorCache.clear();
+    return status;
+}
+
+HUX::Status PStation::setErrorValues(int id, int valueType, int byteLength, bool numeric,
+                                     bool meta, int count, const double *values)
+{
+    if (!numeric || meta)
+        return HUX::NotImplemented;
+    const int n = m_sampleCount;
+    if (count < 1 || count != n || !values)
+        return HUX::BadParameter;
+    const int width = widthOf(valueType, byteLength);
+
+    bool created = false;
+    char *record = m_errorValues.find(id);
+    if (!record) {
+        const HUX::Status status = allocateErrorValues(id, width, valueType);
+        if (status != HUX::NoErr)
+            return status;
+        record = m_errorValues.find(id);
+        created = true;
+        if (!record)
+            return HUX::VarNotFound;
+    }
+    doublesToStored(record, values, valueType, n);
+    // Counted as stored: a value the type cannot hold is kept as missing.
+    const int k = countStoredNonMissing(record, valueType, width, n);
+    if (PCollection *b = backEnd())
+        b->setHasErrorValues(id, k >= 1, m_varFlagArray);
+    if (k == 0) {
+        if (created)
+            takeBack(m_errorValues, id);
+        else
+            m_errorValues.remove(id);
+        m_errorBytes -= width * n;
+    }
+    dropCaches();
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::setSampleInfo(const HUXVariable *var, int sample, const QString &text,
+                                    bool replace)
+{
+    if (!var || var->isMetaVariable())
+        return HUX::NotImplemented;
+    const int n = m_sampleCount;
+    const int id = var->id();
+    if (sample < 0 || sample >= n || varSampleCount(id) < 1)
+        return HUX::BadParameter;
+
+    bool created = false;
+    char *record = m_sampleInfos.find(id);
+    if (!record) {
+        const HUX::Status status = allocateSampleInfos(id);
+        if (status != HUX::NoErr)
+            return status;
+        record = m_sampleInfos.find(id);
+        created = true;
+        if (!record)
+            return HUX::VarNotFound;
+    }
+    PCollection *b = backEnd();
+    char *entry = record + 4 * static_cast<size_t>(sample);
+    const quint32 stored = readId(entry);
+    if (stored == NoPoolId || !replace)
+        writeId(entry, b ? static_cast<quint32>(b->insertPoolString(text)) : NoPoolId);
+    else if (b)
+        b->replacePoolString(static_cast<int>(stored), text);
+
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (readId(record + 4 * static_cast<size_t>(i)) != NoPoolId)
+            ++k;
+    }
+    if (b)
+        b->setHasSampleInfos(id, k != 0, m_varFlagArray);
+    if (k == 0) {
+        if (created)
+            takeBack(m_sampleInfos, id);
+        else
+            m_sampleInfos.remove(id);
+        m_infoBytes -= 4 * n;
+    }
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::setSampleInfos(int id, bool meta, int count, const QStringList &texts)
+{
+    if (meta)
+        return HUX::NotImplemented;
+    const int n = m_sampleCount;
+    if (count < 1 || count != n || texts.size() < count)
+        return HUX::BadParameter;
+
+    bool created = false;
+    char *record = m_sampleInfos.find(id);
+    if (!record) {
+        const HUX::Status status = allocateSampleInfos(id);
+        if (status != HUX::NoErr)
+            return status;
+        record = m_sampleInfos.find(id);
+        created = true;
+        if (!record)
+            return HUX::VarNotFound;
+    }
+    PCollection *b = backEnd();
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const quint32 poolId = b ? static_cast<quint32>(b->insertPoolString(texts.at(i))) : NoPoolId;
+        writeId(record + 4 * static_cast<size_t>(i), poolId);
+        if (poolId != NoPoolId)
+            ++k;
+    }
+    if (b)
+        b->setHasSampleInfos(id, k != 0, m_varFlagArray);
+    if (k == 0) {
+        if (created)
+            takeBack(m_sampleInfos, id);
+        else
+            m_sampleInfos.remove(id);
+        m_infoBytes -= 4 * n;
+    }
+    return HUX::NoErr;
+}
+
+// --- Counts, flags and storing ----------------------------------------------------
+
+void PStation::countValueRecord(const HUXVariable *var, int n, int *v)
+{
+    const int id = var->id();
+    const int width = widthOf(var->valueType(), var->byteLength());
+    const char *record = m_dataValues.find(id);
+    const int k = record ? countStoredNonMissing(record, var->valueType(), width, n) : 0;
+    if (k > 0) {
+        setVarSampleCount(id, k);
+        m_valueCount += n;
+        m_valueBytes += n * width;
+        ++*v;
+    } else {
+        setVarSampleCount(id, 0);
+    }
+}
+
+int PStation::recount()
+{
+    m_valueCount = 0;
+    m_valueBytes = 0;
+    m_errorBytes = 0;
+    m_infoBytes = 0;
+    int v = 0;
+    PCollection *b = backEnd();
+    const int vars = dataVariableCount();
+    const int n = m_sampleCount;
+    for (int j = 0; j < vars; ++j) {
+        const HUXVariable *var = dataVariable(j);
+        if (!var)
+            continue;
+        const int before = v;
+        countValueRecord(var, n, &v);
+        if (v == before)
+            continue;
+        const int id = var->id();
+        const int width = widthOf(var->valueType(), var->byteLength());
+        const bool errors = m_errorValues.find(id) != nullptr;
+        if (errors)
+            m_errorBytes += n * width;
+        if (b)
+            b->setHasErrorValues(id, errors, m_varFlagArray);
+        const bool infos = m_sampleInfos.find(id) != nullptr;
+        if (infos)
+            m_infoBytes += 4 * n;
+        if (b)
+            b->setHasSampleInfos(id, infos, m_varFlagArray);
+    }
+
+    // The generic format holds fewer than 20000 samples and 100000 values.
+    if (formatCode() == PCollection::GenericFormat && (m_valueCount >= 100000 || n >= 20000)) {
+        // With no variable holding values there is nothing to share out; the
+        // station is only cut to the sample limit.
+        m_sampleCount = v > 0 ? qMin(99999 / v, 19999) : 19999;
+        m_valueCount = 0;
+        m_valueBytes = 0;
+        int again = 0;
+        for (int j = 0; j < vars; ++j) {
+            if (const HUXVariable *var = dataVariable(j))
+                countValueRecord(var, m_sampleCount, &again);
+        }
+    }
+    return m_valueBytes;
+}
+
+void PStation::normalizeFlags()
+{
+    const int vars = dataVariableCount();
+    for (int j = 0; j < vars; ++j) {
+        const HUXVariable *var = dataVariable(j);
+        if (!var)
+            continue;
+        const char *values = m_dataValues.find(var->id());
+        char *flags = m_dataFlags.find(var->id());
+        if (!values || !flags)
+            continue;
+        normalizeSampleFlags(reinterpret_cast<quint8 *>(flags), *var->qualityFlagSet(), values,
+                             var->valueType(), widthOf(var->valueType(), var->byteLength()),
+                             m_sampleCount);
+    }
+}
+
+HUX::Status PStation::store(int index, bool validate)
+{
+    PCollection *b = backEnd();
+    if (!b || b->effectiveAccessMode() != ReadWrite)
+        return HUX::CollWriteErr;
+    if (m_sampleCount < 1 || m_valueCount == 0)
+        return HUX::InvalidStationData;
+    recount();
+    normalizeFlags();
+    const HUX::Status status = b->storeStation(&index, m_owner, validate);
+    if (status != HUX::NoErr)
+        return status;
+    m_stationIndex = index;
+    m_loadState = HeaderLoaded | DataLoaded;
+    return HUX::NoErr;
+}
+
+HUX::Status PStation::writeHeader(int index)
+{
+    PCollection *b = backEnd();
+    if (!b || b->effectiveAccessMode() != ReadWrite)
+        return HUX::CollWriteErr;
+    if (index < 0 || index >= b->stationCount())
+        return HUX::StatIDOutOfRange;
+    return b->writeStationRecord(index, m_owner, m_dataOffset);
+}
+
+// --- Sorting, inserting and deleting samples ------------------------------------
+
+bool PStation::sortSamples()
+{
+    const HUXVariable *primary = m_collection ? m_collection->primaryVariable() : nullptr;
+    const double *cached = varValues(primary, false);
+    if (!cached)
+        return false;
+    const int n = m_sampleCount;
+
+    m_sortScratch.clear();
+    int *order = reinterpret_cast<int *>(m_sortScratch.allocateSingle(4 * n));
+    // Sorted on a copy: the cached array must keep its missing values and
+    // goes anyway once the samples have moved.
+    QVector<double> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = cached[i] == HUX::MissingValue ? 1e10 : cached[i];
+    if (order)
+        indexSort(n, keys.constData(), order);
+
+    bool result = true;
+    const int vars = dataVariableCount();
+    for (int j = 0; j < vars; ++j) {
+        const HUXVariable *var = dataVariable(j);
+        if (!var || varSampleCount(var->id()) == 0)
+            continue;
+        if (!order || m_sortScratch.recordLength(-1) <= 0) {
+            result = false;
+            continue;
+        }
+        const int id = var->id();
+        const int type = var->valueType();
+        const int width = widthOf(type, var->byteLength());
+        if (char *values = m_dataValues.find(id))
+            reorderStoredValues(values, type, reinterpret_cast<quint8 *>(m_dataFlags.find(id)), n,
+                                width, order);
+        if (char *errors = m_errorValues.find(id))
+            reorderStoredValues(errors, type, nullptr, n, width, order);
+        if (char *infos = m_sampleInfos.find(id))
+            reorderStoredValues(infos, HUXVariable::UNSIGNED_INTEGER, nullptr, n, 4, order);
+    }
+    if (order && m_dataFlags.recordLength(ExtraFlagRecord) >= n)
+        reorderStoredValues(m_dataFlags.find(ExtraFlagRecord), HUXVariable::BYTE, nullptr, n, 1,
+                            order);
+    dropCaches();
+    return result;
+}
+
+int PStation::insertSample(double value, quint8 flag, bool storeIt, HUX::Status *storeStatus)
+{
+    if (!(m_loadState & DataLoaded) && readData(m_stationIndex) != HUX::NoErr)
+        return -1;
+    HUXVariable *primary = m_collection ? m_collection->primaryVariable() : nullptr;
+    if (!primary)
+        return -1;
+    const double *values = m_owner->varValues(primary, false);
+    if (!values)
+        return -1;
+    const int oldN = m_sampleCount;
+    int p = oldN;
+    for (int i = 0; i < oldN; ++i) {
+        if (values[i] > value) {
+            p = i;
+            break;
+        }
+    }
+
+    const RRecordBuffer oldValues(m_dataValues);
+    const RRecordBuffer oldFlags(m_dataFlags);
+    const RRecordBuffer oldErrors(m_errorValues);
+    const RRecordBuffer oldInfos(m_sampleInfos);
+    m_dataValues.clear();
+    m_dataFlags.clear();
+    m_errorValues.clear();
+    m_sampleInfos.clear();
+    m_valueCount = 0;
+    m_valueBytes = 0;
+    m_errorBytes = 0;
+    m_infoBytes = 0;
+    const int n = oldN + 1;
+    m_sampleCount = n;
+
+    const int vars = dataVariableCount();
+    for (int j = 0; j < vars; ++j) {
+        const HUXVariable *var = dataVariable(j);
+        if (!var)
+            continue;
+        const int id = var->id();
+        const char *sourceValues = oldValues.find(id);
+        const char *sourceFlags = oldFlags.find(id);
+        if (!sourceValues || !sourceFlags)
+            continue;
+        const int type = var->valueType();
+        const int width = widthOf(type, var->byteLength());
+        if (allocateValues(id, width, static_cast<quint8>(var->missingValueQualityFlag()), type)
+            != HUX::NoErr)
+            continue;
+        copyAround(m_dataValues.find(id), sourceValues, width, n, p);
+        copyAround(m_dataFlags.find(id), sourceFlags, 1, n, p);
+        if (const char *errors = oldErrors.find(id)) {
+            if (allocateErrorValues(id, width, type) == HUX::NoErr)
+                copyAround(m_errorValues.find(id), errors, width, n, p);
+        }
+        if (const char *infos = oldInfos.find(id)) {
+            if (allocateSampleInfos(id) == HUX::NoErr)
+                copyAround(m_sampleInfos.find(id), infos, 4, n, p);
+        }
+    }
+    setValue(primary, p, value, flag);
+
+    if (char *sampleFlags = m_dataFlags.append(ExtraFlagRecord, n)) {
+        const quint8 fill = m_collection->sampleQualityFlagSet()
+                                ? static_cast<quint8>(m_collection->sampleQualityFlagSet()->defaultFlag(false))
+                                : '1';
+        std::memset(sampleFlags, fill, static_cast<size_t>(n));
+        // A station built in memory may hold no sample-level flags; its samples
+        // then all get the default flag.
+        if (oldFlags.recordLength(ExtraFlagRecord) >= oldN)
+            copyAround(sampleFlags, oldFlags.find(ExtraFlagRecord), 1, n, p);
+    }
+    dropCaches();
+
+    if (storeIt) {
+        const HUX::Status status = store(m_stationIndex, true);
+        if (storeStatus)
+            *storeStatus = status;
+    }
+    return p;
+}
+
+int PStation::deleteSample(int sample, HUX::Status *storeStatus)
+{
+    if (!(m_loadState & DataLoaded) && readData(m_stationIndex) != HUX::NoErr)
+        return -1;
+    const int oldN = m_sampleCount;
+    if (oldN < 2 || sample < 0 || sample >= oldN)
+        return -1;
+    m_sampleCount = oldN - 1;
+
+    const int vars = dataVariableCount();
+    for (int j = 0; j < vars; ++j) {
+        const HUXVariable *var = dataVariable(j);
+        if (!var)
+            continue;
+        const int id = var->id();
+        char *values = m_dataValues.find(id);
+        char *flags = m_dataFlags.find(id);
+        if (!values || !flags)
+            continue;
+        const int width = widthOf(var->valueType(), var->byteLength());
+        shiftDown(values, width, oldN, sample);
+        shiftDown(flags, 1, oldN, sample);
+        // Error values and infos move whenever they are there: their byte
+        // totals are only known after a recount, and a record left in place
+        // would pair each error with the wrong sample.
+        shiftDown(m_errorValues.find(id), width, oldN, sample);
+        shiftDown(m_sampleInfos.find(id), 4, oldN, sample);
+        --m_valueCount;
+    }
+    if (m_dataFlags.recordLength(ExtraFlagRecord) >= oldN)
+        shiftDown(m_dataFlags.find(ExtraFlagRecord), 1, oldN, sample);
+    dropCaches();
+
+    const HUX::Status status = store(m_stationIndex, true);
+    if (storeStatus)
+        *storeStatus = status;
+    return qMax(sample - 1, 0);
+}
+
+// --- Taking over an import station ------------------------------------------------
+
+int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
+{
+    bool cut = false;
+    int total = 0;
+    if (import && m_collection) {
+        const bool generic = formatCode() == PCollection::GenericFormat;
+        const qint64 limit = generic ? 100000 : 2147483646;
+        int m = import->sampleCount();
+        if (generic && m >= 20000) {
+            m = 19999;
+            cut = true;
+        }
+        const int vars = dataVariableCount();
+        for (int j = 0; j < vars; ++j) {
+            const HUXVariable *var = m_collection->variable(j);
+            if (!var || !import->isActiveColumn(j))
+                continue;
+            const HUXImportStation::Column &column = import->column(j);
+            if (qMin(m, column.count) <= 0)
+                continue;
+            if (static_cast<qint64>(m) + total >= limit) {
+                cut = true;
+                continue;
+            }
+            // The reader may have filled a column short of the station's
+            // sample count; the missing tail reads as missing values.
+            QVector<quint8> flags = column.flags;
+            while (flags.size() < m)
+                flags.append(static_cast<quint8>(var->missingValueQualityFlag()));
+            QVector<double> values = column.values;
+            while (values.size() < m)
+                values.append(HUX::MissingValue);
+            QStringList texts = column.texts;
+            while (texts.size() < m)
+                texts.append(QString());
+            const bool errors = column.hasErrors && column.errors.size() >= m;
+            const HUX::Status status = setVariableFromImport(
+                var->id(), var, m, flags.constData(), values.constData(), texts, errors,
+                errors ? column.errors.constData() : nullptr, column.hasInfos, column.infos);
+            // Only what the station took counts as taken.
+            if (status == HUX::NoErr)
+                total += m;
+        }
+    }
+    if (truncated)
+        *truncated = cut;
+    return total;
+}
+
+HUX::Status PStation::setVariableFromImport(int id, const HUXVariable *var, int count,
+                                            const quint8 *flags, const double *values,
+                                            const QStringList &texts, bool hasErrors,
+                                            const double *errorValues, bool hasInfos,
+                                            const QStringList &infos)
+{
+    if (!var)
+        return HUX::BadParameter;
+    const int m = count;
+    const int type = var->valueType();
+    const int width = widthOf(type, var->byteLength());
+    const bool meta = var->isMetaVariable();
+    const quint8 defaultFlag = static_cast<quint8>(var->defaultQualityFlag());
+    PCollection *b = backEnd();
+    HUX::Status status;
+    if (var->isNumeric()) {
+        status = setValues(id, type, var->byteLength(), true, meta, m, values, flags, defaultFlag);
+        if (hasErrors && !meta && m >= 1 && m == m_sampleCount && errorValues) {
+            const int k = countNonMissing(errorValues, m);
+            char *record = m_errorValues.find(id);
+            if (!record && allocateErrorValues(id, width, type) == HUX::NoErr)
+                record = m_errorValues.find(id);
+            if (record) {
+                doublesToStored(record, errorValues, type, m);
+                if (b)
+                    b->setHasErrorValues(id, k >= 1, m_varFlagArray);
+                if (k == 0) {
+                    m_errorValues.remove(id);
+                    m_errorBytes -= m * width;
+                }
+                dropCaches();
+            }
+        }
+    } else {
+        status = setTextValues(id, type, var->byteLength(), false, meta, m, texts, flags,
+                               defaultFlag);
+    }
+
+    const int n = m_sampleCount;
+    if (hasInfos && !meta && m >= 1 && m == n && infos.size() >= m) {
+        char *record = m_sampleInfos.find(id);
+        if (!record && allocateSampleInfos(id) == HUX::NoErr)
+            record = m_sampleInfos.find(id);
+        if (record) {
+            int k = 0;
+            for (int i = 0; i < m; ++i) {
+                const quint32 poolId =
+                    b ? static_cast<quint32>(b->insertPoolString(infos.at(i))) : NoPoolId;
+                writeId(record + 4 * static_cast<size_t>(i), poolId);
+                if (!infos.at(i).isEmpty())
+                    ++k;
+            }
+            if (b)
+                b->setHasSampleInfos(id, k != 0, m_varFlagArray);
+            if (k == 0) {
+                m_sampleInfos.remove(id);
+                m_infoBytes -= 4 * n;
+            }
+        }
+    }
+    return status;
+}
+
+void PStation::setHeaderText(int role, const QString &text, quint8 flag)
+{
+    if (HUXVariable *var = m_roleVars[role])
+        setTextValue(var, 0, text, flag, false);
+}
+
+void PStation::setHeaderNumber(int role, double value, quint8 flag)
+{
+    if (HUXVariable *var = m_roleVars[role])
+        setValue(var, 0, value, flag);
+}
+
+void PStation::setHeaderFromImport(HUXImportStation *import)
+{
+    if (!m_collection || !import)
+        return;
+    HUXImportStation::HeaderFields &h = import->header();
+
+    // A carry into a missing field would turn it into a number near -1e10;
+    // missing fields stay missing.
+    double *fields[] = {&h.year, &h.month, &h.day, &h.hour, &h.minute, &h.second};
+    bool missing[6];
+    for (int i = 0; i < 6; ++i)
+        missing[i] = *fields[i] == HUX::MissingValue;
+    normalizeDateTime(h.year, h.month, h.day, h.hour, h.minute, h.second);
+    for (int i = 0; i < 6; ++i) {
+        if (missing[i])
+            *fields[i] = HUX::MissingValue;
+    }
+
+    // Each header value goes to the meta variable of its role, wherever the
+    // collection's format puts it in the meta list.
+    setHeaderText(CruiseRole, h.cruise, h.flags[HUXImportStation::CruiseFlag]);
+    setHeaderText(StationRole, h.station, h.flags[HUXImportStation::StationFlag]);
+    setHeaderText(TypeRole, h.type, h.flags[HUXImportStation::TypeFlag]);
+    setHeaderNumber(LongitudeRole, h.longitude, h.flags[HUXImportStation::LongitudeFlag]);
+    setHeaderNumber(LatitudeRole, h.latitude, h.flags[HUXImportStation::LatitudeFlag]);
+    setHeaderNumber(YearRole, h.year, h.flags[HUXImportStation::YearFlag]);
+    setHeaderNumber(MonthRole, h.month, h.flags[HUXImportStation::MonthFlag]);
+    setHeaderNumber(DayRole, h.day, h.flags[HUXImportStation::DayFlag]);
+    setHeaderNumber(HourRole, h.hour, h.flags[HUXImportStation::HourFlag]);
+    setHeaderNumber(MinuteRole, h.minute, h.flags[HUXImportStation::MinuteFlag]);
+    setHeaderNumber(SecondRole, h.second, h.flags[HUXImportStation::SecondFlag]);
+
+    const int metaCount = m_collection->metaVariableCount();
+    for (int j = 0; j < metaCount; ++j) {
+        HUXVariable *var = m_collection->metaVariable(j);
+        if (!var)
+            continue;
+        bool header = false;
+        for (int r = CruiseRole; r <= SecondRole; ++r)
+            header = header || m_roleVars[r] == var;
+        if (header)
+            continue;
+        const quint8 flag = import->metaFlag(j);
+        if (var->isNumeric()) {
+            // Accession numbers are the collection's to give.
+            const double value = var->varType() == HUXVariable::METAACCESSIONNUMBER
+                                     ? HUX::MissingValue
+                                     : toDoubleOr(import->metaText(j), HUX::MissingValue);
+            setValue(var, 0, value, flag);
+        } else {
+            const int poolId = import->metaPoolId(j);
+            if (poolId != -2 && var->valueType() == HUXVariable::INDEXED_TEXT)
+                setIndexedTextId(var, 0, static_cast<quint32>(poolId), flag);
+            else
+                setTextValue(var, 0, import->metaText(j), flag, false);
+        }
+    }
+}
