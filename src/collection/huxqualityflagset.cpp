@@ -325,6 +325,11 @@ int HUXQualityFlagSet::id() const
     return d->id;
 }
 
+QString HUXQualityFlagSet::title() const
+{
+    return d->title;
+}
+
 int HUXQualityFlagSet::flagCount() const
 {
     return d->texts.size();

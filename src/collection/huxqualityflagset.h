@@ -51,6 +51,8 @@ public:
     bool operator!=(int id) const { return !(*this == id); }
 
     int id() const;
+    // "GTSPP - GTSPP quality codes" and the like.
+    QString title() const;
     int flagCount() const;
 
     // Own code of the flag at index; the default flag's code out of range.
