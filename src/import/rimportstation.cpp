@@ -1,0 +1,575 @@
+#include "rimportstation.h"
+
+#include "calendar.h"
+#include "geodesy.h"
+#include "huxqualityflagset.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "missingvalues.h"
+#include "rdatetime.h"
+#include "rmessagelog.h"
+#include "rvarassociation.h"
+
+#include <QByteArray>
+#include <QLocale>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+typedef HUXVariable V;
+
+const HUXImportStation::Column emptyColumn;
+
+bool present(double v)
+{
+    return v != HUX::MissingValue;
+}
+
+double intOrMissing(int v, double missingValue)
+{
+    return v == HUX::MissingInt ? missingValue : static_cast<double>(v);
+}
+
+int truncated(double v)
+{
+    return static_cast<int>(v);
+}
+
+// The number at the start of a text, the way "%lg" reads one; the fallback
+// when there is none or it is not finite.
+double leadingNumber(const QString &text, double fallback)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    if (bytes.isEmpty())
+        return fallback;
+    char *end = nullptr;
+    const double v = std::strtod(bytes.constData(), &end);
+    if (end == bytes.constData() || !std::isfinite(v))
+        return fallback;
+    return v;
+}
+
+quint8 schemeDefault(const HUXVariable *var)
+{
+    return var ? static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false)) : '1';
+}
+
+// The header's fields of the mandatory meta kinds, with their flag slots.
+struct HeaderSlot
+{
+    int varType;
+    int flag;
+};
+
+const HeaderSlot headerSlots[] = {
+    {V::METALOCALCDIID, HUXImportStation::LocalCdiIdFlag},
+    {V::METACRUISE, HUXImportStation::CruiseFlag},
+    {V::METASTATION, HUXImportStation::StationFlag},
+    {V::METATYPE, HUXImportStation::TypeFlag},
+    {V::METALONGITUDE, HUXImportStation::LongitudeFlag},
+    {V::METALATITUDE, HUXImportStation::LatitudeFlag},
+    {V::METAYEAR, HUXImportStation::YearFlag},
+    {V::METAMONTH, HUXImportStation::MonthFlag},
+    {V::METADAY, HUXImportStation::DayFlag},
+    {V::METAHOUR, HUXImportStation::HourFlag},
+    {V::METAMINUTE, HUXImportStation::MinuteFlag},
+    {V::METASECOND, HUXImportStation::SecondFlag},
+};
+
+bool isHeaderRole(int varType)
+{
+    return varType >= V::METACRUISE && varType <= V::METASECOND;
+}
+
+QString messageStart(int line, const QString &name)
+{
+    QString text = QLatin1Char('\t') + name;
+    if (line > -1)
+        text += QStringLiteral(" (line=%1)").arg(line);
+    return text;
+}
+
+} // namespace
+
+// --- Header ----------------------------------------------------------------------
+
+RImportStation::Header::Header(const HUXVariableSet *set)
+{
+    setVariableSet(set);
+}
+
+void RImportStation::Header::setVariableSet(const HUXVariableSet *set)
+{
+    variableSet = set;
+    // Each default comes from the meta variable of the field's kind, so that
+    // a collection whose meta variables stand in another order gets the
+    // right ones.
+    for (const HeaderSlot &slot : headerSlots)
+        defaultFlags[slot.flag] = set ? schemeDefault(set->metaVariableOfType(slot.varType)) : '1';
+    reset();
+}
+
+void RImportStation::Header::reset()
+{
+    localCdiId.clear();
+    cruise.clear();
+    station.clear();
+    type.clear();
+    for (int i = LocalCdiIdFlag; i <= TypeFlag; ++i)
+        flags[i] = defaultFlags[i];
+    resetNumbers();
+}
+
+void RImportStation::Header::resetNumbers()
+{
+    year = month = day = hour = minute = second = HUX::MissingValue;
+    longitude = latitude = HUX::MissingValue;
+    for (int i = LongitudeFlag; i <= SecondFlag; ++i)
+        flags[i] = defaultFlags[i];
+}
+
+bool RImportStation::Header::hasDate() const
+{
+    return present(year) && present(month) && present(day);
+}
+
+bool RImportStation::Header::hasTime() const
+{
+    return present(hour) && present(minute);
+}
+
+double RImportStation::Header::dayNumber(bool *withTime) const
+{
+    if (withTime)
+        *withTime = false;
+    if (!hasDate())
+        return HUX::MissingValue;
+    double d = absoluteDay(truncated(year), truncated(month), truncated(day));
+    if (hasTime()) {
+        d += dayFraction(truncated(hour), truncated(minute), present(second) ? second : 0.0);
+        if (withTime)
+            *withTime = true;
+    }
+    return d;
+}
+
+void RImportStation::Header::setField(int varType, const QString &text, quint8 flag,
+                                      const RVarAssociation *association)
+{
+    auto number = [&](int kind) {
+        return convertMetaText(text, kind, association, false, HUX::MissingValue);
+    };
+    switch (varType) {
+    case V::METACRUISE:
+        cruise = text;
+        flags[CruiseFlag] = flag;
+        break;
+    case V::METASTATION:
+        station = text;
+        flags[StationFlag] = flag;
+        break;
+    case V::METATYPE:
+        type = text;
+        flags[TypeFlag] = flag;
+        break;
+    case V::METALONGITUDE:
+        longitude = number(varType);
+        shiftEasternLongitudes(&longitude, 1);
+        flags[LongitudeFlag] = flag;
+        break;
+    case V::METALATITUDE:
+        latitude = number(varType);
+        flags[LatitudeFlag] = flag;
+        break;
+    case V::METADAY:
+        day = number(varType);
+        flags[DayFlag] = flag;
+        break;
+    case V::METAMINUTE:
+        minute = number(varType);
+        flags[MinuteFlag] = flag;
+        break;
+    case V::METAMONTH:
+        month = number(varType);
+        flags[MonthFlag] = flag;
+        break;
+    case V::METAHOUR:
+        hour = number(varType);
+        flags[HourFlag] = flag;
+        break;
+    case V::METAYEAR:
+        year = number(varType);
+        flags[YearFlag] = flag;
+        break;
+    case V::METASECOND:
+        second = number(varType);
+        flags[SecondFlag] = flag;
+        break;
+    case V::METALOCALCDIID:
+        localCdiId = text;
+        flags[LocalCdiIdFlag] = flag;
+        break;
+    default:
+        break;
+    }
+}
+
+int RImportStation::Header::validate(RMessageLog *log, int line, const QString &name)
+{
+    const bool timeGiven = hasTime();
+    if (hasDate() && timeGiven) {
+        if (minute == 60.0) {
+            hour += 1.0;
+            minute = 0.0;
+        }
+        if (hour >= 24.0) {
+            int y, m, d;
+            dateFromAbsoluteDay(absoluteDay(truncated(year), truncated(month), truncated(day)) + 1,
+                                y, m, d);
+            year = y;
+            month = m;
+            day = d;
+            hour -= 24.0;
+        }
+    }
+    if (timeGiven) {
+        const bool badHour = hour < 0.0 || hour > 23.0;
+        const bool badMinute = minute < 0.0 || minute > 59.0;
+        if (badHour || badMinute) {
+            QString text = messageStart(line, name)
+                           + QStringLiteral(": invalid time %1:%2 (hh:mm).")
+                                 .arg(truncated(hour))
+                                 .arg(truncated(minute));
+            if (badHour) {
+                hour = HUX::MissingValue;
+                text += QStringLiteral(" hh set to missing value.");
+            }
+            if (badMinute) {
+                minute = HUX::MissingValue;
+                text += QStringLiteral(" mm set to missing value.");
+            }
+            if (log)
+                log->addError(text);
+        }
+    }
+    if (hasDate()) {
+        const bool badMonth = month < 1.0 || month > 12.0;
+        const int n = daysInMonth(truncated(year), truncated(month));
+        const bool badDay = day < 1.0 || day > n;
+        if (badMonth || badDay) {
+            QString text = messageStart(line, name)
+                           + QStringLiteral(": invalid date %1-%2-%3 (yyyy-mm-dd).")
+                                 .arg(truncated(year))
+                                 .arg(truncated(month))
+                                 .arg(truncated(day));
+            if (badMonth) {
+                month = HUX::MissingValue;
+                text += QStringLiteral(" mm set to missing value.");
+            }
+            if (badDay) {
+                day = HUX::MissingValue;
+                text += QStringLiteral(" dd set to missing value.");
+            }
+            if (log)
+                log->addError(text);
+        }
+    }
+    const bool valid = longitude >= -360.0 && longitude <= 360.0 && latitude >= -90.0
+                       && latitude <= 90.0;
+    if (!valid) {
+        if (log)
+            log->addError(messageStart(line, name)
+                          + QStringLiteral(": invalid position %1/%2 (lon/lat). Station not used.")
+                                .arg(QString::number(longitude, 'g', QLocale::FloatingPointShortest),
+                                     QString::number(latitude, 'g', QLocale::FloatingPointShortest)));
+        return 0;
+    }
+    return 1;
+}
+
+// --- The buffer --------------------------------------------------------------------
+
+RImportStation::RImportStation(const HUXVariableSet *set) : m_set(set), m_header(nullptr)
+{
+    const int metaCount = set ? set->metaVariableCount() : 0;
+    m_metaTexts.resize(metaCount);
+    m_metaPoolIds.fill(-2, metaCount);
+    m_metaFlags.resize(metaCount);
+    for (int i = 0; i < metaCount; ++i)
+        m_metaFlags[i] = static_cast<quint8>(set->metaVariable(i)->defaultQualityFlag());
+    m_header.setVariableSet(set);
+    const int dataCount = set ? set->variableCount() : 0;
+    for (int i = 0; i < dataCount; ++i)
+        m_columns.append(new Column);
+}
+
+RImportStation::~RImportStation()
+{
+    qDeleteAll(m_columns);
+}
+
+const HUXImportStation::Column &RImportStation::column(int i) const
+{
+    return i >= 0 && i < m_columns.size() ? *m_columns.at(i) : emptyColumn;
+}
+
+bool RImportStation::hasValues(int i) const
+{
+    return i >= 0 && i < m_columns.size() && m_columns.at(i)->count > 0;
+}
+
+int RImportStation::sampleCount() const
+{
+    if (m_activeColumns.isEmpty())
+        return 0;
+    const Column &c = column(m_activeColumns.first());
+    return qMax(c.values.size(), c.texts.size());
+}
+
+void RImportStation::clear()
+{
+    resetMeta();
+    m_sampleFlags.clear();
+    for (Column *c : m_columns) {
+        c->values.clear();
+        c->texts.clear();
+        c->flags.clear();
+        c->errors.clear();
+        c->infos.clear();
+        c->count = 0;
+        c->hasErrors = false;
+        c->hasInfos = false;
+    }
+}
+
+void RImportStation::clear(const QList<int> &activeColumns)
+{
+    clear();
+    m_activeColumns = activeColumns;
+}
+
+void RImportStation::resetMeta()
+{
+    for (int i = 0; i < m_metaTexts.size(); ++i) {
+        m_metaTexts[i].clear();
+        m_metaPoolIds[i] = -2;
+        m_metaFlags[i] = static_cast<quint8>(m_set->metaVariable(i)->defaultQualityFlag());
+    }
+    m_header.reset();
+}
+
+void RImportStation::resetColumns(int n)
+{
+    for (int c : m_activeColumns) {
+        if (c < 0 || c >= m_columns.size())
+            continue;
+        Column &col = *m_columns[c];
+        const int size = n < 0 ? col.values.size() : n;
+        col.values.fill(HUX::MissingValue, size);
+        col.texts.clear();
+        col.errors.fill(HUX::MissingValue, n < 0 ? col.errors.size() : n);
+        const quint8 missingFlag = static_cast<quint8>(m_set->variable(c)->missingValueQualityFlag());
+        col.flags.fill(missingFlag, n < 0 ? col.flags.size() : n);
+        col.count = 0;
+    }
+    const quint8 sampleDefault = static_cast<quint8>(
+        HUXQualityFlagSet(m_set ? m_set->sampleQFSetId() : 0).defaultFlag(false));
+    m_sampleFlags.fill(sampleDefault, n < 0 ? m_sampleFlags.size() : n);
+}
+
+void RImportStation::setMetaValue(int index, const QString &text, quint8 flag,
+                                  const RVarAssociation *association)
+{
+    if (index < 0 || index >= m_metaTexts.size())
+        return;
+    // The header takes the values of the header kinds wherever they stand in
+    // the collection's meta list.
+    const int varType = m_set->metaVariable(index)->varType();
+    if (association && isHeaderRole(varType))
+        m_header.setField(varType, text, flag, association);
+    else
+        m_metaTexts[index] = text;
+    m_metaFlags[index] = flag;
+}
+
+void RImportStation::setMetaPoolId(int index, int id, quint8 flag)
+{
+    if (index < 0 || index >= m_metaTexts.size())
+        return;
+    m_metaPoolIds[index] = id;
+    m_metaFlags[index] = flag;
+}
+
+QString RImportStation::metaText(int index) const
+{
+    return index >= 0 && index < m_metaTexts.size() ? m_metaTexts.at(index) : QString();
+}
+
+int RImportStation::metaPoolId(int index) const
+{
+    return index >= 0 && index < m_metaPoolIds.size() ? m_metaPoolIds.at(index) : -2;
+}
+
+quint8 RImportStation::metaFlag(int index) const
+{
+    return index >= 0 && index < m_metaFlags.size() ? m_metaFlags.at(index) : quint8('1');
+}
+
+QString RImportStation::stationName(int line, bool brackets) const
+{
+    const int cdi = m_set ? m_set->indexOfMetaVarType(V::METALOCALCDIID) : -1;
+    const int edmo = m_set ? m_set->indexOfMetaVarType(V::METAEDMOCODE) : -1;
+    QString name = cdi >= 0 && edmo >= 0
+                       ? QStringLiteral("%1 %2").arg(metaText(cdi), metaText(edmo))
+                       : QStringLiteral("%1 %2").arg(m_header.cruise, m_header.station);
+    if (line > -1)
+        name.prepend(QStringLiteral("%1: ").arg(line));
+    if (brackets)
+        name = QStringLiteral("[%1]").arg(name);
+    return name;
+}
+
+// --- Conversions ----------------------------------------------------------------------
+
+namespace {
+
+bool isParsedTimeCode(int c)
+{
+    return c == -1 || (c >= 2 && c <= 11) || (c >= 30 && c <= 35) || (c >= 50 && c <= 55 && c != 51);
+}
+
+double decimalYearOf(int year, int month, int day, int hour, int minute, double seconds,
+                     double missingValue)
+{
+    if (year == HUX::MissingInt || month == HUX::MissingInt || day == HUX::MissingInt)
+        return missingValue;
+    const double v = decimalYear(year, month, day, hour == HUX::MissingInt ? 0 : hour,
+                                 minute == HUX::MissingInt ? 0 : minute,
+                                 seconds == HUX::MissingValue ? 0.0 : seconds);
+    return v == HUX::MissingValue ? missingValue : v;
+}
+
+} // namespace
+
+double RImportStation::convertTimeText(const QString &text, const RVarAssociation *association,
+                                       bool missing, double missingValue)
+{
+    if (missing)
+        return missingValue;
+    const int c = association ? association->conversion : 0;
+    if (isParsedTimeCode(c)) {
+        int y = HUX::MissingInt, m = HUX::MissingInt, d = HUX::MissingInt;
+        int h = HUX::MissingInt, mi = HUX::MissingInt;
+        double s = HUX::MissingValue;
+        const QByteArray bytes = text.toLatin1();
+        if (!RDateTime::parseDateText(bytes.constData(), c, &association->reference, y, m, d, h,
+                                      mi, s))
+            return missingValue;
+        return decimalYearOf(y, m, d, h, mi, s, missingValue);
+    }
+    const double v = leadingNumber(text, missingValue);
+    if (v == missingValue || !association)
+        return v;
+    return v * association->factor + association->offset;
+}
+
+double RImportStation::convertTimeValue(double value, const RVarAssociation *association,
+                                        bool missing, double missingValue)
+{
+    if (missing)
+        return missingValue;
+    const int c = association ? association->conversion : 0;
+    if (isParsedTimeCode(c)) {
+        int y = HUX::MissingInt, m = HUX::MissingInt, d = HUX::MissingInt;
+        int h = HUX::MissingInt, mi = HUX::MissingInt;
+        double s = HUX::MissingValue;
+        RDateTime::splitTimeValue(value, c, &association->reference, y, m, d, h, mi, s);
+        return decimalYearOf(y, m, d, h, mi, s, missingValue);
+    }
+    if (value == missingValue || !association)
+        return value;
+    return value * association->factor + association->offset;
+}
+
+double RImportStation::convertMetaText(const QString &text, int varType,
+                                       const RVarAssociation *association, bool missing,
+                                       double missingValue)
+{
+    const int c = association ? association->conversion : 0;
+    const int kind = c < 2 ? static_cast<int>(V::METABASIC) : varType;
+    const RDateTime reference = association ? association->reference : RDateTime();
+    const QByteArray bytes = text.toLatin1();
+    switch (kind) {
+    case V::METALONGITUDE:
+    case V::METALATITUDE:
+        return parseDegreesMinutes(text);
+    case V::METADAY:
+    case V::METAMONTH:
+    case V::METAYEAR: {
+        int y = HUX::MissingInt, m = HUX::MissingInt, d = HUX::MissingInt;
+        int h = HUX::MissingInt, mi = HUX::MissingInt;
+        double s = HUX::MissingValue;
+        RDateTime::parseDateText(bytes.constData(), c, &reference, y, m, d, h, mi, s);
+        const int part = kind == V::METADAY ? d : (kind == V::METAMONTH ? m : y);
+        return intOrMissing(part, missingValue);
+    }
+    case V::METAMINUTE:
+    case V::METAHOUR:
+    case V::METASECOND: {
+        int y = HUX::MissingInt, m = HUX::MissingInt, d = HUX::MissingInt;
+        int h = HUX::MissingInt, mi = HUX::MissingInt;
+        double s = HUX::MissingValue;
+        if (c == RVarAssociation::IsoDateTime)
+            RDateTime::parseDateText(bytes.constData(), c, &reference, y, m, d, h, mi, s);
+        else
+            RDateTime::parseTimeText(bytes.constData(), c, &reference, h, mi, s);
+        if (kind == V::METASECOND)
+            return s == HUX::MissingValue ? missingValue : s;
+        return intOrMissing(kind == V::METAMINUTE ? mi : h, missingValue);
+    }
+    default:
+        break;
+    }
+    if (missing)
+        return missingValue;
+    QString decimal = text;
+    decimal.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double v = leadingNumber(decimal, missingValue);
+    if (v == missingValue)
+        return v;
+    return association ? v * association->factor + association->offset : v;
+}
+
+double RImportStation::convertMetaValue(double value, int varType, int conversion,
+                                        const RDateTime &reference, double missingValue)
+{
+    if (conversion == 0)
+        return value;
+    if (varType < V::METADAY || varType > V::METASECOND)
+        return value;
+    int y = HUX::MissingInt, m = HUX::MissingInt, d = HUX::MissingInt;
+    int h = HUX::MissingInt, mi = HUX::MissingInt;
+    double s = HUX::MissingValue;
+    const bool timePart =
+        varType == V::METAMINUTE || varType == V::METAHOUR || varType == V::METASECOND;
+    if (timePart && conversion != RVarAssociation::IsoDateTime)
+        RDateTime::splitDaytimeValue(value, conversion, &reference, h, mi, s);
+    else
+        RDateTime::splitTimeValue(value, conversion, &reference, y, m, d, h, mi, s);
+    switch (varType) {
+    case V::METADAY:
+        return intOrMissing(d, missingValue);
+    case V::METAMONTH:
+        return intOrMissing(m, missingValue);
+    case V::METAYEAR:
+        return intOrMissing(y, missingValue);
+    case V::METAHOUR:
+        return intOrMissing(h, missingValue);
+    case V::METAMINUTE:
+        return intOrMissing(mi, missingValue);
+    default:
+        return s == HUX::MissingValue ? missingValue : s;
+    }
+}

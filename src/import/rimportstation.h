@@ -1,0 +1,111 @@
+#ifndef RIMPORTSTATION_H
+#define RIMPORTSTATION_H
+
+#include "huximportstation.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class HUXVariableSet;
+class RDateTime;
+class RMessageLog;
+class RVarAssociation;
+
+// The buffer through which every imported station passes: a reader fills it
+// with one station's header, further meta values and samples, the importer
+// converts the key variables and hands it to the target collection's station.
+// It is made for the target collection's variable set, so its meta and data
+// slots are that collection's meta and data variable indices. Index-based
+// reads outside the slots give empty values; writes outside them are
+// ignored.
+class RImportStation : public HUXImportStation
+{
+public:
+    // The standard station header with its validation.
+    class Header : public HeaderFields
+    {
+    public:
+        explicit Header(const HUXVariableSet *set);
+
+        // Takes the default flags from the set's meta variables, then resets.
+        void setVariableSet(const HUXVariableSet *set);
+        void reset();
+        void resetNumbers();
+        bool hasDate() const;
+        bool hasTime() const;
+        // Absolute day with the day fraction when hour and minute are given
+        // (*withTime then becomes true); -1e10 without a complete date.
+        double dayNumber(bool *withTime) const;
+        // Sets the field of a meta kind from a text through the association.
+        void setField(int varType, const QString &text, quint8 flag,
+                      const RVarAssociation *association);
+        // Repairs or blanks the time and date fields (messages go to the log
+        // when there is one); 1 when the position is valid, else 0.
+        int validate(RMessageLog *log, int line, const QString &name);
+
+        const HUXVariableSet *variableSet = nullptr;
+    };
+
+    explicit RImportStation(const HUXVariableSet *set);
+    ~RImportStation() override;
+
+    RImportStation(const RImportStation &) = delete;
+    RImportStation &operator=(const RImportStation &) = delete;
+
+    Header &header() override { return m_header; }
+    const Header &header() const { return m_header; }
+    Column &column(int i) { return *m_columns[i]; }
+    const Column &column(int i) const override;
+    int columnCount() const { return m_columns.size(); }
+    bool isActiveColumn(int i) const override { return m_activeColumns.contains(i); }
+    QList<int> activeColumns() const { return m_activeColumns; }
+    bool hasValues(int i) const;
+    int sampleCount() const override;
+    QVector<quint8> &sampleFlags() { return m_sampleFlags; }
+
+    // Empties meta values and columns; the active columns stay, or become
+    // the given list.
+    void clear();
+    void clear(const QList<int> &activeColumns);
+    void resetMeta();
+    // Prepares the active columns for n samples (n < 0 keeps the sizes).
+    void resetColumns(int n);
+
+    void setMetaValue(int index, const QString &text, quint8 flag,
+                      const RVarAssociation *association);
+    void setMetaPoolId(int index, int id, quint8 flag);
+    QString metaText(int index) const override;
+    int metaPoolId(int index) const override;
+    quint8 metaFlag(int index) const override;
+    void setStationFlag(quint8 flag) { m_stationFlag = flag; }
+    quint8 stationFlag() const { return m_stationFlag; }
+    // For messages: cruise and station, or the SeaDataNet identifiers.
+    QString stationName(int line, bool brackets) const;
+
+    // Times as decimal years, meta values by kind; the association may be
+    // none (identity).
+    static double convertTimeText(const QString &text, const RVarAssociation *association,
+                                  bool missing, double missingValue);
+    static double convertTimeValue(double value, const RVarAssociation *association,
+                                   bool missing, double missingValue);
+    static double convertMetaText(const QString &text, int varType,
+                                  const RVarAssociation *association, bool missing,
+                                  double missingValue);
+    static double convertMetaValue(double value, int varType, int conversion,
+                                   const RDateTime &reference, double missingValue);
+
+private:
+    const HUXVariableSet *m_set;
+    QList<int> m_activeColumns;
+    QList<Column *> m_columns;
+    QVector<QString> m_metaTexts;
+    QVector<int> m_metaPoolIds;
+    QVector<quint8> m_metaFlags;
+    QVector<quint8> m_sampleFlags;
+    quint8 m_stationFlag = '1';
+    Header m_header;
+};
+
+#endif

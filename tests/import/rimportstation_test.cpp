@@ -1,0 +1,534 @@
+// The import station buffer: header validation and averaging, conversions
+// through association records, and a station taking a buffer over.
+
+#include "../collection/support/memorycollection.h"
+
+#include "calendar.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "metavartemplates.h"
+#include "missingvalues.h"
+#include "pstation.h"
+#include "rheadermean.h"
+#include "rimportstation.h"
+#include "rimportvariable.h"
+#include "rmessagelog.h"
+#include "rvarassociation.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double M = -1e10;
+
+typedef HUXVariable V;
+
+HUXVariable *metaVar(const char *label, int varType, int valueType, int byteLength)
+{
+    return new HUXVariable(QString::fromLatin1(label), QString(), 2, 0, varType, valueType,
+                           byteLength);
+}
+
+HUXVariable *dataVar(const char *label, int valueType = V::FLOAT, int byteLength = 4)
+{
+    return new HUXVariable(QString::fromLatin1(label), QString(), 2, 0, V::BASIC, valueType,
+                           byteLength);
+}
+
+// A variable set of the mandatory meta variables (the given format's) and
+// the data variables; the set owns them.
+HUXVariableSet *makeSet(int dataCount, const QList<HUXVariable *> &extraMeta = {})
+{
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(102);
+    meta += extraMeta;
+    QList<HUXVariable *> data;
+    for (int i = 0; i < dataCount; ++i)
+        data << dataVar("V");
+    return new HUXVariableSet(meta, data, 0, {}, 0, 0, 0, 0);
+}
+
+RImportStation::Header header(double y, double mo, double d, double h, double mi)
+{
+    RImportStation::Header hd(nullptr);
+    hd.year = y;
+    hd.month = mo;
+    hd.day = d;
+    hd.hour = h;
+    hd.minute = mi;
+    hd.longitude = 10;
+    hd.latitude = 50;
+    return hd;
+}
+
+// --- Header validation --------------------------------------------------------
+
+TEST(ImportHeader, ValidationCarriesTimesAndBlanksInvalidFields)
+{
+    struct Case
+    {
+        double y, mo, d, h, mi;
+        double ey, emo, ed, eh, emi;
+        const char *message; // empty: none
+    };
+    const QList<Case> cases = {
+        {2019, 12, 31, 24, 0, 2020, 1, 1, 0, 0, ""},
+        {2019, 12, 31, 23, 60, 2020, 1, 1, 0, 0, ""},
+        {M, M, M, 25, 0, M, M, M, M, 0,
+         "\tS1 (line=7): invalid time 25:0 (hh:mm). hh set to missing value."},
+        {M, M, M, 12, 75, M, M, M, 12, M,
+         "\tS1 (line=7): invalid time 12:75 (hh:mm). mm set to missing value."},
+        {2021, 2, 29, 1, 2, 2021, 2, M, 1, 2,
+         "\tS1 (line=7): invalid date 2021-2-29 (yyyy-mm-dd). dd set to missing value."},
+        {2020, 2, 29, 1, 2, 2020, 2, 29, 1, 2, ""},
+        {2020, 13, 31, M, M, 2020, M, 31, M, M,
+         "\tS1 (line=7): invalid date 2020-13-31 (yyyy-mm-dd). mm set to missing value."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        RImportStation::Header hd = header(c.y, c.mo, c.d, c.h, c.mi);
+        RMessageLog log;
+        EXPECT_EQ(hd.validate(&log, 7, QStringLiteral("S1")), 1);
+        EXPECT_EQ(hd.year, c.ey);
+        EXPECT_EQ(hd.month, c.emo);
+        EXPECT_EQ(hd.day, c.ed);
+        EXPECT_EQ(hd.hour, c.eh);
+        EXPECT_EQ(hd.minute, c.emi);
+        if (*c.message) {
+            ASSERT_EQ(log.errorCount(), 1);
+            EXPECT_TRUE(log.lines().first().endsWith(QString::fromLatin1(c.message)))
+                << log.lines().first().toStdString();
+        } else {
+            EXPECT_EQ(log.lineCount(), 0);
+        }
+    }
+}
+
+TEST(ImportHeader, InvalidPositionsRejectTheStation)
+{
+    RImportStation::Header hd = header(2020, 1, 1, 0, 0);
+    hd.longitude = 400;
+    RMessageLog log;
+    EXPECT_EQ(hd.validate(&log, -1, QStringLiteral("C1 12")), 0);
+    ASSERT_EQ(log.errorCount(), 1);
+    EXPECT_TRUE(log.lines().first().endsWith(
+        "\tC1 12: invalid position 400/50 (lon/lat). Station not used."));
+    hd.longitude = -360;
+    hd.latitude = M;
+    EXPECT_EQ(hd.validate(nullptr, 3, QStringLiteral("x")), 0);
+    hd.latitude = -90;
+    EXPECT_EQ(hd.validate(nullptr, 3, QStringLiteral("x")), 1);
+}
+
+TEST(ImportHeader, DayNumbersAndTheMeanOfHeaders)
+{
+    RImportStation::Header a = header(2019, 12, 31, 6, 0);
+    RImportStation::Header b = header(2019, 12, 31, 18, 0);
+    a.longitude = 10;
+    b.longitude = 12;
+    bool withTime = false;
+    // Python: date(2019, 12, 31).toordinal() is 737424.
+    EXPECT_EQ(a.dayNumber(&withTime), 737424.25);
+    EXPECT_TRUE(withTime);
+
+    RHeaderMean mean(a);
+    mean.add(b);
+    RImportStation::Header out(nullptr);
+    mean.assignTo(out);
+    EXPECT_EQ(out.longitude, 11);
+    EXPECT_EQ(out.latitude, 50);
+    EXPECT_EQ(out.year, 2019);
+    EXPECT_EQ(out.month, 12);
+    EXPECT_EQ(out.day, 31);
+    EXPECT_EQ(out.hour, 12);
+    EXPECT_EQ(out.minute, 0);
+
+    RHeaderMean dates(header(2019, 12, 31, M, M));
+    dates.add(header(2020, 1, 2, M, M));
+    dates.assignTo(out);
+    EXPECT_EQ(out.day, 1);
+    EXPECT_EQ(out.month, 1);
+    EXPECT_EQ(out.year, 2020);
+    EXPECT_EQ(out.hour, M);
+    EXPECT_EQ(out.second, M);
+    EXPECT_EQ(header(2019, M, 31, 1, 1).dayNumber(&withTime), M);
+    EXPECT_FALSE(withTime);
+}
+
+// --- Conversions -------------------------------------------------------------------
+
+TEST(ImportConversions, MetaTextsByKindAndConversion)
+{
+    RImportVariable v(QStringLiteral("Pos"), QString(), 2, V::BASIC, V::FLOAT, 4, 0);
+    const RVarAssociation identity(&v, 0, 1.0, 0.0, RDateTime(), QString());
+    const RVarAssociation linear(&v, 1, 2.0, 1.0, RDateTime(), QString());
+    const RVarAssociation degrees(&v, 75, 1.0, 0.0, RDateTime(), QString());
+    const RVarAssociation iso(&v, 52, 1.0, 0.0, RDateTime(), QString());
+    EXPECT_EQ(RImportStation::convertMetaText("12,5", V::METALONGITUDE, &identity, false, M), 12.5);
+    EXPECT_EQ(RImportStation::convertMetaText("12,5", V::METABOTDEPTH, &linear, false, M), 26.0);
+    EXPECT_EQ(RImportStation::convertMetaText("x", V::METABOTDEPTH, &linear, false, M), M);
+    EXPECT_EQ(RImportStation::convertMetaText("12", V::METABOTDEPTH, &linear, true, -5), -5);
+    EXPECT_EQ(RImportStation::convertMetaText("12 30 W", V::METALONGITUDE, &degrees, false, M),
+              -12.5);
+    const QString when = QStringLiteral("2016-03-05T12:30:05.5");
+    EXPECT_EQ(RImportStation::convertMetaText(when, V::METAYEAR, &iso, false, M), 2016);
+    EXPECT_EQ(RImportStation::convertMetaText(when, V::METADAY, &iso, false, M), 5);
+    EXPECT_EQ(RImportStation::convertMetaText(when, V::METAMINUTE, &iso, false, M), 30);
+    EXPECT_EQ(RImportStation::convertMetaText(when, V::METASECOND, &iso, false, M), 5.5);
+    EXPECT_EQ(RImportStation::convertMetaText("2016-03", V::METADAY, &iso, false, M), M);
+}
+
+TEST(ImportConversions, TimesAsDecimalYears)
+{
+    RImportVariable v(QStringLiteral("Date"), QString(), 2, V::BASIC, V::FLOAT, 4, 0);
+    const RVarAssociation mmddyyyy(&v, 50, 1.0, 0.0, RDateTime(), QString());
+    const RVarAssociation ddmmyyyy(&v, 51, 2.0, 0.0, RDateTime(), QString());
+    const RVarAssociation yyyymmdd(&v, 2, 1.0, 0.0, RDateTime(), QString());
+    // Python: 2020 + (date(2020, 3, 15).timetuple().tm_yday - 1) / 366.
+    EXPECT_NEAR(RImportStation::convertTimeText("03152020", &mmddyyyy, false, M),
+                2020.2021857923498, 1e-12);
+    // 51 is not among the parsed formats: a plain number with the factor.
+    EXPECT_EQ(RImportStation::convertTimeText("15032020", &ddmmyyyy, false, M), 30064040.0);
+    EXPECT_NEAR(RImportStation::convertTimeValue(20200315, &yyyymmdd, false, M),
+                2020.2021857923498, 1e-12);
+    EXPECT_EQ(RImportStation::convertTimeValue(7, &ddmmyyyy, false, M), 14);
+    EXPECT_EQ(RImportStation::convertTimeValue(7, &ddmmyyyy, true, -1), -1);
+    EXPECT_EQ(RImportStation::convertTimeText("nothing", &yyyymmdd, false, M), M);
+}
+
+TEST(ImportConversions, MetaValuesSplitByTheirFormat)
+{
+    const RDateTime none;
+    EXPECT_EQ(RImportStation::convertMetaValue(20200315.5, V::METAMONTH, 0, none, M), 20200315.5);
+    EXPECT_EQ(RImportStation::convertMetaValue(20200315.5, V::METAMONTH, 3, none, M), 3);
+    EXPECT_EQ(RImportStation::convertMetaValue(20200315.5, V::METAYEAR, 3, none, M), 2020);
+    EXPECT_EQ(RImportStation::convertMetaValue(1230, V::METAHOUR, 13, none, M), 12);
+    EXPECT_EQ(RImportStation::convertMetaValue(1230, V::METAMINUTE, 13, none, M), 30);
+    EXPECT_EQ(RImportStation::convertMetaValue(4.5, V::METABOTDEPTH, 13, none, M), 4.5);
+}
+
+// --- The buffer --------------------------------------------------------------------
+
+TEST(ImportStationBuffer, SampleCountsColumnsAndResets)
+{
+    std::unique_ptr<HUXVariableSet> set(makeSet(3));
+    RImportStation s(set.get());
+    EXPECT_EQ(s.sampleCount(), 0);
+    s.clear({1, 2});
+    s.column(1).values = {1, 2, 3};
+    s.column(1).texts = QStringList({"a", "b", "c", "d", "e"});
+    EXPECT_EQ(s.sampleCount(), 5);
+    EXPECT_TRUE(s.isActiveColumn(2));
+    EXPECT_FALSE(s.isActiveColumn(0));
+
+    s.resetColumns(4);
+    EXPECT_EQ(s.column(1).values, QVector<double>(4, M));
+    EXPECT_TRUE(s.column(1).texts.isEmpty());
+    EXPECT_EQ(s.column(2).flags,
+              QVector<quint8>(4, quint8(set->variable(2)->missingValueQualityFlag())));
+    EXPECT_EQ(s.column(0).values.size(), 0);
+    EXPECT_EQ(s.sampleFlags().size(), 4);
+    EXPECT_FALSE(s.hasValues(1));
+    s.column(1).count = 2;
+    EXPECT_TRUE(s.hasValues(1));
+    EXPECT_FALSE(s.hasValues(7));
+    const RImportStation &view = s;
+    EXPECT_EQ(view.column(7).values.size(), 0);
+
+    s.setMetaPoolId(0, 12, '3');
+    s.setMetaValue(12, QStringLiteral("x"), '1', nullptr);
+    EXPECT_EQ(s.metaPoolId(0), 12);
+    EXPECT_EQ(s.metaFlag(0), '3');
+    s.clear();
+    EXPECT_EQ(s.metaPoolId(0), -2);
+    EXPECT_EQ(s.metaFlag(0), set->metaVariable(0)->defaultQualityFlag());
+    EXPECT_EQ(s.column(1).values.size(), 0);
+    EXPECT_TRUE(s.isActiveColumn(1));
+    EXPECT_EQ(s.metaText(99), "");
+}
+
+TEST(ImportStationBuffer, HeaderValuesAndStationNames)
+{
+    std::unique_ptr<HUXVariableSet> set(makeSet(1));
+    RImportStation s(set.get());
+    RImportVariable v(QStringLiteral("Lon"), QString(), 2, V::BASIC, V::FLOAT, 4, 0);
+    const RVarAssociation identity(&v, 0, 1.0, 0.0, RDateTime(), QString());
+    const RVarAssociation degrees(&v, 75, 1.0, 0.0, RDateTime(), QString());
+    s.setMetaValue(3, QStringLiteral("12,5"), '2', &identity);
+    EXPECT_EQ(s.header().longitude, 12.5);
+    EXPECT_EQ(s.header().flags[HUXImportStation::LongitudeFlag], '2');
+    EXPECT_EQ(s.metaFlag(3), '2');
+    s.setMetaValue(3, QStringLiteral("12 30 W"), '1', &degrees);
+    EXPECT_EQ(s.header().longitude, -12.5);
+    s.setMetaValue(3, QStringLiteral("300"), '1', &identity);
+    EXPECT_EQ(s.header().longitude, -60);
+    s.setMetaValue(0, QStringLiteral("C1"), '1', &identity);
+    s.setMetaValue(1, QStringLiteral("12"), '1', &identity);
+    EXPECT_EQ(s.stationName(7, true), "[7: C1 12]");
+    EXPECT_EQ(s.stationName(-1, false), "C1 12");
+    // Without an association the text stays a meta text.
+    s.setMetaValue(1, QStringLiteral("13"), '1', nullptr);
+    EXPECT_EQ(s.metaText(1), "13");
+    EXPECT_EQ(s.header().station, "12");
+
+    std::unique_ptr<HUXVariableSet> sdn(
+        makeSet(1, {metaVar("LOCAL_CDI_ID", V::METALOCALCDIID, V::TEXT, 20),
+                    metaVar("EDMO_code", V::METAEDMOCODE, V::INTEGER, 4)}));
+    RImportStation t(sdn.get());
+    t.setMetaValue(12, QStringLiteral("cdi-1"), '1', &identity);
+    t.setMetaValue(13, QStringLiteral("486"), '1', &identity);
+    EXPECT_EQ(t.stationName(-1, true), "[cdi-1 486]");
+}
+
+TEST(ImportStationBuffer, HeaderKindsGoToTheHeaderWhereverTheyStand)
+{
+    // The generic format's order: bottom depth and the primary maximum stand
+    // among the date fields.
+    QList<HUXVariable *> meta = {metaVar("Cruise", V::METACRUISE, V::TEXT, 21),
+                                 metaVar("Station", V::METASTATION, V::TEXT, 21),
+                                 metaVar("Type", V::METATYPE, V::TEXT, 2),
+                                 metaVar("Longitude", V::METALONGITUDE, V::FLOAT, 4),
+                                 metaVar("Latitude", V::METALATITUDE, V::FLOAT, 4),
+                                 metaVar("Bot. Depth", V::METABOTDEPTH, V::FLOAT, 4),
+                                 metaVar("Max Depth", V::METAPRIMVARMAX, V::FLOAT, 4),
+                                 metaVar("Day", V::METADAY, V::SHORT, 2),
+                                 metaVar("Minute", V::METAMINUTE, V::SHORT, 2),
+                                 metaVar("Month", V::METAMONTH, V::SHORT, 2),
+                                 metaVar("Hour", V::METAHOUR, V::SHORT, 2),
+                                 metaVar("Year", V::METAYEAR, V::SHORT, 2)};
+    HUXVariableSet set(meta, {dataVar("Depth")}, 0, {}, 0, 0, 0, 0);
+    RImportStation s(&set);
+    const RVarAssociation identity(QStringLiteral("")); // conversion 0
+    s.setMetaValue(5, QStringLiteral("4000"), '1', &identity);
+    s.setMetaValue(11, QStringLiteral("2020"), '1', &identity);
+    s.setMetaValue(8, QStringLiteral("45"), '1', &identity);
+    EXPECT_EQ(s.metaText(5), "4000");
+    EXPECT_EQ(s.header().year, 2020);
+    EXPECT_EQ(s.header().minute, 45);
+    EXPECT_EQ(s.header().day, M);
+}
+
+// --- A station taking over a buffer --------------------------------------------------
+
+class TestStation : public HUXStation
+{
+public:
+    using HUXStation::HUXStation;
+    PStation *rec() const { return record(); }
+};
+
+struct Target
+{
+    QList<HUXVariable *> meta;
+    QList<HUXVariable *> data;
+    std::unique_ptr<MemoryCollection> memory;
+    std::unique_ptr<HUXVariableSet> set;
+    std::unique_ptr<RImportStation> buffer;
+    std::unique_ptr<TestStation> station;
+
+    Target(const QList<HUXVariable *> &metaVars, const QList<HUXVariable *> &dataVars, int format)
+        : meta(metaVars), data(dataVars)
+    {
+        memory.reset(new MemoryCollection(meta, data, format));
+        set.reset(new HUXVariableSet(*memory->collection));
+        buffer.reset(new RImportStation(set.get()));
+        station.reset(new TestStation(memory->collection.get(), 100));
+    }
+    ~Target()
+    {
+        station.reset();
+        buffer.reset();
+        set.reset();
+        memory.reset();
+        deleteVariables(meta);
+        deleteVariables(data);
+    }
+    HUXCollection *c() const { return memory->collection.get(); }
+    PStation *r() const { return station->rec(); }
+    QVector<double> values(int var) const
+    {
+        const double *p = r()->varValues(c()->variable(var), false);
+        return p ? QVector<double>(p, p + r()->sampleCount()) : QVector<double>();
+    }
+};
+
+TEST(StationFromImport, HeaderValuesGoToTheMetaVariablesOfTheirRole)
+{
+    QList<HUXVariable *> meta = {metaVar("Cruise", V::METACRUISE, V::TEXT, 21),
+                                 metaVar("Station", V::METASTATION, V::TEXT, 21),
+                                 metaVar("Type", V::METATYPE, V::TEXT, 2),
+                                 metaVar("Longitude", V::METALONGITUDE, V::FLOAT, 4),
+                                 metaVar("Latitude", V::METALATITUDE, V::FLOAT, 4),
+                                 metaVar("Bot. Depth", V::METABOTDEPTH, V::FLOAT, 4),
+                                 metaVar("Max Depth", V::METAPRIMVARMAX, V::FLOAT, 4),
+                                 metaVar("Day", V::METADAY, V::SHORT, 2),
+                                 metaVar("Minute", V::METAMINUTE, V::SHORT, 2),
+                                 metaVar("Month", V::METAMONTH, V::SHORT, 2),
+                                 metaVar("Hour", V::METAHOUR, V::SHORT, 2),
+                                 metaVar("Year", V::METAYEAR, V::SHORT, 2)};
+    Target t(meta, {dataVar("Depth"), dataVar("T")}, PCollection::GenericFormat);
+    RImportStation::Header &h = t.buffer->header();
+    h.cruise = "CR1";
+    h.station = "17";
+    h.type = "B";
+    h.longitude = -20.5;
+    h.latitude = 60.25;
+    h.year = 2016;
+    h.month = 3;
+    h.day = 5;
+    h.hour = 12;
+    h.minute = 30;
+    h.second = 0;
+    h.flags[HUXImportStation::DayFlag] = '4';
+    t.buffer->setMetaValue(5, QStringLiteral("3500"), '1', nullptr);
+
+    t.r()->setHeaderFromImport(t.buffer.get());
+    HUXStation &s = *t.station;
+    EXPECT_EQ(s.cruiseStationTypeLabel(), "CR1 17 (B)");
+    EXPECT_EQ(s.dateTimeText(), "2016-03-05T12:30");
+    quint8 flag = 0;
+    EXPECT_EQ(s.roleValue(PStation::DayRole, &flag), 5);
+    EXPECT_EQ(flag, '4');
+    EXPECT_EQ(s.roleValue(PStation::LongitudeRole), 339.5);
+    EXPECT_EQ(s.metaValueByType(V::METABOTDEPTH), 3500);
+    EXPECT_EQ(s.metaValueByType(V::METAPRIMVARMAX), M);
+}
+
+TEST(StationFromImport, SecondsAreCarriedAndAccessionNumbersStayMissing)
+{
+    Target t(createMandatoryMetaVariablesFor(PCollection::CF6Format), {dataVar("Depth")},
+             PCollection::CF6Format);
+    RImportStation::Header &h = t.buffer->header();
+    h.year = 2019;
+    h.month = 12;
+    h.day = 31;
+    h.hour = 23;
+    h.minute = 59;
+    h.second = 59.95;
+    t.buffer->setMetaValue(11, QStringLiteral("42"), '1', nullptr);
+    t.r()->setHeaderFromImport(t.buffer.get());
+    HUXStation &s = *t.station;
+    EXPECT_EQ(s.dateTimeText(), "2020-01-01T00:00:00");
+    EXPECT_EQ(s.accessionNumber(), -1);
+
+    // A carry into a missing minute leaves it missing.
+    h.year = 2019;
+    h.month = 12;
+    h.day = 31;
+    h.hour = M;
+    h.minute = M;
+    h.second = 59.95;
+    t.r()->setHeaderFromImport(t.buffer.get());
+    EXPECT_EQ(s.roleValue(PStation::MinuteRole), M);
+    EXPECT_EQ(s.roleValue(PStation::SecondRole), 0);
+}
+
+TEST(StationFromImport, FurtherMetaValuesComeFromTextsAndPoolIds)
+{
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(PCollection::CF6Format);
+    meta << metaVar("Bot. Depth", V::METABOTDEPTH, V::FLOAT, 4)
+         << metaVar("Project", V::METAPROJECT, V::INDEXED_TEXT, 4)
+         << metaVar("Platform", V::METAPLATFORM, V::TEXT, 16);
+    Target t(meta, {dataVar("Depth")}, PCollection::CF6Format);
+    t.memory->backEnd->pool = QStringList({"P0", "P1"});
+    t.buffer->setMetaValue(12, QStringLiteral("12.5 m"), '2', nullptr);
+    t.buffer->setMetaPoolId(13, 1, '1');
+    t.buffer->setMetaValue(14, QStringLiteral("RV Meteor"), '1', nullptr);
+    t.r()->setHeaderFromImport(t.buffer.get());
+    HUXStation &s = *t.station;
+    quint8 flag = 0;
+    // "12.5 m" is no number.
+    EXPECT_EQ(s.metaValueByType(V::METABOTDEPTH, &flag), M);
+    EXPECT_EQ(flag, '2');
+    EXPECT_EQ(s.metaValueTextByType(V::METAPROJECT), "P1");
+    EXPECT_EQ(s.metaValueTextByType(V::METAPLATFORM), "RV Meteor");
+}
+
+TEST(StationFromImport, DataColumnsWithErrorsInfosAndShortColumns)
+{
+    Target t(createMandatoryMetaVariablesFor(PCollection::CF6Format),
+             {dataVar("Depth"), dataVar("T", V::DOUBLE, 8), dataVar("Name", V::TEXT, 8),
+              dataVar("Unused")},
+             PCollection::CF6Format);
+    RImportStation &b = *t.buffer;
+    b.clear({0, 1, 2});
+    b.resetColumns(3);
+    b.column(0).values = {1, 2, 3};
+    b.column(0).count = 3;
+    b.column(1).values = {10, 20}; // the reader stopped short
+    b.column(1).flags = {'4', '0'};
+    b.column(1).count = 2;
+    b.column(1).hasErrors = true;
+    b.column(1).errors = {0.5, M, 0.25};
+    b.column(1).hasInfos = true;
+    b.column(1).infos = QStringList({"a", "", "c"});
+    b.column(2).texts = QStringList({"x", "y", "z"});
+    b.column(2).count = 3;
+    bool truncated = true;
+    EXPECT_EQ(t.r()->setDataFromImport(&b, &truncated), 9);
+    EXPECT_FALSE(truncated);
+    EXPECT_EQ(t.values(0), QVector<double>({1, 2, 3}));
+    EXPECT_EQ(t.values(1), QVector<double>({10, 20, M}));
+    HUXStation &s = *t.station;
+    quint8 flag = 0;
+    EXPECT_EQ(s.value(t.c()->variable(1), 0, &flag), 10);
+    EXPECT_EQ(flag, '4');
+    EXPECT_EQ(s.errorValueText(t.c()->variable(1), 2, 2), "0.25");
+    EXPECT_TRUE(s.hasErrorValues(1));
+    EXPECT_EQ(s.sampleInfos(t.c()->variable(1)), QStringList({"a", "", "c"}));
+    EXPECT_EQ(s.valueText(t.c()->variable(2), 1), "y");
+    EXPECT_EQ(s.varSampleCount(3), 0);
+    ASSERT_EQ(s.write(-1, false, true), HUX::NoErr);
+}
+
+TEST(StationFromImport, TheGenericFormatTakesAtMostItsLimits)
+{
+    {
+        Target t(createMandatoryMetaVariablesFor(PCollection::GenericFormat), {dataVar("Depth")},
+                 PCollection::GenericFormat);
+        t.buffer->clear({0});
+        t.buffer->resetColumns(25000);
+        t.buffer->column(0).values.fill(1.0);
+        t.buffer->column(0).count = 25000;
+        bool truncated = false;
+        EXPECT_EQ(t.r()->setDataFromImport(t.buffer.get(), &truncated), 19999);
+        EXPECT_TRUE(truncated);
+        EXPECT_EQ(t.r()->sampleCount(), 19999);
+    }
+    {
+        QList<HUXVariable *> data;
+        for (int i = 0; i < 6; ++i)
+            data << dataVar("V");
+        Target t(createMandatoryMetaVariablesFor(PCollection::GenericFormat), data,
+                 PCollection::GenericFormat);
+        t.buffer->clear({0, 1, 2, 3, 4, 5});
+        t.buffer->resetColumns(19999);
+        for (int i = 0; i < 6; ++i) {
+            t.buffer->column(i).values.fill(i);
+            t.buffer->column(i).count = 19999;
+        }
+        bool truncated = false;
+        EXPECT_EQ(t.r()->setDataFromImport(t.buffer.get(), &truncated), 99995);
+        EXPECT_TRUE(truncated);
+        EXPECT_EQ(t.r()->varSampleCount(4), 19999);
+        EXPECT_EQ(t.r()->varSampleCount(5), 0);
+    }
+}
+
+TEST(StationFromImport, ColumnsAStationCannotTakeDoNotCount)
+{
+    Target t(createMandatoryMetaVariablesFor(PCollection::CF6Format), {dataVar("Depth"), dataVar("T")},
+             PCollection::CF6Format);
+    const QVector<double> four = {1, 2, 3, 4};
+    ASSERT_EQ(t.station->setValues(t.c()->variable(0), 4, four.constData(), nullptr), HUX::NoErr);
+    t.buffer->clear({1});
+    t.buffer->resetColumns(3);
+    t.buffer->column(1).values = {1, 2, 3};
+    t.buffer->column(1).count = 3;
+    bool truncated = true;
+    // The station already holds four samples, so the column of three is refused.
+    EXPECT_EQ(t.r()->setDataFromImport(t.buffer.get(), &truncated), 0);
+    EXPECT_FALSE(truncated);
+}
+
+} // namespace
