@@ -349,6 +349,35 @@ TEST(StationFrontEnd, SampleFlagsAndStationFlag)
     EXPECT_EQ(s.qualityFlags(nullptr), nullptr);
 }
 
+QString readerText(HUXCollection *, const HUXVariable *var, int sample)
+{
+    return QStringLiteral("%1#%2").arg(var->label()).arg(sample);
+}
+
+TEST(StationFrontEnd, NetCdfCollectionsReadLatin1TextsAndStringsThroughTheirReader)
+{
+    // Byte 0x80 is the euro sign in the local code page (Windows-1252) and
+    // U+0080 in Latin-1.
+    const QString euro = QString(QChar(0x20AC));
+    Fixture cf6;
+    cf6.setText(HUXVariable::METASTATION, euro);
+    EXPECT_EQ(cf6.s().roleValueText(PStation::StationRole), euro);
+
+    Fixture nc({metaVar("Name", HUXVariable::METAPLATFORM, HUXVariable::NCSTRING, 0)},
+               PCollection::NetCdfFormat);
+    nc.setText(HUXVariable::METASTATION, euro);
+    EXPECT_EQ(nc.s().roleValueText(PStation::StationRole), QString(QChar(0x80)));
+
+    HUXVariable *name = nc.mt(HUXVariable::METAPLATFORM);
+    EXPECT_EQ(nc.s().valueText(name, 0), "");
+    PStation::setNcStringReader(readerText);
+    quint8 flag = 0;
+    EXPECT_EQ(nc.s().valueText(name, 3, &flag), "Name#3");
+    EXPECT_EQ(flag, name->missingValueQualityFlag());
+    EXPECT_EQ(cf6.s().valueText(name, 3), "");
+    PStation::setNcStringReader(nullptr);
+}
+
 TEST(StationFrontEnd, WritingChecksAccessSortsAndStores)
 {
     Fixture readOnly({}, PCollection::CF6Format, 1);
