@@ -1,0 +1,64 @@
+#ifndef RPAIRPOOL_H
+#define RPAIRPOOL_H
+
+#include "rstringdictionary.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The station histories of a collection: texts kept once in a string table
+// and attached to stations by (accession number, text id) pairs, so that one
+// text written for many stations is stored once. Bound to a path P, the pool
+// keeps its pairs in P, the pairs added since the last save in the journal
+// "~" + P's file name beside it, and its texts in P + "pool" (with that
+// table's own journal). Pairs are never removed; a pair may occur twice.
+class RPairPool
+{
+public:
+    RPairPool();
+    ~RPairPool();
+
+    RPairPool(const RPairPool &) = delete;
+    RPairPool &operator=(const RPairPool &) = delete;
+
+    // Binds the pairs file, its journal and the texts; true when the pairs
+    // file path changed.
+    bool setFilePath(const QString &path);
+    QString pairsFilePath() const { return m_pairsPath; }
+    QString pairJournalPath() const { return m_journalPath; }
+
+    // Stores the text (or finds it) and attaches it to the station; the text
+    // id, -1 for an empty text.
+    int addEntry(int accessionNumber, const QString &text);
+    // Attaches an already stored text; id -1 is ignored.
+    void addReference(int accessionNumber, int textId);
+    // The texts of the station's pairs in the order they were added.
+    QStringList texts(int accessionNumber) const;
+
+    int load();
+    // Saves the texts, then the pairs; the result of savePairs().
+    int save();
+    int savePairs();
+    void clearPairs();
+    // Empties pairs and texts; the files stay.
+    void clear();
+    int replayPairJournal();
+    bool setWriteThrough(bool on);
+
+    int pairCount() const { return m_numbers.size(); }
+    bool isModified() const { return m_modified || m_texts.isModified(); }
+    const RStringDictionary &textTable() const { return m_texts; }
+
+private:
+    void appendPair(int accessionNumber, int textId);
+
+    RStringDictionary m_texts;
+    QString m_pairsPath;
+    QString m_journalPath;
+    bool m_modified = false;
+    QVector<qint32> m_numbers;
+    QVector<qint32> m_textIds;
+};
+
+#endif

@@ -1,0 +1,292 @@
+#include "rstringdictionary.h"
+
+#include "textutils.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int StreamVersion = 10;
+constexpr qint32 NoId = -1;
+
+void prepare(QDataStream &stream)
+{
+    stream.setVersion(StreamVersion);
+    stream.setByteOrder(QDataStream::LittleEndian);
+}
+
+// QDataStream writes a QString as UTF-16; the files hold UTF-8 bytes behind
+// a 32-bit byte count, which is how a QByteArray streams.
+void writeText(QDataStream &out, const QString &text)
+{
+    out << text.toUtf8();
+}
+
+QString readText(QDataStream &in)
+{
+    QByteArray bytes;
+    in >> bytes;
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+RStringDictionary::RStringDictionary()
+{
+    clear();
+}
+
+RStringDictionary::~RStringDictionary()
+{
+    clear();
+}
+
+uint64_t RStringDictionary::codeOf(const QString &text)
+{
+    return hashString64(text);
+}
+
+bool RStringDictionary::setFilePath(const QString &path)
+{
+    const bool changed = path != m_filePath;
+    m_filePath = path;
+    const int cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    QString folder = path.left(cut + 1);
+    const QString name = path.mid(cut + 1);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    m_journalPath = path.isEmpty() ? QString() : folder + QLatin1Char('~') + name;
+    return changed;
+}
+
+void RStringDictionary::clear()
+{
+    m_texts.clear();
+    m_codes.clear();
+    m_nextId = 0;
+    m_writeThrough = true;
+    m_modified = false;
+}
+
+void RStringDictionary::enter(int id, const QString &text)
+{
+    forget(id);
+    m_texts.insert(id, text);
+    m_codes.insert(codeOf(text), id);
+    if (static_cast<uint32_t>(id) >= m_nextId)
+        m_nextId = static_cast<uint32_t>(id) + 1;
+}
+
+void RStringDictionary::forget(int id)
+{
+    const auto it = m_texts.constFind(id);
+    if (it == m_texts.constEnd())
+        return;
+    m_codes.remove(codeOf(it.value()), id);
+    m_texts.remove(id);
+}
+
+int RStringDictionary::insert(const QString &text, bool *collided)
+{
+    if (collided)
+        *collided = false;
+    if (text.isEmpty())
+        return -1;
+    const uint64_t code = codeOf(text);
+    QString other;
+    for (auto it = m_codes.constFind(code); it != m_codes.constEnd() && it.key() == code; ++it) {
+        const QString &stored = m_texts.value(it.value());
+        if (stored == text)
+            return it.value();
+        other = stored;
+    }
+    if (!other.isNull()) {
+        // Storing the text under the other text's id would make every sample
+        // that names it show the other text.
+        if (collided)
+            *collided = true;
+        m_lastMessage = QStringLiteral("'%1' collides with '%2'").arg(text, other);
+    }
+    // The last id would read as "no text".
+    if (m_nextId == static_cast<uint32_t>(NoId))
+        return -1;
+    const int id = static_cast<int>(m_nextId);
+    m_modified = true;
+    enter(id, text);
+    if (m_writeThrough)
+        appendToJournal(InsertOperation, id, text);
+    return id;
+}
+
+bool RStringDictionary::replace(int id, const QString &text)
+{
+    if (!m_texts.contains(id))
+        return false;
+    m_modified = true;
+    enter(id, text);
+    if (m_writeThrough)
+        appendToJournal(ReplaceOperation, id, text);
+    return true;
+}
+
+int RStringDictionary::idOf(const QString &text) const
+{
+    if (text.isEmpty())
+        return -1;
+    const uint64_t code = codeOf(text);
+    auto it = m_codes.constFind(code);
+    if (it == m_codes.constEnd())
+        return -1;
+    const int first = it.value();
+    ++it;
+    if (it == m_codes.constEnd() || it.key() != code)
+        return first;
+    // Only texts whose codes collide share a code; the most recent entry
+    // comes first, as a replaced text takes over its code.
+    for (it = m_codes.constFind(code); it != m_codes.constEnd() && it.key() == code; ++it) {
+        if (m_texts.value(it.value()) == text)
+            return it.value();
+    }
+    return first;
+}
+
+int RStringDictionary::idOfCode(uint64_t code) const
+{
+    const auto it = m_codes.constFind(code);
+    return it == m_codes.constEnd() ? -1 : it.value();
+}
+
+QString RStringDictionary::text(int id) const
+{
+    return m_texts.value(id);
+}
+
+bool RStringDictionary::setWriteThrough(bool on)
+{
+    const bool changed = on != m_writeThrough;
+    m_writeThrough = on;
+    return changed;
+}
+
+bool RStringDictionary::appendToJournal(qint8 operation, int id, const QString &text)
+{
+    if (m_journalPath.isEmpty())
+        return false;
+    QFile file(m_journalPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QDataStream out(&file);
+    prepare(out);
+    out << operation << static_cast<qint32>(id);
+    writeText(out, text);
+    return true;
+}
+
+int RStringDictionary::replayJournal()
+{
+    QFile file(m_journalPath);
+    if (m_journalPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    const bool writeThrough = m_writeThrough;
+    m_writeThrough = false;
+    QDataStream in(&file);
+    prepare(in);
+    int applied = 0;
+    while (!in.atEnd()) {
+        qint8 operation = 0;
+        qint32 id = 0;
+        in >> operation >> id;
+        const QString text = readText(in);
+        // A record cut short by a crash ends the journal.
+        if (in.status() != QDataStream::Ok)
+            break;
+        if (operation == InsertOperation) {
+            // The id is the one the stations were stored with; a fresh id
+            // would point them at another text.
+            if (id != NoId && !text.isEmpty()) {
+                if (!m_texts.contains(id) || m_texts.value(id) != text) {
+                    enter(id, text);
+                    m_modified = true;
+                }
+            }
+        } else if (operation == ReplaceOperation) {
+            replace(id, text);
+        } else {
+            break;
+        }
+        ++applied;
+    }
+    m_writeThrough = writeThrough;
+    file.close();
+    if (applied > 0)
+        save();
+    return applied;
+}
+
+int RStringDictionary::save()
+{
+    if (m_filePath.isEmpty() || !m_modified)
+        return 0;
+    qint64 written = 0;
+    {
+        QSaveFile file(m_filePath);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        QDataStream out(&file);
+        prepare(out);
+        out << static_cast<qint32>(m_texts.size());
+        for (auto it = m_texts.constBegin(); it != m_texts.constEnd(); ++it) {
+            out << static_cast<qint32>(it.key());
+            writeText(out, it.value());
+        }
+        written = file.pos();
+        if (out.status() != QDataStream::Ok || !file.commit())
+            return 0;
+    }
+    // The journal is the only other copy of the changes: it goes only once
+    // the new file is known to be complete.
+    QFile check(m_filePath);
+    qint32 count = -1;
+    if (check.open(QIODevice::ReadOnly)) {
+        QDataStream in(&check);
+        prepare(in);
+        in >> count;
+        if (in.status() != QDataStream::Ok || check.size() != written)
+            count = -1;
+    }
+    if (count != m_texts.size())
+        return 0;
+    m_modified = false;
+    QFile::remove(m_journalPath);
+    return count;
+}
+
+int RStringDictionary::load()
+{
+    clear();
+    if (m_filePath.isEmpty())
+        return 0;
+    QFile file(m_filePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QDataStream in(&file);
+        prepare(in);
+        qint32 n = 0;
+        in >> n;
+        for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+            qint32 id = 0;
+            in >> id;
+            const QString text = readText(in);
+            if (in.status() != QDataStream::Ok)
+                break;
+            if (id != NoId)
+                enter(id, text);
+        }
+    }
+    replayJournal();
+    m_texts.squeeze();
+    m_codes.squeeze();
+    return m_texts.size();
+}

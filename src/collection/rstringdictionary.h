@@ -1,0 +1,87 @@
+#ifndef RSTRINGDICTIONARY_H
+#define RSTRINGDICTIONARY_H
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+
+// A persistent table that gives every distinct text a small integer id: the
+// string pool of a collection (texts of indexed-text variables and sample
+// infos) and the texts of its station histories. Texts are found by a 64-bit
+// code of their UTF-8 bytes. On disk the table is one consolidated file,
+// rewritten as a whole by save(), and beside it a journal ("~" before the
+// file name) to which every change is appended at once while write-through
+// is on, so that a program that ends without saving loses nothing.
+//
+// Both files are QDataStream streams (version 10, little-endian); a text is a
+// 32-bit byte count followed by its UTF-8 bytes.
+class RStringDictionary
+{
+public:
+    enum JournalOperation : qint8 { InsertOperation = 1, ReplaceOperation = 2 };
+
+    RStringDictionary();
+    ~RStringDictionary();
+
+    RStringDictionary(const RStringDictionary &) = delete;
+    RStringDictionary &operator=(const RStringDictionary &) = delete;
+
+    // Binds the table to its consolidated file; true when the path changed.
+    bool setFilePath(const QString &path);
+    QString filePath() const { return m_filePath; }
+    QString journalPath() const { return m_journalPath; }
+
+    // Empties the table (next id 0, write-through on, not modified); the
+    // files stay as they are.
+    void clear();
+    // Replaces the content by the consolidated file with the journal
+    // replayed over it; the number of texts.
+    int load();
+    // When modified: writes the consolidated file and, once it is written
+    // and checked, removes the journal. The number of texts written; 0 when
+    // nothing was written.
+    int save();
+
+    // The id of the text, adding it when it is new; -1 for an empty text.
+    // A new text whose code another text already has gets an id of its own;
+    // collided (when given) then tells of it and lastMessage() names both.
+    int insert(const QString &text, bool *collided = nullptr);
+    // Gives an existing id a new text; false for an unknown id.
+    bool replace(int id, const QString &text);
+    // The id stored for the text's code, -1 when none. When several texts
+    // share the code, the one equal to the text.
+    int idOf(const QString &text) const;
+    int idOfCode(uint64_t code) const;
+    // The text of an id; empty for an unknown id.
+    QString text(int id) const;
+    int count() const { return m_texts.size(); }
+    bool isModified() const { return m_modified; }
+
+    bool setWriteThrough(bool on);
+    bool writeThrough() const { return m_writeThrough; }
+    bool appendToJournal(qint8 operation, int id, const QString &text);
+    // Applies the journal's records with the ids they name; the number of
+    // records applied.
+    int replayJournal();
+
+    QString lastMessage() const { return m_lastMessage; }
+
+    static uint64_t codeOf(const QString &text);
+
+private:
+    void enter(int id, const QString &text);
+    void forget(int id);
+
+    QString m_filePath;
+    QString m_journalPath;
+    QString m_lastMessage;
+    bool m_writeThrough = true;
+    bool m_modified = false;
+    uint32_t m_nextId = 0;
+    QHash<qint32, QString> m_texts;
+    // Several ids under one code only for texts whose codes collide.
+    QMultiHash<quint64, qint32> m_codes;
+};
+
+#endif
