@@ -2,6 +2,7 @@
 
 #include "collectionformats.h"
 #include "fileutils.h"
+#include "huxcollectioninventory.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
 #include "missingvalues.h"
@@ -30,6 +31,7 @@ PCollection::~PCollection()
 {
     if (m_stateWord > 1)
         PCollection::close();
+    delete m_inventory;
     // Variables appended to a back end that was never opened are freed too.
     ::deleteVariables(m_metaVariables);
     ::deleteVariables(m_variables);
@@ -53,6 +55,8 @@ bool PCollection::changePassword(const QString &, const QString &)
 void PCollection::dropContents()
 {
     m_stateWord = 0;
+    delete m_inventory;
+    m_inventory = nullptr;
     ::deleteVariables(m_metaVariables);
     m_typeMap.clear();
     ::deleteVariables(m_variables);
@@ -416,6 +420,11 @@ int PCollection::open(int mode, const QByteArray &key)
     m_accessMode = availableAccess() & mode;
     if (m_accessMode > 0)
         m_accessMode = openFiles(m_accessMode, key);
+    if (m_accessMode >= 1 && m_buildInventory && m_frontEnd) {
+        delete m_inventory;
+        m_inventory = new HUXCollectionInventory(m_frontEnd);
+        m_inventory->build();
+    }
     return m_accessMode;
 }
 

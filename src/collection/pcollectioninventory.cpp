@@ -1,0 +1,667 @@
+#include "pcollectioninventory.h"
+
+#include "calendar.h"
+#include "huxcollection.h"
+#include "huxcollectioninventory.h"
+#include "huxcruiseinfo.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "missingvalues.h"
+#include "pcruiseinfo.h"
+#include "platform.h"
+#include "scales.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int StreamVersion = 10; // Qt 4.4
+
+template <typename T>
+T *allocateTable(int n)
+{
+    // One element at least, so that an empty collection is no failure.
+    return static_cast<T *>(std::malloc(sizeof(T) * static_cast<size_t>(std::max(n, 1))));
+}
+
+template <typename T>
+void freeTable(T *&table)
+{
+    std::free(table);
+    table = nullptr;
+}
+
+template <typename T>
+void writeTable(QDataStream &out, const T *table, int n)
+{
+    if (n <= 0)
+        return;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    out.writeRawData(reinterpret_cast<const char *>(table), static_cast<int>(sizeof(T)) * n);
+#else
+    for (int i = 0; i < n; ++i)
+        out << table[i];
+#endif
+}
+
+template <typename T>
+bool readTable(QDataStream &in, T *table, int n)
+{
+    if (n <= 0)
+        return true;
+    const int bytes = static_cast<int>(sizeof(T)) * n;
+    if (in.readRawData(reinterpret_cast<char *>(table), bytes) != bytes)
+        return false;
+#if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
+    for (int i = 0; i < n; ++i)
+        table[i] = qFromLittleEndian(table[i]);
+#endif
+    return true;
+}
+
+template <typename T>
+void moveEntryToEnd(T *table, int i, int n)
+{
+    if (table && i >= 0 && i < n)
+        std::rotate(table + i, table + i + 1, table + n);
+}
+
+bool fitsInt(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < 1.0e9;
+}
+
+} // namespace
+
+PCollectionInventory::PCollectionInventory(HUXCollectionInventory *owner,
+                                           HUXCollection *collection)
+    : collection(collection), owner(owner)
+{
+}
+
+PCollectionInventory::~PCollectionInventory()
+{
+    release();
+}
+
+// --- Table entries -------------------------------------------------------------
+
+uint32_t PCollectionInventory::longitudeEntry(double lon)
+{
+    if (HUX::isMissing(lon) || !std::isfinite(lon))
+        return UnknownLongitude;
+    if (lon < 0.0)
+        lon += 360.0;
+    if (lon > 360.0)
+        lon -= 360.0;
+    if (lon < 0.0 || lon > 360.0)
+        return UnknownLongitude;
+    return static_cast<uint32_t>(lon * 1e7);
+}
+
+int32_t PCollectionInventory::latitudeEntry(double lat)
+{
+    if (HUX::isMissing(lat) || !std::isfinite(lat))
+        return UnknownLatitude;
+    return static_cast<int32_t>(std::max(-90.0, std::min(90.0, lat)) * 1e7);
+}
+
+int32_t PCollectionInventory::dayEntry(double year, double month, double day)
+{
+    if (HUX::isMissing(year) || HUX::isMissing(month) || HUX::isMissing(day) || !fitsInt(year)
+        || !fitsInt(month) || !fitsInt(day))
+        return UnknownDay;
+    return absoluteDay(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+}
+
+quint16 PCollectionInventory::timeOfDayEntry(double hour, double minute, double second)
+{
+    if (HUX::isMissing(hour) || HUX::isMissing(minute) || !fitsInt(hour) || !fitsInt(minute))
+        return UnknownTime;
+    int t = static_cast<int>(hour * 600.0 + minute * 10.0);
+    if (!HUX::isMissing(second) && fitsInt(second))
+        t += static_cast<int>(second * 0.166667);
+    return static_cast<quint16>(t);
+}
+
+double PCollectionInventory::longitudeOf(uint32_t entry)
+{
+    return entry == UnknownLongitude ? HUX::MissingValue : entry * 1e-7;
+}
+
+double PCollectionInventory::latitudeOf(int32_t entry)
+{
+    return entry == UnknownLatitude ? HUX::MissingValue : entry * 1e-7;
+}
+
+// --- Tables --------------------------------------------------------------------
+
+QString PCollectionInventory::cacheFilePath() const
+{
+    return collection ? collection->inventoryFilePath() : QString();
+}
+
+void PCollectionInventory::freeTables()
+{
+    freeTable(accessionNumbers);
+    freeTable(cruiseIds);
+    freeTable(latitudes);
+    freeTable(longitudes);
+    freeTable(days);
+    freeTable(timesOfDay);
+    freeTable(sampleCounts);
+    m_stations = 0;
+}
+
+bool PCollectionInventory::allocate(int stations, int variables)
+{
+    freeTables();
+    delete allCruises;
+    allCruises = nullptr;
+    if (stations < 0 || variables < 0)
+        return false;
+
+    accessionNumbers = allocateTable<int32_t>(stations);
+    cruiseIds = allocateTable<int32_t>(stations);
+    latitudes = allocateTable<int32_t>(stations);
+    longitudes = allocateTable<uint32_t>(stations);
+    days = allocateTable<int32_t>(stations);
+    timesOfDay = allocateTable<quint16>(stations);
+    sampleCounts = allocateTable<int32_t>(stations);
+    if (!accessionNumbers || !cruiseIds || !latitudes || !longitudes || !days || !timesOfDay
+        || !sampleCounts) {
+        release();
+        return false;
+    }
+    m_stations = stations;
+    m_variables = variables;
+    allCruises = new HUXCruiseInfo(owner);
+    availability = QVector<QBitArray>(variables, QBitArray(stations));
+
+    std::fill(accessionNumbers, accessionNumbers + stations, -1);
+    std::fill(cruiseIds, cruiseIds + stations, 0);
+    std::fill(longitudes, longitudes + stations, UnknownLongitude);
+    std::fill(latitudes, latitudes + stations, UnknownLatitude);
+    std::fill(days, days + stations, UnknownDay);
+    std::fill(timesOfDay, timesOfDay + stations, UnknownTime);
+    std::fill(sampleCounts, sampleCounts + stations, 0);
+    return true;
+}
+
+void PCollectionInventory::release()
+{
+    qDeleteAll(cruises);
+    cruises.clear();
+    dirty = false;
+    built = false;
+    cruiseFilterValid = false;
+    fillRatio = 1.0;
+    sortRatio = 1.0;
+    lastCruiseId = -1;
+    delete allCruises;
+    allCruises = nullptr;
+    filterFlags.clear();
+    freeTables();
+    for (QBitArray &bits : availability)
+        bits = QBitArray();
+}
+
+void PCollectionInventory::addCruise(const QString &label, HUXCruiseInfo *info)
+{
+    if (!info)
+        return;
+    HUXCruiseInfo *old = cruises.value(label, nullptr);
+    if (old != info)
+        delete old;
+    cruises.insert(label, info);
+    if (allCruises)
+        allCruises->record()->merge(*info->record());
+    lastCruiseId = std::max(lastCruiseId, info->id());
+}
+
+void PCollectionInventory::addStation(HUXStation *station)
+{
+    if (!station)
+        return;
+    const QString label = station->roleValueText(0);
+    HUXCruiseInfo *info = cruises.value(label, nullptr);
+    if (info) {
+        info->record()->addStation(station);
+    } else {
+        info = new HUXCruiseInfo(owner, station, lastCruiseId + 1);
+        lastCruiseId = info->id();
+        cruises.insert(label, info);
+    }
+    const int i = station->stationIndex();
+    if (isValidStation(i))
+        cruiseIds[i] = info->id();
+    dirty = true;
+}
+
+int PCollectionInventory::build(const ProgressCallback &progress)
+{
+    if (built)
+        return cruises.size();
+    if (!collection)
+        return 0;
+    const QString path = cacheFilePath();
+    const int loaded = loadCacheFile(path);
+    if (loaded > 0)
+        return loaded;
+
+    const int n = collection->stationCount();
+    if (!allocate(n, collection->variableCount()))
+        return 0;
+
+    HUXStation station(collection, 1000);
+    // The data file's magic counts as used.
+    qint64 used = 6;
+    const qint64 total = collection->dataFileSize();
+    for (int i = 0; i < n; ++i) {
+        if (station.readHeader(i) == HUX::NoErr) {
+            used += station.dataBlockSize();
+            addStation(&station);
+        } else {
+            // A header that cannot be read belongs to no cruise.
+            cruiseIds[i] = -1;
+        }
+        if (i % 5000 == 0 && progress)
+            progress(i);
+    }
+    fillRatio = n > 0 && used > 0 ? static_cast<double>(total) / static_cast<double>(used) : 1.0;
+
+    allCruises->record()->clear();
+    qint64 span = 0;
+    for (HUXCruiseInfo *info : qAsConst(cruises)) {
+        span += static_cast<qint64>(info->lastStationIndex()) + 1 - info->firstStationIndex();
+        allCruises->record()->merge(*info->record());
+    }
+    sortRatio = n > 0 ? static_cast<double>(span) / n : 1.0;
+
+    saveCacheFile(path);
+    built = true;
+    return cruises.size();
+}
+
+// --- Updates ---------------------------------------------------------------------
+
+bool PCollectionInventory::updateStationData(HUXStation *newStation, int index,
+                                             HUXStation *oldStation)
+{
+    if (!built || !isValidStation(index) || !newStation || !oldStation)
+        return false;
+    bool changed = false;
+    const int ds = newStation->sampleCount() - oldStation->sampleCount();
+    const int nv = std::min(m_variables, availability.size());
+    QVector<int> dv(nv, 0);
+    for (int v = 0; v < nv; ++v) {
+        const int k = newStation->varSampleCount(v);
+        dv[v] = k - oldStation->varSampleCount(v);
+        if (dv.at(v) != 0) {
+            if (index < availability.at(v).size())
+                availability[v].setBit(index, k >= 1);
+            changed = true;
+        }
+    }
+    if (changed || ds != 0) {
+        if (allCruises)
+            allCruises->record()->adjustCounts(ds, dv);
+        if (HUXCruiseInfo *info = cruises.value(newStation->roleValueText(0), nullptr))
+            info->record()->adjustCounts(ds, dv);
+        if (ds != 0) {
+            sampleCounts[index] = newStation->sampleCount();
+            changed = true;
+        }
+    }
+
+    const double f = static_cast<double>(collection ? collection->dataFileSize() : 0);
+    const double bNew = newStation->dataBlockSize();
+    const double bOld = oldStation->dataBlockSize();
+    if (fillRatio > 0.0) {
+        const double usedNow = (f - bNew) / fillRatio + bNew - bOld;
+        if (usedNow > 0.0)
+            fillRatio = f / usedNow;
+    }
+    if (changed)
+        dirty = true;
+    return changed;
+}
+
+bool PCollectionInventory::updateStationHeader(HUXStation *newStation, int index,
+                                               HUXStation *oldStation)
+{
+    if (!built || !isValidStation(index) || !newStation || !oldStation)
+        return false;
+
+    bool moved = false;
+    const double lonNew = newStation->roleValue(3);
+    if (differsRelative(lonNew, oldStation->roleValue(3), 1e-9)) {
+        longitudes[index] = longitudeEntry(lonNew);
+        moved = true;
+    }
+    const double latNew = newStation->roleValue(4);
+    if (differsRelative(latNew, oldStation->roleValue(4), 1e-9)) {
+        latitudes[index] = latitudeEntry(latNew);
+        moved = true;
+    }
+
+    const int32_t dayNew = dayEntry(newStation->roleValue(5), newStation->roleValue(6),
+                                    newStation->roleValue(7));
+    const int32_t dayOld = dayEntry(oldStation->roleValue(5), oldStation->roleValue(6),
+                                    oldStation->roleValue(7));
+    const bool redated = dayNew != dayOld;
+    if (redated)
+        days[index] = dayNew;
+
+    const quint16 timeNew = timeOfDayEntry(newStation->roleValue(8), newStation->roleValue(9),
+                                           newStation->roleValue(10));
+    const quint16 timeOld = timeOfDayEntry(oldStation->roleValue(8), oldStation->roleValue(9),
+                                           oldStation->roleValue(10));
+    const bool retimed = timeNew != timeOld;
+    if (retimed)
+        timesOfDay[index] = timeNew;
+
+    const QString labelNew = newStation->roleValueText(0);
+    const QString labelOld = oldStation->roleValueText(0);
+    const bool relabelled = labelNew != labelOld;
+    HUXCruiseInfo *infoNew = cruises.value(labelNew, nullptr);
+    HUXCruiseInfo *infoOld = nullptr;
+    if (relabelled) {
+        if (infoNew) {
+            cruiseIds[index] = infoNew->id();
+            infoNew->record()->addStation(newStation);
+        } else {
+            const int id = ++lastCruiseId;
+            cruiseIds[index] = id;
+            infoNew = new HUXCruiseInfo(owner, newStation, id);
+            cruises.insert(labelNew, infoNew);
+        }
+        infoOld = cruises.value(labelOld, nullptr);
+        if (infoOld && infoOld->record()->removeStation(oldStation) <= 0) {
+            cruises.remove(labelOld);
+            delete infoOld;
+            infoOld = nullptr;
+        }
+    }
+
+    if (moved || redated) {
+        if (allCruises)
+            allCruises->record()->recompute();
+        if (infoNew)
+            infoNew->record()->recompute();
+        if (infoOld && infoOld != infoNew)
+            infoOld->record()->recompute();
+    }
+
+    const bool changed = relabelled || moved || redated || retimed;
+    if (changed)
+        dirty = true;
+    return changed;
+}
+
+void PCollectionInventory::moveStationToEnd(int index, const QString &cruiseLabel)
+{
+    const int n = m_stations;
+    if (!isValidStation(index))
+        return;
+    qint64 span = 0;
+    HUXCruiseInfo *own = cruises.value(cruiseLabel, nullptr);
+    for (auto it = cruises.constBegin(); it != cruises.constEnd(); ++it) {
+        PCruiseInfo *r = it.value()->record();
+        // The cruise of the moved station loses the place too: its later
+        // stations moved up like everyone else's.
+        r->stationRemovedAt(index);
+        if (it.value() != own)
+            span += static_cast<qint64>(r->lastStationIndex) - r->firstStationIndex + 1;
+    }
+    if (own) {
+        PCruiseInfo *r = own->record();
+        r->lastStationIndex = n - 1;
+        r->firstStationIndex = std::min(r->firstStationIndex, n - 1);
+        span += static_cast<qint64>(n - 1) - r->firstStationIndex + 1;
+    }
+    sortRatio = n > 0 ? static_cast<double>(span) / n : 1.0;
+
+    moveEntryToEnd(accessionNumbers, index, n);
+    moveEntryToEnd(cruiseIds, index, n);
+    moveEntryToEnd(latitudes, index, n);
+    moveEntryToEnd(longitudes, index, n);
+    moveEntryToEnd(days, index, n);
+    moveEntryToEnd(timesOfDay, index, n);
+    moveEntryToEnd(sampleCounts, index, n);
+    for (QBitArray &bits : availability) {
+        if (bits.size() < n)
+            continue;
+        const bool kept = bits.testBit(index);
+        for (int i = index; i < n - 1; ++i)
+            bits.setBit(i, bits.testBit(i + 1));
+        bits.setBit(n - 1, kept);
+    }
+    dirty = true;
+}
+
+QByteArray *PCollectionInventory::cruiseFilterFlags()
+{
+    return cruiseFilterValid ? &filterFlags : nullptr;
+}
+
+// --- Cache file ------------------------------------------------------------------
+
+bool PCollectionInventory::isCacheFileValid() const
+{
+    QFile file(cacheFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    in.setVersion(StreamVersion);
+    in.setByteOrder(QDataStream::LittleEndian);
+    int32_t magic = 0, version = 0;
+    in >> magic >> version;
+    return in.status() == QDataStream::Ok && magic == CacheMagic && version == CacheVersion;
+}
+
+QDateTime PCollectionInventory::cacheFileTime() const
+{
+    const QFileInfo info(cacheFilePath());
+    if (!info.exists())
+        return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    return info.lastModified();
+}
+
+void PCollectionInventory::writeTables(QDataStream &out, bool withAccessionNumbers) const
+{
+    const int n = m_stations;
+    writeTable(out, cruiseIds, n);
+    writeTable(out, longitudes, n);
+    writeTable(out, latitudes, n);
+    writeTable(out, days, n);
+    writeTable(out, timesOfDay, n);
+    writeTable(out, sampleCounts, n);
+    for (const QBitArray &bits : availability)
+        out << bits;
+    if (withAccessionNumbers)
+        writeTable(out, accessionNumbers, n);
+}
+
+bool PCollectionInventory::readTables(QDataStream &in, bool withAccessionNumbers)
+{
+    const int n = m_stations;
+    if (!readTable(in, cruiseIds, n) || !readTable(in, longitudes, n)
+        || !readTable(in, latitudes, n) || !readTable(in, days, n)
+        || !readTable(in, timesOfDay, n) || !readTable(in, sampleCounts, n))
+        return false;
+    for (QBitArray &bits : availability) {
+        in >> bits;
+        // Every later table lookup indexes the bits by station.
+        if (bits.size() != n)
+            return false;
+    }
+    if (withAccessionNumbers && !readTable(in, accessionNumbers, n))
+        return false;
+    return in.status() == QDataStream::Ok;
+}
+
+int PCollectionInventory::saveCacheFile(const QString &path)
+{
+    const int count = cruises.size();
+    if (!allCruises || path.isEmpty())
+        return count;
+    // Written beside and renamed into place, so that a failed write keeps
+    // the earlier file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return count;
+    QDataStream out(&file);
+    out.setVersion(StreamVersion);
+    out.setByteOrder(QDataStream::LittleEndian);
+    const bool withAccessionNumbers = m_stations > 0 && accessionNumbers[0] != -1;
+    out << CacheMagic << CacheVersion << static_cast<int32_t>(count) << fillRatio << sortRatio
+        << withAccessionNumbers;
+    allCruises->record()->write(out);
+    for (auto it = cruises.constBegin(); it != cruises.constEnd(); ++it) {
+        out << it.key();
+        it.value()->record()->write(out);
+    }
+    writeTables(out, withAccessionNumbers);
+    if (out.status() != QDataStream::Ok || !file.commit())
+        return count;
+    dirty = false;
+    return count;
+}
+
+int PCollectionInventory::loadCacheFile(const QString &path)
+{
+    release();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return 0;
+    if (collection && info.lastModified() < collection->lastModified()) {
+        QFile::remove(path);
+        return 0;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    QDataStream in(&file);
+    in.setVersion(StreamVersion);
+    in.setByteOrder(QDataStream::LittleEndian);
+    int32_t magic = 0, version = 0;
+    in >> magic >> version;
+    if (in.status() != QDataStream::Ok || magic != CacheMagic || version != CacheVersion) {
+        file.close();
+        QFile::remove(path);
+        return 0;
+    }
+    int32_t count = 0;
+    in >> count;
+    if (count < 1) {
+        built = true;
+        file.close();
+        QFile::remove(path);
+        return 0;
+    }
+    const int n = collection ? collection->stationCount() : 0;
+    // Every cruise has a station; more cruises than stations is a file of
+    // another state of the collection.
+    if (count > n) {
+        file.close();
+        QFile::remove(path);
+        return 0;
+    }
+    if (!allocate(n, collection->variableCount())) {
+        built = true;
+        return 0;
+    }
+
+    bool withAccessionNumbers = false;
+    in >> fillRatio >> sortRatio >> withAccessionNumbers;
+    delete allCruises;
+    allCruises = new HUXCruiseInfo(owner, in);
+    bool ok = in.status() == QDataStream::Ok;
+    for (int c = 0; ok && c < count; ++c) {
+        QString label;
+        in >> label;
+        HUXCruiseInfo *cruise = new HUXCruiseInfo(owner, in);
+        ok = in.status() == QDataStream::Ok;
+        HUXCruiseInfo *old = cruises.value(label, nullptr);
+        delete old;
+        cruises.insert(label, cruise);
+        lastCruiseId = std::max(lastCruiseId, cruise->id());
+    }
+    ok = ok && readTables(in, withAccessionNumbers);
+    if (!ok) {
+        // A file cut short or damaged is rebuilt like a stale one.
+        release();
+        file.close();
+        QFile::remove(path);
+        return 0;
+    }
+    built = true;
+    return count;
+}
+
+// --- Reports ---------------------------------------------------------------------
+
+void PCollectionInventory::writeReportHeader(FILE *file) const
+{
+    const QByteArray now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1();
+    const QByteArray name = Platform::toLocal8Bit(collection ? collection->path() : QString());
+    std::fprintf(file, "%s\n", now.constData());
+    std::fprintf(file, "Collection: %s\n\n", name.constData());
+}
+
+void PCollectionInventory::writeCruiseReport(const QString &path) const
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "w+");
+    if (!file)
+        return;
+    writeReportHeader(file);
+    std::fputs("Cruise Label\tCruise ID\tStation Count\tSample Count\tStation ID Range\t"
+               "Longitude Range\tLatitude Range\tTime Period\tAvailability\n",
+               file);
+    std::fputs("\t\t\t\t\t\t\t\t\n", file);
+    std::fprintf(file, "All Cruises (%d)\t", static_cast<int>(cruises.size()));
+    if (allCruises)
+        allCruises->record()->writeReportRow(file);
+    std::fputs("\n", file);
+    std::fputs("\t\t\t\t\t\t\t\t\n", file);
+    for (auto it = cruises.constBegin(); it != cruises.constEnd(); ++it) {
+        std::fprintf(file, "%s\t", Platform::toLocal8Bit(it.key()).constData());
+        it.value()->record()->writeReportRow(file);
+        std::fputs("\n", file);
+    }
+    std::fclose(file);
+}
+
+void PCollectionInventory::writeVariableReport(const QString &path) const
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "w+");
+    if (!file)
+        return;
+    writeReportHeader(file);
+    std::fputs("Cruise Label\tVariable Label\tSample Count\tTotal Sample Count\n", file);
+    for (auto it = cruises.constBegin(); it != cruises.constEnd(); ++it) {
+        const PCruiseInfo *r = it.value()->record();
+        const QByteArray label = Platform::toLocal8Bit(it.key());
+        for (int v = 0; v < r->varCounts.size(); ++v) {
+            const int count = r->varCounts.at(v);
+            const HUXVariable *var = collection ? collection->variable(v) : nullptr;
+            if (count <= 0 || !var)
+                continue;
+            std::fprintf(file, "%s\t%d: %s\t%d\t%d\n", label.constData(), v + 1,
+                         Platform::toLocal8Bit(var->label()).constData(), count,
+                         static_cast<int>(r->sampleCount));
+        }
+    }
+    std::fclose(file);
+}

@@ -1,0 +1,285 @@
+#include "pcruiseinfo.h"
+
+#include "geodesy.h"
+#include "huxcollection.h"
+#include "huxcollectioninventory.h"
+#include "huxcruiseinfo.h"
+#include "huxstation.h"
+#include "missingvalues.h"
+#include "pcollectioninventory.h"
+#include "platform.h"
+
+#include <QDataStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Per-variable counts beyond this come from a damaged cache file.
+constexpr int32_t MaxStoredCounts = 1 << 20;
+
+PCollectionInventory *tablesOf(HUXCollectionInventory *inventory)
+{
+    return inventory ? inventory->record() : nullptr;
+}
+
+} // namespace
+
+PCruiseInfo::PCruiseInfo(HUXCruiseInfo *owner, HUXCollectionInventory *inventory)
+    : owner(owner), inventory(inventory)
+{
+}
+
+void PCruiseInfo::clear()
+{
+    id = -1;
+    firstStationIndex = UnsetMin;
+    firstDate = UnsetMin;
+    lastStationIndex = UnsetMax;
+    lastDate = UnsetMax;
+    stationCount = 0;
+    sampleCount = 0;
+    varCounts.fill(0);
+    domain.clear();
+}
+
+void PCruiseInfo::resizeCounts()
+{
+    const PCollectionInventory *inv = tablesOf(inventory);
+    if (!inv)
+        return;
+    const int n = inv->collection ? inv->collection->variableCount() : 0;
+    varCounts = QVector<int32_t>(n, 0);
+}
+
+int PCruiseInfo::varSampleCount(int var) const
+{
+    return var >= 0 && var < varCounts.size() ? varCounts.at(var) : -1;
+}
+
+void PCruiseInfo::addStation(HUXStation *station)
+{
+    if (!station)
+        return;
+    const int i = station->stationIndex();
+    ++stationCount;
+    firstStationIndex = std::min(firstStationIndex, i);
+    lastStationIndex = std::max(lastStationIndex, i);
+
+    PCollectionInventory *inv = tablesOf(inventory);
+    const bool entry = inv && inv->isValidStation(i);
+    if (entry) {
+        const int accession = station->accessionNumber();
+        if (accession != -1)
+            inv->accessionNumbers[i] = accession;
+    }
+
+    const double year = station->roleValue(5);
+    const double month = station->roleValue(6);
+    const double day = station->roleValue(7);
+    const int32_t d = PCollectionInventory::dayEntry(year, month, day);
+    if (d != PCollectionInventory::UnknownDay) {
+        firstDate = std::min(firstDate, d);
+        lastDate = std::max(lastDate, d);
+        if (entry)
+            inv->days[i] = d;
+    }
+
+    if (entry) {
+        const quint16 t = PCollectionInventory::timeOfDayEntry(
+            station->roleValue(8), station->roleValue(9), station->roleValue(10));
+        if (t != PCollectionInventory::UnknownTime)
+            inv->timesOfDay[i] = t;
+    }
+
+    double lon = station->roleValue(3);
+    double lat = station->roleValue(4);
+    if (!HUX::isMissing(lon) && !HUX::isMissing(lat)) {
+        normalizeLonLat(&lon, &lat);
+        domain.addPoint(lon, lat);
+        if (entry) {
+            inv->longitudes[i] = PCollectionInventory::longitudeEntry(lon);
+            inv->latitudes[i] = PCollectionInventory::latitudeEntry(lat);
+        }
+    }
+
+    const int samples = station->sampleCount();
+    sampleCount += samples;
+    if (entry)
+        inv->sampleCounts[i] = samples;
+
+    for (int v = 0; v < varCounts.size(); ++v) {
+        const int k = station->varSampleCount(v);
+        varCounts[v] += k;
+        if (entry && v < inv->availability.size() && i < inv->availability.at(v).size())
+            inv->availability[v].setBit(i, k > 0);
+    }
+}
+
+int PCruiseInfo::removeStation(HUXStation *station)
+{
+    if (!station)
+        return stationCount;
+    --stationCount;
+    sampleCount -= station->sampleCount();
+    for (int v = 0; v < varCounts.size(); ++v)
+        varCounts[v] -= station->varSampleCount(v);
+    return stationCount;
+}
+
+void PCruiseInfo::adjustCounts(int sampleDelta, const QVector<int> &varDeltas)
+{
+    sampleCount += sampleDelta;
+    const int n = std::min(varCounts.size(), varDeltas.size());
+    for (int v = 0; v < n; ++v)
+        varCounts[v] += varDeltas.at(v);
+}
+
+void PCruiseInfo::stationRemovedAt(int index)
+{
+    // The unset markers are no indexes and must stay what they are.
+    if (firstStationIndex != UnsetMin && firstStationIndex > index)
+        --firstStationIndex;
+    if (lastStationIndex != UnsetMax && lastStationIndex > index)
+        --lastStationIndex;
+}
+
+void PCruiseInfo::merge(const PCruiseInfo &other)
+{
+    stationCount += other.stationCount;
+    sampleCount += other.sampleCount;
+    if (varCounts.isEmpty())
+        varCounts = QVector<int32_t>(other.varCounts.size(), 0);
+    const int n = std::min(varCounts.size(), other.varCounts.size());
+    for (int v = 0; v < n; ++v)
+        varCounts[v] += other.varCounts.at(v);
+    if (other.firstStationIndex != UnsetMin)
+        firstStationIndex = std::min(firstStationIndex, other.firstStationIndex);
+    if (other.lastStationIndex != UnsetMax)
+        lastStationIndex = std::max(lastStationIndex, other.lastStationIndex);
+    if (other.firstDate != UnsetMin)
+        firstDate = std::min(firstDate, other.firstDate);
+    if (other.lastDate != UnsetMax)
+        lastDate = std::max(lastDate, other.lastDate);
+    domain.addDomain(other.domain);
+}
+
+void PCruiseInfo::recompute()
+{
+    stationCount = 0;
+    firstDate = UnsetMin;
+    lastDate = UnsetMax;
+    domain.clear();
+    const PCollectionInventory *inv = tablesOf(inventory);
+    if (!inv || !inv->cruiseIds)
+        return;
+    // The index range may come from a cache file; only table entries count.
+    const int first = std::max(firstStationIndex, 0);
+    const int last = std::min(lastStationIndex, inv->tableStationCount() - 1);
+    for (int i = first; i <= last; ++i) {
+        if (id != -1 && inv->cruiseIds[i] != id)
+            continue;
+        ++stationCount;
+        domain.addPoint(PCollectionInventory::longitudeOf(inv->longitudes[i]),
+                        PCollectionInventory::latitudeOf(inv->latitudes[i]));
+        const int32_t d = inv->days[i];
+        if (d != PCollectionInventory::UnknownDay) {
+            firstDate = std::min(firstDate, d);
+            lastDate = std::max(lastDate, d);
+        }
+    }
+}
+
+bool PCruiseInfo::read(QDataStream &in)
+{
+    in >> id >> stationCount >> sampleCount >> firstStationIndex >> lastStationIndex >> firstDate
+        >> lastDate;
+    double limits[6] = {0, 0, 0, 0, 0, 0};
+    for (double &limit : limits)
+        in >> limit;
+    int32_t n = 0;
+    in >> n;
+    if (in.status() != QDataStream::Ok || n < 0 || n > MaxStoredCounts) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        clear();
+        return false;
+    }
+    domain.setLimits(limits[0], limits[1], limits[2], limits[3], limits[4], limits[5]);
+    varCounts = QVector<int32_t>(n, 0);
+    for (int32_t &count : varCounts)
+        in >> count;
+    return in.status() == QDataStream::Ok;
+}
+
+void PCruiseInfo::write(QDataStream &out) const
+{
+    out << id << stationCount << sampleCount << firstStationIndex << lastStationIndex << firstDate
+        << lastDate;
+    double limits[6];
+    domain.limits(&limits[0], &limits[1], &limits[2], &limits[3], &limits[4], &limits[5]);
+    for (double limit : limits)
+        out << limit;
+    out << static_cast<int32_t>(varCounts.size());
+    for (int32_t count : varCounts)
+        out << count;
+}
+
+void PCruiseInfo::writeReportRow(FILE *file) const
+{
+    if (!file || !owner)
+        return;
+    // Joined piece by piece: a "%" inside a text must stay as it is.
+    const QString tab = QStringLiteral("\t");
+    const QString row = QString::number(id + 1) + tab + QString::number(stationCount) + tab
+                        + QString::number(sampleCount) + tab
+                        + QString::number(firstStationIndex + 1) + QStringLiteral(" - ")
+                        + QString::number(lastStationIndex + 1) + tab + owner->lonRangeText() + tab
+                        + owner->latRangeText() + tab + owner->dateText(false, 4)
+                        + QStringLiteral(" - ") + owner->dateText(true, 4) + tab
+                        + owner->availabilityText();
+    const QByteArray bytes = Platform::toLocal8Bit(row);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file);
+}
+
+void PCruiseInfo::initAllStations(int stations, int samplesPerVariable)
+{
+    stationCount = stations;
+    sampleCount = samplesPerVariable;
+    id = 0;
+    firstStationIndex = 0;
+    lastStationIndex = stations - 1;
+    varCounts.fill(samplesPerVariable);
+    PCollectionInventory *inv = tablesOf(inventory);
+    if (!inv)
+        return;
+    const int n = std::min(stations, inv->tableStationCount());
+    if (inv->cruiseIds)
+        std::fill(inv->cruiseIds, inv->cruiseIds + n, 0);
+    for (QBitArray &bits : inv->availability)
+        bits.fill(true);
+}
+
+void PCruiseInfo::setStation(int index, int samples, double lon, double lat, double dayTime)
+{
+    PCollectionInventory *inv = tablesOf(inventory);
+    const bool entry = inv && inv->isValidStation(index);
+    if (entry)
+        inv->sampleCounts[index] = samples;
+    if (!HUX::isMissing(lon) && !HUX::isMissing(lat)) {
+        normalizeLonLat(&lon, &lat);
+        if (lon < 0.0)
+            lon += 360.0;
+        domain.addPoint(lon, lat);
+        if (entry) {
+            inv->longitudes[index] = PCollectionInventory::longitudeEntry(lon);
+            inv->latitudes[index] = PCollectionInventory::latitudeEntry(lat);
+        }
+    }
+    if (entry && !HUX::isMissing(dayTime) && std::isfinite(dayTime)
+        && std::fabs(dayTime) < 2.0e9) {
+        const double day = std::trunc(dayTime);
+        inv->days[index] = static_cast<int32_t>(day);
+        inv->timesOfDay[index] = static_cast<quint16>((dayTime - day) * 14400.0);
+    }
+}
