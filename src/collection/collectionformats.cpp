@@ -1,16 +1,30 @@
 #include "collectionformats.h"
 
+#include "pgencollection.h"
+
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
 namespace {
 
+PCollection *makeGenericBackEnd(HUXCollection *frontEnd, const QString &path)
+{
+    return new PGenCollection(frontEnd, path);
+}
+
 struct Registry
 {
     // The formats built into the program; each format back end adds its
     // entry to this list.
-    Registry() {}
+    Registry()
+    {
+        CollectionFormat generic;
+        generic.format = PCollection::GenericFormat;
+        generic.makeBackEnd = &makeGenericBackEnd;
+        generic.deleteFiles = &PGenCollection::deleteFiles;
+        formats.append(generic);
+    }
 
     QMutex mutex;
     QList<CollectionFormat> formats;

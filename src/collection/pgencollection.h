@@ -1,0 +1,106 @@
+#ifndef PGENCOLLECTION_H
+#define PGENCOLLECTION_H
+
+#include "pcollection.h"
+
+#include <QList>
+#include <QVector>
+
+#include <cstdint>
+#include <cstdio>
+
+// The generic collection format: a family of files with one base path, a
+// text header ".var" with the data variables and the station count, a
+// binary ".hob" of fixed-length station headers and a binary ".dob" of
+// sample data, with side files beside them. Every data variable holds 4-byte
+// floats, the twelve meta variables live in fixed header fields, quality
+// flags are one digit per value. A ".hob" that starts with "HUX4.0" holds
+// numbers in the machine's order, one that starts with "HUXsol" big-endian
+// numbers; new files are always "HUX4.0".
+class PGenCollection : public PCollection
+{
+public:
+    static constexpr int MagicLength = 6;
+    // Station header bytes before the per-variable counts.
+    static constexpr int FixedRecordBytes = 80;
+    // A station has fewer samples and stored values than these.
+    static constexpr int MaxSamples = 20000;
+    static constexpr int MaxStoredValues = 100000;
+    static constexpr int LabelColumns = 60;
+
+    PGenCollection(HUXCollection *frontEnd, const QString &path);
+    ~PGenCollection() override;
+
+    // New copies of the twelve meta variables every generic collection has,
+    // in header order; the caller owns them.
+    static QList<HUXVariable *> newMetaVariables();
+
+    // --- Stations (pgencollection.cpp) ---------------------------------------
+    int varSampleCount(int var, const quint32 *counts) const override;
+    HUX::Status readDataValues(HUXStation *station, int var, int valueType,
+                               double *out) override;
+    HUX::Status readVariableDefinitions() override;
+    HUX::Status readStationData(HUXStation *station) override;
+    HUX::Status readStationRecord(int index, HUXStation *station) override;
+    void setVarSampleCount(int var, quint32 n, quint32 *counts) override;
+    void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
+                            int *countOffset, int *varFlagOffset) override;
+    HUX::Status writeDescriptor(const QString &path) override;
+    HUX::Status storeStation(int *index, HUXStation *station, bool validate) override;
+    HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset) override;
+    HUX::Status writeStationCount(int count) override;
+    int openFiles(int mode, const QByteArray &key) override;
+    void setPaths(const QString &path) override;
+    HUX::Status writeStationData(int index, HUXStation *station, qint64 dataOffset) override;
+
+    // --- The family of files (pgencollectionfiles.cpp) -------------------------
+    void close() override;
+    bool copyTo(const QString &targetPath, QStringList *viewFiles, RProgress *progress) override;
+    int deleteStations(const int *indices, int n) override;
+    QDateTime lastModified() const override;
+    QString recentViewFile() const override;
+    HUX::Status packToZip(const QString &zipPath, RProgress *progress) override;
+    bool renameFiles(const QString &newPath, QString &recentView, QStringList *viewFiles) override;
+    qint64 dataFileSize() const override;
+    bool adoptFiles(const QString &otherStem, const RetryCallback &retry) override;
+    HUX::Status createFiles() override;
+    int availableAccess() override;
+
+    // Deletes the collection of a ".var" path; with all also its log and
+    // info files.
+    static HUX::Status deleteFiles(const QString &varPath, bool all);
+
+    bool isSwapped() const { return m_swapped; }
+    int recordLength() const { return m_recordLength; }
+    QString headerFilePath() const { return m_stem + QStringLiteral(".hob"); }
+    QString dataFilePath() const { return m_stem + QStringLiteral(".dob"); }
+
+private:
+    struct RecordInfo
+    {
+        qint64 offset = 0;
+        int32_t valueCount = 0;
+    };
+
+    bool openBinaryFiles(int mode);
+    void closeBinaryFiles();
+    // Reads the block offset and value count of a stored station.
+    HUX::Status readRecordInfo(int index, RecordInfo *info);
+    // Converts a station record between the file's and the machine's byte
+    // order (the conversion is its own inverse).
+    void convertRecord(char *record) const;
+    // The data variables a station's block holds, in block order.
+    QVector<int> storedVariables(HUXStation *station) const;
+    void normalizeHeader(HUXStation *station);
+    HUX::Status writeBlock(HUXStation *station, const QVector<int> &vars, qint64 offset);
+    int dataVariableCount() const;
+
+    FILE *m_header = nullptr;
+    FILE *m_data = nullptr;
+    bool m_swapped = false;
+    int m_recordLength = 0;
+    // The station record the header file is positioned at; -1 unknown.
+    int m_nextRecord = -1;
+};
+
+#endif

@@ -1,0 +1,400 @@
+// The family of files of a generic collection: creating, closing, copying,
+// packing, renaming, adopting and deleting it, compacting its station
+// headers, and what the rest of the program asks about it.
+
+#include "pgencollection.h"
+
+#include "fileutils.h"
+#include "huxcollectioninventory.h"
+#include "pcollectioninventory.h"
+#include "platform.h"
+#include "rprogress.h"
+#include "zipdevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// Task "Copying collection" of the progress tracker.
+constexpr int CopyingTask = 9;
+
+// Side files that travel with a collection when it is copied or renamed.
+const char *const sideSuffixes[] = {".idv", ".log", ".cfl", ".info", ".settings"};
+
+bool isLinkOrExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Replaces the target by a copy of the source; false when the copy failed.
+bool replaceCopy(const QString &source, const QString &target)
+{
+    if (isLinkOrExists(target))
+        QFile::remove(target);
+    return QFile::copy(source, target);
+}
+
+// A second name for the file's contents: a hard link where the file system
+// has them, else a copy. The target must not exist.
+bool placeUnderNewName(const QString &source, const QString &target)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(QFile::encodeName(source).toStdString(),
+                                      QFile::encodeName(target).toStdString(), ec);
+    if (!ec)
+        return true;
+    return QFile::copy(source, target);
+}
+
+} // namespace
+
+// --- Closing and creating ----------------------------------------------------------
+
+void PGenCollection::close()
+{
+    if (m_stateWord <= 1)
+        return;
+    closeBinaryFiles();
+    m_recordLength = 0;
+    m_nextRecord = -1;
+    PCollection::close();
+    m_stateWord = StateConstructed;
+}
+
+HUX::Status PGenCollection::createFiles()
+{
+    const QByteArray data = QFile::encodeName(dataFilePath());
+    FILE *file = std::fopen(data.constData(), "wb");
+    if (!file)
+        return HUX::CollCreateErr;
+    std::fclose(file);
+    file = std::fopen(QFile::encodeName(headerFilePath()).constData(), "wb");
+    const bool written = file
+                         && std::fwrite("HUX4.0", 1, MagicLength, file)
+                                == static_cast<size_t>(MagicLength);
+    if (file && std::fclose(file) != 0)
+        file = nullptr;
+    if (!written || !file) {
+        QFile::remove(headerFilePath());
+        QFile::remove(dataFilePath());
+        return HUX::CollCreateErr;
+    }
+    QFile::remove(m_logFilePath);
+    writeLogLine(QStringLiteral("CREATE"));
+    return HUX::NoErr;
+}
+
+// --- Questions about the files -------------------------------------------------------
+
+int PGenCollection::availableAccess()
+{
+    const QString probe = QDir::toNativeSeparators(m_folder) + QStringLiteral("HUXtmpfile");
+    const QByteArray name = QFile::encodeName(probe);
+    FILE *file = std::fopen(name.constData(), "wb");
+    if (!file)
+        return 1;
+    std::fclose(file);
+    if (std::remove(name.constData()) != 0)
+        return 1;
+    for (const QString &path : {this->path(), headerFilePath(), dataFilePath()}) {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isWritable())
+            return 1;
+    }
+    return 3;
+}
+
+QDateTime PGenCollection::lastModified() const
+{
+    const QDateTime header = QFileInfo(headerFilePath()).lastModified();
+    const QDateTime data = QFileInfo(dataFilePath()).lastModified();
+    if (!header.isValid())
+        return data;
+    if (!data.isValid())
+        return header;
+    return qMax(header, data);
+}
+
+qint64 PGenCollection::dataFileSize() const
+{
+    return QFileInfo(dataFilePath()).size();
+}
+
+QString PGenCollection::recentViewFile() const
+{
+    const QString view = PCollection::recentViewFile();
+    if (!view.isEmpty())
+        return view;
+    QFile file(m_stem + QStringLiteral(".cfl"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray line = file.readLine(255);
+    const int end = line.indexOf('\r') >= 0 ? line.indexOf('\r') : line.indexOf('\n');
+    if (end >= 0)
+        line.truncate(end);
+    QString name = Platform::fromLocal8Bit(line).trimmed();
+    if (name.isEmpty())
+        return QString();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // A name from the file stays inside the views folder: a path that
+    // leaves it, or one of another machine, falls back to its file name.
+    const bool foreign = !QDir::isRelativePath(name)
+                         || (name.size() > 1 && name.at(1) == QLatin1Char(':'))
+                         || name.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    if (foreign)
+        name = QFileInfo(name).fileName();
+    return resolveRelativePath(name, viewsDir()) + QStringLiteral(".cfg");
+}
+
+// --- Stations ----------------------------------------------------------------------
+
+int PGenCollection::deleteStations(const int *indices, int n)
+{
+    if (!indices || n < 1)
+        return 0;
+    const int count = m_stationCount;
+    for (int k = 0; k < n; ++k) {
+        if (indices[k] < 0 || indices[k] >= count || (k > 0 && indices[k] <= indices[k - 1]))
+            return 0;
+    }
+    if (!m_header || m_accessMode != 3 || m_recordLength <= 0)
+        return 0;
+    const qint64 bufferSize = 100 * static_cast<qint64>(m_recordLength);
+    char *buffer = scratchBuffer()->allocateSingle(static_cast<int>(bufferSize));
+    if (!buffer)
+        return 0;
+    m_nextRecord = -1;
+    for (int k = 0; k < n; ++k) {
+        const int first = indices[k] + 1;
+        const int last = k + 1 < n ? indices[k + 1] - 1 : count - 1;
+        if (last < first)
+            continue;
+        const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * first;
+        const qint64 length = static_cast<qint64>(m_recordLength) * (last - first + 1);
+        if (!shiftFileBlock(m_header, from, length, static_cast<qint64>(m_recordLength) * (k + 1),
+                            buffer, bufferSize))
+            return 0;
+    }
+    std::fflush(m_header);
+    writeStationCount(count - n);
+    return n;
+}
+
+// --- Copying, packing, renaming ------------------------------------------------------
+
+bool PGenCollection::copyTo(const QString &targetPath, QStringList *viewFiles,
+                            RProgress *progress)
+{
+    if (!targetPath.endsWith(QLatin1String(".var")))
+        return false;
+    QString folder, name, suffix;
+    splitFilePath(targetPath, folder, name, suffix);
+    const QString target = folder + name;
+    // Replacing the target's files would delete the collection's own.
+    if (QFileInfo(target + QStringLiteral(".hob")).absoluteFilePath()
+        == QFileInfo(headerFilePath()).absoluteFilePath())
+        return false;
+
+    // Without its own variables the collection cannot write the target's
+    // header; nothing is touched then.
+    if (readVariableDefinitions() != HUX::NoErr)
+        return false;
+    const int depth = progress ? progress->begin(CopyingTask, 3, 1.0) : 0;
+    HUX::Status status = HUX::NoErr;
+    const bool wasOpen = m_header != nullptr;
+    if (wasOpen)
+        closeBinaryFiles();
+
+    if (status == HUX::NoErr) {
+        if (!replaceCopy(headerFilePath(), target + QStringLiteral(".hob")))
+            status = HUX::CollCopyErr;
+        if (progress)
+            progress->step();
+    }
+    if (status == HUX::NoErr) {
+        if (!replaceCopy(dataFilePath(), target + QStringLiteral(".dob")))
+            status = HUX::CollCopyErr;
+        if (progress)
+            progress->step();
+    }
+    if (status == HUX::NoErr) {
+        for (const char *s : sideSuffixes) {
+            const QString source = m_stem + QLatin1String(s);
+            if (QFileInfo::exists(source))
+                replaceCopy(source, target + QLatin1String(s));
+        }
+        if (QDir(folder).absolutePath() != QDir(m_folder).absolutePath()) {
+            const QString view = recentViewFile();
+            const QString copy = folder + QFileInfo(view).fileName();
+            if (!view.isEmpty() && QFileInfo::exists(view) && !isLinkOrExists(copy)
+                && QFile::copy(view, copy) && viewFiles)
+                viewFiles->append(copy);
+        }
+        if (progress)
+            progress->step();
+        status = writeDescriptor(targetPath);
+    }
+
+    if (wasOpen)
+        openBinaryFiles(m_accessMode);
+    if (progress)
+        progress->end(depth);
+    if (status != HUX::NoErr)
+        deleteFiles(targetPath, true);
+    return status == HUX::NoErr;
+}
+
+HUX::Status PGenCollection::packToZip(const QString &zipPath, RProgress *progress)
+{
+    ZipDevice zip;
+    if (!zip.openArchive(zipPath, QIODevice::WriteOnly))
+        return HUX::CollCopyErr;
+    const int depth = progress ? progress->begin(CopyingTask, 3, 1.0) : 0;
+    if (m_header)
+        std::fflush(m_header);
+    if (m_data)
+        std::fflush(m_data);
+    const char *const suffixes[] = {".var", ".hob", ".dob", ".idv",
+                                    ".log", ".cfl", ".info", ".settings"};
+    for (const char *s : suffixes) {
+        const QString file = m_name + QLatin1String(s);
+        if (QFileInfo::exists(m_folder + file))
+            zip.addFile(file, m_folder);
+        if (progress && (qstrcmp(s, ".hob") == 0 || qstrcmp(s, ".dob") == 0))
+            progress->step();
+    }
+    const QString view = recentViewFile();
+    if (!view.isEmpty() && QFileInfo::exists(view)) {
+        QString viewFolder, viewName;
+        splitFilePath(view, viewFolder, viewName);
+        zip.addFile(viewName, viewFolder);
+    }
+    if (progress)
+        progress->end(depth);
+    zip.close();
+    return HUX::NoErr;
+}
+
+bool PGenCollection::renameFiles(const QString &newPath, QString &recentView,
+                                 QStringList *viewFiles)
+{
+    QString folder, name, suffix;
+    splitFilePath(newPath, folder, name, suffix);
+    const QString newStem = folder + name;
+    if (suffix != QLatin1String(".var")
+        || QFileInfo(newStem).absoluteFilePath() == QFileInfo(m_stem).absoluteFilePath())
+        return false;
+    // Never over another collection.
+    for (const char *s : {".var", ".hob", ".dob"}) {
+        if (isLinkOrExists(newStem + QLatin1String(s)))
+            return false;
+    }
+
+    // Every file gets its new name before any old name goes, so that a
+    // failure half-way leaves the collection whole under its old name.
+    QStringList placed;
+    QStringList moved;
+    for (const char *s : {".var", ".hob", ".dob"}) {
+        const QString source = m_stem + QLatin1String(s);
+        if (!QFileInfo::exists(source))
+            continue;
+        const QString target = newStem + QLatin1String(s);
+        if (!placeUnderNewName(source, target)) {
+            for (const QString &p : qAsConst(placed))
+                QFile::remove(p);
+            return false;
+        }
+        placed.append(target);
+        moved.append(source);
+    }
+    for (const char *s : {".idv", ".log", ".info", ".settings", ".cfl"}) {
+        const QString source = m_stem + QLatin1String(s);
+        if (!QFileInfo::exists(source))
+            continue;
+        const QString target = newStem + QLatin1String(s);
+        if (isLinkOrExists(target))
+            QFile::remove(target);
+        if (placeUnderNewName(source, target))
+            moved.append(source);
+    }
+    for (const QString &old : qAsConst(moved))
+        QFile::remove(old);
+
+    if (!recentView.isEmpty()) {
+        const QString target = folder + QFileInfo(recentView).fileName();
+        if (QFileInfo(target).absoluteFilePath() != QFileInfo(recentView).absoluteFilePath()
+            && QFileInfo::exists(recentView) && !isLinkOrExists(target)
+            && renameFile(recentView, target))
+            recentView = target;
+        if (viewFiles)
+            viewFiles->append(recentView);
+    }
+    return true;
+}
+
+// --- Adopting another collection's files ---------------------------------------------
+
+bool PGenCollection::adoptFiles(const QString &otherStem, const RetryCallback &retry)
+{
+    const bool wasOpen = (m_stateWord & StateFilesOpen) != 0;
+    closeBinaryFiles();
+    m_stateWord &= ~StateFilesOpen;
+
+    bool adopted = false;
+    for (;;) {
+        // A file that is gone already counts as removed.
+        const bool headerGone =
+            !isLinkOrExists(headerFilePath()) || QFile::remove(headerFilePath());
+        const bool dataGone =
+            headerGone && (!isLinkOrExists(dataFilePath()) || QFile::remove(dataFilePath()));
+        if (headerGone && dataGone) {
+            adopted = renameFile(otherStem + QStringLiteral(".hob"), headerFilePath())
+                      && renameFile(otherStem + QStringLiteral(".dob"), dataFilePath());
+            break;
+        }
+        if (!retry || !retry(m_name))
+            break;
+    }
+    // The other collection goes only when it handed over both files; else
+    // what is left of it is all there is.
+    if (adopted)
+        deleteFiles(otherStem + QStringLiteral(".var"), true);
+
+    // The inventory describes the files that are gone; neither it nor its
+    // cache may survive into the new ones.
+    if (m_inventory) {
+        m_inventory->record()->release();
+        delete m_inventory;
+        m_inventory = nullptr;
+    }
+    QFile::remove(m_inventoryFilePath);
+
+    if (wasOpen)
+        open();
+    return adopted;
+}
+
+// --- Deleting ----------------------------------------------------------------------
+
+HUX::Status PGenCollection::deleteFiles(const QString &varPath, bool all)
+{
+    if (!varPath.endsWith(QLatin1String(".var")))
+        return HUX::UnknownFileTypeErr;
+    if (!QFile::remove(varPath) && isLinkOrExists(varPath))
+        return HUX::CollDelErr;
+    const QString stem = varPath.left(varPath.size() - 4);
+    for (const char *s : {".hob", ".dob", ".idv", ".inv", ".inventory", ".cid", ".cfl",
+                          ".settings"})
+        QFile::remove(stem + QLatin1String(s));
+    if (all) {
+        QFile::remove(stem + QStringLiteral(".log"));
+        QFile::remove(stem + QStringLiteral(".info"));
+    }
+    return HUX::NoErr;
+}

@@ -1,0 +1,494 @@
+// The collection inventory over generic collections: building it from the
+// station headers when a collection opens, its tables and cruises, the cache
+// file, the updates after station edits and the two reports.
+
+#include "support/genericcollection.h"
+
+#include "calendar.h"
+#include "huxcollection.h"
+#include "huxcollectioninventory.h"
+#include "huxcruiseinfo.h"
+#include "huxdomain.h"
+#include "huxstation.h"
+#include "pcollectioninventory.h"
+#include "pcruiseinfo.h"
+#include "testsupport.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr double M = GenericStation::Missing;
+
+GenericStation station(const QString &cruise, double lon, double lat, double year,
+                       double month, double day, double hour, double minute,
+                       const QVector<QVector<double>> &columns)
+{
+    GenericStation s;
+    s.cruise = cruise;
+    s.station = QStringLiteral("s");
+    s.type = QStringLiteral("B");
+    s.lon = lon;
+    s.lat = lat;
+    s.year = year;
+    s.month = month;
+    s.day = day;
+    s.hour = hour;
+    s.minute = minute;
+    s.columns = columns;
+    return s;
+}
+
+struct CacheHeader
+{
+    int32_t magic = 0, version = 0, cruises = 0;
+    double fill = 0, sort = 0;
+    bool accessions = true;
+};
+
+CacheHeader cacheHeader(const QString &path)
+{
+    CacheHeader h;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return h;
+    QDataStream in(&f);
+    in.setVersion(10);
+    in.setByteOrder(QDataStream::LittleEndian);
+    in >> h.magic >> h.version >> h.cruises >> h.fill >> h.sort >> h.accessions;
+    return h;
+}
+
+QList<QByteArray> fileLines(const QString &path)
+{
+    QList<QByteArray> lines = testsupport::readBytes(path).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+class Inventory : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A collection of the stations, reopened so that its inventory is built
+    // from their headers.
+    void make(const QList<GenericStation> &stations)
+    {
+        c = createGenericCollection(dir.filePath("g.var"), {"Depth [m]", "Temperature", "Oxygen"});
+        ASSERT_TRUE(c);
+        for (const GenericStation &s : stations)
+            ASSERT_EQ(writeGenericStation(c.get(), s), HUX::NoErr);
+        reopen();
+    }
+    void reopen()
+    {
+        c->close();
+        ASSERT_EQ(c->open(3, QString()), HUX::NoErr);
+        inv = c->inventory();
+        ASSERT_TRUE(inv);
+    }
+    QString cachePath() const { return dir.filePath("g.inventory"); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<HUXCollection> c;
+    HUXCollectionInventory *inv = nullptr;
+};
+
+TEST_F(Inventory, EmptyCollection)
+{
+    make({});
+    EXPECT_EQ(inv->cruiseCount(), 0);
+    EXPECT_EQ(inv->record()->fillRatio, 1.0);
+    EXPECT_EQ(inv->record()->sortRatio, 1.0);
+    EXPECT_TRUE(inv->record()->built);
+    EXPECT_EQ(inv->sampleCount(-1), 0);
+    EXPECT_EQ(inv->stationCruiseId(0), -1);
+    const CacheHeader h = cacheHeader(cachePath());
+    EXPECT_EQ(h.magic, 0x20766E69);
+    EXPECT_EQ(h.version, 13);
+    EXPECT_EQ(h.cruises, 0);
+    EXPECT_TRUE(inv->record()->isCacheFileValid());
+    // A cache without cruises is deleted when it is loaded.
+    EXPECT_EQ(inv->record()->loadCacheFile(cachePath()), 0);
+    EXPECT_FALSE(QFileInfo::exists(cachePath()));
+    EXPECT_EQ(inv->record()->cacheFileTime(), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+}
+
+TEST_F(Inventory, TablesAndCruisesFromTheHeaders)
+{
+    make({station("A", 10, 20, 2000, 1, 1, 12, 0, {{1, 2, 3}, {4, 5, 6}, {}}),
+          station("B", 300, -30, 2000, 1, 1, M, M, {{1, 2}, {}, {7, M}}),
+          station("A", M, M, M, M, M, M, M, {{1}, {2}, {3}}),
+          station("C", 5, 5, M, M, M, 1, 30, {{1}, {}, {}})});
+    ASSERT_EQ(c->stationCount(), 4);
+    EXPECT_EQ(inv->cruiseLabels(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(inv->cruiseCount(), 3);
+    EXPECT_EQ(inv->cruise("A")->id(), 0);
+    EXPECT_EQ(inv->cruise("B")->id(), 1);
+    EXPECT_EQ(inv->cruise("C")->id(), 2);
+    EXPECT_EQ(inv->cruise("Z"), nullptr);
+    const int expectedIds[] = {0, 1, 0, 2};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(inv->stationCruiseId(i), expectedIds[i]) << i;
+    EXPECT_EQ(inv->stationCruiseId(4), -1);
+    int ids[3] = {9, 9, 9};
+    const int which[3] = {3, 0, 1};
+    EXPECT_TRUE(inv->cruiseIds(ids, 3, which));
+    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(ids[2], 1);
+    EXPECT_FALSE(inv->cruiseIds(nullptr, 3, which));
+
+    // Positions: a longitude beyond the signed range of its entry.
+    EXPECT_EQ(inv->record()->longitudes[1], 3000000000u);
+    EXPECT_EQ(inv->stationLongitude(1), 300);
+    EXPECT_EQ(inv->stationLatitude(1), -30);
+    EXPECT_EQ(inv->stationLongitude(2), M);
+    EXPECT_EQ(inv->stationLatitude(2), M);
+    EXPECT_EQ(inv->stationLatitude(4), M);
+    double lats[2] = {0, 0};
+    const int two[2] = {0, 2};
+    EXPECT_TRUE(inv->stationLatitudes(lats, 2, two));
+    EXPECT_EQ(lats[0], 20);
+    EXPECT_EQ(lats[1], M);
+
+    // Times: 12:00 on 1 January 2000 is half a day of a leap year.
+    EXPECT_DOUBLE_EQ(inv->stationTime(0), 2000.0 + 0.5 / 366.0);
+    EXPECT_EQ(inv->stationTime(1), 2000.0);
+    EXPECT_EQ(inv->stationTime(2), M);
+    EXPECT_EQ(inv->stationTime(3), M);
+    EXPECT_EQ(inv->stationTimesOfDay()[0], 7200);
+    EXPECT_EQ(inv->stationTimesOfDay()[1], 32768);
+    EXPECT_EQ(inv->stationTimesOfDay()[3], 900);
+    EXPECT_EQ(inv->stationDays()[0], absoluteDay(2000, 1, 1));
+    EXPECT_EQ(inv->stationDays()[2], -2147483646);
+
+    // Samples and variables.
+    EXPECT_EQ(inv->sampleCount(0), 3);
+    EXPECT_EQ(inv->sampleCount(-1), 7);
+    EXPECT_EQ(inv->sampleCount(4), 0);
+    const int some[3] = {0, -1, 9};
+    EXPECT_EQ(inv->sampleCountSum(3, some), 10);
+    EXPECT_EQ(inv->varSampleCount(0), 7);
+    EXPECT_EQ(inv->varSampleCount(1), 4);
+    EXPECT_EQ(inv->varSampleCount(2), 2);
+    EXPECT_EQ(inv->varSampleCount(3), -1);
+    const QVector<QBitArray> &bits = *inv->availabilityBits();
+    ASSERT_EQ(bits.size(), 3);
+    EXPECT_EQ(bits.at(1), QBitArray::fromBits("\x05", 4));
+    EXPECT_EQ(bits.at(2), QBitArray::fromBits("\x06", 4));
+    EXPECT_EQ(inv->cruise("A")->varSampleCount(1), 4);
+    EXPECT_EQ(inv->cruise("A")->sampleCount(), 4);
+    EXPECT_EQ(inv->allCruises()->availabilityText(), QStringLiteral("952"));
+
+    // Generic stations carry no accession numbers.
+    EXPECT_EQ(inv->stationAccessionNumber(0), -1);
+    EXPECT_EQ(inv->stationIndexOfAccession(-1), -1);
+    EXPECT_EQ(inv->stationIndexOfAccession(5), -1);
+    EXPECT_FALSE(cacheHeader(cachePath()).accessions);
+
+    // Cruise records.
+    const HUXCruiseInfo *a = inv->cruise("A");
+    EXPECT_EQ(a->stationCount(), 2);
+    EXPECT_EQ(a->firstStationIndex(), 0);
+    EXPECT_EQ(a->lastStationIndex(), 2);
+    EXPECT_EQ(a->firstDate(), absoluteDay(2000, 1, 1));
+    EXPECT_EQ(a->domain()->lonMin(), 10);
+    EXPECT_EQ(a->domain()->lonMax(), 10);
+    const HUXCruiseInfo *cc = inv->cruise("C");
+    EXPECT_EQ(cc->dateText(false, 4), QStringLiteral("unavailable"));
+    EXPECT_EQ(cc->dateText(true, 4), QStringLiteral("unavailable"));
+    EXPECT_EQ(inv->allCruises()->stationCount(), 4);
+    EXPECT_EQ(inv->allCruises()->id(), -1);
+    EXPECT_EQ(inv->domain()->latMin(), -30);
+    EXPECT_EQ(inv->domain()->latMax(), 20);
+
+    // Ratios: spans 3 + 1 + 1 over 4 stations; the data file over the
+    // bytes the stations use (the file has no magic of 6 bytes).
+    EXPECT_DOUBLE_EQ(inv->record()->sortRatio, 5.0 / 4.0);
+    const double used = 6 + 5 * (6 + 4 + 3 + 1);
+    EXPECT_DOUBLE_EQ(inv->record()->fillRatio, c->dataFileSize() / used);
+}
+
+TEST_F(Inventory, SortRatioOfScatteredAndSortedCruises)
+{
+    make({station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}}),
+          station("B", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}}),
+          station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}})});
+    EXPECT_EQ(inv->cruise("A")->id(), 0);
+    EXPECT_EQ(inv->cruise("B")->id(), 1);
+    EXPECT_DOUBLE_EQ(inv->record()->sortRatio, 4.0 / 3.0);
+    c.reset();
+    QFile::remove(dir.filePath("g.var"));
+    make({station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}}),
+          station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}}),
+          station("B", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}})});
+    EXPECT_EQ(inv->record()->sortRatio, 1.0);
+}
+
+TEST_F(Inventory, ReloadsFromItsCacheFile)
+{
+    make({station("A", 10, 20, 2000, 1, 1, 12, 0, {{1, 2, 3}, {4, 5, 6}, {}}),
+          station("B", 300, -30, 2001, 2, 3, M, M, {{1, 2}, {}, {7, M}})});
+    ASSERT_TRUE(inv->record()->isCacheFileValid());
+    const CacheHeader h = cacheHeader(cachePath());
+    EXPECT_EQ(h.cruises, 2);
+
+    // Mark the cache: a fill ratio no scan gives proves the tables came
+    // from the file.
+    QByteArray bytes = testsupport::readBytes(cachePath());
+    const double marker = 7.25;
+    std::memcpy(bytes.data() + 12, &marker, 8);
+    const QDateTime time = QFileInfo(cachePath()).lastModified();
+    ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
+    QFile f(cachePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    f.close();
+
+    HUXCollectionInventory loaded(c.get());
+    EXPECT_EQ(loaded.build(), 2);
+    EXPECT_EQ(loaded.record()->fillRatio, 7.25);
+    EXPECT_EQ(loaded.cruiseLabels(), inv->cruiseLabels());
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(loaded.stationCruiseId(i), inv->stationCruiseId(i));
+        EXPECT_EQ(loaded.stationLongitude(i), inv->stationLongitude(i));
+        EXPECT_EQ(loaded.stationLatitude(i), inv->stationLatitude(i));
+        EXPECT_EQ(loaded.stationTime(i), inv->stationTime(i));
+        EXPECT_EQ(loaded.sampleCount(i), inv->sampleCount(i));
+        EXPECT_EQ(loaded.stationAccessionNumber(i), -1);
+    }
+    EXPECT_EQ(*loaded.availabilityBits(), *inv->availabilityBits());
+    EXPECT_EQ(loaded.cruise("B")->id(), 1);
+    EXPECT_EQ(loaded.cruise("B")->lastDate(), absoluteDay(2001, 2, 3));
+    EXPECT_EQ(loaded.cruise("B")->lonRangeText(), inv->cruise("B")->lonRangeText());
+    EXPECT_EQ(loaded.allCruises()->sampleCount(), 5);
+    EXPECT_EQ(loaded.record()->lastCruiseId, 1);
+}
+
+TEST_F(Inventory, StaleOrDamagedCacheIsRebuilt)
+{
+    make({station("A", 10, 20, 2000, 1, 1, 12, 0, {{1, 2, 3}, {4, 5, 6}, {}})});
+    const QByteArray good = testsupport::readBytes(cachePath());
+    ASSERT_FALSE(good.isEmpty());
+    const QDateTime time = QFileInfo(cachePath()).lastModified();
+    auto putBack = [&](const QByteArray &bytes, const QDateTime &when) {
+        ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
+        QFile f(cachePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+
+    // Older than the collection's files.
+    putBack(good, c->lastModified().addSecs(-60));
+    HUXCollectionInventory stale(c.get());
+    EXPECT_EQ(stale.record()->loadCacheFile(cachePath()), 0);
+    EXPECT_FALSE(QFileInfo::exists(cachePath()));
+
+    // Cut short, of another version, of another magic.
+    QByteArray version = good;
+    version[4] = 12;
+    QByteArray magic = good;
+    magic[0] = 'x';
+    for (const QByteArray &bytes : {good.left(good.size() - 3), version, magic}) {
+        putBack(bytes, time);
+        HUXCollectionInventory damaged(c.get());
+        EXPECT_EQ(damaged.record()->loadCacheFile(cachePath()), 0);
+        EXPECT_FALSE(QFileInfo::exists(cachePath()));
+        EXPECT_FALSE(damaged.record()->built);
+        // Built again from the headers, and saved.
+        EXPECT_EQ(damaged.build(), 1);
+        EXPECT_EQ(damaged.sampleCount(0), 3);
+        EXPECT_EQ(damaged.stationLongitude(0), 10);
+        EXPECT_TRUE(QFileInfo::exists(cachePath()));
+    }
+}
+
+TEST_F(Inventory, ProgressIsReportedAtTheFirstStation)
+{
+    make({station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}}),
+          station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}})});
+    QFile::remove(cachePath());
+    HUXCollectionInventory fresh(c.get());
+    QList<int> calls;
+    EXPECT_EQ(fresh.record()->build([&](int i) { calls.append(i); }), 1);
+    EXPECT_EQ(calls, QList<int>{0});
+}
+
+class InventoryUpdates : public Inventory
+{
+protected:
+    void SetUp() override
+    {
+        Inventory::SetUp();
+        make({station("A", 10, 20, 2000, 1, 1, 12, 0, {{1, 2, 3}, {4, 5, 6}, {}}),
+              station("B", 30, 40, 2001, 5, 6, 7, 8, {{1, 2}, {}, {7, M}}),
+              station("A", 50, 60, 2002, 1, 1, 0, 0, {{1}, {2}, {3}})});
+    }
+    // Replaces station i and tells the inventory, as the application does.
+    void edit(int i, const GenericStation &s, bool header, bool data, bool *changed)
+    {
+        HUXStation before(c.get(), 100);
+        ASSERT_EQ(before.readData(i), HUX::NoErr);
+        int index = -1;
+        ASSERT_EQ(writeGenericStation(c.get(), s, i, &index), HUX::NoErr);
+        ASSERT_EQ(index, i);
+        HUXStation after(c.get(), 100);
+        ASSERT_EQ(after.readData(i), HUX::NoErr);
+        *changed = false;
+        if (header)
+            *changed |= inv->record()->updateStationHeader(&after, i, &before);
+        if (data)
+            *changed |= inv->record()->updateStationData(&after, i, &before);
+    }
+};
+
+TEST_F(InventoryUpdates, TimeOfDayOnly)
+{
+    inv->record()->dirty = false;
+    const double lonMin = inv->cruise("B")->domain()->lonMin();
+    bool changed = false;
+    edit(1, station("B", 30, 40, 2001, 5, 6, 9, 30, {{1, 2}, {}, {7, M}}), true, true, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(inv->record()->dirty);
+    EXPECT_EQ(inv->stationTimesOfDay()[1], 9 * 600 + 300);
+    EXPECT_EQ(inv->cruise("B")->domain()->lonMin(), lonMin);
+    EXPECT_EQ(inv->cruise("B")->stationCount(), 1);
+
+    // Nothing changed: nothing to tell.
+    inv->record()->dirty = false;
+    edit(1, station("B", 30, 40, 2001, 5, 6, 9, 30, {{1, 2}, {}, {7, M}}), true, true, &changed);
+    EXPECT_FALSE(changed);
+    EXPECT_FALSE(inv->record()->dirty);
+}
+
+TEST_F(InventoryUpdates, PositionAndDateRecomputeTheCruises)
+{
+    bool changed = false;
+    edit(2, station("A", 350, -70, 1990, 3, 4, 0, 0, {{1}, {2}, {3}}), true, false, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(inv->stationLongitude(2), 350);
+    EXPECT_EQ(inv->stationLatitude(2), -70);
+    EXPECT_EQ(inv->stationDays()[2], absoluteDay(1990, 3, 4));
+    const HUXCruiseInfo *a = inv->cruise("A");
+    EXPECT_EQ(a->stationCount(), 2);
+    EXPECT_EQ(a->firstDate(), absoluteDay(1990, 3, 4));
+    EXPECT_EQ(a->lastDate(), absoluteDay(2000, 1, 1));
+    EXPECT_EQ(a->domain()->latMin(), -70);
+    EXPECT_EQ(a->domain()->latMax(), 20);
+    EXPECT_EQ(inv->allCruises()->firstDate(), absoluteDay(1990, 3, 4));
+    EXPECT_EQ(inv->allCruises()->stationCount(), 3);
+    EXPECT_EQ(inv->domain()->latMin(), -70);
+}
+
+TEST_F(InventoryUpdates, StationMovesToANewCruise)
+{
+    bool changed = false;
+    edit(1, station("D", 30, 40, 2001, 5, 6, 7, 8, {{1, 2}, {}, {7, M}}), true, true, &changed);
+    EXPECT_TRUE(changed);
+    // B lost its only station; D is new with the next id.
+    EXPECT_EQ(inv->cruiseLabels(), (QStringList{"A", "D"}));
+    EXPECT_EQ(inv->cruise("D")->id(), 2);
+    EXPECT_EQ(inv->stationCruiseId(1), 2);
+    EXPECT_EQ(inv->cruise("D")->stationCount(), 1);
+    EXPECT_EQ(inv->cruise("D")->sampleCount(), 2);
+
+    // The edit reaches the cache when the collection closes, and the next
+    // opening takes the inventory from there.
+    reopen();
+    EXPECT_EQ(inv->cruiseLabels(), (QStringList{"A", "D"}));
+    EXPECT_EQ(inv->cruise("D")->id(), 2);
+    EXPECT_EQ(inv->stationCruiseId(1), 2);
+
+    const QString report = dir.filePath("cruises.txt");
+    inv->record()->writeCruiseReport(report);
+    const QList<QByteArray> lines = fileLines(report);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_TRUE(lines.at(5).startsWith("All Cruises (2)\t0\t3\t6\t1 - 3\t"));
+    EXPECT_TRUE(lines.at(7).startsWith("A\t1\t2\t4\t1 - 3\t"));
+    EXPECT_TRUE(lines.at(8).startsWith("D\t3\t1\t2\t2 - 2\t"));
+    EXPECT_FALSE(testsupport::readBytes(report).contains("\nB\t"));
+}
+
+TEST_F(InventoryUpdates, NewSamplesAdjustCountsAndAvailability)
+{
+    bool changed = false;
+    edit(2, station("A", 50, 60, 2002, 1, 1, 0, 0, {{1, 2, 3}, {}, {7, M, 9}}), true, true,
+         &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(inv->sampleCount(2), 3);
+    EXPECT_FALSE(inv->availabilityBits()->at(1).testBit(2));
+    EXPECT_TRUE(inv->availabilityBits()->at(2).testBit(2));
+    EXPECT_EQ(inv->varSampleCount(1), 3);
+    EXPECT_EQ(inv->varSampleCount(2), 3);
+    EXPECT_EQ(inv->cruise("A")->varSampleCount(1), 3);
+    EXPECT_EQ(inv->cruise("A")->sampleCount(), 6);
+    EXPECT_EQ(inv->cruise("B")->sampleCount(), 2);
+    EXPECT_EQ(inv->sampleCount(-1), 8);
+}
+
+TEST_F(InventoryUpdates, StationMovedToTheEnd)
+{
+    // Station 0 became the last one; the others moved up.
+    inv->record()->moveStationToEnd(0, QStringLiteral("A"));
+    EXPECT_EQ(inv->stationLongitude(0), 30);
+    EXPECT_EQ(inv->stationLongitude(1), 50);
+    EXPECT_EQ(inv->stationLongitude(2), 10);
+    EXPECT_EQ(inv->stationCruiseId(0), 1);
+    EXPECT_EQ(inv->stationCruiseId(2), 0);
+    EXPECT_EQ(inv->sampleCount(2), 3);
+    EXPECT_FALSE(inv->availabilityBits()->at(1).testBit(0));
+    EXPECT_TRUE(inv->availabilityBits()->at(1).testBit(2));
+    EXPECT_EQ(inv->cruise("A")->firstStationIndex(), 0);
+    EXPECT_EQ(inv->cruise("A")->lastStationIndex(), 2);
+    EXPECT_EQ(inv->cruise("B")->firstStationIndex(), 0);
+    EXPECT_EQ(inv->cruise("B")->lastStationIndex(), 0);
+    EXPECT_DOUBLE_EQ(inv->record()->sortRatio, 4.0 / 3.0);
+    EXPECT_TRUE(inv->record()->dirty);
+}
+
+TEST_F(Inventory, Reports)
+{
+    make({station("X", 10, 20, 2020, 3, 5, 12, 0, {{1, 2, 3, 4}, {4, 5, M, M}, {}}),
+          station("X", 12, 22, 2020, 4, 1, 12, 0, {{1}, {4}, {}})});
+    const QString cruises = dir.filePath("cruises.txt");
+    inv->record()->writeCruiseReport(cruises);
+    const QList<QByteArray> lines = fileLines(cruises);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(lines.at(0)), Qt::ISODate).isValid());
+    EXPECT_EQ(lines.at(1), "Collection: " + QFile::encodeName(c->path()));
+    EXPECT_EQ(lines.at(2), QByteArray());
+    EXPECT_EQ(lines.at(3), QByteArray("Cruise Label\tCruise ID\tStation Count\tSample Count\t"
+                                      "Station ID Range\tLongitude Range\tLatitude Range\t"
+                                      "Time Period\tAvailability"));
+    EXPECT_EQ(lines.at(4), QByteArray("\t\t\t\t\t\t\t\t"));
+    const QByteArray rest = "\t2\t5\t1 - 2\t10\xB0" "E - 12\xB0" "E\t20\xB0" "N - 22\xB0"
+                            "N\t05 Mar 2020 - 01 Apr 2020\t96-";
+    EXPECT_EQ(lines.at(5), "All Cruises (1)\t0" + rest);
+    EXPECT_EQ(lines.at(6), QByteArray("\t\t\t\t\t\t\t\t"));
+    EXPECT_EQ(lines.at(7), "X\t1" + rest);
+
+    const QString variables = dir.filePath("variables.txt");
+    inv->record()->writeVariableReport(variables);
+    const QList<QByteArray> vl = fileLines(variables);
+    ASSERT_EQ(vl.size(), 6);
+    EXPECT_EQ(vl.at(1), "Collection: " + QFile::encodeName(c->path()));
+    EXPECT_EQ(vl.at(3),
+              QByteArray("Cruise Label\tVariable Label\tSample Count\tTotal Sample Count"));
+    EXPECT_EQ(vl.at(4), QByteArray("X\t1: Depth\t5\t5"));
+    EXPECT_EQ(vl.at(5), QByteArray("X\t2: Temperature\t3\t5"));
+
+    // A report that cannot be made is no failure.
+    inv->record()->writeCruiseReport(dir.filePath("missing/cruises.txt"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/cruises.txt")));
+}
+
+} // namespace
