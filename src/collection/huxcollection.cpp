@@ -1,8 +1,10 @@
 #include "huxcollection.h"
 
 #include "collectionformats.h"
+#include "huxcollectioninventory.h"
 #include "huxvariable.h"
 #include "metavartemplates.h"
+#include "pcollectioninventory.h"
 #include "pcollection.h"
 #include "raccesslock.h"
 #include "rfilekind.h"
@@ -88,9 +90,19 @@ bool HUXCollection::isOpen() const
 
 int HUXCollection::addHistoryEntry(int accessionNumber, const QString &text)
 {
-    // A text for the whole collection (accession number -1) goes to every
-    // station through the inventory once the collection keeps one.
-    return m_backEnd->addHistoryEntry(accessionNumber, text);
+    // A text for the whole collection (accession number -1) is stored once,
+    // for the first station, and every further station refers to it.
+    const HUXCollectionInventory *inventory = m_backEnd->inventory();
+    if (accessionNumber != -1 || !inventory)
+        return m_backEnd->addHistoryEntry(accessionNumber, text);
+    const int n = inventory->record()->tableStationCount();
+    const int *numbers = inventory->accessionNumbers();
+    if (n <= 0 || !numbers)
+        return -1;
+    const int id = m_backEnd->addHistoryEntry(numbers[0], text);
+    for (int i = 1; id != -1 && i < n; ++i)
+        m_backEnd->addHistoryReference(numbers[i], id);
+    return id;
 }
 
 int HUXCollection::addHistoryEntries(int accessionNumber, const QStringList &texts)

@@ -12,6 +12,7 @@
 #include "huxstation.h"
 #include "pcollectioninventory.h"
 #include "pcruiseinfo.h"
+#include "pgencollection.h"
 #include "testsupport.h"
 
 #include <QDataStream>
@@ -489,6 +490,47 @@ TEST_F(Inventory, Reports)
     // A report that cannot be made is no failure.
     inv->record()->writeCruiseReport(dir.filePath("missing/cruises.txt"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing/cruises.txt")));
+}
+
+// A back end that keeps history texts, as the format with accession numbers
+// does.
+class HistoryBackEnd : public PGenCollection
+{
+public:
+    using PGenCollection::PGenCollection;
+    int addHistoryEntry(int accessionNumber, const QString &text) override
+    {
+        entries.append(qMakePair(accessionNumber, text));
+        return 41;
+    }
+    void addHistoryReference(int accessionNumber, int textId) override
+    {
+        references.append(qMakePair(accessionNumber, textId));
+    }
+    QList<QPair<int, QString>> entries;
+    QList<QPair<int, int>> references;
+};
+
+TEST_F(Inventory, CollectionHistoryTextReachesEveryStation)
+{
+    make({station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}}),
+          station("A", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}}),
+          station("B", 1, 1, 2000, 1, 1, 0, 0, {{1}, {}, {}})});
+    auto *b = new HistoryBackEnd(nullptr, c->path());
+    c->replaceBackEnd(b);
+    ASSERT_EQ(c->open(3, QString()), HUX::NoErr);
+    ASSERT_TRUE(c->inventory());
+    int32_t *numbers = c->inventory()->record()->accessionNumbers;
+    numbers[0] = 7;
+    numbers[1] = 8;
+    numbers[2] = 9;
+    EXPECT_EQ(c->addHistoryEntry(-1, QStringLiteral("checked")), 41);
+    EXPECT_EQ(b->entries, (QList<QPair<int, QString>>{qMakePair(7, QStringLiteral("checked"))}));
+    EXPECT_EQ(b->references, (QList<QPair<int, int>>{qMakePair(8, 41), qMakePair(9, 41)}));
+    // A station's own text goes to that station only.
+    EXPECT_EQ(c->addHistoryEntry(8, QStringLiteral("own")), 41);
+    EXPECT_EQ(b->entries.size(), 2);
+    EXPECT_EQ(b->references.size(), 2);
 }
 
 } // namespace
