@@ -233,12 +233,14 @@ HUX::Status PGenCollection::readVariableDefinitions()
     return HUX::NoErr;
 }
 
-HUX::Status PGenCollection::writeDescriptor(const QString &path)
+HUX::Status PGenCollection::writeDescriptor(const QString &target)
 {
-    QString target = path.isEmpty() ? m_stem : path;
-    if (!target.endsWith(QLatin1String(".var"), Qt::CaseInsensitive))
-        target += QStringLiteral(".var");
-    QByteArray name = Platform::toLocal8Bit(QFileInfo(target).completeBaseName());
+    // The own header, or the one of a copy given by its ".var" path or its
+    // base path.
+    QString varPath = target.isEmpty() ? path() : target;
+    if (!varPath.endsWith(QLatin1String(".var"), Qt::CaseInsensitive))
+        varPath += QStringLiteral(".var");
+    QByteArray name = Platform::toLocal8Bit(QFileInfo(varPath).completeBaseName());
     // One item per line: a line end inside a text would move every later
     // line.
     name.replace('\r', ' ').replace('\n', ' ');
@@ -264,7 +266,7 @@ HUX::Status PGenCollection::writeDescriptor(const QString &path)
     }
 
     m_recordLength = FixedRecordBytes + 2 * variableCount();
-    QSaveFile file(target);
+    QSaveFile file(varPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         return HUX::CollWriteErr;
     return HUX::NoErr;

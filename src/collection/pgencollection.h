@@ -45,7 +45,7 @@ public:
     void setVarSampleCount(int var, quint32 n, quint32 *counts) override;
     void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
                             int *countOffset, int *varFlagOffset) override;
-    HUX::Status writeDescriptor(const QString &path) override;
+    HUX::Status writeDescriptor(const QString &target) override;
     HUX::Status storeStation(int *index, HUXStation *station, bool validate) override;
     HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset) override;
     HUX::Status writeStationCount(int count) override;

@@ -357,6 +357,18 @@ TEST_F(GenericFiles, RecentViewFromTheLayoutFile)
     EXPECT_EQ(c->backEnd()->recentViewFile(), folder + "east.xview");
 }
 
+TEST_F(GenericFiles, AccessFollowsTheFolder)
+{
+    auto c = filled("g", 1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->backEnd()->availableAccess(), 3);
+    // The probe file is gone again.
+    EXPECT_FALSE(QFileInfo::exists(path("HUXtmpfile")));
+    // A folder where the probe file cannot be made gives reading only.
+    HUXCollection nowhere(path("nowhere/x.var"), QLatin1String(HUXCollection::GenericHint));
+    EXPECT_EQ(nowhere.backEnd()->availableAccess(), 1);
+}
+
 TEST_F(GenericFiles, ReadOnlyFolderOrFilesGiveReadAccess)
 {
     if (geteuid() == 0)
