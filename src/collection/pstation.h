@@ -201,6 +201,11 @@ private:
     void readRoleValue(int role, double *value, quint8 *flag) const;
     // Takes back a record that a failed setter made itself.
     static void takeBack(RRecordBuffer &buffer, int id);
+    // The value record of one sample of a variable for the single-value
+    // setters: checks the sample (a meta variable has only sample 0) and makes
+    // the records of a data variable that has none yet.
+    HUX::Status singleValueRecord(const HUXVariable *var, int width, int type, int *sample,
+                                  char **record, bool *createdValues, bool *createdFlags);
     HUX::Status makeValueRecords(int id, int byteLength, quint8 flagFill, int valueType,
                                  bool *createdValues, bool *createdFlags);
     void countValueRecord(const HUXVariable *var, int n, int *v);

@@ -127,6 +127,31 @@ HUX::Status PStation::makeValueRecords(int id, int byteLength, quint8 flagFill, 
     return status;
 }
 
+HUX::Status PStation::singleValueRecord(const HUXVariable *var, int width, int type, int *sample,
+                                        char **record, bool *createdValues, bool *createdFlags)
+{
+    const bool meta = var->isMetaVariable();
+    *createdValues = false;
+    *createdFlags = false;
+    if (meta)
+        *sample = 0;
+    else if (m_sampleCount < 1 || *sample < 0 || *sample >= m_sampleCount)
+        return HUX::BadParameter;
+    RRecordBuffer &values = meta ? m_metaValues : m_dataValues;
+    *record = values.find(var->id());
+    if (*record)
+        return HUX::NoErr;
+    if (meta)
+        return HUX::VarNotFound;
+    const HUX::Status status =
+        makeValueRecords(var->id(), width, static_cast<quint8>(var->missingValueQualityFlag()),
+                         type, createdValues, createdFlags);
+    if (status != HUX::NoErr)
+        return status;
+    *record = values.find(var->id());
+    return *record ? HUX::NoErr : HUX::VarNotFound;
+}
+
 HUX::Status PStation::allocateErrorValues(int id, int byteLength, int valueType)
 {
     const int n = m_sampleCount;
@@ -179,32 +204,16 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
     const int type = var->valueType();
     const int width = widthOf(type, var->byteLength());
     const bool meta = var->isMetaVariable();
-    int elements = 1;
-    if (meta) {
-        sample = 0;
-    } else {
-        if (m_sampleCount < 1 || sample < 0 || sample >= m_sampleCount)
-            return HUX::BadParameter;
-        elements = m_sampleCount;
-    }
-    RRecordBuffer &values = meta ? m_metaValues : m_dataValues;
+    const int elements = meta ? 1 : m_sampleCount;
     RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
 
     bool createdValues = false;
     bool createdFlags = false;
-    char *record = values.find(id);
-    if (!record) {
-        if (meta)
-            return HUX::VarNotFound;
-        const HUX::Status status =
-            makeValueRecords(id, width, static_cast<quint8>(var->missingValueQualityFlag()),
-                             type, &createdValues, &createdFlags);
-        if (status != HUX::NoErr)
-            return status;
-        record = values.find(id);
-        if (!record)
-            return HUX::VarNotFound;
-    }
+    char *record = nullptr;
+    const HUX::Status found =
+        singleValueRecord(var, width, type, &sample, &record, &createdValues, &createdFlags);
+    if (found != HUX::NoErr)
+        return found;
 
     void *element = storedElementPointer(record, type, width, elements, sample);
     HUX::Status status = HUX::BadParameter;
@@ -293,33 +302,16 @@ HUX::Status PStation::setTextValue(const HUXVariable *var, int sample, const QSt
     const int id = var->id();
     const int width = widthOf(type, var->byteLength());
     const bool meta = var->isMetaVariable();
-    int k = 0;
-    if (meta) {
-        sample = 0;
-    } else {
-        if (m_sampleCount < 1 || sample < 0 || sample >= m_sampleCount)
-            return HUX::BadParameter;
-        k = varSampleCount(id);
-    }
-    RRecordBuffer &values = meta ? m_metaValues : m_dataValues;
     RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
 
-    char *record = values.find(id);
-    if (!record) {
-        if (meta)
-            return HUX::VarNotFound;
-        bool createdValues = false;
-        bool createdFlags = false;
-        const HUX::Status status =
-            makeValueRecords(id, width, static_cast<quint8>(var->missingValueQualityFlag()),
-                             type, &createdValues, &createdFlags);
-        if (status != HUX::NoErr)
-            return status;
-        record = values.find(id);
-        if (!record)
-            return HUX::VarNotFound;
-        k = 0;
-    }
+    bool createdValues = false;
+    bool createdFlags = false;
+    char *record = nullptr;
+    const HUX::Status found =
+        singleValueRecord(var, width, type, &sample, &record, &createdValues, &createdFlags);
+    if (found != HUX::NoErr)
+        return found;
+    int k = meta || createdValues ? 0 : varSampleCount(id);
     if (width < 1)
         return HUX::BadParameter;
     if (flag != KeepFlag) {
@@ -417,33 +409,16 @@ HUX::Status PStation::setIndexedTextId(const HUXVariable *var, int sample, quint
         return HUX::NotImplemented;
     const int id = var->id();
     const bool meta = var->isMetaVariable();
-    int k = 0;
-    if (meta) {
-        sample = 0;
-    } else {
-        if (m_sampleCount < 1 || sample < 0 || sample >= m_sampleCount)
-            return HUX::BadParameter;
-        k = varSampleCount(id);
-    }
-    RRecordBuffer &values = meta ? m_metaValues : m_dataValues;
     RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
 
-    char *record = values.find(id);
-    if (!record) {
-        if (meta)
-            return HUX::VarNotFound;
-        bool createdValues = false;
-        bool createdFlags = false;
-        const HUX::Status status = makeValueRecords(
-            id, 4, static_cast<quint8>(var->missingValueQualityFlag()), HUXVariable::INDEXED_TEXT,
-            &createdValues, &createdFlags);
-        if (status != HUX::NoErr)
-            return status;
-        record = values.find(id);
-        if (!record)
-            return HUX::VarNotFound;
-        k = 0;
-    }
+    bool createdValues = false;
+    bool createdFlags = false;
+    char *record = nullptr;
+    const HUX::Status found = singleValueRecord(var, 4, HUXVariable::INDEXED_TEXT, &sample, &record,
+                                                &createdValues, &createdFlags);
+    if (found != HUX::NoErr)
+        return found;
+    int k = meta || createdValues ? 0 : varSampleCount(id);
     if (flag != KeepFlag) {
         if (char *f = flags.find(id))
             f[sample] = static_cast<char>(flag);
