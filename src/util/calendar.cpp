@@ -244,73 +244,57 @@ void dayFractionToTime(double fraction, int &hour, int &minute, double &seconds)
     seconds = (x - (minute / 60.0 + hour)) * 3600.0;
 }
 
-bool normalizeDateTime(int &year, int &month, int &day, int &hour, int &minute, double &seconds)
+namespace {
+
+// The carry of both forms of normalizeDateTime: whole fields as ints or as
+// doubles.
+template <typename T>
+bool carryDateTime(T &year, T &month, T &day, T &hour, T &minute, double &seconds)
 {
     bool carried = false;
     if (std::fabs(seconds) < 0.1) {
         seconds = 0.0;
     } else if (seconds > 59.9) {
         seconds = 0.0;
-        ++minute;
+        minute += 1;
         carried = true;
     }
     if (minute >= 60) {
         minute -= 60;
-        ++hour;
+        hour += 1;
         carried = true;
     }
     if (hour >= 24) {
         hour -= 24;
-        ++day;
+        day += 1;
         carried = true;
     }
-    const int monthLength = daysInMonth(year, month);
+    const int monthLength = daysInMonth(truncToInt(static_cast<double>(year)),
+                                        truncToInt(static_cast<double>(month)));
     if (day > monthLength) {
         day -= monthLength;
-        ++month;
+        month += 1;
         carried = true;
     }
     if (month > 12) {
         month -= 12;
-        ++year;
+        year += 1;
         carried = true;
     }
     return carried;
 }
 
+} // namespace
+
+bool normalizeDateTime(int &year, int &month, int &day, int &hour, int &minute, double &seconds)
+{
+    return carryDateTime(year, month, day, hour, minute, seconds);
+}
+
 bool normalizeDateTime(double &year, double &month, double &day, double &hour, double &minute,
                        double &seconds)
 {
-    bool carried = false;
-    if (std::fabs(seconds) < 0.1) {
-        seconds = 0.0;
-    } else if (seconds > 59.9) {
-        seconds = 0.0;
-        minute += 1.0;
-        carried = true;
-    }
-    if (minute >= 60.0) {
-        minute -= 60.0;
-        hour += 1.0;
-        carried = true;
-    }
-    if (hour >= 24.0) {
-        hour -= 24.0;
-        day += 1.0;
-        carried = true;
-    }
-    const int monthLength = daysInMonth(truncToInt(year), truncToInt(month));
-    if (day > monthLength) {
-        day -= monthLength;
-        month += 1.0;
-        carried = true;
-    }
-    if (month > 12.0) {
-        month -= 12.0;
-        year += 1.0;
-        carried = true;
-    }
-    return carried;
+    return carryDateTime(year, month, day, hour, minute, seconds);
 }
 
 bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry)
