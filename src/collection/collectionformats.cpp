@@ -1,5 +1,7 @@
 #include "collectionformats.h"
 
+#include "pcf5collection.h"
+#include "pcf6collection.h"
 #include "pgencollection.h"
 
 #include <QList>
@@ -24,6 +26,8 @@ struct Registry
         generic.makeBackEnd = &makeGenericBackEnd;
         generic.deleteFiles = &PGenCollection::deleteFiles;
         formats.append(generic);
+        formats.append(PCF5Collection::formatEntry());
+        formats.append(PCF6Collection::formatEntry());
     }
 
     QMutex mutex;

@@ -37,7 +37,7 @@ void RPairPool::appendPair(int accessionNumber, int textId)
     m_modified = true;
     m_numbers.append(accessionNumber);
     m_textIds.append(textId);
-    if (!m_texts.writeThrough() || m_journalPath.isEmpty())
+    if (!m_texts.writeThrough() || m_journalPath.isEmpty() || m_texts.isReadOnly())
         return;
     QFile file(m_journalPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -80,7 +80,7 @@ int RPairPool::save()
 
 int RPairPool::savePairs()
 {
-    if (m_pairsPath.isEmpty() || !m_modified)
+    if (m_pairsPath.isEmpty() || !m_modified || m_texts.isReadOnly())
         return 0;
     QSaveFile file(m_pairsPath);
     if (!file.open(QIODevice::WriteOnly))
@@ -172,4 +172,9 @@ int RPairPool::replayPairJournal()
 bool RPairPool::setWriteThrough(bool on)
 {
     return m_texts.setWriteThrough(on);
+}
+
+void RPairPool::setReadOnly(bool on)
+{
+    m_texts.setReadOnly(on);
 }

@@ -45,6 +45,8 @@ public:
     void clear();
     int replayPairJournal();
     bool setWriteThrough(bool on);
+    // Nothing is journalled or saved (see RStringDictionary::setReadOnly).
+    void setReadOnly(bool on);
 
     int pairCount() const { return m_numbers.size(); }
     bool isModified() const { return m_modified || m_texts.isModified(); }

@@ -173,7 +173,7 @@ bool RStringDictionary::setWriteThrough(bool on)
 
 bool RStringDictionary::appendToJournal(qint8 operation, int id, const QString &text)
 {
-    if (m_journalPath.isEmpty())
+    if (m_journalPath.isEmpty() || m_readOnly)
         return false;
     QFile file(m_journalPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
@@ -221,14 +221,14 @@ int RStringDictionary::replayJournal()
     }
     m_writeThrough = writeThrough;
     file.close();
-    if (applied > 0)
+    if (applied > 0 && !m_readOnly)
         save();
     return applied;
 }
 
 int RStringDictionary::save()
 {
-    if (m_filePath.isEmpty() || !m_modified)
+    if (m_filePath.isEmpty() || !m_modified || m_readOnly)
         return 0;
     qint64 written = 0;
     {

@@ -58,6 +58,11 @@ public:
     int count() const { return m_texts.size(); }
     bool isModified() const { return m_modified; }
 
+    // A table of a collection that another program writes: nothing is
+    // journalled, saved or folded, the files stay as that program leaves them.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
+
     bool setWriteThrough(bool on);
     bool writeThrough() const { return m_writeThrough; }
     bool appendToJournal(qint8 operation, int id, const QString &text);
@@ -78,6 +83,7 @@ private:
     QString m_lastMessage;
     bool m_writeThrough = true;
     bool m_modified = false;
+    bool m_readOnly = false;
     uint32_t m_nextId = 0;
     QHash<qint32, QString> m_texts;
     // Several ids under one code only for texts whose codes collide.

@@ -250,6 +250,19 @@ TEST_F(StringPool, SaveWithoutChangeLeavesTheJournal)
     EXPECT_TRUE(QFileInfo::exists(journal));
 }
 
+TEST_F(StringPool, ReadOnlyTableLeavesTheFilesAlone)
+{
+    // Another program's journal, not yet folded into its file.
+    ASSERT_TRUE(testsupport::writeBytes(journal, record(1, 0, "theirs")));
+    pool.setReadOnly(true);
+    EXPECT_EQ(pool.load(), 1);
+    EXPECT_EQ(pool.text(0), QStringLiteral("theirs"));
+    EXPECT_EQ(pool.insert(QStringLiteral("mine")), 1);
+    EXPECT_EQ(pool.save(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(testsupport::readBytes(journal), record(1, 0, "theirs"));
+}
+
 TEST_F(StringPool, WriteThroughOff)
 {
     EXPECT_TRUE(pool.setWriteThrough(false));

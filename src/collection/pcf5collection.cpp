@@ -1,0 +1,1239 @@
+#include "pcf5collection.h"
+
+#include "accesslockthread.h"
+#include "calendar.h"
+#include "fileutils.h"
+#include "huxcollection.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "missingvalues.h"
+#include "pstation.h"
+#include "raccesslock.h"
+#include "rsettingsfile.h"
+#include "statistics.h"
+#include "sysutils.h"
+#include "typedvalues.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QMutexLocker>
+#include <QtEndian>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+const QString GeneralGroup = QStringLiteral("General");
+const QString MetaGroup = QStringLiteral("Meta Variables");
+const QString DataGroup = QStringLiteral("Variables");
+
+// Room for the stream buffers: records are read one after the other, and a
+// larger buffer saves a system call per few records.
+constexpr size_t StreamBufferBytes = 1 << 16;
+
+// The first block of a data file starts right after its magic.
+constexpr qint64 FirstBlockOffset = 6;
+
+QString entryKey(int position)
+{
+    return QStringLiteral("%1").arg(position, 4, 10, QLatin1Char('0'));
+}
+
+int width(const HUXVariable *var)
+{
+    return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+}
+
+QString valueTypeName(int type)
+{
+    return type == HUXVariable::TEXT ? QStringLiteral("TEXT") : valueTypeText(type, 0);
+}
+
+QString qfSetName(int id)
+{
+    return QString::fromLatin1(
+        QMetaEnum::fromType<HUXQualityFlagSet::QFSetID>().valueToKey(id));
+}
+
+int qfSetFromName(const QString &name)
+{
+    bool ok = false;
+    const int id = QMetaEnum::fromType<HUXQualityFlagSet::QFSetID>().keyToValue(
+        name.trimmed().toLatin1().constData(), &ok);
+    return ok ? id : -1;
+}
+
+int numberField(const QStringList &fields, int i)
+{
+    if (i >= fields.size())
+        return 0;
+    bool ok = false;
+    const int n = fields.at(i).trimmed().toInt(&ok, 10);
+    return ok ? n : 0;
+}
+
+// Builds one variable from a descriptor entry; fields missing from a short
+// entry count as empty.
+HUXVariable *variableFromEntry(const QString &entry, bool meta)
+{
+    const QStringList f = entry.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    const auto field = [&f](int i) { return i < f.size() ? f.at(i) : QString(); };
+    bool ok = false;
+    int valueType = HUXVariable::valueTypeFromName(field(2).trimmed(), &ok);
+    if (!ok)
+        valueType = -1;
+    int varType = HUXVariable::varTypeFromName(field(7).trimmed(), &ok);
+    if (!ok)
+        varType = meta ? HUXVariable::METABASIC : HUXVariable::BASIC;
+    auto *v = new HUXVariable(field(0), field(1), static_cast<HUXVariable::VarType>(varType),
+                              numberField(f, 4), valueType, numberField(f, 3),
+                              qfSetFromName(field(6)));
+    v->setErrorVariableIndex(numberField(f, 5) - 1);
+    // The comment is the last field and may itself hold ";".
+    v->setComment(f.size() > 8 ? f.mid(8).join(QLatin1Char(';')) : QString());
+    return v;
+}
+
+QString entryOf(const HUXVariable *v, bool meta)
+{
+    QString label = v->label(false);
+    QString units = v->units(false);
+    QString comment = v->comment();
+    PCF5Collection::cleanDescriptorText(label);
+    PCF5Collection::cleanDescriptorText(units);
+    // A comment keeps its ";", which the reader joins again, but no line
+    // break may end the entry early.
+    comment.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QStringList{label,
+                       units,
+                       valueTypeName(v->valueType()),
+                       QString::number(v->byteLength()),
+                       QString::number(v->significantDigits()),
+                       QString::number(v->errorVariableIndex() + 1),
+                       qfSetName(v->qualityFlagSet()->id()),
+                       meta ? HUXVariable::varTypeName(v->varType()) : QStringLiteral("BASIC"),
+                       comment}
+        .join(QLatin1Char(';'));
+}
+
+qint64 readInt64(const char *p)
+{
+    return qFromLittleEndian<qint64>(p);
+}
+
+qint32 readInt32(const char *p)
+{
+    return qFromLittleEndian<qint32>(p);
+}
+
+bool writeFileHeader(const QString &path, const QByteArray &magic, const qint32 *count)
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(magic.constData(), 1, static_cast<size_t>(magic.size()), file)
+              == static_cast<size_t>(magic.size());
+    if (ok && count) {
+        char bytes[4];
+        qToLittleEndian<qint32>(*count, bytes);
+        ok = std::fwrite(bytes, 1, 4, file) == 4;
+    }
+    return std::fclose(file) == 0 && ok;
+}
+
+template <typename T>
+void convertValues(double *__restrict out, const char *__restrict p, int n, T missing)
+{
+    for (int i = 0; i < n; ++i) {
+        T v;
+        std::memcpy(&v, p + static_cast<size_t>(i) * sizeof(T), sizeof(T));
+        const double d = static_cast<double>(v);
+        const bool miss = v == missing;
+        // Chosen by arithmetic rather than a branch, so that the loop runs on
+        // vectors; exact, as a missing value converts to a finite number.
+        out[i] = miss * HUX::MissingValue + !miss * d;
+    }
+}
+
+qint64 streamSize(FILE *file)
+{
+    struct stat info;
+    if (!file || fstat(fileno(file), &info) != 0)
+        return -1;
+    return static_cast<qint64>(info.st_size);
+}
+
+} // namespace
+
+PCF5Collection::PCF5Collection(HUXCollection *frontEnd, const QString &path)
+    : PCollection(frontEnd), m_magic("HUXCF5")
+{
+    m_formatCode = CF5Format;
+    m_extension = QStringLiteral(".hux");
+    m_stateWord = StateConstructed;
+    PCF5Collection::setPaths(path);
+}
+
+PCF5Collection::~PCF5Collection()
+{
+    PCF5Collection::close();
+    stopAccessLock();
+}
+
+CollectionFormat PCF5Collection::formatEntry()
+{
+    CollectionFormat f;
+    f.format = CF5Format;
+    f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
+        return new PCF5Collection(frontEnd, path);
+    };
+    f.deleteFiles = &PCF5Collection::deleteFiles;
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// Paths and folders
+
+void PCF5Collection::setPaths(const QString &path)
+{
+    QString folder, name, suffix;
+    splitFilePath(path, folder, name, suffix);
+    if (!QFileInfo::exists(folder + name + m_extension))
+        makeValidFileName(name);
+    m_folder = folder;
+    m_name = name;
+    m_stem = folder + name;
+    m_dataFolder = dataDirectory(CF5Format, folder, name);
+    m_infoFilePath = m_dataFolder + QStringLiteral("info");
+    m_logFilePath = m_dataFolder + QStringLiteral("logfile");
+    m_inventoryFilePath = m_dataFolder + QStringLiteral("inventory");
+    m_settingsFilePath = m_dataFolder + QStringLiteral("settings");
+}
+
+QString PCF5Collection::gobjectsDir() const
+{
+    return m_dataFolder + QStringLiteral("gobjects/");
+}
+
+QString PCF5Collection::miscDir() const
+{
+    return m_dataFolder + QStringLiteral("misc/");
+}
+
+QString PCF5Collection::patchesDir() const
+{
+    return m_dataFolder + QStringLiteral("patches/");
+}
+
+QString PCF5Collection::viewsDir() const
+{
+    return m_dataFolder + QStringLiteral("views/");
+}
+
+QDateTime PCF5Collection::lastModified() const
+{
+    const QDateTime a = QFileInfo(metadataFilePath()).lastModified();
+    const QDateTime b = QFileInfo(dataFilePath()).lastModified();
+    if (!a.isValid())
+        return b;
+    if (!b.isValid())
+        return a;
+    return a > b ? a : b;
+}
+
+qint64 PCF5Collection::dataFileSize() const
+{
+    return QFileInfo(dataFilePath()).size();
+}
+
+// ---------------------------------------------------------------------------
+// Descriptor
+
+void PCF5Collection::cleanDescriptorText(QString &text)
+{
+    text.replace(QLatin1Char(';'), QLatin1Char(','));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+HUX::Status PCF5Collection::readDescriptor(const char *codec)
+{
+    const QString path = descriptorPath();
+    if (!QFileInfo::exists(path))
+        return HUX::FileOpenErr;
+    RSettingsFile descriptor(path, codec, GeneralGroup);
+    const bool foreign = descriptor.stringValue(QStringLiteral("CollectionFormat"))
+                         != QString::fromLatin1(m_magic);
+    m_dataField = HUXCollection::dataFieldFromName(descriptor.stringValue(QStringLiteral("DataField")));
+    m_dataType = HUXCollection::dataTypeFromName(descriptor.stringValue(QStringLiteral("DataType")));
+    const int metaCount = descriptor.intValue(QStringLiteral("NumberOfMetaVariables"), -1);
+    const int dataCount = descriptor.intValue(QStringLiteral("NumberOfVariables"), -1);
+    m_primaryVarIndex = descriptor.intValue(QStringLiteral("PrimaryVariableIndex"), -1) - 1;
+    m_sampleScheme = HUXQualityFlagSet(
+        qfSetFromName(descriptor.stringValue(QStringLiteral("SampleQualityFlagSchema"))));
+    m_stationScheme = HUXQualityFlagSet(
+        qfSetFromName(descriptor.stringValue(QStringLiteral("StationQualityFlagSchema"))));
+
+    if (m_primaryVarIndex < 0 || dataCount < 0 || metaCount < 0)
+        return HUX::CollReadErr;
+    if (foreign)
+        return HUX::CollFormatUnsupported;
+
+    // The counts size the variable lists: a count beyond the entries present
+    // is a damaged descriptor, not a reason to make millions of variables.
+    descriptor.setGroup(MetaGroup);
+    if (metaCount > descriptor.keyCount())
+        return HUX::CollReadErr;
+    descriptor.setGroup(DataGroup);
+    if (dataCount > descriptor.keyCount())
+        return HUX::CollReadErr;
+
+    m_metaBytes = 0;
+    descriptor.setGroup(MetaGroup);
+    for (int i = 1; i <= metaCount; ++i) {
+        HUXVariable *v = variableFromEntry(descriptor.stringValue(entryKey(i)), true);
+        appendMetaVariable(v);
+        m_metaBytes += v->byteLength();
+    }
+    descriptor.setGroup(DataGroup);
+    for (int i = 1; i <= dataCount; ++i)
+        appendVariable(variableFromEntry(descriptor.stringValue(entryKey(i)), false));
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::readVariableDefinitions()
+{
+    if (m_stateWord & StateVariablesLoaded)
+        return HUX::NoErr;
+    const HUX::Status status = readDescriptor(m_descriptorCodec);
+    if (status != HUX::NoErr)
+        return status;
+    computeRecordLength();
+    if (const HUXVariable *primary = variable(m_primaryVarIndex)) {
+        const struct
+        {
+            int type;
+            const char *prefix;
+        } ends[] = {{HUXVariable::METAPRIMVARMIN, "Min "}, {HUXVariable::METAPRIMVARMAX, "Max "}};
+        for (const auto &end : ends) {
+            if (HUXVariable *v = metaVariableOfType(end.type)) {
+                v->setLabel(QLatin1String(end.prefix) + primary->label(false));
+                v->setUnits(primary->units(false));
+                v->setSignificantDigits(primary->significantDigits());
+            }
+        }
+    }
+    m_stateWord |= StateVariablesLoaded;
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::writeDescriptor(const QString &stem)
+{
+    const QString path = (stem.isEmpty() ? m_stem : stem) + m_extension;
+    RSettingsFile descriptor(path, m_descriptorCodec, GeneralGroup);
+    descriptor.setValue(QStringLiteral("CollectionFormat"), QString::fromLatin1(m_magic));
+    descriptor.setValue(QStringLiteral("DataField"),
+                        QString::fromLatin1(QMetaEnum::fromType<HUXCollection::DataField>().valueToKey(m_dataField)));
+    descriptor.setValue(QStringLiteral("DataType"),
+                        QString::fromLatin1(QMetaEnum::fromType<HUXCollection::DataType>().valueToKey(m_dataType)));
+    descriptor.setIntValue(QStringLiteral("NumberOfMetaVariables"), metaVariableCount());
+    descriptor.setIntValue(QStringLiteral("NumberOfVariables"), variableCount());
+    descriptor.setIntValue(QStringLiteral("PrimaryVariableIndex"), m_primaryVarIndex + 1);
+    descriptor.setValue(QStringLiteral("SampleQualityFlagSchema"), qfSetName(m_sampleScheme.id()));
+    descriptor.setValue(QStringLiteral("StationQualityFlagSchema"), qfSetName(m_stationScheme.id()));
+
+    descriptor.setGroup(MetaGroup);
+    m_metaBytes = 0;
+    const QList<HUXVariable *> meta = metaVariables();
+    for (int i = 0; i < meta.size(); ++i) {
+        descriptor.setValue(entryKey(i + 1), entryOf(meta.at(i), true));
+        m_metaBytes += meta.at(i)->byteLength();
+    }
+    descriptor.setGroup(DataGroup);
+    const QList<HUXVariable *> data = variables();
+    for (int i = 0; i < data.size(); ++i)
+        descriptor.setValue(entryKey(i + 1), entryOf(data.at(i), false));
+
+    // The store writes a temporary file and renames it into place; a store
+    // that is still modified afterwards could not write it.
+    descriptor.save();
+    computeRecordLength();
+    return descriptor.isModified() ? HUX::FileWriteErr : HUX::NoErr;
+}
+
+void PCF5Collection::computeRecordLength()
+{
+    m_recordLength = 4 * variableCount() + metaVariableCount() + m_metaBytes + 21;
+}
+
+// ---------------------------------------------------------------------------
+// Creating, opening and closing
+
+HUX::Status PCF5Collection::writeDataFileHeader(const QString &path)
+{
+    return writeFileHeader(path, m_magic, nullptr) ? HUX::NoErr : HUX::CollCreateErr;
+}
+
+HUX::Status PCF5Collection::writeMetadataFileHeader(const QString &path)
+{
+    const qint32 count = m_stationCount;
+    return writeFileHeader(path, m_magic, &count) ? HUX::NoErr : HUX::CollCreateErr;
+}
+
+HUX::Status PCF5Collection::createFiles()
+{
+    PCollection::createFiles();
+    HUX::Status status = writeDataFileHeader(dataFilePath());
+    if (status != HUX::NoErr)
+        return status;
+    status = writeMetadataFileHeader(metadataFilePath());
+    if (status != HUX::NoErr) {
+        QFile::remove(dataFilePath());
+        return status;
+    }
+    QFile::remove(m_logFilePath);
+    writeLogLine(QStringLiteral("CREATE"));
+    return HUX::NoErr;
+}
+
+int PCF5Collection::availableAccess()
+{
+    int access = 1;
+    if (isWritableFolder(m_folder)) {
+        access = 3;
+        for (const QString &file : {descriptorPath(), metadataFilePath(), dataFilePath()}) {
+            const QFileInfo info(file);
+            if (info.exists() && !info.isWritable())
+                access = 1;
+        }
+    }
+    if (!m_lock)
+        m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
+    return m_lock->availableAccess() & access;
+}
+
+void PCF5Collection::closeStreams()
+{
+    if (m_metadataFile)
+        std::fclose(m_metadataFile);
+    if (m_dataFile)
+        std::fclose(m_dataFile);
+    m_metadataFile = nullptr;
+    m_dataFile = nullptr;
+    m_metadataBuffer.reset();
+    m_dataBuffer.reset();
+    m_nextRecord = -1;
+    m_dataPosition = -1;
+}
+
+bool PCF5Collection::reopenStreams()
+{
+    closeStreams();
+    const char *how = m_accessMode == 3 ? "rb+" : "rb";
+    m_metadataFile = std::fopen(QFile::encodeName(metadataFilePath()).constData(), how);
+    m_dataFile = std::fopen(QFile::encodeName(dataFilePath()).constData(), how);
+    if (!m_metadataFile || !m_dataFile) {
+        closeStreams();
+        return false;
+    }
+    // Without a buffer of its own a stream keeps the file system's block
+    // size, whatever size it is asked for.
+    m_metadataBuffer.reset(new char[StreamBufferBytes]);
+    m_dataBuffer.reset(new char[StreamBufferBytes]);
+    std::setvbuf(m_metadataFile, m_metadataBuffer.get(), _IOFBF, StreamBufferBytes);
+    std::setvbuf(m_dataFile, m_dataBuffer.get(), _IOFBF, StreamBufferBytes);
+    m_dataSize = streamSize(m_dataFile);
+    return true;
+}
+
+int PCF5Collection::openFiles(int mode, const QByteArray &)
+{
+    if (readVariableDefinitions() != HUX::NoErr)
+        return 0;
+    if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
+        return 0;
+    m_accessMode = mode;
+    bool ok = reopenStreams();
+    if (ok) {
+        char data[6];
+        char header[10];
+        ok = std::fread(data, 1, 6, m_dataFile) == 6 && std::memcmp(data, m_magic.constData(), 6) == 0
+             && std::fread(header, 1, 10, m_metadataFile) == 10
+             && std::memcmp(header, m_magic.constData(), 6) == 0;
+        const qint32 count = ok ? readInt32(header + 6) : -1;
+        ok = ok && count >= 0;
+        if (ok) {
+            m_stationCount = count;
+            m_dataPosition = 6;
+        }
+    }
+    if (!ok) {
+        closeStreams();
+        m_accessMode = 0;
+        return 0;
+    }
+    startAccessLock();
+    m_nextRecord = 0;
+    m_stateWord |= StateFilesOpen;
+    return mode;
+}
+
+void PCF5Collection::startAccessLock()
+{
+    if (!m_lock)
+        m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
+    m_lock->setMode(m_accessMode);
+    // Registered before the open returns, so that a program that opens the
+    // collection next already sees the entry.
+    m_lock->writeEntry();
+    if (!m_lockThread) {
+        m_lockThread.reset(new AccessLockThread(m_lock.get()));
+        m_lockThread->start(QThread::InheritPriority);
+    }
+}
+
+void PCF5Collection::stopAccessLock()
+{
+    if (!m_lock)
+        return;
+    if (m_lockThread) {
+        m_lockThread->stop();
+        m_lockThread->wait();
+        m_lockThread.reset();
+    }
+    m_lock->removeEntry();
+    m_lock.reset();
+}
+
+void PCF5Collection::close()
+{
+    if (m_stateWord <= 1)
+        return;
+    closeStreams();
+    m_metaBytes = 0;
+    m_recordLength = 0;
+    m_dataSize = 0;
+    stopAccessLock();
+    PCollection::close();
+    m_stateWord = StateConstructed;
+}
+
+bool PCF5Collection::refreshAccessLock(bool exclusive)
+{
+    if (!(m_stateWord & StateFilesOpen) || m_accessMode != 3 || !m_lock)
+        return false;
+    if (!m_lock->setExclusive(exclusive))
+        return false;
+    if (m_lockThread)
+        m_lockThread->refresh();
+    return true;
+}
+
+int PCF5Collection::accessLockState() const
+{
+    if (!m_lock)
+        return 1;
+    struct stat info;
+    QByteArray stamp;
+    if (stat(QFile::encodeName(m_lock->path()).constData(), &info) == 0) {
+        const qint64 fields[] = {static_cast<qint64>(info.st_ino), static_cast<qint64>(info.st_size),
+                                 static_cast<qint64>(info.st_mtim.tv_sec),
+                                 static_cast<qint64>(info.st_mtim.tv_nsec)};
+        stamp = QByteArray(reinterpret_cast<const char *>(fields), sizeof fields);
+    }
+    if (stamp.isEmpty() || stamp != m_lockFileStamp) {
+        m_lockEntries = m_lock->entryCount();
+        m_lockFileStamp = stamp;
+    }
+    return m_lockEntries;
+}
+
+HUX::Status PCF5Collection::writeStationCount(int count)
+{
+    if (!m_metadataFile)
+        return HUX::CollWriteErr;
+    if (count >= 0)
+        m_stationCount = count;
+    m_nextRecord = -1;
+    char bytes[4];
+    qToLittleEndian<qint32>(m_stationCount, bytes);
+    if (fseeko(m_metadataFile, 6, SEEK_SET) != 0 || std::fwrite(bytes, 1, 4, m_metadataFile) != 4
+        || std::fflush(m_metadataFile) != 0)
+        return HUX::CollWriteErr;
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::deleteFiles(const QString &path, bool removeDataFolder)
+{
+    QString folder, name, suffix;
+    splitFilePath(path, folder, name, suffix);
+    if (!suffix.startsWith(QLatin1String(".hux")))
+        return HUX::UnknownFileTypeErr;
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        return HUX::CollDelErr;
+    const QString dataFolder = dataDirectory(CF5Format, folder, name);
+    if (removeDataFolder) {
+        removeFolderRecursively(dataFolder);
+        return HUX::NoErr;
+    }
+    // The settings, log and info outlive the collection files; files that
+    // are not removed need no round trip through "misc/".
+    static const QStringList kept = {QStringLiteral("settings"), QStringLiteral("logfile"),
+                                     QStringLiteral("info")};
+    const QStringList files =
+        QDir(dataFolder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &file : files) {
+        if (!kept.contains(file))
+            QFile::remove(dataFolder + file);
+    }
+    return HUX::NoErr;
+}
+
+// ---------------------------------------------------------------------------
+// Station records
+
+void PCF5Collection::initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
+                                        int *countOffset, int *varFlagOffset)
+{
+    if (!(m_stateWord & StateVariablesLoaded))
+        readVariableDefinitions();
+    const int fixed = m_fixedRecordBytes;
+    // CF6 keeps one flag byte per data variable behind the counts.
+    const bool varFlags = m_fixedRecordBytes > 20;
+    if (countOffset)
+        *countOffset = fixed;
+    if (varFlagOffset)
+        *varFlagOffset = varFlags ? fixed + 4 * variableCount() : -1;
+    if (m_stateWord & StateVariablesLoaded)
+        layoutStationRecord(metaValues, metaFlags, m_recordLength - metaVariableCount() - 1,
+                            fixed + (varFlags ? 5 : 4) * variableCount());
+}
+
+int PCF5Collection::dataBlockLength(const char *record) const
+{
+    if (!record)
+        return 0;
+    return readInt32(record + 8) + readInt32(record + 12) + readInt32(record + 16);
+}
+
+qint64 PCF5Collection::dataBlockEnd(const char *record) const
+{
+    return record ? readInt64(record) + dataBlockLength(record) : 0;
+}
+
+HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RRecordBuffer *flags,
+                                         bool seek)
+{
+    QMutexLocker locker(metadataMutex());
+    // Decided under the mutex: another thread may have moved the position.
+    const bool needSeek = seek || index != m_nextRecord;
+    m_nextRecord = -1;
+    const int metaCount = metaVariableCount();
+    const int valueBytes = m_recordLength - metaCount - 1;
+    if (!m_metadataFile || index < 0 || !values || valueBytes <= 0
+        || values->capacity() < valueBytes || (flags && flags->capacity() < metaCount + 1))
+        return HUX::CollReadErr;
+    const qint64 position = m_headerLength + static_cast<qint64>(m_recordLength) * index;
+    if (!flags) {
+        // The fixed part alone, as storing reads it for the neighbouring
+        // blocks: one read at the place, which leaves the stream and its
+        // buffer as they are (the stream holds no unwritten bytes, every
+        // write is flushed).
+        const ssize_t got = pread(fileno(m_metadataFile), values->block(),
+                                  static_cast<size_t>(valueBytes), static_cast<off_t>(position));
+        if (got != static_cast<ssize_t>(valueBytes))
+            return HUX::CollReadErr;
+        if (m_byteSwap)
+            swapMetadataRecord(values, false);
+        return HUX::NoErr;
+    }
+    if (needSeek && fseeko(m_metadataFile, static_cast<off_t>(position), SEEK_SET) != 0)
+        return HUX::CollReadErr;
+    if (std::fread(values->block(), 1, static_cast<size_t>(valueBytes), m_metadataFile)
+        != static_cast<size_t>(valueBytes))
+        return HUX::CollReadErr;
+    if (std::fread(flags->block(), 1, static_cast<size_t>(metaCount + 1), m_metadataFile)
+        != static_cast<size_t>(metaCount + 1))
+        return HUX::CollReadErr;
+    m_nextRecord = index + 1;
+    if (m_byteSwap)
+        swapMetadataRecord(values, false);
+    return HUX::NoErr;
+}
+
+void PCF5Collection::takeRecordInfo(const char *block, HUXStation *station) const
+{
+    const qint64 offset = readInt64(block);
+    const int flagBytes = readInt32(block + 8);
+    const int valueBytes = readInt32(block + 12);
+    const int samples = readInt32(block + 16);
+    const int none = 0;
+    setStationRecordInfo(station, &flagBytes, &valueBytes, &none, &none, &offset, &samples);
+}
+
+HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
+{
+    if (!station)
+        return HUX::CollReadErr;
+    RRecordBuffer *values = nullptr;
+    RRecordBuffer *flags = nullptr;
+    stationMetaBuffers(station, &values, &flags);
+    if (!values || !flags || index < 0 || index >= m_stationCount)
+        return HUX::CollReadErr;
+    const HUX::Status status = readRecordAt(index, values, flags, false);
+    if (status != HUX::NoErr)
+        return status;
+    const char *block = values->block();
+    // Lengths and counts from the file size the buffers of the next read.
+    if (readInt64(block) < 0 || readInt32(block + 8) < 0 || readInt32(block + 12) < 0
+        || readInt32(block + 16) < 0)
+        return HUX::CollReadErr;
+    takeRecordInfo(block, station);
+    return HUX::NoErr;
+}
+
+void PCF5Collection::putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const
+{
+    int flagBytes = 0;
+    int valueBytes = 0;
+    stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, nullptr);
+    qToLittleEndian<qint64>(dataOffset, block);
+    qToLittleEndian<qint32>(flagBytes, block + 8);
+    qToLittleEndian<qint32>(valueBytes, block + 12);
+    qToLittleEndian<qint32>(stationSampleCount(station), block + 16);
+}
+
+HUX::Status PCF5Collection::writeRecordBytes(int index, RRecordBuffer *values, RRecordBuffer *flags)
+{
+    const int metaCount = metaVariableCount();
+    const int valueBytes = m_recordLength - metaCount - 1;
+    m_nextRecord = -1;
+    if (!m_metadataFile || index < 0 || valueBytes <= 0)
+        return HUX::CollWriteErr;
+    const char *out = values->block();
+    if (m_byteSwap) {
+        out = swapMetadataRecord(values, true);
+        if (!out)
+            return HUX::CollWriteErr;
+    }
+    if (fseeko(m_metadataFile,
+               static_cast<off_t>(m_headerLength + static_cast<qint64>(m_recordLength) * index),
+               SEEK_SET) != 0
+        || std::fwrite(out, 1, static_cast<size_t>(valueBytes), m_metadataFile)
+               != static_cast<size_t>(valueBytes)
+        || std::fwrite(flags->block(), 1, static_cast<size_t>(metaCount + 1), m_metadataFile)
+               != static_cast<size_t>(metaCount + 1)
+        || std::fflush(m_metadataFile) != 0)
+        return HUX::CollWriteErr;
+    m_nextRecord = index + 1;
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::writeStationRecord(int index, HUXStation *station, qint64 dataOffset)
+{
+    RRecordBuffer *values = nullptr;
+    RRecordBuffer *flags = nullptr;
+    stationMetaBuffers(station, &values, &flags);
+    const int metaCount = metaVariableCount();
+    if (!values || !flags || !values->block() || !flags->block()
+        || values->capacity() < m_recordLength - metaCount - 1 || flags->capacity() < metaCount + 1
+        || m_recordLength - metaCount - 1 < m_fixedRecordBytes)
+        return HUX::CollWriteErr;
+    putRecordInfo(values->block(), station, dataOffset);
+    setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
+    return writeRecordBytes(index, values, flags);
+}
+
+char *PCF5Collection::swapMetadataRecord(RRecordBuffer *record, bool copyFirst)
+{
+    if (!record || !record->block())
+        return nullptr;
+    const int bytes = m_recordLength - metaVariableCount() - 1;
+    char *p = record->block();
+    if (copyFirst) {
+        char *copy = scratchBuffer()->allocateSingle(bytes);
+        if (!copy)
+            return nullptr;
+        std::memcpy(copy, p, static_cast<size_t>(bytes));
+        p = copy;
+    }
+    swapBytes64(p, 1);
+    swapBytes32(p + 8, (m_fixedRecordBytes - 8) / 4 + variableCount());
+    int offset = m_fixedRecordBytes + (m_fixedRecordBytes > 20 ? 5 : 4) * variableCount();
+    for (const HUXVariable *v : metaVariables()) {
+        const int n = v->byteLength();
+        if (v->isNumeric() || v->valueType() == HUXVariable::INDEXED_TEXT)
+            swapItemBytes(p + offset, 1, n);
+        offset += n;
+    }
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Data blocks
+
+void PCF5Collection::noteDataWritten(qint64 end)
+{
+    if (end > m_dataSize)
+        m_dataSize = end;
+}
+
+quint8 PCF5Collection::defaultSampleFlag() const
+{
+    return static_cast<quint8>(m_sampleScheme.defaultFlag(false));
+}
+
+HUX::Status PCF5Collection::readStationData(HUXStation *station)
+{
+    if (!station)
+        return HUX::CollReadErr;
+    int flagBytes = 0;
+    int valueBytes = 0;
+    qint64 offset = -1;
+    stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, &offset);
+    const int n = stationSampleCount(station);
+    RRecordBuffer *values = nullptr;
+    RRecordBuffer *flags = nullptr;
+    stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
+    if (!values || !flags || n < 0 || flagBytes < 0 || valueBytes < 0 || offset < 0
+        || static_cast<qint64>(flagBytes) + n > std::numeric_limits<int>::max())
+        return HUX::CollReadErr;
+    // The block must lie in the file before its lengths size any buffer.
+    const qint64 end = offset + flagBytes + valueBytes + n;
+    {
+        QMutexLocker locker(dataMutex());
+        // Another program may have added to the file since it was opened.
+        if (end > m_dataSize)
+            m_dataSize = qMax(m_dataSize, streamSize(m_dataFile));
+        if (end > m_dataSize)
+            return HUX::CollReadErr;
+    }
+    values->clear();
+    flags->clear();
+    const quint32 *counts = stationCountArray(station);
+    qint64 valueOffset = 0;
+    qint64 flagOffset = 0;
+    const int vars = variableCount();
+    for (int i = 0; i < vars; ++i) {
+        const HUXVariable *var = variable(i);
+        if (!var || varSampleCount(i, counts) <= 0)
+            continue;
+        const qint64 bytes = static_cast<qint64>(width(var)) * n;
+        if (valueOffset + bytes > valueBytes || flagOffset + n > flagBytes)
+            return HUX::CollReadErr;
+        if (!appendRecord(values, i, bytes) || !appendRecord(flags, i, n))
+            return HUX::OutOfMemory;
+        valueOffset += bytes;
+        flagOffset += n;
+    }
+    if (!appendRecord(flags, PStation::ExtraFlagRecord, n) || !padRecords(values, valueBytes)
+        || !padRecords(flags, static_cast<qint64>(flagBytes) + n))
+        return HUX::OutOfMemory;
+    return readDataBlock(station);
+}
+
+HUX::Status PCF5Collection::readDataBlock(HUXStation *station)
+{
+    int flagBytes = 0;
+    int valueBytes = 0;
+    qint64 offset = -1;
+    stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, &offset);
+    const int n = stationSampleCount(station);
+    RRecordBuffer *values = nullptr;
+    RRecordBuffer *flags = nullptr;
+    stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
+    if (!values || !flags || values->capacity() < valueBytes || flags->capacity() < flagBytes + n)
+        return HUX::CollReadErr;
+    {
+        QMutexLocker locker(dataMutex());
+        if (!seekDataForRead(offset) || !readData(values->block(), valueBytes)
+            || !readData(flags->block(), static_cast<qint64>(flagBytes) + n))
+            return HUX::CollReadErr;
+    }
+    if (m_byteSwap)
+        swapDataBlock(station);
+    return HUX::NoErr;
+}
+
+bool PCF5Collection::appendRecord(RRecordBuffer *buffer, int record, qint64 length)
+{
+    if (length <= 0)
+        return true;
+    return length <= std::numeric_limits<int>::max() && buffer->append(record, static_cast<int>(length));
+}
+
+bool PCF5Collection::padRecords(RRecordBuffer *buffer, qint64 total)
+{
+    return buffer->usedSize() >= total || appendRecord(buffer, -1, total - buffer->usedSize());
+}
+
+bool PCF5Collection::seekDataForRead(qint64 offset)
+{
+    if (!m_dataFile)
+        return false;
+    if (offset == m_dataPosition)
+        return true;
+    m_dataPosition = fseeko(m_dataFile, static_cast<off_t>(offset), SEEK_SET) == 0 ? offset : -1;
+    return m_dataPosition >= 0;
+}
+
+bool PCF5Collection::readData(char *block, qint64 bytes)
+{
+    if (bytes <= 0)
+        return true;
+    if (!m_dataFile || m_dataPosition < 0
+        || std::fread(block, 1, static_cast<size_t>(bytes), m_dataFile) != static_cast<size_t>(bytes)) {
+        m_dataPosition = -1;
+        return false;
+    }
+    m_dataPosition += bytes;
+    return true;
+}
+
+void PCF5Collection::swapDataBlock(HUXStation *station)
+{
+    RRecordBuffer *values = nullptr;
+    stationDataBuffers(station, &values, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!values)
+        return;
+    const int n = stationSampleCount(station);
+    for (int i = 0; i < variableCount(); ++i) {
+        const HUXVariable *var = variable(i);
+        char *p = values->find(i);
+        if (var && p && (var->isNumeric() || var->valueType() == HUXVariable::INDEXED_TEXT))
+            swapItemBytes(p, n, width(var));
+    }
+}
+
+bool PCF5Collection::valuesToDoubles(double *out, const char *values, int valueType, int n)
+{
+    if (!out || !values)
+        return n <= 0;
+    switch (valueType) {
+    case HUXVariable::FLOAT:
+        convertValues<float>(out, values, n, static_cast<float>(HUX::MissingValue));
+        return true;
+    case HUXVariable::DOUBLE:
+        convertValues<double>(out, values, n, HUX::MissingValue);
+        return true;
+    case HUXVariable::BYTE:
+        convertValues<quint8>(out, values, n, 255);
+        return true;
+    case HUXVariable::SHORT:
+        convertValues<qint16>(out, values, n, -32768);
+        return true;
+    case HUXVariable::INTEGER:
+        convertValues<qint32>(out, values, n, HUX::MissingInt);
+        return true;
+    case HUXVariable::UNSIGNED_SHORT:
+        convertValues<quint16>(out, values, n, 65535);
+        return true;
+    case HUXVariable::UNSIGNED_INTEGER:
+        convertValues<quint32>(out, values, n, 4294967295u);
+        return true;
+    case HUXVariable::SIGNED_BYTE:
+        convertValues<qint8>(out, values, n, 127);
+        return true;
+    default:
+        return false;
+    }
+}
+
+HUX::Status PCF5Collection::readDataValues(HUXStation *station, int var, int valueType,
+                                           double *out)
+{
+    RRecordBuffer *values = nullptr;
+    stationDataBuffers(station, &values, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!values || !out || valueType < HUXVariable::FLOAT || valueType > HUXVariable::SIGNED_BYTE)
+        return HUX::BadParameter;
+    const char *record = values->find(var);
+    const int n = stationSampleCount(station);
+    if (!record || values->recordLength(var) < static_cast<qint64>(n) * valueTypeSize(valueType, 0))
+        return HUX::BadParameter;
+    return valuesToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
+}
+
+HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)
+{
+    RRecordBuffer *flags = nullptr;
+    stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
+    if (!flags || !m_dataFile)
+        return HUX::CollWriteErr;
+    if (varSampleCount(var, stationCountArray(station)) <= 0)
+        return HUX::NoErr;
+    const int n = stationSampleCount(station);
+    const char *record = flags->find(var);
+    if (record && flags->recordLength(var) >= n)
+        return std::fwrite(record, 1, static_cast<size_t>(n), m_dataFile) == static_cast<size_t>(n)
+                   ? HUX::NoErr
+                   : HUX::CollWriteErr;
+    // Values without flags of their own get the variable's default flag, so
+    // that the block stays as long as its record says.
+    const HUXVariable *v = variable(var);
+    const QByteArray fill(n, v ? v->defaultQualityFlag() : '0');
+    return std::fwrite(fill.constData(), 1, static_cast<size_t>(n), m_dataFile)
+                   == static_cast<size_t>(n)
+               ? HUX::NoErr
+               : HUX::CollWriteErr;
+}
+
+HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffset)
+{
+    RRecordBuffer *values = nullptr;
+    RRecordBuffer *flags = nullptr;
+    stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
+    if (!m_dataFile || !values || !flags)
+        return HUX::CollWriteErr;
+    const int n = stationSampleCount(station);
+    const quint32 *counts = stationCountArray(station);
+    int flagBytes = 0;
+    int valueBytes = 0;
+    stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, nullptr);
+
+    // The block must be exactly as long as the record will say; a mismatch
+    // is refused before anything is overwritten.
+    qint64 values64 = 0;
+    qint64 flags64 = 0;
+    const int vars = variableCount();
+    for (int i = 0; i < vars; ++i) {
+        const HUXVariable *var = variable(i);
+        if (!var || varSampleCount(i, counts) <= 0 || !values->find(i))
+            continue;
+        if (values->recordLength(i) < static_cast<qint64>(width(var)) * n)
+            return HUX::CollWriteErr;
+        values64 += static_cast<qint64>(width(var)) * n;
+        flags64 += n;
+    }
+    if (values64 != valueBytes || flags64 != flagBytes)
+        return HUX::CollWriteErr;
+
+    m_dataPosition = -1;
+    if (fseeko(m_dataFile, static_cast<off_t>(dataOffset), SEEK_SET) != 0)
+        return HUX::CollWriteErr;
+    for (int i = 0; i < vars; ++i) {
+        const HUXVariable *var = variable(i);
+        const char *record = values->find(i);
+        if (!var || !record || varSampleCount(i, counts) <= 0)
+            continue;
+        const bool swap = m_byteSwap && (var->isNumeric() || var->valueType() == HUXVariable::INDEXED_TEXT);
+        const HUX::Status status = writeItems(m_dataFile, record, n, width(var), swap);
+        if (status != HUX::NoErr)
+            return status;
+    }
+    for (int i = 0; i < vars; ++i) {
+        if (!variable(i) || !values->find(i))
+            continue;
+        const HUX::Status status = writeVariableFlags(i, station);
+        if (status != HUX::NoErr)
+            return status;
+    }
+    char *sampleFlags = flags->find(PStation::ExtraFlagRecord);
+    if (!sampleFlags || flags->recordLength(PStation::ExtraFlagRecord) < n) {
+        sampleFlags = flags->append(PStation::ExtraFlagRecord, n);
+        if (!sampleFlags && n > 0)
+            return HUX::CollWriteErr;
+        if (n > 0)
+            std::memset(sampleFlags, defaultSampleFlag(), static_cast<size_t>(n));
+    }
+    if (std::fwrite(sampleFlags, 1, static_cast<size_t>(n), m_dataFile) != static_cast<size_t>(n)
+        || std::fflush(m_dataFile) != 0)
+        return HUX::CollWriteErr;
+    noteDataWritten(dataOffset + valueBytes + flagBytes + n);
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::writeStationData(int index, HUXStation *station, qint64 dataOffset)
+{
+    const HUX::Status status = writeDataBlock(station, dataOffset);
+    if (status != HUX::NoErr)
+        return status;
+    return writeStationRecord(index, station, dataOffset);
+}
+
+// ---------------------------------------------------------------------------
+// Storing and deleting stations
+
+bool PCF5Collection::validateStation(HUXStation *station)
+{
+    if (!station)
+        return false;
+    constexpr quint8 keep = PStation::KeepFlag;
+    for (int type : {HUXVariable::METACRUISE, HUXVariable::METASTATION}) {
+        HUXVariable *v = metaVariableOfType(type);
+        if (v && station->metaValueText(v).isEmpty())
+            setStationTextValue(station, v, 0, QStringLiteral("unknown"), keep);
+    }
+    if (HUXVariable *v = metaVariableOfType(HUXVariable::METATYPE)) {
+        const QString type = station->metaValueText(v);
+        if (type != QLatin1String("B") && type != QLatin1String("C"))
+            setStationTextValue(station, v, 0,
+                                QLatin1String(stationSampleCount(station) < 251 ? "B" : "C"), keep);
+    }
+
+    HUXVariable *hour = metaVariableOfType(HUXVariable::METAHOUR);
+    HUXVariable *minute = metaVariableOfType(HUXVariable::METAMINUTE);
+    if (hour && minute && station->metaValue(hour) == 24.0 && station->metaValue(minute) == 0.0) {
+        setStationValue(station, hour, 0, 0.0, keep);
+        // 24:00 is the midnight that ends the day: hour 0 of the next one.
+        HUXVariable *year = metaVariableOfType(HUXVariable::METAYEAR);
+        HUXVariable *month = metaVariableOfType(HUXVariable::METAMONTH);
+        HUXVariable *day = metaVariableOfType(HUXVariable::METADAY);
+        if (year && month && day) {
+            const double y = station->metaValue(year);
+            const double m = station->metaValue(month);
+            const double d = station->metaValue(day);
+            if (!HUX::isMissing(y) && !HUX::isMissing(m) && !HUX::isMissing(d) && m >= 1 && m <= 12
+                && d >= 1 && d <= daysInMonth(static_cast<int>(y), static_cast<int>(m))) {
+                int ny = 0, nm = 0, nd = 0;
+                dateFromAbsoluteDay(absoluteDay(static_cast<int>(y), static_cast<int>(m),
+                                                static_cast<int>(d)) + 1,
+                                    ny, nm, nd);
+                setStationValue(station, year, 0, ny, keep);
+                setStationValue(station, month, 0, nm, keep);
+                setStationValue(station, day, 0, nd, keep);
+            }
+        }
+    }
+
+    double lon = HUX::MissingValue;
+    double lat = HUX::MissingValue;
+    if (HUXVariable *v = metaVariableOfType(HUXVariable::METALONGITUDE)) {
+        lon = station->metaValue(v);
+        const double before = lon;
+        if (!HUX::isMissing(lon)) {
+            if (lon < 0.0)
+                lon += 360.0;
+            else if (lon > 360.0)
+                lon -= 360.0;
+            if (lon < 0.0 || lon > 360.0)
+                lon = HUX::MissingValue;
+        }
+        if (lon != before)
+            setStationValue(station, v, 0, lon, keep);
+    }
+    if (HUXVariable *v = metaVariableOfType(HUXVariable::METALATITUDE)) {
+        lat = station->metaValue(v);
+        if (!HUX::isMissing(lat) && (lat < -90.0 || lat > 90.0)) {
+            lat = HUX::MissingValue;
+            setStationValue(station, v, 0, lat, keep);
+        }
+    }
+    return !HUX::isMissing(lon) && !HUX::isMissing(lat);
+}
+
+HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool validate)
+{
+    if (!index || !station || !m_metadataFile || !m_dataFile || m_recordLength <= 0)
+        return HUX::CollWriteErr;
+    if (validate && !validateStation(station))
+        return HUX::InvalidStationData;
+
+    double low = HUX::MissingValue;
+    double high = -HUX::MissingValue;
+    if (HUXVariable *primary = variable(m_primaryVarIndex)) {
+        if (const double *v = station->varValues(primary, false))
+            minMaxOfValues(stationSampleCount(station), v, HUX::MissingValue, &low, &high);
+    }
+    if (HUXVariable *v = metaVariableOfType(HUXVariable::METAPRIMVARMIN))
+        setStationValue(station, v, 0, low, PStation::KeepFlag);
+    if (HUXVariable *v = metaVariableOfType(HUXVariable::METAPRIMVARMAX))
+        setStationValue(station, v, 0, high, PStation::KeepFlag);
+
+    RRecordBuffer *scratch = scratchBuffer();
+    const qint64 scratchBytes = 100 * static_cast<qint64>(m_recordLength);
+    if (scratchBytes > std::numeric_limits<int>::max()
+        || !scratch->allocateSingle(static_cast<int>(scratchBytes)))
+        return HUX::OutOfMemory;
+
+    const int count = m_stationCount;
+    int target = *index;
+    const bool append = target < 0 || target >= count;
+    bool toEnd = false;
+    qint64 offset = FirstBlockOffset;
+    HUX::Status status = HUX::NoErr;
+    if (append) {
+        target = count;
+        if (count > 0) {
+            status = readRecordAt(count - 1, scratch, nullptr, true);
+            offset = dataBlockEnd(scratch->block());
+        }
+    } else {
+        status = readRecordAt(target, scratch, nullptr, true);
+        if (status == HUX::NoErr && stationDataBytes(station) <= dataBlockLength(scratch->block())) {
+            if (target > 0) {
+                status = readRecordAt(target - 1, scratch, nullptr, true);
+                offset = dataBlockEnd(scratch->block());
+            }
+        } else if (status == HUX::NoErr) {
+            toEnd = true;
+            status = readRecordAt(count - 1, scratch, nullptr, true);
+            offset = dataBlockEnd(scratch->block());
+        }
+    }
+    m_nextRecord = -1;
+    if (status != HUX::NoErr)
+        return status;
+    if (offset < FirstBlockOffset)
+        return HUX::CollReadErr;
+
+    // The block goes in first: a failed write then leaves every record as it
+    // was.
+    status = writeDataBlock(station, offset);
+    if (status != HUX::NoErr)
+        return status;
+    if (toEnd && target < count - 1) {
+        const qint64 first = m_headerLength + static_cast<qint64>(m_recordLength) * (target + 1);
+        if (!shiftFileBlock(m_metadataFile, first,
+                            static_cast<qint64>(m_recordLength) * (count - 1 - target),
+                            m_recordLength, scratch->block(), scratch->capacity()))
+            return HUX::CollWriteErr;
+    }
+    if (toEnd)
+        target = count - 1;
+    status = writeStationRecord(target, station, offset);
+    m_nextRecord = -1;
+    if (status != HUX::NoErr)
+        return status;
+    if (append)
+        m_stationCount = count + 1;
+    *index = target;
+    return HUX::NoErr;
+}
+
+int PCF5Collection::deleteStations(const int *indices, int n)
+{
+    if (n < 1 || !indices || !m_metadataFile || m_recordLength <= 0)
+        return 0;
+    const int count = m_stationCount;
+    for (int k = 0; k < n; ++k) {
+        if (indices[k] < 0 || indices[k] >= count || (k > 0 && indices[k] <= indices[k - 1]))
+            return 0;
+    }
+    RRecordBuffer *scratch = scratchBuffer();
+    const qint64 scratchBytes = 100 * static_cast<qint64>(m_recordLength);
+    if (scratchBytes > std::numeric_limits<int>::max()
+        || !scratch->allocateSingle(static_cast<int>(scratchBytes)))
+        return 0;
+    m_nextRecord = -1;
+    for (int k = 0; k < n; ++k) {
+        const int first = indices[k] + 1;
+        const int last = k + 1 < n ? indices[k + 1] : count;
+        if (last <= first)
+            continue;
+        const qint64 from = m_headerLength + static_cast<qint64>(m_recordLength) * first;
+        if (!shiftFileBlock(m_metadataFile, from, static_cast<qint64>(m_recordLength) * (last - first),
+                            static_cast<qint64>(m_recordLength) * (k + 1), scratch->block(),
+                            scratch->capacity()))
+            return 0;
+    }
+    if (writeStationCount(count - n) != HUX::NoErr)
+        return 0;
+    return n;
+}

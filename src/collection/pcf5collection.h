@@ -1,0 +1,171 @@
+#ifndef PCF5COLLECTION_H
+#define PCF5COLLECTION_H
+
+#include "collectionformats.h"
+#include "pcollection.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+#include <memory>
+
+class AccessLockThread;
+class RAccessLock;
+
+// The storage back end of HUXCF5 collections, and the base of the HUXCF6 one.
+// A collection is the descriptor <name>.hux (a settings file with the
+// variable definitions) and the data folder <name>.Data/ beside it, with the
+// binary files "metadata" (a header and one fixed-length record per station)
+// and "data" (the stations' sample blocks), the side files and the access
+// lock. Every number in the binary files is little-endian.
+class PCF5Collection : public PCollection
+{
+public:
+    PCF5Collection(HUXCollection *frontEnd, const QString &path);
+    ~PCF5Collection() override;
+
+    // --- Slots of the back-end base -----------------------------------------
+    void close() override;
+    bool copyTo(const QString &targetPath, QStringList *viewFiles, RProgress *progress) override;
+    int deleteStations(const int *indices, int n) override;
+    HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out) override;
+    QString gobjectsDir() const override;
+    QDateTime lastModified() const override;
+    HUX::Status readVariableDefinitions() override;
+    QString miscDir() const override;
+    HUX::Status packToZip(const QString &zipPath, RProgress *progress) override;
+    QString patchesDir() const override;
+    HUX::Status readStationData(HUXStation *station) override;
+    HUX::Status readStationRecord(int index, HUXStation *station) override;
+    bool renameFiles(const QString &newPath, QString &recentView, QStringList *viewFiles) override;
+    bool refreshAccessLock(bool exclusive) override;
+    void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
+                            int *countOffset, int *varFlagOffset) override;
+    qint64 dataFileSize() const override;
+    bool adoptFiles(const QString &otherStem, const RetryCallback &retry) override;
+    int accessLockState() const override;
+    QString viewsDir() const override;
+    HUX::Status writeDescriptor(const QString &stem) override;
+    HUX::Status storeStation(int *index, HUXStation *station, bool validate) override;
+    HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset) override;
+    HUX::Status writeStationCount(int count) override;
+    HUX::Status createFiles() override;
+    int availableAccess() override;
+    int openFiles(int mode, const QByteArray &key) override;
+    void setPaths(const QString &path) override;
+    HUX::Status writeStationData(int index, HUXStation *station, qint64 dataOffset) override;
+
+    // --- Slots of the format ------------------------------------------------
+    virtual HUX::Status writeDataFileHeader(const QString &path);
+    virtual HUX::Status writeMetadataFileHeader(const QString &path);
+    // Of the bytes of a station record as they lie in the file.
+    virtual int dataBlockLength(const char *record) const;
+    virtual qint64 dataBlockEnd(const char *record) const;
+    virtual HUX::Status readDataBlock(HUXStation *station);
+    virtual void computeRecordLength();
+    virtual void swapDataBlock(HUXStation *station);
+    virtual char *swapMetadataRecord(RRecordBuffer *record, bool copyFirst);
+
+    // --- Further operations -------------------------------------------------
+    // Deletes a CF5 or CF6 collection given by its descriptor; without
+    // removeDataFolder the settings, log file and info stay in the data
+    // folder with its sub-folders.
+    static HUX::Status deleteFiles(const QString &path, bool removeDataFolder);
+    // The entry of the format table.
+    static CollectionFormat formatEntry();
+    // Replaces ";" by "," and tabs and line breaks by blanks, which would
+    // otherwise split a descriptor entry.
+    static void cleanDescriptorText(QString &text);
+
+    void startAccessLock();
+    bool validateStation(HUXStation *station);
+    HUX::Status readRecordAt(int index, RRecordBuffer *values, RRecordBuffer *flags, bool seek);
+    HUX::Status writeVariableFlags(int var, HUXStation *station);
+    HUX::Status readDescriptor(const char *codec);
+
+    int headerLength() const { return m_headerLength; }
+    int recordLength() const { return m_recordLength; }
+    int metaBytes() const { return m_metaBytes; }
+    QString metadataFilePath() const { return m_dataFolder + QStringLiteral("metadata"); }
+    QString dataFilePath() const { return m_dataFolder + QStringLiteral("data"); }
+    QString descriptorPath() const { return m_stem + m_extension; }
+
+protected:
+    // Copies the files a format keeps beside "metadata" and "data" into the
+    // target data folder once those are copied; false fails the copy.
+    virtual bool copySideFiles(const QString &targetDataFolder);
+    // Puts the rewritten collection's files other than "metadata" and "data"
+    // in place once those are; false undoes the whole exchange. The CF6
+    // string pool is exchanged here.
+    virtual bool adoptSideFiles(const QString &otherDataFolder);
+    // Called once the exchange is final: what adoptSideFiles kept to undo it
+    // may go.
+    virtual void dropAdoptedBackups();
+    // The fixed part of a station record at the start of its meta-value
+    // block: data offset, flag bytes, value bytes, sample count.
+    virtual void putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const;
+    virtual void takeRecordInfo(const char *block, HUXStation *station) const;
+    // Writes the block without its record (the record follows once the block
+    // is in place).
+    virtual HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset);
+    // A station's block is read into its buffers in one piece, so its
+    // records are laid end to end from the start of each buffer: appended,
+    // which keeps later appends behind them, and padded to the bytes the
+    // read will fill. Without a map entry per station for an anonymous
+    // record, as laying them over one would need.
+    static bool appendRecord(RRecordBuffer *buffer, int record, qint64 length);
+    static bool padRecords(RRecordBuffer *buffer, qint64 total);
+    // Positions the data file for a read at offset (under the data mutex);
+    // a read that goes on where the previous one ended needs no seek, which
+    // would drop the stream's buffer.
+    bool seekDataForRead(qint64 offset);
+    // Reads bytes at the data file's position and moves the known position
+    // on (under the data mutex).
+    bool readData(char *block, qint64 bytes);
+    // Stored values of a numeric type (1 to 8) as doubles, missing values as
+    // -1e10, as storedToDoubles gives them, but with the type decided once
+    // per record rather than per value: every station read converts all its
+    // samples.
+    static bool valuesToDoubles(double *out, const char *values, int valueType, int n);
+    // The file's size as far as this back end knows it.
+    qint64 knownDataSize() const { return m_dataSize; }
+    void noteDataWritten(qint64 end);
+    // Opens "metadata" and "data" in the access mode after a copy or exchange.
+    bool reopenStreams();
+    void closeStreams();
+    void stopAccessLock();
+    // The default flag of the sample scheme for basic variables.
+    quint8 defaultSampleFlag() const;
+
+    bool m_byteSwap = false;
+    int m_headerLength = 10;
+    int m_metaBytes = 0;
+    int m_recordLength = 0;
+    FILE *m_metadataFile = nullptr;
+    FILE *m_dataFile = nullptr;
+    int m_nextRecord = -1;
+    QByteArray m_magic;
+    std::unique_ptr<RAccessLock> m_lock;
+    std::unique_ptr<AccessLockThread> m_lockThread;
+    // Bytes before the per-variable counts of a station record.
+    int m_fixedRecordBytes = 20;
+    // Codec of the descriptor; none is the local 8-bit code page.
+    const char *m_descriptorCodec = nullptr;
+
+private:
+    HUX::Status writeRecordBytes(int index, RRecordBuffer *values, RRecordBuffer *flags);
+    bool swapBinaryFiles(const QString &otherDataFolder, const RetryCallback &retry);
+
+    qint64 m_dataSize = 0;
+    qint64 m_dataPosition = -1;
+    // The lock file's entry count, asked before every store, read again only
+    // when the file has changed since.
+    mutable QByteArray m_lockFileStamp;
+    mutable int m_lockEntries = 0;
+    // Stream buffers of our own size; they live until the streams close.
+    std::unique_ptr<char[]> m_metadataBuffer;
+    std::unique_ptr<char[]> m_dataBuffer;
+};
+
+#endif

@@ -1,0 +1,520 @@
+#include "pcf6collection.h"
+
+#include "fileutils.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "missingvalues.h"
+#include "pstation.h"
+#include "rsettingsfile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+constexpr int DigestBytes = 20;
+constexpr int CounterOffset = 10;
+constexpr int DigestOffset = 14;
+constexpr int HeaderBytes = 34;
+
+const char *const PoolFiles[] = {"stringpool", "~stringpool", "history", "~history",
+                                 "historypool", "~historypool"};
+
+// Compares two digests in time that does not depend on where they differ.
+bool sameDigest(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (int i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return diff == 0;
+}
+
+struct Header
+{
+    qint32 count = 0;
+    quint32 counter = 0;
+    QByteArray digest;
+};
+
+HUX::Status readHeader(FILE *file, const QByteArray &magic, Header *header)
+{
+    char bytes[HeaderBytes];
+    if (!file || fseeko(file, 0, SEEK_SET) != 0 || std::fread(bytes, 1, 6, file) != 6)
+        return HUX::CollReadErr;
+    if (std::memcmp(bytes, magic.constData(), 6) != 0)
+        return HUX::CollFormatUnsupported;
+    if (std::fread(bytes + 6, 1, HeaderBytes - 6, file) != HeaderBytes - 6)
+        return HUX::CollReadErr;
+    header->count = qFromLittleEndian<qint32>(bytes + 6);
+    header->counter = qFromLittleEndian<quint32>(bytes + CounterOffset);
+    header->digest = QByteArray(bytes + DigestOffset, DigestBytes);
+    return HUX::NoErr;
+}
+
+HUX::Status readHeaderOf(const QString &path, const QByteArray &magic, Header *header)
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        return HUX::FileOpenErr;
+    const HUX::Status status = readHeader(file, magic, header);
+    std::fclose(file);
+    return status;
+}
+
+bool writeCounterAndDigest(FILE *file, quint32 counter, const QByteArray *digest)
+{
+    char bytes[4];
+    qToLittleEndian<quint32>(counter, bytes);
+    if (!file || fseeko(file, CounterOffset, SEEK_SET) != 0 || std::fwrite(bytes, 1, 4, file) != 4)
+        return false;
+    if (digest
+        && std::fwrite(digest->constData(), 1, DigestBytes, file) != static_cast<size_t>(DigestBytes))
+        return false;
+    return std::fflush(file) == 0;
+}
+
+bool exists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+PCF6Collection::PCF6Collection(HUXCollection *frontEnd, const QString &path)
+    : PCF5Collection(frontEnd, path)
+{
+    m_formatCode = CF6Format;
+    m_magic = QByteArrayLiteral("HUXCF6");
+    m_extension = QStringLiteral(".hux");
+    m_headerLength = HeaderBytes;
+    m_fixedRecordBytes = 28;
+    m_descriptorCodec = "UTF-8";
+    m_storedDigest = hashCollectionDefaultKey(1);
+    setPaths(path);
+    bindPools();
+}
+
+PCF6Collection::~PCF6Collection()
+{
+    PCF6Collection::close();
+}
+
+CollectionFormat PCF6Collection::formatEntry()
+{
+    CollectionFormat f;
+    f.format = CF6Format;
+    f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
+        return new PCF6Collection(frontEnd, path);
+    };
+    f.deleteFiles = &PCF5Collection::deleteFiles;
+    f.passwordKey = &PCF6Collection::hashCollectionPassword;
+    return f;
+}
+
+void PCF6Collection::bindPools()
+{
+    m_stringPool.setFilePath(m_dataFolder + QStringLiteral("stringpool"));
+    m_historyPool.setFilePath(m_dataFolder + QStringLiteral("history"));
+}
+
+QByteArray PCF6Collection::hashCollectionPassword(const QString &password)
+{
+    const QString text = password + QLatin1Char('|') + password;
+    return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1);
+}
+
+QByteArray PCF6Collection::hashCollectionDefaultKey(quint32 counter)
+{
+    const quint32 derived = counter * 40503u + 7u;
+    const QByteArray text = QByteArray::number(counter) + ':' + QByteArray::number(derived);
+    return QCryptographicHash::hash(text, QCryptographicHash::Sha1);
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+int PCF6Collection::openFiles(int mode, const QByteArray &key)
+{
+    if (readVariableDefinitions() != HUX::NoErr)
+        return 0;
+    if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
+        return 0;
+    m_accessMode = mode == 3 ? 3 : 1;
+    if (!reopenStreams()) {
+        m_accessMode = 0;
+        return 0;
+    }
+    Header header;
+    HUX::Status status;
+    {
+        QMutexLocker locker(metadataMutex());
+        status = readHeader(m_metadataFile, m_magic, &header);
+        m_nextRecord = -1;
+    }
+    bool ok = status == HUX::NoErr && header.count >= 0;
+    if (ok) {
+        m_stationCount = header.count;
+        m_nextAccession = header.counter;
+        m_storedCounter = header.counter;
+        m_storedDigest = header.digest;
+        m_passwordSet = !sameDigest(header.digest, hashCollectionDefaultKey(header.counter));
+        ok = !m_passwordSet || sameDigest(key, m_storedDigest);
+    }
+    if (ok) {
+        m_currentKey = key;
+        QMutexLocker locker(dataMutex());
+        char magic[6];
+        ok = seekDataForRead(0) && readData(magic, 6)
+             && std::memcmp(magic, m_magic.constData(), 6) == 0;
+    }
+    if (!ok) {
+        closeStreams();
+        m_stationCount = 0;
+        m_accessMode = 0;
+        return 0;
+    }
+    const int granted = m_accessMode;
+    startAccessLock();
+    // A program that may only read must not journal into, fold or save over
+    // the pools of the program that writes the collection.
+    m_stringPool.setReadOnly(granted != 3);
+    m_historyPool.setReadOnly(granted != 3);
+    m_stringPool.load();
+    m_historyPool.load();
+    {
+        QMutexLocker locker(metadataMutex());
+        m_nextRecord = fseeko(m_metadataFile, m_headerLength, SEEK_SET) == 0 ? 0 : -1;
+    }
+    m_stateWord |= StateFilesOpen;
+    return granted;
+}
+
+int PCF6Collection::open()
+{
+    return PCollection::open(m_accessMode, m_currentKey);
+}
+
+void PCF6Collection::savePools()
+{
+    if (m_accessMode != 3)
+        return;
+    m_stringPool.save();
+    m_historyPool.save();
+}
+
+void PCF6Collection::close()
+{
+    if (m_stateWord <= 1)
+        return;
+    // Stations stored since the last import raised the counter in memory
+    // only; a counter left behind would hand their numbers out again.
+    if (m_accessMode == 3 && m_metadataFile && m_nextAccession != m_storedCounter)
+        writeAccessionCounter(m_metadataFile);
+    savePools();
+    m_stringPool.clear();
+    m_historyPool.clear();
+    PCF5Collection::close();
+}
+
+HUX::Status PCF6Collection::writeMetadataFileHeader(const QString &path)
+{
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return HUX::CollCreateErr;
+    char bytes[10];
+    std::memcpy(bytes, m_magic.constData(), 6);
+    qToLittleEndian<qint32>(m_stationCount, bytes + 6);
+    bool ok = std::fwrite(bytes, 1, 10, file) == 10;
+    if (ok) {
+        m_nextAccession = 1;
+        m_passwordSet = false;
+        ok = writeAccessionCounter(file);
+    }
+    ok = std::fclose(file) == 0 && ok;
+    return ok ? HUX::NoErr : HUX::CollCreateErr;
+}
+
+bool PCF6Collection::writeAccessionCounter(FILE *file)
+{
+    m_nextRecord = -1;
+    const QByteArray digest = hashCollectionDefaultKey(m_nextAccession);
+    if (!writeCounterAndDigest(file, m_nextAccession, m_passwordSet ? nullptr : &digest))
+        return false;
+    m_storedCounter = m_nextAccession;
+    if (!m_passwordSet)
+        m_storedDigest = digest;
+    return true;
+}
+
+bool PCF6Collection::isPasswordProtected()
+{
+    Header header;
+    HUX::Status status;
+    if (m_metadataFile) {
+        QMutexLocker locker(metadataMutex());
+        status = readHeader(m_metadataFile, m_magic, &header);
+        m_nextRecord = -1;
+    } else {
+        status = readHeaderOf(metadataFilePath(), m_magic, &header);
+    }
+    if (status != HUX::NoErr)
+        return false;
+    return !sameDigest(header.digest, hashCollectionDefaultKey(header.counter));
+}
+
+bool PCF6Collection::changePassword(const QString &newPassword, const QString &oldPassword)
+{
+    if (m_passwordSet && !sameDigest(hashCollectionPassword(oldPassword), m_storedDigest))
+        return false;
+    m_nextRecord = -1;
+    if (!m_metadataFile || fseeko(m_metadataFile, DigestOffset, SEEK_SET) != 0)
+        return false;
+    if (!newPassword.isEmpty()) {
+        const QByteArray digest = hashCollectionPassword(newPassword);
+        if (std::fwrite(digest.constData(), 1, DigestBytes, m_metadataFile)
+                != static_cast<size_t>(DigestBytes)
+            || std::fflush(m_metadataFile) != 0)
+            return false;
+        m_currentKey = m_storedDigest = digest;
+        m_passwordSet = true;
+        return true;
+    }
+    const bool wasSet = m_passwordSet;
+    m_passwordSet = false;
+    if (!writeAccessionCounter(m_metadataFile)) {
+        m_passwordSet = wasSet;
+        return false;
+    }
+    m_currentKey = m_storedDigest;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pools, histories and accession numbers
+
+int PCF6Collection::addHistoryEntry(int accessionNumber, const QString &text)
+{
+    return m_historyPool.addEntry(accessionNumber, text);
+}
+
+void PCF6Collection::addHistoryReference(int accessionNumber, int textId)
+{
+    m_historyPool.addReference(accessionNumber, textId);
+}
+
+QStringList PCF6Collection::stationHistory(int accessionNumber)
+{
+    return m_historyPool.texts(accessionNumber);
+}
+
+int PCF6Collection::insertPoolString(const QString &text)
+{
+    bool collided = false;
+    const int id = m_stringPool.insert(text, &collided);
+    if (collided)
+        writeLogLine(QStringLiteral("STRINGPOOLINSERT"), m_stringPool.lastMessage());
+    return id;
+}
+
+int PCF6Collection::poolStringId(const QString &text)
+{
+    return m_stringPool.idOf(text);
+}
+
+QString PCF6Collection::poolString(int id)
+{
+    return m_stringPool.text(id);
+}
+
+bool PCF6Collection::replacePoolString(int id, const QString &text)
+{
+    return m_stringPool.replace(id, text);
+}
+
+bool PCF6Collection::setWriteThrough(bool on)
+{
+    const bool a = m_stringPool.setWriteThrough(on);
+    const bool b = m_historyPool.setWriteThrough(on);
+    return a || b;
+}
+
+int PCF6Collection::nextAccessionNumber()
+{
+    return static_cast<int>(m_nextAccession++);
+}
+
+void PCF6Collection::logImportedFiles(const QStringList &files, const QString &user)
+{
+    if (files.isEmpty())
+        return;
+    PCollection::logImportedFiles(files, user);
+    writeAccessionCounter(m_metadataFile);
+    if (m_dataFile)
+        std::fflush(m_dataFile);
+    savePools();
+}
+
+HUX::Status PCF6Collection::storeStation(int *index, HUXStation *station, bool validate)
+{
+    if (!station)
+        return HUX::CollWriteErr;
+    if (HUXVariable *var = metaVariableOfType(HUXVariable::METAACCESSIONNUMBER)) {
+        const double number = station->metaValue(var);
+        if (HUX::isMissing(number)) {
+            const quint32 assigned = static_cast<quint32>(nextAccessionNumber());
+            setStationValue(station, var, 0, assigned, PStation::KeepFlag);
+        } else if (number >= 0.0 && number < 4294967295.0) {
+            const quint32 next = static_cast<quint32>(number) + 1u;
+            if (next > m_nextAccession)
+                m_nextAccession = next;
+        }
+    }
+    return PCF5Collection::storeStation(index, station, validate);
+}
+
+// ---------------------------------------------------------------------------
+// Agreement and whole-collection operations
+
+bool PCF6Collection::setUsageAgreement(const QStringList &paragraphs, int intervalDays)
+{
+    if (paragraphs.isEmpty())
+        return false;
+    QString text;
+    for (QString paragraph : paragraphs) {
+        // One settings line holds the whole text; the paragraphs are markup,
+        // where a line break is only a blank.
+        paragraph.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text += QStringLiteral("<p>%1</p>").arg(paragraph);
+    }
+    RSettingsFile agreement(agreementFilePath(), "UTF-8", QStringLiteral("Agreement"));
+    agreement.setIntValue(QStringLiteral("IntervalDays"), intervalDays);
+    agreement.setValue(QStringLiteral("Text"), text);
+    agreement.save();
+    return !agreement.isModified();
+}
+
+bool PCF6Collection::copyTo(const QString &targetPath, QStringList *viewFiles, RProgress *progress)
+{
+    savePools();
+    return PCF5Collection::copyTo(targetPath, viewFiles, progress);
+}
+
+bool PCF6Collection::copySideFiles(const QString &targetDataFolder)
+{
+    // A journal left in the target would be replayed over the copied pool.
+    for (const char *file : PoolFiles)
+        QFile::remove(targetDataFolder + QLatin1String(file));
+    QStringList files;
+    for (const char *file : PoolFiles)
+        files << QLatin1String(file);
+    files << QStringLiteral(".agreement");
+    for (const QString &file : files) {
+        if (!exists(m_dataFolder + file))
+            continue;
+        if (exists(targetDataFolder + file))
+            QFile::remove(targetDataFolder + file);
+        if (!QFile::copy(m_dataFolder + file, targetDataFolder + file))
+            return false;
+    }
+    return true;
+}
+
+HUX::Status PCF6Collection::packToZip(const QString &zipPath, RProgress *progress)
+{
+    savePools();
+    return PCF5Collection::packToZip(zipPath, progress);
+}
+
+bool PCF6Collection::adoptFiles(const QString &otherStem, const RetryCallback &retry)
+{
+    const QString otherMetadata = otherStem + QStringLiteral(".Data/metadata");
+    if (!QFileInfo(otherMetadata).isFile())
+        return false;
+    savePools();
+
+    // The rewritten copy takes over this collection's password state and a
+    // counter no lower than this one's, so that no number in use or used
+    // before is handed out again.
+    Header own;
+    if (m_stateWord & StateFilesOpen) {
+        own.counter = m_nextAccession;
+        own.digest = m_storedDigest;
+    } else if (readHeaderOf(metadataFilePath(), m_magic, &own) != HUX::NoErr) {
+        return false;
+    }
+    const bool protectedOwn = m_stateWord & StateFilesOpen
+                                  ? m_passwordSet
+                                  : !sameDigest(own.digest, hashCollectionDefaultKey(own.counter));
+    FILE *file = std::fopen(QFile::encodeName(otherMetadata).constData(), "rb+");
+    Header other;
+    bool ok = file && readHeader(file, m_magic, &other) == HUX::NoErr;
+    if (ok) {
+        const quint32 counter = qMax(own.counter, other.counter);
+        const QByteArray digest = protectedOwn ? own.digest : hashCollectionDefaultKey(counter);
+        ok = writeCounterAndDigest(file, counter, &digest);
+    }
+    if (file)
+        ok = std::fclose(file) == 0 && ok;
+    if (!ok)
+        return false;
+    return PCF5Collection::adoptFiles(otherStem, retry);
+}
+
+bool PCF6Collection::adoptSideFiles(const QString &otherDataFolder)
+{
+    m_adoptedBackups.clear();
+    const QString pool = QStringLiteral("stringpool");
+    const QString journal = QStringLiteral("~stringpool");
+    if (!exists(otherDataFolder + pool))
+        return true;
+    // The own pool and its journal are kept aside until the exchange is
+    // final: the adopted stations name the other pool's ids, and a journal of
+    // the old pool replayed over the new one would change its texts.
+    QStringList moved;
+    bool ok = true;
+    for (const QString &file : {pool, journal}) {
+        if (!exists(m_dataFolder + file))
+            continue;
+        if (!renameFile(m_dataFolder + file, m_dataFolder + file + QStringLiteral(".replaced"))) {
+            ok = false;
+            break;
+        }
+        moved << file;
+    }
+    QStringList adopted;
+    for (const QString &file : {pool, journal}) {
+        if (!ok || !exists(otherDataFolder + file))
+            continue;
+        if (!renameFile(otherDataFolder + file, m_dataFolder + file)) {
+            ok = false;
+            break;
+        }
+        adopted << file;
+    }
+    if (!ok) {
+        for (const QString &file : adopted)
+            renameFile(m_dataFolder + file, otherDataFolder + file);
+        for (const QString &file : moved)
+            renameFile(m_dataFolder + file + QStringLiteral(".replaced"), m_dataFolder + file);
+        return false;
+    }
+    for (const QString &file : moved)
+        m_adoptedBackups << m_dataFolder + file + QStringLiteral(".replaced");
+    m_stringPool.clear();
+    return true;
+}
+
+void PCF6Collection::dropAdoptedBackups()
+{
+    for (const QString &file : m_adoptedBackups)
+        QFile::remove(file);
+    m_adoptedBackups.clear();
+}
