@@ -147,20 +147,6 @@ bool writeFileHeader(const QString &path, const QByteArray &magic, const qint32 
     return std::fclose(file) == 0 && ok;
 }
 
-template <typename T>
-void convertValues(double *__restrict out, const char *__restrict p, int n, T missing)
-{
-    for (int i = 0; i < n; ++i) {
-        T v;
-        std::memcpy(&v, p + static_cast<size_t>(i) * sizeof(T), sizeof(T));
-        const double d = static_cast<double>(v);
-        const bool miss = v == missing;
-        // Chosen by arithmetic rather than a branch, so that the loop runs on
-        // vectors; exact, as a missing value converts to a finite number.
-        out[i] = miss * HUX::MissingValue + !miss * d;
-    }
-}
-
 qint64 streamSize(FILE *file)
 {
     struct stat info;
@@ -912,40 +898,6 @@ void PCF5Collection::swapDataBlock(HUXStation *station)
     }
 }
 
-bool PCF5Collection::valuesToDoubles(double *out, const char *values, int valueType, int n)
-{
-    if (!out || !values)
-        return n <= 0;
-    switch (valueType) {
-    case HUXVariable::FLOAT:
-        convertValues<float>(out, values, n, static_cast<float>(HUX::MissingValue));
-        return true;
-    case HUXVariable::DOUBLE:
-        convertValues<double>(out, values, n, HUX::MissingValue);
-        return true;
-    case HUXVariable::BYTE:
-        convertValues<quint8>(out, values, n, 255);
-        return true;
-    case HUXVariable::SHORT:
-        convertValues<qint16>(out, values, n, -32768);
-        return true;
-    case HUXVariable::INTEGER:
-        convertValues<qint32>(out, values, n, HUX::MissingInt);
-        return true;
-    case HUXVariable::UNSIGNED_SHORT:
-        convertValues<quint16>(out, values, n, 65535);
-        return true;
-    case HUXVariable::UNSIGNED_INTEGER:
-        convertValues<quint32>(out, values, n, 4294967295u);
-        return true;
-    case HUXVariable::SIGNED_BYTE:
-        convertValues<qint8>(out, values, n, 127);
-        return true;
-    default:
-        return false;
-    }
-}
-
 HUX::Status PCF5Collection::readDataValues(HUXStation *station, int var, int valueType,
                                            double *out)
 {
@@ -957,7 +909,7 @@ HUX::Status PCF5Collection::readDataValues(HUXStation *station, int var, int val
     const int n = stationSampleCount(station);
     if (!record || values->recordLength(var) < static_cast<qint64>(n) * valueTypeSize(valueType, 0))
         return HUX::BadParameter;
-    return valuesToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
+    return storedToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
 }
 
 HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)

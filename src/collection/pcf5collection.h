@@ -123,11 +123,6 @@ protected:
     // Reads bytes at the data file's position and moves the known position
     // on (under the data mutex).
     bool readData(char *block, qint64 bytes);
-    // Stored values of a numeric type (1 to 8) as doubles, missing values as
-    // -1e10, as storedToDoubles gives them, but with the type decided once
-    // per record rather than per value: every station read converts all its
-    // samples.
-    static bool valuesToDoubles(double *out, const char *values, int valueType, int n);
     // The file's size as far as this back end knows it.
     qint64 knownDataSize() const { return m_dataSize; }
     void noteDataWritten(qint64 end);

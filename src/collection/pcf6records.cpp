@@ -220,7 +220,7 @@ HUX::Status PCF6Collection::readErrorValues(HUXStation *station, int var, int va
     const int n = stationSampleCount(station);
     if (!record || errors->recordLength(var) < static_cast<qint64>(n) * valueTypeSize(valueType, 0))
         return HUX::BadParameter;
-    return valuesToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
+    return storedToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
 }
 
 HUX::Status PCF6Collection::writeDataBlock(HUXStation *station, qint64 dataOffset)

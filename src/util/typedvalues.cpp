@@ -345,16 +345,60 @@ int countNotEqual(const QStringList &list, const QString &text)
     return count;
 }
 
+namespace {
+
+template <typename T>
+void convertStored(double *__restrict out, const unsigned char *__restrict p, int n, T missing)
+{
+    for (int i = 0; i < n; ++i) {
+        const T v = load<T>(p + static_cast<size_t>(i) * sizeof(T));
+        const double d = static_cast<double>(v);
+        const bool miss = v == missing;
+        // Chosen by arithmetic rather than a branch, so that the loop runs on
+        // vectors; exact, as a missing value converts to a finite number.
+        out[i] = miss * HUX::MissingValue + !miss * d;
+    }
+}
+
+} // namespace
+
 bool storedToDoubles(double *out, const void *buffer, int type, int n)
 {
     if (!isNumericType(type))
         return false;
     if (!out || !buffer)
         return n <= 0;
-    const size_t size = static_cast<size_t>(valueTypeSize(type, 0));
+    // The type is decided once per buffer: stations are read a whole record
+    // at a time.
     const auto *p = static_cast<const unsigned char *>(buffer);
-    for (int i = 0; i < n; ++i)
-        out[i] = numericElementToDouble(p + static_cast<size_t>(i) * size, type);
+    switch (type) {
+    case VT::FLOAT:
+        convertStored<float>(out, p, n, MissingFloat);
+        break;
+    case VT::DOUBLE:
+        convertStored<double>(out, p, n, HUX::MissingValue);
+        break;
+    case VT::BYTE:
+        convertStored<uint8_t>(out, p, n, MissingByte);
+        break;
+    case VT::SHORT:
+        convertStored<int16_t>(out, p, n, MissingShort);
+        break;
+    case VT::INTEGER:
+        convertStored<int32_t>(out, p, n, MissingInteger);
+        break;
+    case VT::UNSIGNED_SHORT:
+        convertStored<uint16_t>(out, p, n, MissingUnsignedShort);
+        break;
+    case VT::UNSIGNED_INTEGER:
+        convertStored<uint32_t>(out, p, n, MissingUnsignedInteger);
+        break;
+    case VT::SIGNED_BYTE:
+        convertStored<int8_t>(out, p, n, MissingSignedByte);
+        break;
+    default:
+        return false;
+    }
     return true;
 }
 
