@@ -3,9 +3,45 @@
 #include "rsettingsfile.h"
 #include "sysutils.h"
 
+#include <QFile>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
+
+// Every program (and the lock thread of each) rewrites the whole lock file
+// to change its own entry. Holding an exclusive lock on the data folder for
+// the read-modify-write keeps one writer from putting back a copy that lacks
+// another's fresh entry.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString &lockFile)
+    {
+        const int slash = lockFile.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash > 0 ? lockFile.left(slash) : QStringLiteral(".");
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0) {
+            ::flock(m_fd, LOCK_UN);
+            ::close(m_fd);
+        }
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 const QString lockGroup = QStringLiteral("Current Access");
 
@@ -28,6 +64,7 @@ int RAccessLock::availableAccess() const
 
 int RAccessLock::availableAccessAt(const QDateTime &now) const
 {
+    const FolderLock guard(m_path);
     RSettingsFile file(m_path, nullptr, lockGroup);
     int answer = 3;
     const QString own = QString::number(m_sessionNumber);
@@ -76,6 +113,7 @@ void RAccessLock::writeEntry() const
     QString mode = QStringLiteral("R");
     if (m_mode == 3)
         mode = m_exclusive ? QStringLiteral("RWL") : QStringLiteral("RW");
+    const FolderLock guard(m_path);
     RSettingsFile file(m_path, nullptr, lockGroup);
     file.setValue(QString::number(m_sessionNumber),
                   QStringLiteral("%1\t%2@%3\t%4")
@@ -85,6 +123,7 @@ void RAccessLock::writeEntry() const
 
 void RAccessLock::removeEntry() const
 {
+    const FolderLock guard(m_path);
     RSettingsFile file(m_path, nullptr, lockGroup);
     file.removeKey(QString::number(m_sessionNumber));
     file.save();

@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -157,6 +158,31 @@ TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
     lock.removeEntry();
     EXPECT_EQ(keys(), QStringList{"101"});
     EXPECT_TRUE(RAccessLock::hasEntries(dataFolder));
+}
+
+TEST_F(RAccessLockTest, EntriesWrittenAtTheSameTimeAreAllKept)
+{
+    // Each entry is a read-modify-write of the whole file; writers that run
+    // at the same time (lock threads, other programs) must not put back a
+    // copy without the others' entries.
+    constexpr int PerWriter = 60;
+    auto writer = [this](int first) {
+        for (int i = 0; i < PerWriter; ++i) {
+            RAccessLock lock(dataFolder, first + i);
+            lock.setMode(1);
+            lock.writeEntry();
+        }
+    };
+    std::unique_ptr<QThread> a(QThread::create(writer, 1000));
+    std::unique_ptr<QThread> b(QThread::create(writer, 2000));
+    std::unique_ptr<QThread> c(QThread::create(writer, 3000));
+    a->start();
+    b->start();
+    c->start();
+    EXPECT_TRUE(a->wait(60000));
+    EXPECT_TRUE(b->wait(60000));
+    EXPECT_TRUE(c->wait(60000));
+    EXPECT_EQ(keys().size(), 3 * PerWriter);
 }
 
 TEST_F(RAccessLockTest, ThreadWritesAtOnceRefreshesOnWakeAndStops)
