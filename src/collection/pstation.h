@@ -206,6 +206,11 @@ private:
     // the records of a data variable that has none yet.
     HUX::Status singleValueRecord(const HUXVariable *var, int width, int type, int *sample,
                                   char **record, bool *createdValues, bool *createdFlags);
+    // The sample-info record of a data variable, made when it has none.
+    HUX::Status sampleInfoRecord(int id, char **record, bool *created);
+    // After the infos of a variable changed: tells the back end whether any
+    // text is left and drops a record that holds none.
+    void settleSampleInfos(int id, int texts, bool created);
     HUX::Status makeValueRecords(int id, int byteLength, quint8 flagFill, int valueType,
                                  bool *createdValues, bool *createdFlags);
     void countValueRecord(const HUXVariable *var, int n, int *v);

@@ -517,6 +517,33 @@ HUX::Status PStation::setErrorValues(int id, int valueType, int byteLength, bool
     return HUX::NoErr;
 }
 
+HUX::Status PStation::sampleInfoRecord(int id, char **record, bool *created)
+{
+    *created = false;
+    *record = m_sampleInfos.find(id);
+    if (*record)
+        return HUX::NoErr;
+    const HUX::Status status = allocateSampleInfos(id);
+    if (status != HUX::NoErr)
+        return status;
+    *record = m_sampleInfos.find(id);
+    *created = true;
+    return *record ? HUX::NoErr : HUX::VarNotFound;
+}
+
+void PStation::settleSampleInfos(int id, int texts, bool created)
+{
+    if (PCollection *b = backEnd())
+        b->setHasSampleInfos(id, texts != 0, m_varFlagArray);
+    if (texts == 0) {
+        if (created)
+            takeBack(m_sampleInfos, id);
+        else
+            m_sampleInfos.remove(id);
+        m_infoBytes -= 4 * m_sampleCount;
+    }
+}
+
 HUX::Status PStation::setSampleInfo(const HUXVariable *var, int sample, const QString &text,
                                     bool replace)
 {
@@ -528,16 +555,10 @@ HUX::Status PStation::setSampleInfo(const HUXVariable *var, int sample, const QS
         return HUX::BadParameter;
 
     bool created = false;
-    char *record = m_sampleInfos.find(id);
-    if (!record) {
-        const HUX::Status status = allocateSampleInfos(id);
-        if (status != HUX::NoErr)
-            return status;
-        record = m_sampleInfos.find(id);
-        created = true;
-        if (!record)
-            return HUX::VarNotFound;
-    }
+    char *record = nullptr;
+    const HUX::Status found = sampleInfoRecord(id, &record, &created);
+    if (found != HUX::NoErr)
+        return found;
     PCollection *b = backEnd();
     char *entry = record + 4 * static_cast<size_t>(sample);
     const quint32 stored = readId(entry);
@@ -551,15 +572,7 @@ HUX::Status PStation::setSampleInfo(const HUXVariable *var, int sample, const QS
         if (readId(record + 4 * static_cast<size_t>(i)) != NoPoolId)
             ++k;
     }
-    if (b)
-        b->setHasSampleInfos(id, k != 0, m_varFlagArray);
-    if (k == 0) {
-        if (created)
-            takeBack(m_sampleInfos, id);
-        else
-            m_sampleInfos.remove(id);
-        m_infoBytes -= 4 * n;
-    }
+    settleSampleInfos(id, k, created);
     return HUX::NoErr;
 }
 
@@ -572,16 +585,10 @@ HUX::Status PStation::setSampleInfos(int id, bool meta, int count, const QString
         return HUX::BadParameter;
 
     bool created = false;
-    char *record = m_sampleInfos.find(id);
-    if (!record) {
-        const HUX::Status status = allocateSampleInfos(id);
-        if (status != HUX::NoErr)
-            return status;
-        record = m_sampleInfos.find(id);
-        created = true;
-        if (!record)
-            return HUX::VarNotFound;
-    }
+    char *record = nullptr;
+    const HUX::Status found = sampleInfoRecord(id, &record, &created);
+    if (found != HUX::NoErr)
+        return found;
     PCollection *b = backEnd();
     int k = 0;
     for (int i = 0; i < n; ++i) {
@@ -590,15 +597,7 @@ HUX::Status PStation::setSampleInfos(int id, bool meta, int count, const QString
         if (poolId != NoPoolId)
             ++k;
     }
-    if (b)
-        b->setHasSampleInfos(id, k != 0, m_varFlagArray);
-    if (k == 0) {
-        if (created)
-            takeBack(m_sampleInfos, id);
-        else
-            m_sampleInfos.remove(id);
-        m_infoBytes -= 4 * n;
-    }
+    settleSampleInfos(id, k, created);
     return HUX::NoErr;
 }
 
