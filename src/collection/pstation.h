@@ -206,6 +206,11 @@ private:
     // the records of a data variable that has none yet.
     HUX::Status singleValueRecord(const HUXVariable *var, int width, int type, int *sample,
                                   char **record, bool *createdValues, bool *createdFlags);
+    // The error-value record of a data variable, made when it has none.
+    HUX::Status errorValueRecord(int id, int width, int type, char **record, bool *created);
+    // After the errors of a variable changed: tells the back end whether any
+    // value is left and drops a record that holds none.
+    void settleErrorValues(int id, const char *record, int type, int width, bool created);
     // The sample-info record of a data variable, made when it has none.
     HUX::Status sampleInfoRecord(int id, char **record, bool *created);
     // After the infos of a variable changed: tells the back end whether any

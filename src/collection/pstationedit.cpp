@@ -440,6 +440,35 @@ HUX::Status PStation::setIndexedTextId(const HUXVariable *var, int sample, quint
 
 // --- Error values and sample infos ----------------------------------------------
 
+HUX::Status PStation::errorValueRecord(int id, int width, int type, char **record, bool *created)
+{
+    *created = false;
+    *record = m_errorValues.find(id);
+    if (*record)
+        return HUX::NoErr;
+    const HUX::Status status = allocateErrorValues(id, width, type);
+    if (status != HUX::NoErr)
+        return status;
+    *record = m_errorValues.find(id);
+    *created = true;
+    return *record ? HUX::NoErr : HUX::VarNotFound;
+}
+
+void PStation::settleErrorValues(int id, const char *record, int type, int width, bool created)
+{
+    // Counted as stored: a value the type cannot hold is kept as missing.
+    const int k = countStoredNonMissing(record, type, width, m_sampleCount);
+    if (PCollection *b = backEnd())
+        b->setHasErrorValues(id, k >= 1, m_varFlagArray);
+    if (k == 0) {
+        if (created)
+            takeBack(m_errorValues, id);
+        else
+            m_errorValues.remove(id);
+        m_errorBytes -= width * m_sampleCount;
+    }
+}
+
 HUX::Status PStation::setErrorValue(const HUXVariable *var, int sample, double value)
 {
     if (!var || !var->isNumeric() || var->isMetaVariable())
@@ -452,30 +481,15 @@ HUX::Status PStation::setErrorValue(const HUXVariable *var, int sample, double v
     const int width = widthOf(type, var->byteLength());
 
     bool created = false;
-    char *record = m_errorValues.find(id);
-    if (!record) {
-        const HUX::Status status = allocateErrorValues(id, width, type);
-        if (status != HUX::NoErr)
-            return status;
-        record = m_errorValues.find(id);
-        created = true;
-        if (!record)
-            return HUX::VarNotFound;
-    }
+    char *record = nullptr;
+    const HUX::Status found = errorValueRecord(id, width, type, &record, &created);
+    if (found != HUX::NoErr)
+        return found;
     void *element = storedElementPointer(record, type, width, n, sample);
     const HUX::Status status = element && doublesToStored(element, &value, type, 1)
                                    ? HUX::NoErr
                                    : HUX::BadParameter;
-    const int k = countStoredNonMissing(record, type, width, n);
-    if (PCollection *b = backEnd())
-        b->setHasErrorValues(id, k >= 1, m_varFlagArray);
-    if (k == 0) {
-        if (created)
-            takeBack(m_errorValues, id);
-        else
-            m_errorValues.remove(id);
-        m_errorBytes -= width * n;
-    }
+    settleErrorValues(id, record, type, width, created);
     m_errorCache.clear();
     return status;
 }
@@ -491,28 +505,12 @@ HUX::Status PStation::setErrorValues(int id, int valueType, int byteLength, bool
     const int width = widthOf(valueType, byteLength);
 
     bool created = false;
-    char *record = m_errorValues.find(id);
-    if (!record) {
-        const HUX::Status status = allocateErrorValues(id, width, valueType);
-        if (status != HUX::NoErr)
-            return status;
-        record = m_errorValues.find(id);
-        created = true;
-        if (!record)
-            return HUX::VarNotFound;
-    }
+    char *record = nullptr;
+    const HUX::Status found = errorValueRecord(id, width, valueType, &record, &created);
+    if (found != HUX::NoErr)
+        return found;
     doublesToStored(record, values, valueType, n);
-    // Counted as stored: a value the type cannot hold is kept as missing.
-    const int k = countStoredNonMissing(record, valueType, width, n);
-    if (PCollection *b = backEnd())
-        b->setHasErrorValues(id, k >= 1, m_varFlagArray);
-    if (k == 0) {
-        if (created)
-            takeBack(m_errorValues, id);
-        else
-            m_errorValues.remove(id);
-        m_errorBytes -= width * n;
-    }
+    settleErrorValues(id, record, valueType, width, created);
     dropCaches();
     return HUX::NoErr;
 }
