@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "allformats.h"
 #include "huxcollection.h"
 #include "huxstation.h"
 #include "huxvariable.h"
@@ -26,6 +27,12 @@
 #include <memory>
 
 namespace {
+
+const bool formatsRegistered = [] {
+    registerAllCollectionFormats();
+    return true;
+}();
+
 
 constexpr int Stations = 100000;
 constexpr int Samples = 50;

@@ -1,3 +1,11 @@
+# Headers that nearly every source of the project includes; each library and
+# test program precompiles them once instead of parsing them per source.
+set(TIDESCOPE_PCH_HEADERS
+  <QByteArray> <QString> <QStringList> <QList> <QVector> <QMap> <QHash>
+  <QFile> <QFileInfo> <QDir> <QtGlobal>
+  <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <limits>
+  <memory> <string> <utility> <vector>)
+
 # One static library per source folder: every .cpp in the folder belongs to it,
 # so adding a file needs no edit here.
 function(tidescope_library name)
@@ -13,28 +21,60 @@ function(tidescope_library name)
   add_library(${name} STATIC ${_sources} ${_headers})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
+  list(LENGTH _sources _count)
+  if(_count GREATER 2)
+    target_precompile_headers(${name} PRIVATE ${TIDESCOPE_PCH_HEADERS})
+  endif()
 endfunction()
 
-# One test program per *_test.cpp of a test folder, each linked against the
-# given libraries.
+set(TIDESCOPE_TEST_ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1")
+
+# How CTest splits a test program: "suite" makes one entry per test suite
+# ("<prefix>.<Suite>", run with --gtest_filter=<Suite>.*), "case" one entry
+# per test case. Under the sanitizers a process costs about 0.2 s to start
+# and 0.1 s to check for leaks at exit, more than most test cases take, so
+# the default groups by suite.
+set(TIDESCOPE_TEST_GRANULARITY "suite" CACHE STRING "CTest entries per test suite or per test case")
+set_property(CACHE TIDESCOPE_TEST_GRANULARITY PROPERTY STRINGS suite case)
+
+# Adds one test program and lets CTest list, run and report its suites or
+# cases by name; the list is read from the program when ctest runs, so
+# building never starts the sanitizer build of a test program.
+function(tidescope_test_program target prefix)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    TIDESCOPE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    TIDESCOPE_SHARED_DATA="${TIDESCOPE_SHARED_DATA}")
+  target_precompile_headers(${target} PRIVATE ${TIDESCOPE_PCH_HEADERS} <gtest/gtest.h>)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
+  file(GENERATE OUTPUT "${_include}" CONTENT "
+set(_exe \"$<TARGET_FILE:${target}>\")
+set(_env \"${TIDESCOPE_TEST_ENVIRONMENT}\")
+set(_labels \"${ARG_LABELS}\")
+set(_mode \"${TIDESCOPE_TEST_GRANULARITY}\")
+set(_wd \"${CMAKE_CURRENT_BINARY_DIR}\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/TidescopeTestList.cmake\")
+tidescope_add_listed_tests(\"${prefix}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
+endfunction()
+
+# The test program of a test folder: every *_test.cpp of the folder, one
+# file per behaviour area, in one program "<folder>_tests". Tests that take
+# more than a few seconds live in the folder's slow/ subfolder and make a
+# second program labelled "slow", which the everyday command leaves out.
 function(tidescope_tests folder)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
-  file(GLOB _support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp")
-  foreach(_src ${_tests})
-    get_filename_component(_base "${_src}" NAME_WE)
-    set(_target "${folder}_${_base}")
-    add_executable(${_target} "${_src}" ${_support})
-    target_link_libraries(${_target} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock)
-    target_compile_definitions(${_target} PRIVATE
-      TIDESCOPE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-      TIDESCOPE_SHARED_DATA="${TIDESCOPE_SHARED_DATA}")
-    # One ctest entry per test program: starting a sanitizer build once per
-    # test case would cost more than the cases themselves.
-    add_test(NAME ${_target} COMMAND ${_target} --gtest_color=no
-             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-    set_tests_properties(${_target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;ASAN_OPTIONS=detect_leaks=1"
-      TIMEOUT 600)
-  endforeach()
+  file(GLOB _slow CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/slow/*_test.cpp")
+  if(_tests)
+    tidescope_test_program(${folder}_tests ${folder} SOURCES ${_tests} LINK ${ARG_LINK})
+  endif()
+  if(_slow)
+    tidescope_test_program(${folder}_slow_tests ${folder} SOURCES ${_slow} LINK ${ARG_LINK}
+                           LABELS slow)
+  endif()
 endfunction()

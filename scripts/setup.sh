@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
   libnetcdf-dev netcdf-bin
   libminizip-dev zlib1g-dev
@@ -17,7 +17,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-netcdf4 python3-gsw
   proj-bin ghostscript xvfb xauth fonts-liberation
-  tar gzip zip unzip ncompress
+  tar gzip zip unzip ncompress strace
 )
 
 missing=()

@@ -1,35 +1,13 @@
 #include "collectionformats.h"
 
-#include "pcf5collection.h"
-#include "pcf6collection.h"
-#include "pgencollection.h"
-
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
 
 namespace {
 
-PCollection *makeGenericBackEnd(HUXCollection *frontEnd, const QString &path)
-{
-    return new PGenCollection(frontEnd, path);
-}
-
 struct Registry
 {
-    // The formats built into the program; each format back end adds its
-    // entry to this list.
-    Registry()
-    {
-        CollectionFormat generic;
-        generic.format = PCollection::GenericFormat;
-        generic.makeBackEnd = &makeGenericBackEnd;
-        generic.deleteFiles = &PGenCollection::deleteFiles;
-        formats.append(generic);
-        formats.append(PCF5Collection::formatEntry());
-        formats.append(PCF6Collection::formatEntry());
-    }
-
     QMutex mutex;
     QList<CollectionFormat> formats;
 };
@@ -51,6 +29,13 @@ CollectionFormat findCollectionFormat(int format)
             return f;
     }
     return CollectionFormat();
+}
+
+QList<CollectionFormat> collectionFormats()
+{
+    Registry &r = registry();
+    QMutexLocker locker(&r.mutex);
+    return r.formats;
 }
 
 void registerCollectionFormat(const CollectionFormat &format)

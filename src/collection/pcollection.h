@@ -33,8 +33,10 @@ class RProgress;
 class PCollection
 {
 public:
-    // Formats.
+    // Format codes, as stored in descriptors and logs.
     enum { NetCdfFormat = 1, GenericFormat = 100, CF5Format = 101, CF6Format = 102 };
+    // Access modes of opening; read-write wins over read-only.
+    enum AccessMode { NoAccess = 0, ReadOnly = 1, ReadWrite = 3 };
     // Bits of the state word.
     enum {
         StateConstructed = 0x01,

@@ -240,6 +240,7 @@ protected:
             holder.closeWriteChannel();
             holder.waitForFinished(10000);
         }
+        restoreProgramFormats();
     }
 
     // Starts the second program on the collection; its report line.

@@ -20,6 +20,8 @@ typedef HUXVariable V;
 class HUXCollectionTest : public ::testing::Test
 {
 protected:
+    void TearDown() override { restoreProgramFormats(); }
+
     void SetUp() override
     {
         registerTestFormats();

@@ -55,6 +55,7 @@ TEST(PCollectionStatic, DeletingNeedsACollectionFile)
     // The test formats bring no deletion of their own.
     registerTestFormats();
     EXPECT_EQ(PCollection::deleteCollection(QStringLiteral("/tmp/x.hux"), true), HUX::CollDelErr);
+    restoreProgramFormats();
 }
 
 TEST(PCollectionPlain, DefaultsFailCleanly)

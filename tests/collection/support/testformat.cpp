@@ -1,6 +1,7 @@
 #include "testformat.h"
 
 #include "accesslockthread.h"
+#include "allformats.h"
 #include "collectionformats.h"
 #include "fileutils.h"
 #include "huxvariable.h"
@@ -261,4 +262,9 @@ void registerTestFormats()
     cf6.makeBackEnd = &makeTestBackEnd<PCollection::CF6Format>;
     cf6.passwordKey = &testKey;
     registerCollectionFormat(cf6);
+}
+
+void restoreProgramFormats()
+{
+    registerAllCollectionFormats();
 }

@@ -54,4 +54,8 @@ private:
 // (102) codes, with a password key "key:" + password.
 void registerTestFormats();
 
+// Puts the program's own formats back in place of the test formats (test
+// cases of one program share the format table).
+void restoreProgramFormats();
+
 #endif

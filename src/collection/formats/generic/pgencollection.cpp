@@ -824,3 +824,15 @@ HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
     *index = target;
     return HUX::NoErr;
 }
+
+CollectionFormat PGenCollection::formatEntry()
+{
+    CollectionFormat f;
+    f.format = GenericFormat;
+    f.name = formatName(GenericFormat);
+    f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
+        return new PGenCollection(frontEnd, path);
+    };
+    f.deleteFiles = &PGenCollection::deleteFiles;
+    return f;
+}

@@ -111,6 +111,7 @@ CollectionFormat PCF6Collection::formatEntry()
 {
     CollectionFormat f;
     f.format = CF6Format;
+    f.name = formatName(CF6Format);
     f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
         return new PCF6Collection(frontEnd, path);
     };

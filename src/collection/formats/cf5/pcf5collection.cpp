@@ -176,6 +176,7 @@ CollectionFormat PCF5Collection::formatEntry()
 {
     CollectionFormat f;
     f.format = CF5Format;
+    f.name = formatName(CF5Format);
     f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
         return new PCF5Collection(frontEnd, path);
     };

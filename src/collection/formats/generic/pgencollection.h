@@ -1,6 +1,7 @@
 #ifndef PGENCOLLECTION_H
 #define PGENCOLLECTION_H
 
+#include "collectionformats.h"
 #include "pcollection.h"
 
 #include <QList>
@@ -69,6 +70,9 @@ public:
     // Deletes the collection of a ".var" path; with all also its log and
     // info files.
     static HUX::Status deleteFiles(const QString &varPath, bool all);
+
+    // The entry of the format table.
+    static CollectionFormat formatEntry();
 
     bool isSwapped() const { return m_swapped; }
     int recordLength() const { return m_recordLength; }

@@ -1,0 +1,13 @@
+#include "allformats.h"
+
+#include "collectionformats.h"
+#include "pcf5collection.h"
+#include "pcf6collection.h"
+#include "pgencollection.h"
+
+void registerAllCollectionFormats()
+{
+    registerCollectionFormat(PGenCollection::formatEntry());
+    registerCollectionFormat(PCF5Collection::formatEntry());
+    registerCollectionFormat(PCF6Collection::formatEntry());
+}
