@@ -10,10 +10,9 @@ cd "$here"
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
+  qtbase5-dev qtbase5-dev-tools
   libnetcdf-dev netcdf-bin
   libminizip-dev zlib1g-dev
-  libgdal-dev gdal-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-netcdf4 python3-gsw
   proj-bin ghostscript xvfb xauth fonts-liberation
