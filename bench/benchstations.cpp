@@ -117,7 +117,7 @@ WriteResult writeStations(const Format &format, const QString &folder, const Sha
 
     QElapsedTimer timer;
     timer.start();
-    result.writeThroughTaken = c.backEnd()->setWriteThrough(writeThrough);
+    c.backEnd()->setWriteThrough(writeThrough);
     for (int i = 0; i < shape.stations; ++i) {
         s.resetMetaData();
         s.setTextValue(cruise, 0, QStringLiteral("CR%1").arg(i / 1000), '0');

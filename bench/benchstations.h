@@ -38,8 +38,7 @@ struct WriteResult
 {
     bool ok = false;
     QString error;
-    double seconds = 0.0;          // from the first station through close
-    bool writeThroughTaken = false; // setWriteThrough reported a change
+    double seconds = 0.0; // from the first station through close
 };
 
 // A new collection of the format in folder (made if missing, emptied

@@ -118,7 +118,6 @@ void writeCase(benchmark::State &state, std::string name, const Format *format, 
         runFolder(QStringLiteral("write-%1-%2").arg(QLatin1String(format->name)).arg(writeThrough ? 1 : 0));
     double seconds = 0.0, plainSeconds = 0.0;
     qint64 bytes = 0;
-    bool through = false;
     for (auto _ : state) {
         const bench::WriteResult w = bench::writeStations(*format, folder, bench::Shape(), writeThrough);
         if (!w.ok) {
@@ -134,13 +133,10 @@ void writeCase(benchmark::State &state, std::string name, const Format *format, 
         }
         seconds += w.seconds;
         plainSeconds += plain;
-        through = w.writeThroughTaken;
     }
     const double n = static_cast<double>(state.iterations());
     report(state, name, seconds / n, plainSeconds / n, bytes, writeThrough ? 0.1 : 1.0 / 3.0);
     state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations * n / seconds : 0.0;
-    // Whether the format has a write-through setting at all.
-    state.counters["wt_setting"] = through || !writeThrough ? 1 : 0;
     if (!writeThrough && !readCollections.contains(QLatin1String(format->name))) {
         const QString kept = runFolder(QStringLiteral("read-%1").arg(QLatin1String(format->name)));
         if (QDir().rename(folder, kept))
