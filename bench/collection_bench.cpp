@@ -1,259 +1,339 @@
-// Collection input and output: 100,000 stations of 50 samples of 10 data
-// variables with flags, written to a new CF6 and a new CF5 collection,
-// opened again and read station by station (every value as doubles, every
-// flag), next to a plain sequential fwrite and fread of as many bytes as the
-// collection files hold. Each runs once; the "vs_plain" counter is the
-// throughput relative to the plain run of the same direction, "vs_files"
-// relative to a plain read of the CF6 collection files themselves. The read
-// times cover the station loop; "open_ms" is the open before it.
+// Collection input and output against plain C streams, in one run and one
+// folder. Every case times its plain counterpart itself, right after it and
+// in the same folder, so that a case chosen alone by --benchmark_filter
+// still carries its ratio:
+//
+//   Write/<format>/write_through_off|on  100,000 stations of 50 samples of
+//       10 FLOAT variables with flags, as an import writes them (the import
+//       log entry and close included), against a plain fwrite of as many
+//       bytes as the collection's files then hold;
+//   Read/<format>  values and flags of every variable of every station
+//       through HUXStation (the open is reported apart as open_ms), against
+//       a plain fread of the files that hold the station records and data;
+//   OpenWithCache/<format>  the open of a 1,000,000-station collection
+//       whose inventory cache a first open has made, against a plain fread
+//       of the cache file.
+//
+// "ratio" is plain seconds over collection seconds (the collection's share
+// of the plain throughput; 1 is as fast as plain); "goal" is the ratio the
+// case should reach. Plain figures are the median of three transfers. The
+// collections to read and open are made once per run, by the write case
+// when it ran, else on first use. TIDESCOPE_BENCH_DIR chooses the parent of
+// the run's temporary folder (default: the system's temporary folder).
+
+#include "benchstations.h"
+
+#include "huxcollection.h"
+#include "huxcollectioninventory.h"
+#include "pcollection.h"
 
 #include <benchmark/benchmark.h>
 
-#include "allformats.h"
-#include "huxcollection.h"
-#include "huxstation.h"
-#include "huxvariable.h"
-#include "metavartemplates.h"
-#include "pcollection.h"
-
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
-#include <QVector>
 
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
-const bool formatsRegistered = [] {
-    registerAllCollectionFormats();
-    return true;
-}();
+using bench::Format;
 
+QTemporaryDir *runDir = nullptr;
 
-constexpr int Stations = 100000;
-constexpr int Samples = 50;
-constexpr int Variables = 10;
-
-struct Run
+QString runFolder(const QString &name)
 {
-    QTemporaryDir dir;
-    qint64 bytes[2] = {0, 0}; // collection file bytes: CF6, CF5
-    double plainWrite = 0.0;  // bytes per second
-    double plainRead = 0.0;
-    double plainFiles = 0.0; // the CF6 collection files themselves
+    return runDir->filePath(name);
+}
+
+// Folders of the collections made once per run, by format name.
+QMap<QString, QString> readCollections;
+QMap<QString, QString> openCollections;
+
+struct Summary
+{
+    std::string name;
+    double seconds;
+    double mbPerSecond;
+    double plainSeconds;
+    double plainMbPerSecond;
+    double goal;
+    double limitSeconds; // 0 for none
 };
+std::vector<Summary> summaries;
 
-Run &run()
+double median3(double a, double b, double c)
 {
-    static Run r;
-    return r;
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
-QString collectionPath(bool cf5)
+void report(benchmark::State &state, const std::string &name, double seconds, double plainSeconds, qint64 bytes,
+            double goal, double limitSeconds = 0.0)
 {
-    return run().dir.filePath(cf5 ? QStringLiteral("cf5.hux") : QStringLiteral("cf6.hux"));
+    const double mb = bytes / 1e6;
+    state.SetBytesProcessed(bytes * static_cast<qint64>(state.iterations()));
+    state.counters["seconds"] = seconds;
+    state.counters["MB/s"] = seconds > 0 ? mb / seconds : 0.0;
+    state.counters["plain_s"] = plainSeconds;
+    state.counters["plain_MB/s"] = plainSeconds > 0 ? mb / plainSeconds : 0.0;
+    state.counters["ratio"] = seconds > 0 ? plainSeconds / seconds : 0.0;
+    state.counters["goal"] = goal;
+    summaries.push_back({name, seconds, seconds > 0 ? mb / seconds : 0.0, plainSeconds,
+                         plainSeconds > 0 ? mb / plainSeconds : 0.0, goal, limitSeconds});
 }
 
-qint64 collectionBytes(bool cf5)
+double plainWriteMedian(const QString &folder, qint64 bytes)
 {
-    const QString data = run().dir.filePath(cf5 ? QStringLiteral("cf5.Data/") : QStringLiteral("cf6.Data/"));
-    return QFileInfo(data + QStringLiteral("metadata")).size() + QFileInfo(data + QStringLiteral("data")).size();
-}
-
-void writeCollection(benchmark::State &state, bool cf5)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(collectionPath(cf5));
-        QDir(run().dir.filePath(cf5 ? QStringLiteral("cf5.Data") : QStringLiteral("cf6.Data"))).removeRecursively();
-        const int format = cf5 ? 101 : 102;
-        QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(format);
-        QList<HUXVariable *> data;
-        for (int v = 0; v < Variables; ++v)
-            data << new HUXVariable(QStringLiteral("V%1").arg(v), QString(), 3, 0, HUXVariable::BASIC,
-                                    HUXVariable::FLOAT, 4);
-        HUXCollection c(collectionPath(cf5), cf5 ? QLatin1String(HUXCollection::CF5Hint) : QString());
-        c.create(meta, data, 0, HUXCollection::Ocean, HUXCollection::Profiles, 0, 0);
-        deleteVariables(meta);
-        deleteVariables(data);
-        if (c.open(3, QString()) != HUX::NoErr) {
-            state.SkipWithError("cannot create the collection");
-            return;
-        }
-        QVector<double> values(Samples);
-        QVector<quint8> flags(Samples, '0');
-        HUXStation s(&c, 100);
-        state.ResumeTiming();
-
-        c.backEnd()->setWriteThrough(false);
-        for (int i = 0; i < Stations; ++i) {
-            s.resetMetaData();
-            s.setTextValue(c.metaVariableByType(HUXVariable::METACRUISE), 0, QStringLiteral("CR%1").arg(i / 1000), '0');
-            s.setTextValue(c.metaVariableByType(HUXVariable::METASTATION), 0, QString::number(i), '0');
-            s.setMetaValueByType(HUXVariable::METALONGITUDE, (i % 3600) * 0.1, '0');
-            s.setMetaValueByType(HUXVariable::METALATITUDE, (i % 1800) * 0.1 - 90.0, '0');
-            s.setMetaValueByType(HUXVariable::METAYEAR, 2000 + i % 20, '0');
-            s.setMetaValueByType(HUXVariable::METAMONTH, 1 + i % 12, '0');
-            s.setMetaValueByType(HUXVariable::METADAY, 1 + i % 28, '0');
-            for (int v = 0; v < Variables; ++v) {
-                for (int k = 0; k < Samples; ++k)
-                    values[k] = v * 100.0 + k + i * 1e-3;
-                s.setValues(c.variable(v), Samples, values.constData(), flags.constData());
-            }
-            if (s.write(-1, false, true) != HUX::NoErr) {
-                state.SkipWithError("cannot store a station");
-                return;
-            }
-        }
-        c.backEnd()->logImportedFiles({QStringLiteral("bench")}, QString());
-        c.close();
+    const QString path = QDir(folder).filePath(QStringLiteral("plain"));
+    double t[3];
+    for (double &s : t) {
+        s = bench::plainWrite(path, bytes);
+        QFile::remove(path);
+        if (s < 0)
+            return -1.0;
     }
-    const qint64 bytes = collectionBytes(cf5);
-    run().bytes[cf5 ? 1 : 0] = bytes;
-    state.SetBytesProcessed(bytes);
-    state.counters["stations/s"] = benchmark::Counter(Stations, benchmark::Counter::kIsRate);
-    state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
-    if (run().plainWrite > 0)
-        state.counters["vs_plain"] =
-            benchmark::Counter(bytes / run().plainWrite, benchmark::Counter::kIsRate);
+    return median3(t[0], t[1], t[2]);
 }
 
-void readCollection(benchmark::State &state, bool cf5)
+double plainReadMedian(const QStringList &files, qint64 *bytes)
 {
-    double sum = 0.0;
-    qint64 flagged = 0;
-    double openSeconds = 0.0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        HUXCollection c(collectionPath(cf5), QString());
-        if (c.open(1, QString()) == HUX::CollOpenErr || c.stationCount() != Stations) {
-            state.SkipWithError("cannot open the collection");
-            return;
-        }
-        openSeconds = timer.nsecsElapsed() / 1e9;
-        timer.restart();
-        HUXStation s(&c, 100);
-        QVector<HUXVariable *> vars;
-        for (int v = 0; v < Variables; ++v)
-            vars << c.variable(v);
-        for (int i = 0; i < Stations; ++i) {
-            if (s.readData(i) != HUX::NoErr) {
-                state.SkipWithError("cannot read a station");
-                return;
-            }
-            for (HUXVariable *var : vars) {
-                const double *v = s.varValues(var, false);
-                const quint8 *f = s.qualityFlags(var);
-                if (!v || !f) {
-                    state.SkipWithError("station without values");
-                    return;
-                }
-                sum += v[Samples - 1];
-                flagged += f[0];
-            }
-        }
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    double t[3];
+    for (double &s : t) {
+        s = bench::plainRead(files, bytes);
+        if (s < 0)
+            return -1.0;
     }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(flagged);
-    const qint64 bytes = collectionBytes(cf5);
-    state.SetBytesProcessed(bytes);
-    state.counters["stations/s"] = benchmark::Counter(Stations, benchmark::Counter::kIsRate);
-    state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
-    state.counters["open_ms"] = openSeconds * 1e3;
-    if (run().plainRead > 0)
-        state.counters["vs_plain"] = benchmark::Counter(bytes / run().plainRead, benchmark::Counter::kIsRate);
-    if (!cf5 && run().plainFiles > 0)
-        state.counters["vs_files"] = benchmark::Counter(bytes / run().plainFiles, benchmark::Counter::kIsRate);
+    return median3(t[0], t[1], t[2]);
 }
 
-// Plain sequential transfer of as many bytes as the CF6 collection files
-// hold, in 64 KiB pieces through C streams.
-void plainTransfer(benchmark::State &state, bool write)
+void writeCase(benchmark::State &state, std::string name, const Format *format, bool writeThrough)
 {
-    const QString path = run().dir.filePath(QStringLiteral("plain"));
-    const qint64 bytes = run().bytes[0] > 0 ? run().bytes[0] : qint64(Stations) * 2700;
-    std::vector<char> buffer(1 << 16, 'x');
-    double seconds = 0.0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        FILE *f = std::fopen(QFile::encodeName(path).constData(), write ? "wb" : "rb");
-        if (!f) {
-            state.SkipWithError("cannot open the plain file");
-            return;
-        }
-        qint64 left = bytes;
-        while (left > 0) {
-            const size_t n = static_cast<size_t>(std::min<qint64>(left, buffer.size()));
-            const size_t done = write ? std::fwrite(buffer.data(), 1, n, f) : std::fread(buffer.data(), 1, n, f);
-            if (done != n) {
-                state.SkipWithError("short transfer");
-                break;
-            }
-            left -= static_cast<qint64>(n);
-        }
-        std::fclose(f);
-        seconds = timer.nsecsElapsed() / 1e9;
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    (write ? run().plainWrite : run().plainRead) = seconds > 0 ? bytes / seconds : 0.0;
-    state.SetBytesProcessed(bytes);
-    state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
-}
-
-// The CF6 collection files read plainly in 64 KiB pieces: their pages lie in
-// the cache as the collection wrote them, in pieces of a station each.
-void plainReadOfCollectionFiles(benchmark::State &state)
-{
-    const QString data = run().dir.filePath(QStringLiteral("cf6.Data/"));
-    std::vector<char> buffer(1 << 16);
+    const QString folder =
+        runFolder(QStringLiteral("write-%1-%2").arg(QLatin1String(format->name)).arg(writeThrough ? 1 : 0));
+    double seconds = 0.0, plainSeconds = 0.0;
     qint64 bytes = 0;
-    double seconds = 0.0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        bytes = 0;
-        for (const char *name : {"metadata", "data"}) {
-            FILE *f = std::fopen(QFile::encodeName(data + QLatin1String(name)).constData(), "rb");
-            if (!f) {
-                state.SkipWithError("no collection files");
-                return;
-            }
-            size_t n;
-            while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
-                bytes += static_cast<qint64>(n);
-            std::fclose(f);
+        const bench::WriteResult w = bench::writeStations(*format, folder, bench::Shape(), writeThrough);
+        if (!w.ok) {
+            state.SkipWithError(w.error.toUtf8().constData());
+            return;
         }
-        seconds = timer.nsecsElapsed() / 1e9;
-        benchmark::DoNotOptimize(buffer.data());
+        state.SetIterationTime(w.seconds);
+        bytes = bench::folderBytes(folder);
+        const double plain = plainWriteMedian(folder, bytes);
+        if (plain < 0) {
+            state.SkipWithError("cannot write the plain file");
+            return;
+        }
+        seconds += w.seconds;
+        plainSeconds += plain;
     }
-    run().plainFiles = seconds > 0 ? bytes / seconds : 0.0;
-    state.SetBytesProcessed(bytes);
-    state.counters["MB/s"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kIsRate);
+    const double n = static_cast<double>(state.iterations());
+    report(state, name, seconds / n, plainSeconds / n, bytes, writeThrough ? 0.1 : 1.0 / 3.0);
+    state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations * n / seconds : 0.0;
+    if (!writeThrough && !readCollections.contains(QLatin1String(format->name))) {
+        const QString kept = runFolder(QStringLiteral("read-%1").arg(QLatin1String(format->name)));
+        if (QDir().rename(folder, kept))
+            readCollections.insert(QLatin1String(format->name), kept);
+    }
+    QDir(folder).removeRecursively();
 }
 
-// The plain runs follow the CF6 write, so that they move as many bytes, and
-// precede the reads they are compared with.
-void BM_CollectionWriteCF6(benchmark::State &state) { writeCollection(state, false); }
-void BM_PlainWrite(benchmark::State &state) { plainTransfer(state, true); }
-void BM_PlainRead(benchmark::State &state) { plainTransfer(state, false); }
-void BM_PlainReadCollectionFiles(benchmark::State &state) { plainReadOfCollectionFiles(state); }
-void BM_CollectionReadCF6(benchmark::State &state) { readCollection(state, false); }
-void BM_CollectionWriteCF5(benchmark::State &state) { writeCollection(state, true); }
-void BM_CollectionReadCF5(benchmark::State &state) { readCollection(state, true); }
+QString readCollection(const Format *format, QString *error)
+{
+    const QString name = QLatin1String(format->name);
+    if (!readCollections.contains(name)) {
+        const QString folder = runFolder(QStringLiteral("read-%1").arg(name));
+        const bench::WriteResult w = bench::writeStations(*format, folder, bench::Shape(), false);
+        if (!w.ok) {
+            *error = w.error;
+            return QString();
+        }
+        readCollections.insert(name, folder);
+    }
+    return readCollections.value(name);
+}
 
-BENCHMARK(BM_CollectionWriteCF6)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWrite)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRead)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadCollectionFiles)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollectionReadCF6)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollectionWriteCF5)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollectionReadCF5)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+void readCase(benchmark::State &state, std::string name, const Format *format)
+{
+    QString error;
+    const QString folder = readCollection(format, &error);
+    if (folder.isEmpty()) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    // The first open after writing may still build the inventory; the
+    // program's reads come later.
+    if (!bench::readStations(*format, folder, 0).ok) {
+        state.SkipWithError("cannot open the collection");
+        return;
+    }
+    double seconds = 0.0, plainSeconds = 0.0, openSeconds = 0.0, checksum = 0.0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const bench::ReadResult r = bench::readStations(*format, folder);
+        if (!r.ok) {
+            state.SkipWithError(r.error.toUtf8().constData());
+            return;
+        }
+        state.SetIterationTime(r.readSeconds);
+        const double plain = plainReadMedian(bench::stationFiles(*format, folder), &bytes);
+        if (plain < 0) {
+            state.SkipWithError("cannot read the station files plainly");
+            return;
+        }
+        seconds += r.readSeconds;
+        openSeconds += r.openSeconds;
+        plainSeconds += plain;
+        checksum += r.checksum;
+    }
+    benchmark::DoNotOptimize(checksum);
+    const double n = static_cast<double>(state.iterations());
+    report(state, name, seconds / n, plainSeconds / n, bytes, 0.5);
+    state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations * n / seconds : 0.0;
+    state.counters["open_ms"] = openSeconds / n * 1e3;
+}
+
+// A collection of 1,000,000 stations of one sample of one variable, opened
+// once so that its inventory cache exists.
+QString openCollection(const Format *format, QString *error)
+{
+    const QString name = QLatin1String(format->name);
+    if (!openCollections.contains(name)) {
+        const QString folder = runFolder(QStringLiteral("open-%1").arg(name));
+        bench::Shape shape;
+        shape.stations = 1000000;
+        shape.samples = 1;
+        shape.variables = 1;
+        const bench::WriteResult w = bench::writeStations(*format, folder, shape, false);
+        if (!w.ok) {
+            *error = w.error;
+            return QString();
+        }
+        HUXCollection first(bench::collectionPath(*format, folder), QString());
+        if (first.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr || !first.inventory()
+            || first.stationCount() != shape.stations) {
+            *error = QStringLiteral("cannot open the collection of a million stations");
+            return QString();
+        }
+        first.close();
+        openCollections.insert(name, folder);
+    }
+    return openCollections.value(name);
+}
+
+void openCase(benchmark::State &state, std::string name, const Format *format)
+{
+    QString error;
+    const QString folder = openCollection(format, &error);
+    if (folder.isEmpty()) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    QString cache;
+    {
+        HUXCollection probe(bench::collectionPath(*format, folder), QString());
+        cache = probe.inventoryFilePath();
+    }
+    if (cache.isEmpty() || !QFileInfo::exists(cache)) {
+        state.SkipWithError("the first open left no inventory cache");
+        return;
+    }
+    double seconds = 0.0, plainSeconds = 0.0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QDateTime before = QFileInfo(cache).lastModified();
+        QElapsedTimer timer;
+        timer.start();
+        auto c = std::make_unique<HUXCollection>(bench::collectionPath(*format, folder), QString());
+        const HUX::Status opened = c->open(PCollection::ReadOnly, QString());
+        const double s = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(s);
+        if (opened == HUX::CollOpenErr || !c->inventory() || c->inventory()->cruiseCount() < 1) {
+            state.SkipWithError("cannot open the collection with its inventory");
+            return;
+        }
+        c.reset();
+        if (!QFileInfo::exists(cache) || QFileInfo(cache).lastModified() != before) {
+            state.SkipWithError("the open rebuilt the inventory instead of loading its cache");
+            return;
+        }
+        const double plain = plainReadMedian({cache}, &bytes);
+        if (plain < 0) {
+            state.SkipWithError("cannot read the cache file plainly");
+            return;
+        }
+        seconds += s;
+        plainSeconds += plain;
+    }
+    const double n = static_cast<double>(state.iterations());
+    report(state, name, seconds / n, plainSeconds / n, bytes, 1.0 / 3.0, 0.3);
+    state.counters["open_ms"] = seconds / n * 1e3;
+}
+
+void registerCases()
+{
+    for (const Format *f : {&bench::CF6, &bench::CF5, &bench::Generic}) {
+        for (bool through : {false, true}) {
+            const std::string name = std::string("Write/") + f->name
+                                     + (through ? "/write_through_on" : "/write_through_off");
+            benchmark::RegisterBenchmark(name.c_str(), writeCase, name, f, through)
+                ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const Format *f : {&bench::CF6, &bench::CF5, &bench::Generic}) {
+        const std::string name = std::string("Read/") + f->name;
+        benchmark::RegisterBenchmark(name.c_str(), readCase, name, f)
+            ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    for (const Format *f : {&bench::CF6, &bench::CF5}) {
+        const std::string name = std::string("OpenWithCache/") + f->name;
+        benchmark::RegisterBenchmark(name.c_str(), openCase, name, f)
+            ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+}
+
+void printSummary()
+{
+    if (summaries.empty())
+        return;
+    std::printf("\nSummary (ratio = plain seconds / collection seconds; goal = least ratio)\n");
+    for (const Summary &s : summaries) {
+        const bool met = s.plainSeconds / s.seconds >= s.goal
+                         && (s.limitSeconds <= 0 || s.seconds < s.limitSeconds);
+        std::printf("%-36s %8.3f s %9.1f MB/s | plain %8.3f s %9.1f MB/s | ratio to plain %6.3f"
+                    " (goal %.3f%s) %s\n",
+                    s.name.c_str(), s.seconds, s.mbPerSecond, s.plainSeconds, s.plainMbPerSecond,
+                    s.seconds > 0 ? s.plainSeconds / s.seconds : 0.0, s.goal,
+                    s.limitSeconds > 0 ? ", under 0.300 s" : "", met ? "met" : "MISSED");
+    }
+}
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
+    QTemporaryDir dir((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
+                      + QStringLiteral("/tidescope-bench-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 1;
+    }
+    runDir = &dir;
+    registerCases();
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
+    benchmark::Shutdown();
+    runDir = nullptr;
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "benchstations.h"
+
+#include "allformats.h"
+#include "huxcollection.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "metavartemplates.h"
+#include "pcollection.h"
+#include "pgencollection.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QVector>
+
+#include <cstdio>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+const bool formatsRegistered = [] {
+    registerAllCollectionFormats();
+    return true;
+}();
+
+constexpr size_t Piece = 1 << 16;
+
+QList<HUXVariable *> metaVariablesFor(const Format &format)
+{
+    if (format.code == PCollection::GenericFormat)
+        return PGenCollection::newMetaVariables();
+    return createMandatoryMetaVariablesFor(format.code);
+}
+
+} // namespace
+
+const Format CF6 = {"CF6", PCollection::CF6Format, "", "c.hux"};
+const Format CF5 = {"CF5", PCollection::CF5Format, HUXCollection::CF5Hint, "c.hux"};
+const Format Generic = {"Generic", PCollection::GenericFormat, HUXCollection::GenericHint, "c.var"};
+
+const Format *formatNamed(const QString &name)
+{
+    for (const Format *f : {&CF6, &CF5, &Generic}) {
+        if (name.compare(QLatin1String(f->name), Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+QString collectionPath(const Format &format, const QString &folder)
+{
+    return QDir(folder).filePath(QLatin1String(format.file));
+}
+
+QStringList stationFiles(const Format &format, const QString &folder)
+{
+    const QString path = collectionPath(format, folder);
+    if (format.code == PCollection::GenericFormat) {
+        const QString stem = path.left(path.size() - 4);
+        return {stem + QStringLiteral(".hob"), stem + QStringLiteral(".dob")};
+    }
+    const QString data = PCollection::dataDirectory(format.code, QDir(folder).absolutePath() + QLatin1Char('/'),
+                                                    QStringLiteral("c"));
+    return {QDir(data).filePath(QStringLiteral("metadata")), QDir(data).filePath(QStringLiteral("data"))};
+}
+
+qint64 folderBytes(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
+void clearFolder(const QString &folder)
+{
+    QDir dir(folder);
+    if (dir.exists())
+        dir.removeRecursively();
+    QDir().mkpath(folder);
+}
+
+WriteResult writeStations(const Format &format, const QString &folder, const Shape &shape,
+                          bool writeThrough)
+{
+    WriteResult result;
+    clearFolder(folder);
+    QList<HUXVariable *> meta = metaVariablesFor(format);
+    QList<HUXVariable *> data;
+    for (int v = 0; v < shape.variables; ++v)
+        data << new HUXVariable(QStringLiteral("V%1").arg(v), QString(), 3, 0, HUXVariable::BASIC,
+                                HUXVariable::FLOAT, 4);
+    HUXCollection c(collectionPath(format, folder), QLatin1String(format.hint));
+    const HUX::Status created =
+        c.create(meta, data, 0, HUXCollection::Ocean, HUXCollection::Profiles, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
+    if (created != HUX::NoErr || c.open(PCollection::ReadWrite, QString()) != HUX::NoErr) {
+        result.error = QStringLiteral("cannot create the collection");
+        return result;
+    }
+    QVector<HUXVariable *> vars;
+    for (int v = 0; v < shape.variables; ++v)
+        vars << c.variable(v);
+    HUXVariable *cruise = c.metaVariableByType(HUXVariable::METACRUISE);
+    HUXVariable *label = c.metaVariableByType(HUXVariable::METASTATION);
+    QVector<double> values(shape.samples);
+    QVector<quint8> flags(shape.samples, '0');
+    HUXStation s(&c, 100);
+
+    QElapsedTimer timer;
+    timer.start();
+    c.backEnd()->setWriteThrough(writeThrough);
+    for (int i = 0; i < shape.stations; ++i) {
+        s.resetMetaData();
+        s.setTextValue(cruise, 0, QStringLiteral("CR%1").arg(i / 1000), '0');
+        s.setTextValue(label, 0, QString::number(i), '0');
+        s.setMetaValueByType(HUXVariable::METALONGITUDE, (i % 3600) * 0.1, '0');
+        s.setMetaValueByType(HUXVariable::METALATITUDE, (i % 1800) * 0.1 - 90.0, '0');
+        s.setMetaValueByType(HUXVariable::METAYEAR, 2000 + i % 20, '0');
+        s.setMetaValueByType(HUXVariable::METAMONTH, 1 + i % 12, '0');
+        s.setMetaValueByType(HUXVariable::METADAY, 1 + i % 28, '0');
+        for (int v = 0; v < shape.variables; ++v) {
+            for (int k = 0; k < shape.samples; ++k)
+                values[k] = v * 100.0 + k + i * 1e-3;
+            s.setValues(vars[v], shape.samples, values.constData(), flags.constData());
+        }
+        const HUX::Status stored = s.write(-1, false, true);
+        if (stored != HUX::NoErr) {
+            result.error = QStringLiteral("cannot store station %1 (status %2)").arg(i).arg(int(stored));
+            return result;
+        }
+    }
+    c.backEnd()->logImportedFiles({QStringLiteral("bench")}, QString());
+    c.close();
+    result.seconds = timer.nsecsElapsed() / 1e9;
+    result.ok = true;
+    return result;
+}
+
+ReadResult readStations(const Format &format, const QString &folder, int stations)
+{
+    ReadResult result;
+    QElapsedTimer timer;
+    timer.start();
+    HUXCollection c(collectionPath(format, folder), QString());
+    if (c.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr) {
+        result.error = QStringLiteral("cannot open the collection");
+        return result;
+    }
+    result.openSeconds = timer.nsecsElapsed() / 1e9;
+    const int n = stations < 0 ? c.stationCount() : std::min(stations, c.stationCount());
+    QVector<HUXVariable *> vars;
+    for (int v = 0; v < c.variableCount(); ++v)
+        vars << c.variable(v);
+    double sum = 0.0;
+    timer.restart();
+    HUXStation s(&c, 100);
+    for (int i = 0; i < n; ++i) {
+        if (s.readData(i) != HUX::NoErr) {
+            result.error = QStringLiteral("cannot read station %1").arg(i);
+            return result;
+        }
+        const int samples = s.sampleCount();
+        for (HUXVariable *var : qAsConst(vars)) {
+            const double *v = s.varValues(var, false);
+            const quint8 *f = s.qualityFlags(var);
+            if (!v || !f || samples < 1) {
+                result.error = QStringLiteral("station %1 without values").arg(i);
+                return result;
+            }
+            sum += v[samples - 1] + f[0];
+        }
+    }
+    result.readSeconds = timer.nsecsElapsed() / 1e9;
+    result.checksum = sum;
+    result.ok = true;
+    return result;
+}
+
+double plainWrite(const QString &path, qint64 bytes)
+{
+    std::vector<char> buffer(Piece, 'x');
+    QElapsedTimer timer;
+    timer.start();
+    FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!f)
+        return -1.0;
+    bool ok = true;
+    for (qint64 left = bytes; ok && left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<qint64>(left, Piece));
+        ok = std::fwrite(buffer.data(), 1, n, f) == n;
+        left -= static_cast<qint64>(n);
+    }
+    ok = std::fclose(f) == 0 && ok;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return ok ? seconds : -1.0;
+}
+
+double plainRead(const QStringList &paths, qint64 *bytes)
+{
+    std::vector<char> buffer(Piece);
+    qint64 total = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString &path : paths) {
+        FILE *f = std::fopen(QFile::encodeName(path).constData(), "rb");
+        if (!f)
+            return -1.0;
+        size_t n;
+        while ((n = std::fread(buffer.data(), 1, Piece, f)) > 0)
+            total += static_cast<qint64>(n);
+        std::fclose(f);
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (bytes)
+        *bytes = total;
+    return seconds;
+}
+
+} // namespace bench
