@@ -313,12 +313,17 @@ bool unpackNestedArchives(const QString &archivePath, const QString &destination
     }
     if (!nested)
         return true;
+    // The numbered folders of the nested archives go below the destination
+    // also when it is given without its final separator.
+    QString root = destination;
+    if (!root.endsWith(QLatin1Char('/')) && !root.endsWith(QLatin1Char('\\')))
+        root += QLatin1Char('/');
     int counter = 0;
     // An archive that holds a copy of itself would otherwise never end.
     for (int round = 1;; ++round) {
         QStringList archives;
-        findFiles(destination, QStringLiteral("*.zip"), true, archives);
-        findFiles(destination, QStringLiteral("*.gz"), true, archives);
+        findFiles(root, QStringLiteral("*.zip"), true, archives);
+        findFiles(root, QStringLiteral("*.gz"), true, archives);
         if (archives.isEmpty())
             return true;
         if (round > limits.maxRounds) {
@@ -326,7 +331,7 @@ bool unpackNestedArchives(const QString &archivePath, const QString &destination
             return false;
         }
         for (const QString &archive : archives) {
-            const QString folder = QStringLiteral("%1%2/").arg(destination).arg(++counter);
+            const QString folder = QStringLiteral("%1%2/").arg(root).arg(++counter);
             QDir().mkpath(folder);
             message[0] = 0;
             const int result =

@@ -4,6 +4,7 @@
 #include "archives.h"
 #include "archivesupport.h"
 #include "fileutils.h"
+#include "huxerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,37 @@ bool headerNumber(const char *field, int width, int64_t *value)
         return false;
     *value = v;
     return true;
+}
+
+// The header checksum: the sum of the 512 bytes with its own 8-byte field
+// counted as blanks. POSIX sums unsigned bytes; some old tars summed signed
+// characters, which GNU tar accepts as well, and so do we.
+bool checksumMatches(const char *block, int64_t *stored, int64_t *unsignedSum)
+{
+    int64_t sumUnsigned = 0, sumSigned = 0;
+    for (int i = 0; i < Block; ++i) {
+        const char c = (i >= 148 && i < 156) ? ' ' : block[i];
+        sumUnsigned += static_cast<unsigned char>(c);
+        sumSigned += static_cast<signed char>(c);
+    }
+    *unsignedSum = sumUnsigned;
+    *stored = -1;
+    // Octal digits, possibly after blanks, ended by a zero byte or a blank.
+    int i = 0;
+    while (i < 8 && block[148 + i] == ' ')
+        ++i;
+    int64_t v = 0;
+    int digits = 0;
+    for (; i < 8 && block[148 + i] >= '0' && block[148 + i] <= '7'; ++i, ++digits)
+        v = v * 8 + (block[148 + i] - '0');
+    for (; i < 8; ++i) {
+        if (block[148 + i] != ' ' && block[148 + i] != 0)
+            return false;
+    }
+    if (digits == 0)
+        return false;
+    *stored = v;
+    return v == sumUnsigned || v == sumSigned;
 }
 
 QString fieldText(const char *field, int width)
@@ -229,6 +261,19 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
         }
         if (block[0] == 0)
             break;
+        int64_t storedSum = 0, sum = 0;
+        if (!checksumMatches(block, &storedSum, &sum)) {
+            const QString what = storedSum < 0
+                ? QStringLiteral("header checksum field is no octal number")
+                : QStringLiteral("header checksum %1 does not match the sum of its bytes, %2 (octal)")
+                      .arg(storedSum, 0, 8)
+                      .arg(sum, 0, 8);
+            status = HUX::fail(HUX::FileErr, QStringLiteral("tar entry \"%1\" at byte %2: %3")
+                                                 .arg(fieldText(block, 100))
+                                                 .arg(device->pos() - Block)
+                                                 .arg(what));
+            break;
+        }
 
         int64_t size = 0, time = 0;
         if (!headerNumber(block + 124, 12, &size)) {

@@ -1,5 +1,7 @@
 #include "archives.h"
 
+#include "huxerror.h"
+
 #include "rmessagelog.h"
 #include "testsupport.h"
 #include "zipdevice.h"
@@ -130,6 +132,20 @@ QByteArray tarHeader(const QByteArray &name, qint64 size, char type, const QByte
     return h;
 }
 
+// Sets the header's checksum: the sum of its bytes with the checksum field
+// counted as blanks, taken as unsigned or (as some old tars wrote it) as
+// signed characters, plus an error to make it wrong.
+void setTarChecksum(QByteArray &h, bool signedSum = false, int error = 0)
+{
+    std::memset(h.data() + 148, ' ', 8);
+    int sum = error;
+    for (char c : h)
+        sum += signedSum ? static_cast<signed char>(c) : static_cast<unsigned char>(c);
+    const QByteArray check = QByteArray::number(sum, 8).rightJustified(6, '0');
+    std::memcpy(h.data() + 148, check.constData(), 6);
+    h[154] = 0;
+}
+
 QByteArray tarData(const QByteArray &data)
 {
     QByteArray d = data;
@@ -196,7 +212,50 @@ TEST_F(ArchiveTest, TarArgumentsAndDamage)
 
     QByteArray badSize = tarHeader("x.txt", 1, '0');
     std::memcpy(badSize.data() + 124, "0000000009x", 11);
+    setTarChecksum(badSize);
     EXPECT_EQ(untarArchive(write(QStringLiteral("bad.tar"), badSize + QByteArray(1024, '\0')), dest), HUX::FileErr);
+}
+
+TEST_F(ArchiveTest, TarHeaderChecksums)
+{
+    // GNU tar's archive of a.txt and b.txt with the name of the second header
+    // turned into "c.txt": refused with its offset, never written as c.txt.
+    QStringList extracted;
+    EXPECT_EQ(untarArchive(fixture(QStringLiteral("badsum.tar")), dest, &extracted), HUX::FileErr);
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("c.txt")));
+    EXPECT_EQ(read(QStringLiteral("a.txt")), QByteArray("first\n"));
+    EXPECT_EQ(HUX::lastErrorText(),
+              QStringLiteral("tar entry \"c.txt\" at byte 1024: header checksum 6726 does not match the "
+                             "sum of its bytes, 6727 (octal)"));
+
+    // A name byte above 0x7F makes the signed and the unsigned sum differ.
+    struct Case { const char *what; bool signedSum; int error; const char *field; HUX::Status status; } cases[] = {
+        {"unsigned sum", false, 0, nullptr, HUX::NoErr},
+        {"signed sum", true, 0, nullptr, HUX::NoErr},
+        {"unsigned sum off by one", false, 1, nullptr, HUX::FileErr},
+        {"signed sum off by one", true, -1, nullptr, HUX::FileErr},
+        {"old form: six digits, blank, zero", false, 0, "", HUX::NoErr},
+        {"field not a number", false, 0, "12x4567", HUX::FileErr},
+        {"field all blanks", false, 0, "        ", HUX::FileErr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dest).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dest));
+        QByteArray h = tarHeader("caf\xC3\xA9.txt", 4, '0');
+        setTarChecksum(h, c.signedSum, c.error);
+        if (c.field && *c.field) {
+            std::memcpy(h.data() + 148, c.field, 8);
+        } else if (c.field) {
+            h[154] = ' ';
+            h[155] = 0;
+        }
+        const HUX::Status status =
+            untarArchive(write(QStringLiteral("sum.tar"), h + tarData("data") + QByteArray(1024, '\0')), dest, &extracted);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(filesBelow(dest).size(), c.status == HUX::NoErr ? 1 : 0);
+    }
+    expectNothingBesideDestination();
 }
 
 TEST_F(ArchiveTest, TarEntriesStayInsideTheDestination)
@@ -567,6 +626,24 @@ TEST_F(ArchiveTest, NestedArchivesUnpackRoundByRound)
 
     EXPECT_FALSE(unpackNestedArchives(parent + QStringLiteral("/missing.zip"), dest, true, log));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("ERROR:\tcould not open compressed file")});
+}
+
+TEST_F(ArchiveTest, NestedArchivesStayInsideADestinationWithoutItsSeparator)
+{
+    // A zip of a GNU tar.gz and of a zip holding d.gz, unpacked into dest/sub
+    // named without its final "/": every round stays below dest/sub.
+    const QString sub = dest + QStringLiteral("sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    RMessageLog log;
+    ASSERT_TRUE(unpackNestedArchives(fixture(QStringLiteral("nested_tgz.zip")), sub, true, log))
+        << log.lines().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(filesBelow(dest), (QStringList{QStringLiteral("sub/2/inner.tar"), QStringLiteral("sub/3/d")}))
+        << filesBelow(dest).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(read(QStringLiteral("sub/3/d")), original("sample.bin"));
+    QStringList extracted;
+    ASSERT_EQ(untarArchive(dest + QStringLiteral("sub/2/inner.tar"), in, &extracted), HUX::NoErr);
+    EXPECT_EQ(testsupport::readBytes(in + QStringLiteral("inner/stations.csv")), original("stations.csv"));
+    expectNothingBesideDestination();
 }
 
 // A zip that holds a zip that holds ... depth levels deep.
