@@ -128,11 +128,21 @@ HUX::Status readStatus(const Reader &reader)
     return HUX::FileReadErr;
 }
 
-HUX::Status skipData(Reader &reader, int64_t size, char *block)
+// Records why a block could not be read whole.
+HUX::Status readFailure(const Reader &reader, const QString &entry)
+{
+    return HUX::fail(readStatus(reader), QStringLiteral("tar entry \"%1\": %2 at byte %3")
+                                             .arg(entry,
+                                                  reader.failed ? QStringLiteral("read error")
+                                                                : QStringLiteral("archive ends inside the entry's data"))
+                                             .arg(reader.device->pos()));
+}
+
+HUX::Status skipData(Reader &reader, int64_t size, char *block, const QString &entry)
 {
     for (int64_t left = size; left > 0; left -= Block) {
         if (reader.read(block, Block) != Block)
-            return readStatus(reader);
+            return readFailure(reader, entry);
     }
     return HUX::NoErr;
 }
@@ -141,7 +151,7 @@ HUX::Status skipData(Reader &reader, int64_t size, char *block)
 bool readRecordData(Reader &reader, int64_t size, char *block, QByteArray *data)
 {
     if (size > MaxLongName) {
-        skipData(reader, size, block);
+        skipData(reader, size, block, QStringLiteral("long name record"));
         return false;
     }
     data->clear();
@@ -210,28 +220,30 @@ HUX::Status untarEntry(QIODevice *device, const QDir &destination, const QString
             keep = false;
             break;
         case Placement::FolderFailed:
-            skipData(reader, size, buffer);
-            return HUX::DirCreateErr;
+            skipData(reader, size, buffer, name);
+            return HUX::fail(HUX::DirCreateErr, QStringLiteral("tar entry \"%1\": the folders of %2 cannot be made")
+                                                    .arg(name, destination.absolutePath() + QLatin1Char('/') + relative));
         }
     }
     if (!keep)
-        return skipData(reader, size, buffer);
+        return skipData(reader, size, buffer, name);
 
     ArchiveSupport::OutputFile out(target);
     if (!out.open()) {
-        skipData(reader, size, buffer);
-        return HUX::FileOpenErr;
+        skipData(reader, size, buffer, name);
+        return HUX::fail(HUX::FileOpenErr, QStringLiteral("tar entry \"%1\": %2 cannot be created").arg(name, target));
     }
     for (int64_t left = size; left > 0; left -= Block) {
         if (reader.read(buffer, Block) != Block)
-            return readStatus(reader);
+            return readFailure(reader, name);
         if (!out.write(buffer, std::min<int64_t>(left, Block))) {
             const HUX::Status status = statusFromFileError(out.error());
-            return status == HUX::NoErr ? HUX::FileWriteErr : status;
+            return HUX::fail(status == HUX::NoErr ? HUX::FileWriteErr : status,
+                             QStringLiteral("tar entry \"%1\": writing %2 failed").arg(name, target));
         }
     }
     if (!out.commit())
-        return HUX::FileWriteErr;
+        return HUX::fail(HUX::FileWriteErr, QStringLiteral("tar entry \"%1\": writing %2 failed").arg(name, target));
     ArchiveSupport::setFileTimes(target, modificationTime);
     if (extracted)
         *extracted << target;
@@ -250,13 +262,14 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
     while (!device->atEnd() && status == HUX::NoErr) {
         const int64_t got = reader.read(block, Block);
         if (reader.failed) {
-            status = readStatus(reader);
+            status = readFailure(reader, QStringLiteral("header"));
             break;
         }
         if (got < 100)
             continue;
         if (got < Block) {
-            status = HUX::FileErr;
+            status = HUX::fail(HUX::FileErr, QStringLiteral("tar archive ends inside a header at byte %1")
+                                                 .arg(device->pos() - got));
             break;
         }
         if (block[0] == 0)
@@ -277,7 +290,9 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
 
         int64_t size = 0, time = 0;
         if (!headerNumber(block + 124, 12, &size)) {
-            status = HUX::FileErr;
+            status = HUX::fail(HUX::FileErr, QStringLiteral("tar entry \"%1\" at byte %2: the size field is no number")
+                                                 .arg(fieldText(block, 100))
+                                                 .arg(device->pos() - Block));
             break;
         }
         if (!headerNumber(block + 136, 12, &time))
@@ -299,7 +314,7 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
             QByteArray data;
             const bool read = readRecordData(reader, size, block, &data);
             if (reader.failed) {
-                status = readStatus(reader);
+                status = readFailure(reader, name);
                 break;
             }
             if (type == 'L') {
@@ -327,7 +342,7 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
             continue;
         }
         if (type == 'K' || type == 'g') {
-            status = skipData(reader, size, block);
+            status = skipData(reader, size, block, name);
             continue;
         }
 
@@ -342,7 +357,7 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
         longName.clear();
 
         if (refused) {
-            status = skipData(reader, size, block);
+            status = skipData(reader, size, block, name);
         } else if (type == '0' || type == 0) {
             status = untarEntry(device, destination, name, time, size, block, extracted);
         } else if (type == '5') {
@@ -350,11 +365,11 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
             if (ArchiveSupport::confinedEntryPath(name, &relative)
                 && ArchiveSupport::prepareFolders(destination.absolutePath(), relative, &target, true)
                     == Placement::FolderFailed)
-                status = HUX::DirCreateErr;
+                status = HUX::fail(HUX::DirCreateErr, QStringLiteral("tar entry \"%1\": the folder cannot be made").arg(name));
             else
-                status = skipData(reader, size, block);
+                status = skipData(reader, size, block, name);
         } else {
-            status = skipData(reader, size, block);
+            status = skipData(reader, size, block, name);
         }
     }
     if (reader.failed && status != HUX::NoErr)
@@ -365,12 +380,13 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
 HUX::Status untarArchive(const QString &tarPath, const QString &destination, QStringList *extracted)
 {
     if (tarPath.isEmpty() || destination.isEmpty())
-        return HUX::FileErr;
+        return HUX::fail(HUX::FileErr, tarPath.isEmpty() ? QStringLiteral("tar file name not given")
+                                                         : QStringLiteral("destination folder not given"));
     const QDir dir(destination);
     if (!dir.exists())
-        return HUX::NoSuchDirErr;
+        return HUX::fail(HUX::NoSuchDirErr, QStringLiteral("destination folder %1 does not exist").arg(destination));
     QFile file(tarPath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return HUX::FileOpenErr;
+        return HUX::fail(HUX::FileOpenErr, QStringLiteral("tar file %1 cannot be opened").arg(tarPath));
     return untarStream(&file, dir, extracted);
 }
