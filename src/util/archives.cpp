@@ -4,6 +4,7 @@
 #include "archives.h"
 #include "archivesupport.h"
 #include "fileutils.h"
+#include "huxerror.h"
 #include "platform.h"
 #include "rmessagelog.h"
 
@@ -18,7 +19,6 @@
 
 using ArchiveSupport::Budget;
 using ArchiveSupport::Placement;
-using ArchiveSupport::setMessage;
 
 namespace {
 
@@ -57,32 +57,27 @@ bool existsOrLink(const QString &path)
 namespace ArchiveSupport {
 
 int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extractWithoutPaths,
-                          int *overwrite, const char *password, char *message, Budget &budget)
+                          int *overwrite, const char *password, Budget &budget)
 {
     unzFile zip = static_cast<unzFile>(zipHandle);
     unz_file_info64 info;
     char shortName[257] = {0};
     int err = unzGetCurrentFileInfo64(zip, &info, shortName, 256, nullptr, 0, nullptr, 0);
-    if (err != UNZ_OK) {
-        setMessage(message, "error with zipfile in getting current file info");
-        return err;
-    }
+    if (err != UNZ_OK)
+        return HUX::failCode(err, QStringLiteral("error with zipfile in getting current file info (zip error %1)").arg(err));
     QByteArray rawName(shortName);
     if (info.size_filename > 256) {
         // The whole name, so that a long one is not written cut short.
         QByteArray full(static_cast<int>(info.size_filename) + 1, '\0');
         err = unzGetCurrentFileInfo64(zip, &info, full.data(), info.size_filename, nullptr, 0, nullptr, 0);
-        if (err != UNZ_OK) {
-            setMessage(message, "error with zipfile in getting current file info");
-            return err;
-        }
+        if (err != UNZ_OK)
+            return HUX::failCode(err, QStringLiteral("error with zipfile in getting current file info: entry "
+                                                     "\"%1\" (zip error %2)").arg(QString::fromUtf8(shortName)).arg(err));
         rawName = QByteArray(full.constData(), static_cast<int>(info.size_filename));
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[WorkBufferSize]);
-    if (!buffer) {
-        setMessage(message, "error allocating memory");
-        return UNZ_INTERNALERROR;
-    }
+    if (!buffer)
+        return HUX::failCode(UNZ_INTERNALERROR, QStringLiteral("error allocating memory"));
 
     const bool withoutPaths = extractWithoutPaths && *extractWithoutPaths;
     const QString name = zipEntryName(rawName, info.flag);
@@ -105,23 +100,24 @@ int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extr
 
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
         // Checked here, since the library hands out unsupported data raw.
-        if (info.compression_method == 12 || info.compression_method == 9) {
-            char text[255];
-            std::snprintf(text, sizeof(text),
-                          "the file is compressed with method \"%s\" - this is not supported but could be if wanted",
-                          info.compression_method == 12 ? "BZIP2" : "Deflate64");
-            setMessage(message, text);
-        } else {
-            setMessage(message, "error in opening current file");
-        }
-        return UNZ_BADZIPFILE;
+        if (info.compression_method == 12 || info.compression_method == 9)
+            return HUX::failCode(UNZ_BADZIPFILE,
+                                 QStringLiteral("the file is compressed with method \"%1\" - this is not supported but "
+                                                "could be if wanted: entry \"%2\"")
+                                     .arg(info.compression_method == 12 ? QStringLiteral("BZIP2") : QStringLiteral("Deflate64"),
+                                          name));
+        return HUX::failCode(UNZ_BADZIPFILE, QStringLiteral("error in opening current file: entry \"%1\" uses "
+                                                            "compression method %2")
+                                                 .arg(name).arg(info.compression_method));
     }
     err = unzOpenCurrentFilePassword(zip, password);
     if (err != UNZ_OK) {
-        setMessage(message, password && *password ? "error in opening current file with password"
-                                                   : "error in opening current file");
         unzCloseCurrentFile(zip);
-        return err;
+        return HUX::failCode(err, QStringLiteral("%1: entry \"%2\" (zip error %3)")
+                                      .arg(password && *password ? QStringLiteral("error in opening current file with password")
+                                                                 : QStringLiteral("error in opening current file"),
+                                           name)
+                                      .arg(err));
     }
 
     QString target;
@@ -137,41 +133,41 @@ int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extr
     OutputFile out(target);
     if (placement != Placement::Ready || !out.open()) {
         // An entry that cannot be written fails the unpacking.
-        setMessage(message, "error opening output file");
         unzCloseCurrentFile(zip);
-        return ArchiveCode::WriteFailed;
+        return HUX::failCode(ArchiveCode::WriteFailed, QStringLiteral("error opening output file: entry \"%1\" as %2")
+                                                           .arg(name, placement == Placement::Ready ? target : root + QLatin1Char('/') + relative));
     }
 
-    for (;;) {
+    for (uint64_t done = 0;;) {
         const int n = unzReadCurrentFile(zip, buffer.get(), WorkBufferSize);
         if (n < 0) {
-            setMessage(message, "error in reading current file");
             unzCloseCurrentFile(zip);
-            return n;
+            return HUX::failCode(n, QStringLiteral("error in reading current file: entry \"%1\" after %2 bytes "
+                                                   "(zip error %3)").arg(name).arg(done).arg(n));
         }
         if (n == 0)
             break;
         if (!budget.take(static_cast<uint64_t>(n))) {
-            setMessage(message, TooLargeMessage);
             unzCloseCurrentFile(zip);
-            return ArchiveCode::TooLarge;
+            return HUX::failCode(ArchiveCode::TooLarge, QStringLiteral("%1: entry \"%2\"")
+                                                            .arg(QLatin1String(TooLargeMessage), name));
         }
         if (!out.write(buffer.get(), n)) {
-            setMessage(message, "error in writing extracted file");
             unzCloseCurrentFile(zip);
-            return ArchiveCode::WriteFailed;
+            return HUX::failCode(ArchiveCode::WriteFailed, QStringLiteral("error in writing extracted file: %1 "
+                                                                          "after %2 bytes").arg(target).arg(done));
         }
+        done += static_cast<uint64_t>(n);
     }
     // Closing checks the CRC of the whole entry; a damaged entry is not kept.
     err = unzCloseCurrentFile(zip);
-    if (err != UNZ_OK) {
-        setMessage(message, "error in closing current file");
-        return err;
-    }
-    if (!out.commit()) {
-        setMessage(message, "error in writing extracted file");
-        return ArchiveCode::WriteFailed;
-    }
+    if (err != UNZ_OK)
+        return HUX::failCode(err, QStringLiteral("error in closing current file: entry \"%1\" (zip error %2%3)")
+                                      .arg(name)
+                                      .arg(err)
+                                      .arg(err == UNZ_CRCERROR ? QStringLiteral(", its CRC does not match") : QString()));
+    if (!out.commit())
+        return HUX::failCode(ArchiveCode::WriteFailed, QStringLiteral("error in writing extracted file: %1").arg(target));
     const int64_t time = localTimeOf(info.tmu_date);
     if (time >= 0)
         setFileTimes(target, time);
@@ -179,12 +175,10 @@ int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extr
 }
 
 int unpackArchiveWithin(const QString &archivePath, const QString &destination, const char *password,
-                        int extractWithoutPaths, int overwrite, char *message, Budget &budget)
+                        int extractWithoutPaths, int overwrite, Budget &budget)
 {
-    if (archivePath.isEmpty()) {
-        setMessage(message, "compressed file name not given");
-        return ArchiveCode::CannotOpen;
-    }
+    if (archivePath.isEmpty())
+        return HUX::failCode(ArchiveCode::CannotOpen, QStringLiteral("compressed file name not given"));
     const QByteArray encodedPath = QFile::encodeName(archivePath);
     zlib_filefunc64_def functions;
     fill_fopen64_filefunc(&functions);
@@ -193,23 +187,26 @@ int unpackArchiveWithin(const QString &archivePath, const QString &destination, 
         // working folder of the process stays as it is.
         const QString root = destination.isEmpty() ? QDir::currentPath() : destination;
         if (!QFileInfo(root).isDir()) {
-            setMessage(message, "could not change into directory");
             unzClose(zip);
-            return ArchiveCode::NoDestination;
+            return HUX::failCode(ArchiveCode::NoDestination, QStringLiteral("could not change into directory: %1").arg(root));
         }
         unz_global_info64 global;
         std::memset(&global, 0, sizeof(global));
         unzGetGlobalInfo64(zip, &global);
         int result = UNZ_OK;
         for (ZPOS64_T i = 0;;) {
-            result = extractZipEntryWithin(zip, root, &extractWithoutPaths, &overwrite, password, message, budget);
+            result = extractZipEntryWithin(zip, root, &extractWithoutPaths, &overwrite, password, budget);
             if (result != UNZ_OK)
                 break;
             if (++i >= global.number_entry)
                 break;
             result = unzGoToNextFile(zip);
             if (result != UNZ_OK) {
-                setMessage(message, "error in going to next file");
+                HUX::failCode(result, QStringLiteral("error in going to next file: entry %1 of %2 in %3 (zip error %4)")
+                                          .arg(i + 1)
+                                          .arg(global.number_entry)
+                                          .arg(archivePath)
+                                          .arg(result));
                 break;
             }
         }
@@ -218,10 +215,8 @@ int unpackArchiveWithin(const QString &archivePath, const QString &destination, 
     }
 
     FILE *in = std::fopen(encodedPath.constData(), "rb");
-    if (!in) {
-        setMessage(message, "could not open compressed file");
-        return ArchiveCode::CannotOpen;
-    }
+    if (!in)
+        return HUX::failCode(ArchiveCode::CannotOpen, QStringLiteral("could not open compressed file: %1").arg(archivePath));
     QString outName;
     const QString fileName = QFileInfo(archivePath).fileName();
     if (destination.isEmpty()) {
@@ -247,28 +242,26 @@ int unpackArchiveWithin(const QString &archivePath, const QString &destination, 
 
     if (!overwrite && existsOrLink(outName)) {
         std::fclose(in);
-        setMessage(message, "file does already exist");
-        return ArchiveCode::Exists;
+        return HUX::failCode(ArchiveCode::Exists, QStringLiteral("file does already exist: %1").arg(outName));
     }
     ArchiveSupport::OutputFile out(outName);
     FILE *stream = out.open() ? out.stream() : nullptr;
     if (!stream) {
         std::fclose(in);
-        setMessage(message, "could not open uncompressed file for writing");
-        return ArchiveCode::CannotOpen;
+        return HUX::failCode(ArchiveCode::CannotOpen,
+                             QStringLiteral("could not open uncompressed file for writing: %1").arg(outName));
     }
     uint32_t time = 0;
-    int result = gunzipStreamWithin(in, stream, message, &time, budget);
+    int result = gunzipStreamWithin(in, stream, &time, budget, archivePath);
     std::fclose(in);
     if (result != 0) {
         // A partial output is no output.
         out.discard();
         return result;
     }
-    if (!out.commit()) {
-        setMessage(message, std::strerror(errno ? errno : EIO));
-        return ArchiveCode::ReadOrEnd;
-    }
+    if (!out.commit())
+        return HUX::failCode(ArchiveCode::ReadOrEnd, QStringLiteral("%1: %2")
+                                                         .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO)), outName));
     if (time != 0)
         setFileTimes(outName, time);
     return 0;
@@ -277,19 +270,19 @@ int unpackArchiveWithin(const QString &archivePath, const QString &destination, 
 } // namespace ArchiveSupport
 
 int extractZipEntry(void *zipHandle, const QString &destination, int *extractWithoutPaths, int *overwrite,
-                    const char *password, char *message)
+                    const char *password)
 {
     Budget budget(ArchiveLimits().maxTotalBytes);
     return ArchiveSupport::extractZipEntryWithin(zipHandle, destination, extractWithoutPaths, overwrite, password,
-                                                 message, budget);
+                                                 budget);
 }
 
 int unpackArchive(const QString &archivePath, const QString &destination, const char *password,
-                  int extractWithoutPaths, int overwrite, char *message, const ArchiveLimits &limits)
+                  int extractWithoutPaths, int overwrite, const ArchiveLimits &limits)
 {
     Budget budget(limits.maxTotalBytes);
     return ArchiveSupport::unpackArchiveWithin(archivePath, destination, password, extractWithoutPaths, overwrite,
-                                               message, budget);
+                                               budget);
 }
 
 QStringList untarToFolder(const QString &tarPath, const QString &destination, RMessageLog &log)
@@ -297,7 +290,7 @@ QStringList untarToFolder(const QString &tarPath, const QString &destination, RM
     QStringList extracted;
     if (untarArchive(tarPath, destination, &extracted) != HUX::NoErr) {
         extracted.clear();
-        log.addError(QStringLiteral("failed to untar file"));
+        log.addError(QStringLiteral("failed to untar file: %1").arg(HUX::lastErrorText()));
     }
     return extracted;
 }
@@ -306,19 +299,23 @@ bool unpackNestedArchives(const QString &archivePath, const QString &destination
                           const ArchiveLimits &limits)
 {
     Budget budget(limits.maxTotalBytes);
-    char message[256] = {0};
-    if (ArchiveSupport::unpackArchiveWithin(archivePath, destination, nullptr, 0, 1, message, budget) != 0) {
-        log.addError(QString::fromLocal8Bit(message));
+    if (ArchiveSupport::unpackArchiveWithin(archivePath, destination, nullptr, 0, 1, budget) != 0) {
+        log.addError(HUX::lastErrorText());
         return false;
     }
     if (!nested)
         return true;
+    // The numbered folders of the nested archives go below the destination
+    // also when it is given without its final separator.
+    QString root = destination;
+    if (!root.endsWith(QLatin1Char('/')) && !root.endsWith(QLatin1Char('\\')))
+        root += QLatin1Char('/');
     int counter = 0;
     // An archive that holds a copy of itself would otherwise never end.
     for (int round = 1;; ++round) {
         QStringList archives;
-        findFiles(destination, QStringLiteral("*.zip"), true, archives);
-        findFiles(destination, QStringLiteral("*.gz"), true, archives);
+        findFiles(root, QStringLiteral("*.zip"), true, archives);
+        findFiles(root, QStringLiteral("*.gz"), true, archives);
         if (archives.isEmpty())
             return true;
         if (round > limits.maxRounds) {
@@ -326,13 +323,11 @@ bool unpackNestedArchives(const QString &archivePath, const QString &destination
             return false;
         }
         for (const QString &archive : archives) {
-            const QString folder = QStringLiteral("%1%2/").arg(destination).arg(++counter);
+            const QString folder = QStringLiteral("%1%2/").arg(root).arg(++counter);
             QDir().mkpath(folder);
-            message[0] = 0;
-            const int result =
-                ArchiveSupport::unpackArchiveWithin(archive, folder, nullptr, 0, 1, message, budget);
+            const int result = ArchiveSupport::unpackArchiveWithin(archive, folder, nullptr, 0, 1, budget);
             if (result != 0) {
-                log.addError(QString::fromLocal8Bit(message));
+                log.addError(HUX::lastErrorText());
                 return false;
             }
             QFile::remove(archive);

@@ -52,20 +52,22 @@ HUX::Status untarEntry(QIODevice *device, const QDir &destination, const QString
                        int64_t modificationTime, int64_t size, char *buffer,
                        QStringList *extracted = nullptr);
 
+// Why a function below failed is the thread's error detail
+// (HUX::lastErrorText()): the message text, then what failed where (the
+// entry, the file, the byte offset). It is recorded only on failure.
+
 // Unpacks a zip archive, or decompresses a single gzip, zlib or .Z file, into
 // the destination (empty: beside the archive for a single file, the working
-// folder for a zip). The message buffer (at least 255 bytes) says why it
-// failed.
+// folder for a zip).
 int unpackArchive(const QString &archivePath, const QString &destination, const char *password,
-                  int extractWithoutPaths, int overwrite, char *message = nullptr,
-                  const ArchiveLimits &limits = ArchiveLimits());
+                  int extractWithoutPaths, int overwrite, const ArchiveLimits &limits = ArchiveLimits());
 // The entry at the position of an open zip handle (unzFile) into the
 // destination folder.
 int extractZipEntry(void *zipHandle, const QString &destination, int *extractWithoutPaths,
-                    int *overwrite, const char *password, char *message);
+                    int *overwrite, const char *password);
 // Decompresses a gzip (all its members), zlib or .Z stream; the time is the
 // gzip header's (0 when there is none).
-int gunzipStream(FILE *in, FILE *out, char *message, uint32_t *modificationTime);
+int gunzipStream(FILE *in, FILE *out, uint32_t *modificationTime);
 
 // Folder-level unpacking with messages in the log.
 QStringList untarToFolder(const QString &tarPath, const QString &destination, RMessageLog &log);

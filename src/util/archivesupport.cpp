@@ -12,12 +12,6 @@ namespace ArchiveSupport {
 
 const char *const TooLargeMessage = "unpacked data exceed the size limit";
 
-void setMessage(char *buffer, const char *text)
-{
-    if (buffer)
-        std::snprintf(buffer, 255, "%s", text ? text : "");
-}
-
 bool confinedEntryPath(const QString &name, QString *relative)
 {
     QString n = name;

@@ -68,15 +68,14 @@ struct Budget
     bool exceeded = false;
 };
 
-// Copies a message into the caller's buffer of at least 255 bytes.
-void setMessage(char *buffer, const char *text);
-
-// The parts of unpacking that share one budget across a run.
+// The parts of unpacking that share one budget across a run. A failure
+// records its detail once, where it is found (HUX::failCode); source names
+// the compressed file in that detail.
 int unpackArchiveWithin(const QString &archivePath, const QString &destination, const char *password,
-                        int extractWithoutPaths, int overwrite, char *message, Budget &budget);
+                        int extractWithoutPaths, int overwrite, Budget &budget);
 int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extractWithoutPaths,
-                          int *overwrite, const char *password, char *message, Budget &budget);
-int gunzipStreamWithin(FILE *in, FILE *out, char *message, uint32_t *modificationTime, Budget &budget);
+                          int *overwrite, const char *password, Budget &budget);
+int gunzipStreamWithin(FILE *in, FILE *out, uint32_t *modificationTime, Budget &budget, const QString &source);
 
 extern const char *const TooLargeMessage;
 

@@ -3,6 +3,7 @@
 
 #include "archives.h"
 #include "archivesupport.h"
+#include "huxerror.h"
 
 #include <zlib.h>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <new>
 
 using ArchiveSupport::Budget;
-using ArchiveSupport::setMessage;
 
 namespace {
 
@@ -23,6 +23,7 @@ struct Input
     unsigned char *buffer = nullptr;
     const unsigned char *next = nullptr;
     size_t have = 0;
+    uint64_t total = 0; // bytes read from the file so far
     bool ended = false;
     bool failed = false;
     int savedErrno = 0;
@@ -34,6 +35,7 @@ struct Input
         if (ended || failed)
             return 0;
         have = std::fread(buffer, 1, Chunk, file);
+        total += have;
         if (have < Chunk) {
             if (std::ferror(file)) {
                 failed = true;
@@ -451,25 +453,23 @@ Result decodeStream(z_stream &strm, Input &in, Output &out, uint32_t *modificati
 
 namespace ArchiveSupport {
 
-int gunzipStreamWithin(FILE *inFile, FILE *outFile, char *message, uint32_t *modificationTime, Budget &budget)
+int gunzipStreamWithin(FILE *inFile, FILE *outFile, uint32_t *modificationTime, Budget &budget,
+                       const QString &source)
 {
+    const QString what = source.isEmpty() ? QStringLiteral("the compressed stream") : source;
     if (modificationTime)
         *modificationTime = 0;
     std::unique_ptr<unsigned char[]> window(new (std::nothrow) unsigned char[1u << 15]);
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[Chunk]);
-    if (!window || !buffer) {
-        setMessage(message, "out of memory");
-        return ArchiveCode::NoMemory;
-    }
+    if (!window || !buffer)
+        return HUX::failCode(ArchiveCode::NoMemory, QStringLiteral("out of memory: %1").arg(what));
     z_stream strm;
     std::memset(&strm, 0, sizeof(strm));
     strm.zalloc = Z_NULL;
     strm.zfree = Z_NULL;
     strm.opaque = Z_NULL;
-    if (!inFile || !outFile || inflateBackInit(&strm, 15, window.get()) != Z_OK) {
-        setMessage(message, "not recognized as a valid compressed file");
-        return ArchiveCode::CannotOpen;
-    }
+    if (!inFile || !outFile || inflateBackInit(&strm, 15, window.get()) != Z_OK)
+        return HUX::failCode(ArchiveCode::CannotOpen, QStringLiteral("not recognized as a valid compressed file: %1").arg(what));
     Input in;
     in.file = inFile;
     in.buffer = buffer.get();
@@ -482,14 +482,16 @@ int gunzipStreamWithin(FILE *inFile, FILE *outFile, char *message, uint32_t *mod
     const Result r = decodeStream(strm, in, out, modificationTime);
     inflateBackEnd(&strm);
     if (r.code != 0)
-        setMessage(message, r.text);
+        return HUX::failCode(r.code, QStringLiteral("%1: %2 at byte %3")
+                                         .arg(QString::fromLocal8Bit(r.text), what)
+                                         .arg(in.total - in.have));
     return r.code;
 }
 
 } // namespace ArchiveSupport
 
-int gunzipStream(FILE *in, FILE *out, char *message, uint32_t *modificationTime)
+int gunzipStream(FILE *in, FILE *out, uint32_t *modificationTime)
 {
     Budget budget(ArchiveLimits().maxTotalBytes);
-    return ArchiveSupport::gunzipStreamWithin(in, out, message, modificationTime, budget);
+    return ArchiveSupport::gunzipStreamWithin(in, out, modificationTime, budget, QString());
 }

@@ -1,5 +1,6 @@
 #include "rsettingsfile.h"
 
+#include "huxerror.h"
 #include "platform.h"
 
 #include <QFile>
@@ -8,6 +9,21 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <QtDebug>
+
+namespace {
+
+// A line end inside a name, key or value would start a line of its own when
+// the file is read again; it is written as a blank. Nothing is escaped, so
+// every file reads as it always did.
+QString oneLine(const QString &text)
+{
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
 
 RSettingsFile::RSettingsFile(const QString &path, const char *codec, const QString &group)
     : m_path(path), m_codec(codec ? QByteArray(codec) : QByteArray())
@@ -89,9 +105,9 @@ void RSettingsFile::save(const QString &path)
         out.setCodec(codec ? codec : Platform::local8BitCodec());
         out.setGenerateByteOrderMark(false);
         for (auto g = m_groups.constBegin(); g != m_groups.constEnd(); ++g) {
-            out << '\n' << '[' << g.key() << ']' << '\n';
+            out << '\n' << '[' << oneLine(g.key()) << ']' << '\n';
             for (auto k = g.value().constBegin(); k != g.value().constEnd(); ++k)
-                out << k.key() << " = " << k.value() << '\n';
+                out << oneLine(k.key()) << " = " << oneLine(k.value()) << '\n';
         }
         out.flush();
         ok = out.status() == QTextStream::Ok && file.commit();
@@ -282,6 +298,16 @@ void RSettingsFile::setValue(const QString &key, const QString &value)
     KeyMap *g = selectedForWrite();
     if (!g) {
         qWarning("no group set");
+        return;
+    }
+    // On reading, a key ends at the first "=" and a line that starts with
+    // "[" opens a group, so such a key could never be read back as itself.
+    const QString written = oneLine(key).trimmed();
+    if (written.contains(QLatin1Char('=')) || written.startsWith(QLatin1Char('['))) {
+        const QString text = QStringLiteral("settings key \"%1\" cannot be stored: a key holds no \"=\" "
+                                            "and does not begin with \"[\"").arg(key);
+        qWarning("%s", qPrintable(text));
+        HUX::fail(HUX::BadParameter, text);
         return;
     }
     g->insert(key, value);

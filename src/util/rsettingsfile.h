@@ -10,6 +10,13 @@
 // The program's own grouped key/value store in a plain text file: a line
 // "[name]" opens a group, each following "key = value" line holds one entry.
 // Groups and keys are kept (and written) in case-sensitive code-unit order.
+//
+// The file has no escapes. So that no text can change its structure, line
+// ends (CR, LF) in group names, keys and values are written as blanks; the
+// blanks at both ends of a key or value are lost on reading. A key holding
+// "=" or beginning with "[" (after blanks and line ends) cannot be read back
+// and is refused by the setters with a warning and the thread's error
+// detail (HUX::lastErrorText).
 class RSettingsFile
 {
 public:

@@ -4,6 +4,7 @@
 #include "archives.h"
 #include "archivesupport.h"
 #include "fileutils.h"
+#include "huxerror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,37 @@ bool headerNumber(const char *field, int width, int64_t *value)
     return true;
 }
 
+// The header checksum: the sum of the 512 bytes with its own 8-byte field
+// counted as blanks. POSIX sums unsigned bytes; some old tars summed signed
+// characters, which GNU tar accepts as well, and so do we.
+bool checksumMatches(const char *block, int64_t *stored, int64_t *unsignedSum)
+{
+    int64_t sumUnsigned = 0, sumSigned = 0;
+    for (int i = 0; i < Block; ++i) {
+        const char c = (i >= 148 && i < 156) ? ' ' : block[i];
+        sumUnsigned += static_cast<unsigned char>(c);
+        sumSigned += static_cast<signed char>(c);
+    }
+    *unsignedSum = sumUnsigned;
+    *stored = -1;
+    // Octal digits, possibly after blanks, ended by a zero byte or a blank.
+    int i = 0;
+    while (i < 8 && block[148 + i] == ' ')
+        ++i;
+    int64_t v = 0;
+    int digits = 0;
+    for (; i < 8 && block[148 + i] >= '0' && block[148 + i] <= '7'; ++i, ++digits)
+        v = v * 8 + (block[148 + i] - '0');
+    for (; i < 8; ++i) {
+        if (block[148 + i] != ' ' && block[148 + i] != 0)
+            return false;
+    }
+    if (digits == 0)
+        return false;
+    *stored = v;
+    return v == sumUnsigned || v == sumSigned;
+}
+
 QString fieldText(const char *field, int width)
 {
     const void *zero = std::memchr(field, 0, static_cast<size_t>(width));
@@ -96,11 +128,21 @@ HUX::Status readStatus(const Reader &reader)
     return HUX::FileReadErr;
 }
 
-HUX::Status skipData(Reader &reader, int64_t size, char *block)
+// Records why a block could not be read whole.
+HUX::Status readFailure(const Reader &reader, const QString &entry)
+{
+    return HUX::fail(readStatus(reader), QStringLiteral("tar entry \"%1\": %2 at byte %3")
+                                             .arg(entry,
+                                                  reader.failed ? QStringLiteral("read error")
+                                                                : QStringLiteral("archive ends inside the entry's data"))
+                                             .arg(reader.device->pos()));
+}
+
+HUX::Status skipData(Reader &reader, int64_t size, char *block, const QString &entry)
 {
     for (int64_t left = size; left > 0; left -= Block) {
         if (reader.read(block, Block) != Block)
-            return readStatus(reader);
+            return readFailure(reader, entry);
     }
     return HUX::NoErr;
 }
@@ -109,7 +151,7 @@ HUX::Status skipData(Reader &reader, int64_t size, char *block)
 bool readRecordData(Reader &reader, int64_t size, char *block, QByteArray *data)
 {
     if (size > MaxLongName) {
-        skipData(reader, size, block);
+        skipData(reader, size, block, QStringLiteral("long name record"));
         return false;
     }
     data->clear();
@@ -178,28 +220,30 @@ HUX::Status untarEntry(QIODevice *device, const QDir &destination, const QString
             keep = false;
             break;
         case Placement::FolderFailed:
-            skipData(reader, size, buffer);
-            return HUX::DirCreateErr;
+            skipData(reader, size, buffer, name);
+            return HUX::fail(HUX::DirCreateErr, QStringLiteral("tar entry \"%1\": the folders of %2 cannot be made")
+                                                    .arg(name, destination.absolutePath() + QLatin1Char('/') + relative));
         }
     }
     if (!keep)
-        return skipData(reader, size, buffer);
+        return skipData(reader, size, buffer, name);
 
     ArchiveSupport::OutputFile out(target);
     if (!out.open()) {
-        skipData(reader, size, buffer);
-        return HUX::FileOpenErr;
+        skipData(reader, size, buffer, name);
+        return HUX::fail(HUX::FileOpenErr, QStringLiteral("tar entry \"%1\": %2 cannot be created").arg(name, target));
     }
     for (int64_t left = size; left > 0; left -= Block) {
         if (reader.read(buffer, Block) != Block)
-            return readStatus(reader);
+            return readFailure(reader, name);
         if (!out.write(buffer, std::min<int64_t>(left, Block))) {
             const HUX::Status status = statusFromFileError(out.error());
-            return status == HUX::NoErr ? HUX::FileWriteErr : status;
+            return HUX::fail(status == HUX::NoErr ? HUX::FileWriteErr : status,
+                             QStringLiteral("tar entry \"%1\": writing %2 failed").arg(name, target));
         }
     }
     if (!out.commit())
-        return HUX::FileWriteErr;
+        return HUX::fail(HUX::FileWriteErr, QStringLiteral("tar entry \"%1\": writing %2 failed").arg(name, target));
     ArchiveSupport::setFileTimes(target, modificationTime);
     if (extracted)
         *extracted << target;
@@ -218,21 +262,37 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
     while (!device->atEnd() && status == HUX::NoErr) {
         const int64_t got = reader.read(block, Block);
         if (reader.failed) {
-            status = readStatus(reader);
+            status = readFailure(reader, QStringLiteral("header"));
             break;
         }
         if (got < 100)
             continue;
         if (got < Block) {
-            status = HUX::FileErr;
+            status = HUX::fail(HUX::FileErr, QStringLiteral("tar archive ends inside a header at byte %1")
+                                                 .arg(device->pos() - got));
             break;
         }
         if (block[0] == 0)
             break;
+        int64_t storedSum = 0, sum = 0;
+        if (!checksumMatches(block, &storedSum, &sum)) {
+            const QString what = storedSum < 0
+                ? QStringLiteral("header checksum field is no octal number")
+                : QStringLiteral("header checksum %1 does not match the sum of its bytes, %2 (octal)")
+                      .arg(storedSum, 0, 8)
+                      .arg(sum, 0, 8);
+            status = HUX::fail(HUX::FileErr, QStringLiteral("tar entry \"%1\" at byte %2: %3")
+                                                 .arg(fieldText(block, 100))
+                                                 .arg(device->pos() - Block)
+                                                 .arg(what));
+            break;
+        }
 
         int64_t size = 0, time = 0;
         if (!headerNumber(block + 124, 12, &size)) {
-            status = HUX::FileErr;
+            status = HUX::fail(HUX::FileErr, QStringLiteral("tar entry \"%1\" at byte %2: the size field is no number")
+                                                 .arg(fieldText(block, 100))
+                                                 .arg(device->pos() - Block));
             break;
         }
         if (!headerNumber(block + 136, 12, &time))
@@ -254,7 +314,7 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
             QByteArray data;
             const bool read = readRecordData(reader, size, block, &data);
             if (reader.failed) {
-                status = readStatus(reader);
+                status = readFailure(reader, name);
                 break;
             }
             if (type == 'L') {
@@ -282,7 +342,7 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
             continue;
         }
         if (type == 'K' || type == 'g') {
-            status = skipData(reader, size, block);
+            status = skipData(reader, size, block, name);
             continue;
         }
 
@@ -297,7 +357,7 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
         longName.clear();
 
         if (refused) {
-            status = skipData(reader, size, block);
+            status = skipData(reader, size, block, name);
         } else if (type == '0' || type == 0) {
             status = untarEntry(device, destination, name, time, size, block, extracted);
         } else if (type == '5') {
@@ -305,11 +365,11 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
             if (ArchiveSupport::confinedEntryPath(name, &relative)
                 && ArchiveSupport::prepareFolders(destination.absolutePath(), relative, &target, true)
                     == Placement::FolderFailed)
-                status = HUX::DirCreateErr;
+                status = HUX::fail(HUX::DirCreateErr, QStringLiteral("tar entry \"%1\": the folder cannot be made").arg(name));
             else
-                status = skipData(reader, size, block);
+                status = skipData(reader, size, block, name);
         } else {
-            status = skipData(reader, size, block);
+            status = skipData(reader, size, block, name);
         }
     }
     if (reader.failed && status != HUX::NoErr)
@@ -320,12 +380,13 @@ HUX::Status untarStream(QIODevice *device, const QDir &destination, QStringList 
 HUX::Status untarArchive(const QString &tarPath, const QString &destination, QStringList *extracted)
 {
     if (tarPath.isEmpty() || destination.isEmpty())
-        return HUX::FileErr;
+        return HUX::fail(HUX::FileErr, tarPath.isEmpty() ? QStringLiteral("tar file name not given")
+                                                         : QStringLiteral("destination folder not given"));
     const QDir dir(destination);
     if (!dir.exists())
-        return HUX::NoSuchDirErr;
+        return HUX::fail(HUX::NoSuchDirErr, QStringLiteral("destination folder %1 does not exist").arg(destination));
     QFile file(tarPath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return HUX::FileOpenErr;
+        return HUX::fail(HUX::FileOpenErr, QStringLiteral("tar file %1 cannot be opened").arg(tarPath));
     return untarStream(&file, dir, extracted);
 }

@@ -2,10 +2,9 @@
 
 #include "textutils.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QFile>
 #include <QStringList>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -70,19 +69,33 @@ QString sdnUrnFromUrl(const QString &url)
     return QStringLiteral("SDN:%1::%2").arg(parts.at(parts.size() - 3), parts.last());
 }
 
-QMessageBox::StandardButton askYesNo(QWidget *parent, const QString &title, const QString &text,
-                                     bool *keepAsking, bool withCancel)
+namespace {
+
+YesNoAnswer unanswered(bool withCancel)
+{
+    return withCancel ? YesNoAnswer::Cancel : YesNoAnswer::No;
+}
+
+YesNoAnswer nobodyToAsk(QWidget *, const QString &, const QString &, bool withCancel)
+{
+    return unanswered(withCancel);
+}
+
+std::atomic<YesNoQuestion> question{&nobodyToAsk};
+
+} // namespace
+
+YesNoQuestion setYesNoQuestion(YesNoQuestion q)
+{
+    return question.exchange(q ? q : &nobodyToAsk);
+}
+
+YesNoAnswer askYesNo(QWidget *parent, const QString &title, const QString &text, bool *keepAsking, bool withCancel)
 {
     if (keepAsking && !*keepAsking)
-        return withCancel ? QMessageBox::Cancel : QMessageBox::No;
-    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    if (withCancel)
-        buttons |= QMessageBox::Cancel;
-    const QMessageBox::StandardButton answer = QMessageBox::question(
-        parent, title, text, buttons, withCancel ? QMessageBox::Cancel : QMessageBox::No);
-    if (keepAsking && answer != QMessageBox::Yes)
+        return unanswered(withCancel);
+    const YesNoAnswer answer = question.load()(parent, title, text, withCancel);
+    if (keepAsking && answer != YesNoAnswer::Yes)
         *keepAsking = false;
-    QApplication::restoreOverrideCursor();
     return answer;
 }

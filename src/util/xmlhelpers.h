@@ -3,7 +3,6 @@
 
 #include <QDomDocument>
 #include <QDomElement>
-#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -24,9 +23,23 @@ QString stringAttribute(const QDomElement &element, const QString &name, const Q
 // "SDN:P01::PSALST01" from a vocabulary URL ending in .../P01/current/PSALST01/.
 QString sdnUrnFromUrl(const QString &url);
 
-// A Yes/No (and Cancel) question with an arrow cursor. With a keep-asking
-// flag that is false no box is shown; an answer other than Yes clears it.
-QMessageBox::StandardButton askYesNo(QWidget *parent, const QString &title, const QString &text,
-                                     bool *keepAsking = nullptr, bool withCancel = false);
+// Yes/No (and Cancel) questions. This library has no widgets: the question
+// is put by a settable function, which the widget library installs
+// (installQuestionBox() in views/questionbox.h shows a message box with an
+// arrow cursor). Until one is installed, or after
+// setYesNoQuestion(nullptr), nobody can be asked and every question gets the
+// answer given when asking is switched off: Cancel when Cancel is offered,
+// else No.
+enum class YesNoAnswer { Yes, No, Cancel };
+using YesNoQuestion = YesNoAnswer (*)(QWidget *parent, const QString &title, const QString &text, bool withCancel);
+
+// Installs the function that puts the questions (nullptr: the default
+// above) and returns the one installed before.
+YesNoQuestion setYesNoQuestion(YesNoQuestion question);
+
+// With a keep-asking flag that is false nobody is asked and the answer is
+// Cancel when offered, else No; an answer other than Yes clears the flag.
+YesNoAnswer askYesNo(QWidget *parent, const QString &title, const QString &text, bool *keepAsking = nullptr,
+                     bool withCancel = false);
 
 #endif

@@ -1,5 +1,7 @@
 #include "archives.h"
 
+#include "huxerror.h"
+
 #include "rmessagelog.h"
 #include "testsupport.h"
 #include "zipdevice.h"
@@ -58,6 +60,13 @@ QStringList filesBelow(const QString &folder)
         }
     }
     return out;
+}
+
+// The thread's error detail begins with the system's message text and
+// goes on with what failed where.
+bool errorStartsWith(const QString &detail, const char *text)
+{
+    return detail.startsWith(QLatin1String(text));
 }
 
 class ArchiveTest : public ::testing::Test
@@ -130,6 +139,20 @@ QByteArray tarHeader(const QByteArray &name, qint64 size, char type, const QByte
     return h;
 }
 
+// Sets the header's checksum: the sum of its bytes with the checksum field
+// counted as blanks, taken as unsigned or (as some old tars wrote it) as
+// signed characters, plus an error to make it wrong.
+void setTarChecksum(QByteArray &h, bool signedSum = false, int error = 0)
+{
+    std::memset(h.data() + 148, ' ', 8);
+    int sum = error;
+    for (char c : h)
+        sum += signedSum ? static_cast<signed char>(c) : static_cast<unsigned char>(c);
+    const QByteArray check = QByteArray::number(sum, 8).rightJustified(6, '0');
+    std::memcpy(h.data() + 148, check.constData(), 6);
+    h[154] = 0;
+}
+
 QByteArray tarData(const QByteArray &data)
 {
     QByteArray d = data;
@@ -191,12 +214,58 @@ TEST_F(ArchiveTest, TarArgumentsAndDamage)
     const int at = whole.indexOf(original("sample.bin").left(64));
     ASSERT_GT(at, 0);
     EXPECT_EQ(untarArchive(write(QStringLiteral("cut.tar"), whole.left(at + 1000)), dest, &extracted), HUX::FileErr);
+    EXPECT_EQ(HUX::lastErrorText(), QStringLiteral("tar entry \"pack/sample.bin\": archive ends inside the entry's "
+                                                   "data at byte %1").arg(at + 1000));
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("pack/sample.bin")));
     EXPECT_EQ(QDir(dest + QStringLiteral("pack")).entryList(QDir::Files | QDir::Hidden), QStringList());
 
     QByteArray badSize = tarHeader("x.txt", 1, '0');
     std::memcpy(badSize.data() + 124, "0000000009x", 11);
+    setTarChecksum(badSize);
     EXPECT_EQ(untarArchive(write(QStringLiteral("bad.tar"), badSize + QByteArray(1024, '\0')), dest), HUX::FileErr);
+    EXPECT_EQ(HUX::lastErrorText(), QStringLiteral("tar entry \"x.txt\" at byte 0: the size field is no number"));
+}
+
+TEST_F(ArchiveTest, TarHeaderChecksums)
+{
+    // GNU tar's archive of a.txt and b.txt with the name of the second header
+    // turned into "c.txt": refused with its offset, never written as c.txt.
+    QStringList extracted;
+    EXPECT_EQ(untarArchive(fixture(QStringLiteral("badsum.tar")), dest, &extracted), HUX::FileErr);
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("c.txt")));
+    EXPECT_EQ(read(QStringLiteral("a.txt")), QByteArray("first\n"));
+    EXPECT_EQ(HUX::lastErrorText(),
+              QStringLiteral("tar entry \"c.txt\" at byte 1024: header checksum 6726 does not match the "
+                             "sum of its bytes, 6727 (octal)"));
+
+    // A name byte above 0x7F makes the signed and the unsigned sum differ.
+    struct Case { const char *what; bool signedSum; int error; const char *field; HUX::Status status; } cases[] = {
+        {"unsigned sum", false, 0, nullptr, HUX::NoErr},
+        {"signed sum", true, 0, nullptr, HUX::NoErr},
+        {"unsigned sum off by one", false, 1, nullptr, HUX::FileErr},
+        {"signed sum off by one", true, -1, nullptr, HUX::FileErr},
+        {"old form: six digits, blank, zero", false, 0, "", HUX::NoErr},
+        {"field not a number", false, 0, "12x4567", HUX::FileErr},
+        {"field all blanks", false, 0, "        ", HUX::FileErr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dest).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dest));
+        QByteArray h = tarHeader("caf\xC3\xA9.txt", 4, '0');
+        setTarChecksum(h, c.signedSum, c.error);
+        if (c.field && *c.field) {
+            std::memcpy(h.data() + 148, c.field, 8);
+        } else if (c.field) {
+            h[154] = ' ';
+            h[155] = 0;
+        }
+        const HUX::Status status =
+            untarArchive(write(QStringLiteral("sum.tar"), h + tarData("data") + QByteArray(1024, '\0')), dest, &extracted);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(filesBelow(dest).size(), c.status == HUX::NoErr ? 1 : 0);
+    }
+    expectNothingBesideDestination();
 }
 
 TEST_F(ArchiveTest, TarEntriesStayInsideTheDestination)
@@ -263,7 +332,8 @@ TEST_F(ArchiveTest, UntarToFolderAndTgz)
     EXPECT_EQ(untarToFolder(fixture(QStringLiteral("appledouble.tar")), dest, log).size(), 1);
     EXPECT_EQ(log.lineCount(), 0);
     EXPECT_TRUE(untarToFolder(parent + QStringLiteral("/missing.tar"), dest, log).isEmpty());
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("ERROR:\tfailed to untar file")});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("ERROR:\tfailed to untar file: tar file %1/missing.tar cannot be "
+                                                      "opened").arg(parent)});
 
     QDir(dest).removeRecursively();
     QDir().mkpath(dest);
@@ -289,9 +359,8 @@ TEST_F(ArchiveTest, SingleFileStreamsDecompressByteIdentical)
         {"stations_nb.Z", "stations_nb", csv},
     };
     for (const Case &c : cases) {
-        char message[256] = "untouched";
-        EXPECT_EQ(unpackArchive(fixture(QLatin1String(c.archive)), dest, nullptr, 0, 1, message), 0)
-            << c.archive << ": " << message;
+        EXPECT_EQ(unpackArchive(fixture(QLatin1String(c.archive)), dest, nullptr, 0, 1), 0)
+            << c.archive << ": " << HUX::lastErrorText().toStdString();
         EXPECT_EQ(read(QLatin1String(c.output)), c.content) << c.archive;
     }
     // The gzip header's time goes to the output.
@@ -356,9 +425,16 @@ TEST_F(ArchiveTest, DamagedSingleFilesFailAndLeaveNoOutput)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString archive = write(QLatin1String(c.name), c.bytes);
-        char message[256] = "";
-        EXPECT_EQ(unpackArchive(archive, dest, nullptr, 0, 1, message), c.code);
-        EXPECT_STREQ(message, c.message);
+        HUX::clearLastError();
+        EXPECT_EQ(unpackArchive(archive, dest, nullptr, 0, 1), c.code);
+        if (c.code == 0) {
+            EXPECT_EQ(HUX::lastErrorText(), QString());
+        } else {
+            // The text, the file and where in it the decoder stopped.
+            EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), c.message);
+            EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral(": %1 at byte ").arg(archive)))
+                << HUX::lastErrorText().toStdString();
+        }
         const QString output = dest + QFileInfo(archive).completeBaseName();
         EXPECT_EQ(QFileInfo(output).isFile(), c.code == 0);
         QFile::remove(archive);
@@ -375,36 +451,31 @@ TEST_F(ArchiveTest, OverwriteRulesAndFailedReplacementKeepsTheOldFile)
 {
     const QString archive = fixture(QStringLiteral("stations.csv.gz"));
     ASSERT_TRUE(testsupport::writeBytes(dest + QStringLiteral("stations.csv"), "older"));
-    char message[256] = "";
-    EXPECT_EQ(unpackArchive(archive, dest, nullptr, 0, 0, message), -107);
-    EXPECT_STREQ(message, "file does already exist");
+    EXPECT_EQ(unpackArchive(archive, dest, nullptr, 0, 0), -107);
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "file does already exist");
     EXPECT_EQ(read(QStringLiteral("stations.csv")), QByteArray("older"));
 
     const QByteArray gz = testsupport::readBytes(archive);
     const QString cut = write(QStringLiteral("stations.csv.gz"), gz.left(gz.size() / 2));
-    EXPECT_EQ(unpackArchive(cut, dest, nullptr, 0, 1, message), -5);
+    EXPECT_EQ(unpackArchive(cut, dest, nullptr, 0, 1), -5);
     EXPECT_EQ(read(QStringLiteral("stations.csv")), QByteArray("older"));
 
-    EXPECT_EQ(unpackArchive(archive, dest, nullptr, 0, 1, message), 0);
+    EXPECT_EQ(unpackArchive(archive, dest, nullptr, 0, 1), 0);
     EXPECT_EQ(read(QStringLiteral("stations.csv")), original("stations.csv"));
 }
 
 TEST_F(ArchiveTest, DriverArgumentErrors)
 {
-    char message[256] = "";
-    EXPECT_EQ(unpackArchive(QString(), dest, nullptr, 0, 1, message), -102);
-    EXPECT_STREQ(message, "compressed file name not given");
-    EXPECT_EQ(unpackArchive(parent + QStringLiteral("/missing.gz"), dest, nullptr, 0, 1, message), -102);
-    EXPECT_STREQ(message, "could not open compressed file");
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations.csv.gz")), parent + QStringLiteral("/no/such/"), nullptr, 0, 1,
-                            message),
+    EXPECT_EQ(unpackArchive(QString(), dest, nullptr, 0, 1), -102);
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "compressed file name not given");
+    EXPECT_EQ(unpackArchive(parent + QStringLiteral("/missing.gz"), dest, nullptr, 0, 1), -102);
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "could not open compressed file");
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations.csv.gz")), parent + QStringLiteral("/no/such/"), nullptr, 0, 1),
               -102);
-    EXPECT_STREQ(message, "could not open uncompressed file for writing");
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), parent + QStringLiteral("/no/such/"), nullptr, 0, 1,
-                            message),
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "could not open uncompressed file for writing");
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), parent + QStringLiteral("/no/such/"), nullptr, 0, 1),
               -106);
-    EXPECT_STREQ(message, "could not change into directory");
-    // Callers may pass no message buffer.
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "could not change into directory");
     EXPECT_EQ(unpackArchive(QString(), dest, nullptr, 0, 1), -102);
 }
 
@@ -415,9 +486,8 @@ TEST_F(ArchiveTest, GunzipStreamReportsTheHeaderTime)
     const QString outPath = dest + QStringLiteral("out.csv");
     FILE *out = std::fopen(QFile::encodeName(outPath).constData(), "wb");
     ASSERT_NE(out, nullptr);
-    char message[256] = "";
     uint32_t time = 0;
-    EXPECT_EQ(gunzipStream(in, out, message, &time), 0);
+    EXPECT_EQ(gunzipStream(in, out, &time), 0);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(time, static_cast<uint32_t>(FixtureTime));
@@ -452,8 +522,7 @@ TEST_F(ArchiveTest, CompressAtEveryCodeWidth)
         p.setStandardOutputFile(in + QStringLiteral("input.Z"));
         p.start(compress, {QStringLiteral("-c"), QStringLiteral("-b"), QString::number(bits), input});
         ASSERT_TRUE(p.waitForFinished(30000));
-        char message[256] = "";
-        ASSERT_EQ(unpackArchive(in + QStringLiteral("input.Z"), dest, nullptr, 0, 1, message), 0) << message;
+        ASSERT_EQ(unpackArchive(in + QStringLiteral("input.Z"), dest, nullptr, 0, 1), 0) << HUX::lastErrorText().toStdString();
         EXPECT_TRUE(read(QStringLiteral("input")) == data);
     }
 }
@@ -462,8 +531,7 @@ TEST_F(ArchiveTest, CompressAtEveryCodeWidth)
 
 TEST_F(ArchiveTest, ZipWithDeflatedAndStoredEntriesUnpacksByteIdentical)
 {
-    char message[256] = "";
-    ASSERT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1, message), 0) << message;
+    ASSERT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1), 0) << HUX::lastErrorText().toStdString();
     EXPECT_EQ(read(QStringLiteral("stations.csv")), original("stations.csv"));
     EXPECT_EQ(read(QStringLiteral("sample.bin")), original("sample.bin"));
     EXPECT_EQ(read(QStringLiteral("sub/") + QString(120, QLatin1Char('n')) + QStringLiteral(".txt")), original("sample.bin"));
@@ -487,8 +555,7 @@ TEST_F(ArchiveTest, ZipWithoutPathsAndWithoutOverwrite)
 
 TEST_F(ArchiveTest, ZipEntriesStayInsideTheDestination)
 {
-    char message[256] = "";
-    ASSERT_EQ(unpackArchive(fixture(QStringLiteral("hostile.zip")), dest, nullptr, 0, 1, message), 0) << message;
+    ASSERT_EQ(unpackArchive(fixture(QStringLiteral("hostile.zip")), dest, nullptr, 0, 1), 0) << HUX::lastErrorText().toStdString();
     EXPECT_EQ(filesBelow(dest), (QStringList{QStringLiteral("after.txt"), QStringLiteral("safe.txt")}));
     expectNothingBesideDestination();
 
@@ -496,16 +563,15 @@ TEST_F(ArchiveTest, ZipEntriesStayInsideTheDestination)
     const QString outside = parent + QStringLiteral("/outside");
     ASSERT_TRUE(QDir().mkpath(outside));
     ASSERT_TRUE(QFile::link(outside, dest + QStringLiteral("sub")));
-    ASSERT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1, message), 0) << message;
+    ASSERT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1), 0) << HUX::lastErrorText().toStdString();
     EXPECT_TRUE(QDir(outside).isEmpty());
     EXPECT_EQ(read(QStringLiteral("stations.csv")), original("stations.csv"));
 }
 
 TEST_F(ArchiveTest, ZipFailures)
 {
-    char message[256] = "";
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("bzip2.zip")), dest, nullptr, 0, 1, message), -103);
-    EXPECT_STREQ(message, "the file is compressed with method \"BZIP2\" - this is not supported but could be if wanted");
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("bzip2.zip")), dest, nullptr, 0, 1), -103);
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "the file is compressed with method \"BZIP2\" - this is not supported but could be if wanted");
     EXPECT_TRUE(QDir(dest).isEmpty());
 
     // A stored entry whose data do not match its CRC is not kept.
@@ -513,16 +579,17 @@ TEST_F(ArchiveTest, ZipFailures)
     const int at = zip.indexOf(original("sample.bin").left(32));
     ASSERT_GT(at, 0);
     zip[at + 100] = static_cast<char>(zip.at(at + 100) ^ 0x01);
-    EXPECT_EQ(unpackArchive(write(QStringLiteral("crc.zip"), zip), dest, nullptr, 0, 1, message), -105);
-    EXPECT_STREQ(message, "error in closing current file");
+    EXPECT_EQ(unpackArchive(write(QStringLiteral("crc.zip"), zip), dest, nullptr, 0, 1), -105);
+    EXPECT_EQ(HUX::lastErrorText(),
+              QStringLiteral("error in closing current file: entry \"sample.bin\" (zip error -105, its CRC does not match)"));
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("sample.bin")));
     EXPECT_EQ(filesBelow(dest), QStringList{QStringLiteral("stations.csv")});
 
     // An entry that cannot be written fails the unpacking.
     QDir(dest).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(dest + QStringLiteral("stations.csv")));
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1, message), -1);
-    EXPECT_STREQ(message, "error opening output file");
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1), -1);
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "error opening output file");
 
     // An archive without entries: the zip library does not open it, so it is
     // read as a compressed single file, which it is not either.
@@ -531,8 +598,8 @@ TEST_F(ArchiveTest, ZipFailures)
         ZipDevice device;
         ASSERT_TRUE(device.openArchive(empty, QIODevice::WriteOnly));
     }
-    EXPECT_EQ(unpackArchive(empty, dest, nullptr, 0, 1, message), -3);
-    EXPECT_STREQ(message, "incorrect header check");
+    EXPECT_EQ(unpackArchive(empty, dest, nullptr, 0, 1), -3);
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "incorrect header check");
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("empty")));
 }
 
@@ -540,14 +607,13 @@ TEST_F(ArchiveTest, SizeLimit)
 {
     ArchiveLimits limits;
     limits.maxTotalBytes = 5000;
-    char message[256] = "";
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations.csv.gz")), dest, nullptr, 0, 1, message, limits), -108);
-    EXPECT_STREQ(message, "unpacked data exceed the size limit");
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations10.Z")), dest, nullptr, 0, 1, message, limits), -108);
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1, message, limits), -108);
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations.csv.gz")), dest, nullptr, 0, 1, limits), -108);
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "unpacked data exceed the size limit");
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations10.Z")), dest, nullptr, 0, 1, limits), -108);
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("mixed.zip")), dest, nullptr, 0, 1, limits), -108);
     EXPECT_TRUE(filesBelow(dest).isEmpty()) << filesBelow(dest).join(QLatin1Char(' ')).toStdString();
     limits.maxTotalBytes = 7694;
-    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations.csv.gz")), dest, nullptr, 0, 1, message, limits), 0);
+    EXPECT_EQ(unpackArchive(fixture(QStringLiteral("stations.csv.gz")), dest, nullptr, 0, 1, limits), 0);
 }
 
 // ------------------------------------------------------- nested archives
@@ -566,7 +632,25 @@ TEST_F(ArchiveTest, NestedArchivesUnpackRoundByRound)
     EXPECT_EQ(filesBelow(dest), QStringList{QStringLiteral("a.zip")});
 
     EXPECT_FALSE(unpackNestedArchives(parent + QStringLiteral("/missing.zip"), dest, true, log));
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("ERROR:\tcould not open compressed file")});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("ERROR:\tcould not open compressed file: %1/missing.zip").arg(parent)});
+}
+
+TEST_F(ArchiveTest, NestedArchivesStayInsideADestinationWithoutItsSeparator)
+{
+    // A zip of a GNU tar.gz and of a zip holding d.gz, unpacked into dest/sub
+    // named without its final "/": every round stays below dest/sub.
+    const QString sub = dest + QStringLiteral("sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    RMessageLog log;
+    ASSERT_TRUE(unpackNestedArchives(fixture(QStringLiteral("nested_tgz.zip")), sub, true, log))
+        << log.lines().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(filesBelow(dest), (QStringList{QStringLiteral("sub/2/inner.tar"), QStringLiteral("sub/3/d")}))
+        << filesBelow(dest).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(read(QStringLiteral("sub/3/d")), original("sample.bin"));
+    QStringList extracted;
+    ASSERT_EQ(untarArchive(dest + QStringLiteral("sub/2/inner.tar"), in, &extracted), HUX::NoErr);
+    EXPECT_EQ(testsupport::readBytes(in + QStringLiteral("inner/stations.csv")), original("stations.csv"));
+    expectNothingBesideDestination();
 }
 
 // A zip that holds a zip that holds ... depth levels deep.
@@ -610,7 +694,8 @@ TEST_F(ArchiveTest, NestingIsBounded)
     log.clear();
     limits.maxTotalBytes = 2500;
     EXPECT_FALSE(unpackNestedArchives(chain, dest, true, log, limits));
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("ERROR:\tunpacked data exceed the size limit")});
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral("ERROR:\tunpacked data exceed the size limit: entry \"level6.txt\"")});
 }
 
 } // namespace

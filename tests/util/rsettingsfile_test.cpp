@@ -1,5 +1,6 @@
 #include "rsettingsfile.h"
 
+#include "huxerror.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -208,6 +209,76 @@ TEST_F(SettingsFileTest, SettersStoreTheirTexts)
         EXPECT_TRUE(bytes.contains(QByteArray("\n") + e.key + " = " + e.text + "\n")) << e.key;
     // Values are written untrimmed (the blanks are lost only on reading).
     EXPECT_TRUE(bytes.contains("\nv =   kept  \n"));
+}
+
+TEST_F(SettingsFileTest, ValuesAndKeysNeverChangeTheFileStructure)
+{
+    // Line ends become blanks on writing; blanks at both ends are lost on
+    // reading, as for every value.
+    const struct {
+        const char *key;
+        const char *value;
+        const char *readKey;
+        const char *readValue;
+    } cases[] = {
+        {"inject", "x\n[General]\nkey=y", "inject", "x [General] key=y"},
+        {"crlf", "a\r\nb\r\n", "crlf", "a  b"},
+        {"cr", "a\rb", "cr", "a b"},
+        {"header", "\n[General]", "header", "[General]"},
+        {"padded", "  v  ", "padded", "v"},
+        {"line\nkey", "1", "line key", "1"},
+        {"cr\rkey", "2", "cr key", "2"},
+        {" spaced ", "3", "spaced", "3"},
+    };
+    {
+        RSettingsFile s(file(), nullptr, "Main");
+        for (const auto &c : cases)
+            s.setValue(c.key, c.value);
+        s.setGroup("Two\nLines");
+        s.setValue("k", "v");
+    }
+    const QByteArray bytes = readBytes(file());
+    EXPECT_EQ(bytes.count('\n'), 2 + int(sizeof(cases) / sizeof(cases[0])) + 3) << bytes.constData();
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_TRUE(bytes.contains("\ninject = x [General] key=y\n")) << bytes.constData();
+
+    RSettingsFile back(file());
+    EXPECT_EQ(back.groups(), QStringList({"Main", "Two Lines"}));
+    back.setGroup("Main");
+    EXPECT_EQ(back.keyCount(), int(sizeof(cases) / sizeof(cases[0])));
+    for (const auto &c : cases) {
+        EXPECT_TRUE(back.keys().contains(c.readKey)) << c.readKey;
+        EXPECT_EQ(back.stringValue(c.readKey, "missing"), c.readValue) << c.readKey;
+    }
+}
+
+TEST_F(SettingsFileTest, KeysTheFileCannotHoldAreRefused)
+{
+    // A key with "=" would be cut at it and one starting with "[" (after
+    // blanks or a line end) would open a group: neither is stored.
+    RSettingsFile s(file(), nullptr, "Main");
+    s.setValue("kept", "1");
+    for (const char *key : {"a=b", "[x", "  [x", "\n[x", "=", "x=", "[x]"}) {
+        HUX::clearLastError();
+        s.setValue(key, "v");
+        s.setIntValue(key, 7);
+        EXPECT_EQ(s.stringValue(key, "refused"), "refused") << key;
+        EXPECT_TRUE(HUX::lastErrorText().contains("cannot be stored")) << key;
+    }
+    // A "[" or "=" inside a key is harmless.
+    s.setValue("a[1]", "2");
+    EXPECT_EQ(s.keys(), QStringList({"a[1]", "kept"}));
+    s.save();
+    EXPECT_EQ(readBytes(file()), QByteArray("\n[Main]\na[1] = 2\nkept = 1\n"));
+}
+
+TEST_F(SettingsFileTest, FilesWrittenBeforeReadAsBefore)
+{
+    // No escape is decoded: backslashes, percent signs and quotes stay text.
+    ASSERT_TRUE(writeBytes(file(), "[Paths]\nwin = C:\\new\\table\\%3D\nq = \"a\\nb\"\n"));
+    RSettingsFile s(file(), nullptr, "Paths");
+    EXPECT_EQ(s.stringValue("win"), "C:\\new\\table\\%3D");
+    EXPECT_EQ(s.stringValue("q"), "\"a\\nb\"");
 }
 
 TEST_F(SettingsFileTest, NoGroupSelected)

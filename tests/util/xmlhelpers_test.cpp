@@ -93,14 +93,60 @@ TEST(XmlHelpers, SdnUrnFromUrl)
         EXPECT_EQ(sdnUrnFromUrl(QLatin1String(c.url)), QLatin1String(c.urn)) << c.url;
 }
 
-TEST(XmlHelpers, AskYesNoWithoutAskingAgain)
+// A question function that answers from a script and counts the questions.
+struct ScriptedQuestions
 {
-    // Once the flag is cleared no box is shown at all, so this needs no
-    // widgets.
-    bool keepAsking = false;
-    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, false), QMessageBox::No);
-    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, true), QMessageBox::Cancel);
+    static YesNoAnswer ask(QWidget *, const QString &title, const QString &text, bool withCancel)
+    {
+        ++asked;
+        lastTitle = title + QLatin1Char('|') + text;
+        lastWithCancel = withCancel;
+        return answer;
+    }
+    static inline int asked = 0;
+    static inline QString lastTitle;
+    static inline bool lastWithCancel = false;
+    static inline YesNoAnswer answer = YesNoAnswer::Yes;
+};
+
+TEST(XmlHelpers, AskYesNoWithNobodyToAsk)
+{
+    // The default answers as if asking were switched off.
+    setYesNoQuestion(nullptr);
+    bool keepAsking = true;
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q")), YesNoAnswer::No);
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), nullptr, true), YesNoAnswer::Cancel);
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, false), YesNoAnswer::No);
     EXPECT_FALSE(keepAsking);
+}
+
+TEST(XmlHelpers, AskYesNoPutsTheQuestionThroughTheInstalledFunction)
+{
+    setYesNoQuestion(&ScriptedQuestions::ask);
+    ScriptedQuestions::asked = 0;
+
+    // Yes keeps the flag; the question and the Cancel choice reach the function.
+    bool keepAsking = true;
+    ScriptedQuestions::answer = YesNoAnswer::Yes;
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("Title"), QStringLiteral("Text"), &keepAsking, true), YesNoAnswer::Yes);
+    EXPECT_TRUE(keepAsking);
+    EXPECT_EQ(ScriptedQuestions::lastTitle, QStringLiteral("Title|Text"));
+    EXPECT_TRUE(ScriptedQuestions::lastWithCancel);
+
+    // After a No the flag is cleared and nobody is asked again.
+    ScriptedQuestions::answer = YesNoAnswer::No;
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, false), YesNoAnswer::No);
+    EXPECT_FALSE(keepAsking);
+    ScriptedQuestions::answer = YesNoAnswer::Yes;
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, false), YesNoAnswer::No);
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), &keepAsking, true), YesNoAnswer::Cancel);
+    EXPECT_EQ(ScriptedQuestions::asked, 2);
+
+    // Without a flag every call asks.
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q")), YesNoAnswer::Yes);
+    EXPECT_EQ(ScriptedQuestions::asked, 3);
+
+    EXPECT_EQ(setYesNoQuestion(nullptr), &ScriptedQuestions::ask);
 }
 
 } // namespace

@@ -100,6 +100,25 @@ rm -f "$here"/mixed.zip
 
 cp "$here"/orig/stations.csv b && gzip -9 -n b && zip -q -X a.zip b.gz && zip -q -X "$here"/nested.zip a.zip
 
+# A zip of a GNU tar.gz and of a zip that holds a gzip file, for the nesting
+# of unpackNestedArchives into a destination given without its final "/".
+mkdir -p nest/inner && cp "$here"/orig/stations.csv nest/inner/ && touch -d "$stamp" nest/inner nest/inner/stations.csv
+(cd nest && tar --format=gnu "${opts[@]}" -cf inner.tar inner && gzip -9 -n inner.tar \
+  && cp "$here"/orig/sample.bin d && gzip -9 -n d && touch -d "$stamp" d.gz && zip -q -X c.zip d.gz \
+  && touch -d "$stamp" inner.tar.gz c.zip && rm -f "$here"/nested_tgz.zip && zip -q -X "$here"/nested_tgz.zip inner.tar.gz c.zip)
+
+# badsum.tar: GNU tar of a.txt and b.txt whose second header (at byte 1024)
+# has its name's first byte flipped from "b" to "c", checksum left as it was.
+mkdir -p sum && printf 'first\n' > sum/a.txt && printf 'second\n' > sum/b.txt && touch -d "$stamp" sum/a.txt sum/b.txt
+(cd sum && tar --format=gnu "${opts[@]}" -cf "$here"/badsum.tar a.txt b.txt)
+/usr/bin/python3 - "$here"/badsum.tar <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+assert data[1024:1029] == b"b.txt"
+data[1024] = ord("c")
+open(sys.argv[1], "wb").write(data)
+PY
+
 cd "$here"
 /usr/bin/python3 - <<'PY'
 import io, tarfile, zipfile, zlib
