@@ -383,6 +383,9 @@ bool PGenCollection::openBinaryFiles(int mode)
     m_data = openOne(dataFilePath(), &m_dataStreamBuffer, DataStreamBytes);
     m_header = openOne(headerFilePath(), &m_headerStreamBuffer, HeaderStreamBytes);
     bool ok = m_data && m_header;
+    if (!ok)
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: cannot be opened")
+                                        .arg(m_data ? headerFilePath() : dataFilePath()));
     if (ok && m_stationCount > 0) {
         char magic[MagicLength];
         ok = std::fread(magic, 1, MagicLength, m_header) == static_cast<size_t>(MagicLength);
@@ -392,6 +395,10 @@ bool PGenCollection::openBinaryFiles(int mode)
             m_swapped = true;
         else
             ok = false;
+        if (!ok)
+            HUX::fail(HUX::CollFormatUnsupported,
+                      QStringLiteral("%1: does not begin with HUX4.0 or HUXsol")
+                          .arg(headerFilePath()));
         ok = ok && checkOpenedFiles();
     } else if (ok) {
         ok = fseeko(m_header, 0, SEEK_SET) == 0
@@ -879,7 +886,8 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
         return HUX::CollWriteErr;
 
     // The whole block is built here and goes out in one write.
-    QByteArray block(static_cast<int>(5 * valueCount), '\0');
+    QByteArray &block = m_writeBuffer;
+    block.resize(static_cast<int>(5 * valueCount));
     char *out = block.data();
     for (int v : vars) {
         const char *record = values ? values->find(v) : nullptr;

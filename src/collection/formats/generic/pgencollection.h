@@ -154,8 +154,9 @@ private:
     qint64 m_appendOffset = -1;
     // Bytes stored since the station count was last written.
     qint64 m_uncounted = 0;
-    // One block read or written at a time; kept for the next.
+    // One block read and one written at a time; kept for the next.
     QByteArray m_blockBuffer;
+    QByteArray m_writeBuffer;
     std::unique_ptr<char[]> m_headerStreamBuffer;
     std::unique_ptr<char[]> m_dataStreamBuffer;
 };

@@ -242,7 +242,7 @@ TEST_F(GenericFormat, ForeignHeaderIsRefused)
     ASSERT_TRUE(testsupport::writeBytes(path("x.var"), "XYZ4.0\nCollection: x\n"));
     HUXCollection c(path("x.var"), QString());
     EXPECT_EQ(c.readVariableDefinitions(), HUX::CollFormatUnsupported);
-    EXPECT_EQ(c.open(3, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollOpenErr);
     EXPECT_FALSE(QFileInfo::exists(path("x.hob")));
 }
 
@@ -302,9 +302,9 @@ TEST_F(GenericFormat, EmptyCollectionOpensOnlyForWriting)
     // The magic of an empty collection is written at opening, which a
     // read-only open cannot do.
     HUXCollection readOnly(path("g.var"), QString());
-    EXPECT_EQ(readOnly.open(1, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(readOnly.open(PCollection::ReadOnly, QString()), HUX::CollOpenErr);
     HUXCollection readWrite(path("g.var"), QString());
-    EXPECT_EQ(readWrite.open(3, QString()), HUX::NoErr);
+    EXPECT_EQ(readWrite.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), QByteArray("HUX4.0"));
 }
 
@@ -321,7 +321,7 @@ TEST_F(GenericFormat, OpeningAnEmptyCollectionKeepsExistingFiles)
     ASSERT_TRUE(testsupport::writeBytes(path("g.dob"), dob));
     {
         HUXCollection again(path("g.var"), QString());
-        ASSERT_EQ(again.open(3, QString()), HUX::NoErr);
+        ASSERT_EQ(again.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     }
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), hob);
     EXPECT_EQ(testsupport::readBytes(path("g.dob")), dob);
@@ -329,7 +329,7 @@ TEST_F(GenericFormat, OpeningAnEmptyCollectionKeepsExistingFiles)
     // Missing files of an empty collection are made.
     ASSERT_TRUE(QFile::remove(path("g.dob")));
     HUXCollection third(path("g.var"), QString());
-    ASSERT_EQ(third.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(third.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     EXPECT_TRUE(QFileInfo::exists(path("g.dob")));
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), hob);
 }
@@ -346,12 +346,12 @@ TEST_F(GenericFormat, CollectionWithStationsNeedsItsFilesAndMagic)
     QByteArray foreign = hob;
     foreign.replace(0, 6, "HUX9.9");
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), foreign));
-    EXPECT_FALSE(openGenericCollection(path("g.var"), 1));
-    EXPECT_FALSE(openGenericCollection(path("g.var"), 3));
+    EXPECT_FALSE(openGenericCollection(path("g.var"), PCollection::ReadOnly));
+    EXPECT_FALSE(openGenericCollection(path("g.var"), PCollection::ReadWrite));
 
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
     ASSERT_TRUE(QFile::rename(path("g.dob"), path("g.dob.away")));
-    EXPECT_FALSE(openGenericCollection(path("g.var"), 3));
+    EXPECT_FALSE(openGenericCollection(path("g.var"), PCollection::ReadWrite));
     EXPECT_FALSE(QFileInfo::exists(path("g.dob")));
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), hob);
 }
@@ -416,7 +416,7 @@ TEST_F(GenericFormat, StationsReadBackAsStored)
     ASSERT_EQ(writeGenericStation(c.get(), b), HUX::NoErr);
     c.reset();
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     ASSERT_EQ(again->stationCount(), 2);
     HUX::Status status = HUX::EOD;
@@ -465,7 +465,7 @@ TEST_F(GenericFormat, FirstVariableWithoutValuesReadsBack)
     EXPECT_EQ(r.counts.at(0), 3);
     EXPECT_EQ(r.valueCount, 9);
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     const GenericStation back = readGenericStation(again.get(), 0);
     EXPECT_EQ(back.columns.at(0), (QVector<double>{M, M, M}));
@@ -502,7 +502,7 @@ TEST_F(GenericFormat, BlockWithoutTheFirstVariableReadsBack)
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
     ASSERT_TRUE(testsupport::writeBytes(path("g.dob"), dob));
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     HUX::Status status = HUX::EOD;
     const GenericStation back = readGenericStation(again.get(), 0, &status);
@@ -516,7 +516,7 @@ TEST_F(GenericFormat, BlockWithoutTheFirstVariableReadsBack)
     const qint32 wrong = 5;
     std::memcpy(hob.data() + base + 76, &wrong, 4);
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
-    auto third = openGenericCollection(path("g.var"), 1);
+    auto third = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(third);
     readGenericStation(third.get(), 0, &status);
     EXPECT_EQ(status, HUX::CollReadErr);
@@ -580,7 +580,7 @@ TEST_F(GenericFormat, MissingHeaderValuesStayMissing)
     ASSERT_EQ(writeGenericStation(c.get(), partly), HUX::NoErr);
     c.reset();
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     const GenericStation back = readGenericStation(again.get(), 0);
     for (double v : {back.lon, back.lat, back.depth, back.year, back.month, back.day, back.hour,
@@ -689,7 +689,7 @@ TEST_F(GenericFormat, BlocksBeyondTwoGigabytesReadBack)
     std::memcpy(hob.data() + 6 + 72, &far, 4);
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
 
-    auto again = openGenericCollection(path("g.var"), 3);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadWrite);
     ASSERT_TRUE(again);
     EXPECT_EQ(readGenericStation(again.get(), 0).columns.at(0), (QVector<double>{1.5, 2.5}));
     // An appended station goes after it.
@@ -714,7 +714,7 @@ TEST_F(GenericFormat, BlockBeyondTheOffsetRangeIsRefused)
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
     const QByteArray dob = testsupport::readBytes(path("g.dob"));
 
-    auto again = openGenericCollection(path("g.var"), 3);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadWrite);
     ASSERT_TRUE(again);
     EXPECT_EQ(writeGenericStation(again.get(), profile("A", "2", 1, 1, {{5}, {6}})),
               HUX::CollWriteErr);
@@ -744,8 +744,8 @@ TEST_F(GenericFormat, BigEndianTwinReadsTheSameValues)
     c.reset();
     makeBigEndianTwin(dir.filePath("native"), dir.filePath("twin"), 3, 3);
 
-    auto native = openGenericCollection(path("native.var"), 1);
-    auto twin = openGenericCollection(path("twin.var"), 1);
+    auto native = openGenericCollection(path("native.var"), PCollection::ReadOnly);
+    auto twin = openGenericCollection(path("twin.var"), PCollection::ReadOnly);
     ASSERT_TRUE(native);
     ASSERT_TRUE(twin);
     EXPECT_FALSE(static_cast<PGenCollection *>(native->backEnd())->isSwapped());
@@ -763,7 +763,7 @@ TEST_F(GenericFormat, BigEndianTwinReadsTheSameValues)
     twin.reset();
 
     // A station written to the twin stays big-endian.
-    auto writable = openGenericCollection(path("twin.var"), 3);
+    auto writable = openGenericCollection(path("twin.var"), PCollection::ReadWrite);
     ASSERT_TRUE(writable);
     GenericStation e = profile("M3", "4", 100.5, 7.5, {{1, 2}, {3, 4}, {M, 6}});
     e.year = 2011;
@@ -789,7 +789,7 @@ TEST_F(GenericFormat, BigEndianTwinReadsTheSameValues)
     EXPECT_EQ(floatAt(dob, static_cast<int>(r.offset), true), 1.0f);
     EXPECT_EQ(floatAt(dob, static_cast<int>(r.offset) + 12, true), 4.0f);
 
-    auto reread = openGenericCollection(path("twin.var"), 1);
+    auto reread = openGenericCollection(path("twin.var"), PCollection::ReadOnly);
     ASSERT_TRUE(reread);
     const GenericStation back = readGenericStation(reread.get(), 3);
     EXPECT_EQ(back.columns.at(2), (QVector<double>{M, 6}));
