@@ -700,10 +700,12 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
     if (!values || !flags || !counts)
         return HUX::CollReadErr;
+    const int index = station->stationIndex();
     if (n < 0 || n >= MaxSamples || valueCount < 0 || valueCount >= MaxStoredValues)
         return HUX::fail(HUX::CollReadErr,
-                         QStringLiteral("station: %1 samples and %2 values are beyond the "
+                         QStringLiteral("station %1: %2 samples and %3 values are beyond the "
                                         "format's limits")
+                             .arg(index)
                              .arg(n)
                              .arg(valueCount));
 
@@ -719,16 +721,18 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         stored.prepend(0);
     else if (static_cast<qint64>(n) * stored.size() != valueCount)
         return HUX::fail(HUX::CollReadErr,
-                         QStringLiteral("station: value count %1 does not match %2 samples of "
-                                        "%3 variables with values")
+                         QStringLiteral("station %1: value count %2 does not match %3 samples of "
+                                        "%4 variables with values")
+                             .arg(index)
                              .arg(valueCount)
                              .arg(n)
                              .arg(stored.size()));
     const qint64 blockBytes = 5 * static_cast<qint64>(valueCount);
     if (offset < 0 || offset + blockBytes > dataSizeFor(offset + blockBytes))
         return HUX::fail(HUX::CollReadErr,
-                         QStringLiteral("station: block at %1 of %2 bytes ends beyond the .dob's "
-                                        "%3 bytes")
+                         QStringLiteral("station %1: block at %2 of %3 bytes ends beyond the .dob's "
+                                        "%4 bytes")
+                             .arg(index)
                              .arg(offset)
                              .arg(blockBytes)
                              .arg(m_dataSize));
@@ -746,7 +750,8 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                    != static_cast<size_t>(blockBytes)) {
             m_dataPlace.position = -1;
             return HUX::fail(HUX::CollReadErr,
-                             QStringLiteral("station: the .dob cannot be read from %1 to %2")
+                             QStringLiteral("station %1: the .dob cannot be read from %2 to %3")
+                                 .arg(index)
                                  .arg(offset)
                                  .arg(offset + blockBytes));
         }

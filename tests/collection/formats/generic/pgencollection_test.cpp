@@ -849,12 +849,24 @@ TEST_F(GenericFormat, StoresWithoutWriteThroughAreCountedAtClose)
         stored.append(numbered(i));
         ASSERT_EQ(storeGenericStation(c.get(), stored.last()), HUX::NoErr);
     }
+    // The end of an import counts them.
+    c->backEnd()->logImportedFiles({QStringLiteral("cruise.txt")}, QStringLiteral("tester"));
+    {
+        auto reader = openGenericCollection(path("g.var"), PCollection::ReadOnly);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->stationCount(), 3);
+        expectStationsAsStored(reader.get(), stored);
+    }
+    for (int i = 3; i < 6; ++i) {
+        stored.append(numbered(i));
+        ASSERT_EQ(storeGenericStation(c.get(), stored.last()), HUX::NoErr);
+    }
     c->close();
     c.reset();
 
     auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
-    ASSERT_EQ(again->stationCount(), 3);
+    ASSERT_EQ(again->stationCount(), 6);
     expectStationsAsStored(again.get(), stored);
 }
 
