@@ -17,7 +17,7 @@ std::unique_ptr<HUXCollection> createGenericCollection(const QString &varPath,
     const HUX::Status created = c->create(meta, data, 0, 0, 0, 0, 0);
     deleteVariables(meta);
     deleteVariables(data);
-    if (created != HUX::NoErr || c->open(3, QString()) != HUX::NoErr)
+    if (created != HUX::NoErr || c->open(PCollection::ReadWrite, QString()) != HUX::NoErr)
         return nullptr;
     return c;
 }
@@ -26,12 +26,13 @@ std::unique_ptr<HUXCollection> openGenericCollection(const QString &varPath, int
 {
     std::unique_ptr<HUXCollection> c(new HUXCollection(varPath, QString()));
     const HUX::Status status = c->open(mode, QString());
-    if ((mode == 3 && status != HUX::NoErr) || (mode == 1 && status != HUX::CollReadOnly))
+    if ((mode == PCollection::ReadWrite && status != HUX::NoErr)
+        || (mode == PCollection::ReadOnly && status != HUX::CollReadOnly))
         return nullptr;
     return c;
 }
 
-HUX::Status writeGenericStation(HUXCollection *c, const GenericStation &s, int index,
+HUX::Status storeGenericStation(HUXCollection *c, const GenericStation &s, int index,
                                 int *storedIndex)
 {
     // A fresh station: its columns replace every column of a stored one.
@@ -64,6 +65,15 @@ HUX::Status writeGenericStation(HUXCollection *c, const GenericStation &s, int i
         return written;
     if (storedIndex)
         *storedIndex = station.stationIndex();
+    return HUX::NoErr;
+}
+
+HUX::Status writeGenericStation(HUXCollection *c, const GenericStation &s, int index,
+                                int *storedIndex)
+{
+    const HUX::Status stored = storeGenericStation(c, s, index, storedIndex);
+    if (stored != HUX::NoErr)
+        return stored;
     return c->backEnd()->writeStationCount(-1);
 }
 

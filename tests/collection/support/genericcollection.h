@@ -46,6 +46,11 @@ std::unique_ptr<HUXCollection> createGenericCollection(const QString &varPath,
 // did not grant it.
 std::unique_ptr<HUXCollection> openGenericCollection(const QString &varPath, int mode);
 
+// Stores the station (index -1 appends) and nothing else; the station's
+// index afterwards goes to storedIndex.
+HUX::Status storeGenericStation(HUXCollection *c, const GenericStation &s, int index = -1,
+                                int *storedIndex = nullptr);
+
 // Stores the station (index -1 appends) and writes the station count; the
 // station's index afterwards goes to storedIndex.
 HUX::Status writeGenericStation(HUXCollection *c, const GenericStation &s, int index = -1,

@@ -2,10 +2,12 @@
 
 #include "calendar.h"
 #include "fileutils.h"
+#include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "platform.h"
+#include "recordview.h"
 #include "statistics.h"
 #include "sysutils.h"
 #include "typedvalues.h"
@@ -14,6 +16,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSaveFile>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,60 +32,59 @@ const char NativeMagic[] = "HUX4.0";
 const char SwappedMagic[] = "HUXsol";
 
 // Fields of a station record.
-constexpr int LongitudeOffset = 44;
-constexpr int DateFieldsOffset = 60;
-constexpr int BlockOffsetOffset = 72;
-constexpr int ValueCountOffset = 76;
-constexpr int CountsOffset = 80;
+namespace GenRecord {
+enum : int {
+    Longitude = 44,
+    DateFields = 60,
+    BlockOffset = 72,
+    ValueCount = 76,
+    Counts = 80,
+};
+}
 constexpr int FixedMetaBytes = 70;
 
 // A setter's flag that leaves the stored flag as it is.
 constexpr quint8 KeepFlag = 127;
 constexpr qint64 MaxBlockOffset = 0xFFFFFFFFLL;
+// Longest ".var" line kept; the rest of a longer line is skipped, so that a
+// damaged header cannot make one huge line.
+constexpr qint64 MaxLineBytes = 1024;
+// The C streams' buffers: a block or record goes out in few system calls.
+constexpr size_t HeaderStreamBytes = 64 * 1024;
+constexpr size_t DataStreamBytes = 1024 * 1024;
 
-quint16 get16(const char *p)
+// The next line of a ".var" without its line end; false at the end.
+bool readHeaderLine(QFile &file, QByteArray *line)
 {
-    quint16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
+    if (file.atEnd())
+        return false;
+    *line = file.readLine(MaxLineBytes);
+    if (!line->endsWith('\n')) {
+        while (!file.atEnd()) {
+            const QByteArray rest = file.readLine(MaxLineBytes);
+            if (rest.isEmpty() || rest.endsWith('\n'))
+                break;
+        }
+    }
+    while (line->endsWith('\n') || line->endsWith('\r'))
+        line->chop(1);
+    return true;
 }
 
-void put16(char *p, quint16 v)
+// The decimal number at a column the way atoi reads it: 0 when there is
+// none; false when it does not fit 32 bits.
+bool numberAt(const QByteArray &line, int column, qint64 *value)
 {
-    std::memcpy(p, &v, sizeof v);
-}
-
-int32_t get32(const char *p)
-{
-    int32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-uint32_t getU32(const char *p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void put32(char *p, uint32_t v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-// The decimal number at a column the way atoi reads it; 0 when there is
-// none.
-int intAt(const QByteArray &line, int column)
-{
+    *value = 0;
     if (line.size() <= column)
-        return 0;
+        return true;
     const QByteArray rest = line.mid(column);
     errno = 0;
-    const long v = std::strtol(rest.constData(), nullptr, 10);
+    const long long v = std::strtoll(rest.constData(), nullptr, 10);
     if (errno == ERANGE || v > INT_MAX || v < INT_MIN)
-        return 0;
-    return static_cast<int>(v);
+        return false;
+    *value = v;
+    return true;
 }
 
 // "%d.%d" at column 60: the width (not used) and the digits.
@@ -93,8 +96,18 @@ int digitsAt(const QByteArray &line)
     const int dot = rest.indexOf('.');
     if (dot < 0)
         return 2;
-    const int digits = intAt(rest, dot + 1);
-    return std::max(0, std::min(4, digits));
+    qint64 digits = 2;
+    if (!numberAt(rest, dot + 1, &digits))
+        return 4;
+    return static_cast<int>(std::max<qint64>(0, std::min<qint64>(4, digits)));
+}
+
+qint64 streamFileSize(FILE *file)
+{
+    struct stat info;
+    if (!file || fstat(fileno(file), &info) != 0)
+        return -1;
+    return static_cast<qint64>(info.st_size);
 }
 
 struct MetaTemplate
@@ -187,35 +200,57 @@ HUX::Status PGenCollection::readVariableDefinitions()
         return HUX::NoErr;
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
-        return HUX::FileOpenErr;
-    QList<QByteArray> lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
+        return HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: cannot be opened").arg(path()));
+    QByteArray line;
+    if (!readHeaderLine(file, &line) || !line.startsWith("HUX"))
+        return HUX::fail(HUX::CollFormatUnsupported,
+                         QStringLiteral("%1: the first line does not begin with HUX").arg(path()));
+    QByteArray lines[4];
+    for (QByteArray &l : lines) {
+        if (!readHeaderLine(file, &l))
+            break;
     }
-    file.close();
-    if (lines.isEmpty() || !lines.first().startsWith("HUX"))
-        return HUX::CollFormatUnsupported;
+    qint64 stations = 0;
+    qint64 declared = 0;
+    if (!numberAt(lines[2], 12, &stations) || stations < 0)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: the station count on line 4 is not a number from 0 "
+                                        "to %2")
+                             .arg(path())
+                             .arg(INT_MAX));
+    // Every variable takes at least one value of a station.
+    if (!numberAt(lines[3], 12, &declared) || declared < 0 || declared >= MaxStoredValues)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: the number of variables on line 5 is not a number "
+                                        "from 0 to %2")
+                             .arg(path())
+                             .arg(MaxStoredValues - 1));
 
-    const int stations = lines.size() > 3 ? intAt(lines.at(3), 12) : 0;
-    const int declared = lines.size() > 4 ? intAt(lines.at(4), 12) : 0;
     QList<HUXVariable *> data;
-    for (int k = 6; k < lines.size() && data.size() < declared; ++k) {
-        const QByteArray &line = lines.at(k);
+    while (data.size() < declared && readHeaderLine(file, &line)) {
         if (line.trimmed().isEmpty())
             continue;
         const QString label = Platform::fromLocal8Bit(line.left(LabelColumns)).trimmed();
         data.append(new HUXVariable(label, digitsAt(line), HUXVariable::BASIC, HUXVariable::FLOAT,
                                     4, HUXQualityFlagSet::HUX));
     }
+    file.close();
+    // Fewer variables would lay out every station record wrongly.
+    if (data.size() != declared) {
+        const int listed = data.size();
+        deleteVariables(data);
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: the header declares %2 variables but lists %3")
+                             .arg(path())
+                             .arg(declared)
+                             .arg(listed));
+    }
 
     for (HUXVariable *v : newMetaVariables())
         appendMetaVariable(v);
     for (HUXVariable *v : data)
         appendVariable(v);
-    m_stationCount = std::max(0, stations);
+    m_stationCount = static_cast<int>(stations);
     m_primaryVarIndex = 0;
     m_sampleScheme = HUXQualityFlagSet(HUXQualityFlagSet::HUX);
     m_stationScheme = HUXQualityFlagSet(HUXQualityFlagSet::HUX);
@@ -279,7 +314,38 @@ HUX::Status PGenCollection::writeStationCount(int count)
         return HUX::CollWriteErr;
     if (count >= 0)
         m_stationCount = count;
-    return writeDescriptor(QString());
+    // The count must never reach the file before what it counts.
+    if (m_accessMode == ReadWrite && flushFiles() != HUX::NoErr)
+        return HUX::CollWriteErr;
+    const HUX::Status status = writeDescriptor(QString());
+    if (status == HUX::NoErr)
+        m_uncounted = 0;
+    return status;
+}
+
+bool PGenCollection::setWriteThrough(bool on)
+{
+    const bool changed = on != m_writeThrough;
+    m_writeThrough = on;
+    if (on && m_uncounted > 0 && m_header && m_data && m_accessMode == ReadWrite)
+        writeStationCount(-1);
+    return changed;
+}
+
+HUX::Status PGenCollection::flushFiles()
+{
+    bool ok = true;
+    if (m_header) {
+        QMutexLocker locker(metadataMutex());
+        ok = std::fflush(m_header) == 0;
+    }
+    if (m_data) {
+        QMutexLocker locker(dataMutex());
+        ok = std::fflush(m_data) == 0 && ok;
+    }
+    return ok ? HUX::NoErr : HUX::fail(HUX::CollWriteErr,
+                                       QStringLiteral("%1: the station files cannot be written")
+                                           .arg(m_stem));
 }
 
 // --- Opening ---------------------------------------------------------------------
@@ -287,10 +353,10 @@ HUX::Status PGenCollection::writeStationCount(int count)
 int PGenCollection::openFiles(int mode, const QByteArray &)
 {
     if (readVariableDefinitions() != HUX::NoErr)
-        return 0;
+        return NoAccess;
     if (!openBinaryFiles(mode)) {
-        m_accessMode = 0;
-        return 0;
+        m_accessMode = NoAccess;
+        return NoAccess;
     }
     m_stateWord |= StateFilesOpen;
     return mode;
@@ -299,21 +365,27 @@ int PGenCollection::openFiles(int mode, const QByteArray &)
 bool PGenCollection::openBinaryFiles(int mode)
 {
     closeBinaryFiles();
-    const bool write = mode == 3;
-    auto openOne = [&](const QString &path) -> FILE * {
+    const bool write = mode == ReadWrite;
+    auto openOne = [&](const QString &path, std::unique_ptr<char[]> *buffer,
+                       size_t bytes) -> FILE * {
         const QByteArray name = QFile::encodeName(path);
-        if (!write)
-            return std::fopen(name.constData(), "rb");
-        FILE *file = std::fopen(name.constData(), "rb+");
+        FILE *file = std::fopen(name.constData(), write ? "rb+" : "rb");
         // Only the files of an empty collection may be made here; existing
         // ones are opened for update, never truncated.
-        if (!file && m_stationCount == 0 && !QFileInfo::exists(path))
+        if (!file && write && m_stationCount == 0 && !QFileInfo::exists(path))
             file = std::fopen(name.constData(), "wb+");
+        if (file) {
+            buffer->reset(new char[bytes]);
+            std::setvbuf(file, buffer->get(), _IOFBF, bytes);
+        }
         return file;
     };
-    m_data = openOne(dataFilePath());
-    m_header = openOne(headerFilePath());
+    m_data = openOne(dataFilePath(), &m_dataStreamBuffer, DataStreamBytes);
+    m_header = openOne(headerFilePath(), &m_headerStreamBuffer, HeaderStreamBytes);
     bool ok = m_data && m_header;
+    if (!ok)
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: cannot be opened")
+                                        .arg(m_data ? headerFilePath() : dataFilePath()));
     if (ok && m_stationCount > 0) {
         char magic[MagicLength];
         ok = std::fread(magic, 1, MagicLength, m_header) == static_cast<size_t>(MagicLength);
@@ -323,18 +395,51 @@ bool PGenCollection::openBinaryFiles(int mode)
             m_swapped = true;
         else
             ok = false;
+        if (!ok)
+            HUX::fail(HUX::CollFormatUnsupported,
+                      QStringLiteral("%1: does not begin with HUX4.0 or HUXsol")
+                          .arg(headerFilePath()));
+        ok = ok && checkOpenedFiles();
     } else if (ok) {
         ok = fseeko(m_header, 0, SEEK_SET) == 0
              && std::fwrite(NativeMagic, 1, MagicLength, m_header)
                     == static_cast<size_t>(MagicLength)
              && std::fflush(m_header) == 0;
         m_swapped = false;
+        m_dataSize = streamFileSize(m_data);
+        m_appendOffset = 0;
     }
     if (!ok) {
         closeBinaryFiles();
         return false;
     }
-    m_nextRecord = 0;
+    m_uncounted = 0;
+    return true;
+}
+
+bool PGenCollection::checkOpenedFiles()
+{
+    m_headerPlace = StreamPlace();
+    m_dataPlace = StreamPlace();
+    const qint64 headerSize = streamFileSize(m_header);
+    m_dataSize = streamFileSize(m_data);
+    const qint64 records = headerSize >= MagicLength && m_recordLength > 0
+                               ? (headerSize - MagicLength) / m_recordLength
+                               : 0;
+    if (records < m_stationCount) {
+        HUX::fail(HUX::CollReadErr,
+                  QStringLiteral("%1: the .hob holds %2 station records, the .var counts %3")
+                      .arg(headerFilePath())
+                      .arg(records)
+                      .arg(m_stationCount));
+        return false;
+    }
+    // A damaged last record leaves the collection readable; only appending
+    // is refused then.
+    m_appendOffset = -1;
+    RecordInfo last;
+    if (m_accessMode == ReadWrite && readRecordInfo(m_stationCount - 1, &last) == HUX::NoErr)
+        m_appendOffset = last.end();
     return true;
 }
 
@@ -346,7 +451,22 @@ void PGenCollection::closeBinaryFiles()
         std::fclose(m_data);
     m_header = nullptr;
     m_data = nullptr;
-    m_nextRecord = -1;
+    m_headerStreamBuffer.reset();
+    m_dataStreamBuffer.reset();
+    m_headerPlace = StreamPlace();
+    m_dataPlace = StreamPlace();
+}
+
+bool PGenCollection::placeStream(FILE *file, StreamPlace *place, qint64 at, bool write)
+{
+    if (place->position == at && place->writing == write)
+        return true;
+    place->position = -1;
+    if (fseeko(file, static_cast<off_t>(at), SEEK_SET) != 0)
+        return false;
+    place->position = at;
+    place->writing = write;
+    return true;
 }
 
 // --- Station records -----------------------------------------------------------
@@ -364,7 +484,7 @@ void PGenCollection::initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer
     if (metaVariableCount() != 12 || metaBytes != FixedMetaBytes)
         return;
     if (countOffset)
-        *countOffset = CountsOffset;
+        *countOffset = GenRecord::Counts;
     if (varFlagOffset)
         *varFlagOffset = -1;
     layoutStationRecord(metaValues, metaFlags, m_recordLength, 0);
@@ -374,35 +494,109 @@ int PGenCollection::varSampleCount(int var, const quint32 *counts) const
 {
     if (!counts || var < 0 || var >= variableCount())
         return -1;
-    return get16(reinterpret_cast<const char *>(counts) + 2 * var);
+    return RecordView(counts, 2 * static_cast<int64_t>(variableCount()), hostByteOrder())
+        .u16(2 * var);
 }
 
 void PGenCollection::setVarSampleCount(int var, quint32 n, quint32 *counts)
 {
     if (!counts || var < 0 || var >= variableCount())
         return;
-    put16(reinterpret_cast<char *>(counts) + 2 * var, static_cast<quint16>(std::min(n, 65535u)));
+    RecordWriter(counts, 2 * static_cast<int64_t>(variableCount()), hostByteOrder())
+        .setU16(2 * var, static_cast<quint16>(std::min(n, 65535u)));
 }
 
 void PGenCollection::convertRecord(char *record) const
 {
-    swapBytes32(record + LongitudeOffset, 4);
+    swapBytes32(record + GenRecord::Longitude, 4);
     // The six 16-bit date fields were written as three 32-bit words.
-    swapBytes16(record + DateFieldsOffset, 6);
+    swapBytes16(record + GenRecord::DateFields, 6);
     for (int k = 0; k < 3; ++k) {
-        char *a = record + DateFieldsOffset + 4 * k;
+        char *a = record + GenRecord::DateFields + 4 * k;
         char t[2];
         std::memcpy(t, a, 2);
         std::memcpy(a, a + 2, 2);
         std::memcpy(a + 2, t, 2);
     }
-    swapBytes32(record + BlockOffsetOffset, 2);
-    swapBytes16(record + CountsOffset, variableCount());
+    swapBytes32(record + GenRecord::BlockOffset, 2);
+    swapBytes16(record + GenRecord::Counts, variableCount());
+}
+
+qint64 PGenCollection::dataSizeFor(qint64 end)
+{
+    if (end > m_dataSize)
+        m_dataSize = std::max(m_dataSize, streamFileSize(m_data));
+    return m_dataSize;
+}
+
+HUX::Status PGenCollection::checkRecord(int index, int samples, int32_t valueCount,
+                                        qint64 offset, const char *counts)
+{
+    const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
+    if (samples >= MaxSamples)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: sample count %2 at offset %3 of the .hob is "
+                                        "not below %4")
+                             .arg(index)
+                             .arg(samples)
+                             .arg(at + GenRecord::Counts)
+                             .arg(MaxSamples));
+    if (valueCount < 0 || valueCount >= MaxStoredValues)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: value count %2 at offset %3 of the .hob is "
+                                        "outside 0 to %4")
+                             .arg(index)
+                             .arg(valueCount)
+                             .arg(at + GenRecord::ValueCount)
+                             .arg(MaxStoredValues - 1));
+    const int nData = variableCount();
+    const RecordView view(counts, 2 * static_cast<int64_t>(nData), hostByteOrder());
+    int withValues = 0;
+    for (int v = 1; v < nData; ++v) {
+        const int n = view.u16(2 * v);
+        if (n > samples)
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("station %1: variable %2 has %3 samples at offset %4 "
+                                            "of the .hob, more than the station's %5")
+                                 .arg(index)
+                                 .arg(v)
+                                 .arg(n)
+                                 .arg(at + GenRecord::Counts + 2 * v)
+                                 .arg(samples));
+        if (n > 0)
+            ++withValues;
+    }
+    // The first variable's values are in the block or not; only the value
+    // count tells.
+    const qint64 a = valueCount;
+    if (a != static_cast<qint64>(samples) * withValues
+        && !(samples > 0 && a == static_cast<qint64>(samples) * (withValues + 1)))
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: value count %2 at offset %3 of the .hob does "
+                                        "not match %4 samples of %5 variables with values")
+                             .arg(index)
+                             .arg(valueCount)
+                             .arg(at + GenRecord::ValueCount)
+                             .arg(samples)
+                             .arg(withValues));
+    const qint64 end = offset + 5 * a;
+    const qint64 size = dataSizeFor(end);
+    if (end > size)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: block at %2 of %3 bytes ends at %4, beyond "
+                                        "the .dob's %5 bytes")
+                             .arg(index)
+                             .arg(offset)
+                             .arg(5 * a)
+                             .arg(end)
+                             .arg(size));
+    return HUX::NoErr;
 }
 
 HUX::Status PGenCollection::readStationRecord(int index, HUXStation *station)
 {
-    if (!station || !m_header || index < 0 || m_recordLength < FixedRecordBytes)
+    if (!station || !m_header || index < 0 || index >= m_stationCount
+        || m_recordLength < FixedRecordBytes)
         return HUX::CollReadErr;
     RRecordBuffer *values = nullptr;
     RRecordBuffer *flags = nullptr;
@@ -410,31 +604,36 @@ HUX::Status PGenCollection::readStationRecord(int index, HUXStation *station)
     if (!values || !values->block() || values->capacity() < m_recordLength)
         return HUX::CollReadErr;
     char *record = values->block();
+    const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     {
         QMutexLocker locker(metadataMutex());
-        if (m_nextRecord != index) {
-            m_nextRecord = -1;
-            const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
-            if (fseeko(m_header, static_cast<off_t>(at), SEEK_SET) != 0)
-                return HUX::CollReadErr;
-        }
+        if (!placeStream(m_header, &m_headerPlace, at, false))
+            return HUX::fail(HUX::CollReadErr, QStringLiteral("station %1: the .hob cannot be "
+                                                              "read at offset %2")
+                                                   .arg(index)
+                                                   .arg(at));
         if (std::fread(record, 1, static_cast<size_t>(m_recordLength), m_header)
             != static_cast<size_t>(m_recordLength)) {
-            m_nextRecord = -1;
-            return HUX::CollReadErr;
+            m_headerPlace.position = -1;
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("station %1: the .hob ends inside the record at "
+                                            "offset %2")
+                                 .arg(index)
+                                 .arg(at));
         }
-        m_nextRecord = index + 1;
+        m_headerPlace.position = at + m_recordLength;
     }
     if (m_swapped)
         convertRecord(record);
 
-    const int nData = variableCount();
-    const int32_t valueCount = get32(record + ValueCountOffset);
-    const int samples = nData > 0 ? get16(record + CountsOffset) : 0;
-    const qint64 offset = getU32(record + BlockOffsetOffset);
-    // The value count sizes the station's buffers.
-    if (valueCount < 0 || static_cast<qint64>(valueCount) > static_cast<qint64>(samples) * nData)
-        return HUX::CollReadErr;
+    const RecordView r(record, m_recordLength, hostByteOrder());
+    const int32_t valueCount = r.i32(GenRecord::ValueCount);
+    const int samples = variableCount() > 0 ? r.u16(GenRecord::Counts) : 0;
+    const qint64 offset = r.u32(GenRecord::BlockOffset);
+    const HUX::Status checked =
+        checkRecord(index, samples, valueCount, offset, record + GenRecord::Counts);
+    if (checked != HUX::NoErr)
+        return checked;
     const int valueBytes = 4 * valueCount;
     const int none = 0;
     setStationRecordInfo(station, &valueCount, &valueBytes, &none, &none, &offset, &samples);
@@ -449,21 +648,41 @@ HUX::Status PGenCollection::readRecordInfo(int index, RecordInfo *info)
     if (!m_header || index < 0 || index >= m_stationCount)
         return HUX::CollReadErr;
     char bytes[8];
+    const qint64 at =
+        MagicLength + static_cast<qint64>(m_recordLength) * index + GenRecord::BlockOffset;
     {
         QMutexLocker locker(metadataMutex());
-        m_nextRecord = -1;
-        const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index
-                          + BlockOffsetOffset;
-        if (fseeko(m_header, static_cast<off_t>(at), SEEK_SET) != 0
-            || std::fread(bytes, 1, sizeof bytes, m_header) != sizeof bytes)
-            return HUX::CollReadErr;
+        if (!placeStream(m_header, &m_headerPlace, at, false)
+            || std::fread(bytes, 1, sizeof bytes, m_header) != sizeof bytes) {
+            m_headerPlace.position = -1;
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("station %1: the .hob ends inside the record at "
+                                            "offset %2")
+                                 .arg(index)
+                                 .arg(at));
+        }
+        m_headerPlace.position = at + static_cast<qint64>(sizeof bytes);
     }
-    if (m_swapped)
-        swapBytes32(bytes, 2);
-    info->offset = getU32(bytes);
-    info->valueCount = get32(bytes + 4);
-    if (info->valueCount < 0)
-        return HUX::CollReadErr;
+    const RecordView r(bytes, sizeof bytes, m_swapped ? ByteOrder::Big : ByteOrder::Little);
+    info->offset = r.u32(0);
+    info->valueCount = r.i32(4);
+    if (info->valueCount < 0 || info->valueCount >= MaxStoredValues)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: value count %2 at offset %3 of the .hob is "
+                                        "outside 0 to %4")
+                             .arg(index)
+                             .arg(info->valueCount)
+                             .arg(at + 4)
+                             .arg(MaxStoredValues - 1));
+    const qint64 size = dataSizeFor(info->end());
+    if (info->end() > size)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: block at %2 ends at %3, beyond the .dob's "
+                                        "%4 bytes")
+                             .arg(index)
+                             .arg(info->offset)
+                             .arg(info->end())
+                             .arg(size));
     return HUX::NoErr;
 }
 
@@ -481,6 +700,14 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
     if (!values || !flags || !counts)
         return HUX::CollReadErr;
+    const int index = station->stationIndex();
+    if (n < 0 || n >= MaxSamples || valueCount < 0 || valueCount >= MaxStoredValues)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: %2 samples and %3 values are beyond the "
+                                        "format's limits")
+                             .arg(index)
+                             .arg(n)
+                             .arg(valueCount));
 
     // The first count is the station's sample count: whether the first
     // variable's values are in the block only the value count tells.
@@ -493,27 +720,49 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     if (n > 0 && nData > 0 && static_cast<qint64>(n) * (stored.size() + 1) == valueCount)
         stored.prepend(0);
     else if (static_cast<qint64>(n) * stored.size() != valueCount)
-        return HUX::CollReadErr;
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: value count %2 does not match %3 samples of "
+                                        "%4 variables with values")
+                             .arg(index)
+                             .arg(valueCount)
+                             .arg(n)
+                             .arg(stored.size()));
+    const qint64 blockBytes = 5 * static_cast<qint64>(valueCount);
+    if (offset < 0 || offset + blockBytes > dataSizeFor(offset + blockBytes))
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: block at %2 of %3 bytes ends beyond the .dob's "
+                                        "%4 bytes")
+                             .arg(index)
+                             .arg(offset)
+                             .arg(blockBytes)
+                             .arg(m_dataSize));
 
     char *valueBlock = values->allocateSingle(4 * valueCount);
     char *flagBlock = flags->allocateSingle(valueCount + n);
     if ((valueCount > 0 && !valueBlock) || (valueCount + n > 0 && !flagBlock))
         return HUX::OutOfMemory;
-    {
+    if (valueCount > 0) {
         QMutexLocker locker(dataMutex());
-        if (fseeko(m_data, static_cast<off_t>(offset), SEEK_SET) != 0)
-            return HUX::CollReadErr;
-        if (valueCount > 0
-            && (std::fread(valueBlock, 4, static_cast<size_t>(valueCount), m_data)
-                    != static_cast<size_t>(valueCount)
-                || std::fread(flagBlock, 1, static_cast<size_t>(valueCount), m_data)
-                       != static_cast<size_t>(valueCount)))
-            return HUX::CollReadErr;
+        if (m_blockBuffer.size() < blockBytes)
+            m_blockBuffer.resize(static_cast<int>(blockBytes));
+        if (!placeStream(m_data, &m_dataPlace, offset, false)
+            || std::fread(m_blockBuffer.data(), 1, static_cast<size_t>(blockBytes), m_data)
+                   != static_cast<size_t>(blockBytes)) {
+            m_dataPlace.position = -1;
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("station %1: the .dob cannot be read from %2 to %3")
+                                 .arg(index)
+                                 .arg(offset)
+                                 .arg(offset + blockBytes));
+        }
+        m_dataPlace.position = offset + blockBytes;
+        std::memcpy(valueBlock, m_blockBuffer.constData(), 4 * static_cast<size_t>(valueCount));
+        const char *digits = m_blockBuffer.constData() + 4 * static_cast<qint64>(valueCount);
+        for (int k = 0; k < valueCount; ++k)
+            flagBlock[k] = static_cast<char>(digits[k] + '0');
     }
     if (m_swapped)
         swapBytes32(valueBlock, valueCount);
-    for (int k = 0; k < valueCount; ++k)
-        flagBlock[k] = static_cast<char>(flagBlock[k] + '0');
     if (n > 0)
         std::memset(flagBlock + valueCount, '1', static_cast<size_t>(n));
 
@@ -631,28 +880,31 @@ void PGenCollection::normalizeHeader(HUXStation *station)
 HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &vars,
                                        qint64 offset)
 {
-    if (!m_data || offset < 0 || fseeko(m_data, static_cast<off_t>(offset), SEEK_SET) != 0)
+    if (!m_data || offset < 0)
         return HUX::CollWriteErr;
     const int n = stationSampleCount(station);
     RRecordBuffer *values = nullptr;
     RRecordBuffer *flags = nullptr;
     stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
+    const qint64 valueCount = static_cast<qint64>(n) * vars.size();
+    if (n < 0 || valueCount >= MaxStoredValues)
+        return HUX::CollWriteErr;
 
-    QByteArray missing;
+    // The whole block is built here and goes out in one write.
+    QByteArray &block = m_writeBuffer;
+    block.resize(static_cast<int>(5 * valueCount));
+    char *out = block.data();
     for (int v : vars) {
         const char *record = values ? values->find(v) : nullptr;
-        if (!record || values->recordLength(v) < 4 * n) {
-            if (missing.size() != 4 * n) {
-                missing.resize(4 * n);
-                fillMissingValues(missing.data(), HUXVariable::FLOAT, 4, n);
-            }
-            record = missing.constData();
-        }
-        if (writeItems(m_data, record, n, 4, m_swapped) != HUX::NoErr)
-            return HUX::CollWriteErr;
+        if (record && values->recordLength(v) >= 4 * n)
+            std::memcpy(out, record, 4 * static_cast<size_t>(n));
+        else
+            fillMissingValues(out, HUXVariable::FLOAT, 4, n);
+        out += 4 * n;
     }
+    if (m_swapped)
+        swapBytes32(block.data(), valueCount);
 
-    QByteArray digits(n, '\0');
     for (int v : vars) {
         const HUXVariable *var = variable(v);
         const char fallback = var ? var->defaultQualityFlag() : '1';
@@ -663,20 +915,30 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
         const bool haveValues = record && values->recordLength(v) >= 4 * n;
         for (int k = 0; k < n; ++k) {
             if (haveFlags) {
-                digits[k] = flagDigit(flagRecord[k], fallback);
+                out[k] = flagDigit(flagRecord[k], fallback);
             } else {
                 const bool present =
                     haveValues
                     && !HUX::isMissing(storedValueToDouble(record + 4 * k, HUXVariable::FLOAT));
-                digits[k] = flagDigit(present ? fallback : missingFlag, fallback);
+                out[k] = flagDigit(present ? fallback : missingFlag, fallback);
             }
         }
-        if (n > 0
-            && std::fwrite(digits.constData(), 1, static_cast<size_t>(n), m_data)
-                   != static_cast<size_t>(n))
-            return HUX::CollWriteErr;
+        out += n;
     }
-    return std::fflush(m_data) == 0 ? HUX::NoErr : HUX::CollWriteErr;
+
+    QMutexLocker locker(dataMutex());
+    if (!placeStream(m_data, &m_dataPlace, offset, true)
+        || std::fwrite(block.constData(), 1, static_cast<size_t>(block.size()), m_data)
+               != static_cast<size_t>(block.size())) {
+        m_dataPlace.position = -1;
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block cannot be written at %2")
+                                                .arg(dataFilePath())
+                                                .arg(offset));
+    }
+    m_dataPlace.position = offset + block.size();
+    m_dataSize = std::max(m_dataSize, m_dataPlace.position);
+    m_uncounted += block.size();
+    return HUX::NoErr;
 }
 
 HUX::Status PGenCollection::writeStationData(int index, HUXStation *station, qint64 dataOffset)
@@ -685,7 +947,7 @@ HUX::Status PGenCollection::writeStationData(int index, HUXStation *station, qin
         return HUX::CollWriteErr;
     const QVector<int> vars = storedVariables(station);
     const qint64 count = static_cast<qint64>(stationSampleCount(station)) * vars.size();
-    if (count > std::numeric_limits<int32_t>::max() / 5)
+    if (count >= MaxStoredValues)
         return HUX::CollWriteErr;
     const int valueCount = static_cast<int>(count);
     const int valueBytes = 4 * valueCount;
@@ -699,6 +961,19 @@ HUX::Status PGenCollection::writeStationData(int index, HUXStation *station, qin
 
 HUX::Status PGenCollection::writeStationRecord(int index, HUXStation *station, qint64 dataOffset)
 {
+    // A counted station's block reaches its file before the record that
+    // points to it, and the record goes out whole.
+    const bool counted = index >= 0 && index < m_stationCount;
+    if (counted && flushFiles() != HUX::NoErr)
+        return HUX::CollWriteErr;
+    const HUX::Status status = putRecord(index, station, dataOffset);
+    if (status != HUX::NoErr)
+        return status;
+    return counted || m_writeThrough ? flushFiles() : HUX::NoErr;
+}
+
+HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dataOffset)
+{
     if (!station || !m_header || index < 0)
         return HUX::CollWriteErr;
     RRecordBuffer *values = nullptr;
@@ -709,18 +984,22 @@ HUX::Status PGenCollection::writeStationRecord(int index, HUXStation *station, q
     // The record keeps 32 bits of the block offset; a block beyond them
     // could not be found again.
     if (dataOffset < 0 || dataOffset > MaxBlockOffset)
-        return HUX::CollWriteErr;
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("station %1: block offset %2 does not fit 32 bits")
+                             .arg(index)
+                             .arg(dataOffset));
     const int n = stationSampleCount(station);
-    if (n > 65535)
+    if (n < 0 || n >= MaxSamples)
         return HUX::CollWriteErr;
     int valueCount = 0;
     stationRecordInfo(station, &valueCount, nullptr, nullptr, nullptr, nullptr);
 
     char *record = values->block();
+    RecordWriter w(record, m_recordLength, hostByteOrder());
     if (variableCount() > 0)
-        put16(record + CountsOffset, static_cast<quint16>(n));
-    put32(record + ValueCountOffset, static_cast<uint32_t>(valueCount));
-    put32(record + BlockOffsetOffset, static_cast<uint32_t>(dataOffset));
+        w.setU16(GenRecord::Counts, static_cast<quint16>(n));
+    w.setI32(GenRecord::ValueCount, valueCount);
+    w.setU32(GenRecord::BlockOffset, static_cast<uint32_t>(dataOffset));
     setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
 
     QByteArray copy;
@@ -730,99 +1009,146 @@ HUX::Status PGenCollection::writeStationRecord(int index, HUXStation *station, q
         convertRecord(copy.data());
         out = copy.constData();
     }
-    m_nextRecord = -1;
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
-    if (fseeko(m_header, static_cast<off_t>(at), SEEK_SET) != 0
+    QMutexLocker locker(metadataMutex());
+    if (!placeStream(m_header, &m_headerPlace, at, true)
         || std::fwrite(out, 1, static_cast<size_t>(m_recordLength), m_header)
-               != static_cast<size_t>(m_recordLength)
-        || std::fflush(m_header) != 0)
-        return HUX::CollWriteErr;
-    m_nextRecord = index + 1;
+               != static_cast<size_t>(m_recordLength)) {
+        m_headerPlace.position = -1;
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("station %1: the .hob cannot be written at %2")
+                             .arg(index)
+                             .arg(at));
+    }
+    m_headerPlace.position = at + m_recordLength;
+    m_uncounted += m_recordLength;
+    return HUX::NoErr;
+}
+
+HUX::Status PGenCollection::moveToEnd(int index, int count)
+{
+    char *buffer = scratchBuffer()->allocateSingle(100 * m_recordLength);
+    if (!buffer)
+        return HUX::OutOfMemory;
+    // The records after the station and its new one after the last.
+    const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * (index + 1);
+    const qint64 length = static_cast<qint64>(m_recordLength) * (count - index);
+    QMutexLocker locker(metadataMutex());
+    m_headerPlace.position = -1;
+    const bool moved = shiftFileBlock(m_header, from, length, m_recordLength, buffer,
+                                      100 * static_cast<qint64>(m_recordLength));
+    if (!moved)
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: the records after station %2 cannot be moved")
+                             .arg(headerFilePath())
+                             .arg(index));
     return HUX::NoErr;
 }
 
 HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
 {
-    if (!index || !station || !m_header || !m_data || m_accessMode != 3)
+    if (!index || !station || !m_header || !m_data || m_accessMode != ReadWrite)
         return HUX::CollWriteErr;
     const int n = stationSampleCount(station);
-    if (n < 1 || n > 65535)
-        return HUX::InvalidStationData;
+    if (n < 1 || n >= MaxSamples)
+        return HUX::fail(HUX::InvalidStationData,
+                         QStringLiteral("a station of %1 samples cannot be stored; the format "
+                                        "holds 1 to %2")
+                             .arg(n)
+                             .arg(MaxSamples - 1));
     normalizeHeader(station);
 
     const QVector<int> vars = storedVariables(station);
     const qint64 newCount = static_cast<qint64>(n) * vars.size();
-    if (newCount > std::numeric_limits<int32_t>::max() / 5)
-        return HUX::CollWriteErr;
+    if (newCount >= MaxStoredValues)
+        return HUX::fail(HUX::InvalidStationData,
+                         QStringLiteral("a station of %1 values cannot be stored; the format "
+                                        "holds fewer than %2")
+                             .arg(newCount)
+                             .arg(MaxStoredValues));
 
     const int count = m_stationCount;
     const bool append = *index < 0 || *index >= count;
     bool grown = false;
     qint64 offset = 0;
-    RecordInfo info;
     HUX::Status status = HUX::NoErr;
-    if (append) {
-        if (count > 0) {
-            status = readRecordInfo(count - 1, &info);
-            offset = info.offset + 5 * static_cast<qint64>(info.valueCount);
-        }
-    } else {
+    if (!append) {
         RecordInfo old;
         status = readRecordInfo(*index, &old);
-        if (status == HUX::NoErr && newCount <= old.valueCount) {
-            if (*index > 0) {
-                status = readRecordInfo(*index - 1, &info);
-                offset = info.offset + 5 * static_cast<qint64>(info.valueCount);
-                // Blocks lie in station order; should they not, the
-                // station's own place is the one that surely is free.
-                if (offset > old.offset)
-                    offset = old.offset;
-            }
-        } else if (status == HUX::NoErr) {
-            grown = true;
-            status = readRecordInfo(count - 1, &info);
-            offset = info.offset + 5 * static_cast<qint64>(info.valueCount);
+        if (status != HUX::NoErr)
+            return status;
+        grown = newCount > old.valueCount;
+        if (!grown && *index > 0) {
+            RecordInfo previous;
+            status = readRecordInfo(*index - 1, &previous);
+            if (status != HUX::NoErr)
+                return status;
+            // Blocks lie in station order; should they not, the station's
+            // own place is the one that surely is free.
+            offset = std::min(previous.end(), old.offset);
         }
     }
-    if (status != HUX::NoErr)
-        return status;
+    if (append || grown) {
+        offset = m_appendOffset;
+        if (offset < 0)
+            return HUX::fail(HUX::CollWriteErr,
+                             QStringLiteral("%1: the last station's block cannot be found; no "
+                                            "block is appended")
+                                 .arg(headerFilePath()));
+    }
     if (offset > MaxBlockOffset)
-        return HUX::CollWriteErr;
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: a block at %2 is beyond the 32-bit offsets")
+                             .arg(dataFilePath())
+                             .arg(offset));
 
     const int valueCount = static_cast<int>(newCount);
     const int valueBytes = 4 * valueCount;
     const int none = 0;
     setStationRecordInfo(station, &valueCount, &valueBytes, &none, &none, nullptr, nullptr);
-    // The block goes first: until the records move, a failed write leaves
+    // The block goes first: until the records change, a failed write leaves
     // the collection as it was.
     status = writeBlock(station, vars, offset);
     if (status != HUX::NoErr)
         return status;
+    const qint64 end = offset + 5 * newCount;
 
-    int target = *index;
     if (append) {
-        target = count;
-    } else if (grown) {
-        if (*index < count - 1) {
-            char *buffer = scratchBuffer()->allocateSingle(100 * m_recordLength);
-            const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * (*index + 1);
-            const qint64 length = static_cast<qint64>(m_recordLength) * (count - 1 - *index);
-            m_nextRecord = -1;
-            if (!buffer
-                || !shiftFileBlock(m_header, from, length, m_recordLength, buffer,
-                                   100 * static_cast<qint64>(m_recordLength)))
-                return HUX::CollWriteErr;
-        }
-        target = count - 1;
+        status = putRecord(count, station, offset);
+        if (status != HUX::NoErr)
+            return status;
+        m_stationCount = count + 1;
+        m_appendOffset = end;
+        *index = count;
+        if (m_writeThrough || m_uncounted >= CountInterval)
+            return writeStationCount(-1);
+        return HUX::NoErr;
     }
-    status = writeStationRecord(target, station, offset);
-    m_nextRecord = -1;
+    if (!grown || *index == count - 1) {
+        status = writeStationRecord(*index, station, offset);
+        if (status == HUX::NoErr && (grown || *index == count - 1))
+            m_appendOffset = end;
+        return status;
+    }
+
+    // The grown station goes to the free place after the last record and is
+    // counted there before the records move over its old place, so that it
+    // lies in the counted records at every moment.
+    status = putRecord(count, station, offset);
+    if (status == HUX::NoErr)
+        status = writeStationCount(count + 1);
+    if (status != HUX::NoErr) {
+        m_stationCount = count;
+        return status;
+    }
+    m_appendOffset = end;
+    status = moveToEnd(*index, count);
     if (status != HUX::NoErr)
         return status;
-    if (append)
-        m_stationCount = count + 1;
-    *index = target;
-    return HUX::NoErr;
+    status = writeStationCount(count);
+    if (status == HUX::NoErr)
+        *index = count - 1;
+    return status;
 }
 
 CollectionFormat PGenCollection::formatEntry()

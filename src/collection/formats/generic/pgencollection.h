@@ -4,11 +4,13 @@
 #include "collectionformats.h"
 #include "pcollection.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QVector>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 // The generic collection format: a family of files with one base path, a
 // text header ".var" with the data variables and the station count, a
@@ -18,6 +20,12 @@
 // flags are one digit per value. A ".hob" that starts with "HUX4.0" holds
 // numbers in the machine's order, one that starts with "HUXsol" big-endian
 // numbers; new files are always "HUX4.0".
+//
+// The station count in ".var" is written only after the blocks and records
+// it counts have reached their files, so a program that stops at any moment
+// leaves every counted station whole. With write-through on (the default)
+// that happens after every store; with it off (imports) at
+// logImportedFiles, at close and after every CountInterval bytes written.
 class PGenCollection : public PCollection
 {
 public:
@@ -28,6 +36,8 @@ public:
     static constexpr int MaxSamples = 20000;
     static constexpr int MaxStoredValues = 100000;
     static constexpr int LabelColumns = 60;
+    // Bytes stored without write-through before the station count follows.
+    static constexpr qint64 CountInterval = 2 * 1024 * 1024;
 
     PGenCollection(HUXCollection *frontEnd, const QString &path);
     ~PGenCollection() override;
@@ -53,6 +63,7 @@ public:
     int openFiles(int mode, const QByteArray &key) override;
     void setPaths(const QString &path) override;
     HUX::Status writeStationData(int index, HUXStation *station, qint64 dataOffset) override;
+    bool setWriteThrough(bool on) override;
 
     // --- The family of files (pgencollectionfiles.cpp) -------------------------
     void close() override;
@@ -84,12 +95,42 @@ private:
     {
         qint64 offset = 0;
         int32_t valueCount = 0;
+        qint64 end() const { return offset + 5 * static_cast<qint64>(valueCount); }
+    };
+    // Where a C stream stands, so that a stream already in place needs no
+    // seek; -1 unknown. The C library needs a seek between reading and
+    // writing, so the direction is kept too.
+    struct StreamPlace
+    {
+        qint64 position = -1;
+        bool writing = false;
     };
 
     bool openBinaryFiles(int mode);
+    // Checks the station count against ".hob" and finds the end of the last
+    // block; false with a recorded detail when the files cannot hold the
+    // count.
+    bool checkOpenedFiles();
     void closeBinaryFiles();
-    // Reads the block offset and value count of a stored station.
+    bool placeStream(FILE *file, StreamPlace *place, qint64 at, bool write);
+    // Reads the block offset and value count of a stored station and checks
+    // them against the limits and ".dob".
     HUX::Status readRecordInfo(int index, RecordInfo *info);
+    // The checks of a record's counts and block; a recorded detail on
+    // failure.
+    HUX::Status checkRecord(int index, int samples, int32_t valueCount, qint64 offset,
+                            const char *counts);
+    // The size of ".dob", asked again of the file when end lies beyond the
+    // known one (another program may have appended).
+    qint64 dataSizeFor(qint64 end);
+    // Flushes both files, then writes the station count.
+    HUX::Status commitStationCount();
+    // The record as it goes to ".hob" at the station's place.
+    HUX::Status putRecord(int index, HUXStation *station, qint64 dataOffset);
+    HUX::Status flushFiles();
+    // Moves the records after index one place down over it; the station at
+    // index was first written to the free place after the last record.
+    HUX::Status moveToEnd(int index, int count);
     // Converts a station record between the file's and the machine's byte
     // order (the conversion is its own inverse).
     void convertRecord(char *record) const;
@@ -102,9 +143,22 @@ private:
     FILE *m_header = nullptr;
     FILE *m_data = nullptr;
     bool m_swapped = false;
+    bool m_writeThrough = true;
     int m_recordLength = 0;
-    // The station record the header file is positioned at; -1 unknown.
-    int m_nextRecord = -1;
+    StreamPlace m_headerPlace;
+    StreamPlace m_dataPlace;
+    // ".dob" bytes as far as known; grows with every block written.
+    qint64 m_dataSize = 0;
+    // End of the last station's block, where the next one goes; -1 when the
+    // last record is damaged.
+    qint64 m_appendOffset = -1;
+    // Bytes stored since the station count was last written.
+    qint64 m_uncounted = 0;
+    // One block read and one written at a time; kept for the next.
+    QByteArray m_blockBuffer;
+    QByteArray m_writeBuffer;
+    std::unique_ptr<char[]> m_headerStreamBuffer;
+    std::unique_ptr<char[]> m_dataStreamBuffer;
 };
 
 #endif

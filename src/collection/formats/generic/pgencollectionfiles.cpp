@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
 
 #include <filesystem>
 #include <system_error>
@@ -60,9 +61,12 @@ void PGenCollection::close()
 {
     if (m_stateWord <= 1)
         return;
+    // Stations stored since the count was last written are counted now; a
+    // read-only collection is left as it was.
+    if (m_accessMode == ReadWrite && m_header && m_data && (m_stateWord & StateVariablesLoaded))
+        writeStationCount(-1);
     closeBinaryFiles();
     m_recordLength = 0;
-    m_nextRecord = -1;
     PCollection::close();
     m_stateWord = StateConstructed;
 }
@@ -98,16 +102,16 @@ int PGenCollection::availableAccess()
     const QByteArray name = QFile::encodeName(probe);
     FILE *file = std::fopen(name.constData(), "wb");
     if (!file)
-        return 1;
+        return ReadOnly;
     std::fclose(file);
     if (std::remove(name.constData()) != 0)
-        return 1;
+        return ReadOnly;
     for (const QString &path : {this->path(), headerFilePath(), dataFilePath()}) {
         const QFileInfo info(path);
         if (info.exists() && !info.isWritable())
-            return 1;
+            return ReadOnly;
     }
-    return 3;
+    return ReadWrite;
 }
 
 QDateTime PGenCollection::lastModified() const
@@ -163,26 +167,37 @@ int PGenCollection::deleteStations(const int *indices, int n)
         if (indices[k] < 0 || indices[k] >= count || (k > 0 && indices[k] <= indices[k - 1]))
             return 0;
     }
-    if (!m_header || m_accessMode != 3 || m_recordLength <= 0)
+    if (!m_header || m_accessMode != ReadWrite || m_recordLength <= 0)
         return 0;
     const qint64 bufferSize = 100 * static_cast<qint64>(m_recordLength);
     char *buffer = scratchBuffer()->allocateSingle(static_cast<int>(bufferSize));
     if (!buffer)
         return 0;
-    m_nextRecord = -1;
-    for (int k = 0; k < n; ++k) {
-        const int first = indices[k] + 1;
-        const int last = k + 1 < n ? indices[k + 1] - 1 : count - 1;
-        if (last < first)
-            continue;
-        const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * first;
-        const qint64 length = static_cast<qint64>(m_recordLength) * (last - first + 1);
-        if (!shiftFileBlock(m_header, from, length, static_cast<qint64>(m_recordLength) * (k + 1),
-                            buffer, bufferSize))
-            return 0;
+    {
+        QMutexLocker locker(metadataMutex());
+        m_headerPlace.position = -1;
+        for (int k = 0; k < n; ++k) {
+            const int first = indices[k] + 1;
+            const int last = k + 1 < n ? indices[k + 1] - 1 : count - 1;
+            if (last < first)
+                continue;
+            const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * first;
+            const qint64 length = static_cast<qint64>(m_recordLength) * (last - first + 1);
+            if (!shiftFileBlock(m_header, from, length,
+                                static_cast<qint64>(m_recordLength) * (k + 1), buffer,
+                                bufferSize))
+                return 0;
+        }
     }
-    std::fflush(m_header);
     writeStationCount(count - n);
+    // The next block goes after the last remaining station's.
+    RecordInfo last;
+    if (m_stationCount == 0)
+        m_appendOffset = 0;
+    else if (readRecordInfo(m_stationCount - 1, &last) == HUX::NoErr)
+        m_appendOffset = last.end();
+    else
+        m_appendOffset = -1;
     return n;
 }
 
@@ -256,10 +271,9 @@ HUX::Status PGenCollection::packToZip(const QString &zipPath, RProgress *progres
     if (!zip.openArchive(zipPath, QIODevice::WriteOnly))
         return HUX::CollCopyErr;
     const int depth = progress ? progress->begin(CopyingTask, 3, 1.0) : 0;
-    if (m_header)
-        std::fflush(m_header);
-    if (m_data)
-        std::fflush(m_data);
+    // The archive takes the stations stored so far, counted.
+    if (m_accessMode == ReadWrite && m_header && m_data)
+        writeStationCount(-1);
     const char *const suffixes[] = {".var", ".hob", ".dob", ".idv",
                                     ".log", ".cfl", ".info", ".settings"};
     for (const char *s : suffixes) {

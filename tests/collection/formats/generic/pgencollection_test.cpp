@@ -6,8 +6,10 @@
 
 #include "huxcollection.h"
 #include "huxstation.h"
+#include "huxerror.h"
 #include "huxvariable.h"
 #include "pgencollection.h"
+#include "recordview.h"
 #include "testsupport.h"
 
 #include <QDataStream>
@@ -17,8 +19,11 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -237,7 +242,7 @@ TEST_F(GenericFormat, ForeignHeaderIsRefused)
     ASSERT_TRUE(testsupport::writeBytes(path("x.var"), "XYZ4.0\nCollection: x\n"));
     HUXCollection c(path("x.var"), QString());
     EXPECT_EQ(c.readVariableDefinitions(), HUX::CollFormatUnsupported);
-    EXPECT_EQ(c.open(3, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollOpenErr);
     EXPECT_FALSE(QFileInfo::exists(path("x.hob")));
 }
 
@@ -297,9 +302,9 @@ TEST_F(GenericFormat, EmptyCollectionOpensOnlyForWriting)
     // The magic of an empty collection is written at opening, which a
     // read-only open cannot do.
     HUXCollection readOnly(path("g.var"), QString());
-    EXPECT_EQ(readOnly.open(1, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(readOnly.open(PCollection::ReadOnly, QString()), HUX::CollOpenErr);
     HUXCollection readWrite(path("g.var"), QString());
-    EXPECT_EQ(readWrite.open(3, QString()), HUX::NoErr);
+    EXPECT_EQ(readWrite.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), QByteArray("HUX4.0"));
 }
 
@@ -316,7 +321,7 @@ TEST_F(GenericFormat, OpeningAnEmptyCollectionKeepsExistingFiles)
     ASSERT_TRUE(testsupport::writeBytes(path("g.dob"), dob));
     {
         HUXCollection again(path("g.var"), QString());
-        ASSERT_EQ(again.open(3, QString()), HUX::NoErr);
+        ASSERT_EQ(again.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     }
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), hob);
     EXPECT_EQ(testsupport::readBytes(path("g.dob")), dob);
@@ -324,7 +329,7 @@ TEST_F(GenericFormat, OpeningAnEmptyCollectionKeepsExistingFiles)
     // Missing files of an empty collection are made.
     ASSERT_TRUE(QFile::remove(path("g.dob")));
     HUXCollection third(path("g.var"), QString());
-    ASSERT_EQ(third.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(third.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     EXPECT_TRUE(QFileInfo::exists(path("g.dob")));
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), hob);
 }
@@ -341,12 +346,12 @@ TEST_F(GenericFormat, CollectionWithStationsNeedsItsFilesAndMagic)
     QByteArray foreign = hob;
     foreign.replace(0, 6, "HUX9.9");
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), foreign));
-    EXPECT_FALSE(openGenericCollection(path("g.var"), 1));
-    EXPECT_FALSE(openGenericCollection(path("g.var"), 3));
+    EXPECT_FALSE(openGenericCollection(path("g.var"), PCollection::ReadOnly));
+    EXPECT_FALSE(openGenericCollection(path("g.var"), PCollection::ReadWrite));
 
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
     ASSERT_TRUE(QFile::rename(path("g.dob"), path("g.dob.away")));
-    EXPECT_FALSE(openGenericCollection(path("g.var"), 3));
+    EXPECT_FALSE(openGenericCollection(path("g.var"), PCollection::ReadWrite));
     EXPECT_FALSE(QFileInfo::exists(path("g.dob")));
     EXPECT_EQ(testsupport::readBytes(path("g.hob")), hob);
 }
@@ -411,7 +416,7 @@ TEST_F(GenericFormat, StationsReadBackAsStored)
     ASSERT_EQ(writeGenericStation(c.get(), b), HUX::NoErr);
     c.reset();
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     ASSERT_EQ(again->stationCount(), 2);
     HUX::Status status = HUX::EOD;
@@ -460,7 +465,7 @@ TEST_F(GenericFormat, FirstVariableWithoutValuesReadsBack)
     EXPECT_EQ(r.counts.at(0), 3);
     EXPECT_EQ(r.valueCount, 9);
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     const GenericStation back = readGenericStation(again.get(), 0);
     EXPECT_EQ(back.columns.at(0), (QVector<double>{M, M, M}));
@@ -497,7 +502,7 @@ TEST_F(GenericFormat, BlockWithoutTheFirstVariableReadsBack)
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
     ASSERT_TRUE(testsupport::writeBytes(path("g.dob"), dob));
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     HUX::Status status = HUX::EOD;
     const GenericStation back = readGenericStation(again.get(), 0, &status);
@@ -511,7 +516,7 @@ TEST_F(GenericFormat, BlockWithoutTheFirstVariableReadsBack)
     const qint32 wrong = 5;
     std::memcpy(hob.data() + base + 76, &wrong, 4);
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
-    auto third = openGenericCollection(path("g.var"), 1);
+    auto third = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(third);
     readGenericStation(third.get(), 0, &status);
     EXPECT_EQ(status, HUX::CollReadErr);
@@ -575,7 +580,7 @@ TEST_F(GenericFormat, MissingHeaderValuesStayMissing)
     ASSERT_EQ(writeGenericStation(c.get(), partly), HUX::NoErr);
     c.reset();
 
-    auto again = openGenericCollection(path("g.var"), 1);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(again);
     const GenericStation back = readGenericStation(again.get(), 0);
     for (double v : {back.lon, back.lat, back.depth, back.year, back.month, back.day, back.hour,
@@ -684,7 +689,7 @@ TEST_F(GenericFormat, BlocksBeyondTwoGigabytesReadBack)
     std::memcpy(hob.data() + 6 + 72, &far, 4);
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
 
-    auto again = openGenericCollection(path("g.var"), 3);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadWrite);
     ASSERT_TRUE(again);
     EXPECT_EQ(readGenericStation(again.get(), 0).columns.at(0), (QVector<double>{1.5, 2.5}));
     // An appended station goes after it.
@@ -709,7 +714,7 @@ TEST_F(GenericFormat, BlockBeyondTheOffsetRangeIsRefused)
     ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
     const QByteArray dob = testsupport::readBytes(path("g.dob"));
 
-    auto again = openGenericCollection(path("g.var"), 3);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadWrite);
     ASSERT_TRUE(again);
     EXPECT_EQ(writeGenericStation(again.get(), profile("A", "2", 1, 1, {{5}, {6}})),
               HUX::CollWriteErr);
@@ -739,8 +744,8 @@ TEST_F(GenericFormat, BigEndianTwinReadsTheSameValues)
     c.reset();
     makeBigEndianTwin(dir.filePath("native"), dir.filePath("twin"), 3, 3);
 
-    auto native = openGenericCollection(path("native.var"), 1);
-    auto twin = openGenericCollection(path("twin.var"), 1);
+    auto native = openGenericCollection(path("native.var"), PCollection::ReadOnly);
+    auto twin = openGenericCollection(path("twin.var"), PCollection::ReadOnly);
     ASSERT_TRUE(native);
     ASSERT_TRUE(twin);
     EXPECT_FALSE(static_cast<PGenCollection *>(native->backEnd())->isSwapped());
@@ -758,7 +763,7 @@ TEST_F(GenericFormat, BigEndianTwinReadsTheSameValues)
     twin.reset();
 
     // A station written to the twin stays big-endian.
-    auto writable = openGenericCollection(path("twin.var"), 3);
+    auto writable = openGenericCollection(path("twin.var"), PCollection::ReadWrite);
     ASSERT_TRUE(writable);
     GenericStation e = profile("M3", "4", 100.5, 7.5, {{1, 2}, {3, 4}, {M, 6}});
     e.year = 2011;
@@ -784,12 +789,429 @@ TEST_F(GenericFormat, BigEndianTwinReadsTheSameValues)
     EXPECT_EQ(floatAt(dob, static_cast<int>(r.offset), true), 1.0f);
     EXPECT_EQ(floatAt(dob, static_cast<int>(r.offset) + 12, true), 4.0f);
 
-    auto reread = openGenericCollection(path("twin.var"), 1);
+    auto reread = openGenericCollection(path("twin.var"), PCollection::ReadOnly);
     ASSERT_TRUE(reread);
     const GenericStation back = readGenericStation(reread.get(), 3);
     EXPECT_EQ(back.columns.at(2), (QVector<double>{M, 6}));
     EXPECT_EQ(back.lon, 100.5);
     EXPECT_EQ(back.minute, 33);
 }
+
+
+// --- Durability -------------------------------------------------------------------
+
+// Stations of several sizes, some without values of the first variable.
+GenericStation numbered(int i, int samples = 0)
+{
+    const int n = samples > 0 ? samples : 1 + i % 5;
+    QVector<double> depth, temperature, oxygen;
+    for (int k = 0; k < n; ++k) {
+        depth.append(10.0 * k + i);
+        temperature.append(20.0 - 0.25 * k - 0.5 * i);
+        oxygen.append(k % 3 == 1 ? M : 200.0 + k);
+    }
+    if (i % 4 == 3)
+        depth.clear();
+    GenericStation s = profile(QStringLiteral("C%1").arg(i / 10), QString::number(i),
+                               (i * 7) % 360, (i % 90) - 45.0, {depth, temperature, oxygen});
+    s.day = 1 + i % 28;
+    return s;
+}
+
+const QStringList threeVariables = {"Depth [m]", "Temperature", "Oxygen"};
+
+// Every station of the collection read back as stored at index i.
+void expectStationsAsStored(HUXCollection *c, const QVector<GenericStation> &stored)
+{
+    for (int i = 0; i < c->stationCount(); ++i) {
+        SCOPED_TRACE(i);
+        HUX::Status status = HUX::EOD;
+        const GenericStation back = readGenericStation(c, i, &status);
+        ASSERT_EQ(status, HUX::NoErr) << qPrintable(HUX::lastErrorText());
+        ASSERT_LT(i, stored.size());
+        EXPECT_EQ(back.station, stored.at(i).station);
+        EXPECT_EQ(back.day, stored.at(i).day);
+        for (int v = 0; v < 3; ++v) {
+            if (!stored.at(i).columns.at(v).isEmpty()) {
+                EXPECT_EQ(back.columns.at(v), stored.at(i).columns.at(v)) << v;
+            }
+        }
+    }
+}
+
+TEST_F(GenericFormat, StoresWithoutWriteThroughAreCountedAtClose)
+{
+    auto c = createGenericCollection(path("g.var"), threeVariables);
+    ASSERT_TRUE(c);
+    c->backEnd()->setWriteThrough(false);
+    QVector<GenericStation> stored;
+    for (int i = 0; i < 3; ++i) {
+        stored.append(numbered(i));
+        ASSERT_EQ(storeGenericStation(c.get(), stored.last()), HUX::NoErr);
+    }
+    // The end of an import counts them.
+    c->backEnd()->logImportedFiles({QStringLiteral("cruise.txt")}, QStringLiteral("tester"));
+    {
+        auto reader = openGenericCollection(path("g.var"), PCollection::ReadOnly);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->stationCount(), 3);
+        expectStationsAsStored(reader.get(), stored);
+    }
+    for (int i = 3; i < 6; ++i) {
+        stored.append(numbered(i));
+        ASSERT_EQ(storeGenericStation(c.get(), stored.last()), HUX::NoErr);
+    }
+    c->close();
+    c.reset();
+
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->stationCount(), 6);
+    expectStationsAsStored(again.get(), stored);
+}
+
+TEST_F(GenericFormat, SecondReaderSeesEveryReturnedStore)
+{
+    auto c = createGenericCollection(path("g.var"), threeVariables);
+    ASSERT_TRUE(c);
+    QVector<GenericStation> stored;
+    for (int i = 0; i < 12; ++i) {
+        stored.append(numbered(i));
+        ASSERT_EQ(storeGenericStation(c.get(), stored.last()), HUX::NoErr);
+    }
+    // A grown station moves to the end; the reader finds it there.
+    stored.append(numbered(4, 9));
+    stored.remove(4);
+    int index = -1;
+    ASSERT_EQ(storeGenericStation(c.get(), stored.last(), 4, &index), HUX::NoErr);
+    ASSERT_EQ(index, 11);
+
+    auto reader = openGenericCollection(path("g.var"), PCollection::ReadOnly);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->stationCount(), 12);
+    expectStationsAsStored(reader.get(), stored);
+}
+
+TEST_F(GenericFormat, ReadOnlyOpenWritesNothing)
+{
+    auto c = createGenericCollection(path("g.var"), threeVariables);
+    ASSERT_TRUE(c);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(writeGenericStation(c.get(), numbered(i)), HUX::NoErr);
+    c.reset();
+    const QByteArray var = testsupport::readBytes(path("g.var"));
+    const QDateTime varTime = QFileInfo(path("g.var")).lastModified();
+    const QByteArray hob = testsupport::readBytes(path("g.hob"));
+    const QByteArray dob = testsupport::readBytes(path("g.dob"));
+    {
+        auto reader = openGenericCollection(path("g.var"), PCollection::ReadOnly);
+        ASSERT_TRUE(reader);
+        for (int i = 0; i < 4; ++i)
+            readGenericStation(reader.get(), i);
+        reader->close();
+    }
+    EXPECT_EQ(testsupport::readBytes(path("g.var")), var);
+    EXPECT_EQ(QFileInfo(path("g.var")).lastModified(), varTime);
+    EXPECT_EQ(testsupport::readBytes(path("g.hob")), hob);
+    EXPECT_EQ(testsupport::readBytes(path("g.dob")), dob);
+}
+
+// A writer killed after its stores leaves every station its ".var" counts
+// whole; with write-through every returned store is counted, without it
+// the count that was written follows the data at least every few MiB.
+class GenericKilledWriter : public GenericFormat, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(GenericKilledWriter, LeavesEveryCountedStationIntact)
+{
+    const bool writeThrough = GetParam();
+    // Large stations, so that the unbuffered part spans several MiB.
+    constexpr int Stations = 16;
+    constexpr int Samples = 19999;
+    QVector<GenericStation> stored;
+    for (int i = 0; i < Stations; ++i)
+        stored.append(numbered(i, Samples));
+    const QString varPath = path("g.var");
+    ::testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_EXIT(
+        {
+            auto c = createGenericCollection(varPath, threeVariables);
+            if (!c)
+                std::_Exit(2);
+            c->backEnd()->setWriteThrough(writeThrough);
+            for (const GenericStation &s : stored) {
+                if (storeGenericStation(c.get(), s) != HUX::NoErr)
+                    std::_Exit(3);
+            }
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+
+    auto again = openGenericCollection(varPath, PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    if (writeThrough) {
+        EXPECT_EQ(again->stationCount(), Stations);
+    } else {
+        EXPECT_GT(again->stationCount(), 0);
+    }
+    EXPECT_LE(again->stationCount(), Stations);
+    expectStationsAsStored(again.get(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(WriteThrough, GenericKilledWriter, ::testing::Bool());
+
+// --- Damaged files ----------------------------------------------------------------
+
+constexpr int DamagedStations = 40;
+constexpr int DamagedVars = 3;
+constexpr int DamagedRecLen = 80 + 2 * DamagedVars;
+
+struct Damage
+{
+    const char *name;
+    // Changes the files of the collection with this stem, written in this
+    // byte order.
+    std::function<void(const QString &stem, ByteOrder order)> apply;
+    // -1: the open fails; else the first station that cannot be read (all
+    // after it fail too when through is set, else only this one).
+    int failing;
+    bool through;
+    // Words the error detail holds.
+    const char *detail;
+};
+
+void patchRecord(const QString &stem, int station, ByteOrder order,
+                 const std::function<void(RecordWriter &, const RecordView &)> &change)
+{
+    QByteArray hob = testsupport::readBytes(stem + ".hob");
+    const int at = 6 + DamagedRecLen * station;
+    ASSERT_LE(at + DamagedRecLen, hob.size());
+    const QByteArray before = hob.mid(at, DamagedRecLen);
+    RecordView view(before, order);
+    RecordWriter writer(hob.data() + at, DamagedRecLen, order);
+    change(writer, view);
+    ASSERT_TRUE(writer.ok());
+    ASSERT_TRUE(testsupport::writeBytes(stem + ".hob", hob));
+}
+
+void replaceVarLine(const QString &stem, int line, const QByteArray &text)
+{
+    QList<QByteArray> lines = testsupport::readBytes(stem + ".var").split('\n');
+    ASSERT_LT(line, lines.size());
+    lines[line] = text;
+    ASSERT_TRUE(testsupport::writeBytes(stem + ".var", lines.join('\n')));
+}
+
+void truncateFile(const QString &path, qint64 size)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(size));
+}
+
+quint32 blockOffsetOf(const QString &stem, int station, ByteOrder order)
+{
+    const QByteArray hob = testsupport::readBytes(stem + ".hob");
+    return RecordView(hob, order).u32(6 + DamagedRecLen * station + 72);
+}
+
+const Damage damages[] = {
+    {"dob truncated",
+     [](const QString &stem, ByteOrder order) {
+         truncateFile(stem + ".dob", blockOffsetOf(stem, 25, order) + 3);
+     },
+     25, true, "beyond the .dob"},
+    {"value count huge",
+     [](const QString &stem, ByteOrder order) {
+         patchRecord(stem, 7, order,
+                     [](RecordWriter &w, const RecordView &) { w.setI32(76, 0x7fffffff); });
+     },
+     7, false, "value count 2147483647 at offset 684 of the .hob is outside 0 to 99999"},
+    {"value count negative",
+     [](const QString &stem, ByteOrder order) {
+         patchRecord(stem, 7, order, [](RecordWriter &w, const RecordView &) { w.setI32(76, -5); });
+     },
+     7, false, "value count -5 at offset 684 of the .hob is outside 0 to 99999"},
+    {"value count beyond the counts",
+     [](const QString &stem, ByteOrder order) {
+         // Still inside the ".dob": only the counts can tell.
+         patchRecord(stem, 7, order, [](RecordWriter &w, const RecordView &r) {
+             w.setI32(76, r.i32(76) + 1);
+         });
+     },
+     7, false, "does not match"},
+    {"value count of every variable",
+     [](const QString &stem, ByteOrder order) {
+         // A station that holds one variable claims all three.
+         patchRecord(stem, 0, order, [](RecordWriter &w, const RecordView &r) {
+             w.setI32(76, 3 * r.u16(80));
+             w.setU16(82, 0);
+             w.setU16(84, 0);
+         });
+     },
+     0, false, "does not match"},
+    {"sample count huge",
+     [](const QString &stem, ByteOrder order) {
+         patchRecord(stem, 9, order, [](RecordWriter &w, const RecordView &) { w.setU16(80, 0xffff); });
+     },
+     9, false, "sample count 65535"},
+    {"variable count above the sample count",
+     [](const QString &stem, ByteOrder order) {
+         patchRecord(stem, 9, order, [](RecordWriter &w, const RecordView &r) {
+             w.setU16(84, static_cast<quint16>(r.u16(80) + 1));
+         });
+     },
+     9, false, "variable 2"},
+    {"block offset huge",
+     [](const QString &stem, ByteOrder order) {
+         patchRecord(stem, 11, order,
+                     [](RecordWriter &w, const RecordView &) { w.setU32(72, 0xffffff00u); });
+     },
+     11, false, "beyond the .dob"},
+    {"hob truncated",
+     [](const QString &stem, ByteOrder) {
+         truncateFile(stem + ".hob", 6 + DamagedRecLen * 30 + 5);
+     },
+     -1, false, ".hob"},
+    {"station count huge",
+     [](const QString &stem, ByteOrder) { replaceVarLine(stem, 3, "     Nstat: 2147483647"); },
+     -1, false, ".hob"},
+    {"station count beyond the int range",
+     [](const QString &stem, ByteOrder) { replaceVarLine(stem, 3, "     Nstat: 99999999999"); },
+     -1, false, "station count"},
+    {"station count negative",
+     [](const QString &stem, ByteOrder) { replaceVarLine(stem, 3, "     Nstat: -3"); },
+     -1, false, "station count"},
+    {"variable count huge",
+     [](const QString &stem, ByteOrder) { replaceVarLine(stem, 4, " Variables: 2000000000"); },
+     -1, false, "variables"},
+    {"variable count negative",
+     [](const QString &stem, ByteOrder) { replaceVarLine(stem, 4, " Variables: -1"); },
+     -1, false, "variables"},
+    {"variable count above the listed ones",
+     [](const QString &stem, ByteOrder) { replaceVarLine(stem, 4, " Variables: 5"); },
+     -1, false, "lists 3"},
+};
+
+// A many-station collection and its big-endian twin.
+class GenericDamagedFiles : public GenericFormat
+{
+protected:
+    void SetUp() override
+    {
+        GenericFormat::SetUp();
+        auto c = createGenericCollection(path("native.var"), threeVariables);
+        ASSERT_TRUE(c);
+        // Stored without write-through and counted once, as an import does.
+        c->backEnd()->setWriteThrough(false);
+        for (int i = 0; i < DamagedStations; ++i) {
+            stations.append(numbered(i));
+            ASSERT_EQ(storeGenericStation(c.get(), stations.last()), HUX::NoErr);
+        }
+        ASSERT_EQ(c->backEnd()->writeStationCount(-1), HUX::NoErr);
+        c.reset();
+        makeBigEndianTwin(dir.filePath("native"), dir.filePath("twin"), DamagedVars,
+                          DamagedStations);
+    }
+
+    QVector<GenericStation> stations;
+};
+
+class GenericDamaged : public GenericDamagedFiles,
+                       public ::testing::WithParamInterface<std::tuple<int, bool>>
+{
+};
+
+class GenericFlipped : public GenericDamagedFiles, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(GenericDamaged, GivesAClearStatusAndDetail)
+{
+    const Damage &damage = damages[std::get<0>(GetParam())];
+    const bool bigEndian = std::get<1>(GetParam());
+    const QString stem = dir.filePath(bigEndian ? "twin" : "native");
+    SCOPED_TRACE(damage.name);
+    damage.apply(stem, bigEndian ? ByteOrder::Big : ByteOrder::Little);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    HUX::clearLastError();
+    HUXCollection c(stem + ".var", QString());
+    const HUX::Status opened = c.open(PCollection::ReadOnly, QString());
+    if (damage.failing < 0) {
+        EXPECT_EQ(opened, HUX::CollOpenErr);
+        EXPECT_TRUE(HUX::lastErrorText().contains(QLatin1String(damage.detail)))
+            << qPrintable(HUX::lastErrorText());
+        return;
+    }
+    ASSERT_EQ(opened, HUX::CollReadOnly);
+    ASSERT_EQ(c.stationCount(), DamagedStations);
+    for (int i = 0; i < DamagedStations; ++i) {
+        SCOPED_TRACE(i);
+        HUX::clearLastError();
+        HUX::Status status = HUX::EOD;
+        const GenericStation back = readGenericStation(&c, i, &status);
+        const bool fails = i == damage.failing || (damage.through && i > damage.failing);
+        if (fails) {
+            EXPECT_EQ(status, HUX::CollReadErr);
+            const QString text = HUX::lastErrorText();
+            EXPECT_TRUE(text.contains(QLatin1String(damage.detail))) << qPrintable(text);
+            EXPECT_TRUE(text.contains(QStringLiteral("station %1").arg(i))) << qPrintable(text);
+        } else {
+            ASSERT_EQ(status, HUX::NoErr) << qPrintable(HUX::lastErrorText());
+            EXPECT_EQ(back.station, stations.at(i).station);
+            EXPECT_EQ(back.columns.at(2), stations.at(i).columns.at(2));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenericDamaged,
+    ::testing::Combine(::testing::Range(0, int(sizeof damages / sizeof damages[0])),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<int, bool>> &info) {
+        std::string name = damages[std::get<0>(info.param)].name;
+        for (char &ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        }
+        return name + (std::get<1>(info.param) ? "_big" : "_little");
+    });
+
+// Random damage of the binary files: every station reads or fails cleanly.
+TEST_P(GenericFlipped, NeverCrash)
+{
+    const bool bigEndian = GetParam();
+    const QString stem = dir.filePath(bigEndian ? "twin" : "native");
+    const QByteArray hob = testsupport::readBytes(stem + ".hob");
+    const QByteArray dob = testsupport::readBytes(stem + ".dob");
+    quint32 seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xffffff;
+    };
+    for (int round = 0; round < 40; ++round) {
+        QByteArray damaged = hob;
+        for (int k = 0; k < 12; ++k) {
+            // Records only: the magic decides the byte order.
+            const int at = 6 + static_cast<int>(next() % (hob.size() - 6));
+            damaged[at] = static_cast<char>(next() & 0xff);
+        }
+        ASSERT_TRUE(testsupport::writeBytes(stem + ".hob", damaged));
+        ASSERT_TRUE(testsupport::writeBytes(stem + ".dob", dob.left(static_cast<int>(
+                                                               next() % (dob.size() + 1)))));
+        HUXCollection c(stem + ".var", QString());
+        ASSERT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
+        for (int i = 0; i < c.stationCount(); ++i) {
+            HUX::Status status = HUX::EOD;
+            readGenericStation(&c, i, &status);
+            EXPECT_TRUE(status == HUX::NoErr || status == HUX::CollReadErr) << status;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, GenericFlipped, ::testing::Bool());
 
 } // namespace

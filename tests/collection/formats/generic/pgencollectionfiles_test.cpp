@@ -119,7 +119,7 @@ TEST_F(GenericFiles, DeletingStationsCompactsTheHeaders)
     const QList<QByteArray> lines = testsupport::readBytes(path("g.var")).split('\n');
     EXPECT_EQ(lines.at(3), QByteArray("     Nstat: 6"));
 
-    auto again = openGenericCollection(path("g.var"), 3);
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadWrite);
     ASSERT_TRUE(again);
     EXPECT_EQ(stationLabels(again.get()), (QStringList{"0", "1", "3", "4", "6", "7"}));
     // Nothing for no indexes, or for indexes out of order or range.
@@ -159,7 +159,7 @@ TEST_F(GenericFiles, CopyMakesAnIndependentCollection)
     ASSERT_EQ(writeGenericStation(c.get(), profile("3", {{1}, {2}})), HUX::NoErr);
     EXPECT_EQ(c->stationCount(), 4);
 
-    auto copy = openGenericCollection(path("other/copy.var"), 1);
+    auto copy = openGenericCollection(path("other/copy.var"), PCollection::ReadOnly);
     ASSERT_TRUE(copy);
     EXPECT_EQ(stationLabels(copy.get()), (QStringList{"0", "1", "2"}));
     EXPECT_EQ(readGenericStation(copy.get(), 2).columns.at(1), (QVector<double>{22, 21, 20}));
@@ -217,7 +217,7 @@ TEST_F(GenericFiles, RenameMovesTheWholeFamily)
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("g") + s))) << s;
         EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("new/h") + s))) << s;
     }
-    auto renamed = openGenericCollection(path("new/h.var"), 1);
+    auto renamed = openGenericCollection(path("new/h.var"), PCollection::ReadOnly);
     ASSERT_TRUE(renamed);
     EXPECT_EQ(stationLabels(renamed.get()), (QStringList{"0", "1"}));
 }
@@ -233,10 +233,10 @@ TEST_F(GenericFiles, RenameNeverReplacesAnotherCollection)
     QString view;
     QStringList views;
     EXPECT_FALSE(c->backEnd()->renameFiles(path("other.var"), view, &views));
-    auto o = openGenericCollection(path("other.var"), 1);
+    auto o = openGenericCollection(path("other.var"), PCollection::ReadOnly);
     ASSERT_TRUE(o);
     EXPECT_EQ(stationLabels(o.get()), QStringList{"0"});
-    auto g = openGenericCollection(path("g.var"), 1);
+    auto g = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(g);
     EXPECT_EQ(stationLabels(g.get()), (QStringList{"0", "1"}));
 }
@@ -260,7 +260,7 @@ TEST_F(GenericFiles, FailedRenameKeepsTheCollectionWhole)
     }
     ASSERT_TRUE(QDir().rmdir(path("g.dob")));
     ASSERT_TRUE(QFile::rename(path("g.dob.saved"), path("g.dob")));
-    auto g = openGenericCollection(path("g.var"), 1);
+    auto g = openGenericCollection(path("g.var"), PCollection::ReadOnly);
     ASSERT_TRUE(g);
     EXPECT_EQ(stationLabels(g.get()), (QStringList{"0", "1"}));
 }
@@ -278,7 +278,7 @@ TEST_F(GenericFiles, AdoptingTakesTheOtherFilesAndRebuildsTheInventory)
     // Reopened, the collection keeps an inventory of its own stations with
     // a cache file newer than the files it is about to take.
     c->close();
-    ASSERT_EQ(c->open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(c->open(PCollection::ReadWrite, QString()), HUX::NoErr);
     ASSERT_TRUE(c->inventory());
     EXPECT_EQ(c->inventory()->sampleCount(-1), 3);
     ASSERT_TRUE(QFileInfo::exists(path("g.inventory")));
@@ -312,7 +312,7 @@ TEST_F(GenericFiles, AdoptingStopsWhenTheOwnFilesStay)
     EXPECT_FALSE(adopted);
     EXPECT_EQ(asked, (QStringList{"g", "g", "g"}));
     // The other collection keeps everything.
-    auto o = openGenericCollection(path("g(1).var"), 1);
+    auto o = openGenericCollection(path("g(1).var"), PCollection::ReadOnly);
     ASSERT_TRUE(o);
     EXPECT_EQ(stationLabels(o.get()), (QStringList{"0", "1"}));
     EXPECT_FALSE(c->backEnd()->adoptFiles(path("g(1)"), nullptr));
@@ -380,7 +380,7 @@ TEST_F(GenericFiles, ReadOnlyFolderOrFilesGiveReadAccess)
     {
         HUXCollection g(path("g.var"), QString());
         EXPECT_EQ(g.backEnd()->availableAccess(), 1);
-        EXPECT_EQ(g.open(3, QString()), HUX::CollReadOnly);
+        EXPECT_EQ(g.open(PCollection::ReadWrite, QString()), HUX::CollReadOnly);
     }
     QFile::setPermissions(path("g.dob"), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
