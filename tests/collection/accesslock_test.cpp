@@ -1,6 +1,7 @@
 #include "accesslockthread.h"
 #include "huxcollection.h"
 #include "huxvariable.h"
+#include "pcollection.h"
 #include "raccesslock.h"
 #include "rsettingsfile.h"
 #include "support/testformat.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
@@ -26,6 +28,13 @@ const QString group = QStringLiteral("Current Access");
 QString entry(const QDateTime &time, const QString &mode)
 {
     return QStringLiteral("%1\tother@elsewhere\t%2").arg(time.toString(Qt::ISODate), mode);
+}
+
+// An entry as a program on this computer writes it.
+QString localEntry(const QDateTime &time, const QString &mode)
+{
+    return QStringLiteral("%1\t%2@%3\t%4")
+        .arg(time.toString(Qt::ISODate), userName(), computerName(), mode);
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
@@ -49,6 +58,7 @@ protected:
         dataFolder = dir.path() + QStringLiteral("/c.Data/");
         ASSERT_TRUE(QDir().mkpath(dataFolder));
         lockPath = dataFolder + QStringLiteral(".access");
+        marksPath = dataFolder + QStringLiteral(".access.locks");
         // Whole seconds, as the entries store them.
         now = QDateTime::fromString(QStringLiteral("2024-05-01T13:05:09"), Qt::ISODate);
     }
@@ -62,9 +72,16 @@ protected:
 
     QStringList keys() const { return RSettingsFile(lockPath, nullptr, group).keys(); }
 
+    static bool touch(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+
     QTemporaryDir dir;
     QString dataFolder;
     QString lockPath;
+    QString marksPath;
     QDateTime now;
 };
 
@@ -109,7 +126,21 @@ TEST_F(RAccessLockTest, AnswerFollowsTheLiveForeignEntries)
         // A damaged time must not keep the collection locked.
         {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, 3, {}},
         {"empty value", {{"101", ""}}, 3, {}},
+        // Nobody holds these entries' owner marks: on this computer that
+        // means their programs have ended, whatever the time says.
+        {"this computer's RWL without a live owner", {{"101", localEntry(t.addSecs(-5), "RWL")}}, 3, {}},
+        {"this computer's RW without a live owner, another computer's RW",
+         {{"101", localEntry(t.addSecs(-5), "RW")}, {"102", entry(t.addSecs(-5), "RW")}},
+         1,
+         {"102"}},
+        // Another computer's programs cannot be checked from here.
+        {"another computer's entry keeps the time rule",
+         {{"101", entry(t.addSecs(-599), "RWL")}, {"102", entry(t.addSecs(-601), "RWL")}},
+         0,
+         {"101"}},
     };
+    // The marks file as the ended programs left it.
+    ASSERT_TRUE(touch(marksPath));
     for (const AccessCase &c : cases) {
         QFile::remove(lockPath);
         writeEntries(c.entries);
@@ -117,6 +148,113 @@ TEST_F(RAccessLockTest, AnswerFollowsTheLiveForeignEntries)
         EXPECT_EQ(lock.availableAccessAt(now), c.expected) << c.name;
         EXPECT_EQ(keys(), c.remaining) << c.name;
     }
+}
+
+TEST_F(RAccessLockTest, WithoutAMarksFileThisComputersEntriesKeepTheTimeRule)
+{
+    // Programs that have never marked their entries here cannot be told dead
+    // from alive.
+    writeEntries({{"101", localEntry(now.addSecs(-600), "RW")},
+                  {"102", localEntry(now.addSecs(-601), "RWL")}});
+    RAccessLock lock(dataFolder, 7);
+    EXPECT_EQ(lock.availableAccessAt(now), 1);
+    EXPECT_EQ(keys(), QStringList{"101"});
+}
+
+TEST_F(RAccessLockTest, AnOwnerInThisProcessStaysLiveUntilItRemovesItsEntry)
+{
+    RAccessLock owner(dataFolder, 101);
+    owner.setMode(PCollection::ReadWrite);
+    EXPECT_FALSE(owner.holdsOwnerMark());
+    owner.writeEntry();
+    EXPECT_TRUE(owner.holdsOwnerMark());
+    EXPECT_TRUE(QFileInfo::exists(marksPath));
+
+    // Each check opens and closes a handle of the marks file, and so does
+    // this; none of that may drop the owner's mark.
+    RAccessLock other(dataFolder, 7);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(touch(marksPath));
+        EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly) << i;
+        other.invalidateEntryCount();
+        EXPECT_EQ(other.entryCount(), 1) << i;
+    }
+
+    // Its entry put back after it gave up its mark: a leftover.
+    owner.removeEntry();
+    EXPECT_FALSE(owner.holdsOwnerMark());
+    writeEntries({{"101", localEntry(QDateTime::currentDateTime(), "RW")}});
+    other.invalidateEntryCount();
+    EXPECT_EQ(other.entryCount(), 0);
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadWrite);
+    EXPECT_TRUE(keys().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(marksPath));
+    EXPECT_EQ(QFileInfo(marksPath).size(), 0);
+}
+
+TEST_F(RAccessLockTest, ALockDestroyedWithoutRemovingItsEntryLeavesADeadEntry)
+{
+    {
+        RAccessLock owner(dataFolder, 102);
+        owner.setMode(PCollection::ReadWrite);
+        owner.setExclusive(true);
+        owner.writeEntry();
+    }
+    ASSERT_EQ(keys(), QStringList{"102"});
+    RAccessLock next(dataFolder, 7);
+    EXPECT_EQ(next.availableAccess(), PCollection::ReadWrite);
+    EXPECT_TRUE(keys().isEmpty());
+}
+
+TEST_F(RAccessLockTest, ProgramsSharingASessionNumberBothHoldTheirMarks)
+{
+    RAccessLock a(dataFolder, 101);
+    RAccessLock b(dataFolder, 101);
+    a.setMode(PCollection::ReadWrite);
+    b.setMode(PCollection::ReadWrite);
+    a.writeEntry();
+    b.writeEntry();
+    EXPECT_TRUE(a.holdsOwnerMark());
+    EXPECT_TRUE(b.holdsOwnerMark());
+    RAccessLock other(dataFolder, 7);
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
+}
+
+TEST_F(RAccessLockTest, EntryCountIsReadAgainAfterASecondAndAtOnceAfterOwnChanges)
+{
+    std::int64_t clock = 5000;
+    RAccessLock lock(dataFolder, 42);
+    lock.setClock([&clock] { return clock; });
+    lock.setMode(PCollection::ReadWrite);
+    lock.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 1);
+
+    // Another program comes and goes: seen only once the count is a second old.
+    writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
+    clock += RAccessLock::CountCacheMs - 1;
+    EXPECT_EQ(lock.entryCount(), 1);
+    clock += 1;
+    EXPECT_EQ(lock.entryCount(), 2);
+    QFile::remove(lockPath);
+    EXPECT_EQ(lock.entryCount(), 2);
+    lock.invalidateEntryCount();
+    EXPECT_EQ(lock.entryCount(), 0);
+
+    // This program's own writes and removals count at once, the clock
+    // standing still.
+    writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
+    lock.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 2);
+    lock.removeEntry();
+    EXPECT_EQ(lock.entryCount(), 1);
+    // ... and so do the dead entries that its own check removes.
+    writeEntries({{"102", entry(QDateTime::currentDateTime().addSecs(-3600), "RW")}});
+    clock += RAccessLock::CountCacheMs;
+    EXPECT_EQ(lock.entryCount(), 1); // not counted, though still in the file
+    EXPECT_EQ(keys().size(), 2);
+    EXPECT_EQ(lock.availableAccess(), PCollection::ReadWrite);
+    EXPECT_EQ(keys(), QStringList{"101"});
+    EXPECT_EQ(lock.entryCount(), 1);
 }
 
 TEST_F(RAccessLockTest, ExclusiveOnlyWhileWriting)
@@ -333,15 +471,16 @@ TEST_F(CollectionLockTest, ASecondProgramGetsReadOnlyAccessWhileTheFirstWrites)
     const QString holderKey = fields[3];
 
     // While the other program reads, this one keeps writing but reports
-    // read-only as its effective mode.
-    EXPECT_EQ(c.accessLockState(), 2);
+    // read-only as its effective mode, once its count of the entries (read
+    // again at most once a second) has caught up.
+    EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 2; }));
     EXPECT_EQ(c.effectiveAccessMode(), 1);
     EXPECT_TRUE(lockKeys().contains(holderKey));
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(holderKey).endsWith("\tR"));
 
     ASSERT_TRUE(closeHolder());
     EXPECT_FALSE(lockKeys().contains(holderKey));
-    EXPECT_EQ(c.accessLockState(), 1);
+    EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 1; }));
     EXPECT_EQ(c.effectiveAccessMode(), 3);
 }
 
@@ -374,6 +513,39 @@ TEST_F(CollectionLockTest, AnExclusiveHolderRefusesTheOpen)
     EXPECT_FALSE(c.isOpen());
     ASSERT_TRUE(closeHolder());
     EXPECT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+}
+
+TEST_F(CollectionLockTest, AKilledWriterDoesNotLimitTheNextOpener)
+{
+    const QString report = startHolder();
+    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+    const QString holderKey = report.section(QLatin1Char(' '), 3);
+    ASSERT_TRUE(lockKeys().contains(holderKey));
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(lockKeys().contains(holderKey)); // a killed program cannot remove its entry
+
+    HUXCollection c(path, QString());
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
+    EXPECT_EQ(lockKeys(), QStringList{QString::number(c.sessionNumber())});
+}
+
+TEST_F(CollectionLockTest, AKilledReaderStopsLimitingTheWriter)
+{
+    HUXCollection c(path, QString());
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+    const QString report = startHolder();
+    ASSERT_EQ(report.section(QLatin1Char(' '), 0, 2),
+              QStringLiteral("opened %1 %2").arg(int(HUX::CollReadOnly)).arg(PCollection::ReadOnly))
+        << report.toStdString();
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+
+    // The count is read again at most once a second.
+    EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 1; }));
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
 
 TEST_F(CollectionLockTest, StaleAndDamagedEntriesDoNotBlock)
