@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +129,11 @@ QString lockFilePath(const QString &dataFolder)
     return dataFolder + QStringLiteral(".access");
 }
 
+// Counts the lock-file changes made by this program, through any of its
+// locks: another collection object of the same program opening or closing
+// the collection is this program's own change, seen at once.
+std::atomic<std::uint64_t> ownChanges{0};
+
 std::int64_t monotonicMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -179,7 +185,7 @@ int RAccessLock::availableAccessAt(const QDateTime &now) const
         }
     } // the store writes itself back, under the folder lock, when keys were removed
     if (removed)
-        invalidateEntryCount();
+        ++ownChanges;
     return answer;
 }
 
@@ -195,9 +201,13 @@ int RAccessLock::entryCount() const
 {
     QMutexLocker locker(&m_countMutex);
     const std::int64_t now = m_clock();
-    if (m_cachedCount < 0 || now - m_countReadAt >= CountCacheMs) {
+    // Taken before the reading, so that a change made meanwhile makes the
+    // next call read again.
+    const std::uint64_t changes = ownChanges.load();
+    if (m_cachedCount < 0 || changes != m_countChanges || now - m_countReadAt >= CountCacheMs) {
         m_cachedCount = readEntryCount();
         m_countReadAt = now;
+        m_countChanges = changes;
     }
     return m_cachedCount;
 }
@@ -245,8 +255,20 @@ bool RAccessLock::holdsOwnerMark() const
 void RAccessLock::takeOwnerMark() const
 {
     QMutexLocker locker(&m_markMutex);
-    if (m_markFd >= 0 || m_sessionNumber < 0)
+    if (m_sessionNumber < 0)
         return;
+    if (m_markFd >= 0) {
+        // Should the file have been deleted or replaced, the mark would no
+        // longer be seen: take it again on the file that is there now.
+        struct stat held = {};
+        struct stat current = {};
+        if (::fstat(m_markFd, &held) == 0
+            && ::stat(QFile::encodeName(ownerLocksPath()).constData(), &current) == 0
+            && held.st_dev == current.st_dev && held.st_ino == current.st_ino)
+            return;
+        ::close(m_markFd);
+        m_markFd = -1;
+    }
     // A read lock needs only a handle for reading, so that programs of users
     // who may not write the file can hold their marks; programs that share a
     // session number hold theirs side by side. Children started by this
@@ -287,7 +309,7 @@ void RAccessLock::writeEntry() const
                           .arg(QDateTime::currentDateTime().toString(Qt::ISODate), userName(),
                                computerName(), mode));
     }
-    invalidateEntryCount();
+    ++ownChanges;
 }
 
 void RAccessLock::removeEntry() const
@@ -299,5 +321,5 @@ void RAccessLock::removeEntry() const
         file.save();
     }
     releaseOwnerMark();
-    invalidateEntryCount();
+    ++ownChanges;
 }

@@ -20,14 +20,16 @@
 // until it removes it, a program holds an open-file-description read lock
 // (F_OFD_SETLK) on the byte whose offset is its session number. The lock
 // file itself cannot carry that lock, because every rewrite replaces it by a
-// rename; ".access.locks" is created when missing, holds no data, and is
-// never replaced or deleted while the collection exists. The kernel drops
-// the lock when the owner ends in any way, a crash or a kill included, and
-// it survives the program's other handles of the file being closed. An entry
-// of this computer whose byte nobody holds is therefore known dead at once.
-// Entries of other computers (and any entry when the locks file cannot be
-// opened or tested) are judged by their time alone: they are taken for dead
-// when not refreshed for StaleSeconds.
+// rename; ".access.locks" is created when missing, holds no data, and must
+// not be deleted or replaced while programs may hold marks in it (an owner
+// whose file was replaced marks again on the new file at its next refresh;
+// copies of a data folder leave it out). The kernel drops the lock when the
+// owner ends in any way, a crash or a kill included, and it survives the
+// program's other handles of the file being closed. An entry of this
+// computer (its "@computer" is ours) whose byte nobody holds is therefore
+// known dead at once. Entries of other computers, and any entry while the
+// locks file is missing or cannot be tested, are judged by their time alone:
+// they are taken for dead when not refreshed for StaleSeconds.
 //
 // Access answers are PCollection::NoAccess, ReadOnly and ReadWrite.
 class RAccessLock
@@ -64,8 +66,8 @@ public:
 
     // Number of live entries in the lock file, this program's included.
     // Asked before every store, so it answers from its last reading for up
-    // to CountCacheMs; this program's own writes and removals are seen at
-    // once.
+    // to CountCacheMs; the entries this program writes or removes, through
+    // this lock or any other, are seen at once.
     int entryCount() const;
     // Makes the next entryCount() read the file.
     void invalidateEntryCount() const;
@@ -105,6 +107,7 @@ private:
     mutable QMutex m_countMutex;
     mutable int m_cachedCount = -1; // -1: read the file
     mutable std::int64_t m_countReadAt = 0;
+    mutable std::uint64_t m_countChanges = 0;
     Clock m_clock;
 };
 

@@ -11,8 +11,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +37,12 @@ QString localEntry(const QDateTime &time, const QString &mode)
 {
     return QStringLiteral("%1\t%2@%3\t%4")
         .arg(time.toString(Qt::ISODate), userName(), computerName(), mode);
+}
+
+// The lock holder's report of an open for reading and writing.
+QString openedForWriting()
+{
+    return QStringLiteral("opened %1 %2").arg(int(HUX::NoErr)).arg(PCollection::ReadWrite);
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
@@ -88,7 +96,7 @@ protected:
 TEST_F(RAccessLockTest, EmptyOrMissingLockFileAllowsWriting)
 {
     RAccessLock lock(dataFolder, 7);
-    EXPECT_EQ(lock.availableAccessAt(now), 3);
+    EXPECT_EQ(lock.availableAccessAt(now), PCollection::ReadWrite);
     EXPECT_EQ(lock.entryCount(), 0);
     EXPECT_FALSE(RAccessLock::hasEntries(dataFolder));
     EXPECT_EQ(lock.path(), lockPath);
@@ -108,35 +116,50 @@ TEST_F(RAccessLockTest, AnswerFollowsTheLiveForeignEntries)
     const QList<AccessCase> cases = {
         {"live RW and stale RWL",
          {{"101", entry(t.addSecs(-100), "RW")}, {"102", entry(t.addSecs(-1000), "RWL")}},
-         1,
+         PCollection::ReadOnly,
          {"101"}},
         {"live RWL before live RW",
          {{"101", entry(t.addSecs(-5), "RWL")}, {"102", entry(t.addSecs(-5), "RW")}},
-         0,
+         PCollection::NoAccess,
          {"101", "102"}},
         {"live RW before live RWL",
          {{"101", entry(t.addSecs(-5), "RW")}, {"102", entry(t.addSecs(-5), "RWL")}},
-         0,
+         PCollection::NoAccess,
          {"101", "102"}},
-        {"live R", {{"101", entry(t.addSecs(-5), "R")}}, 3, {"101"}},
-        {"own entry in any mode", {{"7", entry(t.addSecs(-5), "RWL")}}, 3, {"7"}},
-        {"exactly 600 seconds is live", {{"101", entry(t.addSecs(-600), "RW")}}, 1, {"101"}},
-        {"601 seconds is stale", {{"101", entry(t.addSecs(-601), "RWL")}}, 3, {}},
-        {"entry without a mode", {{"101", t.addSecs(-5).toString(Qt::ISODate) + "\tx@y"}}, 3, {"101"}},
+        {"live R", {{"101", entry(t.addSecs(-5), "R")}}, PCollection::ReadWrite, {"101"}},
+        {"own entry in any mode",
+         {{"7", entry(t.addSecs(-5), "RWL")}},
+         PCollection::ReadWrite,
+         {"7"}},
+        {"exactly 600 seconds is live",
+         {{"101", entry(t.addSecs(-600), "RW")}},
+         PCollection::ReadOnly,
+         {"101"}},
+        {"601 seconds is stale",
+         {{"101", entry(t.addSecs(-601), "RWL")}},
+         PCollection::ReadWrite,
+         {}},
+        {"entry without a mode",
+         {{"101", t.addSecs(-5).toString(Qt::ISODate) + "\tx@y"}},
+         PCollection::ReadWrite,
+         {"101"}},
         // A damaged time must not keep the collection locked.
-        {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, 3, {}},
-        {"empty value", {{"101", ""}}, 3, {}},
+        {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, PCollection::ReadWrite, {}},
+        {"empty value", {{"101", ""}}, PCollection::ReadWrite, {}},
         // Nobody holds these entries' owner marks: on this computer that
         // means their programs have ended, whatever the time says.
-        {"this computer's RWL without a live owner", {{"101", localEntry(t.addSecs(-5), "RWL")}}, 3, {}},
+        {"this computer's RWL without a live owner",
+         {{"101", localEntry(t.addSecs(-5), "RWL")}},
+         PCollection::ReadWrite,
+         {}},
         {"this computer's RW without a live owner, another computer's RW",
          {{"101", localEntry(t.addSecs(-5), "RW")}, {"102", entry(t.addSecs(-5), "RW")}},
-         1,
+         PCollection::ReadOnly,
          {"102"}},
         // Another computer's programs cannot be checked from here.
         {"another computer's entry keeps the time rule",
          {{"101", entry(t.addSecs(-599), "RWL")}, {"102", entry(t.addSecs(-601), "RWL")}},
-         0,
+         PCollection::NoAccess,
          {"101"}},
     };
     // The marks file as the ended programs left it.
@@ -157,7 +180,7 @@ TEST_F(RAccessLockTest, WithoutAMarksFileThisComputersEntriesKeepTheTimeRule)
     writeEntries({{"101", localEntry(now.addSecs(-600), "RW")},
                   {"102", localEntry(now.addSecs(-601), "RWL")}});
     RAccessLock lock(dataFolder, 7);
-    EXPECT_EQ(lock.availableAccessAt(now), 1);
+    EXPECT_EQ(lock.availableAccessAt(now), PCollection::ReadOnly);
     EXPECT_EQ(keys(), QStringList{"101"});
 }
 
@@ -190,6 +213,19 @@ TEST_F(RAccessLockTest, AnOwnerInThisProcessStaysLiveUntilItRemovesItsEntry)
     EXPECT_TRUE(keys().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(marksPath));
     EXPECT_EQ(QFileInfo(marksPath).size(), 0);
+}
+
+TEST_F(RAccessLockTest, AnOwnerMarksAgainAtItsNextWriteWhenTheMarksFileWasReplaced)
+{
+    RAccessLock owner(dataFolder, 101);
+    owner.setMode(PCollection::ReadWrite);
+    owner.writeEntry();
+    ASSERT_TRUE(QFile::remove(marksPath));
+    ASSERT_TRUE(touch(marksPath));
+    RAccessLock other(dataFolder, 7);
+    owner.writeEntry();
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
+    EXPECT_EQ(keys(), QStringList{"101"});
 }
 
 TEST_F(RAccessLockTest, ALockDestroyedWithoutRemovingItsEntryLeavesADeadEntry)
@@ -241,9 +277,14 @@ TEST_F(RAccessLockTest, EntryCountIsReadAgainAfterASecondAndAtOnceAfterOwnChange
     EXPECT_EQ(lock.entryCount(), 0);
 
     // This program's own writes and removals count at once, the clock
-    // standing still.
+    // standing still, also those of its other collection objects.
     writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
     lock.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 2);
+    RAccessLock sibling(dataFolder, 43);
+    sibling.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 3);
+    sibling.removeEntry();
     EXPECT_EQ(lock.entryCount(), 2);
     lock.removeEntry();
     EXPECT_EQ(lock.entryCount(), 1);
@@ -260,10 +301,10 @@ TEST_F(RAccessLockTest, EntryCountIsReadAgainAfterASecondAndAtOnceAfterOwnChange
 TEST_F(RAccessLockTest, ExclusiveOnlyWhileWriting)
 {
     RAccessLock lock(dataFolder, 7);
-    lock.setMode(1);
+    lock.setMode(PCollection::ReadOnly);
     EXPECT_FALSE(lock.setExclusive(true));
     EXPECT_FALSE(lock.isExclusive());
-    lock.setMode(3);
+    lock.setMode(PCollection::ReadWrite);
     EXPECT_TRUE(lock.setExclusive(true));
     EXPECT_TRUE(lock.isExclusive());
 }
@@ -272,7 +313,7 @@ TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
 {
     writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
     RAccessLock lock(dataFolder, 42);
-    lock.setMode(3);
+    lock.setMode(PCollection::ReadWrite);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     lock.writeEntry();
     EXPECT_EQ(lock.entryCount(), 2);
@@ -289,7 +330,7 @@ TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
     lock.setExclusive(true);
     lock.writeEntry();
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tRWL"));
-    lock.setMode(1);
+    lock.setMode(PCollection::ReadOnly);
     lock.writeEntry();
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tR"));
 
@@ -307,7 +348,7 @@ TEST_F(RAccessLockTest, EntriesWrittenAtTheSameTimeAreAllKept)
     auto writer = [this](int first) {
         for (int i = 0; i < PerWriter; ++i) {
             RAccessLock lock(dataFolder, first + i);
-            lock.setMode(1);
+            lock.setMode(PCollection::ReadOnly);
             lock.writeEntry();
         }
     };
@@ -326,7 +367,7 @@ TEST_F(RAccessLockTest, EntriesWrittenAtTheSameTimeAreAllKept)
 TEST_F(RAccessLockTest, ThreadWritesAtOnceRefreshesOnWakeAndStops)
 {
     RAccessLock lock(dataFolder, 42);
-    lock.setMode(3);
+    lock.setMode(PCollection::ReadWrite);
     AccessLockThread thread(&lock);
     thread.start();
     auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue("42"); };
@@ -368,7 +409,8 @@ protected:
         HUXCollection::createMandatoryMetaVariables(meta);
         ASSERT_EQ(c.create(meta, {}, 0, 0, 0, 0, 0), HUX::NoErr);
         deleteVariables(meta);
-        lockPath = c.dataDirectory() + QStringLiteral(".access");
+        dataFolder = c.dataDirectory();
+        lockPath = dataFolder + QStringLiteral(".access");
     }
 
     void TearDown() override
@@ -411,6 +453,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
+    QString dataFolder;
     QString lockPath;
     QProcess holder;
 };
@@ -418,37 +461,40 @@ protected:
 TEST_F(CollectionLockTest, LockFileHoldsALiveEntryOnlyWhileOpen)
 {
     HUXCollection c(path, QString());
-    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     const QString own = QString::number(c.sessionNumber());
     EXPECT_GE(c.sessionNumber(), 0);
     EXPECT_LE(c.sessionNumber(), 32767);
     EXPECT_EQ(lockKeys(), QStringList{own});
     EXPECT_TRUE(HUXCollection::isInUse(path));
     EXPECT_EQ(c.accessLockState(), 1);
-    EXPECT_EQ(c.effectiveAccessMode(), 3);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 
     // The entry is live: another opener is limited to reading.
     RAccessLock other(c.dataDirectory(), (c.sessionNumber() + 1) % 32768);
-    EXPECT_EQ(other.availableAccess(), 1);
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
 
     c.close();
     EXPECT_TRUE(lockKeys().isEmpty());
     EXPECT_FALSE(HUXCollection::isInUse(path));
-    EXPECT_EQ(c.openMode(), 0);
+    // The owner marks' file stays for the next programs, and holds no data.
+    EXPECT_TRUE(QFileInfo::exists(lockPath + QStringLiteral(".locks")));
+    EXPECT_EQ(QFileInfo(lockPath + QStringLiteral(".locks")).size(), 0);
+    EXPECT_EQ(c.openMode(), PCollection::NoAccess);
     EXPECT_FALSE(c.isOpen());
 }
 
 TEST_F(CollectionLockTest, ExclusiveAccessIsRefusedWhileReadingAndRewrittenAtOnceWhileWriting)
 {
     HUXCollection reader(path, QString());
-    ASSERT_EQ(reader.open(1, QString()), HUX::CollReadOnly);
+    ASSERT_EQ(reader.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
     EXPECT_FALSE(reader.setExclusiveAccess(true));
     const QString readerKey = QString::number(reader.sessionNumber());
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(readerKey).endsWith("\tR"));
     reader.close();
 
     HUXCollection writer(path, QString());
-    ASSERT_EQ(writer.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(writer.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     const QString key = QString::number(writer.sessionNumber());
     auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue(key); };
     EXPECT_TRUE(writer.setExclusiveAccess(true));
@@ -460,38 +506,38 @@ TEST_F(CollectionLockTest, ExclusiveAccessIsRefusedWhileReadingAndRewrittenAtOnc
 TEST_F(CollectionLockTest, ASecondProgramGetsReadOnlyAccessWhileTheFirstWrites)
 {
     HUXCollection c(path, QString());
-    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
 
     const QString report = startHolder();
     const QStringList fields = report.split(QLatin1Char(' '));
     ASSERT_EQ(fields.size(), 4) << report.toStdString();
     EXPECT_EQ(fields[0], QStringLiteral("opened"));
     EXPECT_EQ(fields[1].toInt(), int(HUX::CollReadOnly));
-    EXPECT_EQ(fields[2].toInt(), 1);
+    EXPECT_EQ(fields[2].toInt(), PCollection::ReadOnly);
     const QString holderKey = fields[3];
 
     // While the other program reads, this one keeps writing but reports
     // read-only as its effective mode, once its count of the entries (read
     // again at most once a second) has caught up.
     EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 2; }));
-    EXPECT_EQ(c.effectiveAccessMode(), 1);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
     EXPECT_TRUE(lockKeys().contains(holderKey));
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(holderKey).endsWith("\tR"));
 
     ASSERT_TRUE(closeHolder());
     EXPECT_FALSE(lockKeys().contains(holderKey));
     EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 1; }));
-    EXPECT_EQ(c.effectiveAccessMode(), 3);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
 
 TEST_F(CollectionLockTest, AProgramThatWritesLimitsTheNextOpenerToReading)
 {
     const QString report = startHolder();
-    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
 
     HUXCollection c(path, QString());
-    EXPECT_EQ(c.open(3, QString()), HUX::CollReadOnly);
-    EXPECT_EQ(c.openMode(), 1);
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollReadOnly);
+    EXPECT_EQ(c.openMode(), PCollection::ReadOnly);
     EXPECT_TRUE(c.isOpen());
     c.close();
 
@@ -499,26 +545,26 @@ TEST_F(CollectionLockTest, AProgramThatWritesLimitsTheNextOpenerToReading)
     EXPECT_TRUE(lockKeys().isEmpty());
 
     HUXCollection again(path, QString());
-    EXPECT_EQ(again.open(3, QString()), HUX::NoErr);
+    EXPECT_EQ(again.open(PCollection::ReadWrite, QString()), HUX::NoErr);
 }
 
 TEST_F(CollectionLockTest, AnExclusiveHolderRefusesTheOpen)
 {
     const QString report = startHolder({QStringLiteral("exclusive")});
-    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
 
     HUXCollection c(path, QString());
-    EXPECT_EQ(c.open(3, QString()), HUX::CollOpenErr);
-    EXPECT_EQ(c.open(1, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollOpenErr);
     EXPECT_FALSE(c.isOpen());
     ASSERT_TRUE(closeHolder());
-    EXPECT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+    EXPECT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
 }
 
 TEST_F(CollectionLockTest, AKilledWriterDoesNotLimitTheNextOpener)
 {
     const QString report = startHolder();
-    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
     const QString holderKey = report.section(QLatin1Char(' '), 3);
     ASSERT_TRUE(lockKeys().contains(holderKey));
     holder.kill();
@@ -529,6 +575,38 @@ TEST_F(CollectionLockTest, AKilledWriterDoesNotLimitTheNextOpener)
     EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
     EXPECT_EQ(lockKeys(), QStringList{QString::number(c.sessionNumber())});
+}
+
+TEST_F(CollectionLockTest, ALiveWriterStaysLiveWhileItsThreadReplacesTheLockFile)
+{
+    // Each refresh replaces ".access" by a rename; the writer must stay seen
+    // through many of them.
+    const QString report = startHolder({QStringLiteral("refresh=25")});
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
+    const QString holderKey = report.section(QLatin1Char(' '), 3);
+
+    // A rewrite shows as a new file, or at least a new modification time.
+    auto fileId = [&] {
+        struct stat st = {};
+        ::stat(QFile::encodeName(lockPath).constData(), &st);
+        return QPair<qint64, qint64>(qint64(st.st_ino), qint64(st.st_mtim.tv_nsec));
+    };
+    RAccessLock other(dataFolder, (holderKey.toInt() + 1) % 32768);
+    int rewrites = 0;
+    auto last = fileId();
+    while (rewrites < 8) {
+        ASSERT_TRUE(waitFor([&] { return fileId() != last; })) << rewrites;
+        last = fileId();
+        ++rewrites;
+        EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly) << rewrites;
+        EXPECT_TRUE(lockKeys().contains(holderKey)) << rewrites;
+    }
+
+    HUXCollection c(path, QString());
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollReadOnly);
+    c.close();
+    ASSERT_TRUE(closeHolder());
+    EXPECT_TRUE(lockKeys().isEmpty());
 }
 
 TEST_F(CollectionLockTest, AKilledReaderStopsLimitingTheWriter)
@@ -558,9 +636,9 @@ TEST_F(CollectionLockTest, StaleAndDamagedEntriesDoNotBlock)
         lock.setValue(QStringLiteral("30003"), QStringLiteral("\t\tRW"));
     }
     HUXCollection c(path, QString());
-    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     EXPECT_EQ(lockKeys(), QStringList{QString::number(c.sessionNumber())});
-    EXPECT_EQ(c.effectiveAccessMode(), 3);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
 
 TEST_F(CollectionLockTest, SessionNumbersOfProgramsStartedTogetherDiffer)
@@ -570,7 +648,7 @@ TEST_F(CollectionLockTest, SessionNumbersOfProgramsStartedTogetherDiffer)
     QSet<int> numbers;
     for (int i = 0; i < 20; ++i) {
         HUXCollection c(path, QString());
-        ASSERT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+        ASSERT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
         numbers.insert(c.sessionNumber());
     }
     EXPECT_GT(numbers.size(), 1);
