@@ -4,6 +4,13 @@
 
 #include <QMutexLocker>
 
+std::atomic<unsigned long> AccessLockThread::s_refreshMs{RefreshMs};
+
+void AccessLockThread::setRefreshMsForTesting(unsigned long ms)
+{
+    s_refreshMs = ms > 0 ? ms : RefreshMs;
+}
+
 AccessLockThread::AccessLockThread(RAccessLock *lock) : QThread(nullptr), m_lock(lock) {}
 
 AccessLockThread::~AccessLockThread()
@@ -35,7 +42,7 @@ void AccessLockThread::run()
         m_lock->writeEntry();
         if (!m_running)
             break;
-        const bool woken = m_wakeUp.wait(&m_mutex, RefreshMs);
+        const bool woken = m_wakeUp.wait(&m_mutex, s_refreshMs.load());
         if (woken && !m_running)
             break;
     }

@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
+
 class RAccessLock;
 
 // Keeps this program's lock-file entry fresh while a collection is open: it
@@ -16,6 +18,10 @@ class AccessLockThread : public QThread
 {
 public:
     static constexpr unsigned long RefreshMs = 120000;
+
+    // Tests only: the refresh period of threads from now on (0 brings back
+    // RefreshMs), so that several refreshes pass within a test.
+    static void setRefreshMsForTesting(unsigned long ms);
 
     // The lock is the back end's and must outlive the thread.
     explicit AccessLockThread(RAccessLock *lock);
@@ -35,6 +41,7 @@ private:
     QMutex m_mutex;
     bool m_running = true;
     RAccessLock *m_lock;
+    static std::atomic<unsigned long> s_refreshMs;
 };
 
 #endif

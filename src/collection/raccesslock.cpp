@@ -1,13 +1,18 @@
 #include "raccesslock.h"
 
+#include "pcollection.h"
 #include "rsettingsfile.h"
 #include "sysutils.h"
 
 #include <QFile>
+#include <QMutexLocker>
 #include <QStringList>
+
+#include <chrono>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +48,80 @@ private:
     int m_fd = -1;
 };
 
+// The byte of the owner-locks file that stands for one session number.
+struct flock ownerByte(short type, int sessionNumber)
+{
+    struct flock range = {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = sessionNumber;
+    range.l_len = 1;
+    range.l_pid = 0; // required by the open-file-description commands
+    return range;
+}
+
+// Answers whether the owners of this computer's entries still hold their
+// bytes of the owner-locks file. Opened only when such an entry is met.
+class OwnerMarks
+{
+public:
+    enum Answer { Unknown, Held, Free };
+
+    explicit OwnerMarks(const QString &path) : m_path(path) {}
+    ~OwnerMarks()
+    {
+        // Closing another handle of the file leaves every open-file-description
+        // lock in this process in place, the owner's own among them.
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OwnerMarks(const OwnerMarks &) = delete;
+    OwnerMarks &operator=(const OwnerMarks &) = delete;
+
+    Answer ownerOf(const QString &key)
+    {
+        bool ok = false;
+        const int session = key.toInt(&ok);
+        if (!ok || session < 0)
+            return Unknown;
+        if (!m_opened) {
+            m_opened = true;
+            m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        }
+        if (m_fd < 0)
+            return Unknown; // no program has held a mark here, or we may not look
+        // Asking for a write lock reports any holder's read lock, also one
+        // taken by another handle in this process.
+        struct flock probe = ownerByte(F_WRLCK, session);
+        if (::fcntl(m_fd, F_OFD_GETLK, &probe) != 0)
+            return Unknown;
+        return probe.l_type == F_UNLCK ? Free : Held;
+    }
+
+private:
+    const QString m_path;
+    bool m_opened = false;
+    int m_fd = -1;
+};
+
+bool ofThisComputer(const QString &userAtComputer)
+{
+    const int at = userAtComputer.lastIndexOf(QLatin1Char('@'));
+    return at >= 0 && userAtComputer.mid(at + 1) == computerName();
+}
+
+// An entry is dead when it has not been refreshed for StaleSeconds (or its
+// time cannot be read: counting it as live would lock the collection for as
+// long as the damaged entry stays in the file), or when it was written on
+// this computer and nobody holds its owner mark.
+bool isDead(const QString &key, const QStringList &fields, const QDateTime &now, OwnerMarks &marks)
+{
+    const QDateTime refreshed = QDateTime::fromString(fields.value(0), Qt::ISODate);
+    if (!refreshed.isValid() || refreshed.secsTo(now) > RAccessLock::StaleSeconds)
+        return true;
+    return ofThisComputer(fields.value(1)) && marks.ownerOf(key) == OwnerMarks::Free;
+}
+
 const QString lockGroup = QStringLiteral("Current Access");
 
 QString lockFilePath(const QString &dataFolder)
@@ -50,11 +129,28 @@ QString lockFilePath(const QString &dataFolder)
     return dataFolder + QStringLiteral(".access");
 }
 
+// Counts the lock-file changes made by this program, through any of its
+// locks: another collection object of the same program opening or closing
+// the collection is this program's own change, seen at once.
+std::atomic<std::uint64_t> ownChanges{0};
+
+std::int64_t monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 RAccessLock::RAccessLock(const QString &dataFolder, int sessionNumber)
-    : m_sessionNumber(sessionNumber), m_path(lockFilePath(dataFolder))
+    : m_sessionNumber(sessionNumber), m_path(lockFilePath(dataFolder)), m_clock(monotonicMs)
 {
+}
+
+RAccessLock::~RAccessLock()
+{
+    releaseOwnerMark();
 }
 
 int RAccessLock::availableAccess() const
@@ -64,35 +160,38 @@ int RAccessLock::availableAccess() const
 
 int RAccessLock::availableAccessAt(const QDateTime &now) const
 {
-    const FolderLock guard(m_path);
-    RSettingsFile file(m_path, nullptr, lockGroup);
-    int answer = 3;
-    const QString own = QString::number(m_sessionNumber);
-    const QStringList keys = file.keys();
-    for (const QString &key : keys) {
-        const QStringList fields = file.stringValue(key).split(QLatin1Char('\t'));
-        const QDateTime refreshed = QDateTime::fromString(fields.value(0), Qt::ISODate);
-        // An entry whose time cannot be read is treated like one that was
-        // never refreshed: counting it as live would lock the collection for
-        // as long as the damaged entry stays in the file.
-        if (!refreshed.isValid() || refreshed.secsTo(now) > StaleSeconds) {
-            file.removeKey(key);
-            continue;
+    int answer = PCollection::ReadWrite;
+    bool removed = false;
+    {
+        const FolderLock guard(m_path);
+        RSettingsFile file(m_path, nullptr, lockGroup);
+        OwnerMarks marks(ownerLocksPath());
+        const QString own = QString::number(m_sessionNumber);
+        const QStringList keys = file.keys();
+        for (const QString &key : keys) {
+            const QStringList fields = file.stringValue(key).split(QLatin1Char('\t'));
+            if (isDead(key, fields, now, marks)) {
+                file.removeKey(key);
+                removed = true;
+                continue;
+            }
+            if (key == own)
+                continue;
+            const QString mode = fields.size() >= 3 ? fields.at(2) : QString();
+            if (mode == QLatin1String("RWL"))
+                answer = PCollection::NoAccess;
+            else if (mode == QLatin1String("RW") && answer != PCollection::NoAccess)
+                answer = PCollection::ReadOnly;
         }
-        if (key == own)
-            continue;
-        const QString mode = fields.size() >= 3 ? fields.at(2) : QString();
-        if (mode == QLatin1String("RWL"))
-            answer = 0;
-        else if (mode == QLatin1String("RW") && answer != 0)
-            answer = 1;
-    }
-    return answer; // the store writes itself back when keys were removed
+    } // the store writes itself back, under the folder lock, when keys were removed
+    if (removed)
+        ++ownChanges;
+    return answer;
 }
 
 bool RAccessLock::setExclusive(bool on)
 {
-    if (m_mode != 3)
+    if (m_mode != PCollection::ReadWrite)
         return false;
     m_exclusive = on;
     return true;
@@ -100,7 +199,46 @@ bool RAccessLock::setExclusive(bool on)
 
 int RAccessLock::entryCount() const
 {
-    return RSettingsFile(m_path, nullptr, lockGroup).keyCount();
+    QMutexLocker locker(&m_countMutex);
+    const std::int64_t now = m_clock();
+    // Taken before the reading, so that a change made meanwhile makes the
+    // next call read again.
+    const std::uint64_t changes = ownChanges.load();
+    if (m_cachedCount < 0 || changes != m_countChanges || now - m_countReadAt >= CountCacheMs) {
+        m_cachedCount = readEntryCount();
+        m_countReadAt = now;
+        m_countChanges = changes;
+    }
+    return m_cachedCount;
+}
+
+int RAccessLock::readEntryCount() const
+{
+    const RSettingsFile file(m_path, nullptr, lockGroup);
+    OwnerMarks marks(ownerLocksPath());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString own = QString::number(m_sessionNumber);
+    int count = 0;
+    const QStringList keys = file.keys();
+    for (const QString &key : keys) {
+        // Our own entry counts even when we could not take our mark.
+        if (key == own || !isDead(key, file.stringValue(key).split(QLatin1Char('\t')), now, marks))
+            ++count;
+    }
+    return count;
+}
+
+void RAccessLock::invalidateEntryCount() const
+{
+    QMutexLocker locker(&m_countMutex);
+    m_cachedCount = -1;
+}
+
+void RAccessLock::setClock(Clock clock)
+{
+    QMutexLocker locker(&m_countMutex);
+    m_clock = std::move(clock);
+    m_cachedCount = -1;
 }
 
 bool RAccessLock::hasEntries(const QString &dataFolder)
@@ -108,23 +246,80 @@ bool RAccessLock::hasEntries(const QString &dataFolder)
     return RSettingsFile(lockFilePath(dataFolder), nullptr, lockGroup).keyCount() > 0;
 }
 
+bool RAccessLock::holdsOwnerMark() const
+{
+    QMutexLocker locker(&m_markMutex);
+    return m_markFd >= 0;
+}
+
+void RAccessLock::takeOwnerMark() const
+{
+    QMutexLocker locker(&m_markMutex);
+    if (m_sessionNumber < 0)
+        return;
+    if (m_markFd >= 0) {
+        // Should the file have been deleted or replaced, the mark would no
+        // longer be seen: take it again on the file that is there now.
+        struct stat held = {};
+        struct stat current = {};
+        if (::fstat(m_markFd, &held) == 0
+            && ::stat(QFile::encodeName(ownerLocksPath()).constData(), &current) == 0
+            && held.st_dev == current.st_dev && held.st_ino == current.st_ino)
+            return;
+        ::close(m_markFd);
+        m_markFd = -1;
+    }
+    // A read lock needs only a handle for reading, so that programs of users
+    // who may not write the file can hold their marks; programs that share a
+    // session number hold theirs side by side. Children started by this
+    // program must not inherit the handle: they would keep the mark alive.
+    const int fd = ::open(QFile::encodeName(ownerLocksPath()).constData(),
+                          O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return; // tried again at the next refresh
+    struct flock mark = ownerByte(F_RDLCK, m_sessionNumber);
+    if (::fcntl(fd, F_OFD_SETLK, &mark) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_markFd = fd;
+}
+
+void RAccessLock::releaseOwnerMark() const
+{
+    QMutexLocker locker(&m_markMutex);
+    if (m_markFd >= 0)
+        ::close(m_markFd);
+    m_markFd = -1;
+}
+
 void RAccessLock::writeEntry() const
 {
+    // Marked before the entry appears, so that no reader ever finds the entry
+    // of a running program without its mark.
+    takeOwnerMark();
     QString mode = QStringLiteral("R");
-    if (m_mode == 3)
+    if (m_mode == PCollection::ReadWrite)
         mode = m_exclusive ? QStringLiteral("RWL") : QStringLiteral("RW");
-    const FolderLock guard(m_path);
-    RSettingsFile file(m_path, nullptr, lockGroup);
-    file.setValue(QString::number(m_sessionNumber),
-                  QStringLiteral("%1\t%2@%3\t%4")
-                      .arg(QDateTime::currentDateTime().toString(Qt::ISODate), userName(),
-                           computerName(), mode));
+    {
+        const FolderLock guard(m_path);
+        RSettingsFile file(m_path, nullptr, lockGroup);
+        file.setValue(QString::number(m_sessionNumber),
+                      QStringLiteral("%1\t%2@%3\t%4")
+                          .arg(QDateTime::currentDateTime().toString(Qt::ISODate), userName(),
+                               computerName(), mode));
+    }
+    ++ownChanges;
 }
 
 void RAccessLock::removeEntry() const
 {
-    const FolderLock guard(m_path);
-    RSettingsFile file(m_path, nullptr, lockGroup);
-    file.removeKey(QString::number(m_sessionNumber));
-    file.save();
+    {
+        const FolderLock guard(m_path);
+        RSettingsFile file(m_path, nullptr, lockGroup);
+        file.removeKey(QString::number(m_sessionNumber));
+        file.save();
+    }
+    releaseOwnerMark();
+    ++ownChanges;
 }

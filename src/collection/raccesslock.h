@@ -2,56 +2,113 @@
 #define RACCESSLOCK_H
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 
 // This program's entry in a collection's lock file ".access" (group
 // "Current Access" of a settings file in the data folder). Every program that
 // has the collection open keeps one key there, its session number, whose
 // value is "time<TAB>user@computer<TAB>mode" with the mode "R", "RW" or
-// "RWL". The lock is advisory: the file itself is read and written without
-// any file locking.
+// "RWL".
+//
+// Whether the owner of an entry still runs is told by a second file beside
+// it, ".access.locks" in the data folder: from the first write of its entry
+// until it removes it, a program holds an open-file-description read lock
+// (F_OFD_SETLK) on the byte whose offset is its session number. The lock
+// file itself cannot carry that lock, because every rewrite replaces it by a
+// rename; ".access.locks" is created when missing, holds no data, and must
+// not be deleted or replaced while programs may hold marks in it (an owner
+// whose file was replaced marks again on the new file at its next refresh;
+// copies of a data folder leave it out). The kernel drops the lock when the
+// owner ends in any way, a crash or a kill included, and it survives the
+// program's other handles of the file being closed. An entry of this
+// computer (its "@computer" is ours) whose byte nobody holds is therefore
+// known dead at once. Entries of other computers, and any entry while the
+// locks file is missing or cannot be tested, are judged by their time alone:
+// they are taken for dead when not refreshed for StaleSeconds.
+//
+// Access answers are PCollection::NoAccess, ReadOnly and ReadWrite.
 class RAccessLock
 {
 public:
     // Entries not refreshed for longer than this are taken for programs that
     // ended without closing.
     static constexpr int StaleSeconds = 600;
+    // How long entryCount() answers from its last reading of the file, in
+    // milliseconds of the monotonic clock.
+    static constexpr std::int64_t CountCacheMs = 1000;
+
+    // Milliseconds of a monotonic clock; tests put in their own.
+    using Clock = std::function<std::int64_t()>;
 
     RAccessLock(const QString &dataFolder, int sessionNumber);
+    ~RAccessLock();
+    RAccessLock(const RAccessLock &) = delete;
+    RAccessLock &operator=(const RAccessLock &) = delete;
 
-    // The access the other programs' live entries allow: 3, 1 (another
-    // program writes) or 0 (another program holds the collection
-    // exclusively). Stale entries, and entries whose time cannot be read, are
-    // removed from the file.
+    // The access the other programs' live entries allow: ReadWrite, ReadOnly
+    // (another program writes) or NoAccess (another program holds the
+    // collection exclusively). Dead entries, and entries whose time cannot
+    // be read, are removed from the file.
     int availableAccess() const;
     // The same, judged at the given local time.
     int availableAccessAt(const QDateTime &now) const;
 
     void setMode(int mode) { m_mode = mode; }
     int mode() const { return m_mode; }
-    // Only in mode 3: sets the exclusive flag and returns true.
+    // Only in mode ReadWrite: sets the exclusive flag and returns true.
     bool setExclusive(bool on);
     bool isExclusive() const { return m_exclusive; }
 
-    // Number of entries in the lock file, this program's included.
+    // Number of live entries in the lock file, this program's included.
+    // Asked before every store, so it answers from its last reading for up
+    // to CountCacheMs; the entries this program writes or removes, through
+    // this lock or any other, are seen at once.
     int entryCount() const;
+    // Makes the next entryCount() read the file.
+    void invalidateEntryCount() const;
+    void setClock(Clock clock);
     static bool hasEntries(const QString &dataFolder);
 
-    // Writes this program's entry with the current time and mode.
+    // Takes this program's owner mark when it has none yet, then writes its
+    // entry with the current time and mode.
     void writeEntry() const;
+    // Removes the entry, then gives up the owner mark.
     void removeEntry() const;
 
     int sessionNumber() const { return m_sessionNumber; }
     QString path() const { return m_path; }
+    // The file that carries the owner marks.
+    QString ownerLocksPath() const { return m_path + QStringLiteral(".locks"); }
+    // Whether this program holds its owner mark.
+    bool holdsOwnerMark() const;
 
 private:
+    void takeOwnerMark() const;
+    void releaseOwnerMark() const;
+    int readEntryCount() const;
+
     const int m_sessionNumber;
     const QString m_path;
     // Read by the lock thread while the GUI thread may change them.
     std::atomic<int> m_mode{0};
     std::atomic<bool> m_exclusive{false};
+
+    // The handle that carries the owner mark, -1 while none is held; taken
+    // and given up by whichever thread writes or removes the entry.
+    mutable QMutex m_markMutex;
+    mutable int m_markFd = -1;
+
+    // Guards the cached count, which the lock thread's writes invalidate.
+    mutable QMutex m_countMutex;
+    mutable int m_cachedCount = -1; // -1: read the file
+    mutable std::int64_t m_countReadAt = 0;
+    mutable std::uint64_t m_countChanges = 0;
+    Clock m_clock;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "accesslockthread.h"
 #include "huxcollection.h"
 #include "huxvariable.h"
+#include "pcollection.h"
 #include "raccesslock.h"
 #include "rsettingsfile.h"
 #include "support/testformat.h"
@@ -11,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString group = QStringLiteral("Current Access");
@@ -26,6 +30,19 @@ const QString group = QStringLiteral("Current Access");
 QString entry(const QDateTime &time, const QString &mode)
 {
     return QStringLiteral("%1\tother@elsewhere\t%2").arg(time.toString(Qt::ISODate), mode);
+}
+
+// An entry as a program on this computer writes it.
+QString localEntry(const QDateTime &time, const QString &mode)
+{
+    return QStringLiteral("%1\t%2@%3\t%4")
+        .arg(time.toString(Qt::ISODate), userName(), computerName(), mode);
+}
+
+// The lock holder's report of an open for reading and writing.
+QString openedForWriting()
+{
+    return QStringLiteral("opened %1 %2").arg(int(HUX::NoErr)).arg(PCollection::ReadWrite);
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000)
@@ -49,6 +66,7 @@ protected:
         dataFolder = dir.path() + QStringLiteral("/c.Data/");
         ASSERT_TRUE(QDir().mkpath(dataFolder));
         lockPath = dataFolder + QStringLiteral(".access");
+        marksPath = dataFolder + QStringLiteral(".access.locks");
         // Whole seconds, as the entries store them.
         now = QDateTime::fromString(QStringLiteral("2024-05-01T13:05:09"), Qt::ISODate);
     }
@@ -62,16 +80,23 @@ protected:
 
     QStringList keys() const { return RSettingsFile(lockPath, nullptr, group).keys(); }
 
+    static bool touch(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+
     QTemporaryDir dir;
     QString dataFolder;
     QString lockPath;
+    QString marksPath;
     QDateTime now;
 };
 
 TEST_F(RAccessLockTest, EmptyOrMissingLockFileAllowsWriting)
 {
     RAccessLock lock(dataFolder, 7);
-    EXPECT_EQ(lock.availableAccessAt(now), 3);
+    EXPECT_EQ(lock.availableAccessAt(now), PCollection::ReadWrite);
     EXPECT_EQ(lock.entryCount(), 0);
     EXPECT_FALSE(RAccessLock::hasEntries(dataFolder));
     EXPECT_EQ(lock.path(), lockPath);
@@ -91,25 +116,54 @@ TEST_F(RAccessLockTest, AnswerFollowsTheLiveForeignEntries)
     const QList<AccessCase> cases = {
         {"live RW and stale RWL",
          {{"101", entry(t.addSecs(-100), "RW")}, {"102", entry(t.addSecs(-1000), "RWL")}},
-         1,
+         PCollection::ReadOnly,
          {"101"}},
         {"live RWL before live RW",
          {{"101", entry(t.addSecs(-5), "RWL")}, {"102", entry(t.addSecs(-5), "RW")}},
-         0,
+         PCollection::NoAccess,
          {"101", "102"}},
         {"live RW before live RWL",
          {{"101", entry(t.addSecs(-5), "RW")}, {"102", entry(t.addSecs(-5), "RWL")}},
-         0,
+         PCollection::NoAccess,
          {"101", "102"}},
-        {"live R", {{"101", entry(t.addSecs(-5), "R")}}, 3, {"101"}},
-        {"own entry in any mode", {{"7", entry(t.addSecs(-5), "RWL")}}, 3, {"7"}},
-        {"exactly 600 seconds is live", {{"101", entry(t.addSecs(-600), "RW")}}, 1, {"101"}},
-        {"601 seconds is stale", {{"101", entry(t.addSecs(-601), "RWL")}}, 3, {}},
-        {"entry without a mode", {{"101", t.addSecs(-5).toString(Qt::ISODate) + "\tx@y"}}, 3, {"101"}},
+        {"live R", {{"101", entry(t.addSecs(-5), "R")}}, PCollection::ReadWrite, {"101"}},
+        {"own entry in any mode",
+         {{"7", entry(t.addSecs(-5), "RWL")}},
+         PCollection::ReadWrite,
+         {"7"}},
+        {"exactly 600 seconds is live",
+         {{"101", entry(t.addSecs(-600), "RW")}},
+         PCollection::ReadOnly,
+         {"101"}},
+        {"601 seconds is stale",
+         {{"101", entry(t.addSecs(-601), "RWL")}},
+         PCollection::ReadWrite,
+         {}},
+        {"entry without a mode",
+         {{"101", t.addSecs(-5).toString(Qt::ISODate) + "\tx@y"}},
+         PCollection::ReadWrite,
+         {"101"}},
         // A damaged time must not keep the collection locked.
-        {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, 3, {}},
-        {"empty value", {{"101", ""}}, 3, {}},
+        {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, PCollection::ReadWrite, {}},
+        {"empty value", {{"101", ""}}, PCollection::ReadWrite, {}},
+        // Nobody holds these entries' owner marks: on this computer that
+        // means their programs have ended, whatever the time says.
+        {"this computer's RWL without a live owner",
+         {{"101", localEntry(t.addSecs(-5), "RWL")}},
+         PCollection::ReadWrite,
+         {}},
+        {"this computer's RW without a live owner, another computer's RW",
+         {{"101", localEntry(t.addSecs(-5), "RW")}, {"102", entry(t.addSecs(-5), "RW")}},
+         PCollection::ReadOnly,
+         {"102"}},
+        // Another computer's programs cannot be checked from here.
+        {"another computer's entry keeps the time rule",
+         {{"101", entry(t.addSecs(-599), "RWL")}, {"102", entry(t.addSecs(-601), "RWL")}},
+         PCollection::NoAccess,
+         {"101"}},
     };
+    // The marks file as the ended programs left it.
+    ASSERT_TRUE(touch(marksPath));
     for (const AccessCase &c : cases) {
         QFile::remove(lockPath);
         writeEntries(c.entries);
@@ -119,13 +173,138 @@ TEST_F(RAccessLockTest, AnswerFollowsTheLiveForeignEntries)
     }
 }
 
+TEST_F(RAccessLockTest, WithoutAMarksFileThisComputersEntriesKeepTheTimeRule)
+{
+    // Programs that have never marked their entries here cannot be told dead
+    // from alive.
+    writeEntries({{"101", localEntry(now.addSecs(-600), "RW")},
+                  {"102", localEntry(now.addSecs(-601), "RWL")}});
+    RAccessLock lock(dataFolder, 7);
+    EXPECT_EQ(lock.availableAccessAt(now), PCollection::ReadOnly);
+    EXPECT_EQ(keys(), QStringList{"101"});
+}
+
+TEST_F(RAccessLockTest, AnOwnerInThisProcessStaysLiveUntilItRemovesItsEntry)
+{
+    RAccessLock owner(dataFolder, 101);
+    owner.setMode(PCollection::ReadWrite);
+    EXPECT_FALSE(owner.holdsOwnerMark());
+    owner.writeEntry();
+    EXPECT_TRUE(owner.holdsOwnerMark());
+    EXPECT_TRUE(QFileInfo::exists(marksPath));
+
+    // Each check opens and closes a handle of the marks file, and so does
+    // this; none of that may drop the owner's mark.
+    RAccessLock other(dataFolder, 7);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(touch(marksPath));
+        EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly) << i;
+        other.invalidateEntryCount();
+        EXPECT_EQ(other.entryCount(), 1) << i;
+    }
+
+    // Its entry put back after it gave up its mark: a leftover.
+    owner.removeEntry();
+    EXPECT_FALSE(owner.holdsOwnerMark());
+    writeEntries({{"101", localEntry(QDateTime::currentDateTime(), "RW")}});
+    other.invalidateEntryCount();
+    EXPECT_EQ(other.entryCount(), 0);
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadWrite);
+    EXPECT_TRUE(keys().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(marksPath));
+    EXPECT_EQ(QFileInfo(marksPath).size(), 0);
+}
+
+TEST_F(RAccessLockTest, AnOwnerMarksAgainAtItsNextWriteWhenTheMarksFileWasReplaced)
+{
+    RAccessLock owner(dataFolder, 101);
+    owner.setMode(PCollection::ReadWrite);
+    owner.writeEntry();
+    ASSERT_TRUE(QFile::remove(marksPath));
+    ASSERT_TRUE(touch(marksPath));
+    RAccessLock other(dataFolder, 7);
+    owner.writeEntry();
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
+    EXPECT_EQ(keys(), QStringList{"101"});
+}
+
+TEST_F(RAccessLockTest, ALockDestroyedWithoutRemovingItsEntryLeavesADeadEntry)
+{
+    {
+        RAccessLock owner(dataFolder, 102);
+        owner.setMode(PCollection::ReadWrite);
+        owner.setExclusive(true);
+        owner.writeEntry();
+    }
+    ASSERT_EQ(keys(), QStringList{"102"});
+    RAccessLock next(dataFolder, 7);
+    EXPECT_EQ(next.availableAccess(), PCollection::ReadWrite);
+    EXPECT_TRUE(keys().isEmpty());
+}
+
+TEST_F(RAccessLockTest, ProgramsSharingASessionNumberBothHoldTheirMarks)
+{
+    RAccessLock a(dataFolder, 101);
+    RAccessLock b(dataFolder, 101);
+    a.setMode(PCollection::ReadWrite);
+    b.setMode(PCollection::ReadWrite);
+    a.writeEntry();
+    b.writeEntry();
+    EXPECT_TRUE(a.holdsOwnerMark());
+    EXPECT_TRUE(b.holdsOwnerMark());
+    RAccessLock other(dataFolder, 7);
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
+}
+
+TEST_F(RAccessLockTest, EntryCountIsReadAgainAfterASecondAndAtOnceAfterOwnChanges)
+{
+    std::int64_t clock = 5000;
+    RAccessLock lock(dataFolder, 42);
+    lock.setClock([&clock] { return clock; });
+    lock.setMode(PCollection::ReadWrite);
+    lock.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 1);
+
+    // Another program comes and goes: seen only once the count is a second old.
+    writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
+    clock += RAccessLock::CountCacheMs - 1;
+    EXPECT_EQ(lock.entryCount(), 1);
+    clock += 1;
+    EXPECT_EQ(lock.entryCount(), 2);
+    QFile::remove(lockPath);
+    EXPECT_EQ(lock.entryCount(), 2);
+    lock.invalidateEntryCount();
+    EXPECT_EQ(lock.entryCount(), 0);
+
+    // This program's own writes and removals count at once, the clock
+    // standing still, also those of its other collection objects.
+    writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
+    lock.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 2);
+    RAccessLock sibling(dataFolder, 43);
+    sibling.writeEntry();
+    EXPECT_EQ(lock.entryCount(), 3);
+    sibling.removeEntry();
+    EXPECT_EQ(lock.entryCount(), 2);
+    lock.removeEntry();
+    EXPECT_EQ(lock.entryCount(), 1);
+    // ... and so do the dead entries that its own check removes.
+    writeEntries({{"102", entry(QDateTime::currentDateTime().addSecs(-3600), "RW")}});
+    clock += RAccessLock::CountCacheMs;
+    EXPECT_EQ(lock.entryCount(), 1); // not counted, though still in the file
+    EXPECT_EQ(keys().size(), 2);
+    EXPECT_EQ(lock.availableAccess(), PCollection::ReadWrite);
+    EXPECT_EQ(keys(), QStringList{"101"});
+    EXPECT_EQ(lock.entryCount(), 1);
+}
+
 TEST_F(RAccessLockTest, ExclusiveOnlyWhileWriting)
 {
     RAccessLock lock(dataFolder, 7);
-    lock.setMode(1);
+    lock.setMode(PCollection::ReadOnly);
     EXPECT_FALSE(lock.setExclusive(true));
     EXPECT_FALSE(lock.isExclusive());
-    lock.setMode(3);
+    lock.setMode(PCollection::ReadWrite);
     EXPECT_TRUE(lock.setExclusive(true));
     EXPECT_TRUE(lock.isExclusive());
 }
@@ -134,7 +313,7 @@ TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
 {
     writeEntries({{"101", entry(QDateTime::currentDateTime(), "R")}});
     RAccessLock lock(dataFolder, 42);
-    lock.setMode(3);
+    lock.setMode(PCollection::ReadWrite);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     lock.writeEntry();
     EXPECT_EQ(lock.entryCount(), 2);
@@ -151,7 +330,7 @@ TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
     lock.setExclusive(true);
     lock.writeEntry();
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tRWL"));
-    lock.setMode(1);
+    lock.setMode(PCollection::ReadOnly);
     lock.writeEntry();
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tR"));
 
@@ -169,7 +348,7 @@ TEST_F(RAccessLockTest, EntriesWrittenAtTheSameTimeAreAllKept)
     auto writer = [this](int first) {
         for (int i = 0; i < PerWriter; ++i) {
             RAccessLock lock(dataFolder, first + i);
-            lock.setMode(1);
+            lock.setMode(PCollection::ReadOnly);
             lock.writeEntry();
         }
     };
@@ -188,7 +367,7 @@ TEST_F(RAccessLockTest, EntriesWrittenAtTheSameTimeAreAllKept)
 TEST_F(RAccessLockTest, ThreadWritesAtOnceRefreshesOnWakeAndStops)
 {
     RAccessLock lock(dataFolder, 42);
-    lock.setMode(3);
+    lock.setMode(PCollection::ReadWrite);
     AccessLockThread thread(&lock);
     thread.start();
     auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue("42"); };
@@ -230,7 +409,8 @@ protected:
         HUXCollection::createMandatoryMetaVariables(meta);
         ASSERT_EQ(c.create(meta, {}, 0, 0, 0, 0, 0), HUX::NoErr);
         deleteVariables(meta);
-        lockPath = c.dataDirectory() + QStringLiteral(".access");
+        dataFolder = c.dataDirectory();
+        lockPath = dataFolder + QStringLiteral(".access");
     }
 
     void TearDown() override
@@ -273,6 +453,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
+    QString dataFolder;
     QString lockPath;
     QProcess holder;
 };
@@ -280,37 +461,40 @@ protected:
 TEST_F(CollectionLockTest, LockFileHoldsALiveEntryOnlyWhileOpen)
 {
     HUXCollection c(path, QString());
-    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     const QString own = QString::number(c.sessionNumber());
     EXPECT_GE(c.sessionNumber(), 0);
     EXPECT_LE(c.sessionNumber(), 32767);
     EXPECT_EQ(lockKeys(), QStringList{own});
     EXPECT_TRUE(HUXCollection::isInUse(path));
     EXPECT_EQ(c.accessLockState(), 1);
-    EXPECT_EQ(c.effectiveAccessMode(), 3);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 
     // The entry is live: another opener is limited to reading.
     RAccessLock other(c.dataDirectory(), (c.sessionNumber() + 1) % 32768);
-    EXPECT_EQ(other.availableAccess(), 1);
+    EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
 
     c.close();
     EXPECT_TRUE(lockKeys().isEmpty());
     EXPECT_FALSE(HUXCollection::isInUse(path));
-    EXPECT_EQ(c.openMode(), 0);
+    // The owner marks' file stays for the next programs, and holds no data.
+    EXPECT_TRUE(QFileInfo::exists(lockPath + QStringLiteral(".locks")));
+    EXPECT_EQ(QFileInfo(lockPath + QStringLiteral(".locks")).size(), 0);
+    EXPECT_EQ(c.openMode(), PCollection::NoAccess);
     EXPECT_FALSE(c.isOpen());
 }
 
 TEST_F(CollectionLockTest, ExclusiveAccessIsRefusedWhileReadingAndRewrittenAtOnceWhileWriting)
 {
     HUXCollection reader(path, QString());
-    ASSERT_EQ(reader.open(1, QString()), HUX::CollReadOnly);
+    ASSERT_EQ(reader.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
     EXPECT_FALSE(reader.setExclusiveAccess(true));
     const QString readerKey = QString::number(reader.sessionNumber());
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(readerKey).endsWith("\tR"));
     reader.close();
 
     HUXCollection writer(path, QString());
-    ASSERT_EQ(writer.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(writer.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     const QString key = QString::number(writer.sessionNumber());
     auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue(key); };
     EXPECT_TRUE(writer.setExclusiveAccess(true));
@@ -322,37 +506,38 @@ TEST_F(CollectionLockTest, ExclusiveAccessIsRefusedWhileReadingAndRewrittenAtOnc
 TEST_F(CollectionLockTest, ASecondProgramGetsReadOnlyAccessWhileTheFirstWrites)
 {
     HUXCollection c(path, QString());
-    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
 
     const QString report = startHolder();
     const QStringList fields = report.split(QLatin1Char(' '));
     ASSERT_EQ(fields.size(), 4) << report.toStdString();
     EXPECT_EQ(fields[0], QStringLiteral("opened"));
     EXPECT_EQ(fields[1].toInt(), int(HUX::CollReadOnly));
-    EXPECT_EQ(fields[2].toInt(), 1);
+    EXPECT_EQ(fields[2].toInt(), PCollection::ReadOnly);
     const QString holderKey = fields[3];
 
     // While the other program reads, this one keeps writing but reports
-    // read-only as its effective mode.
-    EXPECT_EQ(c.accessLockState(), 2);
-    EXPECT_EQ(c.effectiveAccessMode(), 1);
+    // read-only as its effective mode, once its count of the entries (read
+    // again at most once a second) has caught up.
+    EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 2; }));
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
     EXPECT_TRUE(lockKeys().contains(holderKey));
     EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(holderKey).endsWith("\tR"));
 
     ASSERT_TRUE(closeHolder());
     EXPECT_FALSE(lockKeys().contains(holderKey));
-    EXPECT_EQ(c.accessLockState(), 1);
-    EXPECT_EQ(c.effectiveAccessMode(), 3);
+    EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 1; }));
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
 
 TEST_F(CollectionLockTest, AProgramThatWritesLimitsTheNextOpenerToReading)
 {
     const QString report = startHolder();
-    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
 
     HUXCollection c(path, QString());
-    EXPECT_EQ(c.open(3, QString()), HUX::CollReadOnly);
-    EXPECT_EQ(c.openMode(), 1);
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollReadOnly);
+    EXPECT_EQ(c.openMode(), PCollection::ReadOnly);
     EXPECT_TRUE(c.isOpen());
     c.close();
 
@@ -360,20 +545,85 @@ TEST_F(CollectionLockTest, AProgramThatWritesLimitsTheNextOpenerToReading)
     EXPECT_TRUE(lockKeys().isEmpty());
 
     HUXCollection again(path, QString());
-    EXPECT_EQ(again.open(3, QString()), HUX::NoErr);
+    EXPECT_EQ(again.open(PCollection::ReadWrite, QString()), HUX::NoErr);
 }
 
 TEST_F(CollectionLockTest, AnExclusiveHolderRefusesTheOpen)
 {
     const QString report = startHolder({QStringLiteral("exclusive")});
-    ASSERT_TRUE(report.startsWith(QLatin1String("opened 0 3"))) << report.toStdString();
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
 
     HUXCollection c(path, QString());
-    EXPECT_EQ(c.open(3, QString()), HUX::CollOpenErr);
-    EXPECT_EQ(c.open(1, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollOpenErr);
+    EXPECT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollOpenErr);
     EXPECT_FALSE(c.isOpen());
     ASSERT_TRUE(closeHolder());
-    EXPECT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+    EXPECT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
+}
+
+TEST_F(CollectionLockTest, AKilledWriterDoesNotLimitTheNextOpener)
+{
+    const QString report = startHolder();
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
+    const QString holderKey = report.section(QLatin1Char(' '), 3);
+    ASSERT_TRUE(lockKeys().contains(holderKey));
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    ASSERT_TRUE(lockKeys().contains(holderKey)); // a killed program cannot remove its entry
+
+    HUXCollection c(path, QString());
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
+    EXPECT_EQ(lockKeys(), QStringList{QString::number(c.sessionNumber())});
+}
+
+TEST_F(CollectionLockTest, ALiveWriterStaysLiveWhileItsThreadReplacesTheLockFile)
+{
+    // Each refresh replaces ".access" by a rename; the writer must stay seen
+    // through many of them.
+    const QString report = startHolder({QStringLiteral("refresh=25")});
+    ASSERT_TRUE(report.startsWith(openedForWriting())) << report.toStdString();
+    const QString holderKey = report.section(QLatin1Char(' '), 3);
+
+    // A rewrite shows as a new file, or at least a new modification time.
+    auto fileId = [&] {
+        struct stat st = {};
+        ::stat(QFile::encodeName(lockPath).constData(), &st);
+        return QPair<qint64, qint64>(qint64(st.st_ino), qint64(st.st_mtim.tv_nsec));
+    };
+    RAccessLock other(dataFolder, (holderKey.toInt() + 1) % 32768);
+    int rewrites = 0;
+    auto last = fileId();
+    while (rewrites < 8) {
+        ASSERT_TRUE(waitFor([&] { return fileId() != last; })) << rewrites;
+        last = fileId();
+        ++rewrites;
+        EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly) << rewrites;
+        EXPECT_TRUE(lockKeys().contains(holderKey)) << rewrites;
+    }
+
+    HUXCollection c(path, QString());
+    EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollReadOnly);
+    c.close();
+    ASSERT_TRUE(closeHolder());
+    EXPECT_TRUE(lockKeys().isEmpty());
+}
+
+TEST_F(CollectionLockTest, AKilledReaderStopsLimitingTheWriter)
+{
+    HUXCollection c(path, QString());
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+    const QString report = startHolder();
+    ASSERT_EQ(report.section(QLatin1Char(' '), 0, 2),
+              QStringLiteral("opened %1 %2").arg(int(HUX::CollReadOnly)).arg(PCollection::ReadOnly))
+        << report.toStdString();
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+
+    // The count is read again at most once a second.
+    EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 1; }));
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
 
 TEST_F(CollectionLockTest, StaleAndDamagedEntriesDoNotBlock)
@@ -386,9 +636,9 @@ TEST_F(CollectionLockTest, StaleAndDamagedEntriesDoNotBlock)
         lock.setValue(QStringLiteral("30003"), QStringLiteral("\t\tRW"));
     }
     HUXCollection c(path, QString());
-    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
     EXPECT_EQ(lockKeys(), QStringList{QString::number(c.sessionNumber())});
-    EXPECT_EQ(c.effectiveAccessMode(), 3);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
 
 TEST_F(CollectionLockTest, SessionNumbersOfProgramsStartedTogetherDiffer)
@@ -398,7 +648,7 @@ TEST_F(CollectionLockTest, SessionNumbersOfProgramsStartedTogetherDiffer)
     QSet<int> numbers;
     for (int i = 0; i < 20; ++i) {
         HUXCollection c(path, QString());
-        ASSERT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+        ASSERT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
         numbers.insert(c.sessionNumber());
     }
     EXPECT_GT(numbers.size(), 1);

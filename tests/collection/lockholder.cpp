@@ -1,10 +1,13 @@
 // Holds a collection open for the tests of the access lock, standing in for
 // a second program: opens the collection given as first argument for reading
-// and writing ("exclusive" as second argument asks for exclusive access),
-// reports the outcome on one line, then keeps the collection open until it
-// reads a line on standard input, and closes it.
+// and writing, reports the outcome on one line, then keeps the collection
+// open until it reads a line on standard input, and closes it. Further
+// arguments: "exclusive" asks for exclusive access, "refresh=<ms>" sets the
+// lock thread's refresh period.
 
+#include "accesslockthread.h"
 #include "huxcollection.h"
+#include "pcollection.h"
 #include "platform.h"
 #include "rsettingsfile.h"
 #include "support/testformat.h"
@@ -45,9 +48,20 @@ int main(int argc, char **argv)
         return 2;
     registerTestFormats();
 
+    bool exclusive = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "exclusive")
+            exclusive = true;
+        else if (arg.rfind("refresh=", 0) == 0)
+            AccessLockThread::setRefreshMsForTesting(std::stoul(arg.substr(8)));
+        else
+            return 2;
+    }
+
     HUXCollection collection(QString::fromLocal8Bit(argv[1]), QString());
-    const HUX::Status status = collection.open(3, QString());
-    if (argc > 2 && std::string(argv[2]) == "exclusive") {
+    const HUX::Status status = collection.open(PCollection::ReadWrite, QString());
+    if (exclusive) {
         if (!collection.setExclusiveAccess(true) || !waitForMode(collection, QStringLiteral("RWL")))
             return 3;
     }

@@ -525,21 +525,8 @@ bool PCF5Collection::refreshAccessLock(bool exclusive)
 
 int PCF5Collection::accessLockState() const
 {
-    if (!m_lock)
-        return 1;
-    struct stat info;
-    QByteArray stamp;
-    if (stat(QFile::encodeName(m_lock->path()).constData(), &info) == 0) {
-        const qint64 fields[] = {static_cast<qint64>(info.st_ino), static_cast<qint64>(info.st_size),
-                                 static_cast<qint64>(info.st_mtim.tv_sec),
-                                 static_cast<qint64>(info.st_mtim.tv_nsec)};
-        stamp = QByteArray(reinterpret_cast<const char *>(fields), sizeof fields);
-    }
-    if (stamp.isEmpty() || stamp != m_lockFileStamp) {
-        m_lockEntries = m_lock->entryCount();
-        m_lockFileStamp = stamp;
-    }
-    return m_lockEntries;
+    // The lock answers from a reading of its file at most a second old.
+    return m_lock ? m_lock->entryCount() : 1;
 }
 
 HUX::Status PCF5Collection::writeStationCount(int count)

@@ -154,10 +154,6 @@ private:
 
     qint64 m_dataSize = 0;
     qint64 m_dataPosition = -1;
-    // The lock file's entry count, asked before every store, read again only
-    // when the file has changed since.
-    mutable QByteArray m_lockFileStamp;
-    mutable int m_lockEntries = 0;
     // Stream buffers of our own size; they live until the streams close.
     std::unique_ptr<char[]> m_metadataBuffer;
     std::unique_ptr<char[]> m_dataBuffer;
