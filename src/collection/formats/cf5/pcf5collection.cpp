@@ -809,6 +809,10 @@ QString PCF5Collection::recordProblem(const RecordView &record) const
             .arg(flagBytes)
             .arg(valueBytes)
             .arg(samples);
+    // Block lengths are kept in an int wherever a station is sized.
+    const qint64 block = static_cast<qint64>(flagBytes) + valueBytes + samples;
+    if (block > std::numeric_limits<int>::max())
+        return QStringLiteral("block of %1 bytes").arg(block);
     // A per-variable count is the number of values present; more than the
     // samples would let the station's getters look past its block.
     for (int i = 0; i < variableCount(); ++i) {
@@ -853,8 +857,33 @@ HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
                                                .arg(index)
                                                .arg(at)
                                                .arg(problem));
+    // The sample count sizes the station's arrays: a block longer than the
+    // whole data file makes the record unusable. Where the block lies is
+    // the block read's to check.
+    const qint64 length = dataBlockLength(values->block());
+    if (!blockLiesInFile(0, length))
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: station %2 (record at offset %3): a block of %4 bytes "
+                                        "exceeds the %5 bytes of %6")
+                             .arg(metadataFilePath())
+                             .arg(index)
+                             .arg(at)
+                             .arg(length)
+                             .arg(knownDataSize())
+                             .arg(dataFilePath()));
     takeRecordInfo(values->block(), station);
     return HUX::NoErr;
+}
+
+bool PCF5Collection::blockLiesInFile(qint64 offset, qint64 length)
+{
+    QMutexLocker locker(dataMutex());
+    // Compared apart, so that neither sum can overflow.
+    const auto inside = [&] { return offset >= 0 && length >= 0 && offset <= m_dataSize && length <= m_dataSize - offset; };
+    // Another program may have added to the file since it was opened.
+    if (!inside())
+        m_dataSize = qMax(m_dataSize, streamSize(m_dataFile));
+    return inside();
 }
 
 void PCF5Collection::putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const
@@ -991,21 +1020,13 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     if (n < 0 || flagBytes < 0 || valueBytes < 0 || errorBytes < 0 || infoBytes < 0 || offset < 0)
         return failure(HUX::CollReadErr, QStringLiteral("negative offset or length"));
 
-    // The block must lie in the file before its lengths size any buffer.
-    // Each length is below 2^31, so the sum cannot overflow; the offset is
-    // compared on its own for the same reason.
+    // The block must lie in the file before its lengths size any buffer;
+    // each length is below 2^31, so their sum cannot overflow.
     const qint64 length = flagBytes + n + valueBytes + errorBytes + infoBytes;
-    {
-        QMutexLocker locker(dataMutex());
-        // Another program may have added to the file since it was opened.
-        if (offset > m_dataSize || length > m_dataSize - offset)
-            m_dataSize = qMax(m_dataSize, streamSize(m_dataFile));
-        if (offset > m_dataSize || length > m_dataSize - offset)
-            return failure(HUX::CollReadErr, QStringLiteral("%1 bytes would end beyond the "
-                                                            "file's %2")
-                                                 .arg(length)
-                                                 .arg(m_dataSize));
-    }
+    if (!blockLiesInFile(offset, length))
+        return failure(HUX::CollReadErr, QStringLiteral("%1 bytes would end beyond the file's %2")
+                                             .arg(length)
+                                             .arg(knownDataSize()));
 
     const quint32 *counts = stationCountArray(station);
     const quint8 *varFlags = stationVariableFlagArray(station);

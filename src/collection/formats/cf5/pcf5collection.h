@@ -125,6 +125,9 @@ protected:
     // parts).
     HUX::Status readStationBlock(HUXStation *station);
     HUX::Status readBlockBytes(HUXStation *station);
+    // True when length bytes from offset lie in the data file (under the
+    // data mutex).
+    bool blockLiesInFile(qint64 offset, qint64 length);
     // Writes the block without its record (the record follows once the block
     // is in place).
     virtual HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset);

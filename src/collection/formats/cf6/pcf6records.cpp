@@ -53,6 +53,8 @@ namespace {
 // Fields of a CF6 station record beyond the CF5 fixed part.
 namespace RecordField {
 constexpr int64_t FlagBytes = 8;
+constexpr int64_t ValueBytes = 12;
+constexpr int64_t SampleCount = 16;
 constexpr int64_t ErrorBytes = 20;
 constexpr int64_t InfoBytes = 24;
 constexpr int64_t End = 28;
@@ -112,6 +114,11 @@ QString PCF6Collection::recordProblem(const RecordView &record) const
         return QStringLiteral("record shorter than its fields");
     if (errors < 0 || infos < 0)
         return QStringLiteral("negative length (error bytes %1, info bytes %2)").arg(errors).arg(infos);
+    // Block lengths are kept in an int wherever a station is sized.
+    const qint64 block = static_cast<qint64>(record.i32(RecordField::FlagBytes)) + record.i32(RecordField::ValueBytes)
+                         + record.i32(RecordField::SampleCount) + errors + infos;
+    if (block > std::numeric_limits<int>::max())
+        return QStringLiteral("block of %1 bytes").arg(block);
     return QString();
 }
 
