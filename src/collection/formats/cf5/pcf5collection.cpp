@@ -800,7 +800,8 @@ QString PCF5Collection::recordProblem(const RecordView &record) const
     const qint32 flagBytes = record.i32(RecordField::FlagBytes);
     const qint32 valueBytes = record.i32(RecordField::ValueBytes);
     const qint32 samples = record.i32(RecordField::SampleCount);
-    if (!record.ok() || !record.contains(m_fixedRecordBytes, 4 * static_cast<qint64>(variableCount())))
+    if (!record.ok()
+        || !record.contains(m_fixedRecordBytes, 4 * static_cast<qint64>(variableCount())))
         return QStringLiteral("record shorter than its fields");
     if (offset < 0)
         return QStringLiteral("negative block offset %1").arg(offset);
@@ -879,7 +880,9 @@ bool PCF5Collection::blockLiesInFile(qint64 offset, qint64 length)
 {
     QMutexLocker locker(dataMutex());
     // Compared apart, so that neither sum can overflow.
-    const auto inside = [&] { return offset >= 0 && length >= 0 && offset <= m_dataSize && length <= m_dataSize - offset; };
+    const auto inside = [&] {
+        return offset >= 0 && length >= 0 && offset <= m_dataSize && length <= m_dataSize - offset;
+    };
     // Another program may have added to the file since it was opened.
     if (!inside())
         m_dataSize = qMax(m_dataSize, streamSize(m_dataFile));
@@ -988,7 +991,8 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
         return HUX::fail(HUX::CollReadErr,
                          QStringLiteral("%1: no station to read a block into").arg(dataFilePath()));
     RRecordBuffer *buffers[4] = {};
-    stationDataBuffers(station, &buffers[0], &buffers[1], &buffers[2], &buffers[3], nullptr, nullptr);
+    stationDataBuffers(station, &buffers[0], &buffers[1], &buffers[2], &buffers[3], nullptr,
+                       nullptr);
     RRecordBuffer *const values = buffers[0];
     RRecordBuffer *const flags = buffers[1];
     RRecordBuffer *const errors = buffers[2];
@@ -1088,9 +1092,13 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     {
         RRecordBuffer *buffer;
         qint64 bytes;
-    } parts[] = {{values, valueBytes}, {flags, flagBytes + n}, {errors, errorBytes}, {infos, infoBytes}};
+    } parts[] = {{values, valueBytes},
+                 {flags, flagBytes + n},
+                 {errors, errorBytes},
+                 {infos, infoBytes}};
     for (const auto &part : parts) {
-        if (part.bytes < 0 || (part.bytes > 0 && (!part.buffer || part.buffer->capacity() < part.bytes)))
+        if (part.bytes < 0
+            || (part.bytes > 0 && (!part.buffer || part.buffer->capacity() < part.bytes)))
             return HUX::CollReadErr;
     }
     {

@@ -50,7 +50,7 @@ BlockLengths lengthsOf(HUXStation *station)
 
 namespace {
 
-// Fields of a CF6 station record beyond the CF5 fixed part.
+// Fields of the fixed part of a CF6 station record.
 namespace RecordField {
 constexpr int64_t FlagBytes = 8;
 constexpr int64_t ValueBytes = 12;
@@ -110,12 +110,16 @@ QString PCF6Collection::recordProblem(const RecordView &record) const
         return problem;
     const qint32 errors = record.i32(RecordField::ErrorBytes);
     const qint32 infos = record.i32(RecordField::InfoBytes);
-    if (!record.contains(m_fixedRecordBytes + 4 * static_cast<qint64>(variableCount()), variableCount()))
+    const qint64 varFlags = m_fixedRecordBytes + 4 * static_cast<qint64>(variableCount());
+    if (!record.contains(varFlags, variableCount()))
         return QStringLiteral("record shorter than its fields");
     if (errors < 0 || infos < 0)
-        return QStringLiteral("negative length (error bytes %1, info bytes %2)").arg(errors).arg(infos);
+        return QStringLiteral("negative length (error bytes %1, info bytes %2)")
+            .arg(errors)
+            .arg(infos);
     // Block lengths are kept in an int wherever a station is sized.
-    const qint64 block = static_cast<qint64>(record.i32(RecordField::FlagBytes)) + record.i32(RecordField::ValueBytes)
+    const qint64 block = static_cast<qint64>(record.i32(RecordField::FlagBytes))
+                         + record.i32(RecordField::ValueBytes)
                          + record.i32(RecordField::SampleCount) + errors + infos;
     if (block > std::numeric_limits<int>::max())
         return QStringLiteral("block of %1 bytes").arg(block);
