@@ -10,11 +10,14 @@
 #include "huxvariable.h"
 #include "metavartemplates.h"
 #include "missingvalues.h"
+#include "huxerror.h"
 #include "pcollection.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QtEndian>
 
@@ -128,6 +131,72 @@ inline quint32 uint32At(const QByteArray &bytes, int offset)
 inline qint64 int64At(const QByteArray &bytes, int offset)
 {
     return qFromLittleEndian<qint64>(bytes.constData() + offset);
+}
+
+// --- Damaging files for the readers' tests -----------------------------------
+
+inline QByteArray le32(qint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(v, b.data());
+    return b;
+}
+
+inline QByteArray le64(qint64 v)
+{
+    QByteArray b(8, '\0');
+    qToLittleEndian<qint64>(v, b.data());
+    return b;
+}
+
+// Overwrites bytes of a file in place.
+inline bool patchFile(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.seek(offset) && f.write(bytes) == bytes.size();
+}
+
+// Every station's header and samples read through one station object, in
+// index order, with the getters called after each read whatever it gave.
+struct StationReads
+{
+    QVector<HUX::Status> header;
+    QVector<HUX::Status> data;
+    QVector<int> samples;
+    QStringList errors;
+    int failed() const
+    {
+        int n = 0;
+        for (int i = 0; i < header.size(); ++i)
+            n += header.at(i) != HUX::NoErr || data.at(i) != HUX::NoErr;
+        return n;
+    }
+};
+
+inline StationReads readEveryStation(HUXCollection &c)
+{
+    StationReads r;
+    HUXStation s(&c, 100);
+    for (int i = 0; i < c.stationCount(); ++i) {
+        HUX::clearLastError();
+        const HUX::Status header = s.readHeader(i);
+        const HUX::Status data = header == HUX::NoErr ? s.readData(i) : header;
+        r.header << header;
+        r.data << data;
+        r.errors << HUX::lastErrorText();
+        r.samples << s.sampleCount();
+        for (int v = 0; v < c.variableCount(); ++v) {
+            HUXVariable *var = c.variable(v);
+            s.varValues(var, false);
+            s.qualityFlags(var);
+            s.errorValues(var);
+            s.hasErrorValues(v);
+            s.hasSampleInfos(v);
+            s.varSampleCount(v);
+        }
+        s.sampleQualityFlags();
+    }
+    return r;
 }
 
 } // namespace binarytest

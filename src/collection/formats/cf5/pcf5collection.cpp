@@ -9,10 +9,12 @@
 #include "missingvalues.h"
 #include "pstation.h"
 #include "raccesslock.h"
+#include "recordview.h"
 #include "rsettingsfile.h"
 #include "statistics.h"
 #include "sysutils.h"
 #include "typedvalues.h"
+#include "huxerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -125,11 +128,6 @@ QString entryOf(const HUXVariable *v, bool meta)
 qint64 readInt64(const char *p)
 {
     return qFromLittleEndian<qint64>(p);
-}
-
-qint32 readInt32(const char *p)
-{
-    return qFromLittleEndian<qint32>(p);
 }
 
 bool writeFileHeader(const QString &path, const QByteArray &magic, const qint32 *count)
@@ -254,7 +252,7 @@ HUX::Status PCF5Collection::readDescriptor(const char *codec)
 {
     const QString path = descriptorPath();
     if (!QFileInfo::exists(path))
-        return HUX::FileOpenErr;
+        return HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: no such descriptor").arg(path));
     RSettingsFile descriptor(path, codec, GeneralGroup);
     const bool foreign = descriptor.stringValue(QStringLiteral("CollectionFormat"))
                          != QString::fromLatin1(m_magic);
@@ -268,30 +266,70 @@ HUX::Status PCF5Collection::readDescriptor(const char *codec)
     m_stationScheme = HUXQualityFlagSet(
         qfSetFromName(descriptor.stringValue(QStringLiteral("StationQualityFlagSchema"))));
 
-    if (m_primaryVarIndex < 0 || dataCount < 0 || metaCount < 0)
-        return HUX::CollReadErr;
+    if (m_primaryVarIndex < 0)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: no PrimaryVariableIndex of 1 or more").arg(path));
+    if (dataCount < 0 || metaCount < 0)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: NumberOfVariables or NumberOfMetaVariables is "
+                                        "missing or negative")
+                             .arg(path));
     if (foreign)
-        return HUX::CollFormatUnsupported;
+        return HUX::fail(HUX::CollFormatUnsupported,
+                         QStringLiteral("%1: CollectionFormat is not %2")
+                             .arg(path, QString::fromLatin1(m_magic)));
 
     // The counts size the variable lists: a count beyond the entries present
     // is a damaged descriptor, not a reason to make millions of variables.
-    descriptor.setGroup(MetaGroup);
-    if (metaCount > descriptor.keyCount())
-        return HUX::CollReadErr;
-    descriptor.setGroup(DataGroup);
-    if (dataCount > descriptor.keyCount())
-        return HUX::CollReadErr;
-
-    m_metaBytes = 0;
-    descriptor.setGroup(MetaGroup);
-    for (int i = 1; i <= metaCount; ++i) {
-        HUXVariable *v = variableFromEntry(descriptor.stringValue(entryKey(i)), true);
-        appendMetaVariable(v);
-        m_metaBytes += v->byteLength();
+    for (const bool meta : {true, false}) {
+        descriptor.setGroup(meta ? MetaGroup : DataGroup);
+        const int count = meta ? metaCount : dataCount;
+        if (count > descriptor.keyCount())
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("%1: %2 entries announced in [%3], %4 present")
+                                 .arg(path)
+                                 .arg(count)
+                                 .arg(meta ? MetaGroup : DataGroup)
+                                 .arg(descriptor.keyCount()));
     }
-    descriptor.setGroup(DataGroup);
-    for (int i = 1; i <= dataCount; ++i)
-        appendVariable(variableFromEntry(descriptor.stringValue(entryKey(i)), false));
+
+    // Byte lengths size every record and block: the entries are checked
+    // against the format's limits before the first variable is appended, so
+    // a refused descriptor loads nothing.
+    std::vector<std::unique_ptr<HUXVariable>> vars[2];
+    qint64 metaBytes = 0;
+    for (const bool meta : {true, false}) {
+        descriptor.setGroup(meta ? MetaGroup : DataGroup);
+        const int count = meta ? metaCount : dataCount;
+        for (int i = 1; i <= count; ++i) {
+            std::unique_ptr<HUXVariable> v(
+                variableFromEntry(descriptor.stringValue(entryKey(i)), meta));
+            const int bytes = v->byteLength();
+            if (bytes < 0 || bytes > MaxValueBytes)
+                return HUX::fail(HUX::CollReadErr,
+                                 QStringLiteral("%1: entry %2 of [%3] gives a byte length of %4, "
+                                                "outside 0..%5")
+                                     .arg(path, entryKey(i), meta ? MetaGroup : DataGroup)
+                                     .arg(bytes)
+                                     .arg(MaxValueBytes));
+            if (meta)
+                metaBytes += bytes;
+            vars[meta ? 0 : 1].push_back(std::move(v));
+        }
+    }
+    // The larger of the two formats' record lengths.
+    const qint64 recordBytes = 29 + 5 * static_cast<qint64>(dataCount) + metaCount + metaBytes;
+    if (recordBytes > MaxRecordBytes)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: a station record of %2 bytes exceeds the limit of %3")
+                             .arg(path)
+                             .arg(recordBytes)
+                             .arg(MaxRecordBytes));
+    for (auto &v : vars[0])
+        appendMetaVariable(v.release());
+    for (auto &v : vars[1])
+        appendVariable(v.release());
+    m_metaBytes = static_cast<int>(metaBytes);
     return HUX::NoErr;
 }
 
@@ -303,6 +341,12 @@ HUX::Status PCF5Collection::readVariableDefinitions()
     if (status != HUX::NoErr)
         return status;
     computeRecordLength();
+    if (m_recordLength <= 0)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: a station record of these variables would exceed "
+                                        "%2 bytes")
+                             .arg(descriptorPath())
+                             .arg(MaxRecordBytes));
     if (const HUXVariable *primary = variable(m_primaryVarIndex)) {
         const struct
         {
@@ -357,7 +401,13 @@ HUX::Status PCF5Collection::writeDescriptor(const QString &stem)
 
 void PCF5Collection::computeRecordLength()
 {
-    m_recordLength = 4 * variableCount() + metaVariableCount() + m_metaBytes + 21;
+    m_recordLength = checkedRecordLength(4 * static_cast<qint64>(variableCount())
+                                         + metaVariableCount() + m_metaBytes + 21);
+}
+
+int PCF5Collection::checkedRecordLength(qint64 length)
+{
+    return length > 0 && length <= MaxRecordBytes ? static_cast<int>(length) : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -447,21 +497,12 @@ int PCF5Collection::openFiles(int mode, const QByteArray &)
     if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
         return 0;
     m_accessMode = mode;
-    bool ok = reopenStreams();
-    if (ok) {
-        char data[6];
-        char header[10];
-        ok = std::fread(data, 1, 6, m_dataFile) == 6 && std::memcmp(data, m_magic.constData(), 6) == 0
-             && std::fread(header, 1, 10, m_metadataFile) == 10
-             && std::memcmp(header, m_magic.constData(), 6) == 0;
-        const qint32 count = ok ? readInt32(header + 6) : -1;
-        ok = ok && count >= 0;
-        if (ok) {
-            m_stationCount = count;
-            m_dataPosition = 6;
-        }
-    }
-    if (!ok) {
+    const HUX::Status status =
+        reopenStreams() ? readFileHeaders()
+                        : HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: cannot open its "
+                                                                     "\"metadata\" and \"data\" files")
+                                                          .arg(m_dataFolder));
+    if (status != HUX::NoErr) {
         closeStreams();
         m_accessMode = 0;
         return 0;
@@ -470,6 +511,71 @@ int PCF5Collection::openFiles(int mode, const QByteArray &)
     m_nextRecord = 0;
     m_stateWord |= StateFilesOpen;
     return mode;
+}
+
+namespace {
+
+// Fields of the CF5 metadata header.
+namespace HeaderField {
+constexpr int64_t Magic = 0;
+constexpr int64_t StationCount = 6;
+constexpr int64_t Length = 10;
+} // namespace HeaderField
+
+constexpr int MagicBytes = 6;
+
+} // namespace
+
+HUX::Status PCF5Collection::readFileHeaders()
+{
+    char data[MagicBytes];
+    if (std::fread(data, 1, MagicBytes, m_dataFile) != MagicBytes
+        || QByteArray(data, MagicBytes) != m_magic)
+        return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: does not begin with %2")
+                                               .arg(dataFilePath(), QString::fromLatin1(m_magic)));
+    char header[HeaderField::Length];
+    const size_t got = std::fread(header, 1, sizeof header, m_metadataFile);
+    const RecordView h(header, static_cast<int64_t>(got), ByteOrder::Little);
+    if (h.bytes(HeaderField::Magic, MagicBytes) != m_magic)
+        return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: does not begin with %2")
+                                               .arg(metadataFilePath(), QString::fromLatin1(m_magic)));
+    const qint32 count = h.i32(HeaderField::StationCount);
+    if (!h.ok())
+        return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: header of %2 bytes, %3 expected")
+                                               .arg(metadataFilePath())
+                                               .arg(got)
+                                               .arg(HeaderField::Length));
+    const HUX::Status status = checkStationCount(count);
+    if (status != HUX::NoErr)
+        return status;
+    m_stationCount = count;
+    m_dataPosition = MagicBytes;
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::checkStationCount(qint64 count) const
+{
+    const qint64 size = streamSize(m_metadataFile);
+    if (count < 0)
+        return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: negative station count %2 in its "
+                                                          "header")
+                                               .arg(metadataFilePath())
+                                               .arg(count));
+    // Records are written before the count that includes them, so a count
+    // beyond the records present is damage, never a store in progress.
+    const qint64 room = m_recordLength > 0 && size > m_headerLength
+                            ? (size - m_headerLength) / m_recordLength
+                            : 0;
+    if (count > room)
+        return HUX::fail(HUX::CollOpenErr,
+                         QStringLiteral("%1: header counts %2 stations of %3 bytes, but the file's "
+                                        "%4 bytes hold %5")
+                             .arg(metadataFilePath())
+                             .arg(count)
+                             .arg(m_recordLength)
+                             .arg(size)
+                             .arg(room));
+    return HUX::NoErr;
 }
 
 void PCF5Collection::startAccessLock()
@@ -590,11 +696,33 @@ void PCF5Collection::initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer
                             fixed + (varFlags ? 5 : 4) * variableCount());
 }
 
+namespace {
+
+// Fields of the fixed part of a station record (CF6 adds the error and
+// info lengths behind them).
+namespace RecordField {
+constexpr int64_t DataOffset = 0;
+constexpr int64_t FlagBytes = 8;
+constexpr int64_t ValueBytes = 12;
+constexpr int64_t SampleCount = 16;
+constexpr int64_t End = 20;
+} // namespace RecordField
+
+} // namespace
+
 int PCF5Collection::dataBlockLength(const char *record) const
 {
     if (!record)
         return 0;
-    return readInt32(record + 8) + readInt32(record + 12) + readInt32(record + 16);
+    const RecordView r(record, RecordField::End, ByteOrder::Little);
+    const qint64 flags = r.i32(RecordField::FlagBytes);
+    const qint64 values = r.i32(RecordField::ValueBytes);
+    const qint64 samples = r.i32(RecordField::SampleCount);
+    const qint64 sum = flags + values + samples;
+    // A damaged record holds no block that a store could reuse.
+    if (flags < 0 || values < 0 || samples < 0 || sum > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(sum);
 }
 
 qint64 PCF5Collection::dataBlockEnd(const char *record) const
@@ -644,33 +772,108 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
 
 void PCF5Collection::takeRecordInfo(const char *block, HUXStation *station) const
 {
-    const qint64 offset = readInt64(block);
-    const int flagBytes = readInt32(block + 8);
-    const int valueBytes = readInt32(block + 12);
-    const int samples = readInt32(block + 16);
+    const RecordView r(block, RecordField::End, ByteOrder::Little);
+    const qint64 offset = r.i64(RecordField::DataOffset);
+    const int flagBytes = r.i32(RecordField::FlagBytes);
+    const int valueBytes = r.i32(RecordField::ValueBytes);
+    const int samples = r.i32(RecordField::SampleCount);
     const int none = 0;
     setStationRecordInfo(station, &flagBytes, &valueBytes, &none, &none, &offset, &samples);
+}
+
+QString PCF5Collection::recordProblem(const RecordView &record) const
+{
+    const qint64 offset = record.i64(RecordField::DataOffset);
+    const qint32 flagBytes = record.i32(RecordField::FlagBytes);
+    const qint32 valueBytes = record.i32(RecordField::ValueBytes);
+    const qint32 samples = record.i32(RecordField::SampleCount);
+    if (!record.ok()
+        || !record.contains(m_fixedRecordBytes, 4 * static_cast<qint64>(variableCount())))
+        return QStringLiteral("record shorter than its fields");
+    if (offset < 0)
+        return QStringLiteral("negative block offset %1").arg(offset);
+    if (flagBytes < 0 || valueBytes < 0 || samples < 0)
+        return QStringLiteral("negative length (flag bytes %1, value bytes %2, samples %3)")
+            .arg(flagBytes)
+            .arg(valueBytes)
+            .arg(samples);
+    // Block lengths are kept in an int wherever a station is sized.
+    const qint64 block = static_cast<qint64>(flagBytes) + valueBytes + samples;
+    if (block > std::numeric_limits<int>::max())
+        return QStringLiteral("block of %1 bytes").arg(block);
+    // A per-variable count is the number of values present; more than the
+    // samples would let the station's getters look past its block.
+    for (int i = 0; i < variableCount(); ++i) {
+        const quint32 count = record.u32(m_fixedRecordBytes + 4 * static_cast<qint64>(i));
+        if (count > static_cast<quint32>(samples))
+            return QStringLiteral("variable %1 counts %2 values in %3 samples")
+                .arg(i + 1)
+                .arg(count)
+                .arg(samples);
+    }
+    return QString();
 }
 
 HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
 {
     if (!station)
-        return HUX::CollReadErr;
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: no station to read record %2 into")
+                             .arg(metadataFilePath())
+                             .arg(index));
     RRecordBuffer *values = nullptr;
     RRecordBuffer *flags = nullptr;
     stationMetaBuffers(station, &values, &flags);
     if (!values || !flags || index < 0 || index >= m_stationCount)
-        return HUX::CollReadErr;
+        return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: no station %2 of %3")
+                                               .arg(metadataFilePath())
+                                               .arg(index)
+                                               .arg(m_stationCount));
+    const qint64 at = m_headerLength + static_cast<qint64>(m_recordLength) * index;
     const HUX::Status status = readRecordAt(index, values, flags, false);
     if (status != HUX::NoErr)
-        return status;
-    const char *block = values->block();
+        return HUX::fail(status, QStringLiteral("%1: station %2: record at offset %3 cannot be read")
+                                     .arg(metadataFilePath())
+                                     .arg(index)
+                                     .arg(at));
     // Lengths and counts from the file size the buffers of the next read.
-    if (readInt64(block) < 0 || readInt32(block + 8) < 0 || readInt32(block + 12) < 0
-        || readInt32(block + 16) < 0)
-        return HUX::CollReadErr;
-    takeRecordInfo(block, station);
+    const QString problem = recordProblem(RecordView(
+        values->block(), m_recordLength - metaVariableCount() - 1, ByteOrder::Little));
+    if (!problem.isEmpty())
+        return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: station %2 (record at offset %3): %4")
+                                               .arg(metadataFilePath())
+                                               .arg(index)
+                                               .arg(at)
+                                               .arg(problem));
+    // The sample count sizes the station's arrays: a block longer than the
+    // whole data file makes the record unusable. Where the block lies is
+    // the block read's to check.
+    const qint64 length = dataBlockLength(values->block());
+    if (!blockLiesInFile(0, length))
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: station %2 (record at offset %3): a block of %4 bytes "
+                                        "exceeds the %5 bytes of %6")
+                             .arg(metadataFilePath())
+                             .arg(index)
+                             .arg(at)
+                             .arg(length)
+                             .arg(knownDataSize())
+                             .arg(dataFilePath()));
+    takeRecordInfo(values->block(), station);
     return HUX::NoErr;
+}
+
+bool PCF5Collection::blockLiesInFile(qint64 offset, qint64 length)
+{
+    QMutexLocker locker(dataMutex());
+    // Compared apart, so that neither sum can overflow.
+    const auto inside = [&] {
+        return offset >= 0 && length >= 0 && offset <= m_dataSize && length <= m_dataSize - offset;
+    };
+    // Another program may have added to the file since it was opened.
+    if (!inside())
+        m_dataSize = qMax(m_dataSize, streamSize(m_dataFile));
+    return inside();
 }
 
 void PCF5Collection::putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const
@@ -766,70 +969,133 @@ quint8 PCF5Collection::defaultSampleFlag() const
 
 HUX::Status PCF5Collection::readStationData(HUXStation *station)
 {
+    return readStationBlock(station);
+}
+
+HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
+{
     if (!station)
-        return HUX::CollReadErr;
-    int flagBytes = 0;
-    int valueBytes = 0;
-    qint64 offset = -1;
-    stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, &offset);
-    const int n = stationSampleCount(station);
-    RRecordBuffer *values = nullptr;
-    RRecordBuffer *flags = nullptr;
-    stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
-    if (!values || !flags || n < 0 || flagBytes < 0 || valueBytes < 0 || offset < 0
-        || static_cast<qint64>(flagBytes) + n > std::numeric_limits<int>::max())
-        return HUX::CollReadErr;
-    // The block must lie in the file before its lengths size any buffer.
-    const qint64 end = offset + flagBytes + valueBytes + n;
-    {
-        QMutexLocker locker(dataMutex());
-        // Another program may have added to the file since it was opened.
-        if (end > m_dataSize)
-            m_dataSize = qMax(m_dataSize, streamSize(m_dataFile));
-        if (end > m_dataSize)
-            return HUX::CollReadErr;
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: no station to read a block into").arg(dataFilePath()));
+    RRecordBuffer *buffers[4] = {};
+    stationDataBuffers(station, &buffers[0], &buffers[1], &buffers[2], &buffers[3], nullptr,
+                       nullptr);
+    RRecordBuffer *const values = buffers[0];
+    RRecordBuffer *const flags = buffers[1];
+    RRecordBuffer *const errors = buffers[2];
+    RRecordBuffer *const infos = buffers[3];
+    // A failed read leaves no record behind that its getters could take for
+    // data.
+    for (RRecordBuffer *buffer : buffers) {
+        if (buffer)
+            buffer->clear();
     }
-    values->clear();
-    flags->clear();
+    int flagBytes = 0, valueBytes = 0, errorBytes = 0, infoBytes = 0;
+    qint64 offset = -1;
+    stationRecordInfo(station, &flagBytes, &valueBytes, &errorBytes, &infoBytes, &offset);
+    const qint64 n = stationSampleCount(station);
+    const int index = station->stationIndex();
+    const auto failure = [&](HUX::Status status, const QString &what) {
+        for (RRecordBuffer *buffer : buffers) {
+            if (buffer)
+                buffer->clear();
+        }
+        return HUX::fail(status, QStringLiteral("%1: station %2 (block at offset %3): %4")
+                                     .arg(dataFilePath())
+                                     .arg(index)
+                                     .arg(offset)
+                                     .arg(what));
+    };
+    if (!values || !flags || !errors || !infos)
+        return failure(HUX::CollReadErr, QStringLiteral("the station has no sample buffers"));
+    if (n < 0 || flagBytes < 0 || valueBytes < 0 || errorBytes < 0 || infoBytes < 0 || offset < 0)
+        return failure(HUX::CollReadErr, QStringLiteral("negative offset or length"));
+
+    // The block must lie in the file before its lengths size any buffer;
+    // each length is below 2^31, so their sum cannot overflow.
+    const qint64 length = flagBytes + n + valueBytes + errorBytes + infoBytes;
+    if (!blockLiesInFile(offset, length))
+        return failure(HUX::CollReadErr, QStringLiteral("%1 bytes would end beyond the file's %2")
+                                             .arg(length)
+                                             .arg(knownDataSize()));
+
     const quint32 *counts = stationCountArray(station);
-    qint64 valueOffset = 0;
-    qint64 flagOffset = 0;
+    const quint8 *varFlags = stationVariableFlagArray(station);
+    qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
     const int vars = variableCount();
     for (int i = 0; i < vars; ++i) {
         const HUXVariable *var = variable(i);
         if (!var || varSampleCount(i, counts) <= 0)
             continue;
         const qint64 bytes = static_cast<qint64>(width(var)) * n;
-        if (valueOffset + bytes > valueBytes || flagOffset + n > flagBytes)
-            return HUX::CollReadErr;
-        if (!appendRecord(values, i, bytes) || !appendRecord(flags, i, n))
-            return HUX::OutOfMemory;
-        valueOffset += bytes;
-        flagOffset += n;
+        const bool withErrors = hasErrorValues(i, varFlags);
+        const bool withInfos = hasSampleInfos(i, varFlags);
+        if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
+            || (withErrors && errorAt + bytes > errorBytes)
+            || (withInfos && infoAt + 4 * n > infoBytes))
+            return failure(HUX::CollReadErr,
+                           QStringLiteral("variable %1 of %2 samples does not fit the record's "
+                                          "lengths")
+                               .arg(i + 1)
+                               .arg(n));
+        if (!appendRecord(values, i, bytes) || !appendRecord(flags, i, n)
+            || (withErrors && !appendRecord(errors, i, bytes))
+            || (withInfos && !appendRecord(infos, i, 4 * n)))
+            return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+        valueAt += bytes;
+        flagAt += n;
+        errorAt += withErrors ? bytes : 0;
+        infoAt += withInfos ? 4 * n : 0;
     }
     if (!appendRecord(flags, PStation::ExtraFlagRecord, n) || !padRecords(values, valueBytes)
-        || !padRecords(flags, static_cast<qint64>(flagBytes) + n))
-        return HUX::OutOfMemory;
-    return readDataBlock(station);
+        || !padRecords(flags, flagBytes + n) || !padRecords(errors, errorBytes)
+        || !padRecords(infos, infoBytes))
+        return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+    const HUX::Status status = readDataBlock(station);
+    if (status != HUX::NoErr)
+        return failure(status, QStringLiteral("short read"));
+    return HUX::NoErr;
 }
 
 HUX::Status PCF5Collection::readDataBlock(HUXStation *station)
 {
-    int flagBytes = 0;
-    int valueBytes = 0;
+    return readBlockBytes(station);
+}
+
+HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
+{
+    int flagBytes = 0, valueBytes = 0, errorBytes = 0, infoBytes = 0;
     qint64 offset = -1;
-    stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, &offset);
-    const int n = stationSampleCount(station);
+    stationRecordInfo(station, &flagBytes, &valueBytes, &errorBytes, &infoBytes, &offset);
+    const qint64 n = stationSampleCount(station);
     RRecordBuffer *values = nullptr;
     RRecordBuffer *flags = nullptr;
-    stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
-    if (!values || !flags || values->capacity() < valueBytes || flags->capacity() < flagBytes + n)
-        return HUX::CollReadErr;
+    RRecordBuffer *errors = nullptr;
+    RRecordBuffer *infos = nullptr;
+    stationDataBuffers(station, &values, &flags, &errors, &infos, nullptr, nullptr);
+    // The parts lie one after the other in the file and need no seek
+    // between them.
+    const struct
+    {
+        RRecordBuffer *buffer;
+        qint64 bytes;
+    } parts[] = {{values, valueBytes},
+                 {flags, flagBytes + n},
+                 {errors, errorBytes},
+                 {infos, infoBytes}};
+    for (const auto &part : parts) {
+        if (part.bytes < 0
+            || (part.bytes > 0 && (!part.buffer || part.buffer->capacity() < part.bytes)))
+            return HUX::CollReadErr;
+    }
     {
         QMutexLocker locker(dataMutex());
-        if (!seekDataForRead(offset) || !readData(values->block(), valueBytes)
-            || !readData(flags->block(), static_cast<qint64>(flagBytes) + n))
+        if (!seekDataForRead(offset))
             return HUX::CollReadErr;
+        for (const auto &part : parts) {
+            if (part.bytes > 0 && !readData(part.buffer->block(), part.bytes))
+                return HUX::CollReadErr;
+        }
     }
     if (m_byteSwap)
         swapDataBlock(station);

@@ -3,6 +3,7 @@
 
 #include "collectionformats.h"
 #include "pcollection.h"
+#include "recordview.h"
 
 #include <QByteArray>
 #include <QString>
@@ -84,6 +85,13 @@ public:
     HUX::Status writeVariableFlags(int var, HUXStation *station);
     HUX::Status readDescriptor(const char *codec);
 
+    // Limits that no collection this program writes comes near: a byte
+    // length or record length beyond them in a descriptor is damage.
+    static constexpr int MaxValueBytes = 65535;
+    static constexpr int MaxRecordBytes = 1 << 24;
+    // The length when it is a usable record length, else 0.
+    static int checkedRecordLength(qint64 length);
+
     int headerLength() const { return m_headerLength; }
     int recordLength() const { return m_recordLength; }
     int metaBytes() const { return m_metaBytes; }
@@ -106,6 +114,20 @@ protected:
     // block: data offset, flag bytes, value bytes, sample count.
     virtual void putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const;
     virtual void takeRecordInfo(const char *block, HUXStation *station) const;
+    // What is wrong with the fixed part and counts of a station record as
+    // read, in words; empty for a record whose fields are usable.
+    virtual QString recordProblem(const RecordView &record) const;
+    // Refuses a header station count that is negative or that the metadata
+    // file has no room for (a damaged or truncated file).
+    HUX::Status checkStationCount(qint64 count) const;
+    // Lays out the station's buffers for the block its record describes and
+    // reads it; shared by both formats (CF5 records have no error and info
+    // parts).
+    HUX::Status readStationBlock(HUXStation *station);
+    HUX::Status readBlockBytes(HUXStation *station);
+    // True when length bytes from offset lie in the data file (under the
+    // data mutex).
+    bool blockLiesInFile(qint64 offset, qint64 length);
     // Writes the block without its record (the record follows once the block
     // is in place).
     virtual HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset);
@@ -151,6 +173,8 @@ protected:
 private:
     HUX::Status writeRecordBytes(int index, RRecordBuffer *values, RRecordBuffer *flags);
     bool swapBinaryFiles(const QString &otherDataFolder, const RetryCallback &retry);
+
+    HUX::Status readFileHeaders();
 
     qint64 m_dataSize = 0;
     qint64 m_dataPosition = -1;

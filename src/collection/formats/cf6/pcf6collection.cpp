@@ -160,7 +160,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         status = readHeader(m_metadataFile, m_magic, &header);
         m_nextRecord = -1;
     }
-    bool ok = status == HUX::NoErr && header.count >= 0;
+    bool ok = status == HUX::NoErr && checkStationCount(header.count) == HUX::NoErr;
     if (ok) {
         m_stationCount = header.count;
         m_nextAccession = header.counter;

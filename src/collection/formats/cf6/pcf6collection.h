@@ -84,6 +84,7 @@ protected:
     void dropAdoptedBackups() override;
     void putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const override;
     void takeRecordInfo(const char *block, HUXStation *station) const override;
+    QString recordProblem(const RecordView &record) const override;
     HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset) override;
 
 private:

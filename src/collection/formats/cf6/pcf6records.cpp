@@ -8,13 +8,12 @@
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "pstation.h"
+#include "recordview.h"
 #include "sysutils.h"
 #include "typedvalues.h"
 
 #include <QMutexLocker>
 #include <QtEndian>
-
-#include <sys/stat.h>
 
 #include <cstring>
 #include <limits>
@@ -27,14 +26,6 @@ constexpr quint8 SampleInfosBit = 0x02;
 int width(const HUXVariable *var)
 {
     return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
-}
-
-qint64 streamSize(FILE *file)
-{
-    struct stat info;
-    if (!file || fstat(fileno(file), &info) != 0)
-        return -1;
-    return static_cast<qint64>(info.st_size);
 }
 
 struct BlockLengths
@@ -57,19 +48,40 @@ BlockLengths lengthsOf(HUXStation *station)
 
 } // namespace
 
+namespace {
+
+// Fields of the fixed part of a CF6 station record.
+namespace RecordField {
+constexpr int64_t FlagBytes = 8;
+constexpr int64_t ValueBytes = 12;
+constexpr int64_t SampleCount = 16;
+constexpr int64_t ErrorBytes = 20;
+constexpr int64_t InfoBytes = 24;
+constexpr int64_t End = 28;
+} // namespace RecordField
+
+} // namespace
+
 void PCF6Collection::computeRecordLength()
 {
-    m_recordLength = 29 + 5 * variableCount() + metaVariableCount() + m_metaBytes;
+    m_recordLength = checkedRecordLength(29 + 5 * static_cast<qint64>(variableCount())
+                                         + metaVariableCount() + m_metaBytes);
 }
 
 int PCF6Collection::dataBlockLength(const char *record) const
 {
     if (!record)
         return 0;
-    int sum = 0;
-    for (int at = 8; at <= 24; at += 4)
-        sum += qFromLittleEndian<qint32>(record + at);
-    return sum;
+    const RecordView r(record, RecordField::End, ByteOrder::Little);
+    qint64 sum = 0;
+    for (int64_t at = RecordField::FlagBytes; at < RecordField::End; at += 4) {
+        const qint32 length = r.i32(at);
+        // A damaged record holds no block that a store could reuse.
+        if (length < 0)
+            return 0;
+        sum += length;
+    }
+    return sum > std::numeric_limits<int>::max() ? 0 : static_cast<int>(sum);
 }
 
 void PCF6Collection::putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const
@@ -85,20 +97,38 @@ void PCF6Collection::putRecordInfo(char *block, HUXStation *station, qint64 data
 void PCF6Collection::takeRecordInfo(const char *block, HUXStation *station) const
 {
     PCF5Collection::takeRecordInfo(block, station);
-    const int errors = qFromLittleEndian<qint32>(block + 20);
-    const int infos = qFromLittleEndian<qint32>(block + 24);
+    const RecordView r(block, RecordField::End, ByteOrder::Little);
+    const int errors = r.i32(RecordField::ErrorBytes);
+    const int infos = r.i32(RecordField::InfoBytes);
     setStationRecordInfo(station, nullptr, nullptr, &errors, &infos, nullptr, nullptr);
+}
+
+QString PCF6Collection::recordProblem(const RecordView &record) const
+{
+    const QString problem = PCF5Collection::recordProblem(record);
+    if (!problem.isEmpty())
+        return problem;
+    const qint32 errors = record.i32(RecordField::ErrorBytes);
+    const qint32 infos = record.i32(RecordField::InfoBytes);
+    const qint64 varFlags = m_fixedRecordBytes + 4 * static_cast<qint64>(variableCount());
+    if (!record.contains(varFlags, variableCount()))
+        return QStringLiteral("record shorter than its fields");
+    if (errors < 0 || infos < 0)
+        return QStringLiteral("negative length (error bytes %1, info bytes %2)")
+            .arg(errors)
+            .arg(infos);
+    // Block lengths are kept in an int wherever a station is sized.
+    const qint64 block = static_cast<qint64>(record.i32(RecordField::FlagBytes))
+                         + record.i32(RecordField::ValueBytes)
+                         + record.i32(RecordField::SampleCount) + errors + infos;
+    if (block > std::numeric_limits<int>::max())
+        return QStringLiteral("block of %1 bytes").arg(block);
+    return QString();
 }
 
 HUX::Status PCF6Collection::readStationRecord(int index, HUXStation *station)
 {
-    const HUX::Status status = PCF5Collection::readStationRecord(index, station);
-    if (status != HUX::NoErr)
-        return status;
-    int errors = 0;
-    int infos = 0;
-    stationRecordInfo(station, nullptr, nullptr, &errors, &infos, nullptr);
-    return errors < 0 || infos < 0 ? HUX::CollReadErr : HUX::NoErr;
+    return PCF5Collection::readStationRecord(index, station);
 }
 
 bool PCF6Collection::hasErrorValues(int var, const quint8 *varFlags) const
@@ -127,86 +157,12 @@ void PCF6Collection::setHasSampleInfos(int var, bool on, quint8 *varFlags)
 
 HUX::Status PCF6Collection::readStationData(HUXStation *station)
 {
-    if (!station)
-        return HUX::CollReadErr;
-    const BlockLengths b = lengthsOf(station);
-    RRecordBuffer *values = nullptr;
-    RRecordBuffer *flags = nullptr;
-    RRecordBuffer *errors = nullptr;
-    RRecordBuffer *infos = nullptr;
-    stationDataBuffers(station, &values, &flags, &errors, &infos, nullptr, nullptr);
-    if (!values || !flags || !errors || !infos || b.samples < 0 || b.flags < 0 || b.values < 0
-        || b.errors < 0 || b.infos < 0 || b.offset < 0
-        || static_cast<qint64>(b.flags) + b.samples > std::numeric_limits<int>::max())
-        return HUX::CollReadErr;
-    const int n = b.samples;
-    // Lengths from the file size buffers only once the block is known to lie
-    // in the file.
-    const qint64 end = b.offset + b.flags + b.values + n + b.errors + b.infos;
-    {
-        QMutexLocker locker(dataMutex());
-        if (end > knownDataSize())
-            noteDataWritten(streamSize(m_dataFile));
-        if (end > knownDataSize())
-            return HUX::CollReadErr;
-    }
-    for (RRecordBuffer *buffer : {values, flags, errors, infos})
-        buffer->clear();
-
-    const quint32 *counts = stationCountArray(station);
-    const quint8 *varFlags = stationVariableFlagArray(station);
-    qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
-    const int vars = variableCount();
-    for (int i = 0; i < vars; ++i) {
-        const HUXVariable *var = variable(i);
-        if (!var || varSampleCount(i, counts) <= 0)
-            continue;
-        const qint64 bytes = static_cast<qint64>(width(var)) * n;
-        const bool withErrors = hasErrorValues(i, varFlags);
-        const bool withInfos = hasSampleInfos(i, varFlags);
-        if (valueAt + bytes > b.values || flagAt + n > b.flags
-            || (withErrors && errorAt + bytes > b.errors)
-            || (withInfos && infoAt + 4 * static_cast<qint64>(n) > b.infos))
-            return HUX::CollReadErr;
-        if (!appendRecord(values, i, bytes) || !appendRecord(flags, i, n)
-            || (withErrors && !appendRecord(errors, i, bytes))
-            || (withInfos && !appendRecord(infos, i, 4 * static_cast<qint64>(n))))
-            return HUX::OutOfMemory;
-        valueAt += bytes;
-        flagAt += n;
-        errorAt += withErrors ? bytes : 0;
-        infoAt += withInfos ? 4 * static_cast<qint64>(n) : 0;
-    }
-    if (!appendRecord(flags, PStation::ExtraFlagRecord, n) || !padRecords(values, b.values)
-        || !padRecords(flags, static_cast<qint64>(b.flags) + n) || !padRecords(errors, b.errors)
-        || !padRecords(infos, b.infos))
-        return HUX::OutOfMemory;
-    return readDataBlock(station);
+    return readStationBlock(station);
 }
 
 HUX::Status PCF6Collection::readDataBlock(HUXStation *station)
 {
-    const BlockLengths b = lengthsOf(station);
-    const int n = b.samples;
-    RRecordBuffer *values = nullptr;
-    RRecordBuffer *flags = nullptr;
-    RRecordBuffer *errors = nullptr;
-    RRecordBuffer *infos = nullptr;
-    stationDataBuffers(station, &values, &flags, &errors, &infos, nullptr, nullptr);
-    if (!values || !flags || !errors || !infos || values->capacity() < b.values
-        || flags->capacity() < b.flags + n || errors->capacity() < b.errors
-        || infos->capacity() < b.infos)
-        return HUX::CollReadErr;
-    {
-        QMutexLocker locker(dataMutex());
-        if (!seekDataForRead(b.offset) || !readData(values->block(), b.values)
-            || !readData(flags->block(), static_cast<qint64>(b.flags) + n)
-            || !readData(errors->block(), b.errors) || !readData(infos->block(), b.infos))
-            return HUX::CollReadErr;
-    }
-    if (m_byteSwap)
-        swapDataBlock(station);
-    return HUX::NoErr;
+    return readBlockBytes(station);
 }
 
 HUX::Status PCF6Collection::readErrorValues(HUXStation *station, int var, int valueType,

@@ -1,0 +1,267 @@
+// Damaged CF5 collections opened read-only: each count, length and offset
+// that the reader takes from the files, overwritten in a good collection,
+// must give a clear status and a recorded detail, never a crash, a hang or a
+// huge allocation; the stations that are not damaged still read.
+
+#include "pcf5collection.h"
+
+#include "huxcollection.h"
+#include "huxerror.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "support/binarycollections.h"
+#include "testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <limits>
+#include <memory>
+
+using namespace binarytest;
+
+namespace {
+
+const QString CF5 = QLatin1String(HUXCollection::CF5Hint);
+constexpr int Stations = 60;
+constexpr int HeaderBytes = 10;
+constexpr int Damaged = 17;
+
+// Fields of a station record, as the format lays them out.
+constexpr int DataOffsetField = 0;
+constexpr int FlagBytesField = 8;
+constexpr int ValueBytesField = 12;
+constexpr int SampleCountField = 16;
+constexpr int CountsField = 20;
+
+int samplesOf(int station)
+{
+    return 1 + station % 9;
+}
+
+class CF5DamageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        std::unique_ptr<HUXCollection> c =
+            createCollection(path(), CF5, mandatoryMeta(101), profileVariables());
+        ASSERT_TRUE(c);
+        HUXStation s(c.get(), 100);
+        for (int i = 0; i < Stations; ++i) {
+            fillProfile(s, *c, QStringLiteral("S%1").arg(i), samplesOf(i), i);
+            ASSERT_EQ(append(s, *c), HUX::NoErr);
+        }
+        recordLength = static_cast<PCF5Collection *>(c->backEnd())->recordLength();
+        c.reset();
+        goodMetadata = testsupport::readBytes(file("metadata"));
+        goodData = testsupport::readBytes(file("data"));
+        goodDescriptor = testsupport::readBytes(path());
+        ASSERT_EQ(goodMetadata.size(), HeaderBytes + Stations * recordLength);
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("coll.hux")); }
+    QString file(const char *name) const
+    {
+        return dir.filePath(QStringLiteral("coll.Data/") + QLatin1String(name));
+    }
+    qint64 recordAt(int station) const { return HeaderBytes + static_cast<qint64>(recordLength) * station; }
+
+    // Puts the good files back before the next case damages them.
+    void restore()
+    {
+        ASSERT_TRUE(testsupport::writeBytes(file("metadata"), goodMetadata));
+        ASSERT_TRUE(testsupport::writeBytes(file("data"), goodData));
+        ASSERT_TRUE(testsupport::writeBytes(path(), goodDescriptor));
+    }
+
+    std::unique_ptr<HUXCollection> openReadOnly(HUX::Status *status)
+    {
+        HUX::clearLastError();
+        std::unique_ptr<HUXCollection> c(new HUXCollection(path(), CF5));
+        *status = c->open(1, QString());
+        return c;
+    }
+
+    QTemporaryDir dir;
+    int recordLength = 0;
+    QByteArray goodMetadata;
+    QByteArray goodData;
+    QByteArray goodDescriptor;
+};
+
+TEST_F(CF5DamageTest, GoodCollectionReadsEveryStationAlsoWhileItsWriterIsOpen)
+{
+    std::unique_ptr<HUXCollection> writer(new HUXCollection(path(), CF5));
+    ASSERT_EQ(writer->open(3, QString()), HUX::NoErr);
+    HUX::Status status;
+    std::unique_ptr<HUXCollection> c = openReadOnly(&status);
+    ASSERT_EQ(status, HUX::CollReadOnly);
+    ASSERT_EQ(c->stationCount(), Stations);
+    const StationReads r = readEveryStation(*c);
+    EXPECT_EQ(r.failed(), 0);
+    HUXStation s(c.get(), 100);
+    for (int i = 0; i < Stations; ++i) {
+        ASSERT_EQ(r.samples.at(i), samplesOf(i)) << i;
+        ASSERT_EQ(s.readData(i), HUX::NoErr);
+        const double *depth = s.varValues(c->variable(0), false);
+        const double *temp = s.varValues(c->variable(1), false);
+        ASSERT_TRUE(depth && temp);
+        EXPECT_EQ(depth[samplesOf(i) - 1], 10.0 * (samplesOf(i) - 1)) << i;
+        EXPECT_EQ(temp[0], static_cast<double>(i)) << i;
+    }
+}
+
+TEST_F(CF5DamageTest, DamagedRecordFieldFailsOnlyItsStation)
+{
+    const qint64 maxOffset = std::numeric_limits<qint64>::max();
+    const struct
+    {
+        const char *what;
+        int field;
+        QByteArray bytes;
+        bool headerFails;
+    } cases[] = {
+        {"negative block offset", DataOffsetField, le64(-1), true},
+        {"offset near the top of the signed range", DataOffsetField, le64(maxOffset - 4), false},
+        {"offset far beyond the file", DataOffsetField, le64(qint64(1) << 40), false},
+        {"flag bytes 0x7fffffff", FlagBytesField, le32(0x7fffffff), true},
+        {"negative flag bytes", FlagBytesField, le32(-3), true},
+        {"negative value bytes", ValueBytesField, le32(-8), true},
+        {"value bytes beyond the file", ValueBytesField, le32(1 << 30), true},
+        {"value bytes too few for the counts", ValueBytesField, le32(0), false},
+        {"negative sample count", SampleCountField, le32(-1), true},
+        {"sample count near 2^31", SampleCountField, le32(0x7fff0000), true},
+        {"variable count beyond the samples", CountsField + 4, le32(0x7fffffff), true},
+        {"variable count of all bits", CountsField, le32(-1), true},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        restore();
+        ASSERT_TRUE(patchFile(file("metadata"), recordAt(Damaged) + k.field, k.bytes));
+        HUX::Status status;
+        std::unique_ptr<HUXCollection> c = openReadOnly(&status);
+        ASSERT_EQ(status, HUX::CollReadOnly);
+        const StationReads r = readEveryStation(*c);
+        EXPECT_EQ(r.failed(), 1);
+        EXPECT_EQ(r.header.at(Damaged), k.headerFails ? HUX::CollReadErr : HUX::NoErr);
+        EXPECT_EQ(r.data.at(Damaged), HUX::CollReadErr);
+        EXPECT_TRUE(r.errors.at(Damaged).contains(QStringLiteral("station %1").arg(Damaged)))
+            << qPrintable(r.errors.at(Damaged));
+        EXPECT_EQ(r.samples.at(Damaged + 1), samplesOf(Damaged + 1));
+    }
+}
+
+TEST_F(CF5DamageTest, StationCountThatTheFileCannotHoldIsRefused)
+{
+    const struct
+    {
+        const char *what;
+        qint32 count;
+    } cases[] = {
+        {"0x7fffffff", 0x7fffffff},
+        {"one more than the records", Stations + 1},
+        {"a million phantom stations", Stations + 1000000},
+        {"negative", -1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        restore();
+        ASSERT_TRUE(patchFile(file("metadata"), 6, le32(k.count)));
+        HUX::Status status;
+        std::unique_ptr<HUXCollection> c = openReadOnly(&status);
+        EXPECT_EQ(status, HUX::CollOpenErr);
+        EXPECT_EQ(c->stationCount(), 0);
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("metadata")))
+            << qPrintable(HUX::lastErrorText());
+    }
+}
+
+TEST_F(CF5DamageTest, TruncatedOrForeignFilesAreRefusedAtOpen)
+{
+    const struct
+    {
+        const char *what;
+        const char *file;
+        qint64 size;
+        qint64 flipAt;
+    } cases[] = {
+        {"metadata cut in the last record", "metadata", -1, -1},
+        {"metadata cut inside its header", "metadata", 8, -1},
+        {"empty metadata", "metadata", 0, -1},
+        {"data without its magic", "data", 3, -1},
+        {"metadata magic flipped", "metadata", -2, 2},
+        {"data magic flipped", "data", -2, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        restore();
+        const QString f = file(k.file);
+        if (k.size == -1) {
+            ASSERT_TRUE(QFile::resize(f, goodMetadata.size() - recordLength / 2));
+        } else if (k.size >= 0) {
+            ASSERT_TRUE(QFile::resize(f, k.size));
+        }
+        if (k.flipAt >= 0) {
+            ASSERT_TRUE(patchFile(f, k.flipAt, QByteArray(1, 'x')));
+        }
+        HUX::Status status;
+        std::unique_ptr<HUXCollection> c = openReadOnly(&status);
+        EXPECT_EQ(status, HUX::CollOpenErr);
+        EXPECT_FALSE(HUX::lastErrorText().isEmpty());
+    }
+}
+
+TEST_F(CF5DamageTest, TruncatedDataFileFailsTheStationsBehindTheCut)
+{
+    // The last station's block loses its final bytes; every earlier block is
+    // whole.
+    ASSERT_TRUE(QFile::resize(file("data"), goodData.size() - 5));
+    HUX::Status status;
+    std::unique_ptr<HUXCollection> c = openReadOnly(&status);
+    ASSERT_EQ(status, HUX::CollReadOnly);
+    const StationReads r = readEveryStation(*c);
+    EXPECT_EQ(r.failed(), 1);
+    EXPECT_EQ(r.data.at(Stations - 1), HUX::CollReadErr);
+    EXPECT_TRUE(r.errors.at(Stations - 1).contains(QStringLiteral("beyond")))
+        << qPrintable(r.errors.at(Stations - 1));
+}
+
+TEST_F(CF5DamageTest, DescriptorLengthsAndCountsOutsideTheLimitsAreRefused)
+{
+    const struct
+    {
+        const char *what;
+        const char *from;
+        const char *to;
+    } cases[] = {
+        {"text meta value of 0x7fffffff bytes", "TEXT;21;", "TEXT;2147483647;"},
+        {"text meta value of negative length", "TEXT;21;", "TEXT;-100;"},
+        {"text meta value beyond the limit", "TEXT;21;", "TEXT;70000;"},
+        {"text data value of two billion bytes", "Temperature;degC;FLOAT;4;",
+         "Temperature;degC;TEXT;2000000000;"},
+        {"unknown data type with a huge length", "Temperature;degC;FLOAT;4;",
+         "Temperature;degC;NOSUCHTYPE;2000000000;"},
+        {"meta variable count 0x7fffffff", "NumberOfMetaVariables = ",
+         "NumberOfMetaVariables = 2147483647\nX = "},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        restore();
+        QByteArray text = goodDescriptor;
+        ASSERT_TRUE(text.contains(k.from));
+        text.replace(k.from, k.to);
+        ASSERT_TRUE(testsupport::writeBytes(path(), text));
+        HUX::Status status;
+        std::unique_ptr<HUXCollection> c = openReadOnly(&status);
+        EXPECT_EQ(status, HUX::CollOpenErr);
+        EXPECT_EQ(c->variableCount(), 0);
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("coll.hux")))
+            << qPrintable(HUX::lastErrorText());
+    }
+}
+
+} // namespace
