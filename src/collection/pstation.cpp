@@ -10,6 +10,7 @@
 #include "typedvalues.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -56,6 +57,14 @@ int PStation::formatCode() const
     return b ? b->formatCode() : 0;
 }
 
+const CollectionFormat &PStation::format() const
+{
+    const int code = formatCode();
+    if (m_format.format != code)
+        m_format = describeCollectionFormat(code);
+    return m_format;
+}
+
 int PStation::dataVariableCount() const
 {
     const PCollection *b = backEnd();
@@ -74,7 +83,7 @@ QString PStation::fieldText(const char *field, int width) const
         return QString();
     const void *end = std::memchr(field, 0, static_cast<size_t>(width));
     const int n = end ? static_cast<int>(static_cast<const char *>(end) - field) : width;
-    if (formatCode() == PCollection::NetCdfFormat)
+    if (format().has(CollectionFormat::Latin1Texts))
         return QString::fromLatin1(field, n);
     return Platform::fromLocal8Bit(field, n);
 }
@@ -430,18 +439,20 @@ QString PStation::poolString(int id) const
 
 QString PStation::ncStringValue(const HUXVariable *var, int sample) const
 {
-    if (!var || formatCode() != PCollection::NetCdfFormat || !ncStringReader)
+    if (!var || !format().has(CollectionFormat::ExternalStrings) || !ncStringReader)
         return QString();
     return ncStringReader(m_collection, var, sample);
 }
 
 int PStation::dataBlockSize() const
 {
-    int size = m_valueCount + m_valueBytes + m_errorBytes + m_infoBytes;
-    // The generic format keeps no sample-level flags.
-    if (!backEnd() || formatCode() != PCollection::GenericFormat)
+    // The counts come from stored records, so their sum may not fit an int;
+    // such a block answers the largest int, which no back end stores.
+    qint64 size = qint64(m_valueCount) + m_valueBytes + m_errorBytes + m_infoBytes;
+    const CollectionFormat &f = format();
+    if (!f.isValid() || f.has(CollectionFormat::SampleFlags))
         size += m_sampleCount;
-    return size;
+    return int(qBound<qint64>(0, size, std::numeric_limits<int>::max()));
 }
 
 // --- Reading metadata ---------------------------------------------------------
