@@ -173,6 +173,8 @@ void PStation::clear()
     m_infoBytes = 0;
     m_sampleCount = 0;
     m_maskValid = false;
+    m_failedValueReads.clear();
+    m_failedErrorReads.clear();
     m_loadState = 0;
     m_stationIndex = -1;
 }
@@ -183,6 +185,22 @@ void PStation::dropCaches()
     m_errorCache.clear();
     m_filteredCache.clear();
     m_maskValid = false;
+    m_failedValueReads.clear();
+    m_failedErrorReads.clear();
+}
+
+bool PStation::hasFailed(const QBitArray &failed, int id)
+{
+    return id >= 0 && id < failed.size() && failed.testBit(id);
+}
+
+void PStation::markFailed(QBitArray &failed, int id)
+{
+    if (id < 0)
+        return;
+    if (id >= failed.size())
+        failed.resize(id + 1);
+    failed.setBit(id);
 }
 
 HUX::Status PStation::readHeader(int index)
@@ -214,6 +232,13 @@ HUX::Status PStation::readData(int index)
             return status;
     }
     const HUX::Status status = backEnd()->readStationData(m_owner);
+    // Whatever was cached or marked failed came from the records before this
+    // read; a failed read may also have left records half filled.
+    if (status != HUX::NoErr) {
+        for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos})
+            buffer->clear();
+    }
+    dropCaches();
     if (status == HUX::NoErr)
         m_loadState |= DataLoaded;
     return status;
@@ -231,7 +256,7 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
     if (const char *p = cache.find(id))
         return reinterpret_cast<const double *>(p);
     PCollection *b = backEnd();
-    if (!b)
+    if (!b || hasFailed(m_failedValueReads, id))
         return nullptr;
     auto *values = reinterpret_cast<double *>(
         cache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
@@ -241,6 +266,7 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
         values[i] = HUX::MissingValue;
     if (b->readDataValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
         cache.discardCurrent();
+        markFailed(m_failedValueReads, id);
         return nullptr;
     }
     if (filtered)
@@ -257,7 +283,7 @@ const double *PStation::errorValues(const HUXVariable *var)
     if (const char *p = m_errorCache.find(id))
         return reinterpret_cast<const double *>(p);
     PCollection *b = backEnd();
-    if (!b)
+    if (!b || hasFailed(m_failedErrorReads, id))
         return nullptr;
     auto *values = reinterpret_cast<double *>(
         m_errorCache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
@@ -267,6 +293,7 @@ const double *PStation::errorValues(const HUXVariable *var)
         values[i] = HUX::MissingValue;
     if (b->readErrorValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
         m_errorCache.discardCurrent();
+        markFailed(m_failedErrorReads, id);
         return nullptr;
     }
     return values;

@@ -224,6 +224,8 @@ private:
     void countValueRecord(const HUXVariable *var, int n, int *v);
     void setHeaderText(int role, const QString &text, quint8 flag);
     void setHeaderNumber(int role, double value, quint8 flag);
+    static bool hasFailed(const QBitArray &failed, int id);
+    static void markFailed(QBitArray &failed, int id);
 
     HUXCollection *m_collection;
     mutable CollectionFormat m_format;
@@ -257,6 +259,10 @@ private:
     HUXSampleFilter m_filter;
     QBitArray m_mask;
     bool m_maskValid = false;
+    // Variables whose values or error values the back end failed to read for
+    // this station; asked again only once the station or its data change.
+    QBitArray m_failedValueReads;
+    QBitArray m_failedErrorReads;
 };
 
 #endif

@@ -492,6 +492,7 @@ HUX::Status PStation::setErrorValue(const HUXVariable *var, int sample, double v
                                    : HUX::BadParameter;
     settleErrorValues(id, record, type, width, created);
     m_errorCache.clear();
+    m_failedErrorReads.clear();
     return status;
 }
 
