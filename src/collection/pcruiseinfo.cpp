@@ -210,7 +210,9 @@ bool PCruiseInfo::read(QDataStream &in)
         in >> limit;
     int32_t n = 0;
     in >> n;
-    if (in.status() != QDataStream::Ok || n < 0 || n > MaxStoredCounts) {
+    const QIODevice *device = in.device();
+    const qint64 left = device ? device->size() - device->pos() : 0;
+    if (in.status() != QDataStream::Ok || n < 0 || n > MaxStoredCounts || qint64(n) * 4 > left) {
         in.setStatus(QDataStream::ReadCorruptData);
         clear();
         return false;
