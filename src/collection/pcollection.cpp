@@ -419,7 +419,7 @@ int PCollection::open(int mode, const QByteArray &key)
     m_accessMode = availableAccess() & mode;
     if (m_accessMode > 0)
         m_accessMode = openFiles(m_accessMode, key);
-    if (m_accessMode >= 1 && m_buildInventory && m_frontEnd) {
+    if (m_accessMode >= ReadOnly && m_buildInventory && m_frontEnd) {
         delete m_inventory;
         m_inventory = new HUXCollectionInventory(m_frontEnd);
         m_inventory->build();
@@ -429,8 +429,8 @@ int PCollection::open(int mode, const QByteArray &key)
 
 int PCollection::effectiveAccessMode() const
 {
-    if (m_accessMode == 3 && accessLockState() > 1)
-        return 1;
+    if (m_accessMode == ReadWrite && accessLockState() > 1)
+        return ReadOnly;
     return m_accessMode;
 }
 

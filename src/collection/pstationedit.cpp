@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int ReadWrite = 3;
-
 quint32 readId(const char *p)
 {
     quint32 id;
@@ -690,7 +688,7 @@ void PStation::normalizeFlags()
 HUX::Status PStation::store(int index, bool validate)
 {
     PCollection *b = backEnd();
-    if (!b || b->effectiveAccessMode() != ReadWrite)
+    if (!b || b->effectiveAccessMode() != PCollection::ReadWrite)
         return HUX::CollWriteErr;
     if (m_sampleCount < 1 || m_valueCount == 0)
         return HUX::InvalidStationData;
@@ -707,7 +705,7 @@ HUX::Status PStation::store(int index, bool validate)
 HUX::Status PStation::writeHeader(int index)
 {
     PCollection *b = backEnd();
-    if (!b || b->effectiveAccessMode() != ReadWrite)
+    if (!b || b->effectiveAccessMode() != PCollection::ReadWrite)
         return HUX::CollWriteErr;
     if (index < 0 || index >= b->stationCount())
         return HUX::StatIDOutOfRange;
