@@ -258,12 +258,12 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
     PCollection *b = backEnd();
     if (!b || hasFailed(m_failedValueReads, id))
         return nullptr;
+    // The back end converts straight into the cache and fills every sample
+    // when it succeeds, so the cache is not filled beforehand.
     auto *values = reinterpret_cast<double *>(
         cache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
     if (!values)
         return nullptr;
-    for (int i = 0; i < m_sampleCount; ++i)
-        values[i] = HUX::MissingValue;
     if (b->readDataValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
         cache.discardCurrent();
         markFailed(m_failedValueReads, id);

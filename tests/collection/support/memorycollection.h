@@ -10,6 +10,7 @@
 #include "huxcollection.h"
 #include "huxstation.h"
 #include "huxvariable.h"
+#include "missingvalues.h"
 #include "pcollection.h"
 #include "rrecordbuffer.h"
 #include "typedvalues.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -198,6 +200,8 @@ public:
         stationDataBuffers(station, &values, nullptr, nullptr, nullptr, nullptr, nullptr);
         if (const char *p = values->find(var))
             storedToDoubles(out, p, valueType, stationSampleCount(station));
+        else
+            std::fill(out, out + stationSampleCount(station), HUX::MissingValue);
         return HUX::NoErr;
     }
 
