@@ -29,7 +29,9 @@ struct CollectionFormat
         DataFolder = 1u << 7,       // side files in a "<name>.Data/" folder
         Writable = 1u << 8,         // stations can be stored
         Latin1Texts = 1u << 9,      // fixed-width texts are Latin-1, not Windows-1252
-        ExternalStrings = 1u << 10  // string values come from a reader, not the file
+        ExternalStrings = 1u << 10, // string values come from a reader, not the file
+        HintForAnySuffix = 1u << 11, // the creation hint holds for every collection suffix
+        DefaultFormat = 1u << 12    // new collections without a hint are made in it
     };
 
     // The answer of an identify function.
@@ -41,8 +43,9 @@ struct CollectionFormat
     QString creationHint;         // the hint that asks for a new collection of this format
     int mandatoryMetaCount = 0;
     unsigned capabilities = 0;
-    int maxSamples = 0;           // per station; 0 means no limit of its own
-    qint64 maxValues = 0;         // per station; 0 means no limit of its own
+    int maxSamples = 0;           // a station holds fewer; 0 means no limit of its own
+    qint64 maxValues = 0;         // a station holds fewer; 0 means no limit of its own
+    int cruiseTextWidth = 0;      // bytes of the cruise text; 0 keeps the template's
 
     Claim (*identify)(const QString &path, const QByteArray &firstBytes) = nullptr;
     PCollection *(*makeBackEnd)(HUXCollection *frontEnd, const QString &path) = nullptr;
@@ -51,11 +54,32 @@ struct CollectionFormat
 
     bool has(Capability c) const { return (capabilities & c) != 0; }
     bool isValid() const { return format != 0; }
+    // True when the path ends with one of the suffixes (letter case aside).
+    bool hasSuffixOf(const QString &path) const;
 };
+
+// The number of mandatory meta-variable templates; a format keeps all of
+// them or all but the last.
+int mandatoryMetaTemplateCount();
 
 // The format with that code; an entry with format 0 and no functions when no
 // format of that code is registered.
 CollectionFormat findCollectionFormat(int format);
+
+// The registered format of that code; for a code whose format is not
+// registered (the netCDF-backed collection is made by the application, and a
+// program may run with only some formats registered) the built-in
+// description of the code, so that static questions about it still have an
+// answer. An entry with format 0 for an unknown code.
+CollectionFormat describeCollectionFormat(int format);
+
+// The format that stands behind a collection path: for an existing file the
+// first format whose identify says yes, else the first that is unsure, else
+// none; for a
+// new one the format whose creation hint is the hint (compared as whole
+// texts), else the default format. An entry with format 0 when no registered
+// format has the path's suffix.
+CollectionFormat collectionFormatForPath(const QString &path, const QString &hint);
 
 // Every registered format, in the order of registration.
 QList<CollectionFormat> collectionFormats();
@@ -64,5 +88,9 @@ QList<CollectionFormat> collectionFormats();
 // are registered by registerAllCollectionFormats() (formats/allformats.h);
 // tests may bring formats of their own.
 void registerCollectionFormat(const CollectionFormat &format);
+
+// Takes the format of that code out of the table (tests that bring a format
+// of their own take it out again).
+void unregisterCollectionFormat(int format);
 
 #endif

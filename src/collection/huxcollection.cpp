@@ -7,7 +7,6 @@
 #include "pcollectioninventory.h"
 #include "pcollection.h"
 #include "raccesslock.h"
-#include "rfilekind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,34 +15,12 @@
 const char *const HUXCollection::GenericHint = "New collection as: HUXGENERIC";
 const char *const HUXCollection::CF5Hint = "New collection as: HUXCF5";
 
-namespace {
-
-// The format whose back end stands behind a path; 0 for a path that no
-// format claims. Hints choose the format of a collection that does not exist
-// yet; an existing collection is opened in the format it has.
-int backEndFormat(const QString &path, const QString &hint)
-{
-    const RFileKind kind(path);
-    if (!kind.isCollectionFile())
-        return 0;
-    const bool exists = QFileInfo::exists(path);
-    if (kind.isVarFile() && exists)
-        return PCollection::GenericFormat;
-    if (!exists && hint == QLatin1String(HUXCollection::GenericHint))
-        return PCollection::GenericFormat;
-    if (kind.isCollectionDescriptor()
-        && ((exists && kind.isCF5Collection())
-            || (!exists && hint == QLatin1String(HUXCollection::CF5Hint))))
-        return PCollection::CF5Format;
-    return PCollection::CF6Format;
-}
-
-} // namespace
 
 HUXCollection::HUXCollection(const QString &path, const QString &hint)
 {
-    const int format = backEndFormat(path, hint);
-    const CollectionFormat entry = format ? findCollectionFormat(format) : CollectionFormat();
+    // A path that no registered format claims gets a plain back end, whose
+    // storage operations fail.
+    const CollectionFormat entry = collectionFormatForPath(path, hint);
     PCollection *b = entry.makeBackEnd ? entry.makeBackEnd(this, path) : nullptr;
     m_backEnd.reset(b ? b : new PCollection(this));
 }
@@ -57,14 +34,14 @@ HUXVariable *HUXCollection::variable(int index) const
 
 HUX::Status HUXCollection::open(int mode, const QString &password)
 {
-    if (mode == 0)
+    if (mode == PCollection::NoAccess)
         return HUX::CollOpenErr;
     const CollectionFormat format = findCollectionFormat(m_backEnd->formatCode());
     const QByteArray key = format.passwordKey ? format.passwordKey(password) : QByteArray();
     const int granted = m_backEnd->open(mode, key);
-    if (granted == 0)
+    if (granted == PCollection::NoAccess)
         return HUX::CollOpenErr;
-    return granted == 3 ? HUX::NoErr : HUX::CollReadOnly;
+    return granted == PCollection::ReadWrite ? HUX::NoErr : HUX::CollReadOnly;
 }
 
 HUX::Status HUXCollection::create(const QList<HUXVariable *> &meta,

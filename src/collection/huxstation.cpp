@@ -7,6 +7,7 @@
 #include "huxsamplefilter.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
+#include "pcollection.h"
 #include "platform.h"
 #include "pstation.h"
 #include "textutils.h"
@@ -17,8 +18,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int ReadWrite = 3;
 
 int fieldWidth(const HUXVariable *var)
 {
@@ -714,7 +713,7 @@ bool HUXStation::editMetaValue(HUXVariable *var, const QString &newText, const Q
 HUX::Status HUXStation::write(int index, bool sort, bool validate)
 {
     const HUXCollection *c = collection();
-    if (!c || c->effectiveAccessMode() != ReadWrite)
+    if (!c || c->effectiveAccessMode() != PCollection::ReadWrite)
         return HUX::CollWriteErr;
     if (d->sampleCount() < 1 || d->valueCount() < 1)
         return HUX::InvalidStationData;

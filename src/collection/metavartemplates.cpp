@@ -1,5 +1,6 @@
 #include "metavartemplates.h"
 
+#include "collectionformats.h"
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 
@@ -148,8 +149,9 @@ HUXVariable *createVariableFromTemplate(const RMetaVarTemplate &t)
 
 int mandatoryMetaVariableCount(int format)
 {
-    const int all = mandatoryMetaTemplates().size();
-    return format == 102 ? all : all - 1;
+    const CollectionFormat f = describeCollectionFormat(format);
+    // A code no format answers for keeps all but the last template.
+    return f.isValid() ? f.mandatoryMetaCount : mandatoryMetaTemplates().size() - 1;
 }
 
 QList<HUXVariable *> createMandatoryMetaVariablesFor(int format)
@@ -159,7 +161,8 @@ QList<HUXVariable *> createMandatoryMetaVariablesFor(int format)
     const int n = mandatoryMetaVariableCount(format);
     for (int i = 0; i < n; ++i)
         list.append(createVariableFromTemplate(templates.at(i)));
-    if (format == 101 || format == 1)
-        list.first()->setValueType(HUXVariable::TEXT, format == 101 ? 21 : 81);
+    const int width = describeCollectionFormat(format).cruiseTextWidth;
+    if (width > 0 && !list.isEmpty())
+        list.first()->setValueType(HUXVariable::TEXT, width);
     return list;
 }

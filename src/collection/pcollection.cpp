@@ -6,7 +6,6 @@
 #include "huxvariable.h"
 #include "huxvariableset.h"
 #include "missingvalues.h"
-#include "rfilekind.h"
 #include "rsettingsfile.h"
 #include "sysutils.h"
 #include "textfiles.h"
@@ -420,7 +419,7 @@ int PCollection::open(int mode, const QByteArray &key)
     m_accessMode = availableAccess() & mode;
     if (m_accessMode > 0)
         m_accessMode = openFiles(m_accessMode, key);
-    if (m_accessMode >= 1 && m_buildInventory && m_frontEnd) {
+    if (m_accessMode >= ReadOnly && m_buildInventory && m_frontEnd) {
         delete m_inventory;
         m_inventory = new HUXCollectionInventory(m_frontEnd);
         m_inventory->build();
@@ -430,8 +429,8 @@ int PCollection::open(int mode, const QByteArray &key)
 
 int PCollection::effectiveAccessMode() const
 {
-    if (m_accessMode == 3 && accessLockState() > 1)
-        return 1;
+    if (m_accessMode == ReadWrite && accessLockState() > 1)
+        return ReadOnly;
     return m_accessMode;
 }
 
@@ -536,42 +535,32 @@ void PCollection::writeLogLine(const QString &action, const QString &details1,
 
 QString PCollection::dataDirectory(int format, const QString &folder, const QString &name)
 {
-    switch (format) {
-    case NetCdfFormat:
-    case CF5Format:
-    case CF6Format:
-        return folder + name + QStringLiteral(".Data/");
-    case GenericFormat:
-        return folder;
-    default:
+    const CollectionFormat f = describeCollectionFormat(format);
+    if (!f.isValid())
         return QString();
-    }
+    return f.has(CollectionFormat::DataFolder) ? folder + name + QStringLiteral(".Data/") : folder;
 }
 
 QString PCollection::formatName(int format)
 {
-    switch (format) {
-    case NetCdfFormat:
-        return QStringLiteral("NETCDF");
-    case GenericFormat:
-        return QStringLiteral("HUXGENERIC");
-    case CF5Format:
-        return QStringLiteral("HUXCF5");
-    case CF6Format:
-        return QStringLiteral("HUXCF6");
-    default:
-        return QStringLiteral("UNKNOWNFMT");
-    }
+    const CollectionFormat f = describeCollectionFormat(format);
+    return f.isValid() ? f.name : QStringLiteral("UNKNOWNFMT");
 }
 
 HUX::Status PCollection::deleteCollection(const QString &path, bool flag)
 {
-    const RFileKind kind(path);
-    if (!kind.isCollectionFile())
+    CollectionFormat format = collectionFormatForPath(path, QString());
+    // Without a file to identify, the files are those of the format the suffix names.
+    if (format.isValid() && !QFileInfo::exists(path)) {
+        for (const CollectionFormat &f : collectionFormats()) {
+            if (f.hasSuffixOf(path)) {
+                format = f;
+                break;
+            }
+        }
+    }
+    if (!format.isValid())
         return HUX::UnknownFileTypeErr;
-    // Descriptors of CF5 and CF6 collections are deleted alike.
-    const CollectionFormat format =
-        findCollectionFormat(kind.isVarFile() ? GenericFormat : CF5Format);
     if (!format.deleteFiles)
         return HUX::CollDelErr;
     return format.deleteFiles(path, flag);

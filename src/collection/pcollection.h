@@ -66,6 +66,7 @@ public:
     virtual bool hasErrorValues(int var, const quint8 *varFlags) const;
     virtual bool hasSampleInfos(int var, const quint8 *varFlags) const;
     virtual int deleteStations(const int *indices, int n);
+    // Fills all of the station's samples of the variable when it answers NoErr.
     virtual HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out);
     virtual HUX::Status readErrorValues(HUXStation *station, int var, int valueType, double *out);
     virtual void logImportedFiles(const QStringList &files, const QString &user);

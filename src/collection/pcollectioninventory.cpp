@@ -7,6 +7,7 @@
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
+#include "pcollection.h"
 #include "pcruiseinfo.h"
 #include "platform.h"
 #include "scales.h"
@@ -38,6 +39,19 @@ void freeTable(T *&table)
 {
     std::free(table);
     table = nullptr;
+}
+
+// Bytes of one cruise record before its per-variable counts, and of one
+// station's entries in the tables (cruise id, longitude, latitude, day, time
+// of day, sample count; an accession number when the file has them).
+constexpr qint64 CruiseRecordBytes = 7 * 4 + 6 * 8 + 4;
+constexpr qint64 StationTableBytes = 4 + 4 + 4 + 4 + 2 + 4;
+
+// Bytes of the file behind the stream that are still to be read.
+qint64 bytesLeft(const QDataStream &in)
+{
+    const QIODevice *device = in.device();
+    return device ? device->size() - device->pos() : 0;
 }
 
 template <typename T>
@@ -510,10 +524,16 @@ bool PCollectionInventory::readTables(QDataStream &in, bool withAccessionNumbers
     return in.status() == QDataStream::Ok;
 }
 
+bool PCollectionInventory::mayChangeCacheFile() const
+{
+    const PCollection *b = collection ? collection->backEnd() : nullptr;
+    return b && b->accessMode() == PCollection::ReadWrite;
+}
+
 int PCollectionInventory::saveCacheFile(const QString &path)
 {
     const int count = cruises.size();
-    if (!allCruises || path.isEmpty())
+    if (!allCruises || path.isEmpty() || !mayChangeCacheFile())
         return count;
     // Written beside and renamed into place, so that a failed write keeps
     // the earlier file.
@@ -540,12 +560,16 @@ int PCollectionInventory::saveCacheFile(const QString &path)
 
 int PCollectionInventory::loadCacheFile(const QString &path)
 {
+    const auto discard = [this](const QString &file) {
+        if (mayChangeCacheFile())
+            QFile::remove(file);
+    };
     release();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return 0;
     if (collection && info.lastModified() < collection->lastModified()) {
-        QFile::remove(path);
+        discard(path);
         return 0;
     }
     QFile file(path);
@@ -558,7 +582,7 @@ int PCollectionInventory::loadCacheFile(const QString &path)
     in >> magic >> version;
     if (in.status() != QDataStream::Ok || magic != CacheMagic || version != CacheVersion) {
         file.close();
-        QFile::remove(path);
+        discard(path);
         return 0;
     }
     int32_t count = 0;
@@ -566,7 +590,7 @@ int PCollectionInventory::loadCacheFile(const QString &path)
     if (count < 1) {
         built = true;
         file.close();
-        QFile::remove(path);
+        discard(path);
         return 0;
     }
     const int n = collection ? collection->stationCount() : 0;
@@ -574,16 +598,27 @@ int PCollectionInventory::loadCacheFile(const QString &path)
     // another state of the collection.
     if (count > n) {
         file.close();
-        QFile::remove(path);
+        discard(path);
         return 0;
     }
-    if (!allocate(n, collection->variableCount())) {
+    bool withAccessionNumbers = false;
+    in >> fillRatio >> sortRatio >> withAccessionNumbers;
+    // The least the rest of a sound file holds: every cruise record with its
+    // label's length and the tables of every station; a file shorter than
+    // that is damaged, and nothing is allocated for it.
+    const int vars = collection->variableCount();
+    const qint64 least = (qint64(count) + 1) * CruiseRecordBytes + qint64(count) * 4
+                         + qint64(n) * (StationTableBytes + (withAccessionNumbers ? 4 : 0))
+                         + qint64(vars) * (4 + (qint64(n) + 7) / 8);
+    if (in.status() != QDataStream::Ok || bytesLeft(in) < least) {
+        file.close();
+        discard(path);
+        return 0;
+    }
+    if (!allocate(n, vars)) {
         built = true;
         return 0;
     }
-
-    bool withAccessionNumbers = false;
-    in >> fillRatio >> sortRatio >> withAccessionNumbers;
     delete allCruises;
     allCruises = new HUXCruiseInfo(owner, in);
     bool ok = in.status() == QDataStream::Ok;
@@ -602,7 +637,7 @@ int PCollectionInventory::loadCacheFile(const QString &path)
         // A file cut short or damaged is rebuilt like a stale one.
         release();
         file.close();
-        QFile::remove(path);
+        discard(path);
         return 0;
     }
     built = true;

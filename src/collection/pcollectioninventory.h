@@ -60,6 +60,9 @@ public:
     QDateTime cacheFileTime() const;
     int saveCacheFile(const QString &path);
     int loadCacheFile(const QString &path);
+    // True when the collection is open for writing; a read-only session
+    // writes and deletes no cache file.
+    bool mayChangeCacheFile() const;
     void writeCruiseReport(const QString &path) const;
     void writeVariableReport(const QString &path) const;
 

@@ -13,11 +13,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // Per-variable counts beyond this come from a damaged cache file.
 constexpr int32_t MaxStoredCounts = 1 << 20;
+
+// Counts are kept as 32-bit numbers (the cache file stores them so); a sum
+// beyond that range stops at its end instead of wrapping.
+void addCount(int32_t &count, qint64 delta)
+{
+    count = static_cast<int32_t>(qBound<qint64>(std::numeric_limits<int32_t>::min(),
+                                                qint64(count) + delta,
+                                                std::numeric_limits<int32_t>::max()));
+}
 
 PCollectionInventory *tablesOf(HUXCollectionInventory *inventory)
 {
@@ -63,7 +73,7 @@ void PCruiseInfo::addStation(HUXStation *station)
     if (!station)
         return;
     const int i = station->stationIndex();
-    ++stationCount;
+    addCount(stationCount, 1);
     firstStationIndex = std::min(firstStationIndex, i);
     lastStationIndex = std::max(lastStationIndex, i);
 
@@ -105,13 +115,13 @@ void PCruiseInfo::addStation(HUXStation *station)
     }
 
     const int samples = station->sampleCount();
-    sampleCount += samples;
+    addCount(sampleCount, samples);
     if (entry)
         inv->sampleCounts[i] = samples;
 
     for (int v = 0; v < varCounts.size(); ++v) {
         const int k = station->varSampleCount(v);
-        varCounts[v] += k;
+        addCount(varCounts[v], k);
         if (entry && v < inv->availability.size() && i < inv->availability.at(v).size())
             inv->availability[v].setBit(i, k > 0);
     }
@@ -121,19 +131,19 @@ int PCruiseInfo::removeStation(HUXStation *station)
 {
     if (!station)
         return stationCount;
-    --stationCount;
-    sampleCount -= station->sampleCount();
+    addCount(stationCount, -1);
+    addCount(sampleCount, -qint64(station->sampleCount()));
     for (int v = 0; v < varCounts.size(); ++v)
-        varCounts[v] -= station->varSampleCount(v);
+        addCount(varCounts[v], -qint64(station->varSampleCount(v)));
     return stationCount;
 }
 
 void PCruiseInfo::adjustCounts(int sampleDelta, const QVector<int> &varDeltas)
 {
-    sampleCount += sampleDelta;
+    addCount(sampleCount, sampleDelta);
     const int n = std::min(varCounts.size(), varDeltas.size());
     for (int v = 0; v < n; ++v)
-        varCounts[v] += varDeltas.at(v);
+        addCount(varCounts[v], varDeltas.at(v));
 }
 
 void PCruiseInfo::stationRemovedAt(int index)
@@ -147,13 +157,13 @@ void PCruiseInfo::stationRemovedAt(int index)
 
 void PCruiseInfo::merge(const PCruiseInfo &other)
 {
-    stationCount += other.stationCount;
-    sampleCount += other.sampleCount;
+    addCount(stationCount, other.stationCount);
+    addCount(sampleCount, other.sampleCount);
     if (varCounts.isEmpty())
         varCounts = QVector<int32_t>(other.varCounts.size(), 0);
     const int n = std::min(varCounts.size(), other.varCounts.size());
     for (int v = 0; v < n; ++v)
-        varCounts[v] += other.varCounts.at(v);
+        addCount(varCounts[v], other.varCounts.at(v));
     if (other.firstStationIndex != UnsetMin)
         firstStationIndex = std::min(firstStationIndex, other.firstStationIndex);
     if (other.lastStationIndex != UnsetMax)
@@ -200,7 +210,9 @@ bool PCruiseInfo::read(QDataStream &in)
         in >> limit;
     int32_t n = 0;
     in >> n;
-    if (in.status() != QDataStream::Ok || n < 0 || n > MaxStoredCounts) {
+    const QIODevice *device = in.device();
+    const qint64 left = device ? device->size() - device->pos() : 0;
+    if (in.status() != QDataStream::Ok || n < 0 || n > MaxStoredCounts || qint64(n) * 4 > left) {
         in.setStatus(QDataStream::ReadCorruptData);
         clear();
         return false;

@@ -10,6 +10,7 @@
 #include "typedvalues.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -56,6 +57,14 @@ int PStation::formatCode() const
     return b ? b->formatCode() : 0;
 }
 
+const CollectionFormat &PStation::format() const
+{
+    const int code = formatCode();
+    if (m_format.format != code)
+        m_format = describeCollectionFormat(code);
+    return m_format;
+}
+
 int PStation::dataVariableCount() const
 {
     const PCollection *b = backEnd();
@@ -74,7 +83,7 @@ QString PStation::fieldText(const char *field, int width) const
         return QString();
     const void *end = std::memchr(field, 0, static_cast<size_t>(width));
     const int n = end ? static_cast<int>(static_cast<const char *>(end) - field) : width;
-    if (formatCode() == PCollection::NetCdfFormat)
+    if (format().has(CollectionFormat::Latin1Texts))
         return QString::fromLatin1(field, n);
     return Platform::fromLocal8Bit(field, n);
 }
@@ -164,6 +173,8 @@ void PStation::clear()
     m_infoBytes = 0;
     m_sampleCount = 0;
     m_maskValid = false;
+    m_failedValueReads.clear();
+    m_failedErrorReads.clear();
     m_loadState = 0;
     m_stationIndex = -1;
 }
@@ -174,6 +185,22 @@ void PStation::dropCaches()
     m_errorCache.clear();
     m_filteredCache.clear();
     m_maskValid = false;
+    m_failedValueReads.clear();
+    m_failedErrorReads.clear();
+}
+
+bool PStation::hasFailed(const QBitArray &failed, int id)
+{
+    return id >= 0 && id < failed.size() && failed.testBit(id);
+}
+
+void PStation::markFailed(QBitArray &failed, int id)
+{
+    if (id < 0)
+        return;
+    if (id >= failed.size())
+        failed.resize(id + 1);
+    failed.setBit(id);
 }
 
 HUX::Status PStation::readHeader(int index)
@@ -205,6 +232,13 @@ HUX::Status PStation::readData(int index)
             return status;
     }
     const HUX::Status status = backEnd()->readStationData(m_owner);
+    // Whatever was cached or marked failed came from the records before this
+    // read; a failed read may also have left records half filled.
+    if (status != HUX::NoErr) {
+        for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos})
+            buffer->clear();
+    }
+    dropCaches();
     if (status == HUX::NoErr)
         m_loadState |= DataLoaded;
     return status;
@@ -222,16 +256,17 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
     if (const char *p = cache.find(id))
         return reinterpret_cast<const double *>(p);
     PCollection *b = backEnd();
-    if (!b)
+    if (!b || hasFailed(m_failedValueReads, id))
         return nullptr;
+    // The back end converts straight into the cache and fills every sample
+    // when it succeeds, so the cache is not filled beforehand.
     auto *values = reinterpret_cast<double *>(
         cache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
     if (!values)
         return nullptr;
-    for (int i = 0; i < m_sampleCount; ++i)
-        values[i] = HUX::MissingValue;
     if (b->readDataValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
         cache.discardCurrent();
+        markFailed(m_failedValueReads, id);
         return nullptr;
     }
     if (filtered)
@@ -248,7 +283,7 @@ const double *PStation::errorValues(const HUXVariable *var)
     if (const char *p = m_errorCache.find(id))
         return reinterpret_cast<const double *>(p);
     PCollection *b = backEnd();
-    if (!b)
+    if (!b || hasFailed(m_failedErrorReads, id))
         return nullptr;
     auto *values = reinterpret_cast<double *>(
         m_errorCache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
@@ -258,6 +293,7 @@ const double *PStation::errorValues(const HUXVariable *var)
         values[i] = HUX::MissingValue;
     if (b->readErrorValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
         m_errorCache.discardCurrent();
+        markFailed(m_failedErrorReads, id);
         return nullptr;
     }
     return values;
@@ -430,18 +466,20 @@ QString PStation::poolString(int id) const
 
 QString PStation::ncStringValue(const HUXVariable *var, int sample) const
 {
-    if (!var || formatCode() != PCollection::NetCdfFormat || !ncStringReader)
+    if (!var || !format().has(CollectionFormat::ExternalStrings) || !ncStringReader)
         return QString();
     return ncStringReader(m_collection, var, sample);
 }
 
 int PStation::dataBlockSize() const
 {
-    int size = m_valueCount + m_valueBytes + m_errorBytes + m_infoBytes;
-    // The generic format keeps no sample-level flags.
-    if (!backEnd() || formatCode() != PCollection::GenericFormat)
+    // The counts come from stored records, so their sum may not fit an int;
+    // such a block answers the largest int, which no back end stores.
+    qint64 size = qint64(m_valueCount) + m_valueBytes + m_errorBytes + m_infoBytes;
+    const CollectionFormat &f = format();
+    if (!f.isValid() || f.has(CollectionFormat::SampleFlags))
         size += m_sampleCount;
-    return size;
+    return int(qBound<qint64>(0, size, std::numeric_limits<int>::max()));
 }
 
 // --- Reading metadata ---------------------------------------------------------

@@ -1,6 +1,7 @@
 #ifndef PSTATION_H
 #define PSTATION_H
 
+#include "collectionformats.h"
 #include "huxsamplefilter.h"
 #include "huxstatus.h"
 #include "rrecordbuffer.h"
@@ -193,10 +194,12 @@ public:
 private:
     PCollection *backEnd() const;
     int formatCode() const;
+    // What the collection's format holds, looked up once per format code.
+    const CollectionFormat &format() const;
     int dataVariableCount() const;
     HUXVariable *dataVariable(int index) const;
     // Text bytes of a fixed-width field, up to its first zero byte, in the
-    // collection's encoding (Latin-1 for netCDF, else the local 8-bit one).
+    // collection's encoding (Latin-1 where the format says so, else Windows-1252).
     QString fieldText(const char *field, int width) const;
     void readRoleValue(int role, double *value, quint8 *flag) const;
     // Takes back a record that a failed setter made itself.
@@ -221,8 +224,11 @@ private:
     void countValueRecord(const HUXVariable *var, int n, int *v);
     void setHeaderText(int role, const QString &text, quint8 flag);
     void setHeaderNumber(int role, double value, quint8 flag);
+    static bool hasFailed(const QBitArray &failed, int id);
+    static void markFailed(QBitArray &failed, int id);
 
     HUXCollection *m_collection;
+    mutable CollectionFormat m_format;
     int m_stationIndex = -1;
     int m_loadState = 0;
     qint64 m_dataOffset = -1;
@@ -253,6 +259,10 @@ private:
     HUXSampleFilter m_filter;
     QBitArray m_mask;
     bool m_maskValid = false;
+    // Variables whose values or error values the back end failed to read for
+    // this station; asked again only once the station or its data change.
+    QBitArray m_failedValueReads;
+    QBitArray m_failedErrorReads;
 };
 
 #endif

@@ -21,10 +21,9 @@
 #include <QVector>
 
 #include <cstring>
+#include <limits>
 
 namespace {
-
-constexpr int ReadWrite = 3;
 
 quint32 readId(const char *p)
 {
@@ -491,6 +490,7 @@ HUX::Status PStation::setErrorValue(const HUXVariable *var, int sample, double v
                                    : HUX::BadParameter;
     settleErrorValues(id, record, type, width, created);
     m_errorCache.clear();
+    m_failedErrorReads.clear();
     return status;
 }
 
@@ -649,11 +649,14 @@ int PStation::recount()
             b->setHasSampleInfos(id, infos, m_varFlagArray);
     }
 
-    // The generic format holds fewer than 20000 samples and 100000 values.
-    if (formatCode() == PCollection::GenericFormat && (m_valueCount >= 100000 || n >= 20000)) {
+    const CollectionFormat &f = format();
+    const int maxSamples = f.maxSamples > 0 ? f.maxSamples : std::numeric_limits<int>::max();
+    const qint64 maxValues = f.maxValues > 0 ? f.maxValues : std::numeric_limits<qint64>::max();
+    if (m_valueCount >= maxValues || n >= maxSamples) {
         // With no variable holding values there is nothing to share out; the
         // station is only cut to the sample limit.
-        m_sampleCount = v > 0 ? qMin(99999 / v, 19999) : 19999;
+        const qint64 share = v > 0 ? (maxValues - 1) / v : maxSamples - 1;
+        m_sampleCount = int(qMin<qint64>(share, maxSamples - 1));
         m_valueCount = 0;
         m_valueBytes = 0;
         int again = 0;
@@ -685,7 +688,7 @@ void PStation::normalizeFlags()
 HUX::Status PStation::store(int index, bool validate)
 {
     PCollection *b = backEnd();
-    if (!b || b->effectiveAccessMode() != ReadWrite)
+    if (!b || b->effectiveAccessMode() != PCollection::ReadWrite)
         return HUX::CollWriteErr;
     if (m_sampleCount < 1 || m_valueCount == 0)
         return HUX::InvalidStationData;
@@ -702,7 +705,7 @@ HUX::Status PStation::store(int index, bool validate)
 HUX::Status PStation::writeHeader(int index)
 {
     PCollection *b = backEnd();
-    if (!b || b->effectiveAccessMode() != ReadWrite)
+    if (!b || b->effectiveAccessMode() != PCollection::ReadWrite)
         return HUX::CollWriteErr;
     if (index < 0 || index >= b->stationCount())
         return HUX::StatIDOutOfRange;
@@ -885,11 +888,11 @@ int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
     bool cut = false;
     int total = 0;
     if (import && m_collection) {
-        const bool generic = formatCode() == PCollection::GenericFormat;
-        const qint64 limit = generic ? 100000 : 2147483646;
+        const CollectionFormat &f = format();
+        const qint64 limit = f.maxValues > 0 ? f.maxValues : 2147483646;
         int m = import->sampleCount();
-        if (generic && m >= 20000) {
-            m = 19999;
+        if (f.maxSamples > 0 && m >= f.maxSamples) {
+            m = f.maxSamples - 1;
             cut = true;
         }
         const int vars = dataVariableCount();

@@ -92,6 +92,8 @@ void RRecordBuffer::copyFrom(const RRecordBuffer &other)
     m_used = other.m_used;
     m_current = other.m_current;
     m_overflow = other.m_overflow;
+    m_fixed[0] = other.m_fixed[0];
+    m_fixed[1] = other.m_fixed[1];
     if (m_used > 0 && m_block && other.m_block)
         std::memcpy(m_block, other.m_block, static_cast<size_t>(m_used));
 }
@@ -100,7 +102,10 @@ void RRecordBuffer::clear()
 {
     for (int32_t i = 0; i < m_indexSize; ++i)
         m_index[i] = absentEntry;
-    m_overflow.clear();
+    m_fixed[0] = absentEntry;
+    m_fixed[1] = absentEntry;
+    if (!m_overflow.isEmpty())
+        m_overflow.clear();
     m_used = 0;
     m_current = noRecord;
 }
@@ -139,6 +144,8 @@ void RRecordBuffer::setEntry(int record, int offset, int length)
     const int64_t entry = packEntry(offset, length);
     if (record >= 0 && record < m_indexSize)
         m_index[record] = entry;
+    else if (int64_t *slot = fixedSlot(record))
+        *slot = entry;
     else
         m_overflow.insert(record, entry);
 }
@@ -195,7 +202,9 @@ int64_t RRecordBuffer::entryOf(int record) const
 {
     if (record >= 0 && record < m_indexSize)
         return m_index[record];
-    return m_overflow.value(record, absentEntry);
+    if (record == -1 || record == -2)
+        return m_fixed[-record - 1];
+    return m_overflow.isEmpty() ? absentEntry : m_overflow.value(record, absentEntry);
 }
 
 char *RRecordBuffer::find(int record) const
@@ -218,6 +227,8 @@ void RRecordBuffer::remove(int record)
 {
     if (record >= 0 && record < m_indexSize)
         m_index[record] = absentEntry;
+    else if (int64_t *slot = fixedSlot(record))
+        *slot = absentEntry;
     else
         m_overflow.remove(record);
 }

@@ -9,9 +9,9 @@
 // to and from files in one call, so the owner lays records out in file order
 // and may also declare records over bytes a read has already filled.
 //
-// Record numbers 0 .. indexSize()-1 are looked up in an array; all others
-// (the anonymous record -1, the extra flag record -2, sparse numbers) in an
-// ordered map. Pointers into the block stay valid until the next operation
+// Record numbers 0 .. indexSize()-1 are looked up in an array, the
+// anonymous record -1 and the extra flag record -2 (one per station) have
+// fixed slots, and all others (sparse numbers) lie in an ordered map. Pointers into the block stay valid until the next operation
 // that may move or free it (append, appendRange, allocateSingle, reset,
 // assignment, destruction).
 class RRecordBuffer
@@ -63,6 +63,11 @@ public:
 
 private:
     int64_t entryOf(int record) const;
+    // The fixed slot of records -1 and -2; none for every other number.
+    int64_t *fixedSlot(int record)
+    {
+        return record == -1 || record == -2 ? &m_fixed[-record - 1] : nullptr;
+    }
     void copyFrom(const RRecordBuffer &other);
     // Makes room for n more bytes after the used part; false when the block
     // could not grow (the old block then stays as it was).
@@ -74,6 +79,7 @@ private:
     int32_t m_current = noRecord;
     int32_t m_indexSize = 0;
     int64_t *m_index = nullptr;
+    int64_t m_fixed[2] = {-1, -1};
     QMap<int32_t, int64_t> m_overflow;
 };
 

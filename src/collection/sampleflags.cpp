@@ -4,7 +4,9 @@
 #include "missingvalues.h"
 #include "typedvalues.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 int mergeSampleValue(double *newValue, double *accValue, double *newError, double *accError,
                      quint8 *newFlag, quint8 *accFlag, const HUXQualityFlagSet &flagSet)
@@ -39,20 +41,46 @@ int mergeSampleValue(double *newValue, double *accValue, double *newError, doubl
 void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const void *values,
                           int type, int width, int n)
 {
-    if (!flags)
+    if (!flags || n <= 0)
         return;
     const auto missingFlag = static_cast<quint8>(flagSet.missingValueFlag());
     const auto defaultFlag = static_cast<quint8>(flagSet.defaultFlag(false));
+    // Each code goes through the scheme once per call rather than once per
+    // sample: the scheme's lookups cost more than the rest of the pass.
+    qint16 normalised[256];
+    std::fill(std::begin(normalised), std::end(normalised), qint16(-1));
+    const auto settle = [&](quint8 &flag, bool present) {
+        qint16 &code = normalised[flag];
+        if (code < 0)
+            code = static_cast<quint8>(flagSet.flagCode(flagSet.flagIndex(static_cast<char>(flag))));
+        const auto normal = static_cast<quint8>(code);
+        if (!present)
+            flag = missingFlag;
+        else
+            flag = normal == missingFlag ? defaultFlag : normal;
+    };
+
+    // Numeric values are judged in chunks converted with the type decided
+    // once per chunk; the converter marks stored missing values -1e10 and
+    // refuses the types that are no numbers.
+    constexpr int Chunk = 512;
+    double chunk[Chunk];
+    const int size = valueTypeSize(type, width);
+    if (values && size > 0 && storedToDoubles(chunk, values, type, std::min(Chunk, n))) {
+        const auto *p = static_cast<const unsigned char *>(values);
+        for (int first = 0; first < n; first += Chunk) {
+            const int m = std::min(Chunk, n - first);
+            if (first > 0)
+                storedToDoubles(chunk, p + static_cast<size_t>(size) * static_cast<size_t>(first),
+                                type, m);
+            for (int i = 0; i < m; ++i)
+                settle(flags[first + i], chunk[i] != HUX::MissingValue);
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) {
-        const auto flag = static_cast<quint8>(
-            flagSet.flagCode(flagSet.flagIndex(static_cast<char>(flags[i]))));
         const void *element = storedElementPointer(values, type, width, n, i);
         // A type without elements, or no buffer at all, holds no values.
-        if (!element || countStoredNonMissing(element, type, width, 1) == 0)
-            flags[i] = missingFlag;
-        else if (flag == missingFlag)
-            flags[i] = defaultFlag;
-        else
-            flags[i] = flag;
+        settle(flags[i], element && countStoredNonMissing(element, type, width, 1) != 0);
     }
 }

@@ -74,9 +74,34 @@ QTextCodec *local8BitCodec()
     return codec;
 }
 
+namespace {
+
+// Most stored texts are plain ASCII, which reads and writes alike in every
+// 8-bit code page and needs no codec at all.
+bool isAscii(const char *text, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(const QString &text)
+{
+    const QChar *p = text.constData();
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        if (p[i].unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString fromLocal8Bit(const QByteArray &bytes)
 {
-    return local8BitCodec()->toUnicode(bytes);
+    return fromLocal8Bit(bytes.constData(), bytes.size());
 }
 
 QString fromLocal8Bit(const char *text, int size)
@@ -85,11 +110,15 @@ QString fromLocal8Bit(const char *text, int size)
         return QString();
     if (size < 0)
         size = static_cast<int>(qstrlen(text));
+    if (isAscii(text, size))
+        return QString::fromLatin1(text, size);
     return local8BitCodec()->toUnicode(text, size);
 }
 
 QByteArray toLocal8Bit(const QString &text)
 {
+    if (isAscii(text))
+        return text.toLatin1();
     return local8BitCodec()->fromUnicode(text);
 }
 

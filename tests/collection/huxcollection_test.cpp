@@ -301,3 +301,55 @@ TEST_F(HUXCollectionTest, VariableSetOfACollectionOwnsCopies)
 }
 
 } // namespace
+
+namespace {
+
+// A test back end that counts the calls of its close.
+class CountingBackEnd : public PTestCollection
+{
+public:
+    CountingBackEnd(HUXCollection *frontEnd, const QString &path, int *closes)
+        : PTestCollection(frontEnd, path, PCollection::CF6Format), m_closes(closes)
+    {
+    }
+    ~CountingBackEnd() override { CountingBackEnd::close(); }
+    void close() override
+    {
+        ++*m_closes;
+        PTestCollection::close();
+    }
+
+private:
+    int *m_closes;
+};
+
+// The front end hands every close to its back end, whatever state the back
+// end is in: only the back end knows what it still has to write.
+TEST_F(HUXCollectionTest, CloseReachesTheBackEndInEveryState)
+{
+    const QString path = folder + QStringLiteral("c.hux");
+    createCollection(path);
+    int closes = 0;
+    {
+        HUXCollection c(path, QString());
+        c.replaceBackEnd(new CountingBackEnd(&c, path, &closes));
+        c.close(); // constructed, never opened
+        EXPECT_EQ(closes, 1);
+        ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+        c.close();
+        EXPECT_EQ(closes, 2);
+        EXPECT_FALSE(c.isOpen());
+        c.close(); // closed already
+        EXPECT_EQ(closes, 3);
+        ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+        // Replacing the back end closes the old one, and deleting it closes it
+        // once more.
+        c.replaceBackEnd(new CountingBackEnd(&c, path, &closes));
+        EXPECT_EQ(closes, 5);
+        ASSERT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
+    }
+    // Deleting the front end deletes the back end, which closes itself.
+    EXPECT_EQ(closes, 6);
+}
+
+} // namespace

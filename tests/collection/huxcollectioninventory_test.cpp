@@ -534,3 +534,100 @@ TEST_F(Inventory, CollectionHistoryTextReachesEveryStation)
 }
 
 } // namespace
+
+namespace {
+
+// A session that may only read leaves the cache file as it finds it: a
+// stale, damaged or missing cache is rebuilt in memory, never rewritten or
+// deleted (another session may be writing it).
+TEST_F(Inventory, ReadOnlySessionWritesAndDeletesNoCacheFile)
+{
+    make({station("A", 10, 20, 2000, 1, 1, 12, 0, {{1, 2, 3}, {4, 5, 6}, {}}),
+          station("B", 300, -30, 2001, 2, 3, M, M, {{1, 2}, {}, {7, M}})});
+    const QByteArray good = testsupport::readBytes(cachePath());
+    ASSERT_FALSE(good.isEmpty());
+    const QDateTime time = QFileInfo(cachePath()).lastModified();
+    c->close();
+
+    auto put = [&](const QByteArray &bytes, const QDateTime &when) {
+        ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
+        QFile f(cachePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    QByteArray damaged = good;
+    damaged[0] = 'x';
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QDateTime time;
+    };
+    const Case cases[] = {{"stale", good, time.addSecs(-3600)},
+                          {"damaged", damaged, time},
+                          {"cut short", good.left(good.size() - 3), time}};
+    for (const Case &k : cases) {
+        put(k.bytes, k.time);
+        {
+            std::unique_ptr<HUXCollection> reader = openGenericCollection(dir.filePath("g.var"), 1);
+            ASSERT_TRUE(reader) << k.what;
+            ASSERT_TRUE(reader->inventory()) << k.what;
+            EXPECT_EQ(reader->inventory()->cruiseCount(), 2) << k.what;
+            EXPECT_EQ(reader->inventory()->sampleCount(0), 3) << k.what;
+        }
+        EXPECT_EQ(testsupport::readBytes(cachePath()), k.bytes) << k.what;
+    }
+
+    ASSERT_TRUE(QFile::remove(cachePath()));
+    {
+        std::unique_ptr<HUXCollection> reader = openGenericCollection(dir.filePath("g.var"), 1);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->inventory()->cruiseCount(), 2);
+    }
+    EXPECT_FALSE(QFileInfo::exists(cachePath()));
+}
+
+} // namespace
+
+namespace {
+
+// Counts in the cache file that the file's size cannot hold mark it damaged;
+// it is rebuilt from the headers. Offsets: magic, version and cruise count
+// (4 bytes each), fill and sort ratios (8 each), the accession flag (1),
+// then the record of all cruises (7 numbers of 4 bytes, 6 limits of 8, the
+// count of per-variable counts at 105, three counts), then the first label.
+TEST_F(Inventory, CountsTheFileCannotHoldAreDamage)
+{
+    make({station("A", 10, 20, 2000, 1, 1, 12, 0, {{1, 2, 3}, {4, 5, 6}, {}}),
+          station("B", 300, -30, 2001, 2, 3, M, M, {{1, 2}, {}, {7, M}})});
+    const QByteArray good = testsupport::readBytes(cachePath());
+    ASSERT_GT(good.size(), 125);
+    const QDateTime time = QFileInfo(cachePath()).lastModified();
+    struct Case
+    {
+        const char *what;
+        int offset;
+        quint32 value;
+    };
+    const Case cases[] = {{"per-variable counts", 105, 1u << 20},
+                          {"label length", 121, 0x7ffffff0u},
+                          {"accession tables", 28, 1u}};
+    for (const Case &k : cases) {
+        QByteArray bytes = good;
+        if (k.offset == 28)
+            bytes[28] = char(k.value);
+        else
+            std::memcpy(bytes.data() + k.offset, &k.value, 4);
+        ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
+        QFile f(cachePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+        f.close();
+        HUXCollectionInventory loaded(c.get());
+        EXPECT_EQ(loaded.record()->loadCacheFile(cachePath()), 0) << k.what;
+        EXPECT_EQ(loaded.build(), 2) << k.what;
+        EXPECT_EQ(loaded.sampleCount(1), 2) << k.what;
+    }
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -244,6 +245,35 @@ TEST(HUXCruiseInfo, ReportRow)
     EXPECT_FALSE(row.contains('\n'));
     EXPECT_EQ(info.lonRangeText(), QStringLiteral("10%1E - 12.5%1E").arg(QChar(0x00B0)));
     EXPECT_TRUE(row.contains("\t10\xB0" "E - 12.5\xB0" "E\t"));
+}
+
+} // namespace
+
+namespace {
+
+// Counts of stations, samples and per-variable samples that would pass the
+// 32-bit range stop at its top instead of wrapping into negative numbers
+// (the cache file stores them as 32-bit numbers).
+TEST(HUXCruiseInfo, CountSumsStopAtTheTopOfTheirRange)
+{
+    constexpr int32_t top = std::numeric_limits<int32_t>::max();
+    std::unique_ptr<HUXCruiseInfo> a = withCounts({top - 1, 5}, top - 2);
+    a->record()->stationCount = top;
+    std::unique_ptr<HUXCruiseInfo> b = withCounts({7, top}, 9);
+    b->record()->stationCount = 3;
+    a->record()->merge(*b->record());
+    EXPECT_EQ(a->record()->stationCount, top);
+    EXPECT_EQ(a->record()->sampleCount, top);
+    EXPECT_EQ(a->record()->varCounts, QVector<int32_t>({top, top}));
+
+    std::unique_ptr<HUXCruiseInfo> c = withCounts({top - 1, 5}, top - 2);
+    c->record()->adjustCounts(10, {10, -3});
+    EXPECT_EQ(c->record()->sampleCount, top);
+    EXPECT_EQ(c->record()->varCounts, QVector<int32_t>({top, 2}));
+    std::unique_ptr<HUXCruiseInfo> d = withCounts({-top, 0}, -top);
+    d->record()->adjustCounts(-10, {-10, 0});
+    EXPECT_EQ(d->record()->sampleCount, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(d->record()->varCounts.at(0), std::numeric_limits<int32_t>::min());
 }
 
 } // namespace

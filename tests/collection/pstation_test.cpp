@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -249,17 +250,23 @@ TEST(StationCaches, EveryEditDropsTheCachedArraysOfAStationBuiltInMemory)
     EXPECT_DOUBLE_EQ(errors[1], 0.5);
 }
 
-TEST(StationCaches, AFailedErrorReadLeavesNothingBehindAndIsAskedAgain)
+// A failed read is remembered until the station or its data change (asking
+// again for every sample would read the whole column each time).
+TEST(StationCaches, AFailedErrorReadLeavesNothingBehindAndIsAskedAgainAfterAnEdit)
 {
     Fixture f(twoFloats());
     f.setColumn(0, {1, 2});
     f.setColumn(1, {3, 4});
     ASSERT_EQ(f.station->setErrorValues(f.v(1), 2, QVector<double>({0.5, 0.25}).constData()),
               HUX::NoErr);
-    f.b()->failingErrorReads = 1;
+    f.b()->failingErrorReads = 2;
     EXPECT_EQ(f.r()->errorValues(f.v(1)), nullptr);
     EXPECT_EQ(f.r()->errorCache()->find(1), nullptr);
     EXPECT_EQ(f.r()->errorCache()->usedSize(), 0);
+    EXPECT_EQ(f.r()->errorValues(f.v(1)), nullptr);
+    EXPECT_EQ(f.b()->failingErrorReads, 1);
+    f.b()->failingErrorReads = 0;
+    ASSERT_EQ(f.station->setErrorValue(f.v(1), 0, 0.5), HUX::NoErr);
     const double *errors = f.r()->errorValues(f.v(1));
     ASSERT_NE(errors, nullptr);
     EXPECT_EQ(errors[1], 0.25);
@@ -776,6 +783,97 @@ TEST(StationSamples, DerivedValueArraysAndFlagRecords)
     f.r()->setVarSampleCount(32000, 3);
     EXPECT_EQ(f.r()->varSampleCount(32000), 3);
     EXPECT_FALSE(f.r()->hasSampleInfos(32000));
+}
+
+} // namespace
+
+namespace {
+
+// Back ends set the counts from stored records; a sum beyond the int range
+// answers the largest int instead of overflowing.
+TEST(StationMeta, DataBlockSizeOfHugeCountsStaysInRange)
+{
+    for (int format : {PCollection::CF6Format, PCollection::GenericFormat}) {
+        Fixture f(twoFloats(), format);
+        f.r()->setValueCount(2000000000);
+        f.r()->setValueBytes(2000000000);
+        f.r()->setErrorBytes(2000000000);
+        f.r()->setInfoBytes(2000000000);
+        f.r()->setSampleCount(2000000000);
+        EXPECT_EQ(f.r()->dataBlockSize(), std::numeric_limits<int>::max()) << format;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Two stored stations of 50 samples, read through a fresh station.
+struct TwoStations : Fixture
+{
+    TwoStations() : Fixture(twoFloats())
+    {
+        QVector<double> values;
+        for (int i = 0; i < 50; ++i)
+            values << i;
+        for (int k = 0; k < 2; ++k) {
+            setColumn(0, values);
+            setColumn(1, values);
+            storeAndReload();
+            station.reset(new TestStation(c(), 100));
+        }
+    }
+};
+
+// A read of values that failed is remembered until the station changes, so
+// that asking for each sample does not read the whole column again.
+TEST(StationValues, AFailedValueReadIsRememberedUntilTheStationChanges)
+{
+    TwoStations f;
+    ASSERT_EQ(f.station->readData(0), HUX::NoErr);
+    f.b()->failingValueReads = 1;
+    f.b()->valueReads = 0;
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(f.station->value(f.v(1), i), M);
+    EXPECT_EQ(f.station->varValues(f.v(1), true), nullptr);
+    EXPECT_EQ(f.b()->valueReads, 1);
+
+    // Another variable and, after the station changed, the same one read again.
+    EXPECT_EQ(f.station->value(f.v(0), 7), 7);
+    ASSERT_EQ(f.station->readData(1), HUX::NoErr);
+    EXPECT_EQ(f.station->value(f.v(1), 7), 7);
+}
+
+// After a failed data read every getter answers without touching records
+// the read did not fill.
+TEST(StationValues, EveryGetterAnswersAfterAFailedDataRead)
+{
+    TwoStations f;
+    f.b()->failingDataReads = 1;
+    ASSERT_NE(f.station->readData(1), HUX::NoErr);
+    for (int var = 0; var < 2; ++var) {
+        HUXVariable *v = f.v(var);
+        quint8 flag = 0;
+        for (int i : {0, 49}) {
+            EXPECT_EQ(f.station->value(v, i, &flag), M);
+            EXPECT_EQ(f.station->value(v, i, &flag, true), M);
+            f.station->valueText(v, i, &flag);
+            f.station->textValue(v, i, &flag);
+            f.station->errorValueText(v, i);
+            f.station->sampleInfo(v, i);
+        }
+        f.station->errorValues(v);
+        f.station->qualityFlags(v);
+        f.station->sampleInfos(v);
+        f.station->varSampleCount(v->id());
+    }
+    f.station->sampleQualityFlags();
+    f.station->dataBlockSize();
+    f.station->primaryRangeText();
+    f.station->label(true, true);
+    // The station reads once the back end answers again.
+    ASSERT_EQ(f.station->readData(1), HUX::NoErr);
+    EXPECT_EQ(f.station->value(f.v(1), 7), 7);
 }
 
 } // namespace

@@ -155,3 +155,31 @@ TEST(NormalizeSampleFlags, TypesWithoutBuffersMarkEveryFlagMissing)
 }
 
 } // namespace
+
+namespace {
+
+// Long columns are judged in chunks; every sample across the chunk
+// boundaries gets its own verdict.
+TEST(NormalizeSampleFlags, LongColumnsAcrossChunks)
+{
+    const HUXQualityFlagSet argo(HUXQualityFlagSet::ARGO);
+    const int n = 1500;
+    std::vector<double> values(n);
+    std::vector<quint8> flags(n);
+    std::string expected;
+    const char codes[] = {'1', '9', 'Z', '4'};
+    for (int i = 0; i < n; ++i) {
+        const bool missing = i % 7 == 3 || i == 511 || i == 512;
+        values[i] = missing ? M : i;
+        flags[i] = static_cast<quint8>(codes[i % 4]);
+        // ARGO: default "0", missing-value flag "9"; an unknown code is the default.
+        const char normal = codes[i % 4] == 'Z' ? '0' : codes[i % 4];
+        expected += missing ? '9' : (normal == '9' ? '0' : normal);
+    }
+    std::vector<unsigned char> stored(sizeof(qint16) * n);
+    ASSERT_TRUE(doublesToStored(stored.data(), values.data(), VT::SHORT, n));
+    normalizeSampleFlags(flags.data(), argo, stored.data(), VT::SHORT, 2, n);
+    EXPECT_EQ(std::string(flags.begin(), flags.end()), expected);
+}
+
+} // namespace

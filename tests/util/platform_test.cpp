@@ -60,3 +60,27 @@ TEST(Platform, RandomMatchesThePortableGenerator)
 }
 
 } // namespace
+
+namespace {
+
+// ASCII texts take a shorter road than the others; both must give what the
+// Windows-1252 code page gives (0x80 is the euro sign there, 0xE9 e acute).
+TEST(Platform, Windows1252TextsWithAndWithoutAsciiOnly)
+{
+    struct Case
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {{"", QString()},
+                          {"Station 17", QStringLiteral("Station 17")},
+                          {"St\xe9 \x80", QString::fromUtf8("St\u00e9 \u20ac")},
+                          {QByteArray("a\0b", 3), QString::fromLatin1("a\0b", 3)}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(Platform::fromLocal8Bit(c.bytes), c.text);
+        EXPECT_EQ(Platform::fromLocal8Bit(c.bytes.constData(), c.bytes.size()), c.text);
+        EXPECT_EQ(Platform::toLocal8Bit(c.text), c.bytes);
+    }
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "huxcollection.h"
 #include "huxstation.h"
 #include "huxvariable.h"
+#include "missingvalues.h"
 #include "pcollection.h"
 #include "rrecordbuffer.h"
 #include "typedvalues.h"
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -49,6 +51,8 @@ public:
     int storeCalls = 0;
     int headerWrites = 0;
     int failingErrorReads = 0;
+    int failingValueReads = 0;
+    int failingDataReads = 0;
     HUX::Status storeResult = HUX::NoErr;
 
     PMemoryCollection(HUXCollection *frontEnd, int format) : PCollection(frontEnd)
@@ -155,6 +159,10 @@ public:
     HUX::Status readStationData(HUXStation *station) override
     {
         ++dataReads;
+        if (failingDataReads > 0) {
+            --failingDataReads;
+            return HUX::CollReadErr;
+        }
         int index = -1;
         qint64 offset = -1;
         stationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &offset);
@@ -184,10 +192,16 @@ public:
     HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out) override
     {
         ++valueReads;
+        if (failingValueReads > 0) {
+            --failingValueReads;
+            return HUX::CollReadErr;
+        }
         RRecordBuffer *values;
         stationDataBuffers(station, &values, nullptr, nullptr, nullptr, nullptr, nullptr);
         if (const char *p = values->find(var))
             storedToDoubles(out, p, valueType, stationSampleCount(station));
+        else
+            std::fill(out, out + stationSampleCount(station), HUX::MissingValue);
         return HUX::NoErr;
     }
 

@@ -247,19 +247,23 @@ HUX::Status PTestCollection::writeStationCount(int count)
 
 void registerTestFormats()
 {
-    CollectionFormat generic;
-    generic.format = PCollection::GenericFormat;
+    // The test formats keep everything the program's formats tell about
+    // themselves (names, suffixes, identify, capabilities) and only bring
+    // their own back ends.
+    registerAllCollectionFormats();
+    CollectionFormat generic = findCollectionFormat(PCollection::GenericFormat);
     generic.makeBackEnd = &makeTestBackEnd<PCollection::GenericFormat>;
+    generic.deleteFiles = nullptr;
     registerCollectionFormat(generic);
 
-    CollectionFormat cf5;
-    cf5.format = PCollection::CF5Format;
+    CollectionFormat cf5 = findCollectionFormat(PCollection::CF5Format);
     cf5.makeBackEnd = &makeTestBackEnd<PCollection::CF5Format>;
+    cf5.deleteFiles = nullptr;
     registerCollectionFormat(cf5);
 
-    CollectionFormat cf6;
-    cf6.format = PCollection::CF6Format;
+    CollectionFormat cf6 = findCollectionFormat(PCollection::CF6Format);
     cf6.makeBackEnd = &makeTestBackEnd<PCollection::CF6Format>;
+    cf6.deleteFiles = nullptr;
     cf6.passwordKey = &testKey;
     registerCollectionFormat(cf6);
 }

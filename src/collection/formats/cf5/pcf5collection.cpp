@@ -174,7 +174,22 @@ CollectionFormat PCF5Collection::formatEntry()
 {
     CollectionFormat f;
     f.format = CF5Format;
-    f.name = formatName(CF5Format);
+    f.name = QStringLiteral("HUXCF5");
+    f.suffixes = QStringList{QStringLiteral(".hux")};
+    f.creationHint = QStringLiteral("New collection as: HUXCF5");
+    f.mandatoryMetaCount = mandatoryMetaTemplateCount() - 1;
+    f.capabilities = CollectionFormat::SampleFlags | CollectionFormat::DataFolder
+                     | CollectionFormat::Writable;
+    // The station's cruise text is 21 bytes wide in CF5 metadata records.
+    f.cruiseTextWidth = 21;
+    f.identify = [](const QString &path, const QByteArray &) {
+        if (!path.endsWith(QLatin1String(".hux"), Qt::CaseInsensitive))
+            return CollectionFormat::No;
+        RSettingsFile descriptor(path, nullptr, QStringLiteral("General"));
+        return descriptor.stringValue(QStringLiteral("CollectionFormat")) == QLatin1String("HUXCF5")
+                   ? CollectionFormat::Yes
+                   : CollectionFormat::No;
+    };
     f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
         return new PCF5Collection(frontEnd, path);
     };

@@ -111,7 +111,23 @@ CollectionFormat PCF6Collection::formatEntry()
 {
     CollectionFormat f;
     f.format = CF6Format;
-    f.name = formatName(CF6Format);
+    f.name = QStringLiteral("HUXCF6");
+    f.suffixes = QStringList{QStringLiteral(".hux")};
+    f.mandatoryMetaCount = mandatoryMetaTemplateCount();
+    f.capabilities = CollectionFormat::SampleFlags | CollectionFormat::ErrorValues
+                     | CollectionFormat::SampleInfos | CollectionFormat::StringPool
+                     | CollectionFormat::StationHistory | CollectionFormat::AccessionNumbers
+                     | CollectionFormat::Passwords | CollectionFormat::DataFolder
+                     | CollectionFormat::Writable | CollectionFormat::DefaultFormat;
+    // Every descriptor that names no other format is taken for a CF6 one.
+    f.identify = [](const QString &path, const QByteArray &) {
+        if (!path.endsWith(QLatin1String(".hux"), Qt::CaseInsensitive))
+            return CollectionFormat::No;
+        RSettingsFile descriptor(path, nullptr, QStringLiteral("General"));
+        return descriptor.stringValue(QStringLiteral("CollectionFormat")) == QLatin1String("HUXCF6")
+                   ? CollectionFormat::Yes
+                   : CollectionFormat::Unsure;
+    };
     f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
         return new PCF6Collection(frontEnd, path);
     };

@@ -1155,7 +1155,18 @@ CollectionFormat PGenCollection::formatEntry()
 {
     CollectionFormat f;
     f.format = GenericFormat;
-    f.name = formatName(GenericFormat);
+    f.name = QStringLiteral("HUXGENERIC");
+    f.suffixes = QStringList{QStringLiteral(".var")};
+    f.creationHint = QStringLiteral("New collection as: HUXGENERIC");
+    f.mandatoryMetaCount = mandatoryMetaTemplateCount() - 1;
+    // The header names its own data files, so the hint holds for any collection path.
+    f.capabilities = CollectionFormat::Writable | CollectionFormat::HintForAnySuffix;
+    f.maxSamples = 20000;
+    f.maxValues = 100000;
+    f.identify = [](const QString &path, const QByteArray &) {
+        return path.endsWith(QLatin1String(".var"), Qt::CaseInsensitive) ? CollectionFormat::Yes
+                                                                          : CollectionFormat::No;
+    };
     f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
         return new PGenCollection(frontEnd, path);
     };
