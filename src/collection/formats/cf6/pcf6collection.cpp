@@ -5,6 +5,7 @@
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "pstation.h"
+#include "recordview.h"
 #include "rsettingsfile.h"
 
 #include <QCryptographicHash>
@@ -21,6 +22,12 @@ constexpr int DigestBytes = 20;
 constexpr int CounterOffset = 10;
 constexpr int DigestOffset = 14;
 constexpr int HeaderBytes = 34;
+constexpr int CountOffset = 6;
+
+// Numbers the header's counter runs ahead of those handed out, so that a
+// killed writer never hands one out again and the header is rewritten once
+// per this many numbers.
+constexpr quint32 AccessionReserve = 1024;
 
 const char *const PoolFiles[] = {"stringpool", "~stringpool", "history", "~history",
                                  "historypool", "~historypool"};
@@ -215,10 +222,9 @@ void PCF6Collection::close()
 {
     if (m_stateWord <= 1)
         return;
-    // Stations stored since the last import raised the counter in memory
-    // only; a counter left behind would hand their numbers out again.
-    if (m_accessMode == 3 && m_metadataFile && m_nextAccession != m_storedCounter)
-        writeAccessionCounter(m_metadataFile);
+    // The counter goes back from its reserve to the next number.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile)
+        commitStores(true);
     savePools();
     m_stringPool.clear();
     m_historyPool.clear();
@@ -241,6 +247,27 @@ HUX::Status PCF6Collection::writeMetadataFileHeader(const QString &path)
     }
     ok = std::fclose(file) == 0 && ok;
     return ok ? HUX::NoErr : HUX::CollCreateErr;
+}
+
+QByteArray PCF6Collection::headerState(bool closing)
+{
+    const quint32 counter = closing ? m_nextAccession : qMax(m_nextAccession, m_storedCounter);
+    const QByteArray digest = m_passwordSet ? m_storedDigest : hashCollectionDefaultKey(counter);
+    QByteArray bytes(HeaderBytes - CountOffset, '\0');
+    RecordWriter header(&bytes, ByteOrder::Little);
+    header.setI32(0, m_stationCount);
+    header.setU32(CounterOffset - CountOffset, counter);
+    header.setBytes(DigestOffset - CountOffset, digest.constData(), DigestBytes);
+    m_headerCounter = counter;
+    m_headerDigest = digest;
+    return bytes;
+}
+
+void PCF6Collection::headerWritten()
+{
+    m_storedCounter = m_headerCounter;
+    if (!m_passwordSet)
+        m_storedDigest = m_headerDigest;
 }
 
 bool PCF6Collection::writeAccessionCounter(FILE *file)
@@ -344,12 +371,23 @@ bool PCF6Collection::setWriteThrough(bool on)
 {
     const bool a = m_stringPool.setWriteThrough(on);
     const bool b = m_historyPool.setWriteThrough(on);
-    return a || b;
+    const bool c = PCF5Collection::setWriteThrough(on);
+    return a || b || c;
 }
 
 int PCF6Collection::nextAccessionNumber()
 {
-    return static_cast<int>(m_nextAccession++);
+    const quint32 number = m_nextAccession++;
+    // The header must be ahead of a number before the number is out.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile && m_nextAccession > m_storedCounter) {
+        const quint32 next = m_nextAccession;
+        m_nextAccession = number + AccessionReserve;
+        const HUX::Status status = commitStores();
+        m_nextAccession = next;
+        if (status != HUX::NoErr)
+            return -1;
+    }
+    return static_cast<int>(number);
 }
 
 void PCF6Collection::logImportedFiles(const QStringList &files, const QString &user)
@@ -357,9 +395,9 @@ void PCF6Collection::logImportedFiles(const QStringList &files, const QString &u
     if (files.isEmpty())
         return;
     PCollection::logImportedFiles(files, user);
-    writeAccessionCounter(m_metadataFile);
-    if (m_dataFile)
-        std::fflush(m_dataFile);
+    // The counter the import leaves is the next number, not its reserve.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile)
+        commitStores(true);
     savePools();
 }
 

@@ -85,6 +85,9 @@ protected:
     void putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const override;
     void takeRecordInfo(const char *block, HUXStation *station) const override;
     HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset) override;
+    HUX::Status buildDataBlock(HUXStation *station, QByteArray *block) override;
+    QByteArray headerState(bool closing) override;
+    void headerWritten() override;
 
 private:
     // Saves both pools when this program may write the collection.
@@ -98,8 +101,11 @@ private:
     QByteArray m_storedDigest;
     bool m_passwordSet = false;
     quint32 m_nextAccession = 1;
-    // The counter as the header holds it.
+    // The counter as the header holds it: while the collection is open for
+    // writing, ahead of every number handed out.
     quint32 m_storedCounter = 1;
+    quint32 m_headerCounter = 1;
+    QByteArray m_headerDigest;
     QStringList m_adoptedBackups;
 };
 
