@@ -1,6 +1,7 @@
 #include "pcf6collection.h"
 
 #include "fileutils.h"
+#include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
@@ -155,7 +156,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         return 0;
     if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
         return 0;
-    m_accessMode = mode == 3 ? 3 : 1;
+    m_accessMode = mode == ReadWrite ? ReadWrite : ReadOnly;
     if (!reopenStreams()) {
         m_accessMode = 0;
         return 0;
@@ -193,10 +194,24 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     startAccessLock();
     // A program that may only read must not journal into, fold or save over
     // the pools of the program that writes the collection.
-    m_stringPool.setReadOnly(granted != 3);
-    m_historyPool.setReadOnly(granted != 3);
+    m_stringPool.setReadOnly(granted != ReadWrite);
+    m_historyPool.setReadOnly(granted != ReadWrite);
     m_stringPool.load();
     m_historyPool.load();
+    // A damaged pool read as empty would show every indexed text and
+    // history as blank, and a save would make that final.
+    const QString poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
+                                                                  : m_historyPool.loadError();
+    if (!poolError.isEmpty()) {
+        m_stringPool.clear();
+        m_historyPool.clear();
+        closeStreams();
+        stopAccessLock();
+        m_stationCount = 0;
+        m_accessMode = NoAccess;
+        HUX::fail(HUX::CollReadErr, poolError);
+        return 0;
+    }
     {
         QMutexLocker locker(metadataMutex());
         m_nextRecord = fseeko(m_metadataFile, m_headerLength, SEEK_SET) == 0 ? 0 : -1;
@@ -212,7 +227,7 @@ int PCF6Collection::open()
 
 void PCF6Collection::savePools()
 {
-    if (m_accessMode != 3)
+    if (m_accessMode != ReadWrite)
         return;
     m_stringPool.save();
     m_historyPool.save();
