@@ -1313,7 +1313,6 @@ HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool v
             offset = m_appendOffset;
         }
     }
-    m_nextRecord = -1;
     if (status != HUX::NoErr)
         return status;
     if (offset < FirstBlockOffset)
