@@ -92,6 +92,27 @@ TEST_P(DurabilityTest, StationsStoredWithoutAnImportSurviveClose)
     EXPECT_EQ(again.stationCount(), 3);
 }
 
+TEST_P(DurabilityTest, CopyOfARunningImportHoldsEveryStoredStation)
+{
+    auto c = make();
+    ASSERT_TRUE(c);
+    c->backEnd()->setWriteThrough(false);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(store(*c, i, 3 + i), HUX::NoErr);
+    const QString target = dir.filePath(QStringLiteral("copy.hux"));
+    ASSERT_TRUE(c->backEnd()->copyTo(target, nullptr, nullptr));
+    HUXCollection copy(target, QString());
+    ASSERT_EQ(copy.open(1, QString()), HUX::CollReadOnly);
+    EXPECT_EQ(copy.stationCount(), 6);
+    HUXStation s(&copy, 100);
+    ASSERT_EQ(s.readData(5), HUX::NoErr);
+    EXPECT_EQ(s.sampleCount(), 8);
+    // The writer goes on where it was.
+    ASSERT_EQ(store(*c, 6, 3), HUX::NoErr);
+    c->close();
+    EXPECT_EQ(labelsSeenBySecondReader().size(), 7);
+}
+
 TEST_P(DurabilityTest, SecondReaderSeesEveryReturnedStoreWhileTheWriterRuns)
 {
     auto c = make();
