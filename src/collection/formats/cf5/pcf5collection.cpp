@@ -670,10 +670,13 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
             return false;
         done += got;
     }
-    // What the stream read before may now be out of date; a stream the
-    // writer positioned holds nothing read.
-    if (!positioned())
+    // What the stream read before may now be out of date: a flush drops it
+    // (a seek alone would serve a position inside it from the old bytes).
+    if (!positioned()) {
         markPositioned(false);
+        if (std::fflush(file) != 0)
+            return false;
+    }
     if (!metadata)
         noteDataWritten(offset + n);
     return true;

@@ -251,16 +251,19 @@ HUX::Status PCF6Collection::writeMetadataFileHeader(const QString &path)
     FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!file)
         return HUX::CollCreateErr;
-    char bytes[10];
-    std::memcpy(bytes, m_magic.constData(), 6);
-    qToLittleEndian<qint32>(m_stationCount, bytes + 6);
-    bool ok = std::fwrite(bytes, 1, 10, file) == 10;
-    if (ok) {
-        m_nextAccession = 1;
-        m_passwordSet = false;
-        ok = writeAccessionCounter(file);
-    }
+    m_nextAccession = 1;
+    m_passwordSet = false;
+    QByteArray bytes(HeaderBytes, '\0');
+    RecordWriter header(&bytes, ByteOrder::Little);
+    header.setBytes(0, m_magic.constData(), 6);
+    const QByteArray state = headerState(true);
+    header.setBytes(CountOffset, state.constData(), state.size());
+    bool ok = header.ok()
+              && std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file)
+                     == static_cast<size_t>(bytes.size());
     ok = std::fclose(file) == 0 && ok;
+    if (ok)
+        headerWritten();
     return ok ? HUX::NoErr : HUX::CollCreateErr;
 }
 
@@ -317,23 +320,17 @@ bool PCF6Collection::changePassword(const QString &newPassword, const QString &o
 {
     if (m_passwordSet && !sameDigest(hashCollectionPassword(oldPassword), m_storedDigest))
         return false;
-    m_nextRecord = -1;
-    if (!m_metadataFile || fseeko(m_metadataFile, DigestOffset, SEEK_SET) != 0)
+    if (!m_metadataFile || !m_dataFile || m_accessMode != ReadWrite)
         return false;
-    if (!newPassword.isEmpty()) {
-        const QByteArray digest = hashCollectionPassword(newPassword);
-        if (std::fwrite(digest.constData(), 1, DigestBytes, m_metadataFile)
-                != static_cast<size_t>(DigestBytes)
-            || std::fflush(m_metadataFile) != 0)
-            return false;
-        m_currentKey = m_storedDigest = digest;
-        m_passwordSet = true;
-        return true;
-    }
+    // The digest goes out with the count and counter it belongs to.
     const bool wasSet = m_passwordSet;
-    m_passwordSet = false;
-    if (!writeAccessionCounter(m_metadataFile)) {
+    const QByteArray oldDigest = m_storedDigest;
+    m_passwordSet = !newPassword.isEmpty();
+    if (m_passwordSet)
+        m_storedDigest = hashCollectionPassword(newPassword);
+    if (commitStores() != HUX::NoErr) {
         m_passwordSet = wasSet;
+        m_storedDigest = oldDigest;
         return false;
     }
     m_currentKey = m_storedDigest;

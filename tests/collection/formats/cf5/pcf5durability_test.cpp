@@ -128,8 +128,15 @@ TEST_P(DurabilityTest, SecondReaderSeesEveryReturnedStoreWhileTheWriterRuns)
     // A station that grows moves to the end; one that shrinks stays.
     ASSERT_EQ(store(*c, 5, 60, 5), HUX::NoErr);
     expected.move(5, expected.size() - 1);
+    // The writer's own streams read what went past them.
+    HUXStation before(c.get(), 100);
+    ASSERT_EQ(before.readData(6), HUX::NoErr);
     ASSERT_EQ(store(*c, 7, 1, 6), HUX::NoErr);
     EXPECT_EQ(labelsSeenBySecondReader(), expected);
+    HUXStation after(c.get(), 100);
+    ASSERT_EQ(after.readData(6), HUX::NoErr);
+    EXPECT_EQ(after.sampleCount(), 1);
+    EXPECT_EQ(after.metaValueTextByType(V::METASTATION), QStringLiteral("S7"));
 }
 
 TEST_P(DurabilityTest, WithoutWriteThroughTheHeaderFollowsAtTheImportAndAtClose)
