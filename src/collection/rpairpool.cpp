@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -10,6 +11,19 @@ void prepare(QDataStream &stream)
 {
     stream.setVersion(10);
     stream.setByteOrder(QDataStream::LittleEndian);
+}
+
+bool appendRecords(const QString &path, const QVector<qint32> &numbers, const QVector<qint32> &ids,
+                   int from)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QDataStream out(&file);
+    prepare(out);
+    for (int i = from; i < numbers.size(); ++i)
+        out << numbers.at(i) << ids.at(i);
+    return out.status() == QDataStream::Ok && file.flush();
 }
 
 } // namespace
@@ -39,12 +53,35 @@ void RPairPool::appendPair(int accessionNumber, int textId)
     m_textIds.append(textId);
     if (!m_texts.writeThrough() || m_journalPath.isEmpty() || m_texts.isReadOnly())
         return;
-    QFile file(m_journalPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // The journal must hold exactly the pairs behind the consolidated ones
+    // and be told apart from a journal a consolidation already took in;
+    // where it could not, the pairs are consolidated instead.
+    const int unjournalled = m_numbers.size() - 1 - m_savedCount - m_journalled;
+    if (unjournalled > 0 || tailRepeatsSaved()) {
+        savePairs();
         return;
-    QDataStream out(&file);
-    prepare(out);
-    out << static_cast<qint32>(accessionNumber) << static_cast<qint32>(textId);
+    }
+    if (appendRecords(m_journalPath, m_numbers, m_textIds, m_numbers.size() - 1))
+        ++m_journalled;
+}
+
+bool RPairPool::tailRepeatsSaved() const
+{
+    const int behind = m_numbers.size() - m_savedCount;
+    if (behind <= 0 || behind > m_savedCount)
+        return false;
+    for (int i = 0; i < behind; ++i) {
+        const int a = m_savedCount - behind + i;
+        const int b = m_savedCount + i;
+        if (m_numbers.at(a) != m_numbers.at(b) || m_textIds.at(a) != m_textIds.at(b))
+            return false;
+    }
+    return true;
+}
+
+QString RPairPool::loadError() const
+{
+    return m_loadError.isEmpty() ? m_texts.loadError() : m_loadError;
 }
 
 int RPairPool::addEntry(int accessionNumber, const QString &text)
@@ -82,6 +119,15 @@ int RPairPool::savePairs()
 {
     if (m_pairsPath.isEmpty() || !m_modified || m_texts.isReadOnly())
         return 0;
+    // Pairs the journal lacks join it first: the consolidated file then ends
+    // with the journal's pairs, which is how a load knows a journal left by
+    // a program killed before removing it.
+    const int unjournalled = m_numbers.size() - m_savedCount - m_journalled;
+    if (m_journalled > 0 && unjournalled > 0) {
+        if (!appendRecords(m_journalPath, m_numbers, m_textIds, m_savedCount + m_journalled))
+            return 0;
+        m_journalled += unjournalled;
+    }
     QSaveFile file(m_pairsPath);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
@@ -95,6 +141,8 @@ int RPairPool::savePairs()
     if (out.status() != QDataStream::Ok || !file.commit())
         return 0;
     m_modified = false;
+    m_savedCount = n;
+    m_journalled = 0;
     QFile::remove(m_journalPath);
     return n;
 }
@@ -104,6 +152,8 @@ void RPairPool::clearPairs()
     m_numbers.clear();
     m_textIds.clear();
     m_modified = false;
+    m_savedCount = 0;
+    m_journalled = 0;
 }
 
 void RPairPool::clear()
@@ -115,12 +165,20 @@ void RPairPool::clear()
 int RPairPool::load()
 {
     clearPairs();
+    m_loadError.clear();
     if (m_pairsPath.isEmpty())
         return 0;
-    if (m_texts.load() == 0)
+    if (m_texts.load() == 0) {
+        // Pairs whose texts are gone would show as empty histories.
+        if (m_texts.loadError().isEmpty() && QFileInfo(m_pairsPath).size() > 4
+            && !QFileInfo::exists(m_texts.filePath()) && !QFileInfo::exists(m_texts.journalPath()))
+            m_loadError = QStringLiteral("%1: the texts of its pairs are missing").arg(m_pairsPath);
         return 0;
+    }
     QFile file(m_pairsPath);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) && QFileInfo::exists(m_pairsPath))
+        m_loadError = QStringLiteral("%1: %2").arg(m_pairsPath, file.errorString());
+    if (file.isOpen()) {
         QDataStream in(&file);
         prepare(in);
         qint32 n = 0;
@@ -139,7 +197,13 @@ int RPairPool::load()
                 m_textIds.append(id);
             }
         }
+        if (n < 0 || m_numbers.size() < n)
+            m_loadError = QStringLiteral("%1: %2 of %3 pairs readable")
+                              .arg(m_pairsPath)
+                              .arg(m_numbers.size())
+                              .arg(n);
     }
+    m_savedCount = m_numbers.size();
     replayPairJournal();
     m_numbers.squeeze();
     m_textIds.squeeze();
@@ -153,20 +217,37 @@ int RPairPool::replayPairJournal()
         return 0;
     QDataStream in(&file);
     prepare(in);
-    int replayed = 0;
+    QVector<qint32> numbers;
+    QVector<qint32> ids;
     while (!in.atEnd()) {
         qint32 number = 0;
         qint32 id = 0;
         in >> number >> id;
         if (in.status() != QDataStream::Ok)
             break;
-        // Not marked as modified: the journal keeps them until a save that
-        // a new pair brings about.
-        m_numbers.append(number);
-        m_textIds.append(id);
-        ++replayed;
+        numbers.append(number);
+        ids.append(id);
     }
-    return replayed;
+    file.close();
+    // A consolidation writes the journal's pairs last; a consolidated file
+    // that ends with them took them in before its program was stopped, and
+    // the journal is a leftover.
+    const int end = m_numbers.size();
+    const int k = numbers.size();
+    bool taken = k > 0 && k <= end;
+    for (int i = 0; taken && i < k; ++i)
+        taken = m_numbers.at(end - k + i) == numbers.at(i) && m_textIds.at(end - k + i) == ids.at(i);
+    if (taken) {
+        if (!m_texts.isReadOnly())
+            QFile::remove(m_journalPath);
+        return 0;
+    }
+    // Not marked as modified: the journal keeps them until a save that a new
+    // pair brings about.
+    m_numbers += numbers;
+    m_textIds += ids;
+    m_journalled = k;
+    return k;
 }
 
 bool RPairPool::setWriteThrough(bool on)

@@ -37,6 +37,9 @@ public:
     QStringList texts(int accessionNumber) const;
 
     int load();
+    // Why the last load found the pairs or their texts unusable; empty when
+    // they were fine.
+    QString loadError() const;
     // Saves the texts, then the pairs; the result of savePairs().
     int save();
     int savePairs();
@@ -54,6 +57,10 @@ public:
 
 private:
     void appendPair(int accessionNumber, int textId);
+    // Whether the pairs that follow the consolidated ones repeat the
+    // consolidated file's last pairs: a journal of them would then read as
+    // one a consolidation already took in.
+    bool tailRepeatsSaved() const;
 
     RStringDictionary m_texts;
     QString m_pairsPath;
@@ -61,6 +68,11 @@ private:
     bool m_modified = false;
     QVector<qint32> m_numbers;
     QVector<qint32> m_textIds;
+    // Pairs the consolidated file holds, and of those behind them how many
+    // the journal holds; the journal always holds the first of them.
+    int m_savedCount = 0;
+    int m_journalled = 0;
+    QString m_loadError;
 };
 
 #endif

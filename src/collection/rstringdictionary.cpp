@@ -267,6 +267,7 @@ int RStringDictionary::save()
 int RStringDictionary::load()
 {
     clear();
+    m_loadError.clear();
     if (m_filePath.isEmpty())
         return 0;
     QFile file(m_filePath);
@@ -275,7 +276,8 @@ int RStringDictionary::load()
         prepare(in);
         qint32 n = 0;
         in >> n;
-        for (qint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        qint32 read = 0;
+        for (; read < n && in.status() == QDataStream::Ok; ++read) {
             qint32 id = 0;
             in >> id;
             const QString text = readText(in);
@@ -284,6 +286,10 @@ int RStringDictionary::load()
             if (id != NoId)
                 enter(id, text);
         }
+        if (in.status() != QDataStream::Ok || n < 0 || read < n)
+            m_loadError = QStringLiteral("%1: %2 of %3 texts readable").arg(m_filePath).arg(read).arg(n);
+    } else if (QFileInfo::exists(m_filePath)) {
+        m_loadError = QStringLiteral("%1: %2").arg(m_filePath, file.errorString());
     }
     replayJournal();
     m_texts.squeeze();

@@ -38,6 +38,9 @@ public:
     // Replaces the content by the consolidated file with the journal
     // replayed over it; the number of texts.
     int load();
+    // Why the last load found the consolidated file unusable (it exists but
+    // cannot be read, or ends before its texts); empty when it was fine.
+    QString loadError() const { return m_loadError; }
     // When modified: writes the consolidated file and, once it is written
     // and checked, removes the journal. The number of texts written; 0 when
     // nothing was written.
@@ -81,6 +84,7 @@ private:
     QString m_filePath;
     QString m_journalPath;
     QString m_lastMessage;
+    QString m_loadError;
     bool m_writeThrough = true;
     bool m_modified = false;
     bool m_readOnly = false;

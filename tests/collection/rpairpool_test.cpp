@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -133,6 +134,81 @@ TEST_F(PairPool, WriteThroughOffKeepsPairsInMemory)
     pool.clear();
     EXPECT_EQ(pool.pairCount(), 0);
     EXPECT_EQ(pool.load(), 1);
+}
+
+// A program killed after the consolidated file was committed and before the
+// journal went: the state is built on disk by keeping the journal aside.
+TEST_F(PairPool, JournalAConsolidationTookInIsNotReplayedAgain)
+{
+    pool.addEntry(1, QStringLiteral("old"));
+    pool.save();
+    for (int i = 0; i < 7; ++i)
+        pool.addEntry(10 + i, QStringLiteral("edit %1").arg(i % 3));
+    pool.addReference(1, 0);
+    const QByteArray journal = testsupport::readBytes(file("~history"));
+    ASSERT_EQ(journal.size(), 8 * 8);
+    // Write-through off for the last pairs: they join the journal at the save.
+    pool.setWriteThrough(false);
+    pool.addEntry(20, QStringLiteral("import"));
+    ASSERT_GT(pool.save(), 0);
+    ASSERT_FALSE(QFileInfo::exists(file("~history")));
+    const QByteArray history = testsupport::readBytes(file("history"));
+    ASSERT_TRUE(testsupport::writeBytes(file("~history"), journal + pairs({{20, 4}})));
+
+    RPairPool again;
+    again.setFilePath(file("history"));
+    EXPECT_EQ(again.load(), 10);
+    EXPECT_EQ(again.texts(1), (QStringList{QStringLiteral("old"), QStringLiteral("old")}));
+    EXPECT_EQ(again.texts(13), QStringList{QStringLiteral("edit 0")});
+    EXPECT_EQ(again.texts(20), QStringList{QStringLiteral("import")});
+    // The leftover journal goes; the consolidated file stays as it was.
+    EXPECT_FALSE(QFileInfo::exists(file("~history")));
+    EXPECT_EQ(testsupport::readBytes(file("history")), history);
+}
+
+// A pair added again after a save repeats the file's last pair: a journal of
+// it alone would read as a leftover, so it is consolidated at once and kept.
+TEST_F(PairPool, RepeatedPairAfterASaveIsKept)
+{
+    pool.addEntry(5, QStringLiteral("flag changed"));
+    pool.save();
+    pool.addEntry(5, QStringLiteral("flag changed"));
+    // Killed here: whatever is on disk must hold the pair twice.
+    RPairPool again;
+    again.setFilePath(file("history"));
+    EXPECT_EQ(again.load(), 2);
+    EXPECT_EQ(again.texts(5).size(), 2);
+}
+
+TEST_F(PairPool, DamagedOrMissingFilesAreReported)
+{
+    pool.addEntry(1, QStringLiteral("x"));
+    pool.addEntry(2, QStringLiteral("y"));
+    pool.save();
+    const QByteArray history = testsupport::readBytes(file("history"));
+    const QByteArray texts = testsupport::readBytes(file("historypool"));
+    EXPECT_TRUE(pool.loadError().isEmpty());
+    const struct
+    {
+        const char *file;
+        QByteArray bytes;
+        bool remove;
+    } cases[] = {{"history", history.left(history.size() - 3), false},
+                 {"history", QByteArray::fromHex("ffffffff"), false},
+                 {"historypool", texts.left(texts.size() - 1), false},
+                 {"historypool", QByteArray(), true}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(testsupport::writeBytes(file("history"), history));
+        ASSERT_TRUE(testsupport::writeBytes(file("historypool"), texts));
+        if (c.remove)
+            QFile::remove(file(c.file));
+        else
+            ASSERT_TRUE(testsupport::writeBytes(file(c.file), c.bytes));
+        RPairPool again;
+        again.setFilePath(file("history"));
+        again.load();
+        EXPECT_FALSE(again.loadError().isEmpty()) << c.file << " " << c.bytes.size();
+    }
 }
 
 } // namespace

@@ -275,4 +275,31 @@ TEST_F(StringPool, WriteThroughOff)
     EXPECT_EQ(pool.count(), 0);
 }
 
+TEST_F(StringPool, DamagedFileIsReportedAndAJournalOverItAppliesOnce)
+{
+    pool.insert(QStringLiteral("alpha"));
+    pool.insert(QStringLiteral("beta"));
+    const QByteArray records = testsupport::readBytes(journal);
+    ASSERT_EQ(pool.save(), 2);
+    const QByteArray saved = testsupport::readBytes(path);
+    // Killed between the save and the journal's removal: replaying it gives
+    // the same ids and texts once.
+    ASSERT_TRUE(testsupport::writeBytes(journal, records));
+    RStringDictionary again;
+    again.setFilePath(path);
+    EXPECT_EQ(again.load(), 2);
+    EXPECT_TRUE(again.loadError().isEmpty());
+    EXPECT_EQ(again.text(1), QStringLiteral("beta"));
+    EXPECT_EQ(again.insert(QStringLiteral("gamma")), 2);
+
+    for (const QByteArray &bad : {saved.left(saved.size() - 2), QByteArray::fromHex("05000000")}) {
+        ASSERT_TRUE(testsupport::writeBytes(path, bad));
+        QFile::remove(journal);
+        RStringDictionary damaged;
+        damaged.setFilePath(path);
+        damaged.load();
+        EXPECT_FALSE(damaged.loadError().isEmpty()) << bad.size();
+    }
+}
+
 } // namespace

@@ -15,13 +15,21 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <QtEndian>
 
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace binarytest {
 
@@ -197,6 +205,135 @@ inline StationReads readEveryStation(HUXCollection &c)
         s.sampleQualityFlags();
     }
     return r;
+}
+
+// A writer killed at a moment it does not choose: a forked child opens the
+// collection, stores stations until a timer sends it SIGKILL and reports
+// every store that returned. Station S<id> always holds depth 10 i and
+// temperature id + i; every seventh store grows an earlier station, which
+// moves it to the end.
+struct KilledWrite
+{
+    QSet<int> returned;         // ids whose store returned NoErr
+    QSet<quint32> accessions;   // accession numbers those stores gave out
+    bool killed = false;
+};
+
+inline KilledWrite runKilledWriter(const QString &path, bool writeThrough, int killAfterMicros,
+                                   int scale = 1, int steps = 100000)
+{
+    KilledWrite result;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        HUXCollection c(path, QString());
+        if (c.open(3, QString()) != HUX::NoErr)
+            _exit(2);
+        c.backEnd()->setWriteThrough(writeThrough);
+        QVector<int> order;   // id of each station index
+        QHash<int, int> samples;
+        for (int i = 0; i < c.stationCount(); ++i) {
+            HUXStation s(&c, 100);
+            if (s.readHeader(i) != HUX::NoErr)
+                _exit(3);
+            order << s.metaValueTextByType(HUXVariable::METASTATION).mid(1).toInt();
+            samples[order.last()] = s.sampleCount();
+        }
+        int next = 0;
+        for (int id : order)
+            next = qMax(next, id + 1);
+        std::thread([killAfterMicros] {
+            std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicros));
+            kill(getpid(), SIGKILL);
+        }).detach();
+        for (int step = 0; step < steps; ++step) {
+            HUXStation s(&c, 100);
+            int index = -1;
+            int id = next;
+            if (step % 7 == 3 && !order.isEmpty()) {
+                index = (step * 31) % order.size();
+                id = order.at(index);
+            }
+            const int n = index < 0 ? (3 + id % 11) * scale : samples.value(id) + 5 * scale;
+            fillProfile(s, c, QStringLiteral("S%1").arg(id), n, id);
+            int at = index;
+            if (s.write(at, false, true) != HUX::NoErr)
+                _exit(4);
+            if (index < 0) {
+                order << id;
+                ++next;
+            } else {
+                order.remove(index);
+                order << id;
+            }
+            samples[id] = n;
+            const QByteArray line = QByteArray::number(id) + ' '
+                                    + QByteArray::number(qMax(0, s.accessionNumber())) + '\n';
+            if (write(fds[1], line.constData(), static_cast<size_t>(line.size())) != line.size())
+                _exit(5);
+        }
+        for (;;)
+            pause();
+    }
+    close(fds[1]);
+    QByteArray all;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        all.append(buffer, static_cast<int>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    for (const QByteArray &line : all.split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() != 2)
+            continue;
+        result.returned.insert(f.at(0).toInt());
+        if (f.at(1).toUInt() > 0)
+            result.accessions.insert(f.at(1).toUInt());
+    }
+    return result;
+}
+
+// Checks every counted station of a collection against the pattern of
+// runKilledWriter; the ids found, each once, or a failure text.
+inline QString checkKilledStations(HUXCollection &c, QSet<int> *ids, QSet<quint32> *accessions)
+{
+    for (int i = 0; i < c.stationCount(); ++i) {
+        HUXStation s(&c, 100);
+        if (s.readData(i) != HUX::NoErr)
+            return QStringLiteral("station %1 does not read").arg(i);
+        const QString label = s.metaValueTextByType(HUXVariable::METASTATION);
+        const int id = label.mid(1).toInt();
+        if (ids->contains(id))
+            return QStringLiteral("station %1 (%2) occurs twice").arg(i).arg(label);
+        ids->insert(id);
+        if (s.accessionNumber() > 0) {
+            if (accessions->contains(static_cast<quint32>(s.accessionNumber())))
+                return QStringLiteral("accession %1 occurs twice").arg(s.accessionNumber());
+            accessions->insert(static_cast<quint32>(s.accessionNumber()));
+        }
+        const int n = s.sampleCount();
+        // Each call may reuse the buffer of the one before.
+        const double *p = s.varValues(c.variable(0), false);
+        const QVector<double> depth = p ? QVector<double>(p, p + qMax(0, n)) : QVector<double>();
+        p = s.varValues(c.variable(1), false);
+        const QVector<double> temp = p ? QVector<double>(p, p + qMax(0, n)) : QVector<double>();
+        if (n < 3 || depth.size() != n || temp.size() != n)
+            return QStringLiteral("station %1 (%2) has %3 samples").arg(i).arg(label).arg(n);
+        for (int k = 0; k < n; ++k) {
+            if (depth[k] != 10.0 * k || temp[k] != id + k)
+                return QStringLiteral("station %1 (%2) sample %3 differs").arg(i).arg(label).arg(k);
+        }
+    }
+    return QString();
 }
 
 } // namespace binarytest

@@ -1,9 +1,12 @@
 #include "pcf5collection.h"
 
+#include "cf5layout.h"
+
 #include "accesslockthread.h"
 #include "calendar.h"
 #include "fileutils.h"
 #include "huxcollection.h"
+#include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
@@ -42,6 +45,17 @@ constexpr size_t StreamBufferBytes = 1 << 16;
 
 // The first block of a data file starts right after its magic.
 constexpr qint64 FirstBlockOffset = 6;
+
+namespace HeaderField = CF5Layout::Header;
+namespace RecordField = CF5Layout::Record;
+
+// A stream's read position that stands for "where the writer left it": no
+// read position matches it, so a read seeks (and so flushes) first.
+constexpr int WriterPositioned = -2;
+
+// Without write-through the header counts the stored stations again after
+// this many bytes, so that a killed import loses at most that much.
+constexpr qint64 CommitIntervalBytes = 4 << 20;
 
 QString entryKey(int position)
 {
@@ -483,6 +497,12 @@ void PCF5Collection::closeStreams()
     m_dataBuffer.reset();
     m_nextRecord = -1;
     m_dataPosition = -1;
+    m_metadataWriteAt = -1;
+    m_dataWriteAt = -1;
+    m_metadataPending = false;
+    m_dataPending = false;
+    m_appendOffset = -1;
+    m_uncommittedBytes = 0;
 }
 
 bool PCF5Collection::reopenStreams()
@@ -529,13 +549,6 @@ int PCF5Collection::openFiles(int mode, const QByteArray &)
 }
 
 namespace {
-
-// Fields of the CF5 metadata header.
-namespace HeaderField {
-constexpr int64_t Magic = 0;
-constexpr int64_t StationCount = 6;
-constexpr int64_t Length = 10;
-} // namespace HeaderField
 
 constexpr int MagicBytes = 6;
 
@@ -624,6 +637,10 @@ void PCF5Collection::close()
 {
     if (m_stateWord <= 1)
         return;
+    // The header is the only place that counts stations stored since the
+    // last commit.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile)
+        commitStores(true);
     closeStreams();
     m_metaBytes = 0;
     m_recordLength = 0;
@@ -652,17 +669,139 @@ int PCF5Collection::accessLockState() const
 
 HUX::Status PCF5Collection::writeStationCount(int count)
 {
-    if (!m_metadataFile)
+    if (!m_metadataFile || m_accessMode != ReadWrite)
         return HUX::CollWriteErr;
     if (count >= 0)
         m_stationCount = count;
-    m_nextRecord = -1;
-    char bytes[4];
-    qToLittleEndian<qint32>(m_stationCount, bytes);
-    if (fseeko(m_metadataFile, 6, SEEK_SET) != 0 || std::fwrite(bytes, 1, 4, m_metadataFile) != 4
-        || std::fflush(m_metadataFile) != 0)
+    return commitStores();
+}
+
+QByteArray PCF5Collection::headerState(bool)
+{
+    QByteArray bytes(4, '\0');
+    RecordWriter(&bytes, ByteOrder::Little).setI32(0, m_stationCount);
+    return bytes;
+}
+
+HUX::Status PCF5Collection::commitStores(bool closing)
+{
+    if (!m_metadataFile || !m_dataFile || m_accessMode != ReadWrite)
         return HUX::CollWriteErr;
+    // A header that counts a station before its block and record are out
+    // would show whatever bytes lie there.
+    if (!flushStream(false) || !flushStream(true))
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: stored stations could not be flushed")
+                                                .arg(metadataFilePath()));
+    const QByteArray header = headerState(closing);
+    if (!writeFileBytes(true, HeaderField::StationCount, header.constData(), header.size(), false))
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: the header could not be written").arg(metadataFilePath()));
+    headerWritten();
+    m_uncommittedBytes = 0;
     return HUX::NoErr;
+}
+
+bool PCF5Collection::flushStream(bool metadata)
+{
+    FILE *file = metadata ? m_metadataFile : m_dataFile;
+    bool &pending = metadata ? m_metadataPending : m_dataPending;
+    if (!file)
+        return false;
+    if (!pending)
+        return true;
+    if (std::fflush(file) != 0)
+        return false;
+    pending = false;
+    return true;
+}
+
+bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *bytes, qint64 n,
+                                    bool sequential)
+{
+    FILE *file = metadata ? m_metadataFile : m_dataFile;
+    qint64 &writeAt = metadata ? m_metadataWriteAt : m_dataWriteAt;
+    bool &pending = metadata ? m_metadataPending : m_dataPending;
+    if (!file || offset < 0 || n < 0)
+        return false;
+    const auto positioned = [&]() {
+        return metadata ? m_nextRecord == WriterPositioned : m_dataPosition == WriterPositioned;
+    };
+    const auto markPositioned = [&](bool on) {
+        const int mark = on ? WriterPositioned : -1;
+        if (metadata)
+            m_nextRecord = mark;
+        else
+            m_dataPosition = mark;
+    };
+    if (sequential) {
+        if (!positioned() || writeAt != offset) {
+            // A seek drops what the stream has read; it is needed once per
+            // run of writes, not per write.
+            writeAt = -1;
+            markPositioned(false);
+            if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0)
+                return false;
+            writeAt = offset;
+            markPositioned(true);
+        }
+        if (n > 0 && std::fwrite(bytes, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n)) {
+            writeAt = -1;
+            markPositioned(false);
+            return false;
+        }
+        writeAt += n;
+        pending = pending || n > 0;
+        return true;
+    }
+    // Bytes still in the stream go first: they may lie under these, and they
+    // come first in the order the file must see.
+    if (!flushStream(metadata))
+        return false;
+    const int fd = fileno(file);
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = pwrite(fd, bytes + done, static_cast<size_t>(n - done),
+                                   static_cast<off_t>(offset + done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    // What the stream read before may now be out of date: a flush drops it
+    // (a seek alone would serve a position inside it from the old bytes).
+    if (!positioned()) {
+        markPositioned(false);
+        if (std::fflush(file) != 0)
+            return false;
+    }
+    if (!metadata)
+        noteDataWritten(offset + n);
+    return true;
+}
+
+bool PCF5Collection::readFileBytes(bool metadata, qint64 offset, char *bytes, qint64 n)
+{
+    if (!flushStream(metadata))
+        return false;
+    FILE *file = metadata ? m_metadataFile : m_dataFile;
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = pread(fileno(file), bytes + done, static_cast<size_t>(n - done),
+                                  static_cast<off_t>(offset + done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+bool PCF5Collection::setWriteThrough(bool on)
+{
+    const bool changed = on != m_writeThrough;
+    m_writeThrough = on;
+    // What was stored without it becomes durable once it is on again.
+    if (on && m_accessMode == ReadWrite && m_metadataFile && m_dataFile && m_uncommittedBytes > 0)
+        commitStores();
+    return changed;
 }
 
 HUX::Status PCF5Collection::deleteFiles(const QString &path, bool removeDataFolder)
@@ -710,20 +849,6 @@ void PCF5Collection::initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer
         layoutStationRecord(metaValues, metaFlags, m_recordLength - metaVariableCount() - 1,
                             fixed + (varFlags ? 5 : 4) * variableCount());
 }
-
-namespace {
-
-// Fields of the fixed part of a station record (CF6 adds the error and
-// info lengths behind them).
-namespace RecordField {
-constexpr int64_t DataOffset = 0;
-constexpr int64_t FlagBytes = 8;
-constexpr int64_t ValueBytes = 12;
-constexpr int64_t SampleCount = 16;
-constexpr int64_t End = 20;
-} // namespace RecordField
-
-} // namespace
 
 int PCF5Collection::dataBlockLength(const char *record) const
 {
@@ -896,35 +1021,45 @@ void PCF5Collection::putRecordInfo(char *block, HUXStation *station, qint64 data
     int flagBytes = 0;
     int valueBytes = 0;
     stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, nullptr);
-    qToLittleEndian<qint64>(dataOffset, block);
-    qToLittleEndian<qint32>(flagBytes, block + 8);
-    qToLittleEndian<qint32>(valueBytes, block + 12);
-    qToLittleEndian<qint32>(stationSampleCount(station), block + 16);
+    RecordWriter record(block, m_fixedRecordBytes, ByteOrder::Little);
+    record.setI64(RecordField::DataOffset, dataOffset);
+    record.setI32(RecordField::FlagBytes, flagBytes);
+    record.setI32(RecordField::ValueBytes, valueBytes);
+    record.setI32(RecordField::SampleCount, stationSampleCount(station));
+}
+
+bool PCF5Collection::recordBytes(RRecordBuffer *values, RRecordBuffer *flags, QByteArray *out)
+{
+    const int metaCount = metaVariableCount();
+    const int valueBytes = m_recordLength - metaCount - 1;
+    if (valueBytes <= 0 || !values->block() || !flags->block())
+        return false;
+    const char *in = values->block();
+    if (m_byteSwap) {
+        in = swapMetadataRecord(values, true);
+        if (!in)
+            return false;
+    }
+    out->resize(m_recordLength);
+    std::memcpy(out->data(), in, static_cast<size_t>(valueBytes));
+    std::memcpy(out->data() + valueBytes, flags->block(), static_cast<size_t>(metaCount + 1));
+    return true;
 }
 
 HUX::Status PCF5Collection::writeRecordBytes(int index, RRecordBuffer *values, RRecordBuffer *flags)
 {
-    const int metaCount = metaVariableCount();
-    const int valueBytes = m_recordLength - metaCount - 1;
-    m_nextRecord = -1;
-    if (!m_metadataFile || index < 0 || valueBytes <= 0)
+    if (!m_metadataFile || index < 0 || !recordBytes(values, flags, &m_recordBytes))
         return HUX::CollWriteErr;
-    const char *out = values->block();
-    if (m_byteSwap) {
-        out = swapMetadataRecord(values, true);
-        if (!out)
-            return HUX::CollWriteErr;
-    }
-    if (fseeko(m_metadataFile,
-               static_cast<off_t>(m_headerLength + static_cast<qint64>(m_recordLength) * index),
-               SEEK_SET) != 0
-        || std::fwrite(out, 1, static_cast<size_t>(valueBytes), m_metadataFile)
-               != static_cast<size_t>(valueBytes)
-        || std::fwrite(flags->block(), 1, static_cast<size_t>(metaCount + 1), m_metadataFile)
-               != static_cast<size_t>(metaCount + 1)
-        || std::fflush(m_metadataFile) != 0)
+    // A record beyond the count is read by no one until the header counts
+    // it; one within the count must not point at a block still in the stream.
+    const bool appended = index >= m_stationCount;
+    if (!appended && !flushStream(false))
         return HUX::CollWriteErr;
-    m_nextRecord = index + 1;
+    if (!writeFileBytes(true, recordOffset(index), m_recordBytes.constData(), m_recordBytes.size(),
+                        appended))
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("station %1: its record could not be written").arg(index));
+    m_uncommittedBytes += m_recordBytes.size();
     return HUX::NoErr;
 }
 
@@ -1205,12 +1340,12 @@ HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)
                : HUX::CollWriteErr;
 }
 
-HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffset)
+HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *block)
 {
     RRecordBuffer *values = nullptr;
     RRecordBuffer *flags = nullptr;
     stationDataBuffers(station, &values, &flags, nullptr, nullptr, nullptr, nullptr);
-    if (!m_dataFile || !values || !flags)
+    if (!values || !flags)
         return HUX::CollWriteErr;
     const int n = stationSampleCount(station);
     const quint32 *counts = stationCountArray(station);
@@ -1232,28 +1367,32 @@ HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffse
         values64 += static_cast<qint64>(width(var)) * n;
         flags64 += n;
     }
-    if (values64 != valueBytes || flags64 != flagBytes)
+    if (values64 != valueBytes || flags64 != flagBytes || n < 0)
         return HUX::CollWriteErr;
 
-    m_dataPosition = -1;
-    if (fseeko(m_dataFile, static_cast<off_t>(dataOffset), SEEK_SET) != 0)
-        return HUX::CollWriteErr;
+    block->clear();
+    block->reserve(static_cast<int>(values64 + flags64 + n));
     for (int i = 0; i < vars; ++i) {
         const HUXVariable *var = variable(i);
         const char *record = values->find(i);
         if (!var || !record || varSampleCount(i, counts) <= 0)
             continue;
-        const bool swap = m_byteSwap && (var->isNumeric() || var->valueType() == HUXVariable::INDEXED_TEXT);
-        const HUX::Status status = writeItems(m_dataFile, record, n, width(var), swap);
-        if (status != HUX::NoErr)
-            return status;
+        const int at = block->size();
+        block->append(record, width(var) * n);
+        if (m_byteSwap && (var->isNumeric() || var->valueType() == HUXVariable::INDEXED_TEXT))
+            swapItemBytes(block->data() + at, n, width(var));
     }
     for (int i = 0; i < vars; ++i) {
-        if (!variable(i) || !values->find(i))
+        const HUXVariable *var = variable(i);
+        if (!var || !values->find(i) || varSampleCount(i, counts) <= 0)
             continue;
-        const HUX::Status status = writeVariableFlags(i, station);
-        if (status != HUX::NoErr)
-            return status;
+        const char *record = flags->find(i);
+        if (record && flags->recordLength(i) >= n)
+            block->append(record, n);
+        else
+            // Values without flags of their own get the variable's default
+            // flag, so that the block stays as long as its record says.
+            block->append(QByteArray(n, var->defaultQualityFlag()));
     }
     char *sampleFlags = flags->find(PStation::ExtraFlagRecord);
     if (!sampleFlags || flags->recordLength(PStation::ExtraFlagRecord) < n) {
@@ -1263,10 +1402,27 @@ HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffse
         if (n > 0)
             std::memset(sampleFlags, defaultSampleFlag(), static_cast<size_t>(n));
     }
-    if (std::fwrite(sampleFlags, 1, static_cast<size_t>(n), m_dataFile) != static_cast<size_t>(n)
-        || std::fflush(m_dataFile) != 0)
+    block->append(sampleFlags, n);
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffset)
+{
+    if (!m_dataFile)
         return HUX::CollWriteErr;
-    noteDataWritten(dataOffset + valueBytes + flagBytes + n);
+    const HUX::Status status = buildDataBlock(station, &m_blockBytes);
+    if (status != HUX::NoErr)
+        return status;
+    // Appends run on through the stream; a block put back in its old place
+    // goes straight to the file.
+    const bool appended = m_appendOffset >= 0 && dataOffset >= m_appendOffset;
+    if (!writeFileBytes(false, dataOffset, m_blockBytes.constData(), m_blockBytes.size(), appended))
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block of %2 bytes at %3 could not be written")
+                                                .arg(dataFilePath())
+                                                .arg(m_blockBytes.size())
+                                                .arg(dataOffset));
+    m_uncommittedBytes += m_blockBytes.size();
+    noteDataWritten(dataOffset + m_blockBytes.size());
     return HUX::NoErr;
 }
 
@@ -1372,20 +1528,25 @@ HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool v
     if (scratchBytes > std::numeric_limits<int>::max()
         || !scratch->allocateSingle(static_cast<int>(scratchBytes)))
         return HUX::OutOfMemory;
-
     const int count = m_stationCount;
     int target = *index;
     const bool append = target < 0 || target >= count;
+    // Records read here come past the stream: its pending records go first.
+    if ((!append || m_appendOffset < 0) && !flushStream(true))
+        return HUX::CollWriteErr;
     bool toEnd = false;
     qint64 offset = FirstBlockOffset;
     HUX::Status status = HUX::NoErr;
-    if (append) {
+    if (m_appendOffset < 0 && count > 0) {
+        status = readRecordAt(count - 1, scratch, nullptr, true);
+        m_appendOffset = status == HUX::NoErr ? dataBlockEnd(scratch->block()) : -1;
+    } else if (count == 0) {
+        m_appendOffset = FirstBlockOffset;
+    }
+    if (status == HUX::NoErr && append) {
         target = count;
-        if (count > 0) {
-            status = readRecordAt(count - 1, scratch, nullptr, true);
-            offset = dataBlockEnd(scratch->block());
-        }
-    } else {
+        offset = m_appendOffset;
+    } else if (status == HUX::NoErr) {
         status = readRecordAt(target, scratch, nullptr, true);
         if (status == HUX::NoErr && stationDataBytes(station) <= dataBlockLength(scratch->block())) {
             if (target > 0) {
@@ -1394,67 +1555,129 @@ HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool v
             }
         } else if (status == HUX::NoErr) {
             toEnd = true;
-            status = readRecordAt(count - 1, scratch, nullptr, true);
-            offset = dataBlockEnd(scratch->block());
+            offset = m_appendOffset;
         }
     }
-    m_nextRecord = -1;
     if (status != HUX::NoErr)
         return status;
     if (offset < FirstBlockOffset)
-        return HUX::CollReadErr;
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: the block before it ends at %2").arg(target).arg(offset));
 
-    // The block goes in first: a failed write then leaves every record as it
-    // was.
-    status = writeDataBlock(station, offset);
-    if (status != HUX::NoErr)
-        return status;
     if (toEnd && target < count - 1) {
-        const qint64 first = m_headerLength + static_cast<qint64>(m_recordLength) * (target + 1);
-        if (!shiftFileBlock(m_metadataFile, first,
-                            static_cast<qint64>(m_recordLength) * (count - 1 - target),
-                            m_recordLength, scratch->block(), scratch->capacity()))
-            return HUX::CollWriteErr;
-    }
-    if (toEnd)
+        status = moveToEnd(target, station, offset);
         target = count - 1;
-    status = writeStationRecord(target, station, offset);
-    m_nextRecord = -1;
+    } else {
+        if (toEnd)
+            target = count - 1;
+        // The block goes in first: a failed write then leaves every record as
+        // it was.
+        status = writeStationData(target, station, offset);
+    }
     if (status != HUX::NoErr)
         return status;
     if (append)
         m_stationCount = count + 1;
+    if (target == m_stationCount - 1)
+        m_appendOffset = offset + m_blockBytes.size();
     *index = target;
+    if (m_writeThrough || m_uncommittedBytes >= CommitIntervalBytes)
+        return commitStores();
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::moveToEnd(int target, HUXStation *station, qint64 dataOffset)
+{
+    // The records behind the station move one place towards the start and
+    // its own record follows them, all in one write: no moment on disk lacks
+    // the station, nor shows another one twice.
+    const int count = m_stationCount;
+    const qint64 moved = static_cast<qint64>(m_recordLength) * (count - 1 - target);
+    if (moved + m_recordLength > std::numeric_limits<int>::max())
+        return HUX::OutOfMemory;
+    QByteArray range;
+    range.resize(static_cast<int>(moved + m_recordLength));
+    if (!readFileBytes(true, recordOffset(target + 1), range.data(), moved))
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: the records behind it could not be read").arg(target));
+    HUX::Status status = writeDataBlock(station, dataOffset);
+    if (status != HUX::NoErr)
+        return status;
+    RRecordBuffer *values = nullptr;
+    RRecordBuffer *flags = nullptr;
+    stationMetaBuffers(station, &values, &flags);
+    const int metaCount = metaVariableCount();
+    if (!values || !flags || !values->block() || !flags->block()
+        || values->capacity() < m_recordLength - metaCount - 1 || flags->capacity() < metaCount + 1
+        || m_recordLength - metaCount - 1 < m_fixedRecordBytes)
+        return HUX::CollWriteErr;
+    putRecordInfo(values->block(), station, dataOffset);
+    setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
+    if (!recordBytes(values, flags, &m_recordBytes))
+        return HUX::CollWriteErr;
+    std::memcpy(range.data() + moved, m_recordBytes.constData(), static_cast<size_t>(m_recordLength));
+    // The moved record points at a block that must be in the file first.
+    if (!flushStream(false)
+        || !writeFileBytes(true, recordOffset(target), range.constData(), range.size(), false))
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("station %1: the records from it on could not be rewritten").arg(target));
+    m_uncommittedBytes += range.size();
     return HUX::NoErr;
 }
 
 int PCF5Collection::deleteStations(const int *indices, int n)
 {
-    if (n < 1 || !indices || !m_metadataFile || m_recordLength <= 0)
+    if (n < 1 || !indices || !m_metadataFile || !m_dataFile || m_recordLength <= 0
+        || m_accessMode != ReadWrite)
         return 0;
     const int count = m_stationCount;
+    // A repeated or unordered index would remove a station that was not
+    // named; the whole request is refused.
     for (int k = 0; k < n; ++k) {
-        if (indices[k] < 0 || indices[k] >= count || (k > 0 && indices[k] <= indices[k - 1]))
+        if (indices[k] < 0 || indices[k] >= count || (k > 0 && indices[k] <= indices[k - 1])) {
+            HUX::fail(HUX::BadParameter,
+                      QStringLiteral("station index %1 at place %2 is not ascending within 0 .. %3")
+                          .arg(indices[k])
+                          .arg(k)
+                          .arg(count - 1));
             return 0;
+        }
     }
-    RRecordBuffer *scratch = scratchBuffer();
-    const qint64 scratchBytes = 100 * static_cast<qint64>(m_recordLength);
-    if (scratchBytes > std::numeric_limits<int>::max()
-        || !scratch->allocateSingle(static_cast<int>(scratchBytes)))
+    // The header and the compacted records go out in one write, so that the
+    // file shows either every station or the remaining ones once each.
+    const qint64 end = recordOffset(count);
+    if (end > std::numeric_limits<int>::max() || commitStores() != HUX::NoErr)
         return 0;
-    m_nextRecord = -1;
-    for (int k = 0; k < n; ++k) {
-        const int first = indices[k] + 1;
-        const int last = k + 1 < n ? indices[k + 1] : count;
-        if (last <= first)
+    QByteArray bytes;
+    bytes.resize(static_cast<int>(end - HeaderField::StationCount));
+    char *records = bytes.data() + (m_headerLength - HeaderField::StationCount);
+    if (!readFileBytes(true, m_headerLength, records, end - m_headerLength))
+        return 0;
+    int kept = 0;
+    for (int i = 0, k = 0; i < count; ++i) {
+        if (k < n && indices[k] == i) {
+            ++k;
             continue;
-        const qint64 from = m_headerLength + static_cast<qint64>(m_recordLength) * first;
-        if (!shiftFileBlock(m_metadataFile, from, static_cast<qint64>(m_recordLength) * (last - first),
-                            static_cast<qint64>(m_recordLength) * (k + 1), scratch->block(),
-                            scratch->capacity()))
-            return 0;
+        }
+        if (kept != i)
+            std::memmove(records + static_cast<qint64>(m_recordLength) * kept,
+                         records + static_cast<qint64>(m_recordLength) * i,
+                         static_cast<size_t>(m_recordLength));
+        ++kept;
     }
-    if (writeStationCount(count - n) != HUX::NoErr)
+    const int oldCount = m_stationCount;
+    m_stationCount = kept;
+    const QByteArray header = headerState(false);
+    std::memcpy(bytes.data(), header.constData(), static_cast<size_t>(header.size()));
+    const qint64 length = recordOffset(kept) - HeaderField::StationCount;
+    if (!writeFileBytes(true, HeaderField::StationCount, bytes.constData(), length, false)) {
+        m_stationCount = oldCount;
+        HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the remaining records could not be written")
+                                         .arg(metadataFilePath()));
         return 0;
+    }
+    headerWritten();
+    m_nextRecord = -1;
+    m_appendOffset = -1;
     return n;
 }

@@ -56,6 +56,7 @@ public:
     int openFiles(int mode, const QByteArray &key) override;
     void setPaths(const QString &path) override;
     HUX::Status writeStationData(int index, HUXStation *station, qint64 dataOffset) override;
+    bool setWriteThrough(bool on) override;
 
     // --- Slots of the format ------------------------------------------------
     virtual HUX::Status writeDataFileHeader(const QString &path);
@@ -131,6 +132,24 @@ protected:
     // Writes the block without its record (the record follows once the block
     // is in place).
     virtual HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset);
+    // The bytes of a station's block as the data file holds them, after
+    // their lengths have been checked against the record.
+    virtual HUX::Status buildDataBlock(HUXStation *station, QByteArray *block);
+    // The header fields behind the magic as they stand now (CF5: the count);
+    // closing puts the exact values where a running writer keeps a reserve.
+    virtual QByteArray headerState(bool closing);
+    // The bytes headerState gave are in the file.
+    virtual void headerWritten() {}
+    // Makes every store so far durable against a killed process: blocks,
+    // then records, then the header that counts them.
+    HUX::Status commitStores(bool closing = false);
+    // Writes bytes at an offset of one of the two files. A sequential write
+    // goes through the stream and leaves it positioned behind the bytes; any
+    // other goes past the stream once the stream's pending bytes are out.
+    bool writeFileBytes(bool metadata, qint64 offset, const char *bytes, qint64 n, bool sequential);
+    bool flushStream(bool metadata);
+    bool readFileBytes(bool metadata, qint64 offset, char *bytes, qint64 n);
+    bool writeThrough() const { return m_writeThrough; }
     // A station's block is read into its buffers in one piece, so its
     // records are laid end to end from the start of each buffer: appended,
     // which keeps later appends behind them, and padded to the bytes the
@@ -172,6 +191,27 @@ protected:
 
 private:
     HUX::Status writeRecordBytes(int index, RRecordBuffer *values, RRecordBuffer *flags);
+    // The record's bytes as the metadata file holds them.
+    bool recordBytes(RRecordBuffer *values, RRecordBuffer *flags, QByteArray *out);
+    HUX::Status moveToEnd(int target, HUXStation *station, qint64 dataOffset);
+    qint64 recordOffset(int index) const
+    {
+        return m_headerLength + static_cast<qint64>(m_recordLength) * index;
+    }
+    // Where the next appended block goes: the end of the last station's
+    // block; -1 until it is known.
+    qint64 m_appendOffset = -1;
+    bool m_writeThrough = true;
+    // Bytes stored since the header last counted them.
+    qint64 m_uncommittedBytes = 0;
+    // Where the writer left each stream, valid while the stream's read
+    // position says the writer positioned it.
+    qint64 m_metadataWriteAt = -1;
+    qint64 m_dataWriteAt = -1;
+    bool m_metadataPending = false;
+    bool m_dataPending = false;
+    QByteArray m_blockBytes;
+    QByteArray m_recordBytes;
     bool swapBinaryFiles(const QString &otherDataFolder, const RetryCallback &retry);
 
     HUX::Status readFileHeaders();

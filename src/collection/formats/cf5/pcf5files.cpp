@@ -79,6 +79,9 @@ bool PCF5Collection::copyTo(const QString &targetPath, QStringList *viewFiles, R
 
     const int depth = progress ? progress->begin(CopyingTask, 3, 1.0) : 0;
     const bool wasOpen = m_metadataFile || m_dataFile;
+    // The copy is made from the files: they must count every stored station.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile && commitStores(true) != HUX::NoErr)
+        return false;
     closeStreams();
 
     bool ok = QDir().mkpath(targetData);
@@ -211,6 +214,8 @@ bool PCF5Collection::adoptFiles(const QString &otherStem, const RetryCallback &r
         || !QFileInfo(otherData + QStringLiteral("data")).isFile())
         return false;
     const bool wasOpen = (m_stateWord & StateFilesOpen) != 0;
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile)
+        commitStores(true);
     closeStreams();
     m_stateWord &= ~StateFilesOpen;
     const bool ok = swapBinaryFiles(otherData, retry);
@@ -223,6 +228,8 @@ bool PCF5Collection::adoptFiles(const QString &otherStem, const RetryCallback &r
 
 HUX::Status PCF5Collection::packToZip(const QString &zipPath, RProgress *progress)
 {
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile && commitStores(true) != HUX::NoErr)
+        return HUX::CollCopyErr;
     ZipDevice zip;
     if (!zip.openArchive(zipPath, QIODevice::WriteOnly))
         return HUX::CollCopyErr;

@@ -1,10 +1,12 @@
 #include "pcf6collection.h"
 
 #include "fileutils.h"
+#include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "pstation.h"
+#include "recordview.h"
 #include "rsettingsfile.h"
 
 #include <QCryptographicHash>
@@ -21,6 +23,12 @@ constexpr int DigestBytes = 20;
 constexpr int CounterOffset = 10;
 constexpr int DigestOffset = 14;
 constexpr int HeaderBytes = 34;
+constexpr int CountOffset = 6;
+
+// Numbers the header's counter runs ahead of those handed out, so that a
+// killed writer never hands one out again and the header is rewritten once
+// per this many numbers.
+constexpr quint32 AccessionReserve = 1024;
 
 const char *const PoolFiles[] = {"stringpool", "~stringpool", "history", "~history",
                                  "historypool", "~historypool"};
@@ -164,7 +172,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         return 0;
     if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
         return 0;
-    m_accessMode = mode == 3 ? 3 : 1;
+    m_accessMode = mode == ReadWrite ? ReadWrite : ReadOnly;
     if (!reopenStreams()) {
         m_accessMode = 0;
         return 0;
@@ -202,10 +210,24 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     startAccessLock();
     // A program that may only read must not journal into, fold or save over
     // the pools of the program that writes the collection.
-    m_stringPool.setReadOnly(granted != 3);
-    m_historyPool.setReadOnly(granted != 3);
+    m_stringPool.setReadOnly(granted != ReadWrite);
+    m_historyPool.setReadOnly(granted != ReadWrite);
     m_stringPool.load();
     m_historyPool.load();
+    // A damaged pool read as empty would show every indexed text and
+    // history as blank, and a save would make that final.
+    const QString poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
+                                                                  : m_historyPool.loadError();
+    if (!poolError.isEmpty()) {
+        m_stringPool.clear();
+        m_historyPool.clear();
+        closeStreams();
+        stopAccessLock();
+        m_stationCount = 0;
+        m_accessMode = NoAccess;
+        HUX::fail(HUX::CollReadErr, poolError);
+        return 0;
+    }
     {
         QMutexLocker locker(metadataMutex());
         m_nextRecord = fseeko(m_metadataFile, m_headerLength, SEEK_SET) == 0 ? 0 : -1;
@@ -221,7 +243,7 @@ int PCF6Collection::open()
 
 void PCF6Collection::savePools()
 {
-    if (m_accessMode != 3)
+    if (m_accessMode != ReadWrite)
         return;
     m_stringPool.save();
     m_historyPool.save();
@@ -231,10 +253,9 @@ void PCF6Collection::close()
 {
     if (m_stateWord <= 1)
         return;
-    // Stations stored since the last import raised the counter in memory
-    // only; a counter left behind would hand their numbers out again.
-    if (m_accessMode == 3 && m_metadataFile && m_nextAccession != m_storedCounter)
-        writeAccessionCounter(m_metadataFile);
+    // The counter goes back from its reserve to the next number.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile)
+        commitStores(true);
     savePools();
     m_stringPool.clear();
     m_historyPool.clear();
@@ -246,17 +267,41 @@ HUX::Status PCF6Collection::writeMetadataFileHeader(const QString &path)
     FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!file)
         return HUX::CollCreateErr;
-    char bytes[10];
-    std::memcpy(bytes, m_magic.constData(), 6);
-    qToLittleEndian<qint32>(m_stationCount, bytes + 6);
-    bool ok = std::fwrite(bytes, 1, 10, file) == 10;
-    if (ok) {
-        m_nextAccession = 1;
-        m_passwordSet = false;
-        ok = writeAccessionCounter(file);
-    }
+    m_nextAccession = 1;
+    m_passwordSet = false;
+    QByteArray bytes(HeaderBytes, '\0');
+    RecordWriter header(&bytes, ByteOrder::Little);
+    header.setBytes(0, m_magic.constData(), 6);
+    const QByteArray state = headerState(true);
+    header.setBytes(CountOffset, state.constData(), state.size());
+    bool ok = header.ok()
+              && std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file)
+                     == static_cast<size_t>(bytes.size());
     ok = std::fclose(file) == 0 && ok;
+    if (ok)
+        headerWritten();
     return ok ? HUX::NoErr : HUX::CollCreateErr;
+}
+
+QByteArray PCF6Collection::headerState(bool closing)
+{
+    const quint32 counter = closing ? m_nextAccession : qMax(m_nextAccession, m_storedCounter);
+    const QByteArray digest = m_passwordSet ? m_storedDigest : hashCollectionDefaultKey(counter);
+    QByteArray bytes(HeaderBytes - CountOffset, '\0');
+    RecordWriter header(&bytes, ByteOrder::Little);
+    header.setI32(0, m_stationCount);
+    header.setU32(CounterOffset - CountOffset, counter);
+    header.setBytes(DigestOffset - CountOffset, digest.constData(), DigestBytes);
+    m_headerCounter = counter;
+    m_headerDigest = digest;
+    return bytes;
+}
+
+void PCF6Collection::headerWritten()
+{
+    m_storedCounter = m_headerCounter;
+    if (!m_passwordSet)
+        m_storedDigest = m_headerDigest;
 }
 
 bool PCF6Collection::writeAccessionCounter(FILE *file)
@@ -291,23 +336,17 @@ bool PCF6Collection::changePassword(const QString &newPassword, const QString &o
 {
     if (m_passwordSet && !sameDigest(hashCollectionPassword(oldPassword), m_storedDigest))
         return false;
-    m_nextRecord = -1;
-    if (!m_metadataFile || fseeko(m_metadataFile, DigestOffset, SEEK_SET) != 0)
+    if (!m_metadataFile || !m_dataFile || m_accessMode != ReadWrite)
         return false;
-    if (!newPassword.isEmpty()) {
-        const QByteArray digest = hashCollectionPassword(newPassword);
-        if (std::fwrite(digest.constData(), 1, DigestBytes, m_metadataFile)
-                != static_cast<size_t>(DigestBytes)
-            || std::fflush(m_metadataFile) != 0)
-            return false;
-        m_currentKey = m_storedDigest = digest;
-        m_passwordSet = true;
-        return true;
-    }
+    // The digest goes out with the count and counter it belongs to.
     const bool wasSet = m_passwordSet;
-    m_passwordSet = false;
-    if (!writeAccessionCounter(m_metadataFile)) {
+    const QByteArray oldDigest = m_storedDigest;
+    m_passwordSet = !newPassword.isEmpty();
+    if (m_passwordSet)
+        m_storedDigest = hashCollectionPassword(newPassword);
+    if (commitStores() != HUX::NoErr) {
         m_passwordSet = wasSet;
+        m_storedDigest = oldDigest;
         return false;
     }
     m_currentKey = m_storedDigest;
@@ -360,12 +399,23 @@ bool PCF6Collection::setWriteThrough(bool on)
 {
     const bool a = m_stringPool.setWriteThrough(on);
     const bool b = m_historyPool.setWriteThrough(on);
-    return a || b;
+    const bool c = PCF5Collection::setWriteThrough(on);
+    return a || b || c;
 }
 
 int PCF6Collection::nextAccessionNumber()
 {
-    return static_cast<int>(m_nextAccession++);
+    const quint32 number = m_nextAccession++;
+    // The header must be ahead of a number before the number is out.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile && m_nextAccession > m_storedCounter) {
+        const quint32 next = m_nextAccession;
+        m_nextAccession = number + AccessionReserve;
+        const HUX::Status status = commitStores();
+        m_nextAccession = next;
+        if (status != HUX::NoErr)
+            return -1;
+    }
+    return static_cast<int>(number);
 }
 
 void PCF6Collection::logImportedFiles(const QStringList &files, const QString &user)
@@ -373,9 +423,9 @@ void PCF6Collection::logImportedFiles(const QStringList &files, const QString &u
     if (files.isEmpty())
         return;
     PCollection::logImportedFiles(files, user);
-    writeAccessionCounter(m_metadataFile);
-    if (m_dataFile)
-        std::fflush(m_dataFile);
+    // The counter the import leaves is the next number, not its reserve.
+    if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile)
+        commitStores(true);
     savePools();
 }
 

@@ -86,6 +86,9 @@ protected:
     void takeRecordInfo(const char *block, HUXStation *station) const override;
     QString recordProblem(const RecordView &record) const override;
     HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset) override;
+    HUX::Status buildDataBlock(HUXStation *station, QByteArray *block) override;
+    QByteArray headerState(bool closing) override;
+    void headerWritten() override;
 
 private:
     // Saves both pools when this program may write the collection.
@@ -99,8 +102,11 @@ private:
     QByteArray m_storedDigest;
     bool m_passwordSet = false;
     quint32 m_nextAccession = 1;
-    // The counter as the header holds it.
+    // The counter as the header holds it: while the collection is open for
+    // writing, ahead of every number handed out.
     quint32 m_storedCounter = 1;
+    quint32 m_headerCounter = 1;
+    QByteArray m_headerDigest;
     QStringList m_adoptedBackups;
 };
 

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr quint8 ErrorValuesBit = 0x01;
+
 constexpr quint8 SampleInfosBit = 0x02;
 
 int width(const HUXVariable *var)
@@ -90,8 +91,9 @@ void PCF6Collection::putRecordInfo(char *block, HUXStation *station, qint64 data
     int errors = 0;
     int infos = 0;
     stationRecordInfo(station, nullptr, nullptr, &errors, &infos, nullptr);
-    qToLittleEndian<qint32>(errors, block + 20);
-    qToLittleEndian<qint32>(infos, block + 24);
+    RecordWriter record(block, RecordField::End, ByteOrder::Little);
+    record.setI32(RecordField::ErrorBytes, errors);
+    record.setI32(RecordField::InfoBytes, infos);
 }
 
 void PCF6Collection::takeRecordInfo(const char *block, HUXStation *station) const
@@ -215,9 +217,24 @@ HUX::Status PCF6Collection::writeDataBlock(HUXStation *station, qint64 dataOffse
     if (errorBytes != b.errors || infoBytes != b.infos)
         return HUX::CollWriteErr;
 
-    HUX::Status status = PCF5Collection::writeDataBlock(station, dataOffset);
+    return PCF5Collection::writeDataBlock(station, dataOffset);
+}
+
+HUX::Status PCF6Collection::buildDataBlock(HUXStation *station, QByteArray *block)
+{
+    HUX::Status status = PCF5Collection::buildDataBlock(station, block);
     if (status != HUX::NoErr)
         return status;
+    RRecordBuffer *errors = nullptr;
+    RRecordBuffer *infos = nullptr;
+    stationDataBuffers(station, nullptr, nullptr, &errors, &infos, nullptr, nullptr);
+    if (!errors || !infos)
+        return HUX::CollWriteErr;
+    const BlockLengths b = lengthsOf(station);
+    const int n = b.samples;
+    const quint32 *counts = stationCountArray(station);
+    const quint8 *varFlags = stationVariableFlagArray(station);
+    const int vars = variableCount();
     for (int part = 0; part < 2; ++part) {
         const bool errorPart = part == 0;
         if ((errorPart ? b.errors : b.infos) <= 0)
@@ -227,16 +244,16 @@ HUX::Status PCF6Collection::writeDataBlock(HUXStation *station, qint64 dataOffse
             if (!var || varSampleCount(i, counts) <= 0
                 || !(errorPart ? hasErrorValues(i, varFlags) : hasSampleInfos(i, varFlags)))
                 continue;
-            const bool swap = m_byteSwap && (!errorPart || var->isNumeric());
-            status = errorPart ? writeItems(m_dataFile, errors->find(i), n, width(var), swap)
-                               : writeItems(m_dataFile, infos->find(i), n, 4, m_byteSwap);
-            if (status != HUX::NoErr)
-                return status;
+            const int itemSize = errorPart ? width(var) : 4;
+            const char *items = errorPart ? errors->find(i) : infos->find(i);
+            if (!items)
+                return HUX::CollWriteErr;
+            const int at = block->size();
+            block->append(items, itemSize * n);
+            if (m_byteSwap && (!errorPart || var->isNumeric()))
+                swapItemBytes(block->data() + at, n, itemSize);
         }
     }
-    if (std::fflush(m_dataFile) != 0)
-        return HUX::CollWriteErr;
-    noteDataWritten(dataOffset + b.flags + b.values + n + b.errors + b.infos);
     return HUX::NoErr;
 }
 

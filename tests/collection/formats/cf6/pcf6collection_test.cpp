@@ -204,8 +204,9 @@ TEST_F(CF6Test, CounterReachesTheHeaderWhenTheCollectionCloses)
     ASSERT_TRUE(c);
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(add(*c, QStringLiteral("S%1").arg(i)), HUX::NoErr);
-    // No import ended: only closing can write the counter.
-    EXPECT_EQ(uint32At(header(), 10), 1u);
+    // While the writer runs, the header's counter is ahead of every number
+    // handed out; closing puts it back to the next one.
+    EXPECT_GE(uint32At(header(), 10), 4u);
     c->close();
     EXPECT_EQ(uint32At(header(), 10), 4u);
     EXPECT_EQ(header().mid(14), PCF6Collection::hashCollectionDefaultKey(4));
