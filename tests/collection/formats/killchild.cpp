@@ -6,7 +6,7 @@
 // Scenarios: append-wt, append (write-through off), grow, history.
 // Log lines, one per completed operation, flushed at once:
 //   "open <station count>"
-//   "stored <index> <accession> <checksum> <seed>"   after the store returned NoErr
+//   "stored <index> <accession> <checksum> <seed> <samples>"  after the store returned NoErr
 //   "history <accession> <text id> <seed>"           after addHistoryEntry gave an id
 
 #include "formatcases.h"
@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,9 @@ int main(int argc, char **argv)
 
     std::mt19937 random(static_cast<unsigned>(run) * 7919u + 17u);
     for (int k = 0;; ++k) {
+        // A short pause between operations keeps the collection small
+        // enough for thirty checks; the kill still lands inside them.
+        QThread::usleep(2000);
         const int seed = run * 1000 + k;
         if (scenario == "grow" && c->stationCount() >= 8) {
             // Grow a stored station by a few samples; it becomes the last.
@@ -93,7 +97,8 @@ int main(int argc, char **argv)
             int stored = -1;
             if (storeStation(*c, m, index, true, &stored) != HUX::NoErr)
                 return 8;
-            std::fprintf(log, "stored %d %d %u %d\n", stored, m.accession, checksum(m), old);
+            std::fprintf(log, "stored %d %d %u %d %d\n", stored, m.accession, checksum(m), old,
+                         m.samples);
             std::fflush(log);
             continue;
         }
@@ -101,7 +106,8 @@ int main(int argc, char **argv)
         int stored = -1;
         if (storeStation(*c, m, -1, true, &stored) != HUX::NoErr)
             return 9;
-        std::fprintf(log, "stored %d %d %u %d\n", stored, m.accession, checksum(m), seed);
+        std::fprintf(log, "stored %d %d %u %d %d\n", stored, m.accession, checksum(m), seed,
+                     m.samples);
         std::fflush(log);
         if (scenario == "history" && format.histories) {
             const int id = c->addHistoryEntry(m.accession, QStringLiteral("history of %1").arg(seed));

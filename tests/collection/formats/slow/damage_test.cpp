@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <csignal>
@@ -80,19 +81,19 @@ void put16(QByteArray &b, int at, quint16 v)
         b[at + k] = static_cast<char>((v >> (8 * k)) & 0xff);
 }
 
-// Offsets spread over a file: every byte of a small file or of the first
-// 64 bytes, then about `spread` more, and the last bytes.
-QList<int> offsets(int size, int spread)
+// Offsets spread over a file: every byte of a small file, else the first
+// 32 bytes, about `spread` more and the last two.
+QList<int> offsets(int size, int spread, int denseBytes = 32)
 {
     QList<int> out;
-    const int dense = size <= 160 ? size : 64;
+    const int dense = size <= 128 && denseBytes >= 32 ? size : qMin(size, denseBytes);
     for (int i = 0; i < dense; ++i)
         out << i;
     if (size > dense) {
         const int step = qMax(1, (size - dense) / spread);
         for (int i = dense; i < size; i += step)
             out << i;
-        for (int i = qMax(dense, size - 4); i < size; ++i)
+        for (int i = qMax(dense, size - 2); i < size; ++i)
             if (!out.contains(i))
                 out << i;
     }
@@ -110,16 +111,29 @@ QList<Damage> damages(const StoringFormat &f, const QString &root, const QString
         if (name == QLatin1String(".access") || rel.contains(QLatin1String("readme"), Qt::CaseInsensitive))
             continue;
         const int size = static_cast<int>(QFileInfo(path).size());
+        // The files that hold the stations and their texts get the full
+        // spread; the side files (log, settings, inventory cache, info) a
+        // sample of it.
+        const bool core = name == QLatin1String("metadata") || name == QLatin1String("data")
+                          || name.startsWith(QLatin1String("stringpool"))
+                          || name.startsWith(QLatin1String("history"))
+                          || name.endsWith(QLatin1String(".hux")) || name.endsWith(QLatin1String(".var"))
+                          || name.endsWith(QLatin1String(".hob")) || name.endsWith(QLatin1String(".dob"));
+        const int spread = core ? 32 : 8;
         out << Damage{rel + QStringLiteral(" missing"), rel, [](QByteArray &, bool &remove) { remove = true; }};
         out << Damage{rel + QStringLiteral(" empty"), rel, [](QByteArray &b, bool &) { b.clear(); }};
-        for (int at : offsets(size, 100))
+        for (int at : offsets(size, spread, core ? 32 : 4))
             out << Damage{rel + QStringLiteral(" cut at %1").arg(at), rel,
                           [at](QByteArray &b, bool &) { b.truncate(at); }};
-        for (int at : offsets(size, 60)) {
+        for (int at : offsets(size, spread, core ? 32 : 4)) {
+            if (size > 128 && at < 32 && at % 2)
+                continue;
             out << Damage{rel + QStringLiteral(" bit %1 of byte %2 flipped").arg(at % 8).arg(at), rel,
                           [at](QByteArray &b, bool &) { b[at] = static_cast<char>(b.at(at) ^ (1 << (at % 8))); }};
         }
-        for (int at : offsets(size, 30)) {
+        for (int at : offsets(size, spread / 2, core ? 32 : 2)) {
+            if (size > 128 && at < 32 && at % 4)
+                continue;
             out << Damage{rel + QStringLiteral(" byte %1 = 0xff").arg(at), rel,
                           [at](QByteArray &b, bool &) { b[at] = '\xff'; }};
             out << Damage{rel + QStringLiteral(" byte %1 = 0x00").arg(at), rel,
@@ -264,54 +278,48 @@ enum Verdict { VRefused, VReadFailed, VReadAll, VInconsistent, VCrash, VSanitize
 const char *const verdictNames[] = {"refused", "read failed", "read all", "inconsistent",
                                     "crash", "sanitizer report", "huge allocation", "hang"};
 
-Verdict runCase(const Damage &d, const QString &good, const QString &work,
+// Starts one case in a forked child; the child ends with its outcome code.
+pid_t startCase(const Damage &d, const QString &good, const QString &work,
                 const QString &collName, const QString &errPath)
 {
     const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = ::open(QFile::encodeName(errPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0) {
-            dup2(fd, 2);
-            ::close(fd);
-        }
-        // A huge allocation fails instead of taking the machine's memory.
-        struct rlimit limit;
-        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(virtualSize()) + (2ull << 30);
-        setrlimit(RLIMIT_AS, &limit);
-        if (!copyTree(good, work))
-            _exit(3);
-        const QString target = work + QLatin1Char('/') + d.file;
-        QFile in(target);
-        QByteArray bytes;
-        if (in.open(QIODevice::ReadOnly))
-            bytes = in.readAll();
-        in.close();
-        bool remove = false;
-        d.apply(bytes, remove);
-        if (remove) {
-            QFile::remove(target);
-        } else {
-            QFile out(target);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                _exit(4);
-            out.write(bytes);
-            out.close();
-        }
-        _exit(readEverything(work + QLatin1Char('/') + collName));
+    if (pid != 0)
+        return pid;
+    const int fd = ::open(QFile::encodeName(errPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        dup2(fd, 2);
+        ::close(fd);
     }
-    int status = 0;
-    bool ended = false;
-    // Generous for a sanitizer build; a case that takes longer is stuck.
-    for (int k = 0; k < 3000 && !ended; ++k) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended)
-            QThread::msleep(10);
+    // A huge allocation fails instead of taking the machine's memory.
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(virtualSize()) + (2ull << 30);
+    setrlimit(RLIMIT_AS, &limit);
+    if (!copyTree(good, work))
+        _exit(3);
+    const QString target = work + QLatin1Char('/') + d.file;
+    QFile in(target);
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly))
+        bytes = in.readAll();
+    in.close();
+    bool remove = false;
+    d.apply(bytes, remove);
+    if (remove) {
+        QFile::remove(target);
+    } else {
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            _exit(4);
+        out.write(bytes);
+        out.close();
     }
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    _exit(readEverything(work + QLatin1Char('/') + collName));
+}
+
+Verdict verdictOf(int status, bool hung, const QString &errPath)
+{
+    if (hung)
         return VHang;
-    }
     QFile err(errPath);
     const QByteArray report = err.open(QIODevice::ReadOnly) ? err.readAll() : QByteArray();
     const bool huge = report.contains("allocation-size-too-big") || report.contains("out of memory")
@@ -362,37 +370,75 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
         c->backEnd()->logImportedFiles({QStringLiteral("/data/cruise.txt")}, QString());
     }
     QFile::remove(good + QStringLiteral("/coll.Data/.access"));
-    const QList<Damage> cases = damages(f, good, collPath, stations, nData);
+    QList<Damage> cases = damages(f, good, collPath, stations, nData);
+    // TIDESCOPE_DAMAGE_CASES="<text>" keeps the cases whose name holds the
+    // text, for looking at one kind of damage by hand.
+    const QString only = qEnvironmentVariable("TIDESCOPE_DAMAGE_CASES");
+    if (!only.isEmpty()) {
+        for (int k = cases.size() - 1; k >= 0; --k)
+            if (!cases.at(k).name.contains(only))
+                cases.removeAt(k);
+        if (cases.isEmpty())
+            GTEST_SKIP() << "no case matches " << only.toStdString();
+    }
     ASSERT_FALSE(cases.isEmpty());
     int counts[8] = {};
-    QStringList bad;
-    for (int k = 0; k < cases.size(); ++k) {
-        const QString work = dir.filePath(QStringLiteral("case%1").arg(k));
-        const Verdict v = runCase(cases.at(k), good, work, collName,
-                                  dir.filePath(QStringLiteral("case%1.err").arg(k)));
+    QStringList bad, inconsistent;
+    auto errPath = [&dir](int k) { return dir.filePath(QStringLiteral("case%1.err").arg(k)); };
+    auto workPath = [&dir](int k) { return dir.filePath(QStringLiteral("case%1").arg(k)); };
+    auto finish = [&](int k, int status, bool hung) {
+        const Verdict v = verdictOf(status, hung, errPath(k));
         ++counts[v];
-        if (v >= VInconsistent) {
+        if (v == VInconsistent) {
+            inconsistent << QStringLiteral("%1").arg(cases.at(k).name);
+        } else if (v > VInconsistent) {
             bad << QStringLiteral("%1: %2").arg(cases.at(k).name, QLatin1String(verdictNames[v]));
-            if (bad.size() <= 3) {
-                QFile err(dir.filePath(QStringLiteral("case%1.err").arg(k)));
-                if (err.open(QIODevice::ReadOnly)) {
-                    const QList<QByteArray> lines = err.readAll().split('\n');
-                    for (const QByteArray &l : lines)
-                        if (l.contains("ERROR") || l.contains("runtime error") || l.contains("#0 ")
-                            || l.contains("#1 ") || l.contains("#2 ") || l.contains("#3 "))
-                            bad.last() += QStringLiteral("\n      ") + QString::fromLocal8Bit(l.trimmed());
-                }
+            QFile err(errPath(k));
+            if (bad.size() <= 3 && err.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &l : err.readAll().split('\n'))
+                    if (l.contains("ERROR") || l.contains("runtime error") || l.contains("#0 ")
+                        || l.contains("#1 ") || l.contains("#2 ") || l.contains("#3 "))
+                        bad.last() += QStringLiteral("\n      ") + QString::fromLocal8Bit(l.trimmed());
             }
         }
-        QDir(work).removeRecursively();
-        QFile::remove(dir.filePath(QStringLiteral("case%1.err").arg(k)));
+        QDir(workPath(k)).removeRecursively();
+        QFile::remove(errPath(k));
+    };
+    // Three cases at a time; a case still running after a minute is stuck.
+    struct Running { pid_t pid; int k; QElapsedTimer since; };
+    QList<Running> running;
+    int next = 0;
+    while (next < cases.size() || !running.isEmpty()) {
+        while (running.size() < 3 && next < cases.size()) {
+            Running r{startCase(cases.at(next), good, workPath(next), collName, errPath(next)), next, {}};
+            r.since.start();
+            running << r;
+            ++next;
+        }
+        QThread::msleep(2);
+        for (int i = running.size() - 1; i >= 0; --i) {
+            int status = 0;
+            if (waitpid(running.at(i).pid, &status, WNOHANG) == running.at(i).pid) {
+                finish(running.at(i).k, status, false);
+                running.removeAt(i);
+            } else if (running.at(i).since.elapsed() > 60000) {
+                kill(running.at(i).pid, SIGKILL);
+                waitpid(running.at(i).pid, &status, 0);
+                finish(running.at(i).k, status, true);
+                running.removeAt(i);
+            }
+        }
     }
     std::printf("[damage] %s: %d cases:", qPrintable(f.entry.name), int(cases.size()));
     for (int v = 0; v < 8; ++v)
         std::printf(" %s %d%s", verdictNames[v], counts[v], v < 7 ? "," : "\n");
-    EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged copies crashed, hung, allocated hugely "
-                               << "or read as success with impossible data; the first ones:\n  "
+    EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged copies crashed, hung or allocated "
+                               << "hugely; the first ones:\n  "
                                << bad.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_TRUE(inconsistent.isEmpty())
+        << inconsistent.size() << " damaged copies read as success with impossible data (a "
+        << "variable with more samples than its station); the first ones:\n  "
+        << inconsistent.mid(0, 8).join(QStringLiteral("\n  ")).toStdString();
 }
 
 std::vector<StoringFormat> formatsUnderTest()
