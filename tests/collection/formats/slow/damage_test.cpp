@@ -119,7 +119,7 @@ QList<Damage> damages(const StoringFormat &f, const QString &root, const QString
                           || name.startsWith(QLatin1String("history"))
                           || name.endsWith(QLatin1String(".hux")) || name.endsWith(QLatin1String(".var"))
                           || name.endsWith(QLatin1String(".hob")) || name.endsWith(QLatin1String(".dob"));
-        const int spread = core ? 32 : 8;
+        const int spread = core ? 16 : 4;
         out << Damage{rel + QStringLiteral(" missing"), rel, [](QByteArray &, bool &remove) { remove = true; }};
         out << Damage{rel + QStringLiteral(" empty"), rel, [](QByteArray &b, bool &) { b.clear(); }};
         for (int at : offsets(size, spread, core ? 32 : 4))

@@ -134,6 +134,10 @@ void checkCollection(const StoringFormat &f, const Scenario &sc, const QString &
         note(o, QStringLiteral("trial %1: no read-write open after the kill (status %2)")
                     .arg(trial).arg(int(status)));
     }
+    // A generic collection without stations has no header file to read yet
+    // and opens for writing only.
+    if (rw && rw->stationCount() == 0 && f.entry.format == PCollection::GenericFormat)
+        return;
     auto ro = openCollection(coll, PCollection::ReadOnly, &status);
     if (!ro) {
         ++o.openFailures;
