@@ -394,7 +394,7 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
         } else if (v > VInconsistent) {
             bad << QStringLiteral("%1: %2").arg(cases.at(k).name, QLatin1String(verdictNames[v]));
             QFile err(errPath(k));
-            if (bad.size() <= 3 && err.open(QIODevice::ReadOnly)) {
+            if (err.open(QIODevice::ReadOnly)) {
                 for (const QByteArray &l : err.readAll().split('\n'))
                     if (l.contains("ERROR") || l.contains("runtime error") || l.contains("#0 ")
                         || l.contains("#1 ") || l.contains("#2 ") || l.contains("#3 "))
@@ -432,6 +432,15 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
     std::printf("[damage] %s: %d cases:", qPrintable(f.entry.name), int(cases.size()));
     for (int v = 0; v < 8; ++v)
         std::printf(" %s %d%s", verdictNames[v], counts[v], v < 7 ? "," : "\n");
+    // The rarest kinds first, so that a hang or a crash is not hidden behind
+    // many reports of one overflow.
+    auto rank = [](const QString &line) {
+        const QString kind = line.section(QLatin1Char('\n'), 0, 0);
+        return kind.endsWith(QLatin1String(": crash")) ? 0 : kind.endsWith(QLatin1String(": hang")) ? 1
+               : kind.endsWith(QLatin1String(": huge allocation")) ? 2 : 3;
+    };
+    std::stable_sort(bad.begin(), bad.end(),
+                     [&rank](const QString &a, const QString &b) { return rank(a) < rank(b); });
     EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged copies crashed, hung or allocated "
                                << "hugely; the first ones:\n  "
                                << bad.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
