@@ -1,0 +1,303 @@
+// Holds every registered format that stores stations to the same promises:
+// what is stored reads back, station by station, through the writer, through
+// a second reader while the writer is still open, and after a reopen; stations
+// grow, shrink and go away without touching the others; a read-only open
+// writes nothing.
+
+#include "formatcases.h"
+
+#include "allformats.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "pcollection.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace formatcases;
+
+namespace {
+
+class FormatConformance : public ::testing::TestWithParam<StoringFormat>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    const StoringFormat &format() const { return GetParam(); }
+    QString path(const QString &name = QStringLiteral("coll")) const
+    {
+        return collectionPath(format(), dir.path(), name);
+    }
+
+    // n stations of varied sample counts stored into c (with the count
+    // written as an import does); every third one with extras.
+    QVector<StationModel> fill(HUXCollection &c, int n, int firstSeed = 0, bool writeCount = true)
+    {
+        QVector<StationModel> models;
+        for (int i = 0; i < n; ++i) {
+            const int seed = firstSeed + i;
+            StationModel m = makeStation(format(), c, seed, 1 + (seed * 37) % 61, seed % 3 == 0);
+            const HUX::Status s = storeStation(c, m, -1, writeCount);
+            EXPECT_EQ(s, HUX::NoErr) << "storing station " << i;
+            if (s != HUX::NoErr)
+                break;
+            models << m;
+        }
+        return models;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_P(FormatConformance, EveryValueTypeRoundTripsOverManyStations)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    const QVector<StationModel> models = fill(*c, 300);
+    ASSERT_EQ(models.size(), 300);
+    EXPECT_EQ(compareAll(format(), *c, models).toStdString(), "") << "read back by the writer";
+    c.reset();
+    auto again = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(compareAll(format(), *again, models).toStdString(), "") << "read back after a reopen";
+}
+
+// Sample infos, per-sample flags and error values are part of a station's
+// block: a block length that leaves one of them out lets the next station's
+// block overwrite them.
+TEST_P(FormatConformance, BlocksWithInfosFlagsAndErrorsDoNotOverlap)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models;
+    for (int i = 0; i < 40; ++i) {
+        StationModel m = makeStation(format(), *c, 1000 + i, 5 + i % 13, true);
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+    }
+    // A grown station goes behind the last block, which must end where its
+    // infos and flags end.
+    StationModel grown = makeStation(format(), *c, 1005, 40, true);
+    int index = -1;
+    ASSERT_EQ(storeStation(*c, grown, 5, true, &index), HUX::NoErr);
+    models.removeAt(5);
+    models.insert(index, grown);
+    StationModel appended = makeStation(format(), *c, 2000, 9, true);
+    ASSERT_EQ(storeStation(*c, appended, -1, true), HUX::NoErr);
+    models << appended;
+    EXPECT_EQ(compareAll(format(), *c, models).toStdString(), "")
+        << "a station's block overlaps the next station's block (block length leaves out "
+           "sample infos, sample flags or error values)";
+    c.reset();
+    auto again = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(compareAll(format(), *again, models).toStdString(), "") << "after a reopen";
+}
+
+TEST_P(FormatConformance, ASecondReaderSeesEveryStationBeforeTheWriterCloses)
+{
+    auto writer = createCollection(format(), path());
+    ASSERT_TRUE(writer);
+    writer->backEnd()->setWriteThrough(true);
+    QVector<StationModel> models = fill(*writer, 120);
+    ASSERT_EQ(models.size(), 120);
+    {
+        auto reader = openCollection(path(), PCollection::ReadOnly);
+        ASSERT_TRUE(reader) << "a second session cannot open the collection read-only";
+        EXPECT_EQ(compareAll(format(), *reader, models).toStdString(), "")
+            << "the second reader does not see every stored station";
+    }
+    // More stations after the reader has gone, then a fresh reader.
+    models += fill(*writer, 30, 500);
+    auto reader = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(compareAll(format(), *reader, models).toStdString(), "")
+        << "a later reader does not see the stations stored since";
+}
+
+TEST_P(FormatConformance, StationsGrowShrinkAndGoWithoutHarmingTheOthers)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models = fill(*c, 60);
+    ASSERT_EQ(models.size(), 60);
+    // Grow every fifth station (it moves to the end), shrink every seventh.
+    for (int seed = 0; seed < 60; seed += 5) {
+        int at = -1;
+        for (int i = 0; i < models.size(); ++i)
+            if (models.at(i).seed == seed)
+                at = i;
+        ASSERT_GE(at, 0);
+        StationModel m = makeStation(format(), *c, seed, models.at(at).samples + 20, true);
+        m.accession = models.at(at).accession;
+        int index = -1;
+        ASSERT_EQ(storeStation(*c, m, at, true, &index), HUX::NoErr) << "growing station " << at;
+        models.removeAt(at);
+        ASSERT_GE(index, 0);
+        models.insert(qMin(index, models.size()), m);
+    }
+    for (int i = 1; i < models.size(); i += 7) {
+        StationModel m = makeStation(format(), *c, models.at(i).seed, qMax(1, models.at(i).samples / 2), false);
+        m.accession = models.at(i).accession;
+        int index = -1;
+        ASSERT_EQ(storeStation(*c, m, i, true, &index), HUX::NoErr) << "shrinking station " << i;
+        EXPECT_EQ(index, i) << "a station that shrank must keep its index";
+        models[i] = m;
+    }
+    EXPECT_EQ(compareAll(format(), *c, models).toStdString(), "") << "after growing and shrinking";
+
+    const int gone[] = {0, 3, 4, 17, 30, models.size() - 1};
+    EXPECT_EQ(c->backEnd()->deleteStations(gone, 6), 6);
+    for (int k = 5; k >= 0; --k)
+        models.removeAt(gone[k]);
+    EXPECT_EQ(compareAll(format(), *c, models).toStdString(), "") << "after deleting six stations";
+    // Appending after a delete must not land on a kept station's block.
+    models += fill(*c, 10, 800);
+    EXPECT_EQ(compareAll(format(), *c, models).toStdString(), "") << "after appending behind deleted ones";
+    c.reset();
+    auto again = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(compareAll(format(), *again, models).toStdString(), "") << "after a reopen";
+}
+
+// Indices are meant to be ascending and unique; a repeated one must not
+// remove a station that was not asked for, nor leave the count wrong.
+TEST_P(FormatConformance, ARepeatedIndexInDeleteStations)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models = fill(*c, 12);
+    ASSERT_EQ(models.size(), 12);
+    const int indices[] = {2, 2, 5, 5, 5, 9};
+    const int removed = c->backEnd()->deleteStations(indices, 6);
+    QVector<StationModel> expected = models;
+    if (removed != 0) {
+        expected.removeAt(9);
+        expected.removeAt(5);
+        expected.removeAt(2);
+        EXPECT_EQ(removed, 3) << "deleteStations with a repeated index reports a wrong number "
+                                 "of removed stations";
+    }
+    EXPECT_EQ(compareAll(format(), *c, expected).toStdString(), "")
+        << "deleteStations with a repeated index removed the wrong stations or left a wrong count";
+    c.reset();
+    auto again = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(compareAll(format(), *again, expected).toStdString(), "") << "after a reopen";
+}
+
+// Stations stored by anything but an import (which ends with
+// logImportedFiles and so writes the count) must be there after a close.
+TEST_P(FormatConformance, StationsStoredWithoutAnImportLogSurviveAReopen)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models = fill(*c, 5);
+    ASSERT_EQ(models.size(), 5);
+    models += fill(*c, 25, 100, false);
+    ASSERT_EQ(c->stationCount(), 30);
+    c->close();
+    c.reset();
+    auto again = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(compareAll(format(), *again, models).toStdString(), "")
+        << "stations stored without logImportedFiles are lost when the collection closes "
+           "(the station count is not written at close)";
+}
+
+struct FileState
+{
+    QByteArray bytes;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileState &o) const { return bytes == o.bytes && mtimeNs == o.mtimeNs; }
+};
+
+QMap<QString, FileState> snapshot(const QStringList &files)
+{
+    QMap<QString, FileState> out;
+    for (const QString &path : files) {
+        // The access lock records every session, readers too; that is its job.
+        if (QFileInfo(path).fileName() == QLatin1String(".access"))
+            continue;
+        FileState s;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            s.bytes = f.readAll();
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            s.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        out.insert(path, s);
+    }
+    return out;
+}
+
+TEST_P(FormatConformance, AReadOnlyOpenWritesNothing)
+{
+    QVector<StationModel> models;
+    {
+        auto c = createCollection(format(), path());
+        ASSERT_TRUE(c);
+        models = fill(*c, 20);
+        if (format().histories)
+            c->addHistoryEntry(models.first().accession, QStringLiteral("checked"));
+        c->backEnd()->logImportedFiles({QStringLiteral("/data/source.txt")}, QString());
+    }
+    const QStringList before = collectionFiles(format(), path());
+    const QMap<QString, FileState> state = snapshot(before);
+    {
+        auto reader = openCollection(path(), PCollection::ReadOnly);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(compareAll(format(), *reader, models).toStdString(), "");
+        reader->lastModified();
+        reader->dataFileSize();
+        reader->isPasswordProtected();
+        reader->accessLockState();
+        reader->varsWithErrorValues(nullptr, 0);
+        HUXStation s(reader.get(), 100);
+        if (s.readHeader(0) == HUX::NoErr)
+            s.history();
+        reader->close();
+    }
+    const QStringList after = collectionFiles(format(), path());
+    QStringList added;
+    for (const QString &f : after)
+        if (!before.contains(f) && QFileInfo(f).fileName() != QLatin1String(".access"))
+            added << f;
+    EXPECT_TRUE(added.isEmpty()) << "a read-only open made files: "
+                                 << added.join(QStringLiteral(", ")).toStdString();
+    const QMap<QString, FileState> now = snapshot(before);
+    for (auto it = state.constBegin(); it != state.constEnd(); ++it) {
+        EXPECT_TRUE(now.value(it.key()) == it.value())
+            << "a read-only open changed " << it.key().toStdString()
+            << (now.value(it.key()).bytes == it.value().bytes ? " (modification time)" : " (bytes)");
+    }
+}
+
+std::vector<StoringFormat> formatsUnderTest()
+{
+    registerAllCollectionFormats();
+    return storingFormats();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatConformance, ::testing::ValuesIn(formatsUnderTest()),
+                         [](const ::testing::TestParamInfo<StoringFormat> &info) {
+                             return caseName(info.param);
+                         });
+
+// The suite runs over every storing format of the table; a format that
+// drops out of it would silently lose its checks.
+TEST(FormatConformanceTable, CoversTheThreeStoringFormats)
+{
+    QList<int> codes;
+    for (const StoringFormat &f : storingFormats())
+        codes << f.entry.format;
+    EXPECT_TRUE(codes.contains(PCollection::GenericFormat));
+    EXPECT_TRUE(codes.contains(PCollection::CF5Format));
+    EXPECT_TRUE(codes.contains(PCollection::CF6Format));
+}
+
+} // namespace
