@@ -216,13 +216,20 @@ QString openCollection(const Format *format, QString *error)
             *error = w.error;
             return QString();
         }
+        // A read-write session builds the inventory and keeps it as the cache
+        // at close; read-only sessions never write it.
         HUXCollection first(bench::collectionPath(*format, folder), QString());
-        if (first.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr || !first.inventory()
+        if (first.open(PCollection::ReadWrite, QString()) != HUX::NoErr || !first.inventory()
             || first.stationCount() != shape.stations) {
             *error = QStringLiteral("cannot open the collection of a million stations");
             return QString();
         }
+        const QString cache = first.inventoryFilePath();
         first.close();
+        if (!QFileInfo::exists(cache)) {
+            *error = QStringLiteral("no inventory cache after a read-write session");
+            return QString();
+        }
         openCollections.insert(name, folder);
     }
     return openCollections.value(name);

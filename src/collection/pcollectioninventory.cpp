@@ -535,6 +535,13 @@ int PCollectionInventory::saveCacheFile(const QString &path)
     const int count = cruises.size();
     if (!allCruises || path.isEmpty() || !mayChangeCacheFile())
         return count;
+    // Stations stored after the inventory was built are not in its tables:
+    // such a cache would be refused and rebuilt at every later open, so the
+    // stale file goes and the next read-write session writes a sound one.
+    if (collection && m_stations != collection->stationCount()) {
+        QFile::remove(path);
+        return count;
+    }
     // Written beside and renamed into place, so that a failed write keeps
     // the earlier file.
     QSaveFile file(path);

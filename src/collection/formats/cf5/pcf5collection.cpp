@@ -503,6 +503,7 @@ void PCF5Collection::closeStreams()
     m_dataPending = false;
     m_appendOffset = -1;
     m_uncommittedBytes = 0;
+    m_committedHeader = QByteArray();
 }
 
 bool PCF5Collection::reopenStreams()
@@ -693,9 +694,24 @@ HUX::Status PCF5Collection::commitStores(bool closing)
         return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: stored stations could not be flushed")
                                                 .arg(metadataFilePath()));
     const QByteArray header = headerState(closing);
-    if (!writeFileBytes(true, HeaderField::StationCount, header.constData(), header.size(), false))
-        return HUX::fail(HUX::CollWriteErr,
-                         QStringLiteral("%1: the header could not be written").arg(metadataFilePath()));
+    // A header that already holds these bytes is not written again: a write
+    // would only move the file's time past the inventory cache's and make
+    // the next session rebuild the inventory.
+    if (m_committedHeader.isNull()) {
+        m_committedHeader = QByteArray(header.size(), '\0');
+        if (pread(fileno(m_metadataFile), m_committedHeader.data(), static_cast<size_t>(header.size()),
+                  static_cast<off_t>(HeaderField::StationCount))
+            != header.size())
+            m_committedHeader = QByteArray();
+    }
+    if (header != m_committedHeader) {
+        if (!writeFileBytes(true, HeaderField::StationCount, header.constData(), header.size(), false)) {
+            m_committedHeader = QByteArray();
+            return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the header could not be written")
+                                                    .arg(metadataFilePath()));
+        }
+        m_committedHeader = header;
+    }
     headerWritten();
     m_uncommittedBytes = 0;
     return HUX::NoErr;
@@ -1670,12 +1686,14 @@ int PCF5Collection::deleteStations(const int *indices, int n)
     const QByteArray header = headerState(false);
     std::memcpy(bytes.data(), header.constData(), static_cast<size_t>(header.size()));
     const qint64 length = recordOffset(kept) - HeaderField::StationCount;
+    m_committedHeader = QByteArray();
     if (!writeFileBytes(true, HeaderField::StationCount, bytes.constData(), length, false)) {
         m_stationCount = oldCount;
         HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the remaining records could not be written")
                                          .arg(metadataFilePath()));
         return 0;
     }
+    m_committedHeader = header;
     headerWritten();
     m_nextRecord = -1;
     m_appendOffset = -1;

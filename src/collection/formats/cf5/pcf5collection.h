@@ -204,6 +204,9 @@ private:
     bool m_writeThrough = true;
     // Bytes stored since the header last counted them.
     qint64 m_uncommittedBytes = 0;
+    // The header bytes behind the station count as the file holds them;
+    // null when not known.
+    QByteArray m_committedHeader;
     // Where the writer left each stream, valid while the stream's read
     // position says the writer positioned it.
     qint64 m_metadataWriteAt = -1;
