@@ -48,6 +48,8 @@ public:
     void clear();
     int replayPairJournal();
     bool setWriteThrough(bool on);
+    // Writes the text journal records kept back without write-through.
+    bool flushJournal() { return m_texts.flushJournal(); }
     // Nothing is journalled or saved (see RStringDictionary::setReadOnly).
     void setReadOnly(bool on);
 

@@ -69,6 +69,7 @@ void RStringDictionary::clear()
     m_nextId = 0;
     m_writeThrough = true;
     m_modified = false;
+    m_pendingJournal.clear();
 }
 
 void RStringDictionary::enter(int id, const QString &text)
@@ -116,8 +117,7 @@ int RStringDictionary::insert(const QString &text, bool *collided)
     const int id = static_cast<int>(m_nextId);
     m_modified = true;
     enter(id, text);
-    if (m_writeThrough)
-        appendToJournal(InsertOperation, id, text);
+    appendToJournal(InsertOperation, id, text);
     return id;
 }
 
@@ -127,7 +127,7 @@ bool RStringDictionary::replace(int id, const QString &text)
         return false;
     m_modified = true;
     enter(id, text);
-    if (m_writeThrough)
+    if (!m_replaying)
         appendToJournal(ReplaceOperation, id, text);
     return true;
 }
@@ -168,6 +168,8 @@ bool RStringDictionary::setWriteThrough(bool on)
 {
     const bool changed = on != m_writeThrough;
     m_writeThrough = on;
+    if (on)
+        flushJournal();
     return changed;
 }
 
@@ -175,13 +177,36 @@ bool RStringDictionary::appendToJournal(qint8 operation, int id, const QString &
 {
     if (m_journalPath.isEmpty() || m_readOnly)
         return false;
+    QByteArray record;
+    {
+        QDataStream out(&record, QIODevice::WriteOnly);
+        prepare(out);
+        out << operation << static_cast<qint32>(id);
+        writeText(out, text);
+    }
+    // Without write-through the records wait until the collection commits
+    // the stations that name their ids (flushJournal), in one write.
+    if (!m_writeThrough) {
+        m_pendingJournal += record;
+        return true;
+    }
+    return writeJournal(record);
+}
+
+bool RStringDictionary::writeJournal(const QByteArray &records)
+{
     QFile file(m_journalPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(records) == records.size()
+           && file.flush();
+}
+
+bool RStringDictionary::flushJournal()
+{
+    if (m_pendingJournal.isEmpty())
+        return true;
+    if (m_journalPath.isEmpty() || m_readOnly || !writeJournal(m_pendingJournal))
         return false;
-    QDataStream out(&file);
-    prepare(out);
-    out << operation << static_cast<qint32>(id);
-    writeText(out, text);
+    m_pendingJournal.clear();
     return true;
 }
 
@@ -190,8 +215,7 @@ int RStringDictionary::replayJournal()
     QFile file(m_journalPath);
     if (m_journalPath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return 0;
-    const bool writeThrough = m_writeThrough;
-    m_writeThrough = false;
+    m_replaying = true;
     QDataStream in(&file);
     prepare(in);
     int applied = 0;
@@ -219,7 +243,7 @@ int RStringDictionary::replayJournal()
         }
         ++applied;
     }
-    m_writeThrough = writeThrough;
+    m_replaying = false;
     file.close();
     if (applied > 0 && !m_readOnly)
         save();
@@ -260,6 +284,7 @@ int RStringDictionary::save()
     if (count != m_texts.size())
         return 0;
     m_modified = false;
+    m_pendingJournal.clear();
     QFile::remove(m_journalPath);
     return count;
 }

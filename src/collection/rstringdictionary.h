@@ -68,7 +68,12 @@ public:
 
     bool setWriteThrough(bool on);
     bool writeThrough() const { return m_writeThrough; }
+    // Journals one change: written at once with write-through on, else kept
+    // until flushJournal().
     bool appendToJournal(qint8 operation, int id, const QString &text);
+    // Writes the journal records kept back without write-through; true when
+    // none are left. Called before stations that name their ids are counted.
+    bool flushJournal();
     // Applies the journal's records with the ids they name; the number of
     // records applied.
     int replayJournal();
@@ -79,6 +84,7 @@ public:
 
 private:
     void enter(int id, const QString &text);
+    bool writeJournal(const QByteArray &records);
     void forget(int id);
 
     QString m_filePath;
@@ -88,7 +94,9 @@ private:
     bool m_writeThrough = true;
     bool m_modified = false;
     bool m_readOnly = false;
+    bool m_replaying = false;
     uint32_t m_nextId = 0;
+    QByteArray m_pendingJournal;
     QHash<qint32, QString> m_texts;
     // Several ids under one code only for texts whose codes collide.
     QMultiHash<quint64, qint32> m_codes;

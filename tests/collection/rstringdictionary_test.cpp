@@ -275,6 +275,36 @@ TEST_F(StringPool, WriteThroughOff)
     EXPECT_EQ(pool.count(), 0);
 }
 
+// Without write-through the journal records wait for the collection's
+// commit; once flushed, a program that dies before any save still finds the
+// texts its counted stations name, under their ids.
+TEST_F(StringPool, RecordsKeptBackWithoutWriteThroughReachTheJournalAtTheFlush)
+{
+    pool.setWriteThrough(false);
+    const int a = pool.insert(QStringLiteral("cruise A"));
+    const int b = pool.insert(QStringLiteral("cruise B"));
+    pool.replace(a, QStringLiteral("cruise A2"));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    ASSERT_TRUE(pool.flushJournal());
+    const QList<Record> records = journalRecords();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records.at(1).id, b);
+    EXPECT_TRUE(pool.flushJournal()); // nothing left, nothing written twice
+    EXPECT_EQ(journalRecords().size(), 3);
+
+    RStringDictionary other; // a reader, as after a crash of the writer
+    other.setFilePath(path);
+    other.setReadOnly(true);
+    other.load();
+    EXPECT_EQ(other.text(a), QStringLiteral("cruise A2"));
+    EXPECT_EQ(other.text(b), QStringLiteral("cruise B"));
+
+    // Switching write-through back on writes what was kept back.
+    pool.insert(QStringLiteral("cruise C"));
+    pool.setWriteThrough(true);
+    EXPECT_EQ(journalRecords().size(), 4);
+}
+
 TEST_F(StringPool, DamagedFileIsReportedAndAJournalOverItAppliesOnce)
 {
     pool.insert(QStringLiteral("alpha"));

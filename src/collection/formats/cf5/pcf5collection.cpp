@@ -693,6 +693,10 @@ HUX::Status PCF5Collection::commitStores(bool closing)
     if (!flushStream(false) || !flushStream(true))
         return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: stored stations could not be flushed")
                                                 .arg(metadataFilePath()));
+    if (!prepareCommit())
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the texts of the stored stations "
+                                                           "could not be journalled")
+                                                .arg(metadataFilePath()));
     const QByteArray header = headerState(closing);
     // A header that already holds these bytes is not written again: a write
     // would only move the file's time past the inventory cache's and make
@@ -1079,18 +1083,29 @@ HUX::Status PCF5Collection::writeRecordBytes(int index, RRecordBuffer *values, R
     return HUX::NoErr;
 }
 
+// Fills the station's record buffers with its block's place and lengths;
+// false when the buffers cannot hold a record of this collection.
+bool PCF5Collection::prepareRecord(HUXStation *station, qint64 dataOffset, RRecordBuffer **values,
+                                   RRecordBuffer **flags)
+{
+    stationMetaBuffers(station, values, flags);
+    const int metaCount = metaVariableCount();
+    if (!*values || !*flags || !(*values)->block() || !(*flags)->block()
+        || (*values)->capacity() < m_recordLength - metaCount - 1
+        || (*flags)->capacity() < metaCount + 1
+        || m_recordLength - metaCount - 1 < m_fixedRecordBytes)
+        return false;
+    putRecordInfo((*values)->block(), station, dataOffset);
+    setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
+    return true;
+}
+
 HUX::Status PCF5Collection::writeStationRecord(int index, HUXStation *station, qint64 dataOffset)
 {
     RRecordBuffer *values = nullptr;
     RRecordBuffer *flags = nullptr;
-    stationMetaBuffers(station, &values, &flags);
-    const int metaCount = metaVariableCount();
-    if (!values || !flags || !values->block() || !flags->block()
-        || values->capacity() < m_recordLength - metaCount - 1 || flags->capacity() < metaCount + 1
-        || m_recordLength - metaCount - 1 < m_fixedRecordBytes)
+    if (!prepareRecord(station, dataOffset, &values, &flags))
         return HUX::CollWriteErr;
-    putRecordInfo(values->block(), station, dataOffset);
-    setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
     return writeRecordBytes(index, values, flags);
 }
 
@@ -1621,14 +1636,8 @@ HUX::Status PCF5Collection::moveToEnd(int target, HUXStation *station, qint64 da
         return status;
     RRecordBuffer *values = nullptr;
     RRecordBuffer *flags = nullptr;
-    stationMetaBuffers(station, &values, &flags);
-    const int metaCount = metaVariableCount();
-    if (!values || !flags || !values->block() || !flags->block()
-        || values->capacity() < m_recordLength - metaCount - 1 || flags->capacity() < metaCount + 1
-        || m_recordLength - metaCount - 1 < m_fixedRecordBytes)
+    if (!prepareRecord(station, dataOffset, &values, &flags))
         return HUX::CollWriteErr;
-    putRecordInfo(values->block(), station, dataOffset);
-    setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
     if (!recordBytes(values, flags, &m_recordBytes))
         return HUX::CollWriteErr;
     std::memcpy(range.data() + moved, m_recordBytes.constData(), static_cast<size_t>(m_recordLength));

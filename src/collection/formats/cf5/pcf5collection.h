@@ -140,9 +140,15 @@ protected:
     virtual QByteArray headerState(bool closing);
     // The bytes headerState gave are in the file.
     virtual void headerWritten() {}
+    // What must be on disk before the header counts the stations stored
+    // since the last commit (CF6: the pool texts they name); false stops
+    // the commit.
+    virtual bool prepareCommit() { return true; }
     // Makes every store so far durable against a killed process: blocks,
     // then records, then the header that counts them.
     HUX::Status commitStores(bool closing = false);
+    bool prepareRecord(HUXStation *station, qint64 dataOffset, RRecordBuffer **values,
+                       RRecordBuffer **flags);
     // Writes bytes at an offset of one of the two files. A sequential write
     // goes through the stream and leaves it positioned behind the bytes; any
     // other goes past the stream once the stream's pending bytes are out.

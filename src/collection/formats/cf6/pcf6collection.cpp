@@ -283,6 +283,15 @@ HUX::Status PCF6Collection::writeMetadataFileHeader(const QString &path)
     return ok ? HUX::NoErr : HUX::CollCreateErr;
 }
 
+bool PCF6Collection::prepareCommit()
+{
+    // A counted station whose cruise or texts are only in memory would read
+    // as another text, or none, after a crash.
+    const bool texts = m_stringPool.flushJournal();
+    const bool history = m_historyPool.flushJournal();
+    return texts && history;
+}
+
 QByteArray PCF6Collection::headerState(bool closing)
 {
     const quint32 counter = closing ? m_nextAccession : qMax(m_nextAccession, m_storedCounter);

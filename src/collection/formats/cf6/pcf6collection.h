@@ -88,6 +88,7 @@ protected:
     HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset) override;
     HUX::Status buildDataBlock(HUXStation *station, QByteArray *block) override;
     QByteArray headerState(bool closing) override;
+    bool prepareCommit() override;
     void headerWritten() override;
 
 private:

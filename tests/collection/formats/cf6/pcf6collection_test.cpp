@@ -521,7 +521,6 @@ TEST_F(CF6Test, CopyHoldsUnsavedPoolTexts)
         ASSERT_EQ(append(s, *c), HUX::NoErr);
     }
     c->addHistoryEntry(1, QStringLiteral("imported"));
-    ASSERT_FALSE(QFileInfo::exists(data("~stringpool")));
     ASSERT_TRUE(b->setUsageAgreement({QStringLiteral("Cite.")}, 7));
     // A journal left in the target folder would be replayed over the copy.
     ASSERT_TRUE(testsupport::writeBytes(data("~stringpool", QStringLiteral("copy")),
