@@ -15,13 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -301,9 +301,22 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
     }
 
     m_recordLength = FixedRecordBytes + 2 * variableCount();
-    QSaveFile file(varPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return HUX::CollWriteErr;
+    // The header is rewritten with every count: beside the file and renamed
+    // over it, so a killed writer leaves the old or the new header, never a
+    // part. No fsync: that guards against a lost machine, not a lost
+    // process, and would cost a disk flush per stored station.
+    const QString temporary = varPath + QStringLiteral(".~new");
+    QFile file(temporary);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                         && file.write(text) == text.size() && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError
+        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(varPath).constData())
+               != 0) {
+        QFile::remove(temporary);
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: the header could not be written").arg(varPath));
+    }
     return HUX::NoErr;
 }
 
