@@ -42,7 +42,10 @@ set_property(CACHE TIDESCOPE_TEST_GRANULARITY PROPERTY STRINGS suite case)
 # cases by name; the list is read from the program when ctest runs, so
 # building never starts the sanitizer build of a test program.
 function(tidescope_test_program target prefix)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MODE" "SOURCES;LINK;LABELS" ${ARGN})
+  if(NOT ARG_MODE)
+    set(ARG_MODE "${TIDESCOPE_TEST_GRANULARITY}")
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${target} PRIVATE
@@ -54,7 +57,7 @@ function(tidescope_test_program target prefix)
 set(_exe \"$<TARGET_FILE:${target}>\")
 set(_env \"${TIDESCOPE_TEST_ENVIRONMENT}\")
 set(_labels \"${ARG_LABELS}\")
-set(_mode \"${TIDESCOPE_TEST_GRANULARITY}\")
+set(_mode \"${ARG_MODE}\")
 set(_wd \"${CMAKE_CURRENT_BINARY_DIR}\")
 include(\"${CMAKE_SOURCE_DIR}/cmake/TidescopeTestList.cmake\")
 tidescope_add_listed_tests(\"${prefix}\")
@@ -74,7 +77,9 @@ function(tidescope_tests folder)
     tidescope_test_program(${folder}_tests ${folder} SOURCES ${_tests} LINK ${ARG_LINK})
   endif()
   if(_slow)
+    # Each slow case runs long enough that a process of its own costs
+    # nothing, and the cases run side by side.
     tidescope_test_program(${folder}_slow_tests ${folder} SOURCES ${_slow} LINK ${ARG_LINK}
-                           LABELS slow)
+                           LABELS slow MODE case)
   endif()
 endfunction()

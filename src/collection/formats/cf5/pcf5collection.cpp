@@ -509,7 +509,7 @@ void PCF5Collection::closeStreams()
 bool PCF5Collection::reopenStreams()
 {
     closeStreams();
-    const char *how = m_accessMode == 3 ? "rb+" : "rb";
+    const char *how = m_accessMode == ReadWrite ? "rb+" : "rb";
     m_metadataFile = std::fopen(QFile::encodeName(metadataFilePath()).constData(), how);
     m_dataFile = std::fopen(QFile::encodeName(dataFilePath()).constData(), how);
     if (!m_metadataFile || !m_dataFile) {
@@ -653,7 +653,7 @@ void PCF5Collection::close()
 
 bool PCF5Collection::refreshAccessLock(bool exclusive)
 {
-    if (!(m_stateWord & StateFilesOpen) || m_accessMode != 3 || !m_lock)
+    if (!(m_stateWord & StateFilesOpen) || m_accessMode != ReadWrite || !m_lock)
         return false;
     if (!m_lock->setExclusive(exclusive))
         return false;
