@@ -47,10 +47,10 @@ function(tidescope_test_program target prefix)
     set(ARG_MODE "${TIDESCOPE_TEST_GRANULARITY}")
   endif()
   add_executable(${target} ${ARG_SOURCES})
+  # The fixture folders reach the tests through testsupport::dataPath():
+  # an absolute path in the definitions of every test source would make a
+  # clone in another folder miss the compiler cache.
   target_link_libraries(${target} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE
-    TIDESCOPE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    TIDESCOPE_SHARED_DATA="${TIDESCOPE_SHARED_DATA}")
   target_precompile_headers(${target} PRIVATE ${TIDESCOPE_PCH_HEADERS} <gtest/gtest.h>)
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT "

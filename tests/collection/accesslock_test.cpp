@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -426,7 +427,9 @@ protected:
     // Starts the second program on the collection; its report line.
     QString startHolder(const QStringList &extra = {})
     {
-        holder.setProgram(QStringLiteral(TIDESCOPE_LOCK_HOLDER));
+        // The holder is built beside this program.
+        holder.setProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                          + QStringLiteral(TIDESCOPE_LOCK_HOLDER));
         holder.setArguments(QStringList{path} + extra);
         holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         holder.start();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -94,11 +95,14 @@ pid_t startChild(const Scenario &s, const QString &coll, const QString &log, int
     const QByteArray c = QFile::encodeName(coll);
     const QByteArray l = QFile::encodeName(log);
     const QByteArray r = QByteArray::number(run);
+    // The child program is built beside this one.
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath()
+                                                 + QStringLiteral("/" TIDESCOPE_KILL_CHILD));
     const pid_t pid = fork();
     if (pid == 0) {
-        const char *args[] = {TIDESCOPE_KILL_CHILD, code.constData(), c.constData(), s.name,
+        const char *args[] = {program.constData(), code.constData(), c.constData(), s.name,
                               l.constData(), r.constData(), nullptr};
-        execv(TIDESCOPE_KILL_CHILD, const_cast<char *const *>(args));
+        execv(program.constData(), const_cast<char *const *>(args));
         _exit(127);
     }
     return pid;
