@@ -1,10 +1,29 @@
-# Headers that nearly every source of the project includes; each library and
-# test program precompiles them once instead of parsing them per source.
+# Headers that nearly every source of the project includes, precompiled once
+# for all libraries (tidescope_pch) and once, with gtest, for all test
+# programs (tidescope_test_pch); every target reuses one of the two. The
+# definitions that differ between targets do not occur in these headers, so
+# one precompiled header serves them all.
 set(TIDESCOPE_PCH_HEADERS
   <QByteArray> <QString> <QStringList> <QList> <QVector> <QMap> <QHash>
   <QFile> <QFileInfo> <QDir> <QtGlobal>
   <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <limits>
   <memory> <string> <utility> <vector>)
+
+function(tidescope_pch_targets)
+  set(_stub "${CMAKE_BINARY_DIR}/tidescope_pch_stub.cpp")
+  file(WRITE "${_stub}" "namespace { [[maybe_unused]] int tidescopePchStub = 0; }\n")
+  add_library(tidescope_pch STATIC "${_stub}")
+  target_link_libraries(tidescope_pch PRIVATE Qt5::Core)
+  target_precompile_headers(tidescope_pch PRIVATE ${TIDESCOPE_PCH_HEADERS})
+  if(TIDESCOPE_TESTS)
+    # An executable, so that it is compiled as the test programs are.
+    set(_main "${CMAKE_BINARY_DIR}/tidescope_test_pch_main.cpp")
+    file(WRITE "${_main}" "int main() { return 0; }\n")
+    add_executable(tidescope_test_pch "${_main}")
+    target_link_libraries(tidescope_test_pch PRIVATE Qt5::Core GTest::gtest)
+    target_precompile_headers(tidescope_test_pch PRIVATE ${TIDESCOPE_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+endfunction()
 
 # One static library per source folder: every .cpp in the folder belongs to it,
 # so adding a file needs no edit here.
@@ -21,10 +40,7 @@ function(tidescope_library name)
   add_library(${name} STATIC ${_sources} ${_headers})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
-  list(LENGTH _sources _count)
-  if(_count GREATER 2)
-    target_precompile_headers(${name} PRIVATE ${TIDESCOPE_PCH_HEADERS})
-  endif()
+  target_precompile_headers(${name} REUSE_FROM tidescope_pch)
 endfunction()
 
 set(TIDESCOPE_TEST_ENVIRONMENT
@@ -51,7 +67,7 @@ function(tidescope_test_program target prefix)
   # an absolute path in the definitions of every test source would make a
   # clone in another folder miss the compiler cache.
   target_link_libraries(${target} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} PRIVATE ${TIDESCOPE_PCH_HEADERS} <gtest/gtest.h>)
+  target_precompile_headers(${target} REUSE_FROM tidescope_test_pch)
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT "
 set(_exe \"$<TARGET_FILE:${target}>\")
