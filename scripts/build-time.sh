@@ -35,7 +35,9 @@ git clone -q "$here" "$work/a"
 configure "$work/a" "$work/a/build"
 cold=$(seconds pin cmake --build "$work/a/build" -j "$jobs")
 
-# Warm: another clone elsewhere on the same cache.
+# Warm: another clone elsewhere on the same cache (statistics of this build
+# only).
+if command -v ccache >/dev/null; then ccache -z >/dev/null; fi
 git clone -q "$here" "$work/b"
 configure "$work/b" "$work/b/build"
 warm=$(seconds pin cmake --build "$work/b/build" -j "$jobs")
@@ -54,4 +56,4 @@ printf 'cold build            %.1f s  (%s s per 1,000 lines)\n' "$cold" "$per"
 printf 'warm clone build      %.1f s\n' "$warm"
 printf 'rebuild after %s  %.1f s\n' "$header" "$rebuild"
 printf 'tests (%s)          %.1f s\n' "$ntests" "$tests"
-if command -v ccache >/dev/null; then ccache -s | sed -n '/Hits\|Misses/p'; fi
+if command -v ccache >/dev/null; then echo "compiler cache after the warm build and the rebuild:"; ccache -s | sed -n '/Hits\|Misses/p'; fi
