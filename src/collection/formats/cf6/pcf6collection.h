@@ -92,6 +92,17 @@ protected:
     void headerWritten() override;
 
 private:
+    // The station's error and info records with the counts and flags that
+    // say which variables hold them; false when the station has no buffers.
+    struct SampleParts
+    {
+        RRecordBuffer *errors = nullptr;
+        RRecordBuffer *infos = nullptr;
+        const quint32 *counts = nullptr;
+        const quint8 *varFlags = nullptr;
+    };
+    static bool sampleParts(HUXStation *station, SampleParts *parts);
+
     // Saves both pools when this program may write the collection.
     void savePools();
     void bindPools();

@@ -181,17 +181,25 @@ HUX::Status PCF6Collection::readErrorValues(HUXStation *station, int var, int va
     return storedToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
 }
 
+bool PCF6Collection::sampleParts(HUXStation *station, SampleParts *parts)
+{
+    stationDataBuffers(station, nullptr, nullptr, &parts->errors, &parts->infos, nullptr, nullptr);
+    parts->counts = stationCountArray(station);
+    parts->varFlags = stationVariableFlagArray(station);
+    return parts->errors && parts->infos;
+}
+
 HUX::Status PCF6Collection::writeDataBlock(HUXStation *station, qint64 dataOffset)
 {
-    RRecordBuffer *errors = nullptr;
-    RRecordBuffer *infos = nullptr;
-    stationDataBuffers(station, nullptr, nullptr, &errors, &infos, nullptr, nullptr);
-    if (!errors || !infos)
+    SampleParts parts;
+    if (!sampleParts(station, &parts))
         return HUX::CollWriteErr;
+    RRecordBuffer *errors = parts.errors;
+    RRecordBuffer *infos = parts.infos;
+    const quint32 *counts = parts.counts;
+    const quint8 *varFlags = parts.varFlags;
     const BlockLengths b = lengthsOf(station);
     const int n = b.samples;
-    const quint32 *counts = stationCountArray(station);
-    const quint8 *varFlags = stationVariableFlagArray(station);
     const int vars = variableCount();
 
     // Both parts must be as long as the record will say before anything is
@@ -225,15 +233,15 @@ HUX::Status PCF6Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
     HUX::Status status = PCF5Collection::buildDataBlock(station, block);
     if (status != HUX::NoErr)
         return status;
-    RRecordBuffer *errors = nullptr;
-    RRecordBuffer *infos = nullptr;
-    stationDataBuffers(station, nullptr, nullptr, &errors, &infos, nullptr, nullptr);
-    if (!errors || !infos)
+    SampleParts parts;
+    if (!sampleParts(station, &parts))
         return HUX::CollWriteErr;
+    RRecordBuffer *errors = parts.errors;
+    RRecordBuffer *infos = parts.infos;
+    const quint32 *counts = parts.counts;
+    const quint8 *varFlags = parts.varFlags;
     const BlockLengths b = lengthsOf(station);
     const int n = b.samples;
-    const quint32 *counts = stationCountArray(station);
-    const quint8 *varFlags = stationVariableFlagArray(station);
     const int vars = variableCount();
     for (int part = 0; part < 2; ++part) {
         const bool errorPart = part == 0;
