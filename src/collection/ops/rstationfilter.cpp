@@ -201,6 +201,8 @@ void RStationFilter::copyFrom(const RStationFilter &o)
     m_required = o.m_required;
     m_metaRangesActive = o.m_metaRangesActive;
     m_metaWildcardsActive = o.m_metaWildcardsActive;
+    m_timeCriteria = o.m_timeCriteria;
+    m_headerCriteria = o.m_headerCriteria;
     m_domain = o.m_domain;
 }
 
@@ -256,6 +258,8 @@ bool RStationFilter::updateActivityFlags()
     m_required = !m_requiredVars.isEmpty() || !m_requiredExpressionText.isEmpty();
     m_metaRangesActive = !m_metaRanges.isEmpty();
     m_metaWildcardsActive = !m_metaWildcards.isEmpty();
+    m_timeCriteria = m_period || m_season || m_dayTime;
+    m_headerCriteria = m_type || m_labelRange || m_metaRangesActive || m_metaWildcardsActive;
     return !m_allCruises || m_labelRange || m_type || m_period || m_season || m_dayTime
            || m_polygonActive || m_required || m_metaRangesActive || m_metaWildcardsActive;
 }

@@ -166,6 +166,10 @@ private:
     void copyFrom(const RStationFilter &other);
     void clearLists();
     bool projectorRange(double *x0, double *x1, double *y0, double *y1) const;
+    bool testBeyondDomain(int index, double lon, double lat, int day, qint16 timeOfDay,
+                          const QVector<QBitArray> *availability, const quint8 *preselection) const;
+    bool testTime(int day, qint16 timeOfDay) const;
+    bool testRequired(int index, const QVector<QBitArray> *availability) const;
     bool testHeader(int index) const;
     bool testLabel(const QString &label) const;
 
@@ -214,8 +218,24 @@ private:
     bool m_required = false;
     bool m_metaRangesActive = false;
     bool m_metaWildcardsActive = false;
+    // Summaries of the flags above for the per-station test.
+    bool m_timeCriteria = false;
+    bool m_headerCriteria = false;
 
     HUXDomain m_domain;
 };
+
+// The station map calls this for every station: the cheapest criteria,
+// which reject most stations of a zoomed map, are decided here without a
+// call.
+inline bool RStationFilter::test(int index, double lon, double lat, int day, qint16 timeOfDay,
+                                 const QVector<QBitArray> *availability, const quint8 *preselection) const
+{
+    if ((preselection && *preselection == 0) || index < m_firstStationIndex || index > m_lastStationIndex)
+        return false;
+    if (m_domainActive && (m_lonMin > lon || lon > m_lonMax || m_latMin > lat || lat > m_latMax))
+        return false;
+    return testBeyondDomain(index, lon, lat, day, timeOfDay, availability, preselection);
+}
 
 #endif

@@ -26,17 +26,25 @@ constexpr double TenthsOfMinutePerDay = 14400.0;
 
 } // namespace
 
-bool RStationFilter::test(int index, double lon, double lat, int day, qint16 timeOfDay,
-                          const QVector<QBitArray> *availability, const quint8 *preselection) const
+bool RStationFilter::testBeyondDomain(int index, double lon, double lat, int day, qint16 timeOfDay,
+                                      const QVector<QBitArray> *availability,
+                                      const quint8 *preselection) const
 {
-    if (preselection && *preselection == 0)
-        return false;
-    if (index < m_firstStationIndex || index > m_lastStationIndex)
-        return false;
-    if (m_domainActive && (m_lonMin > lon || lon > m_lonMax || m_latMin > lat || lat > m_latMax))
-        return false;
     if (m_polygonActive && !pointInPolygonRay(m_polygon, lon, lat))
         return false;
+    if (m_timeCriteria && !testTime(day, timeOfDay))
+        return false;
+    if (m_required && !testRequired(index, availability))
+        return false;
+    if (!m_headerCriteria && (preselection || m_allCruises))
+        return true;
+    return testHeader(index)
+           && (preselection || m_allCruises
+               || matchesCruise(m_collection->workingStation()->roleValueText(PStation::CruiseRole)));
+}
+
+bool RStationFilter::testTime(int day, qint16 timeOfDay) const
+{
     const bool hasDate = day != NoDay;
     const bool hasTime = timeOfDay != NoTime;
     if ((m_period || m_season) && !hasDate)
@@ -67,30 +75,31 @@ bool RStationFilter::test(int index, double lon, double lat, int day, qint16 tim
         if (m_dayTimeStart > f || f > m_dayTimeWrap + m_dayTimeEnd)
             return false;
     }
-    if (m_required) {
-        // An expression needs the evaluator of the derived-variable layer;
-        // without it the station cannot be shown to pass.
-        if (!m_requiredExpressionText.isEmpty())
-            return false;
-        auto bit = [availability, index](int var) {
-            return availability && var >= 0 && var < availability->size()
-                   && index < availability->at(var).size() && availability->at(var).testBit(index);
-        };
-        if (m_orLogic) {
-            bool any = false;
-            for (int var : m_requiredVars)
-                any = any || bit(var);
-            if (!any)
-                return false;
-        } else {
-            for (int var : m_requiredVars) {
-                if (!bit(var))
-                    return false;
-            }
+    return true;
+}
+
+bool RStationFilter::testRequired(int index, const QVector<QBitArray> *availability) const
+{
+    // An expression needs the evaluator of the derived-variable layer;
+    // without it the station cannot be shown to pass.
+    if (!m_requiredExpressionText.isEmpty())
+        return false;
+    auto bit = [availability, index](int var) {
+        return availability && var >= 0 && var < availability->size() && index < availability->at(var).size()
+               && availability->at(var).testBit(index);
+    };
+    if (m_orLogic) {
+        for (int var : m_requiredVars) {
+            if (bit(var))
+                return true;
         }
+        return false;
     }
-    return testHeader(index) && (preselection || m_allCruises || matchesCruise(
-                                     m_collection->workingStation()->roleValueText(PStation::CruiseRole)));
+    for (int var : m_requiredVars) {
+        if (!bit(var))
+            return false;
+    }
+    return true;
 }
 
 bool RStationFilter::testLabel(const QString &label) const
@@ -104,14 +113,11 @@ bool RStationFilter::testLabel(const QString &label) const
            && label.size() >= m_firstLabelLength && label.size() <= m_lastLabelLength;
 }
 
-// The steps that read the station's header; the cruise step after them
-// reads it too, so the header is loaded whenever that one needs it.
+// The steps that read the station's header. The cruise step after them
+// reads it too, so it is loaded for that step as well: a station left in
+// the working station by an earlier call would give another's cruise.
 bool RStationFilter::testHeader(int index) const
 {
-    const bool needHeader = m_type || m_labelRange || m_metaRangesActive || m_metaWildcardsActive
-                            || !m_allCruises;
-    if (!needHeader)
-        return true;
     if (!m_collection)
         return false;
     RStation *station = m_collection->workingStation();

@@ -3,6 +3,7 @@
 // flags, and the XML element and its text form.
 
 #include "rstationfilter.h"
+#include "rstationfiltermap.h"
 #include "stationfiltertestprojector.h"
 
 #include "calendar.h"
@@ -436,4 +437,48 @@ TEST(StationFilterXml, ElementAndAttributeNamesReadByPython)
     ASSERT_EQ(lines.size(), expected.size()) << out.constData();
     for (int i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines.at(i).trimmed(), expected.at(i).trimmed());
+}
+
+namespace {
+
+// A map whose pixels are x = 100 + 2 lon, y = 300 - 2 lat.
+class PixelMap : public RStationFilterMap
+{
+public:
+    explicit PixelMap(RProjector *p) : m_projector(p) {}
+    RProjector *projector() const override { return m_projector; }
+    void pixelGeometry(double *originX, double *scaleX, double *offsetX, double *originY, double *scaleY,
+                       double *offsetY) const override
+    {
+        *originX = 100;
+        *scaleX = 2;
+        *offsetX = 0;
+        *originY = 300;
+        *scaleY = -2;
+        *offsetY = 0;
+    }
+    void markForRedraw(int layer) override { redrawn << layer; }
+    QList<int> redrawn;
+
+private:
+    RProjector *m_projector;
+};
+
+} // namespace
+
+TEST(StationFilterXml, LegacyPixelPolygonThroughTheMap)
+{
+    // The fourth point lies off the map (lon 250) and is dropped.
+    const char *xml = "<StationSelectionCriteria is_inverting='T'>"
+                      "<PolygonPix><xValues>120,160,140,600</xValues><yValues>300,300,260,300</yValues></PolygonPix>"
+                      "</StationSelectionCriteria>";
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(QByteArray(xml)));
+    TestProjector projector;
+    PixelMap map(&projector);
+    RStationFilter f(nullptr, &projector);
+    f.readXml(doc.documentElement(), nullptr, &map);
+    EXPECT_EQ(f.polygon(), QPolygonF({{10, 0}, {30, 0}, {20, 20}, {10, 0}}));
+    EXPECT_TRUE(f.isInverting());
+    EXPECT_EQ(map.redrawn, QList<int>({0}));
 }

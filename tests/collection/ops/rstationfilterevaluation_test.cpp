@@ -557,3 +557,42 @@ TEST_F(StationFilterSelection, XmlRoundTripWithMetaCriteriaAndPythonNames)
     };
     EXPECT_EQ(QString::fromUtf8(out).trimmed().split(QLatin1Char('\n')), expected);
 }
+
+TEST_F(StationFilterSelection, LegacyRangesAndWildcardDefaults)
+{
+    const QString xml = QStringLiteral(
+        "<StationSelectionCriteria>"
+        "<Range first_bottom_var='1000' last_bottom_var='3000.5'/>"
+        "<WildCardParameters case_sensitive='T'/>"
+        "<MetaVarWildCardExpression var_id='0' wildcard_expression='M8* || '/>"
+        "<RequiredVars var_id='7' var_ids='3,9,x,1'/>"
+        "</StationSelectionCriteria>");
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(xml));
+    TestProjector world;
+    RStationFilter f(collection.get(), &world);
+    f.readXml(doc.documentElement(), collection.get(), nullptr);
+    ASSERT_EQ(f.metaVarRanges().size(), 1);
+    EXPECT_EQ(f.metaVarRanges()[0]->metaIndex, bottomIndex);
+    EXPECT_EQ(f.metaVarRanges()[0]->minimum, 1000);
+    EXPECT_EQ(f.metaVarRanges()[0]->maximum, 3000.5);
+    ASSERT_EQ(f.metaVarWildcards().size(), 1);
+    // Empty parts of a pattern list are kept; the case flag comes from the
+    // parameters element.
+    EXPECT_EQ(f.metaVarWildcards()[0]->patterns, QStringList({"M8*", ""}));
+    EXPECT_EQ(f.metaVarWildcards()[0]->caseSensitive, 1);
+    // Variable 7 does not exist: the list is read instead, without the ids
+    // that name no variable.
+    EXPECT_EQ(f.requiredVars(), QList<int>({3, 1}));
+    const QList<int> got = select(f, false);
+    QList<int> expected;
+    for (int i = 0; i < StationCount; ++i) {
+        const Gen &g = stations->at(static_cast<size_t>(i));
+        if (g.bottom != -1e10 && g.bottom >= 1000 && g.bottom <= 3000.5 && g.cruise.startsWith(QLatin1String("M8"))
+            && g.oxygen && g.temperature)
+            expected << i;
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(expected.isEmpty());
+}
+
