@@ -233,6 +233,41 @@ TEST(StationFilterCriteria, DomainAndPolygonAgainstTheMapRange)
     EXPECT_FALSE(f.clearDomain());
 }
 
+TEST(StationFilterCriteria, FitToANewMapRange)
+{
+    TestProjector map(-180, 180, -90, 90);
+    RStationFilter f(nullptr, &map);
+    ASSERT_TRUE(f.setDomain(-170, -150, -10, 10));
+    f.updateActivityFlags();
+    // The map turns to the Pacific: both limits wrap, the domain stays.
+    map.setRange(0, 360, -90, 90);
+    f.fitToProjector();
+    double d[4];
+    f.getDomain(d[0], d[1], d[2], d[3]);
+    EXPECT_EQ(QVector<double>({d[0], d[1], d[2], d[3]}), QVector<double>({190, 210, -10, 10}));
+    EXPECT_TRUE(f.domainActive());
+    // A map range beside the domain drops it.
+    map.setRange(100, 140, -10, 10);
+    f.fitToProjector();
+    f.getDomain(d[0], d[1], d[2], d[3]);
+    EXPECT_EQ(d[0], -1e10);
+    EXPECT_FALSE(f.domainActive());
+
+    map.setRange(-180, 180, -90, 90);
+    const double x[] = {-100, -90, -95};
+    const double y[] = {-50, -50, -40};
+    ASSERT_EQ(f.setPolygon(x, y, 3), 4);
+    f.updateActivityFlags();
+    map.setRange(0, 360, -90, 90);
+    f.fitToProjector();
+    EXPECT_EQ(f.polygon().at(0).x(), 260);
+    EXPECT_TRUE(f.polygonActive());
+    map.setRange(100, 140, -10, 10);
+    f.fitToProjector();
+    EXPECT_TRUE(f.polygon().isEmpty());
+    EXPECT_FALSE(f.polygonActive());
+}
+
 TEST(StationFilterCriteria, RequiredVariableExpression)
 {
     RStationFilter f(nullptr, nullptr);

@@ -15,6 +15,14 @@ public:
     {
     }
 
+    void setRange(double x0, double x1, double y0, double y1)
+    {
+        m_x0 = x0;
+        m_x1 = x1;
+        m_y0 = y0;
+        m_y1 = y1;
+    }
+
     int axisType(int) const override { return GeographicMap; }
     void getRange(double *x0, double *x1, double *y0, double *y1) const override
     {
