@@ -15,6 +15,7 @@
 #include "rprogress.h"
 #include "rsettingsfile.h"
 #include "rstation.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -322,6 +323,28 @@ TEST_F(RCollectionTest, InventoryCacheIsReusedOnlyWhenCurrentOrNotForced)
     EXPECT_TRUE(c->inventory()->isValid());
     EXPECT_TRUE(QFile::exists(cache));
     EXPECT_GE(mtimeOf(cache), c->lastModified().toMSecsSinceEpoch());
+}
+
+TEST_F(RCollectionTest, ReadOnlySessionsKeepTheCacheFile)
+{
+    ASSERT_TRUE(makeCollection(path(), 102, 12));
+    QString cache;
+    {
+        std::unique_ptr<RCollection> c = openCollection(path());
+        ASSERT_TRUE(c);
+        cache = c->inventoryFilePath();
+    }
+    const QByteArray before = testsupport::readBytes(cache);
+    ASSERT_FALSE(before.isEmpty());
+    std::unique_ptr<RCollection> c = openCollection(path(), 1);
+    ASSERT_TRUE(c);
+    c->updateInventory(true, true);
+    EXPECT_TRUE(c->inventory()->isValid());
+    EXPECT_EQ(c->inventory()->sampleCount(-1), samplesIn(0, 12));
+    c->discardInventory();
+    EXPECT_FALSE(c->inventory()->isValid());
+    c.reset();
+    EXPECT_EQ(testsupport::readBytes(cache), before);
 }
 
 struct ProgressRecord

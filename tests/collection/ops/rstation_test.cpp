@@ -305,6 +305,7 @@ TEST_F(RStationTest, CopyFromAnotherCollectionConvertsFlagSchemes)
                   HUX::NoErr);
         QList<HUXVariable *> d = data;
         deleteVariables(d);
+        deleteVariables(sourceMeta);
         ASSERT_EQ(h->open(3, QString()), HUX::NoErr);
         for (int i = 0; i < 5; ++i) {
             HUXStation s(h.get(), 100);
