@@ -274,6 +274,14 @@ TEST_F(RCollectionTest, DataFolderPathsPerFormat)
     EXPECT_EQ(gen->commentsDir(), QString());
     EXPECT_EQ(gen->cruiseReportsDir(), QString());
     EXPECT_TRUE(cf6->logFilePath().endsWith(QStringLiteral(".Data/logfile")));
+
+    const int lon = cf6->metaIndexOfType(V::METALONGITUDE);
+    cf6->metaVariable(lon)->setUnits(QStringLiteral("~$m~#rad"));
+    EXPECT_EQ(cf6->metaVariableLabels({0, lon}, false, true),
+              QStringList({QStringLiteral("1: Cruise"),
+                           QStringLiteral("%1: Longitude [\u03BCrad]").arg(lon + 1)}));
+    EXPECT_EQ(cf6->metaVariableLabels({lon, 99}, true, false),
+              QStringList({QStringLiteral("Longitude [\u03BCrad]"), QString()}));
 }
 
 // --- Inventory upkeep --------------------------------------------------------------
