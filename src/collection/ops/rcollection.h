@@ -175,6 +175,8 @@ public:
     bool setGoodDataFilter(HUXSampleFilter *filter);
 
 private:
+    void removeInventoryCache();
+
     RDrvdVariableSet *m_derivedSet = nullptr;
     RGoodCovCriteria *m_goodCoverage = nullptr;
     RStation *m_workingStation = nullptr;

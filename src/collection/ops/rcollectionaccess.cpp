@@ -199,5 +199,5 @@ void RCollection::discardInventory()
     if (!inv)
         return;
     inv->clear();
-    QFile::remove(inventoryFilePath());
+    removeInventoryCache();
 }

@@ -200,6 +200,14 @@ void RCollection::updateInventory(bool force, bool checkAge)
         return;
     }
     inv->clear();
-    QFile::remove(inventoryFilePath());
+    removeInventoryCache();
     inv->load(m_progress);
+}
+
+void RCollection::removeInventoryCache()
+{
+    // A read-only session changes no cache file; the inventory it builds
+    // refuses a cache older than the collection all the same.
+    if (backEnd()->accessMode() == PCollection::ReadWrite)
+        QFile::remove(inventoryFilePath());
 }

@@ -39,7 +39,9 @@ const double *RStation::varValues(const HUXVariable *var, bool filtered)
     if (!var->isDerived())
         return HUXStation::varValues(var, filtered);
     const RDrvdVariable *derived = dynamic_cast<const RDrvdVariable *>(var);
-    if (!derived)
+    // A derived variable that no set holds has no id to keep its buffers
+    // under (negative ids name the station's own flag records).
+    if (!derived || derived->id() < 0)
         return nullptr;
 
     // Whole-profile kinds always work on the filtered samples.

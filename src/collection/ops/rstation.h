@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 
 class HUXSampleFilter;
@@ -42,6 +43,13 @@ public:
 
     // In 0..360, moved by a turn into the projector's longitude range.
     double longitude(const RProjector *projector, quint8 *flag = nullptr) const;
+    // Without a projector; spelled out so that longitude(nullptr) is not
+    // taken for the base's flag-only form.
+    double longitude(std::nullptr_t, quint8 *flag = nullptr) const
+    {
+        return longitude(static_cast<const RProjector *>(nullptr), flag);
+    }
+    using HUXStation::longitude;
 
     QString availabilityText() const;
 

@@ -15,8 +15,12 @@ int RStationPointList::sampleCount(int position) const
     const RCollectionInventory *inv = m_collection ? m_collection->inventory() : nullptr;
     if (!inv || !inv->isValid())
         return 0;
-    if (position >= 0)
-        return qMax(0, inv->sampleCount(stationIndex(position)));
+    if (position >= 0) {
+        // Beyond the list there is no station; the inventory would answer
+        // its total for the index -1.
+        const int station = stationIndex(position);
+        return station >= 0 ? qMax(0, inv->sampleCount(station)) : 0;
+    }
     int sum = 0;
     for (int station : m_stations)
         sum += qMax(0, inv->sampleCount(station));

@@ -15,6 +15,7 @@
 #include "rprogress.h"
 #include "rsettingsfile.h"
 #include "rstation.h"
+#include "testsupport.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -273,6 +274,14 @@ TEST_F(RCollectionTest, DataFolderPathsPerFormat)
     EXPECT_EQ(gen->commentsDir(), QString());
     EXPECT_EQ(gen->cruiseReportsDir(), QString());
     EXPECT_TRUE(cf6->logFilePath().endsWith(QStringLiteral(".Data/logfile")));
+
+    const int lon = cf6->metaIndexOfType(V::METALONGITUDE);
+    cf6->metaVariable(lon)->setUnits(QStringLiteral("~$m~#rad"));
+    EXPECT_EQ(cf6->metaVariableLabels({0, lon}, false, true),
+              QStringList({QStringLiteral("1: Cruise"),
+                           QStringLiteral("%1: Longitude [\u03BCrad]").arg(lon + 1)}));
+    EXPECT_EQ(cf6->metaVariableLabels({lon, 99}, true, false),
+              QStringList({QStringLiteral("Longitude [\u03BCrad]"), QString()}));
 }
 
 // --- Inventory upkeep --------------------------------------------------------------
@@ -322,6 +331,28 @@ TEST_F(RCollectionTest, InventoryCacheIsReusedOnlyWhenCurrentOrNotForced)
     EXPECT_TRUE(c->inventory()->isValid());
     EXPECT_TRUE(QFile::exists(cache));
     EXPECT_GE(mtimeOf(cache), c->lastModified().toMSecsSinceEpoch());
+}
+
+TEST_F(RCollectionTest, ReadOnlySessionsKeepTheCacheFile)
+{
+    ASSERT_TRUE(makeCollection(path(), 102, 12));
+    QString cache;
+    {
+        std::unique_ptr<RCollection> c = openCollection(path());
+        ASSERT_TRUE(c);
+        cache = c->inventoryFilePath();
+    }
+    const QByteArray before = testsupport::readBytes(cache);
+    ASSERT_FALSE(before.isEmpty());
+    std::unique_ptr<RCollection> c = openCollection(path(), 1);
+    ASSERT_TRUE(c);
+    c->updateInventory(true, true);
+    EXPECT_TRUE(c->inventory()->isValid());
+    EXPECT_EQ(c->inventory()->sampleCount(-1), samplesIn(0, 12));
+    c->discardInventory();
+    EXPECT_FALSE(c->inventory()->isValid());
+    c.reset();
+    EXPECT_EQ(testsupport::readBytes(cache), before);
 }
 
 struct ProgressRecord

@@ -119,6 +119,7 @@ TEST_F(RCollectionAccess, DataInStationLists)
     EXPECT_EQ(list.stationIndex(2), 4);
     EXPECT_EQ(list.stationIndex(3), -1);
     EXPECT_EQ(list.stationIndex(-1), -1);
+    EXPECT_EQ(list.sampleCount(3), 0);
     EXPECT_EQ(list.sampleCount(0), samplesOf(1));
     EXPECT_EQ(list.sampleCount(-1), samplesOf(1) + samplesOf(2) + samplesOf(4));
     EXPECT_FALSE(c->hasDataInStations(3, &list)); // oxygen only at 0, 3, 6, 9

@@ -249,6 +249,8 @@ TEST_F(RStationTest, LongitudeInTheProjectorsRange)
         quint8 flag = 0;
         EXPECT_DOUBLE_EQ(s.longitude(nullptr, &flag), k.plain) << k.station;
         EXPECT_EQ(flag, '1');
+        EXPECT_DOUBLE_EQ(s.longitude(nullptr), k.plain);
+        EXPECT_DOUBLE_EQ(s.longitude(&flag), k.plain); // the storage's form
         EXPECT_DOUBLE_EQ(s.longitude(&west), k.west) << k.station;
         EXPECT_DOUBLE_EQ(s.longitude(&east), k.east) << k.station;
         EXPECT_DOUBLE_EQ(s.longitude(&pacific), k.pacific) << k.station;
@@ -305,6 +307,7 @@ TEST_F(RStationTest, CopyFromAnotherCollectionConvertsFlagSchemes)
                   HUX::NoErr);
         QList<HUXVariable *> d = data;
         deleteVariables(d);
+        deleteVariables(sourceMeta);
         ASSERT_EQ(h->open(3, QString()), HUX::NoErr);
         for (int i = 0; i < 5; ++i) {
             HUXStation s(h.get(), 100);
