@@ -102,11 +102,10 @@ QStringList linkFilePaths(const QString &text, int varType, const QString &base,
         if (clean.isEmpty())
             continue;
         const QString path = QDir(folder).absoluteFilePath(clean);
-        const QFileInfo info(path);
-        if (existingOnly && !info.exists())
+        if (existingOnly && !QFileInfo::exists(path))
             continue;
-        // A name that exists (or is a link) must resolve inside the base.
-        if ((info.exists() || info.isSymLink()) && !staysInside(path, root))
+        // As far as the path exists, its links must resolve inside the base.
+        if (!staysInside(path, root))
             continue;
         if (relative && path.startsWith(root, Qt::CaseSensitive))
             out << path.mid(root.size());
