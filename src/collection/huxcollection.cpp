@@ -2,11 +2,13 @@
 
 #include "collectionformats.h"
 #include "huxcollectioninventory.h"
+#include "huxstation.h"
 #include "huxvariable.h"
 #include "metavartemplates.h"
 #include "pcollectioninventory.h"
 #include "pcollection.h"
 #include "raccesslock.h"
+#include "sysutils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -167,6 +169,27 @@ void HUXCollection::close()
 QStringList HUXCollection::stationHistory(int accessionNumber)
 {
     return m_backEnd->stationHistory(accessionNumber);
+}
+
+void HUXCollection::appendLogEntry(const QString &action, const QString &details,
+                                   HUXStation *station)
+{
+    const QString label = station ? station->label(true, true) + QLatin1Char('\t') : QString();
+    m_backEnd->writeLogLine(action, label, details);
+}
+
+void HUXCollection::logStationEdit(const QString &action, const QString &details,
+                                   HUXStation *station, const QString &user)
+{
+    if (!station)
+        return;
+    const CollectionFormat format = describeCollectionFormat(m_backEnd->formatCode());
+    if (!format.has(CollectionFormat::StationHistory)) {
+        appendLogEntry(action, details, station);
+        return;
+    }
+    const int accession = station->accessionNumber();
+    addHistoryEntry(accession >= 0 ? accession : -1, collectionLogLine(action, details, user));
 }
 
 bool HUXCollection::isPasswordProtected()

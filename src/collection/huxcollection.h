@@ -14,6 +14,7 @@
 
 class HUXCollectionInventory;
 class HUXQualityFlagSet;
+class HUXStation;
 class HUXVariable;
 class PCollection;
 
@@ -73,6 +74,14 @@ public:
     bool changePassword(const QString &newPassword, const QString &oldPassword);
     void close();
     QStringList stationHistory(int accessionNumber);
+    // One collection log line: time, user@computer, action, with a station
+    // its one-line label and a tab, then the details.
+    void appendLogEntry(const QString &action, const QString &details, HUXStation *station);
+    // An edit of a station: a history entry of the station where the format
+    // keeps station histories (of every station when it has no accession
+    // number), else a collection log line with the station's label.
+    void logStationEdit(const QString &action, const QString &details, HUXStation *station,
+                        const QString &user);
     bool isPasswordProtected();
     QDateTime lastModified() const;
     HUX::Status readVariableDefinitions();

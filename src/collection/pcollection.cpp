@@ -427,6 +427,22 @@ int PCollection::open(int mode, const QByteArray &key)
     return m_accessMode;
 }
 
+void PCollection::setInventory(HUXCollectionInventory *inventory)
+{
+    if (inventory == m_inventory)
+        return;
+    delete m_inventory;
+    m_inventory = inventory;
+}
+
+bool PCollection::setDataFieldAndType(int dataField, int dataType)
+{
+    const bool changed = dataField != m_dataField || dataType != m_dataType;
+    m_dataField = dataField;
+    m_dataType = dataType;
+    return changed;
+}
+
 int PCollection::effectiveAccessMode() const
 {
     if (m_accessMode == ReadWrite && accessLockState() > 1)

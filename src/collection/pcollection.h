@@ -204,6 +204,11 @@ public:
     int stateWord() const { return m_stateWord; }
     int accessMode() const { return m_accessMode; }
     HUXCollectionInventory *inventory() const { return m_inventory; }
+    // Takes over the inventory; the one held before is deleted.
+    void setInventory(HUXCollectionInventory *inventory);
+    void setStationCount(int count) { m_stationCount = count; }
+    // True when either changed; the descriptor is not rewritten.
+    bool setDataFieldAndType(int dataField, int dataType);
     bool buildsInventory() const { return m_buildInventory; }
     void setBuildInventory(bool on) { m_buildInventory = on; }
 

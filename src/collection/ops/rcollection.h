@@ -1,0 +1,185 @@
+#ifndef RCOLLECTION_H
+#define RCOLLECTION_H
+
+#include "huxcollection.h"
+#include "huxstatus.h"
+#include "rkeyvariables.h"
+#include "variableref.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class HUXSampleFilter;
+class HUXVariable;
+class HUXVariableSet;
+class RCollectionInventory;
+class RDrvdVariable;
+class RDrvdVariableSet;
+class RGoodCovCriteria;
+class RImporter;
+class RNetCdfFileReader;
+class RProgress;
+class RStation;
+class RStationPointList;
+
+// The collection the application works with: the storage front end with
+// the current view's derived variables in the same id space as the stored
+// data variables (data variables 0..n-1, derived ones from 32000 and the
+// fixed ids 100000, 100001, 200000), the companions that exist while it is
+// open (inventory, good-coverage criteria, working station, key variables),
+// its side folders and the collection-level operations.
+class RCollection : public HUXCollection
+{
+public:
+    // Role ids of the vertical coordinate among the key variables.
+    enum { PressureRole = 0, DepthRole = 1 };
+    // Sample capacities of the stations the collection makes.
+    enum { WorkingStationCapacity = 10000, HeaderStationCapacity = 1000 };
+
+    RCollection(const QString &path, const QString &hint, RProgress *progress = nullptr);
+    ~RCollection() override;
+
+    // --- Lifecycle ------------------------------------------------------------
+    // NoErr (read and write), CollReadOnly (read only) or the failure.
+    HUX::Status open(int mode, const QString &password);
+    void attachCompanions();
+    void close();
+    void setDerivedVariableSet(RDrvdVariableSet *set);
+    RDrvdVariableSet *derivedVariableSet() const { return m_derivedSet; }
+    RProgress *progress() const { return m_progress; }
+    void setProgress(RProgress *progress) { m_progress = progress; }
+
+    // --- Variables -----------------------------------------------------------
+    // A data variable by index, else a derived variable by id; none else.
+    HUXVariable *variable(int id) const override;
+    HUXVariable *variable(VariableRef ref) const;
+    // The missing integer as id asks for the first free id from 32000; the
+    // id given, or -1 (and no ownership taken) when no set is attached.
+    int addDerivedVariable(RDrvdVariable *var, int id);
+    QList<int> variableIds(bool data, bool derived) const;
+    QList<HUXVariable *> dataVariables(bool data, bool derived) const;
+    QStringList variableLabels(bool data, bool derived, bool plain, bool numbered) const;
+    QList<HUXVariable *> dataVariableClones() const;
+    HUXVariableSet variableSet() const;
+    QStringList metaVariableLabels(const QList<int> &ids, bool stripCodes, bool idPrefix) const;
+
+    // --- Companions ------------------------------------------------------------
+    RCollectionInventory *inventory() const;
+    RStation *workingStation() const { return m_workingStation; }
+    RKeyVariables *keyVariables() const { return m_keyVariables; }
+    RGoodCovCriteria *goodCoverageCriteria() const { return m_goodCoverage; }
+
+    // --- Creation, copies, side files ---------------------------------------
+    HUX::Status create(const HUXVariableSet &set);
+    using HUXCollection::create;
+    bool copyTo(const QString &targetPath, QStringList *viewFiles, RProgress *progress);
+    // Copies each relative path from below the source folder to the same
+    // place below the target folder, never overwriting; the number copied.
+    static int copyLinkedFiles(const QSet<QString> &relativePaths, const QString &sourceFolder,
+                               const QString &targetFolder);
+    static QString dataFolderPath(int format, const QString &folder, const QString &name);
+    QString commentsDir() const;
+    QString cruiseReportsDir() const;
+    QString recentViewFile() const;
+    QString logFilePath() const;
+
+    // --- Counting -----------------------------------------------------------
+    QVector<int> sampleCounts(int *total, const int *stations, int count) const;
+    QMap<QString, int> textValueCounts(int varId, const int *stations, int count) const;
+    void metaTextValueCounts(QMap<QString, int> *result, int metaIndex, const int *stations,
+                             int count) const;
+
+    // --- Inventory ----------------------------------------------------------
+    void updateInventory(bool force, bool checkAge);
+    void discardInventory();
+
+    // --- Derived variables and their categories ------------------------------
+    QList<RDrvdVariable *> derivedVariables() const;
+    RDrvdVariable *derivedVariable(int id) const;
+    int derivedVariableId(int kind) const;
+    RDrvdVariable *derivedVariableOfKind(int kind, const QVector<int> *inputs) const;
+    int removeDerivedVariable(int id);
+    int removeDependentDerivedVariables(const QList<int> &ids);
+    void dependentDerivedVariables(const QList<int> &ids, QList<int> *result) const;
+    QMap<QString, QList<int>> derivedVariableCategories() const;
+    QList<int> numericVarIds() const;
+    int totalVariableCount() const;
+
+    // --- Vertical, time and SeaDataNet detection ----------------------------
+    bool isPressureVariable(int index);
+    bool isDepthVariable(int index);
+    // The vertical coordinate's index (isDepth tells its kind), or the
+    // missing integer with isDepth untouched.
+    int verticalVariable(bool *isDepth, const VariablePrompt &prompt);
+    int timeKind(HUXVariable *var) const;
+    bool isSdnCollection() const;
+    static int importTypeOfName(const QString &name);
+
+    // --- Side folders, link paths and file information ----------------------
+    QString gobjectsDir() const;
+    QString miscDir() const;
+    QString patchesDir() const;
+    QString viewsDir() const;
+    QString infoFilePath() const;
+    void setRecentViewFile(const QString &viewFile);
+    QStringList viewFiles() const;
+    static QStringList linkFilePaths(const QString &linkText, int metaKind,
+                                     const QString &baseFolder, bool relative,
+                                     bool existingOnly);
+    qint64 fileSizes(bool metadata, bool data) const;
+    QString sourceInfo(bool fullPath, bool metadata, bool data) const;
+    HUX::Status packToZip(const QString &zipPath, RProgress *progress);
+    bool renameFiles(const QString &newPath, QString &recentView, QStringList *viewFiles);
+    static HUX::Status deleteCollection(const QString &path, bool removeAll);
+
+    // --- Spreadsheet export -------------------------------------------------
+    int exportSpreadsheet(const QString &path, const char *separator,
+                          const QString &missingValueText, int longitudeRange,
+                          HUXSampleFilter *filter, bool isoMetaDates, int dataDateFormat,
+                          bool compact, bool metaFlags, bool dataFlags, bool errors,
+                          bool infos, bool history, const QList<int> &metaSelection,
+                          const QList<int> &dataSelection, const int *stationIds,
+                          int stationCount, const QString &software,
+                          const QString &extraHistory);
+    int exportSpreadsheetStationList(const QString &path, const char *separator,
+                                     const QString &missingValueText, int longitudeRange,
+                                     bool isoMetaDates, bool metaFlags,
+                                     const QList<int> &metaSelection, const int *stationIds,
+                                     int stationCount, const QString &software);
+
+    // --- Accessors and forwarders --------------------------------------------
+    int formatCode() const;
+    RNetCdfFileReader *netCdfReader() const;
+    bool setNetCdfImporter(RImporter *importer);
+    void setStationCount(int count);
+    bool setDataFieldAndType(int dataField, int dataType);
+    int nextAccessionNumber();
+    int insertPoolString(const QString &text);
+    int poolStringId(const QString &text);
+    QString poolString(int id);
+    bool setWriteThrough(bool on);
+    void logImportedFiles(const QStringList &files, const QString &user);
+    bool hasGoodCoverage(RStation *station, int varId, double start, double end);
+    double gridSpacingRatio() const;
+    bool hasDataInStations(int varId, RStationPointList *stations);
+    void variableAvailability(QStringList *collectionList, QStringList *selectionList,
+                              QStringList *cruiseList, QStringList *stationList,
+                              const int *selected, int selectedCount);
+    bool setGoodDataFilter(HUXSampleFilter *filter);
+
+private:
+    RDrvdVariableSet *m_derivedSet = nullptr;
+    RGoodCovCriteria *m_goodCoverage = nullptr;
+    RStation *m_workingStation = nullptr;
+    RKeyVariables *m_keyVariables = nullptr;
+    RProgress *m_progress = nullptr;
+};
+
+#endif

@@ -1,0 +1,205 @@
+#include "rcollectioninventory.h"
+
+#include "collectionformats.h"
+#include "geodesy.h"
+#include "huxstation.h"
+#include "missingvalues.h"
+#include "pcollection.h"
+#include "pcollectioninventory.h"
+#include "rcollection.h"
+#include "rcruiseinfo.h"
+#include "rprogress.h"
+
+#include <QFile>
+
+namespace {
+
+enum { LoadingInventoryTask = 24 };
+
+// Collections read through a reader (netCDF files) have no inventory file;
+// their inventory is made in memory at every load.
+bool readsThroughReader(const RCollection *collection)
+{
+    return collection
+           && describeCollectionFormat(collection->formatCode())
+                  .has(CollectionFormat::ExternalStrings);
+}
+
+} // namespace
+
+RCollectionInventory::RCollectionInventory(RCollection *collection)
+    : HUXCollectionInventory(collection), m_collection(collection)
+{
+}
+
+RCollectionInventory::~RCollectionInventory()
+{
+    if (isNetCdfBacked())
+        record()->dirty = false;
+}
+
+bool RCollectionInventory::isNetCdfBacked() const
+{
+    return readsThroughReader(m_collection);
+}
+
+int RCollectionInventory::load(RProgress *progress)
+{
+    PCollectionInventory *r = record();
+    if (r->built)
+        return cruiseCount();
+    if (isNetCdfBacked())
+        return loadNetCdf();
+
+    m_progress = progress;
+    const int n = m_collection ? m_collection->stationCount() : 0;
+    int depth = -1;
+    PCollectionInventory::ProgressCallback callback;
+    if (progress && n > ProgressStride) {
+        depth = progress->begin(LoadingInventoryTask, n / ProgressStride);
+        // The build calls back at every 5000th station, the first time
+        // before it has read any.
+        callback = [progress](int station) {
+            if (station > 0)
+                progress->step();
+        };
+    }
+    r->build(callback);
+    if (depth >= 0)
+        progress->end(depth);
+    m_progress = nullptr;
+    return r->built ? cruiseCount() : 0;
+}
+
+int RCollectionInventory::loadNetCdf()
+{
+    clear();
+    PCollectionInventory *r = record();
+    if (!m_collection || !r->allocate(m_collection->stationCount(), m_collection->variableCount()))
+        return 0;
+    RCruiseInfo *cruise = new RCruiseInfo(this);
+    QString label;
+    if (!cruise->fillFromNetCdf(&label)) {
+        delete cruise;
+        r->release();
+        return 0;
+    }
+    r->addCruise(label, cruise);
+    r->fillRatio = 1.0;
+    r->sortRatio = 1.0;
+    r->built = true;
+    return 1;
+}
+
+void RCollectionInventory::clear()
+{
+    // Nothing of the emptied state may reach the cache file.
+    record()->release();
+}
+
+bool RCollectionInventory::isValid() const
+{
+    return record()->built;
+}
+
+bool RCollectionInventory::isUpToDate() const
+{
+    if (isNetCdfBacked())
+        return true;
+    return m_collection && record()->cacheFileTime() >= m_collection->lastModified();
+}
+
+bool RCollectionInventory::hasValidCache() const
+{
+    if (isNetCdfBacked())
+        return true;
+    return record()->isCacheFileValid();
+}
+
+const int *RCollectionInventory::stationLatitudes() const
+{
+    return record()->latitudes;
+}
+
+const unsigned int *RCollectionInventory::stationLongitudes() const
+{
+    return record()->longitudes;
+}
+
+double RCollectionInventory::stationLongitude(int i, const double *domain) const
+{
+    double lon = HUXCollectionInventory::stationLongitude(i);
+    if (domain && !HUX::isMissing(lon))
+        adjustLongitudes(domain[0], domain[1], &lon, 1, 2);
+    return lon;
+}
+
+bool RCollectionInventory::stationLongitudes(double *out, int count, const int *indexes,
+                                             const double *domain) const
+{
+    if (!out || !indexes)
+        return false;
+    for (int k = 0; k < count; ++k)
+        out[k] = stationLongitude(indexes[k], domain);
+    return true;
+}
+
+double RCollectionInventory::packingRatio() const
+{
+    return record()->fillRatio;
+}
+
+double RCollectionInventory::sortingRatio() const
+{
+    return record()->sortRatio;
+}
+
+bool RCollectionInventory::addStation(HUXStation *station, int index, HUXStation *oldStation)
+{
+    if (!station)
+        return false;
+    const bool created = !cruise(station->roleValueText(0));
+    record()->addStation(station);
+    if (oldStation)
+        record()->updateStationData(station, index, oldStation);
+    return created;
+}
+
+bool RCollectionInventory::updateStationMetadata(HUXStation *station, int index,
+                                                 HUXStation *oldStation)
+{
+    return record()->updateStationHeader(station, index, oldStation);
+}
+
+void RCollectionInventory::removeStation(int index, const QString &cruiseLabel)
+{
+    record()->moveStationToEnd(index, cruiseLabel);
+}
+
+void RCollectionInventory::writeCruiseReport(const QString &path) const
+{
+    record()->writeCruiseReport(path);
+}
+
+void RCollectionInventory::writeVariableReport(const QString &path) const
+{
+    record()->writeVariableReport(path);
+}
+
+// --- The collection's inventory upkeep ------------------------------------------
+
+void RCollection::updateInventory(bool force, bool checkAge)
+{
+    RCollectionInventory *inv = inventory();
+    if (!inv) {
+        inv = new RCollectionInventory(this);
+        backEnd()->setInventory(inv);
+    }
+    if (!force && inv->hasValidCache() && (!checkAge || inv->isUpToDate())) {
+        inv->load(m_progress);
+        return;
+    }
+    inv->clear();
+    QFile::remove(inventoryFilePath());
+    inv->load(m_progress);
+}

@@ -1,0 +1,72 @@
+#ifndef RCOLLECTIONINVENTORY_H
+#define RCOLLECTIONINVENTORY_H
+
+#include "huxcollectioninventory.h"
+
+#include <QByteArray>
+#include <QString>
+
+class HUXStation;
+class RCollection;
+class RProgress;
+class RStationFilter;
+
+// The application's collection inventory: the storage inventory with the
+// rules of when it is rebuilt or reloaded, the progress of long loads and
+// the synthesised one-cruise inventory of netCDF-backed collections, which
+// never reaches a cache file.
+class RCollectionInventory : public HUXCollectionInventory
+{
+public:
+    // Stations per progress step of a load.
+    enum { ProgressStride = 5000 };
+
+    explicit RCollectionInventory(RCollection *collection);
+    ~RCollectionInventory() override;
+
+    // The number of cruises; 0 on failure.
+    int load(RProgress *progress);
+    void clear();
+    bool isValid() const;
+    bool isUpToDate() const;
+    bool hasValidCache() const;
+
+    const int *stationLatitudes() const;
+    const unsigned int *stationLongitudes() const;
+    // Degrees; -1e10 when unknown. A domain (its two longitude limits,
+    // minimum first) moves the value into that longitude range.
+    double stationLongitude(int i, const double *domain) const;
+    bool stationLongitudes(double *out, int count, const int *indexes,
+                           const double *domain) const;
+
+    double packingRatio() const;
+    double sortingRatio() const;
+
+    // True when the station opened a new cruise record.
+    bool addStation(HUXStation *station, int index, HUXStation *oldStation);
+    bool updateStationMetadata(HUXStation *station, int index, HUXStation *oldStation);
+    void removeStation(int index, const QString &cruiseLabel);
+
+    // The cruise-level preselection of station selection criteria: one flag
+    // byte per cruise id (none before the first preselection).
+    void applyStationFilter(RStationFilter *filter, bool domainCheck, bool variableCheck);
+    QByteArray *cruiseFilterFlags();
+    // False when no cruise has the label or no flags were computed.
+    bool isCruiseSelected(const QString &cruiseLabel) const;
+
+    void writeCruiseReport(const QString &path) const;
+    void writeVariableReport(const QString &path) const;
+
+    RCollection *collection() const { return m_collection; }
+    // Set only while a load runs.
+    RProgress *progress() const { return m_progress; }
+
+private:
+    bool isNetCdfBacked() const;
+    int loadNetCdf();
+
+    RCollection *m_collection;
+    RProgress *m_progress = nullptr;
+};
+
+#endif

@@ -1,0 +1,93 @@
+#ifndef RSTATION_H
+#define RSTATION_H
+
+#include "huxstation.h"
+#include "rrecordbuffer.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class HUXSampleFilter;
+class HUXVariable;
+class RCollection;
+class RProjector;
+
+// The application's station: a station of an open collection whose derived
+// variables are computed on first request, with the station-level
+// operations the rest of the program needs (sample edits recorded in the
+// station history, the longitude in a map's convention, availability text,
+// copies from other collections, the metadata part of spreadsheet rows).
+// Callers make one per task and load many stations into it.
+class RStation : public HUXStation
+{
+public:
+    // The capacity (1000 or 10000) sizes the first value buffers.
+    RStation(RCollection *collection, int sampleCapacity);
+    ~RStation() override;
+
+    // Values of a numeric variable, one per sample; derived variables are
+    // computed on first use. None for meta, text and missing variables.
+    const double *varValues(const HUXVariable *var, bool filtered) override;
+
+    RCollection *collection() const { return m_collection; }
+
+    // The index to select next, or -1 (nothing deleted).
+    int deleteSample(int sample);
+    // The new sample's index; negative on failure.
+    int insertSample(double primaryValue, quint8 flag, bool writeBack);
+
+    // In 0..360, moved by a turn into the projector's longitude range.
+    double longitude(const RProjector *projector, quint8 *flag = nullptr) const;
+    using HUXStation::longitude;
+
+    QString availabilityText() const;
+
+    void copyFrom(const RStation &other);
+    void copyFromOtherCollection(RStation *source, const QList<HUXVariable *> &sourceMeta,
+                                 const QList<HUXVariable *> &sourceData,
+                                 bool copyAccessionNumber, bool collectContributorCodes);
+
+    // The metadata columns of spreadsheet header and data lines.
+    QString spreadsheetMetaHeader(bool isoDates, bool withFlags, const char *separator,
+                                  const QList<int> *extraMetaIds) const;
+    QString spreadsheetMetaText(int longitudeMode, bool isoDates, int dateFormat,
+                                bool withFlags, bool full, const char *separator,
+                                const QList<int> *extraMetaIds) const;
+
+    // The relative paths below the misc folder that the station's link
+    // values point to, entered with value 1.
+    void collectAllLinkedFiles(QHash<QString, int> &paths, RCollection *collection) const;
+    void collectLinkedFiles(QHash<QString, int> &paths, const QList<int> &metaIndices,
+                            const QList<int> &dataIds) const;
+
+    bool hasGoodCoverage(int varId, double start, double end);
+    double gridSpacingRatio() const;
+
+    // For a derived variable only: how many samples hold a value.
+    void setDerivedSampleCount(int varId, int count);
+    HUX::Status storeVariableSamples(int index, const HUXVariable *var, int count,
+                                     const quint8 *flags, const double *values,
+                                     const QStringList &texts, bool hasErrors,
+                                     const double *errors, bool hasInfos,
+                                     const QStringList &infos);
+    void setLoadedParts(int flags);
+    // False when the filter equals the installed one; else installs it and
+    // drops every cached buffer.
+    bool setSampleFilter(const HUXSampleFilter &filter);
+
+    // A third buffer set for the isosurface computations.
+    RRecordBuffer *auxiliaryBuffers();
+    void setAuxiliarySampleCount(int count);
+    int auxiliarySampleCount() const;
+
+private:
+    RCollection *m_collection;
+    std::unique_ptr<RRecordBuffer> m_auxiliary;
+    int m_auxiliaryCount = 0;
+};
+
+#endif

@@ -1,0 +1,132 @@
+#include "rdrvdvariableset.h"
+
+#include "rdrvdvariable.h"
+
+RDrvdVariableSet::RDrvdVariableSet() = default;
+
+RDrvdVariableSet::RDrvdVariableSet(const RDrvdVariableSet &other)
+{
+    for (auto it = other.m_variables.cbegin(); it != other.m_variables.cend(); ++it)
+        add(new RDrvdVariable(*it.value()), it.key());
+}
+
+RDrvdVariableSet::~RDrvdVariableSet()
+{
+    clear(false);
+}
+
+int RDrvdVariableSet::add(RDrvdVariable *var, int id)
+{
+    if (!var)
+        return HUX::MissingInt;
+    if (id == HUX::MissingInt) {
+        id = FirstAutomaticId;
+        while (m_variables.contains(id))
+            ++id;
+    }
+    switch (var->kind()) {
+    case DRVDVART::SECTION_COORDINATE:
+        id = SectionCoordinateId;
+        break;
+    case DRVDVART::LONGITUDE:
+        id = LongitudeId;
+        break;
+    case DRVDVART::LATITUDE:
+        id = LatitudeId;
+        break;
+    default:
+        break;
+    }
+    var->setId(id);
+    m_variables.insert(id, var);
+    return id;
+}
+
+int RDrvdVariableSet::clear(bool keepSection)
+{
+    int removed = 0;
+    for (auto it = m_variables.begin(); it != m_variables.end();) {
+        if (keepSection && it.key() == SectionCoordinateId) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = m_variables.erase(it);
+        ++removed;
+    }
+    return removed;
+}
+
+void RDrvdVariableSet::collectDependents(const QList<int> &ids, QList<int> &result) const
+{
+    // One pass in id order: a dependent joins the search, so chains through
+    // earlier-numbered variables are followed.
+    QList<int> search = ids;
+    for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
+        if (search.contains(it.key()))
+            continue;
+        const QVector<int> inputs = it.value()->inputIds();
+        for (int input : inputs) {
+            if (search.contains(input)) {
+                result.append(it.key());
+                search.append(it.key());
+                break;
+            }
+        }
+    }
+}
+
+int RDrvdVariableSet::removeIds(const QList<int> &ids)
+{
+    int removed = 0;
+    for (int id : ids) {
+        RDrvdVariable *var = m_variables.take(id);
+        if (var) {
+            delete var;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+int RDrvdVariableSet::removeWithDependents(int id)
+{
+    if (!m_variables.contains(id))
+        return 0;
+    QList<int> removal;
+    if (id != SectionCoordinateId)
+        collectDependents({id}, removal);
+    removal.append(id);
+    return removeIds(removal);
+}
+
+int RDrvdVariableSet::removeDependentsOf(const QList<int> &ids)
+{
+    QList<int> dependents;
+    collectDependents(ids, dependents);
+    return removeIds(dependents);
+}
+
+int RDrvdVariableSet::findByKindAndInputs(int kind, const QVector<int> *inputs) const
+{
+    for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
+        if (it.value()->kind() == kind && (!inputs || it.value()->inputIds() == *inputs))
+            return it.key();
+    }
+    return HUX::MissingInt;
+}
+
+QList<int> RDrvdVariableSet::ids() const
+{
+    return m_variables.keys();
+}
+
+RDrvdVariable *RDrvdVariableSet::variable(int id) const
+{
+    return m_variables.value(id, nullptr);
+}
+
+QList<RDrvdVariable *> RDrvdVariableSet::variables() const
+{
+    return m_variables.values();
+}
