@@ -189,7 +189,7 @@ QString flagText(quint8 flag)
     return QString(QChar(QLatin1Char(static_cast<char>(flag))));
 }
 
-QString metaText(HUXStation &s, const HUXCollection *c, int lonMode, bool isoDates, int dateFormat,
+QString metaText(const HUXStation &s, const HUXCollection *c, int lonMode, bool isoDates, int dateFormat,
                  bool withFlags, bool full, const QString &separator, const QList<int> *extraIds)
 {
     if (!c)

@@ -65,7 +65,7 @@ QString metaHeader(const HUXCollection *c, bool isoDates, bool withFlags, const 
                    const QList<int> *extraIds);
 // Metadata part of a row of the loaded station. lonMode 1 writes
 // longitudes above 180 as negative; not full gives only the separators.
-QString metaText(HUXStation &s, const HUXCollection *c, int lonMode, bool isoDates, int dateFormat,
+QString metaText(const HUXStation &s, const HUXCollection *c, int lonMode, bool isoDates, int dateFormat,
                  bool withFlags, bool full, const QString &separator, const QList<int> *extraIds);
 
 // Fields are never quoted, so a separator or a line end inside a text
