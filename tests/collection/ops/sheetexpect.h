@@ -30,6 +30,11 @@ struct Expect
     QString extraHistory;
     QList<int> data = {Temperature, Depth, Salinity, Count, Note};
     bool extras = true; // Comments and Bot. Depth selected
+    // A derived variable "Sigma [kg/m3]" (3 digits) appended to the data
+    // columns, whose values cannot be computed: its id, and the flag its
+    // default flag becomes in the primary variable's scheme.
+    int derivedId = -1;
+    quint8 derivedFlag = '1';
 };
 
 inline QJsonObject text(const QString &t) { return QJsonObject{{"t", t}}; }
@@ -161,6 +166,14 @@ inline QJsonObject expectation(const Expect &e, const QVector<Station> &all, con
         if (v == Temperature && infoCol)
             header << "INFOS";
     }
+    if (e.derivedId >= 0) {
+        dataVars << QJsonObject{{"label", "Sigma [kg/m3]"}, {"value_type", "DOUBLE"},
+                                {"qf_schema", "HUX"}, {"significant_digits", "3"},
+                                {"is_primary_variable", "F"}, {"comment", ""}};
+        header << "Sigma [kg/m3]";
+        if (e.dataFlags)
+            header << "QF";
+    }
     if (e.dataFlags)
         header << "QV:HUX:SAMPLE";
     x["dataVariables"] = dataVars;
@@ -221,10 +234,13 @@ inline QJsonObject expectation(const Expect &e, const QVector<Station> &all, con
                 }
                 }
             }
-            if (e.data.isEmpty() || e.dataFlags) {
+            if (e.derivedId >= 0) {
+                row << text(e.missing);
                 if (e.dataFlags)
-                    row << flag(s.sampleFlags[k]);
+                    row << flag(e.derivedFlag);
             }
+            if (e.dataFlags)
+                row << flag(s.sampleFlags[k]);
             if (any)
                 rows << row;
         }
