@@ -278,8 +278,10 @@ int RSpreadsheetWriter::write(const QString &path, const RSpreadsheetOptions &o,
                     } else if (col.var->valueType() == HUXVariable::FLOAT
                                || col.var->valueType() == HUXVariable::DOUBLE) {
                         row += formatNumber(v, col.var->significantDigits() + 3, true);
-                    } else {
+                    } else if (std::isfinite(v) && std::fabs(v) < 9.0e18) {
                         row += QString::number(static_cast<qint64>(std::trunc(v)));
+                    } else {
+                        row += o.missingText;
                     }
                 } else {
                     row += fieldText(texts.at(j), sep);
