@@ -204,17 +204,25 @@ TEST_F(CollectionSpreadsheetTest, FailuresWriteNothing)
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("missing"))));
 }
 
-// A time series whose primary variable counts days since 1950-01-01.
+// A time series whose primary variable counts days since 1950-01-01 (or
+// another time, made by a test).
 class PrimaryTimeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        build(QStringLiteral("Date"), QStringLiteral("days since 1950-01-01"),
+              {0.0, 18262.5, 25750.75});
+    }
+
+    void build(const QString &label, const QString &units, const QVector<double> &times)
+    {
+        QFile::remove(path());
+        QDir(dir.filePath(QStringLiteral("series.Data"))).removeRecursively();
         QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(102);
         QList<HUXVariable *> vars{
-            new V(QStringLiteral("Date"), QStringLiteral("days since 1950-01-01"), 4,
-                  HUXQualityFlagSet::HUX, V::BASIC, V::DOUBLE, 8),
+            new V(label, units, 4, HUXQualityFlagSet::HUX, V::BASIC, V::DOUBLE, 8),
             new V(QStringLiteral("Level"), QStringLiteral("m"), 2, HUXQualityFlagSet::HUX,
                   V::BASIC, V::FLOAT, 4)};
         HUXCollection h(path(), QString());
@@ -232,23 +240,21 @@ protected:
         s.setMetaValueByType(V::METAYEAR, 1950, '1');
         s.setMetaValueByType(V::METAMONTH, 1, '1');
         s.setMetaValueByType(V::METADAY, 1, '1');
-        // 1950-01-01, 2000-01-01 12:00, 2020-07-02 18:00.
-        const double days[] = {0.0, 18262.5, 25750.75};
-        const double level[] = {1.0, 2.0, 3.0};
-        s.setValues(h.variable(0), 3, days, nullptr);
-        s.setValues(h.variable(1), 3, level, nullptr);
+        const QVector<double> level(times.size(), 1.0);
+        s.setValues(h.variable(0), times.size(), times.constData(), nullptr);
+        s.setValues(h.variable(1), times.size(), level.constData(), nullptr);
         ASSERT_EQ(s.write(-1, false, false), HUX::NoErr);
         h.backEnd()->writeStationCount(-1);
     }
 
     QString path() const { return dir.filePath(QStringLiteral("series.hux")); }
 
-    // The label of the time column and its three values.
-    QStringList exportWith(int dataDateFormat)
+    // The label of the time column and its values.
+    QStringList exportWith(int dataDateFormat, int timeKind = 6)
     {
         RCollection c(path(), QString());
         EXPECT_EQ(c.open(1, QString()), HUX::CollReadOnly);
-        EXPECT_EQ(c.timeKind(c.primaryVariable()), 6);
+        EXPECT_EQ(c.timeKind(c.primaryVariable()), timeKind);
         const QString file = dir.filePath(QStringLiteral("t%1.txt").arg(dataDateFormat));
         const int id = 0;
         EXPECT_EQ(c.exportSpreadsheet(file, "\t", QString(), 0, nullptr, true, dataDateFormat,
@@ -287,6 +293,16 @@ TEST_F(PrimaryTimeTest, ValuesInEachDataDateFormat)
     EXPECT_EQ(exportWith(3), (QStringList{"Date [days since 1950-01-01]", "0", "18262.5",
                                           "25750.75"}));
     EXPECT_EQ(exportWith(-1), exportWith(3));
+}
+
+TEST_F(PrimaryTimeTest, DaysOfTheYearAreWrittenAsStored)
+{
+    // A day of the year names no year: no date can be made of it.
+    build(QStringLiteral("Day of Year"), QStringLiteral("days"), {1.0, 32.5, 366.25});
+    for (int format : {0, 1, 2})
+        EXPECT_EQ(exportWith(format, 3),
+                  (QStringList{"Day of Year [days]", "1", "32.5", "366.25"}))
+            << format;
 }
 
 } // namespace
