@@ -140,6 +140,9 @@ int RKeyVariables::save()
     if (!m_modified || m_settingsPath.isEmpty())
         return 0;
     RSettingsFile settings(m_settingsPath, nullptr, QString::fromLatin1(KeyVariablesGroup));
+    // The group is rewritten as a whole: an index the collection no longer
+    // has must not survive in the file and come back at the next load.
+    settings.clearGroup();
     int written = 0;
     for (auto it = m_associations.cbegin(); it != m_associations.cend(); ++it) {
         const int role = roleOf(it.key(), 0);

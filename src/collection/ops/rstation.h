@@ -42,7 +42,6 @@ public:
 
     // In 0..360, moved by a turn into the projector's longitude range.
     double longitude(const RProjector *projector, quint8 *flag = nullptr) const;
-    using HUXStation::longitude;
 
     QString availabilityText() const;
 

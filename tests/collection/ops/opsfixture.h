@@ -14,6 +14,7 @@
 #include "pgencollection.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <QStringList>
 
 namespace opstest {
@@ -38,9 +39,10 @@ inline QString pathOf(const QString &folder, int format, const QString &name = Q
     return folder + QLatin1Char('/') + name + (format == 100 ? QStringLiteral(".var") : QStringLiteral(".hux"));
 }
 
-// Station i of cruise "CR<i / perCruise>" at longitude -170 + i holds
+// Station i of cruise "CR<i / perCruise>" at longitude -170 + i % 300 holds
 // n(i) = 3 + i % 5 samples: depth 10 k, temperature i + k, salinity
-// 35 + k / 100, oxygen 200 + k only in every third station.
+// 35 + k / 100, oxygen 200 + k only in every third station, and no
+// nitrate at all.
 inline int samplesOf(int i)
 {
     return 3 + i % 5;
@@ -51,8 +53,17 @@ inline bool hasOxygen(int i)
     return i % 3 == 0;
 }
 
-// Makes a collection of the format with depth, temperature, salinity and
-// oxygen and fills it with the stations; false on failure.
+// Sample totals of stations first..last - 1, of all and of oxygen.
+inline int samplesIn(int first, int last, bool oxygenOnly = false)
+{
+    int n = 0;
+    for (int i = first; i < last; ++i)
+        n += oxygenOnly && !hasOxygen(i) ? 0 : samplesOf(i);
+    return n;
+}
+
+// Makes a collection of the format with depth, temperature, salinity,
+// oxygen and nitrate and fills it with the stations; false on failure.
 inline bool makeCollection(const QString &path, int format, int stations, int perCruise = 10)
 {
     QList<HUXVariable *> meta;
@@ -65,7 +76,8 @@ inline bool makeCollection(const QString &path, int format, int stations, int pe
         binarytest::dataVariable(QStringLiteral("Temperature"), V::FLOAT, 4, QStringLiteral("degC")),
         binarytest::dataVariable(QStringLiteral("Salinity"), format == 100 ? V::FLOAT : V::DOUBLE,
                                  format == 100 ? 4 : 8),
-        binarytest::dataVariable(QStringLiteral("Oxygen"), V::FLOAT, 4, QStringLiteral("umol/kg"))};
+        binarytest::dataVariable(QStringLiteral("Oxygen"), V::FLOAT, 4, QStringLiteral("umol/kg")),
+        binarytest::dataVariable(QStringLiteral("Nitrate"), V::FLOAT, 4, QStringLiteral("umol/kg"))};
     std::unique_ptr<HUXCollection> c =
         binarytest::createCollection(path, hintOf(format), meta, data, 0);
     if (!c)
@@ -75,7 +87,7 @@ inline bool makeCollection(const QString &path, int format, int stations, int pe
         const int n = samplesOf(i);
         binarytest::fillProfile(s, *c, QStringLiteral("S%1").arg(i), n, i);
         binarytest::setMetaText(s, *c, V::METACRUISE, QStringLiteral("CR%1").arg(i / perCruise));
-        binarytest::setMeta(s, V::METALONGITUDE, -170.0 + i);
+        binarytest::setMeta(s, V::METALONGITUDE, -170.0 + i % 300);
         if (hasOxygen(i)) {
             QVector<double> ox(n);
             QVector<quint8> flags(n, '1');
@@ -83,8 +95,12 @@ inline bool makeCollection(const QString &path, int format, int stations, int pe
                 ox[k] = 200.0 + k;
             s.setValues(c->variable(3), n, ox.constData(), flags.constData());
         }
-        if (s.write(-1, false, true) != HUX::NoErr)
+        const HUX::Status written = s.write(-1, false, true);
+        if (written != HUX::NoErr) {
+            ADD_FAILURE() << "station " << i << ": status " << written << ": "
+                          << qPrintable(HUX::lastErrorText());
             return false;
+        }
     }
     c->backEnd()->writeStationCount(-1);
     return true;
