@@ -321,14 +321,13 @@ int RSpreadsheetWriter::write(const QString &path, const RSpreadsheetOptions &o,
         ++written;
     }
 
+    // A cancelled or failed export leaves no partial file, and an earlier
+    // file of that name as it was: the new one is put in place only when
+    // complete.
     const bool committed = aborted ? (out.cancel(), false) : out.commit();
     copyLinkedFiles(path);
     if (depth >= 0)
         m_progress->end(depth);
-    if (aborted) {
-        QFile::remove(path);
-        return 0;
-    }
     return committed ? written : 0;
 }
 
@@ -377,9 +376,5 @@ int RSpreadsheetWriter::writeStationList(const QString &path, const RSpreadsheet
     const bool committed = aborted ? (out.cancel(), false) : out.commit();
     if (depth >= 0)
         m_progress->end(depth);
-    if (aborted) {
-        QFile::remove(path);
-        return 0;
-    }
     return committed ? written : 0;
 }

@@ -55,7 +55,7 @@ public:
     void setLinkCollector(LinkCollector collector, const QString &linkFolder);
 
     // The number of stations written; 0 when the file cannot be written or
-    // the user cancelled (the file is then removed).
+    // the user cancelled (an earlier file of that name is then kept).
     int write(const QString &path, const RSpreadsheetOptions &options, const int *stationIds,
               int count);
     int writeStationList(const QString &path, const RSpreadsheetOptions &options,

@@ -213,18 +213,22 @@ TEST_F(SpreadsheetWriterTest, UnwritableFileWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("no"))));
 }
 
-TEST_F(SpreadsheetWriterTest, CancelRemovesTheFile)
+TEST_F(SpreadsheetWriterTest, CancelLeavesNoPartialFile)
 {
     int calls = 0;
     RProgress progress([&](double, int, int, bool) { return ++calls > 1; });
     RSpreadsheetWriter w(c.get(), station.get(), &progress);
     w.setLinkCollector(collector(Expect()), miscDir());
-    const QString file = out.filePath(QStringLiteral("cancel.txt"));
-    testsupport::writeBytes(file, "old");
     const QVector<int> ids = allStations().toVector();
+    const QString file = out.filePath(QStringLiteral("cancel.txt"));
     EXPECT_EQ(w.write(file, options(Expect()), ids.constData(), ids.size()), 0);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(progress.depth(), 0);
+    // An earlier export of that name is not lost.
+    calls = 0;
+    testsupport::writeBytes(file, "old");
+    EXPECT_EQ(w.write(file, options(Expect()), ids.constData(), ids.size()), 0);
+    EXPECT_EQ(testsupport::readBytes(file), QByteArray("old"));
     // Ten stations or fewer open no progress level: nothing to cancel.
     calls = 5;
     EXPECT_EQ(w.write(file, options(Expect()), ids.constData(), 10), 10);
