@@ -13,7 +13,6 @@
 
 #include <QBitArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
@@ -67,6 +66,115 @@ void loadColumn(Column &col, HUXStation &s, bool filtered, int n)
         if (const double *e = s.errorValues(col.var))
             col.errorValues = QVector<double>(e, e + n);
     }
+}
+
+// The primary variable's values written in another time form.
+struct TimeConversion
+{
+    bool on = false;
+    int code = 0;       // date-format code of the stored time kind
+    int format = -1;    // the data date format written
+    RDateTime reference;
+    QString label;
+
+    QString text(double v) const
+    {
+        int y = 0, mo = 1, d = 1, h = 0, mi = 0;
+        double sec = 0.0;
+        RDateTime::splitTimeValue(v, code, &reference, y, mo, d, h, mi, sec);
+        return spreadsheet::convertedTimeText(format, y, mo, d, h, mi, sec);
+    }
+};
+
+bool testBit(const QBitArray &bits, int i)
+{
+    return i >= 0 && i < bits.size() && bits.testBit(i);
+}
+
+QVector<Column> makeColumns(HUXCollection &c, const RSpreadsheetOptions &o,
+                            const TimeConversion &time, const int *stationIds, int count)
+{
+    const QBitArray withErrors = o.errors ? c.varsWithErrorValues(stationIds, count) : QBitArray();
+    const QBitArray withInfos = o.infos ? c.varsWithSampleInfos(stationIds, count) : QBitArray();
+    QVector<Column> columns;
+    for (int id : o.dataSelection) {
+        HUXVariable *v = c.variable(id);
+        if (!v)
+            continue;
+        Column col;
+        col.var = v;
+        col.numeric = v->isNumeric();
+        col.converted = time.on && !v->isDerived() && id == c.primaryVarIndex() && col.numeric;
+        col.label = col.converted ? time.label : v->displayLabel(false, false);
+        col.errors = o.errors && !v->isDerived() && col.numeric && testBit(withErrors, id);
+        col.infos = o.infos && !v->isDerived() && testBit(withInfos, id);
+        col.qfSetId = spreadsheet::effectiveQfSetId(c, *v);
+        col.missingFlag = HUXQualityFlagSet(col.qfSetId).missingValueFlag();
+        columns << col;
+    }
+    return columns;
+}
+
+QString columnHeaderLine(const HUXCollection &c, const RSpreadsheetOptions &o,
+                         const QVector<Column> &columns, int sampleQfId)
+{
+    const QString &sep = o.separator;
+    QString header = spreadsheet::metaHeader(&c, o.isoDates, o.metaFlags, sep, &o.metaSelection);
+    for (const Column &col : columns) {
+        header += sep + fieldText(col.label, sep);
+        if (col.errors)
+            header += sep + QStringLiteral("STANDARD_DEV");
+        if (o.dataFlags)
+            header += sep + qualityFlagColumnLabel(HUXQualityFlagSet(col.qfSetId));
+        if (col.infos)
+            header += sep + QStringLiteral("INFOS");
+    }
+    if (o.dataFlags)
+        header += sep + QStringLiteral("QV:%1:SAMPLE").arg(spreadsheet::qfSetKey(sampleQfId));
+    return header;
+}
+
+// The value field of a numeric column at sample k.
+QString numberField(const Column &col, int k, const RSpreadsheetOptions &o,
+                    const TimeConversion &time)
+{
+    const double v = k < col.values.size() ? col.values.at(k) : HUX::MissingValue;
+    if (HUX::isMissing(v))
+        return o.missingText;
+    if (col.converted)
+        return time.text(v);
+    const int type = col.var->valueType();
+    if (type == HUXVariable::FLOAT || type == HUXVariable::DOUBLE)
+        return formatNumber(v, col.var->significantDigits() + 3, true);
+    if (std::isfinite(v) && std::fabs(v) < 9.0e18)
+        return QString::number(static_cast<qint64>(std::trunc(v)));
+    return o.missingText;
+}
+
+// The value of a column at sample k and its companion fields, each after
+// the separator; text is the value text of a text column.
+void appendFields(QString &row, const Column &col, int k, const QString &text, HUXStation &s,
+                  const RSpreadsheetOptions &o, const TimeConversion &time)
+{
+    const QString &sep = o.separator;
+    row += sep + (col.numeric ? numberField(col, k, o, time) : fieldText(text, sep));
+    if (col.errors) {
+        row += sep;
+        if (k < col.errorValues.size())
+            row += formatNumber(col.errorValues.at(k), col.var->significantDigits() + 3, false);
+    }
+    if (o.dataFlags) {
+        quint8 flag = static_cast<quint8>(col.missingFlag);
+        if (k < col.flags.size()) {
+            flag = col.flags.at(k);
+            if (col.var->isDerived())
+                flag = static_cast<quint8>(
+                    col.var->qualityFlagSet()->convertFlag(static_cast<char>(flag), col.qfSetId));
+        }
+        row += sep + spreadsheet::flagText(flag);
+    }
+    if (col.infos)
+        row += sep + fieldText(s.sampleInfo(col.var, k), sep);
 }
 
 class Output
@@ -148,22 +256,20 @@ int RSpreadsheetWriter::write(const QString &path, const RSpreadsheetOptions &o,
     HUXCollection *c = m_collection;
     if (!c || !m_station || (count > 0 && !stationIds))
         return 0;
-    const QString sep = o.separator;
+    const QString &sep = o.separator;
     const bool filtered = o.filter != nullptr;
-    const int primary = c->primaryVarIndex();
-    const HUXVariable *primaryVar = c->primaryVariable();
-    const bool convert = convertsPrimaryTime(m_timeKind, o.dataDateFormat);
-    RDateTime reference;
-    if (convert && primaryVar)
-        reference = RDateTime(primaryVar->units().toUtf8().constData());
-    const int timeCode = RDateTime::formatCodeOfTimeKind(m_timeKind);
+    TimeConversion time;
+    time.on = convertsPrimaryTime(m_timeKind, o.dataDateFormat);
+    time.code = RDateTime::formatCodeOfTimeKind(m_timeKind);
+    time.format = o.dataDateFormat;
+    if (time.on && c->primaryVariable())
+        time.reference = RDateTime(c->primaryVariable()->units().toUtf8().constData());
     const RDateTime yearZero(0, 1, 1, 0, 0, 0.0);
-    const QString convertedLabel = RDateTime::timeKindName(o.dataDateFormat, &yearZero);
+    time.label = RDateTime::timeKindName(o.dataDateFormat, &yearZero);
 
     Output out(path);
     if (!out.open())
         return 0;
-
     int depth = -1;
     if (m_progress && count > 10)
         depth = m_progress->begin(ExportTaskId, count / 20);
@@ -175,50 +281,18 @@ int RSpreadsheetWriter::write(const QString &path, const RSpreadsheetOptions &o,
     for (const HUXVariable *v : spreadsheet::declaredMetaVariables(*c, o.metaSelection))
         out.line(lineText(spreadsheet::metaVariableLine(*v)));
     out.line(QStringLiteral("//"));
-
-    const QBitArray withErrors = o.errors ? c->varsWithErrorValues(stationIds, count) : QBitArray();
-    const QBitArray withInfos = o.infos ? c->varsWithSampleInfos(stationIds, count) : QBitArray();
-    auto bit = [](const QBitArray &bits, int i) { return i >= 0 && i < bits.size() && bits.testBit(i); };
-
-    QVector<Column> columns;
-    for (int id : o.dataSelection) {
-        HUXVariable *v = c->variable(id);
-        if (!v)
-            continue;
-        Column col;
-        col.var = v;
-        col.numeric = v->isNumeric();
-        col.converted = convert && !v->isDerived() && id == primary && col.numeric;
-        col.label = col.converted ? convertedLabel : v->displayLabel(false, false);
-        col.errors = o.errors && !v->isDerived() && col.numeric && bit(withErrors, id);
-        col.infos = o.infos && !v->isDerived() && bit(withInfos, id);
-        col.qfSetId = spreadsheet::effectiveQfSetId(*c, *v);
-        col.missingFlag = HUXQualityFlagSet(col.qfSetId).missingValueFlag();
-        columns << col;
-        out.line(lineText(spreadsheet::dataVariableLine(*c, *v, col.label)));
-    }
+    QVector<Column> columns = makeColumns(*c, o, time, stationIds, count);
+    for (const Column &col : columns)
+        out.line(lineText(spreadsheet::dataVariableLine(*c, *col.var, col.label)));
     out.line(QStringLiteral("//"));
-
-    const QList<int> *extra = &o.metaSelection;
-    const QString emptyMeta = spreadsheet::metaText(*m_station, c, o.longitudeRange, o.isoDates, 1,
-                                                    o.metaFlags, false, sep, extra);
-    QString header = spreadsheet::metaHeader(c, o.isoDates, o.metaFlags, sep, extra);
-    for (const Column &col : columns) {
-        header += sep + fieldText(col.label, sep);
-        if (col.errors)
-            header += sep + QStringLiteral("STANDARD_DEV");
-        if (o.dataFlags)
-            header += sep + qualityFlagColumnLabel(HUXQualityFlagSet(col.qfSetId));
-        if (col.infos)
-            header += sep + QStringLiteral("INFOS");
-    }
     const HUXQualityFlagSet *sampleScheme = c->sampleQualityFlagSet();
     const int sampleQfId = sampleScheme ? sampleScheme->id() : int(HUXQualityFlagSet::HUX);
-    const char sampleMissingFlag = HUXQualityFlagSet(sampleQfId).missingValueFlag();
-    if (o.dataFlags)
-        header += sep + QStringLiteral("QV:%1:SAMPLE").arg(spreadsheet::qfSetKey(sampleQfId));
-    out.line(header);
+    const auto sampleMissingFlag =
+        static_cast<quint8>(HUXQualityFlagSet(sampleQfId).missingValueFlag());
+    out.line(columnHeaderLine(*c, o, columns, sampleQfId));
 
+    const QString emptyMeta = spreadsheet::metaText(*m_station, c, o.longitudeRange, o.isoDates, 1,
+                                                    o.metaFlags, false, sep, &o.metaSelection);
     bool aborted = false;
     int written = 0;
     HUXStation &s = *m_station;
@@ -232,8 +306,7 @@ int RSpreadsheetWriter::write(const QString &path, const RSpreadsheetOptions &o,
         if (m_collector)
             m_collector(s, m_links);
         const QString fullMeta = spreadsheet::metaText(s, c, o.longitudeRange, o.isoDates, 1,
-                                                       o.metaFlags, true, sep, extra);
-
+                                                       o.metaFlags, true, sep, &o.metaSelection);
         const int n = s.sampleCount();
         for (Column &col : columns)
             loadColumn(col, s, filtered, n);
@@ -243,73 +316,29 @@ int RSpreadsheetWriter::write(const QString &path, const RSpreadsheetOptions &o,
 
         const int rows = columns.isEmpty() ? 1 : n;
         bool first = true;
+        QStringList texts;
         for (int k = 0; k < rows; ++k) {
-            QStringList texts;
+            // A text value is a value too, so a row of texts only is kept.
             bool any = columns.isEmpty();
-            for (Column &col : columns) {
+            texts.clear();
+            for (const Column &col : columns) {
                 if (col.numeric) {
-                    const double v = k < col.values.size() ? col.values.at(k) : HUX::MissingValue;
-                    any = any || !HUX::isMissing(v);
+                    any = any || (k < col.values.size() && !HUX::isMissing(col.values.at(k)));
                     texts << QString();
                 } else {
-                    // A text value is a value too, so a row of texts only
-                    // is not lost.
-                    const QString t = s.valueText(col.var, k, nullptr, filtered, -1);
-                    any = any || !t.isEmpty();
-                    texts << t;
+                    texts << s.valueText(col.var, k, nullptr, filtered, -1);
+                    any = any || !texts.last().isEmpty();
                 }
             }
             if (!any)
                 continue;
             QString row = first || !o.compact ? fullMeta : emptyMeta;
             first = false;
-            for (int j = 0; j < columns.size(); ++j) {
-                const Column &col = columns.at(j);
-                row += sep;
-                if (col.numeric) {
-                    const double v = k < col.values.size() ? col.values.at(k) : HUX::MissingValue;
-                    if (HUX::isMissing(v)) {
-                        row += o.missingText;
-                    } else if (col.converted) {
-                        int y = 0, mo = 1, d = 1, h = 0, mi = 0;
-                        double sec = 0.0;
-                        RDateTime::splitTimeValue(v, timeCode, &reference, y, mo, d, h, mi, sec);
-                        row += spreadsheet::convertedTimeText(o.dataDateFormat, y, mo, d, h, mi, sec);
-                    } else if (col.var->valueType() == HUXVariable::FLOAT
-                               || col.var->valueType() == HUXVariable::DOUBLE) {
-                        row += formatNumber(v, col.var->significantDigits() + 3, true);
-                    } else if (std::isfinite(v) && std::fabs(v) < 9.0e18) {
-                        row += QString::number(static_cast<qint64>(std::trunc(v)));
-                    } else {
-                        row += o.missingText;
-                    }
-                } else {
-                    row += fieldText(texts.at(j), sep);
-                }
-                if (col.errors) {
-                    row += sep;
-                    if (k < col.errorValues.size())
-                        row += formatNumber(col.errorValues.at(k), col.var->significantDigits() + 3,
-                                            false);
-                }
-                if (o.dataFlags) {
-                    quint8 flag = static_cast<quint8>(col.missingFlag);
-                    if (k < col.flags.size()) {
-                        flag = col.flags.at(k);
-                        if (col.var->isDerived())
-                            flag = static_cast<quint8>(col.var->qualityFlagSet()->convertFlag(
-                                static_cast<char>(flag), col.qfSetId));
-                    }
-                    row += sep + spreadsheet::flagText(flag);
-                }
-                if (col.infos)
-                    row += sep + fieldText(s.sampleInfo(col.var, k), sep);
-            }
-            if (o.dataFlags) {
-                const quint8 flag = k < sampleFlags.size() ? sampleFlags.at(k)
-                                                           : static_cast<quint8>(sampleMissingFlag);
-                row += sep + spreadsheet::flagText(flag);
-            }
+            for (int j = 0; j < columns.size(); ++j)
+                appendFields(row, columns.at(j), k, texts.at(j), s, o, time);
+            if (o.dataFlags)
+                row += sep + spreadsheet::flagText(k < sampleFlags.size() ? sampleFlags.at(k)
+                                                                          : sampleMissingFlag);
             out.line(row);
         }
         if (o.history) {
