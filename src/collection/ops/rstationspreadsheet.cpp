@@ -1,12 +1,28 @@
 #include "rstation.h"
 
-QString RStation::spreadsheetMetaHeader(bool, bool, const char *, const QList<int> *) const
+#include "rcollection.h"
+#include "spreadsheetformat.h"
+
+namespace {
+
+QString separatorText(const char *separator)
 {
-    return QString();
+    return separator ? QString::fromUtf8(separator) : QStringLiteral("\t");
 }
 
-QString RStation::spreadsheetMetaText(int, bool, int, bool, bool, const char *,
-                                      const QList<int> *) const
+} // namespace
+
+QString RStation::spreadsheetMetaHeader(bool isoDates, bool withFlags, const char *separator,
+                                        const QList<int> *extraMetaIds) const
 {
-    return QString();
+    return spreadsheet::metaHeader(m_collection, isoDates, withFlags, separatorText(separator),
+                                   extraMetaIds);
+}
+
+QString RStation::spreadsheetMetaText(int longitudeMode, bool isoDates, int dateFormat,
+                                      bool withFlags, bool full, const char *separator,
+                                      const QList<int> *extraMetaIds) const
+{
+    return spreadsheet::metaText(*this, m_collection, longitudeMode, isoDates, dateFormat,
+                                 withFlags, full, separatorText(separator), extraMetaIds);
 }
