@@ -1,13 +1,22 @@
 #include "rcollectioninventory.h"
 
-void RCollectionInventory::applyStationFilter(RStationFilter *, bool, bool) {}
+#include "rstationfilter.h"
+
+// The cruise-level preselection belongs to the selection criteria; the
+// inventory only offers it under its own name to the views.
+void RCollectionInventory::applyStationFilter(RStationFilter *filter, bool domainCheck,
+                                              bool requiredCheck)
+{
+    if (filter)
+        filter->preselectCruises(this, domainCheck, requiredCheck);
+}
 
 QByteArray *RCollectionInventory::cruiseFilterFlags()
 {
-    return nullptr;
+    return const_cast<QByteArray *>(RStationFilter::cruiseFilterFlags(this));
 }
 
-bool RCollectionInventory::isCruiseSelected(const QString &) const
+bool RCollectionInventory::isCruiseSelected(const QString &cruiseLabel) const
 {
-    return false;
+    return RStationFilter::isCruiseSelected(this, cruiseLabel);
 }

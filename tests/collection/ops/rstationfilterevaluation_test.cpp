@@ -472,9 +472,12 @@ TEST_F(StationFilterSelection, CruisePreselectionFlags)
     EXPECT_FALSE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("JC.1")));
     EXPECT_TRUE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("m81")));
     EXPECT_FALSE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("none")));
-    // Without the required-variable check the cruise passes.
-    f.preselectCruises(collection->inventory(), true, false);
-    EXPECT_TRUE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("JC.1")));
+    // Without the required-variable check the cruise passes; the views ask
+    // the inventory, which hands the work to the criteria.
+    collection->inventory()->applyStationFilter(&f, true, false);
+    EXPECT_TRUE(collection->inventory()->isCruiseSelected(QStringLiteral("JC.1")));
+    EXPECT_EQ(collection->inventory()->cruiseFilterFlags(),
+              RStationFilter::cruiseFilterFlags(collection->inventory()));
 }
 
 TEST_F(StationFilterSelection, XmlRoundTripWithMetaCriteriaAndPythonNames)
