@@ -215,9 +215,21 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     m_stringPool.load();
     m_historyPool.load();
     // A damaged pool read as empty would show every indexed text and
-    // history as blank, and a save would make that final.
-    const QString poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
-                                                                  : m_historyPool.loadError();
+    // history as blank, and a save would make that final. A pool file that
+    // is missing, or was replaced by an empty one, reads without fault: the
+    // texts that stations name tell it, checked at both ends of the
+    // collection. Once more after a reload, as a writer that saves its pool
+    // while this one loads it can leave a view that lacks the newest texts.
+    QString poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
+                                                            : m_historyPool.loadError();
+    if (poolError.isEmpty()) {
+        poolError = missingPoolText();
+        if (!poolError.isEmpty()) {
+            m_stringPool.load();
+            poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
+                                                            : missingPoolText();
+        }
+    }
     if (!poolError.isEmpty()) {
         m_stringPool.clear();
         m_historyPool.clear();
@@ -234,6 +246,43 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     }
     m_stateWord |= StateFilesOpen;
     return granted;
+}
+
+QString PCF6Collection::missingPoolText()
+{
+    if (m_stationCount < 1)
+        return QString();
+    // Where each indexed-text meta value lies in a record's value part.
+    QVector<int> at;
+    int offset = m_fixedRecordBytes + 5 * variableCount();
+    for (const HUXVariable *v : metaVariables()) {
+        if (v->valueType() == HUXVariable::INDEXED_TEXT && v->byteLength() == 4)
+            at.append(offset);
+        offset += v->byteLength();
+    }
+    const int valueBytes = m_recordLength - metaVariableCount() - 1;
+    if (at.isEmpty() || offset > valueBytes)
+        return QString();
+    RRecordBuffer *scratch = scratchBuffer();
+    if (!scratch->allocateSingle(valueBytes))
+        return QString();
+    for (const int index : {0, m_stationCount - 1}) {
+        // An unreadable record is the record reader's to report.
+        if (readRecordAt(index, scratch, nullptr, true) != HUX::NoErr)
+            continue;
+        const RecordView record(scratch->block(), valueBytes, ByteOrder::Little);
+        for (const int field : qAsConst(at)) {
+            const quint32 id = record.u32(field);
+            if (id != PStation::NoPoolId && m_stringPool.text(static_cast<int>(id)).isEmpty())
+                return QStringLiteral("%1: station %2 names text %3, which the string pool (%4 "
+                                      "texts) lacks; its file is missing or damaged")
+                    .arg(m_stringPool.filePath())
+                    .arg(index)
+                    .arg(id)
+                    .arg(m_stringPool.count());
+        }
+    }
+    return QString();
 }
 
 int PCF6Collection::open()
