@@ -1,11 +1,13 @@
 #include "sampleflags.h"
 
 #include "huxqualityflagset.h"
+#include "huxvariable.h"
 #include "missingvalues.h"
 #include "typedvalues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 int mergeSampleValue(double *newValue, double *accValue, double *newError, double *accError,
@@ -60,6 +62,16 @@ void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const
             flag = normal == missingFlag ? defaultFlag : normal;
     };
 
+    // Floats, the commonest, are judged as they are stored.
+    if (values && type == HUXVariable::FLOAT) {
+        const auto *p = static_cast<const char *>(values);
+        for (int i = 0; i < n; ++i) {
+            float v;
+            std::memcpy(&v, p + 4 * static_cast<size_t>(i), sizeof v);
+            settle(flags[i], v != -1e10f);
+        }
+        return;
+    }
     // Numeric values are judged in chunks converted with the type decided
     // once per chunk; the converter marks stored missing values -1e10 and
     // refuses the types that are no numbers.

@@ -5,6 +5,7 @@
 #include "accesslockthread.h"
 #include "calendar.h"
 #include "fileutils.h"
+#include "floatsamples.h"
 #include "huxcollection.h"
 #include "huxerror.h"
 #include "huxstation.h"
@@ -369,6 +370,7 @@ HUX::Status PCF5Collection::readVariableDefinitions()
     const HUX::Status status = readDescriptor(m_descriptorCodec);
     if (status != HUX::NoErr)
         return status;
+    m_valueWidths.clear();
     computeRecordLength();
     if (m_recordLength <= 0)
         return HUX::fail(HUX::CollReadErr,
@@ -397,6 +399,19 @@ HUX::Status PCF5Collection::readVariableDefinitions()
 HUX::Status PCF5Collection::writeDescriptor(const QString &stem)
 {
     const QString path = (stem.isEmpty() ? m_stem : stem) + m_extension;
+    // A length that the descriptor reader refuses would make a collection
+    // that no later open can read.
+    for (const bool meta : {true, false}) {
+        const QList<HUXVariable *> list = meta ? metaVariables() : variables();
+        for (const HUXVariable *v : list) {
+            if (v->byteLength() < 0 || v->byteLength() > MaxValueBytes)
+                return HUX::fail(HUX::BadParameter,
+                                 QStringLiteral("%1: %2 is %3 bytes long; a value holds 0..%4")
+                                     .arg(path, v->label())
+                                     .arg(v->byteLength())
+                                     .arg(MaxValueBytes));
+        }
+    }
     RSettingsFile descriptor(path, m_descriptorCodec, GeneralGroup);
     descriptor.setValue(QStringLiteral("CollectionFormat"), QString::fromLatin1(m_magic));
     descriptor.setValue(QStringLiteral("DataField"),
@@ -424,6 +439,7 @@ HUX::Status PCF5Collection::writeDescriptor(const QString &stem)
     // The store writes a temporary file and renames it into place; a store
     // that is still modified afterwards could not write it.
     descriptor.save();
+    m_valueWidths.clear();
     computeRecordLength();
     return descriptor.isModified() ? HUX::FileWriteErr : HUX::NoErr;
 }
@@ -647,6 +663,7 @@ void PCF5Collection::close()
     m_recordLength = 0;
     m_dataSize = 0;
     stopAccessLock();
+    m_valueWidths.clear();
     PCollection::close();
     m_stateWord = StateConstructed;
 }
@@ -1202,15 +1219,28 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
 
     const quint32 *counts = stationCountArray(station);
     const quint8 *varFlags = stationVariableFlagArray(station);
+    const int *widths = valueWidths();
+    if (!widths && variableCount() > 0)
+        return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+    // Every part is read in one piece, so its records lie end to end from
+    // the start of its buffer, in variable order; declared in one pass over
+    // bytes claimed at once, as rebuilding them record by record would cost
+    // more than the read itself.
+    char *const valueBlock = values->useBytes(valueBytes);
+    char *const flagBlock = flags->useBytes(flagBytes + static_cast<int>(n));
+    if ((valueBytes > 0 && !valueBlock) || (flagBytes + n > 0 && !flagBlock)
+        || (errorBytes > 0 && !errors->useBytes(errorBytes))
+        || (infoBytes > 0 && !infos->useBytes(infoBytes)))
+        return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
     qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
     const int vars = variableCount();
     for (int i = 0; i < vars; ++i) {
-        const HUXVariable *var = variable(i);
-        if (!var || varSampleCount(i, counts) <= 0)
+        // A count above INT_MAX reads as none, as varSampleCount gives it.
+        if (!counts || static_cast<int>(counts[i]) <= 0 || n <= 0)
             continue;
-        const qint64 bytes = static_cast<qint64>(width(var)) * n;
-        const bool withErrors = hasErrorValues(i, varFlags);
-        const bool withInfos = hasSampleInfos(i, varFlags);
+        const qint64 bytes = static_cast<qint64>(widths[i]) * n;
+        const bool withErrors = varFlags && hasErrorValues(i, varFlags);
+        const bool withInfos = varFlags && hasSampleInfos(i, varFlags);
         if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
             || (withErrors && errorAt + bytes > errorBytes)
             || (withInfos && infoAt + 4 * n > infoBytes))
@@ -1219,19 +1249,20 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
                                           "lengths")
                                .arg(i + 1)
                                .arg(n));
-        if (!appendRecord(values, i, bytes) || !appendRecord(flags, i, n)
-            || (withErrors && !appendRecord(errors, i, bytes))
-            || (withInfos && !appendRecord(infos, i, 4 * n)))
-            return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+        // Each length is within its part's, which is an int.
+        values->setEntry(i, static_cast<int>(valueAt), static_cast<int>(bytes));
+        flags->setEntry(i, static_cast<int>(flagAt), static_cast<int>(n));
+        if (withErrors)
+            errors->setEntry(i, static_cast<int>(errorAt), static_cast<int>(bytes));
+        if (withInfos)
+            infos->setEntry(i, static_cast<int>(infoAt), static_cast<int>(4 * n));
         valueAt += bytes;
         flagAt += n;
         errorAt += withErrors ? bytes : 0;
         infoAt += withInfos ? 4 * n : 0;
     }
-    if (!appendRecord(flags, PStation::ExtraFlagRecord, n) || !padRecords(values, valueBytes)
-        || !padRecords(flags, flagBytes + n) || !padRecords(errors, errorBytes)
-        || !padRecords(infos, infoBytes))
-        return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+    if (n > 0)
+        flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
     const HUX::Status status = readDataBlock(station);
     if (status != HUX::NoErr)
         return failure(status, QStringLiteral("short read"));
@@ -1283,16 +1314,17 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     return HUX::NoErr;
 }
 
-bool PCF5Collection::appendRecord(RRecordBuffer *buffer, int record, qint64 length)
+const int *PCF5Collection::valueWidths()
 {
-    if (length <= 0)
-        return true;
-    return length <= std::numeric_limits<int>::max() && buffer->append(record, static_cast<int>(length));
-}
-
-bool PCF5Collection::padRecords(RRecordBuffer *buffer, qint64 total)
-{
-    return buffer->usedSize() >= total || appendRecord(buffer, -1, total - buffer->usedSize());
+    const int vars = variableCount();
+    if (m_valueWidths.size() != vars) {
+        m_valueWidths.resize(vars);
+        for (int i = 0; i < vars; ++i) {
+            const HUXVariable *var = variable(i);
+            m_valueWidths[i] = var ? width(var) : 0;
+        }
+    }
+    return m_valueWidths.isEmpty() ? nullptr : m_valueWidths.constData();
 }
 
 bool PCF5Collection::seekDataForRead(qint64 offset)
@@ -1344,6 +1376,10 @@ HUX::Status PCF5Collection::readDataValues(HUXStation *station, int var, int val
     const int n = stationSampleCount(station);
     if (!record || values->recordLength(var) < static_cast<qint64>(n) * valueTypeSize(valueType, 0))
         return HUX::BadParameter;
+    if (valueType == HUXVariable::FLOAT) {
+        floatsToDoubles(out, record, n);
+        return HUX::NoErr;
+    }
     return storedToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
 }
 

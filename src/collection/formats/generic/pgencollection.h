@@ -112,6 +112,10 @@ private:
     // count.
     bool checkOpenedFiles();
     void closeBinaryFiles();
+    // Rewrites the count's digits where the header this program last wrote
+    // holds them, when the new count has as many; false when it cannot.
+    bool rewriteCountInPlace();
+    void forgetCountField();
     bool placeStream(FILE *file, StreamPlace *place, qint64 at, bool write);
     // Reads the block offset and value count of a stored station and checks
     // them against the limits and ".dob".
@@ -154,9 +158,15 @@ private:
     qint64 m_appendOffset = -1;
     // Bytes stored since the station count was last written.
     qint64 m_uncounted = 0;
-    // One block read and one written at a time; kept for the next.
-    QByteArray m_blockBuffer;
+    // One block written at a time; kept for the next.
     QByteArray m_writeBuffer;
+    // Where the digits of the station count lie in the ".var" this program
+    // last wrote, and how many there are (-1: not known); the file is kept
+    // open for writing them, as a count is written with every store while
+    // write-through is on.
+    qint64 m_countAt = -1;
+    int m_countDigits = 0;
+    int m_varFd = -1;
     std::unique_ptr<char[]> m_headerStreamBuffer;
     std::unique_ptr<char[]> m_dataStreamBuffer;
 };
