@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -1422,44 +1423,54 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
 
     // The block must be exactly as long as the record will say; a mismatch
     // is refused before anything is overwritten.
+    struct Part
+    {
+        const HUXVariable *var;
+        const char *values;
+        int width;
+        int index;
+    };
+    QVarLengthArray<Part, 64> parts;
     qint64 values64 = 0;
     qint64 flags64 = 0;
     const int vars = variableCount();
     for (int i = 0; i < vars; ++i) {
         const HUXVariable *var = variable(i);
-        if (!var || varSampleCount(i, counts) <= 0 || !values->find(i))
+        const char *record = var && varSampleCount(i, counts) > 0 ? values->find(i) : nullptr;
+        if (!record)
             continue;
-        if (values->recordLength(i) < static_cast<qint64>(width(var)) * n)
+        const int w = width(var);
+        if (values->recordLength(i) < static_cast<qint64>(w) * n)
             return HUX::CollWriteErr;
-        values64 += static_cast<qint64>(width(var)) * n;
+        values64 += static_cast<qint64>(w) * n;
         flags64 += n;
+        parts.append({var, record, w, i});
     }
     if (values64 != valueBytes || flags64 != flagBytes || n < 0)
         return HUX::CollWriteErr;
 
-    block->clear();
-    block->reserve(static_cast<int>(values64 + flags64 + n));
-    for (int i = 0; i < vars; ++i) {
-        const HUXVariable *var = variable(i);
-        const char *record = values->find(i);
-        if (!var || !record || varSampleCount(i, counts) <= 0)
-            continue;
-        const int at = block->size();
-        block->append(record, width(var) * n);
-        if (m_byteSwap && (var->isNumeric() || var->valueType() == HUXVariable::INDEXED_TEXT))
-            swapItemBytes(block->data() + at, n, width(var));
+    // Laid out in one piece: values of every variable, then their flags,
+    // then the sample flags.
+    block->resize(static_cast<int>(values64 + flags64 + n));
+    char *out = block->data();
+    for (const Part &part : qAsConst(parts)) {
+        const size_t bytes = static_cast<size_t>(part.width) * static_cast<size_t>(n);
+        std::memcpy(out, part.values, bytes);
+        if (m_byteSwap
+            && (part.var->isNumeric() || part.var->valueType() == HUXVariable::INDEXED_TEXT))
+            swapItemBytes(out, n, part.width);
+        out += bytes;
     }
-    for (int i = 0; i < vars; ++i) {
-        const HUXVariable *var = variable(i);
-        if (!var || !values->find(i) || varSampleCount(i, counts) <= 0)
-            continue;
+    for (const Part &part : qAsConst(parts)) {
+        const int i = part.index;
         const char *record = flags->find(i);
         if (record && flags->recordLength(i) >= n)
-            block->append(record, n);
+            std::memcpy(out, record, static_cast<size_t>(n));
         else
             // Values without flags of their own get the variable's default
             // flag, so that the block stays as long as its record says.
-            block->append(QByteArray(n, var->defaultQualityFlag()));
+            std::memset(out, part.var->defaultQualityFlag(), static_cast<size_t>(n));
+        out += n;
     }
     char *sampleFlags = flags->find(PStation::ExtraFlagRecord);
     if (!sampleFlags || flags->recordLength(PStation::ExtraFlagRecord) < n) {
@@ -1469,7 +1480,8 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
         if (n > 0)
             std::memset(sampleFlags, defaultSampleFlag(), static_cast<size_t>(n));
     }
-    block->append(sampleFlags, n);
+    if (n > 0)
+        std::memcpy(out, sampleFlags, static_cast<size_t>(n));
     return HUX::NoErr;
 }
 

@@ -344,7 +344,13 @@ bool PCF6Collection::prepareCommit()
 QByteArray PCF6Collection::headerState(bool closing)
 {
     const quint32 counter = closing ? m_nextAccession : qMax(m_nextAccession, m_storedCounter);
-    const QByteArray digest = m_passwordSet ? m_storedDigest : hashCollectionDefaultKey(counter);
+    // The counter moves once per reserve of numbers, the count with every
+    // store: its default digest is worked out once per counter.
+    if (!m_passwordSet && (m_defaultKey.isEmpty() || m_defaultKeyCounter != counter)) {
+        m_defaultKey = hashCollectionDefaultKey(counter);
+        m_defaultKeyCounter = counter;
+    }
+    const QByteArray digest = m_passwordSet ? m_storedDigest : m_defaultKey;
     QByteArray bytes(HeaderBytes - CountOffset, '\0');
     RecordWriter header(&bytes, ByteOrder::Little);
     header.setI32(0, m_stationCount);

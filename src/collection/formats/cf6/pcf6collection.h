@@ -123,6 +123,9 @@ private:
     quint32 m_storedCounter = 1;
     quint32 m_headerCounter = 1;
     QByteArray m_headerDigest;
+    // hashCollectionDefaultKey of the counter beside it.
+    QByteArray m_defaultKey;
+    quint32 m_defaultKeyCounter = 0;
     QStringList m_adoptedBackups;
 };
 

@@ -273,13 +273,8 @@ HUX::Status PGenCollection::readVariableDefinitions()
     return HUX::NoErr;
 }
 
-HUX::Status PGenCollection::writeDescriptor(const QString &target)
+QByteArray PGenCollection::headerText(const QString &varPath, qint64 *countAt) const
 {
-    // The own header, or the one of a copy given by its ".var" path or its
-    // base path.
-    QString varPath = target.isEmpty() ? path() : target;
-    if (!varPath.endsWith(QLatin1String(".var"), Qt::CaseInsensitive))
-        varPath += QStringLiteral(".var");
     QByteArray name = Platform::toLocal8Bit(QFileInfo(varPath).completeBaseName());
     // One item per line: a line end inside a text would move every later
     // line.
@@ -290,9 +285,8 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
     text += "Collection: " + name + "\n";
     text += "      Type: HYD\n";
     text += "     Nstat: ";
-    const qint64 countAt = text.size();
-    const QByteArray count = QByteArray::number(m_stationCount);
-    text += count + "\n";
+    *countAt = text.size();
+    text += QByteArray::number(m_stationCount) + "\n";
     text += " Variables: " + QByteArray::number(variableCount()) + "\n";
     text += "\n";
     for (const HUXVariable *v : variables()) {
@@ -307,14 +301,26 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
         const int digits = std::max(0, std::min(9, v->significantDigits()));
         text += label + " 8." + QByteArray::number(digits) + "\n";
     }
+    return text;
+}
+
+HUX::Status PGenCollection::writeDescriptor(const QString &target)
+{
+    // The own header, or the one of a copy given by its ".var" path or its
+    // base path.
+    QString varPath = target.isEmpty() ? path() : target;
+    if (!varPath.endsWith(QLatin1String(".var"), Qt::CaseInsensitive))
+        varPath += QStringLiteral(".var");
+    qint64 countAt = -1;
+    const QByteArray text = headerText(varPath, &countAt);
 
     m_recordLength = FixedRecordBytes + 2 * variableCount();
     // The header is rewritten with every count: beside the file and renamed
     // over it, so a killed writer leaves the old or the new header, never a
     // part. No fsync: that guards against a lost machine, not a lost
     // process, and would cost a disk flush per stored station.
-    // The count alone is rewritten in place while it keeps its number of
-    // digits (rewriteCountInPlace); a longer one comes here.
+    // While nothing but the count's digits changes, they alone are
+    // rewritten in place (rewriteCountInPlace).
     const bool own = QFileInfo(varPath).absoluteFilePath() == QFileInfo(path()).absoluteFilePath();
     if (own)
         forgetCountField();
@@ -332,7 +338,7 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
     }
     if (own) {
         m_countAt = countAt;
-        m_countDigits = count.size();
+        m_writtenHeader = text;
     }
     return HUX::NoErr;
 }
@@ -343,15 +349,24 @@ void PGenCollection::forgetCountField()
         ::close(m_varFd);
     m_varFd = -1;
     m_countAt = -1;
-    m_countDigits = 0;
+    m_writtenHeader.clear();
 }
 
 bool PGenCollection::rewriteCountInPlace()
 {
-    if (m_countAt < 0 || m_stationCount < 0)
+    if (m_countAt < 0)
         return false;
-    const QByteArray count = QByteArray::number(m_stationCount);
-    if (count.size() != m_countDigits)
+    // Labels and digits may have changed since, and go out only with the
+    // whole header.
+    qint64 countAt = -1;
+    const QByteArray text = headerText(path(), &countAt);
+    const qint64 digits = QByteArray::number(m_stationCount).size();
+    const qint64 rest = countAt + digits;
+    if (countAt != m_countAt || text.size() != m_writtenHeader.size()
+        || std::memcmp(text.constData(), m_writtenHeader.constData(), static_cast<size_t>(countAt)) != 0
+        || std::memcmp(text.constData() + rest, m_writtenHeader.constData() + rest,
+                       static_cast<size_t>(text.size() - rest))
+               != 0)
         return false;
     if (m_varFd < 0) {
         m_varFd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_CLOEXEC);
@@ -360,12 +375,13 @@ bool PGenCollection::rewriteCountInPlace()
     }
     // A few bytes inside one line: a killed writer leaves the old digits or
     // the new ones, as the rename does for the whole header.
-    if (pwrite(m_varFd, count.constData(), static_cast<size_t>(count.size()),
-               static_cast<off_t>(m_countAt))
-        != count.size()) {
+    if (pwrite(m_varFd, text.constData() + countAt, static_cast<size_t>(digits),
+               static_cast<off_t>(countAt))
+        != digits) {
         forgetCountField();
         return false;
     }
+    m_writtenHeader = text;
     return true;
 }
 
