@@ -188,6 +188,11 @@ char *RRecordBuffer::useBytes(int length)
     return m_block;
 }
 
+void RRecordBuffer::setOverflowEntry(int record, int64_t entry)
+{
+    m_overflow.insert(record, entry);
+}
+
 int64_t RRecordBuffer::overflowEntry(int record) const
 {
     return m_overflow.isEmpty() ? absentEntry : m_overflow.value(record, absentEntry);

@@ -41,7 +41,7 @@ public:
         else if (int64_t *slot = fixedSlot(record))
             *slot = entry;
         else
-            m_overflow.insert(record, entry);
+            setOverflowEntry(record, entry);
     }
     // Reserves length bytes at the end of the used part, growing the block.
     char *append(int record, int length);
@@ -97,6 +97,7 @@ private:
         return overflowEntry(record);
     }
     int64_t overflowEntry(int record) const;
+    void setOverflowEntry(int record, int64_t entry);
     // The fixed slot of records -1 and -2; none for every other number.
     int64_t *fixedSlot(int record)
     {

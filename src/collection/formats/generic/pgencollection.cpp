@@ -846,8 +846,12 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                                  .arg(offset + blockBytes));
         }
         m_dataPlace.position = offset + blockBytes;
-        for (int k = 0; k < valueCount; ++k)
-            flagBlock[k] = static_cast<char>(flagBlock[k] + '0');
+        // A bound of its own: stores through a char pointer could otherwise
+        // change the count, and the loop would not vectorise.
+        const int digits = valueCount;
+        auto *flagDigits = reinterpret_cast<unsigned char *>(flagBlock);
+        for (int k = 0; k < digits; ++k)
+            flagDigits[k] = static_cast<unsigned char>(flagDigits[k] + '0');
     }
     if (m_swapped)
         swapBytes32(valueBlock, valueCount);
