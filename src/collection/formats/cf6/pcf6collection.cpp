@@ -219,7 +219,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     // is missing, or was replaced by an empty one, reads without fault: the
     // texts that stations name tell it, checked at both ends of the
     // collection. Once more after a reload, as a writer that saves its pool
-    // while this one loads it can leave a view that lacks the newest texts.
+    // while this one loads it can leave a view without the journal's texts.
     QString poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
                                                             : m_historyPool.loadError();
     if (poolError.isEmpty()) {
@@ -250,7 +250,9 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
 
 QString PCF6Collection::missingPoolText()
 {
-    if (m_stationCount < 1)
+    // Only a pool of no texts is judged: with texts, an id it lacks is more
+    // likely a damaged record, which fails that station alone.
+    if (m_stationCount < 1 || m_stringPool.count() > 0)
         return QString();
     // Where each indexed-text meta value lies in a record's value part.
     QVector<int> at;
@@ -274,12 +276,11 @@ QString PCF6Collection::missingPoolText()
         for (const int field : qAsConst(at)) {
             const quint32 id = record.u32(field);
             if (id != PStation::NoPoolId && m_stringPool.text(static_cast<int>(id)).isEmpty())
-                return QStringLiteral("%1: station %2 names text %3, which the string pool (%4 "
-                                      "texts) lacks; its file is missing or damaged")
+                return QStringLiteral("%1: station %2 names text %3, but the string pool holds "
+                                      "no texts; its file is missing or damaged")
                     .arg(m_stringPool.filePath())
                     .arg(index)
-                    .arg(id)
-                    .arg(m_stringPool.count());
+                    .arg(id);
         }
     }
     return QString();

@@ -104,8 +104,8 @@ private:
     static bool sampleParts(HUXStation *station, SampleParts *parts);
 
     // Why the string pool cannot be the one the stations were stored with:
-    // the first or last station names a text it lacks; empty when both find
-    // theirs.
+    // it holds no texts, yet the first or last station names one; empty
+    // otherwise.
     QString missingPoolText();
     // Saves both pools when this program may write the collection.
     void savePools();
