@@ -18,6 +18,10 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -27,18 +31,37 @@ namespace {
 
 constexpr int StreamVersion = 10; // Qt 4.4
 
-template <typename T>
-T *allocateTable(int n)
+// The station tables of a large collection take tens of megabytes, and
+// fresh memory costs a page fault per page at first touch, which on some
+// systems is worth more than reading the whole inventory cache. One block
+// for all of them, aligned so that the system can back it with huge pages,
+// which Linux does on request.
+constexpr size_t HugePageBytes = size_t(2) << 20;
+
+void *allocateTableBlock(size_t bytes)
 {
-    // One element at least, so that an empty collection is no failure.
-    return static_cast<T *>(std::malloc(sizeof(T) * static_cast<size_t>(std::max(n, 1))));
+    if (bytes < HugePageBytes)
+        return std::malloc(std::max<size_t>(bytes, 1));
+#ifdef Q_OS_LINUX
+    const size_t rounded = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+    void *block = nullptr;
+    if (posix_memalign(&block, HugePageBytes, rounded) != 0)
+        return nullptr;
+    madvise(block, rounded, MADV_HUGEPAGE);
+    return block;
+#else
+    return std::malloc(bytes);
+#endif
 }
 
+// Room for n entries of T at the end of a layout of size bytes, kept
+// aligned for the widest entry.
 template <typename T>
-void freeTable(T *&table)
+size_t placeTable(size_t *size, int n)
 {
-    std::free(table);
-    table = nullptr;
+    const size_t at = *size;
+    *size += (sizeof(T) * static_cast<size_t>(std::max(n, 1)) + 7) / 8 * 8;
+    return at;
 }
 
 // Bytes of one cruise record before its per-variable counts, and of one
@@ -166,17 +189,19 @@ QString PCollectionInventory::cacheFilePath() const
 
 void PCollectionInventory::freeTables()
 {
-    freeTable(accessionNumbers);
-    freeTable(cruiseIds);
-    freeTable(latitudes);
-    freeTable(longitudes);
-    freeTable(days);
-    freeTable(timesOfDay);
-    freeTable(sampleCounts);
+    std::free(m_tableBlock);
+    m_tableBlock = nullptr;
+    accessionNumbers = nullptr;
+    cruiseIds = nullptr;
+    latitudes = nullptr;
+    longitudes = nullptr;
+    days = nullptr;
+    timesOfDay = nullptr;
+    sampleCounts = nullptr;
     m_stations = 0;
 }
 
-bool PCollectionInventory::allocate(int stations, int variables)
+bool PCollectionInventory::allocate(int stations, int variables, bool fill)
 {
     freeTables();
     delete allCruises;
@@ -184,21 +209,37 @@ bool PCollectionInventory::allocate(int stations, int variables)
     if (stations < 0 || variables < 0)
         return false;
 
-    accessionNumbers = allocateTable<int32_t>(stations);
-    cruiseIds = allocateTable<int32_t>(stations);
-    latitudes = allocateTable<int32_t>(stations);
-    longitudes = allocateTable<uint32_t>(stations);
-    days = allocateTable<int32_t>(stations);
-    timesOfDay = allocateTable<quint16>(stations);
-    sampleCounts = allocateTable<int32_t>(stations);
-    if (!accessionNumbers || !cruiseIds || !latitudes || !longitudes || !days || !timesOfDay
-        || !sampleCounts) {
+    size_t size = 0;
+    const size_t accessionAt = placeTable<int32_t>(&size, stations);
+    const size_t cruiseAt = placeTable<int32_t>(&size, stations);
+    const size_t latitudeAt = placeTable<int32_t>(&size, stations);
+    const size_t longitudeAt = placeTable<uint32_t>(&size, stations);
+    const size_t dayAt = placeTable<int32_t>(&size, stations);
+    const size_t timeAt = placeTable<quint16>(&size, stations);
+    const size_t countAt = placeTable<int32_t>(&size, stations);
+    m_tableBlock = allocateTableBlock(size);
+    if (!m_tableBlock) {
         release();
         return false;
     }
+    char *block = static_cast<char *>(m_tableBlock);
+    accessionNumbers = reinterpret_cast<int32_t *>(block + accessionAt);
+    cruiseIds = reinterpret_cast<int32_t *>(block + cruiseAt);
+    latitudes = reinterpret_cast<int32_t *>(block + latitudeAt);
+    longitudes = reinterpret_cast<uint32_t *>(block + longitudeAt);
+    days = reinterpret_cast<int32_t *>(block + dayAt);
+    timesOfDay = reinterpret_cast<quint16 *>(block + timeAt);
+    sampleCounts = reinterpret_cast<int32_t *>(block + countAt);
     m_stations = stations;
     m_variables = variables;
     allCruises = new HUXCruiseInfo(owner);
+    if (!fill) {
+        // The bits come whole from the cache; the accession numbers only
+        // when it has them.
+        availability = QVector<QBitArray>(variables);
+        std::fill(accessionNumbers, accessionNumbers + stations, -1);
+        return true;
+    }
     availability = QVector<QBitArray>(variables, QBitArray(stations));
 
     std::fill(accessionNumbers, accessionNumbers + stations, -1);
@@ -622,7 +663,7 @@ int PCollectionInventory::loadCacheFile(const QString &path)
         discard(path);
         return 0;
     }
-    if (!allocate(n, vars)) {
+    if (!allocate(n, vars, false)) {
         built = true;
         return 0;
     }

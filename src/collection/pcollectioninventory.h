@@ -44,7 +44,9 @@ public:
 
     // The cruise count.
     int build(const ProgressCallback &progress = ProgressCallback());
-    bool allocate(int stations, int variables);
+    // Tables for the stations and variables; without fill their entries are
+    // left for a cache load to overwrite (availability bits then empty).
+    bool allocate(int stations, int variables, bool fill = true);
     void release();
     // Files a ready record (replacing one of the same label) and merges it
     // into "All Cruises"; the inventory owns it.
@@ -111,6 +113,8 @@ private:
 
     int m_stations = 0;
     int m_variables = 0;
+    // Every station table lies in this one block.
+    void *m_tableBlock = nullptr;
 };
 
 #endif

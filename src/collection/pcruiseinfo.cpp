@@ -210,8 +210,13 @@ bool PCruiseInfo::read(QDataStream &in)
         in >> limit;
     int32_t n = 0;
     in >> n;
+    // A count too large for the bytes left is damage, not a reason to
+    // allocate; asked of the device only for counts beyond a few pages, as
+    // the file's size costs a system call per record (a short read of a
+    // small count shows in the stream's status).
     const QIODevice *device = in.device();
-    const qint64 left = device ? device->size() - device->pos() : 0;
+    const bool small = n >= 0 && n <= 1024;
+    const qint64 left = small ? qint64(n) * 4 : device ? device->size() - device->pos() : 0;
     if (in.status() != QDataStream::Ok || n < 0 || n > MaxStoredCounts || qint64(n) * 4 > left) {
         in.setStatus(QDataStream::ReadCorruptData);
         clear();

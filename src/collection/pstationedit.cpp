@@ -5,6 +5,7 @@
 #include "pstation.h"
 
 #include "calendar.h"
+#include "floatsamples.h"
 #include "huxcollection.h"
 #include "huximportstation.h"
 #include "huxqualityflagset.h"
@@ -24,6 +25,11 @@
 #include <limits>
 
 namespace {
+
+int saturatedSum(int a, qint64 b)
+{
+    return static_cast<int>(qBound<qint64>(0, a + b, std::numeric_limits<int>::max()));
+}
 
 quint32 readId(const char *p)
 {
@@ -272,6 +278,12 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
     if (flags) {
         if (char *f = m_dataFlags.find(id))
             std::memcpy(f, flags, static_cast<size_t>(n));
+    }
+    if (record && valueType == HUXVariable::FLOAT) {
+        doublesToFloats(record, values, n);
+        setVarSampleCount(id, countPresentFloats(record, n));
+        dropCaches();
+        return HUX::NoErr;
     }
     if (record && doublesToStored(record, values, valueType, n)) {
         setVarSampleCount(id, countStoredNonMissing(record, valueType, width, n));
@@ -606,11 +618,16 @@ void PStation::countValueRecord(const HUXVariable *var, int n, int *v)
     const int id = var->id();
     const int width = widthOf(var->valueType(), var->byteLength());
     const char *record = m_dataValues.find(id);
-    const int k = record ? countStoredNonMissing(record, var->valueType(), width, n) : 0;
+    const int type = var->valueType();
+    const int k = !record                     ? 0
+                  : type == HUXVariable::FLOAT ? countPresentFloats(record, n)
+                                               : countStoredNonMissing(record, type, width, n);
     if (k > 0) {
         setVarSampleCount(id, k);
-        m_valueCount += n;
-        m_valueBytes += n * width;
+        // Summed in 64 bits: a sum beyond an int stays the largest int, a
+        // block that no back end stores (its block size says so).
+        m_valueCount = saturatedSum(m_valueCount, n);
+        m_valueBytes = saturatedSum(m_valueBytes, qint64(n) * width);
         ++*v;
     } else {
         setVarSampleCount(id, 0);
@@ -639,12 +656,12 @@ int PStation::recount()
         const int width = widthOf(var->valueType(), var->byteLength());
         const bool errors = m_errorValues.find(id) != nullptr;
         if (errors)
-            m_errorBytes += n * width;
+            m_errorBytes = saturatedSum(m_errorBytes, qint64(n) * width);
         if (b)
             b->setHasErrorValues(id, errors, m_varFlagArray);
         const bool infos = m_sampleInfos.find(id) != nullptr;
         if (infos)
-            m_infoBytes += 4 * n;
+            m_infoBytes = saturatedSum(m_infoBytes, 4 * qint64(n));
         if (b)
             b->setHasSampleInfos(id, infos, m_varFlagArray);
     }

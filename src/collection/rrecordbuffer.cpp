@@ -9,20 +9,9 @@ namespace {
 
 constexpr int64_t absentEntry = -1;
 
-int64_t packEntry(int offset, int length)
-{
-    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32)
-                                | static_cast<uint32_t>(offset));
-}
-
 int entryOffset(int64_t entry)
 {
     return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(entry) & 0xffffffffu));
-}
-
-int entryLength(int64_t entry)
-{
-    return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(entry) >> 32));
 }
 
 } // namespace
@@ -139,17 +128,6 @@ char *RRecordBuffer::reset(int size, int indexSize)
     return m_block;
 }
 
-void RRecordBuffer::setEntry(int record, int offset, int length)
-{
-    const int64_t entry = packEntry(offset, length);
-    if (record >= 0 && record < m_indexSize)
-        m_index[record] = entry;
-    else if (int64_t *slot = fixedSlot(record))
-        *slot = entry;
-    else
-        m_overflow.insert(record, entry);
-}
-
 bool RRecordBuffer::reserve(int n)
 {
     if (static_cast<int64_t>(m_used) + n <= m_capacity)
@@ -198,29 +176,26 @@ char *RRecordBuffer::placeAt(int record, int offset, int length)
     return m_block + offset;
 }
 
-int64_t RRecordBuffer::entryOf(int record) const
+char *RRecordBuffer::useBytes(int length)
 {
-    if (record >= 0 && record < m_indexSize)
-        return m_index[record];
-    if (record == -1 || record == -2)
-        return m_fixed[-record - 1];
+    if (length < 0)
+        return nullptr;
+    if (length > m_used) {
+        if (!reserve(length - m_used))
+            return nullptr;
+        m_used = length;
+    }
+    return m_block;
+}
+
+void RRecordBuffer::setOverflowEntry(int record, int64_t entry)
+{
+    m_overflow.insert(record, entry);
+}
+
+int64_t RRecordBuffer::overflowEntry(int record) const
+{
     return m_overflow.isEmpty() ? absentEntry : m_overflow.value(record, absentEntry);
-}
-
-char *RRecordBuffer::find(int record) const
-{
-    if (!m_block)
-        return nullptr;
-    const int64_t entry = entryOf(record);
-    if (entry < 0)
-        return nullptr;
-    return m_block + entryOffset(entry);
-}
-
-int RRecordBuffer::recordLength(int record) const
-{
-    const int64_t entry = entryOf(record);
-    return entry < 0 ? -1 : entryLength(entry);
 }
 
 void RRecordBuffer::remove(int record)

@@ -32,7 +32,17 @@ public:
     // New index, new block of size bytes (none for 0); null without a block.
     char *reset(int size, int indexSize);
 
-    void setEntry(int record, int offset, int length);
+    void setEntry(int record, int offset, int length)
+    {
+        const int64_t entry = static_cast<int64_t>(
+            (static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32) | static_cast<uint32_t>(offset));
+        if (record >= 0 && record < m_indexSize)
+            m_index[record] = entry;
+        else if (int64_t *slot = fixedSlot(record))
+            *slot = entry;
+        else
+            setOverflowEntry(record, entry);
+    }
     // Reserves length bytes at the end of the used part, growing the block.
     char *append(int record, int length);
     void appendRange(int first, int last, int length);
@@ -40,10 +50,26 @@ public:
     char *allocateSingle(int length);
     // Declares a record over bytes already in the block.
     char *placeAt(int record, int offset, int length);
+    // Makes the used part at least length bytes, growing the block, so that
+    // a reader can declare its records over it with setEntry in one pass
+    // instead of appending them one by one; null when the block cannot grow
+    // (or holds nothing for a length of 0).
+    char *useBytes(int length);
 
-    char *find(int record) const;
+    // Looked up for every value a station hands out: inline.
+    char *find(int record) const
+    {
+        if (!m_block)
+            return nullptr;
+        const int64_t entry = entryOf(record);
+        return entry < 0 ? nullptr : m_block + static_cast<uint32_t>(static_cast<uint64_t>(entry));
+    }
     // Length in bytes of a present record; -1 when it is absent.
-    int recordLength(int record) const;
+    int recordLength(int record) const
+    {
+        const int64_t entry = entryOf(record);
+        return entry < 0 ? -1 : static_cast<int>(static_cast<uint64_t>(entry) >> 32);
+    }
     void remove(int record);
     // Takes back the record appended last.
     void discardCurrent();
@@ -62,7 +88,16 @@ public:
     int indexSize() const { return m_indexSize; }
 
 private:
-    int64_t entryOf(int record) const;
+    int64_t entryOf(int record) const
+    {
+        if (record >= 0 && record < m_indexSize)
+            return m_index[record];
+        if (record == -1 || record == -2)
+            return m_fixed[-record - 1];
+        return overflowEntry(record);
+    }
+    int64_t overflowEntry(int record) const;
+    void setOverflowEntry(int record, int64_t entry);
     // The fixed slot of records -1 and -2; none for every other number.
     int64_t *fixedSlot(int record)
     {

@@ -1,11 +1,13 @@
 #include "sampleflags.h"
 
 #include "huxqualityflagset.h"
+#include "huxvariable.h"
 #include "missingvalues.h"
 #include "typedvalues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 int mergeSampleValue(double *newValue, double *accValue, double *newError, double *accError,
@@ -60,6 +62,33 @@ void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const
             flag = normal == missingFlag ? defaultFlag : normal;
     };
 
+    // Floats, the commonest, are judged as they are stored; when all
+    // samples carry one flag, as an import mostly gives them, the scheme is
+    // asked once for both outcomes.
+    if (values && type == HUXVariable::FLOAT) {
+        const auto *p = static_cast<const char *>(values);
+        const auto present = [p](int i) {
+            float v;
+            std::memcpy(&v, p + 4 * static_cast<size_t>(i), sizeof v);
+            return v != -1e10f;
+        };
+        const quint8 first = flags[0];
+        bool same = true;
+        for (int i = 1; i < n; ++i)
+            same &= flags[i] == first;
+        if (same) {
+            quint8 withValue = first;
+            quint8 withoutValue = first;
+            settle(withValue, true);
+            settle(withoutValue, false);
+            for (int i = 0; i < n; ++i)
+                flags[i] = present(i) ? withValue : withoutValue;
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            settle(flags[i], present(i));
+        return;
+    }
     // Numeric values are judged in chunks converted with the type decided
     // once per chunk; the converter marks stored missing values -1e10 and
     // refuses the types that are no numbers.

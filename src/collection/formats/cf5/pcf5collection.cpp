@@ -5,6 +5,7 @@
 #include "accesslockthread.h"
 #include "calendar.h"
 #include "fileutils.h"
+#include "floatsamples.h"
 #include "huxcollection.h"
 #include "huxerror.h"
 #include "huxstation.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -369,6 +371,7 @@ HUX::Status PCF5Collection::readVariableDefinitions()
     const HUX::Status status = readDescriptor(m_descriptorCodec);
     if (status != HUX::NoErr)
         return status;
+    m_valueWidths.clear();
     computeRecordLength();
     if (m_recordLength <= 0)
         return HUX::fail(HUX::CollReadErr,
@@ -397,6 +400,19 @@ HUX::Status PCF5Collection::readVariableDefinitions()
 HUX::Status PCF5Collection::writeDescriptor(const QString &stem)
 {
     const QString path = (stem.isEmpty() ? m_stem : stem) + m_extension;
+    // A length that the descriptor reader refuses would make a collection
+    // that no later open can read.
+    for (const bool meta : {true, false}) {
+        const QList<HUXVariable *> list = meta ? metaVariables() : variables();
+        for (const HUXVariable *v : list) {
+            if (v->byteLength() < 0 || v->byteLength() > MaxValueBytes)
+                return HUX::fail(HUX::BadParameter,
+                                 QStringLiteral("%1: %2 is %3 bytes long; a value holds 0..%4")
+                                     .arg(path, v->label())
+                                     .arg(v->byteLength())
+                                     .arg(MaxValueBytes));
+        }
+    }
     RSettingsFile descriptor(path, m_descriptorCodec, GeneralGroup);
     descriptor.setValue(QStringLiteral("CollectionFormat"), QString::fromLatin1(m_magic));
     descriptor.setValue(QStringLiteral("DataField"),
@@ -424,6 +440,7 @@ HUX::Status PCF5Collection::writeDescriptor(const QString &stem)
     // The store writes a temporary file and renames it into place; a store
     // that is still modified afterwards could not write it.
     descriptor.save();
+    m_valueWidths.clear();
     computeRecordLength();
     return descriptor.isModified() ? HUX::FileWriteErr : HUX::NoErr;
 }
@@ -647,6 +664,7 @@ void PCF5Collection::close()
     m_recordLength = 0;
     m_dataSize = 0;
     stopAccessLock();
+    m_valueWidths.clear();
     PCollection::close();
     m_stateWord = StateConstructed;
 }
@@ -1202,15 +1220,28 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
 
     const quint32 *counts = stationCountArray(station);
     const quint8 *varFlags = stationVariableFlagArray(station);
+    const int *widths = valueWidths();
+    if (!widths && variableCount() > 0)
+        return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+    // Every part is read in one piece, so its records lie end to end from
+    // the start of its buffer, in variable order; declared in one pass over
+    // bytes claimed at once, as rebuilding them record by record would cost
+    // more than the read itself.
+    char *const valueBlock = values->useBytes(valueBytes);
+    char *const flagBlock = flags->useBytes(flagBytes + static_cast<int>(n));
+    if ((valueBytes > 0 && !valueBlock) || (flagBytes + n > 0 && !flagBlock)
+        || (errorBytes > 0 && !errors->useBytes(errorBytes))
+        || (infoBytes > 0 && !infos->useBytes(infoBytes)))
+        return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
     qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
     const int vars = variableCount();
     for (int i = 0; i < vars; ++i) {
-        const HUXVariable *var = variable(i);
-        if (!var || varSampleCount(i, counts) <= 0)
+        // A count above INT_MAX reads as none, as varSampleCount gives it.
+        if (!counts || static_cast<int>(counts[i]) <= 0 || n <= 0)
             continue;
-        const qint64 bytes = static_cast<qint64>(width(var)) * n;
-        const bool withErrors = hasErrorValues(i, varFlags);
-        const bool withInfos = hasSampleInfos(i, varFlags);
+        const qint64 bytes = static_cast<qint64>(widths[i]) * n;
+        const bool withErrors = varFlags && hasErrorValues(i, varFlags);
+        const bool withInfos = varFlags && hasSampleInfos(i, varFlags);
         if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
             || (withErrors && errorAt + bytes > errorBytes)
             || (withInfos && infoAt + 4 * n > infoBytes))
@@ -1219,19 +1250,20 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
                                           "lengths")
                                .arg(i + 1)
                                .arg(n));
-        if (!appendRecord(values, i, bytes) || !appendRecord(flags, i, n)
-            || (withErrors && !appendRecord(errors, i, bytes))
-            || (withInfos && !appendRecord(infos, i, 4 * n)))
-            return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+        // Each length is within its part's, which is an int.
+        values->setEntry(i, static_cast<int>(valueAt), static_cast<int>(bytes));
+        flags->setEntry(i, static_cast<int>(flagAt), static_cast<int>(n));
+        if (withErrors)
+            errors->setEntry(i, static_cast<int>(errorAt), static_cast<int>(bytes));
+        if (withInfos)
+            infos->setEntry(i, static_cast<int>(infoAt), static_cast<int>(4 * n));
         valueAt += bytes;
         flagAt += n;
         errorAt += withErrors ? bytes : 0;
         infoAt += withInfos ? 4 * n : 0;
     }
-    if (!appendRecord(flags, PStation::ExtraFlagRecord, n) || !padRecords(values, valueBytes)
-        || !padRecords(flags, flagBytes + n) || !padRecords(errors, errorBytes)
-        || !padRecords(infos, infoBytes))
-        return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
+    if (n > 0)
+        flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
     const HUX::Status status = readDataBlock(station);
     if (status != HUX::NoErr)
         return failure(status, QStringLiteral("short read"));
@@ -1283,16 +1315,17 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     return HUX::NoErr;
 }
 
-bool PCF5Collection::appendRecord(RRecordBuffer *buffer, int record, qint64 length)
+const int *PCF5Collection::valueWidths()
 {
-    if (length <= 0)
-        return true;
-    return length <= std::numeric_limits<int>::max() && buffer->append(record, static_cast<int>(length));
-}
-
-bool PCF5Collection::padRecords(RRecordBuffer *buffer, qint64 total)
-{
-    return buffer->usedSize() >= total || appendRecord(buffer, -1, total - buffer->usedSize());
+    const int vars = variableCount();
+    if (m_valueWidths.size() != vars) {
+        m_valueWidths.resize(vars);
+        for (int i = 0; i < vars; ++i) {
+            const HUXVariable *var = variable(i);
+            m_valueWidths[i] = var ? width(var) : 0;
+        }
+    }
+    return m_valueWidths.isEmpty() ? nullptr : m_valueWidths.constData();
 }
 
 bool PCF5Collection::seekDataForRead(qint64 offset)
@@ -1344,6 +1377,10 @@ HUX::Status PCF5Collection::readDataValues(HUXStation *station, int var, int val
     const int n = stationSampleCount(station);
     if (!record || values->recordLength(var) < static_cast<qint64>(n) * valueTypeSize(valueType, 0))
         return HUX::BadParameter;
+    if (valueType == HUXVariable::FLOAT) {
+        floatsToDoubles(out, record, n);
+        return HUX::NoErr;
+    }
     return storedToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
 }
 
@@ -1386,44 +1423,54 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
 
     // The block must be exactly as long as the record will say; a mismatch
     // is refused before anything is overwritten.
+    struct Part
+    {
+        const HUXVariable *var;
+        const char *values;
+        int width;
+        int index;
+    };
+    QVarLengthArray<Part, 64> parts;
     qint64 values64 = 0;
     qint64 flags64 = 0;
     const int vars = variableCount();
     for (int i = 0; i < vars; ++i) {
         const HUXVariable *var = variable(i);
-        if (!var || varSampleCount(i, counts) <= 0 || !values->find(i))
+        const char *record = var && varSampleCount(i, counts) > 0 ? values->find(i) : nullptr;
+        if (!record)
             continue;
-        if (values->recordLength(i) < static_cast<qint64>(width(var)) * n)
+        const int w = width(var);
+        if (values->recordLength(i) < static_cast<qint64>(w) * n)
             return HUX::CollWriteErr;
-        values64 += static_cast<qint64>(width(var)) * n;
+        values64 += static_cast<qint64>(w) * n;
         flags64 += n;
+        parts.append({var, record, w, i});
     }
     if (values64 != valueBytes || flags64 != flagBytes || n < 0)
         return HUX::CollWriteErr;
 
-    block->clear();
-    block->reserve(static_cast<int>(values64 + flags64 + n));
-    for (int i = 0; i < vars; ++i) {
-        const HUXVariable *var = variable(i);
-        const char *record = values->find(i);
-        if (!var || !record || varSampleCount(i, counts) <= 0)
-            continue;
-        const int at = block->size();
-        block->append(record, width(var) * n);
-        if (m_byteSwap && (var->isNumeric() || var->valueType() == HUXVariable::INDEXED_TEXT))
-            swapItemBytes(block->data() + at, n, width(var));
+    // Laid out in one piece: values of every variable, then their flags,
+    // then the sample flags.
+    block->resize(static_cast<int>(values64 + flags64 + n));
+    char *out = block->data();
+    for (const Part &part : qAsConst(parts)) {
+        const size_t bytes = static_cast<size_t>(part.width) * static_cast<size_t>(n);
+        std::memcpy(out, part.values, bytes);
+        if (m_byteSwap
+            && (part.var->isNumeric() || part.var->valueType() == HUXVariable::INDEXED_TEXT))
+            swapItemBytes(out, n, part.width);
+        out += bytes;
     }
-    for (int i = 0; i < vars; ++i) {
-        const HUXVariable *var = variable(i);
-        if (!var || !values->find(i) || varSampleCount(i, counts) <= 0)
-            continue;
+    for (const Part &part : qAsConst(parts)) {
+        const int i = part.index;
         const char *record = flags->find(i);
         if (record && flags->recordLength(i) >= n)
-            block->append(record, n);
+            std::memcpy(out, record, static_cast<size_t>(n));
         else
             // Values without flags of their own get the variable's default
             // flag, so that the block stays as long as its record says.
-            block->append(QByteArray(n, var->defaultQualityFlag()));
+            std::memset(out, part.var->defaultQualityFlag(), static_cast<size_t>(n));
+        out += n;
     }
     char *sampleFlags = flags->find(PStation::ExtraFlagRecord);
     if (!sampleFlags || flags->recordLength(PStation::ExtraFlagRecord) < n) {
@@ -1433,7 +1480,8 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
         if (n > 0)
             std::memset(sampleFlags, defaultSampleFlag(), static_cast<size_t>(n));
     }
-    block->append(sampleFlags, n);
+    if (n > 0)
+        std::memcpy(out, sampleFlags, static_cast<size_t>(n));
     return HUX::NoErr;
 }
 

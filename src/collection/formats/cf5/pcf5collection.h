@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <cstdio>
 #include <memory>
@@ -156,13 +157,9 @@ protected:
     bool flushStream(bool metadata);
     bool readFileBytes(bool metadata, qint64 offset, char *bytes, qint64 n);
     bool writeThrough() const { return m_writeThrough; }
-    // A station's block is read into its buffers in one piece, so its
-    // records are laid end to end from the start of each buffer: appended,
-    // which keeps later appends behind them, and padded to the bytes the
-    // read will fill. Without a map entry per station for an anonymous
-    // record, as laying them over one would need.
-    static bool appendRecord(RRecordBuffer *buffer, int record, qint64 length);
-    static bool padRecords(RRecordBuffer *buffer, qint64 total);
+    // Bytes of one value of each data variable, looked up once per layout
+    // of the variables rather than per station read; null without variables.
+    const int *valueWidths();
     // Positions the data file for a read at offset (under the data mutex);
     // a read that goes on where the previous one ended needs no seek, which
     // would drop the stream's buffer.
@@ -221,6 +218,7 @@ private:
     bool m_dataPending = false;
     QByteArray m_blockBytes;
     QByteArray m_recordBytes;
+    QVector<int> m_valueWidths;
     bool swapBinaryFiles(const QString &otherDataFolder, const RetryCallback &retry);
 
     HUX::Status readFileHeaders();

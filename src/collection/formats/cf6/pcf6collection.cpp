@@ -215,9 +215,21 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     m_stringPool.load();
     m_historyPool.load();
     // A damaged pool read as empty would show every indexed text and
-    // history as blank, and a save would make that final.
-    const QString poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
-                                                                  : m_historyPool.loadError();
+    // history as blank, and a save would make that final. A pool file that
+    // is missing, or was replaced by an empty one, reads without fault: the
+    // texts that stations name tell it, checked at both ends of the
+    // collection. Once more after a reload, as a writer that saves its pool
+    // while this one loads it can leave a view without the journal's texts.
+    QString poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
+                                                            : m_historyPool.loadError();
+    if (poolError.isEmpty()) {
+        poolError = missingPoolText();
+        if (!poolError.isEmpty()) {
+            m_stringPool.load();
+            poolError = !m_stringPool.loadError().isEmpty() ? m_stringPool.loadError()
+                                                            : missingPoolText();
+        }
+    }
     if (!poolError.isEmpty()) {
         m_stringPool.clear();
         m_historyPool.clear();
@@ -234,6 +246,44 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     }
     m_stateWord |= StateFilesOpen;
     return granted;
+}
+
+QString PCF6Collection::missingPoolText()
+{
+    // Only a pool of no texts is judged: with texts, an id it lacks is more
+    // likely a damaged record, which fails that station alone.
+    if (m_stationCount < 1 || m_stringPool.count() > 0)
+        return QString();
+    // Where each indexed-text meta value lies in a record's value part.
+    QVector<int> at;
+    int offset = m_fixedRecordBytes + 5 * variableCount();
+    for (const HUXVariable *v : metaVariables()) {
+        if (v->valueType() == HUXVariable::INDEXED_TEXT && v->byteLength() == 4)
+            at.append(offset);
+        offset += v->byteLength();
+    }
+    const int valueBytes = m_recordLength - metaVariableCount() - 1;
+    if (at.isEmpty() || offset > valueBytes)
+        return QString();
+    RRecordBuffer *scratch = scratchBuffer();
+    if (!scratch->allocateSingle(valueBytes))
+        return QString();
+    for (const int index : {0, m_stationCount - 1}) {
+        // An unreadable record is the record reader's to report.
+        if (readRecordAt(index, scratch, nullptr, true) != HUX::NoErr)
+            continue;
+        const RecordView record(scratch->block(), valueBytes, ByteOrder::Little);
+        for (const int field : qAsConst(at)) {
+            const quint32 id = record.u32(field);
+            if (id != PStation::NoPoolId && m_stringPool.text(static_cast<int>(id)).isEmpty())
+                return QStringLiteral("%1: station %2 names text %3, but the string pool holds "
+                                      "no texts; its file is missing or damaged")
+                    .arg(m_stringPool.filePath())
+                    .arg(index)
+                    .arg(id);
+        }
+    }
+    return QString();
 }
 
 int PCF6Collection::open()
@@ -295,7 +345,13 @@ bool PCF6Collection::prepareCommit()
 QByteArray PCF6Collection::headerState(bool closing)
 {
     const quint32 counter = closing ? m_nextAccession : qMax(m_nextAccession, m_storedCounter);
-    const QByteArray digest = m_passwordSet ? m_storedDigest : hashCollectionDefaultKey(counter);
+    // The counter moves once per reserve of numbers, the count with every
+    // store: its default digest is worked out once per counter.
+    if (!m_passwordSet && (m_defaultKey.isEmpty() || m_defaultKeyCounter != counter)) {
+        m_defaultKey = hashCollectionDefaultKey(counter);
+        m_defaultKeyCounter = counter;
+    }
+    const QByteArray digest = m_passwordSet ? m_storedDigest : m_defaultKey;
     QByteArray bytes(HeaderBytes - CountOffset, '\0');
     RecordWriter header(&bytes, ByteOrder::Little);
     header.setI32(0, m_stationCount);

@@ -103,6 +103,10 @@ private:
     };
     static bool sampleParts(HUXStation *station, SampleParts *parts);
 
+    // Why the string pool cannot be the one the stations were stored with:
+    // it holds no texts, yet the first or last station names one; empty
+    // otherwise.
+    QString missingPoolText();
     // Saves both pools when this program may write the collection.
     void savePools();
     void bindPools();
@@ -119,6 +123,9 @@ private:
     quint32 m_storedCounter = 1;
     quint32 m_headerCounter = 1;
     QByteArray m_headerDigest;
+    // hashCollectionDefaultKey of the counter beside it.
+    QByteArray m_defaultKey;
+    quint32 m_defaultKeyCounter = 0;
     QStringList m_adoptedBackups;
 };
 

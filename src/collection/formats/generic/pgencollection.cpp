@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "fileutils.h"
+#include "floatsamples.h"
 #include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
@@ -15,8 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -184,6 +188,7 @@ void PGenCollection::setPaths(const QString &path)
     m_name = name;
     if (!suffix.isEmpty())
         m_extension = suffix;
+    forgetCountField();
     m_stem = folder + name;
     m_dataFolder = dataDirectory(GenericFormat, folder, name);
     m_infoFilePath = m_stem + QStringLiteral(".info");
@@ -268,13 +273,8 @@ HUX::Status PGenCollection::readVariableDefinitions()
     return HUX::NoErr;
 }
 
-HUX::Status PGenCollection::writeDescriptor(const QString &target)
+QByteArray PGenCollection::headerText(const QString &varPath, qint64 *countAt) const
 {
-    // The own header, or the one of a copy given by its ".var" path or its
-    // base path.
-    QString varPath = target.isEmpty() ? path() : target;
-    if (!varPath.endsWith(QLatin1String(".var"), Qt::CaseInsensitive))
-        varPath += QStringLiteral(".var");
     QByteArray name = Platform::toLocal8Bit(QFileInfo(varPath).completeBaseName());
     // One item per line: a line end inside a text would move every later
     // line.
@@ -284,7 +284,9 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
     text += "HUX4.0\n";
     text += "Collection: " + name + "\n";
     text += "      Type: HYD\n";
-    text += "     Nstat: " + QByteArray::number(m_stationCount) + "\n";
+    text += "     Nstat: ";
+    *countAt = text.size();
+    text += QByteArray::number(m_stationCount) + "\n";
     text += " Variables: " + QByteArray::number(variableCount()) + "\n";
     text += "\n";
     for (const HUXVariable *v : variables()) {
@@ -299,12 +301,29 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
         const int digits = std::max(0, std::min(9, v->significantDigits()));
         text += label + " 8." + QByteArray::number(digits) + "\n";
     }
+    return text;
+}
+
+HUX::Status PGenCollection::writeDescriptor(const QString &target)
+{
+    // The own header, or the one of a copy given by its ".var" path or its
+    // base path.
+    QString varPath = target.isEmpty() ? path() : target;
+    if (!varPath.endsWith(QLatin1String(".var"), Qt::CaseInsensitive))
+        varPath += QStringLiteral(".var");
+    qint64 countAt = -1;
+    const QByteArray text = headerText(varPath, &countAt);
 
     m_recordLength = FixedRecordBytes + 2 * variableCount();
     // The header is rewritten with every count: beside the file and renamed
     // over it, so a killed writer leaves the old or the new header, never a
     // part. No fsync: that guards against a lost machine, not a lost
     // process, and would cost a disk flush per stored station.
+    // While nothing but the count's digits changes, they alone are
+    // rewritten in place (rewriteCountInPlace).
+    const bool own = QFileInfo(varPath).absoluteFilePath() == QFileInfo(path()).absoluteFilePath();
+    if (own)
+        forgetCountField();
     const QString temporary = varPath + QStringLiteral(".~new");
     QFile file(temporary);
     const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
@@ -317,7 +336,53 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
         return HUX::fail(HUX::CollWriteErr,
                          QStringLiteral("%1: the header could not be written").arg(varPath));
     }
+    if (own) {
+        m_countAt = countAt;
+        m_writtenHeader = text;
+    }
     return HUX::NoErr;
+}
+
+void PGenCollection::forgetCountField()
+{
+    if (m_varFd >= 0)
+        ::close(m_varFd);
+    m_varFd = -1;
+    m_countAt = -1;
+    m_writtenHeader.clear();
+}
+
+bool PGenCollection::rewriteCountInPlace()
+{
+    if (m_countAt < 0)
+        return false;
+    // Labels and digits may have changed since, and go out only with the
+    // whole header.
+    qint64 countAt = -1;
+    const QByteArray text = headerText(path(), &countAt);
+    const qint64 digits = QByteArray::number(m_stationCount).size();
+    const qint64 rest = countAt + digits;
+    if (countAt != m_countAt || text.size() != m_writtenHeader.size()
+        || std::memcmp(text.constData(), m_writtenHeader.constData(), static_cast<size_t>(countAt)) != 0
+        || std::memcmp(text.constData() + rest, m_writtenHeader.constData() + rest,
+                       static_cast<size_t>(text.size() - rest))
+               != 0)
+        return false;
+    if (m_varFd < 0) {
+        m_varFd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_CLOEXEC);
+        if (m_varFd < 0)
+            return false;
+    }
+    // A few bytes inside one line: a killed writer leaves the old digits or
+    // the new ones, as the rename does for the whole header.
+    if (pwrite(m_varFd, text.constData() + countAt, static_cast<size_t>(digits),
+               static_cast<off_t>(countAt))
+        != digits) {
+        forgetCountField();
+        return false;
+    }
+    m_writtenHeader = text;
+    return true;
 }
 
 HUX::Status PGenCollection::writeStationCount(int count)
@@ -330,6 +395,10 @@ HUX::Status PGenCollection::writeStationCount(int count)
     // The count must never reach the file before what it counts.
     if (m_accessMode == ReadWrite && flushFiles() != HUX::NoErr)
         return HUX::CollWriteErr;
+    if (rewriteCountInPlace()) {
+        m_uncounted = 0;
+        return HUX::NoErr;
+    }
     const HUX::Status status = writeDescriptor(QString());
     if (status == HUX::NoErr)
         m_uncounted = 0;
@@ -458,6 +527,7 @@ bool PGenCollection::checkOpenedFiles()
 
 void PGenCollection::closeBinaryFiles()
 {
+    forgetCountField();
     if (m_header)
         std::fclose(m_header);
     if (m_data)
@@ -725,21 +795,26 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     // The first count is the station's sample count: whether the first
     // variable's values are in the block only the value count tells.
     const int nData = variableCount();
-    QVector<int> stored;
+    // Read for every station: no allocation for a usual number of variables.
+    QVarLengthArray<int, 64> stored;
+    stored.append(0);
     for (int v = 1; v < nData; ++v) {
         if (varSampleCount(v, counts) > 0)
             stored.append(v);
     }
-    if (n > 0 && nData > 0 && static_cast<qint64>(n) * (stored.size() + 1) == valueCount)
-        stored.prepend(0);
-    else if (static_cast<qint64>(n) * stored.size() != valueCount)
+    // stored[0] stands for the first variable: counted only when its values
+    // are in the block.
+    int first = 1;
+    if (n > 0 && nData > 0 && static_cast<qint64>(n) * stored.size() == valueCount)
+        first = 0;
+    else if (static_cast<qint64>(n) * (stored.size() - 1) != valueCount)
         return HUX::fail(HUX::CollReadErr,
                          QStringLiteral("station %1: value count %2 does not match %3 samples of "
                                         "%4 variables with values")
                              .arg(index)
                              .arg(valueCount)
                              .arg(n)
-                             .arg(stored.size()));
+                             .arg(stored.size() - 1));
     const qint64 blockBytes = 5 * static_cast<qint64>(valueCount);
     if (offset < 0 || offset + blockBytes > dataSizeFor(offset + blockBytes))
         return HUX::fail(HUX::CollReadErr,
@@ -756,11 +831,13 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         return HUX::OutOfMemory;
     if (valueCount > 0) {
         QMutexLocker locker(dataMutex());
-        if (m_blockBuffer.size() < blockBytes)
-            m_blockBuffer.resize(static_cast<int>(blockBytes));
+        // Values and flag digits follow each other in the block: each goes
+        // straight to its buffer.
         if (!placeStream(m_data, &m_dataPlace, offset, false)
-            || std::fread(m_blockBuffer.data(), 1, static_cast<size_t>(blockBytes), m_data)
-                   != static_cast<size_t>(blockBytes)) {
+            || std::fread(valueBlock, 1, 4 * static_cast<size_t>(valueCount), m_data)
+                   != 4 * static_cast<size_t>(valueCount)
+            || std::fread(flagBlock, 1, static_cast<size_t>(valueCount), m_data)
+                   != static_cast<size_t>(valueCount)) {
             m_dataPlace.position = -1;
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .dob cannot be read from %2 to %3")
@@ -769,10 +846,12 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                                  .arg(offset + blockBytes));
         }
         m_dataPlace.position = offset + blockBytes;
-        std::memcpy(valueBlock, m_blockBuffer.constData(), 4 * static_cast<size_t>(valueCount));
-        const char *digits = m_blockBuffer.constData() + 4 * static_cast<qint64>(valueCount);
-        for (int k = 0; k < valueCount; ++k)
-            flagBlock[k] = static_cast<char>(digits[k] + '0');
+        // A bound of its own: stores through a char pointer could otherwise
+        // change the count, and the loop would not vectorise.
+        const int digits = valueCount;
+        auto *flagDigits = reinterpret_cast<unsigned char *>(flagBlock);
+        for (int k = 0; k < digits; ++k)
+            flagDigits[k] = static_cast<unsigned char>(flagDigits[k] + '0');
     }
     if (m_swapped)
         swapBytes32(valueBlock, valueCount);
@@ -780,7 +859,8 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         std::memset(flagBlock + valueCount, '1', static_cast<size_t>(n));
 
     int j = 0;
-    for (int v : qAsConst(stored)) {
+    for (int k = first; k < stored.size(); ++k) {
+        const int v = stored[k];
         values->placeAt(v, 4 * j, 4 * n);
         flags->placeAt(v, j, n);
         j += n;
@@ -799,6 +879,10 @@ HUX::Status PGenCollection::readDataValues(HUXStation *station, int var, int val
     if (!record || !out || valueType < 1 || valueType > 8
         || values->recordLength(var) < n * valueTypeSize(valueType, 0))
         return HUX::BadParameter;
+    if (valueType == HUXVariable::FLOAT) {
+        floatsToDoubles(out, record, n);
+        return HUX::NoErr;
+    }
     return storedToDoubles(out, record, valueType, n) ? HUX::NoErr : HUX::BadParameter;
 }
 

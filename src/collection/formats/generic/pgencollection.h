@@ -112,6 +112,14 @@ private:
     // count.
     bool checkOpenedFiles();
     void closeBinaryFiles();
+    // The ".var" text for the collection at varPath; countAt takes where the
+    // station count's digits begin.
+    QByteArray headerText(const QString &varPath, qint64 *countAt) const;
+    // Rewrites the count's digits where the header this program last wrote
+    // holds them, when nothing else of the header changes; false when it
+    // cannot.
+    bool rewriteCountInPlace();
+    void forgetCountField();
     bool placeStream(FILE *file, StreamPlace *place, qint64 at, bool write);
     // Reads the block offset and value count of a stored station and checks
     // them against the limits and ".dob".
@@ -154,9 +162,14 @@ private:
     qint64 m_appendOffset = -1;
     // Bytes stored since the station count was last written.
     qint64 m_uncounted = 0;
-    // One block read and one written at a time; kept for the next.
-    QByteArray m_blockBuffer;
+    // One block written at a time; kept for the next.
     QByteArray m_writeBuffer;
+    // The ".var" this program last wrote and where its count's digits lie
+    // (-1: not known); the file is kept open for rewriting them, as a count
+    // is written with every store while write-through is on.
+    QByteArray m_writtenHeader;
+    qint64 m_countAt = -1;
+    int m_varFd = -1;
     std::unique_ptr<char[]> m_headerStreamBuffer;
     std::unique_ptr<char[]> m_dataStreamBuffer;
 };

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -261,6 +262,28 @@ TEST_F(CF5DamageTest, DescriptorLengthsAndCountsOutsideTheLimitsAreRefused)
         EXPECT_EQ(c->variableCount(), 0);
         EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("coll.hux")))
             << qPrintable(HUX::lastErrorText());
+    }
+}
+
+TEST_F(CF5DamageTest, LengthThatTheReaderRefusesIsRefusedAtCreate)
+{
+    for (const int format : {101, 102}) {
+        SCOPED_TRACE(format);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("long.hux"));
+        HUXCollection c(path, format == 101 ? QString::fromLatin1(HUXCollection::CF5Hint) : QString());
+        QList<HUXVariable *> meta = mandatoryMeta(format);
+        QList<HUXVariable *> data = {dataVariable(QStringLiteral("Depth"), V::FLOAT),
+                                     dataVariable(QStringLiteral("Remark"), V::TEXT, 70000)};
+        HUX::clearLastError();
+        const HUX::Status created =
+            c.create(meta, data, 0, HUXCollection::Ocean, HUXCollection::Profiles, 0, 0);
+        deleteVariables(meta);
+        deleteVariables(data);
+        EXPECT_EQ(created, HUX::BadParameter);
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("Remark")))
+            << qPrintable(HUX::lastErrorText());
+        EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
 

@@ -148,6 +148,10 @@ TEST_F(CF6DurabilityTest, DamagedPoolFailsTheOpenWithADetail)
         const char *named;
     } cases[] = {{"stringpool", pool.left(pool.size() - 3), false, "stringpool"},
                  {"stringpool", QByteArray::fromHex("ffffff7f"), false, "stringpool"},
+                 // Gone, or a sound pool of no texts: the stations' cruises
+                 // would read as blank.
+                 {"stringpool", QByteArray(), true, "stringpool"},
+                 {"stringpool", QByteArray::fromHex("00000000"), false, "stringpool"},
                  {"historypool", texts.left(texts.size() - 2), false, "historypool"},
                  {"historypool", QByteArray(), true, "history"}};
     for (const auto &k : cases) {
@@ -174,6 +178,26 @@ TEST_F(CF6DurabilityTest, DamagedPoolFailsTheOpenWithADetail)
     HUXStation s(&again, 100);
     ASSERT_EQ(s.readData(2), HUX::NoErr);
     EXPECT_EQ(s.valueText(again.variable(2), 0), QStringLiteral("Label2"));
+}
+
+TEST_F(CF6DurabilityTest, PoolOfNoTextsOpensWhileNoStationNamesOne)
+{
+    {
+        auto c = make();
+        ASSERT_TRUE(c);
+    }
+    // A new collection has no pool file to load.
+    ASSERT_FALSE(QFile::exists(data("stringpool")));
+    {
+        HUXCollection again(path(), QString());
+        ASSERT_EQ(again.open(3, QString()), HUX::NoErr);
+        ASSERT_EQ(add(again, QStringLiteral("First")), HUX::NoErr);
+    }
+    HUXCollection reader(path(), QString());
+    ASSERT_EQ(reader.open(1, QString()), HUX::CollReadOnly);
+    HUXStation s(&reader, 100);
+    ASSERT_EQ(s.readData(0), HUX::NoErr);
+    EXPECT_EQ(s.valueText(reader.variable(2), 0), QStringLiteral("First"));
 }
 
 } // namespace

@@ -266,6 +266,31 @@ TEST_F(GenericFormat, StationCountRewritesOnlyItsLine)
         EXPECT_EQ(after.at(i), before.at(i));
 }
 
+TEST_F(GenericFormat, CountsOfEveryWidthKeepTheHeaderWhole)
+{
+    // Counts of as many digits as the last are rewritten where they lie,
+    // longer ones with the whole header: either way the header reads the
+    // same as one written whole.
+    auto c = createGenericCollection(path("g.var"), {"Depth [m]", "Temperature [~^oC]"});
+    ASSERT_TRUE(c);
+    const QStringList before = varLines(path("g.var"));
+    for (const int count : {7, 8, 9, 10, 11, 99, 100, 5}) {
+        SCOPED_TRACE(count);
+        ASSERT_EQ(c->backEnd()->writeStationCount(count), HUX::NoErr);
+        QStringList expected = before;
+        expected[3] = QStringLiteral("     Nstat: %1").arg(count);
+        EXPECT_EQ(varLines(path("g.var")), expected);
+    }
+    // A variable's new digits go out with the next count, also one of the
+    // same width.
+    c->variable(1)->setSignificantDigits(4);
+    ASSERT_EQ(c->backEnd()->writeStationCount(6), HUX::NoErr);
+    const QStringList after = varLines(path("g.var"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.at(3), QStringLiteral("     Nstat: 6"));
+    EXPECT_EQ(after.at(7), QStringLiteral("Temperature [~^oC]").leftJustified(60) + " 8.4");
+}
+
 TEST_F(GenericFormat, LongLabelsStayInTheirColumns)
 {
     const QString longLabel = QStringLiteral("A label that is far too long for the sixty columns "

@@ -1,0 +1,19 @@
+#ifndef FLOATSAMPLES_H
+#define FLOATSAMPLES_H
+
+// The stored FLOAT samples of stations, the commonest by far: the same
+// conversions and missing values as the typed buffers of typedvalues.h, but
+// without their per-element type dispatch, as plain loops that the compiler
+// turns into vector code (where the processor has wider vectors, those are
+// chosen at load time). A station read or store passes each of its values
+// through one of these.
+
+// n floats (any alignment) as doubles; the missing float becomes -1e10.
+void floatsToDoubles(double *out, const char *in, int n);
+// n doubles as floats: -1e10 and finite values beyond the float range become
+// the missing float, infinities and NaN stay what they are.
+void doublesToFloats(char *out, const double *in, int n);
+// How many of n floats are not the missing float.
+int countPresentFloats(const char *in, int n);
+
+#endif
