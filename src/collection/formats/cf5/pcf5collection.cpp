@@ -28,6 +28,7 @@
 #include <QVarLengthArray>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -550,11 +551,17 @@ int PCF5Collection::openFiles(int mode, const QByteArray &)
     if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
         return 0;
     m_accessMode = mode;
-    const HUX::Status status =
-        reopenStreams() ? readFileHeaders()
+    HUX::Status status =
+        reopenStreams() ? HUX::NoErr
                         : HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: cannot open its "
                                                                      "\"metadata\" and \"data\" files")
                                                           .arg(m_dataFolder));
+    // Only a writer finishes an interrupted rewrite; a reader sees the file
+    // as it is.
+    if (status == HUX::NoErr && mode == ReadWrite)
+        status = replayRecordJournal();
+    if (status == HUX::NoErr)
+        status = readFileHeaders();
     if (status != HUX::NoErr) {
         closeStreams();
         m_accessMode = 0;
@@ -814,6 +821,91 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     if (!metadata)
         noteDataWritten(offset + n);
     return true;
+}
+
+namespace {
+
+// "~records": magic, the offset and length (64-bit little-endian) of the
+// range, its bytes, and a 64-bit FNV-1a over all of that. A journal cut
+// short by a kill fails the check and is dropped: the metadata file was not
+// touched yet then.
+constexpr char RecordJournalMagic[8] = {'H', 'U', 'X', 'R', 'E', 'C', 'J', '1'};
+constexpr qint64 RecordJournalHead = 24;
+
+quint64 fnv1a(const char *bytes, qint64 n, quint64 h = 14695981039346656037ULL)
+{
+    for (qint64 i = 0; i < n; ++i) {
+        h ^= static_cast<unsigned char>(bytes[i]);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+bool writeAll(int fd, const char *bytes, qint64 n)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::write(fd, bytes + done, static_cast<size_t>(n - done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PCF5Collection::rewriteRecords(qint64 offset, const char *bytes, qint64 n)
+{
+    QByteArray head(RecordJournalHead, '\0');
+    std::memcpy(head.data(), RecordJournalMagic, sizeof RecordJournalMagic);
+    qToLittleEndian<qint64>(offset, head.data() + 8);
+    qToLittleEndian<qint64>(n, head.data() + 16);
+    char sum[8];
+    qToLittleEndian<quint64>(fnv1a(bytes, n, fnv1a(head.constData(), head.size())), sum);
+    const QByteArray journal = QFile::encodeName(recordJournalPath());
+    const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool journalled = writeAll(fd, head.constData(), head.size()) && writeAll(fd, bytes, n)
+                            && writeAll(fd, sum, sizeof sum);
+    ::close(fd);
+    const bool written = journalled && writeFileBytes(true, offset, bytes, n, false);
+    // A journal left behind after a failed write would be replayed over
+    // whatever comes next.
+    ::unlink(journal.constData());
+    return written;
+}
+
+HUX::Status PCF5Collection::replayRecordJournal()
+{
+    const QString path = recordJournalPath();
+    QFile file(path);
+    if (!file.exists())
+        return HUX::NoErr;
+    const qint64 metadataSize = streamSize(m_metadataFile);
+    QByteArray all;
+    if (file.open(QIODevice::ReadOnly) && file.size() >= RecordJournalHead + 8
+        && file.size() - RecordJournalHead - 8 <= metadataSize + m_recordLength)
+        all = file.readAll();
+    file.close();
+    bool valid = all.size() >= RecordJournalHead + 8
+                 && std::memcmp(all.constData(), RecordJournalMagic, sizeof RecordJournalMagic) == 0;
+    qint64 offset = 0, n = 0;
+    if (valid) {
+        offset = qFromLittleEndian<qint64>(all.constData() + 8);
+        n = qFromLittleEndian<qint64>(all.constData() + 16);
+        valid = n > 0 && n == all.size() - RecordJournalHead - 8
+                && offset >= HeaderField::StationCount && offset <= metadataSize
+                && fnv1a(all.constData(), RecordJournalHead + n)
+                       == qFromLittleEndian<quint64>(all.constData() + RecordJournalHead + n);
+    }
+    if (valid && !writeFileBytes(true, offset, all.constData() + RecordJournalHead, n, false))
+        return HUX::fail(HUX::CollOpenErr,
+                         QStringLiteral("%1: the records of an interrupted rewrite could not be restored")
+                             .arg(metadataFilePath()));
+    QFile::remove(path);
+    return HUX::NoErr;
 }
 
 bool PCF5Collection::readFileBytes(bool metadata, qint64 offset, char *bytes, qint64 n)
@@ -1690,8 +1782,7 @@ HUX::Status PCF5Collection::moveToEnd(int target, HUXStation *station, qint64 da
         return HUX::CollWriteErr;
     std::memcpy(range.data() + moved, m_recordBytes.constData(), static_cast<size_t>(m_recordLength));
     // The moved record points at a block that must be in the file first.
-    if (!flushStream(false)
-        || !writeFileBytes(true, recordOffset(target), range.constData(), range.size(), false))
+    if (!flushStream(false) || !rewriteRecords(recordOffset(target), range.constData(), range.size()))
         return HUX::fail(HUX::CollWriteErr,
                          QStringLiteral("station %1: the records from it on could not be rewritten").arg(target));
     m_uncommittedBytes += range.size();
@@ -1744,7 +1835,7 @@ int PCF5Collection::deleteStations(const int *indices, int n)
     std::memcpy(bytes.data(), header.constData(), static_cast<size_t>(header.size()));
     const qint64 length = recordOffset(kept) - HeaderField::StationCount;
     m_committedHeader = QByteArray();
-    if (!writeFileBytes(true, HeaderField::StationCount, bytes.constData(), length, false)) {
+    if (!rewriteRecords(HeaderField::StationCount, bytes.constData(), length)) {
         m_stationCount = oldCount;
         HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the remaining records could not be written")
                                          .arg(metadataFilePath()));

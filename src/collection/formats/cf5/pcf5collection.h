@@ -192,6 +192,14 @@ protected:
     // Codec of the descriptor; none is the local 8-bit code page.
     const char *m_descriptorCodec = nullptr;
 
+    // Rewrites a range of the metadata file that spans several pages (moved
+    // or compacted records) through the "~records" journal: a kill stops a
+    // long write between two pages, and the next read-write open finishes it
+    // from the journal.
+    bool rewriteRecords(qint64 offset, const char *bytes, qint64 n);
+    QString recordJournalPath() const { return m_dataFolder + QStringLiteral("~records"); }
+    HUX::Status replayRecordJournal();
+
 private:
     HUX::Status writeRecordBytes(int index, RRecordBuffer *values, RRecordBuffer *flags);
     // The record's bytes as the metadata file holds them.

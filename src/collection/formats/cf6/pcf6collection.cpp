@@ -173,7 +173,10 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
         return 0;
     m_accessMode = mode == ReadWrite ? ReadWrite : ReadOnly;
-    if (!reopenStreams()) {
+    // Only a writer finishes an interrupted rewrite; a reader sees the file
+    // as it is.
+    if (!reopenStreams() || (m_accessMode == ReadWrite && replayRecordJournal() != HUX::NoErr)) {
+        closeStreams();
         m_accessMode = 0;
         return 0;
     }

@@ -202,6 +202,81 @@ TEST_P(DurabilityTest, DeleteRefusesRepeatedAndUnorderedIndices)
     EXPECT_EQ(labelsSeenBySecondReader().last(), QStringLiteral("S8"));
 }
 
+// "~records" as the writer leaves it when a kill stops a long record
+// rewrite: magic, offset and length (little-endian 64-bit), the bytes, and a
+// 64-bit FNV-1a over all of that.
+QByteArray recordJournal(qint64 offset, const QByteArray &bytes)
+{
+    QByteArray j("HUXRECJ1");
+    j += le64(offset);
+    j += le64(bytes.size());
+    j += bytes;
+    quint64 h = 14695981039346656037ULL;
+    for (char ch : j) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 1099511628211ULL;
+    }
+    return j + le64(static_cast<qint64>(h));
+}
+
+// A grow moves every record behind the station in one write, which a kill
+// can stop between two pages: the records before the cut are moved, those
+// after it not, so one station shows twice and the grown one nowhere.
+TEST_P(DurabilityTest, ARecordRewriteCutBetweenPagesIsFinishedByTheNextWriter)
+{
+    {
+        auto c = make();
+        ASSERT_TRUE(c);
+        for (int i = 0; i < 600; ++i)
+            ASSERT_EQ(store(*c, i, 3), HUX::NoErr);
+    }
+    const QByteArray before = testsupport::readBytes(data("metadata"));
+    ASSERT_GT(before.size(), 3 * 4096);
+    {
+        HUXCollection c(path(), QString());
+        ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+        ASSERT_EQ(store(c, 5, 30, 5), HUX::NoErr);
+    }
+    const QByteArray after = testsupport::readBytes(data("metadata"));
+    ASSERT_EQ(after.size(), before.size());
+    QStringList expected;
+    for (int i = 0; i < 600; ++i) {
+        if (i != 5)
+            expected << QStringLiteral("S%1").arg(i);
+    }
+    expected << QStringLiteral("S5");
+    ASSERT_EQ(labelsSeenBySecondReader(), expected);
+
+    const QByteArray torn = after.left(8192) + before.mid(8192);
+    const QByteArray journal = recordJournal(4096, after.mid(4096));
+    ASSERT_TRUE(testsupport::writeBytes(data("metadata"), torn));
+    ASSERT_TRUE(testsupport::writeBytes(data("~records"), journal));
+    // A reader leaves both as they are.
+    {
+        HUXCollection reader(path(), QString());
+        ASSERT_EQ(reader.open(1, QString()), HUX::CollReadOnly);
+    }
+    EXPECT_EQ(testsupport::readBytes(data("metadata")), torn);
+    EXPECT_TRUE(QFile::exists(data("~records")));
+    {
+        HUXCollection writer(path(), QString());
+        ASSERT_EQ(writer.open(3, QString()), HUX::NoErr) << HUX::lastErrorText().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(data("~records")));
+    EXPECT_EQ(labelsSeenBySecondReader(), expected);
+
+    // A journal cut short was being written when the kill came, so the
+    // records are still as they were: it is dropped and nothing changes.
+    ASSERT_TRUE(testsupport::writeBytes(data("metadata"), before));
+    ASSERT_TRUE(testsupport::writeBytes(data("~records"), journal.left(journal.size() - 3)));
+    {
+        HUXCollection writer(path(), QString());
+        ASSERT_EQ(writer.open(3, QString()), HUX::NoErr);
+    }
+    EXPECT_FALSE(QFile::exists(data("~records")));
+    EXPECT_EQ(testsupport::readBytes(data("metadata")), before);
+}
+
 // Kills at moments spread over the run, with and without write-through;
 // scale 40 makes stations large enough that an import crosses the commit
 // interval.
