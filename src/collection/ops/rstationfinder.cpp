@@ -221,7 +221,8 @@ int RStationFinder::find(HUXImportStation &station, int *indices, const QBitArra
 
     const double lonKey = longitudeKey(header.longitude);
     const double latKey = header.latitude * 1e7;
-    const quint64 labelHash = hashString64(header.station);
+    const quint64 labelHash =
+        hashString64(storedMetaText(m_collection, HUXVariable::METASTATION, header.station));
     const quint8 typeKey = firstLatin1(header.type);
 
     int first = 0;

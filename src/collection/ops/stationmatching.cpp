@@ -5,6 +5,7 @@
 #include "huximportstation.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
+#include "platform.h"
 #include "textutils.h"
 
 #include <algorithm>
@@ -54,9 +55,22 @@ MatchKeys importStationKeys(HUXImportStation &station, const HUXCollection *coll
         QString cdi = station.metaText(cdiIndex);
         if (cdi.isEmpty())
             cdi = h.localCdiId;
-        keys.cdiHash = hashString64(cdi);
+        keys.cdiHash = hashString64(storedMetaText(collection, HUXVariable::METALOCALCDIID, cdi));
     }
     return keys;
+}
+
+QString storedMetaText(const HUXCollection *collection, int varType, const QString &text)
+{
+    const int index = metaIndexOfKind(collection, varType);
+    const HUXVariable *v = index < 0 ? nullptr : collection->metaVariable(index);
+    if (!v || v->valueType() != HUXVariable::TEXT)
+        return text;
+    const QByteArray bytes = Platform::toLocal8Bit(text);
+    const int room = std::max(0, v->byteLength() - 1);
+    if (bytes.size() <= room)
+        return text;
+    return Platform::fromLocal8Bit(bytes.left(room));
 }
 
 double longitudeKey(double longitude)

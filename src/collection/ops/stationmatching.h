@@ -1,6 +1,7 @@
 #ifndef STATIONMATCHING_H
 #define STATIONMATCHING_H
 
+#include <QString>
 #include <QtGlobal>
 
 class HUXCollection;
@@ -25,6 +26,11 @@ struct MatchKeys
     quint64 cdiHash = 0;
 };
 MatchKeys importStationKeys(HUXImportStation &station, const HUXCollection *collection);
+
+// The text as the collection stores it in its first meta variable of the
+// kind: a fixed-width text field keeps the bytes that fit, so that a long
+// imported label is compared in the form its stored copy has.
+QString storedMetaText(const HUXCollection *collection, int varType, const QString &text);
 
 // A longitude in degrees as the inventory keeps it: 0..360 in units of
 // 1e-7 degree.

@@ -391,6 +391,35 @@ TEST_F(StationFinderTest, EdmoCheckIsOffWithoutTheMetaVariable)
     EXPECT_EQ(findAll(byCdi, b), QList<int>());
 }
 
+TEST_F(StationFinderTest, LongLabelsMatchTheirStoredForm)
+{
+    makeStations(1);
+    const QString longLabel = QStringLiteral("STATION-LABEL-LONGER-THAN-TWENTY-CHARACTERS");
+    {
+        HUXCollection c(path, QString());
+        ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+        HUXStation s(&c, 100);
+        ASSERT_EQ(s.readHeader(7), HUX::NoErr);
+        binarytest::setMetaText(s, c, V::METASTATION, longLabel);
+        ASSERT_EQ(s.writeHeader(7), HUX::NoErr);
+        c.close();
+    }
+    auto c = openCollection();
+    ASSERT_TRUE(c);
+    HUXStation s(c.get(), 100);
+    ASSERT_EQ(s.readHeader(7), HUX::NoErr);
+    // The fixed-width label field keeps 20 of the characters.
+    ASSERT_EQ(s.metaValueTextByType(V::METASTATION), longLabel.left(20));
+    RStationFinder finder(c.get(), false);
+    TestImportStation b = bufferOf(7, *c);
+    b.fields.station = longLabel;
+    EXPECT_EQ(findAll(finder, b), QList<int>({7}));
+    b.fields.station = longLabel.left(20);
+    EXPECT_EQ(findAll(finder, b), QList<int>({7}));
+    b.fields.station = longLabel.left(19);
+    EXPECT_EQ(findAll(finder, b), QList<int>());
+}
+
 TEST_F(StationFinderTest, FirstMatchOnlyAndExcludedStations)
 {
     makeStations(10);
