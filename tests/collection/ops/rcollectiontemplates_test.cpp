@@ -11,6 +11,7 @@
 #include "rkeyvariables.h"
 #include "standardmetavariables.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -186,11 +187,14 @@ TEST(CollectionTemplates, SetOfAnExistingFile)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a collection\n");
     f.close();
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const QString &path : {text, dir.path() + QStringLiteral("/missing.hux")}) {
         const HUXVariableSet none = RCollection::variableSetOfFile(path);
         EXPECT_EQ(none.variableCount(), 0) << qPrintable(path);
         EXPECT_EQ(none.metaVariableCount(), 0) << qPrintable(path);
     }
+    // Reading definitions leaves nothing behind, not even for a missing file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 } // namespace
