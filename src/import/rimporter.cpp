@@ -334,8 +334,8 @@ bool RImporter::setupNetCdfEmulation(const QString &path, RCollection *collectio
 
     if (viewFile.isEmpty() && useRecentView)
         viewFile = collection->recentViewFile();
-    if (!viewFile.isEmpty() && QFileInfo::exists(viewFile))
-        return takeLayout(viewFile);
+    if (takeLayout(viewFile))
+        return true;
     if (!m_mainWindow)
         return false;
     const QStringList views = collection->viewFiles();
