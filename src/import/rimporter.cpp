@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -57,6 +58,17 @@ void removeEntry(const QString &path)
         QFile::remove(path);
     else if (info.isDir())
         removeFolderRecursively(path);
+}
+
+// Importers alive in the process per unpack folder. An importer kept by a
+// netCDF collection may outlive the start of another import (which opens
+// its target collection and so closes the netCDF one): the folder is
+// cleared only by the first importer that uses it and removed only by the
+// last one, so no importer deletes files that another is reading.
+QHash<QString, int> &importFolderUsers()
+{
+    static QHash<QString, int> users;
+    return users;
 }
 
 } // namespace
@@ -103,7 +115,12 @@ RImporter::~RImporter()
 
     // Only the folder this importer made, below the base it checked.
     if (!m_importBase.isEmpty()) {
-        removeEntry(QDir(m_importBase).filePath(group(ImportFolderName)));
+        const QString folder = QDir(m_importBase).filePath(group(ImportFolderName));
+        int &users = importFolderUsers()[folder];
+        if (--users <= 0) {
+            importFolderUsers().remove(folder);
+            removeEntry(folder);
+        }
         if (m_ownBase)
             QDir().rmdir(m_importBase);
     }
@@ -215,8 +232,11 @@ void RImporter::makeImportFolder()
         m_ownBase = true;
     }
     const QString folder = QDir(m_importBase).filePath(group(ImportFolderName));
-    removeEntry(folder);
-    QDir(m_importBase).mkdir(group(ImportFolderName));
+    if (importFolderUsers().value(folder) == 0) {
+        removeEntry(folder);
+        QDir(m_importBase).mkdir(group(ImportFolderName));
+    }
+    ++importFolderUsers()[folder];
     m_importFolder = folder + QLatin1Char('/');
 }
 

@@ -130,3 +130,26 @@ TEST_F(ImportFolderTest, LinksAreNeverFollowed)
     EXPECT_EQ(testsupport::readBytes(outside + QStringLiteral("/keep.txt")), QByteArray("mine"));
     EXPECT_TRUE(QFileInfo(outside).isDir());
 }
+
+// An importer kept by a netCDF collection may still live when the next
+// import starts and when that import's target collection closes it: neither
+// removes the folder while the other still uses it.
+TEST_F(ImportFolderTest, ImportersAliveTogetherShareTheFolder)
+{
+    host.session = session;
+    auto first = std::make_unique<RImporter>(&host, 137, QString());
+    const QString member = first->importFolder() + QStringLiteral("unzip_1/a.txt");
+    ASSERT_TRUE(testsupport::writeBytes(member, "in use"));
+    auto second = std::make_unique<RImporter>(&host, 129, QString());
+    EXPECT_EQ(second->importFolder(), first->importFolder());
+    EXPECT_EQ(testsupport::readBytes(member), QByteArray("in use"));
+    first.reset();
+    EXPECT_EQ(testsupport::readBytes(member), QByteArray("in use"));
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(session + QStringLiteral("/hux_import")));
+
+    // The next importer alone clears what is left again.
+    ASSERT_TRUE(testsupport::writeBytes(session + QStringLiteral("/hux_import/old.txt"), "left"));
+    const RImporter third(&host, 129, QString());
+    EXPECT_TRUE(QDir(third.importFolder()).isEmpty());
+}
