@@ -9,7 +9,7 @@ struct Row
     const char *filter;
 };
 
-const Row rows[] = {
+constexpr Row rows[] = {
     {ImportAction::ArgoProfile, "Argo_Profile",
      "Argo Profile Files v3.1/v1.0 (*.nc *.NC);;Zipped Argo Profile Files v3.1/v1.0 (*.gz *.GZ "
      "*.tgz *.TGZ *.zip *.ZIP)"},
@@ -34,6 +34,18 @@ const Row rows[] = {
     {ImportAction::Listing, "H4X", "H4X Files (*.h4x *.H4X)"},
     {ImportAction::NetCdf, "", ""},
 };
+
+// The row of an id is found by its position.
+constexpr bool rowsInIdOrder()
+{
+    int expected = ImportAction::First;
+    for (const Row &row : rows) {
+        if (row.id != expected++)
+            return false;
+    }
+    return expected == ImportAction::Last + 1;
+}
+static_assert(rowsInIdOrder(), "one row per import action id, in id order");
 
 } // namespace
 
