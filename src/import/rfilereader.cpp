@@ -417,7 +417,8 @@ bool RFileReader::isSameStation(const Header &a, const Header &b, double positio
     }
 
     if (a.longitude != b.longitude) {
-        if (!stationAssociated)
+        // A missing longitude is no distance at all from a given one.
+        if (!stationAssociated || !present(a.longitude) || !present(b.longitude))
             return false;
         HUXDomain span;
         span.addPoint(a.longitude, 0.0);

@@ -375,6 +375,8 @@ TEST_F(FileReaderTest, SameStationFollowsTheAssociatedVariables)
         {"longitude beyond tolerance", header("C", "1", 10.2, 50.0, 12, 0), true, false},
         {"latitude beyond tolerance", header("C", "1", 10.0, 50.2, 12, 0), true, false},
         {"identical without station", header("C", "1", 10.0, 50.0, 12, 0), false, true},
+        {"longitude missing", header("C", "1", -1e10, 50.0, 12, 0), true, false},
+        {"latitude missing", header("C", "1", 10.0, -1e10, 12, 0), true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
