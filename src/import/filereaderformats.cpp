@@ -1,0 +1,86 @@
+#include "filereaderformats.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+struct Registry
+{
+    QMutex mutex;
+    QList<FileReaderFormat> formats;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+bool FileReaderFormat::hasSuffixOf(const QString &path) const
+{
+    for (const QString &suffix : suffixes) {
+        if (path.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+FileReaderFormat fileReaderFormatFor(int actionId, const QString &filePath)
+{
+    const QList<FileReaderFormat> candidates = fileReaderFormatsOf(actionId);
+    for (const FileReaderFormat &f : candidates) {
+        if (f.hasSuffixOf(filePath))
+            return f;
+    }
+    for (const FileReaderFormat &f : candidates) {
+        if (f.suffixes.isEmpty())
+            return f;
+    }
+    return FileReaderFormat();
+}
+
+QList<FileReaderFormat> fileReaderFormatsOf(int actionId)
+{
+    QList<FileReaderFormat> out;
+    const QList<FileReaderFormat> all = fileReaderFormats();
+    for (const FileReaderFormat &f : all) {
+        if (f.readsAction(actionId))
+            out.append(f);
+    }
+    return out;
+}
+
+QList<FileReaderFormat> fileReaderFormats()
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.formats;
+}
+
+void registerFileReaderFormat(const FileReaderFormat &format)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    for (FileReaderFormat &f : r.formats) {
+        if (f.name == format.name) {
+            f = format;
+            return;
+        }
+    }
+    r.formats.append(format);
+}
+
+void unregisterFileReaderFormat(const QString &name)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    for (int i = 0; i < r.formats.size(); ++i) {
+        if (r.formats.at(i).name == name) {
+            r.formats.removeAt(i);
+            return;
+        }
+    }
+}

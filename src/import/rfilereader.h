@@ -1,0 +1,174 @@
+#ifndef RFILEREADER_H
+#define RFILEREADER_H
+
+#include "rimportstation.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class HUXCollection;
+class HUXVariable;
+class HUXVariableSet;
+class RImporter;
+class RImportVariable;
+class RMessageLog;
+class RRecordBuffer;
+class RVarAssociation;
+
+// The base of every import reader: one object per data file, made by the
+// importer's reader factory. It knows the file it reads (the file the user
+// selected and, for an archive member, the unpacked file that is actually
+// read), the import variables found in the file's header, the variable set a
+// collection made from the file alone would get, and the association maps
+// that tie target variables to import variables. The importer calls, per
+// file: readHeader and prefixLogLines (analysis), categorize, the
+// association, startReading, readNextStation until atEnd, close.
+//
+// The importer deletes readers through this class, so a format reader
+// releases what it opened in close (and in its own destructor, for readers
+// dropped before they were closed).
+class RFileReader
+{
+public:
+    using Header = RImportStation::Header;
+
+    // An empty file path reads the source itself.
+    RFileReader(RImporter *importer, const QString &sourcePath, const QString &filePath);
+    virtual ~RFileReader();
+
+    RFileReader(const RFileReader &) = delete;
+    RFileReader &operator=(const RFileReader &) = delete;
+
+    // The reader contract; the base gives the behaviour of a reader that
+    // does not override an operation.
+    virtual bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
+                            bool *interactiveAssociation);
+    virtual bool associateVariables(HUXVariableSet *target);
+    virtual bool associateWithVariableSet(HUXVariableSet *target);
+    virtual HUXVariableSet *targetVariableSet();
+    virtual bool buildImportVariables();
+    virtual QString sourceFileInfo();
+    virtual QStringList stationHistory();
+    virtual bool atEnd();
+    virtual void close(RMessageLog *log);
+    virtual int progressPermille();
+    virtual void prefixLogLines(RMessageLog *log);
+    virtual bool startReading();
+    virtual bool isCompanionFile();
+    virtual int readNextStation(RImportStation *station, RMessageLog *log);
+    virtual void mergeVariables(HUXVariableSet *target, const HUXVariableSet *source);
+
+    // Identity of the file.
+    RImporter *importer() const { return m_importer; }
+    QString sourcePath() const { return m_sourcePath; }
+    QString filePath() const { return m_filePath; }
+    QString fileName() const;
+    QString dataFileName() const;
+    QString sourceFolder() const;
+    QString sourceBaseName() const;
+    // "data.zip:station1.txt" for an archive member, else the file name.
+    QString displayName() const;
+    HUXCollection *targetCollection() const;
+    qint64 fileSize() const { return m_fileSize; }
+    QDateTime lastModified() const { return m_lastModified; }
+    bool isTemporary() const { return m_temporary; }
+    bool isReading() const { return m_reading; }
+    bool needsKeyConversions() const { return m_needsKeyConversions; }
+    int stationsWritten() const { return m_stationsWritten; }
+    void addStationWritten() { ++m_stationsWritten; }
+
+    // Import variables, owned by the reader, in the order of the file.
+    const QList<RImportVariable *> &importVariables() const { return m_importVariables; }
+    RImportVariable *primaryImportVariable() const { return m_primaryImportVariable; }
+    RImportVariable *addImportVariable(int column, const QString &label, const QString &units,
+                                       int significantDigits, int varType, int valueType,
+                                       int byteLength, int qfSetId, const QString &comment);
+    RImportVariable *addImportVariable(int column, const QString &labelAndUnits,
+                                       int significantDigits, int varType, int valueType,
+                                       int byteLength, int qfSetId, const QString &comment);
+    void deleteImportVariables();
+    RImportVariable *importVariableByLabel(const QString &label, int *index = nullptr) const;
+    RImportVariable *importVariableLike(const HUXVariable &variable, int *index = nullptr) const;
+    RImportVariable *importVariableByColumn(int column, int *index = nullptr) const;
+
+    // Category index of the file among the categories (the target set is
+    // merged into the category or appended as a new one); -1 without a
+    // primary import variable.
+    int categorize(QList<HUXVariableSet *> &categories, bool autoCreate);
+    // The source's meta variables after the mandatory ones that the target
+    // lacks are appended to it as clones.
+    static void mergeMetaVariables(HUXVariableSet *target, const HUXVariableSet *source);
+
+    // Whether two header records belong to the same station (tolerances in
+    // degrees and hours); only the associated meta variables take part.
+    bool isSameStation(const Header &a, const Header &b, double positionTolerance,
+                       double timeToleranceHours) const;
+    // With the hour given, a missing minute and second become 0; the number
+    // of fields so filled.
+    static int completeTime(Header &header);
+
+    const QMap<int, RVarAssociation *> &dataAssociations() const { return m_dataAssociations; }
+    const QMap<int, RVarAssociation *> &metaAssociations() const { return m_metaAssociations; }
+
+    // The shared texts of the readers' log lines.
+    static const QString msgBadLabel;
+    static const QString msgBadQfLabel;
+    static const QString msgNotInSemanticHeader;
+    static const QString msgLineBeforeSemanticHeader;
+    static const QString msgNoUsableData;
+    static const QString msgNoFeatureType;
+    static const QString msgNonGenericSpreadsheet;
+    static const QString msgHeaderLineNotFound;
+    static const QString msgNoValidDate;
+    static const QString msgMandatoryVarNotFound;
+    static const QString msgNoMatchingVariables;
+    static const QString msgNoCdiMetadata;
+    static const QString msgFileNotOpened;
+    static const QString msgNoPrimaryVariable;
+    static const QString msgMissingQfColumn;
+    static const QString msgNotSdnNetCdf;
+    static const QString msgSemanticHeaderNotFound;
+    static const QString msgNoSemanticHeaderEntry;
+    static const QString msgSemanticEntryNotInHeader;
+    static const QString msgUnknownFeatureType;
+    static const QString msgNotWhpBottle;
+    static const QString msgNotWhpCtd;
+    static const QString msgOnlyComments;
+    static const QString msgNotEnoughColumns;
+    static const QString msgHeaderNotEnoughColumns;
+    static const QString msgUnitsLineTooShort;
+    static const QString msgUnexpectedEmptyLine;
+    static const QString msgUnexpectedEof;
+    static const QString msgInvalidPrimaryCode;
+    static const QString msgUnexpectedPrimaryLabel;
+
+protected:
+    // Deletes the association records of both maps, each once.
+    void clearAssociations();
+
+    RImporter *m_importer;
+    QString m_filePath;
+    QString m_sourcePath;
+    qint64 m_fileSize = 0;
+    QDateTime m_lastModified;
+    bool m_temporary = false;
+    bool m_reading = false;
+    bool m_needsKeyConversions = false;
+    int m_stationsWritten = 0;
+    QList<RImportVariable *> m_importVariables;
+    RImportVariable *m_primaryImportVariable = nullptr;
+    int m_dataField = 0;
+    int m_dataType = 0;
+    int m_sampleQFScheme = 0;
+    int m_stationQFScheme = 0;
+    HUXVariableSet *m_targetSet = nullptr;
+    bool m_sharedTargetSet = false;
+    QMap<int, RVarAssociation *> m_dataAssociations;
+    QMap<int, RVarAssociation *> m_metaAssociations;
+    RRecordBuffer *m_recordBuffer = nullptr;
+};
+
+#endif

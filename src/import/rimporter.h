@@ -1,0 +1,147 @@
+#ifndef RIMPORTER_H
+#define RIMPORTER_H
+
+#include "importformats.h"
+#include "rimportstation.h"
+#include "rmessagelog.h"
+
+#include <QList>
+#include <QMultiMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class HUXCollection;
+class HUXVariableSet;
+class RCollection;
+class RFileReader;
+class RImportHost;
+class RProgress;
+class RRecordBuffer;
+
+// One import of data files of one format into collections. The creator
+// passes the import action id, which chooses the format; the importer then
+// holds the format's row of the import format table, the settings read when
+// it was made, its working folders, the readers of the import files and the
+// counters of the run. It is made for one run (or one netCDF set-up) and
+// destroyed afterwards; the unpacked files of the run go with it.
+class RImporter : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ImportMode { Add = 0, Merge = 1, Update = 2 };
+
+    // The host may be none (tests, tools): the defaults then hold and the
+    // work folder lies in the system's temporary folder.
+    RImporter(RImportHost *mainWindow, int importActionID, const QString &userName);
+    ~RImporter() override;
+
+    // The words the summaries and the collection log use for the modes.
+    static const QStringList importModeNames;
+
+    RImportHost *mainWindow() const { return m_mainWindow; }
+    RProgress *progress() const { return m_progress; }
+    int importActionId() const { return m_importActionId; }
+    QString userName() const { return m_userName; }
+    QString formatKey() const { return m_formatKey; }
+    QString timestamp() const { return m_timestamp; }
+    QString importTitle() const { return m_importTitle; }
+    QString selectionTitle() const { return m_selectionTitle; }
+    QString fileFilter() const { return m_fileFilter; }
+    QString collectionBaseName() const { return m_collectionBaseName; }
+    QString outputFolder() const { return m_outputFolder; }
+    // The run's unpack folder "hux_import/" below the session folder, with
+    // "/" at the end.
+    QString importFolder() const { return m_importFolder; }
+    RMessageLog *messageLog() { return &m_messageLog; }
+    RRecordBuffer *recordBuffer() const { return m_recordBuffer.get(); }
+
+    double stationBreakPositionTolerance() const { return m_stationBreakPositionTolerance; }
+    double stationBreakTimeTolerance() const { return m_stationBreakTimeTolerance; }
+    double cnvBinSize() const { return m_cnvBinSize; }
+    bool cnvSplitCasts() const { return m_cnvSplitCasts; }
+    bool checkExistingDefault() const { return m_checkExistingDefault; }
+
+    HUXCollection *collection() const { return m_targetCollection; }
+    RFileReader *fileReader() const { return m_currentReader; }
+    HUXVariableSet *variableSet() const { return m_sourceVariableSet; }
+    int importMode() const { return m_importMode; }
+    void setImportMode(int mode);
+    int stationCounter() const { return m_stationCounter; }
+
+    // The text a meta variable of that kind gets when the source has none.
+    QString defaultMetaValue(int varType) const;
+    // Fills empty cruise, station and type labels; the number filled.
+    int fillDefaultHeader(RImportStation::Header &header) const;
+    static void deleteVariableSets(QList<HUXVariableSet *> &list);
+
+    // True when a reader is registered for the format's files.
+    bool hasFileReader() const;
+    // A new reader for a file, owned by the caller; the file path is the file
+    // that is read (empty: the source itself). Null, with the reason as the
+    // thread's error detail, when the format has no reader for the file.
+    RFileReader *createFileReader(const QString &sourcePath, const QString &filePath);
+
+    // Binds a netCDF file opened as a collection to a variable layout kept in
+    // the collection's view documents.
+    bool setupNetCdfEmulation(const QString &path, RCollection *collection, QString &viewFile,
+                              bool useRecentView, bool *wizardUsed);
+
+    // The "Recent" key under which the folder of the last chosen import
+    // files is kept ("Argo_Profile_ImportDir").
+    QString importDirKey() const;
+    // The remembered folder in the settings file (the open collection's, or
+    // the main one without a collection) when it still exists, else the
+    // default.
+    QString rememberedImportFolder(const QString &settingsPath, const QString &defaultFolder) const;
+    // Keeps the folder under the key when the folder exists.
+    void rememberImportFolder(const QString &settingsPath, const QString &folder) const;
+
+private:
+    void readFormatSettings();
+    void loadReaderTables();
+    void releaseReaderTables();
+    void makeImportFolder();
+
+    QString m_userName;
+    RImportHost *m_mainWindow;
+    RProgress *m_progress = nullptr;
+    int m_importActionId;
+    QString m_formatKey;
+    int m_importMode = Add;
+    QString m_importFolder;
+    // The folder that holds the import folder; empty when none could be
+    // made, and then nothing is ever removed.
+    QString m_importBase;
+    RMessageLog m_messageLog;
+    QList<RFileReader *> m_readers;
+    QMultiMap<int, RFileReader *> m_categoryReaders;
+    RFileReader *m_currentReader = nullptr;
+    bool m_autoCreate = false;
+    QList<HUXVariableSet *> m_categories;
+    QList<HUXVariableSet *> m_targetVariableSets;
+    HUXVariableSet *m_sourceVariableSet = nullptr;
+    HUXCollection *m_targetCollection = nullptr;
+    int m_stationCounter = 0;
+    std::unique_ptr<RRecordBuffer> m_recordBuffer;
+    QString m_timestamp;
+    QString m_importTitle;
+    QString m_selectionTitle;
+    QString m_fileFilter;
+    QString m_collectionBaseName;
+    QString m_outputFolder;
+    bool m_checkExistingDefault = false;
+    double m_stationBreakPositionTolerance = 0.1;
+    double m_stationBreakTimeTolerance = 1.0;
+    double m_cnvBinSize = 1.0;
+    bool m_cnvSplitCasts = true;
+    bool m_wodShortCruiseLabels = true;
+    bool m_tablesLoaded = false;
+    // The base folder was made by this importer and goes with it.
+    bool m_ownBase = false;
+};
+
+#endif
