@@ -145,7 +145,7 @@ HUX::Status RCollection::copyToNewCollection(const QString &path, const QList<HU
     QHash<QString, int> linked;
     bool cancelled = false;
     for (int i = 0; i < total; ++i) {
-        if (depth && i % StationsPerStep == 0 && i > 0 && !m_progress->step(true)) {
+        if (depth && i % StationsPerStep == 0 && i > 0 && m_progress->step(true)) {
             cancelled = true;
             break;
         }

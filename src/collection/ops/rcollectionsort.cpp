@@ -47,7 +47,9 @@ QString freeCopyPath(const QString &path, int format)
 // Steps the innermost level; true when the user cancelled.
 bool cancelledAtStep(RProgress *progress)
 {
-    progress->step(true);
+    // The callback answers true when the user asked to cancel.
+    if (progress->step(true))
+        progress->setAborted(true);
     return progress->isAborted();
 }
 
@@ -334,8 +336,12 @@ bool RCollection::migrateToCF6(const QString &cf6Path)
     if (lock)
         lock->removeEntry();
     lock.reset();
-    if (!moved)
+    if (!moved) {
+        // Every file went back to its place; the collection goes on as it was.
+        if (wasOpen)
+            open(mode, QString());
         return false;
+    }
 
     const CollectionFormat cf6 = findCollectionFormat(PCollection::CF6Format);
     PCollection *backEndCF6 = cf6.makeBackEnd ? cf6.makeBackEnd(this, finalPath) : nullptr;

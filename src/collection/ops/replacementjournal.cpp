@@ -62,6 +62,9 @@ QString ReplacementJournal::relative(const QString &path) const
 
 void ReplacementJournal::addMove(const QString &source, const QString &target)
 {
+    // A file already under its name has nowhere to go.
+    if (relative(source) == relative(target))
+        return;
     m_moves.append({relative(source), relative(target), present(target)});
 }
 
@@ -192,7 +195,8 @@ bool ReplacementJournal::commit()
         const QString target = absolute(m_moves.at(i).target);
         const QString kept = target + QLatin1String(AsideSuffix);
         const bool hadTarget = present(target);
-        if (hadTarget && !moveOver(target, kept)) {
+        // A folder is only ever moved to a free name.
+        if (hadTarget && (QFileInfo(target).isDir() || !moveOver(target, kept))) {
             ok = false;
             break;
         }
