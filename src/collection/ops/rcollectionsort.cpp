@@ -184,6 +184,11 @@ HUX::Status RCollection::sortAndCondense(const RetryPrompt &retry)
 
     const QString copyPath = freeCopyPath(path(), format);
     const QString hint = QStringLiteral("New collection as: %1").arg(PCollection::formatName(format));
+    // A program killed while it writes the copy leaves a plan that names only
+    // the copy, which the next open then removes.
+    ReplacementJournal plan(path());
+    plan.addAbandonDeletion(copyPath);
+    plan.write();
     std::unique_ptr<RCollection> copy(new RCollection(copyPath, hint, nullptr));
     int written = 0;
     bool cancelled = false;
@@ -201,8 +206,10 @@ HUX::Status RCollection::sortAndCondense(const RetryPrompt &retry)
     bool replaced = false;
     if (created && !cancelled && written == count)
         replaced = replaceFilesFromCopy(this, copyPath, retry);
-    if (!replaced && created)
+    if (!replaced) {
         PCollection::deleteCollection(copyPath, true);
+        plan.discard();
+    }
     if (m_workingStation)
         m_workingStation->clear();
     if (!replaced) {
