@@ -175,7 +175,9 @@ bool replaceFilesFromCopy(RCollection *self, const QString &copyPath,
 HUX::Status RCollection::sortAndCondense(const RetryPrompt &retry)
 {
     const int format = formatCode();
-    if (format == PCollection::NetCdfFormat || !inventory() || !isOpen())
+    // Files that another program may be writing are not exchanged under it.
+    if (format == PCollection::NetCdfFormat || !inventory() || !isOpen()
+        || effectiveAccessMode() != PCollection::ReadWrite)
         return HUX::CollNotSorted;
     const int count = stationCount();
     if (count < 2)

@@ -144,6 +144,12 @@ TEST(SortAndCondense, RefusesUnopenedCollectionsAndKeepsPasswords)
     RCollection closed(path, QString());
     EXPECT_EQ(closed.sortAndCondense(RCollection::RetryPrompt()), HUX::CollNotSorted);
     {
+        // Read only: another program may be writing the files.
+        RCollection reader(path, QString());
+        ASSERT_EQ(reader.open(1, QString()), HUX::CollReadOnly);
+        EXPECT_EQ(reader.sortAndCondense(RCollection::RetryPrompt()), HUX::CollNotSorted);
+    }
+    {
         auto c = openRCollection(path);
         ASSERT_TRUE(c);
         ASSERT_TRUE(c->changePassword(QStringLiteral("secret"), QString()));
