@@ -1,0 +1,197 @@
+// A program killed at any moment of sort and condense or of the migration
+// to CF6 must leave the collection openable, as it was or as the complete
+// rewrite, with every station intact. The rewriting program is a forked
+// child; the suite kills it with SIGKILL after a random delay (fixed seed)
+// spread over the time one undisturbed run takes, then opens the collection
+// as the next session would.
+
+#include "../rewritefixture.h"
+
+#include "replacementjournal.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace rewritetest;
+
+namespace {
+
+// Killed runs each scenario must see; runs that end before the kill add to
+// the count of trials, up to MaxTrials.
+constexpr int KilledTrials = 20;
+constexpr int MaxTrials = 80;
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(target);
+        } else if (!QFile::copy(source, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs the operation in a child; kills it after the delay unless that is
+// negative. Returns the microseconds the child lived, -1 when it failed.
+qint64 runChild(const std::function<bool()> &operation, qint64 killAfterMicros, bool *killed)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(operation() ? 0 : 1);
+    if (pid < 0)
+        return -1;
+    if (killAfterMicros >= 0) {
+        usleep(static_cast<useconds_t>(killAfterMicros));
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!*killed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        return -1;
+    return timer.nsecsElapsed() / 1000;
+}
+
+struct Scenario
+{
+    const char *name;
+    int format;
+    bool migrate;
+};
+
+class KilledRewrite : public ::testing::TestWithParam<Scenario>
+{
+protected:
+    void SetUp() override
+    {
+        const Scenario s = GetParam();
+        const QString name = s.format == 100 ? QStringLiteral("deep") : QStringLiteral("Ops");
+        path = opstest::pathOf(templateDir.path(), s.format, name);
+        ASSERT_TRUE(makeShuffled(path, s.format, 300, 31));
+        auto c = openRCollection(path);
+        ASSERT_TRUE(c);
+        QVector<int> gone;
+        for (int i = 5; i < c->stationCount(); i += 13)
+            gone << i;
+        ASSERT_EQ(c->deleteStations(gone.constData(), gone.size(), true, true, QString()), gone.size());
+        expected = snapshot(*c);
+        ASSERT_TRUE(expected.problem.isEmpty());
+        if (s.migrate) {
+            copyPath = s.format == 100 ? templateDir.path() + QStringLiteral("/deep.hux")
+                                       : templateDir.path() + QStringLiteral("/Ops(1).hux");
+            const QList<HUXVariable *> meta = c->exportMetaVariables(true);
+            const HUX::Status copied = c->copyToNewCollection(copyPath, meta, c->variables(), -1, nullptr,
+                                                              0, true, false, false, QString(), false);
+            qDeleteAll(meta);
+            ASSERT_EQ(copied, HUX::NoErr);
+        }
+    }
+
+    // The operation, in the trial's folder.
+    bool operate(const QString &folder) const
+    {
+        const QString here = folder + path.mid(templateDir.path().size());
+        RCollection c(here, QString());
+        if (c.open(3, QString()) != HUX::NoErr)
+            return false;
+        if (!GetParam().migrate)
+            return c.sortAndCondense(RCollection::RetryPrompt()) == HUX::NoErr;
+        return c.migrateToCF6(folder + copyPath.mid(templateDir.path().size()));
+    }
+
+    // What the next session finds; empty when all is well.
+    QString check(const QString &folder, bool *rewritten) const
+    {
+        const QString here = folder + path.mid(templateDir.path().size());
+        std::unique_ptr<RCollection> c = openRCollection(here);
+        // A generic collection that was migrated lives on as a CF6 descriptor.
+        if (!c && GetParam().format == 100 && GetParam().migrate)
+            c = openRCollection(folder + QStringLiteral("/deep.hux"));
+        if (!c)
+            return QStringLiteral("the collection does not open");
+        const Snapshot now = snapshot(*c);
+        if (!now.problem.isEmpty())
+            return now.problem;
+        if (!(now.byKey == expected.byKey))
+            return QStringLiteral("%1 stations differ from the %2 written")
+                .arg(now.byKey.size())
+                .arg(expected.byKey.size());
+        *rewritten = GetParam().migrate ? c->formatCode() == 102 : now.keys != expected.keys;
+        if (!GetParam().migrate && *rewritten && !orderProblem(now.keys).isEmpty())
+            return QStringLiteral("rewritten but not in order");
+        c.reset();
+        if (QFileInfo::exists(ReplacementJournal::pathFor(here)))
+            return QStringLiteral("the replacement plan is left");
+        return QString();
+    }
+
+    QTemporaryDir templateDir;
+    QString path;
+    QString copyPath;
+    Snapshot expected;
+};
+
+TEST_P(KilledRewrite, LeavesTheOldOrTheCompleteNewCollection)
+{
+    // One undisturbed run sets the span of the kill moments.
+    QTemporaryDir calibration;
+    ASSERT_TRUE(copyTree(templateDir.path(), calibration.path()));
+    bool killed = false;
+    const qint64 span = runChild([&] { return operate(calibration.path()); }, -1, &killed);
+    ASSERT_GT(span, 0) << "the undisturbed run failed";
+    bool done = false;
+    EXPECT_EQ(check(calibration.path(), &done).toStdString(), std::string());
+    EXPECT_TRUE(done);
+
+    std::mt19937 random(20261217u + static_cast<unsigned>(GetParam().format));
+    // Every other moment falls into the last stretch, where the files are
+    // exchanged.
+    std::uniform_int_distribution<qint64> anywhere(span / 50, span + span / 10);
+    std::uniform_int_distribution<qint64> late(span * 3 / 4, span);
+    int killedRuns = 0;
+    int rewrittenRuns = 0;
+    for (int trial = 0; trial < MaxTrials && killedRuns < KilledTrials; ++trial) {
+        QTemporaryDir work;
+        ASSERT_TRUE(copyTree(templateDir.path(), work.path()));
+        const qint64 at = trial % 2 ? late(random) : anywhere(random);
+        ASSERT_GE(runChild([&] { return operate(work.path()); }, at, &killed), 0) << "trial " << trial;
+        killedRuns += killed ? 1 : 0;
+        bool rewritten = false;
+        const QString problem = check(work.path(), &rewritten);
+        EXPECT_EQ(problem.toStdString(), std::string()) << "trial " << trial << ", killed after " << at << " us";
+        rewrittenRuns += rewritten ? 1 : 0;
+    }
+    EXPECT_GE(killedRuns, KilledTrials);
+    RecordProperty("killed", killedRuns);
+    RecordProperty("rewritten", rewrittenRuns);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rewrites, KilledRewrite,
+    ::testing::Values(Scenario{"SortGeneric", 100, false}, Scenario{"SortCF5", 101, false},
+                      Scenario{"SortCF6", 102, false}, Scenario{"MigrateCF5", 101, true},
+                      Scenario{"MigrateGeneric", 100, true}),
+    [](const ::testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });
+
+} // namespace
