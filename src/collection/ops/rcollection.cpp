@@ -48,6 +48,9 @@ RCollection::~RCollection()
 
 HUX::Status RCollection::open(int mode, const QString &password)
 {
+    // A whole-collection rewrite that a program left half done is finished
+    // (or undone) before anything reads the files.
+    recoverReplacement(path());
     backEnd()->setBuildInventory(false);
     const HUX::Status status = HUXCollection::open(mode, password);
     if (status != HUX::NoErr && status != HUX::CollReadOnly)

@@ -174,6 +174,34 @@ public:
                               const int *selected, int selectedCount);
     bool setGoodDataFilter(HUXSampleFilter *filter);
 
+    // --- Sort and condense, migration to CF6, station deletion and copies ---
+    // Asked with the collection name while a file of the collection cannot
+    // be removed; true to try again. An empty prompt never retries.
+    typedef std::function<bool(const QString &)> RetryPrompt;
+    // NoErr when rewritten (or fewer than two stations), UserAbort after a
+    // cancel, CollNotSorted otherwise; the collection is unchanged then.
+    HUX::Status sortAndCondense(const RetryPrompt &retry);
+    // Moves the complete CF6 collection at cf6Path into this generic or CF5
+    // collection's place and switches to a CF6 back end.
+    bool migrateToCF6(const QString &cf6Path);
+    // New meta variables for a CF6 copy of this collection; the caller owns
+    // them.
+    QList<HUXVariable *> exportMetaVariables(bool keepIds) const;
+    // The meta variables of a new collection; the caller owns them.
+    static QList<HUXVariable *> defaultMetaVariables();
+    // Indices ascending without repeats; the number removed.
+    int deleteStations(const int *indices, int n, bool rebuildInventory, bool writeLog,
+                       const QString &details);
+    HUX::Status copyToNewCollection(const QString &path, const QList<HUXVariable *> &meta,
+                                    const QList<HUXVariable *> &data, int primaryIndex,
+                                    const int *stations, int count, bool copyAccessionNumbers,
+                                    bool copyLinkedFiles, bool copyHistories,
+                                    const QString &historyLine, bool addP35Codes);
+    // Completes (or abandons, when it had not begun) a file replacement that
+    // a program ended half-way; RCollection::open calls it first. False when
+    // one was found and could not be completed.
+    static bool recoverReplacement(const QString &collectionPath);
+
 private:
     void removeInventoryCache();
 
