@@ -202,6 +202,14 @@ public:
     // one was found and could not be completed.
     static bool recoverReplacement(const QString &collectionPath);
 
+    // --- Collection templates by import type ---------------------------------
+    // The variable set of a new collection of the import type (0 and -1: the
+    // empty set); the set owns new variables.
+    static HUXVariableSet templateVariableSet(int importType);
+    // The variable definitions of an existing collection file; the empty set
+    // when the path holds no readable collection.
+    static HUXVariableSet variableSetOfFile(const QString &path);
+
 private:
     void removeInventoryCache();
 

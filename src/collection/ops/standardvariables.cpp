@@ -1,0 +1,8 @@
+#include "standardvariables.h"
+
+#include "huxvariable.h"
+
+QList<HUXVariable *> standardDataVariables(int)
+{
+    return {};
+}
