@@ -160,5 +160,19 @@ void RCollectionManager::offerSortAndCondense()
         YesNoAnswer::No, true);
     if (answer != YesNoAnswer::Yes)
         return;
-    // The sorting itself joins with the collection's rewrite operations.
+    const RCollection::RetryPrompt retry = [this](const QString &) {
+        return ask(QStringLiteral("Sorting and Condensing"),
+                   QStringLiteral("The collection appears to be used by another application and "
+                                  "cannot be modified.\nPlease close the other application and "
+                                  "click Yes to retry."),
+                   YesNoAnswer::No, false)
+               == YesNoAnswer::Yes;
+    };
+    const HUX::Status sorted = m_collection->sortAndCondense(retry);
+    if (sorted == HUX::CollNotSorted)
+        warn(QStringLiteral("Sorting and condensing"),
+             QStringLiteral("Collection could not be sorted! Original source collection will be kept."),
+             QString());
+    else if (sorted == HUX::NoErr)
+        m_collection->updateInventory(true, true);
 }

@@ -5,7 +5,9 @@
 #include "managerdoubles.h"
 #include "opsfixture.h"
 
+#include "huxstation.h"
 #include "pcollection.h"
+#include "rcollectioninventory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace managertest;
+using binarytest::V;
 
 namespace {
 
@@ -172,6 +175,65 @@ TEST_F(ManagerOpenTest, NetCdfWithoutSetUpFailsWithStatus11)
     EXPECT_EQ(host.events.back().text, QStringLiteral("11|") + nc);
     EXPECT_EQ(host.log.last(), QStringLiteral("FAILURE\tOpening ") + display(nc));
     EXPECT_EQ(manager.currentCollection(), nullptr);
+}
+
+// Stations of two cruises taken in turn: each cruise spans the whole file,
+// so the sorting ratio is about 2.
+bool makeInterleaved(const QString &path, int stations)
+{
+    QList<HUXVariable *> data = {
+        binarytest::dataVariable(QStringLiteral("Depth"), V::FLOAT, 4, QStringLiteral("m")),
+        binarytest::dataVariable(QStringLiteral("Temperature"), V::FLOAT, 4, QStringLiteral("degC"))};
+    std::unique_ptr<HUXCollection> c =
+        binarytest::createCollection(path, QString(), binarytest::mandatoryMeta(102), data, 0);
+    if (!c)
+        return false;
+    for (int i = 0; i < stations; ++i) {
+        HUXStation s(c.get(), 100);
+        binarytest::fillProfile(s, *c, QStringLiteral("S%1").arg(i), 3, i);
+        binarytest::setMetaText(s, *c, V::METACRUISE, QStringLiteral("CR%1").arg(i % 2));
+        if (s.write(-1, false, true) != HUX::NoErr)
+            return false;
+    }
+    c->backEnd()->writeStationCount(-1);
+    return true;
+}
+
+TEST_F(ManagerOpenTest, PoorlySortedCollectionsAreOfferedSortingExceptInQuietMode)
+{
+    const QString poor = dir.filePath(QStringLiteral("Poor.hux"));
+    ASSERT_TRUE(makeInterleaved(poor, 20));
+    const QString question = QStringLiteral(
+        "Use option <b>Collection>Sort and Condense</b> to improve performance!\n\n"
+        "Perform Sort and Condense now?");
+
+    // Quiet: no question, no sorting.
+    ASSERT_TRUE(manager.openCollection(poor, QString(), 3));
+    EXPECT_GT(manager.currentCollection()->inventory()->sortingRatio(), 1.5);
+    EXPECT_EQ(host.count("question"), 0);
+
+    host.quiet = false;
+    host.answers = {YesNoAnswer::No};
+    ASSERT_TRUE(manager.openCollection(poor, QString(), 3));
+    ASSERT_EQ(host.count("question"), 1);
+    EXPECT_EQ(host.events.back().title, QStringLiteral("Data Poorly Sorted"));
+    EXPECT_EQ(host.events.back().text, question);
+    EXPECT_GT(manager.currentCollection()->inventory()->sortingRatio(), 1.5);
+
+    host.answers = {YesNoAnswer::Yes};
+    ASSERT_TRUE(manager.openCollection(poor, QString(), 3));
+    EXPECT_EQ(host.count("question"), 2);
+    EXPECT_LE(manager.currentCollection()->inventory()->sortingRatio(), 1.5);
+    EXPECT_EQ(manager.currentCollection()->stationCount(), 20);
+    EXPECT_TRUE(host.log.last().startsWith(QStringLiteral("SUCCESS")));
+
+    // Sorted now: the next opening does not ask.
+    ASSERT_TRUE(manager.openCollection(poor, QString(), 3));
+    EXPECT_EQ(host.count("question"), 2);
+
+    // A well sorted collection is never offered.
+    ASSERT_TRUE(manager.openCollection(path, QString(), 3));
+    EXPECT_EQ(host.count("question"), 2);
 }
 
 } // namespace
