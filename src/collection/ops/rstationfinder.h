@@ -31,7 +31,8 @@ public:
                               bool longitude, double longitudeTolerance, bool latitude,
                               double latitudeTolerance, QMap<QString, QString> aliases);
 
-    // In CDI mode only the EDMO code and LOCAL_CDI_ID are compared.
+    // In CDI mode only the EDMO code and LOCAL_CDI_ID are compared; a
+    // collection without either meta variable then matches nothing.
     RStationFinder(RCollection *collection, bool cdiMode);
     ~RStationFinder();
 

@@ -12,7 +12,6 @@ class HUXVariable;
 // 15 WOCE sea level, 16 WOCE subsurface float, 17 WOCE surface velocity,
 // 18 WHP bottle, 19 WHP CTD, 20 World Ocean Database. Every other value
 // counts as a type without a list of its own.
-enum { FirstImportType = 0, LastImportType = 20 };
 
 // The data variables a new collection of the import type gets and that the
 // readers of those formats offer for association, in their fixed order: new
