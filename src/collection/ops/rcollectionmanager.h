@@ -76,7 +76,13 @@ public:
     bool checkDataUsageAgreement();
 
     // --- Creating, copying, renaming, packaging --------------------------------
+    // The created collection's path (also in path), empty when none was made.
+    QString newCollectionFromTemplate(QString &path);
     HUX::Status createCollection(QString &path, const HUXVariableSet &set, bool interactive);
+    HUX::Status createCollectionForImportType(QString &path, int importType, bool interactive);
+    HUX::Status createCollectionFromTemplateFile(QString &path, bool interactive);
+    HUX::Status createCollectionFromUserTemplate(QString &path, const QString &templateBase,
+                                                 bool interactive);
     bool copyCollection();
     bool renameCollection();
     bool zipCollectionPackage();

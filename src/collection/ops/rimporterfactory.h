@@ -21,9 +21,9 @@ public:
     virtual bool setupNetCdfEmulation(const QString &path, RCollection *collection,
                                       QString &viewName, bool firstOpening,
                                       bool &viewNeedsSaving) = 0;
-    // The variable set that the spreadsheet reader builds from the file's
-    // header; false when the header could not be read.
-    virtual bool spreadsheetTemplate(const QString &path, bool quiet, HUXVariableSet *set) = 0;
+    // A new variable set that the spreadsheet reader builds from the file's
+    // header (the caller owns it); none when the header could not be read.
+    virtual HUXVariableSet *spreadsheetTemplate(const QString &path, bool quiet) = 0;
 };
 
 #endif

@@ -244,10 +244,10 @@ public:
         calls.append(firstOpening);
         return false;
     }
-    bool spreadsheetTemplate(const QString &path, bool, HUXVariableSet *) override
+    HUXVariableSet *spreadsheetTemplate(const QString &path, bool) override
     {
         templates.append(path);
-        return false;
+        return nullptr;
     }
     QList<bool> calls;
     QStringList templates;
