@@ -239,7 +239,6 @@ HUX::Status RCollectionManager::createCollectionFromUserTemplate(QString &path,
     return createCollection(path, set, interactive);
 }
 
-
 HUX::Status RCollectionManager::createCollectionForImportType(QString &path, int importType,
                                                               bool interactive)
 {
