@@ -1,0 +1,132 @@
+#ifndef RCOLLECTIONMANAGER_H
+#define RCOLLECTIONMANAGER_H
+
+#include "huxstatus.h"
+#include "xmlhelpers.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class HUXStation;
+class HUXVariableSet;
+class QTextStream;
+class RCollection;
+class RCollectionManagerHost;
+class RManagedView;
+class RImporterFactory;
+class RProgress;
+class RViewService;
+
+// The one object through which the main window works on collections: the
+// current collection (at most one), the open views of it with one tab per
+// view, and the current view. The main window makes it at its
+// initialisation and deletes it at shutdown.
+class RCollectionManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum { ReadOnlyAccess = 1, ReadWriteAccess = 3 };
+
+    explicit RCollectionManager(RCollectionManagerHost *host);
+    ~RCollectionManager() override;
+
+    // The view layer and the importer's netCDF set-up; none until those
+    // layers exist (opening then makes no view, netCDF set-up fails).
+    void setViewService(RViewService *service) { m_viewService = service; }
+    RViewService *viewService() const { return m_viewService; }
+    void setImporterFactory(RImporterFactory *setup) { m_importerFactory = setup; }
+    // The local clock of the agreement check; tests put in their own.
+    void setClock(std::function<QDateTime()> clock);
+
+    RCollectionManagerHost *host() const { return m_host; }
+    RCollection *currentCollection() const { return m_collection.get(); }
+    RManagedView *currentView() const { return m_currentView; }
+    QString currentViewKey() const { return m_currentViewKey; }
+    QStringList viewKeys() const { return m_views.keys(); }
+    RManagedView *view(const QString &key) const { return m_views.value(key); }
+    const QMap<int, QString> &importTemplates() const { return m_importTemplates; }
+
+    // --- Open views and the current collection -------------------------------
+    RManagedView *addView(RManagedView *view, const QString &name);
+    RManagedView *setCurrentView(const QString &key);
+    bool closeView(const QString &key);
+    void renameViewKey(RManagedView *view, const QString &oldKey);
+    QString makeUniqueViewKey(RManagedView *view, const QString &name);
+    QStringList modifiedViewKeys(bool excludeCurrent) const;
+    void redrawAllViews(int mapLayer, int level, int scope, qint64 variableSpec);
+    void onStationEdited(HUXStation *station, int stationIndex, int sampleIndex);
+    void onMetadataEdited(int stationIndex, HUXStation *metadata);
+    void onQualityFlagsChanged(int variableId);
+    void onDerivedVariablesChanged();
+    bool isCollectionOpen() const;
+    bool isRemoteNetCdfOpen() const;
+
+    // --- Opening, closing, deleting -------------------------------------------
+    bool openCollection(QString path, QString viewName, int accessMode);
+    bool closeCollection(bool silent, bool rememberView);
+    HUX::Status deleteCollection();
+    bool checkDataUsageAgreement();
+
+    // --- Creating, copying, renaming, packaging --------------------------------
+    // The created collection's path (also in path), empty when none was made.
+    QString newCollectionFromTemplate(QString &path);
+    HUX::Status createCollection(QString &path, const HUXVariableSet &set, bool interactive);
+    HUX::Status createCollectionForImportType(QString &path, int importType, bool interactive);
+    HUX::Status createCollectionFromTemplateFile(QString &path, bool interactive);
+    HUX::Status createCollectionFromUserTemplate(QString &path, const QString &templateBase,
+                                                 bool interactive);
+    bool copyCollection();
+    bool renameCollection();
+    bool zipCollectionPackage();
+    static void retargetViewFiles(const QStringList &files, const QString &collectionPath);
+    void fillImportTemplateList();
+
+    // --- Default view files and the overview-image command file ---------------
+    // False, with a message, when the collection's name or folder cannot be
+    // written into the command file as one plain value.
+    bool writeOverviewCommandFile(const QString &collectionPath, const HUXVariableSet &set);
+    static void writeAllStationsMapView(const QString &filePath, const QString &collectionName);
+    static void writeProfileOverviewView(const QString &filePath, const QString &collectionName,
+                                         int primaryIndex, QList<int> &variables);
+    static void writeTimeSeriesOverviewView(const QString &filePath, const QString &collectionName,
+                                            int primaryIndex, QList<int> &variables);
+    static void writeCanvasDefaults(QTextStream &out);
+
+public slots:
+    void onCanvasSizeChanged(int newWidth, int newHeight);
+
+private:
+    // The question's answer, the quiet answer without asking in quiet mode.
+    YesNoAnswer ask(const QString &title, const QString &text, YesNoAnswer quietAnswer,
+                    bool withCancel);
+    void warn(const QString &title, const QString &text, const QString &details);
+    bool saveCurrentViewWorkingCopy();
+    void failOpening(HUX::Status status, const QString &path, const QString &displayPath);
+    void offerSortAndCondense();
+    // Replaces the collection at path by a new one from the set, made
+    // beside it and moved into place only when complete.
+    HUX::Status replaceCollection(const QString &path, const HUXVariableSet &set);
+    static void writeOverviewView(const QString &filePath, const QString &collectionName,
+                                  int primaryIndex, QList<int> &variables, bool timeSeries);
+
+    RCollectionManagerHost *m_host;
+    RProgress *m_progress;
+    std::unique_ptr<RCollection> m_collection;
+    QMap<QString, RManagedView *> m_views;
+    RManagedView *m_currentView = nullptr;
+    QString m_currentViewKey;
+    QMap<int, QString> m_importTemplates;
+    RViewService *m_viewService = nullptr;
+    RImporterFactory *m_importerFactory = nullptr;
+    std::function<QDateTime()> m_clock;
+};
+
+#endif

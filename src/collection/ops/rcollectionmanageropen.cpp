@@ -1,0 +1,178 @@
+#include "rcollectionmanager.h"
+
+#include "fileutils.h"
+#include "huxerror.h"
+#include "rcollection.h"
+#include "rcollectioninventory.h"
+#include "rcollectionmanagerhost.h"
+#include "rfilekind.h"
+#include "rmanagedview.h"
+#include "rimporterfactory.h"
+#include "rviewservice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char *const FileOpenTitle = "File Open";
+const char *const OpeningTitle = "Opening collection";
+// Ratios above this make the collection worth sorting and condensing.
+constexpr double PoorSortingRatio = 1.5;
+
+QString applicationName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Tidescope") : name;
+}
+
+} // namespace
+
+bool RCollectionManager::openCollection(QString path, QString viewName, int accessMode)
+{
+    const RFileKind kind(path);
+    const bool isUrl = RFileKind::isUrl(path);
+    const bool isNetCdf = kind.isNetCdf();
+
+    if (!isUrl && !QFileInfo::exists(path)) {
+        warn(QLatin1String(FileOpenTitle), QStringLiteral("Collection file does not exist!"),
+             shortenPath(path, 90, true));
+        return false;
+    }
+    if (!kind.isCollectionFile() && !isNetCdf) {
+        warn(QLatin1String(FileOpenTitle), QStringLiteral("Don't know how to handle file!"),
+             shortenPath(path, 90, true));
+        return false;
+    }
+
+    bool firstOpening = true;
+    bool rememberView = true;
+    if (isNetCdf && m_collection && path == m_collection->path()) {
+        if (m_currentView && m_viewService) {
+            m_viewService->saveView(m_currentView, false, true, false, true);
+            m_currentView->setModified(false);
+        }
+        viewName.clear();
+        firstOpening = false;
+        rememberView = false;
+    }
+    closeCollection(true, rememberView);
+
+    const QString displayPath = isUrl ? path : QDir::toNativeSeparators(path);
+    m_host->setBusyMessage(QStringLiteral("Opening ") + shortenPath(displayPath, 90, false)
+                           + QStringLiteral(" ..."));
+    struct BusyEnd
+    {
+        RCollectionManagerHost *host;
+        ~BusyEnd() { host->setBusyMessage(QString()); }
+    } busyEnd{m_host};
+
+    m_collection.reset(new RCollection(path, m_host->userFolder(), m_progress));
+
+    if (!checkDataUsageAgreement()) {
+        m_host->setAppStatus(RCollectionManagerHost::NoCollection, QString());
+        m_collection.reset();
+        return false;
+    }
+
+    HUX::Status status = HUX::CollOpenErr;
+    bool passwordGiven = true;
+    QString password;
+    if (m_collection->isPasswordProtected()) {
+        passwordGiven = false;
+        if (!m_host->isQuiet())
+            password = m_host->askText(QStringLiteral("Collection is password protected"),
+                                       QStringLiteral("Enter Password:\t\t\t\t\t\t"), true,
+                                       &passwordGiven);
+    }
+    if (passwordGiven)
+        status = m_collection->open(accessMode, password);
+
+    bool viewNeedsSaving = false;
+    if (isNetCdf && !m_collection->isOpen()) {
+        const bool setUp = m_importerFactory
+                           && m_importerFactory->setupNetCdfEmulation(path, m_collection.get(), viewName,
+                                                                   firstOpening, viewNeedsSaving);
+        if (!setUp)
+            status = HUX::CollOpenErr;
+    }
+
+    if (status != HUX::NoErr && status != HUX::CollReadOnly) {
+        failOpening(status, path, displayPath);
+        return false;
+    }
+
+    QString base = m_collection->basePath();
+    if (!isUrl)
+        base = QDir::toNativeSeparators(base);
+    if (isNetCdf)
+        base += m_collection->extension();
+    m_host->setWindowTitle(applicationName() + QStringLiteral(" - ") + base);
+    if (status == HUX::CollReadOnly)
+        m_host->setAccessModeLabel(QStringLiteral("R"), QStringLiteral("ReadOnly access"));
+    else
+        m_host->setAccessModeLabel(QStringLiteral("RW"), QStringLiteral("ReadWrite access"));
+    m_host->addRecentFile(m_collection->path());
+
+    offerSortAndCondense();
+
+    if (m_host->appStatus() == RCollectionManagerHost::NoCollection)
+        m_host->setAppStatus(RCollectionManagerHost::Ready, QString());
+
+    RManagedView *made = m_viewService ? m_viewService->makeView(m_collection.get(), viewName)
+                                       : nullptr;
+    if (made) {
+        m_viewService->installView(this, made);
+        if (viewNeedsSaving && m_currentView)
+            m_currentView->setModified(true);
+    } else {
+        m_host->addSessionLogLine(RCollectionManagerHost::LogInfo,
+                                  QStringLiteral("no view for ") + displayPath);
+    }
+    m_host->addSessionLogLine(RCollectionManagerHost::LogSuccess,
+                              QStringLiteral("Opening ") + displayPath);
+    return true;
+}
+
+void RCollectionManager::failOpening(HUX::Status status, const QString &path,
+                                     const QString &displayPath)
+{
+    if (status != HUX::UserAbort && !m_host->isQuiet())
+        m_host->reportStatus(status, QLatin1String(OpeningTitle), path);
+    m_host->releaseCollectionLayout(m_collection.get());
+    m_collection.reset();
+    m_host->addSessionLogLine(RCollectionManagerHost::LogFailure,
+                              QStringLiteral("Opening ") + displayPath);
+}
+
+void RCollectionManager::offerSortAndCondense()
+{
+    RCollectionInventory *inv = m_collection->inventory();
+    if (!inv)
+        return;
+    if (!(inv->sortingRatio() > PoorSortingRatio || inv->packingRatio() > PoorSortingRatio))
+        return;
+    const YesNoAnswer answer = ask(
+        QStringLiteral("Data Poorly Sorted"),
+        QStringLiteral("Use option <b>Collection>Sort and Condense</b> to improve performance!\n\n"
+                       "Perform Sort and Condense now?"),
+        YesNoAnswer::No, true);
+    if (answer != YesNoAnswer::Yes)
+        return;
+    const RCollection::RetryPrompt retry = [this](const QString &) {
+        return ask(QStringLiteral("Sorting and Condensing"),
+                   QStringLiteral("The collection appears to be used by another application and "
+                                  "cannot be modified.\nPlease close the other application and "
+                                  "click Yes to retry."),
+                   YesNoAnswer::No, false)
+               == YesNoAnswer::Yes;
+    };
+    const HUX::Status sorted = m_collection->sortAndCondense(retry);
+    if (sorted == HUX::CollNotSorted)
+        warn(QStringLiteral("Sorting and condensing"),
+             QStringLiteral("Collection could not be sorted! Original source collection will be kept."),
+             QString());
+    else if (sorted == HUX::NoErr)
+        m_collection->updateInventory(true, true);
+}

@@ -1,0 +1,36 @@
+#ifndef RMANAGEDVIEW_H
+#define RMANAGEDVIEW_H
+
+#include <QString>
+
+class HUXStation;
+class RDrvdVariableSet;
+
+// A view of the current collection as the collection manager keeps it in
+// its registry: its document, its unsaved-changes flag, its derived
+// variables and the refreshes the manager passes on. The view layer's view
+// implements it; the manager owns registered views.
+class RManagedView
+{
+public:
+    virtual ~RManagedView() = default;
+
+    virtual QString documentPath() const = 0;
+    virtual void setDocumentPath(const QString &path) = 0;
+    // The complete base name of the document path.
+    virtual QString viewName() const = 0;
+    virtual bool isModified() const = 0;
+    virtual void setModified(bool modified) = 0;
+    virtual RDrvdVariableSet *derivedVariableSet() const = 0;
+
+    // Map layers from mapLayer and the data windows of the scope (4 every
+    // scope) are marked for redraw at the level for the variable spec.
+    virtual void markForRedraw(int mapLayer, int level, int scope, qint64 variableSpec) = 0;
+    virtual void onCanvasSizeChanged(int newWidth, int newHeight) = 0;
+    virtual void onStationEdited(HUXStation *station, int stationIndex, int sampleIndex) = 0;
+    virtual void onMetadataEdited(int stationIndex, HUXStation *metadata) = 0;
+    virtual void onQualityFlagsChanged(int variableId) = 0;
+    virtual void onDerivedVariablesChanged() = 0;
+};
+
+#endif
