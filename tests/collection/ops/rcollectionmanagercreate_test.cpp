@@ -118,6 +118,21 @@ TEST_F(ManagerCreateTest, ImportTypeTemplatesMakeCF6Collections)
     EXPECT_EQ(made.metaVariableCount(), expected.metaVariableCount());
     made.close();
 
+    // Every import type with a template gives a CF6 collection that reopens
+    // with the template's variables.
+    for (int type = 1; type <= 20; ++type) {
+        const HUXVariableSet set = RCollection::templateVariableSet(type);
+        if (!set.hasVariables())
+            continue;
+        QString typed = at(QStringLiteral("type%1").arg(type));
+        ASSERT_EQ(manager.createCollectionForImportType(typed, type, true), HUX::NoErr) << type;
+        RCollection again(typed, QString());
+        ASSERT_EQ(again.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly) << type;
+        EXPECT_EQ(again.formatCode(), 102) << type;
+        EXPECT_EQ(again.variableCount(), set.variableCount()) << type;
+        EXPECT_EQ(again.metaVariableCount(), set.metaVariableCount()) << type;
+    }
+
     // The suffix test is case-sensitive.
     path = at(QStringLiteral("upper.HUX"));
     ASSERT_EQ(manager.createCollectionForImportType(path, 20, false), HUX::NoErr);
