@@ -7,6 +7,7 @@
 #include "rcollectioninventory.h"
 #include "rdrvdvariable.h"
 #include "rdrvdvariableset.h"
+#include "replacementjournal.h"
 #include "rgoodcovcriteria.h"
 #include "rstation.h"
 #include "textutils.h"
@@ -50,7 +51,15 @@ HUX::Status RCollection::open(int mode, const QString &password)
 {
     // A whole-collection rewrite that a program left half done is finished
     // (or undone) before anything reads the files.
-    recoverReplacement(path());
+    const QString where = path();
+    if (QFileInfo::exists(ReplacementJournal::pathFor(where))) {
+        recoverReplacement(where);
+        // A finished migration puts a collection of another format in place,
+        // which the back end chosen at construction cannot read.
+        const CollectionFormat entry = collectionFormatForPath(where, QString());
+        if (entry.isValid() && entry.makeBackEnd && entry.format != formatCode())
+            replaceBackEnd(entry.makeBackEnd(this, where));
+    }
     backEnd()->setBuildInventory(false);
     const HUX::Status status = HUXCollection::open(mode, password);
     if (status != HUX::NoErr && status != HUX::CollReadOnly)

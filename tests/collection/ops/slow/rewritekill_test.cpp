@@ -5,6 +5,7 @@
 // spread over the time one undisturbed run takes, then opens the collection
 // as the next session would.
 
+#include "huxerror.h"
 #include "../rewritefixture.h"
 
 #include "replacementjournal.h"
@@ -129,7 +130,7 @@ protected:
         if (!c && GetParam().format == 100 && GetParam().migrate)
             c = openRCollection(folder + QStringLiteral("/deep.hux"));
         if (!c)
-            return QStringLiteral("the collection does not open");
+            return QStringLiteral("the collection does not open: ") + HUX::lastErrorText();
         const Snapshot now = snapshot(*c);
         if (!now.problem.isEmpty())
             return now.problem;
