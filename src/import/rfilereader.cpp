@@ -148,18 +148,6 @@ bool RFileReader::readHeader(RMessageLog *, bool, bool, bool, bool *)
     return true;
 }
 
-// The automatic association of the two maps belongs to the association
-// services; until a reader brings them, a file cannot be associated.
-bool RFileReader::associateVariables(HUXVariableSet *)
-{
-    return false;
-}
-
-bool RFileReader::associateWithVariableSet(HUXVariableSet *)
-{
-    return false;
-}
-
 HUXVariableSet *RFileReader::targetVariableSet()
 {
     if (m_targetSet)

@@ -169,6 +169,40 @@ protected:
     QMap<int, RVarAssociation *> m_dataAssociations;
     QMap<int, RVarAssociation *> m_metaAssociations;
     RRecordBuffer *m_recordBuffer = nullptr;
+
+public:
+    // The association maps, keyed by target variable index. A record may
+    // stand under several keys of one map (a date-time source under the six
+    // date and time keys); it is deleted once, and all its keys go with it.
+    using AssociationMap = QMap<int, RVarAssociation *>;
+
+    // Re-create the maps from maps made for another file of the category.
+    bool applyDataAssociations(HUXVariableSet *target, const AssociationMap &given);
+    bool applyMetaAssociations(HUXVariableSet *target, const AssociationMap &given);
+    // Reads the per-folder connection file; it overrides the meta records
+    // that it names.
+    void loadMetaVarConnections(HUXVariableSet *target, const QString &fileName);
+
+    RVarAssociation *dataAssociation(int index) const { return m_dataAssociations.value(index); }
+    RVarAssociation *association(int index) const { return m_metaAssociations.value(index); }
+    AssociationMap &associations() { return m_metaAssociations; }
+    void setAssociation(int index, RVarAssociation *record);
+    void removeAssociation(int index);
+    // The value column of the meta record's source; -1 for none or a constant.
+    int associatedSourceVar(int index) const;
+    void clearAssociationTexts();
+
+    static void storeAssociation(int key, RVarAssociation *record, AssociationMap &map);
+    static void dropAssociation(int key, AssociationMap &map);
+    static void clearAssociationMap(AssociationMap &map);
+    static bool associateByLabelAndUnits(const QList<HUXVariable *> &targets,
+                                         const QList<RImportVariable *> &variables,
+                                         AssociationMap &map);
+    static bool associateMetaVariables(const QList<HUXVariable *> &targetMeta,
+                                       const QList<RImportVariable *> &variables,
+                                       AssociationMap &map);
+    static void associateTimeVariable(int code, RImportVariable *variable, AssociationMap &map);
+    static void spreadDateTimeAssociation(int index, RVarAssociation *record, AssociationMap &map);
 };
 
 #endif

@@ -142,6 +142,38 @@ private:
     bool m_tablesLoaded = false;
     // The base folder was made by this importer and goes with it.
     bool m_ownBase = false;
+
+public:
+    // Per-user-file bookkeeping and the summary texts of the logs
+    // (rimporterlogs.cpp). Phase 1 is the analysis, 3 the import.
+    bool beginUserFile(RFileReader *reader, int phase);
+    void addStationSummaryLine();
+    // Counts one station of the current user file.
+    void countUserFileStation(bool written);
+    QString userFileSummary() const;
+    QString importFileSummary() const;
+    QString modeVerb() const;
+    static QString modeVerb(int mode);
+    bool isSeaDataNet() const;
+    void setImportFileCounts(int categoryFiles, int usedFiles);
+    QString currentUserFile() const { return m_currentUserFile; }
+    QString sourceInfo() const { return m_sourceInfo; }
+    int userFileSuccesses() const { return m_userFileSuccesses; }
+    int userFileFailures() const { return m_userFileFailures; }
+    QStringList userFiles() const { return m_userFiles; }
+    QList<int> userFileStationCounts() const { return m_userFileStationCounts; }
+    QStringList summaryLines() const { return m_summaryLines; }
+
+private:
+    QString m_currentUserFile;
+    QString m_sourceInfo;
+    int m_userFileSuccesses = 0;
+    int m_userFileFailures = 0;
+    QStringList m_userFiles;
+    QList<int> m_userFileStationCounts;
+    QStringList m_summaryLines;
+    int m_categoryFileCount = 0;
+    int m_usedFileCount = 0;
 };
 
 #endif

@@ -1,0 +1,372 @@
+// The association of a file's import variables with the variables of its
+// target collection: the maps' ownership rules, the automatic association,
+// the re-creation of dialog associations and the per-folder connection file.
+
+#include "rfilereader.h"
+
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "rdatetime.h"
+#include "rimportvariable.h"
+#include "rmetavartemplates.h"
+#include "rsettingsfile.h"
+#include "rvarassociation.h"
+
+#include <QSet>
+
+namespace {
+
+// Meta indices of the mandatory order.
+enum { LongitudeIndex = 3, LatitudeIndex = 4, YearIndex = 5, MonthIndex = 6, DayIndex = 7,
+       HourIndex = 8, MinuteIndex = 9, SecondIndex = 10 };
+
+bool inRange(int code, int low, int high)
+{
+    return code >= low && code <= high;
+}
+
+// The automatic rule: which date and time meta indices one record serves.
+QList<int> automaticIndices(int code)
+{
+    QList<int> indices;
+    if (code == 10)
+        indices << YearIndex;
+    if (code == -1 || inRange(code, 2, 9) || code == 11 || inRange(code, 30, 35)
+        || inRange(code, 50, 56))
+        indices << YearIndex << MonthIndex << DayIndex;
+    if (code == 3 || code == 4 || inRange(code, 6, 9) || inRange(code, 11, 18)
+        || inRange(code, 30, 35) || code == 40 || code == 52 || code == 55)
+        indices << HourIndex << MinuteIndex << SecondIndex;
+    return indices;
+}
+
+// The dialog rule; empty for a code that serves only the chosen index.
+QList<int> dialogIndices(int code)
+{
+    if (code == -1 || code == 2 || code == 5 || inRange(code, 7, 11) || code == 50 || code == 51
+        || code == 53 || code == 54 || code == 56)
+        return {YearIndex, MonthIndex, DayIndex};
+    if (code == 3 || code == 4 || code == 6 || inRange(code, 31, 35) || code == 52)
+        return {HourIndex, MinuteIndex, SecondIndex, YearIndex, MonthIndex, DayIndex};
+    if (inRange(code, 12, 17) || code == 40)
+        return {HourIndex, MinuteIndex, SecondIndex};
+    return {};
+}
+
+// The reference date of a time variable: the date after "since" in its
+// units, or year 0 when the units name none; false when "since" is followed
+// by no complete date.
+bool referenceOf(const HUXVariable &v, RDateTime &reference)
+{
+    reference = RDateTime();
+    const QString units = v.units();
+    if (!units.contains(QLatin1String("since"), Qt::CaseInsensitive))
+        return true;
+    return reference.setFromUnitsText(units.toLatin1().constData());
+}
+
+// Stores one record under every key of the list (nothing for an empty list;
+// the record is then deleted).
+void storeShared(const QList<int> &indices, RVarAssociation *record,
+                 RFileReader::AssociationMap &map)
+{
+    if (indices.isEmpty()) {
+        delete record;
+        return;
+    }
+    for (int index : indices)
+        RFileReader::dropAssociation(index, map);
+    for (int index : indices)
+        map[index] = record;
+}
+
+bool hasSourceAt(const RFileReader::AssociationMap &map, int index)
+{
+    const RVarAssociation *a = map.value(index);
+    return a && a->source;
+}
+
+RVarAssociation *sourceRecord(RImportVariable *v)
+{
+    return new RVarAssociation(v, RVarAssociation::Identity, 1.0, 0.0, RDateTime(), QString());
+}
+
+} // namespace
+
+void RFileReader::storeAssociation(int key, RVarAssociation *record, AssociationMap &map)
+{
+    // Storing the record a key already holds leaves the map as it is.
+    if (record && map.value(key) == record)
+        return;
+    dropAssociation(key, map);
+    map[key] = record;
+}
+
+void RFileReader::dropAssociation(int key, AssociationMap &map)
+{
+    RVarAssociation *record = map.value(key);
+    if (!record)
+        return;
+    for (auto it = map.begin(); it != map.end();) {
+        if (it.value() == record)
+            it = map.erase(it);
+        else
+            ++it;
+    }
+    delete record;
+}
+
+void RFileReader::clearAssociationMap(AssociationMap &map)
+{
+    while (!map.isEmpty()) {
+        const int key = map.firstKey();
+        if (map.first())
+            dropAssociation(key, map);
+        else
+            map.remove(key);
+    }
+}
+
+bool RFileReader::associateByLabelAndUnits(const QList<HUXVariable *> &targets,
+                                           const QList<RImportVariable *> &variables,
+                                           AssociationMap &map)
+{
+    for (RImportVariable *v : variables) {
+        if (v->varType() >= 1000)
+            continue;
+        for (int i = 0; i < targets.size(); ++i) {
+            if (targets.at(i)->matches(v->label(), v->units(), Qt::CaseInsensitive)
+                && !map.contains(i)) {
+                storeAssociation(i, sourceRecord(v), map);
+                break;
+            }
+        }
+    }
+    return !map.isEmpty();
+}
+
+bool RFileReader::associateMetaVariables(const QList<HUXVariable *> &targetMeta,
+                                         const QList<RImportVariable *> &variables,
+                                         AssociationMap &map)
+{
+    QVector<int> matched(variables.size(), -1);
+
+    for (int i = 0; i < variables.size(); ++i) {
+        RImportVariable *v = variables.at(i);
+        const int type = v->varType();
+        if (!(inRange(type, 2001, 2005) || type >= 2012))
+            continue;
+        for (int k = 0; k < targetMeta.size(); ++k) {
+            if (targetMeta.at(k)->varType() == type) {
+                storeAssociation(k, sourceRecord(v), map);
+                matched[i] = k;
+                break;
+            }
+        }
+    }
+
+    for (int i = 0; i < variables.size(); ++i) {
+        if (matched.at(i) >= 0)
+            continue;
+        RImportVariable *v = variables.at(i);
+        int index = -1;
+        for (int k = 0; k < targetMeta.size() && index < 0; ++k)
+            if (targetMeta.at(k)->matches(v->label(), v->units(), Qt::CaseInsensitive))
+                index = k;
+        for (int k = 0; k < targetMeta.size() && index < 0; ++k)
+            if (targetMeta.at(k)->hasLabel(v->label(), Qt::CaseInsensitive))
+                index = k;
+        if (index < 0)
+            continue;
+        storeAssociation(index, sourceRecord(v), map);
+        matched[i] = index;
+    }
+
+    if (!(hasSourceAt(map, YearIndex) && hasSourceAt(map, MonthIndex)
+          && hasSourceAt(map, DayIndex))) {
+        const RMetaVarTemplates formats(RMetaVarTemplates::Formats);
+        for (int i = 0; i < variables.size(); ++i) {
+            if (matched.at(i) >= 0)
+                continue;
+            RImportVariable *v = variables.at(i);
+            const QString label = v->displayLabel();
+            int k = -1;
+            for (int t = 0; t < formats.count() && k < 0; ++t)
+                if (label.startsWith(formats.at(t).label, Qt::CaseInsensitive))
+                    k = t;
+            if (k < 0)
+                continue;
+            RDateTime reference;
+            if (!referenceOf(*v, reference))
+                continue;
+            const int code = formats.at(k).format;
+            // A code that no rule stores makes no record.
+            storeShared(automaticIndices(code),
+                        new RVarAssociation(v, code, 1.0, 0.0, reference, QString()), map);
+        }
+    }
+
+    return map.contains(LongitudeIndex) && map.contains(LatitudeIndex);
+}
+
+void RFileReader::associateTimeVariable(int code, RImportVariable *variable, AssociationMap &map)
+{
+    if (!variable)
+        return;
+    RDateTime reference;
+    if (!referenceOf(*variable, reference))
+        return;
+    storeShared(automaticIndices(code),
+                new RVarAssociation(variable, code, 1.0, 0.0, reference, QString()), map);
+}
+
+void RFileReader::spreadDateTimeAssociation(int index, RVarAssociation *record,
+                                            AssociationMap &map)
+{
+    if (!record)
+        return;
+    QList<int> indices = dialogIndices(record->conversion);
+    if (indices.isEmpty())
+        indices << index;
+    for (int i : indices)
+        storeAssociation(i, record->clone(), map);
+    delete record;
+}
+
+bool RFileReader::associateVariables(HUXVariableSet *target)
+{
+    clearAssociationMap(m_dataAssociations);
+    if (!target)
+        return false;
+    const QList<HUXVariable *> targets = target->variables();
+    for (RImportVariable *v : qAsConst(m_importVariables)) {
+        if (v->varType() >= 1000)
+            continue;
+        for (int i = 0; i < targets.size(); ++i) {
+            if (targets.at(i)->matches(v->label(), v->units(), Qt::CaseInsensitive)) {
+                if (!m_dataAssociations.contains(i))
+                    storeAssociation(i, sourceRecord(v), m_dataAssociations);
+                break;
+            }
+        }
+    }
+    return m_dataAssociations.contains(target->primaryVarIndex());
+}
+
+bool RFileReader::associateWithVariableSet(HUXVariableSet *target)
+{
+    if (!target)
+        return false;
+    return associateMetaVariables(target->metaVariables(), m_importVariables, m_metaAssociations);
+}
+
+bool RFileReader::applyDataAssociations(HUXVariableSet *target, const AssociationMap &given)
+{
+    clearAssociationMap(m_dataAssociations);
+    for (auto it = given.cbegin(); it != given.cend(); ++it) {
+        const RVarAssociation *g = it.value();
+        if (!g)
+            continue;
+        if (!g->source) {
+            storeAssociation(it.key(), new RVarAssociation(g->text), m_dataAssociations);
+            continue;
+        }
+        RImportVariable *v = importVariableLike(*g->source);
+        if (!v)
+            continue;
+        auto *record = sourceRecord(v);
+        record->conversion = g->conversion;
+        record->reference = g->reference;
+        record->factor = g->factor;
+        record->offset = g->offset;
+        storeAssociation(it.key(), record, m_dataAssociations);
+        if (inRange(g->conversion, 101, 103))
+            m_needsKeyConversions = true;
+    }
+    return target && m_dataAssociations.contains(target->primaryVarIndex());
+}
+
+bool RFileReader::applyMetaAssociations(HUXVariableSet *, const AssociationMap &given)
+{
+    for (auto it = given.cbegin(); it != given.cend(); ++it) {
+        const RVarAssociation *g = it.value();
+        if (!g)
+            continue;
+        if (!g->source) {
+            storeAssociation(it.key(), new RVarAssociation(g->text), m_metaAssociations);
+            continue;
+        }
+        RImportVariable *v = importVariableLike(*g->source);
+        if (!v)
+            continue;
+        storeAssociation(it.key(),
+                         new RVarAssociation(v, g->conversion, g->factor, g->offset,
+                                             g->reference, QString()),
+                         m_metaAssociations);
+    }
+    return m_metaAssociations.contains(LongitudeIndex)
+           && m_metaAssociations.contains(LatitudeIndex);
+}
+
+void RFileReader::loadMetaVarConnections(HUXVariableSet *target, const QString &fileName)
+{
+    if (!target)
+        return;
+    // The file is the users'; it is read and never written back.
+    const RSettingsFile file(sourceFolder() + fileName, "UTF-8",
+                             QStringLiteral("MetaVar Connections"));
+    const QList<HUXVariable *> meta = target->metaVariables();
+    for (const QString &key : file.keys()) {
+        const QString keyLabel = labelPart(key, false).trimmed();
+        const QString keyUnits = unitsPart(key).trimmed();
+        int index = -1;
+        for (int k = 0; k < meta.size() && index < 0; ++k)
+            if (meta.at(k)->matches(keyLabel, keyUnits, Qt::CaseInsensitive))
+                index = k;
+        if (index < 0)
+            continue;
+        const QString value = file.stringValue(key).trimmed();
+        if (value.isEmpty())
+            continue;
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('<'))
+            && value.endsWith(QLatin1Char('>'))) {
+            const QString name = value.mid(1, value.size() - 2);
+            for (RImportVariable *v : qAsConst(m_importVariables)) {
+                if (v->label() == name) {
+                    storeAssociation(index, sourceRecord(v), m_metaAssociations);
+                    break;
+                }
+            }
+            continue;
+        }
+        storeAssociation(index, new RVarAssociation(value), m_metaAssociations);
+    }
+}
+
+void RFileReader::setAssociation(int index, RVarAssociation *record)
+{
+    storeAssociation(index, record, m_metaAssociations);
+}
+
+void RFileReader::removeAssociation(int index)
+{
+    dropAssociation(index, m_metaAssociations);
+}
+
+int RFileReader::associatedSourceVar(int index) const
+{
+    const RVarAssociation *a = m_metaAssociations.value(index);
+    if (!a || !a->source)
+        return -1;
+    return a->source->valueSource();
+}
+
+void RFileReader::clearAssociationTexts()
+{
+    QSet<RVarAssociation *> seen;
+    for (RVarAssociation *a : qAsConst(m_metaAssociations))
+        if (a && !seen.contains(a)) {
+            seen.insert(a);
+            a->stationText.clear();
+        }
+}

@@ -1,0 +1,103 @@
+// Per-user-file bookkeeping of an import run and the summary texts of its
+// logs.
+
+#include "rimporter.h"
+
+#include "importformats.h"
+#include "rfilereader.h"
+
+QString RImporter::modeVerb(int mode)
+{
+    // Built once and kept for the process.
+    static const QStringList verbs = {QStringLiteral("imported"), QStringLiteral("merged"),
+                                      QStringLiteral("updated")};
+    return verbs.value(mode);
+}
+
+QString RImporter::modeVerb() const
+{
+    return modeVerb(m_importMode);
+}
+
+bool RImporter::isSeaDataNet() const
+{
+    return m_importActionId == ImportAction::SeaDataNet;
+}
+
+void RImporter::setImportFileCounts(int categoryFiles, int usedFiles)
+{
+    m_categoryFileCount = categoryFiles;
+    m_usedFileCount = usedFiles;
+}
+
+bool RImporter::beginUserFile(RFileReader *reader, int phase)
+{
+    if (!reader)
+        return false;
+    const QString name = reader->sourcePath();
+    if (name == m_currentUserFile)
+        return false;
+    if (phase == 1) {
+        m_messageLog.add(QString(), RMessageLog::Plain);
+        m_messageLog.add(QStringLiteral(">>User File: %1").arg(name), RMessageLog::Plain);
+        if (isSeaDataNet())
+            m_messageLog.prefixNewLines(QStringLiteral("\t\t\t"));
+    }
+    if (!m_currentUserFile.isEmpty() && phase == 3) {
+        addStationSummaryLine();
+        m_messageLog.add(userFileSummary(), RMessageLog::Plain);
+        m_messageLog.add(QString(), RMessageLog::Plain);
+    }
+    m_currentUserFile = name;
+    if (phase == 3) {
+        m_sourceInfo = reader->sourceFileInfo();
+        m_userFileSuccesses = 0;
+        m_userFileFailures = 0;
+    }
+    return true;
+}
+
+void RImporter::countUserFileStation(bool written)
+{
+    if (written)
+        ++m_userFileSuccesses;
+    else
+        ++m_userFileFailures;
+}
+
+void RImporter::addStationSummaryLine()
+{
+    if (m_currentUserFile.isEmpty() || m_userFileSuccesses < 1)
+        return;
+    m_userFiles << m_currentUserFile;
+    m_userFileStationCounts << m_userFileSuccesses;
+    m_summaryLines << QStringLiteral("%1 station(s) %2 from %3 (%4)")
+                          .arg(m_userFileSuccesses)
+                          .arg(modeVerb(), m_currentUserFile, m_sourceInfo);
+}
+
+QString RImporter::userFileSummary() const
+{
+    return QStringLiteral("%1 file: %2\n\t%3 station(s) processed successfully; %4 station(s) "
+                          "failed.")
+        .arg(importModeNames.value(m_importMode), m_currentUserFile)
+        .arg(m_userFileSuccesses)
+        .arg(m_userFileFailures);
+}
+
+QString RImporter::importFileSummary() const
+{
+    QString line = QStringLiteral("IMPORT FILE SUMMARY: Total=%1\tUsed=%2\tErrors=%3\tWarnings=%4")
+                       .arg(m_categoryFileCount)
+                       .arg(m_usedFileCount)
+                       .arg(m_messageLog.errorCount())
+                       .arg(m_messageLog.warningCount());
+    if (isSeaDataNet()) {
+        int missing = 0;
+        for (const QString &l : m_messageLog.lines())
+            if (l.contains(QLatin1String("No CDI metadata found"), Qt::CaseInsensitive))
+                ++missing;
+        line += QStringLiteral("\tNo CDI Metadata=%1").arg(missing);
+    }
+    return line;
+}
