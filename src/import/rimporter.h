@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
 
@@ -17,6 +18,8 @@ class HUXCollection;
 class HUXVariableSet;
 class RCollection;
 class RFileReader;
+class RCollectionManager;
+class RImportFileDialogs;
 class RImportHost;
 class RProgress;
 class RRecordBuffer;
@@ -174,6 +177,48 @@ private:
     QStringList m_summaryLines;
     int m_categoryFileCount = 0;
     int m_usedFileCount = 0;
+
+public:
+    // --- Gathering the import files -------------------------------------------
+    // The dialogs of the run; none (the default) makes the run quiet.
+    void setFileDialogs(RImportFileDialogs *dialogs) { m_fileDialogs = dialogs; }
+    bool isQuiet() const;
+    // The chosen files as absolute paths (a single list file stands for the
+    // files it names); folder is the start folder or, quiet, the path with
+    // wildcards, and on return the folder of the chosen files. False when
+    // nothing was chosen.
+    bool selectImportFiles(QStringList &files, QString &folder);
+    // Unpacks an archive below the import folder and appends one reader per
+    // data file; the number appended.
+    int addImportFile(const QString &path, QList<RFileReader *> &readers);
+
+    // --- Target collections ----------------------------------------------------
+    void setCollectionManager(RCollectionManager *manager) { m_collectionManager = manager; }
+    RCollectionManager *collectionManager() const { return m_collectionManager; }
+    // The path of a new collection for category c of n; empty when the user
+    // cancelled the save dialog.
+    QString newCollectionPath(int category, int categoryCount, const QList<RFileReader *> &readers);
+    // Creates the collection at path from the set and opens it through the
+    // collection manager, which then holds it as its current collection;
+    // none on failure (path holds the name actually used).
+    RCollection *createTargetCollection(QString &path, const HUXVariableSet &set);
+    bool beginCollectionImport(RCollection *collection);
+    void finishCollectionImport(bool undo, bool show);
+    int initialStationCount() const { return m_initialStationCount; }
+    QStringList collectionNames() const { return m_collectionNames; }
+    QStringList createdCollections() const { return m_createdCollections; }
+    QStringList &summaryLinesRef() { return m_summaryLines; }
+    // Stations of the target collection to delete when the import finishes.
+    QVector<int> &replacedStations() { return m_replacedStations; }
+
+private:
+    RImportFileDialogs *m_fileDialogs = nullptr;
+    RCollectionManager *m_collectionManager = nullptr;
+    RCollection *m_targetRCollection = nullptr;
+    int m_initialStationCount = 0;
+    QStringList m_collectionNames;
+    QStringList m_createdCollections;
+    QVector<int> m_replacedStations;
 };
 
 #endif

@@ -1,0 +1,141 @@
+// The collections an import run writes into: naming new ones, creating and
+// opening them through the collection manager, and the frame of exclusive,
+// buffered writing around the import into one collection.
+
+#include "rimporter.h"
+
+#include "fileutils.h"
+#include "huxvariable.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rfilereader.h"
+#include "rimportfiledialogs.h"
+#include "rmanagedview.h"
+#include "rviewservice.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+const char *const ImportViewName = "_ImportView_";
+
+} // namespace
+
+QString RImporter::newCollectionPath(int category, int categoryCount, const QList<RFileReader *> &readers)
+{
+    QString name = m_collectionBaseName;
+    if (categoryCount > 1)
+        name += QStringLiteral("_(%1)").arg(category + 1);
+    QString path = m_outputFolder + name;
+
+    const bool sdn = m_importActionId == ImportAction::SeaDataNet;
+    const bool namedAfterFile = m_importActionId == ImportAction::Spreadsheet ||
+                                m_importActionId == ImportAction::WhpBottle ||
+                                m_importActionId == ImportAction::Listing;
+    if (namedAfterFile && categoryCount == 1 && readers.size() == 1 && readers.first())
+        path = m_outputFolder + QFileInfo(readers.first()->fileName()).completeBaseName();
+    path += QStringLiteral(".hux");
+
+    if (!isQuiet() && categoryCount == 1 && readers.size() > 1 && !sdn) {
+        if (!m_fileDialogs->chooseNewCollectionPath(QStringLiteral("Save New Collection"),
+                                                    QStringLiteral("Collection Files (*.hux)"),
+                                                    m_outputFolder, path) ||
+            path.isEmpty())
+            return QString();
+    }
+    return uniqueFileName(path);
+}
+
+RCollection *RImporter::createTargetCollection(QString &path, const HUXVariableSet &set)
+{
+    if (!m_collectionManager)
+        return nullptr;
+    if (m_collectionManager->createCollection(path, set, false) != HUX::NoErr || path.isEmpty())
+        return nullptr;
+    if (!m_collectionManager->openCollection(path, QString(), RCollectionManager::ReadWriteAccess))
+        return nullptr;
+    RCollection *collection = m_collectionManager->currentCollection();
+    return collection && collection->isOpen() ? collection : nullptr;
+}
+
+bool RImporter::beginCollectionImport(RCollection *collection)
+{
+    if (!collection || !collection->isOpen())
+        return false;
+
+    if (m_collectionManager && m_collectionManager->viewService()) {
+        RManagedView *view =
+            m_collectionManager->viewService()->makeView(collection, QStringLiteral("$FullScreenMap$"));
+        if (view) {
+            view->setModified(false);
+            m_collectionManager->addView(view, QLatin1String(ImportViewName));
+        }
+    }
+
+    collection->setExclusiveAccess(true);
+    collection->setWriteThrough(false);
+
+    m_targetCollection = collection;
+    m_targetRCollection = collection;
+    m_initialStationCount = collection->stationCount();
+    m_usedFileCount = 0;
+    m_stationCounter = 0;
+    m_summaryLines.clear();
+    m_replacedStations.clear();
+
+    m_collectionNames << collection->name();
+    m_createdCollections << shortenPath(collection->path(), 100, true);
+
+    m_messageLog.clear();
+    m_messageLog.add(QStringLiteral("-----File Import Start"), RMessageLog::Plain);
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    const QFileInfo info(collection->path());
+    m_messageLog.add(QStringLiteral(">>Collection:\t%1").arg(info.path() + QLatin1Char('/') + info.completeBaseName()),
+                     RMessageLog::Plain);
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    m_messageLog.add(QStringLiteral("Variables:"), RMessageLog::Plain);
+    const QList<HUXVariable *> variables = collection->dataVariables(true, false);
+    for (int i = 0; i < variables.size(); ++i)
+        m_messageLog.add(QStringLiteral("\t%1: %2\t%3")
+                             .arg(i + 1)
+                             .arg(variables.at(i)->displayLabel(), variables.at(i)->comment()),
+                         RMessageLog::Plain);
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    return true;
+}
+
+void RImporter::finishCollectionImport(bool undo, bool show)
+{
+    RCollection *collection = m_targetRCollection;
+    if (!collection || !collection->isOpen())
+        return;
+
+    if (!undo) {
+        collection->logImportedFiles(m_summaryLines, m_userName);
+        if (!m_replacedStations.isEmpty()) {
+            QVector<int> indices = m_replacedStations;
+            std::sort(indices.begin(), indices.end());
+            indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+            collection->deleteStations(indices.constData(), indices.size(), true, true,
+                                       QStringLiteral("replaced by last import"));
+        }
+    }
+    m_replacedStations.clear();
+
+    collection->setWriteThrough(true);
+    collection->setExclusiveAccess(false);
+
+    if (m_collectionManager) {
+        m_collectionManager->closeView(QLatin1String(ImportViewName));
+        if (show)
+            m_collectionManager->redrawAllViews(0, 0, 4, 0);
+        else
+            m_collectionManager->closeCollection(true, true);
+    }
+    if (!show || !m_collectionManager) {
+        m_targetCollection = nullptr;
+        m_targetRCollection = nullptr;
+    }
+}
