@@ -11,6 +11,7 @@
 #include "rvarassociation.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,33 @@ TEST(SpreadSheetReader, RefusesUnknownLayoutsAndCommentOnlyFiles)
     semi.readHeader(&log, false, false, true, nullptr);
     EXPECT_EQ(semi.separator, QLatin1Char(';'));
     EXPECT_EQ(semi.columns.size(), 5);
+}
+
+TEST(SpreadSheetReader, LinkedFilesStayInsideTheSideFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("run.misc/docs")));
+    ASSERT_TRUE(testsupport::writeBytes(dir.filePath("run.misc/docs/a.txt"), "a"));
+    ASSERT_TRUE(testsupport::writeBytes(dir.filePath("secret.txt"), "s"));
+    ASSERT_TRUE(QFile::link(dir.filePath("secret.txt"), dir.filePath("run.misc/docs/link.txt")));
+    const QByteArray text =
+        "Cruise\tStation\tType\tyyyy-mm-dd\tLongitude [degrees_east]\tLatitude [degrees_north]\t"
+        "Temperature [degC]\tInfos\n"
+        "C\tS\tB\t2020-01-01\t1\t2\t3\tlf:docs/a.txt\n"
+        "C\tS\tB\t2020-01-01\t1\t2\t4\tlf:../secret.txt\n"
+        "C\tS\tB\t2020-01-01\t1\t2\t5\tlf:docs/link.txt\n"
+        "C\tS\tB\t2020-01-01\t1\t2\t6\tlf:/etc/passwd\n";
+    const QString path = dir.filePath("run.txt");
+    ASSERT_TRUE(testsupport::writeBytes(path, text));
+    Reader r(path);
+    RMessageLog log;
+    ASSERT_TRUE(r.readHeader(&log, false, false, true, nullptr));
+    r.associateOwnVariables();
+    const QList<Station> stations = readAll(r, log);
+    ASSERT_EQ(stations.size(), 1);
+    EXPECT_EQ(stations.at(0).count, 4);
+    EXPECT_TRUE(r.sideFolderExists);
+    EXPECT_EQ(r.linkedFiles.keys(), QStringList{"docs/a.txt"});
 }
 
 TEST(SpreadSheetReader, ColumnRolesOfFlagErrorAndInfoHeaders)
