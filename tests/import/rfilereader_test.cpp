@@ -6,6 +6,7 @@
 #include "rimportvariable.h"
 #include "rmessagelog.h"
 #include "rmetavartemplates.h"
+#include "rspreadsheetfilereader.h"
 #include "testfilereader.h"
 #include "testsupport.h"
 
@@ -38,6 +39,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         host.session = dir.filePath(QStringLiteral("session")) + QLatin1Char('/');
         QDir().mkpath(host.session);
+        // The test listing stands in for the real readers of its action.
+        unregisterFileReaderFormat(RSpreadSheetFileReader::formatEntry().name);
         registerFileReaderFormat(TestFileReader::formatEntry());
         importer = std::make_unique<RImporter>(&host, 129, QString());
         listing = dir.filePath(QStringLiteral("profiles.tst"));
@@ -48,6 +51,7 @@ protected:
     {
         importer.reset();
         unregisterFileReaderFormat(QStringLiteral("Test listing"));
+        registerFileReaderFormat(RSpreadSheetFileReader::formatEntry());
     }
 
     std::unique_ptr<TestFileReader> makeReader(const QString &source, const QString &file = QString())

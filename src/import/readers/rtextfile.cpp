@@ -1,0 +1,176 @@
+#include "rtextfile.h"
+
+#include "platform.h"
+#include "textutils.h"
+
+#include <QFileInfo>
+#include <QTextCodec>
+
+namespace {
+
+constexpr int chunkSize = 64 * 1024;
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+} // namespace
+
+RTextFile::RTextFile(const QString &path, QTextCodec *codec)
+    : m_path(path), m_file(path), m_codec(codec)
+{
+    m_total = m_file.exists() ? m_file.size() : 0;
+}
+
+RTextFile::~RTextFile()
+{
+    close();
+}
+
+bool RTextFile::open()
+{
+    close();
+    m_lineNumber = 0;
+    m_consumed = 0;
+    m_lineCut = false;
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_total = 0;
+        return false;
+    }
+    m_open = true;
+    m_streamCodec = m_codec;
+    m_total = m_file.size();
+    m_line.clear();
+    m_buffer.clear();
+    m_bufferPos = 0;
+    m_atStart = true;
+    return true;
+}
+
+void RTextFile::close()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    m_open = false;
+    m_buffer.clear();
+    m_bufferPos = 0;
+}
+
+bool RTextFile::fillBuffer()
+{
+    if (m_bufferPos < m_buffer.size())
+        return true;
+    m_buffer.clear();
+    m_bufferPos = 0;
+    if (!m_open)
+        return false;
+    m_buffer = m_file.read(chunkSize);
+    if (m_atStart && !m_buffer.isEmpty()) {
+        m_atStart = false;
+        // A byte-order mark names the encoding when no codec was chosen.
+        if (m_buffer.startsWith("\xEF\xBB\xBF")) {
+            m_bufferPos = 3;
+            if (!m_streamCodec)
+                m_streamCodec = QTextCodec::codecForName("UTF-8");
+        }
+    }
+    return m_bufferPos < m_buffer.size();
+}
+
+bool RTextFile::atEnd() const
+{
+    if (!m_open)
+        return true;
+    return m_bufferPos >= m_buffer.size() && m_file.atEnd();
+}
+
+QString RTextFile::decode(const QByteArray &bytes) const
+{
+    if (m_streamCodec)
+        return m_streamCodec->toUnicode(bytes);
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    return Platform::local8BitCodec()->toUnicode(bytes);
+}
+
+QString RTextFile::readLine()
+{
+    m_lineCut = false;
+    if (atEnd() || !fillBuffer()) {
+        m_line.clear();
+        return QString();
+    }
+    QByteArray bytes;
+    for (;;) {
+        if (!fillBuffer())
+            break;
+        const char *data = m_buffer.constData();
+        const int n = m_buffer.size();
+        int i = m_bufferPos;
+        while (i < n && data[i] != '\n' && data[i] != '\r')
+            ++i;
+        const int take = qMin(i - m_bufferPos, maxLineBytes - bytes.size());
+        if (take > 0)
+            bytes.append(data + m_bufferPos, take);
+        if (take < i - m_bufferPos)
+            m_lineCut = true;
+        m_bufferPos = i;
+        if (i < n) {
+            const bool cr = data[i] == '\r';
+            ++m_bufferPos;
+            if (cr) {
+                // CR LF counts as one line end, also across a chunk border.
+                if (fillBuffer() && m_buffer.at(m_bufferPos) == '\n')
+                    ++m_bufferPos;
+            }
+            break;
+        }
+    }
+    m_line = decode(bytes);
+    ++m_lineNumber;
+    m_consumed += m_line.size() + 1;
+    if (m_unquoteLines)
+        unquoteText(m_line, m_quote, m_quote);
+    return m_line;
+}
+
+void RTextFile::rewind()
+{
+    if (m_open)
+        m_file.seek(0);
+    m_buffer.clear();
+    m_bufferPos = 0;
+    m_atStart = true;
+    m_consumed = 0;
+    m_line.clear();
+    m_lineNumber = 0;
+}
+
+QString RTextFile::baseName() const
+{
+    return QFileInfo(m_path).completeBaseName();
+}
+
+int RTextFile::progressPermille() const
+{
+    if (m_total < 1)
+        return 0;
+    return static_cast<int>((static_cast<double>(m_consumed) * 100.0 / static_cast<double>(m_total)) * 10.0);
+}
+
+void RTextFile::setStreamCodec(QTextCodec *codec)
+{
+    m_codec = codec;
+    if (m_open)
+        m_streamCodec = codec;
+}
+
+void RTextFile::setUnquoteLines(bool on, QChar quoteChar)
+{
+    m_unquoteLines = on;
+    m_quote = quoteChar;
+}

@@ -1,0 +1,1018 @@
+#include "rspreadsheetfilereader.h"
+
+#include "filereaderformats.h"
+#include "huxcollection.h"
+#include "huxqualityflagset.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "importformats.h"
+#include "linkpaths.h"
+#include "missingvalues.h"
+#include "rcollection.h"
+#include "rheadermean.h"
+#include "rimporter.h"
+#include "rimportvariable.h"
+#include "rmessagelog.h"
+#include "rmetavartemplates.h"
+#include "rvarassociation.h"
+#include "scales.h"
+#include "textutils.h"
+#include "typedvalues.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMetaEnum>
+#include <QTextCodec>
+
+#include <cmath>
+
+using V = HUXVariable;
+
+namespace {
+
+constexpr int maxRepeatedWarnings = 10;
+
+bool isNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (ok && value)
+        *value = v;
+    return ok && std::isfinite(v);
+}
+
+int qfSetIdFromName(const QString &name)
+{
+    bool ok = false;
+    const int id = QMetaEnum::fromType<HUXQualityFlagSet::QFSetID>().keyToValue(
+        name.trimmed().toLatin1().constData(), &ok);
+    return ok ? id : -1;
+}
+
+QString tagText(const QString &line, const QString &tag)
+{
+    const int p = line.indexOf(tag);
+    if (p < 0)
+        return QString();
+    const int start = p + tag.size();
+    const int end = line.indexOf(QLatin1Char('<'), start);
+    return end < 0 ? line.mid(start) : line.mid(start, end - start);
+}
+
+quint8 flagOf(const QString &field, int fromScheme, int toScheme)
+{
+    const char code = field.isEmpty() ? HUXQualityFlagSet(fromScheme).defaultFlag()
+                                      : field.at(0).toLatin1();
+    return static_cast<quint8>(HUXQualityFlagSet(fromScheme).convertFlag(code, toScheme));
+}
+
+// Longitudes of one station are averaged the short way round, so a cast
+// that straddles the date line keeps its place.
+struct LongitudeMean
+{
+    int count = 0;
+    double first = 0.0;
+    double offsetSum = 0.0;
+    void add(double lon, double lat)
+    {
+        if (lon == HUX::MissingValue || lat == HUX::MissingValue)
+            return;
+        if (count == 0)
+            first = lon;
+        double d = std::fmod(lon - first, 360.0);
+        if (d > 180.0)
+            d -= 360.0;
+        else if (d < -180.0)
+            d += 360.0;
+        offsetSum += d;
+        ++count;
+    }
+    double mean() const
+    {
+        double m = first + offsetSum / count;
+        while (m > 180.0)
+            m -= 360.0;
+        while (m <= -180.0)
+            m += 360.0;
+        return m;
+    }
+};
+
+} // namespace
+
+RSpreadSheetFileReader::RSpreadSheetFileReader(RImporter *importer, const QString &sourcePath,
+                                               const QString &filePath, double positionTol,
+                                               double timeTol)
+    : RFileReader(importer, sourcePath, filePath),
+      RTextFile(filePath.isEmpty() ? sourcePath : filePath, nullptr),
+      positionTolerance(positionTol),
+      timeTolerance(timeTol)
+{
+}
+
+RSpreadSheetFileReader::~RSpreadSheetFileReader() = default;
+
+FileReaderFormat RSpreadSheetFileReader::formatEntry()
+{
+    FileReaderFormat f;
+    f.name = QStringLiteral("Spreadsheet");
+    f.importActions = {ImportAction::Spreadsheet};
+    // The suffixes of the action's file filter; a file of another suffix is
+    // left to readers that take any file.
+    f.suffixes = QStringList{QStringLiteral(".txt"), QStringLiteral(".csv")};
+    f.capabilities = FileReaderFormat::InteractiveAssociation;
+    // Any text can be a column file; only the header reading can tell.
+    f.identify = [](const QString &, const QByteArray &) { return FileReaderFormat::Unsure; };
+    f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
+        const double pos = importer ? importer->stationBreakPositionTolerance() : 0.1;
+        const double time = importer ? importer->stationBreakTimeTolerance() : 1.0;
+        return new RSpreadSheetFileReader(importer, source, file, pos, time);
+    };
+    return f;
+}
+
+QStringList RSpreadSheetFileReader::splitLine(const QString &line) const
+{
+    return splitQuotedLine(line, separator, QString(quoteChar()));
+}
+
+// --- Header -----------------------------------------------------------------
+
+bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool, bool, bool *)
+{
+    if (!open()) {
+        log->addError(msgFileNotOpened);
+        return false;
+    }
+    definitions.clear();
+    bool labelFound = false;
+    while (!RTextFile::atEnd()) {
+        const QString line = readLine();
+        if (lineWasCut()) {
+            log->addError(QStringLiteral("%1: line %2 is longer than %3 bytes. File discarded.")
+                              .arg(displayName())
+                              .arg(lineNumber())
+                              .arg(maxLineBytes));
+            RTextFile::close();
+            return false;
+        }
+        if (!line.isEmpty() && !line.startsWith(QLatin1String("//"))) {
+            labelFound = true;
+            break;
+        }
+        if (line.contains(QLatin1String("<Encoding>"))) {
+            encodingName = tagText(line, QStringLiteral("<Encoding>"));
+            QTextCodec *codec = QTextCodec::codecForName(encodingName.trimmed().toLatin1());
+            setStreamCodec(codec);
+        }
+        if (line.contains(QLatin1String("<MetaVariable>")) ||
+            line.contains(QLatin1String("<DataVariable>"))) {
+            parseVariableDefinition(line);
+        } else if (line.contains(QLatin1String("<DataField>"))) {
+            m_dataField = qMax(0, HUXCollection::dataFieldFromName(
+                                      tagText(line, QStringLiteral("<DataField>")).trimmed()));
+        } else if (line.contains(QLatin1String("<DataType>"))) {
+            m_dataType = qMax(0, HUXCollection::dataTypeFromName(
+                                     tagText(line, QStringLiteral("<DataType>")).trimmed()));
+        } else if (line.contains(QLatin1String("<MissingValueIndicators>"))) {
+            const QStringList parts =
+                tagText(line, QStringLiteral("<MissingValueIndicators>")).split(QLatin1Char(' '));
+            for (const QString &p : parts) {
+                double v = 0.0;
+                if (isNumber(p, &v))
+                    addMissingValue(v);
+            }
+        }
+    }
+    if (!labelFound || RTextFile::atEnd()) {
+        log->addError(msgOnlyComments);
+        RTextFile::close();
+        return false;
+    }
+    const QString labelText = currentLine();
+    RTextFile::close();
+    addMissingValue(-999.0);
+    labelLine = unitsLine = lineNumber();
+    firstDataLine = labelLine + 1;
+
+    QList<QChar> candidates{QLatin1Char('\t'), QLatin1Char(';')};
+    if (sourcePath().endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        candidates << QLatin1Char(',');
+    int best = 0;
+    bool won = false;
+    for (QChar c : candidates) {
+        const QStringList split = splitQuotedLine(labelText, c, QString(quoteChar()));
+        const int n = split.size();
+        if (n > 7 || (best > 0 && n > best)) {
+            separator = c;
+            columns = split;
+            won = true;
+            break;
+        }
+        best = qMax(best, n);
+    }
+    if (!won)
+        columns = splitLine(labelText);
+    splitLabelsAndUnits();
+
+    if (columns.size() >= 7)
+        recognized = hasMandatoryMetaColumns(metaTypesOfColumns(columns, true));
+    if (!singleFile && !recognized) {
+        log->addWarning(msgNonGenericSpreadsheet);
+        return false;
+    }
+    // No dialog can describe an unusual layout here: such a file goes on
+    // with the automatic split, as in a command-file run.
+    if (!buildImportVariables(log, nullptr))
+        return false;
+    HUXVariableSet *target = targetVariableSet();
+    return target && target->metaVariableCount() > 0 && target->variableCount() > 0;
+}
+
+void RSpreadSheetFileReader::addMissingValue(double value)
+{
+    if (!missingValues.contains(value))
+        missingValues.append(value);
+}
+
+QString RSpreadSheetFileReader::attributeValue(const QString &text, const QString &name,
+                                               const QString &defaultValue)
+{
+    const int p = text.indexOf(name);
+    if (p < 0)
+        return defaultValue;
+    const int q1 = text.indexOf(QLatin1Char('"'), p);
+    if (q1 < 0)
+        return defaultValue;
+    const int q2 = text.indexOf(QLatin1Char('"'), q1 + 1);
+    if (q2 < 0)
+        return defaultValue;
+    return text.mid(q1 + 1, q2 - q1 - 1);
+}
+
+void RSpreadSheetFileReader::parseVariableDefinition(const QString &line)
+{
+    const QString t = line.mid(2);
+    const QString label = attributeValue(t, QStringLiteral("label"), QString());
+    const bool meta = t.contains(QLatin1String("<MetaVariable>"));
+    const bool primary = t.contains(QLatin1String("is_primary_variable=\"T\""));
+    const QStringList v =
+        attributeValue(t, QStringLiteral("value_type"), QStringLiteral("FLOAT")).split(QLatin1Char(':'));
+    bool ok = false;
+    int valueType = HUXVariable::valueTypeFromName(v.first(), &ok);
+    if (!ok)
+        valueType = -1;
+    int byteLength = 0;
+    if (valueType == V::TEXT && v.size() == 2)
+        byteLength = v.at(1).toInt();
+    else
+        byteLength = valueTypeSize(valueType, 4);
+    const int digits = attributeValue(t, QStringLiteral("significant_digits"), QStringLiteral("2")).toInt();
+    const int qfSetId = qfSetIdFromName(attributeValue(t, QStringLiteral("qf_schema"), QStringLiteral("HUX")));
+    const QString comment = attributeValue(t, QStringLiteral("comment"), QString());
+    int varType = V::BASIC;
+    if (meta) {
+        const QString name = attributeValue(t, QStringLiteral("var_type"), QStringLiteral("METABASIC"));
+        if (name.isEmpty()) {
+            varType = V::METABASIC;
+        } else {
+            varType = HUXVariable::varTypeFromName(name, &ok);
+            if (!ok)
+                varType = -1;
+        }
+    }
+    definitions.insert(label, RImportVarSpec(varType, valueType, byteLength, qfSetId, digits,
+                                             comment, primary));
+}
+
+int RSpreadSheetFileReader::setHeaderLines(RMessageLog *log, int labelLineNo, const QString &labelText,
+                                           int unitsLineNo, const QString &unitsText)
+{
+    labelLine = labelLineNo;
+    unitsLine = unitsLineNo >= 0 ? unitsLineNo : labelLineNo;
+    columns.clear();
+    if (unitsLine == labelLine) {
+        columns = splitLine(labelText);
+    } else {
+        const QStringList l = splitLine(labelText);
+        const QStringList u = splitLine(unitsText);
+        if (u.size() < l.size()) {
+            log->addError(msgUnitsLineTooShort.arg(unitsLine));
+            return 0;
+        }
+        for (int i = 0; i < l.size(); ++i) {
+            QString c = l.at(i).trimmed();
+            if (!u.at(i).trimmed().isEmpty())
+                c += QStringLiteral(" [%1]").arg(u.at(i).trimmed());
+            columns << c;
+        }
+    }
+    splitLabelsAndUnits();
+    return columns.size();
+}
+
+void RSpreadSheetFileReader::splitLabelsAndUnits()
+{
+    labels.clear();
+    units.clear();
+    for (const QString &c : qAsConst(columns)) {
+        labels << labelPart(c, false);
+        units << unitsPart(c);
+    }
+}
+
+bool RSpreadSheetFileReader::hasMandatoryMetaColumns(const QList<int> &t)
+{
+    for (int type : {V::METACRUISE, V::METASTATION, V::METALATITUDE, V::METALONGITUDE, V::METAYEAR,
+                     V::METAMONTH, V::METADAY}) {
+        if (!t.contains(type))
+            return false;
+    }
+    return true;
+}
+
+QList<int> RSpreadSheetFileReader::metaTypesOfColumns(const QStringList &texts, bool strict)
+{
+    const RMetaVarTemplates all(RMetaVarTemplates::Mandatory | RMetaVarTemplates::Optional |
+                                RMetaVarTemplates::Formats);
+    QList<int> types;
+    for (const QString &c : texts) {
+        for (int i : all.indicesOfLabel(c, strict))
+            types << all.typeIdAt(i);
+    }
+    return types;
+}
+
+QString RSpreadSheetFileReader::stripVersionSuffix(const QString &text)
+{
+    const int p = text.lastIndexOf(QLatin1String("/v"), -1, Qt::CaseInsensitive);
+    return p < 0 ? text : text.left(p);
+}
+
+// --- Column roles -----------------------------------------------------------
+
+bool RSpreadSheetFileReader::isQualityColumn(const QString &h)
+{
+    return h.startsWith(QLatin1String("qf"), Qt::CaseInsensitive) ||
+           h.startsWith(QLatin1String("qv"), Qt::CaseInsensitive) ||
+           h.endsWith(QLatin1String("_flag_w"), Qt::CaseInsensitive) ||
+           h.endsWith(QLatin1String("_flag_i"), Qt::CaseInsensitive);
+}
+
+bool RSpreadSheetFileReader::isErrorColumn(const QString &h)
+{
+    return h.startsWith(QLatin1String("standard_dev"), Qt::CaseInsensitive) ||
+           h.endsWith(QLatin1String("_err"), Qt::CaseInsensitive);
+}
+
+bool RSpreadSheetFileReader::isInfoColumn(const QString &h)
+{
+    return h.startsWith(QLatin1String("infos"), Qt::CaseInsensitive);
+}
+
+int RSpreadSheetFileReader::previousValueColumn(int column) const
+{
+    for (int i = column - 1; i >= 0; --i) {
+        const QString &h = columns.at(i);
+        if (!isQualityColumn(h) && !isErrorColumn(h) && !isInfoColumn(h))
+            return i;
+    }
+    return -1;
+}
+
+int RSpreadSheetFileReader::ownerColumn(const QString &h, int column) const
+{
+    auto starts = [&h](const char *s) { return h.startsWith(QLatin1String(s), Qt::CaseInsensitive); };
+    auto ends = [&h](const char *s) { return h.endsWith(QLatin1String(s), Qt::CaseInsensitive); };
+    if (starts("qf") || starts("standard_dev") || starts("infos") || ends("_err") || ends("_flag_w") ||
+        ends("_flag_i")) {
+        const int p = h.indexOf(QLatin1String("::"));
+        if (p < 0)
+            return previousValueColumn(column);
+        const int e = h.indexOf(QLatin1String("::"), p + 2);
+        const QString name = e < 0 ? h.mid(p + 2) : h.mid(p + 2, e - p - 2);
+        if (name.isEmpty())
+            return previousValueColumn(column);
+        return columns.indexOf(name);
+    }
+    if (starts("qv")) {
+        if (h.count(QLatin1Char(':')) > 1) {
+            const int c1 = h.indexOf(QLatin1Char(':'));
+            const int c2 = h.indexOf(QLatin1Char(':'), c1 + 1);
+            const QString name = h.mid(c2 + 1);
+            if (name.compare(QLatin1String("station"), Qt::CaseInsensitive) == 0)
+                return -2;
+            if (name.compare(QLatin1String("sample"), Qt::CaseInsensitive) == 0)
+                return -3;
+            if (!name.isEmpty())
+                return columns.indexOf(name);
+        }
+        return previousValueColumn(column);
+    }
+    return -1;
+}
+
+QString RSpreadSheetFileReader::qualityFlagSchemeName(const QString &h)
+{
+    const QString scheme0 = QString::fromLatin1(
+        QMetaEnum::fromType<HUXQualityFlagSet::QFSetID>().valueToKey(HUXQualityFlagSet::HUX));
+    if (h.startsWith(QLatin1String("qf"), Qt::CaseInsensitive))
+        return h.contains(QLatin1String("::@")) ? QStringLiteral("CustomQFMapping") : QStringLiteral("HUX");
+    if (h.startsWith(QLatin1String("qv"), Qt::CaseInsensitive)) {
+        const int c1 = h.indexOf(QLatin1Char(':'));
+        if (c1 < 0)
+            return scheme0;
+        const int c2 = h.indexOf(QLatin1Char(':'), c1 + 1);
+        const QString name = c2 < 0 ? h.mid(c1 + 1) : h.mid(c1 + 1, c2 - c1 - 1);
+        return name.isEmpty() ? scheme0 : name;
+    }
+    if (h.endsWith(QLatin1String("_flag_w"), Qt::CaseInsensitive))
+        return QStringLiteral("WOCEBOTTLE");
+    if (h.endsWith(QLatin1String("_flag_i"), Qt::CaseInsensitive))
+        return QStringLiteral("GTSPP");
+    return scheme0;
+}
+
+int RSpreadSheetFileReader::qualityFlagScheme(const QString &h)
+{
+    return qMax(0, qfSetIdFromName(qualityFlagSchemeName(h)));
+}
+
+bool RSpreadSheetFileReader::columnAttributes(int column, int &varType, int &valueType,
+                                              int &byteLength, int &digits, int &qfSetId,
+                                              QString &comment, bool &primary,
+                                              const QMap<QString, QString> *qualifiers) const
+{
+    defaultColumnTypes(&varType, &valueType, &byteLength, &digits, &qfSetId, &primary);
+    comment.clear();
+    const QString label = labels.value(column);
+    const QString key = label == QLatin1String("time_ISO8601")
+                            ? QString()
+                            : labelWithUnits(label, units.value(column));
+    const auto d = definitions.constFind(key);
+    if (d != definitions.constEnd()) {
+        varType = d->varType;
+        valueType = d->valueType;
+        byteLength = d->byteLength;
+        digits = d->significantDigits;
+        qfSetId = d->qfSetId;
+        comment = d->comment;
+        primary = d->primary;
+        return true;
+    }
+    const QString h = columns.value(column);
+    if (h.startsWith(QLatin1String("time_ISO8601"), Qt::CaseInsensitive)) {
+        valueType = V::DOUBLE;
+        byteLength = 8;
+        digits = 4;
+        primary = true;
+    }
+    QString type = typeSuffix(h);
+    if (type.isEmpty() && qualifiers)
+        type = qualifiers->value(key);
+    if (!type.isEmpty())
+        return parseColumnType(type, &varType, &valueType, &byteLength, &digits, &qfSetId, &primary);
+    return false;
+}
+
+RImportVariable *RSpreadSheetFileReader::importVariableForColumn(int column,
+                                                                 const QMap<QString, QString> *q)
+{
+    if (RImportVariable *v = importVariableByColumn(column))
+        return v;
+    int varType, valueType, byteLength, digits, qfSetId;
+    QString comment;
+    bool primary;
+    columnAttributes(column, varType, valueType, byteLength, digits, qfSetId, comment, primary, q);
+    return addImportVariable(column, labels.value(column), units.value(column), digits, varType,
+                             valueType, byteLength, qfSetId, comment);
+}
+
+int RSpreadSheetFileReader::columnOfMetaVariable(const HUXVariable &m, int &conversion) const
+{
+    conversion = 0;
+    const QString L = m.label();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (labels.at(i).compare(L, Qt::CaseInsensitive) == 0 && !isSinceUnit(columns.at(i))) {
+            if (units.at(i).contains(QLatin1String("deg min"), Qt::CaseInsensitive)) {
+                if (labels.at(i).contains(QLatin1String("latitude"), Qt::CaseInsensitive))
+                    conversion = RVarAssociation::LatitudeDegreesMinutes;
+                if (labels.at(i).contains(QLatin1String("longitude"), Qt::CaseInsensitive))
+                    conversion = RVarAssociation::LongitudeDegreesMinutes;
+            }
+            return i;
+        }
+    }
+    const RMetaVarTemplates templates =
+        RMetaVarTemplates(RMetaVarTemplates::Optional | RMetaVarTemplates::Formats)
+            .templatesOfType(m.varType());
+    for (int t = 0; t < templates.size(); ++t) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).startsWith(templates.at(t).label, Qt::CaseInsensitive) &&
+                !isSinceUnit(columns.at(i))) {
+                conversion = templates.at(t).format;
+                return i;
+            }
+        }
+    }
+    QStringList keys;
+    if (m.varType() == V::METALONGITUDE)
+        keys = QStringList{"degree_e", "degrees_e", "longitude"};
+    else if (m.varType() == V::METALATITUDE)
+        keys = QStringList{"degree_n", "degrees_n", "latitude"};
+    for (int i = 0; i < columns.size() && !keys.isEmpty(); ++i) {
+        for (const QString &k : qAsConst(keys)) {
+            if (columns.at(i).contains(k, Qt::CaseInsensitive)) {
+                if (units.at(i).contains(QLatin1String("deg min"), Qt::CaseInsensitive))
+                    conversion = m.varType() == V::METALATITUDE
+                                     ? RVarAssociation::LatitudeDegreesMinutes
+                                     : RVarAssociation::LongitudeDegreesMinutes;
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+bool RSpreadSheetFileReader::buildImportVariables()
+{
+    RMessageLog log;
+    return buildImportVariables(&log, nullptr);
+}
+
+bool RSpreadSheetFileReader::buildImportVariables(RMessageLog *, const QMap<QString, QString> *q)
+{
+    if (labelLine == -1)
+        return false;
+    clearAssociations();
+    deleteImportVariables();
+    m_sampleQFScheme = 0;
+    QMap<int, int> typeColumn;
+
+    const QList<HUXVariable *> mandatory = RMetaVarTemplates::createMandatoryVariables(102);
+    for (int i = 0; i < mandatory.size(); ++i) {
+        const HUXVariable *m = mandatory.at(i);
+        int conversion = 0;
+        const int c = columnOfMetaVariable(*m, conversion);
+        if (c < 0)
+            continue;
+        RImportVariable *v = importVariableForColumn(c, q);
+        if (!v)
+            continue;
+        v->setVarType(m->varType());
+        m_metaAssociations.insert(i, new RVarAssociation(v, conversion, 1.0, 0.0, RDateTime(), QString()));
+        typeColumn.insert(m->varType(), c);
+    }
+    qDeleteAll(mandatory);
+
+    const RMetaVarTemplates formats(RMetaVarTemplates::Formats);
+    const RMetaVarTemplates known(RMetaVarTemplates::Mandatory | RMetaVarTemplates::Optional);
+    const RMetaVarTemplates all(RMetaVarTemplates::Mandatory | RMetaVarTemplates::Optional |
+                                RMetaVarTemplates::Formats);
+    bool dateFound = typeColumn.value(V::METAYEAR, -1) >= 0 &&
+                     typeColumn.value(V::METAMONTH, -1) >= 0 && typeColumn.value(V::METADAY, -1) >= 0;
+
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString &h = columns.at(c);
+        int varType, valueType, byteLength, digits, qfSetId;
+        QString comment;
+        bool primary;
+        const bool attrs = columnAttributes(c, varType, valueType, byteLength, digits, qfSetId,
+                                            comment, primary, q);
+        const int k = known.indexOfLabel(h, true);
+        if (k >= 0)
+            varType = known.typeIdAt(k);
+        if (k < 0 && varType >= 1000) {
+            importVariableForColumn(c, q);
+        } else if (k < 11 && !importVariableByColumn(c)) {
+            const int k2 = all.indexOfLabel(h, true);
+            if (k2 >= 0 && !typeColumn.contains(all.typeIdAt(k2)))
+                continue;
+            const bool namesTime = formats.indexOfLabel(h, false) >= 0;
+            if (dateFound || !namesTime) {
+                if (!isQualityColumn(h) && !isErrorColumn(h) && !isInfoColumn(h) && !h.isEmpty()) {
+                    RImportVariable *v = importVariableForColumn(c, q);
+                    if (!m_primaryImportVariable || (attrs && primary))
+                        m_primaryImportVariable = v;
+                }
+            } else {
+                dateFound = true;
+                for (int t : {V::METAYEAR, V::METAMONTH, V::METADAY, V::METAHOUR, V::METAMINUTE,
+                              V::METASECOND})
+                    typeColumn.insert(t, c);
+            }
+        } else if (k >= 11) {
+            RImportVariable *v = importVariableForColumn(c, q);
+            const RMetaVarTemplate &t = known.at(k);
+            v->setVarType(t.varType);
+            if (!attrs) {
+                v->setValueType(t.valueType, t.byteLength);
+                v->setSignificantDigits(t.significantDigits);
+                v->setQualityFlagSet(t.qfSetId);
+            }
+            typeColumn.insert(t.varType, c);
+        }
+    }
+
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString &h = columns.at(c);
+        if (!isQualityColumn(h) && !isErrorColumn(h) && !isInfoColumn(h))
+            continue;
+        const int o = ownerColumn(h, c);
+        if (o >= 0) {
+            RImportVariable *v = importVariableByColumn(o);
+            if (!v)
+                continue;
+            if (isQualityColumn(h)) {
+                if (v->flagSource() < 0) {
+                    v->setSourceColumns(v->valueSource(), c, v->errorSource(), v->extraSource());
+                    v->setQualityFlagSet(qualityFlagScheme(h));
+                }
+            } else if (isErrorColumn(h)) {
+                v->setSourceColumns(v->valueSource(), v->flagSource(), c, v->extraSource());
+            } else {
+                v->setSourceColumns(v->valueSource(), v->flagSource(), v->errorSource(), c);
+            }
+        } else if (o == -2) {
+            stationFlagColumn = c;
+            m_stationQFScheme = qualityFlagScheme(h);
+        } else if (o == -3) {
+            sampleFlagColumn = c;
+            m_sampleQFScheme = qualityFlagScheme(h);
+        }
+    }
+    return m_primaryImportVariable != nullptr;
+}
+
+// --- Data lines and stations ------------------------------------------------
+
+QString RSpreadSheetFileReader::sideFolderOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".misc/");
+}
+
+void RSpreadSheetFileReader::warnLimited(RMessageLog *log, int &counter, const QString &message)
+{
+    if (!log)
+        return;
+    ++counter;
+    if (counter <= maxRepeatedWarnings)
+        log->addWarning(message);
+    else if (counter == maxRepeatedWarnings + 1)
+        log->addWarning(QStringLiteral("%1: further messages of this kind are left out.").arg(displayName()));
+}
+
+void RSpreadSheetFileReader::warnExtraFields(RMessageLog *log)
+{
+    if (fields.size() > columns.size()) {
+        warnLimited(log, m_extraFieldWarnings,
+                    QStringLiteral("%1: more fields than columns %2 / %3 (line=%4). Extra fields ignored.")
+                        .arg(displayName())
+                        .arg(fields.size())
+                        .arg(columns.size())
+                        .arg(lineNumber()));
+    }
+}
+
+bool RSpreadSheetFileReader::startReading()
+{
+    if (m_reading)
+        return true;
+    if (!open())
+        return false;
+    sideFolder = sideFolderOf(RTextFile::path());
+    sideFolderExists = QFileInfo(sideFolder).isDir();
+    m_stopReason.clear();
+    for (int i = 0; i < firstDataLine && !RTextFile::atEnd(); ++i)
+        readLine();
+    linePending = lineNumber() == firstDataLine;
+    m_firstLineCut = linePending && lineWasCut();
+    fields = linePending && !m_firstLineCut ? splitLine(currentLine()) : QStringList();
+    m_reading = true;
+    return true;
+}
+
+bool RSpreadSheetFileReader::atEnd()
+{
+    if (!m_reading)
+        return true;
+    return !linePending && (!isOpen() || RTextFile::atEnd());
+}
+
+void RSpreadSheetFileReader::readToNextDataLine(RMessageLog *log)
+{
+    const int n = columns.size();
+    while (!linePending && isOpen() && !RTextFile::atEnd()) {
+        const QString line = readLine();
+        if (lineWasCut()) {
+            if (log)
+                log->addError(QStringLiteral("%1: line %2 is longer than %3 bytes. Line discarded.")
+                                  .arg(displayName())
+                                  .arg(lineNumber())
+                                  .arg(maxLineBytes));
+            continue;
+        }
+        if (line.startsWith(QLatin1String("end_data"), Qt::CaseInsensitive))
+            continue;
+        if (line.startsWith(QLatin1String("//"))) {
+            if (line.startsWith(QLatin1String("//<History>"))) {
+                const int end = line.indexOf(QLatin1String("</History>"), 11);
+                history << (end < 0 ? line.mid(11) : line.mid(11, end - 11));
+            }
+            continue;
+        }
+        const QStringList split = splitLine(line);
+        if (split.size() < n) {
+            if (log)
+                log->addWarning(msgNotEnoughColumns.arg(split.size()).arg(n).arg(lineNumber()));
+            continue;
+        }
+        fields = split;
+        linePending = true;
+        warnExtraFields(log);
+    }
+}
+
+int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog *log)
+{
+    if (!station)
+        return 0;
+    m_log = log;
+    int count = 0;
+    history.clear();
+    station->clear();
+    Header &h = station->header();
+    Header next(h.variableSet);
+
+    if (m_firstLineCut) {
+        m_firstLineCut = false;
+        linePending = false;
+        if (log)
+            log->addError(QStringLiteral("%1: line %2 is longer than %3 bytes. Line discarded.")
+                              .arg(displayName())
+                              .arg(firstDataLine)
+                              .arg(maxLineBytes));
+    }
+    if (!linePending)
+        readToNextDataLine(log);
+    if (!linePending)
+        return 0;
+    if (fields.size() < 2) {
+        // A data line that cannot even hold a position would be offered
+        // again and again; the file ends here instead.
+        if (log)
+            log->addError(QStringLiteral("%1: data line %2 has fewer than two fields. Reading stopped.")
+                              .arg(displayName())
+                              .arg(lineNumber()));
+        linePending = false;
+        RTextFile::close();
+        return 0;
+    }
+    if (lineNumber() == firstDataLine)
+        warnExtraFields(log);
+    if (!assembleStation(log, station, nullptr)) {
+        linePending = false;
+        return 0;
+    }
+    const QString stationText = station->stationName(lineNumber(), true);
+    h.validate(log, lineNumber(), stationText);
+    RHeaderMean mean(h);
+    LongitudeMean lonMean;
+    lonMean.add(h.longitude, h.latitude);
+    bool first = true;
+    for (;;) {
+        if (!first) {
+            mean.add(next);
+            lonMean.add(next.longitude, next.latitude);
+        }
+        first = false;
+        if (addSample(station) > 0)
+            ++count;
+        fields.clear();
+        linePending = false;
+        readToNextDataLine(log);
+        if (!linePending)
+            break;
+        if (!assembleStation(log, nullptr, &next))
+            break;
+        next.validate(log, lineNumber(), stationText);
+        if (!isSameStation(h, next, positionTolerance, timeTolerance))
+            break;
+    }
+    mean.assignTo(h);
+    if (lonMean.count > 0)
+        h.longitude = lonMean.mean();
+    m_lastTexts.clear();
+    return count;
+}
+
+void RSpreadSheetFileReader::addLinks(const QString &text, int varType)
+{
+    if (!sideFolderExists || text.isEmpty())
+        return;
+    const QStringList paths = linkpaths::linkFilePaths(text, varType, sideFolder, true, true);
+    for (const QString &p : paths)
+        linkedFiles.insert(p, 1);
+}
+
+bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, Header *hp)
+{
+    if (!s && !hp)
+        return false;
+    Header &h = hp ? *hp : s->header();
+    if (s)
+        s->resetMeta();
+    h.reset();
+    const HUXVariableSet *vs = h.variableSet;
+    if (!vs)
+        return false;
+    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
+        const int i = it.key();
+        const RVarAssociation *a = it.value();
+        if (i >= vs->metaVariableCount() || !a)
+            continue;
+        const HUXVariable *m = vs->metaVariable(i);
+        const bool cdi = m->varType() == V::METALOCALCDIID;
+        if (i >= 11 && !cdi && !s)
+            continue;
+        const RImportVariable *iv = a->source;
+        quint8 flag = static_cast<quint8>(m->qualityFlagSet()->defaultFlag());
+        if (iv && iv->flagSource() >= 0)
+            flag = flagOf(fields.value(iv->flagSource()), iv->qualityFlagSet()->id(),
+                          m->qualityFlagSet()->id());
+        QString text;
+        const int c = iv ? iv->valueSource() : -1;
+        if (c >= 0) {
+            text = fields.value(c);
+            if (text.isEmpty())
+                text = m_lastTexts.value(i);
+            else
+                m_lastTexts.insert(i, text);
+        } else {
+            text = a->text;
+        }
+        if (cdi)
+            text = stripVersionSuffix(text);
+        if (i < 11 || cdi)
+            h.setField(m->varType(), text, flag, a);
+        else
+            s->setMetaValue(i, text, flag, a);
+        if (s)
+            addLinks(text, m->varType());
+    }
+    if (s) {
+        const QString f = stationFlagColumn >= 0 ? fields.value(stationFlagColumn) : QString();
+        s->setStationFlag(flagOf(f, m_stationQFScheme, vs->stationQFSetId()));
+    }
+    completeTime(h);
+    if (m_importer)
+        m_importer->fillDefaultHeader(h);
+    if (h.cruise.isEmpty())
+        h.cruise = fileName();
+    if (h.station.isEmpty())
+        h.station = QString::number(stationsWritten() + 1);
+    if (h.type.isEmpty())
+        h.type = QStringLiteral("*");
+    return true;
+}
+
+int RSpreadSheetFileReader::addSample(RImportStation *s)
+{
+    const int nf = fields.size();
+    int nonMissing = 0;
+    const HUXVariableSet *vs = s->header().variableSet;
+    if (!vs)
+        return 0;
+    QList<int> touched;
+    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
+        const int d = it.key();
+        const RVarAssociation *a = it.value();
+        if (!a || d >= vs->variableCount() || d >= s->columnCount() || !s->isActiveColumn(d))
+            continue;
+        const HUXVariable *v = vs->variable(d);
+        const HUXQualityFlagSet *Q = v->qualityFlagSet();
+        RImportStation::Column &C = s->column(d);
+        const RImportVariable *iv = a->source;
+        quint8 flag = static_cast<quint8>(Q->defaultFlag());
+        double value = a->value;
+        QString text = a->text;
+        QString info;
+        double error = HUX::MissingValue;
+        const int vc = iv ? iv->valueSource() : -1;
+        if (iv && vc >= 0 && vc < nf) {
+            if (iv->flagSource() >= 0 && iv->flagSource() < nf)
+                flag = flagOf(fields.at(iv->flagSource()), iv->qualityFlagSet()->id(), Q->id());
+            if (iv->extraSource() >= 0 && iv->extraSource() < nf) {
+                info = fields.at(iv->extraSource());
+                C.hasInfos = true;
+                addLinks(info, -1);
+            }
+            if (!v->isNumeric()) {
+                text = fields.at(vc);
+                if (text.isEmpty())
+                    flag = static_cast<quint8>(Q->missingValueFlag());
+                addLinks(text, -1);
+            } else {
+                value = fieldValue(vc, a);
+                if (flag == '9' && Q->missingValueFlag() == '9')
+                    value = HUX::MissingValue;
+                if (value == HUX::MissingValue)
+                    flag = static_cast<quint8>(Q->missingValueFlag());
+                if (iv->errorSource() >= 0 && iv->errorSource() < nf) {
+                    error = fieldValue(iv->errorSource(), a);
+                    if (error <= 0.0)
+                        error = HUX::MissingValue;
+                    C.hasErrors = true;
+                }
+            }
+        }
+        touched << d;
+        C.flags.append(flag);
+        if (C.hasInfos)
+            C.infos.append(info);
+        if (!v->isNumeric()) {
+            C.texts.append(text);
+        } else {
+            C.values.append(value);
+            if (C.hasErrors)
+                C.errors.append(error);
+        }
+        if (!text.isEmpty() || (v->isNumeric() && value != HUX::MissingValue)) {
+            C.count += 1;
+            ++nonMissing;
+        }
+    }
+    if (nonMissing > 0) {
+        const QString f = sampleFlagColumn >= 0 ? fields.value(sampleFlagColumn) : QString();
+        s->sampleFlags().append(flagOf(f, m_sampleQFScheme, vs->sampleQFSetId()));
+        return nonMissing;
+    }
+    for (int d : qAsConst(touched)) {
+        RImportStation::Column &C = s->column(d);
+        if (!C.flags.isEmpty())
+            C.flags.removeLast();
+        if (C.hasInfos && !C.infos.isEmpty())
+            C.infos.removeLast();
+        if (!vs->variable(d)->isNumeric()) {
+            if (!C.texts.isEmpty())
+                C.texts.removeLast();
+        } else {
+            if (!C.values.isEmpty())
+                C.values.removeLast();
+            if (C.hasErrors && !C.errors.isEmpty())
+                C.errors.removeLast();
+        }
+    }
+    return 0;
+}
+
+double RSpreadSheetFileReader::fieldValue(int column, const RVarAssociation *a)
+{
+    if (column < 0 || column >= fields.size())
+        return HUX::MissingValue;
+    QString &field = fields[column];
+    field.replace(QLatin1Char(','), QLatin1Char('.'));
+    const bool time = a && a->conversion == RVarAssociation::IsoDateTime;
+    const bool missing = !time && isMissingValue(field);
+    if (!time && missing && !field.trimmed().isEmpty() && !isNumber(field, nullptr)) {
+        warnLimited(m_log, m_nonNumericWarnings,
+                    QStringLiteral("%1: value '%2' in column %3 (line=%4) is not a number. Read as missing.")
+                        .arg(displayName())
+                        .arg(field.left(40))
+                        .arg(column + 1)
+                        .arg(lineNumber()));
+    }
+    if (missing)
+        return HUX::MissingValue;
+    const int c = a ? a->conversion : 0;
+    if (c >= 2)
+        return RImportStation::convertTimeText(field, a, false, HUX::MissingValue);
+    double v = 0.0;
+    if (!isNumber(field, &v))
+        return HUX::MissingValue;
+    return a ? v * a->factor + a->offset : v;
+}
+
+bool RSpreadSheetFileReader::isMissingValue(const QString &text) const
+{
+    double v = 0.0;
+    if (!isNumber(text, &v))
+        return true;
+    for (double m : missingValues) {
+        if (!differsRelative(v, m, 1e-9))
+            return true;
+    }
+    return false;
+}
+
+void RSpreadSheetFileReader::close(RMessageLog *)
+{
+    if (sideFolderExists && !linkedFiles.isEmpty()) {
+        auto *target = dynamic_cast<RCollection *>(targetCollection());
+        if (target && !target->miscDir().isEmpty())
+            linkpaths::copyLinkedFiles(linkedFiles, sideFolder, target->miscDir(), false);
+    }
+    RTextFile::close();
+}
