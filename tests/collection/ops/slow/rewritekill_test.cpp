@@ -168,15 +168,21 @@ TEST_P(KilledRewrite, LeavesTheOldOrTheCompleteNewCollection)
     std::mt19937 random(20261217u + static_cast<unsigned>(GetParam().format));
     // Every other moment falls into the last stretch, where the files are
     // exchanged.
-    std::uniform_int_distribution<qint64> anywhere(span / 50, span + span / 10);
-    std::uniform_int_distribution<qint64> late(span * 3 / 4, span);
+    // The span shrinks to any trial that finished before its kill: the
+    // calibration may have run on a busier machine than the trials.
+    qint64 current = span;
     int killedRuns = 0;
     int rewrittenRuns = 0;
     for (int trial = 0; trial < MaxTrials && killedRuns < KilledTrials; ++trial) {
         QTemporaryDir work;
         ASSERT_TRUE(copyTree(templateDir.path(), work.path()));
+        std::uniform_int_distribution<qint64> anywhere(current / 50, current + current / 10);
+        std::uniform_int_distribution<qint64> late(current * 3 / 4, current);
         const qint64 at = trial % 2 ? late(random) : anywhere(random);
-        ASSERT_GE(runChild([&] { return operate(work.path()); }, at, &killed), 0) << "trial " << trial;
+        const qint64 took = runChild([&] { return operate(work.path()); }, at, &killed);
+        ASSERT_GE(took, 0) << "trial " << trial;
+        if (!killed && took > 0)
+            current = qMin(current, took);
         killedRuns += killed ? 1 : 0;
         bool rewritten = false;
         const QString problem = check(work.path(), &rewritten);
