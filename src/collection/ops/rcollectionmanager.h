@@ -104,6 +104,10 @@ public slots:
     void onCanvasSizeChanged(int newWidth, int newHeight);
 
 private:
+    // Asks for the path of a copy or a renamed collection, proposing the
+    // prefix before the current name; false when cancelled or an existing
+    // file may not be replaced.
+    bool chooseTargetPath(const QString &title, const QString &prefix, QString *target);
     // The question's answer, the quiet answer without asking in quiet mode.
     YesNoAnswer ask(const QString &title, const QString &text, YesNoAnswer quietAnswer,
                     bool withCancel);

@@ -305,21 +305,28 @@ bool RCollectionManager::saveCurrentViewWorkingCopy()
     return m_viewService->saveView(m_currentView, true, false, true, true);
 }
 
+bool RCollectionManager::chooseTargetPath(const QString &title, const QString &prefix,
+                                          QString *target)
+{
+    const QString suffix = m_collection->extension();
+    QString chosen = m_collection->directory() + prefix + m_collection->name() + suffix;
+    if (m_host->getFileName(title + Ellipsis, 3, QStringLiteral("Collection Files (*%1)").arg(suffix),
+                            m_collection->directory(), chosen)
+        == 0)
+        return false;
+    *target = validPath(chosen);
+    if (!target->endsWith(suffix))
+        *target += suffix;
+    return !QFileInfo::exists(*target) || m_host->confirmOverwrite(*target);
+}
+
 bool RCollectionManager::copyCollection()
 {
     if (!m_collection)
         return false;
-    const QString suffix = m_collection->extension();
-    QString chosen = m_collection->directory() + QStringLiteral("copy_of_") + m_collection->name() + suffix;
-    if (m_host->getFileName(QStringLiteral("Select Target Collection Name") + Ellipsis, 3,
-                            QStringLiteral("Collection Files (*%1)").arg(suffix),
-                            m_collection->directory(), chosen)
-        == 0)
-        return false;
-    QString target = validPath(chosen);
-    if (!target.endsWith(suffix))
-        target += suffix;
-    if (QFileInfo::exists(target) && !m_host->confirmOverwrite(target))
+    QString target;
+    if (!chooseTargetPath(QStringLiteral("Select Target Collection Name"), QStringLiteral("copy_of_"),
+                          &target))
         return false;
     saveCurrentViewWorkingCopy();
     QStringList viewFiles;
@@ -335,18 +342,10 @@ bool RCollectionManager::renameCollection()
 {
     if (!m_collection)
         return false;
-    const QString suffix = m_collection->extension();
     const QString oldPath = m_collection->path();
-    QString chosen = m_collection->directory() + QStringLiteral("renamed_") + m_collection->name() + suffix;
-    if (m_host->getFileName(QStringLiteral("Select New Collection Name") + Ellipsis, 3,
-                            QStringLiteral("Collection Files (*%1)").arg(suffix),
-                            m_collection->directory(), chosen)
-        == 0)
-        return false;
-    QString target = validPath(chosen);
-    if (!target.endsWith(suffix))
-        target += suffix;
-    if (QFileInfo::exists(target) && !m_host->confirmOverwrite(target))
+    QString target;
+    if (!chooseTargetPath(QStringLiteral("Select New Collection Name"), QStringLiteral("renamed_"),
+                          &target))
         return false;
     saveCurrentViewWorkingCopy();
 

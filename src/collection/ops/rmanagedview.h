@@ -24,7 +24,8 @@ public:
     virtual RDrvdVariableSet *derivedVariableSet() const = 0;
 
     // Map layers from mapLayer and the data windows of the scope (4 every
-    // scope) are marked for redraw at the level for the variable spec.
+    // scope) are marked for redraw at the level, for the variables that
+    // variableSpec names.
     virtual void markForRedraw(int mapLayer, int level, int scope, qint64 variableSpec) = 0;
     virtual void onCanvasSizeChanged(int newWidth, int newHeight) = 0;
     virtual void onStationEdited(HUXStation *station, int stationIndex, int sampleIndex) = 0;
