@@ -23,6 +23,8 @@ class RImportFileDialogs;
 class RImportHost;
 class RProgress;
 class RRecordBuffer;
+class RStation;
+class HUXVariable;
 
 // One import of data files of one format into collections. The creator
 // passes the import action id, which chooses the format; the importer then
@@ -219,6 +221,49 @@ private:
     QStringList m_collectionNames;
     QStringList m_createdCollections;
     QVector<int> m_replacedStations;
+
+public:
+    // --- The import run (rimporterrun.cpp) ---------------------------------
+    // The whole import of the chosen files into collections: preparation,
+    // analysis, categorisation, association and writing, with the logs and
+    // the summaries. Nothing happens for an empty list.
+    void importFiles(const QStringList &files);
+    void importFile(const QString &path);
+    // WHP bottle and CTD imports: every category's data variables in the
+    // order of the standard WHP set.
+    void arrangeWhpVariables();
+    // The summary box after one collection; true when the user undid an ADD
+    // import.
+    bool showImportSummary(bool problems, const QString &detailsPath);
+
+private:
+    // Fields of the run.
+
+public:
+    // --- Writing imported stations (rimporterwrite.cpp) ---------------------
+    // The station buffer and the station object of the target collection,
+    // made by beginCollectionImport; none outside a collection's import.
+    RImportStation *importStation() const;
+    RStation *targetStation() const;
+    // Prepares the search for existing stations of the collection; false
+    // (and no search) when the collection held no station at the start.
+    bool setupDuplicateCheck(bool keyMatching);
+    // Moves the station buffer into the station object; always true.
+    bool prepareStation(RStation *station);
+    // The station history line of the current reader's stations.
+    QString makeHistoryLine() const;
+    // 0 written, 1 a question was closed or cancelled, 9 not written.
+    int writeStation(RStation *station, const QString &historyLine, bool checkExisting,
+                     bool keyMatching, bool *keepAsking);
+    // The existing station with the incoming values merged in (MERGE) or
+    // updated (UPDATE); none when there is nothing to merge into.
+    RStation *mergeStation(RStation *incoming, int existingIndex);
+    // Per incoming sample the matching existing sample, or -1; empty when the
+    // incoming station has no primary values.
+    QVector<int> matchSamples(RStation *incoming, RStation *existing, const HUXVariable *primary);
+
+private:
+    // Fields of the writing.
 };
 
 #endif

@@ -1,6 +1,8 @@
 #ifndef RIMPORTFILEDIALOGS_H
 #define RIMPORTFILEDIALOGS_H
 
+#include "xmlhelpers.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +24,35 @@ public:
     virtual void showBusyMessage(const QString &text) = 0;
     virtual void hideBusyMessage() = 0;
     virtual void warning(const QString &title, const QString &text) = 0;
+
+    // The boxes of the analysis, the writing and the summaries. The defaults
+    // answer as a run without a window would: nothing shown, nothing
+    // replaced, no undo.
+    enum ReplaceAnswer { ReplaceClosed = 0, ReplaceYes, ReplaceYesToAll, ReplaceNo, ReplaceNoToAll };
+
+    // A message box whose Details button opens the file at detailsPath
+    // (no button when the path is empty or no file is there). With an Undo
+    // button the answer is true when the box was closed without its OK
+    // button (Undo, Escape, the window's close button); otherwise false.
+    virtual bool messageWithDetails(const QString &title, const QString &text,
+                                    const QString &detailsPath, bool undoButton)
+    {
+        Q_UNUSED(title) Q_UNUSED(text) Q_UNUSED(detailsPath) Q_UNUSED(undoButton)
+        return false;
+    }
+    // "Yes", "Yes to All", "No", "No to All"; ReplaceClosed when closed
+    // without an answer.
+    virtual ReplaceAnswer confirmStationReplace(const QString &title, const QString &text)
+    {
+        Q_UNUSED(title) Q_UNUSED(text)
+        return ReplaceNo;
+    }
+    // A question with the default answer Yes.
+    virtual YesNoAnswer question(const QString &title, const QString &text, bool withCancel)
+    {
+        Q_UNUSED(title) Q_UNUSED(text) Q_UNUSED(withCancel)
+        return YesNoAnswer::Yes;
+    }
 };
 
 #endif

@@ -34,6 +34,15 @@ public:
     virtual bool selectNetCdfEmulation(const QString &viewsFolder, const QStringList &viewFiles,
                                        QString &viewFile) = 0;
     virtual bool runNetCdfEmulationWizard(RCollection *collection, RImporter *importer) = 0;
+
+    // The status-bar field of that number (5: the file being imported).
+    virtual void setStatusFieldText(int field, const QString &text)
+    {
+        Q_UNUSED(field) Q_UNUSED(text)
+    }
+    // After a run into the open collection: the docks show the current
+    // station again.
+    virtual void refreshCurrentStation() {}
 };
 
 #endif
