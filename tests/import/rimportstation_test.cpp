@@ -155,6 +155,57 @@ TEST(ImportHeader, DayNumbersAndTheMeanOfHeaders)
     EXPECT_FALSE(withTime);
 }
 
+TEST(ImportHeader, MeanLongitudesOnTheCircleAndExactMeanTimes)
+{
+    struct Case
+    {
+        double a, b, expected;
+    } cases[] = {
+        {179.9, -179.9, 180.0}, // across the date line
+        {-179.9, 179.9, 180.0},
+        {170.0, -170.0, 180.0},
+        {350.0, 10.0, 0.0},     // 0..360 convention across 0
+        {200.0, 210.0, 205.0},  // stays in the 0..360 convention
+        {-10.0, 10.0, 0.0},
+        {10.0, 12.0, 11.0},
+    };
+    for (const Case &c : cases) {
+        RImportStation::Header a = header(2019, 3, 1, 10, 0);
+        RImportStation::Header b = header(2019, 3, 1, 10, 0);
+        a.longitude = c.a;
+        b.longitude = c.b;
+        RHeaderMean mean(a);
+        mean.add(b);
+        RImportStation::Header out(nullptr);
+        mean.assignTo(out);
+        EXPECT_NEAR(out.longitude, c.expected, 1e-9) << c.a << " " << c.b;
+        // Equal times give back the same time, not 09:59:59.99...
+        EXPECT_EQ(out.hour, 10);
+        EXPECT_EQ(out.minute, 0);
+        EXPECT_EQ(out.second, 0.0);
+    }
+
+    // Three times a second apart average to the middle one exactly.
+    RImportStation::Header a = header(2020, 2, 29, 23, 59);
+    a.second = 58;
+    RImportStation::Header b = a;
+    b.second = 59;
+    RImportStation::Header c = header(2020, 3, 1, 0, 0);
+    c.second = 0;
+    RHeaderMean mean(a);
+    mean.add(b);
+    mean.add(c);
+    RImportStation::Header out(nullptr);
+    mean.assignTo(out);
+    EXPECT_EQ(out.year, 2020);
+    EXPECT_EQ(out.month, 2);
+    EXPECT_EQ(out.day, 29);
+    EXPECT_EQ(out.hour, 23);
+    EXPECT_EQ(out.minute, 59);
+    EXPECT_EQ(out.second, 59.0);
+    EXPECT_EQ(RHeaderMean().longitude(), M);
+}
+
 // --- Conversions -------------------------------------------------------------------
 
 TEST(ImportConversions, MetaTextsByKindAndConversion)

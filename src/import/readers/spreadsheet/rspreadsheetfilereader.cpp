@@ -67,38 +67,6 @@ quint8 flagOf(const QString &field, int fromScheme, int toScheme)
     return static_cast<quint8>(HUXQualityFlagSet(fromScheme).convertFlag(code, toScheme));
 }
 
-// Longitudes of one station are averaged the short way round, so a cast
-// that straddles the date line keeps its place.
-struct LongitudeMean
-{
-    int count = 0;
-    double first = 0.0;
-    double offsetSum = 0.0;
-    void add(double lon, double lat)
-    {
-        if (lon == HUX::MissingValue || lat == HUX::MissingValue)
-            return;
-        if (count == 0)
-            first = lon;
-        double d = std::fmod(lon - first, 360.0);
-        if (d > 180.0)
-            d -= 360.0;
-        else if (d < -180.0)
-            d += 360.0;
-        offsetSum += d;
-        ++count;
-    }
-    double mean() const
-    {
-        double m = first + offsetSum / count;
-        while (m > 180.0)
-            m -= 360.0;
-        while (m <= -180.0)
-            m += 360.0;
-        return m;
-    }
-};
-
 } // namespace
 
 RSpreadSheetFileReader::RSpreadSheetFileReader(RImporter *importer, const QString &sourcePath,
@@ -779,13 +747,10 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
     const QString stationText = station->stationName(lineNumber(), true);
     h.validate(log, lineNumber(), stationText);
     RHeaderMean mean(h);
-    LongitudeMean lonMean;
-    lonMean.add(h.longitude, h.latitude);
     bool first = true;
     for (;;) {
         if (!first) {
             mean.add(next);
-            lonMean.add(next.longitude, next.latitude);
         }
         first = false;
         if (addSample(station) > 0)
@@ -802,8 +767,6 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
             break;
     }
     mean.assignTo(h);
-    if (lonMean.count > 0)
-        h.longitude = lonMean.mean();
     m_lastTexts.clear();
     return count;
 }

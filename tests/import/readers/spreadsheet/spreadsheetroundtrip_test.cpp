@@ -13,7 +13,11 @@
 
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace sheetfixture;
 
@@ -91,7 +95,8 @@ TEST(SpreadSheetRoundTrip, WriterOutputReadsBackStationByStation)
         const RImportStation::Header &h = st.header();
         EXPECT_EQ(h.cruise, s.cruise) << k;
         EXPECT_EQ(h.station, s.label) << k;
-        EXPECT_NEAR(h.longitude, s.lon > 180 ? s.lon - 360 : s.lon, 1e-3) << k;
+        // The reader keeps the file's longitude convention.
+        EXPECT_NEAR(std::remainder(h.longitude - s.lon, 360.0), 0.0, 1e-3) << k;
         EXPECT_NEAR(h.latitude, s.lat, 1e-3) << k;
         EXPECT_EQ(h.year, s.year) << k;
         EXPECT_EQ(h.month, s.month) << k;
