@@ -93,7 +93,7 @@ const CodeName InstrumentTypes[] = {
     {"831", "CTD-P-ALACE float"},
     {"835", "PROVOR, no conductivity sensor"},
     {"836", "PROVOR, Sea-Bird conductivity sensor"},
-    {"837", "ARVOR, Sea-Bird conductivity sensor"},
+    {"837", "ARVOR-C, Sea-Bird conductivity sensor"},
     {"838", "ARVOR-D, Sea-Bird conductivity sensor"},
     {"839", "PROVOR-II, Sea-Bird conductivity sensor"},
     {"840", "PROVOR, no conductivity sensor"},
