@@ -13,6 +13,7 @@
 #include "missingvalues.h"
 #include "pstation.h"
 #include "raccesslock.h"
+#include "recordjournal.h"
 #include "recordview.h"
 #include "rsettingsfile.h"
 #include "statistics.h"
@@ -823,84 +824,31 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     return true;
 }
 
-namespace {
-
-// "~records": magic, the offset and length (64-bit little-endian) of the
-// range, its bytes, and a 64-bit FNV-1a over all of that. A journal cut
-// short by a kill fails the check and is dropped: the metadata file was not
-// touched yet then.
-constexpr char RecordJournalMagic[8] = {'H', 'U', 'X', 'R', 'E', 'C', 'J', '1'};
-constexpr qint64 RecordJournalHead = 24;
-
-quint64 fnv1a(const char *bytes, qint64 n, quint64 h = 14695981039346656037ULL)
-{
-    for (qint64 i = 0; i < n; ++i) {
-        h ^= static_cast<unsigned char>(bytes[i]);
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
-bool writeAll(int fd, const char *bytes, qint64 n)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::write(fd, bytes + done, static_cast<size_t>(n - done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
-} // namespace
-
+// The records of a grow or a deletion are rewritten through "~records", so
+// that a kill between two pages is finished by the next writer.
 bool PCF5Collection::rewriteRecords(qint64 offset, const char *bytes, qint64 n)
 {
-    QByteArray head(RecordJournalHead, '\0');
-    std::memcpy(head.data(), RecordJournalMagic, sizeof RecordJournalMagic);
-    qToLittleEndian<qint64>(offset, head.data() + 8);
-    qToLittleEndian<qint64>(n, head.data() + 16);
-    char sum[8];
-    qToLittleEndian<quint64>(fnv1a(bytes, n, fnv1a(head.constData(), head.size())), sum);
-    const QByteArray journal = QFile::encodeName(recordJournalPath());
-    const int fd = ::open(journal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const QString journal = recordJournalPath();
+    if (!recordjournal::write(journal, offset, bytes, n))
         return false;
-    const bool journalled = writeAll(fd, head.constData(), head.size()) && writeAll(fd, bytes, n)
-                            && writeAll(fd, sum, sizeof sum);
-    ::close(fd);
-    const bool written = journalled && writeFileBytes(true, offset, bytes, n, false);
+    const bool written = writeFileBytes(true, offset, bytes, n, false);
     // A journal left behind after a failed write would be replayed over
     // whatever comes next.
-    ::unlink(journal.constData());
+    QFile::remove(journal);
     return written;
 }
 
 HUX::Status PCF5Collection::replayRecordJournal()
 {
     const QString path = recordJournalPath();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFile::exists(path))
         return HUX::NoErr;
     const qint64 metadataSize = streamSize(m_metadataFile);
-    QByteArray all;
-    if (file.open(QIODevice::ReadOnly) && file.size() >= RecordJournalHead + 8
-        && file.size() - RecordJournalHead - 8 <= metadataSize + m_recordLength)
-        all = file.readAll();
-    file.close();
-    bool valid = all.size() >= RecordJournalHead + 8
-                 && std::memcmp(all.constData(), RecordJournalMagic, sizeof RecordJournalMagic) == 0;
-    qint64 offset = 0, n = 0;
-    if (valid) {
-        offset = qFromLittleEndian<qint64>(all.constData() + 8);
-        n = qFromLittleEndian<qint64>(all.constData() + 16);
-        valid = n > 0 && n == all.size() - RecordJournalHead - 8
-                && offset >= HeaderField::StationCount && offset <= metadataSize
-                && fnv1a(all.constData(), RecordJournalHead + n)
-                       == qFromLittleEndian<quint64>(all.constData() + RecordJournalHead + n);
-    }
-    if (valid && !writeFileBytes(true, offset, all.constData() + RecordJournalHead, n, false))
+    qint64 offset = 0;
+    QByteArray bytes;
+    const bool valid = recordjournal::read(path, metadataSize + m_recordLength, &offset, &bytes)
+                       && offset >= HeaderField::StationCount && offset <= metadataSize;
+    if (valid && !writeFileBytes(true, offset, bytes.constData(), bytes.size(), false))
         return HUX::fail(HUX::CollOpenErr,
                          QStringLiteral("%1: the records of an interrupted rewrite could not be restored")
                              .arg(metadataFilePath()));

@@ -8,6 +8,7 @@
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "platform.h"
+#include "recordjournal.h"
 #include "recordview.h"
 #include "statistics.h"
 #include "sysutils.h"
@@ -481,6 +482,8 @@ bool PGenCollection::openBinaryFiles(int mode)
             HUX::fail(HUX::CollFormatUnsupported,
                       QStringLiteral("%1: does not begin with HUX4.0 or HUXsol")
                           .arg(headerFilePath()));
+        // A rewrite of the records that a kill stopped is finished first.
+        ok = ok && (!write || replayRecordJournal());
         ok = ok && checkOpenedFiles();
     } else if (ok) {
         ok = fseeko(m_header, 0, SEEK_SET) == 0
@@ -1069,9 +1072,10 @@ HUX::Status PGenCollection::writeStationRecord(int index, HUXStation *station, q
     return counted || m_writeThrough ? flushFiles() : HUX::NoErr;
 }
 
-HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dataOffset)
+HUX::Status PGenCollection::buildRecord(int index, HUXStation *station, qint64 dataOffset,
+                                        QByteArray *out)
 {
-    if (!station || !m_header || index < 0)
+    if (!station || !out || index < 0)
         return HUX::CollWriteErr;
     RRecordBuffer *values = nullptr;
     stationMetaBuffers(station, &values, nullptr);
@@ -1099,17 +1103,24 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
     w.setU32(GenRecord::BlockOffset, static_cast<uint32_t>(dataOffset));
     setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
 
-    QByteArray copy;
-    const char *out = record;
-    if (m_swapped) {
-        copy = QByteArray(record, m_recordLength);
-        convertRecord(copy.data());
-        out = copy.constData();
-    }
+    *out = QByteArray(record, m_recordLength);
+    if (m_swapped)
+        convertRecord(out->data());
+    return HUX::NoErr;
+}
+
+HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dataOffset)
+{
+    if (!m_header)
+        return HUX::CollWriteErr;
+    QByteArray out;
+    const HUX::Status status = buildRecord(index, station, dataOffset, &out);
+    if (status != HUX::NoErr)
+        return status;
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     QMutexLocker locker(metadataMutex());
     if (!placeStream(m_header, &m_headerPlace, at, true)
-        || std::fwrite(out, 1, static_cast<size_t>(m_recordLength), m_header)
+        || std::fwrite(out.constData(), 1, static_cast<size_t>(m_recordLength), m_header)
                != static_cast<size_t>(m_recordLength)) {
         m_headerPlace.position = -1;
         return HUX::fail(HUX::CollWriteErr,
@@ -1122,24 +1133,81 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
     return HUX::NoErr;
 }
 
-HUX::Status PGenCollection::moveToEnd(int index, int count)
+namespace {
+
+bool preadAll(int fd, char *bytes, qint64 n, qint64 at)
 {
-    char *buffer = scratchBuffer()->allocateSingle(100 * m_recordLength);
-    if (!buffer)
-        return HUX::OutOfMemory;
-    // The records after the station and its new one after the last.
-    const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * (index + 1);
-    const qint64 length = static_cast<qint64>(m_recordLength) * (count - index);
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, bytes + done, static_cast<size_t>(n - done),
+                                    static_cast<off_t>(at + done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const char *bytes, qint64 n, qint64 at)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pwrite(fd, bytes + done, static_cast<size_t>(n - done),
+                                     static_cast<off_t>(at + done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+} // namespace
+
+HUX::Status PGenCollection::rewriteRecords(int index, const QByteArray &bytes)
+{
+    const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     QMutexLocker locker(metadataMutex());
     m_headerPlace.position = -1;
-    const bool moved = shiftFileBlock(m_header, from, length, m_recordLength, buffer,
-                                      100 * static_cast<qint64>(m_recordLength));
-    if (!moved)
+    if (std::fflush(m_header) != 0)
         return HUX::fail(HUX::CollWriteErr,
-                         QStringLiteral("%1: the records after station %2 cannot be moved")
+                         QStringLiteral("%1: cannot be written").arg(headerFilePath()));
+    const QString journal = recordJournalPath();
+    if (!recordjournal::write(journal, at, bytes.constData(), bytes.size()))
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: the journal of a record rewrite cannot be written")
+                             .arg(journal));
+    const bool written = pwriteAll(fileno(m_header), bytes.constData(), bytes.size(), at);
+    // A journal left behind after a failed write would be replayed over
+    // whatever comes next.
+    QFile::remove(journal);
+    if (!written)
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: the records from station %2 on cannot be rewritten")
                              .arg(headerFilePath())
                              .arg(index));
     return HUX::NoErr;
+}
+
+bool PGenCollection::replayRecordJournal()
+{
+    const QString path = recordJournalPath();
+    if (!QFile::exists(path))
+        return true;
+    const qint64 headerSize = streamFileSize(m_header);
+    qint64 at = 0;
+    QByteArray bytes;
+    const bool valid = m_recordLength > 0
+                       && recordjournal::read(path, headerSize, &at, &bytes)
+                       && at >= MagicLength && (at - MagicLength) % m_recordLength == 0
+                       && bytes.size() % m_recordLength == 0 && at + bytes.size() <= headerSize;
+    if (valid && !pwriteAll(fileno(m_header), bytes.constData(), bytes.size(), at)) {
+        HUX::fail(HUX::CollOpenErr,
+                  QStringLiteral("%1: the records of an interrupted rewrite could not be restored")
+                      .arg(headerFilePath()));
+        return false;
+    }
+    QFile::remove(path);
+    return true;
 }
 
 HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
@@ -1228,24 +1296,35 @@ HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
         return status;
     }
 
-    // The grown station goes to the free place after the last record and is
-    // counted there before the records move over its old place, so that it
-    // lies in the counted records at every moment.
-    status = putRecord(count, station, offset);
-    if (status == HUX::NoErr)
-        status = writeStationCount(count + 1);
-    if (status != HUX::NoErr) {
-        m_stationCount = count;
-        return status;
-    }
-    m_appendOffset = end;
-    status = moveToEnd(*index, count);
+    // The grown station's block lies behind the last one; its record becomes
+    // the last and the records behind its old place move up by one. All of
+    // that is one rewrite of the records from its old place on, kept in a
+    // journal first, so that a kill in the middle of it is finished by the
+    // next writer and no station shows twice or not at all.
+    status = flushFiles();
     if (status != HUX::NoErr)
         return status;
-    status = writeStationCount(count);
-    if (status == HUX::NoErr)
-        *index = count - 1;
-    return status;
+    const int behind = count - *index - 1;
+    QByteArray records(behind * m_recordLength, Qt::Uninitialized);
+    {
+        QMutexLocker locker(metadataMutex());
+        const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * (*index + 1);
+        if (!preadAll(fileno(m_header), records.data(), records.size(), from))
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("%1: the records after station %2 cannot be read")
+                                 .arg(headerFilePath())
+                                 .arg(*index));
+    }
+    QByteArray own;
+    status = buildRecord(count - 1, station, offset, &own);
+    if (status != HUX::NoErr)
+        return status;
+    status = rewriteRecords(*index, records + own);
+    if (status != HUX::NoErr)
+        return status;
+    m_appendOffset = end;
+    *index = count - 1;
+    return HUX::NoErr;
 }
 
 CollectionFormat PGenCollection::formatEntry()

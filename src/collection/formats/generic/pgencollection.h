@@ -89,6 +89,8 @@ public:
     int recordLength() const { return m_recordLength; }
     QString headerFilePath() const { return m_stem + QStringLiteral(".hob"); }
     QString dataFilePath() const { return m_stem + QStringLiteral(".dob"); }
+    // The journal of a rewrite of the records in place (a grow).
+    QString recordJournalPath() const { return m_stem + QStringLiteral(".~records"); }
 
 private:
     struct RecordInfo
@@ -135,10 +137,12 @@ private:
     HUX::Status commitStationCount();
     // The record as it goes to ".hob" at the station's place.
     HUX::Status putRecord(int index, HUXStation *station, qint64 dataOffset);
+    // The record of a station as it lies in the file (byte order included).
+    HUX::Status buildRecord(int index, HUXStation *station, qint64 dataOffset, QByteArray *out);
+    // Writes the bytes over the records from the index on through the journal.
+    HUX::Status rewriteRecords(int index, const QByteArray &bytes);
+    bool replayRecordJournal();
     HUX::Status flushFiles();
-    // Moves the records after index one place down over it; the station at
-    // index was first written to the free place after the last record.
-    HUX::Status moveToEnd(int index, int count);
     // Converts a station record between the file's and the machine's byte
     // order (the conversion is its own inverse).
     void convertRecord(char *record) const;

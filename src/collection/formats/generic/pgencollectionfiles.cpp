@@ -403,7 +403,7 @@ HUX::Status PGenCollection::deleteFiles(const QString &varPath, bool all)
     if (!QFile::remove(varPath) && isLinkOrExists(varPath))
         return HUX::CollDelErr;
     const QString stem = varPath.left(varPath.size() - 4);
-    for (const char *s : {".hob", ".dob", ".idv", ".inv", ".inventory", ".cid", ".cfl",
+    for (const char *s : {".hob", ".dob", ".idv", ".inv", ".inventory", ".cid", ".cfl", ".~records",
                           ".settings"})
         QFile::remove(stem + QLatin1String(s));
     if (all) {

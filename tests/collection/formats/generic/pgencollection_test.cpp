@@ -9,6 +9,7 @@
 #include "huxerror.h"
 #include "huxvariable.h"
 #include "pgencollection.h"
+#include "recordjournal.h"
 #include "recordview.h"
 #include "testsupport.h"
 
@@ -691,6 +692,103 @@ TEST_F(GenericFormat, GrownStationMovesToTheEnd)
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(readGenericStation(c.get(), i).columns.at(0).isEmpty()) << i;
     EXPECT_EQ(readGenericStation(c.get(), 0).columns.at(0), (QVector<double>{1, 2}));
+}
+
+// A grow rewrites every record behind the station, which a kill can stop
+// between two pages: the records before the cut are moved, those after it
+// not, so one station would show twice and the grown one nowhere. The
+// rewrite goes through a journal that the next writer finishes.
+TEST_F(GenericFormat, ARecordRewriteCutBetweenPagesIsFinishedByTheNextWriter)
+{
+    const QString var = path("g.var");
+    {
+        auto c = createGenericCollection(var, {"Depth [m]", "Temperature"});
+        ASSERT_TRUE(c);
+        for (int i = 0; i < 600; ++i)
+            ASSERT_EQ(writeGenericStation(c.get(), profile("A", QString::number(i), 1, 1,
+                                                           {{1, 2}, {3, 4}})),
+                      HUX::NoErr);
+    }
+    const QByteArray before = testsupport::readBytes(path("g.hob"));
+    ASSERT_GT(before.size(), 3 * 4096);
+    {
+        auto c = openGenericCollection(var, 3);
+        ASSERT_TRUE(c);
+        int index = -1;
+        ASSERT_EQ(writeGenericStation(c.get(), profile("A", "5", 1, 1, {{1, 2, 3}, {3, 4, 5}}),
+                                      5, &index),
+                  HUX::NoErr);
+        EXPECT_EQ(index, 599);
+        EXPECT_FALSE(QFile::exists(path("g.~records")));
+    }
+    const QByteArray after = testsupport::readBytes(path("g.hob"));
+    ASSERT_EQ(after.size(), before.size());
+    auto labels = [&]() {
+        QStringList out;
+        auto reader = openGenericCollection(var, 1);
+        if (!reader)
+            return out;
+        for (int i = 0; i < reader->stationCount(); ++i)
+            out << readGenericStation(reader.get(), i).station;
+        return out;
+    };
+    QStringList expected;
+    for (int i = 0; i < 600; ++i) {
+        if (i != 5)
+            expected << QString::number(i);
+    }
+    expected << QStringLiteral("5");
+    ASSERT_EQ(labels(), expected);
+
+    // The kill came after the first two pages of the rewrite.
+    const int recordLength = (before.size() - 6) / 600;
+    const qint64 from = 6 + qint64(recordLength) * 5;
+    const QByteArray torn = after.left(8192) + before.mid(8192);
+    ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), torn));
+    ASSERT_TRUE(recordjournal::write(path("g.~records"), from, after.constData() + from,
+                                     after.size() - from));
+    // A reader leaves both as they are.
+    {
+        auto reader = openGenericCollection(var, 1);
+        ASSERT_TRUE(reader);
+    }
+    EXPECT_EQ(testsupport::readBytes(path("g.hob")), torn);
+    EXPECT_TRUE(QFile::exists(path("g.~records")));
+    {
+        auto writer = openGenericCollection(var, 3);
+        ASSERT_TRUE(writer) << HUX::lastErrorText().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("g.~records")));
+    EXPECT_EQ(testsupport::readBytes(path("g.hob")), after);
+    EXPECT_EQ(labels(), expected);
+
+    // A journal cut short was being written when the kill came, so the
+    // records are still as they were: it is dropped and nothing changes.
+    ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), before));
+    ASSERT_TRUE(recordjournal::write(path("g.~records"), from, after.constData() + from,
+                                     after.size() - from));
+    QByteArray journal = testsupport::readBytes(path("g.~records"));
+    ASSERT_TRUE(testsupport::writeBytes(path("g.~records"), journal.left(journal.size() - 3)));
+    {
+        auto writer = openGenericCollection(var, 3);
+        ASSERT_TRUE(writer);
+    }
+    EXPECT_FALSE(QFile::exists(path("g.~records")));
+    EXPECT_EQ(testsupport::readBytes(path("g.hob")), before);
+
+    // A journal whose range does not fall on record borders is not applied.
+    ASSERT_TRUE(recordjournal::write(path("g.~records"), from + 1, after.constData() + from,
+                                     after.size() - from - 1));
+    {
+        auto writer = openGenericCollection(var, 3);
+        ASSERT_TRUE(writer);
+    }
+    EXPECT_EQ(testsupport::readBytes(path("g.hob")), before);
+    // Deleting the collection takes a pending journal with it.
+    ASSERT_TRUE(recordjournal::write(path("g.~records"), from, after.constData() + from,
+                                     after.size() - from));
+    ASSERT_EQ(PGenCollection::deleteFiles(var, true), HUX::NoErr);
+    EXPECT_FALSE(QFile::exists(path("g.~records")));
 }
 
 TEST_F(GenericFormat, BlocksBeyondTwoGigabytesReadBack)

@@ -296,6 +296,7 @@ const Scenario scenarios[] = {
     {PCollection::CF6Format, "append-wt", true}, {PCollection::CF6Format, "append", false},
     {PCollection::CF6Format, "grow", true},      {PCollection::CF6Format, "history", true},
     {PCollection::CF5Format, "append-wt", true}, {PCollection::GenericFormat, "append-wt", true},
+    {PCollection::GenericFormat, "grow", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, KillTest, ::testing::ValuesIn(scenarios),
