@@ -7,6 +7,7 @@
 #include "calendar.h"
 #include "floatsamples.h"
 #include "huxcollection.h"
+#include "huxerror.h"
 #include "huximportstation.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
@@ -99,13 +100,22 @@ HUX::Status PStation::allocateValues(int id, int byteLength, quint8 flagFill, in
     const int n = m_sampleCount;
     if (n < 1 || byteLength < 1)
         return HUX::BadParameter;
+    // Text variables are wide; their product with a large sample count must
+    // not wrap into a small allocation that the values then overrun.
+    const qint64 bytes = static_cast<qint64>(n) * byteLength;
+    if (bytes > std::numeric_limits<int>::max()
+        || static_cast<qint64>(m_valueBytes) + bytes > std::numeric_limits<int>::max())
+        return HUX::fail(HUX::OutOfMemory,
+                         QStringLiteral("%1 samples of %2 bytes do not fit a station's buffers")
+                             .arg(n)
+                             .arg(byteLength));
     char *values = m_dataValues.find(id);
     if (!values) {
-        values = m_dataValues.append(id, n * byteLength);
+        values = m_dataValues.append(id, static_cast<int>(bytes));
         if (!values)
             return HUX::OutOfMemory;
         m_valueCount += n;
-        m_valueBytes += n * byteLength;
+        m_valueBytes += static_cast<int>(bytes);
     }
     char *flags = m_dataFlags.find(id);
     if (!flags) {
