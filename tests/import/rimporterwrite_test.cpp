@@ -4,6 +4,7 @@
 // written station read back through a second reader.
 
 #include "../collection/ops/managerdoubles.h"
+#include "../collection/support/memorycollection.h"
 #include "huxcollection.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
@@ -1011,4 +1012,87 @@ TEST_F(WriteTest, AStationTheStorageRefusesLeavesNothingBehind)
     EXPECT_EQ(all.at(2).label, QStringLiteral("C0 1 (B)"));
     EXPECT_EQ(all.at(2).sampleFlags, QStringLiteral("44"));
     EXPECT_EQ(all.at(3).sampleFlags, QStringLiteral("1111"));
+}
+
+// A station of which the collection's station could take only part is not
+// written at all, and the next one is again written whole.
+TEST(WriteRefused, APartlyTakenStationIsNotWritten)
+{
+    ImportTestHost host;
+    QTemporaryDir dir;
+    host.session = dir.path() + QLatin1Char('/');
+    RCollection collection(QStringLiteral("in-memory.nc"), QString());
+    auto *backEnd = new PMemoryCollection(&collection, PCollection::CF6Format);
+    collection.replaceBackEnd(backEnd);
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Depth"), QString(), 2, 0, V::BASIC, V::FLOAT, 4),
+                                 new HUXVariable(QStringLiteral("T"), QString(), 2, 0, V::BASIC, V::FLOAT, 4),
+                                 // Strings kept in netCDF files are never stored in a station.
+                                 new HUXVariable(QStringLiteral("S"), QString(), 2, 0, V::BASIC, V::NCSTRING, 8)};
+    for (int i = 0; i < data.size(); ++i)
+        data.at(i)->setId(i);
+    collection.create(createMandatoryMetaVariablesFor(PCollection::CF6Format), data, 0, 0, 0, 0, 0);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+    collection.attachCompanions();
+
+    RImporter importer(&host, 129, QStringLiteral("tester"));
+    ASSERT_TRUE(importer.beginCollectionImport(&collection));
+    bool keep = true;
+    for (const bool withStrings : {true, false}) {
+        RImportStation *b = importer.importStation();
+        b->clear(withStrings ? QList<int>({0, 1, 2}) : QList<int>({0, 1}));
+        b->header().cruise = QStringLiteral("C");
+        b->header().station = QStringLiteral("1");
+        b->header().type = QStringLiteral("B");
+        b->header().longitude = 10;
+        b->header().latitude = 50;
+        b->resetColumns(2);
+        b->column(0).values = {0, 10};
+        b->column(0).count = 2;
+        b->column(1).values = {4, 3};
+        b->column(1).count = 2;
+        b->column(2).texts = QStringList({"a", "b"});
+        b->column(2).count = 2;
+        EXPECT_TRUE(importer.prepareStation(importer.targetStation()));
+        EXPECT_EQ(importer.writeStation(importer.targetStation(), QStringLiteral("H"), false, false, &keep),
+                  withStrings ? HUX::FileWriteErr : HUX::NoErr);
+        EXPECT_EQ(collection.stationCount(), withStrings ? 0 : 1);
+    }
+    EXPECT_TRUE(importer.messageLog()->lines().join('\n').contains(QStringLiteral("Station C 1 (B) not imported: ")))
+        << importer.messageLog()->lines().join('\n').toStdString();
+    importer.finishCollectionImport(false, true);
+}
+
+TEST(WriteRefused, AStationCutToTheFormatIsWrittenWithAnInformation)
+{
+    ImportTestHost host;
+    QTemporaryDir dir;
+    host.session = dir.path() + QLatin1Char('/');
+    RCollection collection(QStringLiteral("in-memory.nc"), QString());
+    collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Depth"), QString(), 2, 0, V::BASIC, V::FLOAT, 4)};
+    data.first()->setId(0);
+    collection.create(createMandatoryMetaVariablesFor(PCollection::GenericFormat), data, 0, 0, 0, 0, 0);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+    collection.attachCompanions();
+
+    RImporter importer(&host, 129, QStringLiteral("tester"));
+    ASSERT_TRUE(importer.beginCollectionImport(&collection));
+    RImportStation *b = importer.importStation();
+    b->clear({0});
+    b->header().cruise = QStringLiteral("C");
+    b->header().station = QStringLiteral("2");
+    b->header().type = QStringLiteral("B");
+    b->header().longitude = 10;
+    b->header().latitude = 50;
+    b->resetColumns(25000);
+    for (int i = 0; i < 25000; ++i)
+        b->column(0).values[i] = i;
+    b->column(0).count = 25000;
+    bool keep = true;
+    EXPECT_TRUE(importer.prepareStation(importer.targetStation()));
+    EXPECT_EQ(importer.targetStation()->sampleCount(), 19999);
+    EXPECT_EQ(importer.writeStation(importer.targetStation(), QStringLiteral("H"), false, false, &keep), HUX::NoErr);
+    EXPECT_TRUE(importer.messageLog()->lines().last().endsWith(QStringLiteral("Data of station C 2 (B) were truncated.")))
+        << importer.messageLog()->lines().last().toStdString();
+    importer.finishCollectionImport(false, true);
 }
