@@ -359,9 +359,9 @@ protected:
     }
 
     // A second opener of the collection file, read only.
-    std::unique_ptr<HUXCollection> secondReader()
+    std::unique_ptr<RCollection> secondReader()
     {
-        auto c = std::make_unique<HUXCollection>(path, QString());
+        auto c = std::make_unique<RCollection>(path, QString());
         const HUX::Status s = c->open(PCollection::ReadOnly, QString());
         EXPECT_TRUE(s == HUX::NoErr || s == HUX::CollReadOnly) << s;
         return c;
@@ -954,6 +954,8 @@ TEST_F(WriteTest, UndoLeavesTheCollectionAsItWas)
             deliver(d, true, false, &keep, QStringLiteral("UNDONE"));
         }
         EXPECT_GT(c->stationCount(), 5);
+        const QString logFile = c->logFilePath();
+        ASSERT_TRUE(QFileInfo::exists(logFile));
         finish(true);
 
         const auto second = secondReader();
@@ -969,7 +971,7 @@ TEST_F(WriteTest, UndoLeavesTheCollectionAsItWas)
         }
         EXPECT_EQ(numbers.size(), after.size());
         // The collection file takes no import line either.
-        EXPECT_FALSE(testsupport::readBytes(out + QStringLiteral("target.log")).contains("IMPORT ("));
+        EXPECT_FALSE(testsupport::readBytes(logFile).contains("IMPORT")) << testsupport::readBytes(logFile).toStdString();
         importer.reset();
         QDir(out).removeRecursively();
         QDir().mkpath(out);
