@@ -65,12 +65,13 @@ struct Delivery
 class ScriptedDialogs : public RImportFileDialogs
 {
 public:
-    bool isQuiet() const override { return false; }
+    bool isQuiet() const override { return quiet; }
     QStringList chooseImportFiles(const QString &, const QString &, const QString &) override { return {}; }
     bool chooseNewCollectionPath(const QString &, const QString &, const QString &, QString &) override
     {
         return true;
     }
+    bool quiet = false;
     void showBusyMessage(const QString &) override {}
     void hideBusyMessage() override {}
     void warning(const QString &, const QString &) override {}
@@ -611,6 +612,25 @@ TEST_F(WriteTest, ReplaceAnswersHoldForTheirStationOrTheRestOfTheFile)
         QDir(QFileInfo(path).path()).removeRecursively();
         QDir().mkpath(out);
     }
+}
+
+TEST_F(WriteTest, QuietRunsAskNothingAndReplaceNothing)
+{
+    ASSERT_NE(collectionWith(3), nullptr);
+    ScriptedDialogs dialogs;
+    dialogs.quiet = true;
+    RImporter &im = begin(RImporter::Add, &dialogs);
+    ASSERT_TRUE(im.setupDuplicateCheck(false));
+    bool keep = true;
+    EXPECT_EQ(deliver(many(1), true, false, &keep), HUX::FileWriteErr);
+    EXPECT_EQ(deliver(many(5), true, false, &keep), HUX::NoErr);
+    im.setImportMode(RImporter::Merge);
+    EXPECT_EQ(deliver(many(6), true, false, &keep), HUX::FileWriteErr);
+    EXPECT_TRUE(keep);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    EXPECT_EQ(im.replacedCount(), 0);
+    finish(false);
+    EXPECT_EQ(secondReader()->stationCount(), 4);
 }
 
 TEST_F(WriteTest, AStationMatchingTwoIsWrittenOnceAndBothGoAtTheFinish)
