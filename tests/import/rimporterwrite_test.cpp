@@ -1078,7 +1078,10 @@ TEST(WriteRefused, APartlyTakenStationIsNotWritten)
                                  new HUXVariable(QStringLiteral("S"), QString(), 2, 0, V::BASIC, V::NCSTRING, 8)};
     for (int i = 0; i < data.size(); ++i)
         data.at(i)->setId(i);
-    collection.create(createMandatoryMetaVariablesFor(PCollection::CF6Format), data, 0, 0, 0, 0, 0);
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(PCollection::CF6Format);
+    collection.create(meta, data, 0, 0, 0, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
     ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
     collection.attachCompanions();
 
@@ -1119,7 +1122,10 @@ TEST(WriteRefused, AStationCutToTheFormatIsWrittenWithAnInformation)
     collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
     QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Depth"), QString(), 2, 0, V::BASIC, V::FLOAT, 4)};
     data.first()->setId(0);
-    collection.create(createMandatoryMetaVariablesFor(PCollection::GenericFormat), data, 0, 0, 0, 0, 0);
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(PCollection::GenericFormat);
+    collection.create(meta, data, 0, 0, 0, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
     ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
     collection.attachCompanions();
 

@@ -67,7 +67,11 @@ struct Target
                                                      thirdValueType == V::FLOAT ? 4 : 8)};
         for (int i = 0; i < data.size(); ++i)
             data.at(i)->setId(i);
-        collection.create(createMandatoryMetaVariablesFor(format), data, 0, 0, 0, 0, 0);
+        // The collection takes copies of the definitions.
+        QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(format);
+        collection.create(meta, data, 0, 0, 0, 0, 0);
+        deleteVariables(meta);
+        deleteVariables(data);
         collection.HUXCollection::open(3, QString());
         station = std::make_unique<RStation>(&collection, 1000);
     }
