@@ -265,6 +265,9 @@ private:
     bool m_singleFile = false;
     QDateTime m_startTime;
     bool m_checkExisting = false;
+    // What the writing of the current collection is told: check existing,
+    // or a MERGE or UPDATE into a collection that holds stations.
+    bool m_findExisting = false;
     bool m_keyMatching = false;
     bool m_runAborted = false;
     QString m_analysisLogPath;

@@ -329,12 +329,13 @@ bool RImporter::importCategory(int category)
     // The association dialogs are not part of this program yet: an
     // interactive run associates automatically, as a quiet one does.
 
-    if (m_checkExisting) {
-        if (m_initialStationCount > 0)
-            setupDuplicateCheck(m_keyMatching);
-        else
-            m_checkExisting = false;
-    }
+    if (m_checkExisting && m_initialStationCount == 0)
+        m_checkExisting = false;
+    // Merging and updating work only on the stations they find, so they
+    // look for them whatever the check-existing choice says.
+    m_findExisting = m_initialStationCount > 0 && (m_checkExisting || m_importMode != Add);
+    if (m_findExisting)
+        setupDuplicateCheck(m_keyMatching);
 
     m_currentUserFile.clear();
     m_userFiles.clear();
@@ -421,7 +422,7 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             if (delivered == 0)
                 continue;
             prepareStation(station);
-            const int result = writeStation(station, historyLine, m_checkExisting, m_keyMatching,
+            const int result = writeStation(station, historyLine, m_findExisting, m_keyMatching,
                                             &keepAsking);
             if (result == HUX::NoErr) {
                 reader->addStationWritten();

@@ -5,6 +5,7 @@
 
 #include "importrunfixture.h"
 
+#include "fileutils.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rimporter.h"
@@ -158,4 +159,103 @@ TEST_F(RunTest, AnalysisProblemsAreShownBeforeTheImport)
                   .arg(out));
     EXPECT_FALSE(dialogs.boxes.at(0).undoButton);
     EXPECT_TRUE(dialogs.boxes.at(1).text.startsWith(QStringLiteral("Collection:\t")));
+}
+
+// The summary box of a run into one collection: the station count with its
+// plural, the files or their number, problems, and Undo only when adding.
+TEST_F(RunTest, TheSummaryBoxCountsStationsAndFiles)
+{
+    const struct
+    {
+        int files;
+        int stationsPerFile;
+        bool damaged;
+    } cases[] = {{1, 1, false}, {1, 2, false}, {9, 1, false}, {10, 1, false}, {1, 2, true}};
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 files, %2 stations, damaged %3").arg(c.files).arg(c.stationsPerFile).arg(c.damaged).toStdString());
+        const QString folder = out + QStringLiteral("run%1/").arg(++run);
+        QDir().mkpath(folder);
+        QStringList files;
+        for (int f = 0; f < c.files; ++f) {
+            QByteArray text = sheetText(cruiseStations(c.stationsPerFile, QStringLiteral("F%1").arg(f)));
+            if (c.damaged)
+                text.replace("15.5\t", "warm\t");
+            files << folder + QStringLiteral("file%1.txt").arg(f);
+            ASSERT_TRUE(testsupport::writeBytes(files.last(), text));
+        }
+        RunDialogs dialogs;
+        auto imp = importer();
+        imp->setFileDialogs(&dialogs);
+        imp->importFiles(files);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        const RunDialogs::Box &box = dialogs.boxes.at(0);
+        RCollection *coll = manager.currentCollection();
+        ASSERT_NE(coll, nullptr);
+        const int total = c.files * c.stationsPerFile;
+        QString fileList;
+        if (c.files < 10) {
+            for (const QString &f : files)
+                fileList += QStringLiteral("\n\t") + shortenPath(f, 90, true);
+        } else {
+            fileList = QStringLiteral("\n %1 files.").arg(c.files);
+        }
+        QString expected = QStringLiteral("Collection:\t%1\n\n%2 station%3 imported from%4\n")
+                               .arg(shortenPath(coll->basePath(), 90, true))
+                               .arg(total)
+                               .arg(total == 1 ? "" : "s", fileList);
+        if (c.damaged)
+            expected += QStringLiteral("\n\nProblems were encountered during import.");
+        EXPECT_EQ(box.text, expected);
+        EXPECT_EQ(box.title, QStringLiteral("Import"));
+        EXPECT_TRUE(box.undoButton);
+        EXPECT_EQ(box.details, QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp())));
+        EXPECT_TRUE(QFileInfo::exists(box.details));
+        EXPECT_EQ(coll->stationCount(), total);
+        manager.closeCollection(true, false);
+    }
+}
+
+TEST_F(RunTest, UndoInTheSummaryBoxTakesBackAnAddButNeverAMerge)
+{
+    const QVector<Station> stations = cruiseStations(3);
+    const QString file = writeSheet(QStringLiteral("three.txt"), sheetText(stations));
+    RunDialogs dialogs;
+    dialogs.undo = true;
+    {
+        auto imp = importer();
+        imp->setFileDialogs(&dialogs);
+        imp->importFiles({file});
+    }
+    const QString path = out + QStringLiteral("three.hux");
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    EXPECT_EQ(manager.currentCollection()->stationCount(), 0);
+    EXPECT_EQ(testsupport::readBytes(manager.currentCollection()->logFilePath()).count("IMPORT"), 0);
+    EXPECT_TRUE(readBack(path).isEmpty());
+
+    // Added again without undo, then merged: the merge box has no Undo and
+    // its answer changes nothing.
+    dialogs.undo = false;
+    {
+        auto imp = importer();
+        imp->setFileDialogs(&dialogs);
+        imp->importFiles({file});
+    }
+    EXPECT_EQ(manager.currentCollection()->stationCount(), 3);
+    dialogs.undo = true;
+    dialogs.boxes.clear();
+    {
+        auto imp = importer();
+        imp->setFileDialogs(&dialogs);
+        imp->setImportMode(RImporter::Merge);
+        imp->importFiles({file});
+    }
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_FALSE(dialogs.boxes.at(0).undoButton);
+    EXPECT_TRUE(dialogs.boxes.at(0).text.contains(QStringLiteral("3 stations merged from")))
+        << dialogs.boxes.at(0).text.toStdString();
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    bool ok = false;
+    expectStations(readBack(path, &ok), stations);
+    EXPECT_TRUE(ok);
 }

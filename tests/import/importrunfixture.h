@@ -20,6 +20,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -164,7 +165,13 @@ inline QVector<StoredStation> readBack(const QString &path, bool *ok = nullptr)
 {
     QVector<StoredStation> out;
     HUXCollection c(path, QString());
-    const HUX::Status s = c.open(PCollection::ReadOnly, QString());
+    // The lock thread of the writing program drops its exclusive mark from
+    // the lock file a moment after the import has finished.
+    HUX::Status s = c.open(PCollection::ReadOnly, QString());
+    for (int wait = 0; s == HUX::CollOpenErr && wait < 150; ++wait) {
+        QThread::msleep(20);
+        s = c.open(PCollection::ReadOnly, QString());
+    }
     if (ok)
         *ok = s == HUX::NoErr || s == HUX::CollReadOnly;
     if (s != HUX::NoErr && s != HUX::CollReadOnly) {
