@@ -1,0 +1,46 @@
+#ifndef RTEOS10_H
+#define RTEOS10_H
+
+#include <QString>
+
+// The TEOS-10 seawater functions (IOC, SCOR and IAPSO 2010), named after the
+// Gibbs-SeaWater library functions whose algorithms they follow. The class
+// holds no data; create one where it is needed. The only state the functions
+// use is the process-wide Absolute Salinity atlas (absolutesalinity.h).
+//
+// Units: Absolute Salinity SA in g/kg, Practical Salinity SP, temperatures
+// in degrees Celsius (ITS-90), sea pressure p in dbar, height z in metres
+// (negative below the sea surface), latitude in degrees north, conductivity
+// in mS/cm. Results are in SI units; -1e10 marks invalid results where a
+// function says so.
+//
+// The density family uses the computationally efficient 48-term rational
+// expression in Conservative Temperature, not the 75-term polynomial of
+// later GSW releases.
+class RTeos10
+{
+public:
+    // 48-term density family (SA, CT, p).
+    double gsw_rho_num_den(double SA, double CT, double p, double &denominator, double &numerator) const;
+    double gsw_rho(double SA, double CT, double p) const;
+    double gsw_alpha(double SA, double CT, double p) const;
+    double gsw_beta(double SA, double CT, double p) const;
+    double gsw_rho_alpha_beta(double SA, double CT, double p, double &alpha, double &beta) const;
+    double gsw_sound_speed(double SA, double CT, double p) const;
+    double gsw_specvol_anom(double SA, double CT, double p) const;
+    double gsw_enthalpy(double SA, double CT, double p) const;
+    double gsw_enthalpy_sso_0(double p) const;
+    double gsw_cabbeling(double SA, double CT, double p) const;
+    double gsw_thermobaric(double SA, double CT, double p) const;
+
+    // Height and pressure; geopotential is the dynamic height anomaly
+    // (m^2/s^2) of the sea surface, 0 for the usual conversions.
+    double gsw_z_from_p(double p, double lat, double geopotential) const;
+    double gsw_p_from_z(double z, double lat, double geopotential) const;
+    double gsw_grav(double lat, double p) const;
+    double gsw_f(double lat) const;
+
+    QString gsw_version() const;
+};
+
+#endif
