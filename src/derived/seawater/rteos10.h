@@ -20,6 +20,29 @@
 class RTeos10
 {
 public:
+    // The Gibbs function of seawater or its derivative of order ns in SA,
+    // nt in t and np in p (Pa); implemented for (0,0,0), (0,1,0), (0,0,1),
+    // (0,2,0), (0,1,1), (0,0,2), (1,0,0), (1,0,1), -1e10 otherwise.
+    double gsw_gibbs(int ns, int nt, int np, double SA, double t, double p) const;
+    double gsw_gibbs_pt0_pt0(double SA, double pt0) const;
+    double gsw_entropy_part(double SA, double t, double p) const;
+
+    // Exact functions of (SA, t, p) from the Gibbs function.
+    double gsw_entropy_t_exact(double SA, double t, double p) const;
+    double gsw_cp_t_exact(double SA, double t, double p) const;
+    double gsw_rho_t_exact(double SA, double t, double p) const;
+    double gsw_specvol_t_exact(double SA, double t, double p) const;
+    double gsw_sound_speed_t_exact(double SA, double t, double p) const;
+    double gsw_kappa_t_exact(double SA, double t, double p) const;
+    double gsw_internal_energy_t_exact(double SA, double t, double p) const;
+    double gsw_dynamic_enthalpy_t_exact(double SA, double t, double p) const;
+    double gsw_adiabatic_lapse_rate_t_exact(double SA, double t, double p) const;
+    double gsw_pt_from_t(double SA, double t, double p, double pRef) const;
+    double gsw_pot_rho_t_exact(double SA, double t, double p, double pRef) const;
+    double gsw_ct_from_pt(double SA, double pt) const;
+    double gsw_ct_from_t(double SA, double t, double p) const;
+    double gsw_t_from_ct(double SA, double CT, double p) const;
+
     // 48-term density family (SA, CT, p).
     double gsw_rho_num_den(double SA, double CT, double p, double &denominator, double &numerator) const;
     double gsw_rho(double SA, double CT, double p) const;

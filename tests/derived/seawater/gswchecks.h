@@ -21,42 +21,68 @@ struct CheckCase
     bool ok = false;
 };
 
+// One result of the check casts: its npz key, the keys of the inputs in
+// argument order (or constants such as "0.5"), and the key of the tolerance
+// when it is not the result's key followed by "_ca".
+struct Request
+{
+    QString expected;
+    QStringList inputs;
+    QString tolerance;
+};
+
 inline QString scriptPath()
 {
     return QFileInfo(testsupport::dataPath(QStringLiteral("../derived/seawater/gswcheckvalues.py"))).absoluteFilePath();
 }
 
-// The points of the check casts for one result: its npz key, the keys of
-// the inputs in argument order, and the key of the tolerance when it is not
-// the result's key followed by "_ca".
-inline CheckCase load(const QString &expected, const QStringList &inputs, const QString &tolerance = QString())
+// All requests in one run of python3 (its start costs most of the time).
+inline std::vector<CheckCase> loadAll(const std::vector<Request> &requests)
 {
-    CheckCase c;
+    std::vector<CheckCase> cases(requests.size());
+    QStringList args{scriptPath()};
+    for (const Request &r : requests) {
+        QString spec = r.expected + QLatin1Char(':') + r.inputs.join(QLatin1Char(','));
+        if (!r.tolerance.isEmpty())
+            spec += QLatin1Char(':') + r.tolerance;
+        args << spec;
+    }
     QProcess p;
-    QStringList args{scriptPath(), expected, inputs.join(QLatin1Char(','))};
-    if (!tolerance.isEmpty())
-        args << tolerance;
     p.start(testsupport::python3(), args);
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitCode() != 0)
-        return c;
-    const QList<QByteArray> lines = p.readAllStandardOutput().split('\n');
-    bool first = true;
-    for (const QByteArray &line : lines) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (line.trimmed().isEmpty())
+    if (!p.waitForStarted(10000) || !p.waitForFinished(120000) || p.exitCode() != 0)
+        return cases;
+    int current = -1;
+    bool needTolerance = false;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QByteArray text = line.simplified();
+        if (text.isEmpty())
+            continue;
+        if (text.startsWith('#')) {
+            ++current;
+            needTolerance = true;
+            if (current >= int(cases.size()))
+                break;
+            continue;
+        }
+        if (current < 0)
             continue;
         std::vector<double> values;
-        for (const QByteArray &f : fields)
+        for (const QByteArray &f : text.split(' '))
             values.push_back(f.toDouble());
-        if (first) {
-            c.tolerance = values.at(0);
-            first = false;
+        if (needTolerance) {
+            cases[current].tolerance = values.at(0);
+            needTolerance = false;
         } else {
-            c.rows.push_back(values);
+            cases[current].rows.push_back(values);
+            cases[current].ok = true;
         }
     }
-    c.ok = !first && !c.rows.empty();
-    return c;
+    return cases;
+}
+
+inline CheckCase load(const QString &expected, const QStringList &inputs, const QString &tolerance = QString())
+{
+    return loadAll({{expected, inputs, tolerance}}).front();
 }
 
 inline bool available()

@@ -36,16 +36,21 @@ TEST(Teos10Height, CheckCasts)
     // (to 6131 dbar) their heights differ by up to 2.3 mm, in place of the
     // stored tolerance of 2.3e-8 m that holds between identical formulas.
     const double heightTolerance = 3e-3;
-    const gswchecks::CheckCase z = gswchecks::load("z_from_p", {"p_chck_cast", "lat_chck_cast"});
+    const std::vector<gswchecks::CheckCase> values = gswchecks::loadAll({
+        {"z_from_p", {"p_chck_cast", "lat_chck_cast"}, {}},
+        {"p_from_z", {"z_from_p", "lat_chck_cast"}, {}},
+        {"grav", {"lat_chck_cast", "p_chck_cast"}, {}},
+    });
+    const gswchecks::CheckCase &z = values[0];
     ASSERT_TRUE(z.ok);
     for (const auto &r : z.rows)
         EXPECT_NEAR(teos.gsw_z_from_p(r[0], r[1], 0), r[2], heightTolerance) << r[0] << " " << r[1];
-    const gswchecks::CheckCase p = gswchecks::load("p_from_z", {"z_from_p", "lat_chck_cast"});
+    const gswchecks::CheckCase &p = values[1];
     ASSERT_TRUE(p.ok);
     for (const auto &r : p.rows)
         EXPECT_NEAR(teos.gsw_p_from_z(r[0], r[1], 0), r[2], heightTolerance) << r[0] << " " << r[1];
     // Gravity follows the height: 2.26e-7 g dz, below 1e-8 m/s^2.
-    const gswchecks::CheckCase g = gswchecks::load("grav", {"lat_chck_cast", "p_chck_cast"});
+    const gswchecks::CheckCase &g = values[2];
     ASSERT_TRUE(g.ok);
     for (const auto &r : g.rows)
         EXPECT_NEAR(teos.gsw_grav(r[0], r[1]), r[2], 1e-8) << r[0] << " " << r[1];
