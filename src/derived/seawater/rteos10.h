@@ -63,6 +63,23 @@ public:
     double gsw_grav(double lat, double p) const;
     double gsw_f(double lat) const;
 
+    // Absolute Salinity from the SAAR atlas (absolutesalinity.h), loaded on
+    // first use; -1e10 when it cannot be loaded or the position lies outside
+    // it (latitude below -86, longitude outside -360..720).
+    double gsw_saar(double p, double lon, double lat) const;
+    double gsw_saar_interpolate(const double *table, double p, double lon, double lat) const;
+    // 1-based number of the interval of the ascending x[0..n-1] that holds z.
+    int gsw_util_indx(const double *x, int n, double z) const;
+    void gsw_add_barrier(const double *in, double lon, double lat, double longGrid, double latGrid,
+                         double dlongGrid, double dlatGrid, double *out) const;
+    void gsw_add_mean(const double *in, double *out) const;
+    double gsw_sa_from_sp(double SP, double p, double lon, double lat) const;
+    double gsw_sp_from_sa(double SA, double p, double lon, double lat) const;
+    double gsw_sstar_from_sp(double SP, double p, double lon, double lat) const;
+    double gsw_sr_from_sp(double SP) const;
+    double gsw_sa_from_sp_baltic(double SP, double lon, double lat) const;
+    double gsw_sp_from_sa_baltic(double SA, double lon, double lat) const;
+
     QString gsw_version() const;
 };
 
