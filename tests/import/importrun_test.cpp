@@ -6,6 +6,7 @@
 #include "importrunfixture.h"
 
 #include "fileutils.h"
+#include "missingvalues.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rimporter.h"
@@ -258,4 +259,80 @@ TEST_F(RunTest, UndoInTheSummaryBoxTakesBackAnAddButNeverAMerge)
     bool ok = false;
     expectStations(readBack(path, &ok), stations);
     EXPECT_TRUE(ok);
+}
+
+// Damaged files among good ones: the import log names the line of each
+// damage in the block that the file's summary closes, a file without a
+// usable station is named as such, and every station that reached the
+// collection is complete.
+TEST_F(RunTest, DamagedFilesAreReportedByFileAndLineAndWriteNoPartialStation)
+{
+    const QByteArray header = "Cruise\tStation\tType\tyyyy-mm-ddThh:mm:ss\tLongitude [degrees_east]\t"
+                              "Latitude [degrees_north]\tPressure [dbar]\tTemperature [degC]\n";
+    auto rows = [](const char *cruise) {
+        return QByteArray(cruise) + "\tS1\tB\t2020-01-01T00:00:00\t1\t2\t10\t3.5\n" + QByteArray(cruise) +
+               "\tS1\tB\t2020-01-01T00:00:00\t1\t2\t20\t3.25\n";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message; // in the file's block of the import log
+        int samples;         // of its one station; 0: no station
+    } cases[] = {
+        {"good", header + rows("good"), nullptr, 2},
+        {"truncated", header + rows("truncated") + "truncated\tS2\tB\t2020-01-01T00:", "(line=4)", 2},
+        {"binary", header + QByteArray("\x00\x01\xFF\xFE\x80\x81\x00", 7) + "\n" + rows("binary"),
+         "No data extractable from file", 0},
+        {"long", header + QByteArray(10 * 1024 * 1024, '7') + "\n" + rows("long"), "line 2 is longer than", 2},
+        {"wide", header + QByteArray(rows("wide")).replace("3.25\n", "3.25\t4\t5\n"), "(line=3)", 2},
+        {"text", header + QByteArray(rows("text")).replace("3.25\n", "warm\n"), "(line=3)", 2},
+    };
+    QStringList files;
+    for (const auto &c : cases)
+        files << writeSheet(QString::fromLatin1(c.name) + QStringLiteral(".txt"), c.bytes);
+    auto imp = importer();
+    imp->importFiles(files);
+
+    RCollection *coll = manager.currentCollection();
+    ASSERT_NE(coll, nullptr);
+    const QString logPath = QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp()));
+    const QString log = QString::fromUtf8(testsupport::readBytes(logPath));
+    EXPECT_TRUE(lastLine(logPath).startsWith(QStringLiteral("\tIMPORT FILE SUMMARY: Total=6\tUsed=5\tErrors=")))
+        << lastLine(logPath).toStdString();
+    int blockStart = log.indexOf(QStringLiteral("Variables:"));
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int summary = log.indexOf(QStringLiteral("\tADD file: ") + files.at(i) + QLatin1Char('\n'));
+        ASSERT_GT(summary, blockStart);
+        const QString block = log.mid(blockStart, summary - blockStart);
+        if (cases[i].message)
+            EXPECT_TRUE(block.contains(QString::fromLatin1(cases[i].message))) << block.toStdString();
+        else
+            EXPECT_FALSE(block.contains(QStringLiteral("WARNING:")) || block.contains(QStringLiteral("ERROR:")))
+                << block.toStdString();
+        blockStart = summary + 1;
+    }
+
+    const QVector<StoredStation> stored = readBack(out + imp->collectionBaseName() + QStringLiteral(".hux"));
+    ASSERT_EQ(stored.size(), 5);
+    for (const auto &c : cases) {
+        if (c.samples == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        const StoredStation *s = nullptr;
+        for (const StoredStation &st : stored)
+            if (st.cruise == QString::fromLatin1(c.name))
+                s = &st;
+        ASSERT_NE(s, nullptr);
+        const QVector<double> p = s->values.value(QStringLiteral("Pressure"));
+        const QVector<double> t = s->values.value(QStringLiteral("Temperature"));
+        ASSERT_EQ(p.size(), c.samples);
+        EXPECT_EQ(p, QVector<double>({10.0, 20.0}));
+        EXPECT_DOUBLE_EQ(t.at(0), 3.5);
+        if (QByteArray(c.name) == "text")
+            EXPECT_EQ(t.at(1), HUX::MissingValue);
+        else
+            EXPECT_DOUBLE_EQ(t.at(1), 3.25);
+    }
 }
