@@ -5,11 +5,13 @@
 
 #include "importrunfixture.h"
 
+#include "filereaderformats.h"
 #include "fileutils.h"
 #include "missingvalues.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rimporter.h"
+#include "testfilereader.h"
 
 #include <QFileInfo>
 
@@ -335,4 +337,26 @@ TEST_F(RunTest, DamagedFilesAreReportedByFileAndLineAndWriteNoPartialStation)
         else
             EXPECT_DOUBLE_EQ(t.at(1), 3.25);
     }
+}
+
+// WHP bottle runs put the standard WHP variables first, in the standard
+// order, whatever the order of the file's columns.
+TEST_F(RunTest, WhpBottleRunsOrderTheVariablesAsTheStandardSet)
+{
+    registerFileReaderFormat(TestFileReader::formatEntry({130}));
+    const QString file = writeSheet(QStringLiteral("bottle.txt"),
+                                    "#TEST\nEXTRA [X]\tOXYGEN [UMOL/KG]\tCTDTMP [ITS-90]\t*CTDPRS [DBAR]\n"
+                                    "STATION\tC\tS\t1\t2\n5\t200\t3\t10\n6\t210\t2.5\t20\n");
+    auto imp = importer(130);
+    imp->importFiles({file});
+    unregisterFileReaderFormat(QStringLiteral("Test listing"));
+
+    RCollection *coll = manager.currentCollection();
+    ASSERT_NE(coll, nullptr);
+    QStringList labels;
+    for (const HUXVariable *v : coll->variables())
+        labels << v->label();
+    EXPECT_EQ(labels, QStringList({"CTDPRS", "CTDTMP", "OXYGEN", "EXTRA"}));
+    ASSERT_NE(coll->primaryVariable(), nullptr);
+    EXPECT_EQ(coll->primaryVariable()->label(), QStringLiteral("CTDPRS"));
 }
