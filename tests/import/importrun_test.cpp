@@ -215,6 +215,9 @@ TEST_F(RunTest, TheSummaryBoxCountsStationsAndFiles)
         EXPECT_EQ(box.details, QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp())));
         EXPECT_TRUE(QFileInfo::exists(box.details));
         EXPECT_EQ(coll->stationCount(), total);
+        // Each file's hash is taken under a busy message.
+        EXPECT_EQ(dialogs.busy.count(QStringLiteral("Calculating MD5 file hash.")), c.files);
+        EXPECT_EQ(dialogs.busy.count(QString()), c.files);
         manager.closeCollection(true, false);
     }
 }
