@@ -76,6 +76,7 @@ public:
     double gsw_hill_ratio_at_sp2(double t) const;
 
     double gsw_latentheat_evap_t(double SA, double t) const;
+    double gsw_latentheat_melting(double SA, double p) const;
     double gsw_spiciness0(double SA, double CT) const;
     double gsw_spiciness1(double SA, double CT) const;
     double gsw_spiciness2(double SA, double CT) const;

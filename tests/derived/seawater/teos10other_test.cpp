@@ -21,6 +21,7 @@ TEST(Teos10Other, CheckCasts)
         {"C_from_SP", {"SP_chck_cast", "t_chck_cast", "p_chck_cast"}, {}},
         {"SP_from_C", {"C_from_SP", "t_chck_cast", "p_chck_cast"}, {}},
         {"latentheat_evap_t", {"SA_chck_cast", "t_chck_cast"}, {}},
+        {"latentheat_melting", {"SA_chck_cast", "p_chck_cast"}, {}},
         {"spiciness0", {"SA_chck_cast", "CT_chck_cast"}, {}},
         {"spiciness1", {"SA_chck_cast", "CT_chck_cast"}, {}},
         {"spiciness2", {"SA_chck_cast", "CT_chck_cast"}, {}},
@@ -31,12 +32,13 @@ TEST(Teos10Other, CheckCasts)
         [&](const auto &r) { return g.gsw_c_from_sp(r[0], r[1], r[2]); },
         [&](const auto &r) { return g.gsw_sp_from_c(r[0], r[1], r[2]); },
         [&](const auto &r) { return g.gsw_latentheat_evap_t(r[0], r[1]); },
+        [&](const auto &r) { return g.gsw_latentheat_melting(r[0], r[1]); },
         [&](const auto &r) { return g.gsw_spiciness0(r[0], r[1]); },
         [&](const auto &r) { return g.gsw_spiciness1(r[0], r[1]); },
         [&](const auto &r) { return g.gsw_spiciness2(r[0], r[1]); },
     };
     const char *names[] = {"CT_freezing_poly", "C_from_SP", "SP_from_C", "latentheat_evap_t",
-                           "spiciness0", "spiciness1", "spiciness2"};
+                           "latentheat_melting", "spiciness0", "spiciness1", "spiciness2"};
     for (size_t i = 0; i < v.size(); ++i) {
         ASSERT_TRUE(v[i].ok) << names[i];
         EXPECT_GT(v[i].rows.size(), 90u) << names[i];
