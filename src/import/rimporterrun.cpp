@@ -127,11 +127,11 @@ bool RImporter::prepareImportFiles(const QStringList &files)
             return false;
         }
     }
-    if (m_importActionId == ImportAction::SeaDataNet) {
-        for (int i = m_readers.size() - 1; i >= 0; --i) {
-            if (m_readers.at(i)->isCompanionFile())
-                delete m_readers.takeAt(i);
-        }
+    // Files that only accompany others (SeaDataNet's readme and metadata
+    // files) are no data; readers of other formats never claim to be one.
+    for (int i = m_readers.size() - 1; i >= 0; --i) {
+        if (m_readers.at(i)->isCompanionFile())
+            delete m_readers.takeAt(i);
     }
     if (m_progress)
         m_progress->end(depth);
@@ -284,7 +284,6 @@ bool RImporter::categorizeImportFiles()
         return false;
     }
 
-    m_acceptedCount = accepted;
     if (m_progress)
         m_importDepth = m_progress->beginForItems(ImportingTask, LargestLevel, accepted + 1,
                                                   &m_importStride);

@@ -112,6 +112,14 @@ TEST_F(RunTest, FilesWithDifferentPrimariesMakeNumberedCollections)
     EXPECT_EQ(readBack(first).size(), 3);  // a and c share the pressure category
     EXPECT_EQ(readBack(second).size(), 3); // b
     EXPECT_EQ(dialogs.pathQuestions, 0) << "numbered collections are not asked for";
+    // The files of a category are imported in the order they were chosen.
+    RCollection firstColl(first, QString());
+    const QString firstLog = QString::fromUtf8(testsupport::readBytes(
+        firstColl.miscDir() + QStringLiteral("import_log_%1.txt").arg(imp->timestamp())));
+    const int atA = firstLog.indexOf(QStringLiteral("ADD file: ") + a);
+    const int atC = firstLog.indexOf(QStringLiteral("ADD file: ") + c2);
+    EXPECT_GE(atA, 0) << firstLog.toStdString();
+    EXPECT_GT(atC, atA);
 
     // No summary per collection, one "Import Summary" at the end.
     ASSERT_EQ(dialogs.boxes.size(), 1u);
