@@ -371,3 +371,53 @@ TEST_F(RunTest, WhpBottleRunsOrderTheVariablesAsTheStandardSet)
     ASSERT_NE(coll->primaryVariable(), nullptr);
     EXPECT_EQ(coll->primaryVariable()->label(), QStringLiteral("CTDPRS"));
 }
+
+namespace {
+
+// A reader whose "readme.txt" only accompanies the data files.
+class CompanionReader : public TestFileReader
+{
+public:
+    using TestFileReader::TestFileReader;
+    bool isCompanionFile() override { return fileName() == QLatin1String("readme.txt"); }
+
+    static FileReaderFormat formatEntry()
+    {
+        FileReaderFormat f = TestFileReader::formatEntry({127});
+        f.name = QStringLiteral("Companion listing");
+        f.capabilities = FileReaderFormat::CompanionFiles;
+        f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
+            return new CompanionReader(importer, source, file);
+        };
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_F(RunTest, CompanionFilesAreNotImportedAsData)
+{
+    registerFileReaderFormat(CompanionReader::formatEntry());
+    const QByteArray listing = "#TEST\n*PRES [dbar]\nSTATION\tC\tS\t1\t2\n10\n20\n";
+    const QString data = writeSheet(QStringLiteral("data.txt"), listing);
+    const QString readme = writeSheet(QStringLiteral("readme.txt"), listing);
+    auto imp = importer(127);
+    imp->importFiles({readme, data});
+    unregisterFileReaderFormat(QStringLiteral("Companion listing"));
+
+    RCollection *coll = manager.currentCollection();
+    ASSERT_NE(coll, nullptr);
+    // SeaDataNet runs always write the analysis log; the companion file is
+    // gone before the analysis.
+    const QString analysis = QString::fromUtf8(
+        testsupport::readBytes(out + QStringLiteral("analysis_log_%1.txt").arg(imp->timestamp())));
+    EXPECT_TRUE(analysis.contains(QStringLiteral(">>User File: ") + data)) << analysis.toStdString();
+    EXPECT_FALSE(analysis.contains(readme));
+    EXPECT_TRUE(analysis.contains(QStringLiteral("Total=1\tAnalyzed=1\tAccepted=1")));
+    const QString log = QString::fromUtf8(testsupport::readBytes(
+        QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp()))));
+    EXPECT_TRUE(log.contains(QStringLiteral("ADD file: ") + data));
+    EXPECT_FALSE(log.contains(readme));
+    EXPECT_TRUE(lastLine(QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp())))
+                    .endsWith(QStringLiteral("\tNo CDI Metadata=0")));
+}
