@@ -57,6 +57,9 @@ void RImporter::importFiles(const QStringList &files)
         return;
     m_runAborted = false;
     m_importDepth = 0;
+    // A second run of the same importer starts from its own categories.
+    m_sourceVariableSet = nullptr;
+    deleteVariableSets(m_categories);
     if (!prepareImportFiles(files) || !analyzeImportFiles() || !categorizeImportFiles()) {
         deleteReaders(m_readers);
         releaseCategoryReaders();

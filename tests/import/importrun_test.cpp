@@ -421,3 +421,17 @@ TEST_F(RunTest, CompanionFilesAreNotImportedAsData)
     EXPECT_TRUE(lastLine(QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp())))
                     .endsWith(QStringLiteral("\tNo CDI Metadata=0")));
 }
+
+TEST_F(RunTest, ASecondRunOfOneImporterStartsFromItsOwnFiles)
+{
+    auto imp = importer();
+    imp->importFiles({writeSheet(QStringLiteral("first.txt"), sheetText(cruiseStations(2)))});
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    manager.closeCollection(true, false);
+    imp->importFiles({writeSheet(QStringLiteral("second.txt"),
+                                 sheetText(cruiseStations(1), QStringLiteral("Depth [m]")))});
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    EXPECT_EQ(QFileInfo(manager.currentCollection()->path()).fileName(), QStringLiteral("second.hux"));
+    EXPECT_EQ(manager.currentCollection()->stationCount(), 1);
+    EXPECT_EQ(readBack(out + QStringLiteral("first.hux")).size(), 2);
+}
