@@ -1,7 +1,9 @@
 #ifndef RFILEREADER_H
 #define RFILEREADER_H
 
+#include "huxqualityflagset.h"
 #include "rimportstation.h"
+#include "rkeyvariables.h"
 
 #include <QDateTime>
 #include <QList>
@@ -203,6 +205,41 @@ public:
                                        AssociationMap &map);
     static void associateTimeVariable(int code, RImportVariable *variable, AssociationMap &map);
     static void spreadDateTimeAssociation(int index, RVarAssociation *record, AssociationMap &map);
+
+    // One entry of the data map unpacked for a reader's loop over the
+    // columns of a sample (rfilereaderkeyconversions.cpp).
+    struct AssociationEntry
+    {
+        int index = -1;
+        const HUXVariable *variable = nullptr; // of the buffer's variable set
+        HUXQualityFlagSet flagScheme;
+        char defaultFlag = '1';
+        bool numeric = true;
+        RImportStation::Column *column = nullptr;
+        // Null, and the columns -1, for a constant.
+        const RImportVariable *source = nullptr;
+        int valueSource = -1;
+        int flagSource = -1;
+        int errorSource = -1;
+        int extraSource = -1;
+        int conversion = 0;
+        double factor = 1.0;
+        double offset = 0.0;
+        double constantValue = -1e10;
+        QString constantText;
+    };
+    // After a station was read: pressures given for depth variables become
+    // depths (TEOS-10), depths given for pressure variables pressures, and
+    // potential temperatures given for temperature variables in-situ
+    // temperatures at the sample pressure (EOS-80), with the collection's
+    // depth or pressure and practical salinity found through its key
+    // variables. Nothing happens unless an association asks for it.
+    void applyKeyConversions(RImportStation *station, RKeyVariables *keys, const VariablePrompt &prompt);
+
+    // False when the entry holds no record or its index has no column in
+    // the buffer.
+    static bool associationEntry(AssociationMap::const_iterator entry, RImportStation *station,
+                                 AssociationEntry *out);
 };
 
 #endif
