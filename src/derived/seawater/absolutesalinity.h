@@ -1,7 +1,10 @@
 #ifndef ABSOLUTESALINITY_H
 #define ABSOLUTESALINITY_H
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 // The TEOS-10 Absolute Salinity Anomaly Ratio atlas (gsw_data_v3_0.bin),
 // loaded once into the process-wide tables of gswdata.h and read by the

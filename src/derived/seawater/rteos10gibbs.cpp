@@ -433,7 +433,7 @@ double entropyPartZeroP(double x2, double x, double pt0)
 // Potential temperature between any two pressures: the explicit estimate
 // of the GSW library, then two modified Newton-Raphson steps on the
 // entropy with the slope from g_TT at the reference pressure.
-double potentialTemperatureExact(const RTeos10 &teos, double SA, double t, double p, double pRef)
+double potentialTemperatureExact(const RTeos10 &teos, double SA, double x2, double x, double t, double p, double pRef)
 {
     const double s1 = SA / uPS;
     double pt = t
@@ -442,9 +442,6 @@ double potentialTemperatureExact(const RTeos10 &teos, double SA, double t, doubl
                + t * (-8.38241357039698e-6 + s1 * 2.83933368585534e-8 + t * 1.77803965218656e-8
                       + (p + pRef) * 1.71155619208233e-10));
     double dentropyDt = cp0 / ((T0 + pt) * (1.0 - 0.05 * (1.0 - SA / SSO)));
-    // The salinity terms are the same in every evaluation below.
-    const double x2 = sfac * SA;
-    const double x = std::sqrt(x2);
     const double trueEntropyPart = entropyPart(x2, x, t, p);
     for (int iter = 0; iter < 2; ++iter) {
         const double ptOld = pt;
@@ -456,6 +453,13 @@ double potentialTemperatureExact(const RTeos10 &teos, double SA, double t, doubl
         pt = ptOld - dentropy / dentropyDt;
     }
     return pt;
+}
+
+// The salinity terms are the same in every evaluation of the iteration.
+double potentialTemperatureExact(const RTeos10 &teos, double SA, double t, double p, double pRef)
+{
+    const double x2 = sfac * SA;
+    return potentialTemperatureExact(teos, SA, x2, std::sqrt(x2), t, p, pRef);
 }
 
 // Potential temperature (reference 0 dbar) from Conservative Temperature:
@@ -599,7 +603,9 @@ double RTeos10::gsw_ct_from_pt(double SA, double pt) const
 
 double RTeos10::gsw_ct_from_t(double SA, double t, double p) const
 {
-    return gsw_ct_from_pt(SA, potentialTemperatureExact(*this, SA, t, p, 0.0));
+    const double x2 = sfac * SA;
+    const double x = std::sqrt(x2);
+    return ctFromPt(x2, x, potentialTemperatureExact(*this, SA, x2, x, t, p, 0.0));
 }
 
 double RTeos10::gsw_t_from_ct(double SA, double CT, double p) const

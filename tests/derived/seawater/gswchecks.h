@@ -42,10 +42,10 @@ inline std::vector<CheckCase> loadAll(const std::vector<Request> &requests)
     std::vector<CheckCase> cases(requests.size());
     QStringList args{scriptPath()};
     for (const Request &r : requests) {
-        QString spec = r.expected + QLatin1Char(':') + r.inputs.join(QLatin1Char(','));
+        QString item = r.expected + QLatin1Char(':') + r.inputs.join(QLatin1Char(','));
         if (!r.tolerance.isEmpty())
-            spec += QLatin1Char(':') + r.tolerance;
-        args << spec;
+            item += QLatin1Char(':') + r.tolerance;
+        args << item;
     }
     QProcess p;
     p.start(testsupport::python3(), args);

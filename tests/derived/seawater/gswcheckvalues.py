@@ -34,6 +34,6 @@ def dump(expected, inputs, tolerance=None):
 
 
 if __name__ == '__main__':
-    for spec in sys.argv[1:]:
-        parts = spec.split(':')
+    for item in sys.argv[1:]:
+        parts = item.split(':')
         dump(parts[0], parts[1].split(','), parts[2] if len(parts) > 2 else None)

@@ -40,6 +40,7 @@ TEST(Teos10Height, CheckCasts)
         {"z_from_p", {"p_chck_cast", "lat_chck_cast"}, {}},
         {"p_from_z", {"z_from_p", "lat_chck_cast"}, {}},
         {"grav", {"lat_chck_cast", "p_chck_cast"}, {}},
+        {"f", {"lat_chck_cast"}, {}},
     });
     const gswchecks::CheckCase &z = values[0];
     ASSERT_TRUE(z.ok);
@@ -54,6 +55,9 @@ TEST(Teos10Height, CheckCasts)
     ASSERT_TRUE(g.ok);
     for (const auto &r : g.rows)
         EXPECT_NEAR(teos.gsw_grav(r[0], r[1]), r[2], 1e-8) << r[0] << " " << r[1];
+    ASSERT_TRUE(values[3].ok);
+    for (const auto &r : values[3].rows)
+        EXPECT_LT(std::fabs(teos.gsw_f(r[0]) - r[1]), values[3].tolerance) << r[0];
 }
 
 TEST(Teos10Height, RoundTripAndGeopotential)
