@@ -40,6 +40,10 @@ struct DrvdKindEntry
     void *(*copyAux)(const RDrvdVariable &source) = nullptr;
     void (*releaseAux)(void *object) = nullptr;
 
+    // The section coordinate's orientation, from the section object the
+    // view layer keeps: 1 along longitude, 2 along latitude, else 0.
+    int (*sectionMode)(const RDrvdVariable &var) = nullptr;
+
     bool has(Capability c) const { return (capabilities & c) != 0; }
 };
 

@@ -278,14 +278,29 @@ bool RDrvdVariable::isDerived() const
     return true;
 }
 
+namespace {
+
+enum { AlongLongitude = 1, AlongLatitude = 2 };
+
+int sectionModeOf(const RDrvdVariable &var)
+{
+    if (var.kind() != SECTION_COORDINATE)
+        return 0;
+    const DrvdKindEntry entry = drvdKindEntry(SECTION_COORDINATE);
+    return entry.sectionMode ? entry.sectionMode(var) : 0;
+}
+
+} // namespace
+
 bool RDrvdVariable::isLatitude() const
 {
-    return m_kind == LATITUDE || HUXVariable::isLatitude();
+    return m_kind == LATITUDE || sectionModeOf(*this) == AlongLatitude || HUXVariable::isLatitude();
 }
 
 bool RDrvdVariable::isLongitude() const
 {
-    return m_kind == LONGITUDE || HUXVariable::isLongitude();
+    return m_kind == LONGITUDE || sectionModeOf(*this) == AlongLongitude
+        || HUXVariable::isLongitude();
 }
 
 void RDrvdVariable::assign(const HUXVariable &other)

@@ -7,7 +7,6 @@
 #include "testsupport.h"
 
 #include <QFile>
-#include <QMetaEnum>
 #include <QSet>
 #include <QTextStream>
 #include <gtest/gtest.h>

@@ -228,6 +228,18 @@ TEST_F(RDrvdVariableTest, CopiesOwnTheirAuxiliaryObjects)
     std::unique_ptr<RDrvdVariable> sc = make(SECTION_COORDINATE, {}, {}, {}, quintptr(&section));
     std::unique_ptr<RDrvdVariable> sc2(static_cast<RDrvdVariable *>(sc->clone()));
     EXPECT_EQ(sc2->auxPointer(), &section);
+    // The orientation comes from the section, through its kind entry.
+    EXPECT_FALSE(sc2->isLatitude());
+    DrvdKindEntry e;
+    e.kind = SECTION_COORDINATE;
+    e.sectionMode = [](const RDrvdVariable &v) { return *static_cast<int *>(v.auxPointer()); };
+    registerDrvdKind(e);
+    section = 2;
+    EXPECT_TRUE(sc2->isLatitude());
+    EXPECT_FALSE(sc2->isLongitude());
+    section = 1;
+    EXPECT_TRUE(sc2->isLongitude());
+    unregisterDrvdKind(SECTION_COORDINATE);
     sc.reset();
     EXPECT_EQ(sc2->auxPointer(), &section);
 
