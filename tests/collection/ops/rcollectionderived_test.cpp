@@ -10,6 +10,7 @@
 #include "drvdcatalogue.h"
 #include "drvdkinds.h"
 #include "huxerror.h"
+#include "huxqualityflagset.h"
 #include "huxsamplefilter.h"
 #include "missingvalues.h"
 #include "rcollection.h"
@@ -440,6 +441,28 @@ TEST_F(RCollectionDerivedTest, KindsWithoutComputationGiveMissingValues)
     const double *values = s.varValues(dangling, false);
     ASSERT_TRUE(values);
     EXPECT_TRUE(HUX::isMissing(values[0]));
+}
+
+TEST_F(RCollectionDerivedTest, AggregationTextNamesTheInputsWithSamples)
+{
+    c->variable(1)->setCodes(QStringLiteral("SDN:P01::TEMPPR01 SDN:P06::UPAA"));
+    c->variable(3)->setCodes(QStringLiteral("SDN:P01::DOXYZZXX"));
+    int status = -1;
+    QString message;
+    auto *v = new RDrvdVariable(&status, &message, c.get(), QStringLiteral("*Aggregate"),
+                                QString(), SDNAGGREGATEDVAR, 3, {1, 2, 3}, {1, 0},
+                                {1, 1, 1, 0, 0, 0}, {}, HUXQualityFlagSet::SEADATANET);
+    ASSERT_EQ(status, HUX::NoErr);
+    c->addDerivedVariable(v, HUX::MissingInt);
+    RStation s(c.get(), 1000);
+    ASSERT_EQ(s.readData(1), HUX::NoErr);
+    EXPECT_TRUE(v->sdnAggregationText(&s).isEmpty()); // the variable has no codes yet
+    v->setCodes(QStringLiteral("SDN:P35::EPC00001"));
+    // Salinity has samples but no codes; oxygen has both in station 1 only.
+    EXPECT_EQ(v->sdnAggregationText(&s),
+              QStringLiteral("SDN:P35::EPC00001 = [ SDN:P01::TEMPPR01 | SDN:P01::DOXYZZXX ]"));
+    ASSERT_EQ(s.readData(5), HUX::NoErr);
+    EXPECT_EQ(v->sdnAggregationText(&s), QStringLiteral("SDN:P35::EPC00001 = [ SDN:P01::TEMPPR01 ]"));
 }
 
 TEST_F(RCollectionDerivedTest, EveryCatalogueEntryIsInExactlyOneGroup)
