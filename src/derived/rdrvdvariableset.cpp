@@ -1,6 +1,9 @@
 #include "rdrvdvariableset.h"
 
+#include "huxstatus.h"
 #include "rdrvdvariable.h"
+
+#include <memory>
 
 RDrvdVariableSet::RDrvdVariableSet() = default;
 
@@ -129,4 +132,26 @@ RDrvdVariable *RDrvdVariableSet::variable(int id) const
 QList<RDrvdVariable *> RDrvdVariableSet::variables() const
 {
     return m_variables.values();
+}
+
+RDrvdVariable *RDrvdVariableSet::addStationTimeVariable(HUXCollection *collection, int year,
+                                                        int month, int day, int unit)
+{
+    const DrvdVarInfo info = RDrvdVariable::catalogueEntry(DRVDVART::TIME);
+    int status = HUX::VarNotFound;
+    QString message;
+    auto var = std::make_unique<RDrvdVariable>(&status, &message, collection, info.label,
+                                               info.units, DRVDVART::TIME, info.significantDigits,
+                                               QVector<int>(),
+                                               QVector<int>({0, unit, year, month, day}));
+    if (status != HUX::NoErr)
+        return nullptr;
+    var->updateLabelAndUnits();
+    var->setLabel(QStringLiteral("Decimal Gregorian Days of the station"));
+    var->setUnits(QStringLiteral("%1 00:00:00 UTC").arg(var->units()));
+    var->setComment(QStringLiteral("Relative Gregorian Days with decimal part"));
+    var->setSignificantDigits(5);
+    RDrvdVariable *added = var.release();
+    add(added);
+    return added;
 }

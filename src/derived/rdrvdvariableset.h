@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QVector>
 
+class HUXCollection;
 class RDrvdVariable;
 
 // The derived variables of a view (or a collection) by variable id. The set
@@ -50,6 +51,12 @@ public:
     // The id of the first variable of the kind whose input ids equal the
     // given ones (any inputs without them); the missing integer when none.
     int findByKindAndInputs(int kind, const QVector<int> *inputs) const;
+
+    // Makes and adds the station time variable of the netCDF export: the
+    // station date in the unit (0 years, 1 days, 2 hours) since the
+    // reference date; none when it cannot be made.
+    RDrvdVariable *addStationTimeVariable(HUXCollection *collection, int year, int month, int day,
+                                          int unit);
 
     QList<int> ids() const;
     // None for an id not held.

@@ -4,10 +4,69 @@
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "pcollection.h"
+#include "huxstation.h"
+#include "rcollectioninventory.h"
+#include "rdrvdcollectionservices.h"
 #include "rdrvdvariable.h"
 #include "rdrvdvariableset.h"
 
 using namespace DRVDVART;
+
+namespace {
+
+// What derived variables reach of the application's collection: every
+// collection they belong to in the program is an RCollection.
+class CollectionServices : public RDrvdCollectionServices
+{
+public:
+    int varForRole(HUXCollection *collection, int role) const override
+    {
+        auto *c = dynamic_cast<RCollection *>(collection);
+        RKeyVariables *keys = c ? c->keyVariables() : nullptr;
+        // No prompt: a copy or check never asks the user.
+        return keys ? keys->varForRole(role, VariablePrompt()) : HUX::MissingInt;
+    }
+
+    QMap<QString, int> textValues(HUXCollection *collection, int index, bool data) const override
+    {
+        auto *c = dynamic_cast<RCollection *>(collection);
+        QMap<QString, int> counts;
+        if (!c)
+            return counts;
+        if (data)
+            return c->textValueCounts(index, nullptr, 0);
+        c->metaTextValueCounts(&counts, index, nullptr, 0);
+        return counts;
+    }
+
+    QList<int> variableIds(HUXCollection *collection) const override
+    {
+        auto *c = dynamic_cast<RCollection *>(collection);
+        return c ? c->variableIds(true, true) : QList<int>();
+    }
+
+    double cruiseNumber(HUXCollection *collection, HUXStation *station) const override
+    {
+        auto *c = dynamic_cast<RCollection *>(collection);
+        RCollectionInventory *inventory = c ? c->inventory() : nullptr;
+        const int index = station ? station->stationIndex() : -1;
+        if (!inventory || !inventory->isValid() || index < 0)
+            return HUX::MissingValue;
+        const int cruise = inventory->stationCruiseId(index);
+        return cruise >= 0 ? cruise + 1.0 : HUX::MissingValue;
+    }
+};
+
+const CollectionServices services;
+
+// Installed before main with the collection layer, which every program that
+// has collections with derived variables links.
+const bool installed = [] {
+    RDrvdCollectionServices::install(&services);
+    return true;
+}();
+
+} // namespace
 
 QList<RDrvdVariable *> RCollection::derivedVariables() const
 {

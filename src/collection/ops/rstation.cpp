@@ -54,13 +54,17 @@ const double *RStation::varValues(const HUXVariable *var, bool filtered)
     if (!values || !created)
         return values;
     r->flagRecord(id, n, '1', nullptr);
-    if (const_cast<RDrvdVariable *>(derived)->compute(this, set) == 0) {
+    const int count = const_cast<RDrvdVariable *>(derived)->compute(this, set);
+    if (count == 0) {
         // The fresh buffer of missing values stays, so that a failed
         // computation is not tried again for this station.
         r->discardCachedValues(set);
-        values = r->derivedValues(id, n, set, nullptr);
+    } else {
+        setDerivedSampleCount(id, count);
     }
-    return values;
+    // Derived inputs computed on the way were appended to the same cache,
+    // which may have moved the block.
+    return r->derivedValues(id, n, set, nullptr);
 }
 
 int RStation::deleteSample(int sample)

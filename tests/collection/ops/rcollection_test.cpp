@@ -143,7 +143,7 @@ TEST_P(RCollectionFormats, VariableIdsSpanDataAndDerivedVariables)
     ASSERT_EQ(numbered.size(), 7);
     EXPECT_EQ(numbered.at(0), QStringLiteral("   1: Depth [m]"));
     EXPECT_EQ(numbered.at(3), QStringLiteral("   4: Oxygen [umol/kg]"));
-    EXPECT_EQ(numbered.at(5), QStringLiteral("32001: Potential Temperature [degC]"));
+    EXPECT_EQ(numbered.at(5), QStringLiteral("drvd: Potential Temperature [degC]"));
     EXPECT_EQ(c->variableLabels(true, false, true, false).at(1), QStringLiteral("Temperature [degC]"));
 
     const QList<HUXVariable *> clones = c->dataVariableClones();

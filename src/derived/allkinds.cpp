@@ -1,0 +1,8 @@
+#include "allkinds.h"
+
+#include "drvdkinds.h"
+
+void registerAllDerivedKinds()
+{
+    // Each family of kinds adds its line here: registerXxxKinds();
+}

@@ -1,0 +1,35 @@
+#include "rdrvdcomputeframe.h"
+
+#include "rdrvdvariable.h"
+
+double RDrvdComputeFrame::input(int k, int i) const
+{
+    if (!hasInput(k) || i < 0 || i >= sampleCount)
+        return HUX::MissingValue;
+    return inputValues[k][i];
+}
+
+bool RDrvdComputeFrame::inputsPresent(int i) const
+{
+    for (const double *values : inputValues) {
+        if (values && HUX::isMissing(values[i]))
+            return false;
+    }
+    return true;
+}
+
+quint8 RDrvdComputeFrame::worstInputFlag(int i) const
+{
+    return RDrvdVariable::worstInputFlag(inputSchemes, inputFlags, i);
+}
+
+void RDrvdComputeFrame::setComputed(int i, double value)
+{
+    values[i] = value;
+    flags[i] = worstInputFlag(i);
+}
+
+RRecordBuffer &RDrvdComputeFrame::workBuffer() const
+{
+    return variable->workBuffer();
+}
