@@ -13,13 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
 
 // A small stack machine for the postfix texts, enough to give their values:
 // RANGE and assignments leave nothing on the stack.
-bool evaluatePostfix(const QString &postfix, QMap<QString, double> vars, double &result)
+bool evaluatePostfix(const QString &postfix, QMap<QString, double> vars, double &result,
+                     bool anyName = false)
 {
     std::vector<double> stack;
     const auto pop = [&stack](double &v) {
@@ -37,9 +39,9 @@ bool evaluatePostfix(const QString &postfix, QMap<QString, double> vars, double 
         if (isNumber) {
             stack.push_back(number);
         } else if (t.startsWith(QLatin1Char('%')) || t.startsWith(QLatin1Char('#'))) {
-            if (!vars.contains(t))
+            if (!vars.contains(t) && !anyName)
                 return false;
-            stack.push_back(vars.value(t));
+            stack.push_back(vars.value(t, 1.0));
         } else if (t.startsWith(QLatin1String("=%"))) {
             if (!pop(a))
                 return false;
@@ -310,6 +312,39 @@ TEST(RInfixExpression, SizeAndNestingAreBounded)
     double value = 0;
     ASSERT_TRUE(evaluatePostfix(postfix, variables, value)) << qPrintable(convertOrReason(nested));
     EXPECT_EQ(value, 2);
+}
+
+// Random token soups: whatever converts must be a well-formed postfix text
+// (every operator finds its operands and one value remains), and nothing
+// crashes on the rest.
+TEST(RInfixExpression, RandomFormulasConvertToWellFormedPostfixOrNothing)
+{
+    const char *tokens[] = {"a",    "b",   "x",   "2",   "0.5", "1e3", "+",    "-",     "*",
+                            "/",    "^",   "**",  "(",   ")",   "(",   ")",    "sqrt(", "min(",
+                            ",",    "<",   "<=",  "==",  "!",   "&",   "|",    "if(",   ")then(",
+                            ")else(", "T[", "0,30]", ";", "y=", "y",  "abs(", " "};
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> pick(0, int(sizeof tokens / sizeof tokens[0]) - 1);
+    std::uniform_int_distribution<int> length(1, 10);
+    int converted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString formula;
+        for (int k = length(random); k > 0; --k)
+            formula += QLatin1String(tokens[pick(random)]);
+        HUX::clearLastError();
+        const QString postfix = RInfixExpression::toPostfix(formula);
+        if (postfix.isEmpty()) {
+            EXPECT_FALSE(HUX::lastErrorText().isEmpty()) << qPrintable(formula);
+            continue;
+        }
+        ++converted;
+        // Neighbouring tokens run together into new names ("ba", "a2").
+        double value = 0;
+        EXPECT_TRUE(evaluatePostfix(postfix, variables, value, true))
+            << qPrintable(formula) << " -> " << qPrintable(postfix);
+    }
+    // The soup is thick enough that a fair share converts.
+    EXPECT_GT(converted, 300);
 }
 
 } // namespace
