@@ -20,6 +20,7 @@
 #include <QMap>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace DRVDVART;
 
