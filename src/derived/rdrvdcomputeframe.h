@@ -19,9 +19,9 @@ class RRecordBuffer;
 // of the samples it computes and returns how many it computed.
 //
 // Input k at sample i is inputValues[k][i]; an unset input id gives null
-// entries. Unlike the minimal form, the error-value list stays aligned with
-// the others (a null entry for an unset id), so inputErrors[k] always belongs
-// to input k.
+// entries. The error-value list stays aligned with the others (a null entry
+// for an unset id), so inputErrors[k] always belongs to input k; it is
+// filled for DATAERRORVAR only, the one kind that reads it.
 struct RDrvdComputeFrame
 {
     RDrvdVariable *variable = nullptr;

@@ -77,7 +77,9 @@ int RDrvdVariable::gatherInputs(HUXStation *station, bool applyFilter,
         HUXVariable *var = id == HUX::MissingInt ? nullptr : m_collection->variable(id);
         frame->inputVariables.append(var);
         frame->inputValues.append(var ? station->varValues(var, applyFilter) : nullptr);
-        frame->inputErrors.append(var ? station->errorValues(var) : nullptr);
+        // Only the error-value kind reads them, and they may have to be
+        // loaded from storage.
+        frame->inputErrors.append(var && m_kind == DATAERRORVAR ? station->errorValues(var) : nullptr);
         frame->inputFlags.append(var ? station->qualityFlags(var) : nullptr);
         frame->inputSchemes.append(var ? var->qualityFlagSet() : nullptr);
     }
