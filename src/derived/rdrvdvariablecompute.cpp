@@ -73,6 +73,12 @@ int RDrvdVariable::gatherInputs(HUXStation *station, bool applyFilter,
     frame->inputErrors.clear();
     frame->inputFlags.clear();
     frame->inputSchemes.clear();
+    const int m = m_inputIds.size();
+    frame->inputVariables.reserve(m);
+    frame->inputValues.reserve(m);
+    frame->inputErrors.reserve(m);
+    frame->inputFlags.reserve(m);
+    frame->inputSchemes.reserve(m);
     for (int id : m_inputIds) {
         HUXVariable *var = id == HUX::MissingInt ? nullptr : m_collection->variable(id);
         frame->inputVariables.append(var);
@@ -108,13 +114,8 @@ int RDrvdVariable::compute(HUXStation *station, bool applyFilter)
     frame.sampleCount = n;
     frame.values = const_cast<double *>(station->varValues(this, filter));
     frame.flags = station->qualityFlags(this);
-    // The input pointers may have moved while the output was looked up.
-    for (int k = 0; k < frame.inputVariables.size(); ++k) {
-        if (HUXVariable *var = frame.inputVariables[k]) {
-            frame.inputValues[k] = station->varValues(var, filter);
-            frame.inputFlags[k] = station->qualityFlags(var);
-        }
-    }
+    // The station prepared both before the computation, so looking them up
+    // loads nothing and the input pointers stay valid.
     if (!frame.values || !frame.flags)
         return 0;
     frame.verticalFlag = intParam(0);
@@ -129,7 +130,10 @@ int RDrvdVariable::compute(HUXStation *station, bool applyFilter)
                                     .arg(m_kind));
     }
     int computed = entry.compute(frame);
-    m_workBuffer.clear();
+    // Kinds empty their scratch records themselves; this catches one that
+    // returned early.
+    if (m_workBuffer.usedSize() > 0)
+        m_workBuffer.clear();
     if (!toleratesMissingInputs(m_kind) && !entry.has(DrvdKindEntry::KeepsMissingInputSamples))
         computed = qMax(0, computed - maskMissingInputSamples(frame));
 
