@@ -1,8 +1,10 @@
 #include "allkinds.h"
 
 #include "drvdkinds.h"
+#include "drvdtimekinds.h"
 
 void registerAllDerivedKinds()
 {
-    // Each family of kinds adds its line here: registerXxxKinds();
+    // Each family of kinds adds its line here.
+    registerTimePositionKinds();
 }
