@@ -249,6 +249,8 @@ public:
     void setVariablePrompt(const VariablePrompt &prompt) { m_variablePrompt = prompt; }
 
 private:
+    // Deletes a collection this run created and then undid.
+    void discardCreatedCollection(const QString &path);
     // Fields of the run.
     // The phases of the run; each answers false when the run ends there.
     bool prepareImportFiles(const QStringList &files);

@@ -383,9 +383,28 @@ bool RImporter::importCategory(int category)
     }
     if (m_runAborted)
         undo = true;
+    const QString createdPath = m_autoCreate ? collection->path() : QString();
     finishCollectionImport(undo, m_categories.size() == 1);
+    // A new collection whose import was undone or stopped holds nothing the
+    // user had before; like any partly written new collection it goes.
+    if (undo && !createdPath.isEmpty())
+        discardCreatedCollection(createdPath);
     // After an abort the later categories are not imported.
     return !m_runAborted;
+}
+
+void RImporter::discardCreatedCollection(const QString &path)
+{
+    RCollection *current = m_collectionManager ? m_collectionManager->currentCollection() : nullptr;
+    HUX::Status status = HUX::NoErr;
+    if (current && current->path() == path)
+        status = m_collectionManager->deleteCollection();
+    else
+        status = RCollection::deleteCollection(path, true);
+    if (status != HUX::NoErr)
+        return;
+    m_createdCollections.removeAll(shortenPath(path, 100, true));
+    m_collectionNames.removeAll(QFileInfo(path).completeBaseName());
 }
 
 bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)

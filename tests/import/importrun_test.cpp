@@ -241,11 +241,11 @@ TEST_F(RunTest, UndoInTheSummaryBoxTakesBackAnAddButNeverAMerge)
         imp->setFileDialogs(&dialogs);
         imp->importFiles({file});
     }
+    // The new collection that the undone import made goes with it.
     const QString path = out + QStringLiteral("three.hux");
-    ASSERT_NE(manager.currentCollection(), nullptr);
-    EXPECT_EQ(manager.currentCollection()->stationCount(), 0);
-    EXPECT_EQ(testsupport::readBytes(manager.currentCollection()->logFilePath()).count("IMPORT"), 0);
-    EXPECT_TRUE(readBack(path).isEmpty());
+    EXPECT_EQ(manager.currentCollection(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("three.Data")));
 
     // Added again without undo, then merged: the merge box has no Undo and
     // its answer changes nothing.

@@ -109,16 +109,15 @@ TEST_F(AbortTest, AnAbortDuringTheImportUndoesTheCollection)
     expectStations(readBack(path, &ok), stations);
     EXPECT_TRUE(ok);
 
-    // Aborted at the first file of a new collection: the collection is made,
-    // holds nothing, and opens.
+    // Aborted at the first file of a new collection: the partly written new
+    // collection is deleted with its files.
     abortAt(22, 1);
     auto other = importer();
     other->importFiles({writeSheet(QStringLiteral("fresh.txt"), sheetText(cruiseStations(2)))});
-    ASSERT_NE(manager.currentCollection(), nullptr);
-    EXPECT_EQ(manager.currentCollection()->stationCount(), 0);
-    manager.closeCollection(true, false);
-    EXPECT_TRUE(readBack(out + QStringLiteral("fresh.hux"), &ok).isEmpty());
-    EXPECT_TRUE(ok);
+    EXPECT_EQ(manager.currentCollection(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("fresh.hux")));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("fresh.Data")));
+    EXPECT_TRUE(other->createdCollections().isEmpty());
 }
 
 // Quiet MERGE and UPDATE runs into the open collection find the stations
