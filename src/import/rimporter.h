@@ -4,8 +4,15 @@
 #include "importformats.h"
 #include "rimportstation.h"
 #include "rmessagelog.h"
+#include "rsamplematcher.h"
+#include "rstation.h"
+#include "rstationfinder.h"
 
+#include <QBitArray>
+#include <QHash>
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QMultiMap>
 #include <QObject>
 #include <QString>
@@ -261,9 +268,54 @@ public:
     // Per incoming sample the matching existing sample, or -1; empty when the
     // incoming station has no primary values.
     QVector<int> matchSamples(RStation *incoming, RStation *existing, const HUXVariable *primary);
+    // Stations of the collection's start marked for deletion at the finish.
+    int replacedCount() const { return m_replacedCount; }
+    RSampleMatcher *sampleMatcher() const { return m_sampleMatcher.get(); }
+    // The reader whose stations are written next (the run makes each
+    // reader current in turn).
+    void setCurrentReader(RFileReader *reader) { m_currentReader = reader; }
 
 private:
     // Fields of the writing.
+    // Makes the writing's per-collection objects anew (beginCollectionImport)
+    // or drops them (finishCollectionImport).
+    void resetWriting(RCollection *collection);
+    // The matches of the station buffer among the stations of the start.
+    int findMatches(bool keyMatching, bool *matchesAreNew);
+    // A station of the start that this import replaced stands for the
+    // station that replaced it (merges then go on from the merged one).
+    int currentStationFor(int index) const;
+    int askReplace(RStation *station, bool *keepAsking);
+    int askNotFound(RStation *station, bool *keepAsking);
+    void markReplaced(int index);
+
+    // The target collection's variables, for which the buffer is made.
+    std::unique_ptr<HUXVariableSet> m_bufferSet;
+    std::unique_ptr<RImportStation> m_importStation;
+    RStation *m_station = nullptr;
+    std::unique_ptr<RStation> m_existingStation;
+    std::unique_ptr<RStationFinder> m_stationFinder;
+    std::unique_ptr<RSampleMatcher> m_sampleMatcher;
+    QBitArray m_replacedBits;
+    QVector<int> m_matches;
+    int m_matchCount = 0;
+    quint64 m_lastKeyHash = 0;
+    int m_lastEdmo = -1;
+    int m_replacedCount = 0;
+    // The answer "Yes to All" or "No to All" for the rest of a file.
+    int m_rememberedAnswer = 0;
+    // A station the buffer could not be fully moved into is not written.
+    bool m_preparedFailed = false;
+    // Station index -> index of the station this import wrote in its place.
+    QHash<int, int> m_replacedBy;
+    // Accession numbers this import gave to the stations it wrote.
+    QHash<int, int> m_writtenAccessions;
+    // Accession numbers of replaced stations already taken over.
+    QSet<int> m_inheritedAccessions;
+    // Histories of stations that carry a number of a station of the start:
+    // written only when the import is kept, as that station keeps its
+    // number when the import is undone.
+    QList<QPair<int, QStringList>> m_pendingHistories;
 };
 
 #endif

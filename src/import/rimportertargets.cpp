@@ -103,6 +103,8 @@ bool RImporter::beginCollectionImport(RCollection *collection)
                              .arg(variables.at(i)->displayLabel(), variables.at(i)->comment()),
                          RMessageLog::Plain);
     m_messageLog.add(QString(), RMessageLog::Plain);
+
+    resetWriting(collection);
     return true;
 }
 
@@ -114,15 +116,30 @@ void RImporter::finishCollectionImport(bool undo, bool show)
 
     if (!undo) {
         collection->logImportedFiles(m_summaryLines, m_userName);
-        if (!m_replacedStations.isEmpty()) {
-            QVector<int> indices = m_replacedStations;
-            std::sort(indices.begin(), indices.end());
-            indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        for (const auto &history : qAsConst(m_pendingHistories))
+            collection->addHistoryEntries(history.first, history.second);
+        QVector<int> indices = m_replacedStations;
+        for (int i = 0; i < m_replacedBits.size(); ++i) {
+            if (m_replacedBits.testBit(i))
+                indices.append(i);
+        }
+        std::sort(indices.begin(), indices.end());
+        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+        if (!indices.isEmpty())
             collection->deleteStations(indices.constData(), indices.size(), true, true,
                                        QStringLiteral("replaced by last import"));
-        }
+    } else {
+        // A merged or replacing station carries the number of the station it
+        // stands in for, and that station stays: what this import wrote goes,
+        // or the collection would hold both under one number.
+        QVector<int> indices;
+        for (int i = m_initialStationCount; i < collection->stationCount(); ++i)
+            indices.append(i);
+        if (!indices.isEmpty())
+            collection->deleteStations(indices.constData(), indices.size(), true, false, QString());
     }
     m_replacedStations.clear();
+    resetWriting(nullptr);
 
     collection->setWriteThrough(true);
     collection->setExclusiveAccess(false);

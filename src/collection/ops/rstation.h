@@ -8,10 +8,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <cstddef>
 #include <memory>
 
+class HUXImportStation;
 class HUXSampleFilter;
 class HUXVariable;
 class RCollection;
@@ -82,6 +84,17 @@ public:
                                      const double *errors, bool hasInfos,
                                      const QStringList &infos);
     void setLoadedParts(int flags);
+
+    // Taking over an imported station (rstationimport.cpp). The header and
+    // the further meta values of the buffer become the station's.
+    void setMetaFromImportStation(HUXImportStation *import);
+    // The buffer's samples with one sample flag each (the buffer's sample
+    // flags, the scheme's default where they run short). *truncated tells
+    // whether the format's limits cut samples or columns; a column the
+    // station could not take although it had room gives the storage's
+    // failure, and the station must not be written then.
+    HUX::Status setDataFromImportStation(HUXImportStation *import,
+                                         const QVector<quint8> &sampleFlags, bool *truncated);
     // False when the filter equals the installed one; else installs it and
     // drops every cached buffer.
     bool setSampleFilter(const HUXSampleFilter &filter);

@@ -1,0 +1,63 @@
+// A station taking over the content of an imported station buffer.
+
+#include "rstation.h"
+
+#include "huximportstation.h"
+#include "huxerror.h"
+#include "huxqualityflagset.h"
+#include "huxvariable.h"
+#include "pstation.h"
+#include "rcollection.h"
+
+void RStation::setMetaFromImportStation(HUXImportStation *import)
+{
+    if (import)
+        record()->setHeaderFromImport(import);
+}
+
+HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
+                                               const QVector<quint8> &sampleFlags, bool *truncated)
+{
+    bool cut = false;
+    if (truncated)
+        *truncated = false;
+    if (!import || !m_collection)
+        return HUX::BadParameter;
+    PStation *r = record();
+    const int taken = r->setDataFromImport(import, &cut);
+    if (truncated)
+        *truncated = cut;
+
+    // The storage cuts a station to its format's limits by itself; any
+    // other column it refused means the station holds only part of what
+    // was delivered. When the limits cut columns, the refused ones cannot
+    // be told apart from those and the cut is what is reported.
+    const int n = r->sampleCount();
+    if (!cut) {
+        const int columns = m_collection->dataVariables(true, false).size();
+        const int m = import->sampleCount();
+        for (int j = 0; j < columns; ++j) {
+            const HUXVariable *var = m_collection->variable(j);
+            if (!var || !import->isActiveColumn(j))
+                continue;
+            if (qMin(m, import->column(j).count) <= 0)
+                continue;
+            if (!r->dataValueBuffer()->find(var->id()))
+                return HUX::fail(HUX::OutOfMemory,
+                                 QStringLiteral("the samples of %1 could not be taken over")
+                                     .arg(var->label()));
+        }
+    }
+    if (taken <= 0 || n < 1)
+        return HUX::NoErr;
+
+    // One flag per sample the station holds: a cut station holds fewer
+    // than the buffer delivered.
+    QVector<quint8> flags = sampleFlags.mid(0, n);
+    const HUXQualityFlagSet *scheme = m_collection->sampleQualityFlagSet();
+    const quint8 fill = static_cast<quint8>(scheme ? scheme->defaultFlag(false) : '1');
+    while (flags.size() < n)
+        flags.append(fill);
+    setSampleQualityFlags(n, flags.constData());
+    return HUX::NoErr;
+}
