@@ -1,6 +1,7 @@
 #ifndef RFILEREADER_H
 #define RFILEREADER_H
 
+#include "huxqualityflagset.h"
 #include "rimportstation.h"
 
 #include <QDateTime>
@@ -203,6 +204,33 @@ public:
                                        AssociationMap &map);
     static void associateTimeVariable(int code, RImportVariable *variable, AssociationMap &map);
     static void spreadDateTimeAssociation(int index, RVarAssociation *record, AssociationMap &map);
+
+    // One entry of the data map unpacked for a reader's loop over the
+    // columns of a sample (rfilereaderkeyconversions.cpp).
+    struct AssociationEntry
+    {
+        int index = -1;
+        const HUXVariable *variable = nullptr; // of the buffer's variable set
+        HUXQualityFlagSet flagScheme;
+        char defaultFlag = '1';
+        bool numeric = true;
+        RImportStation::Column *column = nullptr;
+        // Null, and the columns -1, for a constant.
+        const RImportVariable *source = nullptr;
+        int valueSource = -1;
+        int flagSource = -1;
+        int errorSource = -1;
+        int extraSource = -1;
+        int conversion = 0;
+        double factor = 1.0;
+        double offset = 0.0;
+        double constantValue = -1e10;
+        QString constantText;
+    };
+    // False when the entry holds no record or its index has no column in
+    // the buffer.
+    static bool associationEntry(AssociationMap::const_iterator entry, RImportStation *station,
+                                 AssociationEntry *out);
 };
 
 #endif

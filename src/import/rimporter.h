@@ -9,6 +9,7 @@
 #include "rstationfinder.h"
 
 #include <QBitArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -245,6 +246,37 @@ public:
 
 private:
     // Fields of the run.
+    // The phases of the run; each answers false when the run ends there.
+    bool prepareImportFiles(const QStringList &files);
+    bool analyzeImportFiles();
+    bool categorizeImportFiles();
+    bool importCategory(int category);
+    // Reads one reader's stations into the target collection; false when
+    // the user aborted.
+    bool importReader(RFileReader *reader, HUXVariableSet *target);
+    void finishImportRun();
+    // Steps the level every stride-th item; true when the user aborted.
+    bool stepRun(int item, int stride);
+    void deleteReaders(QList<RFileReader *> &readers);
+    void releaseCategoryReaders();
+
+    bool m_quiet = true;
+    bool m_interactiveAssociation = false;
+    bool m_singleFile = false;
+    QDateTime m_startTime;
+    bool m_checkExisting = false;
+    // What the writing of the current collection is told: check existing,
+    // or a MERGE or UPDATE into a collection that holds stations.
+    bool m_findExisting = false;
+    bool m_keyMatching = false;
+    bool m_runAborted = false;
+    QString m_analysisLogPath;
+    QString m_importLogPath;
+    // Depth of the "Importing file(s)" level; 0 while none is open.
+    int m_importDepth = 0;
+    int m_importStride = 1;
+    int m_importFileCounter = 0;
+    int m_acceptedCount = 0;
 
 public:
     // --- Writing imported stations (rimporterwrite.cpp) ---------------------

@@ -1,10 +1,75 @@
 // The import run: preparation, analysis, categorisation and the import of
-// every category into its collection.
+// every category into its collection, with the logs and the summaries.
 
 #include "rimporter.h"
 
-void RImporter::importFiles(const QStringList &)
+#include "fileutils.h"
+#include "huxstatus.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rcollectionmanagerhost.h"
+#include "rfilereader.h"
+#include "rimportfiledialogs.h"
+#include "rimporthost.h"
+#include "rprogress.h"
+#include "standardmetavariables.h"
+#include "standardvariables.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Task ids of the progress tracker.
+constexpr int AnalyzingTask = 1;
+constexpr int CategorizingTask = 7;
+constexpr int ImportingTask = 22;
+constexpr int PreparingTask = 25;
+constexpr int LargestLevel = 100;
+
+// Files of this size or more get a level of their own inside the import.
+constexpr qint64 NestedLevelFileSize = 250000;
+// Stations written between two steps of that level at most.
+constexpr int StationsPerNestedStep = 500;
+// A run that took longer reports its analysis problems only in the log.
+constexpr qint64 AnalysisMessageSeconds = 300;
+
+// WHP import types of the standard variable sets.
+constexpr int WhpBottleType = 18;
+constexpr int WhpCtdType = 19;
+
+const char ConnectionFileName[] = "hux_auto_import_settings";
+const char ImportTitle[] = "Import";
+
+QString title(const char *text)
 {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+void RImporter::importFiles(const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    m_runAborted = false;
+    m_importDepth = 0;
+    if (!prepareImportFiles(files) || !analyzeImportFiles() || !categorizeImportFiles()) {
+        deleteReaders(m_readers);
+        releaseCategoryReaders();
+        return;
+    }
+    // Categories are taken in index order; a category without readers (all
+    // of its files were rejected) is skipped inside.
+    for (int c = 0; c < m_categories.size(); ++c) {
+        if (!importCategory(c))
+            break;
+    }
+    releaseCategoryReaders();
+    finishImportRun();
 }
 
 void RImporter::importFile(const QString &path)
@@ -12,11 +77,466 @@ void RImporter::importFile(const QString &path)
     importFiles(QStringList({path}));
 }
 
-void RImporter::arrangeWhpVariables()
+bool RImporter::stepRun(int item, int stride)
 {
+    if (!m_progress || item % std::max(1, stride) != 0)
+        return false;
+    if (m_progress->step(true)) {
+        m_progress->setAborted(true);
+        m_runAborted = true;
+    }
+    return m_runAborted;
 }
 
-bool RImporter::showImportSummary(bool, const QString &)
+void RImporter::releaseCategoryReaders()
 {
-    return false;
+    QList<RFileReader *> left = m_categoryReaders.values();
+    m_categoryReaders.clear();
+    deleteReaders(left);
+}
+
+void RImporter::deleteReaders(QList<RFileReader *> &readers)
+{
+    for (RFileReader *reader : qAsConst(readers)) {
+        if (reader == m_currentReader)
+            m_currentReader = nullptr;
+        delete reader;
+    }
+    readers.clear();
+}
+
+bool RImporter::prepareImportFiles(const QStringList &files)
+{
+    if (m_outputFolder.isEmpty())
+        m_outputFolder = QFileInfo(files.first()).absolutePath() + QLatin1Char('/');
+    m_autoCreate = !m_collectionManager || !m_collectionManager->currentCollection()
+                   || !m_collectionManager->currentCollection()->isOpen();
+    m_startTime = QDateTime::currentDateTime();
+
+    int stride = 1;
+    int depth = 0;
+    if (m_progress)
+        depth = m_progress->beginForItems(PreparingTask, LargestLevel, files.size(), &stride);
+    for (int i = 0; i < files.size(); ++i) {
+        const QString &file = files.at(i);
+        if (m_mainWindow)
+            m_mainWindow->setStatusFieldText(5, QFileInfo(file).fileName());
+        addImportFile(file, m_readers);
+        if (stepRun(i, stride)) {
+            m_progress->end(depth);
+            return false;
+        }
+    }
+    if (m_importActionId == ImportAction::SeaDataNet) {
+        for (int i = m_readers.size() - 1; i >= 0; --i) {
+            if (m_readers.at(i)->isCompanionFile())
+                delete m_readers.takeAt(i);
+        }
+    }
+    if (m_progress)
+        m_progress->end(depth);
+    m_singleFile = m_readers.size() == 1;
+    m_quiet = isQuiet();
+    m_interactiveAssociation = !m_autoCreate && !m_quiet;
+    return true;
+}
+
+bool RImporter::analyzeImportFiles()
+{
+    m_analysisLogPath = QStringLiteral("%1analysis_log_%2.txt").arg(m_outputFolder, m_timestamp);
+    m_messageLog.clear();
+    m_messageLog.add(QStringLiteral("-----File Analysis Start"), RMessageLog::Plain);
+
+    const int total = m_readers.size();
+    int stride = 1;
+    int depth = 0;
+    if (m_progress)
+        depth = m_progress->beginForItems(AnalyzingTask, LargestLevel, total, &stride);
+    m_currentUserFile.clear();
+    int analysed = 0, accepted = 0, rejected = 0;
+
+    for (int i = 0; i < m_readers.size();) {
+        if (stepRun(analysed, stride)) {
+            m_progress->end(depth);
+            return false;
+        }
+        RFileReader *reader = m_readers.at(i);
+        m_currentReader = reader;
+        beginUserFile(reader, 1);
+        const bool ok = reader->readHeader(&m_messageLog, m_singleFile, m_autoCreate, m_quiet,
+                                           &m_interactiveAssociation);
+        reader->prefixLogLines(&m_messageLog);
+        ++analysed;
+        if (ok) {
+            ++accepted;
+            ++i;
+        } else {
+            ++rejected;
+            m_readers.removeAt(i);
+            m_currentReader = nullptr;
+            delete reader;
+        }
+    }
+    if (m_progress)
+        m_progress->end(depth);
+
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    m_messageLog.add(QStringLiteral("-----File Analysis End"), RMessageLog::Plain);
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    m_messageLog.add(QStringLiteral("ANALYSIS FILE SUMMARY:   Total=%1\tAnalyzed=%2\tAccepted=%3\t"
+                                    "Rejected=%4\tErrors=%5\tWarnings=%6")
+                         .arg(total)
+                         .arg(analysed)
+                         .arg(accepted)
+                         .arg(rejected)
+                         .arg(m_messageLog.errorCount())
+                         .arg(m_messageLog.warningCount()),
+                     RMessageLog::Plain);
+    return true;
+}
+
+bool RImporter::categorizeImportFiles()
+{
+    const int total = m_readers.size();
+    int stride = 1;
+    int depth = 0;
+    if (m_progress)
+        depth = m_progress->beginForItems(CategorizingTask, LargestLevel, total, &stride);
+    m_currentUserFile.clear();
+    int categorised = 0, accepted = 0, rejected = 0;
+
+    while (!m_readers.isEmpty()) {
+        if (stepRun(categorised, stride)) {
+            m_progress->end(depth);
+            return false;
+        }
+        RFileReader *reader = m_readers.takeFirst();
+        m_currentReader = reader;
+        if (m_mainWindow)
+            m_mainWindow->setStatusFieldText(5, reader->displayName());
+        if (reader->sourcePath() != m_currentUserFile)
+            m_currentUserFile = reader->sourcePath();
+        const int index = reader->categorize(m_categories, m_autoCreate);
+        if (index < 0) {
+            m_currentReader = nullptr;
+            delete reader;
+            ++rejected;
+        } else {
+            m_categoryReaders.insert(index, reader);
+            ++accepted;
+        }
+        ++categorised;
+    }
+    m_currentReader = nullptr;
+    if (m_progress)
+        m_progress->end(depth);
+
+    m_messageLog.add(QStringLiteral("CATEGORIZE FILE SUMMARY: Total=%1\tCategorized=%2\tAccepted=%3\t"
+                                    "Rejected=%4")
+                         .arg(total)
+                         .arg(categorised)
+                         .arg(accepted)
+                         .arg(rejected),
+                     RMessageLog::Plain);
+    if (isSeaDataNet())
+        m_messageLog.prefixNewLines(QStringLiteral("\t\t\t"));
+    const bool problems = m_messageLog.errorCount() > 0 || m_messageLog.warningCount() > 0;
+    if (problems || isSeaDataNet())
+        m_messageLog.writeTo(m_analysisLogPath);
+
+    if (!m_quiet && m_fileDialogs) {
+        if (accepted == 0) {
+            m_fileDialogs->messageWithDetails(title(ImportTitle),
+                                              QStringLiteral("None of the selected files can be imported."),
+                                              m_analysisLogPath, false);
+            return false;
+        }
+        if (problems && m_startTime.secsTo(QDateTime::currentDateTime()) < AnalysisMessageSeconds) {
+            const int collections = m_autoCreate ? m_categories.size() : 1;
+            m_fileDialogs->messageWithDetails(
+                title(ImportTitle),
+                QStringLiteral("Analysis of import files finished. HUX is about to import the data "
+                               "into %1 newly created collection(s) in:\n\t%2\n\nProblems were "
+                               "encountered during analysis.")
+                    .arg(collections)
+                    .arg(m_outputFolder),
+                m_analysisLogPath, false);
+        }
+    }
+    if (m_categoryReaders.isEmpty() || m_categories.isEmpty())
+        return false;
+
+    if (m_importActionId == ImportAction::WhpBottle || m_importActionId == ImportAction::WhpCtd)
+        arrangeWhpVariables();
+
+    deleteVariableSets(m_targetVariableSets);
+    if (m_autoCreate) {
+        for (const HUXVariableSet *set : qAsConst(m_categories))
+            m_targetVariableSets.append(new HUXVariableSet(*set));
+    } else if (RCollection *open = m_collectionManager->currentCollection()) {
+        m_targetVariableSets.append(new HUXVariableSet(*open));
+    }
+
+    m_collectionNames.clear();
+    m_createdCollections.clear();
+    if (m_targetVariableSets.isEmpty()) {
+        m_messageLog.addError(QStringLiteral("no target collection"));
+        return false;
+    }
+
+    m_acceptedCount = accepted;
+    if (m_progress)
+        m_importDepth = m_progress->beginForItems(ImportingTask, LargestLevel, accepted + 1,
+                                                  &m_importStride);
+    m_importFileCounter = 0;
+    m_checkExisting = m_quiet ? false : m_checkExistingDefault;
+    return true;
+}
+
+bool RImporter::importCategory(int category)
+{
+    m_sourceVariableSet = m_categories.at(category);
+    // A multi-map hands out the values of a key newest first.
+    QList<RFileReader *> readers = m_categoryReaders.values(category);
+    std::reverse(readers.begin(), readers.end());
+    m_categoryReaders.remove(category);
+    if (readers.isEmpty())
+        return true;
+
+    HUXVariableSet *target = nullptr;
+    if (m_autoCreate) {
+        target = m_targetVariableSets.value(category);
+        QString path = target ? newCollectionPath(category, m_categories.size(), readers) : QString();
+        if (path.isEmpty() || !createTargetCollection(path, *target)) {
+            deleteReaders(readers);
+            return true;
+        }
+    } else {
+        target = m_targetVariableSets.first();
+    }
+
+    RCollection *collection = m_collectionManager ? m_collectionManager->currentCollection() : nullptr;
+    if (!beginCollectionImport(collection)) {
+        deleteReaders(readers);
+        return true;
+    }
+    QString misc = collection->miscDir();
+    if (!misc.isEmpty() && !misc.endsWith(QLatin1Char('/')))
+        misc += QLatin1Char('/');
+    m_importLogPath = QStringLiteral("%1import_log_%2.txt").arg(misc, m_timestamp);
+    m_keyMatching = m_sourceVariableSet->isSeaDataNetCompliant() && target->isSeaDataNetCompliant();
+
+    // The association dialogs are not part of this program yet: an
+    // interactive run associates automatically, as a quiet one does.
+
+    if (m_checkExisting && m_initialStationCount == 0)
+        m_checkExisting = false;
+    // Merging and updating work only on the stations they find, so they
+    // look for them whatever the check-existing choice says.
+    m_findExisting = m_initialStationCount > 0 && (m_checkExisting || m_importMode != Add);
+    if (m_findExisting)
+        setupDuplicateCheck(m_keyMatching);
+
+    m_currentUserFile.clear();
+    m_userFiles.clear();
+    m_userFileStationCounts.clear();
+    m_userFileSuccesses = 0;
+    m_userFileFailures = 0;
+    m_messageLog.setMark(-1);
+    const int categoryFiles = readers.size();
+    m_usedFileCount = 0;
+
+    while (!readers.isEmpty()) {
+        if (stepRun(m_importFileCounter++, m_importStride))
+            break;
+        RFileReader *reader = readers.takeFirst();
+        m_currentReader = reader;
+        const bool goOn = importReader(reader, target);
+        reader->prefixLogLines(&m_messageLog);
+        m_currentReader = nullptr;
+        delete reader;
+        if (!goOn)
+            break;
+    }
+    deleteReaders(readers);
+
+    if (!m_currentUserFile.isEmpty()) {
+        addStationSummaryLine();
+        m_messageLog.add(userFileSummary(), RMessageLog::Plain);
+        m_messageLog.add(QString(), RMessageLog::Plain);
+    }
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    m_messageLog.add(QStringLiteral("-----File Import End"), RMessageLog::Plain);
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    m_messageLog.add(QString(), RMessageLog::Plain);
+    setImportFileCounts(categoryFiles, m_usedFileCount);
+    m_messageLog.add(importFileSummary(), RMessageLog::Plain);
+    m_messageLog.writeTo(m_importLogPath);
+
+    bool undo = false;
+    if (!m_quiet && m_targetVariableSets.size() == 1) {
+        const bool problems = m_messageLog.errorCount() > 0 || m_messageLog.warningCount() > 0;
+        undo = showImportSummary(problems, m_importLogPath);
+    }
+    if (m_runAborted)
+        undo = true;
+    finishCollectionImport(undo, m_categories.size() == 1);
+    // After an abort the later categories are not imported.
+    return !m_runAborted;
+}
+
+bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
+{
+    beginUserFile(reader, 3);
+    m_messageLog.setMark(-1);
+
+    const bool associated = reader->associateWithVariableSet(target) && reader->associateVariables(target);
+    reader->loadMetaVarConnections(target, QString::fromLatin1(ConnectionFileName));
+    RImportStation *buffer = importStation();
+    RStation *station = targetStation();
+    if (!associated) {
+        m_messageLog.addWarning(QStringLiteral("No var connections. File discarded."));
+        return true;
+    }
+    if (!buffer || !station) {
+        m_messageLog.addError(QStringLiteral("%1: no station buffer for the target collection; the "
+                                             "file is not imported.")
+                                  .arg(reader->filePath()));
+        return true;
+    }
+    buffer->clear(reader->dataAssociations().keys());
+    const QString historyLine = makeHistoryLine();
+
+    int nestedDepth = 0;
+    if (m_progress && reader->fileSize() >= NestedLevelFileSize)
+        nestedDepth = m_progress->begin(ImportingTask, LargestLevel, 1.0 / m_importStride);
+
+    bool keepAsking = true;
+    int lastPercent = 0;
+    int sinceStep = 0;
+    bool aborted = false;
+    if (reader->startReading()) {
+        while (!reader->atEnd()) {
+            const int delivered = reader->readNextStation(buffer, &m_messageLog);
+            if (delivered == 0)
+                continue;
+            prepareStation(station);
+            const int result = writeStation(station, historyLine, m_findExisting, m_keyMatching,
+                                            &keepAsking);
+            if (result == HUX::NoErr) {
+                reader->addStationWritten();
+                ++m_stationCounter;
+                ++sinceStep;
+            }
+            countUserFileStation(result == HUX::NoErr);
+
+            const int percent = int(reader->progressPermille() * 0.1);
+            if (nestedDepth > 0 && (sinceStep > StationsPerNestedStep || percent > lastPercent)) {
+                const bool abort = m_progress->stepBy(std::max(0, percent - lastPercent), true);
+                lastPercent = std::max(lastPercent, percent);
+                sinceStep = 0;
+                if (abort) {
+                    m_progress->setAborted(true);
+                    m_runAborted = aborted = true;
+                    break;
+                }
+            }
+        }
+    }
+    reader->close(&m_messageLog);
+    if (reader->stationsWritten() == 0)
+        m_messageLog.addError(QStringLiteral("No data extractable from file %1.").arg(reader->filePath()));
+    else
+        ++m_usedFileCount;
+    if (nestedDepth > 0)
+        m_progress->end(nestedDepth);
+    return !aborted;
+}
+
+void RImporter::finishImportRun()
+{
+    if (m_progress && m_importDepth > 0)
+        m_progress->end(m_importDepth);
+    m_importDepth = 0;
+
+    RCollectionManagerHost *host = m_collectionManager ? m_collectionManager->host() : nullptr;
+    if (host) {
+        if (m_collectionManager->isCollectionOpen()) {
+            host->setAppStatus(RCollectionManagerHost::Ready, QString());
+            if (m_mainWindow)
+                m_mainWindow->refreshCurrentStation();
+        } else {
+            host->setAppStatus(RCollectionManagerHost::NoCollection, QString());
+        }
+    }
+
+    if (!m_quiet && m_fileDialogs && m_targetVariableSets.size() >= 2) {
+        const QString text =
+            m_createdCollections.isEmpty()
+                ? QStringLiteral("No collections were created and no station data could be imported!")
+                : QStringLiteral("HUX has created the following collection(s):\n\n\t%1\n\n\nYou can open "
+                                 "any one of these collections via 'File > Recent Files'.")
+                      .arg(m_createdCollections.join(QStringLiteral("\n\t")));
+        m_fileDialogs->messageWithDetails(QStringLiteral("Import Summary"), text, QString(), false);
+    }
+    deleteVariableSets(m_targetVariableSets);
+}
+
+void RImporter::arrangeWhpVariables()
+{
+    int type = 0;
+    if (m_importActionId == ImportAction::WhpBottle)
+        type = WhpBottleType;
+    else if (m_importActionId == ImportAction::WhpCtd)
+        type = WhpCtdType;
+    else
+        return;
+
+    QStringList front;
+    const QList<HUXVariable *> standard = standardDataVariables(type);
+    for (const HUXVariable *v : standard)
+        front << v->displayLabel(false, false);
+    qDeleteAll(standard);
+    // The descriptor variables go to the end once the WHP readers, which
+    // read them from the WHP import settings, are part of the program.
+    const QStringList back;
+    const QMap<int, int> keys = standardKeyVariables(type);
+    for (HUXVariableSet *set : qAsConst(m_categories))
+        set->arrangeVariables(front, back, keys);
+}
+
+bool RImporter::showImportSummary(bool problems, const QString &detailsPath)
+{
+    int total = 0;
+    for (int n : qAsConst(m_userFileStationCounts))
+        total += n;
+
+    QString text;
+    if (total == 0) {
+        text = QStringLiteral("No stations were %1!").arg(modeVerb());
+    } else {
+        QString files;
+        if (m_userFiles.size() < 10) {
+            for (const QString &file : qAsConst(m_userFiles))
+                files += QStringLiteral("\n\t") + shortenPath(file, 90, true);
+        } else {
+            files = QStringLiteral("\n %1 files.").arg(m_userFiles.size());
+        }
+        files += QLatin1Char('\n');
+        const QString collection = m_targetRCollection ? m_targetRCollection->basePath() : QString();
+        text = QStringLiteral("Collection:\t%1\n\n%2 station%3 %4 from%5")
+                   .arg(shortenPath(collection, 90, true))
+                   .arg(total)
+                   .arg(total == 1 ? QString() : QStringLiteral("s"), modeVerb(), files);
+    }
+    if (problems)
+        text += QStringLiteral("\n\nProblems were encountered during import.");
+
+    if (isQuiet())
+        return false;
+    const bool undoButton = m_importMode == Add;
+    const bool closedWithoutOk = m_fileDialogs->messageWithDetails(title(ImportTitle), text, detailsPath,
+                                                                   undoButton);
+    return undoButton && closedWithoutOk;
 }

@@ -4,6 +4,7 @@
 // written station read back through a second reader.
 
 #include "../collection/ops/managerdoubles.h"
+#include "../collection/support/memorycollection.h"
 #include "huxcollection.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
@@ -54,8 +55,10 @@ struct Delivery
     QVector<double> tempErrors; // empty: none
     QStringList tempInfos;      // empty: none
     QVector<double> oxygen;     // empty: no column
+    QVector<quint8> oxygenFlags; // empty: the default flag
     QStringList notes;          // empty: no column
     QString cdi;                // SeaDataNet collections only
+    QVector<quint8> sampleFlags = {'x'}; // {'x'}: as the buffer makes them
     QString edmo;
 };
 
@@ -150,6 +153,16 @@ QList<ReadBack> readAll(HUXCollection &c)
     for (int i = 0; i < c.stationCount(); ++i)
         all << readStation(c, i);
     return all;
+}
+
+char flagOf(const HUXQualityFlagSet &scheme, const char *text)
+{
+    for (int i = 0; i < scheme.flagCount(); ++i) {
+        if (scheme.flagTextAt(i) == QLatin1String(text))
+            return scheme.flagCode(i);
+    }
+    ADD_FAILURE() << text;
+    return '?';
 }
 
 class WriteTest : public ::testing::Test
@@ -267,6 +280,8 @@ protected:
                 }
             }
         };
+        if (d.sampleFlags != QVector<quint8>({'x'}))
+            b->sampleFlags() = d.sampleFlags;
         fill(DepthColumn, d.depth);
         fill(TempColumn, d.temp);
         if (!d.tempFlags.isEmpty())
@@ -281,6 +296,8 @@ protected:
         }
         if (!d.oxygen.isEmpty())
             fill(OxygenColumn, d.oxygen);
+        if (!d.oxygenFlags.isEmpty())
+            b->column(OxygenColumn).flags = d.oxygenFlags;
         if (!d.notes.isEmpty()) {
             b->column(NoteColumn).texts = d.notes;
             b->column(NoteColumn).count = d.notes.size();
@@ -342,9 +359,9 @@ protected:
     }
 
     // A second opener of the collection file, read only.
-    std::unique_ptr<HUXCollection> secondReader()
+    std::unique_ptr<RCollection> secondReader()
     {
-        auto c = std::make_unique<HUXCollection>(path, QString());
+        auto c = std::make_unique<RCollection>(path, QString());
         const HUX::Status s = c->open(PCollection::ReadOnly, QString());
         EXPECT_TRUE(s == HUX::NoErr || s == HUX::CollReadOnly) << s;
         return c;
@@ -520,4 +537,564 @@ TEST_F(WriteTest, HistoryLinesAreTheReadersThenTheImportsWithTheMemberFile)
     merge.setImportMode(RImporter::Update);
     EXPECT_EQ(merge.makeHistoryLine().split(QLatin1Char('\t')).value(2), QStringLiteral("IMPORT (UPDATE)"));
     merge.finishCollectionImport(true, true);
+}
+
+// --- ADD with the check for existing stations -------------------------------------------
+
+// Three matching stations in one file, two in the next: the answers decide
+// each station's result, "... to All" holds for the rest of its file only,
+// and every replacing station carries the number of the one it replaced.
+TEST_F(WriteTest, ReplaceAnswersHoldForTheirStationOrTheRestOfTheFile)
+{
+    typedef RImportFileDialogs R;
+    const struct
+    {
+        const char *name;
+        std::deque<R::ReplaceAnswer> answers;
+        QVector<int> results; // stations 1, 2, 3 (first file), 4, 5 (second file)
+        int questions;
+    } cases[] = {
+        {"each", {R::ReplaceYes, R::ReplaceNo, R::ReplaceYes, R::ReplaceNo, R::ReplaceYes}, {0, 9, 0, 9, 0}, 5},
+        {"yes to all", {R::ReplaceYesToAll, R::ReplaceNo, R::ReplaceNo}, {0, 0, 0, 9, 9}, 3},
+        {"no to all", {R::ReplaceNoToAll, R::ReplaceYes, R::ReplaceYes}, {9, 9, 9, 0, 0}, 3},
+        {"closed", {R::ReplaceClosed, R::ReplaceYes, R::ReplaceNoToAll, R::ReplaceYesToAll}, {1, 0, 9, 0, 0}, 4},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        RCollection *c = collectionWith(7);
+        ASSERT_NE(c, nullptr);
+        QMap<QString, int> before;
+        for (const ReadBack &r : readAll(*c))
+            before.insert(r.label, r.accession);
+
+        ScriptedDialogs dialogs;
+        dialogs.replaceAnswers = k.answers;
+        RImporter &im = begin(RImporter::Add, &dialogs);
+        ASSERT_TRUE(im.setupDuplicateCheck(false));
+        QVector<int> results;
+        bool keep = true;
+        for (int i = 1; i <= 5; ++i) {
+            if (i == 4)
+                keep = true; // the next file
+            Delivery d = many(i);
+            d.temp.fill(99);
+            results << deliver(d, true, false, &keep);
+        }
+        EXPECT_EQ(results, k.results);
+        EXPECT_EQ(dialogs.asked.size(), k.questions);
+        EXPECT_EQ(dialogs.asked.value(0),
+                  QStringLiteral("Confirm Station Replace|Station: C0 1 (B) already in collection!\nReplace it?"));
+        const int replaced = int(std::count(k.results.begin(), k.results.end(), 0));
+        EXPECT_EQ(im.replacedCount(), replaced);
+        finish(false);
+
+        const auto second = secondReader();
+        const QList<ReadBack> all = readAll(*second);
+        ASSERT_EQ(all.size(), 7);
+        QSet<int> numbers;
+        for (const ReadBack &r : all) {
+            numbers.insert(r.accession);
+            EXPECT_EQ(r.accession, before.value(r.label)) << r.label.toStdString();
+        }
+        EXPECT_EQ(numbers.size(), 7);
+        for (int i = 1; i <= 5; ++i) {
+            const QString label = QStringLiteral("C%1 %2 (B)").arg(i / 4).arg(i);
+            const auto it = std::find_if(all.begin(), all.end(), [&](const ReadBack &r) { return r.label == label; });
+            ASSERT_NE(it, all.end());
+            EXPECT_EQ(it->temp.value(0) == 99, k.results.at(i - 1) == 0) << label.toStdString();
+            if (k.results.at(i - 1) == 0) {
+                EXPECT_EQ(it->history, QStringList({"HISTORY", "HISTORY"})) << "the old history goes on";
+            }
+        }
+        importer.reset();
+        QFile::remove(path);
+        QDir(QFileInfo(path).path()).removeRecursively();
+        QDir().mkpath(out);
+    }
+}
+
+TEST_F(WriteTest, AStationMatchingTwoIsWrittenOnceAndBothGoAtTheFinish)
+{
+    ASSERT_NE(makeCollection(), nullptr);
+    begin(RImporter::Add);
+    bool keep = true;
+    for (int i : {0, 3, 0, 5})
+        ASSERT_EQ(deliver(many(i), false, false, &keep), HUX::NoErr);
+    finish(false);
+    RCollection *c = reopen();
+    const QList<ReadBack> before = readAll(*c);
+
+    ScriptedDialogs dialogs;
+    dialogs.replaceAnswers = {RImportFileDialogs::ReplaceYes};
+    RImporter &im = begin(RImporter::Add, &dialogs);
+    ASSERT_TRUE(im.setupDuplicateCheck(false));
+    keep = true;
+    Delivery d = many(0);
+    d.temp = {42};
+    d.depth = {5};
+    ASSERT_EQ(deliver(d, true, false, &keep), HUX::NoErr);
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(im.replacedCount(), 2);
+    EXPECT_EQ(c->stationCount(), 5) << "nothing is deleted before the finish";
+    finish(false);
+
+    const auto second = secondReader();
+    const QList<ReadBack> all = readAll(*second);
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all.at(0).label, before.at(1).label);
+    EXPECT_EQ(all.at(1).label, before.at(3).label);
+    EXPECT_EQ(all.at(2).temp, QVector<double>({42}));
+    EXPECT_EQ(all.at(2).accession, before.at(0).accession) << "the first match's number";
+}
+
+// --- MERGE and UPDATE -------------------------------------------------------------------
+
+// Stored: depths 0, 10, 20 with temperatures 6, 5.0 (good), 4 and errors.
+// Incoming: 10.5 (matches 10), 20, and 50, which matches nothing.
+Delivery mergeTarget()
+{
+    Delivery d;
+    d.depth = {0, 10, 20};
+    d.temp = {6, 5.0, 4};
+    d.tempErrors = {0.1, 0.2, M};
+    d.tempInfos = QStringList({"i0", "i10", ""});
+    d.oxygen = {M, 200, 210};
+    d.notes = QStringList({"a", "b", ""});
+    return d;
+}
+
+Delivery mergeIncoming(const HUXQualityFlagSet &hux, const HUXQualityFlagSet &argo)
+{
+    Delivery d;
+    d.depth = {10.5, 20, 50};
+    d.temp = {5.2, M, 1.0};
+    d.tempFlags = {quint8(flagOf(hux, "questionable quality")), '1', '1'};
+    d.tempErrors = {0.3, 0.4, 0.5};
+    d.tempInfos = QStringList({"", "new20", "new50"});
+    d.oxygen = {220, 230, M};
+    // "no QC" at 10: its generic code is the higher one although its own
+    // code is the lower; "good data" at 20.
+    d.oxygenFlags = {quint8(flagOf(argo, "no QC was performed")), quint8(flagOf(argo, "good data")),
+                     quint8(argo.missingValueFlag())};
+    d.notes = QStringList({"x", "", "z"});
+    return d;
+}
+
+TEST_F(WriteTest, MergeAveragesValuesCombinesErrorsAndKeepsTheWorseFlag)
+{
+    const HUXQualityFlagSet hux(HUXQualityFlagSet::HUX);
+    const HUXQualityFlagSet argo(HUXQualityFlagSet::ARGO);
+    for (const bool addNonMatching : {true, false}) {
+        SCOPED_TRACE(addNonMatching);
+        ASSERT_NE(makeCollection(), nullptr);
+        begin(RImporter::Add);
+        bool keep = true;
+        Delivery target = mergeTarget();
+        target.tempFlags = {'1', quint8(flagOf(hux, "good quality")), '1'};
+        // The stored oxygen flags: "good data" at 10, "no QC" at 20.
+        target.oxygenFlags = {quint8(argo.missingValueFlag()), quint8(flagOf(argo, "good data")),
+                              quint8(flagOf(argo, "no QC was performed"))};
+        ASSERT_EQ(deliver(many(7), false, false, &keep), HUX::NoErr);
+        ASSERT_EQ(deliver(target, false, false, &keep), HUX::NoErr);
+        finish(false);
+        RCollection *c = reopen();
+        const ReadBack stored = readStation(*c, 1);
+        {
+            RSettingsFile settings(c->settingsFilePath());
+            settings.setGroup(QStringLiteral("Sample Matcher"));
+            settings.setIntValue(QStringLiteral("AddNonMatchingSamples"), addNonMatching ? 1 : 0);
+        }
+
+        RImporter &im = begin(RImporter::Merge);
+        ASSERT_TRUE(im.setupDuplicateCheck(false));
+        keep = true;
+        Delivery incoming = mergeIncoming(hux, argo);
+        incoming.cruise = target.cruise;
+        incoming.station = target.station;
+        ASSERT_EQ(deliver(incoming, true, false, &keep), HUX::NoErr);
+        const QStringList log = im.messageLog()->lines();
+        const int unmatched = int(std::count_if(log.begin(), log.end(), [](const QString &l) {
+            return l.contains(QLatin1String("  No matching sample found: "));
+        }));
+        EXPECT_EQ(unmatched, addNonMatching ? 0 : 1);
+        if (!addNonMatching) {
+            const auto it = std::find_if(log.begin(), log.end(), [](const QString &l) {
+                return l.contains(QLatin1String("  No matching sample found: "));
+            });
+            ASSERT_NE(it, log.end());
+            EXPECT_TRUE(it->endsWith(QStringLiteral("  No matching sample found: C1 1 (B) Depth [m]=50")))
+                << it->toStdString();
+        }
+        // Before the finish, the merged station is the collection's last.
+        const ReadBack early = readStation(*c, 2);
+        EXPECT_EQ(c->stationCount(), 3);
+        finish(false);
+
+        const auto second = secondReader();
+        const QList<ReadBack> all = readAll(*second);
+        ASSERT_EQ(all.size(), 2);
+        const ReadBack &r = all.at(1);
+        EXPECT_EQ(r.label, early.label);
+        EXPECT_EQ(r.temp, early.temp);
+        EXPECT_EQ(r.accession, stored.accession) << "the merged station carries the stored one's number";
+        const double combined = std::sqrt(0.2 * 0.2 + 0.3 * 0.3) / 1.4;
+        const QString q(QChar(flagOf(hux, "questionable quality")));
+        if (addNonMatching) {
+            EXPECT_EQ(r.depth, QVector<double>({0, 10, 20, 50}));
+            EXPECT_EQ(r.temp.mid(0, 3), QVector<double>({6, 5.1, 4}));
+            EXPECT_EQ(r.temp.at(3), 1.0);
+            EXPECT_EQ(r.tempFlags, QStringLiteral("1") + q + QStringLiteral("11"));
+            ASSERT_EQ(r.tempErrors.size(), 4);
+            EXPECT_DOUBLE_EQ(r.tempErrors.at(1), combined);
+            EXPECT_EQ(r.tempErrors.at(2), M) << "no incoming value, nothing merged";
+            EXPECT_EQ(r.tempErrors.at(3), 0.5);
+            EXPECT_EQ(r.tempInfos, QStringList({"i0", "i10", "new20", "new50"}));
+            EXPECT_EQ(r.notes, QStringList({"a", "x", "", "z"}));
+            EXPECT_EQ(r.oxygen, QVector<double>({M, 210, 220, M}));
+        } else {
+            EXPECT_EQ(r.depth, QVector<double>({0, 10, 20}));
+            EXPECT_EQ(r.temp, QVector<double>({6, 5.1, 4}));
+            EXPECT_EQ(r.tempFlags, QStringLiteral("1") + q + QStringLiteral("1"));
+            EXPECT_DOUBLE_EQ(r.tempErrors.value(1), combined);
+            EXPECT_EQ(r.tempInfos, QStringList({"i0", "i10", "new20"}));
+            EXPECT_EQ(r.notes, QStringList({"a", "x", ""}));
+        }
+        // The stored station's history, the inserted sample, the import.
+        ASSERT_EQ(r.history.size(), addNonMatching ? 3 : 2);
+        EXPECT_EQ(r.history.first(), QStringLiteral("HISTORY"));
+        EXPECT_EQ(r.history.last(), QStringLiteral("HISTORY"));
+        if (addNonMatching) {
+            EXPECT_TRUE(r.history.at(1).contains(QStringLiteral("\tINSERTSAMPLE\tDepth [m]=50")))
+                << r.history.at(1).toStdString();
+        }
+
+        // The oxygen flags were compared through their generic codes.
+        HUXStation s(second.get(), 1000);
+        ASSERT_EQ(s.readData(1), HUX::NoErr);
+        quint8 f10 = 0, f20 = 0;
+        s.value(second->variable(OxygenColumn), 1, &f10);
+        s.value(second->variable(OxygenColumn), 2, &f20);
+        EXPECT_EQ(f10, quint8(flagOf(argo, "no QC was performed")));
+        EXPECT_EQ(f20, quint8(flagOf(argo, "no QC was performed")));
+
+        importer.reset();
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+    }
+}
+
+TEST_F(WriteTest, UpdateReplacesTheMatchedSamplesOnly)
+{
+    ASSERT_NE(makeCollection(), nullptr);
+    begin(RImporter::Add);
+    bool keep = true;
+    Delivery target = mergeTarget();
+    ASSERT_EQ(deliver(target, false, false, &keep), HUX::NoErr);
+    finish(false);
+    reopen();
+
+    RImporter &im = begin(RImporter::Update);
+    ASSERT_TRUE(im.setupDuplicateCheck(false));
+    keep = true;
+    Delivery d;
+    d.depth = {10, 19, 35}; // 35 is inserted, the default of the matcher
+    d.temp = {7, M, 8};
+    d.tempFlags = {'8', '1', '4'};
+    d.oxygen = {M, 260, M};
+    d.notes = QStringList({"", "u", "v"});
+    ASSERT_EQ(deliver(d, true, false, &keep), HUX::NoErr);
+    finish(false);
+
+    const auto second = secondReader();
+    ASSERT_EQ(second->stationCount(), 1);
+    const ReadBack r = readStation(*second, 0);
+    EXPECT_EQ(r.depth, QVector<double>({0, 10, 20, 35}));
+    EXPECT_EQ(r.temp, QVector<double>({6, 7, M, 8}));
+    EXPECT_EQ(r.tempFlags.mid(1), QStringLiteral("814"));
+    // Without incoming errors and infos the matched samples lose theirs.
+    EXPECT_EQ(r.tempErrors, QVector<double>({0.1, M, M, M}));
+    EXPECT_EQ(r.tempInfos, QStringList({"i0", "", "", ""}));
+    EXPECT_EQ(r.oxygen, QVector<double>({M, M, 260, M}));
+    EXPECT_EQ(r.notes, QStringList({"a", "", "u", "v"}));
+}
+
+TEST_F(WriteTest, MergeWithoutCounterpartAsksWhetherToGoOnWarning)
+{
+    ASSERT_NE(collectionWith(2), nullptr);
+    for (const int mode : {RImporter::Merge, RImporter::Update}) {
+        SCOPED_TRACE(mode);
+        ScriptedDialogs dialogs;
+        dialogs.questionAnswers = {YesNoAnswer::Yes, YesNoAnswer::Cancel, YesNoAnswer::No};
+        RImporter &im = begin(mode, &dialogs);
+        ASSERT_TRUE(im.setupDuplicateCheck(false));
+        bool keep = true;
+        QVector<int> results;
+        for (int i = 10; i < 14; ++i)
+            results << deliver(many(i), true, false, &keep);
+        EXPECT_EQ(results, QVector<int>({9, 1, 9, 9}));
+        EXPECT_FALSE(keep);
+        ASSERT_EQ(dialogs.asked.size(), 3);
+        EXPECT_EQ(dialogs.asked.first(),
+                  QStringLiteral("Station not found!|<C2 10 (B)> 2020-03-11 45 E / 45 N \nnot in collection! No data "
+                                 "import for this station!\n\nContinue showing warnings?|cancel"));
+        // Without the check no station has a counterpart either.
+        keep = false;
+        EXPECT_EQ(deliver(many(0), false, false, &keep), HUX::FileWriteErr);
+        EXPECT_EQ(im.collection()->stationCount(), 2);
+        finish(false);
+        reopen();
+    }
+}
+
+// --- SeaDataNet keys ------------------------------------------------------------------
+
+TEST_F(WriteTest, ConsecutiveEqualKeysReuseTheirSearchAndNumbersStayUnique)
+{
+    RCollection *c = collectionWith(4, true);
+    ASSERT_NE(c, nullptr);
+    QMap<QString, int> before;
+    for (const ReadBack &r : readAll(*c))
+        before.insert(r.label, r.accession);
+    ScriptedDialogs dialogs;
+    dialogs.replaceAnswers = {RImportFileDialogs::ReplaceYesToAll};
+    RImporter &im = begin(RImporter::Add, &dialogs);
+    ASSERT_TRUE(im.setupDuplicateCheck(true));
+    bool keep = true;
+    // The keys alone decide: other labels and places than the stored ones.
+    auto keyed = [](int i, const char *cdi, const char *edmo) {
+        Delivery d = many(i);
+        d.cdi = QString::fromLatin1(cdi);
+        d.edmo = QString::fromLatin1(edmo);
+        d.temp.fill(100 + i);
+        return d;
+    };
+    EXPECT_EQ(deliver(keyed(20, "CDI-1", "486"), true, true, &keep), HUX::NoErr);
+    EXPECT_EQ(im.replacedCount(), 1);
+    EXPECT_EQ(deliver(keyed(21, "CDI-1", "486"), true, true, &keep), HUX::NoErr);
+    EXPECT_EQ(im.replacedCount(), 1) << "the same keys: the first search stands";
+    EXPECT_EQ(deliver(keyed(22, "CDI-2", "999"), true, true, &keep), HUX::NoErr) << "another EDMO code";
+    EXPECT_EQ(im.replacedCount(), 1);
+    EXPECT_EQ(deliver(keyed(23, "CDI-2", "486"), true, true, &keep), HUX::NoErr);
+    EXPECT_EQ(im.replacedCount(), 2);
+    EXPECT_EQ(dialogs.asked.size(), 1);
+    finish(false);
+
+    const auto second = secondReader();
+    const QList<ReadBack> all = readAll(*second);
+    ASSERT_EQ(all.size(), 6);
+    QSet<int> numbers;
+    for (const ReadBack &r : all)
+        numbers.insert(r.accession);
+    EXPECT_EQ(numbers.size(), 6) << "one number per station";
+    HUXStation s(second.get(), 1000);
+    QStringList cdis;
+    for (int i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(s.readHeader(i), HUX::NoErr);
+        cdis << s.metaValueTextByType(V::METALOCALCDIID) + QLatin1Char('/') + s.metaValueTextByType(V::METAEDMOCODE);
+    }
+    EXPECT_EQ(cdis, QStringList({"CDI-0/486", "CDI-3/486", "CDI-1/486", "CDI-1/486", "CDI-2/999", "CDI-2/486"}));
+    // The first of the two stations with the keys of CDI-1 carries its number.
+    EXPECT_EQ(all.at(2).accession, before.value(QStringLiteral("C0 1 (B)")));
+    EXPECT_EQ(all.at(5).accession, before.value(QStringLiteral("C0 2 (B)")));
+}
+
+// Two stations in a row with the same keys merged into one stored station:
+// the second goes on from the first merge, and one station stays.
+TEST_F(WriteTest, ConsecutiveMergesIntoOneStationBuildOnEachOther)
+{
+    RCollection *c = collectionWith(3, true);
+    ASSERT_NE(c, nullptr);
+    const ReadBack stored = readStation(*c, 1);
+    RImporter &im = begin(RImporter::Merge);
+    ASSERT_TRUE(im.setupDuplicateCheck(true));
+    bool keep = true;
+    Delivery a = many(1);
+    a.cdi = QStringLiteral("CDI-1");
+    a.edmo = QStringLiteral("486");
+    a.depth = {0, 100};
+    a.temp = {M, 3};
+    Delivery b = a;
+    b.depth = {200};
+    b.temp = {2};
+    ASSERT_EQ(deliver(a, true, true, &keep), HUX::NoErr);
+    ASSERT_EQ(deliver(b, true, true, &keep), HUX::NoErr);
+    finish(false);
+
+    const auto second = secondReader();
+    const QList<ReadBack> all = readAll(*second);
+    ASSERT_EQ(all.size(), 3);
+    const ReadBack &r = all.at(2);
+    EXPECT_EQ(r.accession, stored.accession);
+    EXPECT_EQ(r.depth, QVector<double>({0, 10, 100, 200}));
+    EXPECT_EQ(r.temp, QVector<double>({stored.temp.at(0), stored.temp.at(1), 3, 2}));
+    EXPECT_NE(all.at(0).accession, r.accession);
+    EXPECT_NE(all.at(1).accession, r.accession);
+}
+
+// --- Undo and failures -----------------------------------------------------------------
+
+// An undone or aborted import leaves the collection as it was: the stations
+// it wrote go, those it would have replaced stay, and none of its history
+// lines remain on them.
+TEST_F(WriteTest, UndoLeavesTheCollectionAsItWas)
+{
+    for (const int mode : {RImporter::Add, RImporter::Merge, RImporter::Update}) {
+        SCOPED_TRACE(mode);
+        RCollection *c = collectionWith(5);
+        ASSERT_NE(c, nullptr);
+        const QList<ReadBack> before = readAll(*c);
+        ScriptedDialogs dialogs;
+        dialogs.replaceAnswers = {RImportFileDialogs::ReplaceYesToAll};
+        RImporter &im = begin(mode, &dialogs);
+        ASSERT_TRUE(im.setupDuplicateCheck(false));
+        bool keep = true;
+        for (int i : {1, 3, 8}) {
+            Delivery d = many(i);
+            d.temp.fill(77);
+            deliver(d, true, false, &keep, QStringLiteral("UNDONE"));
+        }
+        EXPECT_GT(c->stationCount(), 5);
+        const QString logFile = c->logFilePath();
+        ASSERT_TRUE(QFileInfo::exists(logFile));
+        finish(true);
+
+        const auto second = secondReader();
+        const QList<ReadBack> after = readAll(*second);
+        ASSERT_EQ(after.size(), before.size());
+        QSet<int> numbers;
+        for (int i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after.at(i).label, before.at(i).label);
+            EXPECT_EQ(after.at(i).temp, before.at(i).temp);
+            EXPECT_EQ(after.at(i).accession, before.at(i).accession);
+            EXPECT_EQ(after.at(i).history, QStringList({"HISTORY"}));
+            numbers.insert(after.at(i).accession);
+        }
+        EXPECT_EQ(numbers.size(), after.size());
+        // The collection file takes no import line either.
+        EXPECT_FALSE(testsupport::readBytes(logFile).contains("IMPORT")) << testsupport::readBytes(logFile).toStdString();
+        importer.reset();
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+    }
+}
+
+TEST_F(WriteTest, AStationTheStorageRefusesLeavesNothingBehind)
+{
+    RCollection *c = collectionWith(3);
+    ASSERT_NE(c, nullptr);
+    ScriptedDialogs dialogs;
+    dialogs.replaceAnswers = {RImportFileDialogs::ReplaceYes, RImportFileDialogs::ReplaceYes};
+    RImporter &im = begin(RImporter::Add, &dialogs);
+    ASSERT_TRUE(im.setupDuplicateCheck(false));
+    bool keep = true;
+    // A station matching a stored one whose latitude the storage refuses:
+    // not written, and the stored one is not marked.
+    Delivery bad = many(2);
+    bad.lat = 95;
+    EXPECT_EQ(deliver(bad, false, false, &keep), HUX::FileWriteErr);
+    EXPECT_TRUE(im.messageLog()->lines().last().contains(QStringLiteral("Station C0 2 (B) not written: ")))
+        << im.messageLog()->lines().last().toStdString();
+    EXPECT_EQ(c->stationCount(), 3);
+    EXPECT_EQ(im.replacedCount(), 0);
+
+    // Sample flags: one per sample the station holds, whatever the buffer
+    // has; none at all gives the scheme's default.
+    Delivery more = many(1);
+    more.sampleFlags = QVector<quint8>(40, '4');
+    ASSERT_EQ(deliver(more, true, false, &keep), HUX::NoErr);
+    Delivery none = many(8);
+    none.sampleFlags.clear();
+    ASSERT_EQ(deliver(none, true, false, &keep), HUX::NoErr);
+    EXPECT_EQ(im.replacedCount(), 1);
+    finish(false);
+
+    const auto second = secondReader();
+    const QList<ReadBack> all = readAll(*second);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all.at(2).label, QStringLiteral("C0 1 (B)"));
+    EXPECT_EQ(all.at(2).sampleFlags, QStringLiteral("44"));
+    EXPECT_EQ(all.at(3).sampleFlags, QStringLiteral("1111"));
+}
+
+// A station of which the collection's station could take only part is not
+// written at all, and the next one is again written whole.
+TEST(WriteRefused, APartlyTakenStationIsNotWritten)
+{
+    ImportTestHost host;
+    QTemporaryDir dir;
+    host.session = dir.path() + QLatin1Char('/');
+    RCollection collection(QStringLiteral("in-memory.nc"), QString());
+    auto *backEnd = new PMemoryCollection(&collection, PCollection::CF6Format);
+    collection.replaceBackEnd(backEnd);
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Depth"), QString(), 2, 0, V::BASIC, V::FLOAT, 4),
+                                 new HUXVariable(QStringLiteral("T"), QString(), 2, 0, V::BASIC, V::FLOAT, 4),
+                                 // Strings kept in netCDF files are never stored in a station.
+                                 new HUXVariable(QStringLiteral("S"), QString(), 2, 0, V::BASIC, V::NCSTRING, 8)};
+    for (int i = 0; i < data.size(); ++i)
+        data.at(i)->setId(i);
+    collection.create(createMandatoryMetaVariablesFor(PCollection::CF6Format), data, 0, 0, 0, 0, 0);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+    collection.attachCompanions();
+
+    RImporter importer(&host, 129, QStringLiteral("tester"));
+    ASSERT_TRUE(importer.beginCollectionImport(&collection));
+    bool keep = true;
+    for (const bool withStrings : {true, false}) {
+        RImportStation *b = importer.importStation();
+        b->clear(withStrings ? QList<int>({0, 1, 2}) : QList<int>({0, 1}));
+        b->header().cruise = QStringLiteral("C");
+        b->header().station = QStringLiteral("1");
+        b->header().type = QStringLiteral("B");
+        b->header().longitude = 10;
+        b->header().latitude = 50;
+        b->resetColumns(2);
+        b->column(0).values = {0, 10};
+        b->column(0).count = 2;
+        b->column(1).values = {4, 3};
+        b->column(1).count = 2;
+        b->column(2).texts = QStringList({"a", "b"});
+        b->column(2).count = 2;
+        EXPECT_TRUE(importer.prepareStation(importer.targetStation()));
+        EXPECT_EQ(importer.writeStation(importer.targetStation(), QStringLiteral("H"), false, false, &keep),
+                  withStrings ? HUX::FileWriteErr : HUX::NoErr);
+        EXPECT_EQ(collection.stationCount(), withStrings ? 0 : 1);
+    }
+    EXPECT_TRUE(importer.messageLog()->lines().join('\n').contains(QStringLiteral("Station C 1 (B) not imported: ")))
+        << importer.messageLog()->lines().join('\n').toStdString();
+    importer.finishCollectionImport(false, true);
+}
+
+TEST(WriteRefused, AStationCutToTheFormatIsWrittenWithAnInformation)
+{
+    ImportTestHost host;
+    QTemporaryDir dir;
+    host.session = dir.path() + QLatin1Char('/');
+    RCollection collection(QStringLiteral("in-memory.nc"), QString());
+    collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Depth"), QString(), 2, 0, V::BASIC, V::FLOAT, 4)};
+    data.first()->setId(0);
+    collection.create(createMandatoryMetaVariablesFor(PCollection::GenericFormat), data, 0, 0, 0, 0, 0);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+    collection.attachCompanions();
+
+    RImporter importer(&host, 129, QStringLiteral("tester"));
+    ASSERT_TRUE(importer.beginCollectionImport(&collection));
+    RImportStation *b = importer.importStation();
+    b->clear({0});
+    b->header().cruise = QStringLiteral("C");
+    b->header().station = QStringLiteral("2");
+    b->header().type = QStringLiteral("B");
+    b->header().longitude = 10;
+    b->header().latitude = 50;
+    b->resetColumns(25000);
+    for (int i = 0; i < 25000; ++i)
+        b->column(0).values[i] = i;
+    b->column(0).count = 25000;
+    bool keep = true;
+    EXPECT_TRUE(importer.prepareStation(importer.targetStation()));
+    EXPECT_EQ(importer.targetStation()->sampleCount(), 19999);
+    EXPECT_EQ(importer.writeStation(importer.targetStation(), QStringLiteral("H"), false, false, &keep), HUX::NoErr);
+    EXPECT_TRUE(importer.messageLog()->lines().last().endsWith(QStringLiteral("Data of station C 2 (B) were truncated.")))
+        << importer.messageLog()->lines().last().toStdString();
+    importer.finishCollectionImport(false, true);
 }

@@ -74,6 +74,9 @@ public:
     bool closeCollection(bool silent, bool rememberView);
     HUX::Status deleteCollection();
     bool checkDataUsageAgreement();
+    // Imports a ".txt"/".csv" spreadsheet or ".h4x" listing file as a new
+    // collection; true when a collection is open afterwards.
+    bool openDataFile(QString path);
 
     // --- Creating, copying, renaming, packaging --------------------------------
     // The created collection's path (also in path), empty when none was made.

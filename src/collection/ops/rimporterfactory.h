@@ -8,9 +8,9 @@ class RCollection;
 
 // The importer as the collection manager starts it: the netCDF set-up of a
 // netCDF file that did not open as a collection (an importer for the netCDF
-// set-up action whose reader the collection's storage takes over), and the
-// header of a spreadsheet file used as a collection template. The import
-// layer answers it.
+// set-up action whose reader the collection's storage takes over), the
+// header of a spreadsheet file used as a collection template, and the import
+// of one data file into a new collection. The import layer answers it.
 class RImporterFactory
 {
 public:
@@ -24,6 +24,10 @@ public:
     // A new variable set that the spreadsheet reader builds from the file's
     // header (the caller owns it); none when the header could not be read.
     virtual HUXVariableSet *spreadsheetTemplate(const QString &path, bool quiet) = 0;
+    // Imports the file with a run of the import action (129 spreadsheet,
+    // 136 listing) and an empty user name; the run makes the target
+    // collection, opens it through the manager and reports for itself.
+    virtual void importDataFile(const QString &path, int importAction) = 0;
 };
 
 #endif

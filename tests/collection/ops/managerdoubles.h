@@ -249,8 +249,13 @@ public:
         templates.append(path);
         return nullptr;
     }
+    void importDataFile(const QString &path, int importAction) override
+    {
+        dataFiles.append(QStringLiteral("%1 %2").arg(importAction).arg(path));
+    }
     QList<bool> calls;
     QStringList templates;
+    QStringList dataFiles;
 };
 
 } // namespace managertest

@@ -1,0 +1,52 @@
+#include "rimportservice.h"
+
+#include "huxvariableset.h"
+#include "importformats.h"
+#include "rfilereader.h"
+#include "rimporter.h"
+#include "rmessagelog.h"
+
+#include <memory>
+
+RImportService::RImportService(RImportHost *mainWindow, RCollectionManager *manager,
+                               RImportFileDialogs *dialogs)
+    : m_mainWindow(mainWindow), m_manager(manager), m_dialogs(dialogs)
+{
+}
+
+bool RImportService::setupNetCdfEmulation(const QString &path, RCollection *collection,
+                                          QString &viewName, bool firstOpening, bool &viewNeedsSaving)
+{
+    auto importer = std::make_unique<RImporter>(m_mainWindow, ImportAction::NetCdf, QString());
+    importer->setCollectionManager(m_manager);
+    importer->setFileDialogs(m_dialogs);
+    bool wizardUsed = false;
+    if (!importer->setupNetCdfEmulation(path, collection, viewName, firstOpening, &wizardUsed))
+        return false;
+    // The collection's storage keeps the importer with its reader.
+    importer.release();
+    viewNeedsSaving = wizardUsed;
+    return true;
+}
+
+HUXVariableSet *RImportService::spreadsheetTemplate(const QString &path, bool quiet)
+{
+    RImporter importer(m_mainWindow, ImportAction::Spreadsheet, QString());
+    const std::unique_ptr<RFileReader> reader(importer.createFileReader(path, QString()));
+    if (!reader)
+        return nullptr;
+    RMessageLog log;
+    bool interactive = false;
+    if (!reader->readHeader(&log, true, true, quiet, &interactive))
+        return nullptr;
+    const HUXVariableSet *set = reader->targetVariableSet();
+    return set ? new HUXVariableSet(*set) : nullptr;
+}
+
+void RImportService::importDataFile(const QString &path, int importAction)
+{
+    RImporter importer(m_mainWindow, importAction, QString());
+    importer.setCollectionManager(m_manager);
+    importer.setFileDialogs(m_dialogs);
+    importer.importFile(path);
+}
