@@ -12,10 +12,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QPair>
-#include <QSet>
 #include <QMultiMap>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -340,8 +340,6 @@ private:
     bool m_preparedFailed = false;
     // Station index -> index of the station this import wrote in its place.
     QHash<int, int> m_replacedBy;
-    // Accession numbers this import gave to the stations it wrote.
-    QHash<int, int> m_writtenAccessions;
     // Accession numbers of replaced stations already taken over.
     QSet<int> m_inheritedAccessions;
     // Histories of stations that carry a number of a station of the start:

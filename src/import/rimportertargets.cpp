@@ -111,8 +111,10 @@ bool RImporter::beginCollectionImport(RCollection *collection)
 void RImporter::finishCollectionImport(bool undo, bool show)
 {
     RCollection *collection = m_targetRCollection;
-    if (!collection || !collection->isOpen())
+    if (!collection || !collection->isOpen()) {
+        resetWriting(nullptr);
         return;
+    }
 
     if (!undo) {
         collection->logImportedFiles(m_summaryLines, m_userName);

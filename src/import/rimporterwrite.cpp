@@ -99,7 +99,6 @@ void RImporter::resetWriting(RCollection *collection)
     m_rememberedAnswer = 0;
     m_preparedFailed = false;
     m_replacedBy.clear();
-    m_writtenAccessions.clear();
     m_inheritedAccessions.clear();
     m_pendingHistories.clear();
 
@@ -217,12 +216,14 @@ void RImporter::markReplaced(int index)
     m_replacedBits.setBit(index);
 }
 
+// Quiet runs take the answers of a run without a window: nothing is
+// replaced, and the warnings about stations without a counterpart go on.
 int RImporter::askReplace(RStation *station, bool *keepAsking)
 {
     if (keepAsking && *keepAsking) {
         m_rememberedAnswer = 0;
         const RImportFileDialogs::ReplaceAnswer answer =
-            m_fileDialogs ? m_fileDialogs->confirmStationReplace(
+            !isQuiet() ? m_fileDialogs->confirmStationReplace(
                                 QStringLiteral("Confirm Station Replace"),
                                 QStringLiteral("Station: %1 already in collection!\nReplace it?")
                                     .arg(station->label(false, false)))
@@ -254,7 +255,7 @@ int RImporter::askNotFound(RStation *station, bool *keepAsking)
                        "Continue showing warnings?")
             .arg(station->label(false, false), station->dateText(0), shortestText(station->longitude()),
                  shortestText(station->latitude()));
-    const YesNoAnswer answer = m_fileDialogs ? m_fileDialogs->question(QStringLiteral("Station not found!"), text, true)
+    const YesNoAnswer answer = !isQuiet() ? m_fileDialogs->question(QStringLiteral("Station not found!"), text, true)
                                              : YesNoAnswer::Yes;
     if (answer == YesNoAnswer::Cancel)
         return HUX::UserAbort;
@@ -336,7 +337,6 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
     }
 
     const int accession = out->accessionNumber();
-    m_writtenAccessions.insert(written, accession);
     if (accession != -1) {
         QStringList lines = m_currentReader ? m_currentReader->stationHistory() : QStringList();
         lines << historyLine;

@@ -65,12 +65,13 @@ struct Delivery
 class ScriptedDialogs : public RImportFileDialogs
 {
 public:
-    bool isQuiet() const override { return false; }
+    bool isQuiet() const override { return quiet; }
     QStringList chooseImportFiles(const QString &, const QString &, const QString &) override { return {}; }
     bool chooseNewCollectionPath(const QString &, const QString &, const QString &, QString &) override
     {
         return true;
     }
+    bool quiet = false;
     void showBusyMessage(const QString &) override {}
     void hideBusyMessage() override {}
     void warning(const QString &, const QString &) override {}
@@ -145,6 +146,13 @@ ReadBack readStation(HUXCollection &c, int index)
     if (r.accession >= 0)
         r.history = c.stationHistory(r.accession);
     return r;
+}
+
+QString readPosition(HUXCollection &c, int index)
+{
+    HUXStation s(&c, 1000);
+    EXPECT_EQ(s.readHeader(index), HUX::NoErr);
+    return s.positionText(2);
 }
 
 QList<ReadBack> readAll(HUXCollection &c)
@@ -613,6 +621,25 @@ TEST_F(WriteTest, ReplaceAnswersHoldForTheirStationOrTheRestOfTheFile)
     }
 }
 
+TEST_F(WriteTest, QuietRunsAskNothingAndReplaceNothing)
+{
+    ASSERT_NE(collectionWith(3), nullptr);
+    ScriptedDialogs dialogs;
+    dialogs.quiet = true;
+    RImporter &im = begin(RImporter::Add, &dialogs);
+    ASSERT_TRUE(im.setupDuplicateCheck(false));
+    bool keep = true;
+    EXPECT_EQ(deliver(many(1), true, false, &keep), HUX::FileWriteErr);
+    EXPECT_EQ(deliver(many(5), true, false, &keep), HUX::NoErr);
+    im.setImportMode(RImporter::Merge);
+    EXPECT_EQ(deliver(many(6), true, false, &keep), HUX::FileWriteErr);
+    EXPECT_TRUE(keep);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    EXPECT_EQ(im.replacedCount(), 0);
+    finish(false);
+    EXPECT_EQ(secondReader()->stationCount(), 4);
+}
+
 TEST_F(WriteTest, AStationMatchingTwoIsWrittenOnceAndBothGoAtTheFinish)
 {
     ASSERT_NE(makeCollection(), nullptr);
@@ -905,6 +932,8 @@ TEST_F(WriteTest, ConsecutiveMergesIntoOneStationBuildOnEachOther)
     RCollection *c = collectionWith(3, true);
     ASSERT_NE(c, nullptr);
     const ReadBack stored = readStation(*c, 1);
+    const QString storedPosition = readPosition(*c, 1);
+    ASSERT_FALSE(storedPosition.isEmpty());
     RImporter &im = begin(RImporter::Merge);
     ASSERT_TRUE(im.setupDuplicateCheck(true));
     bool keep = true;
@@ -916,6 +945,8 @@ TEST_F(WriteTest, ConsecutiveMergesIntoOneStationBuildOnEachOther)
     Delivery b = a;
     b.depth = {200};
     b.temp = {2};
+    b.notes = QStringList({"late"}); // the stored station has no notes
+    b.lon += 5;                       // the keys decide, the stored place stays
     ASSERT_EQ(deliver(a, true, true, &keep), HUX::NoErr);
     ASSERT_EQ(deliver(b, true, true, &keep), HUX::NoErr);
     finish(false);
@@ -927,8 +958,12 @@ TEST_F(WriteTest, ConsecutiveMergesIntoOneStationBuildOnEachOther)
     EXPECT_EQ(r.accession, stored.accession);
     EXPECT_EQ(r.depth, QVector<double>({0, 10, 100, 200}));
     EXPECT_EQ(r.temp, QVector<double>({stored.temp.at(0), stored.temp.at(1), 3, 2}));
+    EXPECT_EQ(r.notes, QStringList({"", "", "", "late"}));
     EXPECT_NE(all.at(0).accession, r.accession);
     EXPECT_NE(all.at(1).accession, r.accession);
+    HUXStation s(second.get(), 1000);
+    ASSERT_EQ(s.readHeader(2), HUX::NoErr);
+    EXPECT_EQ(s.positionText(2), storedPosition);
 }
 
 // --- Undo and failures -----------------------------------------------------------------
@@ -1097,4 +1132,45 @@ TEST(WriteRefused, AStationCutToTheFormatIsWrittenWithAnInformation)
     EXPECT_TRUE(importer.messageLog()->lines().last().endsWith(QStringLiteral("Data of station C 2 (B) were truncated.")))
         << importer.messageLog()->lines().last().toStdString();
     importer.finishCollectionImport(false, true);
+}
+
+// Every stored station updated once, in another order than stored: each
+// comes back once, with its number and the new values.
+TEST_F(WriteTest, UpdatingEveryStationKeepsEachOnceWithItsNumber)
+{
+    const int n = 40;
+    RCollection *c = collectionWith(n);
+    ASSERT_NE(c, nullptr);
+    QMap<QString, int> numbers;
+    for (const ReadBack &r : readAll(*c))
+        numbers.insert(r.label, r.accession);
+    ASSERT_EQ(numbers.size(), n);
+    RImporter &im = begin(RImporter::Update);
+    ASSERT_TRUE(im.setupDuplicateCheck(false));
+    bool keep = true;
+    for (int k = 0; k < n; ++k) {
+        const int i = (k * 7) % n;
+        Delivery d = many(i);
+        for (double &t : d.temp)
+            t += 100;
+        ASSERT_EQ(deliver(d, true, false, &keep), HUX::NoErr) << i;
+    }
+    EXPECT_EQ(im.replacedCount(), n);
+    EXPECT_EQ(c->stationCount(), 2 * n);
+    finish(false);
+
+    const auto second = secondReader();
+    const QList<ReadBack> all = readAll(*second);
+    ASSERT_EQ(all.size(), n);
+    for (int k = 0; k < n; ++k) {
+        const int i = (k * 7) % n;
+        const Delivery d = many(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all.at(k).label, QStringLiteral("%1 %2 (B)").arg(d.cruise, d.station));
+        EXPECT_EQ(all.at(k).accession, numbers.value(all.at(k).label));
+        EXPECT_EQ(all.at(k).depth, d.depth);
+        ASSERT_EQ(all.at(k).temp.size(), d.temp.size());
+        for (int j = 0; j < d.temp.size(); ++j)
+            EXPECT_EQ(all.at(k).temp.at(j), d.temp.at(j) + 100);
+    }
 }
