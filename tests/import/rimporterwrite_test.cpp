@@ -280,6 +280,7 @@ protected:
         auto fill = [&](int column, const QVector<double> &values) {
             RImportStation::Column &col = b->column(column);
             col.values = values;
+            col.flags.resize(qMax(col.flags.size(), values.size()));
             col.count = 0;
             for (int i = 0; i < values.size(); ++i) {
                 if (values.at(i) != M) {
@@ -1031,6 +1032,16 @@ TEST_F(WriteTest, AStationTheStorageRefusesLeavesNothingBehind)
         << im.messageLog()->lines().last().toStdString();
     EXPECT_EQ(c->stationCount(), 3);
     EXPECT_EQ(im.replacedCount(), 0);
+    // More temperatures than samples: refused whole, not cut, although it
+    // matches a stored station.
+    Delivery longer = many(1);
+    longer.temp << 1 << 2;
+    EXPECT_EQ(deliver(longer, true, false, &keep), HUX::FileWriteErr);
+    EXPECT_TRUE(im.messageLog()->lines().last().contains(QStringLiteral("Station C0 1 (B) not imported: Temperature has 2 values beyond the station's 2 samples")))
+        << im.messageLog()->lines().last().toStdString();
+    EXPECT_EQ(c->stationCount(), 3);
+    EXPECT_EQ(im.replacedCount(), 0);
+    EXPECT_TRUE(dialogs.asked.isEmpty());
 
     // Sample flags: one per sample the station holds, whatever the buffer
     // has; none at all gives the scheme's default.

@@ -6,6 +6,7 @@
 #include "huxerror.h"
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
+#include "missingvalues.h"
 #include "pstation.h"
 #include "rcollection.h"
 
@@ -23,6 +24,27 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
         *truncated = false;
     if (!import || !m_collection)
         return HUX::BadParameter;
+    // The station holds as many samples as the buffer's first column; a
+    // column with values beyond them would lose its tail unnoticed.
+    const int m = import->sampleCount();
+    const int columns = m_collection->dataVariables(true, false).size();
+    for (int j = 0; j < columns; ++j) {
+        const HUXVariable *var = m_collection->variable(j);
+        if (!var || !import->isActiveColumn(j))
+            continue;
+        const HUXImportStation::Column &column = import->column(j);
+        int beyond = 0;
+        for (int i = m; i < column.values.size(); ++i)
+            beyond += HUX::isMissing(column.values.at(i)) ? 0 : 1;
+        for (int i = m; i < column.texts.size(); ++i)
+            beyond += column.texts.at(i).isEmpty() ? 0 : 1;
+        if (beyond > 0)
+            return HUX::fail(HUX::InvalidStationData,
+                             QStringLiteral("%1 has %2 values beyond the station's %3 samples")
+                                 .arg(var->label())
+                                 .arg(beyond)
+                                 .arg(m));
+    }
     PStation *r = record();
     const int taken = r->setDataFromImport(import, &cut);
     if (truncated)
@@ -34,8 +56,6 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
     // be told apart from those and the cut is what is reported.
     const int n = r->sampleCount();
     if (!cut) {
-        const int columns = m_collection->dataVariables(true, false).size();
-        const int m = import->sampleCount();
         for (int j = 0; j < columns; ++j) {
             const HUXVariable *var = m_collection->variable(j);
             if (!var || !import->isActiveColumn(j))

@@ -124,3 +124,25 @@ TEST(StationImport, AColumnTheStationCannotTakeIsAFailure)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StationImport, ValuesBeyondTheStationsSamplesAreRefusedNotCut)
+{
+    Target t(PCollection::CF6Format, V::FLOAT);
+    Buffer b;
+    b.setColumn(0, 3, 10);
+    b.setColumn(1, 3, 5);
+    // A missing tail is no sample.
+    b.columns[1].values << -1e10 << -1e10;
+    bool truncated = true;
+    EXPECT_EQ(t.station->setDataFromImportStation(&b, {}, &truncated), HUX::NoErr);
+    EXPECT_EQ(t.station->sampleCount(), 3);
+
+    b.columns[1].values << 7;
+    t.station->clear();
+    EXPECT_EQ(t.station->setDataFromImportStation(&b, {}, &truncated), HUX::InvalidStationData);
+    EXPECT_EQ(t.station->sampleCount(), 0) << "nothing taken";
+}
+
+} // namespace
