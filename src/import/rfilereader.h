@@ -3,6 +3,7 @@
 
 #include "huxqualityflagset.h"
 #include "rimportstation.h"
+#include "rkeyvariables.h"
 
 #include <QDateTime>
 #include <QList>
@@ -227,6 +228,14 @@ public:
         double constantValue = -1e10;
         QString constantText;
     };
+    // After a station was read: pressures given for depth variables become
+    // depths (TEOS-10), depths given for pressure variables pressures, and
+    // potential temperatures given for temperature variables in-situ
+    // temperatures at the sample pressure (EOS-80), with the collection's
+    // depth or pressure and practical salinity found through its key
+    // variables. Nothing happens unless an association asks for it.
+    void applyKeyConversions(RImportStation *station, RKeyVariables *keys, const VariablePrompt &prompt);
+
     // False when the entry holds no record or its index has no column in
     // the buffer.
     static bool associationEntry(AssociationMap::const_iterator entry, RImportStation *station,

@@ -4,10 +4,15 @@
 
 #include "rfilereader.h"
 
+#include "eos80.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
+#include "missingvalues.h"
 #include "rimportvariable.h"
 #include "rvarassociation.h"
+
+#include <algorithm>
+#include <cmath>
 
 bool RFileReader::associationEntry(AssociationMap::const_iterator entry, RImportStation *station,
                                    AssociationEntry *out)
@@ -43,4 +48,95 @@ bool RFileReader::associationEntry(AssociationMap::const_iterator entry, RImport
     e.constantText = record->text;
     *out = e;
     return true;
+}
+
+namespace {
+
+// Conversion codes of associations that need the station's position or
+// other variables of the collection.
+constexpr int PressureToDepth = 101;
+constexpr int DepthToPressure = 102;
+constexpr int PotentialToInSitu = 103;
+
+// Key-variable roles the conversions use.
+constexpr int PressureRole = 0;
+constexpr int DepthRole = 1;
+constexpr int SalinityRole = 4;
+
+bool isValue(double v)
+{
+    return v != HUX::MissingValue;
+}
+
+// A latitude that TEOS-10's gravity can use; a station without one keeps
+// its vertical values as they came rather than getting values computed for
+// a made-up place.
+bool isLatitude(double lat)
+{
+    return isValue(lat) && std::isfinite(lat) && std::fabs(lat) <= 90.0;
+}
+
+// The column index of a key variable, or -1 when the collection has none
+// or the buffer has no active column for it.
+int activeColumnOf(RKeyVariables *keys, int role, const VariablePrompt &prompt,
+                   const RImportStation &station)
+{
+    const int index = keys->varForRole(role, prompt);
+    if (index < 0 || index >= station.columnCount() || !station.isActiveColumn(index))
+        return -1;
+    return index;
+}
+
+} // namespace
+
+void RFileReader::applyKeyConversions(RImportStation *station, RKeyVariables *keys,
+                                      const VariablePrompt &prompt)
+{
+    if (!m_needsKeyConversions || !station)
+        return;
+    const double lat = station->header().latitude;
+    const bool located = isLatitude(lat);
+
+    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
+        const RVarAssociation *a = it.value();
+        const int code = a ? a->conversion : 0;
+        if ((code != PressureToDepth && code != DepthToPressure) || !located || !station->hasValues(it.key()))
+            continue;
+        for (double &v : station->column(it.key()).values) {
+            if (isValue(v))
+                v = code == PressureToDepth ? depthFromPressureTeos10(v, lat) : pressureFromDepthTeos10(v, lat);
+        }
+    }
+
+    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
+        const RVarAssociation *a = it.value();
+        if (!a || a->conversion != PotentialToInSitu || !keys || !station->hasValues(it.key()))
+            continue;
+        const int depthIndex = keys->varForRole(DepthRole, prompt);
+        const int pressureIndex = depthIndex >= 0 ? -1 : keys->varForRole(PressureRole, prompt);
+        if (depthIndex < 0 && pressureIndex < 0)
+            continue;
+        const int salinity = activeColumnOf(keys, SalinityRole, prompt, *station);
+        if (salinity < 0)
+            continue;
+        const int vertical = depthIndex >= 0 ? depthIndex : pressureIndex;
+        if (vertical >= station->columnCount() || !station->isActiveColumn(vertical))
+            continue;
+        QVector<double> pressure = station->column(vertical).values;
+        if (depthIndex >= 0) {
+            if (!located)
+                continue;
+            for (double &v : pressure) {
+                if (isValue(v))
+                    v = pressureFromDepthTeos10(v, lat);
+            }
+        }
+        const QVector<double> &s = station->column(salinity).values;
+        QVector<double> &t = station->column(it.key()).values;
+        const int n = std::min({int(pressure.size()), int(s.size()), int(t.size())});
+        for (int i = 0; i < n; ++i) {
+            if (isValue(pressure.at(i)) && isValue(s.at(i)) && isValue(t.at(i)))
+                t[i] = potentialTemperature(0.0, t.at(i), s.at(i), pressure.at(i));
+        }
+    }
 }

@@ -276,7 +276,6 @@ private:
     int m_importDepth = 0;
     int m_importStride = 1;
     int m_importFileCounter = 0;
-    int m_acceptedCount = 0;
 
 public:
     // --- Writing imported stations (rimporterwrite.cpp) ---------------------

@@ -5,6 +5,8 @@
 
 #include "importformats.h"
 #include "rfilereader.h"
+#include "rimportfiledialogs.h"
+#include "rimporthost.h"
 
 QString RImporter::modeVerb(int mode)
 {
@@ -35,6 +37,8 @@ bool RImporter::beginUserFile(RFileReader *reader, int phase)
     if (!reader)
         return false;
     const QString name = reader->sourcePath();
+    if (m_mainWindow)
+        m_mainWindow->setStatusFieldText(5, reader->displayName());
     if (name == m_currentUserFile)
         return false;
     if (phase == 1) {
@@ -50,7 +54,11 @@ bool RImporter::beginUserFile(RFileReader *reader, int phase)
     }
     m_currentUserFile = name;
     if (phase == 3) {
+        if (m_fileDialogs)
+            m_fileDialogs->showBusyMessage(QStringLiteral("Calculating MD5 file hash."));
         m_sourceInfo = reader->sourceFileInfo();
+        if (m_fileDialogs)
+            m_fileDialogs->hideBusyMessage();
         m_userFileSuccesses = 0;
         m_userFileFailures = 0;
     }

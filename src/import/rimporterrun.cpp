@@ -57,6 +57,9 @@ void RImporter::importFiles(const QStringList &files)
         return;
     m_runAborted = false;
     m_importDepth = 0;
+    // A second run of the same importer starts from its own categories.
+    m_sourceVariableSet = nullptr;
+    deleteVariableSets(m_categories);
     if (!prepareImportFiles(files) || !analyzeImportFiles() || !categorizeImportFiles()) {
         deleteReaders(m_readers);
         releaseCategoryReaders();
@@ -127,11 +130,11 @@ bool RImporter::prepareImportFiles(const QStringList &files)
             return false;
         }
     }
-    if (m_importActionId == ImportAction::SeaDataNet) {
-        for (int i = m_readers.size() - 1; i >= 0; --i) {
-            if (m_readers.at(i)->isCompanionFile())
-                delete m_readers.takeAt(i);
-        }
+    // Files that only accompany others (SeaDataNet's readme and metadata
+    // files) are no data; readers of other formats never claim to be one.
+    for (int i = m_readers.size() - 1; i >= 0; --i) {
+        if (m_readers.at(i)->isCompanionFile())
+            delete m_readers.takeAt(i);
     }
     if (m_progress)
         m_progress->end(depth);
@@ -284,7 +287,6 @@ bool RImporter::categorizeImportFiles()
         return false;
     }
 
-    m_acceptedCount = accepted;
     if (m_progress)
         m_importDepth = m_progress->beginForItems(ImportingTask, LargestLevel, accepted + 1,
                                                   &m_importStride);
@@ -421,6 +423,11 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             const int delivered = reader->readNextStation(buffer, &m_messageLog);
             if (delivered == 0)
                 continue;
+            // The window's variable identification is not reachable from
+            // here: roles the collection's key variables do not name yet
+            // are not asked for.
+            reader->applyKeyConversions(buffer, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr,
+                                        VariablePrompt());
             prepareStation(station);
             const int result = writeStation(station, historyLine, m_findExisting, m_keyMatching,
                                             &keepAsking);

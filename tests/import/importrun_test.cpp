@@ -5,10 +5,13 @@
 
 #include "importrunfixture.h"
 
+#include "filereaderformats.h"
 #include "fileutils.h"
+#include "missingvalues.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rimporter.h"
+#include "testfilereader.h"
 
 #include <QFileInfo>
 
@@ -109,6 +112,14 @@ TEST_F(RunTest, FilesWithDifferentPrimariesMakeNumberedCollections)
     EXPECT_EQ(readBack(first).size(), 3);  // a and c share the pressure category
     EXPECT_EQ(readBack(second).size(), 3); // b
     EXPECT_EQ(dialogs.pathQuestions, 0) << "numbered collections are not asked for";
+    // The files of a category are imported in the order they were chosen.
+    RCollection firstColl(first, QString());
+    const QString firstLog = QString::fromUtf8(testsupport::readBytes(
+        firstColl.miscDir() + QStringLiteral("import_log_%1.txt").arg(imp->timestamp())));
+    const int atA = firstLog.indexOf(QStringLiteral("ADD file: ") + a);
+    const int atC = firstLog.indexOf(QStringLiteral("ADD file: ") + c2);
+    EXPECT_GE(atA, 0) << firstLog.toStdString();
+    EXPECT_GT(atC, atA);
 
     // No summary per collection, one "Import Summary" at the end.
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -212,6 +223,9 @@ TEST_F(RunTest, TheSummaryBoxCountsStationsAndFiles)
         EXPECT_EQ(box.details, QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp())));
         EXPECT_TRUE(QFileInfo::exists(box.details));
         EXPECT_EQ(coll->stationCount(), total);
+        // Each file's hash is taken under a busy message.
+        EXPECT_EQ(dialogs.busy.count(QStringLiteral("Calculating MD5 file hash.")), c.files);
+        EXPECT_EQ(dialogs.busy.count(QString()), c.files);
         manager.closeCollection(true, false);
     }
 }
@@ -258,4 +272,166 @@ TEST_F(RunTest, UndoInTheSummaryBoxTakesBackAnAddButNeverAMerge)
     bool ok = false;
     expectStations(readBack(path, &ok), stations);
     EXPECT_TRUE(ok);
+}
+
+// Damaged files among good ones: the import log names the line of each
+// damage in the block that the file's summary closes, a file without a
+// usable station is named as such, and every station that reached the
+// collection is complete.
+TEST_F(RunTest, DamagedFilesAreReportedByFileAndLineAndWriteNoPartialStation)
+{
+    const QByteArray header = "Cruise\tStation\tType\tyyyy-mm-ddThh:mm:ss\tLongitude [degrees_east]\t"
+                              "Latitude [degrees_north]\tPressure [dbar]\tTemperature [degC]\n";
+    auto rows = [](const char *cruise) {
+        return QByteArray(cruise) + "\tS1\tB\t2020-01-01T00:00:00\t1\t2\t10\t3.5\n" + QByteArray(cruise) +
+               "\tS1\tB\t2020-01-01T00:00:00\t1\t2\t20\t3.25\n";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *message; // in the file's block of the import log
+        int samples;         // of its one station; 0: no station
+    } cases[] = {
+        {"good", header + rows("good"), nullptr, 2},
+        {"truncated", header + rows("truncated") + "truncated\tS2\tB\t2020-01-01T00:", "(line=4)", 2},
+        {"binary", header + QByteArray("\x00\x01\xFF\xFE\x80\x81\x00", 7) + "\n" + rows("binary"),
+         "No data extractable from file", 0},
+        {"long", header + QByteArray(10 * 1024 * 1024, '7') + "\n" + rows("long"), "line 2 is longer than", 2},
+        {"wide", header + QByteArray(rows("wide")).replace("3.25\n", "3.25\t4\t5\n"), "(line=3)", 2},
+        {"text", header + QByteArray(rows("text")).replace("3.25\n", "warm\n"), "(line=3)", 2},
+    };
+    QStringList files;
+    for (const auto &c : cases)
+        files << writeSheet(QString::fromLatin1(c.name) + QStringLiteral(".txt"), c.bytes);
+    auto imp = importer();
+    imp->importFiles(files);
+
+    RCollection *coll = manager.currentCollection();
+    ASSERT_NE(coll, nullptr);
+    const QString logPath = QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp()));
+    const QString log = QString::fromUtf8(testsupport::readBytes(logPath));
+    EXPECT_TRUE(lastLine(logPath).startsWith(QStringLiteral("\tIMPORT FILE SUMMARY: Total=6\tUsed=5\tErrors=")))
+        << lastLine(logPath).toStdString();
+    int blockStart = log.indexOf(QStringLiteral("Variables:"));
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int summary = log.indexOf(QStringLiteral("\tADD file: ") + files.at(i) + QLatin1Char('\n'));
+        ASSERT_GT(summary, blockStart);
+        const QString block = log.mid(blockStart, summary - blockStart);
+        if (cases[i].message)
+            EXPECT_TRUE(block.contains(QString::fromLatin1(cases[i].message))) << block.toStdString();
+        else
+            EXPECT_FALSE(block.contains(QStringLiteral("WARNING:")) || block.contains(QStringLiteral("ERROR:")))
+                << block.toStdString();
+        blockStart = summary + 1;
+    }
+
+    const QVector<StoredStation> stored = readBack(out + imp->collectionBaseName() + QStringLiteral(".hux"));
+    ASSERT_EQ(stored.size(), 5);
+    for (const auto &c : cases) {
+        if (c.samples == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        const StoredStation *s = nullptr;
+        for (const StoredStation &st : stored)
+            if (st.cruise == QString::fromLatin1(c.name))
+                s = &st;
+        ASSERT_NE(s, nullptr);
+        const QVector<double> p = s->values.value(QStringLiteral("Pressure"));
+        const QVector<double> t = s->values.value(QStringLiteral("Temperature"));
+        ASSERT_EQ(p.size(), c.samples);
+        EXPECT_EQ(p, QVector<double>({10.0, 20.0}));
+        EXPECT_DOUBLE_EQ(t.at(0), 3.5);
+        if (QByteArray(c.name) == "text")
+            EXPECT_EQ(t.at(1), HUX::MissingValue);
+        else
+            EXPECT_DOUBLE_EQ(t.at(1), 3.25);
+    }
+}
+
+// WHP bottle runs put the standard WHP variables first, in the standard
+// order, whatever the order of the file's columns.
+TEST_F(RunTest, WhpBottleRunsOrderTheVariablesAsTheStandardSet)
+{
+    registerFileReaderFormat(TestFileReader::formatEntry({130}));
+    const QString file = writeSheet(QStringLiteral("bottle.txt"),
+                                    "#TEST\nEXTRA [X]\tOXYGEN [UMOL/KG]\tCTDTMP [ITS-90]\t*CTDPRS [DBAR]\n"
+                                    "STATION\tC\tS\t1\t2\n5\t200\t3\t10\n6\t210\t2.5\t20\n");
+    auto imp = importer(130);
+    imp->importFiles({file});
+    unregisterFileReaderFormat(QStringLiteral("Test listing"));
+
+    RCollection *coll = manager.currentCollection();
+    ASSERT_NE(coll, nullptr);
+    QStringList labels;
+    for (const HUXVariable *v : coll->variables())
+        labels << v->label();
+    EXPECT_EQ(labels, QStringList({"CTDPRS", "CTDTMP", "OXYGEN", "EXTRA"}));
+    ASSERT_NE(coll->primaryVariable(), nullptr);
+    EXPECT_EQ(coll->primaryVariable()->label(), QStringLiteral("CTDPRS"));
+}
+
+namespace {
+
+// A reader whose "readme.txt" only accompanies the data files.
+class CompanionReader : public TestFileReader
+{
+public:
+    using TestFileReader::TestFileReader;
+    bool isCompanionFile() override { return fileName() == QLatin1String("readme.txt"); }
+
+    static FileReaderFormat formatEntry()
+    {
+        FileReaderFormat f = TestFileReader::formatEntry({127});
+        f.name = QStringLiteral("Companion listing");
+        f.capabilities = FileReaderFormat::CompanionFiles;
+        f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
+            return new CompanionReader(importer, source, file);
+        };
+        return f;
+    }
+};
+
+} // namespace
+
+TEST_F(RunTest, CompanionFilesAreNotImportedAsData)
+{
+    registerFileReaderFormat(CompanionReader::formatEntry());
+    const QByteArray listing = "#TEST\n*PRES [dbar]\nSTATION\tC\tS\t1\t2\n10\n20\n";
+    const QString data = writeSheet(QStringLiteral("data.txt"), listing);
+    const QString readme = writeSheet(QStringLiteral("readme.txt"), listing);
+    auto imp = importer(127);
+    imp->importFiles({readme, data});
+    unregisterFileReaderFormat(QStringLiteral("Companion listing"));
+
+    RCollection *coll = manager.currentCollection();
+    ASSERT_NE(coll, nullptr);
+    // SeaDataNet runs always write the analysis log; the companion file is
+    // gone before the analysis.
+    const QString analysis = QString::fromUtf8(
+        testsupport::readBytes(out + QStringLiteral("analysis_log_%1.txt").arg(imp->timestamp())));
+    EXPECT_TRUE(analysis.contains(QStringLiteral(">>User File: ") + data)) << analysis.toStdString();
+    EXPECT_FALSE(analysis.contains(readme));
+    EXPECT_TRUE(analysis.contains(QStringLiteral("Total=1\tAnalyzed=1\tAccepted=1")));
+    const QString log = QString::fromUtf8(testsupport::readBytes(
+        QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp()))));
+    EXPECT_TRUE(log.contains(QStringLiteral("ADD file: ") + data));
+    EXPECT_FALSE(log.contains(readme));
+    EXPECT_TRUE(lastLine(QDir(coll->miscDir()).filePath(QStringLiteral("import_log_%1.txt").arg(imp->timestamp())))
+                    .endsWith(QStringLiteral("\tNo CDI Metadata=0")));
+}
+
+TEST_F(RunTest, ASecondRunOfOneImporterStartsFromItsOwnFiles)
+{
+    auto imp = importer();
+    imp->importFiles({writeSheet(QStringLiteral("first.txt"), sheetText(cruiseStations(2)))});
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    manager.closeCollection(true, false);
+    imp->importFiles({writeSheet(QStringLiteral("second.txt"),
+                                 sheetText(cruiseStations(1), QStringLiteral("Depth [m]")))});
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    EXPECT_EQ(QFileInfo(manager.currentCollection()->path()).fileName(), QStringLiteral("second.hux"));
+    EXPECT_EQ(manager.currentCollection()->stationCount(), 1);
+    EXPECT_EQ(readBack(out + QStringLiteral("first.hux")).size(), 2);
 }

@@ -134,8 +134,8 @@ public:
         ++pathQuestions;
         return true;
     }
-    void showBusyMessage(const QString &) override {}
-    void hideBusyMessage() override {}
+    void showBusyMessage(const QString &text) override { busy << text; }
+    void hideBusyMessage() override { busy << QString(); }
     void warning(const QString &, const QString &) override {}
     bool messageWithDetails(const QString &title, const QString &text, const QString &details,
                             bool undoButton) override
@@ -145,6 +145,8 @@ public:
     }
 
     std::vector<Box> boxes;
+    // Busy messages shown, an empty text where one was hidden.
+    QStringList busy;
     bool undo = false;
     int pathQuestions = 0;
 };

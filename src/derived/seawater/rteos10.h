@@ -63,6 +63,24 @@ public:
     double gsw_grav(double lat, double p) const;
     double gsw_f(double lat) const;
 
+    // Freezing; -1e10 outside the range of the polynomials (p above 10000
+    // dbar, SA above 120 g/kg, or p + 71.43 SA above 13571.43).
+    double gsw_ct_freezing_poly(double SA, double p, double saturationFraction) const;
+    double gsw_t_freezing(double SA, double p, double saturationFraction) const;
+    double gsw_brinesa_t(double t, double p, double saturationFraction) const;
+
+    // Conductivity and Practical Salinity (PSS-78 with the Hill et al. 1986
+    // extension below SP 2).
+    double gsw_c_from_sp(double SP, double t, double p) const;
+    double gsw_sp_from_c(double C, double t, double p) const;
+    double gsw_hill_ratio_at_sp2(double t) const;
+
+    double gsw_latentheat_evap_t(double SA, double t) const;
+    double gsw_latentheat_melting(double SA, double p) const;
+    double gsw_spiciness0(double SA, double CT) const;
+    double gsw_spiciness1(double SA, double CT) const;
+    double gsw_spiciness2(double SA, double CT) const;
+
     // Absolute Salinity from the SAAR atlas (absolutesalinity.h), loaded on
     // first use; -1e10 when it cannot be loaded or the position lies outside
     // it (latitude below -86, longitude outside -360..720).
