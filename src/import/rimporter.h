@@ -3,6 +3,7 @@
 
 #include "importformats.h"
 #include "rimportstation.h"
+#include "rkeyvariables.h"
 #include "rmessagelog.h"
 #include "rsamplematcher.h"
 #include "rstation.h"
@@ -243,6 +244,9 @@ public:
     // The summary box after one collection; true when the user undid an ADD
     // import.
     bool showImportSummary(bool problems, const QString &detailsPath);
+    // The window's variable identification, which the key-variable
+    // conversions of imported stations ask; none (the default) never asks.
+    void setVariablePrompt(const VariablePrompt &prompt) { m_variablePrompt = prompt; }
 
 private:
     // Fields of the run.
@@ -260,6 +264,7 @@ private:
     void deleteReaders(QList<RFileReader *> &readers);
     void releaseCategoryReaders();
 
+    VariablePrompt m_variablePrompt;
     bool m_quiet = true;
     bool m_interactiveAssociation = false;
     bool m_singleFile = false;

@@ -423,11 +423,8 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             const int delivered = reader->readNextStation(buffer, &m_messageLog);
             if (delivered == 0)
                 continue;
-            // The window's variable identification is not reachable from
-            // here: roles the collection's key variables do not name yet
-            // are not asked for.
             reader->applyKeyConversions(buffer, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr,
-                                        VariablePrompt());
+                                        m_variablePrompt);
             prepareStation(station);
             const int result = writeStation(station, historyLine, m_findExisting, m_keyMatching,
                                             &keepAsking);
