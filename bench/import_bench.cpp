@@ -1,0 +1,299 @@
+// The spreadsheet import against the bare parse of the same file, in one
+// run and one folder:
+//
+//   Import/BareParse  read the lines of a spreadsheet file of 10,000
+//       stations of 100 samples of 8 variables (1,000,000 data lines), split
+//       each at the TAB and strtod every field;
+//   Import/Quiet  the quiet import of that file into a new CF6 collection
+//       through RImporter::importFiles, as a command file runs it with no
+//       collection open (the collection is created, written and closed in
+//       the timed part, and removed afterwards).
+//
+// The import case times a bare parse itself, right before it, so that it
+// carries its ratio when chosen alone by --benchmark_filter: "ratio" is
+// import seconds over parse seconds (the goal is 5 or less). The file is
+// made once per run in a temporary folder below TIDESCOPE_BENCH_DIR (default:
+// the system's temporary folder).
+
+#include "allreaders.h"
+#include "importformats.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rcollectionmanagerhost.h"
+#include "rimporter.h"
+#include "rimporthost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+const int Stations = 10000;
+const int Samples = 100;
+const double Goal = 5.0;
+
+// The folder of the run and the file, made on first use.
+struct Setup
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    QString file;
+    qint64 bytes = 0;
+    bool ok = false;
+};
+
+// Writes the file with plain C streams: one line per sample, the station's
+// metadata repeated on every line.
+bool writeSheet(const QString &path)
+{
+    FILE *f = std::fopen(QFile::encodeName(path).constData(), "w");
+    if (!f)
+        return false;
+    std::fputs("Cruise\tStation\tType\tyyyy-mm-ddThh:mm:ss.sss\tLongitude [degrees_east]\t"
+               "Latitude [degrees_north]\tDepth [m]\tTemperature [degC]\tSalinity [psu]\t"
+               "Oxygen [umol/kg]\tNitrate [umol/kg]\tPhosphate [umol/kg]\tSilicate [umol/kg]\t"
+               "Chlorophyll [mg/m^3]\n",
+               f);
+    for (int s = 0; s < Stations; ++s) {
+        const double lon = -179.0 + std::fmod(s * 0.037, 358.0);
+        const double lat = -70.0 + (s % 1400) * 0.1;
+        for (int k = 0; k < Samples; ++k) {
+            const double depth = 5.0 * k + 0.5;
+            std::fprintf(f,
+                         "C%d\tS%d\tB\t20%02d-%02d-%02dT%02d:%02d:00.000\t%.4f\t%.4f\t%.1f\t%.3f\t%.4f\t%.2f"
+                         "\t%.3f\t%.3f\t%.2f\t%.4f\n",
+                         s / 100, s, s % 20, 1 + s % 12, 1 + s % 28, s % 24, (7 * s) % 60, lon, lat,
+                         depth, 20.0 - 0.15 * k + (s % 17) * 0.011, 34.5 + 0.004 * k + (s % 13) * 0.001,
+                         250.0 - k * 1.3 + (s % 7), 0.2 * k + (s % 5) * 0.01, 0.015 * k + (s % 3) * 0.001,
+                         0.5 * k + (s % 11) * 0.1, k < 20 ? 0.3 + 0.01 * (s % 9) : 0.0123);
+        }
+    }
+    return std::fclose(f) == 0;
+}
+
+Setup &setup()
+{
+    static Setup s;
+    static bool tried = false;
+    if (tried)
+        return s;
+    tried = true;
+    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
+    s.dir = std::make_unique<QTemporaryDir>((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
+                                            + QStringLiteral("/tidescope-import-bench-XXXXXX"));
+    if (!s.dir->isValid())
+        return s;
+    QDir().mkpath(s.dir->filePath(QStringLiteral("in")));
+    QDir().mkpath(s.dir->filePath(QStringLiteral("session")));
+    QDir().mkpath(s.dir->filePath(QStringLiteral("user")));
+    s.file = s.dir->filePath(QStringLiteral("in/stations.txt"));
+    s.ok = writeSheet(s.file);
+    s.bytes = QFileInfo(s.file).size();
+    registerAllReaders();
+    return s;
+}
+
+// Every line split at TAB and every field through strtod; the sum keeps the
+// loop from being optimised away. Seconds, negative on failure.
+double bareParse(const QString &path, double *sum)
+{
+    QElapsedTimer t;
+    t.start();
+    FILE *f = std::fopen(QFile::encodeName(path).constData(), "r");
+    if (!f)
+        return -1.0;
+    char *line = nullptr;
+    size_t capacity = 0;
+    double s = 0.0;
+    ssize_t n = 0;
+    while ((n = getline(&line, &capacity, f)) >= 0) {
+        char *p = line;
+        for (;;) {
+            char *tab = std::strchr(p, '\t');
+            if (tab)
+                *tab = '\0';
+            s += std::strtod(p, nullptr);
+            if (!tab)
+                break;
+            p = tab + 1;
+        }
+    }
+    std::free(line);
+    std::fclose(f);
+    *sum = s;
+    return t.nsecsElapsed() * 1e-9;
+}
+
+// The main window as a quiet run sees it.
+class QuietImportHost : public RImportHost
+{
+public:
+    explicit QuietImportHost(const QString &folder) : m_folder(folder) {}
+    QString sessionDir() const override { return m_folder + QStringLiteral("session/"); }
+    QString settingsFilePath() const override { return QString(); }
+    QString userFolder() const override { return m_folder + QStringLiteral("user/"); }
+    QString installationFolder() const override { return m_folder; }
+    RProgress *progress() const override { return nullptr; }
+    void setVariableIdentificationTitle(const QString &) override {}
+    bool selectNetCdfEmulation(const QString &, const QStringList &, QString &) override { return false; }
+    bool runNetCdfEmulationWizard(RCollection *, RImporter *) override { return false; }
+
+private:
+    QString m_folder;
+};
+
+class QuietManagerHost : public RCollectionManagerHost
+{
+public:
+    explicit QuietManagerHost(const QString &folder) : m_folder(folder) {}
+    bool isQuiet() const override { return true; }
+    bool setQuiet(bool) override { return true; }
+    RProgress *progress() const override { return nullptr; }
+    QString userFolder() const override { return m_folder + QStringLiteral("user/"); }
+    QString dataFolder() const override { return m_folder + QStringLiteral("in/"); }
+    void showMessage(MessageIcon, const QString &, const QString &, const QString &) override {}
+    YesNoAnswer question(const QString &, const QString &, bool) override { return YesNoAnswer::Yes; }
+    void reportStatus(HUX::Status, const QString &, const QString &) override {}
+    int getFileName(const QString &, int, const QString &, const QString &, QString &) override { return 0; }
+    bool confirmOverwrite(const QString &) override { return true; }
+    QString askText(const QString &, const QString &, bool, bool *ok) override
+    {
+        *ok = false;
+        return QString();
+    }
+    bool agreeToDataUsage(const QString &, const QString &) override { return true; }
+    int selectCollectionTemplate(const QStringList &, bool *interactive) override
+    {
+        *interactive = false;
+        return -1;
+    }
+    bool editNewCollectionSet(SetupStage, HUXVariableSet &) override { return true; }
+    QStringList tabTexts() const override { return m_tabs; }
+    void appendTab(const QString &text) override { m_tabs << text; }
+    bool removeTab(const QString &text) override { return m_tabs.removeOne(text); }
+    void renameTab(const QString &, const QString &) override {}
+    void showCurrentView(RManagedView *, const QString &) override {}
+    void updateViewButtons(RManagedView *) override {}
+    void addSessionLogLine(LogKind, const QString &) override {}
+    void setWindowTitle(const QString &) override {}
+    void setAccessModeLabel(const QString &, const QString &) override {}
+    void addRecentFile(const QString &) override {}
+    void setBusyMessage(const QString &) override {}
+    void clearStatusFields() override {}
+    void releaseCollectionLayout(RCollection *) override {}
+    int appStatus() const override { return m_status; }
+    void setAppStatus(int status, const QString &) override { m_status = status; }
+
+private:
+    QString m_folder;
+    QStringList m_tabs;
+    int m_status = NoCollection;
+};
+
+// Everything in the input folder but the file: the collection of the last
+// run and its logs.
+void removeCollection(const QString &folder)
+{
+    QDir in(folder);
+    for (const QFileInfo &e : in.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (e.fileName() == QStringLiteral("stations.txt"))
+            continue;
+        if (e.isDir() && !e.isSymLink())
+            QDir(e.filePath()).removeRecursively();
+        else
+            QFile::remove(e.filePath());
+    }
+}
+
+void parseCase(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("cannot write the spreadsheet file");
+        return;
+    }
+    double sum = 0.0;
+    for (auto _ : state) {
+        const double seconds = bareParse(s.file, &sum);
+        if (seconds < 0) {
+            state.SkipWithError("cannot read the spreadsheet file");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["MB/s"] = benchmark::Counter(double(s.bytes) * 1e-6 * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+}
+
+void importCase(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("cannot write the spreadsheet file");
+        return;
+    }
+    // Qt's event machinery wants an application object; the other benches
+    // need none, so it is made here, once.
+    static int argc = 1;
+    static char name[] = "tidescope_bench";
+    static char *argv[] = {name, nullptr};
+    static std::unique_ptr<QCoreApplication> app(QCoreApplication::instance() ? nullptr
+                                                                              : new QCoreApplication(argc, argv));
+    const QString folder = s.dir->path() + QLatin1Char('/');
+    double parseSeconds = 1e30;
+    double importSeconds = 0.0;
+    int stations = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        parseSeconds = std::min(parseSeconds, bareParse(s.file, &sum));
+        benchmark::DoNotOptimize(sum);
+
+        QuietImportHost importHost(folder);
+        QuietManagerHost managerHost(folder);
+        RCollectionManager manager(&managerHost);
+        QElapsedTimer t;
+        t.start();
+        {
+            RImporter importer(&importHost, ImportAction::Spreadsheet, QStringLiteral("bench"));
+            importer.setCollectionManager(&manager);
+            importer.importFiles(QStringList{s.file});
+            stations = importer.stationCounter();
+        }
+        if (RCollection *c = manager.currentCollection()) {
+            stations = c->stationCount();
+            manager.closeCollection(true, false);
+        }
+        const double seconds = t.nsecsElapsed() * 1e-9;
+        importSeconds += seconds;
+        state.SetIterationTime(seconds);
+        removeCollection(folder + QStringLiteral("in"));
+    }
+    state.counters["stations"] = stations;
+    state.counters["parse_s"] = parseSeconds;
+    state.counters["ratio"] = importSeconds / state.iterations() / parseSeconds;
+    state.counters["goal"] = Goal;
+    if (stations != Stations)
+        state.SkipWithError("the import did not write every station");
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("Import/BareParse", parseCase)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Import/Quiet", importCase)
+        ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
