@@ -3,7 +3,9 @@
 #include "calendar.h"
 #include "missingvalues.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -18,6 +20,10 @@ RHeaderMean::RHeaderMean(const RImportStation::Header &header)
 
 void RHeaderMean::add(const RImportStation::Header &header)
 {
+    if (!m_haveFlags) {
+        std::copy(std::begin(header.flags), std::end(header.flags), std::begin(m_flags));
+        m_haveFlags = true;
+    }
     bool withTime = false;
     const double day = header.dayNumber(&withTime);
     if (day != HUX::MissingValue) {
@@ -69,6 +75,10 @@ double RHeaderMean::longitude() const
 void RHeaderMean::assignTo(RImportStation::Header &header) const
 {
     header.resetNumbers();
+    if (m_haveFlags) {
+        for (int i = RImportStation::LongitudeFlag; i <= RImportStation::SecondFlag; ++i)
+            header.flags[i] = m_flags[i];
+    }
     if (m_positionCount > 0) {
         header.longitude = longitude();
         header.latitude = m_latitudeSum / m_positionCount;

@@ -36,6 +36,10 @@ private:
     // Whole milliseconds since day 0, summed exactly.
     qint64 m_firstMs = 0;
     double m_msOffsetSum = 0.0;
+    // The quality flags of the first header: the station's position and
+    // time keep the flags the file gave them.
+    bool m_haveFlags = false;
+    quint8 m_flags[RImportStation::HeaderFlagCount] = {};
 };
 
 #endif

@@ -143,6 +143,8 @@ bool RImporter::prepareStation(RStation *station)
         return true;
     station->clear();
     station->setMetaFromImportStation(buffer);
+    if (buffer->stationFlag() != 0)
+        station->setStationQualityFlag(buffer->stationFlag());
 
     QVector<quint8> &flags = buffer->sampleFlags();
     if (flags.isEmpty()) {

@@ -357,6 +357,7 @@ void RImportStation::resetMeta()
         m_metaPoolIds[i] = -2;
         m_metaFlags[i] = static_cast<quint8>(m_set->metaVariable(i)->defaultQualityFlag());
     }
+    m_stationFlag = 0;
     m_header.reset();
 }
 

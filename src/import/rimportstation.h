@@ -104,7 +104,8 @@ private:
     QVector<int> m_metaPoolIds;
     QVector<quint8> m_metaFlags;
     QVector<quint8> m_sampleFlags;
-    quint8 m_stationFlag = '1';
+    // 0: the reader gave none, and the station keeps the collection's default.
+    quint8 m_stationFlag = 0;
     Header m_header;
 };
 

@@ -488,11 +488,10 @@ TEST_F(ImportRoundTrip, EveryValueTypeAndSchemeComesBackAtTheExportPrecision)
     }
 }
 
-// The flags of the position and of the station itself. Disabled: the
-// reader gives an averaged station position the default flags, and the
-// station writing does not take the buffer's station flag over, so both
-// come back as the default flag.
-TEST_F(ImportRoundTrip, DISABLED_StationAndPositionFlagsComeBack)
+// The flags of the position and of the station itself come back: the
+// averaged station position keeps the flags the file gave it, and the
+// station's own flag is taken over from the import buffer.
+TEST_F(ImportRoundTrip, StationAndPositionFlagsComeBack)
 {
     exportFixture();
     if (HasFatalFailure())
