@@ -115,6 +115,8 @@ bool RImporter::prepareImportFiles(const QStringList &files)
     m_autoCreate = !m_collectionManager || !m_collectionManager->currentCollection()
                    || !m_collectionManager->currentCollection()->isOpen();
     m_startTime = QDateTime::currentDateTime();
+    // What the unpacking of this run reports goes into its analysis log.
+    m_messageLog.clear();
 
     int stride = 1;
     int depth = 0;
@@ -147,8 +149,12 @@ bool RImporter::prepareImportFiles(const QStringList &files)
 bool RImporter::analyzeImportFiles()
 {
     m_analysisLogPath = QStringLiteral("%1analysis_log_%2.txt").arg(m_outputFolder, m_timestamp);
+    // Files that could not be read or unpacked gave no reader; their
+    // messages would be lost with the log's clearing.
+    const RMessageLog preparation = m_messageLog;
     m_messageLog.clear();
     m_messageLog.add(QStringLiteral("-----File Analysis Start"), RMessageLog::Plain);
+    m_messageLog.append(preparation);
 
     const int total = m_readers.size();
     int stride = 1;

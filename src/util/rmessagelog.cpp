@@ -49,6 +49,13 @@ void RMessageLog::prefixNewLines(const QString &prefix)
     m_mark = m_lines.size();
 }
 
+void RMessageLog::append(const RMessageLog &other)
+{
+    m_lines += other.m_lines;
+    m_warnings += other.m_warnings;
+    m_errors += other.m_errors;
+}
+
 bool RMessageLog::writeTo(const QString &filePath) const
 {
     if (m_lines.isEmpty())

@@ -18,6 +18,8 @@ public:
     void addWarning(const QString &message) { add(message, Warning); }
     void addError(const QString &message) { add(message, Error); }
     void clear();
+    // Appends the other log's lines as they are, with their counts.
+    void append(const RMessageLog &other);
 
     // Marks the line from which prefixNewLines works; -1 marks the end.
     void setMark(int n);

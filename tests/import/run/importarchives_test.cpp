@@ -6,6 +6,7 @@
 
 #include "quietrunfixture.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace importrun;
@@ -152,3 +153,20 @@ with zipfile.ZipFile(folder + 'evil.zip', 'w') as z:
 }
 
 } // namespace
+
+// A chosen file that cannot be read gives no reader; its error reaches the
+// analysis log although the analysis starts the log afresh.
+TEST_F(ImportArchives, UnreadableChosenFilesAreReportedInTheAnalysisLog)
+{
+    writeMembers();
+    if (HasFatalFailure())
+        return;
+    const QString empty = at(QStringLiteral("empty.txt"));
+    ASSERT_TRUE(testsupport::writeBytes(empty, QByteArray()));
+    const RunResult r = import({at(QStringLiteral("missing.txt")), empty, pack + members[0]});
+    ASSERT_FALSE(r.collectionPath.isEmpty()) << r.log.join('\n').toStdString();
+    EXPECT_EQ(r.stored.stations.size(), StationsPerFile);
+    EXPECT_EQ(r.analysisLog.filter(QStringLiteral("failed to read file")).size(), 2)
+        << r.analysisLog.join('\n').toStdString();
+    EXPECT_EQ(r.analysisLog.indexOf(QRegularExpression(QStringLiteral(".*File Analysis Start"))), 0);
+}
