@@ -299,4 +299,40 @@ TEST_F(ProfileKinds, UnstablePairsAndBottleStations)
     EXPECT_GT(differing, 5);
 }
 
+TEST_F(ProfileKinds, APairOfEqualSalinitiesIsLeftOut)
+{
+    // Inland, where Absolute Salinity follows practical salinity exactly.
+    StationColumns col = thermocline(8, 1000, 20, 5);
+    col.salinity[4] = col.salinity[3];
+    const int s = writeStation(col);
+    auto tu = make(TEOS_TURNERANGLE, pts);
+    const KindResult all = compute(*tu, s);
+    EXPECT_EQ(all.count, 8);
+    // Samples 3 and 4 lie at the ends of the left-out pair: their values
+    // come from the pairs on either side, which bracket them.
+    for (int i : {3, 4})
+        EXPECT_NE(all.values[size_t(i)], M) << i;
+    // Kept, the pair would divide by a salinity difference of 0; the first
+    // and last samples lie outside the pairs' mid pressures.
+    auto rr = make(TEOS_STABILITYRATIO, pts);
+    const KindResult ratio = compute(*rr, s);
+    for (int i = 1; i < 7; ++i)
+        EXPECT_TRUE(ratio.values[size_t(i)] != M && std::isfinite(ratio.values[size_t(i)])) << i;
+}
+
+TEST_F(ProfileKinds, AReferenceAboveTheFirstSampleIsExtrapolated)
+{
+    StationColumns col = thermocline(12, 1000, 330, 30);
+    for (double &z : col.vertical)
+        z += 10.0;
+    const int s = writeStation(col);
+    auto dyn = make(DYNHEIGHT, pts, {}, {0.0});
+    const KindResult d = compute(*dyn, s);
+    EXPECT_EQ(d.count, 12);
+    // Ten metres of warm water lie between the reference and the first
+    // sample: a small negative height there.
+    EXPECT_LT(d.values[0], 0.0);
+    EXPECT_GT(d.values[0], -0.05);
+}
+
 } // namespace
