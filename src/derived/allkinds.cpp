@@ -1,5 +1,6 @@
 #include "allkinds.h"
 
+#include "drvdeos80kinds.h"
 #include "drvdkinds.h"
 #include "drvdtimekinds.h"
 
@@ -7,4 +8,5 @@ void registerAllDerivedKinds()
 {
     // Each family of kinds adds its line here.
     registerTimePositionKinds();
+    registerEos80Kinds();
 }
