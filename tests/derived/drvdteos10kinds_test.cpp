@@ -618,4 +618,24 @@ TEST_F(Teos10Kinds, PressureAndDepthTurnBackAndAReferencePressureAtTheSampleGive
     EXPECT_GT(t.count, 8);
 }
 
+TEST_F(Teos10Kinds, OnlyVerticalFlagOneReadsPressure)
+{
+    const Profile p = profileOf(casts[6]);
+    const int s = writeStation(casts[6], p);
+    const Result fromDepth = compute(*make(TEOS_CONSTEMP, 0, {Depth, Temperature, Salinity}), s);
+    ASSERT_GT(fromDepth.count, 8);
+    for (int flag : {2, -1, HUX::MissingInt}) {
+        const Result r = compute(*make(TEOS_CONSTEMP, flag, {Depth, Temperature, Salinity}), s);
+        EXPECT_EQ(r.values, fromDepth.values) << flag;
+    }
+    // Without integer parameters at all.
+    int status = -1;
+    QString message;
+    RDrvdVariable bare(&status, &message, c(), QStringLiteral("CT"), QString(), TEOS_CONSTEMP, 4,
+                       {Depth, Temperature, Salinity});
+    ASSERT_EQ(status, HUX::NoErr);
+    bare.setId(nextId++);
+    EXPECT_EQ(compute(bare, s).values, fromDepth.values);
+}
+
 } // namespace
