@@ -2,11 +2,15 @@
 
 #include "drvdeos80kinds.h"
 #include "drvdkinds.h"
+#include "drvdteos10kinds.h"
 #include "drvdtimekinds.h"
 
 void registerAllDerivedKinds()
 {
-    // Each family of kinds adds its line here.
+    // Each family of kinds adds its line here. The TEOS-10 family leaves the
+    // Turner angle and the stability ratio to the profile kinds, which the
+    // EOS-80 family registers.
     registerTimePositionKinds();
+    registerTeos10Kinds();
     registerEos80Kinds();
 }
