@@ -13,7 +13,9 @@ constexpr int chunkSize = 64 * 1024;
 bool isValidUtf8(const QByteArray &bytes)
 {
     QTextCodec::ConverterState state;
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    // Looked up once: the lookup by name locks and compares codec names,
+    // and every line of a file without a codec comes here.
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
     utf8->toUnicode(bytes.constData(), bytes.size(), &state);
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
