@@ -158,9 +158,6 @@ double RImportStation::Header::dayNumber(bool *withTime) const
 void RImportStation::Header::setField(int varType, const QString &text, quint8 flag,
                                       const RVarAssociation *association)
 {
-    auto number = [&](int kind) {
-        return convertMetaText(text, kind, association, false, HUX::MissingValue);
-    };
     switch (varType) {
     case V::METACRUISE:
         cruise = text;
@@ -174,46 +171,75 @@ void RImportStation::Header::setField(int varType, const QString &text, quint8 f
         type = text;
         flags[TypeFlag] = flag;
         break;
-    case V::METALONGITUDE:
-        longitude = number(varType);
-        shiftEasternLongitudes(&longitude, 1);
-        flags[LongitudeFlag] = flag;
-        break;
-    case V::METALATITUDE:
-        latitude = number(varType);
-        flags[LatitudeFlag] = flag;
-        break;
-    case V::METADAY:
-        day = number(varType);
-        flags[DayFlag] = flag;
-        break;
-    case V::METAMINUTE:
-        minute = number(varType);
-        flags[MinuteFlag] = flag;
-        break;
-    case V::METAMONTH:
-        month = number(varType);
-        flags[MonthFlag] = flag;
-        break;
-    case V::METAHOUR:
-        hour = number(varType);
-        flags[HourFlag] = flag;
-        break;
-    case V::METAYEAR:
-        year = number(varType);
-        flags[YearFlag] = flag;
-        break;
-    case V::METASECOND:
-        second = number(varType);
-        flags[SecondFlag] = flag;
-        break;
     case V::METALOCALCDIID:
         localCdiId = text;
         flags[LocalCdiIdFlag] = flag;
         break;
     default:
+        if (isNumberKind(varType))
+            setNumber(varType, convertMetaText(text, varType, association, false, HUX::MissingValue),
+                      flag);
         break;
     }
+}
+
+bool RImportStation::Header::isNumberKind(int varType)
+{
+    switch (varType) {
+    case V::METALONGITUDE:
+    case V::METALATITUDE:
+    case V::METADAY:
+    case V::METAMINUTE:
+    case V::METAMONTH:
+    case V::METAHOUR:
+    case V::METAYEAR:
+    case V::METASECOND:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RImportStation::Header::setNumber(int varType, double value, quint8 flag)
+{
+    switch (varType) {
+    case V::METALONGITUDE:
+        longitude = value;
+        shiftEasternLongitudes(&longitude, 1);
+        flags[LongitudeFlag] = flag;
+        break;
+    case V::METALATITUDE:
+        latitude = value;
+        flags[LatitudeFlag] = flag;
+        break;
+    case V::METADAY:
+        day = value;
+        flags[DayFlag] = flag;
+        break;
+    case V::METAMINUTE:
+        minute = value;
+        flags[MinuteFlag] = flag;
+        break;
+    case V::METAMONTH:
+        month = value;
+        flags[MonthFlag] = flag;
+        break;
+    case V::METAHOUR:
+        hour = value;
+        flags[HourFlag] = flag;
+        break;
+    case V::METAYEAR:
+        year = value;
+        flags[YearFlag] = flag;
+        break;
+    case V::METASECOND:
+        second = value;
+        flags[SecondFlag] = flag;
+        break;
+    default:
+        return false;
+    }
+    return true;
 }
 
 int RImportStation::Header::validate(RMessageLog *log, int line, const QString &name)

@@ -41,6 +41,11 @@ public:
         // Sets the field of a meta kind from a text through the association.
         void setField(int varType, const QString &text, quint8 flag,
                       const RVarAssociation *association);
+        // Sets a numeric field from its converted value, so that a reader
+        // can keep the conversion of a text that repeats line after line;
+        // false (nothing set) for the text kinds.
+        bool setNumber(int varType, double value, quint8 flag);
+        static bool isNumberKind(int varType);
         // Repairs or blanks the time and date fields (messages go to the log
         // when there is one); 1 when the position is valid, else 0.
         int validate(RMessageLog *log, int line, const QString &name);

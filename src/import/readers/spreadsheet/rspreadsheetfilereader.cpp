@@ -25,7 +25,10 @@
 #include <QMetaEnum>
 #include <QTextCodec>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 using V = HUXVariable;
 
@@ -33,13 +36,51 @@ namespace {
 
 constexpr int maxRepeatedWarnings = 10;
 
-bool isNumber(const QString &text, double *value)
+bool isAsciiSpace(ushort c)
 {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (ok && value)
-        *value = v;
-    return ok && std::isfinite(v);
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Plain decimal numbers: [+-] digits [. digits] [e [+-] digits], with digits
+// on at least one side of the point. These are read into a byte copy;
+// anything else goes the general way.
+bool copyPlainNumber(const QChar *d, int n, char *out)
+{
+    int i = 0;
+    auto digits = [&]() {
+        const int from = i;
+        while (i < n && d[i].unicode() >= '0' && d[i].unicode() <= '9')
+            ++i;
+        return i - from;
+    };
+    if (i < n && (d[i].unicode() == '+' || d[i].unicode() == '-'))
+        ++i;
+    int mantissa = digits();
+    if (i < n && d[i].unicode() == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (d[i].unicode() == 'e' || d[i].unicode() == 'E')) {
+        ++i;
+        if (i < n && (d[i].unicode() == '+' || d[i].unicode() == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    for (int k = 0; k < n; ++k)
+        out[k] = static_cast<char>(d[k].unicode());
+    out[n] = '\0';
+    return true;
+}
+
+locale_t cNumericLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
 }
 
 int qfSetIdFromName(const QString &name)
@@ -102,7 +143,27 @@ FileReaderFormat RSpreadSheetFileReader::formatEntry()
 
 QStringList RSpreadSheetFileReader::splitLine(const QString &line) const
 {
-    return splitQuotedLine(line, separator, QString(quoteChar()));
+    const QChar quote = quoteChar();
+    if (separator.isNull() || separator == QLatin1Char(' ') || line.contains(quote))
+        return splitQuotedLine(line, separator, QString(quote));
+    // A line without quotes, as nearly every data line is, needs no quote
+    // scan: the same fields, trimmed once there are two or more.
+    int end = line.indexOf(separator);
+    if (end < 0)
+        return QStringList{line};
+    QStringList out;
+    out.reserve(columns.size() + 1);
+    int start = 0;
+    for (;;) {
+        out.append(line.mid(start, end - start).trimmed());
+        if (end == line.size())
+            break;
+        start = end + 1;
+        end = line.indexOf(separator, start);
+        if (end < 0)
+            end = line.size();
+    }
+    return out;
 }
 
 // --- Header -----------------------------------------------------------------
@@ -148,7 +209,7 @@ bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool,
                 tagText(line, QStringLiteral("<MissingValueIndicators>")).split(QLatin1Char(' '));
             for (const QString &p : parts) {
                 double v = 0.0;
-                if (isNumber(p, &v))
+                if (parseNumber(p, &v))
                     addMissingValue(v);
             }
         }
@@ -653,6 +714,7 @@ bool RSpreadSheetFileReader::startReading()
     sideFolder = sideFolderOf(RTextFile::path());
     sideFolderExists = QFileInfo(sideFolder).isDir();
     m_stopReason.clear();
+    m_headerNumbers.clear();
     for (int i = 0; i < firstDataLine && !RTextFile::atEnd(); ++i)
         readLine();
     linePending = lineNumber() == firstDataLine;
@@ -767,7 +829,7 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
             break;
     }
     mean.assignTo(h);
-    m_lastTexts.clear();
+    m_lastTexts.fill(QString());
     return count;
 }
 
@@ -809,17 +871,19 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
         const int c = iv ? iv->valueSource() : -1;
         if (c >= 0) {
             text = fields.value(c);
+            if (m_lastTexts.size() <= i)
+                m_lastTexts.resize(i + 1);
             if (text.isEmpty())
-                text = m_lastTexts.value(i);
+                text = m_lastTexts.at(i);
             else
-                m_lastTexts.insert(i, text);
+                m_lastTexts[i] = text;
         } else {
             text = a->text;
         }
         if (cdi)
             text = stripVersionSuffix(text);
         if (i < 11 || cdi)
-            h.setField(m->varType(), text, flag, a);
+            setHeaderField(h, i, m->varType(), text, flag, a);
         else
             s->setMetaValue(i, text, flag, a);
         if (s)
@@ -839,6 +903,25 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
     if (h.type.isEmpty())
         h.type = QStringLiteral("*");
     return true;
+}
+
+void RSpreadSheetFileReader::setHeaderField(Header &h, int index, int varType, const QString &text,
+                                            quint8 flag, const RVarAssociation *a)
+{
+    if (!Header::isNumberKind(varType)) {
+        h.setField(varType, text, flag, a);
+        return;
+    }
+    if (m_headerNumbers.size() <= index)
+        m_headerNumbers.resize(index + 1);
+    HeaderNumber &n = m_headerNumbers[index];
+    if (n.varType != varType || n.association != a || n.text != text) {
+        n.value = RImportStation::convertMetaText(text, varType, a, false, HUX::MissingValue);
+        n.text = text;
+        n.association = a;
+        n.varType = varType;
+    }
+    h.setNumber(varType, n.value, flag);
 }
 
 int RSpreadSheetFileReader::addSample(RImportStation *s)
@@ -937,9 +1020,12 @@ double RSpreadSheetFileReader::fieldValue(int column, const RVarAssociation *a)
         return HUX::MissingValue;
     QString &field = fields[column];
     field.replace(QLatin1Char(','), QLatin1Char('.'));
-    const bool time = a && a->conversion == RVarAssociation::IsoDateTime;
-    const bool missing = !time && isMissingValue(field);
-    if (!time && missing && !field.trimmed().isEmpty() && !isNumber(field, nullptr)) {
+    const int c = a ? a->conversion : 0;
+    if (c == RVarAssociation::IsoDateTime)
+        return RImportStation::convertTimeText(field, a, false, HUX::MissingValue);
+    double v = 0.0;
+    const bool number = parseNumber(field, &v);
+    if (!number && !field.trimmed().isEmpty()) {
         warnLimited(m_log, m_nonNumericWarnings,
                     QStringLiteral("%1: value '%2' in column %3 (line=%4) is not a number. Read as missing.")
                         .arg(displayName())
@@ -947,27 +1033,55 @@ double RSpreadSheetFileReader::fieldValue(int column, const RVarAssociation *a)
                         .arg(column + 1)
                         .arg(lineNumber()));
     }
-    if (missing)
+    if (!number || isMissingNumber(v))
         return HUX::MissingValue;
-    const int c = a ? a->conversion : 0;
     if (c >= 2)
         return RImportStation::convertTimeText(field, a, false, HUX::MissingValue);
-    double v = 0.0;
-    if (!isNumber(field, &v))
-        return HUX::MissingValue;
     return a ? v * a->factor + a->offset : v;
 }
 
 bool RSpreadSheetFileReader::isMissingValue(const QString &text) const
 {
     double v = 0.0;
-    if (!isNumber(text, &v))
-        return true;
+    return !parseNumber(text, &v) || isMissingNumber(v);
+}
+
+bool RSpreadSheetFileReader::isMissingNumber(double v) const
+{
     for (double m : missingValues) {
         if (!differsRelative(v, m, 1e-9))
             return true;
     }
     return false;
+}
+
+bool RSpreadSheetFileReader::parseNumber(const QString &text, double *value)
+{
+    const QChar *d = text.constData();
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && isAsciiSpace(d[begin].unicode()))
+        ++begin;
+    while (end > begin && isAsciiSpace(d[end - 1].unicode()))
+        --end;
+    char bytes[64];
+    if (end - begin < static_cast<int>(sizeof bytes) && copyPlainNumber(d + begin, end - begin, bytes)) {
+        errno = 0;
+        char *stop = nullptr;
+        const double v = strtod_l(bytes, &stop, cNumericLocale());
+        // Over- and underflow are left to the general way, which has its own
+        // rules for them.
+        if (errno == 0 && *stop == '\0' && std::isfinite(v)) {
+            if (value)
+                *value = v;
+            return true;
+        }
+    }
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (ok && value)
+        *value = v;
+    return ok && std::isfinite(v);
 }
 
 void RSpreadSheetFileReader::close(RMessageLog *)

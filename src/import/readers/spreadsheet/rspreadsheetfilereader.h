@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct FileReaderFormat;
 
@@ -70,6 +71,9 @@ public:
     int addSample(RImportStation *station);
     double fieldValue(int column, const RVarAssociation *association);
     bool isMissingValue(const QString &text) const;
+    // A field's number in the C locale, surrounding white space allowed;
+    // false for any other text and for infinite or undefined results.
+    static bool parseNumber(const QString &text, double *value);
 
     // The side folder of a data file: "data/run1.txt" has "data/run1.misc/".
     static QString sideFolderOf(const QString &path);
@@ -104,11 +108,25 @@ protected:
     QString m_stopReason;
 
 private:
+    // The converted value of one numeric header field as of its last text:
+    // the station metadata repeats on every line of a station.
+    struct HeaderNumber
+    {
+        QString text;
+        const RVarAssociation *association = nullptr;
+        int varType = -1;
+        double value = 0.0;
+    };
+
+    void setHeaderField(Header &h, int index, int varType, const QString &text, quint8 flag,
+                        const RVarAssociation *association);
+    bool isMissingNumber(double value) const;
     void warnLimited(RMessageLog *log, int &counter, const QString &message);
     void addLinks(const QString &text, int varType);
     void warnExtraFields(RMessageLog *log);
 
-    QHash<int, QString> m_lastTexts;
+    QVector<QString> m_lastTexts;
+    QVector<HeaderNumber> m_headerNumbers;
     RMessageLog *m_log = nullptr;
     bool m_firstLineCut = false;
     int m_extraFieldWarnings = 0;

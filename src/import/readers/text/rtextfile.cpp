@@ -10,12 +10,20 @@ namespace {
 
 constexpr int chunkSize = 64 * 1024;
 
-bool isValidUtf8(const QByteArray &bytes)
+// The check also gives the decoded text, so that a valid line is decoded
+// once; the codec drops a leading byte-order mark, which the text keeps.
+bool isValidUtf8(const QByteArray &bytes, QString *text)
 {
     QTextCodec::ConverterState state;
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-    return state.invalidChars == 0 && state.remainingChars == 0;
+    // Looked up once: the lookup by name locks and compares codec names,
+    // and every line of a file without a codec comes here.
+    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
+    *text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        return false;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        *text = QString::fromUtf8(bytes);
+    return true;
 }
 
 } // namespace
@@ -92,8 +100,9 @@ QString RTextFile::decode(const QByteArray &bytes) const
 {
     if (m_streamCodec)
         return m_streamCodec->toUnicode(bytes);
-    if (isValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
+    QString text;
+    if (isValidUtf8(bytes, &text))
+        return text;
     return Platform::local8BitCodec()->toUnicode(bytes);
 }
 
