@@ -12,6 +12,7 @@
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "importtesthost.h"
+#include "managedimportfixture.h"
 #include "pcollection.h"
 #include "rcollectionmanager.h"
 #include "rimporter.h"
@@ -241,20 +242,9 @@ inline void expectStations(const QVector<StoredStation> &stored, const QVector<S
     }
 }
 
-class RunFixture : public ::testing::Test
+class RunFixture : public ManagedImportTest<RunHost>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        host.session = dir.filePath(QStringLiteral("session/"));
-        QDir().mkpath(host.session);
-        out = dir.filePath(QStringLiteral("out/"));
-        QDir().mkpath(out);
-        managerHost.user = dir.path() + QLatin1Char('/');
-        managerHost.data = out;
-        manager.setViewService(&views);
-    }
     void TearDown() override
     {
         if (manager.currentCollection())
@@ -290,12 +280,6 @@ protected:
         return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
     }
 
-    QTemporaryDir dir;
-    QString out;
-    RunHost host;
-    managertest::FakeHost managerHost;
-    managertest::FakeViewService views;
-    RCollectionManager manager{&managerHost};
 };
 
 } // namespace importrun

@@ -5,6 +5,7 @@
 
 #include "../collection/ops/managerdoubles.h"
 #include "importtesthost.h"
+#include "managedimportfixture.h"
 #include "pcollection.h"
 #include "rcollection.h"
 #include "rimporter.h"
@@ -46,20 +47,9 @@ public:
     QStringList asked;
 };
 
-class TargetTest : public ::testing::Test
+class TargetTest : public ManagedImportTest<ImportTestHost>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        host.session = dir.filePath(QStringLiteral("session/"));
-        QDir().mkpath(host.session);
-        out = dir.filePath(QStringLiteral("out/"));
-        QDir().mkpath(out);
-        managerHost.user = dir.path() + QLatin1Char('/');
-        managerHost.data = out;
-        manager.setViewService(&views);
-    }
     void TearDown() override
     {
         qDeleteAll(readers);
@@ -82,12 +72,6 @@ protected:
             readers << new TestFileReader(&importer, out + name, QString());
     }
 
-    QTemporaryDir dir;
-    QString out;
-    ImportTestHost host;
-    FakeHost managerHost;
-    FakeViewService views;
-    RCollectionManager manager{&managerHost};
     QList<RFileReader *> readers;
 };
 

@@ -10,6 +10,7 @@
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "importtesthost.h"
+#include "managedimportfixture.h"
 #include "mergesamplevalue.h"
 #include "metavartemplates.h"
 #include "missingvalues.h"
@@ -173,20 +174,9 @@ char flagOf(const HUXQualityFlagSet &scheme, const char *text)
     return '?';
 }
 
-class WriteTest : public ::testing::Test
+class WriteTest : public ManagedImportTest<ImportTestHost>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        host.session = dir.filePath(QStringLiteral("session/"));
-        QDir().mkpath(host.session);
-        out = dir.filePath(QStringLiteral("out/"));
-        QDir().mkpath(out);
-        managerHost.user = dir.path() + QLatin1Char('/');
-        managerHost.data = out;
-        manager.setViewService(&views);
-    }
     void TearDown() override
     {
         importer.reset();
@@ -376,13 +366,7 @@ protected:
         return c;
     }
 
-    QTemporaryDir dir;
-    QString out;
     QString path;
-    ImportTestHost host;
-    FakeHost managerHost;
-    FakeViewService views;
-    RCollectionManager manager{&managerHost};
     std::unique_ptr<RImporter> importer;
 };
 
