@@ -8,6 +8,7 @@
 #include "drvdkinds.h"
 #include "drvdtimekinds.h"
 #include "drvdvartypes.h"
+#include "kindcomputation.h"
 #include "huxqualityflagset.h"
 #include "metavartemplates.h"
 #include "rdrvdcollectionservices.h"
@@ -136,12 +137,7 @@ public:
     }
 };
 
-struct Result
-{
-    int count = 0;
-    std::vector<double> values;
-    std::vector<quint8> flags;
-};
+using Result = KindResult;
 
 class TimePositionKinds : public ::testing::Test
 {
@@ -247,29 +243,7 @@ protected:
 
     // The kind's computation on the station read back from the collection,
     // over output arrays prepared as the station's cache prepares them.
-    Result compute(RDrvdVariable &var, int stationIndex)
-    {
-        HUXStation station(c(), 100);
-        EXPECT_EQ(station.readData(stationIndex), HUX::NoErr);
-        RDrvdComputeFrame frame;
-        frame.variable = &var;
-        frame.station = &station;
-        frame.filtered = false;
-        const int n = var.gatherInputs(&station, false, &frame);
-        Result r;
-        r.values.assign(size_t(std::max(n, 0)), M);
-        r.flags.assign(size_t(std::max(n, 0)), '1');
-        if (n < 1)
-            return r;
-        frame.sampleCount = n;
-        frame.values = r.values.data();
-        frame.flags = r.flags.data();
-        const DrvdKindEntry entry = drvdKindEntry(var.kind());
-        EXPECT_TRUE(entry.compute != nullptr) << var.kind();
-        if (entry.compute)
-            r.count = entry.compute(frame);
-        return r;
-    }
+    Result compute(RDrvdVariable &var, int stationIndex) { return computeKind(var, c(), stationIndex); }
 
     double stationValue(RDrvdVariable &var, int stationIndex)
     {

@@ -10,6 +10,7 @@
 
 #include "drvdkinds.h"
 #include "drvdvartypes.h"
+#include "kindcomputation.h"
 #include "huxvariable.h"
 #include "metavartemplates.h"
 #include "rdrvdcomputeframe.h"
@@ -22,12 +23,6 @@
 #include <memory>
 #include <vector>
 
-struct KindResult
-{
-    int count = 0;
-    std::vector<double> values;
-    std::vector<quint8> flags;
-};
 
 // One station's samples; empty columns are not stored. Flags of every
 // stored column are '0' except the temperature flags given.
@@ -109,30 +104,16 @@ protected:
 
     KindResult compute(RDrvdVariable &var, int stationIndex)
     {
-        HUXStation station(c(), 100);
-        EXPECT_EQ(station.readData(stationIndex), HUX::NoErr);
-        RDrvdComputeFrame frame;
-        frame.variable = &var;
-        frame.station = &station;
-        frame.filtered = false;
-        const int n = var.gatherInputs(&station, false, &frame);
-        KindResult r;
-        r.values.assign(size_t(std::max(n, 0)), M);
-        r.flags.assign(size_t(std::max(n, 0)), '1');
-        if (n < 1)
-            return r;
-        frame.sampleCount = n;
-        frame.values = r.values.data();
-        frame.flags = r.flags.data();
-        frame.verticalFlag = var.intParam(0);
-        const double lon = station.roleValue(3), lat = station.roleValue(4);
-        frame.longitude = lon == M ? 0.0 : lon;
-        frame.latitude = lat == M ? 0.0 : lat;
-        const DrvdKindEntry entry = drvdKindEntry(var.kind());
-        EXPECT_TRUE(entry.compute != nullptr) << var.kind();
-        if (entry.compute)
-            r.count = entry.compute(frame);
-        EXPECT_EQ(var.workBuffer().usedSize(), 0) << "scratch records left behind";
+        const KindResult r = computeKind(var, c(), stationIndex,
+                                         [&](RDrvdComputeFrame &frame, const HUXStation &station) {
+                                             frame.verticalFlag = var.intParam(0);
+                                             const double lon = station.roleValue(3);
+                                             const double lat = station.roleValue(4);
+                                             frame.longitude = lon == M ? 0.0 : lon;
+                                             frame.latitude = lat == M ? 0.0 : lat;
+                                         });
+        if (!r.values.empty())
+            EXPECT_EQ(var.workBuffer().usedSize(), 0) << "scratch records left behind";
         return r;
     }
 };
