@@ -112,8 +112,9 @@ protected:
                                              frame.longitude = lon == M ? 0.0 : lon;
                                              frame.latitude = lat == M ? 0.0 : lat;
                                          });
-        if (!r.values.empty())
+        if (!r.values.empty()) {
             EXPECT_EQ(var.workBuffer().usedSize(), 0) << "scratch records left behind";
+        }
         return r;
     }
 };
