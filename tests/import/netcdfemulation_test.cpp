@@ -44,6 +44,8 @@ FileReaderFormat standInEntry()
     FileReaderFormat f;
     f.name = QStringLiteral("netCDF stand-in");
     f.importActions = {ImportAction::NetCdf};
+    // The suffix puts it before the program's own netCDF reader.
+    f.suffixes = QStringList{QStringLiteral(".nc")};
     f.capabilities = FileReaderFormat::NetCdfCollection;
     f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
         return new StandInReader(importer, source, file);

@@ -410,7 +410,7 @@ TEST_F(ImporterTest, UnsupportedFormatsGiveNoReaderAndAReason)
 {
     const QString file = dir.filePath(QStringLiteral("x.nc"));
     ASSERT_TRUE(testsupport::writeBytes(file, "CDF"));
-    for (int id : {134, 135, 137, 120}) {
+    for (int id : {134, 135, 120}) {
         SCOPED_TRACE(id);
         RImporter importer(&host, id, QString());
         EXPECT_FALSE(importer.hasFileReader());

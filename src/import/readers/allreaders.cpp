@@ -1,10 +1,12 @@
 #include "allreaders.h"
 
 #include "filereaderformats.h"
+#include "rnetcdffilereader.h"
 #include "rspreadsheetfilereader.h"
 
 void registerAllReaders()
 {
     // Each reader adds its line here: registerFileReaderFormat(RXxxFileReader::formatEntry());
     registerFileReaderFormat(RSpreadSheetFileReader::formatEntry());
+    registerFileReaderFormat(RNetCdfFileReader::formatEntry());
 }

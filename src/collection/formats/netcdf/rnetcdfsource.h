@@ -1,0 +1,73 @@
+#ifndef RNETCDFSOURCE_H
+#define RNETCDFSOURCE_H
+
+#include <QString>
+
+class HUXCollection;
+class HUXStation;
+class HUXVariable;
+class HUXVariableSet;
+
+// What the netCDF-backed collection asks of the reader that serves it: the
+// generic netCDF reader of the import layer implements it, so the storage
+// layer never sees the reader's own records. Variable numbers k are the
+// reader's netCDF variable indices; data-variable indices v are the
+// collection's.
+class RNetCdfSource
+{
+public:
+    // The variable map's answer for a data variable without netCDF
+    // counterpart (also given for a data variable the map does not hold).
+    static constexpr int NoVariable = static_cast<int>(0x80000002u);
+    // Map values with a meaning of their own: every value is the fill value
+    // (a constant "Dummy" primary variable), or every value is missing.
+    static constexpr int FillVariable = -1;
+    static constexpr int MissingVariable = -2;
+
+    virtual ~RNetCdfSource() = default;
+
+    // Builds the collection's meta and data variables from the emulation and
+    // the associations of the set (appended through the collection) and the
+    // variable map; the readiness afterwards.
+    virtual bool prepareCollection(const HUXVariableSet *set, HUXCollection *collection) = 0;
+    // True when the last preparation gave stations.
+    virtual bool isReady() const = 0;
+
+    virtual int mappedVariable(int dataIndex) const = 0;
+    // The value of every sample of a variable mapped to FillVariable.
+    virtual double fillValue() const = 0;
+    virtual int ncVariableCount() const = 0;
+    // -1 for none.
+    virtual int flagVariableOf(int k) const = 0;
+    virtual int errorVariableOf(int k) const = 0;
+    // Added to a numeric flag value to give the stored flag character.
+    virtual int flagOffsetOf(int k) const = 0;
+
+    // Makes the station current; its number of samples.
+    virtual int selectStation(int index) = 0;
+    // The current station's meta values (after selectStation).
+    virtual bool readStationMeta(HUXStation *station, int index) = 0;
+    // n values of variable k at the current station as doubles (-1e10 for
+    // missing); the number of values read, below 1 when nothing could be
+    // read (out is then untouched).
+    virtual int readStationValues(int k, int n, double *out) = 0;
+    // Characters per text of a char variable (0 for other variables).
+    virtual int textWidth(int k) const = 0;
+    // n texts of variable k at the current station, text i at
+    // i x (textWidth + 1), each ending in a zero byte; the number of texts,
+    // below 1 when nothing could be read.
+    virtual int readStationTexts(int k, int n, char *out) = 0;
+    // counts (ncVariableCount entries) receives the number of values per
+    // station of every netCDF variable; the number for the sample axis.
+    virtual int valuesPerStation(int *counts) = 0;
+    // A netCDF string value of the collection variable at the sample
+    // (sample 0 for a meta variable); empty when there is none.
+    virtual QString ncStringValue(const HUXVariable *variable, int sample) = 0;
+
+    // The source is a data-server URL.
+    virtual bool isRemote() const = 0;
+    // Empties the disk cache of a remote source.
+    virtual void resetCache() = 0;
+};
+
+#endif

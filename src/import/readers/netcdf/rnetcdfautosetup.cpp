@@ -1,0 +1,3 @@
+#include "rnetcdffilereader.h"
+
+bool RNetCdfFileReader::autoSetUpEmulation(HUXVariableSet *, int) { return false; }

@@ -1,0 +1,292 @@
+#ifndef RNETCDFFILEREADER_H
+#define RNETCDFFILEREADER_H
+
+#include "filereaderformats.h"
+#include "rdatetime.h"
+#include "rfilereader.h"
+#include "rnetcdfsource.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <cstdio>
+
+class HUXDomain;
+class HUXSampleFilter;
+class HUXStation;
+class HUXVariable;
+class HUXVariableSet;
+class QDomDocument;
+class QDomElement;
+class RCollection;
+class RImportVariable;
+class RNcVarCache;
+
+// One dimension of the file (or the pseudo dimension of a scalar variable).
+struct RNcDimension
+{
+    // Axis roles.
+    enum Role { NoRole = -1, StringLength = 0, T = 1, Z = 2, Y = 3, X = 4 };
+
+    char name[256] = {};
+    int index = 0;       // position in the reader's dimension list
+    int role = NoRole;
+    int isRagged = 0;    // a count variable names it as its sample dimension
+    int varID = -1;      // its coordinate variable
+    int isNeeded = 0;    // some variable uses it
+    int isUsed = 0;      // takes part in the emulated collection
+    int isLeadDim = 0;   // a dimension of the primary variable
+    int useCount = 0;
+    int64_t length = 0;     // indices in the subset
+    int64_t fullLength = 0; // length in the file
+    int64_t fixedIndex = -1; // the index that belongs to the current station
+    int64_t strtIDX = 0;
+    int64_t incIDX = 1;
+    int64_t endIDX = -1;
+    int raggedCountVar = -1; // count variable of a ragged sample dimension
+};
+
+// One variable of the file, or a synthetic index variable of a dimension
+// without coordinate variable. Owns its value arrays.
+struct RNcVariable
+{
+    static constexpr int MaxDims = 50;
+
+    RNcVariable() = default;
+    ~RNcVariable();
+    RNcVariable(const RNcVariable &) = delete;
+    RNcVariable &operator=(const RNcVariable &) = delete;
+
+    char name[256] = {};
+    char long_name[256] = {};
+    char units[256] = {};
+    char standard_name[256] = {};
+    char conventions[256] = {};
+    char comment[256] = {};
+    char sample_dimension[256] = {};
+    char axis = 0; // lower case; 0 when not given
+    int ncType = 0;
+    int varid = 0;  // position in the reader's variable list
+    int natts = 0;
+    int ndims = 0;
+    int dimIds[MaxDims] = {}; // positions in the reader's dimension list
+    int stringLength = 0;
+    int cFormatDigits = -1;
+    int altFormatDigits = -1;
+    int isIndexVariable = 0;
+    double missingValue = -1e10;
+    double fillValue = -1e10;
+    double validMin = -1e10;
+    double validMax = -1e10;
+    double scaleFactor = 1.0;
+    double addOffset = 0.0;
+    double cnvFactor = 1.0;
+    double cnvOffset = 0.0;
+    double *values = nullptr;  // the whole variable in memory, or none
+    int64_t valueCount = 0;    // entries of values
+    RDateTime timeRef;
+    int flagVar = -1;
+    int flagOf = -1;
+    int flagScheme = 0;
+    uint8_t flagOffset = 0;
+    int errorVar = -1;
+    int errorOf = -1;
+    int isUsable = 0;
+    int raggedSampleDim = -1;
+    int64_t *raggedOffsets = nullptr; // first sample of each instance
+};
+
+// One read request: per dimension of the variable, in its order.
+struct RNcHyperslab
+{
+    int64_t start[RNcVariable::MaxDims] = {};
+    int64_t count[RNcVariable::MaxDims] = {};
+    int64_t stride[RNcVariable::MaxDims] = {};
+    int64_t total = 0; // values addressed (string-length dimensions do not count)
+};
+
+// The generic netCDF reader: analyses any netCDF file (local path or a
+// data-server URL) into dimension and variable records, reads its values,
+// and emulates a collection of stations over it for the netCDF-backed
+// collection. It delivers no stations through the station-by-station import
+// road.
+class RNetCdfFileReader : public RFileReader, public RNetCdfSource
+{
+public:
+    static constexpr int MaxDimensions = 50;
+
+    RNetCdfFileReader(RImporter *importer, const QString &path, const QString &settingsPath);
+    ~RNetCdfFileReader() override;
+
+    // The entry of the reader registry (import action 137).
+    static FileReaderFormat formatEntry();
+
+    // --- Analysis (rnetcdffilereader.cpp) ----------------------------------
+    // Opens and analyses the file, writes the description "info" into the
+    // side folder. Meant to run once.
+    bool readHeader();
+    bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
+                    bool *interactiveAssociation) override;
+    int addDimension(const char *name, int64_t length);
+    int knownDimensionRole(const char *name) const;
+    static int roleOfAxisLetter(char c);
+    void loadKnownDimNames(const QString &settingsPath);
+    void readAttributes(FILE *description, int natts, RNcVariable *var);
+    static bool isFlagVariableName(const char *name);
+    int flagSchemeOf(const RNcVariable &var) const;
+    int parentVariableOf(const RNcVariable &var) const;
+    bool linkFlagVariable(int index, RNcVariable &flag);
+    void linkErrorVariables();
+    void markStringLengthDimensions();
+    bool setUpRaggedArrays();
+    RNcDimension *coordinateDimension(int varIndex) const;
+    int64_t valueCount(const RNcVariable &var, const int64_t *counts) const;
+
+    // State of the analysis.
+    QString sideFolder() const { return m_sideFolder; }
+    QString infoFilePath() const { return m_sideFolder + QStringLiteral("info"); }
+    bool isRemote() const override { return m_isRemote; }
+    int openStatus() const { return m_openStatus; }
+    int ncId() const { return m_ncid; }
+    QString conventions() const { return m_conventions; }
+    int raggedMode() const { return m_raggedMode; }
+    int defaultFlagScheme() const { return m_defaultFlagScheme; }
+    const QList<RNcDimension *> &dimensions() const { return m_dimensions; }
+    const QList<RNcVariable *> &variables() const { return m_variables; }
+    RNcDimension *dimension(int index) const;
+    RNcVariable *variable(int index) const;
+    // Index of the variable of that name; -1 when none.
+    int variableIndex(const char *name) const;
+    const QStringList &knownDimNames(int role) const;
+
+    // --- Values and disk cache (rnetcdfvalues.cpp) --------------------------
+    int64_t stationHyperslab(int var, RNcHyperslab &h) const;
+    int sampleHyperslab(int var, int sample, RNcHyperslab &h) const;
+    // n >= h.total; the number of values that are not -1e10.
+    int readValues(int var, const RNcHyperslab &h, int n, double *out);
+    int readLevelValues(int var, int level, int n, const int *indexMap, double *out);
+    int readTextValues(int var, const RNcHyperslab &h, int n, char *out);
+    int64_t loadVariableValues(RNcVariable &var);
+    void loadAllVariableValues();
+    RNcVarCache *cache() const { return m_cache; }
+    // Value conversion of a read: valid range, packing, the linear conversion.
+    static void applyValueConversion(const RNcVariable &var, int64_t n, double *values);
+
+    // --- Emulation (rnetcdfemulation.cpp) ------------------------------------
+    void getPrimaryVariable(int *varIndex, int *length, double *value) const;
+    bool selectPrimaryVariable(int varIndex);
+    void setPrimaryVariable(int varIndex, int length, double value);
+    RNcVariable *raggedCountVariable(int dimIndex) const;
+    int updateUsableVariables();
+    int stationCount(int *countVar, int *perVariable) const;
+    int updateStationCount();
+    int limitStationCount(int maxStations);
+    int selectStation(int station) override;
+    bool setUpEmulation(HUXVariableSet *variableSet);
+    HUXVariable *makeCollectionVariable(const RNcVariable &var, int digitsIndex) const;
+    bool loadEmulation(const QString &file, HUXVariableSet *variableSet);
+    bool readStationRecord(HUXStation &station, int stationIndex);
+    void stationPosition(double *lon, double *lat, RNcHyperslab &scratch);
+    double stationTime(RNcHyperslab &scratch);
+    int readFilteredLevelValues(int var, int collectionVar, int level, int n, const int *indexMap,
+                                double *out, const HUXSampleFilter &filter);
+    bool emulationValid() const { return m_emulationValid; }
+    int currentStation() const { return m_currentStation; }
+    int currentSampleCount() const { return m_currentSampleCount; }
+    const QList<int> &stationDims() const { return m_stationDims; }
+    const QList<int> &stationDivisors() const { return m_stationDivisors; }
+    const QMap<int, int> &varMap() const { return m_varMap; }
+    QList<int> &digits() { return m_digits; }
+    // The collection the emulation fills (the importer's target collection).
+    RCollection *emulatedCollection() const;
+
+    // --- Roles, associations and region subsets (rnetcdfroles.cpp) ----------
+    int findSourceVariable(const HUXVariable *target, int *conversion);
+    void readStringValue(QString &out, const HUXVariable *target, int sample);
+    bool guessMetaAssociations();
+    RImportVariable *importVariable(int varIndex);
+    bool setUpCoordinates();
+    bool setDimensionRole(int metaIndex, int role);
+    void coordinateIndices(int *lonVar, int *latVar, int *lonDim, int *latDim) const;
+    void dataDomain(HUXDomain &out, bool fullDimensions);
+    int fitSubsetToRegion(double lonMin, double lonMax, double latMin, double latMax,
+                          int maxStations);
+    int timeVar() const { return m_timeVar; }
+    int timeDim() const { return m_timeDim; }
+    int timeConversion() const { return m_timeConversion; }
+
+    // --- Automatic set-up (rnetcdfautosetup.cpp) -----------------------------
+    // The choices the set-up wizard starts with, taken without asking: the
+    // dimensions, the meta-variable associations, the primary variable and
+    // the subsets (at most maxStations stations). False when no station
+    // results or longitude and latitude have no source.
+    bool autoSetUpEmulation(HUXVariableSet *variableSet, int maxStations = 300000);
+
+    // --- Stored emulation in a view document (rncemulationdoc.cpp) ----------
+    // The "NetcdfEmulation" element: written for a collection this reader
+    // serves, read back whole or only its dimension settings.
+    void writeNetcdfEmulation(QDomDocument &doc, QDomElement &parent, const HUXCollection *collection) const;
+    bool readNetcdfEmulation(const QDomElement &parent, int *leadDimension);
+    bool loadNetcdfEmulation(const QDomDocument &doc, QList<int> *metaVariableDigits,
+                             QList<int> *variableDigits);
+
+    // --- The netCDF-backed collection's source (rnetcdfsource.cpp) ----------
+    bool prepareCollection(const HUXVariableSet *set, HUXCollection *collection) override;
+    bool isReady() const override { return m_emulationValid; }
+    int mappedVariable(int dataIndex) const override;
+    double fillValue() const override { return m_dmyPrimaryVarVal; }
+    int ncVariableCount() const override { return m_variables.size(); }
+    int flagVariableOf(int k) const override;
+    int errorVariableOf(int k) const override;
+    int flagOffsetOf(int k) const override;
+    bool readStationMeta(HUXStation *station, int index) override;
+    int readStationValues(int k, int n, double *out) override;
+    int textWidth(int k) const override;
+    int readStationTexts(int k, int n, char *out) override;
+    int valuesPerStation(int *counts) override;
+    QString ncStringValue(const HUXVariable *variable, int sample) override;
+    void resetCache() override;
+
+protected:
+    // Releases the netCDF handle and every record (also on a second analysis).
+    void freeRecords();
+
+    QString m_sideFolder;
+    bool m_emulationValid = false;
+    bool m_isRemote = false;
+    int m_openStatus = -1;
+    int m_ncid = -1;
+    RNcVariable *m_primaryVar = nullptr;
+    int m_primaryVarID = -1;
+    int m_primaryVarLength = 0;
+    double m_dmyPrimaryVarVal = -1e10;
+    RNcVariable *m_primaryCountVar = nullptr;
+    QString m_conventions;
+    int m_raggedMode = 0;
+    int m_currentStation = -1;
+    int m_currentSampleCount = 0;
+    QList<int> m_stationDims;
+    QList<int> m_stationDivisors;
+    QList<RNcDimension *> m_dimensions;
+    QList<RNcVariable *> m_variables;
+    QList<int> m_digits;
+    QMap<int, int> m_varMap;
+    int m_lonVar = -1;
+    int m_lonDim = -1;
+    int m_latVar = -1;
+    int m_latDim = -1;
+    int m_timeVar = -1;
+    int m_timeDim = -1;
+    int m_timeConversion = 0;
+    int m_defaultFlagScheme = 0;
+    QStringList m_xKnownDims;
+    QStringList m_yKnownDims;
+    QStringList m_zKnownDims;
+    QStringList m_tKnownDims;
+    RNcVarCache *m_cache = nullptr;
+    QString m_settingsPath;
+};
+
+#endif
