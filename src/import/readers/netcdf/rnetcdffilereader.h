@@ -199,8 +199,10 @@ public:
     const QList<int> &stationDivisors() const { return m_stationDivisors; }
     const QMap<int, int> &varMap() const { return m_varMap; }
     QList<int> &digits() { return m_digits; }
-    // The collection the emulation fills (the importer's target collection).
+    // The collection the emulation fills: the one set here, else the
+    // importer's target collection.
     RCollection *emulatedCollection() const;
+    void setEmulatedCollection(RCollection *collection) { m_collection = collection; }
 
     // --- Roles, associations and region subsets (rnetcdfroles.cpp) ----------
     int findSourceVariable(const HUXVariable *target, int *conversion);
@@ -287,6 +289,7 @@ protected:
     QStringList m_tKnownDims;
     RNcVarCache *m_cache = nullptr;
     QString m_settingsPath;
+    RCollection *m_collection = nullptr;
 };
 
 #endif
