@@ -39,6 +39,18 @@ QString ncText(const QByteArray &bytes)
     return Platform::fromLocal8Bit(bytes);
 }
 
+// A double as float; beyond the float range the infinity of its sign, so
+// that no conversion leaves the range the language defines.
+float toFloat(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (value > largest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
 // A double as int, truncated toward zero; false when no int holds it.
 bool truncatedInt(double value, int *out)
 {
@@ -187,8 +199,8 @@ float RNcFileReader::floatValue(const QString &name, int index, float defaultVal
     double stored = 0.0;
     if (id < 0 || !storedValue(id, index, &stored))
         return defaultValue;
-    const float value = static_cast<float>(stored);
-    const float fill = static_cast<float>(m_fillValues.value(id, DefaultFill));
+    const float value = toFloat(stored);
+    const float fill = toFloat(m_fillValues.value(id, DefaultFill));
     return value == fill ? defaultValue : value;
 }
 
