@@ -324,3 +324,16 @@ TEST_F(NcBaseTest, VariablesOfUnfixedSizeAreNotRead)
     EXPECT_EQ(reader.loadVariable(id), nullptr);
     EXPECT_EQ(m_buffer.usedSize(), 0);
 }
+
+TEST_F(NcBaseTest, DoublesBeyondTheFloatRangeCompareAsInfinities)
+{
+    TestNcReader reader(make(QStringLiteral(
+        "netcdf d { dimensions: n = 3; variables: double JULD(n); JULD:_FillValue = 1e300;"
+        " data: JULD = 1e300, -1e300, 5; }")), &m_buffer);
+    ASSERT_TRUE(reader.analyse(m_log));
+    ASSERT_TRUE(reader.loadVariable(reader.id("JULD")));
+    EXPECT_EQ(reader.floatValue(QStringLiteral("JULD"), 0, NoFloat), NoFloat);
+    EXPECT_EQ(reader.floatValue(QStringLiteral("JULD"), 1, NoFloat), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(reader.floatValue(QStringLiteral("JULD"), 2, NoFloat), 5.0f);
+    EXPECT_EQ(reader.intValue(QStringLiteral("JULD"), 1, NoInt), NoInt); // no int holds it
+}
