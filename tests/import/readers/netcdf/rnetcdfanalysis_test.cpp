@@ -508,6 +508,27 @@ TEST_F(Analysis, DimensionLimits)
     }
 }
 
+TEST_F(Analysis, RaggedArray)
+{
+    auto r = analyse(QStringLiteral("ncanalysis_ragged.cdl"));
+    const RNcVariable &rows = var(*r, "row_size");
+    const RNcDimension &obs = dim(*r, "obs");
+    EXPECT_EQ(r->raggedMode(), 1);
+    EXPECT_EQ(rows.raggedSampleDim, obs.index);
+    EXPECT_EQ(obs.isRagged, 1);
+    EXPECT_EQ(obs.raggedCountVar, r->variableIndex("row_size"));
+    EXPECT_EQ(dim(*r, "profile").isRagged, 0);
+    ASSERT_EQ(rows.valueCount, 4);
+    ASSERT_NE(rows.raggedOffsets, nullptr);
+    // The counts 2, missing, 3, 4: the missing one counts none.
+    const int64_t offsets[] = {0, 2, 2, 5};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows.raggedOffsets[i], offsets[i]) << i;
+    EXPECT_EQ(rows.values[1], 0.0);
+    // A sample dimension that names no dimension leaves the variable alone.
+    EXPECT_EQ(var(*r, "stray").raggedSampleDim, -1);
+}
+
 TEST_F(Analysis, SideFolderThatCannotBeMadeLeavesTheDescriptionOut)
 {
     QString error;
