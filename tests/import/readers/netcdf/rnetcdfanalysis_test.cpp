@@ -374,6 +374,15 @@ TEST_F(Analysis, TextEncodings)
     EXPECT_EQ(ncText(var(*r, "tutf").long_name), QString::fromUtf8("temp\xc3\xa9rature \xc2\xb0" "C"));
     EXPECT_EQ(ncText(var(*r, "t1252").long_name), QString::fromUtf8("temp\xc3\xa9rature \xc2\xb0" "C \xe2\x82\xac"));
 
+    // Texts are cut to 255 bytes, never inside a UTF-8 sequence.
+    const QString longText = QString(254, QLatin1Char('a')) + QString::fromUtf8("\xc3\xa9z");
+    auto cut = analyse(QStringLiteral("netcdf c {\ndimensions:\n\tn = 1 ;\nvariables:\n\tfloat v(n) ;\n"
+                                      "\t\tv:long_name = \"%1\" ;\n}\n")
+                           .arg(longText),
+                       QStringLiteral("nc3"), QStringLiteral("cut"));
+    EXPECT_EQ(std::strlen(var(*cut, "v").long_name), 254u);
+    EXPECT_EQ(ncText(var(*cut, "v").long_name), QString(254, QLatin1Char('a')));
+
     const struct {
         QByteArray bytes;
         QString text;
