@@ -538,6 +538,26 @@ TEST_F(Analysis, RaggedArray)
     EXPECT_EQ(var(*r, "stray").raggedSampleDim, -1);
 }
 
+// A classic header larger than the first block the reader checks before
+// the library opens the file.
+TEST_F(Analysis, LargeClassicHeader)
+{
+    QString cdl = QStringLiteral("netcdf big {\ndimensions:\n\tn = 2 ;\nvariables:\n");
+    for (int i = 0; i < 1500; ++i)
+        cdl += QStringLiteral("\tfloat variable_with_a_long_name_%1(n) ;\n"
+                              "\t\tvariable_with_a_long_name_%1:long_name = \"a long name of variable %1\" ;\n")
+                   .arg(i);
+    cdl += QStringLiteral("}\n");
+    for (const char *kind : {"nc3", "nc6", "nc5"}) {
+        SCOPED_TRACE(kind);
+        auto r = analyse(cdl, QLatin1String(kind), QStringLiteral("big_") + QLatin1String(kind));
+        EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("big_") + QLatin1String(kind) + QStringLiteral(".nc"))).size(),
+                  100000);
+        ASSERT_EQ(r->variables().size(), 1501);
+        EXPECT_STREQ(r->variable(1499)->long_name, "a long name of variable 1499");
+    }
+}
+
 TEST_F(Analysis, SideFolderThatCannotBeMadeLeavesTheDescriptionOut)
 {
     QString error;
