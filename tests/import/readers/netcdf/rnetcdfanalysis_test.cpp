@@ -374,6 +374,15 @@ TEST_F(Analysis, TextEncodings)
     EXPECT_EQ(ncText(var(*r, "tutf").long_name), QString::fromUtf8("temp\xc3\xa9rature \xc2\xb0" "C"));
     EXPECT_EQ(ncText(var(*r, "t1252").long_name), QString::fromUtf8("temp\xc3\xa9rature \xc2\xb0" "C \xe2\x82\xac"));
 
+    // Texts are cut to 255 bytes, never inside a UTF-8 sequence.
+    const QString longText = QString(254, QLatin1Char('a')) + QString::fromUtf8("\xc3\xa9z");
+    auto cut = analyse(QStringLiteral("netcdf c {\ndimensions:\n\tn = 1 ;\nvariables:\n\tfloat v(n) ;\n"
+                                      "\t\tv:long_name = \"%1\" ;\n}\n")
+                           .arg(longText),
+                       QStringLiteral("nc3"), QStringLiteral("cut"));
+    EXPECT_EQ(std::strlen(var(*cut, "v").long_name), 254u);
+    EXPECT_EQ(ncText(var(*cut, "v").long_name), QString(254, QLatin1Char('a')));
+
     const struct {
         QByteArray bytes;
         QString text;
@@ -506,6 +515,27 @@ TEST_F(Analysis, DimensionLimits)
             EXPECT_EQ(r->dimensions().size(), 50);
         }
     }
+}
+
+TEST_F(Analysis, RaggedArray)
+{
+    auto r = analyse(QStringLiteral("ncanalysis_ragged.cdl"));
+    const RNcVariable &rows = var(*r, "row_size");
+    const RNcDimension &obs = dim(*r, "obs");
+    EXPECT_EQ(r->raggedMode(), 1);
+    EXPECT_EQ(rows.raggedSampleDim, obs.index);
+    EXPECT_EQ(obs.isRagged, 1);
+    EXPECT_EQ(obs.raggedCountVar, r->variableIndex("row_size"));
+    EXPECT_EQ(dim(*r, "profile").isRagged, 0);
+    ASSERT_EQ(rows.valueCount, 4);
+    ASSERT_NE(rows.raggedOffsets, nullptr);
+    // The counts 2, missing, 3, 4: the missing one counts none.
+    const int64_t offsets[] = {0, 2, 2, 5};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(rows.raggedOffsets[i], offsets[i]) << i;
+    EXPECT_EQ(rows.values[1], 0.0);
+    // A sample dimension that names no dimension leaves the variable alone.
+    EXPECT_EQ(var(*r, "stray").raggedSampleDim, -1);
 }
 
 TEST_F(Analysis, SideFolderThatCannotBeMadeLeavesTheDescriptionOut)
