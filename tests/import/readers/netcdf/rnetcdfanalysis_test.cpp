@@ -654,6 +654,18 @@ TEST_F(Analysis, DamagedFiles)
         }
         EXPECT_GT(opened, 0);
     }
+
+    // A netCDF-4 file cut short: the HDF5 library finds its superblock or
+    // objects missing.
+    QString error;
+    const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("good4"), Profiles, QStringLiteral("nc4"), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QByteArray good = readBytes(file);
+    const QString damaged = dir.filePath(QStringLiteral("damaged4.nc"));
+    for (int length : {8, 100, 1000, good.size() / 2, good.size() - 100}) {
+        ASSERT_TRUE(writeBytes(damaged, good.left(length)));
+        EXPECT_FALSE(readerOf(damaged)->readHeader()) << length;
+    }
 }
 
 } // namespace
