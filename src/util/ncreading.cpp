@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "textutils.h"
 
+#include <QTextCodec>
 #include <netcdf.h>
 #include <algorithm>
 #include <cctype>
@@ -478,4 +479,19 @@ bool ncDimensionsDiffer(const NcVarInfo &a, const NcVarInfo &b)
             return true;
     }
     return false;
+}
+
+QString ncText(const char *bytes, int length)
+{
+    if (!bytes)
+        return QString();
+    if (length < 0)
+        length = static_cast<int>(qstrlen(bytes));
+    else
+        length = static_cast<int>(qstrnlen(bytes, static_cast<uint>(length)));
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes, length, &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return text;
+    return Platform::local8BitCodec()->toUnicode(bytes, length);
 }
