@@ -331,3 +331,115 @@ TEST(NetCdfEmulation, StationRecordNamesTheFileTheStationAndItsType)
         EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), "records.nc");
     }
 }
+
+namespace {
+
+// A synthetic index variable, as the analysis gives a dimension without
+// coordinate variable.
+int indexVariable(RecordReader &r, int d)
+{
+    const int v = r.var(r.d(d).name, {d});
+    r.v(v).isIndexVariable = 1;
+    r.v(v).ncType = NC_INT;
+    r.d(d).varID = v;
+    return v;
+}
+
+} // namespace
+
+TEST(NetCdfAutoSetUp, OneDimensionPerRoleTheOneMostVariablesUse)
+{
+    RecordReader r;
+    const int st = r.dim("station", 4);
+    const int few = r.dim("depth_a", 3, RNcDimension::Z);
+    const int many = r.dim("depth_b", 5, RNcDimension::Z);
+    const int tieA = r.dim("time_a", 2, RNcDimension::T);
+    const int tieB = r.dim("time_b", 2, RNcDimension::T);
+    const int unused = r.dim("unused", 7);
+    r.d(unused).isNeeded = 0;
+    r.var("lon", {st}, "degrees_east");
+    r.var("lat", {st}, "degrees_north");
+    r.var("a", {st, few});
+    for (const char *name : {"b1", "b2", "b3"})
+        r.var(name, {st, many});
+    r.var("ta", {st, tieA});
+    r.var("tb", {st, tieB});
+    auto set = netCdfMetaSet();
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    EXPECT_EQ(r.d(st).isUsed, 1);
+    EXPECT_EQ(r.d(few).isUsed, 0);
+    EXPECT_EQ(r.d(many).isUsed, 1);
+    EXPECT_EQ(r.d(tieA).isUsed, 0);
+    EXPECT_EQ(r.d(tieB).isUsed, 1);
+    EXPECT_EQ(r.d(unused).isUsed, 0);
+    EXPECT_FALSE(r.v(2).isUsable); // "a" lies on a dimension left out
+    EXPECT_TRUE(r.v(3).isUsable);
+}
+
+TEST(NetCdfAutoSetUp, PrimaryVariableByRoleScore)
+{
+    struct Case
+    {
+        const char *levelName;
+        bool coordinate;
+        bool samplesDimension;
+        const char *expected;
+    } cases[] = {
+        {"n_levels", false, false, "n_levels"}, // the level's index variable
+        {"depth", true, false, "depth"},
+        {"depth", true, true, "sample"},        // the variable on "N_SAMPLES"
+        {"level", false, false, "obs_time"},    // time beats a level without role
+    };
+    for (const Case &c : cases) {
+        RecordReader r;
+        const int st = r.dim("station", 6);
+        const int t = r.dim("time", 6, RNcDimension::T);
+        const int lev = r.dim(c.levelName, 10,
+                              qstrcmp(c.levelName, "level") ? RNcDimension::Z : RNcDimension::NoRole);
+        r.var("lon", {st}, "degrees_east");
+        r.var("lat", {st}, "degrees_north");
+        r.var("obs_time", {t}, "");
+        if (c.coordinate)
+            r.coord(lev, "m");
+        else
+            indexVariable(r, lev);
+        r.var("temp", {st, lev}, "degC");
+        if (c.samplesDimension) {
+            const int ns = r.dim("N_SAMPLES", 3);
+            r.var("sample", {ns});
+            r.var("temp_s", {st, ns});
+        }
+        auto set = netCdfMetaSet();
+        ASSERT_TRUE(r.autoSetUpEmulation(set.get())) << c.levelName;
+        int id = -9;
+        r.getPrimaryVariable(&id, nullptr, nullptr);
+        const QString name = id >= 0 ? QString::fromLatin1(r.v(id).name) : QStringLiteral("Dummy");
+        EXPECT_EQ(name, QLatin1String(c.expected)) << c.levelName;
+        EXPECT_GT(r.updateStationCount(), 0);
+    }
+}
+
+TEST(NetCdfAutoSetUp, NeedsPositionsAndThinsLargeGrids)
+{
+    RecordReader none;
+    const int st = none.dim("station", 4);
+    none.var("lon", {st}, "degrees_east");
+    none.var("temp", {st}, "degC");
+    auto set = netCdfMetaSet();
+    EXPECT_FALSE(none.autoSetUpEmulation(set.get()));
+
+    RecordReader grid;
+    const int lat = grid.dim("lat", 100, RNcDimension::Y);
+    const int lon = grid.dim("lon", 100, RNcDimension::X);
+    grid.coord(lat, "degrees_north");
+    grid.coord(lon, "degrees_east");
+    grid.var("sst", {lat, lon}, "degC");
+    ASSERT_TRUE(grid.autoSetUpEmulation(set.get(), 2500));
+    EXPECT_EQ(grid.d(lon).incIDX, 2);
+    EXPECT_EQ(grid.d(lat).incIDX, 2);
+    EXPECT_EQ(grid.updateStationCount(), 2500);
+    // Only the horizontal axes: no candidate, a constant primary variable.
+    int id = 0;
+    grid.getPrimaryVariable(&id, nullptr, nullptr);
+    EXPECT_EQ(id, -1);
+}
