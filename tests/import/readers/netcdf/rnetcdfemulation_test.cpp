@@ -649,3 +649,91 @@ TEST(NetCdfEmulationFiles, FilteredLevelsDropBadFlagsAndValuesOutOfRange)
     EXPECT_EQ(r.readFilteredLevelValues(-1, tempColumn, 0, 3, map, none, filter), 0);
     EXPECT_EQ(none[0], -1e10);
 }
+
+TEST(NetCdfEmulationFiles, StationRecordsCarryTheAssociatedMetaValues)
+{
+    // Cruise names in UTF-8 and in Windows-1252 bytes ("\351" is é there),
+    // padded with zero bytes as ncgen stores short texts; a generic name
+    // ("var9") is known by its long name.
+    const QString cdl = QStringLiteral(R"(netcdf meta {
+dimensions:
+	station = 3 ;
+	z = 2 ;
+	strlen = 12 ;
+variables:
+	char cruise(station, strlen) ;
+	double time(station) ;
+		time:units = "hours since 2001-02-03 04:00:00" ;
+	float lat(station) ;
+		lat:units = "degrees_north" ;
+	float lon(station) ;
+		lon:units = "degrees_east" ;
+	float var9(station) ;
+		var9:long_name = "Bot. Depth" ;
+		var9:units = "m" ;
+	float z(z) ;
+		z:axis = "Z" ;
+	float temp(station, z) ;
+data:
+ cruise = "  Météo 1 ", "Mer\351e", "" ;
+ time = 0, 30.5, 48 ;
+ lat = 1, 2, 3 ;
+ lon = -1, 182, 3 ;
+ var9 = 100, 200, 300 ;
+ z = 0, 1 ;
+ temp = 1, 2, 3, 4, 5, 6 ;
+})");
+    QTemporaryDir dir;
+    QString error;
+    const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("meta"), cdl, QStringLiteral("nc3"), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+
+    RCollection collection(QStringLiteral("emulated.dat"), QString());
+    collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+    meta.append(RMetaVarTemplates::createBotDepthVariable());
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("z"), QString(), 2, 0, HUXVariable::BASIC,
+                                                 HUXVariable::DOUBLE, 8)};
+    collection.create(meta, data, 0, 0, 0, 0, 0);
+    auto set = std::make_unique<HUXVariableSet>(cloneVariables(meta), QList<HUXVariable *>(), 0,
+                                                QMap<int, int>(), 0, 0, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+    RNetCdfFileReader r(nullptr, file, QString());
+    ASSERT_TRUE(r.readHeader());
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    r.setEmulatedCollection(&collection);
+    ASSERT_EQ(r.updateStationCount(), 3);
+
+    struct Case
+    {
+        const char *cruise;
+        double lon, lat;
+        int year, month, day, hour, minute;
+        double botDepth;
+    } cases[] = {
+        {"Météo 1", -1, 1, 2001, 2, 3, 4, 0, 100},
+        {"Merée", 182, 2, 2001, 2, 4, 10, 30, 200},
+        {"meta.nc", 3, 3, 2001, 2, 5, 4, 0, 300}, // no text: the file name stays
+    };
+    for (int k = 0; k < 3; ++k) {
+        const Case &c = cases[k];
+        HUXStation station(&collection, 100);
+        r.selectStation(k);
+        ASSERT_TRUE(r.readStationRecord(station, k));
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QString::fromUtf8(c.cruise)) << k;
+        // The index variable of the dimension "station" matches the label
+        // "Station" and gives the station its index.
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METASTATION), QString::number(k));
+        EXPECT_NEAR(station.metaValueByType(HUXVariable::METALONGITUDE), c.lon, 1e-4) << k;
+        EXPECT_NEAR(station.metaValueByType(HUXVariable::METALATITUDE), c.lat, 1e-4) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAYEAR), c.year) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAMONTH), c.month) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METADAY), c.day) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAHOUR), c.hour) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAMINUTE), c.minute) << k;
+        EXPECT_NEAR(station.metaValueByType(HUXVariable::METABOTDEPTH), c.botDepth, 1e-4) << k;
+    }
+}
