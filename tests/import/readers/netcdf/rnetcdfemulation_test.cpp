@@ -737,3 +737,52 @@ data:
         EXPECT_NEAR(station.metaValueByType(HUXVariable::METABOTDEPTH), c.botDepth, 1e-4) << k;
     }
 }
+
+TEST(NetCdfEmulationFiles, StringVariablesFeedTextMetaVariables)
+{
+    const QString cdl = QStringLiteral(R"(netcdf strings {
+dimensions:
+	station = 2 ;
+variables:
+	string cruise(station) ;
+	float lat(station) ;
+		lat:units = "degrees_north" ;
+	float lon(station) ;
+		lon:units = "degrees_east" ;
+	float temp(station) ;
+data:
+ cruise = "  North  Sea ", "Océan" ;
+ lat = 55, 56 ;
+ lon = 3, 4 ;
+ temp = 8, 9 ;
+})");
+    QTemporaryDir dir;
+    QString error;
+    const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("strings"), cdl, QStringLiteral("nc4"), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+
+    RCollection collection(QStringLiteral("emulated.dat"), QString());
+    collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Dummy"), QString(), 2, 0, HUXVariable::BASIC,
+                                                 HUXVariable::FLOAT, 4)};
+    collection.create(meta, data, 0, 0, 0, 0, 0);
+    auto set = std::make_unique<HUXVariableSet>(cloneVariables(meta), QList<HUXVariable *>(), 0,
+                                                QMap<int, int>(), 0, 0, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+    RNetCdfFileReader r(nullptr, file, QString());
+    ASSERT_TRUE(r.readHeader());
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    r.setEmulatedCollection(&collection);
+    ASSERT_GT(r.updateStationCount(), 0);
+    const char *expected[] = {"North Sea", "Océan"};
+    for (int k = 0; k < r.updateStationCount(); ++k) {
+        HUXStation station(&collection, 100);
+        r.selectStation(k);
+        ASSERT_TRUE(r.readStationRecord(station, k));
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QString::fromUtf8(expected[k])) << k;
+    }
+}
