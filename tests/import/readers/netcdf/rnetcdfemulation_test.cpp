@@ -17,6 +17,7 @@
 #include "rmetavartemplates.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -785,4 +786,35 @@ data:
         ASSERT_TRUE(r.readStationRecord(station, k));
         EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QString::fromUtf8(expected[k])) << k;
     }
+}
+
+TEST(NetCdfEmulation, CruiseOfARemoteSourceIsTheUrlsFileNameWithoutCredentials)
+{
+    // The side folder of a URL lies below the working folder when no user
+    // folder is known; keep it in a temporary one.
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        RCollection collection(QStringLiteral("emulated.dat"), QString());
+        collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+        QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+        QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Dummy"), QString(), 2, 0,
+                                                     HUXVariable::BASIC, HUXVariable::FLOAT, 4)};
+        collection.create(meta, data, 0, 0, 0, 0, 0);
+        deleteVariables(meta);
+        deleteVariables(data);
+        ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+        RNetCdfFileReader r(nullptr, QStringLiteral("https://user:secret@data.example.org/dodsC/argo/6901.nc?x=1"),
+                            QString());
+        ASSERT_TRUE(r.isRemote());
+        r.setEmulatedCollection(&collection);
+        HUXStation station(&collection, 100);
+        ASSERT_TRUE(r.readStationRecord(station, 0));
+        const QString cruise = station.metaValueTextByType(HUXVariable::METACRUISE);
+        EXPECT_EQ(cruise, QStringLiteral("6901.nc"));
+        EXPECT_FALSE(cruise.contains(QStringLiteral("secret")));
+    }
+    QDir::setCurrent(previous);
 }
