@@ -231,6 +231,9 @@ TEST(NetCdfEmulation, CollectionVariablesFollowTypeFormatAndCompanions)
     r.v(err).errorOf = d;
     const int unusable = r.var("off", {n});
     r.v(unusable).isUsable = 0;
+    // A text length no real file needs (a damaged header) is not offered.
+    const int huge = r.var("huge", {n, strlen8}, "", NC_CHAR);
+    r.v(huge).stringLength = INT_MAX;
 
     struct Case
     {
@@ -251,7 +254,7 @@ TEST(NetCdfEmulation, CollectionVariablesFollowTypeFormatAndCompanions)
         EXPECT_EQ(v->qualityFlagSet() ? static_cast<int>(v->qualityFlagSet()->id()) : -1, k.scheme);
         EXPECT_EQ(v->varType(), HUXVariable::BASIC);
     }
-    for (int none : {qc, err, unusable})
+    for (int none : {qc, err, unusable, huge})
         EXPECT_EQ(r.makeCollectionVariable(r.v(none), 0), nullptr) << r.v(none).name;
 
     // Stored digits replace the type's by position.
