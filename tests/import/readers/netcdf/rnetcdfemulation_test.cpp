@@ -789,6 +789,13 @@ data:
         ASSERT_TRUE(r.readStationRecord(station, k));
         EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QString::fromUtf8(expected[k])) << k;
     }
+    // The collection's own question: the text as stored, found by label.
+    r.selectStation(0);
+    QString text;
+    r.readStringValue(text, collection.metaVariableByType(HUXVariable::METACRUISE), 0);
+    EXPECT_EQ(text, QStringLiteral("  North  Sea "));
+    r.readStringValue(text, collection.metaVariableByType(HUXVariable::METALATITUDE), 0);
+    EXPECT_TRUE(text.isEmpty());
 }
 
 TEST(NetCdfEmulation, CruiseOfARemoteSourceIsTheUrlsFileNameWithoutCredentials)
