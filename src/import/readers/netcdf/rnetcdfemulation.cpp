@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -83,6 +84,25 @@ int64_t raggedCount(const RNcVariable &count, int64_t i)
     if (HUX::isMissing(v) || !std::isfinite(v) || v < 0 || v > 9.0e18)
         return -1;
     return static_cast<int64_t>(v);
+}
+
+// One value of a netCDF-4 string variable at the hyperslab's start.
+QString stringAt(int ncid, const RNcVariable &var, const RNcHyperslab &h, int total)
+{
+    if (total < 1 || ncid < 0 || var.isIndexVariable || var.ndims > RNcVariable::MaxDims)
+        return QString();
+    size_t start[RNcVariable::MaxDims];
+    size_t count[RNcVariable::MaxDims];
+    for (int i = 0; i < var.ndims; ++i) {
+        start[i] = static_cast<size_t>(std::max<int64_t>(h.start[i], 0));
+        count[i] = 1;
+    }
+    char *text = nullptr;
+    if (nc_get_vara_string(ncid, var.varid, start, count, &text) != NC_NOERR)
+        return QString();
+    const QString out = text ? ncText(text) : QString();
+    nc_free_string(1, &text);
+    return out;
 }
 
 } // namespace
@@ -520,7 +540,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
             }
         } else if (src->ncType == NC_STRING) {
             isText = true;
-            text = ncStringValue(mv, 0).simplified();
+            text = stringAt(m_ncid, *src, h, sampleHyperslab(k, 0, h)).simplified();
         } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
             readValues(k, h, 1, &value);
         }
