@@ -13,6 +13,7 @@
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rimportservice.h"
+#include "rnetcdffilereader.h"
 #include "rnetcdfsource.h"
 #include "rstation.h"
 #include "testsupport.h"
@@ -143,3 +144,59 @@ TEST_P(NetCdfCollectionRoad, StationsAndValuesAreThoseOfTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileKinds, NetCdfCollectionRoad, ::testing::Values("nc3", "nc6", "nc4"));
+
+namespace {
+
+class NetCdfGridRoad : public NetCdfCollectionRoad
+{
+};
+
+} // namespace
+
+// Stations of a grid step along its fastest station dimension, which need
+// not be the variable's first one: the values read ahead for the following
+// stations must be each station's own, in every order of reading.
+TEST_P(NetCdfGridRoad, ReadAheadGivesEachStationItsOwnValues)
+{
+    const QString grid = ncfixture::makeNc(dir.path(), QStringLiteral("grid"),
+                                           QStringLiteral("ncemulation_grid.cdl"),
+                                           QLatin1String(GetParam()));
+    ASSERT_FALSE(grid.isEmpty());
+    ASSERT_TRUE(manager.openCollection(grid, QString(), 1));
+    RCollection *c = manager.currentCollection();
+    auto *reader = dynamic_cast<RNetCdfFileReader *>(c->netCdfReader());
+    ASSERT_NE(reader, nullptr);
+    const int n = c->stationCount();
+    ASSERT_GT(n, 2);
+    std::vector<int> order;
+    for (int s = 0; s < n; ++s)
+        order.push_back(s);
+    for (int s = n - 1; s >= 0; --s)
+        order.push_back(s);
+    order.push_back(n / 2);
+    int compared = 0;
+    for (int v = 0; v < c->variableCount(); ++v) {
+        const int k = reader->mappedVariable(v);
+        if (k < 0 || !c->variable(v)->isNumeric())
+            continue;
+        for (int s : order) {
+            const int samples = reader->selectStation(s);
+            RNcHyperslab h;
+            reader->stationHyperslab(k, h);
+            if (h.total < 1)
+                continue;
+            std::vector<double> plain(size_t(h.total), 7.0);
+            std::vector<double> ahead(size_t(h.total), 7.0);
+            ASSERT_GE(reader->readValues(k, h, int(h.total), plain.data()), 0);
+            ASSERT_EQ(reader->readStationValues(k, int(h.total), ahead.data()), int(h.total))
+                << c->variable(v)->label().toStdString() << " station " << s;
+            EXPECT_EQ(ahead, plain) << c->variable(v)->label().toStdString() << " station " << s
+                                    << " of " << samples << " samples";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_TRUE(manager.closeCollection(true, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileKinds, NetCdfGridRoad, ::testing::Values("nc3", "nc4"));
