@@ -38,6 +38,10 @@
 namespace {
 
 constexpr int64_t IntLimit = INT_MAX;
+// Longest text of a char variable the emulation takes: its length comes
+// from a dimension of the file, and a damaged header must not size a huge
+// buffer or an overflowing byte length.
+constexpr int MaxTextLength = 1 << 20;
 
 // Products of lengths saturate instead of wrapping: any count above the int
 // range is refused by the callers anyway.
@@ -372,6 +376,8 @@ HUXVariable *RNetCdfFileReader::makeCollectionVariable(const RNcVariable &var, i
 {
     if (!var.isUsable || var.flagOf >= 0 || var.errorOf >= 0 || var.raggedSampleDim >= 0)
         return nullptr;
+    if (var.ncType == NC_CHAR && (var.stringLength < 0 || var.stringLength > MaxTextLength))
+        return nullptr;
     int digits = var.cFormatDigits >= 0 ? var.cFormatDigits
                  : var.altFormatDigits >= 0 ? var.altFormatDigits
                                             : ncDefaultDecimals(var.ncType);
@@ -533,7 +539,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
         double value = -1e10;
         if (src->ncType == NC_CHAR) {
             isText = true;
-            if (sampleHyperslab(k, 0, h) > 0) {
+            if (src->stringLength >= 0 && src->stringLength <= MaxTextLength && sampleHyperslab(k, 0, h) > 0) {
                 std::vector<char> buffer(static_cast<size_t>(src->stringLength) + 1, '\0');
                 if (readTextValues(k, h, 1, buffer.data()) > 0)
                     text = ncText(buffer.data(), static_cast<int>(qstrnlen(buffer.data(), static_cast<uint>(src->stringLength)))).simplified();

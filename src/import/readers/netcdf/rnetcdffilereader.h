@@ -223,8 +223,8 @@ public:
     int findSourceVariable(const HUXVariable *target, int *conversion);
     void readStringValue(QString &out, const HUXVariable *target, int sample);
     bool guessMetaAssociations();
-    // The same over the meta variables of a given set (the importer's when
-    // none is given).
+    // The same over the meta variables of the given set (the overload
+    // without one takes the importer's).
     bool guessMetaAssociations(const HUXVariableSet *set);
     RImportVariable *importVariable(int varIndex);
     bool setUpCoordinates();

@@ -17,6 +17,7 @@
 #include "rmetavartemplates.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,9 @@ TEST(NetCdfEmulation, CollectionVariablesFollowTypeFormatAndCompanions)
     r.v(err).errorOf = d;
     const int unusable = r.var("off", {n});
     r.v(unusable).isUsable = 0;
+    // A text length no real file needs (a damaged header) is not offered.
+    const int huge = r.var("huge", {n, strlen8}, "", NC_CHAR);
+    r.v(huge).stringLength = INT_MAX;
 
     struct Case
     {
@@ -250,7 +254,7 @@ TEST(NetCdfEmulation, CollectionVariablesFollowTypeFormatAndCompanions)
         EXPECT_EQ(v->qualityFlagSet() ? static_cast<int>(v->qualityFlagSet()->id()) : -1, k.scheme);
         EXPECT_EQ(v->varType(), HUXVariable::BASIC);
     }
-    for (int none : {qc, err, unusable})
+    for (int none : {qc, err, unusable, huge})
         EXPECT_EQ(r.makeCollectionVariable(r.v(none), 0), nullptr) << r.v(none).name;
 
     // Stored digits replace the type's by position.
@@ -785,4 +789,42 @@ data:
         ASSERT_TRUE(r.readStationRecord(station, k));
         EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QString::fromUtf8(expected[k])) << k;
     }
+    // The collection's own question: the text as stored, found by label.
+    r.selectStation(0);
+    QString text;
+    r.readStringValue(text, collection.metaVariableByType(HUXVariable::METACRUISE), 0);
+    EXPECT_EQ(text, QStringLiteral("  North  Sea "));
+    r.readStringValue(text, collection.metaVariableByType(HUXVariable::METALATITUDE), 0);
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST(NetCdfEmulation, CruiseOfARemoteSourceIsTheUrlsFileNameWithoutCredentials)
+{
+    // The side folder of a URL lies below the working folder when no user
+    // folder is known; keep it in a temporary one.
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        RCollection collection(QStringLiteral("emulated.dat"), QString());
+        collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+        QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+        QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Dummy"), QString(), 2, 0,
+                                                     HUXVariable::BASIC, HUXVariable::FLOAT, 4)};
+        collection.create(meta, data, 0, 0, 0, 0, 0);
+        deleteVariables(meta);
+        deleteVariables(data);
+        ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+        RNetCdfFileReader r(nullptr, QStringLiteral("https://user:secret@data.example.org/dodsC/argo/6901.nc?x=1"),
+                            QString());
+        ASSERT_TRUE(r.isRemote());
+        r.setEmulatedCollection(&collection);
+        HUXStation station(&collection, 100);
+        ASSERT_TRUE(r.readStationRecord(station, 0));
+        const QString cruise = station.metaValueTextByType(HUXVariable::METACRUISE);
+        EXPECT_EQ(cruise, QStringLiteral("6901.nc"));
+        EXPECT_FALSE(cruise.contains(QStringLiteral("secret")));
+    }
+    QDir::setCurrent(previous);
 }
