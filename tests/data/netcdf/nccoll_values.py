@@ -1,0 +1,50 @@
+#!/usr/bin/python3
+"""Prints the values of netCDF variables as the netCDF4 library reads them
+(fill and missing values masked, scale_factor and add_offset applied), for
+the end-to-end tests to compare with: one line per variable, its name, a
+tab, then the flattened values separated by spaces; a masked value is "_",
+numbers are Python's shortest round-trip form of the double, texts are
+written with their spaces as "\\x20". Variables in groups are named
+"group/name". Usage: nccoll_values.py FILE [VARIABLE ...]
+"""
+import sys
+
+import netCDF4
+import numpy
+
+
+def variables(group, prefix=""):
+    for name, var in group.variables.items():
+        yield prefix + name, var
+    for gname, sub in group.groups.items():
+        yield from variables(sub, prefix + gname + "/")
+
+
+def text(value):
+    return str(value).replace(" ", "\\x20")
+
+
+def values(var):
+    data = var[...]
+    if var.dtype == str or var.dtype.kind in "SU" or var.dtype == numpy.dtype("S1"):
+        if var.dtype == numpy.dtype("S1"):
+            data = netCDF4.chartostring(numpy.ma.filled(data, b""))
+        return [text(v) for v in numpy.ravel(data)]
+    data = numpy.ma.masked_invalid(numpy.ma.asarray(data, dtype=numpy.float64))
+    out = []
+    for v, m in zip(numpy.ravel(data.data), numpy.ravel(numpy.ma.getmaskarray(data))):
+        out.append("_" if m else repr(float(v)))
+    return out
+
+
+def main():
+    ds = netCDF4.Dataset(sys.argv[1])
+    wanted = set(sys.argv[2:])
+    for name, var in variables(ds):
+        if wanted and name not in wanted:
+            continue
+        print(name + "\t" + " ".join(values(var)))
+
+
+if __name__ == "__main__":
+    main()
