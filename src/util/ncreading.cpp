@@ -3,6 +3,7 @@
 #include "platform.h"
 #include "textutils.h"
 
+#include <QTextCodec>
 #include <netcdf.h>
 #include <algorithm>
 #include <cctype>
@@ -17,10 +18,7 @@ constexpr double Missing = -1e10;
 // Attribute texts are UTF-8 in current files; older ones hold 8-bit text.
 QString attributeText(const QByteArray &bytes)
 {
-    const QString utf8 = QString::fromUtf8(bytes);
-    if (!utf8.contains(QChar::ReplacementCharacter) || bytes.contains("\xEF\xBF\xBD"))
-        return utf8;
-    return Platform::fromLocal8Bit(bytes);
+    return ncText(bytes.constData(), bytes.size());
 }
 
 template <class T, class Read>
@@ -87,6 +85,19 @@ bool equalsFill(T value, bool hasFill, uint64_t fillBits)
 }
 
 } // namespace
+
+QString ncText(const char *bytes, int length)
+{
+    if (!bytes)
+        return QString();
+    if (length < 0)
+        length = static_cast<int>(std::strlen(bytes));
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes, length, &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return utf8;
+    return Platform::fromLocal8Bit(bytes, length);
+}
 
 double ncAttributeValue(int ncid, int varid, const char *name)
 {
@@ -444,26 +455,26 @@ bool isGenericName(const char *name)
 
 QString ncVariableName(const NcVarInfo &info)
 {
-    return Platform::fromLocal8Bit(isGenericName(info.name) ? info.long_name : info.name);
+    return ncText(isGenericName(info.name) ? info.long_name : info.name);
 }
 
 QString ncVariableLabel(const NcVarInfo &info)
 {
     QString label = ncVariableName(info);
     if (info.units[0])
-        label += QStringLiteral(" [%1]").arg(Platform::fromLocal8Bit(info.units));
+        label += QStringLiteral(" [%1]").arg(ncText(info.units));
     return label;
 }
 
 QString ncVariableDescription(const NcVarInfo &info)
 {
-    QString text = Platform::fromLocal8Bit(isGenericName(info.name) ? info.name : info.long_name);
+    QString text = ncText(isGenericName(info.name) ? info.name : info.long_name);
     for (const char *part : {info.comment, info.conventions}) {
         if (!part[0])
             continue;
         if (!text.isEmpty())
             text += QStringLiteral(" | ");
-        text += Platform::fromLocal8Bit(part);
+        text += ncText(part);
     }
     return text;
 }

@@ -143,6 +143,14 @@ public:
     bool setUpRaggedArrays();
     RNcDimension *coordinateDimension(int varIndex) const;
     int64_t valueCount(const RNcVariable &var, const int64_t *counts) const;
+    // Steps of readHeader: the file's dimensions (the map takes netCDF
+    // dimension ids to positions in the dimension list), one variable, the
+    // flag companions, the index variables of dimensions without coordinate
+    // variable.
+    bool readDimensions(FILE *description, QMap<int, int> *dimIndex);
+    bool readVariable(FILE *description, int varid, const QMap<int, int> &dimIndex);
+    void linkFlagVariables();
+    bool addIndexVariables();
 
     // State of the analysis.
     QString sideFolder() const { return m_sideFolder; }
