@@ -490,3 +490,18 @@ bool ncDimensionsDiffer(const NcVarInfo &a, const NcVarInfo &b)
     }
     return false;
 }
+
+QString ncText(const char *bytes, int length)
+{
+    if (!bytes)
+        return QString();
+    if (length < 0)
+        length = static_cast<int>(qstrlen(bytes));
+    else
+        length = static_cast<int>(qstrnlen(bytes, static_cast<uint>(length)));
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes, length, &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return text;
+    return Platform::local8BitCodec()->toUnicode(bytes, length);
+}

@@ -41,6 +41,9 @@ int ncDefaultDecimals(int type);
 int formatDecimals(char *format);
 // Built-in dimension names of axis 'x', 'y', 'z' or 't'.
 QStringList knownDimNames(char axis);
+// Text of a netCDF attribute or char variable: UTF-8 when the bytes are
+// valid UTF-8, else Windows-1252; length -1 reads up to the first zero byte.
+QString ncText(const char *bytes, int length = -1);
 
 namespace NcReadingDetail {
 inline bool nameIs(const char *name, const QByteArray &wanted)

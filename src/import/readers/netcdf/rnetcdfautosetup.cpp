@@ -1,3 +1,102 @@
+// A netCDF file without a stored emulation opens with the choices the set-up
+// wizard would start with, taken in the wizard's order: the dimensions, the
+// meta-variable associations, the primary variable and the station subsets.
+
 #include "rnetcdffilereader.h"
 
-bool RNetCdfFileReader::autoSetUpEmulation(HUXVariableSet *, int) { return false; }
+#include "huxvariableset.h"
+#include "rimporter.h"
+
+#include <algorithm>
+
+namespace {
+
+// At most one dimension per axis role; every dimension without a role
+// takes part. The dimensions most variables use are preferred (the later
+// one on a tie).
+void selectDefaultDimensions(const QList<RNcDimension *> &dimensions)
+{
+    QList<RNcDimension *> shown;
+    for (RNcDimension *d : dimensions) {
+        d->isUsed = 0;
+        if (d->isNeeded)
+            shown.append(d);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const RNcDimension *a, const RNcDimension *b) {
+        if (a->useCount != b->useCount)
+            return a->useCount > b->useCount;
+        return a->index > b->index;
+    });
+    QList<int> takenRoles;
+    for (RNcDimension *d : qAsConst(shown)) {
+        const bool hasRole = d->role != RNcDimension::NoRole && d->role != RNcDimension::StringLength;
+        if (hasRole && takenRoles.contains(d->role))
+            continue;
+        d->isUsed = 1;
+        if (hasRole)
+            takenRoles.append(d->role);
+    }
+}
+
+} // namespace
+
+bool RNetCdfFileReader::autoSetUpEmulation(HUXVariableSet *variableSet, int maxStations)
+{
+    if (!variableSet && m_importer)
+        variableSet = m_importer->variableSet();
+
+    // Dimensions and the variables that lie only on them; quality-flag and
+    // error companions reach the collection through their data variables.
+    selectDefaultDimensions(m_dimensions);
+    for (RNcVariable *v : qAsConst(m_variables)) {
+        bool usable = v->flagOf < 0 && v->errorOf < 0;
+        for (int i = 0; i < v->ndims && usable; ++i) {
+            const RNcDimension *d = dimension(v->dimIds[i]);
+            usable = d && d->isUsed;
+        }
+        v->isUsable = usable ? 1 : 0;
+    }
+
+    guessMetaAssociations(variableSet);
+
+    setDimensionRole(3, RNcDimension::X);
+    setDimensionRole(4, RNcDimension::Y);
+    setDimensionRole(5, RNcDimension::T);
+
+    // The primary variable: a one-dimensional variable off the horizontal
+    // axes, scored by its dimension's role (time 1, vertical 2) with a half
+    // point when its own axis agrees; "N_SAMPLES" beats everything.
+    int best = -1;
+    double bestScore = 0;
+    for (const RNcVariable *v : qAsConst(m_variables)) {
+        if (!v->isUsable || v->ndims != 1)
+            continue;
+        const RNcDimension *d = dimension(v->dimIds[0]);
+        if (!d || d->role == RNcDimension::X || d->role == RNcDimension::Y)
+            continue;
+        double score = d->role;
+        if (d->role != RNcDimension::NoRole && roleOfAxisLetter(v->axis) == d->role)
+            score += 0.5;
+        if (qstrcmp(d->name, "N_SAMPLES") == 0)
+            score = 5.0;
+        if (best < 0 || score >= bestScore) {
+            best = v->varid;
+            bestScore = score;
+        }
+    }
+    if (best >= 0 && bestScore > 0)
+        selectPrimaryVariable(best);
+    else
+        setPrimaryVariable(-1, 1, 0.0);
+
+    setUpCoordinates();
+    if (m_lonVar < 0 || m_latVar < 0)
+        return false;
+    loadAllVariableValues();
+    limitStationCount(maxStations);
+    // Thinning a lead dimension (a trajectory's positions) changes the
+    // samples of a station.
+    if (m_primaryVar)
+        selectPrimaryVariable(m_primaryVar->varid);
+    return updateStationCount() > 0;
+}

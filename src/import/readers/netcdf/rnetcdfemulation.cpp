@@ -1,6 +1,117 @@
+// The collection emulated over a netCDF file: the primary variable and its
+// lead dimensions give the samples of a station, the other dimensions of the
+// station-count variable number the stations in mixed radix (the first one
+// varies slowest), and CF contiguous ragged arrays give each station its own
+// run of samples.
+
 #include "rnetcdffilereader.h"
 
+#include "calendar.h"
+#include "geodesy.h"
+#include "huxcollection.h"
+#include "huxqualityflagset.h"
+#include "huxsamplefilter.h"
+#include "huxstation.h"
 #include "huxvariable.h"
+#include "huxvariableset.h"
+#include "missingvalues.h"
+#include "ncreading.h"
+#include "rcollection.h"
+#include "rimporter.h"
+#include "rimportstation.h"
+#include "rimportvariable.h"
+#include "rvarassociation.h"
+#include "textutils.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+#include <netcdf.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int64_t IntLimit = INT_MAX;
+
+// Products of lengths saturate instead of wrapping: any count above the int
+// range is refused by the callers anyway.
+int64_t saturatingProduct(int64_t a, int64_t b)
+{
+    if (a <= 0 || b <= 0)
+        return 0;
+    if (a > INT64_MAX / b)
+        return INT64_MAX;
+    return a * b;
+}
+
+int clampToInt(int64_t n)
+{
+    return n > IntLimit ? INT_MAX : static_cast<int>(n);
+}
+
+bool isStationDimension(const RNcDimension &d)
+{
+    return d.role == RNcDimension::X || d.role == RNcDimension::Y
+           || ((d.role == RNcDimension::Z || d.role == RNcDimension::T) && !d.isLeadDim);
+}
+
+// Number of indices strtIDX, strtIDX + incIDX, ... up to endIDX.
+int64_t subsetLength(const RNcDimension &d)
+{
+    if (d.endIDX < d.strtIDX || d.incIDX < 1)
+        return 0;
+    return (d.endIDX - d.strtIDX) / d.incIDX + 1;
+}
+
+bool isGenericName(const char *name)
+{
+    return qstrncmp(name, "var", 3) == 0 || qstrncmp(name, "metavar", 7) == 0;
+}
+
+// The count value of instance i of a count variable (its values are loaded
+// by the ragged-array analysis); -1 when there is none.
+int64_t raggedCount(const RNcVariable &count, int64_t i)
+{
+    if (!count.values || i < 0 || i >= count.valueCount)
+        return -1;
+    const double v = count.values[i];
+    if (HUX::isMissing(v) || !std::isfinite(v) || v < 0 || v > 9.0e18)
+        return -1;
+    return static_cast<int64_t>(v);
+}
+
+} // namespace
+
+QString RNetCdfFileReader::variableName(const RNcVariable &var)
+{
+    return ncText(isGenericName(var.name) && var.long_name[0] ? var.long_name : var.name);
+}
+
+QString RNetCdfFileReader::variableLabel(const RNcVariable &var)
+{
+    QString label = variableName(var);
+    if (var.units[0])
+        label += QStringLiteral(" [%1]").arg(ncText(var.units));
+    return label;
+}
+
+QString RNetCdfFileReader::variableComment(const RNcVariable &var)
+{
+    QString text = ncText(isGenericName(var.name) ? var.name : var.long_name);
+    for (const char *part : {var.comment, var.conventions}) {
+        if (!part[0])
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral(" | ");
+        text += ncText(part);
+    }
+    return text;
+}
 
 void RNetCdfFileReader::getPrimaryVariable(int *varIndex, int *length, double *value) const
 {
@@ -11,32 +122,527 @@ void RNetCdfFileReader::getPrimaryVariable(int *varIndex, int *length, double *v
     if (value)
         *value = m_dmyPrimaryVarVal;
 }
-bool RNetCdfFileReader::selectPrimaryVariable(int) { return false; }
-void RNetCdfFileReader::setPrimaryVariable(int, int, double) {}
-RNcVariable *RNetCdfFileReader::raggedCountVariable(int) const { return nullptr; }
-int RNetCdfFileReader::updateUsableVariables() { return 0; }
-int RNetCdfFileReader::stationCount(int *countVar, int *) const
+
+bool RNetCdfFileReader::selectPrimaryVariable(int varIndex)
+{
+    RNcVariable *var = variable(varIndex);
+    if (!var)
+        return false;
+    for (RNcDimension *d : qAsConst(m_dimensions))
+        d->isLeadDim = 0;
+    m_primaryVar = var;
+    m_primaryVarID = varIndex;
+    m_dmyPrimaryVarVal = -1e10;
+    m_primaryCountVar = var->ndims > 0 ? raggedCountVariable(var->dimIds[0]) : nullptr;
+    int64_t length = 1;
+    for (int i = 0; i < var->ndims; ++i) {
+        RNcDimension *d = dimension(var->dimIds[i]);
+        if (!d)
+            continue;
+        length = saturatingProduct(length, d->length);
+        d->isLeadDim = 1;
+    }
+    m_primaryVarLength = clampToInt(length);
+    return true;
+}
+
+void RNetCdfFileReader::setPrimaryVariable(int varIndex, int length, double value)
+{
+    for (RNcDimension *d : qAsConst(m_dimensions))
+        d->isLeadDim = 0;
+    RNcVariable *var = varIndex >= 0 ? variable(varIndex) : nullptr;
+    // An index that names no variable (a damaged document) is taken as the
+    // constant primary variable rather than left dangling.
+    if (varIndex >= 0 && !var)
+        varIndex = -1;
+    if (varIndex < -2)
+        varIndex = -1;
+    m_primaryVar = var;
+    m_primaryVarID = varIndex;
+    m_dmyPrimaryVarVal = value;
+    RNcDimension *first = var && var->ndims > 0 ? dimension(var->dimIds[0]) : nullptr;
+    m_primaryCountVar = first ? raggedCountVariable(first->index) : nullptr;
+    if (length >= 1 || !var)
+        m_primaryVarLength = length;
+    else
+        m_primaryVarLength = first ? clampToInt(first->fullLength) : 1;
+    if (first)
+        first->isLeadDim = 1;
+}
+
+RNcVariable *RNetCdfFileReader::raggedCountVariable(int dimIndex) const
+{
+    for (RNcVariable *v : m_variables)
+        if (v->raggedSampleDim == dimIndex && dimIndex >= 0)
+            return v;
+    return nullptr;
+}
+
+int RNetCdfFileReader::updateUsableVariables()
+{
+    int n = 0;
+    for (RNcVariable *v : qAsConst(m_variables)) {
+        bool usable = true;
+        for (int i = 0; i < v->ndims && usable; ++i) {
+            const RNcDimension *d = dimension(v->dimIds[i]);
+            if (!d)
+                usable = false;
+            else if (d->role != RNcDimension::StringLength && !d->isUsed)
+                usable = false;
+        }
+        v->isUsable = usable ? 1 : 0;
+        n += v->isUsable;
+    }
+    return n;
+}
+
+int64_t RNetCdfFileReader::stationCount64(int *countVar, int *perVariable) const
 {
     if (countVar)
         *countVar = -1;
-    return 0;
+    int64_t maximum = 0;
+
+    // Ragged only when the primary variable lies on a ragged sample
+    // dimension; otherwise the grid rule numbers the stations.
+    const bool ragged = m_raggedMode == 1 && m_primaryCountVar;
+    int instanceDim = -1;
+    int64_t instances = 0;
+    if (ragged && m_primaryCountVar->ndims > 0) {
+        instanceDim = m_primaryCountVar->dimIds[0];
+        if (const RNcDimension *d = dimension(instanceDim))
+            instances = d->fullLength;
+    }
+
+    for (int i = 0; i < m_variables.size(); ++i) {
+        const RNcVariable *v = m_variables.at(i);
+        if (!v->isUsable || v == m_primaryVar)
+            continue;
+        int64_t k = 1;
+        if (ragged) {
+            const RNcDimension *first = v->ndims > 0 ? dimension(v->dimIds[0]) : nullptr;
+            if (first && first->isRagged) {
+                k = instances;
+                maximum = std::max(maximum, instances);
+            }
+            if (countVar && *countVar < 0 && v->ndims == 1 && v->dimIds[0] == instanceDim)
+                *countVar = i;
+        } else {
+            for (int j = 0; j < v->ndims; ++j) {
+                const RNcDimension *d = dimension(v->dimIds[j]);
+                if (d && isStationDimension(*d))
+                    k = saturatingProduct(k, d->length);
+            }
+            if (k > maximum) {
+                maximum = k;
+                if (countVar)
+                    *countVar = i;
+            }
+        }
+        if (perVariable)
+            perVariable[i] = clampToInt(k);
+    }
+    return maximum;
 }
-int RNetCdfFileReader::updateStationCount() { return 0; }
-int RNetCdfFileReader::limitStationCount(int) { return 0; }
-int RNetCdfFileReader::selectStation(int) { return 0; }
-bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *) { return false; }
-HUXVariable *RNetCdfFileReader::makeCollectionVariable(const RNcVariable &, int) const { return nullptr; }
-bool RNetCdfFileReader::loadEmulation(const QString &, HUXVariableSet *) { return false; }
-bool RNetCdfFileReader::readStationRecord(HUXStation &, int) { return false; }
-void RNetCdfFileReader::stationPosition(double *lon, double *lat, RNcHyperslab &)
+
+int RNetCdfFileReader::stationCount(int *countVar, int *perVariable) const
+{
+    return clampToInt(stationCount64(countVar, perVariable));
+}
+
+int RNetCdfFileReader::updateStationCount()
+{
+    RCollection *collection = emulatedCollection();
+    if (collection)
+        collection->discardInventory();
+
+    int countVar = -1;
+    const int64_t n64 = stationCount64(&countVar, nullptr);
+    m_stationDims.clear();
+    m_stationDivisors.clear();
+    m_emulationValid = false;
+    // Station numbers are ints: a layout with more stations is refused, not
+    // wrapped.
+    if (n64 <= 0 || n64 > IntLimit)
+        return 0;
+    const int n = static_cast<int>(n64);
+
+    if (const RNcVariable *v = variable(countVar)) {
+        int64_t r = n;
+        for (int j = 0; j < v->ndims; ++j) {
+            const RNcDimension *d = dimension(v->dimIds[j]);
+            if (!d || !isStationDimension(*d) || d->length <= 0)
+                continue;
+            r /= d->length;
+            m_stationDims.append(d->index);
+            m_stationDivisors.append(static_cast<int>(std::max<int64_t>(r, 1)));
+        }
+    }
+    if (collection) {
+        collection->setStationCount(n);
+        if (collection->isOpen())
+            collection->updateInventory(false, true);
+    }
+    m_emulationValid = true;
+    return n;
+}
+
+int RNetCdfFileReader::limitStationCount(int maxStations)
+{
+    RNcDimension *lon = dimension(m_lonDim);
+    RNcDimension *lat = dimension(m_latDim);
+    if (!lon || !lat)
+        return 0;
+    for (RNcDimension *d : {lon, lat}) {
+        d->incIDX = 1;
+        d->length = subsetLength(*d);
+    }
+    const int64_t n = stationCount64(nullptr, nullptr);
+    if (maxStations < 1)
+        return clampToInt(n);
+    const int64_t f = static_cast<int64_t>(
+        std::ceil(std::sqrt(static_cast<double>(n) / static_cast<double>(maxStations))));
+    if (f < 2)
+        return clampToInt(n);
+    // A shared dimension (a station list) is stepped by f twice, which
+    // thins it by f squared like the two dimensions of a grid.
+    lon->incIDX *= f;
+    lon->length = subsetLength(*lon);
+    lat->incIDX *= f;
+    lat->length = subsetLength(*lat);
+    return stationCount(nullptr, nullptr);
+}
+
+int RNetCdfFileReader::selectStation(int station)
+{
+    m_currentStation = station;
+    const bool ragged = m_raggedMode == 1 && m_primaryCountVar;
+    m_currentSampleCount = ragged ? 0 : m_primaryVarLength;
+
+    for (RNcDimension *d : qAsConst(m_dimensions)) {
+        d->fixedIndex = d->strtIDX;
+        const RNcVariable *count = variable(d->raggedCountVar);
+        if (count && count->raggedOffsets && station >= 0 && station < count->valueCount)
+            d->fixedIndex = count->raggedOffsets[station];
+    }
+
+    if (ragged && station >= 0) {
+        const int64_t n = raggedCount(*m_primaryCountVar, station);
+        const RNcDimension *samples = dimension(m_primaryCountVar->raggedSampleDim);
+        const int64_t offset = m_primaryCountVar->raggedOffsets ? m_primaryCountVar->raggedOffsets[station] : -1;
+        // A count that runs past the sample dimension (a damaged file) gives
+        // no samples rather than a read beyond the data.
+        if (n >= 0 && offset >= 0 && samples && offset <= samples->fullLength
+            && n <= samples->fullLength - offset)
+            m_currentSampleCount = clampToInt(n);
+    }
+
+    int64_t r = station;
+    for (int i = 0; i < m_stationDims.size() && i < m_stationDivisors.size(); ++i) {
+        RNcDimension *d = dimension(m_stationDims.at(i));
+        const int64_t divisor = m_stationDivisors.at(i);
+        if (!d || divisor < 1)
+            continue;
+        d->fixedIndex = d->incIDX * (r / divisor) + d->strtIDX;
+        r %= divisor;
+    }
+    return m_currentSampleCount;
+}
+
+HUXVariable *RNetCdfFileReader::makeCollectionVariable(const RNcVariable &var, int digitsIndex) const
+{
+    if (!var.isUsable || var.flagOf >= 0 || var.errorOf >= 0 || var.raggedSampleDim >= 0)
+        return nullptr;
+    int digits = var.cFormatDigits >= 0 ? var.cFormatDigits
+                 : var.altFormatDigits >= 0 ? var.altFormatDigits
+                                            : ncDefaultDecimals(var.ncType);
+    int valueType = HUXVariable::DOUBLE;
+    int byteLength = 8;
+    if (var.ncType == NC_CHAR) {
+        valueType = HUXVariable::TEXT;
+        byteLength = var.stringLength + 1;
+    } else if (var.ncType == NC_STRING) {
+        valueType = HUXVariable::NCSTRING;
+        byteLength = 1;
+    }
+    const RNcVariable *flag = variable(var.flagVar);
+    const int scheme = flag ? flag->flagScheme : m_defaultFlagScheme;
+    if (digitsIndex >= 0 && digitsIndex < m_digits.size())
+        digits = m_digits.at(digitsIndex);
+    return new HUXVariable(variableName(var), ncText(var.units), variableComment(var), digits,
+                           scheme, HUXVariable::BASIC, valueType, byteLength);
+}
+
+bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *variableSet)
+{
+    m_emulationValid = false;
+    m_varMap.clear();
+
+    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
+        const RImportVariable *source = it.value() ? it.value()->source : nullptr;
+        RNcVariable *v = source ? variable(source->valueSource()) : nullptr;
+        if (v && isSinceUnit(ncText(v->units)))
+            v->timeRef.setFromUnitsText(v->units);
+    }
+
+    // Qt's ordering of the labels; a later variable of the same label
+    // replaces an earlier one.
+    QMap<QString, int> byLabel;
+    for (int i = 0; i < m_variables.size(); ++i)
+        if (m_variables.at(i)->isUsable)
+            byLabel.insert(variableName(*m_variables.at(i)), i);
+
+    RCollection *collection = emulatedCollection();
+    if (collection && variableSet) {
+        for (int i = 0; i < variableSet->metaVariableCount(); ++i)
+            collection->appendMetaVariable(variableSet->metaVariable(i)->clone());
+    }
+
+    int nextIndex = 0;
+    auto add = [&](HUXVariable *v, int source) {
+        const int index = collection ? collection->appendVariable(v) : nextIndex;
+        if (!collection)
+            delete v;
+        nextIndex = index + 1;
+        m_varMap.insert(index, source);
+    };
+
+    HUXVariable *primary = nullptr;
+    if (m_primaryVarID == -1) {
+        primary = new HUXVariable(QStringLiteral("Dummy"), QString(), 0, HUXQualityFlagSet::HUX,
+                                  HUXVariable::BASIC, HUXVariable::FLOAT, 4);
+        m_dmyPrimaryVarVal = 0;
+    } else if (m_primaryVarID == -2) {
+        primary = new HUXVariable(QStringLiteral("Time"), QStringLiteral("yrs"), 3,
+                                  HUXQualityFlagSet::HUX, HUXVariable::BASIC, HUXVariable::DOUBLE, 8);
+    } else if (m_primaryVar) {
+        primary = makeCollectionVariable(*m_primaryVar, 0);
+    }
+    if (!primary)
+        return false;
+    if (!m_digits.isEmpty())
+        primary->setSignificantDigits(m_digits.first());
+    add(primary, m_primaryVarID);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto it = byLabel.cbegin(); it != byLabel.cend(); ++it) {
+            const RNcVariable *v = m_variables.at(it.value());
+            if (v == m_primaryVar)
+                continue;
+            const bool text = v->ncType == NC_CHAR || v->ncType == NC_STRING;
+            if (text != (pass == 1))
+                continue;
+            if (HUXVariable *cv = makeCollectionVariable(*v, m_varMap.size()))
+                add(cv, it.value());
+        }
+    }
+
+    updateStationCount();
+    return m_emulationValid;
+}
+
+bool RNetCdfFileReader::loadEmulation(const QString &file, HUXVariableSet *variableSet)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument doc;
+    if (!doc.setContent(&f))
+        return false;
+    // The view layer's root check: a view document of any version.
+    const QDomElement root = doc.documentElement();
+    if (root.isNull() || root.tagName() != QLatin1String("View")
+        || root.attribute(QStringLiteral("xview")).isEmpty())
+        return false;
+
+    m_digits.clear();
+    QList<int> metaDigits;
+    if (!loadNetcdfEmulation(doc, &metaDigits, &m_digits))
+        return false;
+    updateUsableVariables();
+    setUpCoordinates();
+    for (RNcVariable *v : qAsConst(m_variables))
+        loadVariableValues(*v);
+    if (variableSet && !metaDigits.isEmpty() && metaDigits.size() == variableSet->metaVariableCount()) {
+        for (int i = 0; i < metaDigits.size(); ++i)
+            variableSet->metaVariable(i)->setSignificantDigits(metaDigits.at(i));
+    }
+    return true;
+}
+
+bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
+{
+    station.clear();
+    RCollection *collection = emulatedCollection();
+    if (!collection)
+        return false;
+
+    auto setText = [&](int varType, const QString &text) {
+        if (HUXVariable *v = collection->metaVariableByType(varType))
+            station.setTextValue(v, 0, text, static_cast<quint8>(v->defaultQualityFlag()), true);
+    };
+    const QString cruise = m_isRemote ? QUrl(m_sourcePath).fileName() : QFileInfo(m_sourcePath).fileName();
+    setText(HUXVariable::METACRUISE, cruise);
+    setText(HUXVariable::METASTATION, QString::number(stationIndex + 1));
+    // A ragged station has its own number of samples.
+    const int samples = m_raggedMode == 1 && m_primaryCountVar ? m_currentSampleCount : m_primaryVarLength;
+    setText(HUXVariable::METATYPE, QString::fromLatin1(HUXStation::typeCodeForSampleCount(samples)));
+
+    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
+        const RVarAssociation *a = it.value();
+        HUXVariable *mv = collection->metaVariable(it.key());
+        if (!a || !mv || a->text.isEmpty())
+            continue;
+        const quint8 flag = static_cast<quint8>(mv->defaultQualityFlag());
+        if (mv->isNumeric())
+            station.setValue(mv, 0, a->value, flag);
+        else
+            station.setTextValue(mv, 0, a->text, flag, true);
+    }
+
+    RNcHyperslab h;
+    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
+        const RVarAssociation *a = it.value();
+        HUXVariable *mv = collection->metaVariable(it.key());
+        const RNcVariable *src = a && a->source ? variable(a->source->valueSource()) : nullptr;
+        if (!mv || !src)
+            continue;
+        const int k = src->varid;
+        const quint8 flag = static_cast<quint8>(mv->defaultQualityFlag());
+        bool isText = false;
+        QString text;
+        double value = -1e10;
+        if (src->ncType == NC_CHAR) {
+            isText = true;
+            if (sampleHyperslab(k, 0, h) > 0) {
+                std::vector<char> buffer(static_cast<size_t>(src->stringLength) + 1, '\0');
+                if (readTextValues(k, h, 1, buffer.data()) > 0)
+                    text = ncText(buffer.data(), src->stringLength).simplified();
+            }
+        } else if (src->ncType == NC_STRING) {
+            isText = true;
+            text = ncStringValue(mv, 0).simplified();
+        } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
+            readValues(k, h, 1, &value);
+        }
+        if (mv->isNumeric()) {
+            if (isText) {
+                bool ok = false;
+                value = QLocale::c().toDouble(text.trimmed(), &ok);
+                if (!ok)
+                    value = -1e10;
+            }
+            value = RImportStation::convertMetaValue(value, mv->varType(), a->conversion,
+                                                     src->timeRef, -1e10);
+            station.setValue(mv, 0, value, flag);
+        } else {
+            if (!isText && !HUX::isMissing(value))
+                text = QString::number(value, 'g', 6);
+            if (!text.isEmpty())
+                station.setTextValue(mv, 0, text, flag, true);
+        }
+    }
+    station.setStationQualityFlag(
+        static_cast<quint8>(HUXQualityFlagSet(HUXQualityFlagSet::HUX).defaultFlag()));
+    return true;
+}
+
+void RNetCdfFileReader::stationPosition(double *lon, double *lat, RNcHyperslab &scratch)
 {
     *lon = -1e10;
     *lat = -1e10;
+    if (!variable(m_lonVar) || !variable(m_latVar))
+        return;
+    if (sampleHyperslab(m_lonVar, 0, scratch) > 0 && scratch.total <= 1)
+        readValues(m_lonVar, scratch, 1, lon);
+    if (sampleHyperslab(m_latVar, 0, scratch) > 0 && scratch.total <= 1)
+        readValues(m_latVar, scratch, 1, lat);
+    normalizeLonLat(lon, lat);
+    if (!HUX::isMissing(*lon) && *lon < 0)
+        *lon += 360.0;
 }
-double RNetCdfFileReader::stationTime(RNcHyperslab &) { return -1e10; }
-int RNetCdfFileReader::readFilteredLevelValues(int, int, int, int, const int *, double *,
-                                               const HUXSampleFilter &)
+
+double RNetCdfFileReader::stationTime(RNcHyperslab &scratch)
 {
-    return 0;
+    const RNcVariable *t = variable(m_timeVar);
+    if (!t)
+        return -1e10;
+    double value = -1e10;
+    if (sampleHyperslab(m_timeVar, 0, scratch) > 0 && scratch.total <= 1)
+        readValues(m_timeVar, scratch, 1, &value);
+    if (HUX::isMissing(value))
+        return -1e10;
+    int year = 0, month = 1, day = 1, hour = 0, minute = 0;
+    double seconds = 0;
+    RDateTime::splitTimeValue(value, m_timeConversion, &t->timeRef, year, month, day, hour,
+                              minute, seconds);
+    return absoluteDay(year, month, day) + dayFraction(hour, minute, seconds);
 }
-RCollection *RNetCdfFileReader::emulatedCollection() const { return nullptr; }
+
+int RNetCdfFileReader::readFilteredLevelValues(int var, int collectionVar, int level, int n,
+                                               const int *indexMap, double *out,
+                                               const HUXSampleFilter &filter)
+{
+    if (n <= 0 || !out)
+        return 0;
+    for (int i = 0; i < n; ++i)
+        out[i] = -1e10;
+    const RNcVariable *v = variable(var);
+    if (!v)
+        return 0;
+
+    const RNcVariable *flagVar = variable(v->flagVar);
+    const bool byQuality = filter.hasQualityFilter(collectionVar) && flagVar;
+    const QBitArray accepted = byQuality ? filter.acceptedFlags(collectionVar) : QBitArray();
+
+    struct RangeVar
+    {
+        int var;
+        HUXSampleFilter::Range range;
+        std::vector<double> values;
+    };
+    std::vector<RangeVar> ranges;
+    for (int cv : filter.rangeFilterVars()) {
+        const int k = m_varMap.value(cv, -1);
+        if (!variable(k))
+            continue;
+        ranges.push_back({k, filter.valueRange(cv), std::vector<double>(static_cast<size_t>(n), -1e10)});
+    }
+
+    readLevelValues(var, level, n, indexMap, out);
+    std::vector<double> flags;
+    if (byQuality) {
+        flags.assign(static_cast<size_t>(n), -1e10);
+        readLevelValues(v->flagVar, level, n, indexMap, flags.data());
+    }
+    for (RangeVar &r : ranges)
+        readLevelValues(r.var, level, n, indexMap, r.values.data());
+
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        bool drop = false;
+        for (const RangeVar &r : ranges) {
+            const double x = r.values[static_cast<size_t>(i)];
+            if (x < r.range.first || x > r.range.second)
+                drop = true;
+        }
+        if (byQuality && !drop) {
+            const double f = flags[static_cast<size_t>(i)];
+            const int code = static_cast<qint8>(
+                static_cast<uint8_t>(static_cast<uint8_t>(static_cast<int64_t>(f)) + flagVar->flagOffset));
+            if (HUX::isMissing(f) || code < 0 || code >= accepted.size() || !accepted.testBit(code))
+                drop = true;
+        }
+        if (drop)
+            out[i] = -1e10;
+        if (!HUX::isMissing(out[i]))
+            ++count;
+    }
+    return count;
+}
+
+RCollection *RNetCdfFileReader::emulatedCollection() const
+{
+    if (m_collection)
+        return m_collection;
+    return m_importer ? dynamic_cast<RCollection *>(m_importer->collection()) : nullptr;
+}

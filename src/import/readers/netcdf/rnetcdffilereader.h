@@ -211,11 +211,21 @@ public:
     // importer's target collection.
     RCollection *emulatedCollection() const;
     void setEmulatedCollection(RCollection *collection) { m_collection = collection; }
+    // The station count in 64 bits (stationCount limits it to an int).
+    int64_t stationCount64(int *countVar, int *perVariable) const;
+    // The collection label (long name for generic names), the label with
+    // the units in brackets, and the description of a variable.
+    static QString variableName(const RNcVariable &var);
+    static QString variableLabel(const RNcVariable &var);
+    static QString variableComment(const RNcVariable &var);
 
     // --- Roles, associations and region subsets (rnetcdfroles.cpp) ----------
     int findSourceVariable(const HUXVariable *target, int *conversion);
     void readStringValue(QString &out, const HUXVariable *target, int sample);
     bool guessMetaAssociations();
+    // The same over the meta variables of a given set (the importer's when
+    // none is given).
+    bool guessMetaAssociations(const HUXVariableSet *set);
     RImportVariable *importVariable(int varIndex);
     bool setUpCoordinates();
     bool setDimensionRole(int metaIndex, int role);

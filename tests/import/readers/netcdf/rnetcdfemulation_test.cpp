@@ -1,0 +1,445 @@
+// The collection emulated over a netCDF file: the numbering of stations over
+// the station dimensions, subsets and their thinning, ragged arrays, the
+// collection's variables and the station records. Layouts that need no
+// values are laid out as records; the end-to-end files are made by ncgen.
+
+#include "ncemulationrecords.h"
+
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "rcollection.h"
+#include "memorycollection.h"
+#include "metavartemplates.h"
+#include "rmetavartemplates.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+// The meta variables the importer gives a netCDF collection (Cruise ...
+// Second).
+std::unique_ptr<HUXVariableSet> netCdfMetaSet()
+{
+    return std::make_unique<HUXVariableSet>(RMetaVarTemplates::createMandatoryVariables(1),
+                                            QList<HUXVariable *>(), 0, QMap<int, int>(), 0, 0, 0, 0);
+}
+
+// A plain collection in a temporary folder: the emulation appends its
+// variables to it and sets its station count.
+struct Collection
+{
+    QTemporaryDir dir;
+    std::unique_ptr<RCollection> c;
+    Collection() : c(std::make_unique<RCollection>(dir.filePath(QStringLiteral("emulated.dat")), QString())) {}
+};
+
+} // namespace
+
+TEST(NetCdfEmulation, GridStationsStepAlongTheLastStationDimension)
+{
+    RecordReader r;
+    const int time = r.dim("time", 3, RNcDimension::T);
+    const int depth = r.dim("depth", 5, RNcDimension::Z);
+    const int lat = r.dim("lat", 4, RNcDimension::Y);
+    const int lon = r.dim("lon", 6, RNcDimension::X);
+    for (int d : {time, depth, lat, lon})
+        r.coord(d);
+    const int temp = r.var("temp", {time, depth, lat, lon}, "degC");
+
+    ASSERT_TRUE(r.selectPrimaryVariable(r.d(depth).varID));
+    EXPECT_EQ(r.d(depth).isLeadDim, 1);
+    EXPECT_EQ(r.d(time).isLeadDim + r.d(lat).isLeadDim + r.d(lon).isLeadDim, 0);
+    int countVar = -2;
+    EXPECT_EQ(r.stationCount(&countVar, nullptr), 3 * 4 * 6);
+    EXPECT_EQ(countVar, temp);
+    ASSERT_EQ(r.updateStationCount(), 72);
+    EXPECT_TRUE(r.emulationValid());
+    EXPECT_EQ(r.stationDims(), (QList<int>{time, lat, lon}));
+    EXPECT_EQ(r.stationDivisors(), (QList<int>{24, 6, 1}));
+
+    struct Case
+    {
+        int station;
+        int64_t t, y, x;
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {5, 0, 0, 5}, {6, 0, 1, 0}, {24, 1, 0, 0}, {71, 2, 3, 5}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(r.selectStation(c.station), 5) << c.station;
+        EXPECT_EQ(r.d(time).fixedIndex, c.t) << c.station;
+        EXPECT_EQ(r.d(lat).fixedIndex, c.y) << c.station;
+        EXPECT_EQ(r.d(lon).fixedIndex, c.x) << c.station;
+        EXPECT_EQ(r.d(depth).fixedIndex, 0) << c.station;
+    }
+}
+
+TEST(NetCdfEmulation, SubsetsNumberStationsByStepFromTheFirstIndex)
+{
+    RecordReader r;
+    const int station = r.dim("station", 40, RNcDimension::Y);
+    const int z = r.dim("z", 7, RNcDimension::Z);
+    r.coord(station);
+    const int zv = r.coord(z);
+    r.var("temp", {station, z});
+    RNcDimension &s = r.d(station);
+    s.strtIDX = 10;
+    s.incIDX = 2;
+    s.endIDX = 20;
+    s.length = 6;
+
+    ASSERT_TRUE(r.selectPrimaryVariable(zv));
+    ASSERT_EQ(r.updateStationCount(), 6);
+    r.selectStation(0);
+    EXPECT_EQ(s.fixedIndex, 10);
+    r.selectStation(1);
+    EXPECT_EQ(s.fixedIndex, 12);
+    r.selectStation(5);
+    EXPECT_EQ(s.fixedIndex, 20);
+}
+
+TEST(NetCdfEmulation, LimitThinsBothHorizontalDimensionsByOneFactor)
+{
+    struct Case
+    {
+        bool shared;
+        int limit;
+        int64_t inc;
+        int stations;
+    } cases[] = {
+        {false, 300000, 2, 250000},  // 1000 x 1000 grid: f = ceil(sqrt(3.33)) = 2
+        {false, 1000000, 1, 1000000}, // already small enough
+        {false, 10000, 10, 10000},    // f = 10
+        {true, 300000, 4, 250000},    // one station dimension is stepped by f twice
+    };
+    for (const Case &c : cases) {
+        RecordReader r;
+        int lonDim, latDim, lonVar, latVar;
+        if (c.shared) {
+            lonDim = latDim = r.dim("station", 1000000, RNcDimension::Y);
+            lonVar = r.var("lon", {lonDim}, "degrees_east");
+            latVar = r.var("lat", {lonDim}, "degrees_north");
+        } else {
+            lonDim = r.dim("lon", 1000, RNcDimension::X);
+            latDim = r.dim("lat", 1000, RNcDimension::Y);
+            lonVar = r.coord(lonDim, "degrees_east");
+            latVar = r.coord(latDim, "degrees_north");
+            r.var("sst", {latDim, lonDim});
+        }
+        r.setPrimaryVariable(-1, 1, 0.0);
+        r.setCoordinates(lonVar, latVar, lonDim, latDim);
+        EXPECT_EQ(r.limitStationCount(c.limit), c.stations) << c.limit << " shared " << c.shared;
+        EXPECT_EQ(r.d(lonDim).incIDX, c.inc);
+        EXPECT_EQ(r.d(latDim).incIDX, c.inc);
+        EXPECT_EQ(r.updateStationCount(), c.stations);
+    }
+
+    RecordReader none;
+    none.dim("lon", 10, RNcDimension::X);
+    EXPECT_EQ(none.limitStationCount(2), 0);
+}
+
+TEST(NetCdfEmulation, StationCountBeyondTheIntRangeIsRefused)
+{
+    RecordReader r;
+    const int t = r.dim("time", 100000, RNcDimension::T);
+    const int y = r.dim("y", 100000, RNcDimension::Y);
+    const int x = r.dim("x", 1000, RNcDimension::X);
+    r.var("huge", {t, y, x});
+    r.setPrimaryVariable(-1, 1, 0.0);
+    EXPECT_EQ(r.stationCount64(nullptr, nullptr), int64_t(100000) * 100000 * 1000);
+    EXPECT_EQ(r.stationCount(nullptr, nullptr), INT_MAX);
+    EXPECT_EQ(r.updateStationCount(), 0);
+    EXPECT_FALSE(r.emulationValid());
+    EXPECT_TRUE(r.stationDims().isEmpty());
+}
+
+TEST(NetCdfEmulation, RaggedStationsTakeTheirOffsetsAndBoundedCounts)
+{
+    struct Case
+    {
+        double counts[3];
+        int expected[3];
+    } cases[] = {
+        {{3, 0, 7}, {3, 0, 7}},
+        {{3, 0, 8}, {3, 0, 0}},     // runs one sample past the sample dimension
+        {{-1, 1e30, 2}, {0, 0, 2}}, // negative and absurd counts
+    };
+    for (const Case &c : cases) {
+        RecordReader r;
+        const int obs = r.dim("obs", 10, RNcDimension::Z);
+        const int profile = r.dim("profile", 3, RNcDimension::Y);
+        const int z = r.var("z", {obs}, "m");
+        r.var("temp", {obs}, "degC");
+        r.var("lat", {profile}, "degrees_north");
+        const int rowSize = r.var("row_size", {profile}, "", NC_INT);
+        RNcVariable &count = r.v(rowSize);
+        count.raggedSampleDim = obs;
+        count.values = new double[3];
+        count.valueCount = 3;
+        count.raggedOffsets = new int64_t[3];
+        int64_t offset = 0;
+        for (int i = 0; i < 3; ++i) {
+            count.values[i] = c.counts[i];
+            count.raggedOffsets[i] = offset;
+            offset += static_cast<int64_t>(c.counts[i] > 0 && c.counts[i] < 100 ? c.counts[i] : 0);
+        }
+        r.d(obs).isRagged = 1;
+        r.d(obs).raggedCountVar = rowSize;
+        r.setRagged(1);
+
+        ASSERT_TRUE(r.selectPrimaryVariable(z));
+        ASSERT_EQ(r.updateStationCount(), 3);
+        EXPECT_EQ(r.stationDims(), QList<int>{profile});
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(r.selectStation(k), c.expected[k]) << "station " << k;
+            EXPECT_EQ(r.d(obs).fixedIndex, count.raggedOffsets[k]);
+            EXPECT_EQ(r.d(profile).fixedIndex, k);
+        }
+    }
+}
+
+TEST(NetCdfEmulation, CollectionVariablesFollowTypeFormatAndCompanions)
+{
+    RecordReader r;
+    const int n = r.dim("n", 4, RNcDimension::Y);
+    const int strlen8 = r.dim("strlen8", 8, RNcDimension::StringLength);
+    const int f = r.var("psal", {n}, "psu", NC_FLOAT);
+    const int d = r.var("temp", {n}, "degC", NC_DOUBLE);
+    const int i = r.var("count", {n}, "", NC_SHORT);
+    const int fmt = r.var("oxy", {n}, "umol/kg", NC_FLOAT);
+    r.v(fmt).cFormatDigits = 3;
+    const int c = r.var("name", {n, strlen8}, "", NC_CHAR);
+    r.v(c).stringLength = 8;
+    const int s = r.var("label", {n}, "", NC_STRING);
+    const int qc = r.var("temp_qc", {n}, "", NC_BYTE);
+    r.v(qc).flagOf = d;
+    r.v(qc).flagScheme = 3;
+    r.v(d).flagVar = qc;
+    const int err = r.var("temp_err", {n}, "degC");
+    r.v(err).errorOf = d;
+    const int unusable = r.var("off", {n});
+    r.v(unusable).isUsable = 0;
+
+    struct Case
+    {
+        int var;
+        int digits, valueType, byteLength, scheme;
+    } cases[] = {
+        {f, 2, HUXVariable::DOUBLE, 8, 0},     {d, 4, HUXVariable::DOUBLE, 8, 3},
+        {i, 0, HUXVariable::DOUBLE, 8, 0},     {fmt, 3, HUXVariable::DOUBLE, 8, 0},
+        {c, 0, HUXVariable::TEXT, 9, 0},       {s, 2, HUXVariable::NCSTRING, 1, 0},
+    };
+    for (const Case &k : cases) {
+        std::unique_ptr<HUXVariable> v(r.makeCollectionVariable(r.v(k.var), 0));
+        ASSERT_TRUE(v) << r.v(k.var).name;
+        EXPECT_EQ(v->label(), QString::fromLatin1(r.v(k.var).name));
+        EXPECT_EQ(v->significantDigits(), k.digits) << r.v(k.var).name;
+        EXPECT_EQ(v->valueType(), k.valueType) << r.v(k.var).name;
+        EXPECT_EQ(v->byteLength(), k.byteLength) << r.v(k.var).name;
+        EXPECT_EQ(v->qualityFlagSet() ? static_cast<int>(v->qualityFlagSet()->id()) : -1, k.scheme);
+        EXPECT_EQ(v->varType(), HUXVariable::BASIC);
+    }
+    for (int none : {qc, err, unusable})
+        EXPECT_EQ(r.makeCollectionVariable(r.v(none), 0), nullptr) << r.v(none).name;
+
+    // Stored digits replace the type's by position.
+    r.digits() = {1, 5};
+    std::unique_ptr<HUXVariable> v(r.makeCollectionVariable(r.v(f), 1));
+    EXPECT_EQ(v->significantDigits(), 5);
+}
+
+TEST(NetCdfEmulation, SetUpPutsThePrimaryFirstThenLabelsThenTexts)
+{
+    Collection c;
+    RecordReader r;
+    r.setEmulatedCollection(c.c.get());
+    const int z = r.dim("z", 3, RNcDimension::Z);
+    const int st = r.dim("station", 2, RNcDimension::Y);
+    const int strlen4 = r.dim("strlen4", 4, RNcDimension::StringLength);
+    const int zv = r.coord(z, "m");
+    const int name = r.var("name", {st, strlen4}, "", NC_CHAR);
+    r.v(name).stringLength = 4;
+    const int temp = r.var("temp", {st, z}, "degC");
+    const int alk = r.var("alk", {st, z}, "umol/kg");
+    const int sv = r.coord(st);
+    // A generic name is labelled by its long name.
+    const int generic = r.var("var7", {st, z});
+    std::strcpy(r.v(generic).long_name, "Nitrate");
+
+    ASSERT_TRUE(r.selectPrimaryVariable(zv));
+    auto set = netCdfMetaSet();
+    ASSERT_TRUE(r.setUpEmulation(set.get()));
+    EXPECT_EQ(c.c->metaVariableCount(), 11);
+    QStringList labels;
+    for (HUXVariable *v : c.c->variables())
+        labels << v->label();
+    EXPECT_EQ(labels, (QStringList{"z", "Nitrate", "alk", "station", "temp", "name"}));
+    EXPECT_EQ(r.varMap(), (QMap<int, int>{{0, zv}, {1, generic}, {2, alk}, {3, sv}, {4, temp}, {5, name}}));
+    EXPECT_EQ(c.c->stationCount(), 2);
+}
+
+TEST(NetCdfEmulation, DummyPrimaryGivesItsValueToEveryStation)
+{
+    Collection c;
+    RecordReader r;
+    r.setEmulatedCollection(c.c.get());
+    const int st = r.dim("station", 5, RNcDimension::Y);
+    r.coord(st);
+    r.var("temp", {st});
+    r.setPrimaryVariable(-1, 1, 42.0);
+    auto set = netCdfMetaSet();
+    ASSERT_TRUE(r.setUpEmulation(set.get()));
+    EXPECT_EQ(r.fillValue(), 0.0);
+    EXPECT_EQ(r.mappedVariable(0), RNetCdfSource::FillVariable);
+    ASSERT_GE(c.c->variableCount(), 1);
+    EXPECT_EQ(c.c->variable(0)->label(), QStringLiteral("Dummy"));
+    EXPECT_EQ(c.c->variable(0)->valueType(), HUXVariable::FLOAT);
+    EXPECT_EQ(r.selectStation(3), 1);
+    EXPECT_EQ(c.c->stationCount(), 5);
+}
+
+TEST(NetCdfEmulation, StationRecordNamesTheFileTheStationAndItsType)
+{
+    for (int samples : {250, 251}) {
+        RCollection collection(QStringLiteral("emulated.dat"), QString());
+        collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+        QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+        QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("z"), QString(), 2, 0, HUXVariable::BASIC,
+                                                     HUXVariable::DOUBLE, 8)};
+        collection.create(meta, data, 0, 0, 0, 0, 0);
+        deleteVariables(meta);
+        deleteVariables(data);
+        ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+        RecordReader r;
+        r.setEmulatedCollection(&collection);
+        const int z = r.dim("z", samples, RNcDimension::Z);
+        const int st = r.dim("station", 2, RNcDimension::Y);
+        const int zv = r.coord(z);
+        r.var("temp", {st, z});
+        ASSERT_TRUE(r.selectPrimaryVariable(zv));
+        ASSERT_EQ(r.updateStationCount(), 2);
+        HUXStation station(&collection, 100);
+        r.selectStation(1);
+        ASSERT_TRUE(r.readStationRecord(station, 1));
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METATYPE), samples < 251 ? "B" : "C");
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METASTATION), "2");
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), "records.nc");
+    }
+}
+
+namespace {
+
+// A synthetic index variable, as the analysis gives a dimension without
+// coordinate variable.
+int indexVariable(RecordReader &r, int d)
+{
+    const int v = r.var(r.d(d).name, {d});
+    r.v(v).isIndexVariable = 1;
+    r.v(v).ncType = NC_INT;
+    r.d(d).varID = v;
+    return v;
+}
+
+} // namespace
+
+TEST(NetCdfAutoSetUp, OneDimensionPerRoleTheOneMostVariablesUse)
+{
+    RecordReader r;
+    const int st = r.dim("station", 4);
+    const int few = r.dim("depth_a", 3, RNcDimension::Z);
+    const int many = r.dim("depth_b", 5, RNcDimension::Z);
+    const int tieA = r.dim("time_a", 2, RNcDimension::T);
+    const int tieB = r.dim("time_b", 2, RNcDimension::T);
+    const int unused = r.dim("unused", 7);
+    r.d(unused).isNeeded = 0;
+    r.var("lon", {st}, "degrees_east");
+    r.var("lat", {st}, "degrees_north");
+    r.var("a", {st, few});
+    for (const char *name : {"b1", "b2", "b3"})
+        r.var(name, {st, many});
+    r.var("ta", {st, tieA});
+    r.var("tb", {st, tieB});
+    auto set = netCdfMetaSet();
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    EXPECT_EQ(r.d(st).isUsed, 1);
+    EXPECT_EQ(r.d(few).isUsed, 0);
+    EXPECT_EQ(r.d(many).isUsed, 1);
+    EXPECT_EQ(r.d(tieA).isUsed, 0);
+    EXPECT_EQ(r.d(tieB).isUsed, 1);
+    EXPECT_EQ(r.d(unused).isUsed, 0);
+    EXPECT_FALSE(r.v(2).isUsable); // "a" lies on a dimension left out
+    EXPECT_TRUE(r.v(3).isUsable);
+}
+
+TEST(NetCdfAutoSetUp, PrimaryVariableByRoleScore)
+{
+    struct Case
+    {
+        const char *levelName;
+        bool coordinate;
+        bool samplesDimension;
+        const char *expected;
+    } cases[] = {
+        {"n_levels", false, false, "n_levels"}, // the level's index variable
+        {"depth", true, false, "depth"},
+        {"depth", true, true, "sample"},        // the variable on "N_SAMPLES"
+        {"level", false, false, "obs_time"},    // time beats a level without role
+    };
+    for (const Case &c : cases) {
+        RecordReader r;
+        const int st = r.dim("station", 6);
+        const int t = r.dim("time", 6, RNcDimension::T);
+        const int lev = r.dim(c.levelName, 10,
+                              qstrcmp(c.levelName, "level") ? RNcDimension::Z : RNcDimension::NoRole);
+        r.var("lon", {st}, "degrees_east");
+        r.var("lat", {st}, "degrees_north");
+        r.var("obs_time", {t}, "");
+        if (c.coordinate)
+            r.coord(lev, "m");
+        else
+            indexVariable(r, lev);
+        r.var("temp", {st, lev}, "degC");
+        if (c.samplesDimension) {
+            const int ns = r.dim("N_SAMPLES", 3);
+            r.var("sample", {ns});
+            r.var("temp_s", {st, ns});
+        }
+        auto set = netCdfMetaSet();
+        ASSERT_TRUE(r.autoSetUpEmulation(set.get())) << c.levelName;
+        int id = -9;
+        r.getPrimaryVariable(&id, nullptr, nullptr);
+        const QString name = id >= 0 ? QString::fromLatin1(r.v(id).name) : QStringLiteral("Dummy");
+        EXPECT_EQ(name, QLatin1String(c.expected)) << c.levelName;
+        EXPECT_GT(r.updateStationCount(), 0);
+    }
+}
+
+TEST(NetCdfAutoSetUp, NeedsPositionsAndThinsLargeGrids)
+{
+    RecordReader none;
+    const int st = none.dim("station", 4);
+    none.var("lon", {st}, "degrees_east");
+    none.var("temp", {st}, "degC");
+    auto set = netCdfMetaSet();
+    EXPECT_FALSE(none.autoSetUpEmulation(set.get()));
+
+    RecordReader grid;
+    const int lat = grid.dim("lat", 100, RNcDimension::Y);
+    const int lon = grid.dim("lon", 100, RNcDimension::X);
+    grid.coord(lat, "degrees_north");
+    grid.coord(lon, "degrees_east");
+    grid.var("sst", {lat, lon}, "degC");
+    ASSERT_TRUE(grid.autoSetUpEmulation(set.get(), 2500));
+    EXPECT_EQ(grid.d(lon).incIDX, 2);
+    EXPECT_EQ(grid.d(lat).incIDX, 2);
+    EXPECT_EQ(grid.updateStationCount(), 2500);
+    // Only the horizontal axes: no candidate, a constant primary variable.
+    int id = 0;
+    grid.getPrimaryVariable(&id, nullptr, nullptr);
+    EXPECT_EQ(id, -1);
+}
