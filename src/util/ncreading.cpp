@@ -86,19 +86,6 @@ bool equalsFill(T value, bool hasFill, uint64_t fillBits)
 
 } // namespace
 
-QString ncText(const char *bytes, int length)
-{
-    if (!bytes)
-        return QString();
-    if (length < 0)
-        length = static_cast<int>(std::strlen(bytes));
-    QTextCodec::ConverterState state;
-    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes, length, &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
-        return utf8;
-    return Platform::fromLocal8Bit(bytes, length);
-}
-
 double ncAttributeValue(int ncid, int varid, const char *name)
 {
     nc_type type = NC_NAT;

@@ -16,10 +16,6 @@
 #include <cstddef>
 #include <type_traits>
 
-// A text of a netCDF file (attribute, char variable, name): UTF-8 when its
-// bytes are valid UTF-8, else Windows-1252. A length of -1 reads up to the
-// first zero byte.
-QString ncText(const char *bytes, int length = -1);
 // First value of a numeric attribute; -1e10 when absent or not numeric.
 double ncAttributeValue(int ncid, int varid, const char *name);
 // The values of an attribute as texts (a text attribute gives one, simplified).
