@@ -2,6 +2,7 @@
 
 #include "metavartemplates.h"
 #include "pcollection.h"
+#include "rfilekind.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,10 +33,11 @@ CollectionFormat builtInFormat(int format)
     switch (format) {
     case PCollection::NetCdfFormat:
         f.name = QStringLiteral("NETCDF");
-        f.suffixes = QStringList{QStringLiteral(".nc")};
+        f.suffixes = QStringList{QStringLiteral(".nc"), QStringLiteral(".cdf"), QStringLiteral(".grd")};
         f.mandatoryMetaCount = all - 1;
         f.capabilities = CollectionFormat::SampleFlags | CollectionFormat::DataFolder
-                         | CollectionFormat::Latin1Texts | CollectionFormat::ExternalStrings;
+                         | CollectionFormat::Latin1Texts | CollectionFormat::ExternalStrings
+                         | CollectionFormat::RemoteSources;
         f.cruiseTextWidth = 81;
         break;
     case PCollection::GenericFormat:
@@ -99,9 +101,21 @@ CollectionFormat describeCollectionFormat(int format)
 CollectionFormat collectionFormatForPath(const QString &path, const QString &hint)
 {
     const QList<CollectionFormat> formats = collectionFormats();
+    if (RFileKind::isUrl(path)) {
+        for (const CollectionFormat &f : formats) {
+            if (f.has(CollectionFormat::RemoteSources))
+                return f;
+        }
+        return CollectionFormat();
+    }
     bool known = false;
-    for (const CollectionFormat &f : formats)
-        known = known || f.hasSuffixOf(path);
+    bool writable = false;
+    for (const CollectionFormat &f : formats) {
+        if (f.hasSuffixOf(path)) {
+            known = true;
+            writable = writable || f.has(CollectionFormat::Writable);
+        }
+    }
     if (!known)
         return CollectionFormat();
 
@@ -119,6 +133,9 @@ CollectionFormat collectionFormatForPath(const QString &path, const QString &hin
         // An existing file that no format claims is no collection.
         return unsure ? *unsure : CollectionFormat();
     }
+    // A suffix of read-only formats names a file to read, never one to make.
+    if (!writable)
+        return CollectionFormat();
     if (!hint.isEmpty()) {
         for (const CollectionFormat &f : formats) {
             if (f.creationHint == hint

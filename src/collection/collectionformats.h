@@ -31,7 +31,8 @@ struct CollectionFormat
         Latin1Texts = 1u << 9,      // fixed-width texts are Latin-1, not Windows-1252
         ExternalStrings = 1u << 10, // string values come from a reader, not the file
         HintForAnySuffix = 1u << 11, // the creation hint holds for every collection suffix
-        DefaultFormat = 1u << 12    // new collections without a hint are made in it
+        DefaultFormat = 1u << 12,   // new collections without a hint are made in it
+        RemoteSources = 1u << 13    // reads data-server URLs, which name no local file
     };
 
     // The answer of an identify function.
@@ -49,6 +50,11 @@ struct CollectionFormat
 
     Claim (*identify)(const QString &path, const QByteArray &firstBytes) = nullptr;
     PCollection *(*makeBackEnd)(HUXCollection *frontEnd, const QString &path) = nullptr;
+    // Where it is set, the front end makes the back end with its second
+    // constructor argument (the local base folder of a remote source's side
+    // files) instead of makeBackEnd.
+    PCollection *(*makeBackEndAt)(HUXCollection *frontEnd, const QString &path,
+                                  const QString &localBase) = nullptr;
     HUX::Status (*deleteFiles)(const QString &path, bool flag) = nullptr;
     QByteArray (*passwordKey)(const QString &password) = nullptr;
 
@@ -73,12 +79,13 @@ CollectionFormat findCollectionFormat(int format);
 // answer. An entry with format 0 for an unknown code.
 CollectionFormat describeCollectionFormat(int format);
 
-// The format that stands behind a collection path: for an existing file the
-// first format whose identify says yes, else the first that is unsure, else
-// none; for a
-// new one the format whose creation hint is the hint (compared as whole
-// texts), else the default format. An entry with format 0 when no registered
-// format has the path's suffix.
+// The format that stands behind a collection path: for a data-server URL the
+// first format that reads remote sources; for an existing file the first
+// format whose identify says yes, else the first that is unsure, else none;
+// for a new one the format whose creation hint is the hint (compared as
+// whole texts), else the default format. An entry with format 0 when no
+// registered format has the path's suffix, and for a new file whose suffix
+// only formats that cannot be written have.
 CollectionFormat collectionFormatForPath(const QString &path, const QString &hint);
 
 // Every registered format, in the order of registration.

@@ -23,7 +23,9 @@ HUXCollection::HUXCollection(const QString &path, const QString &hint)
     // A path that no registered format claims gets a plain back end, whose
     // storage operations fail.
     const CollectionFormat entry = collectionFormatForPath(path, hint);
-    PCollection *b = entry.makeBackEnd ? entry.makeBackEnd(this, path) : nullptr;
+    PCollection *b = entry.makeBackEndAt ? entry.makeBackEndAt(this, path, hint)
+                     : entry.makeBackEnd ? entry.makeBackEnd(this, path)
+                                         : nullptr;
     m_backEnd.reset(b ? b : new PCollection(this));
 }
 

@@ -434,3 +434,8 @@ int RFileReader::completeTime(Header &header)
     }
     return filled;
 }
+
+bool RFileReader::setUpNetCdfEmulation(HUXVariableSet *)
+{
+    return false;
+}

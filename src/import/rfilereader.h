@@ -62,6 +62,10 @@ public:
     virtual bool isCompanionFile();
     virtual int readNextStation(RImportStation *station, RMessageLog *log);
     virtual void mergeVariables(HUXVariableSet *target, const HUXVariableSet *source);
+    // Readers that serve netCDF collections: lays the file out as stations
+    // with the set-up wizard's default choices, without asking; false when no
+    // station results (and always for other readers).
+    virtual bool setUpNetCdfEmulation(HUXVariableSet *set);
 
     // Identity of the file.
     RImporter *importer() const { return m_importer; }

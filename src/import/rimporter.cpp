@@ -9,6 +9,7 @@
 #include "rfilereader.h"
 #include "rimporthost.h"
 #include "rmetavartemplates.h"
+#include "rnetcdfsource.h"
 #include "rrecordbuffer.h"
 #include "rsettingsfile.h"
 
@@ -345,29 +346,38 @@ bool RImporter::setupNetCdfEmulation(const QString &path, RCollection *collectio
     m_categories.append(m_sourceVariableSet);
     m_targetCollection = collection;
 
+    // The collection's storage takes the reader together with this importer,
+    // which it deletes (and with it the reader) once, when it closes.
+    auto attach = [&]() {
+        auto *source = dynamic_cast<RNetCdfSource *>(reader);
+        return source && collection->setNetCdfImporter(source, [this] { delete this; },
+                                                       m_sourceVariableSet);
+    };
     const FileReaderFormat format = fileReaderFormatFor(m_importActionId, path);
     auto takeLayout = [&](const QString &file) {
         return !file.isEmpty() && QFileInfo::exists(file) && format.loadEmulation
-               && format.loadEmulation(reader, file, m_sourceVariableSet)
-               && collection->setNetCdfImporter(this);
+               && format.loadEmulation(reader, file, m_sourceVariableSet) && attach();
     };
 
     if (viewFile.isEmpty() && useRecentView)
         viewFile = collection->recentViewFile();
     if (takeLayout(viewFile))
         return true;
-    if (!m_mainWindow)
-        return false;
-    const QStringList views = collection->viewFiles();
-    if (!views.isEmpty() && m_mainWindow->selectNetCdfEmulation(collection->viewsDir(), views, viewFile)
-        && takeLayout(viewFile))
-        return true;
-    if (m_mainWindow->runNetCdfEmulationWizard(collection, this) && collection->setNetCdfImporter(this)) {
-        if (wizardUsed)
-            *wizardUsed = true;
-        return true;
+    if (m_mainWindow) {
+        const QStringList views = collection->viewFiles();
+        if (!views.isEmpty()
+            && m_mainWindow->selectNetCdfEmulation(collection->viewsDir(), views, viewFile)
+            && takeLayout(viewFile))
+            return true;
     }
-    return false;
+    const bool made = m_mainWindow && m_mainWindow->hasNetCdfEmulationWizard()
+                          ? m_mainWindow->runNetCdfEmulationWizard(collection, this)
+                          : reader->setUpNetCdfEmulation(m_sourceVariableSet);
+    if (!made || !attach())
+        return false;
+    if (wizardUsed)
+        *wizardUsed = true;
+    return true;
 }
 
 QString RImporter::importDirKey() const

@@ -99,8 +99,12 @@ public:
     // thread's error detail, when the format has no reader for the file.
     RFileReader *createFileReader(const QString &sourcePath, const QString &filePath);
 
-    // Binds a netCDF file opened as a collection to a variable layout kept in
-    // the collection's view documents.
+    // Binds a netCDF file opened as a collection to a variable layout: one
+    // kept in the collection's view documents, else the set-up wizard's, else
+    // (no host, or a host without the wizard) the wizard's default choices
+    // taken without asking. wizardUsed tells that a new layout was made. On
+    // success the collection owns this importer, which must have been made
+    // with new, and deletes it when it closes; on failure the caller keeps it.
     bool setupNetCdfEmulation(const QString &path, RCollection *collection, QString &viewFile,
                               bool useRecentView, bool *wizardUsed);
 

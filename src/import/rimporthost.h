@@ -34,6 +34,8 @@ public:
     virtual bool selectNetCdfEmulation(const QString &viewsFolder, const QStringList &viewFiles,
                                        QString &viewFile) = 0;
     virtual bool runNetCdfEmulationWizard(RCollection *collection, RImporter *importer) = 0;
+    // Hosts without the wizard have the netCDF layout set up without asking.
+    virtual bool hasNetCdfEmulationWizard() const { return false; }
 
     // The status-bar field of that number (5: the file being imported).
     virtual void setStatusFieldText(int field, const QString &text)

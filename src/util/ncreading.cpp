@@ -86,6 +86,19 @@ bool equalsFill(T value, bool hasFill, uint64_t fillBits)
 
 } // namespace
 
+QString ncText(const char *bytes, int length)
+{
+    if (!bytes)
+        return QString();
+    if (length < 0)
+        length = static_cast<int>(std::strlen(bytes));
+    QTextCodec::ConverterState state;
+    const QString utf8 = QTextCodec::codecForName("UTF-8")->toUnicode(bytes, length, &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return utf8;
+    return Platform::fromLocal8Bit(bytes, length);
+}
+
 double ncAttributeValue(int ncid, int varid, const char *name)
 {
     nc_type type = NC_NAT;
@@ -476,19 +489,4 @@ bool ncDimensionsDiffer(const NcVarInfo &a, const NcVarInfo &b)
             return true;
     }
     return false;
-}
-
-QString ncText(const char *bytes, int length)
-{
-    if (!bytes)
-        return QString();
-    if (length < 0)
-        length = static_cast<int>(qstrlen(bytes));
-    else
-        length = static_cast<int>(qstrnlen(bytes, static_cast<uint>(length)));
-    QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes, length, &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
-        return text;
-    return Platform::local8BitCodec()->toUnicode(bytes, length);
 }

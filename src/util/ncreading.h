@@ -16,6 +16,10 @@
 #include <cstddef>
 #include <type_traits>
 
+// A text of a netCDF file (attribute, char variable, name): UTF-8 when its
+// bytes are valid UTF-8, else Windows-1252. A length of -1 reads up to the
+// first zero byte.
+QString ncText(const char *bytes, int length = -1);
 // First value of a numeric attribute; -1e10 when absent or not numeric.
 double ncAttributeValue(int ncid, int varid, const char *name);
 // The values of an attribute as texts (a text attribute gives one, simplified).
@@ -37,9 +41,6 @@ int ncDefaultDecimals(int type);
 int formatDecimals(char *format);
 // Built-in dimension names of axis 'x', 'y', 'z' or 't'.
 QStringList knownDimNames(char axis);
-// Text of a netCDF attribute or char variable: UTF-8 when the bytes are
-// valid UTF-8, else Windows-1252; length -1 reads up to the first zero byte.
-QString ncText(const char *bytes, int length = -1);
 
 namespace NcReadingDetail {
 inline bool nameIs(const char *name, const QByteArray &wanted)

@@ -120,8 +120,9 @@ TEST_F(CollectionFormatTable, StaticQuestionsAskTheTable)
     EXPECT_EQ(PCollection::formatName(FakeCode), QStringLiteral("UNKNOWNFMT"));
     EXPECT_EQ(PCollection::dataDirectory(FakeCode, "/d/", "c"), QString());
 
-    // The netCDF-backed collection is not registered here; its code still
-    // has the built-in answers.
+    // A program that does not register the netCDF-backed collection still
+    // has the built-in answers for its code.
+    unregisterCollectionFormat(PCollection::NetCdfFormat);
     EXPECT_FALSE(findCollectionFormat(PCollection::NetCdfFormat).isValid());
     EXPECT_EQ(PCollection::formatName(PCollection::NetCdfFormat), QStringLiteral("NETCDF"));
     EXPECT_EQ(PCollection::dataDirectory(PCollection::NetCdfFormat, "/d/", "c"),

@@ -26,6 +26,7 @@ public:
         ++dialogs;
         return false;
     }
+    bool hasNetCdfEmulationWizard() const override { return hasWizard; }
 
     QString session;
     QString settings;
@@ -33,6 +34,7 @@ public:
     QString installation;
     QString identificationTitle;
     int dialogs = 0;
+    bool hasWizard = true;
 };
 
 #endif

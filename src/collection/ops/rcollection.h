@@ -24,7 +24,7 @@ class RDrvdVariable;
 class RDrvdVariableSet;
 class RGoodCovCriteria;
 class RImporter;
-class RNetCdfFileReader;
+class RNetCdfSource;
 class RProgress;
 class RStation;
 class RStationPointList;
@@ -156,8 +156,16 @@ public:
 
     // --- Accessors and forwarders --------------------------------------------
     int formatCode() const;
-    RNetCdfFileReader *netCdfReader() const;
-    bool setNetCdfImporter(RImporter *importer);
+    // The source that serves a netCDF-backed collection; none for every
+    // other collection and before the source is attached.
+    RNetCdfSource *netCdfReader() const;
+    // Hands the source to the netCDF back end, which builds the variables
+    // from the source's emulation and the importer's variable set (none: the
+    // source asks its own importer), then attaches the companions. On
+    // success the collection owns the source through release (called once,
+    // when the collection closes); on failure the caller keeps it.
+    bool setNetCdfImporter(RNetCdfSource *source, std::function<void()> release,
+                           const HUXVariableSet *set = nullptr);
     void setStationCount(int count);
     bool setDataFieldAndType(int dataField, int dataType);
     int nextAccessionNumber();

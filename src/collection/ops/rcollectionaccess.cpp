@@ -4,6 +4,7 @@
 #include "huxsamplefilter.h"
 #include "huxvariable.h"
 #include "pcollection.h"
+#include "pnetcdfcollection.h"
 #include "rcollectioninventory.h"
 #include "rcruiseinfo.h"
 #include "rgoodcovcriteria.h"
@@ -19,15 +20,22 @@ int RCollection::formatCode() const
     return backEnd()->formatCode();
 }
 
-RNetCdfFileReader *RCollection::netCdfReader() const
+RNetCdfSource *RCollection::netCdfReader() const
 {
-    // No back end keeps a netCDF reader yet.
-    return nullptr;
+    const auto *b = dynamic_cast<const PNetCdfCollection *>(backEnd());
+    return b ? b->source() : nullptr;
 }
 
-bool RCollection::setNetCdfImporter(RImporter *)
+bool RCollection::setNetCdfImporter(RNetCdfSource *source, std::function<void()> release,
+                                    const HUXVariableSet *set)
 {
-    return false;
+    auto *b = dynamic_cast<PNetCdfCollection *>(backEnd());
+    if (!b || !source)
+        return false;
+    if (!b->attachImporter(source, set, std::move(release)))
+        return false;
+    attachCompanions();
+    return true;
 }
 
 void RCollection::setStationCount(int count)

@@ -63,7 +63,7 @@ TEST_F(RCollectionAccess, StorageFactsPerFormat)
     const int a = cf6->nextAccessionNumber();
     EXPECT_EQ(cf6->nextAccessionNumber(), a + 1);
     EXPECT_EQ(cf6->netCdfReader(), nullptr);
-    EXPECT_FALSE(cf6->setNetCdfImporter(nullptr));
+    EXPECT_FALSE(cf6->setNetCdfImporter(nullptr, {}));
 
     EXPECT_DOUBLE_EQ(cf6->gridSpacingRatio(), 1.04);
     EXPECT_TRUE(cf6->setDataFieldAndType(HUXCollection::Ocean, HUXCollection::TimeSeries));

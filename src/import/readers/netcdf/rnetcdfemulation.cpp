@@ -516,7 +516,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
             if (sampleHyperslab(k, 0, h) > 0) {
                 std::vector<char> buffer(static_cast<size_t>(src->stringLength) + 1, '\0');
                 if (readTextValues(k, h, 1, buffer.data()) > 0)
-                    text = ncText(buffer.data(), src->stringLength).simplified();
+                    text = ncText(buffer.data(), static_cast<int>(qstrnlen(buffer.data(), static_cast<uint>(src->stringLength)))).simplified();
             }
         } else if (src->ncType == NC_STRING) {
             isText = true;

@@ -268,6 +268,8 @@ public:
     int valuesPerStation(int *counts) override;
     QString ncStringValue(const HUXVariable *variable, int sample) override;
     void resetCache() override;
+    // The importer's automatic set-up: autoSetUpEmulation with its defaults.
+    bool setUpNetCdfEmulation(HUXVariableSet *set) override;
 
 protected:
     // Releases the netCDF handle and every record (also on a second analysis).

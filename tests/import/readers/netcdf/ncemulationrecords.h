@@ -11,6 +11,7 @@
 #include <QVector>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cstring>
 
 class RecordReader : public RNetCdfFileReader
@@ -56,6 +57,16 @@ public:
         const int v = var(m_dimensions.at(d)->name, {d}, units);
         m_dimensions.at(d)->varID = v;
         return v;
+    }
+
+    // Values held in memory, as loaded variables are.
+    void setValues(int var, const QVector<double> &values)
+    {
+        RNcVariable &x = *m_variables.at(var);
+        delete[] x.values;
+        x.values = new double[values.size()];
+        std::copy(values.begin(), values.end(), x.values);
+        x.valueCount = values.size();
     }
 
     RNcDimension &d(int i) { return *m_dimensions.at(i); }

@@ -1,16 +1,12 @@
 #ifndef NCVALUESFIXTURE_H
 #define NCVALUESFIXTURE_H
 
-// A reader over a file made by ncgen whose dimension and variable records
-// the test fills itself from the file's header, so the value reading is
-// checked on its own: every dimension takes its file length as subset, a
-// "STRING<n>" dimension is a string length, attributes give the sentinels
-// and the packing. The roles, lead dimensions and station dimensions that
-// an emulation would set are set by each test.
+// A reader over a file made by ncgen, analysed by the reader itself; the
+// lead dimensions, station dimensions and fixed indices that an emulation
+// would set are set by each test.
 
 #include "../../importtesthost.h"
 #include "ncfixture.h"
-#include "ncreading.h"
 #include "rimporter.h"
 #include "rncvarcache.h"
 #include "rnetcdffilereader.h"
@@ -30,49 +26,7 @@ public:
     explicit ValuesReader(const QString &path, RImporter *importer = nullptr)
         : RNetCdfFileReader(importer, path, QString())
     {
-        m_openStatus = nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &m_ncid);
-        if (m_openStatus != NC_NOERR)
-            return;
-        int ndims = 0, nvars = 0;
-        nc_inq_ndims(m_ncid, &ndims);
-        nc_inq_nvars(m_ncid, &nvars);
-        for (int d = 0; d < ndims; ++d) {
-            auto *dim = new RNcDimension;
-            size_t length = 0;
-            nc_inq_dim(m_ncid, d, dim->name, &length);
-            dim->index = d;
-            dim->fullLength = dim->length = static_cast<int64_t>(length);
-            dim->role = std::strncmp(dim->name, "STRING", 6) == 0 ? RNcDimension::StringLength
-                                                                   : RNcDimension::NoRole;
-            m_dimensions << dim;
-        }
-        for (int v = 0; v < nvars; ++v) {
-            auto *var = new RNcVariable;
-            nc_inq_var(m_ncid, v, var->name, &var->ncType, &var->ndims, var->dimIds, &var->natts);
-            var->varid = v;
-            const auto attribute = [&](const char *name, double *out) {
-                const double value = ncAttributeValue(m_ncid, v, name);
-                if (value != -1e10)
-                    *out = value;
-            };
-            attribute("_FillValue", &var->fillValue);
-            attribute("missing_value", &var->missingValue);
-            attribute("scale_factor", &var->scaleFactor);
-            attribute("add_offset", &var->addOffset);
-            attribute("valid_min", &var->validMin);
-            attribute("valid_max", &var->validMax);
-            const QStringList range = ncAttributeStrings(m_ncid, v, "valid_range");
-            if (range.size() == 2) {
-                var->validMin = range.at(0).toDouble();
-                var->validMax = range.at(1).toDouble();
-            }
-            if (var->ncType == NC_CHAR) {
-                const RNcDimension *last = var->ndims > 0 ? m_dimensions.at(var->dimIds[var->ndims - 1]) : nullptr;
-                var->stringLength = last && last->role == RNcDimension::StringLength
-                                        ? static_cast<int>(last->fullLength) : 1;
-            }
-            m_variables << var;
-        }
+        readHeader();
     }
 
     ~ValuesReader() override

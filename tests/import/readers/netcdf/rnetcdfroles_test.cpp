@@ -3,6 +3,7 @@
 
 #include "ncemulationrecords.h"
 
+#include "huxdomain.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
 #include "rimportvariable.h"
@@ -187,4 +188,115 @@ TEST(NetCdfRoles, CoordinatesTakeTheirDimensionsFromTheSources)
     EXPECT_FALSE(r.setDimensionRole(3, RNcDimension::X));
     EXPECT_FALSE(r.setDimensionRole(4, RNcDimension::Y));
     EXPECT_FALSE(r.setUpCoordinates());
+}
+
+namespace {
+
+// A regular global grid of one degree: lon(lon) 0.5 .. 359.5 and
+// lat(lat) -89.5 .. 89.5, or a smaller one from the given corner.
+struct Grid : RecordReader
+{
+    int lonDim, latDim, lonVar, latVar;
+    Grid(int nLon = 360, int nLat = 180, double lon0 = 0.5, double lat0 = -89.5)
+    {
+        latDim = dim("lat", nLat, RNcDimension::Y);
+        lonDim = dim("lon", nLon, RNcDimension::X);
+        latVar = coord(latDim, "degrees_north");
+        lonVar = coord(lonDim, "degrees_east");
+        var("sst", {latDim, lonDim}, "degC");
+        QVector<double> lons, lats;
+        for (int i = 0; i < nLon; ++i)
+            lons << lon0 + i;
+        for (int j = 0; j < nLat; ++j)
+            lats << lat0 + j;
+        setValues(lonVar, lons);
+        setValues(latVar, lats);
+        setPrimaryVariable(-1, 1, 0.0);
+        setCoordinates(lonVar, latVar, lonDim, latDim);
+    }
+};
+
+} // namespace
+
+TEST(NetCdfRoles, DomainOfAStationListVisitsEveryFourthOfTenThousand)
+{
+    RecordReader r;
+    const int st = r.dim("station", 10000, RNcDimension::Y);
+    const int lon = r.var("lon", {st}, "degrees_east");
+    const int lat = r.var("lat", {st}, "degrees_north");
+    QVector<double> lons(10000, 10.0), lats(10000, 0.0);
+    lons[1] = 100;  // not visited: step 1 x (9999 / 1 / 2500 + 1) = 4
+    lons[4] = 50;   // visited
+    lats[8] = 45;   // visited
+    lats[9999] = -60; // the last index is not a multiple of the step
+    lons[12] = -20; // visited, and moved into 0..360
+    r.setValues(lon, lons);
+    r.setValues(lat, lats);
+    r.setPrimaryVariable(-1, 1, 0.0);
+    r.setCoordinates(lon, lat, st, st);
+
+    HUXDomain domain;
+    r.dataDomain(domain, true);
+    EXPECT_DOUBLE_EQ(domain.latMin(), 0.0);
+    EXPECT_DOUBLE_EQ(domain.latMax(), 45.0);
+    // 340 (the visited -20) eastwards to 50; the unvisited 100 would widen it.
+    EXPECT_DOUBLE_EQ(domain.lonExtent(), 70.0);
+    EXPECT_EQ(r.d(st).fixedIndex, 9996);
+
+    // The subset limits the visit; with no coordinates the domain is empty.
+    r.d(st).strtIDX = 100;
+    r.dataDomain(domain, false);
+    EXPECT_DOUBLE_EQ(domain.latMax(), 0.0);
+    EXPECT_DOUBLE_EQ(domain.lonExtent(), 0.0);
+    RecordReader none;
+    none.dataDomain(domain, true);
+    EXPECT_GT(domain.latMin(), domain.latMax());
+}
+
+TEST(NetCdfRoles, DomainOfAGridFollowsItsEdges)
+{
+    Grid g(200, 100, 0.5, -49.5);
+    HUXDomain domain;
+    g.dataDomain(domain, true);
+    EXPECT_DOUBLE_EQ(domain.latMin(), -49.5);
+    EXPECT_DOUBLE_EQ(domain.latMax(), 49.5);
+    EXPECT_DOUBLE_EQ(domain.lonMin(), 0.5);
+    EXPECT_DOUBLE_EQ(domain.lonMax(), 199.5);
+}
+
+TEST(NetCdfRoles, RegionCutsTheGridToTheIndicesInside)
+{
+    struct Case
+    {
+        double lonMin, lonMax, latMin, latMax;
+        int64_t lonFirst, lonLast, latFirst, latLast;
+        int stations;
+    } cases[] = {
+        {10, 20, 0, 10, 10, 19, 90, 99, 100},
+        {-20, -10, -30, -20, 340, 349, 60, 69, 100},  // west of 0: moved to the region's side
+        {100, 100, -91, -91, 0, 359, 0, 179, 64800},   // a region without data points
+    };
+    for (const Case &c : cases) {
+        Grid g;
+        const int n = g.fitSubsetToRegion(c.lonMin, c.lonMax, c.latMin, c.latMax, 300000);
+        EXPECT_EQ(n, c.stations) << c.lonMin;
+        EXPECT_EQ(g.d(g.lonDim).strtIDX, c.lonFirst) << c.lonMin;
+        EXPECT_EQ(g.d(g.lonDim).endIDX, c.lonLast) << c.lonMin;
+        EXPECT_EQ(g.d(g.latDim).strtIDX, c.latFirst) << c.lonMin;
+        EXPECT_EQ(g.d(g.latDim).endIDX, c.latLast) << c.lonMin;
+    }
+
+    // A region beside a small grid leaves the full subsets.
+    Grid small(10, 10, 0.5, -4.5);
+    EXPECT_EQ(small.fitSubsetToRegion(100, 120, 50, 60, 300000), 100);
+    EXPECT_EQ(small.d(small.lonDim).strtIDX, 0);
+    EXPECT_EQ(small.d(small.lonDim).endIDX, 9);
+    // The station limit still applies afterwards.
+    Grid limited;
+    // 64800 stations: f = ceil(sqrt(64.8)) = 9, 40 x 20 remain.
+    EXPECT_EQ(limited.fitSubsetToRegion(0, 360, -90, 90, 1000), 40 * 20);
+    EXPECT_EQ(limited.d(limited.lonDim).incIDX, 9);
+
+    RecordReader none;
+    EXPECT_EQ(none.fitSubsetToRegion(0, 10, 0, 10, 100), 0);
 }

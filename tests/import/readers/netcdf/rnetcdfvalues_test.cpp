@@ -404,6 +404,8 @@ TEST_F(NcValuesTest, StationHyperslabOfRaggedAndFixedDimensions)
     ValuesReader reader(file);
     RNcDimension &depth = reader.dim("depth");
     RNcVariable &counts = reader.var("depth"); // stands in for a count variable
+    delete[] counts.values;
+    delete[] counts.raggedOffsets;
     counts.values = new double[2]{3, 1};
     counts.valueCount = 2;
     counts.raggedOffsets = new int64_t[2]{0, 3};

@@ -1,0 +1,487 @@
+#include "pnetcdfcollection.h"
+
+#include "huxcollection.h"
+#include "huxerror.h"
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "missingvalues.h"
+#include "ncpaths.h"
+#include "pstation.h"
+#include "rnetcdfsource.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Texts of one station are read through one block; a width and count that
+// ask for more than this are taken for a damaged source.
+constexpr qint64 MaxTextBlockBytes = qint64(1) << 30;
+
+bool startsWith(const QByteArray &bytes, const char *magic, int length)
+{
+    return bytes.size() >= length && std::memcmp(bytes.constData(), magic, length) == 0;
+}
+
+// A numeric flag as the stored flag character: the value truncated, plus
+// the offset, kept inside a byte. A missing flag value keeps the default.
+quint8 flagByte(double value, int offset, quint8 defaultFlag)
+{
+    if (HUX::isMissing(value) || !std::isfinite(value))
+        return defaultFlag;
+    const double code = std::trunc(value) + offset;
+    return static_cast<quint8>(std::min(255.0, std::max(0.0, code)));
+}
+
+} // namespace
+
+PNetCdfCollection::PNetCdfCollection(HUXCollection *frontEnd, const QString &path,
+                                     const QString &localBase)
+    : PCollection(frontEnd), m_localBase(localBase)
+{
+    m_formatCode = NetCdfFormat;
+    setPaths(path);
+    PStation::setNcStringReader(&PNetCdfCollection::ncStringValueOf);
+    m_stateWord = StateConstructed;
+}
+
+PNetCdfCollection::~PNetCdfCollection()
+{
+    if (m_stateWord != 0)
+        close();
+    // A source attached to a back end that is closed holds nothing more, but
+    // one left behind by any other road is still released once.
+    releaseSource();
+}
+
+void PNetCdfCollection::setPaths(const QString &path)
+{
+    const NcPaths p = netCdfPaths(path, m_localBase);
+    m_remote = p.remote;
+    m_folder = p.folder;
+    m_name = p.name;
+    if (p.remote) {
+        // The collection's path stays the URL it was opened with; only its
+        // side files have a local place.
+        const bool withSuffix = !p.suffix.isEmpty() && path.endsWith(p.suffix);
+        m_extension = withSuffix ? p.suffix : QString();
+        m_stem = path.left(path.size() - m_extension.size());
+        if (!QFileInfo(m_folder).isDir())
+            QDir().mkpath(m_folder);
+    } else {
+        m_extension = p.suffix;
+        m_stem = p.folder + p.name;
+    }
+    m_dataFolder = p.dataFolder;
+    m_infoFilePath = m_dataFolder + QStringLiteral("info");
+    m_logFilePath = m_dataFolder + QStringLiteral("logfile");
+    m_inventoryFilePath = m_dataFolder + QStringLiteral("inventory");
+    m_settingsFilePath = m_dataFolder + QStringLiteral("settings");
+}
+
+// --- The source ----------------------------------------------------------------
+
+bool PNetCdfCollection::attachImporter(RNetCdfSource *source, const HUXVariableSet *set,
+                                       std::function<void()> release)
+{
+    if (!source)
+        return false;
+    if (!(m_stateWord & StateNetCdfOpen) || m_source || !source->isReady())
+        return false;
+    if (!source->prepareCollection(set, frontEnd()))
+        return false;
+    m_source = source;
+    m_release = std::move(release);
+    m_selectedStation = -1;
+    m_selectedSamples = 0;
+    m_stateWord = (m_stateWord & ~StateNetCdfOpen) | StateVariablesLoaded | StateFilesOpen;
+    m_primaryVarIndex = 0;
+    return true;
+}
+
+void PNetCdfCollection::releaseSource()
+{
+    m_source = nullptr;
+    m_selectedStation = -1;
+    // Cleared before the call, so that a release that ends up here again
+    // finds nothing to release.
+    std::function<void()> release;
+    release.swap(m_release);
+    if (release)
+        release();
+}
+
+void PNetCdfCollection::close()
+{
+    if (m_stateWord == 0)
+        return;
+    releaseSource();
+    PCollection::close();
+    // The base leaves a back end with only the constructed bit set as it
+    // was; a closed netCDF back end is back at state 0 either way.
+    m_stateWord = 0;
+}
+
+int PNetCdfCollection::openFiles(int, const QByteArray &)
+{
+    if (!QFileInfo(m_dataFolder).isDir())
+        createFiles();
+    m_stateWord |= StateNetCdfOpen;
+    return ReadOnly;
+}
+
+int PNetCdfCollection::mappedVariable(int var) const
+{
+    if (!m_source || var < 0 || var >= variableCount())
+        return RNetCdfSource::NoVariable;
+    return m_source->mappedVariable(var);
+}
+
+QString PNetCdfCollection::ncStringValueOf(HUXCollection *collection, const HUXVariable *var,
+                                           int sample)
+{
+    if (!collection || !var)
+        return QString();
+    auto *b = dynamic_cast<PNetCdfCollection *>(collection->backEnd());
+    if (!b || !b->m_source)
+        return QString();
+    return b->m_source->ncStringValue(var, var->isMetaVariable() ? 0 : sample);
+}
+
+// --- Stations ------------------------------------------------------------------
+
+void PNetCdfCollection::initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
+                                           int *countOffset, int *varFlagOffset)
+{
+    if (countOffset)
+        *countOffset = FixedRecordBytes;
+    if (varFlagOffset)
+        *varFlagOffset = -1;
+    if (!(m_stateWord & StateVariablesLoaded))
+        return;
+    const int first = FixedRecordBytes + 4 * variableCount();
+    int size = first;
+    for (const HUXVariable *v : metaVariables())
+        size += v->byteLength();
+    layoutStationRecord(metaValues, metaFlags, size, first);
+}
+
+bool PNetCdfCollection::selectStationOf(HUXStation *station)
+{
+    const int index = station->stationIndex();
+    if (index >= 0 && index == m_selectedStation)
+        return true;
+    const int n = m_source->selectStation(index);
+    if (n < 0) {
+        m_selectedStation = -1;
+        HUX::fail(HUX::CollReadErr,
+                  QStringLiteral("%1: station %2 cannot be selected in the netCDF file")
+                      .arg(path())
+                      .arg(index));
+        return false;
+    }
+    m_selectedStation = index;
+    m_selectedSamples = n;
+    return true;
+}
+
+HUX::Status PNetCdfCollection::readStationRecord(int index, HUXStation *station)
+{
+    if (!station)
+        return HUX::BadParameter;
+    if (!m_source || !(m_stateWord & StateVariablesLoaded))
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: no netCDF source serves the collection").arg(path()));
+    int samples = 0;
+    {
+        QMutexLocker locker(metadataMutex());
+        samples = m_source->selectStation(index);
+        m_selectedStation = samples < 0 ? -1 : index;
+        m_selectedSamples = samples;
+        if (samples < 0)
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("%1: station %2 cannot be selected in the netCDF file")
+                                 .arg(path())
+                                 .arg(index));
+        if (!m_source->readStationMeta(station, index))
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("%1: the meta values of station %2 cannot be read")
+                                 .arg(path())
+                                 .arg(index));
+    }
+    const int vars = variableCount();
+    const qint64 values = qint64(vars) * samples;
+    if (values > std::numeric_limits<int>::max())
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: station %2 has %3 samples of %4 variables, more "
+                                        "than a station holds")
+                             .arg(path())
+                             .arg(index)
+                             .arg(samples)
+                             .arg(vars));
+    const int valueCount = static_cast<int>(values);
+    const int valueBytes = 0;
+    const qint64 offset = 0;
+    setStationRecordInfo(station, &valueCount, &valueBytes, nullptr, nullptr, &offset, &samples);
+    if (quint32 *counts = stationCountArray(station)) {
+        for (int v = 0; v < vars; ++v)
+            counts[v] = static_cast<quint32>(samples);
+    }
+    return HUX::NoErr;
+}
+
+HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
+{
+    RRecordBuffer *flags = nullptr;
+    if (station)
+        stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
+    if (!flags)
+        return HUX::fail(HUX::OutOfMemory,
+                         QStringLiteral("%1: the station has no flag buffer").arg(path()));
+    const int n = stationSampleCount(station);
+    char *record = flags->append(-2, n);
+    if (!record && n > 0)
+        return HUX::fail(HUX::OutOfMemory,
+                         QStringLiteral("%1: no room for %2 sample flags").arg(path()).arg(n));
+    if (n > 0)
+        std::memset(record, sampleQualityFlagSet()->defaultFlag(), static_cast<size_t>(n));
+    return HUX::NoErr;
+}
+
+HUX::Status PNetCdfCollection::readValuesInto(int k, int n, double *out, const char *what, int var)
+{
+    if (n < 1)
+        return HUX::NoErr;
+    int got = 0;
+    {
+        QMutexLocker locker(dataMutex());
+        got = m_source->readStationValues(k, n, out);
+    }
+    if (got < 0)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: station %2: the %3 of variable %4 cannot be read "
+                                        "from the netCDF file")
+                             .arg(path())
+                             .arg(m_selectedStation)
+                             .arg(QLatin1String(what))
+                             .arg(var));
+    // A variable with fewer values per station than the sample axis has
+    // nothing for the remaining samples.
+    for (int i = std::max(0, got); i < n; ++i)
+        out[i] = HUX::MissingValue;
+    return HUX::NoErr;
+}
+
+HUX::Status PNetCdfCollection::readDataValues(HUXStation *station, int var, int, double *out)
+{
+    const int k = mappedVariable(var);
+    if (!out || !station || k == RNetCdfSource::NoVariable)
+        return HUX::BadParameter;
+    const int n = stationSampleCount(station);
+    if (k == RNetCdfSource::MissingVariable || k == RNetCdfSource::FillVariable) {
+        const double value = k == RNetCdfSource::FillVariable ? m_source->fillValue()
+                                                              : HUX::MissingValue;
+        std::fill(out, out + std::max(0, n), value);
+        return HUX::NoErr;
+    }
+    if (k < 0)
+        return HUX::BadParameter;
+    if (n < 1)
+        return HUX::NoErr;
+    if (!selectStationOf(station))
+        return HUX::lastErrorStatus();
+    return readValuesInto(k, n, out, "values", var);
+}
+
+HUX::Status PNetCdfCollection::readErrorValues(HUXStation *station, int var, int, double *out)
+{
+    const int k = mappedVariable(var);
+    if (!out || !station || k < 0)
+        return HUX::BadParameter;
+    const int e = m_source->errorVariableOf(k);
+    if (e < 0)
+        return HUX::BadParameter;
+    const int n = stationSampleCount(station);
+    if (n < 1)
+        return HUX::NoErr;
+    if (!selectStationOf(station))
+        return HUX::lastErrorStatus();
+    return readValuesInto(e, n, out, "error values", var);
+}
+
+HUX::Status PNetCdfCollection::readTextValues(HUXStation *station, int var, int, char *out)
+{
+    const int k = mappedVariable(var);
+    if (!out || !station || k < 0)
+        return HUX::BadParameter;
+    const int n = stationSampleCount(station);
+    if (n < 1)
+        return HUX::NoErr;
+    const HUXVariable *v = variable(var);
+    const int width = HUXVariable::byteLengthFor(v->valueType(), v->byteLength());
+    const int textWidth = m_source->textWidth(k);
+    const qint64 stride = qint64(std::max(0, textWidth)) + 1;
+    if (width < 1 || stride * n > MaxTextBlockBytes)
+        return HUX::fail(HUX::OutOfMemory,
+                         QStringLiteral("%1: %2 texts of %3 characters of variable %4 are more "
+                                        "than a station's block holds")
+                             .arg(path())
+                             .arg(n)
+                             .arg(textWidth)
+                             .arg(var));
+    if (!selectStationOf(station))
+        return HUX::lastErrorStatus();
+    std::vector<char> block(static_cast<size_t>(stride * n), 0);
+    int got = 0;
+    {
+        QMutexLocker locker(dataMutex());
+        got = m_source->readStationTexts(k, n, block.data());
+    }
+    if (got < 0)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("%1: station %2: the texts of variable %3 cannot be read "
+                                        "from the netCDF file")
+                             .arg(path())
+                             .arg(m_selectedStation)
+                             .arg(var));
+    // The station keeps fixed fields of the variable's byte length; a
+    // longer netCDF text is cut to that length.
+    const int texts = std::min(got, n);
+    for (int i = 0; i < texts; ++i) {
+        const char *text = block.data() + stride * i;
+        const size_t length = strnlen(text, static_cast<size_t>(stride));
+        char *field = out + static_cast<qint64>(width) * i;
+        std::memset(field, 0, static_cast<size_t>(width));
+        std::memcpy(field, text, std::min(length, static_cast<size_t>(width)));
+    }
+    return HUX::NoErr;
+}
+
+HUX::Status PNetCdfCollection::loadQualityFlags(HUXStation *station, int var)
+{
+    const HUXVariable *v = variable(var);
+    if (!v)
+        return HUX::VarNotFound;
+    RRecordBuffer *flags = nullptr;
+    if (station)
+        stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
+    if (!flags)
+        return HUX::fail(HUX::OutOfMemory,
+                         QStringLiteral("%1: the station has no flag buffer").arg(path()));
+    const int n = stationSampleCount(station);
+    flags->remove(var);
+    auto *record = reinterpret_cast<quint8 *>(flags->append(var, n));
+    if (!record && n > 0)
+        return HUX::fail(HUX::OutOfMemory,
+                         QStringLiteral("%1: no room for %2 flags of variable %3")
+                             .arg(path())
+                             .arg(n)
+                             .arg(var));
+    const quint8 defaultFlag = static_cast<quint8>(v->qualityFlagSet()->defaultFlag(false));
+    if (n > 0)
+        std::memset(record, defaultFlag, static_cast<size_t>(n));
+
+    const int k = mappedVariable(var);
+    const int f = k < 0 ? -1 : m_source->flagVariableOf(k);
+    if (f < 0 || n < 1)
+        return HUX::NoErr;
+    std::vector<double> values(static_cast<size_t>(n));
+    HUX::Status status = selectStationOf(station) ? HUX::NoErr : HUX::lastErrorStatus();
+    if (status == HUX::NoErr)
+        status = readValuesInto(f, n, values.data(), "quality flags", var);
+    if (status != HUX::NoErr) {
+        // No record is left whose default flags could be taken for the file's.
+        flags->remove(var);
+        return status;
+    }
+    const int offset = m_source->flagOffsetOf(k);
+    for (int i = 0; i < n; ++i)
+        record[i] = flagByte(values[static_cast<size_t>(i)], offset, defaultFlag);
+    return HUX::NoErr;
+}
+
+QList<int> PNetCdfCollection::numericVarIndices() const
+{
+    QList<int> indices;
+    if (!m_source)
+        return indices;
+    const int count = m_source->ncVariableCount();
+    std::vector<int> perStation(static_cast<size_t>(std::max(0, count)), 0);
+    const int axis = m_source->valuesPerStation(perStation.data());
+    for (int v = 0; v < variableCount(); ++v) {
+        const int k = m_source->mappedVariable(v);
+        if (!variable(v)->isNumeric() || v == primaryVarIndex() || k < 0 || k >= count)
+            continue;
+        if (perStation[static_cast<size_t>(k)] == axis)
+            indices.append(v);
+    }
+    return indices;
+}
+
+QBitArray PNetCdfCollection::varsWithErrorValues(const int *, int)
+{
+    QBitArray bits(variableCount());
+    for (int v = 0; v < variableCount(); ++v) {
+        const int k = mappedVariable(v);
+        if (k >= 0 && m_source->errorVariableOf(k) >= 0)
+            bits.setBit(v);
+    }
+    return bits;
+}
+
+// --- Side folders --------------------------------------------------------------
+
+QString PNetCdfCollection::gobjectsDir() const
+{
+    return m_dataFolder + QStringLiteral("gobjects/");
+}
+
+QString PNetCdfCollection::miscDir() const
+{
+    return m_dataFolder + QStringLiteral("misc/");
+}
+
+QString PNetCdfCollection::patchesDir() const
+{
+    return m_dataFolder + QStringLiteral("patches/");
+}
+
+QString PNetCdfCollection::viewsDir() const
+{
+    return m_dataFolder + QStringLiteral("views/");
+}
+
+// --- The format table ----------------------------------------------------------
+
+CollectionFormat PNetCdfCollection::formatEntry()
+{
+    CollectionFormat f;
+    f.format = NetCdfFormat;
+    f.name = QStringLiteral("NETCDF");
+    f.suffixes = QStringList{QStringLiteral(".nc"), QStringLiteral(".cdf"), QStringLiteral(".grd")};
+    f.mandatoryMetaCount = mandatoryMetaTemplateCount() - 1;
+    f.capabilities = CollectionFormat::SampleFlags | CollectionFormat::DataFolder
+                     | CollectionFormat::Latin1Texts | CollectionFormat::ExternalStrings
+                     | CollectionFormat::RemoteSources;
+    f.cruiseTextWidth = 81;
+    f.identify = [](const QString &, const QByteArray &first) {
+        // Classic, 64-bit offset and CDF5 files, and netCDF-4 files in HDF5.
+        if (startsWith(first, "CDF\x01", 4) || startsWith(first, "CDF\x02", 4)
+            || startsWith(first, "CDF\x05", 4) || startsWith(first, "\x89HDF\r\n\x1a\n", 8))
+            return CollectionFormat::Yes;
+        return CollectionFormat::No;
+    };
+    f.makeBackEnd = [](HUXCollection *frontEnd, const QString &path) -> PCollection * {
+        return new PNetCdfCollection(frontEnd, path, QString());
+    };
+    f.makeBackEndAt = [](HUXCollection *frontEnd, const QString &path,
+                         const QString &localBase) -> PCollection * {
+        return new PNetCdfCollection(frontEnd, path, localBase);
+    };
+    return f;
+}
