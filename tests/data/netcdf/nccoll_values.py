@@ -25,11 +25,14 @@ def text(value):
 
 
 def values(var):
-    data = var[...]
     if var.dtype == str or var.dtype.kind in "SU" or var.dtype == numpy.dtype("S1"):
+        # A char fill value (often a blank) is no missing text.
+        var.set_auto_mask(False)
+        data = var[...]
         if var.dtype == numpy.dtype("S1"):
-            data = netCDF4.chartostring(numpy.ma.filled(data, b""))
+            data = netCDF4.chartostring(data)
         return [text(v) for v in numpy.ravel(data)]
+    data = var[...]
     data = numpy.ma.masked_invalid(numpy.ma.asarray(data, dtype=numpy.float64))
     out = []
     for v, m in zip(numpy.ravel(data.data), numpy.ravel(numpy.ma.getmaskarray(data))):

@@ -48,7 +48,8 @@ inline QMap<QString, RefVariable> referenceValues(const QString &file)
             {ncfixture::cdlPath(QStringLiteral("nccoll_values.py")), file});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return out;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QByteArray bytes = p.readAllStandardOutput();
+    const QStringList lines = QString::fromUtf8(bytes.constData(), bytes.size()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const int tab = line.indexOf(QLatin1Char('\t'));
         if (tab < 0)
@@ -89,7 +90,7 @@ struct NcCollection
     // The netCDF variable behind a data variable; empty when none.
     QString ncName(int dataIndex) const
     {
-        RNetCdfFileReader *nc = collection()->netCdfReader();
+        auto *nc = dynamic_cast<RNetCdfFileReader *>(collection()->netCdfReader());
         const int k = nc ? nc->mappedVariable(dataIndex) : -1;
         const RNcVariable *v = nc ? nc->variable(k) : nullptr;
         return v ? QString::fromUtf8(v->name) : QString();
