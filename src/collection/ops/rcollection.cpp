@@ -36,9 +36,10 @@ bool isTextType(int valueType)
 RCollection::RCollection(const QString &path, const QString &hint, RProgress *progress)
     : HUXCollection(path, hint), m_progress(progress)
 {
-    // netCDF files get the netCDF-backed storage once it exists; until then
-    // the format registry's choice stands. The application installs its own
-    // inventory after opening, so the back end must not build a plain one.
+    // The format table gives netCDF files and URLs the netCDF-backed storage,
+    // made with the hint as its local base folder. The application installs
+    // its own inventory after opening, so the back end must not build a
+    // plain one.
     backEnd()->setBuildInventory(false);
 }
 

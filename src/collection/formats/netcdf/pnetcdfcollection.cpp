@@ -11,10 +11,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -244,6 +246,7 @@ HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
         return HUX::fail(HUX::OutOfMemory,
                          QStringLiteral("%1: the station has no flag buffer").arg(path()));
     const int n = stationSampleCount(station);
+    flags->remove(-2);
     char *record = flags->append(-2, n);
     if (!record && n > 0)
         return HUX::fail(HUX::OutOfMemory,

@@ -4,6 +4,7 @@
 #include "rnetcdffilereader.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <cstring>
@@ -153,6 +154,10 @@ int RNcVarCache::load()
         }
     }
     if (!m_dataFile) {
+        // The reader loads its cache before the analysis makes the side
+        // folder; a remote source's first run would otherwise go uncached.
+        if (!m_sideFolder.isEmpty())
+            QDir().mkpath(m_sideFolder);
         const QByteArray data = QFile::encodeName(dataPath());
         m_dataFile = fopen(data.constData(), QFile::exists(dataPath()) ? "rb+" : "wb+");
     }

@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -37,6 +38,10 @@
 namespace {
 
 constexpr int64_t IntLimit = INT_MAX;
+// Longest text of a char variable the emulation takes: its length comes
+// from a dimension of the file, and a damaged header must not size a huge
+// buffer or an overflowing byte length.
+constexpr int MaxTextLength = 1 << 20;
 
 // Products of lengths saturate instead of wrapping: any count above the int
 // range is refused by the callers anyway.
@@ -83,6 +88,25 @@ int64_t raggedCount(const RNcVariable &count, int64_t i)
     if (HUX::isMissing(v) || !std::isfinite(v) || v < 0 || v > 9.0e18)
         return -1;
     return static_cast<int64_t>(v);
+}
+
+// One value of a netCDF-4 string variable at the hyperslab's start.
+QString stringAt(int ncid, const RNcVariable &var, const RNcHyperslab &h, int total)
+{
+    if (total < 1 || ncid < 0 || var.isIndexVariable || var.ndims > RNcVariable::MaxDims)
+        return QString();
+    size_t start[RNcVariable::MaxDims];
+    size_t count[RNcVariable::MaxDims];
+    for (int i = 0; i < var.ndims; ++i) {
+        start[i] = static_cast<size_t>(std::max<int64_t>(h.start[i], 0));
+        count[i] = 1;
+    }
+    char *text = nullptr;
+    if (nc_get_vara_string(ncid, var.varid, start, count, &text) != NC_NOERR)
+        return QString();
+    const QString out = text ? ncText(text) : QString();
+    nc_free_string(1, &text);
+    return out;
 }
 
 } // namespace
@@ -352,6 +376,8 @@ HUXVariable *RNetCdfFileReader::makeCollectionVariable(const RNcVariable &var, i
 {
     if (!var.isUsable || var.flagOf >= 0 || var.errorOf >= 0 || var.raggedSampleDim >= 0)
         return nullptr;
+    if (var.ncType == NC_CHAR && (var.stringLength < 0 || var.stringLength > MaxTextLength))
+        return nullptr;
     int digits = var.cFormatDigits >= 0 ? var.cFormatDigits
                  : var.altFormatDigits >= 0 ? var.altFormatDigits
                                             : ncDefaultDecimals(var.ncType);
@@ -513,14 +539,14 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
         double value = -1e10;
         if (src->ncType == NC_CHAR) {
             isText = true;
-            if (sampleHyperslab(k, 0, h) > 0) {
+            if (src->stringLength >= 0 && src->stringLength <= MaxTextLength && sampleHyperslab(k, 0, h) > 0) {
                 std::vector<char> buffer(static_cast<size_t>(src->stringLength) + 1, '\0');
                 if (readTextValues(k, h, 1, buffer.data()) > 0)
                     text = ncText(buffer.data(), static_cast<int>(qstrnlen(buffer.data(), static_cast<uint>(src->stringLength)))).simplified();
             }
         } else if (src->ncType == NC_STRING) {
             isText = true;
-            text = ncStringValue(mv, 0).simplified();
+            text = stringAt(m_ncid, *src, h, sampleHyperslab(k, 0, h)).simplified();
         } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
             readValues(k, h, 1, &value);
         }

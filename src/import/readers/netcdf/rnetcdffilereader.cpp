@@ -389,13 +389,12 @@ public:
     // Headers beyond this size are left to the library unchecked.
     static constexpr int64_t MaxChecked = int64_t(16) << 20;
 
-    explicit ClassicHeaderCheck(const QString &path)
+    explicit ClassicHeaderCheck(const QString &path) : m_file(path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!m_file.open(QIODevice::ReadOnly))
             return;
-        m_fileSize = file.size();
-        m_bytes = file.read(m_fileSize < MaxChecked ? m_fileSize : MaxChecked);
+        m_fileSize = m_file.size();
+        m_bytes = m_file.read(m_fileSize < 65536 ? m_fileSize : 65536);
     }
 
     bool isClassic() const
@@ -438,6 +437,14 @@ private:
         if (n < 0 || n > (m_fileSize - m_pos) / size)
             return false;
         m_pos += n * size;
+        // Most headers fit into the first block; a larger one is read on
+        // as far as the walk goes.
+        while (m_pos > m_bytes.size() && m_bytes.size() < MaxChecked && !m_file.atEnd()) {
+            const QByteArray more = m_file.read(m_bytes.size());
+            if (more.isEmpty())
+                break;
+            m_bytes += more;
+        }
         if (m_pos > m_bytes.size()) {
             m_unchecked = true; // the rest of a large header was not read
             return false;
@@ -497,6 +504,7 @@ private:
         return true;
     }
 
+    QFile m_file;
     QByteArray m_bytes;
     int64_t m_fileSize = 0;
     int64_t m_pos = 0;

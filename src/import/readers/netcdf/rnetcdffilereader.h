@@ -223,8 +223,8 @@ public:
     int findSourceVariable(const HUXVariable *target, int *conversion);
     void readStringValue(QString &out, const HUXVariable *target, int sample);
     bool guessMetaAssociations();
-    // The same over the meta variables of a given set (the importer's when
-    // none is given).
+    // The same over the meta variables of the given set (the overload
+    // without one takes the importer's).
     bool guessMetaAssociations(const HUXVariableSet *set);
     RImportVariable *importVariable(int varIndex);
     bool setUpCoordinates();
@@ -270,6 +270,26 @@ public:
     void resetCache() override;
     // The importer's automatic set-up: autoSetUpEmulation with its defaults.
     bool setUpNetCdfEmulation(HUXVariableSet *set) override;
+
+private:
+    // Values of the stations after the current one, read from the file in
+    // one request per variable, so that a collection read station by station
+    // does not ask the library once per station and variable.
+    struct StationBlocks;
+    struct StationBlocksHolder
+    {
+        StationBlocks *blocks = nullptr;
+        StationBlocksHolder() = default;
+        ~StationBlocksHolder();
+        StationBlocksHolder(const StationBlocksHolder &) = delete;
+        StationBlocksHolder &operator=(const StationBlocksHolder &) = delete;
+    };
+    // The current station's values of variable k from a block read ahead;
+    // false when the variable is not read that way.
+    bool blockedStationValues(int k, const RNcHyperslab &h, int n, double *out, int *result);
+    StationBlocksHolder m_stationBlocks;
+
+public:
 
 protected:
     // Releases the netCDF handle and every record (also on a second analysis).

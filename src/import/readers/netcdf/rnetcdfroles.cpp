@@ -215,7 +215,8 @@ RImportVariable *RNetCdfFileReader::importVariable(int varIndex)
     int byteLength = 8;
     if (v->ncType == NC_CHAR) {
         valueType = HUXVariable::TEXT;
-        byteLength = v->stringLength + 1;
+        // The length comes from a dimension of the file.
+        byteLength = std::min(std::max(v->stringLength, 0), 1 << 20) + 1;
     } else if (v->ncType == NC_STRING) {
         valueType = HUXVariable::NCSTRING;
         byteLength = 1;

@@ -5,6 +5,8 @@
 #include "rimporter.h"
 #include "rncvarcache.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <vector>
 
@@ -13,8 +15,116 @@ namespace {
 // One station's values of one variable are read through one block; a
 // hyperslab that addresses more is taken for a damaged file.
 constexpr int64_t MaxStationValues = int64_t(1) << 27;
+// A block read ahead holds at most this many stations and values.
+constexpr int64_t MaxBlockStations = 512;
+constexpr int64_t MaxBlockValues = int64_t(1) << 18;
+constexpr double MissingValue = -1e10;
 
 } // namespace
+
+// Per variable the last block read ahead: the request that read it, with
+// count[dim] consecutive stations along the fastest station dimension.
+struct RNetCdfFileReader::StationBlocks
+{
+    struct Block
+    {
+        const RNcVariable *variable = nullptr;
+        int ncid = -1;
+        int dim = -1;
+        RNcHyperslab slab;
+        std::vector<double> values;
+    };
+    QHash<int, Block> blocks;
+};
+
+RNetCdfFileReader::StationBlocksHolder::~StationBlocksHolder()
+{
+    delete blocks;
+}
+
+bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n, double *out,
+                                             int *result)
+{
+    const RNcVariable *v = variable(k);
+    // Whole variables in memory and ragged arrays gain nothing.
+    if (!v || v->values || v->isIndexVariable || m_raggedMode != 0 || m_stationDims.isEmpty()
+        || v->ndims < 1 || v->ndims > RNcVariable::MaxDims)
+        return false;
+    const int stepDim = m_stationDims.last();
+    const RNcDimension *dim = dimension(stepDim);
+    if (!dim || dim->raggedCountVar >= 0 || dim->incIDX < 1 || dim->length < 2)
+        return false;
+    int d0 = -1;
+    for (int d = 0; d < v->ndims; ++d) {
+        const RNcDimension *vd = dimension(v->dimIds[d]);
+        if (!vd || vd->raggedCountVar >= 0 || vd->role == RNcDimension::StringLength)
+            return false;
+        if (v->dimIds[d] == stepDim)
+            d0 = d;
+    }
+    if (d0 < 0 || h.count[d0] != 1)
+        return false;
+    int64_t outer = 1;
+    int64_t inner = 1;
+    for (int d = 0; d < d0; ++d)
+        outer *= h.count[d];
+    for (int d = d0 + 1; d < v->ndims; ++d)
+        inner *= h.count[d];
+    if (outer * inner != h.total || h.total > n || h.total < 1)
+        return false;
+    const int64_t step = h.start[d0] - dim->strtIDX;
+    if (step < 0 || step % dim->incIDX != 0 || step / dim->incIDX >= dim->length)
+        return false;
+
+    if (!m_stationBlocks.blocks)
+        m_stationBlocks.blocks = new StationBlocks;
+    StationBlocks::Block &b = m_stationBlocks.blocks->blocks[k];
+    bool same = b.variable == v && b.ncid == m_ncid && b.dim == d0
+                && b.slab.stride[d0] == dim->incIDX;
+    for (int d = 0; same && d < v->ndims; ++d) {
+        same = d == d0
+               || (b.slab.start[d] == h.start[d] && b.slab.count[d] == h.count[d]
+                   && b.slab.stride[d] == h.stride[d]);
+    }
+    int64_t j = -1;
+    if (same) {
+        const int64_t offset = h.start[d0] - b.slab.start[d0];
+        if (offset >= 0 && offset % dim->incIDX == 0 && offset / dim->incIDX < b.slab.count[d0])
+            j = offset / dim->incIDX;
+    }
+    if (j < 0) {
+        const int64_t left = dim->length - step / dim->incIDX;
+        const int64_t count =
+            std::min({left, MaxBlockStations, std::max<int64_t>(1, MaxBlockValues / h.total)});
+        if (count < 2)
+            return false;
+        RNcHyperslab slab = h;
+        slab.count[d0] = count;
+        slab.stride[d0] = dim->incIDX;
+        slab.total = h.total * count;
+        b.variable = nullptr;
+        b.values.assign(static_cast<size_t>(slab.total), MissingValue);
+        // A block that cannot be read leaves the station's own read to
+        // report the failure.
+        if (readValues(k, slab, static_cast<int>(slab.total), b.values.data()) < 0) {
+            b.values.clear();
+            return false;
+        }
+        b.variable = v;
+        b.ncid = m_ncid;
+        b.dim = d0;
+        b.slab = slab;
+        j = 0;
+    }
+    const int64_t count = b.slab.count[d0];
+    int64_t at = 0;
+    for (int64_t o = 0; o < outer; ++o) {
+        for (int64_t i = 0; i < inner; ++i)
+            out[at++] = b.values[static_cast<size_t>((o * count + j) * inner + i)];
+    }
+    *result = static_cast<int>(h.total);
+    return true;
+}
 
 bool RNetCdfFileReader::prepareCollection(const HUXVariableSet *set, HUXCollection *collection)
 {
@@ -67,6 +177,9 @@ int RNetCdfFileReader::readStationValues(int k, int n, double *out)
         return -1;
     if (h.total == 0 || n == 0)
         return 0;
+    int blocked = 0;
+    if (h.total <= n && blockedStationValues(k, h, n, out, &blocked))
+        return blocked;
     if (h.total <= n)
         return readValues(k, h, n, out) < 0 ? -1 : static_cast<int>(h.total);
     // A variable with more values per station than samples fills only the

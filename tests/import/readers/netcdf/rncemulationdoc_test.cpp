@@ -5,13 +5,23 @@
 #include "ncemulationrecords.h"
 
 #include "huxvariable.h"
+#include "huxvariableset.h"
+#include "ncfixture.h"
+#include "rcollection.h"
+#include "rmetavartemplates.h"
 #include "rimportvariable.h"
 #include "rvarassociation.h"
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -192,4 +202,152 @@ TEST(NetCdfEmulationDoc, ElementsOutsideTheFileAndDamagedSubsetsAreKeptInside)
     int lead = 5;
     EXPECT_FALSE(none.readNetcdfEmulation(QDomElement(), &lead));
     EXPECT_EQ(lead, -1);
+}
+
+// --- A stored emulation read back by a fresh reader of the same file --------
+
+namespace {
+
+struct Station
+{
+    int samples = 0;
+    double lon = 0, lat = 0, day = 0;
+    std::vector<double> values;
+    bool operator==(const Station &o) const
+    {
+        return samples == o.samples && lon == o.lon && lat == o.lat && day == o.day && values == o.values;
+    }
+};
+
+// Every station with every mapped numeric variable's samples.
+std::vector<Station> readStations(RNetCdfFileReader &r, int stations)
+{
+    std::vector<Station> out;
+    for (int k = 0; k < stations; ++k) {
+        Station s;
+        s.samples = r.selectStation(k);
+        RNcHyperslab h;
+        for (int var : r.varMap()) {
+            const RNcVariable *v = r.variable(var);
+            if (!v || v->ncType == NC_CHAR || v->ncType == NC_STRING)
+                continue;
+            const int64_t n = r.stationHyperslab(var, h);
+            std::vector<double> values(size_t(std::max<int64_t>(n, 0)), 0.0);
+            if (n > 0)
+                r.readValues(var, h, int(n), values.data());
+            s.values.insert(s.values.end(), values.begin(), values.end());
+        }
+        r.stationPosition(&s.lon, &s.lat, h);
+        s.day = r.stationTime(h);
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::unique_ptr<HUXVariableSet> netCdfMetaSet()
+{
+    return std::make_unique<HUXVariableSet>(RMetaVarTemplates::createMandatoryVariables(1),
+                                            QList<HUXVariable *>(), 0, QMap<int, int>(), 0, 0, 0, 0);
+}
+
+} // namespace
+
+TEST(NetCdfEmulationDoc, StoredEmulationGivesAFreshReaderTheSameStations)
+{
+    struct Case
+    {
+        const char *stem;
+        bool subset;
+    } cases[] = {
+        {"ncemulation_grid", false},
+        {"ncemulation_grid", true},
+        {"ncemulation_ragged", false},
+        {"ncemulation_profile", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.stem) + (c.subset ? " subset" : ""));
+        QTemporaryDir dir;
+        QString error;
+        const QString file = ncfixture::makeNc(dir.path(), QString::fromLatin1(c.stem),
+                                               QString::fromLatin1(c.stem) + QStringLiteral(".cdl"),
+                                               QStringLiteral("nc6"), &error);
+        ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+
+        RNetCdfFileReader first(nullptr, file, QString());
+        ASSERT_TRUE(first.readHeader());
+        auto set = netCdfMetaSet();
+        ASSERT_TRUE(first.autoSetUpEmulation(set.get()));
+        if (c.subset) {
+            // The last station dimension from its second index on.
+            RNcDimension *d = first.dimension(first.stationDims().last());
+            d->strtIDX = 1;
+            d->length = d->fullLength - 1;
+        }
+        RCollection written(dir.filePath(QStringLiteral("written.dat")), QString());
+        first.setEmulatedCollection(&written);
+        ASSERT_TRUE(first.setUpEmulation(set.get()));
+        written.variable(written.variableCount() - 1)->setSignificantDigits(7);
+        const int stations = written.stationCount();
+
+        QDomDocument doc;
+        QDomElement view = doc.createElement(QStringLiteral("View"));
+        view.setAttribute(QStringLiteral("xview"), QStringLiteral("1"));
+        doc.appendChild(view);
+        first.writeNetcdfEmulation(doc, view, &written);
+        const QString viewFile = dir.filePath(QStringLiteral("layout.xview"));
+        QFile out(viewFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(doc.toByteArray());
+        out.close();
+
+        // Untouched dimensions are written as "index" and "varID" alone.
+        if (!c.subset && QLatin1String(c.stem) == QLatin1String("ncemulation_grid")) {
+            const QDomNodeList dims = doc.elementsByTagName(QStringLiteral("Dimension"));
+            ASSERT_EQ(dims.size(), 4);
+            for (int i = 0; i < dims.size(); ++i) {
+                const QDomElement e = dims.at(i).toElement();
+                const bool lead = e.attribute("index").toInt() == first.variable(first.variableIndex("depth"))->dimIds[0];
+                EXPECT_EQ(attributeNames(e), lead ? (QStringList{"index", "isLeadDim", "varID"})
+                                                  : (QStringList{"index", "varID"}));
+            }
+        }
+
+        RNetCdfFileReader second(nullptr, file, QString());
+        ASSERT_TRUE(second.readHeader());
+        auto set2 = netCdfMetaSet();
+        ASSERT_TRUE(second.loadEmulation(viewFile, set2.get()));
+        RCollection reread(dir.filePath(QStringLiteral("reread.dat")), QString());
+        second.setEmulatedCollection(&reread);
+        ASSERT_TRUE(second.setUpEmulation(set2.get()));
+        EXPECT_EQ(reread.stationCount(), stations);
+        EXPECT_EQ(second.varMap(), first.varMap());
+        EXPECT_EQ(reread.variable(reread.variableCount() - 1)->significantDigits(), 7);
+        int id1, n1, id2, n2;
+        first.getPrimaryVariable(&id1, &n1, nullptr);
+        second.getPrimaryVariable(&id2, &n2, nullptr);
+        EXPECT_EQ(id2, id1);
+        EXPECT_EQ(n2, n1);
+        const std::vector<Station> a = readStations(first, stations);
+        const std::vector<Station> b = readStations(second, stations);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t k = 0; k < a.size(); ++k)
+            EXPECT_TRUE(a[k] == b[k]) << "station " << k;
+        // The stored layout is not just the default one again.
+        if (c.subset) {
+            EXPECT_EQ(second.dimension(second.stationDims().last())->strtIDX, 1);
+        }
+    }
+
+    // Documents the view layer would refuse are not read.
+    QTemporaryDir dir;
+    RecordReader r;
+    const QString bad = dir.filePath(QStringLiteral("bad.xview"));
+    for (const char *text : {"<View><NetcdfEmulation primaryVarID=\"-1\"/></View>", "<Other xview=\"1\"/>", "<View"}) {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        EXPECT_FALSE(r.loadEmulation(bad, nullptr)) << text;
+    }
+    EXPECT_FALSE(r.loadEmulation(dir.filePath(QStringLiteral("missing.xview")), nullptr));
 }

@@ -224,8 +224,14 @@ TEST_F(NcVarCacheTest, ResetEmptiesBothFilesAndDisabledCachesDoNothing)
     EXPECT_EQ(local.find(1, 1, h), -1);
     EXPECT_FALSE(QFile::exists(local.dataPath()));
 
-    // A data file that cannot be made turns the cache off.
-    RNcVarCache nowhere(nullptr, dir.path() + QStringLiteral("/missing/folder/"), true);
+    // A side folder that does not exist yet is made; a data file that
+    // cannot be made (the folder's place is taken by a file) turns the
+    // cache off.
+    RNcVarCache fresh(nullptr, dir.path() + QStringLiteral("/new/side/"), true);
+    EXPECT_EQ(fresh.load(), 0);
+    EXPECT_TRUE(fresh.store(block, 2, 1, 1, h));
+    ASSERT_TRUE(writeAll(dir.path() + QStringLiteral("/taken"), "x"));
+    RNcVarCache nowhere(nullptr, dir.path() + QStringLiteral("/taken/side/"), true);
     EXPECT_EQ(nowhere.load(), 0);
     EXPECT_FALSE(nowhere.isEnabled());
     EXPECT_FALSE(nowhere.store(block, 2, 1, 1, h));

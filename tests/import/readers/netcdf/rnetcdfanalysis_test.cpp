@@ -374,6 +374,15 @@ TEST_F(Analysis, TextEncodings)
     EXPECT_EQ(ncText(var(*r, "tutf").long_name), QString::fromUtf8("temp\xc3\xa9rature \xc2\xb0" "C"));
     EXPECT_EQ(ncText(var(*r, "t1252").long_name), QString::fromUtf8("temp\xc3\xa9rature \xc2\xb0" "C \xe2\x82\xac"));
 
+    // Texts are cut to 255 bytes, never inside a UTF-8 sequence.
+    const QString longText = QString(254, QLatin1Char('a')) + QString::fromUtf8("\xc3\xa9z");
+    auto cut = analyse(QStringLiteral("netcdf c {\ndimensions:\n\tn = 1 ;\nvariables:\n\tfloat v(n) ;\n"
+                                      "\t\tv:long_name = \"%1\" ;\n}\n")
+                           .arg(longText),
+                       QStringLiteral("nc3"), QStringLiteral("cut"));
+    EXPECT_EQ(std::strlen(var(*cut, "v").long_name), 254u);
+    EXPECT_EQ(ncText(var(*cut, "v").long_name), QString(254, QLatin1Char('a')));
+
     const struct {
         QByteArray bytes;
         QString text;
@@ -529,6 +538,26 @@ TEST_F(Analysis, RaggedArray)
     EXPECT_EQ(var(*r, "stray").raggedSampleDim, -1);
 }
 
+// A classic header larger than the first block the reader checks before
+// the library opens the file.
+TEST_F(Analysis, LargeClassicHeader)
+{
+    QString cdl = QStringLiteral("netcdf big {\ndimensions:\n\tn = 2 ;\nvariables:\n");
+    for (int i = 0; i < 1500; ++i)
+        cdl += QStringLiteral("\tfloat variable_with_a_long_name_%1(n) ;\n"
+                              "\t\tvariable_with_a_long_name_%1:long_name = \"a long name of variable %1\" ;\n")
+                   .arg(i);
+    cdl += QStringLiteral("}\n");
+    for (const char *kind : {"nc3", "nc6", "nc5"}) {
+        SCOPED_TRACE(kind);
+        auto r = analyse(cdl, QLatin1String(kind), QStringLiteral("big_") + QLatin1String(kind));
+        EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("big_") + QLatin1String(kind) + QStringLiteral(".nc"))).size(),
+                  100000);
+        ASSERT_EQ(r->variables().size(), 1501);
+        EXPECT_STREQ(r->variable(1499)->long_name, "a long name of variable 1499");
+    }
+}
+
 TEST_F(Analysis, SideFolderThatCannotBeMadeLeavesTheDescriptionOut)
 {
     QString error;
@@ -624,6 +653,18 @@ TEST_F(Analysis, DamagedFiles)
                     ASSERT_NE(r->dimension(v->dimIds[i]), nullptr) << pos;
         }
         EXPECT_GT(opened, 0);
+    }
+
+    // A netCDF-4 file cut short: the HDF5 library finds its superblock or
+    // objects missing.
+    QString error;
+    const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("good4"), Profiles, QStringLiteral("nc4"), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    const QByteArray good = readBytes(file);
+    const QString damaged = dir.filePath(QStringLiteral("damaged4.nc"));
+    for (int length : {8, 100, 1000, good.size() / 2, good.size() - 100}) {
+        ASSERT_TRUE(writeBytes(damaged, good.left(length)));
+        EXPECT_FALSE(readerOf(damaged)->readHeader()) << length;
     }
 }
 

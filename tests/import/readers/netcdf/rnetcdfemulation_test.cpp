@@ -5,18 +5,26 @@
 
 #include "ncemulationrecords.h"
 
+#include "calendar.h"
+#include "huxsamplefilter.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
 #include "rcollection.h"
 #include "memorycollection.h"
 #include "metavartemplates.h"
+#include "ncfixture.h"
 #include "rmetavartemplates.h"
+#include "testsupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <QBitArray>
+
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -223,6 +231,9 @@ TEST(NetCdfEmulation, CollectionVariablesFollowTypeFormatAndCompanions)
     r.v(err).errorOf = d;
     const int unusable = r.var("off", {n});
     r.v(unusable).isUsable = 0;
+    // A text length no real file needs (a damaged header) is not offered.
+    const int huge = r.var("huge", {n, strlen8}, "", NC_CHAR);
+    r.v(huge).stringLength = INT_MAX;
 
     struct Case
     {
@@ -243,7 +254,7 @@ TEST(NetCdfEmulation, CollectionVariablesFollowTypeFormatAndCompanions)
         EXPECT_EQ(v->qualityFlagSet() ? static_cast<int>(v->qualityFlagSet()->id()) : -1, k.scheme);
         EXPECT_EQ(v->varType(), HUXVariable::BASIC);
     }
-    for (int none : {qc, err, unusable})
+    for (int none : {qc, err, unusable, huge})
         EXPECT_EQ(r.makeCollectionVariable(r.v(none), 0), nullptr) << r.v(none).name;
 
     // Stored digits replace the type's by position.
@@ -442,4 +453,378 @@ TEST(NetCdfAutoSetUp, NeedsPositionsAndThinsLargeGrids)
     int id = 0;
     grid.getPrimaryVariable(&id, nullptr, nullptr);
     EXPECT_EQ(id, -1);
+}
+
+// --- Files made by ncgen, compared with what Python's netCDF4 reads ---------
+
+namespace {
+
+struct ExpectedStation
+{
+    double lon = 0, lat = 0, day = 0;
+    std::vector<double> values;
+};
+
+// netCDF4 (Debian's python3) reads the same file independently: per
+// station the longitude (moved into 0..360), the latitude, the date and time
+// of the station's time value, and the samples of temp (masked: -1e10).
+std::vector<ExpectedStation> expectedStations(const QString &file, const QString &layout, bool *ok)
+{
+    const QString script = QStringLiteral(R"(
+import netCDF4, numpy
+ds = netCDF4.Dataset(%1)
+layout = %2
+lon, lat, time = ds['lon'][:], ds['lat'][:], ds['time'][:]
+temp = ds['temp'][:]
+def values(a):
+    return [(-1e10 if numpy.ma.is_masked(v) else float(v)) for v in a]
+rows = []
+if layout == 'profile':
+    for k in range(len(lon)):
+        rows.append((lon[k], lat[k], time[k], values(temp[k, :])))
+elif layout == 'trajectory':
+    rows.append((lon[0], lat[0], time[0], values(temp[:])))
+elif layout == 'ragged':
+    o = 0
+    for k, n in enumerate(ds['row_size'][:]):
+        rows.append((lon[k], lat[k], time[k], values(temp[o:o + n])))
+        o += n
+elif layout == 'grid':
+    for t in range(len(time)):
+        for y in range(len(lat)):
+            for x in range(len(lon)):
+                rows.append((lon[x], lat[y], time[t], values(temp[t, :, y, x])))
+units = ds['time'].units
+for lo, la, ti, vs in rows:
+    d = netCDF4.num2date(ti, units)
+    lo = float(lo) + (360 if lo < 0 else 0)
+    print(lo, float(la), d.year, d.month, d.day, d.hour, d.minute, d.second + d.microsecond / 1e6, len(vs), *vs)
+)")
+                               .arg(QLatin1Char('"') + file + QLatin1Char('"'),
+                                    QLatin1Char('"') + layout + QLatin1Char('"'));
+    const std::vector<double> numbers = testsupport::runPythonNumbers(script, ok);
+    std::vector<ExpectedStation> out;
+    size_t i = 0;
+    while (i + 9 <= numbers.size()) {
+        ExpectedStation s;
+        s.lon = numbers[i];
+        s.lat = numbers[i + 1];
+        s.day = absoluteDay(int(numbers[i + 2]), int(numbers[i + 3]), int(numbers[i + 4]))
+                + dayFraction(int(numbers[i + 5]), int(numbers[i + 6]), numbers[i + 7]);
+        const size_t n = size_t(numbers[i + 8]);
+        i += 9;
+        for (size_t k = 0; k < n && i < numbers.size(); ++k)
+            s.values.push_back(numbers[i++]);
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct EmulatedStation
+{
+    int samples = 0;
+    double lon = 0, lat = 0, day = 0;
+    std::vector<double> values;
+};
+
+// What the emulation delivers for every station: its samples of temp, its
+// position and time.
+std::vector<EmulatedStation> emulatedStations(RNetCdfFileReader &r, int stations)
+{
+    std::vector<EmulatedStation> out;
+    const int temp = r.variableIndex("temp");
+    for (int k = 0; k < stations; ++k) {
+        EmulatedStation s;
+        s.samples = r.selectStation(k);
+        RNcHyperslab h;
+        const int64_t n = r.stationHyperslab(temp, h);
+        s.values.assign(size_t(std::max<int64_t>(n, 0)), 0.0);
+        if (n > 0)
+            r.readValues(temp, h, int(n), s.values.data());
+        r.stationPosition(&s.lon, &s.lat, h);
+        s.day = r.stationTime(h);
+        out.push_back(s);
+    }
+    return out;
+}
+
+QString makeFixture(const QTemporaryDir &dir, const char *stem)
+{
+    QString error;
+    const QString file = ncfixture::makeNc(dir.path(), QString::fromLatin1(stem),
+                                           QString::fromLatin1(stem) + QStringLiteral(".cdl"),
+                                           QStringLiteral("nc3"), &error);
+    EXPECT_FALSE(file.isEmpty()) << error.toStdString();
+    return file;
+}
+
+} // namespace
+
+TEST(NetCdfEmulationFiles, AutomaticSetUpGivesTheStationsNetCdf4Reads)
+{
+    struct Case
+    {
+        const char *stem;
+        const char *layout;
+        const char *primary;
+        int stations;
+    } cases[] = {
+        {"ncemulation_profile", "profile", "z", 3},
+        {"ncemulation_trajectory", "trajectory", "time", 1},
+        {"ncemulation_ragged", "ragged", "z", 3},
+        {"ncemulation_grid", "grid", "depth", 12},
+    };
+    if (!testsupport::pythonHas({QStringLiteral("netCDF4"), QStringLiteral("numpy")}))
+        GTEST_SKIP() << "python3 netCDF4 is not installed";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stem);
+        QTemporaryDir dir;
+        const QString file = makeFixture(dir, c.stem);
+        RNetCdfFileReader r(nullptr, file, QString());
+        ASSERT_TRUE(r.readHeader());
+        auto set = netCdfMetaSet();
+        ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+        Collection collection;
+        r.setEmulatedCollection(collection.c.get());
+        ASSERT_TRUE(r.setUpEmulation(set.get()));
+        EXPECT_EQ(collection.c->stationCount(), c.stations);
+        EXPECT_EQ(collection.c->variable(0)->label(), QLatin1String(c.primary));
+
+        bool ok = false;
+        const std::vector<ExpectedStation> expected = expectedStations(file, QLatin1String(c.layout), &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(int(expected.size()), c.stations);
+        const std::vector<EmulatedStation> got = emulatedStations(r, c.stations);
+        for (int k = 0; k < c.stations; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(got[k].samples, int(expected[k].values.size()));
+            EXPECT_NEAR(got[k].lon, expected[k].lon, 1e-4);
+            EXPECT_NEAR(got[k].lat, expected[k].lat, 1e-4);
+            EXPECT_NEAR(got[k].day, expected[k].day, 1e-6);
+            ASSERT_EQ(got[k].values.size(), expected[k].values.size());
+            for (size_t i = 0; i < got[k].values.size(); ++i)
+                EXPECT_NEAR(got[k].values[i], expected[k].values[i], 1e-4) << "sample " << i;
+        }
+    }
+}
+
+TEST(NetCdfEmulationFiles, FilteredLevelsDropBadFlagsAndValuesOutOfRange)
+{
+    QTemporaryDir dir;
+    const QString file = makeFixture(dir, "ncemulation_flags");
+    RNetCdfFileReader r(nullptr, file, QString());
+    ASSERT_TRUE(r.readHeader());
+    auto set = netCdfMetaSet();
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    ASSERT_TRUE(r.setUpEmulation(set.get()));
+    const int temp = r.variableIndex("temp");
+    const int qc = r.variableIndex("temp_qc");
+    ASSERT_EQ(r.variable(temp)->flagVar, qc);
+    // The flags are small numbers: stored as the characters "0" to "9".
+    EXPECT_EQ(r.variable(qc)->flagOffset, 48);
+    const int tempColumn = r.varMap().key(temp, -1);
+    const int psalColumn = r.varMap().key(r.variableIndex("psal"), -1);
+    ASSERT_GE(tempColumn, 0);
+    ASSERT_GE(psalColumn, 0);
+
+    HUXSampleFilter filter;
+    QBitArray good = HUXSampleFilter::allFlags();
+    good.fill(false);
+    good.setBit('1');
+    filter.setAcceptedFlags(tempColumn, good);
+    filter.setValueRange(psalColumn, 30.0, 35.5);
+    const int map[] = {0, 1, 2};
+    struct Case
+    {
+        int level;
+        int count;
+        double values[3];
+    } cases[] = {
+        {0, 1, {10, -1e10, -1e10}}, // station 1's flag is 4, station 2's salinity 36
+        {1, 3, {9, 10, 11}},
+    };
+    for (const Case &c : cases) {
+        double out[3] = {0, 0, 0};
+        EXPECT_EQ(r.readFilteredLevelValues(temp, tempColumn, c.level, 3, map, out, filter), c.count);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_DOUBLE_EQ(out[i], c.values[i]) << "level " << c.level << " station " << i;
+    }
+    double none[3];
+    EXPECT_EQ(r.readFilteredLevelValues(-1, tempColumn, 0, 3, map, none, filter), 0);
+    EXPECT_EQ(none[0], -1e10);
+}
+
+TEST(NetCdfEmulationFiles, StationRecordsCarryTheAssociatedMetaValues)
+{
+    // Cruise names in UTF-8 and in Windows-1252 bytes ("\351" is é there),
+    // padded with zero bytes as ncgen stores short texts; a generic name
+    // ("var9") is known by its long name.
+    const QString cdl = QStringLiteral(R"(netcdf meta {
+dimensions:
+	station = 3 ;
+	z = 2 ;
+	strlen = 12 ;
+variables:
+	char cruise(station, strlen) ;
+	double time(station) ;
+		time:units = "hours since 2001-02-03 04:00:00" ;
+	float lat(station) ;
+		lat:units = "degrees_north" ;
+	float lon(station) ;
+		lon:units = "degrees_east" ;
+	float var9(station) ;
+		var9:long_name = "Bot. Depth" ;
+		var9:units = "m" ;
+	float z(z) ;
+		z:axis = "Z" ;
+	float temp(station, z) ;
+data:
+ cruise = "  Météo 1 ", "Mer\351e", "" ;
+ time = 0, 30.5, 48 ;
+ lat = 1, 2, 3 ;
+ lon = -1, 182, 3 ;
+ var9 = 100, 200, 300 ;
+ z = 0, 1 ;
+ temp = 1, 2, 3, 4, 5, 6 ;
+})");
+    QTemporaryDir dir;
+    QString error;
+    const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("meta"), cdl, QStringLiteral("nc3"), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+
+    RCollection collection(QStringLiteral("emulated.dat"), QString());
+    collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+    meta.append(RMetaVarTemplates::createBotDepthVariable());
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("z"), QString(), 2, 0, HUXVariable::BASIC,
+                                                 HUXVariable::DOUBLE, 8)};
+    collection.create(meta, data, 0, 0, 0, 0, 0);
+    auto set = std::make_unique<HUXVariableSet>(cloneVariables(meta), QList<HUXVariable *>(), 0,
+                                                QMap<int, int>(), 0, 0, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+    RNetCdfFileReader r(nullptr, file, QString());
+    ASSERT_TRUE(r.readHeader());
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    r.setEmulatedCollection(&collection);
+    ASSERT_EQ(r.updateStationCount(), 3);
+
+    struct Case
+    {
+        const char *cruise;
+        double lon, lat;
+        int year, month, day, hour, minute;
+        double botDepth;
+    } cases[] = {
+        {"Météo 1", -1, 1, 2001, 2, 3, 4, 0, 100},
+        {"Merée", 182, 2, 2001, 2, 4, 10, 30, 200},
+        {"meta.nc", 3, 3, 2001, 2, 5, 4, 0, 300}, // no text: the file name stays
+    };
+    for (int k = 0; k < 3; ++k) {
+        const Case &c = cases[k];
+        HUXStation station(&collection, 100);
+        r.selectStation(k);
+        ASSERT_TRUE(r.readStationRecord(station, k));
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QString::fromUtf8(c.cruise)) << k;
+        // The index variable of the dimension "station" matches the label
+        // "Station" and gives the station its index.
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METASTATION), QString::number(k));
+        EXPECT_NEAR(station.metaValueByType(HUXVariable::METALONGITUDE), c.lon, 1e-4) << k;
+        EXPECT_NEAR(station.metaValueByType(HUXVariable::METALATITUDE), c.lat, 1e-4) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAYEAR), c.year) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAMONTH), c.month) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METADAY), c.day) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAHOUR), c.hour) << k;
+        EXPECT_EQ(station.metaValueByType(HUXVariable::METAMINUTE), c.minute) << k;
+        EXPECT_NEAR(station.metaValueByType(HUXVariable::METABOTDEPTH), c.botDepth, 1e-4) << k;
+    }
+}
+
+TEST(NetCdfEmulationFiles, StringVariablesFeedTextMetaVariables)
+{
+    const QString cdl = QStringLiteral(R"(netcdf strings {
+dimensions:
+	station = 2 ;
+variables:
+	string cruise(station) ;
+	float lat(station) ;
+		lat:units = "degrees_north" ;
+	float lon(station) ;
+		lon:units = "degrees_east" ;
+	float temp(station) ;
+data:
+ cruise = "  North  Sea ", "Océan" ;
+ lat = 55, 56 ;
+ lon = 3, 4 ;
+ temp = 8, 9 ;
+})");
+    QTemporaryDir dir;
+    QString error;
+    const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("strings"), cdl, QStringLiteral("nc4"), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+
+    RCollection collection(QStringLiteral("emulated.dat"), QString());
+    collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+    QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Dummy"), QString(), 2, 0, HUXVariable::BASIC,
+                                                 HUXVariable::FLOAT, 4)};
+    collection.create(meta, data, 0, 0, 0, 0, 0);
+    auto set = std::make_unique<HUXVariableSet>(cloneVariables(meta), QList<HUXVariable *>(), 0,
+                                                QMap<int, int>(), 0, 0, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
+    ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+    RNetCdfFileReader r(nullptr, file, QString());
+    ASSERT_TRUE(r.readHeader());
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    r.setEmulatedCollection(&collection);
+    ASSERT_GT(r.updateStationCount(), 0);
+    const char *expected[] = {"North Sea", "Océan"};
+    for (int k = 0; k < r.updateStationCount(); ++k) {
+        HUXStation station(&collection, 100);
+        r.selectStation(k);
+        ASSERT_TRUE(r.readStationRecord(station, k));
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QString::fromUtf8(expected[k])) << k;
+    }
+    // The collection's own question: the text as stored, found by label.
+    r.selectStation(0);
+    QString text;
+    r.readStringValue(text, collection.metaVariableByType(HUXVariable::METACRUISE), 0);
+    EXPECT_EQ(text, QStringLiteral("  North  Sea "));
+    r.readStringValue(text, collection.metaVariableByType(HUXVariable::METALATITUDE), 0);
+    EXPECT_TRUE(text.isEmpty());
+}
+
+TEST(NetCdfEmulation, CruiseOfARemoteSourceIsTheUrlsFileNameWithoutCredentials)
+{
+    // The side folder of a URL lies below the working folder when no user
+    // folder is known; keep it in a temporary one.
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        RCollection collection(QStringLiteral("emulated.dat"), QString());
+        collection.replaceBackEnd(new PMemoryCollection(&collection, PCollection::GenericFormat));
+        QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(1);
+        QList<HUXVariable *> data = {new HUXVariable(QStringLiteral("Dummy"), QString(), 2, 0,
+                                                     HUXVariable::BASIC, HUXVariable::FLOAT, 4)};
+        collection.create(meta, data, 0, 0, 0, 0, 0);
+        deleteVariables(meta);
+        deleteVariables(data);
+        ASSERT_EQ(collection.HUXCollection::open(3, QString()), HUX::NoErr);
+
+        RNetCdfFileReader r(nullptr, QStringLiteral("https://user:secret@data.example.org/dodsC/argo/6901.nc?x=1"),
+                            QString());
+        ASSERT_TRUE(r.isRemote());
+        r.setEmulatedCollection(&collection);
+        HUXStation station(&collection, 100);
+        ASSERT_TRUE(r.readStationRecord(station, 0));
+        const QString cruise = station.metaValueTextByType(HUXVariable::METACRUISE);
+        EXPECT_EQ(cruise, QStringLiteral("6901.nc"));
+        EXPECT_FALSE(cruise.contains(QStringLiteral("secret")));
+    }
+    QDir::setCurrent(previous);
 }

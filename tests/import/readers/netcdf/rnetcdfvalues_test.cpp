@@ -433,3 +433,29 @@ TEST_F(NcValuesTest, StationHyperslabOfRaggedAndFixedDimensions)
 }
 
 } // namespace
+
+namespace {
+
+// A contiguous ragged array as the analysis sets it up: each station's
+// samples are its row of the sample dimension, an empty row gives none.
+TEST_F(NcValuesTest, RaggedRowsAreTheStationsSamples)
+{
+    const QString file = make(QStringLiteral("ncvalues_ragged.cdl"), QStringLiteral("nc3"));
+    ValuesReader reader(file);
+    ASSERT_EQ(reader.openStatus(), NC_NOERR);
+    ASSERT_GE(reader.dim("obs").raggedCountVar, 0);
+    const int temp = reader.indexOf("temp");
+    const std::vector<std::vector<double>> rows = {{1.5, 2}, {3, M, 5}, {}, {6, 7.25}};
+    for (int s = 0; s < 4; ++s) {
+        reader.setCurrentStation(s);
+        RNcHyperslab h;
+        ASSERT_EQ(reader.stationHyperslab(temp, h), int64_t(rows[s].size())) << s;
+        if (rows[s].empty())
+            continue;
+        std::vector<double> out(rows[s].size());
+        reader.readValues(temp, h, int(out.size()), out.data());
+        EXPECT_EQ(out, rows[s]) << s;
+    }
+}
+
+} // namespace
