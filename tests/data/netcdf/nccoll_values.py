@@ -33,9 +33,11 @@ def values(var):
             data = netCDF4.chartostring(data)
         return [text(v) for v in numpy.ravel(data)]
     data = var[...]
-    data = numpy.ma.masked_invalid(numpy.ma.asarray(data, dtype=numpy.float64))
+    data = numpy.ma.asarray(data, dtype=numpy.float64)
+    numbers = numpy.ravel(numpy.ma.getdata(data))
+    masked = numpy.ravel(numpy.ma.getmaskarray(data)) | ~numpy.isfinite(numbers)
     out = []
-    for v, m in zip(numpy.ravel(data.data), numpy.ravel(numpy.ma.getmaskarray(data))):
+    for v, m in zip(numbers, masked):
         out.append("_" if m else repr(float(v)))
     return out
 

@@ -187,6 +187,11 @@ const RealFile RealFiles[] = {
     // first position; the values on TIME x DEPTH arrive in full.
     {"oceansites/GL_201207_TS_DB_44761.nc", true, {"TIME", "TEMP", "ATPT", "ATMS"}},
     {"seadatanet-netcdf/diap.nc", true, {}},
+    // One cast: scalar position and time, and z as the only dimension of
+    // the profile. The layout gives one station of one sample, so only the
+    // scalars arrive in full; the cast's 11 levels need a stored emulation
+    // that makes z the sample dimension of a single station.
+    {"wod/wod_008015632O.nc", true, {"lat", "lon", "time"}},
 };
 
 class RealNetCdfFiles : public ::testing::TestWithParam<RealFile>
