@@ -1,6 +1,7 @@
 #include "allreaders.h"
 
 #include "filereaderformats.h"
+#include "rcollectionfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rspreadsheetfilereader.h"
 
@@ -9,4 +10,5 @@ void registerAllReaders()
     // Each reader adds its line here: registerFileReaderFormat(RXxxFileReader::formatEntry());
     registerFileReaderFormat(RSpreadSheetFileReader::formatEntry());
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
+    registerFileReaderFormat(RCollectionFileReader::formatEntry());
 }

@@ -1,0 +1,381 @@
+#include "rcollectionfilereader.h"
+
+#include "filereaderformats.h"
+#include "huxqualityflagset.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "importformats.h"
+#include "missingvalues.h"
+#include "platform.h"
+#include "rcollection.h"
+#include "rfilekind.h"
+#include "rimporter.h"
+#include "rimporthost.h"
+#include "rimportvariable.h"
+#include "rstation.h"
+#include "rvarassociation.h"
+
+#include <QSet>
+
+#include <cstring>
+
+namespace {
+
+typedef HUXVariable V;
+
+// Meta variables that the target's storage keeps for itself.
+bool isStorageMeta(int varType)
+{
+    return varType == V::METAACCESSIONNUMBER || varType == V::METAPRIMVARMIN
+           || varType == V::METAPRIMVARMAX;
+}
+
+quint8 convertedFlag(quint8 flag, const HUXQualityFlagSet *from, int toScheme)
+{
+    const HUXQualityFlagSet scheme = from ? *from : HUXQualityFlagSet();
+    return static_cast<quint8>(scheme.convertFlag(static_cast<char>(flag), toScheme));
+}
+
+int schemeOf(const HUXVariable *var)
+{
+    return var && var->qualityFlagSet() ? var->qualityFlagSet()->id() : HUXQualityFlagSet::HUX;
+}
+
+// A numeric meta value as text with every digit the storage holds: the
+// variable's display digits would round positions and times on the way.
+QString fullMetaText(const RStation &station, HUXVariable *var, quint8 *flag)
+{
+    if (!var->isNumeric())
+        return station.metaValueText(var, flag);
+    const double v = station.metaValue(var, flag);
+    return v == HUX::MissingValue ? QString() : QString::number(v, 'g', 17);
+}
+
+// A sample of a text variable as stored: the station's display text
+// collapses white space (tabs inside a text among them).
+QString storedText(RStation &station, HUXVariable *var, int sample)
+{
+    if (var->valueType() != V::TEXT)
+        return station.valueText(var, sample);
+    const char *field = station.textValue(var, sample);
+    if (!field)
+        return QString();
+    const int width = HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+    const void *end = std::memchr(field, 0, static_cast<size_t>(width));
+    const int length = end ? static_cast<int>(static_cast<const char *>(end) - field) : width;
+    return Platform::fromLocal8Bit(field, length);
+}
+
+} // namespace
+
+RCollectionFileReader::RCollectionFileReader(RImporter *importer, const QString &sourcePath,
+                                             const QString &filePath)
+    : RFileReader(importer, sourcePath, filePath)
+{
+    const RImportHost *host = importer ? importer->mainWindow() : nullptr;
+    sourceCollection = std::make_unique<RCollection>(m_filePath, host ? host->userFolder() : QString());
+}
+
+RCollectionFileReader::~RCollectionFileReader()
+{
+    closeSource();
+}
+
+FileReaderFormat RCollectionFileReader::formatEntry()
+{
+    FileReaderFormat f;
+    f.name = QStringLiteral("Collection");
+    f.importActions = {ImportAction::Collection};
+    // The collection files, and the netCDF files that open as collections.
+    f.suffixes = QStringList{QStringLiteral(".hux"), QStringLiteral(".var"), QStringLiteral(".nc"),
+                             QStringLiteral(".cdf"), QStringLiteral(".grd")};
+    f.identify = [](const QString &path, const QByteArray &) {
+        const RFileKind kind(path);
+        return kind.isCollectionFile() || kind.isNetCdf() ? FileReaderFormat::Yes
+                                                          : FileReaderFormat::No;
+    };
+    f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
+        return new RCollectionFileReader(importer, source, file);
+    };
+    return f;
+}
+
+bool RCollectionFileReader::isNetCdfSource() const
+{
+    return RFileKind(m_filePath).isNetCdf();
+}
+
+HUX::Status RCollectionFileReader::openSource()
+{
+    if (!sourceCollection)
+        return HUX::CollOpenErr;
+    HUX::Status status = sourceCollection->open(1, QString());
+    if (!isNetCdfSource() || sourceCollection->isOpen())
+        return status;
+    // A netCDF file has no layout of its own: the netCDF importer binds it
+    // to one, and on success the source's storage keeps that importer.
+    auto importer = std::make_unique<RImporter>(m_importer ? m_importer->mainWindow() : nullptr,
+                                                ImportAction::NetCdf,
+                                                m_importer ? m_importer->userName() : QString());
+    QString viewFile;
+    if (!importer->setupNetCdfEmulation(m_filePath, sourceCollection.get(), viewFile, true, nullptr)
+        || !sourceCollection->isOpen())
+        return status == HUX::NoErr || status == HUX::CollReadOnly ? HUX::CollOpenErr : status;
+    importer.release();
+    return HUX::CollReadOnly;
+}
+
+void RCollectionFileReader::closeSource()
+{
+    sourceStation.reset();
+    if (sourceCollection && sourceCollection->isOpen())
+        sourceCollection->close();
+}
+
+bool RCollectionFileReader::readHeader(RMessageLog *, bool, bool, bool, bool *)
+{
+    const HUX::Status status = openSource();
+    if (status != HUX::NoErr && status != HUX::CollReadOnly) {
+        closeSource();
+        return false;
+    }
+    m_fileSize = sourceCollection->fileSizes(true, true);
+    m_lastModified = sourceCollection->lastModified();
+    const bool built = buildImportVariables();
+    closeSource();
+    return built;
+}
+
+bool RCollectionFileReader::buildImportVariables()
+{
+    clearAssociations();
+    deleteImportVariables();
+    if (!sourceCollection || !sourceCollection->isOpen())
+        return false;
+
+    if (!m_sharedTargetSet)
+        delete m_targetSet;
+    m_targetSet = new HUXVariableSet(sourceCollection->variableSet());
+    m_sharedTargetSet = false;
+    m_sampleQFScheme = m_targetSet->sampleQFSetId();
+    m_stationQFScheme = m_targetSet->stationQFSetId();
+
+    for (int i = 0; i < m_targetSet->metaVariableCount(); ++i) {
+        const HUXVariable *m = m_targetSet->metaVariable(i);
+        if (isStorageMeta(m->varType()))
+            continue;
+        auto *v = new RImportVariable(*m);
+        v->setSourceColumns(i, -1, -1, -1);
+        m_importVariables.append(v);
+    }
+    const int primary = m_targetSet->primaryVarIndex();
+    for (int j = 0; j < m_targetSet->variableCount(); ++j) {
+        auto *v = new RImportVariable(*m_targetSet->variable(j));
+        v->setSourceColumns(j, -1, -1, -1);
+        v->setId(j);
+        m_importVariables.append(v);
+        if (j == primary)
+            m_primaryImportVariable = v;
+    }
+    return m_primaryImportVariable != nullptr;
+}
+
+QString RCollectionFileReader::sourceFileInfo()
+{
+    return sourceCollection ? sourceCollection->sourceInfo(false, true, true) : QString();
+}
+
+bool RCollectionFileReader::atEnd()
+{
+    if (!m_reading || !sourceCollection)
+        return true;
+    return sourceIndex >= sourceCollection->stationCount();
+}
+
+int RCollectionFileReader::progressPermille()
+{
+    const int count = sourceCollection ? sourceCollection->stationCount() : 0;
+    if (count < 1 || sourceIndex < 1)
+        return 0;
+    return static_cast<int>(qMin<qint64>(1000, qint64(sourceIndex) * 1000 / count));
+}
+
+bool RCollectionFileReader::startReading()
+{
+    if (m_reading)
+        return true;
+    const HUX::Status status = openSource();
+    if (status != HUX::NoErr && status != HUX::CollReadOnly) {
+        closeSource();
+        return false;
+    }
+    metaSourceIndices.clear();
+    dataSourceIndices.clear();
+    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
+        const RImportVariable *v = it.value() ? it.value()->source : nullptr;
+        if (v && v->valueSource() >= 0)
+            metaSourceIndices.append(v->valueSource());
+    }
+    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
+        const RImportVariable *v = it.value() ? it.value()->source : nullptr;
+        if (v && v->valueSource() >= 0)
+            dataSourceIndices.append(v->valueSource());
+    }
+    sourceIndex = -1;
+    sourceStation = std::make_unique<RStation>(sourceCollection.get(), RCollection::WorkingStationCapacity);
+    m_reading = true;
+    return true;
+}
+
+int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog *)
+{
+    if (!station || !m_reading || !sourceStation)
+        return 0;
+    station->clear();
+    history.clear();
+    ++sourceIndex;
+    if (sourceIndex >= sourceCollection->stationCount())
+        return 0;
+    if (sourceStation->readData(sourceIndex) != HUX::NoErr)
+        return 0;
+    const int n = sourceStation->sampleCount();
+    history = sourceStation->history();
+    sourceStation->collectLinkedFiles(linkedFiles, metaSourceIndices, dataSourceIndices);
+    station->resetColumns(n);
+    copyStationMeta(station);
+    copyStationData(station, n);
+    return n;
+}
+
+bool RCollectionFileReader::copyStationMeta(RImportStation *station)
+{
+    station->resetMeta();
+    RImportStation::Header &h = station->header();
+    const HUXVariableSet *target = h.variableSet;
+    if (!target)
+        return true;
+    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
+        const int k = it.key();
+        const RVarAssociation *a = it.value();
+        if (!a || k < 0 || k >= target->metaVariableCount())
+            continue;
+        const HUXVariable *m = target->metaVariable(k);
+        const RImportVariable *iv = a->source;
+        HUXVariable *sourceVar = iv && iv->valueSource() >= 0
+                                     ? sourceCollection->metaVariable(iv->valueSource())
+                                     : nullptr;
+        if (!sourceVar) {
+            station->setMetaValue(k, a->text, static_cast<quint8>(m->defaultQualityFlag()), a);
+            continue;
+        }
+        quint8 flag = static_cast<quint8>(sourceVar->defaultQualityFlag());
+        const QString text = fullMetaText(*sourceStation, sourceVar, &flag);
+        station->setMetaValue(k, text, convertedFlag(flag, sourceVar->qualityFlagSet(), schemeOf(m)), a);
+    }
+    if (m_importer)
+        m_importer->fillDefaultHeader(h);
+    station->setStationFlag(convertedFlag(sourceStation->stationQualityFlag(),
+                                          sourceCollection->stationQualityFlagSet(),
+                                          target->stationQFSetId()));
+    return true;
+}
+
+void RCollectionFileReader::copyStationData(RImportStation *station, int n)
+{
+    const HUXVariableSet *target = station->header().variableSet;
+    if (!target)
+        return;
+    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
+        const int d = it.key();
+        const RVarAssociation *a = it.value();
+        if (!a || d < 0 || d >= target->variableCount() || d >= station->columnCount()
+            || !station->isActiveColumn(d))
+            continue;
+        const HUXVariable *var = target->variable(d);
+        const int scheme = schemeOf(var);
+        const quint8 defaultFlag = static_cast<quint8>(var->defaultQualityFlag());
+        RImportStation::Column &c = station->column(d);
+        if (!var->isNumeric())
+            c.texts = QStringList();
+        for (int k = c.texts.size(); !var->isNumeric() && k < n; ++k)
+            c.texts.append(QString());
+
+        const RImportVariable *iv = a->source;
+        HUXVariable *src = iv && iv->valueSource() >= 0 ? sourceCollection->variable(iv->valueSource())
+                                                        : nullptr;
+        if (!src) {
+            for (int k = 0; k < n; ++k) {
+                if (var->isNumeric())
+                    c.values[k] = a->value;
+                else
+                    c.texts[k] = a->text;
+                c.flags[k] = defaultFlag;
+                ++c.count;
+            }
+            continue;
+        }
+
+        const quint8 *flags = sourceStation->qualityFlags(src);
+        const HUXQualityFlagSet *from = src->qualityFlagSet();
+        auto flagAt = [&](int k) {
+            const quint8 f = flags ? flags[k] : static_cast<quint8>(src->defaultQualityFlag());
+            return convertedFlag(f, from, scheme);
+        };
+        if (sourceStation->hasSampleInfos(src->id())) {
+            c.infos = sourceStation->sampleInfos(src);
+            while (c.infos.size() < n)
+                c.infos.append(QString());
+            c.hasInfos = true;
+        }
+
+        if (!var->isNumeric()) {
+            // Text variables carry no numbers; their texts come as stored.
+            for (int k = 0; k < n; ++k) {
+                const QString text = storedText(*sourceStation, src, k);
+                if (text.isEmpty())
+                    continue;
+                c.texts[k] = text;
+                c.flags[k] = flagAt(k);
+                ++c.count;
+            }
+            continue;
+        }
+
+        const double *values = src->isNumeric() ? sourceStation->varValues(src, false) : nullptr;
+        if (!values)
+            continue;
+        const double *errors = sourceStation->hasErrorValues(src->id()) ? sourceStation->errorValues(src)
+                                                                         : nullptr;
+        c.hasErrors = errors != nullptr;
+        for (int k = 0; k < n; ++k) {
+            if (values[k] == HUX::MissingValue)
+                continue;
+            c.values[k] = RImportStation::convertTimeValue(values[k], a, false, HUX::MissingValue);
+            c.flags[k] = flagAt(k);
+            ++c.count;
+            if (errors && errors[k] != HUX::MissingValue)
+                c.errors[k] = RImportStation::convertTimeValue(errors[k], a, false, HUX::MissingValue);
+        }
+    }
+
+    // The samples' own flags, which no association maps.
+    if (const quint8 *sampleFlags = sourceStation->sampleQualityFlags()) {
+        QVector<quint8> &out = station->sampleFlags();
+        out.resize(n);
+        for (int k = 0; k < n; ++k)
+            out[k] = convertedFlag(sampleFlags[k], sourceCollection->sampleQualityFlagSet(),
+                                   target->sampleQFSetId());
+    }
+}
+
+void RCollectionFileReader::close(RMessageLog *)
+{
+    auto *target = dynamic_cast<RCollection *>(targetCollection());
+    if (!linkedFiles.isEmpty() && target && sourceCollection && sourceCollection->isOpen()) {
+        const QList<QString> paths = linkedFiles.keys();
+        RCollection::copyLinkedFiles(QSet<QString>(paths.begin(), paths.end()),
+                                     sourceCollection->miscDir(), target->miscDir());
+    }
+    closeSource();
+    m_reading = false;
+}

@@ -1,0 +1,64 @@
+#ifndef RCOLLECTIONFILEREADER_H
+#define RCOLLECTIONFILEREADER_H
+
+#include "huxstatus.h"
+#include "rfilereader.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct FileReaderFormat;
+class RCollection;
+class RStation;
+
+// Another collection as import source: every station of the source becomes
+// a station of the import, its meta values, samples, quality flags, error
+// values, sample infos and history lines mapped onto the target's variables
+// through the associations. A netCDF file is a source too: it is opened as a
+// read-only collection through the netCDF set-up (a stored emulation or the
+// automatic one). The source is opened read-only twice, briefly for the
+// analysis and then for the whole import; the documents its stations link
+// to are copied into the target collection when the reader is closed.
+class RCollectionFileReader : public RFileReader
+{
+public:
+    RCollectionFileReader(RImporter *importer, const QString &sourcePath, const QString &filePath);
+    ~RCollectionFileReader() override;
+
+    static FileReaderFormat formatEntry();
+
+    bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
+                    bool *interactiveAssociation) override;
+    bool buildImportVariables() override;
+    QString sourceFileInfo() override;
+    QStringList stationHistory() override { return history; }
+    bool atEnd() override;
+    void close(RMessageLog *log) override;
+    int progressPermille() override;
+    bool startReading() override;
+    int readNextStation(RImportStation *station, RMessageLog *log) override;
+
+    // The meta part of a station; always true.
+    bool copyStationMeta(RImportStation *station);
+
+    std::unique_ptr<RCollection> sourceCollection;
+    std::unique_ptr<RStation> sourceStation;
+    int sourceIndex = -1;
+    QHash<QString, int> linkedFiles;
+    QList<int> metaSourceIndices;
+    QList<int> dataSourceIndices;
+    QStringList history;
+
+private:
+    // NoErr or CollReadOnly when the source is open afterwards.
+    HUX::Status openSource();
+    void closeSource();
+    bool isNetCdfSource() const;
+    void copyStationData(RImportStation *station, int n);
+};
+
+#endif
