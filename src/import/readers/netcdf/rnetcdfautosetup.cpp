@@ -7,6 +7,8 @@
 #include "huxvariableset.h"
 #include "rimporter.h"
 
+#include <netcdf.h>
+
 #include <algorithm>
 
 namespace {
@@ -36,6 +38,35 @@ void selectDefaultDimensions(const QList<RNcDimension *> &dimensions)
         if (hasRole)
             takenRoles.append(d->role);
     }
+}
+
+// When the candidate primary variable lies on the dimension that carries
+// the longitudes, and usable numeric data variables lie on that dimension
+// and exactly one other, the other dimension's coordinate (or index)
+// variable: the samples of each station. -1 when there is none.
+int samplesBesideStations(const RNetCdfFileReader &reader, int candidate)
+{
+    const RNcVariable *c = reader.variable(candidate);
+    const RNcVariable *lon = reader.variable(reader.associatedSourceVar(3));
+    if (!c || !lon || lon->ndims < 1 || c->ndims != 1 || c->dimIds[0] != lon->dimIds[lon->ndims - 1])
+        return -1;
+    const int stations = c->dimIds[0];
+    for (const RNcVariable *v : reader.variables()) {
+        if (!v->isUsable || v->ncType == NC_CHAR || v->ncType == NC_STRING || v->isIndexVariable
+            || v->ndims != 2 || v->flagOf >= 0 || v->errorOf >= 0)
+            continue;
+        const int first = v->dimIds[0];
+        const int second = v->dimIds[1];
+        if (first != stations && second != stations)
+            continue;
+        const RNcDimension *samples = reader.dimension(first == stations ? second : first);
+        if (!samples || samples->index == stations || samples->role == RNcDimension::StringLength)
+            continue;
+        const RNcVariable *coordinate = reader.variable(samples->varID);
+        if (coordinate && coordinate->isUsable && coordinate->ndims == 1)
+            return coordinate->varid;
+    }
+    return -1;
 }
 
 } // namespace
@@ -83,6 +114,15 @@ bool RNetCdfFileReader::autoSetUpEmulation(HUXVariableSet *variableSet, int maxS
             best = v->varid;
             bestScore = score;
         }
+    }
+    // A candidate on the dimension that carries the positions (a station
+    // list whose time runs along its stations) would make the whole file one
+    // station. When data variables also run along a second dimension
+    // (profiles pres(station, level)), that dimension gives the samples.
+    if (best >= 0 && bestScore > 0) {
+        const int alongStations = samplesBesideStations(*this, best);
+        if (alongStations >= 0)
+            best = alongStations;
     }
     if (best >= 0 && bestScore > 0)
         selectPrimaryVariable(best);

@@ -560,6 +560,14 @@ void applyAttribute(RNcVariable *var, const char *name, const char *lower, const
             var->validMin = a.first;
     } else if (lowerNameIs(lower, "axis")) {
         var->axis = a.text.empty() ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(a.text[0])));
+    } else if (lowerNameIs(lower, "positive")) {
+        // A coordinate with a direction "up" or "down" is vertical, also
+        // without an "axis" attribute (a cast's z(z)); a given axis stays.
+        if (var->axis == 0 && !a.text.empty()) {
+            const QByteArray direction = QByteArray(a.text.data()).trimmed().toLower();
+            if (direction == "up" || direction == "down")
+                var->axis = 'z';
+        }
     } else if (lowerNameIs(lower, "c_format") || lowerNameIs(lower, "fortran_format")) {
         char format[TextField] = {};
         if (!a.text.empty())

@@ -33,6 +33,9 @@ const FixtureCase Fixtures[] = {
     {"nccoll_ragged.cdl", "nc4", 3},     {"nccoll_trajectory.cdl", "nc3", -1},
     {"nccoll_trajectory.cdl", "nc6", -1}, {"nccoll_grid.cdl", "nc3", 12},
     {"nccoll_grid.cdl", "nc4", 12},      {"nccoll_groups.cdl", "nc4", 2},
+    // Profiles whose levels have no coordinate variable and whose time runs
+    // along the stations: the levels are the samples, not the stations.
+    {"nccoll_profiles2d.cdl", "nc3", 2},
 };
 
 // Every data variable that stands for a netCDF variable of the file holds,
@@ -187,11 +190,10 @@ const RealFile RealFiles[] = {
     // first position; the values on TIME x DEPTH arrive in full.
     {"oceansites/GL_201207_TS_DB_44761.nc", true, {"TIME", "TEMP", "ATPT", "ATMS"}},
     {"seadatanet-netcdf/diap.nc", true, {}},
-    // One cast: scalar position and time, and z as the only dimension of
-    // the profile. The layout gives one station of one sample, so only the
-    // scalars arrive in full; the cast's 11 levels need a stored emulation
-    // that makes z the sample dimension of a single station.
-    {"wod/wod_008015632O.nc", true, {"lat", "lon", "time"}},
+    // One cast: scalar position and time, and z(z) with "positive" but no
+    // "axis": z is the vertical dimension, so the cast is one station of 11
+    // samples.
+    {"wod/wod_008015632O.nc", true, {}},
 };
 
 class RealNetCdfFiles : public ::testing::TestWithParam<RealFile>
