@@ -453,23 +453,24 @@ bool isGenericName(const char *name)
 
 } // namespace
 
-QString ncVariableName(const NcVarInfo &info)
+QString ncVariableName(const char *name, const char *longName)
 {
-    return ncText(isGenericName(info.name) ? info.long_name : info.name);
+    return ncText(isGenericName(name) && longName[0] ? longName : name);
 }
 
-QString ncVariableLabel(const NcVarInfo &info)
+QString ncVariableLabel(const char *name, const char *longName, const char *units)
 {
-    QString label = ncVariableName(info);
-    if (info.units[0])
-        label += QStringLiteral(" [%1]").arg(ncText(info.units));
+    QString label = ncVariableName(name, longName);
+    if (units[0])
+        label += QStringLiteral(" [%1]").arg(ncText(units));
     return label;
 }
 
-QString ncVariableDescription(const NcVarInfo &info)
+QString ncVariableDescription(const char *name, const char *longName, const char *comment,
+                              const char *conventions)
 {
-    QString text = ncText(isGenericName(info.name) ? info.name : info.long_name);
-    for (const char *part : {info.comment, info.conventions}) {
+    QString text = ncText(isGenericName(name) ? name : longName);
+    for (const char *part : {comment, conventions}) {
         if (!part[0])
             continue;
         if (!text.isEmpty())
@@ -477,6 +478,21 @@ QString ncVariableDescription(const NcVarInfo &info)
         text += ncText(part);
     }
     return text;
+}
+
+QString ncVariableName(const NcVarInfo &info)
+{
+    return ncVariableName(info.name, info.long_name);
+}
+
+QString ncVariableLabel(const NcVarInfo &info)
+{
+    return ncVariableLabel(info.name, info.long_name, info.units);
+}
+
+QString ncVariableDescription(const NcVarInfo &info)
+{
+    return ncVariableDescription(info.name, info.long_name, info.comment, info.conventions);
 }
 
 bool ncDimensionsDiffer(const NcVarInfo &a, const NcVarInfo &b)

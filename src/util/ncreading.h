@@ -76,6 +76,12 @@ int findStringDimension(int length, const List &dimensions)
 // Display names: the long name for the export's generic names ("var...",
 // "metavar..."), else the name; with units; and the secondary description.
 QString ncVariableName(const NcVarInfo &info);
+// The same from the zero-terminated texts of any netCDF reader's records (a
+// generic name without long name keeps its name).
+QString ncVariableName(const char *name, const char *longName);
+QString ncVariableLabel(const char *name, const char *longName, const char *units);
+QString ncVariableDescription(const char *name, const char *longName, const char *comment,
+                              const char *conventions);
 QString ncVariableLabel(const NcVarInfo &info);
 QString ncVariableDescription(const NcVarInfo &info);
 // True when the variables do not lie on the same dimensions (a text variable

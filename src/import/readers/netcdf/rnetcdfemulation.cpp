@@ -73,11 +73,6 @@ int64_t subsetLength(const RNcDimension &d)
     return (d.endIDX - d.strtIDX) / d.incIDX + 1;
 }
 
-bool isGenericName(const char *name)
-{
-    return qstrncmp(name, "var", 3) == 0 || qstrncmp(name, "metavar", 7) == 0;
-}
-
 // The count value of instance i of a count variable (its values are loaded
 // by the ragged-array analysis); -1 when there is none.
 int64_t raggedCount(const RNcVariable &count, int64_t i)
@@ -113,28 +108,17 @@ QString stringAt(int ncid, const RNcVariable &var, const RNcHyperslab &h, int to
 
 QString RNetCdfFileReader::variableName(const RNcVariable &var)
 {
-    return ncText(isGenericName(var.name) && var.long_name[0] ? var.long_name : var.name);
+    return ncVariableName(var.name, var.long_name);
 }
 
 QString RNetCdfFileReader::variableLabel(const RNcVariable &var)
 {
-    QString label = variableName(var);
-    if (var.units[0])
-        label += QStringLiteral(" [%1]").arg(ncText(var.units));
-    return label;
+    return ncVariableLabel(var.name, var.long_name, var.units);
 }
 
 QString RNetCdfFileReader::variableComment(const RNcVariable &var)
 {
-    QString text = ncText(isGenericName(var.name) ? var.name : var.long_name);
-    for (const char *part : {var.comment, var.conventions}) {
-        if (!part[0])
-            continue;
-        if (!text.isEmpty())
-            text += QStringLiteral(" | ");
-        text += ncText(part);
-    }
-    return text;
+    return ncVariableDescription(var.name, var.long_name, var.comment, var.conventions);
 }
 
 void RNetCdfFileReader::getPrimaryVariable(int *varIndex, int *length, double *value) const
