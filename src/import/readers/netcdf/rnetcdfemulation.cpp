@@ -490,8 +490,9 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
         if (HUXVariable *v = collection->metaVariableByType(varType))
             station.setTextValue(v, 0, text, static_cast<quint8>(v->defaultQualityFlag()), true);
     };
-    const QString cruise = m_isRemote ? QUrl(m_sourcePath).fileName() : QFileInfo(m_sourcePath).fileName();
-    setText(HUXVariable::METACRUISE, cruise);
+    if (m_cruiseText.isEmpty())
+        m_cruiseText = m_isRemote ? QUrl(m_sourcePath).fileName() : QFileInfo(m_sourcePath).fileName();
+    setText(HUXVariable::METACRUISE, m_cruiseText);
     setText(HUXVariable::METASTATION, QString::number(stationIndex + 1));
     // A ragged station has its own number of samples.
     const int samples = m_raggedMode == 1 && m_primaryCountVar ? m_currentSampleCount : m_primaryVarLength;
@@ -510,6 +511,9 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
     }
 
     RNcHyperslab h;
+    // A date-time source feeds up to six meta variables: it is read once.
+    int lastNumericSource = -1;
+    double lastNumericValue = -1e10;
     for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
         const RVarAssociation *a = it.value();
         HUXVariable *mv = collection->metaVariable(it.key());
@@ -531,8 +535,12 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
         } else if (src->ncType == NC_STRING) {
             isText = true;
             text = stringAt(m_ncid, *src, h, sampleHyperslab(k, 0, h)).simplified();
+        } else if (k == lastNumericSource) {
+            value = lastNumericValue;
         } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
             readValues(k, h, 1, &value);
+            lastNumericSource = k;
+            lastNumericValue = value;
         }
         if (mv->isNumeric()) {
             if (isText) {

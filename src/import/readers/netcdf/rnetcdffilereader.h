@@ -330,6 +330,8 @@ protected:
     RNcVarCache *m_cache = nullptr;
     QString m_settingsPath;
     RCollection *m_collection = nullptr;
+    // The cruise text of every station: the source's file name.
+    mutable QString m_cruiseText;
 };
 
 #endif
