@@ -156,6 +156,14 @@ TEST(RProjectorTransform, StretchedValuesOutsideTheRangeAreNotClamped)
     ASSERT_TRUE(p.project(above, y));
     EXPECT_LT(below, -0.001);
     EXPECT_GT(above, 1.001);
+
+    // Just outside the ends the result lies within 0.001 of the frame and
+    // is snapped onto it.
+    double justBelow = -0.0004, justAbove = 1.0003;
+    ASSERT_TRUE(p.project(justBelow, y));
+    ASSERT_TRUE(p.project(justAbove, y));
+    EXPECT_EQ(justBelow, 0.0);
+    EXPECT_EQ(justAbove, 1.0);
 }
 
 TEST(RProjectorTransform, StretchedInverseBeyondTheTanhLimitFailsClamped)
@@ -174,11 +182,18 @@ TEST(RProjectorTransform, StretchedInverseBeyondTheTanhLimitFailsClamped)
     EXPECT_FALSE(p.unproject(pt));
     EXPECT_EQ(pt, QPointF(HUX::MissingValue, HUX::MissingValue));
 
+    float fx = 2.0f, fy = 0;
+    EXPECT_FALSE(p.unproject(fx, fy));
+    EXPECT_EQ(fx, -1e10f);
+    EXPECT_EQ(fy, -1e10f);
+
     for (double bad : {HUX::MissingValue, NaN}) {
         double v = bad, w = 0;
         EXPECT_FALSE(p.project(v, w));
         EXPECT_TRUE(std::isnan(bad) ? std::isnan(v) : v == bad);
     }
+    double n = NaN, m = 0;
+    EXPECT_FALSE(p.unproject(n, m));
 }
 
 TEST(RProjectorTransform, LogAxisRejectsNonPositiveValues)
@@ -196,6 +211,19 @@ TEST(RProjectorTransform, LogAxisRejectsNonPositiveValues)
     EXPECT_FALSE(p.project(x, y));
     EXPECT_EQ(x, HUX::MissingValue);
     EXPECT_EQ(y, 3); // the other axis is still transformed
+
+    // Either axis failing fails the point.
+    const RProjector yLog(0, 1, 1, 100, 12, 1);
+    x = 0.5;
+    y = -1;
+    EXPECT_FALSE(yLog.project(x, y));
+    EXPECT_EQ(y, HUX::MissingValue);
+    EXPECT_EQ(x, 0.5);
+    const RProjector yStretched(1, 100, 0, 1, 1, 10);
+    x = 1;
+    y = 2;
+    EXPECT_FALSE(yStretched.unproject(x, y));
+    EXPECT_NEAR(x, 10, 1e-12);
 
     QPointF pt(0, 3);
     EXPECT_FALSE(p.project(pt));
