@@ -467,12 +467,17 @@ void expectRenders(const QString &eps, const QString &png)
 
 // One window of 300 x 200 pixels at 17.01 pixels per cm (one pixel one
 // point) filled completely, as a data window's background is.
-QRect writeFilledWindow(const QString &name, bool portrait)
+// With fit the layout moves and scales it to fill the printable rectangle,
+// and the marks must follow the header's bounding box there too.
+QRect writeFilledWindow(const QString &name, bool portrait, bool fit)
 {
     RPostScriptWriter writer;
     const QRectF screen(QPointF(0, 0), QPointF(300, 200));
     QRect box;
-    writer.pageRect(box, screen, 400, 17.01, 17.01, portrait);
+    if (fit)
+        writer.computePageLayout(box, screen, 300, 400, 17.01, 17.01, portrait, true);
+    else
+        writer.pageRect(box, screen, 400, 17.01, 17.01, portrait);
     EXPECT_EQ(writer.open(name, portrait, box, 0.725, true), HUX::NoErr);
     writer.setUserSystem(0, 30000 / 17.01, 300 / 17.01, 0, 0, 20000 / 17.01, 200 / 17.01, 200 / 17.01);
     writer.beginGroup("WindowBackground", true);
@@ -488,10 +493,11 @@ TEST_F(PsWriter, GhostscriptFindsTheStatedBoundingBox)
 {
     if (ghostscript().isEmpty())
         GTEST_SKIP() << "gs is not installed";
-    for (bool portrait : {true, false}) {
-        SCOPED_TRACE(portrait ? "portrait" : "landscape");
-        const QString eps = path(portrait ? QStringLiteral("p.eps") : QStringLiteral("l.eps"));
-        const QRect box = writeFilledWindow(eps, portrait);
+    for (int run = 0; run < 4; ++run) {
+        const bool portrait = run % 2 == 0, fit = run >= 2;
+        SCOPED_TRACE(testing::Message() << (portrait ? "portrait" : "landscape") << (fit ? " fitted" : ""));
+        const QString eps = path(QStringLiteral("window%1.eps").arg(run));
+        const QRect box = writeFilledWindow(eps, portrait, fit);
         expectRenders(eps, eps + QStringLiteral(".png"));
 
         int code = 0;
