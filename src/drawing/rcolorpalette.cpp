@@ -155,10 +155,16 @@ void RColorPalette::fillFromDefault(int first)
 
 bool RColorPalette::load(const QString &path)
 {
+    if (path.isEmpty()) {
+        loadDefault();
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("no palette file named; the palette is the default"));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         loadDefault();
-        HUX::fail(HUX::FileOpenErr, QStringLiteral("palette file %1 cannot be opened: %2").arg(path, file.errorString()));
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("palette file %1 cannot be opened: %2; the palette is the default")
+                                        .arg(path, file.errorString()));
         return false;
     }
 
