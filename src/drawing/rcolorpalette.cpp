@@ -121,8 +121,9 @@ bool isBlank(const QByteArray &line)
 
 RColorPalette::RColorPalette()
 {
-    setNonLinearity(DefaultStretchStart, DefaultStretchEnd);
-    setValueRange(DefaultRangeStart, DefaultRangeEnd);
+    // The range setter would see no change from the members' initial values
+    // and leave the range scale unset.
+    setRangeAndNonLinearity(DefaultRangeStart, DefaultRangeEnd, DefaultStretchStart, DefaultStretchEnd);
     loadDefault();
 }
 

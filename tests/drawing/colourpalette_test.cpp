@@ -174,6 +174,9 @@ TEST(ColourPaletteDefault, TableRolesAndConstruction)
     EXPECT_EQ(p.nonLinearityStart(), -0.1);
     EXPECT_EQ(p.nonLinearityEnd(), 0.1);
     EXPECT_FALSE(p.autoAdjustNonLinearity());
+    // The unset range still maps: 0 is its middle.
+    EXPECT_NEAR(p.valueToIndex(0), 88, 1e-6);
+    EXPECT_NEAR(p.valueToIndex(-1e10), 33, 1e-6);
     expectAllSet(p);
     EXPECT_EQ(rgbText(p.color(0)), "0 0 0");
     EXPECT_EQ(rgbText(p.color(15)), "255 255 255");
