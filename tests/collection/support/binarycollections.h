@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <memory>
+#include <atomic>
 #include <thread>
 
 #include <signal.h>
@@ -279,6 +280,19 @@ inline KilledWrite runKilledWriter(const QString &path, bool writeThrough, int k
             pause();
     }
     close(fds[1]);
+    // A child forked while another thread of this process held a lock of
+    // the allocator (the sanitizers' included) can hang before its own
+    // killer starts; the watchdog ends it, and the stations it returned
+    // (none, then) are checked as usual.
+    std::atomic<bool> finished{false};
+    std::thread watchdog([pid, killAfterMicros, &finished] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(killAfterMicros)
+                         + std::chrono::seconds(60);
+        while (!finished.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!finished.load())
+            kill(pid, SIGKILL);
+    });
     QByteArray all;
     char buffer[4096];
     for (;;) {
@@ -290,6 +304,8 @@ inline KilledWrite runKilledWriter(const QString &path, bool writeThrough, int k
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    finished.store(true);
+    watchdog.join();
     result.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     for (const QByteArray &line : all.split('\n')) {
         const QList<QByteArray> f = line.split(' ');
