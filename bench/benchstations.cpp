@@ -8,6 +8,7 @@
 #include "pcollection.h"
 #include "pgencollection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace bench {
@@ -226,3 +228,12 @@ double plainRead(const QStringList &paths, qint64 *bytes)
 }
 
 } // namespace bench
+
+void bench::ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "tidescope_bench";
+    static char *argv[] = {name, nullptr};
+    static std::unique_ptr<QCoreApplication> app(QCoreApplication::instance() ? nullptr
+                                                                              : new QCoreApplication(argc, argv));
+}

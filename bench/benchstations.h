@@ -13,6 +13,10 @@
 
 namespace bench {
 
+// Makes the one application object that Qt's event machinery wants (the
+// import and netCDF benches need it; the others do not), once.
+void ensureApplication();
+
 struct Format
 {
     const char *name; // "CF6", "CF5", "Generic"

@@ -23,6 +23,8 @@
 #include "rimporter.h"
 #include "rimporthost.h"
 
+#include "benchstations.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -244,13 +246,7 @@ void importCase(benchmark::State &state)
         state.SkipWithError("cannot write the spreadsheet file");
         return;
     }
-    // Qt's event machinery wants an application object; the other benches
-    // need none, so it is made here, once.
-    static int argc = 1;
-    static char name[] = "tidescope_bench";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app(QCoreApplication::instance() ? nullptr
-                                                                              : new QCoreApplication(argc, argv));
+    bench::ensureApplication();
     const QString folder = s.dir->path() + QLatin1Char('/');
     double parseSeconds = 1e30;
     double importSeconds = 0.0;

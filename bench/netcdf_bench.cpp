@@ -16,6 +16,7 @@
 
 #include "allformats.h"
 #include "allreaders.h"
+#include "benchstations.h"
 #include "huxvariable.h"
 #include "importformats.h"
 #include "pcollection.h"
@@ -228,15 +229,6 @@ double collectionRead(const QString &path, const QString &userFolder, int *stati
     return timer.nsecsElapsed() * 1e-9;
 }
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tidescope_bench";
-    static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app(QCoreApplication::instance() ? nullptr
-                                                                              : new QCoreApplication(argc, argv));
-}
-
 void plainCase(benchmark::State &state)
 {
     Setup &s = setup();
@@ -263,7 +255,7 @@ void collectionCase(benchmark::State &state)
         state.SkipWithError("cannot write the netCDF file");
         return;
     }
-    ensureApplication();
+    bench::ensureApplication();
     const QString user = s.dir->filePath(QStringLiteral("user")) + QLatin1Char('/');
     double plainSeconds = 1e30;
     double collectionSeconds = 0.0;
