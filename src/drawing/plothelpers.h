@@ -1,0 +1,59 @@
+#ifndef PLOTHELPERS_H
+#define PLOTHELPERS_H
+
+// Small geometric and numeric routines that drawing and gridding share.
+// They keep no state and touch only what they are given, so the gridding
+// workers may call them from their own threads.
+
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+
+class QImage;
+struct RTextBox;
+
+// Direction of the scaled vector from (x0, y0) to (x1, y1) in degrees,
+// 0 <= angle < 360, counter-clockwise from +x with y up; 0 for a vector
+// shorter than 0.0005 on both axes, 90 or 270 for one steeper than 2000:1.
+double directionAngle(double x0, double y0, double x1, double y1, double xScale, double yScale);
+
+// Closed outline of a band of half-width w around a polyline: the left
+// points in order, the right points in reverse and the first left point
+// again (2n + 1 points, room for them in outX/outY). dx/dy, when given,
+// receive each point's normal offsets. 0 and nothing written for n < 2.
+int polylineBand(const double *x, const double *y, int n, double *outX, double *outY, double w,
+                 double *dx = nullptr, double *dy = nullptr);
+// The same outline as integer points (truncated toward zero).
+void polylineBandPolygon(const double *x, const double *y, int n, QPolygon *out, double w,
+                         double *dx = nullptr, double *dy = nullptr);
+
+// The text box turned by angle degrees about (cx, cy), widened or shrunk by
+// the factors; 5 points, the last repeating the first.
+QPolygon rotatedBoxPolygon(double angle, int cx, int cy, const RTextBox *box, double xFactor,
+                           double yFactor);
+QRect centredRect(int cx, int cy, int w, int h);
+// Font scale of a device that is ratio times as wide as the screen.
+double deviceFontScale(double ratio);
+// Extent in cm of a marked-up text at the given point size, without a
+// painter.
+void estimateTextExtent(const QString &text, double points, double *width, double *height);
+int legacyColorIndex(int code);
+// Automatic colour of layer i of n between two palette indices.
+double layerColorIndex(int i, int n, int first, int last, bool colorMode);
+
+// Grid nodes on min..max, denser where the values are dense, with a scale
+// length for each; returns the largest scale.
+double adaptiveGridPositions(const double *values, int n, double min, double max,
+                             double scalePercent, double *positions, double *scales,
+                             int nPositions);
+float stretchedCoordinate(double x, int n, const double *nodes, const float *stretchedNodes,
+                          const double *nodeScales, double referenceScale);
+// Completes the shallower station's profiles of a pair downward from the
+// deeper one's (rows of 100 levels, one row per variable).
+void extrapolateProfiles(const double *deeper, int kD, double *shallower, int kS, int rows,
+                         int skipRow, int mode, const double *z);
+
+bool writeImageFile(const QImage &image, const QString &fileName, const QString &format,
+                    const QString &description);
+
+#endif

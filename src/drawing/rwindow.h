@@ -1,0 +1,233 @@
+#ifndef RWINDOW_H
+#define RWINDOW_H
+
+#include "huxstatus.h"
+#include "rcolorpalette.h"
+#include "rtextalignment.h"
+
+#include <QList>
+#include <QTransform>
+#include <QPoint>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QPaintDevice;
+class QPainter;
+class QPixmap;
+class RGeographicMap;
+class RGObject;
+class RLegend;
+class RPostScriptWriter;
+class RProjector;
+class RUnitArrow;
+class RUnitDot;
+struct RGObjectId;
+struct RTextBox;
+
+// The common base of every drawable region: the canvas window of a view (the
+// whole page), the station map, the data windows and the small stand-alone
+// plots drawn straight into a widget or an image. It holds what a drawing
+// routine needs to turn a data value into a device pixel and into a
+// PostScript coordinate: the placement on the page in centimetres, the axis
+// transform, the device scale, the pixel plot rectangle and the matrix
+// derived from them; beside the geometry the window's palette, its label
+// font rules, tick settings, graphics objects with the legend boxes and
+// scratch buffers for the drawing routines.
+//
+// Units: page geometry in cm, origin at the lower left of the device, y up.
+// Axis units are values after the axis transform (data values on linear
+// axes, log10 on logarithmic ones, 0..1 on stretched ones, projected
+// coordinates on maps). Device pixels have their origin at the upper left,
+// y down. A window's PostScript coordinates are whole hundredths of a cm
+// from the lower left corner of its axis rectangle. Every conversion of a
+// double to a pixel or PostScript integer truncates toward zero; pixels are
+// clamped to -10000..10000.
+//
+// The fields are public as the drawing routines of many files read them;
+// change them only through the setters, which keep the transforms in step.
+class RWindow
+{
+public:
+    // Canvas of a given pixel size: placement and axes cover the page, so
+    // its axis units are centimetres.
+    RWindow(RWindow *owner, int deviceWidth, int deviceHeight);
+    // Linear axes with the given ranges, placed at (x, y) with the given
+    // size in cm on a paint device (none: 0 x 0).
+    RWindow(RWindow *owner, double xMin, double xMax, double width, double x, double yMin,
+            double yMax, double height, double y, QPaintDevice *device);
+    // The same on the painter's device.
+    RWindow(RWindow *owner, double xMin, double xMax, double width, double x, double yMin,
+            double yMax, double height, double y, QPainter *painter);
+    // Canvas covering a paint device.
+    RWindow(RWindow *owner, QPaintDevice *device);
+    // Map window: the map is installed and the effective placement derived
+    // from the nominal one by the map layout.
+    RWindow(RWindow *owner, RProjector *map, double width, double x, double height, double y,
+            QPaintDevice *device);
+    ~RWindow();
+    RWindow(const RWindow &) = delete;
+    RWindow &operator=(const RWindow &) = delete;
+
+    // Placement and range.
+    bool setNominalPlacement(double width, double x, double height, double y);
+    int setPlacement(double width, double x, double height, double y, bool nominal);
+    void getPlacement(double *width, double *x, double *height, double *y) const;
+    void getNominalPlacement(double *width, double *x, double *height, double *y) const;
+    bool hasSamePlacement(const RWindow *other, double tolerance) const;
+    bool setAxisRanges(double xMin, double xMax, double yMin, double yMax, int xType, int yType);
+    bool setRange(double xMin, double xMax, double yMin, double yMax);
+    bool setProjectedRange(double x0, double x1, double y0, double y1);
+    bool setMapProjector(RProjector *map);
+    void updateMapPlacement();
+    void getAxisRange(double *x0, double *x1, double *y0, double *y1) const;
+    void getDataRange(double *x0, double *x1, double *y0, double *y1, bool toFrame) const;
+    void axisValueRange(int axis, double *lo, double *hi) const;
+    // The projector when it is a geographic map (axis type 100), else none.
+    RGeographicMap *geographicMap() const;
+    bool isMap() const;
+
+    // Device, fonts and ticks.
+    void setDeviceSize(int width, int height, bool fixedLayout);
+    double fontSize() const;
+    double fixedFontSize() const { return m_fixedFontSize; }
+    int setFixedFontSize(double size);
+    double fontScaleFactor() const { return m_fontScaleFactor; }
+    int setFontScaleFactor(double factor);
+    double boxScaleFactor() const { return m_boxScaleFactor; }
+    int setBoxScaleFactor(double factor);
+    void getTicSettings(int axis, int *mode, double *spacing, double *longSpacing) const;
+    int setTicSettings(int axis, int mode, double spacing, double longSpacing);
+    int sizeClass() const;
+    int highlightPenWidth() const;
+
+    // Conversions.
+    bool isInsidePlot(double x, double y) const;
+    void transformPointsFrom(RWindow *source, double *x, double *y, int n,
+                             bool adjustLongitudes);
+    double lineOffsetY(double points) const;
+    void imageSizeForAspect(int n, int *width, int *height) const;
+    static QRect scaledRect(QRect r, double f);
+    void removeOverlappingLabels(int axis, double fontPoints, double fixedCoordinate,
+                                 QList<double> *positions, QStringList *labels, bool rotated);
+    // Axis units to a clamped device pixel and to a PostScript coordinate.
+    int toPixelX(double u) const;
+    int toPixelY(double v) const;
+    int toPsX(double u) const;
+    int toPsY(double v) const;
+
+    // Graphics objects and legend boxes (rwindowgobjects.cpp).
+    void createLegendBoxes();
+    RLegend *legendObject(int entries);
+    RLegend *updateLegend();
+    void drawGraphicsObjects(QPainter *painter, RPostScriptWriter *writer, int layer);
+    void eraseGraphicsObjects(QPainter *painter, int layer, QPixmap *scratch, RWindow *w);
+    void preparePreviews(QPixmap *target);
+    void resetSavedAreas();
+    RGObject *graphicsObjectOfType(int type) const;
+    RGObject *pickedGraphicsObject(const RGObjectId &id) const;
+    void unitedBoundingRect(QRect *out) const;
+    int deleteGraphicsObjects(int which);
+    void copyGraphicsObjectsFrom(RWindow *source);
+    void bandOutline(double *x, double *y, int n, QPolygon *out, double halfWidth, double *dx,
+                     double *dy);
+    void collectPicks(QPoint pixel, int windowIndex, int appStatus, int *windowHit,
+                      QList<RGObjectId> *picks);
+    void collectPickedObjects(QPoint pixel, int layer, int windowIndex,
+                              QList<RGObjectId> *picks);
+    void addDirtyRect(QRect r, double margin, bool unite);
+    void setDirtyRect(bool toFrame);
+
+    // Drawing styles, pens and PostScript set-up (rwindowstyles.cpp).
+    static QString lineStyleName(int index);
+    static QString lineWidthName(int index);
+    int penWidthPixels(int widthIndex) const;
+    void setLineAttributes(QPainter *painter, RPostScriptWriter *writer, double color,
+                           int widthIndex, int styleIndex);
+    void setFillColor(QPainter *painter, RPostScriptWriter *writer, double color, bool noPen);
+    void setBrushAndPen(QPainter *painter, const RColorPalette *palette, double fill,
+                        double line, double widthMm, int styleIndex);
+    void setBrushAndPenByIndex(QPainter *painter, const RColorPalette *palette, double fill,
+                               double line, int widthIndex, int styleIndex);
+    static HUX::Status writePsLineStyle(RPostScriptWriter *writer, int styleIndex);
+    static HUX::Status writePsLineWidth(RPostScriptWriter *writer, int widthIndex);
+    HUX::Status writePsUserSystem(RPostScriptWriter *writer, bool hundredths);
+    HUX::Status beginPostScript(RPostScriptWriter *writer);
+
+    // Window text and window stamp (rwindowtext.cpp).
+    void drawText(QPainter *painter, RPostScriptWriter *writer, const QString &text, double x,
+                  double y, double angle, double size, RTextAlignment alignment,
+                  double textColor, double fillColor, double frameColor, int frameWidth,
+                  int frameStyle, RTextBox *box = nullptr);
+    void drawWindowStamp(QPainter *painter, RPostScriptWriter *writer, const QString &text,
+                         double size, double color);
+
+    // Fields, in the order the drawing code thinks of them.
+    RWindow *owner = nullptr;
+    RProjector *projector = nullptr;
+    RColorPalette palette;
+    double deviceWidthCm = 0, deviceHeightCm = 0;
+    int layoutWidth = 1000, layoutHeight = 800;
+    int deviceWidth = 0, deviceHeight = 0;
+    bool fixedLayout = false;
+    bool clippedToFrame = false;
+    bool drawn = false;
+    double placeX = 0, placeY = 0, placeWidth = 1, placeHeight = 1;
+    double nominalX = 0, nominalY = 0, nominalWidth = 1, nominalHeight = 1;
+    double rangeX0 = 0, rangeX1 = 1, rangeY0 = 0, rangeY1 = 1;
+    int plotLeft = 0, plotRight = 0, plotBottom = 0, plotTop = 0;
+    QRect plotRect;
+    double xPixelsPerCm = 1, xPixelsPerUnit = 1, xPsUnitsPerUnit = 1, xUnitsPerCm = 1;
+    double yPixelsPerCm = 1, yPixelsPerUnit = -1, yPsUnitsPerUnit = 1, yUnitsPerCm = 1;
+    QTransform toDevice; // axis units to device pixels
+    int ticMode[3] = {1, 1, 1};
+    double ticSpacing[3] = {1e10, 1e10, 1e10};
+    double longTicSpacing[3] = {1e10, 1e10, 1e10};
+    QList<RGObject *> gobjects; // owned
+    QRect dirtyRect;
+    RLegend *legend = nullptr;  // owned templates, never drawn
+    RUnitArrow *unitArrow = nullptr;
+    RUnitDot *unitDot = nullptr;
+    // Scratch buffers of the drawing routines, 1500 entries each.
+    static constexpr int BufferPoints = 1500;
+    std::vector<QPoint> pointBuffer;
+    std::vector<int> intBuffer;       // 1500 pairs
+    std::vector<double> doubleBuffer; // 1500 pairs
+
+private:
+    void initFields();
+    void updateTransforms();
+    void createPointBuffers();
+
+    double m_fixedFontSize = -1;
+    double m_fontScaleFactor = 1.0;
+    double m_boxScaleFactor = 1.0;
+};
+
+// Switches a window and its graphics objects to another device size for one
+// drawing (an image, a printer page) and restores the screen layout, the
+// box scale, the dirty rectangle and every object's saved area afterwards.
+class RWindowStateSaver
+{
+public:
+    // boxScale -1 scales the boxes with the device: deviceFontScale(new
+    // width / old width) times the old factor.
+    RWindowStateSaver(RWindow *window, int width, int height, double boxScale, bool fixedLayout);
+    ~RWindowStateSaver();
+    RWindowStateSaver(const RWindowStateSaver &) = delete;
+    RWindowStateSaver &operator=(const RWindowStateSaver &) = delete;
+
+private:
+    struct ObjectState;
+    RWindow *m_window;
+    int m_width, m_height;
+    bool m_fixedLayout;
+    double m_boxScale;
+    QRect m_dirtyRect;
+    QList<ObjectState> *m_objects;
+};
+
+#endif

@@ -1,0 +1,7 @@
+#include "appstatus.h"
+
+AppStatus &AppStatus::instance()
+{
+    static AppStatus status;
+    return status;
+}
