@@ -165,6 +165,16 @@ public:
     void drawWindowStamp(QPainter *painter, RPostScriptWriter *writer, const QString &text,
                          double size, double color);
 
+    // Window background, clip paths and arrows (rwindowbackground.cpp).
+
+    // Polygons, rectangles and shaded fields (rwindowpolygons.cpp).
+
+    // Symbols and station marks (rwindowsymbols.cpp).
+
+    // Curves, data marks, data numbers, sized dots and labels (rwindowcurves.cpp).
+
+    // Window axes (rwindowaxes.cpp).
+
     // Fields, in the order the drawing code thinks of them.
     RWindow *owner = nullptr;
     RProjector *projector = nullptr;
