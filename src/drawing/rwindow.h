@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <QPoint>
 #include <QPolygon>
+#include <QPolygonF>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -166,8 +167,43 @@ public:
                          double size, double color);
 
     // Window background, clip paths and arrows (rwindowbackground.cpp).
+    int framePolygon(QPolygonF *out) const;
+    void framePolygonPixels(QPolygon *out) const;
+    void setPainterClip(QPainter *painter, int frameColor, int frameWidth);
+    void resetPainterClip(QPainter *painter);
+    void writeClipPath(RPostScriptWriter *writer, const QPolygonF *extra);
+    void drawWindowBackground(QPainter *painter, RPostScriptWriter *writer, double color);
+    void drawBackgroundRect(QPainter *painter, RPostScriptWriter *writer, bool toFrame,
+                            double color, int widthIndex);
+    void drawFrameOutline(QPainter *painter, RPostScriptWriter *writer, double color,
+                          int widthIndex);
+    void drawLine(QPainter *painter, RPostScriptWriter *writer, double x0, double y0, double x1,
+                  double y1, double color, int widthIndex, int styleIndex);
+    void drawArrows(QPainter *painter, RPostScriptWriter *writer, const double *x,
+                    const double *y, int n, const double *magnitude, const double *angle,
+                    double scale, double color, int widthIndex, int styleIndex);
+    void drawArrowHead(QPainter *painter, RPostScriptWriter *writer, double x, double y,
+                       double length, double angle, double color, int widthIndex,
+                       int styleIndex);
 
     // Polygons, rectangles and shaded fields (rwindowpolygons.cpp).
+    void drawPolygon(QPainter *painter, RPostScriptWriter *writer, QPolygonF polygon,
+                     double fillColor, double lineColor, int lineWidth, int lineStyle);
+    void drawPolygonXY(QPainter *painter, RPostScriptWriter *writer, const double *x,
+                       const double *y, int n, double fillColor, double lineColor,
+                       int lineWidth, int lineStyle);
+    void drawPolygonPoints(QPainter *painter, RPostScriptWriter *writer, const QPointF *points,
+                           int n, double fillColor, double lineColor, int lineWidth,
+                           int lineStyle);
+    void drawRectangle(QPainter *painter, RPostScriptWriter *writer, double x0, double y0,
+                       double x1, double y1, double fillColor, double lineColor, int lineWidth,
+                       int lineStyle);
+    void drawShadedField(QPainter *painter, RPostScriptWriter *writer, const double *xs, int nx,
+                         const double *ys, int ny, const double *values, const float *quality,
+                         float qualityLimit, const QPolygonF *clipPolygon);
+    void drawErasedField(QPainter *painter, RPostScriptWriter *writer, const double *xs, int nx,
+                         const double *ys, int ny, const float *quality, float qualityLimit,
+                         double color, const QPolygonF *clipPolygon);
 
     // Symbols and station marks (rwindowsymbols.cpp).
 
