@@ -1,0 +1,383 @@
+#include "plothelpers.h"
+
+#include "rtextbox.h"
+#include "testsupport.h"
+
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using testsupport::pythonList;
+using testsupport::runPythonNumbers;
+
+namespace {
+
+struct Point
+{
+    double x, y;
+};
+
+// ---------------------------------------------------------------- directions
+
+TEST(PlotHelpersDirection, AnglesOfVectors)
+{
+    struct Case
+    {
+        double x0, y0, x1, y1, xs, ys, angle;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, 1, 1, 45},
+        {0, 0, -1, 0, 1, 1, 180},
+        {0, 0, 0, -1, 1, 1, 270},
+        {0, 0, 0, 1, 1, 1, 90},
+        {0, 0, -1, -1, 1, 1, 225},
+        {0, 0, 1, -1, 1, 1, 315},
+        {0, 0, std::sqrt(3.0), 1, 1, 1, 30},
+        {0, 0, -std::sqrt(3.0), 1, 1, 1, 150},
+        {5, 5, 6, 6, 1, -1, 315}, // a y scale of -1 flips the axis
+        {0, 0, 1, 1, 2, 2, 45},
+        {0, 0, 1, 2, 2, 1, 45},   // the scales apply before the angle
+        // shorter than 0.0005 on both axes
+        {0, 0, 0.0001, 0.0001, 1, 1, 0},
+        {0, 0, 0.0004, -0.0005, 1, 1, 0},
+        {0, 0, 0.0001, 0.0001, 10, 10, 45}, // but scaled it is long enough
+        // steeper than 2000:1 is vertical whatever the sign of dx
+        {0, 0, 0.001, 10, 1, 1, 90},
+        {0, 0, -0.001, 10, 1, 1, 90},
+        {0, 0, -0.001, -10, 1, 1, 270},
+        {0, 0, 0.001, -10, 1, 1, 270},
+        // an angle just below 0 stays inside 0..360
+        {0, 0, 1, -1e-18, 1, 1, 0},
+        {3, 4, 3, 4, 1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        const double a = directionAngle(c.x0, c.y0, c.x1, c.y1, c.xs, c.ys);
+        EXPECT_NEAR(a, c.angle, 1e-12) << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
+        EXPECT_GE(a, 0.0);
+        EXPECT_LT(a, 360.0);
+    }
+    // Steeper than 2000:1 but not by much: still the true angle.
+    EXPECT_NEAR(directionAngle(0, 0, 0.01, 10, 1, 1), std::atan(1000.0) * 180 / M_PI, 1e-12);
+}
+
+// ---------------------------------------------------------------- bands
+
+std::vector<Point> band(const std::vector<Point> &line, double w, std::vector<double> *dx = nullptr,
+                        std::vector<double> *dy = nullptr)
+{
+    const int n = static_cast<int>(line.size());
+    std::vector<double> x, y;
+    for (const Point &p : line) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+    }
+    std::vector<double> ox(2 * n + 1, 12345.0), oy(2 * n + 1, 12345.0);
+    if (dx)
+        dx->assign(n, 12345.0);
+    if (dy)
+        dy->assign(n, 12345.0);
+    const int m = polylineBand(x.data(), y.data(), n, ox.data(), oy.data(), w,
+                               dx ? dx->data() : nullptr, dy ? dy->data() : nullptr);
+    EXPECT_EQ(m, 2 * n + 1);
+    std::vector<Point> out;
+    for (int i = 0; i < m; ++i)
+        out.push_back({ox[i], oy[i]});
+    return out;
+}
+
+void expectOutline(const std::vector<Point> &got, const std::vector<Point> &want, double tol,
+                   const std::string &what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, tol) << what << " point " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, tol) << what << " point " << i;
+    }
+}
+
+TEST(PlotHelpersBand, HandCheckedOutlines)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<Point> line;
+        double w;
+        std::vector<Point> outline;
+    };
+    const double ox = 1.0 / std::sqrt(1.0025); // w = 1 along slope 0.05
+    const double oy = ox * 0.05;
+    const std::vector<Case> cases = {
+        {"straight", {{0, 0}, {1, 0}, {2, 0}}, 1,
+         {{0, 1}, {1, 1}, {2, 1}, {2, -1}, {1, -1}, {0, -1}, {0, 1}}},
+        {"straight backwards", {{2, 0}, {1, 0}, {0, 0}}, 1,
+         {{2, -1}, {1, -1}, {0, -1}, {0, 1}, {1, 1}, {2, 1}, {2, -1}}},
+        {"two points", {{0, 0}, {0, 2}}, 0.5, {{-0.5, 0}, {-0.5, 2}, {0.5, 2}, {0.5, 0}, {-0.5, 0}}},
+        // The corner of a right turn into a vertical segment; the last point
+        // takes the vertical segment's offsets.
+        {"corner", {{0, 0}, {1, 0}, {1, 1}}, 0.1,
+         {{0, 0.1}, {0.9, 0.1}, {0.9, 1}, {1.1, 1}, {1.1, -0.1}, {0, -0.1}, {0, 0.1}}},
+        // Slopes closer than 0.1: plain offsets of the following segment.
+        {"nearly straight", {{0, 0}, {1, 0}, {2, 0.05}}, 1,
+         {{0, 1}, {1 - oy, ox}, {2 - oy, 0.05 + ox}, {2 + oy, 0.05 - ox}, {1 + oy, -ox}, {0, -1},
+          {0, 1}}},
+        // Two steep segments (slopes 100 and -100): plain offsets, which for
+        // steep segments are horizontal.
+        {"both steep", {{0, 0}, {0.01, 1}, {0, 2}}, 0.1,
+         {{-0.1, 0}, {-0.09, 1}, {-0.1, 2}, {0.1, 2}, {0.11, 1}, {0.1, 0}, {-0.1, 0}}},
+    };
+    for (const Case &c : cases)
+        expectOutline(band(c.line, c.w), c.outline, 1e-12, c.name);
+}
+
+// The miters of interior points are the intersections of the two offset lines
+// on each side, computed here with numpy from the segments' unit normals and
+// a linear solve rather than from slopes and intercepts.
+TEST(PlotHelpersBand, MitersMatchOffsetLineIntersections)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<Point> line;
+        double w;
+    };
+    const std::vector<Case> cases = {
+        {"zigzag", {{0, 0}, {2, 1}, {4, 0}, {5, 3}}, 0.5},
+        {"into and out of a vertical", {{0, 0}, {1, 0}, {1, 1}, {3, 2}}, 0.1},
+        {"leftwards", {{3, 0}, {2, 2}, {0, 1}}, 0.25},
+        {"down a vertical, then left", {{0, 0}, {0, -2}, {-1, -2.5}}, 0.2},
+        {"steep but below 50", {{0, 0}, {1, 30}, {2, 30}}, 0.3},
+        {"sharp turn back", {{0, 0}, {4, 1}, {0, 3}}, 0.2},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> x, y;
+        for (const Point &p : c.line) {
+            x.push_back(p.x);
+            y.push_back(p.y);
+        }
+        const QString script = QStringLiteral(R"(
+import numpy as np
+x = np.array(%1); y = np.array(%2); w = %3
+p = np.stack([x, y], axis=1)
+d = p[1:] - p[:-1]
+u = d / np.linalg.norm(d, axis=1)[:, None]
+nl = np.stack([-u[:, 1], u[:, 0]], axis=1) * w
+out = []
+for side in (1.0, -1.0):
+    pts = [p[0] + side * nl[0]]
+    for i in range(1, len(p) - 1):
+        a0 = p[i - 1] + side * nl[i - 1]
+        b0 = p[i] + side * nl[i]
+        t = np.linalg.solve(np.stack([u[i - 1], -u[i]], axis=1), b0 - a0)
+        pts.append(a0 + t[0] * u[i - 1])
+    pts.append(p[-1] + side * nl[-1])
+    out.append(pts)
+ring = out[0] + out[1][::-1] + [out[0][0]]
+print(' '.join('%r %r' % (float(q[0]), float(q[1])) for q in ring))
+)")
+                                   .arg(pythonList(x), pythonList(y))
+                                   .arg(c.w, 0, 'g', 17);
+        bool ok = false;
+        const std::vector<double> ref = runPythonNumbers(script, &ok);
+        ASSERT_TRUE(ok) << c.name;
+        std::vector<Point> want;
+        for (size_t i = 0; i + 1 < ref.size(); i += 2)
+            want.push_back({ref[i], ref[i + 1]});
+        expectOutline(band(c.line, c.w), want, 1e-9, c.name);
+    }
+}
+
+TEST(PlotHelpersBand, OffsetsPerPointAndShortLines)
+{
+    std::vector<double> dx, dy;
+    band({{0, 0}, {1, 0}, {1, 1}}, 0.1, &dx, &dy);
+    // dx receives the y offset and dy the x offset; the last point repeats
+    // the last segment's.
+    const std::vector<double> wantDx = {0, 0.1, 0.1}, wantDy = {0.1, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(dx[i], wantDx[i], 1e-15) << i;
+        EXPECT_NEAR(dy[i], wantDy[i], 1e-15) << i;
+    }
+
+    // One point (or none) gives no outline and writes nothing.
+    for (int n : {0, 1}) {
+        const double x[1] = {1}, y[1] = {2};
+        double ox[3] = {7, 7, 7}, oy[3] = {7, 7, 7}, ddx[1] = {7}, ddy[1] = {7};
+        EXPECT_EQ(polylineBand(x, y, n, ox, oy, 1.0, ddx, ddy), 0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(ox[i] == 7 && oy[i] == 7) << n;
+        EXPECT_TRUE(ddx[0] == 7 && ddy[0] == 7) << n;
+        QPolygon poly(QVector<QPoint>{QPoint(1, 1), QPoint(2, 2)});
+        polylineBandPolygon(x, y, n, &poly, 1.0);
+        EXPECT_TRUE(poly.isEmpty()) << n;
+    }
+}
+
+TEST(PlotHelpersBand, PolygonTruncatesTowardZero)
+{
+    const double x[] = {0.9, 10.5}, y[] = {-0.2, -0.2};
+    QPolygon poly(QVector<QPoint>{QPoint(99, 99)});
+    std::vector<double> dx(2), dy(2);
+    polylineBandPolygon(x, y, 2, &poly, 2.7, dx.data(), dy.data());
+    // Left at y = 2.5, right at y = -2.9: truncation gives -2, not -3.
+    const QPolygon want({QPoint(0, 2), QPoint(10, 2), QPoint(10, -2), QPoint(0, -2), QPoint(0, 2)});
+    EXPECT_EQ(poly, want);
+    EXPECT_DOUBLE_EQ(dy[0], 2.7);
+    EXPECT_DOUBLE_EQ(dx[1], 0.0);
+}
+
+// ---------------------------------------------------------------- boxes
+
+RTextBox sampleBox()
+{
+    // A 40.8 x 20 box in the text's own frame, y pointing down: bottom at
+    // 5.5, top at -14.5.
+    RTextBox box;
+    const double xs[5] = {-10.6, 30.2, 30.2, -10.6, -10.6};
+    const double ys[5] = {5.5, 5.5, -14.5, -14.5, 5.5};
+    for (int i = 0; i < 5; ++i) {
+        box.x[i] = xs[i];
+        box.y[i] = ys[i];
+    }
+    box.width = 40.8;
+    box.lineHeight = 20;
+    return box;
+}
+
+TEST(PlotHelpersBox, RotatedBoxCornersAndFactors)
+{
+    const RTextBox box = sampleBox();
+    struct Case
+    {
+        const char *name;
+        double angle, xf, yf;
+        QPolygon want;
+    };
+    const Case cases[] = {
+        // Corners truncated toward zero, then moved to the centre (100, 200).
+        {"plain", 0, 1, 1,
+         QPolygon(QVector<QPoint>{QPoint(90, 205), QPoint(130, 205), QPoint(130, 186), QPoint(90, 186),
+                   QPoint(90, 205)})},
+        // An eighth of the width (5.1) wider on each side; a quarter of the
+        // line height (5) lower at the top and higher at the bottom.
+        {"factors", 0, 1.25, 0.5,
+         QPolygon(QVector<QPoint>{QPoint(85, 200), QPoint(135, 200), QPoint(135, 191), QPoint(85, 191),
+                   QPoint(85, 200)})},
+        // A quarter turn: (u, v) goes to (v, -u), so the box's right side
+        // points up the page.
+        {"quarter turn", 90, 1, 1,
+         QPolygon(QVector<QPoint>{QPoint(105, 210), QPoint(105, 170), QPoint(86, 170), QPoint(86, 210),
+                   QPoint(105, 210)})},
+        {"half turn", 180, 1, 1,
+         QPolygon(QVector<QPoint>{QPoint(110, 195), QPoint(70, 195), QPoint(70, 214), QPoint(110, 214),
+                   QPoint(110, 195)})},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rotatedBoxPolygon(c.angle, 100, 200, &box, c.xf, c.yf), c.want) << c.name;
+
+    // 30 degrees, against the corners turned by hand: (30.2, 5.5) ->
+    // (30.2 cos + 5.5 sin, 5.5 cos - 30.2 sin) = (28.90, -10.34).
+    const QPolygon turned = rotatedBoxPolygon(30, 0, 0, &box, 1, 1);
+    ASSERT_EQ(turned.size(), 5);
+    EXPECT_EQ(turned[1], QPoint(28, -10));
+    EXPECT_EQ(turned.first(), turned.last());
+}
+
+TEST(PlotHelpersBox, CentredRectangles)
+{
+    struct Case
+    {
+        int cx, cy, w, h;
+        QRect want;
+    };
+    const Case cases[] = {
+        {10, 20, 4, 6, QRect(7, 16, 4, 6)},
+        {10, 20, 5, 7, QRect(7, 16, 5, 7)},
+        {0, 0, 1, 1, QRect(-1, -1, 1, 1)},
+        {-10, -20, 3, 3, QRect(-12, -22, 3, 3)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(centredRect(c.cx, c.cy, c.w, c.h), c.want) << c.cx << "," << c.cy;
+}
+
+// ---------------------------------------------------------------- texts
+
+TEST(PlotHelpersText, ExtentEstimateCountsMarkers)
+{
+    struct Case
+    {
+        const char *text;
+        double points, width, height;
+    };
+    const Case cases[] = {
+        {"abc", 28.35, 1.9, 1.25},
+        {"~^a", 28.35, 0.75 * 0.6 + 0.1, 1.25},     // counts as 0.75 characters
+        {"x~_2", 28.35, 1.75 * 0.6 + 0.1, 1.25},
+        {"~$a~#", 28.35, 0.6 + 0.1, 1.25},          // symbol codes take no room
+        {"~$ab~#~^2", 28.35, 2.75 * 0.6 + 0.1, 1.25},
+        {"10~%", 28.35, 4 * 0.6 + 0.1, 1.25},       // the per-mille code counts
+        {"", 28.35, 0.1, 1.25},
+        {"abc", 14.175, 0.9 + 0.1, 0.625},
+    };
+    for (const Case &c : cases) {
+        double w = 0, h = 0;
+        estimateTextExtent(QString::fromUtf8(c.text), c.points, &w, &h);
+        EXPECT_NEAR(w, c.width, 1e-12) << c.text;
+        EXPECT_NEAR(h, c.height, 1e-12) << c.text;
+    }
+    EXPECT_DOUBLE_EQ(deviceFontScale(2.0), 2.25);
+}
+
+// ---------------------------------------------------------------- colours
+
+TEST(PlotHelpersColour, LegacyCodes)
+{
+    const int cases[][2] = {{-5, -2}, {-2, -2}, {-1, -1}, {0, 0}, {1, 1}, {2, 2},
+                            {3, 3},   {4, 5},   {5, 7},   {6, 7}, {1000, 7}};
+    for (const auto &c : cases)
+        EXPECT_EQ(legacyColorIndex(c[0]), c[1]) << c[0];
+}
+
+TEST(PlotHelpersColour, LayerColours)
+{
+    struct Case
+    {
+        int i, n, first, last;
+        bool colour;
+        double want;
+    };
+    const Case cases[] = {
+        {0, 4, 145, 159, true, 159},
+        {1, 4, 145, 159, true, 145 + 28.0 / 3},
+        {2, 4, 145, 159, true, 145 + 14.0 / 3},
+        {3, 4, 145, 159, true, 145},
+        {0, 1, 145, 159, true, 159},
+        // topography runs the other way
+        {0, 4, 176, 162, true, 162},
+        {3, 4, 176, 162, true, 176},
+        {0, 1, 176, 162, true, 176},
+        // outside 0..n-1 clamped to the interval
+        {-1, 4, 145, 159, true, 159},
+        {5, 4, 145, 159, true, 145},
+        {-1, 4, 176, 162, true, 162},
+        // grey ramp
+        {0, 4, 145, 159, false, 29.6},
+        {3, 4, 145, 159, false, 20.8},
+        {0, 1, 145, 159, false, 29.6},
+        {1, 1, 145, 159, false, 20.8},
+        {0, 0, 145, 159, false, 23.2},
+        {-1, 2, 145, 159, false, 30},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(layerColorIndex(c.i, c.n, c.first, c.last, c.colour), c.want, 1e-5)
+            << c.i << " of " << c.n << (c.colour ? " colour" : " grey");
+    // The grey constants are single precision: 1.85f * 16, not 29.6.
+    EXPECT_EQ(layerColorIndex(0, 4, 145, 159, false), static_cast<double>(29.6f));
+}
+
+} // namespace
