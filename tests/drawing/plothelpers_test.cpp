@@ -381,3 +381,330 @@ TEST(PlotHelpersColour, LayerColours)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- grid nodes
+
+struct Grid
+{
+    std::vector<double> positions, scales;
+    double largest = 0;
+};
+
+Grid grid(const std::vector<double> &values, double min, double max, double percent, int n)
+{
+    Grid g;
+    g.positions.assign(n, -7.0);
+    g.scales.assign(n, -7.0);
+    g.largest = adaptiveGridPositions(values.data(), static_cast<int>(values.size()), min, max,
+                                      percent, g.positions.data(), g.scales.data(), n);
+    return g;
+}
+
+// The same placement done by numpy: its own histogram, least-squares fit
+// (np.polyfit), integral (np.polyint) and polynomial roots (np.roots).
+// Prints the positions, then the scales, then the largest scale.
+std::vector<double> numpyGrid(const std::vector<double> &values, double min, double max,
+                              double percent, int n, bool *ok)
+{
+    const QString script = QStringLiteral(R"(
+import numpy as np
+v = np.array(%1, dtype=float); mn = %2; mx = %3; pct = %4; N = %5
+u = (v - mn) / (mx - mn)
+counts, _ = np.histogram(u, bins=10, range=(0.0, 1.0))
+centres = (np.arange(10) + 0.5) / 10
+nz = np.nonzero(counts)[0]
+p = np.poly1d([1.0])
+if len(nz) and nz[-1] - nz[0] + 1 >= 4:
+    p = np.poly1d(np.polyfit(centres[nz[0]:nz[-1] + 1], counts[nz[0]:nz[-1] + 1], 3))
+C = counts.max() if len(v) else 0.0
+s = p(np.linspace(-0.1, 1.1, 13))
+pmin, pmax = s.min(), s.max()
+if pmin < 0.05 * C:
+    p = p + (0.05 * C - pmin); pmax += 0.05 * C - pmin; pmin = 0.05 * C
+if pmax / pmin > 6:
+    f = 5 * pmin / (pmax - pmin)
+    c = p.coeffs * f
+    c[-1] += (1 - f) * pmin
+    p = np.poly1d(c)
+I = np.polyint(p)
+I = I * ((N - 1) / I(1.0))
+nodes = [0.0]
+for k in range(1, N - 1):
+    r = np.roots((I - k).coeffs)
+    r = sorted(x.real for x in r if abs(x.imag) < 1e-9 and x.real >= nodes[-1] - 1e-12 and x.real <= 1 + 1e-12)
+    nodes.append(r[0])
+nodes.append(1.0)
+nodes = np.array(nodes)
+dens = p(nodes)
+scales = abs(mx - mn) * pct * 0.01 * dens.max() / dens
+pos = mn + (mx - mn) * nodes
+print(' '.join(repr(float(x)) for x in list(pos) + list(scales) + [scales.max()]))
+)")
+                               .arg(pythonList(values))
+                               .arg(min, 0, 'g', 17)
+                               .arg(max, 0, 'g', 17)
+                               .arg(percent, 0, 'g', 17)
+                               .arg(n);
+    return runPythonNumbers(script, ok);
+}
+
+std::vector<double> clusteredValues(int n, double centre, double spread, double lo, double hi,
+                                    int uniform)
+{
+    std::mt19937 rng(7);
+    std::normal_distribution<double> dense(centre, spread);
+    std::uniform_real_distribution<double> flat(lo, hi);
+    std::vector<double> v;
+    while (static_cast<int>(v.size()) < n) {
+        const double x = dense(rng);
+        if (x >= lo && x <= hi)
+            v.push_back(x);
+    }
+    for (int i = 0; i < uniform; ++i)
+        v.push_back(flat(rng));
+    return v;
+}
+
+TEST(PlotHelpersGrid, MatchesNumpyPlacement)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<double> values;
+        double min, max, percent;
+        int n;
+    };
+    const std::vector<Case> cases = {
+        {"dense near the start", clusteredValues(300, 2.0, 0.8, 0, 10, 100), 0, 10, 5, 15},
+        {"dense in the middle", clusteredValues(500, 45.0, 6.0, 20, 80, 50), 20, 80, 2.5, 25},
+        {"mild slope", clusteredValues(100, 900, 300, 0, 1000, 200), 0, 1000, 10, 8},
+        {"two nodes", clusteredValues(200, 2.0, 0.8, 0, 10, 10), 0, 10, 5, 2},
+        // Missing values and values outside the range are not counted.
+        {"outside values", [] {
+             std::vector<double> v = clusteredValues(200, -3.0, 1.0, -10, 0, 40);
+             v.insert(v.end(), {-1e10, -50, 25, 0.0});
+             return v;
+         }(), -10, 0, 4, 12},
+    };
+    for (const Case &c : cases) {
+        bool ok = false;
+        const std::vector<double> ref = numpyGrid(c.values, c.min, c.max, c.percent, c.n, &ok);
+        ASSERT_TRUE(ok) << c.name;
+        ASSERT_EQ(ref.size(), static_cast<size_t>(2 * c.n + 1)) << c.name;
+        const Grid g = grid(c.values, c.min, c.max, c.percent, c.n);
+        const double span = c.max - c.min;
+        for (int k = 0; k < c.n; ++k) {
+            EXPECT_NEAR(g.positions[k], ref[k], 1e-7 * span) << c.name << " node " << k;
+            EXPECT_NEAR(g.scales[k], ref[c.n + k], 1e-7 * ref[c.n + k]) << c.name << " scale " << k;
+        }
+        EXPECT_NEAR(g.largest, ref[2 * c.n], 1e-7 * ref[2 * c.n]) << c.name;
+    }
+}
+
+TEST(PlotHelpersGrid, NodesFollowTheData)
+{
+    // Density falling linearly from 0 to 10 (19:1 across the bins): x =
+    // 10 (1 - sqrt(u)) for evenly spread u.
+    std::vector<double> values;
+    for (int i = 0; i < 1000; ++i)
+        values.push_back(10.0 * (1.0 - std::sqrt((i + 0.5) / 1000.0)));
+    const int n = 15;
+    const Grid g = grid(values, 0, 10, 5, n);
+    EXPECT_EQ(g.positions.front(), 0.0);
+    EXPECT_EQ(g.positions.back(), 10.0);
+    const double base = 10 * 5 / 100.0;
+    for (int k = 1; k < n; ++k) {
+        EXPECT_GT(g.positions[k], g.positions[k - 1]) << k;
+        EXPECT_GT(g.scales[k], g.scales[k - 1]) << k;
+        if (k > 1) {
+            EXPECT_GT(g.positions[k] - g.positions[k - 1], g.positions[k - 1] - g.positions[k - 2])
+                << k;
+        }
+    }
+    // The densest node, the first, gets the base scale.
+    EXPECT_NEAR(g.scales.front(), base, 1e-12);
+    EXPECT_EQ(g.largest, g.scales.back());
+    // The density is flattened to 6:1 over -0.1..1.1, so inside 0..1 the
+    // scales differ by less; without the flattening they would by ~19:1.
+    const double ratio = g.scales.back() / g.scales.front();
+    EXPECT_GT(ratio, 3.0);
+    EXPECT_LT(ratio, 6.0);
+}
+
+TEST(PlotHelpersGrid, EvenSpacingWithoutAShape)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<double> values;
+    };
+    std::vector<double> uniform;
+    for (int i = 0; i < 100; ++i)
+        uniform.push_back(i * 0.1 + 0.05);
+    const std::vector<Case> cases = {
+        {"no values", {}},
+        {"only outside values", {-1e10, -1, 11, 1e10}},
+        {"one value per tenth", uniform},
+        // Too few filled bins for a cubic: the fit is given up.
+        {"all in one bin", std::vector<double>(50, 4.4)},
+        {"three bins", {3.1, 3.2, 4.5, 4.6, 4.7, 5.5}},
+    };
+    for (const Case &c : cases) {
+        const Grid g = grid(c.values, 0, 10, 5, 11);
+        for (int k = 0; k < 11; ++k) {
+            EXPECT_NEAR(g.positions[k], k, 1e-9) << c.name << " node " << k;
+            EXPECT_NEAR(g.scales[k], 0.5, 1e-9) << c.name << " scale " << k;
+        }
+        EXPECT_NEAR(g.largest, 0.5, 1e-9) << c.name;
+    }
+    const Grid two = grid(uniform, 0, 10, 5, 2);
+    EXPECT_EQ(two.positions, (std::vector<double>{0, 10}));
+    EXPECT_NEAR(two.scales[0], 0.5, 1e-9);
+    EXPECT_NEAR(two.scales[1], 0.5, 1e-9);
+
+    double p = -7, s = -7;
+    EXPECT_EQ(adaptiveGridPositions(uniform.data(), 100, 0, 10, 5, &p, &s, 1), 0.0);
+    EXPECT_TRUE(p == -7 && s == -7);
+}
+
+// ---------------------------------------------------------------- stretched axis
+
+TEST(PlotHelpersStretch, InterpolatesAndExtrapolates)
+{
+    struct Axis
+    {
+        const char *name;
+        std::vector<double> nodes;
+        std::vector<float> stretched;
+        std::vector<double> scales;
+    };
+    const Axis up{"ascending", {0, 10, 20}, {0, 1, 3}, {5, 5, 5}};
+    const Axis upScaled{"ascending, own scales", {0, 10, 20}, {0, 1, 3}, {2, 5, 4}};
+    const Axis down{"descending", {20, 10, 0}, {3, 1, 0}, {4, 5, 2}};
+    const Axis uneven{"uneven", {-5, -4.5, 0, 30}, {-2, -1.75, 0, 1.5}, {1, 1, 1, 10}};
+    struct Case
+    {
+        const Axis *axis;
+        double x;
+        float want;
+    };
+    const Case cases[] = {
+        {&up, 15, 2},     {&up, 25, 13},    {&up, -5, -10},   {&up, 0, 0},
+        {&up, 10, 1},     {&up, 20, 3},     {&up, 2.5, 0.25},
+        {&upScaled, 25, 15.5}, {&upScaled, -5, -25}, {&upScaled, 15, 2},
+        {&down, 15, 2},   {&down, 25, 3 + 5 * 10 / 4.0}, {&down, -5, -25},
+        {&down, 0, 0},    {&down, 10, 1},   {&down, 20, 3},   {&down, 5, 0.5},
+        {&uneven, -4.75, -1.875f}, {&uneven, 15, 0.75}, {&uneven, -6, -12}, {&uneven, 40, 11.5},
+    };
+    for (const Case &c : cases) {
+        const Axis &a = *c.axis;
+        EXPECT_FLOAT_EQ(stretchedCoordinate(c.x, static_cast<int>(a.nodes.size()), a.nodes.data(),
+                                            a.stretched.data(), a.scales.data(), 10),
+                        c.want)
+            << a.name << " x = " << c.x;
+    }
+    // A single node only extrapolates.
+    const double node = 3, scale = 2;
+    const float at = 1;
+    EXPECT_FLOAT_EQ(stretchedCoordinate(4, 1, &node, &at, &scale, 10), 6);
+    EXPECT_FLOAT_EQ(stretchedCoordinate(2, 1, &node, &at, &scale, 10), -4);
+}
+
+// ---------------------------------------------------------------- profiles
+
+constexpr int Levels = 100;
+
+TEST(PlotHelpersProfiles, CompletesTheShallowerStation)
+{
+    // Three rows: depth (skipped), temperature, salinity. Level depths
+    // 0, 10, 20, ... so the distance unit below kS is 10 m.
+    const int rows = 3, kS = 3, kD = 7;
+    std::vector<double> z(Levels);
+    for (int l = 0; l < Levels; ++l)
+        z[l] = 10.0 * l;
+    std::vector<double> deep(rows * Levels, -1e10), shallow(rows * Levels, -1e10);
+    for (int l = 0; l <= kD; ++l) {
+        deep[l] = z[l];
+        deep[Levels + l] = 20.0 - 1.5 * l;
+        deep[2 * Levels + l] = 34.0 + 0.1 * l;
+    }
+    deep[Levels + 5] = -1e10; // a gap in the deeper profile takes no part
+    for (int l = 0; l <= kS; ++l) {
+        shallow[l] = z[l];
+        shallow[Levels + l] = 21.0 - 1.2 * l;
+        shallow[2 * Levels + l] = 34.5 - 0.05 * l;
+    }
+    shallow[2 * Levels + kS - 1] = -1e10; // nor does one in the shallower
+    shallow[Levels + 9] = 77;             // below kD: left alone
+    const std::vector<double> before = shallow;
+
+    extrapolateProfiles(deep.data(), kD, shallow.data(), kS, rows, 0, 2, z.data());
+
+    // Reference: the weighted means written out in plain python.
+    const QString script = QStringLiteral(R"(
+deep = %1; sh = %2; z = %3; kS = %4; kD = %5
+out = []
+for r in (1, 2):
+    for k in range(kS + 1, kD + 1):
+        s = w = 0.0
+        for l in range(max(kS - 1, 0), kD + 1):
+            d = max(abs(z[l] - z[k]) / (z[kS + 1] - z[kS]), 0.2)
+            a = sh[r * 100 + l]
+            if l <= kS and a != -1e10:
+                s += a / d ** 2; w += 1 / d ** 2
+            b = deep[r * 100 + l]
+            if b != -1e10:
+                s += b / (d ** 2 + 2); w += 1 / (d ** 2 + 2)
+        out.append(s / w)
+print(' '.join(repr(x) for x in out))
+)")
+                               .arg(pythonList(deep), pythonList(before), pythonList(z))
+                               .arg(kS)
+                               .arg(kD);
+    bool ok = false;
+    const std::vector<double> ref = runPythonNumbers(script, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ref.size(), 2u * (kD - kS));
+    size_t next = 0;
+    for (int r = 1; r < rows; ++r)
+        for (int k = kS + 1; k <= kD; ++k)
+            EXPECT_NEAR(shallow[r * Levels + k], ref[next++], 1e-12) << "row " << r << " level " << k;
+    for (int l = 0; l < Levels; ++l) {
+        EXPECT_EQ(shallow[l], before[l]) << "depth row, level " << l;
+        for (int r = 1; r < rows; ++r) {
+            if (l <= kS || l > kD) {
+                EXPECT_EQ(shallow[r * Levels + l], before[r * Levels + l]) << r << ", " << l;
+            }
+        }
+    }
+}
+
+TEST(PlotHelpersProfiles, LeavesProfilesWithoutValuesOrDepthAlone)
+{
+    const int rows = 2;
+    std::vector<double> z(Levels);
+    for (int l = 0; l < Levels; ++l)
+        z[l] = 5.0 * l;
+    std::vector<double> deep(rows * Levels, -1e10), shallow(rows * Levels, 3.0);
+    // Every value of row 1 near the new levels is missing: they keep theirs.
+    for (int l = 0; l < Levels; ++l)
+        shallow[Levels + l] = l >= 4 ? 50.0 + l : -1e10;
+    struct Case
+    {
+        const char *name;
+        int kD, kS;
+    };
+    const Case cases[] = {
+        {"no values", 8, 3}, {"equal depth", 5, 5}, {"shallower is deeper", 4, 6},
+        {"no levels", 5, -1}, {"too deep", 100, 3},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> s = shallow;
+        extrapolateProfiles(deep.data(), c.kD, s.data(), c.kS, rows, 0, 2, z.data());
+        EXPECT_EQ(s, shallow) << c.name;
+    }
+}
+
+} // namespace
