@@ -1,11 +1,19 @@
 #include "plothelpers.h"
 
+#include "huxerror.h"
 #include "rtextbox.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
 #include <QPolygon>
+#include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -705,6 +713,168 @@ TEST(PlotHelpersProfiles, LeavesProfilesWithoutValuesOrDepthAlone)
         extrapolateProfiles(deep.data(), c.kD, s.data(), c.kS, rows, 0, 2, z.data());
         EXPECT_EQ(s, shallow) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- image files
+
+QImage sampleImage()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y * 7) & 255));
+    return image;
+}
+
+const QString Description = QStringLiteral("Tidescope plot, 12 stations");
+
+// ImageMagick's report of the file, as a second reader.
+QString identifyVerbose(const QString &path, bool *ok)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/identify"), {QStringLiteral("-verbose"), path});
+    *ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// FLEVEL of the zlib stream in the first IDAT chunk, read with python's
+// struct: 0 fastest, 3 maximum compression.
+int pngCompressionLevel(const QString &path)
+{
+    const QString script = QStringLiteral(R"(
+import struct
+b = open(%1, 'rb').read()
+i = 8
+while i < len(b):
+    n, t = struct.unpack('>I4s', b[i:i + 8])
+    if t == b'IDAT':
+        print(b[i + 9] >> 6)
+        break
+    i += 12 + n
+)")
+                               .arg(QLatin1Char('\'') + path + QLatin1Char('\''));
+    bool ok = false;
+    const std::vector<double> level = runPythonNumbers(script, &ok);
+    return ok && level.size() == 1 ? static_cast<int>(level[0]) : -1;
+}
+
+TEST(PlotHelpersImage, PngSettingsDependOnTheFormatsCase)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/identify")))
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = sampleImage();
+    struct Case
+    {
+        const char *format;
+        int level; // "png": compression 100, the most; any other: quality 80, the least
+    };
+    const Case cases[] = {{"png", 3}, {"PNG", 0}};
+    qint64 sizes[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const Case &c = cases[i];
+        const QString path = dir.filePath(QStringLiteral("plot-%1.png").arg(i));
+        ASSERT_TRUE(writeImageFile(image, path, QString::fromLatin1(c.format), Description))
+            << c.format;
+        sizes[i] = QFileInfo(path).size();
+        EXPECT_EQ(pngCompressionLevel(path), c.level) << c.format;
+
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray("png")) << c.format;
+        EXPECT_EQ(reader.text(QStringLiteral("Description")), Description) << c.format;
+        EXPECT_EQ(reader.read().convertToFormat(QImage::Format_RGB32), image) << c.format;
+
+        bool ok = false;
+        const QString report = identifyVerbose(path, &ok);
+        ASSERT_TRUE(ok) << c.format;
+        EXPECT_TRUE(report.contains(QStringLiteral("Description: ") + Description))
+            << c.format << "\n" << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("Geometry: 64x48"))) << c.format;
+    }
+    EXPECT_LT(sizes[0], sizes[1]);
+}
+
+TEST(PlotHelpersImage, JpegQualityAndOptimisedWrite)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/identify")))
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = sampleImage();
+    qint64 sizes[3] = {0, 0, 0};
+    const char *formats[] = {"jpg", "jpeg", "JPG"};
+    for (int i = 0; i < 3; ++i) {
+        const QString path = dir.filePath(QStringLiteral("plot-%1.jpg").arg(i));
+        ASSERT_TRUE(writeImageFile(image, path, QString::fromLatin1(formats[i]), Description))
+            << formats[i];
+        sizes[i] = QFileInfo(path).size();
+        bool ok = false;
+        const QString report = identifyVerbose(path, &ok);
+        ASSERT_TRUE(ok) << formats[i];
+        EXPECT_TRUE(report.contains(QStringLiteral("Quality: 80"))) << formats[i];
+        EXPECT_TRUE(report.contains(Description)) << formats[i];
+        EXPECT_EQ(QImageReader(path).read().size(), image.size()) << formats[i];
+    }
+    // Only "jpg", compared case-sensitively, gets optimised Huffman tables.
+    EXPECT_LT(sizes[0], sizes[1]);
+    EXPECT_EQ(sizes[1], sizes[2]);
+}
+
+TEST(PlotHelpersImage, ReplacesAnOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("plot.png"));
+    ASSERT_TRUE(testsupport::writeBytes(path, QByteArray(100000, 'x')));
+    ASSERT_TRUE(writeImageFile(sampleImage(), path, QStringLiteral("png"), Description));
+    EXPECT_LT(QFileInfo(path).size(), 100000);
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), sampleImage());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plot.png")});
+}
+
+TEST(PlotHelpersImage, FailedWritesLeaveNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage image = sampleImage();
+    // The tests may run as root, which writes into read-only folders; a
+    // path below a plain file fails for everyone.
+    const QString plainFile = dir.filePath(QStringLiteral("notafolder"));
+    ASSERT_TRUE(testsupport::writeBytes(plainFile, "x"));
+    struct Case
+    {
+        const char *name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"below a plain file", plainFile + QStringLiteral("/plot.png")},
+        {"missing folder", dir.filePath(QStringLiteral("missing/plot.png"))},
+        {"a folder", dir.path()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(writeImageFile(image, c.path, QStringLiteral("png"), Description)) << c.name;
+        if (c.path != dir.path()) {
+            EXPECT_FALSE(QFileInfo::exists(c.path)) << c.name;
+        }
+        EXPECT_FALSE(HUX::lastErrorText().isEmpty()) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+
+    // A format no writer knows fails too, and the earlier file stays whole.
+    const QString old = dir.filePath(QStringLiteral("old.png"));
+    ASSERT_TRUE(writeImageFile(image, old, QStringLiteral("png"), Description));
+    const QByteArray before = testsupport::readBytes(old);
+    HUX::clearLastError();
+    EXPECT_FALSE(writeImageFile(image, old, QStringLiteral("nosuchformat"), Description));
+    EXPECT_FALSE(HUX::lastErrorText().isEmpty());
+    EXPECT_EQ(testsupport::readBytes(old), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("notafolder"), QStringLiteral("old.png")}));
 }
 
 } // namespace
