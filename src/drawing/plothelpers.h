@@ -5,6 +5,8 @@
 // They keep no state and touch only what they are given, so the gridding
 // workers may call them from their own threads.
 
+#include "gridnodes.h"
+
 #include <QPolygon>
 #include <QRect>
 #include <QString>
@@ -41,16 +43,6 @@ int legacyColorIndex(int code);
 // Automatic colour of layer i of n between two palette indices.
 double layerColorIndex(int i, int n, int first, int last, bool colorMode);
 
-// Grid nodes on min..max (min != max), denser where the values are dense,
-// with a scale length for each; returns the largest scale. Needs at least
-// two positions; with fewer nothing is written and the result is 0.
-double adaptiveGridPositions(const double *values, int n, double min, double max,
-                             double scalePercent, double *positions, double *scales,
-                             int nPositions);
-// Position of x on the axis stretched by the nodes (ascending or
-// descending), extrapolated outside them with the reference scale.
-float stretchedCoordinate(double x, int n, const double *nodes, const float *stretchedNodes,
-                          const double *nodeScales, double referenceScale);
 // Completes the shallower station's profiles of a pair downward from the
 // deeper one's (rows of 100 levels, one row per variable). Nothing happens
 // unless 0 <= kS < kD < 100.

@@ -6,7 +6,7 @@
 // estimators call both from their worker threads: no state, nothing touched
 // but what the caller passes.
 
-// Grid nodes on min..max (min < max), denser where the n values are dense,
+// Grid nodes on min..max (min != max), denser where the n values are dense,
 // with a scale length for each node: the densest node gets
 // |max - min| * scalePercent / 100, every other one a longer scale. The
 // first position is min, the last max. Returns the largest scale (0 when
