@@ -188,10 +188,9 @@ RWindow::~RWindow()
         delete projector;
     projector = nullptr;
     deleteGraphicsObjects(-1);
-    // Through the base, whose destructor is virtual.
-    delete static_cast<RGObject *>(legend);
-    delete static_cast<RGObject *>(unitArrow);
-    delete static_cast<RGObject *>(unitDot);
+    delete legend;
+    delete unitArrow;
+    delete unitDot;
     legend = nullptr;
     unitArrow = nullptr;
     unitDot = nullptr;
@@ -258,11 +257,8 @@ void RWindow::updateTransforms()
 }
 
 // A page position in cm expressed in the data coordinates of the window
-// that holds the box. The boxes' classes live with the graphics objects,
-// whose library the sanitizer's type checks would otherwise need at every
-// link of this one.
-__attribute__((no_sanitize("vptr"))) void RWindow::placeTemplateBox(RBox *box, double cmX,
-                                                                  double cmY)
+// that holds the box.
+void RWindow::placeTemplateBox(RBox *box, double cmX, double cmY)
 {
     if (!box)
         return;
