@@ -684,11 +684,11 @@ void RWindow::removeOverlappingLabels(int axis, double fontPoints, double fixedC
 {
     if (!positions || !labels || !owner || !projector || !owner->projector)
         return;
-    const int n = std::min(positions->size(), labels->size());
-    if (n < 2)
+    // Positions and labels go together; lists that do not pair up are left
+    // as they came.
+    const int n = positions->size();
+    if (n < 2 || labels->size() != n)
         return;
-    positions->erase(positions->begin() + n, positions->end());
-    labels->erase(labels->begin() + n, labels->end());
 
     QList<QRectF> rects;
     for (int i = 0; i < n; ++i) {
