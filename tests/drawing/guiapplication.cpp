@@ -23,3 +23,8 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
            "leak:QObject::QObject\n";
 }
+
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}

@@ -304,12 +304,32 @@ TEST_F(TextFont, ItalicSuperscriptWidensTheAdvanceButNotTheBox)
                         1e-9);
         }
     }
-    // A second superscript follows the first one without widening it.
+    // Only a character drawn at normal size is widened: a superscript right
+    // after a script is not, one after "~%", a reference or a letter is.
     font.setItalic(true);
-    RTextBox box;
-    std::vector<DrawnText> items;
-    drawn(QStringLiteral("A~^2~^3"), &box, &items);
-    EXPECT_NEAR(box.charWidths[1], advance(QStringLiteral("2"), 7.5), 1e-9);
+    struct Widened
+    {
+        const char *text;
+        int index;     // of the character before the second superscript
+        QString drawn; // that character
+        double factor;
+    };
+    const Widened widened[] = {
+        {"A~^2~^3", 1, QStringLiteral("2"), 1.0},
+        {"A~_2~^3", 1, QStringLiteral("2"), 1.0},
+        {"A~^2B~^3", 2, QStringLiteral("B"), 1.2},
+        {"A~^2~%~^3", 2, QString(QChar(0x2030)), 1.2},
+        {"A~^2&#66;~^3", 2, QStringLiteral("B"), 1.2},
+    };
+    for (const Widened &w : widened) {
+        RTextBox box;
+        drawn(QString::fromUtf8(w.text), &box);
+        const double size = w.drawn == QStringLiteral("2") ? 7.5 : 12;
+        EXPECT_NEAR(lastLayout.charWidths[w.index], w.factor * advance(w.drawn, size), 1e-9)
+            << w.text;
+        // The drawing pass reads the widths and leaves them as they were.
+        EXPECT_EQ(box.charWidths, lastLayout.charWidths) << w.text;
+    }
 }
 
 TEST_F(TextFont, PostScriptNameFollowsFamilyWeightAndSlant)
