@@ -125,7 +125,7 @@ int timeCodeOfKind(int kind)
 }
 
 // False when the value lies too far from the day count's origin for the
-// calendar fields to hold it.
+// calendar fields to hold it, or gives no valid date.
 bool splitCalendarEnd(double v, int kind, const RDateTime &reference, CalendarEnd &end)
 {
     const int code = timeCodeOfKind(kind);
@@ -144,12 +144,15 @@ bool splitCalendarEnd(double v, int kind, const RDateTime &reference, CalendarEn
     }
     if (!isFiniteValue(days) || std::fabs(days) > AxisTicks::MaxCalendarDays)
         return false;
+    // Julian day numbers turn into dates only from day 0 (4713 BC) on.
+    if ((code == 55 || reference.isJulianEpoch()) && days < 0.0)
+        return false;
     RDateTime::splitTimeValue(value, code, &reference, end.year, end.month, end.day, end.hour,
                               end.minute, end.seconds);
     end.jd = julianDayNumber(end.year, end.month, end.day)
              + dayFraction(end.hour, end.minute, end.seconds);
     end.decimalYear = decimalYear(end.year, end.month, end.day, end.hour, end.minute, end.seconds);
-    return true;
+    return end.decimalYear != -1e10;
 }
 
 struct LabelLists {
