@@ -578,7 +578,8 @@ void geoTickSpacing(double a, double b, int labelKind, double &first, double &mi
 
 double adjustTickSpacing(double a, double b, double spacing, double length, double ticksPerCm)
 {
-    if (!isFiniteValue(spacing) || spacing == 0.0 || !isFiniteValue(a) || !isFiniteValue(b) || !(ticksPerCm > 0.0))
+    if (!isFiniteValue(spacing) || spacing == 0.0 || !isFiniteValue(a) || !isFiniteValue(b)
+        || !(ticksPerCm > 0.0))
         return spacing;
     const double perAxis = usableLength(length) * ticksPerCm;
     double s = spacing;

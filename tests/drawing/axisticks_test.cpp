@@ -49,8 +49,7 @@ std::vector<double> sorted(const QList<double> &list)
     return v;
 }
 
-// Values start + i * step for i = 0..n-1, rounded to 1e-9 as the lists are
-// compared rounded.
+// Values start + i * step for i = 0..n-1.
 std::vector<double> steps(double start, double step, int n)
 {
     std::vector<double> v;
@@ -261,6 +260,10 @@ TEST(AxisTicksValues, LabelTexts)
     EXPECT_EQ(t, QStringList{"60\\312N"});
     tickLabels(-1, 6, false, {3, 2.5, -0.125, 1e7, 1e300, NaN, Inf}, t);
     EXPECT_EQ(t, (QStringList{"3", "2.5", "-0.125", "10000000", "1e+300", "", ""}));
+    // Within 1e-8 of a whole number, yet not whole at the label's digits:
+    // the ticks of nanometre axes keep their decimals.
+    tickLabels(-1, 12, false, {1.000000002, 2e-9, 4.0000000000001, -3e-9}, t);
+    EXPECT_EQ(t, (QStringList{"1.000000002", "2e-09", "4", "-3e-09"}));
 }
 
 // ----------------------------------------------------------- linear axes
@@ -273,8 +276,10 @@ TEST(AxisTicksLinear, PositionsAndLabels)
         std::vector<double> minor, major;
         QStringList texts;
     } cases[] = {
-        {"0..100", 0, 100, 10, steps(0, 10, 11), steps(0, 20, 6), {"0", "20", "40", "60", "80", "100"}},
-        {"100..0", 100, 0, 10, steps(0, 10, 11), steps(0, 20, 6), {"100", "80", "60", "40", "20", "0"}},
+        {"0..100", 0, 100, 10, steps(0, 10, 11), steps(0, 20, 6),
+         {"0", "20", "40", "60", "80", "100"}},
+        {"100..0", 100, 0, 10, steps(0, 10, 11), steps(0, 20, 6),
+         {"100", "80", "60", "40", "20", "0"}},
         {"negative", -1, -0.5, 4, steps(-1, 0.1, 6), steps(-1, 0.2, 3), {"-1", "-0.8", "-0.6"}},
         {"tiny", 0, 4e-9, 4, steps(0, 1e-9, 5), steps(0, 2e-9, 3), {"0", "2e-09", "4e-09"}},
         {"huge", 0, 4e12, 4, steps(0, 1e12, 5), steps(0, 2e12, 3),
@@ -426,7 +431,10 @@ for kind, has_ref, ry, rm, rd, rh, rmin, v, shift in QUERIES:
         t = dt.datetime(1, 1, 1) + dt.timedelta(days=v - 1721426)
     else:
         days = {3: v * 30, 4: v, 5: v / 24, 6: v / 1440, 7: v / 86400, 8: v / 86400000}[kind]
-        t = (ref + dt.timedelta(days=days)) if ref else dt.datetime(1, 1, 1) + dt.timedelta(days=days - 365)
+        if ref:
+            t = ref + dt.timedelta(days=days)
+        else:
+            t = dt.datetime(1, 1, 1) + dt.timedelta(days=days - 365)
     t = t + dt.timedelta(days=shift, seconds=30)
     print(t.year, t.month, t.day, t.hour, t.minute)
 )";
@@ -515,7 +523,8 @@ TEST(AxisTicksCalendar, LabelsAgreeWithPythonDatetime)
     }
     queries += QStringLiteral("]\n");
     bool ok = false;
-    const QByteArray out = testsupport::runPython(queries + QString::fromLatin1(pythonCalendar), &ok);
+    const QByteArray out =
+        testsupport::runPython(queries + QString::fromLatin1(pythonCalendar), &ok);
     ASSERT_TRUE(ok) << out.constData();
     const QList<QByteArray> lines = out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), static_cast<int>(labels.size()));
