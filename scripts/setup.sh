@@ -15,7 +15,8 @@ packages=(
   libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-netcdf4 python3-gsw
-  proj-bin ghostscript xvfb xauth fonts-liberation fonts-dejavu-core
+  proj-bin ghostscript xvfb xauth fonts-liberation fonts-dejavu-core imagemagick
+  gdal-bin gmt gmt-gshhg-low
   tar gzip zip unzip ncompress strace
 )
 
