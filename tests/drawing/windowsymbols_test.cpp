@@ -495,3 +495,73 @@ TEST(WindowSymbols, StationMarksNeedAMapWindow)
 }
 
 } // namespace
+
+namespace {
+
+// One picture of every layer of this file and the polygon file, for the
+// eye: it is written beside the test program as "window_layers.png".
+TEST(WindowSymbols, PictureOfSymbolsPolygonsAndAField)
+{
+    QImage image(800, 600, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::white);
+    auto w = makeWindow(&image);
+    w->palette.setValueRange(0, 1);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    // A field over the lower left, with a gap of bad quality and an erased
+    // corner; clipped to a triangle on its right side.
+    const int nx = 16, ny = 10;
+    std::vector<double> xs(nx), ys(ny), values(nx * ny);
+    std::vector<float> quality(nx * ny, 0.0f);
+    for (int i = 0; i < nx; ++i)
+        xs[i] = 0.25 + 0.3 * i;
+    for (int j = 0; j < ny; ++j)
+        ys[j] = 0.25 + 0.3 * j;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            values[j * nx + i] = (i + j) / double(nx + ny - 2);
+            if (i >= 6 && i <= 8 && j >= 3 && j <= 5)
+                quality[j * nx + i] = 2.0f;
+            if (i <= 3 && j >= 7)
+                quality[j * nx + i] = 3.0f;
+        }
+    const QPolygonF clip = QPolygonF() << QPointF(0, 0) << QPointF(5, 0) << QPointF(3.5, 3.2)
+                                       << QPointF(0, 3.2) << QPointF(0, 0);
+    w->drawShadedField(&painter, nullptr, xs.data(), nx, ys.data(), ny, values.data(),
+                       quality.data(), 1.0f, &clip);
+    w->drawErasedField(&painter, nullptr, xs.data(), nx, ys.data(), ny, quality.data(), 2.5f, 24,
+                       &clip);
+
+    // Polygons: a filled triangle with a dashed outline, a thick closed
+    // square whose closing corner shows the join, and a rectangle.
+    w->drawPolygon(&painter, nullptr,
+                   QPolygonF() << QPointF(6, 0.5) << QPointF(9.5, 0.5) << QPointF(7.75, 3)
+                               << QPointF(6, 0.5),
+                   40, 0, 2, 1);
+    w->drawPolygon(&painter, nullptr,
+                   QPolygonF() << QPointF(6, 4) << QPointF(7.5, 4) << QPointF(7.5, 5.5)
+                               << QPointF(6, 5.5) << QPointF(6, 4),
+                   -1, 4, 5, 0);
+    w->drawRectangle(&painter, nullptr, 8, 4, 9.5, 5.5, 120, 0, 1, 0);
+
+    // Every symbol type in a row, filled and outlined, and a cross mark.
+    for (int type = 0; type < 8; ++type) {
+        const double x[1] = {0.6 + 1.2 * type}, y[1] = {7};
+        w->drawSymbols(&painter, nullptr, x, y, 1, type, 6, 0, 1, 0, 100);
+    }
+    w->drawCrossMark(&painter, 5, 4.5, Qt::red, 2);
+    painter.end();
+    ASSERT_TRUE(image.save(QStringLiteral("window_layers.png")));
+
+    EXPECT_NE(image.pixelColor(w->toPixelX(xs[1]), w->toPixelY(ys[1])), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(w->toPixelX(xs[7]), w->toPixelY(ys[4])), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(w->toPixelX(xs[1]), w->toPixelY(ys[8])), w->palette.colorAt(24));
+    for (int type = 0; type < 5; ++type)
+        EXPECT_EQ(image.pixelColor(w->toPixelX(0.6 + 1.2 * type), w->toPixelY(7)),
+                  w->palette.colorAt(100))
+            << type;
+}
+
+} // namespace
