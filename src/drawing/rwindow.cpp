@@ -346,8 +346,7 @@ bool RWindow::setAxisRanges(double xMin, double xMax, double yMin, double yMax, 
     auto *next = new RProjector(xMin, xMax, yMin, yMax, xType, yType);
     double x0, x1, y0, y1;
     next->projectedRange(&x0, &x1, &y0, &y1);
-    if (!finiteRange(x0, x1, y0, y1) || x0 == Missing || x1 == Missing || y0 == Missing ||
-        y1 == Missing) {
+    if (!finiteRange(x0, x1, y0, y1)) {
         delete next;
         return false;
     }
