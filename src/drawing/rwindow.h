@@ -19,6 +19,7 @@
 class QPaintDevice;
 class QPainter;
 class QPixmap;
+class RBox;
 class RGeographicMap;
 class RGObject;
 class RLegend;
@@ -146,9 +147,12 @@ public:
     static QString lineStyleName(int index);
     static QString lineWidthName(int index);
     int penWidthPixels(int widthIndex) const;
-    void setLineAttributes(QPainter *painter, RPostScriptWriter *writer, double color,
-                           int widthIndex, int styleIndex);
-    void setFillColor(QPainter *painter, RPostScriptWriter *writer, double color, bool noPen);
+    // With a writer, the status of the PostScript lines: the first write
+    // error, if any.
+    HUX::Status setLineAttributes(QPainter *painter, RPostScriptWriter *writer, double color,
+                                  int widthIndex, int styleIndex);
+    HUX::Status setFillColor(QPainter *painter, RPostScriptWriter *writer, double color,
+                             bool noPen);
     void setBrushAndPen(QPainter *painter, const RColorPalette *palette, double fill,
                         double line, double widthMm, int styleIndex);
     void setBrushAndPenByIndex(QPainter *painter, const RColorPalette *palette, double fill,
@@ -247,6 +251,7 @@ private:
     void initFields();
     void updateTransforms();
     void createPointBuffers();
+    void placeTemplateBox(RBox *box, double cmX, double cmY);
 
     double m_fixedFontSize = -1;
     double m_fontScaleFactor = 1.0;
