@@ -15,7 +15,7 @@ packages=(
   libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-netcdf4 python3-gsw
-  proj-bin ghostscript xvfb xauth fonts-liberation
+  proj-bin ghostscript xvfb xauth fonts-liberation fonts-dejavu-core
   tar gzip zip unzip ncompress strace
 )
 

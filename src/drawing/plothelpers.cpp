@@ -1,22 +1,432 @@
-// Stand-in until the plot helpers land.
 #include "plothelpers.h"
+
+#include "huxerror.h"
+#include "linearalgebra.h"
+#include "missingvalues.h"
+#include "rtextbox.h"
+#include "statistics.h"
+
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double SteepSlope = -1e10;
+
+// Truncation toward zero that stays defined for values no int can hold.
+int truncToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+// y = m x + c through (px, py).
+double intercept(double m, double px, double py) { return py - m * px; }
+
+} // namespace
+
+double directionAngle(double x0, double y0, double x1, double y1, double xScale, double yScale)
+{
+    const double dx = (x1 - x0) * xScale;
+    const double dy = (y1 - y0) * yScale;
+    if (std::fabs(dx) <= 0.0005 && std::fabs(dy) <= 0.0005)
+        return 0.0;
+    if (dx == 0.0 || std::fabs(dy) * 0.0005 > std::fabs(dx))
+        return dy > 0.0 ? 90.0 : 270.0;
+    double angle = std::atan(dy / dx) * 180.0 / Pi;
+    if (dx < 0.0)
+        angle += 180.0;
+    if (angle < 0.0)
+        angle += 360.0;
+    // A tiny negative angle plus 360 rounds to 360 itself.
+    if (angle >= 360.0)
+        angle -= 360.0;
+    return angle;
+}
+
+int polylineBand(const double *x, const double *y, int n, double *outX, double *outY, double w,
+                 double *dx, double *dy)
+{
+    if (n < 2)
+        return 0;
+    std::vector<double> slope(static_cast<size_t>(n));
+    std::vector<double> ownOx, ownOy;
+    if (!dx) {
+        ownOx.resize(static_cast<size_t>(n));
+        dx = ownOx.data();
+    }
+    if (!dy) {
+        ownOy.resize(static_cast<size_t>(n));
+        dy = ownOy.data();
+    }
+    // dx holds oy and dy holds ox: they are the components of the normal.
+    double *oy = dx;
+    double *ox = dy;
+
+    for (int i = 0; i + 1 < n; ++i) {
+        const double sx = x[i + 1] - x[i];
+        const double sy = y[i + 1] - y[i];
+        const double m = sx == 0.0 ? SteepSlope : sy / sx;
+        if (sx == 0.0 || std::fabs(m) > 50.0) {
+            slope[i] = SteepSlope;
+            ox[i] = 0.0;
+            oy[i] = std::copysign(w, sy);
+        } else {
+            slope[i] = m;
+            ox[i] = std::copysign(w / std::sqrt(1.0 + m * m), sx);
+            oy[i] = ox[i] * m;
+        }
+    }
+    slope[n - 1] = slope[n - 2];
+    ox[n - 1] = ox[n - 2];
+    oy[n - 1] = oy[n - 2];
+
+    auto setPair = [&](int i, double lx, double ly, double rx, double ry) {
+        outX[i] = lx;
+        outY[i] = ly;
+        outX[2 * n - 1 - i] = rx;
+        outY[2 * n - 1 - i] = ry;
+    };
+    auto plain = [&](int i, int s) {
+        setPair(i, x[i] - oy[s], y[i] + ox[s], x[i] + oy[s], y[i] - ox[s]);
+    };
+
+    plain(0, 0);
+    plain(n - 1, n - 2);
+    for (int i = 1; i + 1 < n; ++i) {
+        const double a = slope[i - 1];
+        const double b = slope[i];
+        if ((std::fabs(a) > 25.0 && std::fabs(b) > 25.0) || std::fabs(a - b) < 0.1) {
+            plain(i, i);
+            continue;
+        }
+        // Offset points of the previous and this point on each side (side
+        // +1 left, -1 right), each with its own segment's offsets.
+        double px[2], py[2];
+        for (int side = 0; side < 2; ++side) {
+            const double sgn = side == 0 ? 1.0 : -1.0;
+            const double pX = x[i - 1] - sgn * oy[i - 1];
+            const double pY = y[i - 1] + sgn * ox[i - 1];
+            const double cX = x[i] - sgn * oy[i];
+            const double cY = y[i] + sgn * ox[i];
+            if (a != SteepSlope && b != SteepSlope) {
+                const double ca = intercept(a, pX, pY);
+                const double cb = intercept(b, cX, cY);
+                px[side] = (cb - ca) / (a - b);
+                py[side] = b * px[side] + cb;
+            } else if (b == SteepSlope) {
+                px[side] = cX;
+                py[side] = a * cX + intercept(a, pX, pY);
+            } else {
+                px[side] = pX;
+                py[side] = b * pX + intercept(b, cX, cY);
+            }
+        }
+        setPair(i, px[0], py[0], px[1], py[1]);
+    }
+    outX[2 * n] = outX[0];
+    outY[2 * n] = outY[0];
+    return 2 * n + 1;
+}
+
+void polylineBandPolygon(const double *x, const double *y, int n, QPolygon *out, double w,
+                         double *dx, double *dy)
+{
+    out->clear();
+    if (n < 2)
+        return;
+    const size_t size = 2 * static_cast<size_t>(n) + 1;
+    std::vector<double> bx(size), by(size);
+    if (polylineBand(x, y, n, bx.data(), by.data(), w, dx, dy) != 2 * n + 1)
+        return;
+    out->reserve(static_cast<int>(size));
+    for (size_t i = 0; i < size; ++i)
+        out->append(QPoint(truncToInt(bx[i]), truncToInt(by[i])));
+}
+
+QPolygon rotatedBoxPolygon(double angle, int cx, int cy, const RTextBox *box, double xFactor,
+                           double yFactor)
+{
+    QPolygon polygon;
+    if (!box)
+        return polygon;
+    const double mx = box->width * (xFactor - 1.0) / 2.0;
+    const double my = box->lineHeight * (yFactor - 1.0) / 2.0;
+    const double left = box->x[0] - mx;
+    const double right = box->x[1] + mx;
+    const double bottom = box->y[0] + my;
+    const double top = box->y[2] - my;
+    const double c = std::cos(angle * Pi / 180.0);
+    const double s = std::sin(angle * Pi / 180.0);
+    const double corners[5][2] = {{left, bottom}, {right, bottom}, {right, top}, {left, top},
+                                  {left, bottom}};
+    polygon.reserve(5);
+    for (const auto &corner : corners) {
+        const double u = corner[0];
+        const double v = corner[1];
+        polygon.append(QPoint(truncToInt(u * c + v * s) + cx, truncToInt(v * c - u * s) + cy));
+    }
+    return polygon;
+}
+
+QRect centredRect(int cx, int cy, int w, int h)
+{
+    return QRect(cx - w / 2 - 1, cy - h / 2 - 1, w, h);
+}
 
 double deviceFontScale(double ratio) { return ratio * 1.125; }
 
 void estimateTextExtent(const QString &text, double points, double *width, double *height)
 {
-    *width = text.size() * (points / 28.35 * 0.6) + 0.1;
-    *height = points / 28.35 * 1.25;
+    const int symbolCodes =
+        text.count(QLatin1String("~#")) + text.count(QLatin1String("~$"));
+    const int scriptCodes =
+        text.count(QLatin1String("~^")) + text.count(QLatin1String("~_"));
+    const double characters = text.size() - 2.0 * symbolCodes - 2.25 * scriptCodes;
+    if (width)
+        *width = characters * (points / 28.35 * 0.6) + 0.1;
+    if (height)
+        *height = points / 28.35 * 1.25;
 }
 
-int polylineBand(const double *, const double *, int, double *, double *, double, double *,
-                 double *)
+int legacyColorIndex(int code)
 {
-    return 0;
+    static const int table[] = {-2, -1, 0, 1, 2, 3, 5, 7};
+    return table[std::min(std::max(code, -2), 5) + 2];
 }
 
-void polylineBandPolygon(const double *, const double *, int, QPolygon *out, double, double *,
-                         double *)
+double layerColorIndex(int i, int n, int first, int last, bool colorMode)
 {
-    out->clear();
+    if (colorMode) {
+        if (n == 1)
+            return std::max(first, last);
+        const double v = static_cast<double>(n - i - 1) * (last - first) / (n - 1) + first;
+        return std::min(std::max(v, static_cast<double>(std::min(first, last))),
+                        static_cast<double>(std::max(first, last)));
+    }
+    const float base = n == 0 ? 1.45f : 1.85f;
+    const float step = 0.55f / static_cast<float>(std::max(n, 2) - 1);
+    return std::min(30.0f, (base - static_cast<float>(i) * step) * 16.0f);
+}
+
+namespace {
+
+// Node u of the scaled integral I(u) = k, for I increasing from u0 on. Newton
+// finds it in a few steps; where it does not end inside [u0, 1] bisection
+// takes over, so a node never leaves the axis or falls behind its
+// predecessor.
+double integralRoot(const double *integral, double k, double u0)
+{
+    double c[5];
+    std::copy(integral, integral + 5, c);
+    c[0] -= k;
+    const double u = polynomialRoot(4, c, u0);
+    if (u != HUX::MissingValue && u >= u0 && u <= 1.0)
+        return u;
+    double lo = u0, hi = 1.0;
+    for (int step = 0; step < 200 && hi - lo > 1e-15; ++step) {
+        const double mid = 0.5 * (lo + hi);
+        const double f = polynomialValue(4, c, mid);
+        if (std::fabs(f) <= 1e-8)
+            return mid;
+        (f < 0.0 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+} // namespace
+
+double adaptiveGridPositions(const double *values, int n, double min, double max,
+                             double scalePercent, double *positions, double *scales,
+                             int nPositions)
+{
+    if (nPositions < 2)
+        return 0.0;
+    const int bins = 10;
+    const double span = max - min;
+    std::vector<double> u(static_cast<size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        u[static_cast<size_t>(i)] = (values[i] - min) / span;
+    double centres[bins], counts[bins];
+    int first = -1, last = -1;
+    histogramCounts(u.data(), n, 0.0, 1.0, bins, centres, counts, &first, &last);
+
+    double p[4] = {1.0, 0.0, 0.0, 0.0};
+    if (first >= 0) {
+        double fit[4];
+        if (polynomialFit(3, fit, last - first + 1, centres + first, counts + first, nullptr))
+            std::copy(fit, fit + 4, p);
+    }
+
+    const double largestCount = *std::max_element(counts, counts + bins);
+    double pmin = 0.0, pmax = 0.0;
+    for (int j = 0; j <= 12; ++j) {
+        const double v = polynomialValue(3, p, (j - 1) * 0.1);
+        pmin = j == 0 ? v : std::min(pmin, v);
+        pmax = j == 0 ? v : std::max(pmax, v);
+    }
+    const double floor = 0.05 * largestCount;
+    if (pmin < floor) {
+        p[0] += floor - pmin;
+        pmax += floor - pmin;
+        pmin = floor;
+    }
+    if (pmax / pmin > 6.0) {
+        const double f = 5.0 * pmin / (pmax - pmin);
+        p[0] = (1.0 - f) * pmin + f * p[0];
+        for (int j = 1; j < 4; ++j)
+            p[j] *= f;
+    }
+
+    double integral[5] = {0.0, p[0], p[1] / 2.0, p[2] / 3.0, p[3] / 4.0};
+    const double total = polynomialValue(4, integral, 1.0);
+    if (!(total > 0.0) || !std::isfinite(total)) {
+        // Only a density that is nowhere positive gets here; even spacing
+        // is then the one placement that makes sense.
+        std::fill(p, p + 4, 0.0);
+        p[0] = 1.0;
+        std::fill(integral, integral + 5, 0.0);
+        integral[1] = nPositions - 1;
+    } else {
+        for (double &c : integral)
+            c *= (nPositions - 1) / total;
+    }
+
+    std::vector<double> node(static_cast<size_t>(nPositions));
+    node[0] = 0.0;
+    node[static_cast<size_t>(nPositions - 1)] = 1.0;
+    for (int k = 1; k < nPositions - 1; ++k)
+        node[static_cast<size_t>(k)] = integralRoot(integral, k, node[static_cast<size_t>(k - 1)]);
+
+    std::vector<double> density(static_cast<size_t>(nPositions));
+    double peak = 0.0;
+    for (int k = 0; k < nPositions; ++k) {
+        density[static_cast<size_t>(k)] = polynomialValue(3, p, node[static_cast<size_t>(k)]);
+        peak = std::max(peak, density[static_cast<size_t>(k)]);
+    }
+    const double base = std::fabs(span) * scalePercent * 0.01 * peak;
+    double largest = 0.0;
+    for (int k = 0; k < nPositions; ++k) {
+        scales[k] = base / density[static_cast<size_t>(k)];
+        positions[k] = min + span * node[static_cast<size_t>(k)];
+        largest = std::max(largest, scales[k]);
+    }
+    return largest;
+}
+
+float stretchedCoordinate(double x, int n, const double *nodes, const float *stretchedNodes,
+                          const double *nodeScales, double referenceScale)
+{
+    if (n < 1)
+        return 0.0f;
+    auto extrapolate = [&](int k) {
+        return static_cast<float>(stretchedNodes[k]
+                                  + (x - nodes[k]) * referenceScale / nodeScales[k]);
+    };
+    auto between = [&](int k0, int k1) {
+        const float ds = stretchedNodes[k1] - stretchedNodes[k0];
+        return static_cast<float>(stretchedNodes[k0]
+                                  + ds * (x - nodes[k0]) / (nodes[k1] - nodes[k0]));
+    };
+    if (nodes[n - 1] > nodes[0]) {
+        if (x < nodes[0])
+            return extrapolate(0);
+        if (x >= nodes[n - 1])
+            return extrapolate(n - 1);
+        int k = 1;
+        while (nodes[k] <= x)
+            ++k;
+        return between(k - 1, k);
+    }
+    if (x < nodes[n - 1])
+        return extrapolate(n - 1);
+    if (x >= nodes[0])
+        return extrapolate(0);
+    int k = n - 2;
+    while (x >= nodes[k])
+        --k;
+    return between(k, k + 1);
+}
+
+void extrapolateProfiles(const double *deeper, int kD, double *shallower, int kS, int rows,
+                         int skipRow, int /*mode*/, const double *z)
+{
+    const int levels = 100;
+    // The spacing below the shallower station's last level sets the
+    // distance unit, so that level and the one under it must exist.
+    if (kS >= kD || kS < 0 || kD >= levels)
+        return;
+    const double unit = z[kS + 1] - z[kS];
+    for (int r = 0; r < rows; ++r) {
+        if (r == skipRow)
+            continue;
+        const double *deep = deeper + static_cast<size_t>(r) * levels;
+        double *shallow = shallower + static_cast<size_t>(r) * levels;
+        for (int k = kS + 1; k <= kD; ++k) {
+            double sum = 0.0, weights = 0.0;
+            for (int l = std::max(kS - 1, 0); l <= kD; ++l) {
+                const double d = std::max(std::fabs(z[l] - z[k]) / unit, 0.2);
+                if (l <= kS && shallow[l] != HUX::MissingValue) {
+                    const double wt = 1.0 / (d * d);
+                    sum += wt * shallow[l];
+                    weights += wt;
+                }
+                if (deep[l] != HUX::MissingValue) {
+                    const double wt = 1.0 / (d * d + 2.0);
+                    sum += wt * deep[l];
+                    weights += wt;
+                }
+            }
+            if (weights > 0.0)
+                shallow[k] = sum / weights;
+        }
+    }
+}
+
+bool writeImageFile(const QImage &image, const QString &fileName, const QString &format,
+                    const QString &description)
+{
+    // Written beside the old file and renamed over it, so a failed write
+    // leaves any earlier image in place and no partial file behind.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("cannot open %1 for writing: %2")
+                                        .arg(fileName, file.errorString()));
+        return false;
+    }
+    QImageWriter writer(&file, format.toLatin1());
+    writer.setText(QStringLiteral("Description"), description);
+    if (format == QLatin1String("png")) {
+        writer.setCompression(100);
+        writer.setQuality(-1);
+    } else {
+        writer.setCompression(1);
+        writer.setQuality(80);
+    }
+    if (format == QLatin1String("jpg"))
+        writer.setOptimizedWrite(true);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        HUX::fail(HUX::FileWriteErr,
+                  QStringLiteral("cannot write %1: %2").arg(fileName, writer.errorString()));
+        return false;
+    }
+    if (!file.commit()) {
+        HUX::fail(HUX::FileWriteErr,
+                  QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+        return false;
+    }
+    return true;
 }

@@ -28,7 +28,7 @@ void polylineBandPolygon(const double *x, const double *y, int n, QPolygon *out,
                          double *dx = nullptr, double *dy = nullptr);
 
 // The text box turned by angle degrees about (cx, cy), widened or shrunk by
-// the factors; 5 points, the last repeating the first.
+// the factors; 5 points, the last repeating the first (none without a box).
 QPolygon rotatedBoxPolygon(double angle, int cx, int cy, const RTextBox *box, double xFactor,
                            double yFactor);
 QRect centredRect(int cx, int cy, int w, int h);
@@ -41,18 +41,24 @@ int legacyColorIndex(int code);
 // Automatic colour of layer i of n between two palette indices.
 double layerColorIndex(int i, int n, int first, int last, bool colorMode);
 
-// Grid nodes on min..max, denser where the values are dense, with a scale
-// length for each; returns the largest scale.
+// Grid nodes on min..max (min != max), denser where the values are dense,
+// with a scale length for each; returns the largest scale. Needs at least
+// two positions; with fewer nothing is written and the result is 0.
 double adaptiveGridPositions(const double *values, int n, double min, double max,
                              double scalePercent, double *positions, double *scales,
                              int nPositions);
+// Position of x on the axis stretched by the nodes (ascending or
+// descending), extrapolated outside them with the reference scale.
 float stretchedCoordinate(double x, int n, const double *nodes, const float *stretchedNodes,
                           const double *nodeScales, double referenceScale);
 // Completes the shallower station's profiles of a pair downward from the
-// deeper one's (rows of 100 levels, one row per variable).
+// deeper one's (rows of 100 levels, one row per variable). Nothing happens
+// unless 0 <= kS < kD < 100.
 void extrapolateProfiles(const double *deeper, int kD, double *shallower, int kS, int rows,
                          int skipRow, int mode, const double *z);
 
+// Writes the image with its "Description" text; false, with the error
+// recorded, when it could not be written.
 bool writeImageFile(const QImage &image, const QString &fileName, const QString &format,
                     const QString &description);
 

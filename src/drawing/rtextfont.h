@@ -23,6 +23,9 @@ class RTextFont
 {
 public:
     static RTextFont &instance();
+    // Makes the PostScript writer take its font name and page size from
+    // these settings.
+    static void useForPostScript();
 
     static const char *const WeightNames[4]; // "light", "normal", "medium", "bold"
     static const int QtWeights[4];           // 25, 50, 63, 75
