@@ -320,7 +320,8 @@ TEST(WindowBackground, FillsTheAxisRectangleAndWritesItsGroup)
     EXPECT_EQ(plot.image.pixel(r.center()), plot.window->palette.color(2).rgb());
     EXPECT_EQ(ps.body(), "%<WindowBackground>\ngsave\n" +
                              PsCapture::colourLine(plot.window->palette.color(2)) +
-                             "np xmin ymin M xmax ymin L\nxmax ymax L xmin ymax L xmin ymin L fill\n"
+                             "np xmin ymin M xmax ymin L\n"
+                             "xmax ymax L xmin ymax L xmin ymin L fill\n"
                              "grestore\n%</WindowBackground>\n\n");
 }
 
@@ -446,6 +447,129 @@ TEST(WindowArrows, FarArrowsAreClampedToTheDeviceLimit)
     plot.window->drawArrows(&painter, nullptr, &x, &y, 1, &magnitude, &angle, 1, 0, 0, 0);
     painter.end();
     EXPECT_EQ(inkRect(plot.image), QRect());
+}
+
+TEST(WindowOutline, BackgroundRectOutlinesAxisRectangleOrNominalFrameUnclipped)
+{
+    struct Case
+    {
+        bool toFrame;
+        double x0, x1, y0, y1; // expected outline, axis units
+        QByteArray path;
+    };
+    // The nominal frame is 1 cm wider on either side and 0.5 cm higher at
+    // top and bottom than the axis rectangle.
+    const Case cases[] = {
+        {false, 0, 10, 0, 8, "np\n0 800 M\n0 -800 R\n1000 0 R\n0 800 R\n-1000 0 R\n"},
+        {true, -1, 11, -0.5, 8.5, "np\n-100 850 M\n0 -900 R\n1200 0 R\n0 900 R\n-1200 0 R\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.toFrame);
+        Plot plot;
+        RWindow &w = *plot.window;
+        w.setNominalPlacement(12, 0, 9, 0.5);
+        w.setPlacement(10, 1, 8, 1, false);
+        PsCapture ps;
+        ASSERT_TRUE(ps.opened);
+        QPainter painter(&plot.image);
+        w.setPainterClip(&painter, -1, -1);
+        w.drawBackgroundRect(&painter, &ps.writer, c.toFrame, 0, 0);
+        EXPECT_TRUE(w.clippedToFrame);
+        EXPECT_EQ(painter.clipBoundingRect().toRect(), w.plotRect.normalized());
+        painter.end();
+
+        const QByteArray body = ps.body();
+        EXPECT_FALSE(body.contains("ClipPath")) << "drawn outside the frame clip";
+        EXPECT_TRUE(body.contains(c.path)) << body.toStdString();
+        const QRect inked = inkRect(plot.image);
+        EXPECT_NEAR(inked.left(), plot.pixel(c.x0, 0).x(), 1);
+        EXPECT_NEAR(inked.right(), plot.pixel(c.x1, 0).x(), 1);
+        EXPECT_NEAR(inked.top(), plot.pixel(0, c.y1).y(), 1);
+        EXPECT_NEAR(inked.bottom(), plot.pixel(0, c.y0).y(), 1);
+        EXPECT_EQ(plot.image.pixel(inked.center()), qRgb(255, 255, 255)) << "not filled";
+    }
+}
+
+TEST(WindowOutline, FrameOutlineFollowsTheFramePolygonUnclipped)
+{
+    Plot plot;
+    RWindow &w = *plot.window;
+    PsCapture ps;
+    ASSERT_TRUE(ps.opened);
+    QPainter painter(&plot.image);
+    w.setPainterClip(&painter, -1, -1);
+    // A wide pen shows whether its outer half survives the frame clip.
+    w.drawFrameOutline(&painter, &ps.writer, 0, 7);
+    EXPECT_TRUE(w.clippedToFrame);
+    painter.end();
+    const QByteArray body = ps.body();
+    EXPECT_FALSE(body.contains("ClipPath"));
+    EXPECT_TRUE(body.contains("np\n0 0 M\n1000 0 R\n0 800 R\n-1000 0 R\n0 -800 R\n"
+                              "extra_thick_line\nsolid_line\n"))
+        << body.toStdString();
+    const QRect inked = inkRect(plot.image);
+    const int half = w.penWidthPixels(7) / 2;
+    EXPECT_NEAR(inked.left(), w.plotLeft - half, 1);
+    EXPECT_NEAR(inked.top(), w.plotTop - half, 1);
+}
+
+TEST(WindowOutline, LineKeepsItsStyleAndTheFrameClip)
+{
+    Plot plot;
+    RWindow &w = *plot.window;
+    PsCapture ps;
+    ASSERT_TRUE(ps.opened);
+    w.setPainterClip(nullptr, -1, -1);
+    w.drawLine(nullptr, &ps.writer, 1, 2, 4, 6.5, 3, 1, 2);
+    const QByteArray body = ps.body();
+    EXPECT_TRUE(body.startsWith("%<Polygon>\ngsave\n%<ClipPath>\n")) << body.toStdString();
+    EXPECT_TRUE(body.contains("np\n100 200 M\n300 450 R\nthin_line\ndotted_line\n"))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains("Fill"));
+
+    QPainter painter(&plot.image);
+    w.drawLine(&painter, nullptr, 1, 2, 4, 6.5, 0, 0, 0);
+    painter.end();
+    const QRect inked = inkRect(plot.image);
+    EXPECT_NEAR(inked.left(), plot.pixel(1, 0).x(), 1);
+    EXPECT_NEAR(inked.right(), plot.pixel(4, 0).x(), 1);
+    EXPECT_NEAR(inked.top(), plot.pixel(0, 6.5).y(), 1);
+    EXPECT_NEAR(inked.bottom(), plot.pixel(0, 2).y(), 1);
+}
+
+TEST(WindowArrows, ArrowHeadBarbsAreThirtyFivePercentWide)
+{
+    struct Case
+    {
+        double angle;
+        QPointF end1, end2; // barb ends, axis units
+        QByteArray barb1, barb2;
+    };
+    // Length 0.5 cm from the tip (5, 4); one axis unit is one cm. The barb
+    // ends fall between hundredths, so truncation shows: 3.825 and 4.175
+    // become 382 and 417.
+    const Case cases[] = {
+        {0, {4.5, 3.825}, {4.5, 4.175}, "np\n500 400 M\n-50 -18 R\n", "np\n500 400 M\n-50 17 R\n"},
+        {90, {5.175, 3.5}, {4.825, 3.5}, "np\n500 400 M\n17 -50 R\n", "np\n500 400 M\n-18 -50 R\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.angle);
+        Plot plot;
+        PsCapture ps;
+        ASSERT_TRUE(ps.opened);
+        QPainter painter(&plot.image);
+        plot.window->drawArrowHead(&painter, &ps.writer, 5, 4, 0.5, c.angle, 0, 0, 0);
+        painter.end();
+        const QByteArray body = ps.body();
+        EXPECT_EQ(body.count("%<Polygon>"), 2);
+        EXPECT_TRUE(body.contains(c.barb1)) << body.toStdString();
+        EXPECT_TRUE(body.contains(c.barb2)) << body.toStdString();
+        EXPECT_TRUE(inkNear(plot.image, plot.pixel(c.end1.x(), c.end1.y()), 1));
+        EXPECT_TRUE(inkNear(plot.image, plot.pixel(c.end2.x(), c.end2.y()), 1));
+        // Two barbs and no back line: the middle of the back is empty.
+        const QPointF back = (c.end1 + c.end2) / 2;
+        EXPECT_FALSE(inkNear(plot.image, plot.pixel(back.x(), back.y()), 1));
+    }
 }
 
 } // namespace
