@@ -4,8 +4,13 @@
 #include "rpostscriptwriter.h"
 #include "rtextfont.h"
 
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -440,6 +445,67 @@ TEST(WindowPolygons, ShadedFieldStaysInsideThePlotAreaAndTheClipPolygon)
     EXPECT_NE(image.pixelColor(w->toPixelX(4), w->toPixelY(3)), white);
     EXPECT_EQ(image.pixelColor(w->toPixelX(9), w->toPixelY(7)), white);   // beyond the diagonal
     EXPECT_EQ(image.pixelColor(w->toPixelX(10.5), w->toPixelY(1)), white); // right of the axes
+}
+
+// The whole output of these layers, set up as a window's PostScript, runs
+// through Ghostscript once the prolog defines every procedure they call.
+TEST(WindowPolygons, LayersRunInGhostscript)
+{
+    const QString prolog = QDir::cleanPath(
+        testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps")));
+    QFile prologFile(prolog);
+    ASSERT_TRUE(prologFile.open(QIODevice::ReadOnly));
+    const QByteArray procedures = prologFile.readAll();
+    for (const char *name : {"/np", "/M", "/R", "/Fill", "/G", "/g", "/j", "/E", "/smul",
+                             "/dotr", "/square", "/diam", "/trianr", "/utrianr", "/starr", "/xr",
+                             "/plusr"}) {
+        if (!QRegularExpression(QRegularExpression::escape(QString::fromLatin1(name)) +
+                                QStringLiteral("[\\s{]"))
+                 .match(QString::fromLatin1(procedures))
+                 .hasMatch())
+            GTEST_SKIP() << "the prolog does not define " << name << " yet";
+    }
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        GTEST_SKIP() << "gs is not installed";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("layers.ps"));
+    QImage image = whiteImage();
+    RWindow canvas(nullptr, &image);
+    RWindow w(&canvas, 0.0, 10.0, 10.0, 2.0, 0.0, 8.0, 8.0, 2.0, &image);
+    RPostScriptWriter::setPrologPath(prolog);
+    RPostScriptWriter writer;
+    QRect box;
+    box.setCoords(0, 800, 600, 0);
+    ASSERT_EQ(writer.open(path, true, box, 1.0, false), HUX::NoErr);
+    ASSERT_EQ(w.beginPostScript(&writer), HUX::NoErr);
+    w.clippedToFrame = true;
+    w.drawPolygon(nullptr, &writer, polygonOf({{1, 1}, {3, 1}, {2, 3}, {1, 1}}), 40, 0, 2, 1);
+    w.drawRectangle(nullptr, &writer, 4, 1, 6, 2, 60, 0, 1, 0);
+    const double xs[3] = {1, 2, 3}, ys[2] = {5, 6};
+    const double values[6] = {0, 1, 2, 3, 4, 5};
+    const float quality[6] = {0, 0, 2, 0, NaNf, 0};
+    const QPolygonF clip = polygonOf({{0, 4}, {4, 4}, {4, 8}, {0, 4}});
+    w.drawShadedField(nullptr, &writer, xs, 3, ys, 2, values, quality, 1, &clip);
+    w.drawErasedField(nullptr, &writer, xs, 3, ys, 2, quality, 1, 15, &clip);
+    for (int type = 0; type <= 8; ++type) {
+        const double x[1] = {0.5 + type}, y[1] = {7.5};
+        w.drawSymbols(nullptr, &writer, x, y, 1, type, 3, 0, 1, 0, 100);
+    }
+    ASSERT_EQ(writer.finish(), HUX::NoErr);
+    RPostScriptWriter::setPrologPath(QString());
+
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(gs, {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                   QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), path});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Error"))) << output.toStdString();
 }
 
 } // namespace
