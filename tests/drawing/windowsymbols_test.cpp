@@ -6,6 +6,7 @@
 #include "rpostscriptwriter.h"
 #include "rtextfont.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -553,7 +554,8 @@ TEST(WindowSymbols, PictureOfSymbolsPolygonsAndAField)
     }
     w->drawCrossMark(&painter, 5, 4.5, Qt::red, 2);
     painter.end();
-    ASSERT_TRUE(image.save(QStringLiteral("window_layers.png")));
+    ASSERT_TRUE(image.save(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/window_layers.png")));
 
     EXPECT_NE(image.pixelColor(w->toPixelX(xs[1]), w->toPixelY(ys[1])), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(w->toPixelX(xs[7]), w->toPixelY(ys[4])), QColor(Qt::white));
