@@ -294,6 +294,16 @@ TEST_F(DrawingStyles, SetUpAndLinesRunInGhostscript)
     ASSERT_EQ(writer.printf("newpath %d %d moveto %d %d lineto stroke\n", w.toPsX(0),
                             w.toPsY(0), w.toPsX(50), w.toPsY(0)),
               HUX::NoErr);
+    // Every style and width the tables name, as the drawing code writes them.
+    for (int style = 0; style < RDrawingStyles::LineStyleCount; ++style) {
+        for (int width = -1; width < RDrawingStyles::LineWidthCount; ++width) {
+            ASSERT_EQ(w.setLineAttributes(nullptr, &writer, 33 + 10 * style, width, style),
+                      HUX::NoErr);
+            ASSERT_EQ(writer.printf("newpath 0 %d moveto 1200 %d lineto stroke\n",
+                                    100 * style + 10 * width, 100 * style + 10 * width),
+                      HUX::NoErr);
+        }
+    }
     ASSERT_EQ(writer.setColor(w.palette.colorAt(20)), HUX::NoErr);
     ASSERT_EQ(writer.writeLine(QStringLiteral("0 0 moveto 1000 1000 lineto stroke")), HUX::NoErr);
     const QString text = body(writer);

@@ -2,6 +2,9 @@
 
 #include "rgeographicmap.h"
 #include "rgobject.h"
+#include "rlegend.h"
+#include "runitarrow.h"
+#include "runitdot.h"
 #include "rprojector.h"
 #include "rtextfont.h"
 
@@ -672,6 +675,39 @@ TEST_F(WindowTest, StateSaverRestoresTheScreenLayout)
     }
     EXPECT_EQ(bare.deviceWidth, 0);
     EXPECT_EQ(bare.layoutWidth, 1000);
+}
+
+TEST_F(WindowTest, TemplateBoxesFollowTheAxisRectangleUnlessTheLayoutIsFixed)
+{
+    QImage device(1000, 800, QImage::Format_ARGB32);
+    RWindow canvas(nullptr, &device);
+    RWindow w(&canvas, 0, 100, 10, 2, 0, 50, 5, 3, &device);
+    ASSERT_NE(w.legend, nullptr);
+    ASSERT_NE(w.unitArrow, nullptr);
+    ASSERT_NE(w.unitDot, nullptr);
+    EXPECT_EQ(w.legend->window, &canvas);
+
+    w.setPlacement(12, 4, 6, 5, true);
+    // The canvas's data coordinates are page centimetres.
+    EXPECT_NEAR(w.legend->anchorX, 4.1, 1e-9);
+    EXPECT_NEAR(w.legend->anchorY, 5 + 6 - 0.1, 1e-9);
+    EXPECT_NEAR(w.unitArrow->anchorX, 4.1, 1e-9);
+    EXPECT_NEAR(w.unitArrow->anchorY, 5.1, 1e-9);
+    EXPECT_NEAR(w.unitDot->anchorX, 4.1, 1e-9);
+    EXPECT_NEAR(w.unitDot->anchorY, 5.1, 1e-9);
+
+    w.setDeviceSize(1000, 800, true);
+    w.setPlacement(8, 1, 4, 1, true);
+    EXPECT_NEAR(w.legend->anchorX, 4.1, 1e-9);
+    EXPECT_NEAR(w.unitDot->anchorY, 5.1, 1e-9);
+
+    // A window without owner holds its boxes in its own data coordinates.
+    RWindow alone(nullptr, 0, 100, 10, 2, 0, 50, 5, 3, &device);
+    EXPECT_EQ(alone.legend->window, &alone);
+    alone.setPlacement(10, 2, 5, 3, true);
+    EXPECT_NEAR(alone.unitArrow->anchorX, 1, 1e-9);
+    EXPECT_NEAR(alone.unitArrow->anchorY, 1, 1e-9);
+    EXPECT_NEAR(alone.legend->anchorY, 49, 1e-9);
 }
 
 } // namespace
