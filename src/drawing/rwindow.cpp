@@ -188,10 +188,9 @@ RWindow::~RWindow()
         delete projector;
     projector = nullptr;
     deleteGraphicsObjects(-1);
-    // Through the base, whose destructor is virtual.
-    delete static_cast<RGObject *>(legend);
-    delete static_cast<RGObject *>(unitArrow);
-    delete static_cast<RGObject *>(unitDot);
+    delete legend;
+    delete unitArrow;
+    delete unitDot;
     legend = nullptr;
     unitArrow = nullptr;
     unitDot = nullptr;
@@ -258,11 +257,8 @@ void RWindow::updateTransforms()
 }
 
 // A page position in cm expressed in the data coordinates of the window
-// that holds the box. The boxes' classes live with the graphics objects,
-// whose library the sanitizer's type checks would otherwise need at every
-// link of this one.
-__attribute__((no_sanitize("vptr"))) void RWindow::placeTemplateBox(RBox *box, double cmX,
-                                                                  double cmY)
+// that holds the box.
+void RWindow::placeTemplateBox(RBox *box, double cmX, double cmY)
 {
     if (!box)
         return;
@@ -346,8 +342,7 @@ bool RWindow::setAxisRanges(double xMin, double xMax, double yMin, double yMax, 
     auto *next = new RProjector(xMin, xMax, yMin, yMax, xType, yType);
     double x0, x1, y0, y1;
     next->projectedRange(&x0, &x1, &y0, &y1);
-    if (!finiteRange(x0, x1, y0, y1) || x0 == Missing || x1 == Missing || y0 == Missing ||
-        y1 == Missing) {
+    if (!finiteRange(x0, x1, y0, y1)) {
         delete next;
         return false;
     }
@@ -689,11 +684,11 @@ void RWindow::removeOverlappingLabels(int axis, double fontPoints, double fixedC
 {
     if (!positions || !labels || !owner || !projector || !owner->projector)
         return;
-    const int n = std::min(positions->size(), labels->size());
-    if (n < 2)
+    // Positions and labels go together; lists that do not pair up are left
+    // as they came.
+    const int n = positions->size();
+    if (n < 2 || labels->size() != n)
         return;
-    positions->erase(positions->begin() + n, positions->end());
-    labels->erase(labels->begin() + n, labels->end());
 
     QList<QRectF> rects;
     for (int i = 0; i < n; ++i) {

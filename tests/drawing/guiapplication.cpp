@@ -4,6 +4,10 @@
 
 QCoreApplication *createTestApplication(int &argc, char **argv)
 {
+    // No test needs a display; the test list is also read by ctest without
+    // the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     return new QApplication(argc, argv);
 }
 

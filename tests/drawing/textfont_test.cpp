@@ -432,6 +432,18 @@ TEST_F(TextFont, DefaultFamilyPrefersArialThenLiberationSans)
     EXPECT_LE(s, 1.5);
 }
 
+TEST_F(TextFont, SymbolAndArialResolveToFontsWithTheirLetters)
+{
+    const QFontInfo symbol(font.symbolFont());
+    const QFontMetricsF fm(font.symbolFont());
+    for (char16_t greek : {u'α', u'Ω', u'ϑ', u'ϖ'})
+        EXPECT_TRUE(fm.inFont(QChar(greek))) << symbol.family().toStdString();
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(),
+              QFontDatabase().families().contains(QStringLiteral("Arial"))
+                  ? QStringLiteral("Arial")
+                  : QStringLiteral("Liberation Sans"));
+}
+
 TEST_F(TextFont, PostScriptWriterTakesNameAndPageSize)
 {
     RTextFont::useForPostScript();
