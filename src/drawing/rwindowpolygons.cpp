@@ -1,11 +1,11 @@
 #include "rwindow.h"
 
 #include "rantialiasingguard.h"
+#include "rclipguard.h"
 #include "rdrawingstyles.h"
 #include "rpostscriptwriter.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
 
 #include <cmath>
@@ -42,39 +42,6 @@ Qt::PenStyle penStyleOf(int styleIndex)
     const RLineStyleEntry *style = RDrawingStyles::lineStyle(styleIndex);
     return style ? style->penStyle : Qt::SolidLine;
 }
-
-// Clips the painter to the axis rectangle, narrowed by an optional polygon
-// in axis units, for one drawing step, and afterwards puts the frame clip
-// back or removes clipping, whichever the window had before.
-class PlotAreaClip
-{
-public:
-    PlotAreaClip(RWindow *window, QPainter *painter, const QPolygonF *polygon)
-        : m_window(window), m_painter(painter), m_wasClipped(window->clippedToFrame)
-    {
-        m_window->setPainterClip(m_painter, -1, -1);
-        if (m_painter && polygon && polygon->size() > 2) {
-            QPainterPath path;
-            path.addPolygon(m_window->toDevice.map(*polygon));
-            path.closeSubpath();
-            m_painter->setClipPath(path, Qt::IntersectClip);
-        }
-    }
-    ~PlotAreaClip()
-    {
-        if (m_wasClipped)
-            m_window->setPainterClip(m_painter, -1, -1);
-        else
-            m_window->resetPainterClip(m_painter);
-    }
-    PlotAreaClip(const PlotAreaClip &) = delete;
-    PlotAreaClip &operator=(const PlotAreaClip &) = delete;
-
-private:
-    RWindow *m_window;
-    QPainter *m_painter;
-    bool m_wasClipped;
-};
 
 // The row edges as the "/yg" array that every column of a field refers to.
 void writeRowEdges(RWindow *window, RPostScriptWriter *writer, const std::vector<float> &edges)
@@ -222,7 +189,7 @@ void RWindow::drawShadedField(QPainter *painter, RPostScriptWriter *writer, cons
 
     if (painter) {
         RAntialiasingGuard antialiasing(painter, false);
-        PlotAreaClip clip(this, painter, clipPolygon);
+        RClipGuard clip(this, painter, true, clipPolygon);
         std::vector<int> xPix(xEdges.size()), yPix(yEdges.size());
         for (std::size_t k = 0; k < xEdges.size(); ++k)
             xPix[k] = toPixelX(xEdges[k]);
@@ -287,7 +254,7 @@ void RWindow::drawErasedField(QPainter *painter, RPostScriptWriter *writer, cons
     const auto erased = [&](std::size_t cell) { return quality[cell] > qualityLimit; };
 
     if (painter) {
-        PlotAreaClip clip(this, painter, clipPolygon);
+        RClipGuard clip(this, painter, true, clipPolygon);
         std::vector<int> xPix(xEdges.size()), yPix(yEdges.size());
         for (std::size_t k = 0; k < xEdges.size(); ++k)
             xPix[k] = toPixelX(xEdges[k]);
