@@ -46,6 +46,8 @@ void writeClipPolygon(RPostScriptWriter *writer, const RWindow *window, const QP
 
 } // namespace
 
+// Maps cannot trace their own outline yet, so every frame, a map's too, is
+// the axis rectangle.
 int RWindow::framePolygon(QPolygonF *out) const
 {
     out->clear();
@@ -152,6 +154,8 @@ void RWindow::drawArrows(QPainter *painter, RPostScriptWriter *writer, const dou
                          const double *y, int n, const double *magnitude, const double *angle,
                          double scale, double color, int widthIndex, int styleIndex)
 {
+    if (n > 0 && (!x || !y || !magnitude || !angle))
+        return;
     // An arrow of 0.05 cm or less would be a dot with a smudge for a head.
     const double minMagnitude = 0.05 / scale;
     const auto skipped = [&](int i) { return std::fabs(magnitude[i]) <= minMagnitude; };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -93,6 +94,61 @@ QPolygon polygon(std::initializer_list<QPoint> points)
         p << q;
     return p;
 }
+
+// A device that keeps the lines and polylines painted on it in device
+// pixels, so that arrow geometry can be checked point by point.
+class RecordingEngine : public QPaintEngine
+{
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    Type type() const override { return QPaintEngine::User; }
+    void drawLines(const QLine *lines, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            shapes.append(polygon({lines[i].p1(), lines[i].p2()}));
+    }
+    void drawPolygon(const QPoint *points, int n, PolygonDrawMode) override
+    {
+        shapes.append(QPolygon(QVector<QPoint>(points, points + n)));
+    }
+
+    QList<QPolygon> shapes;
+};
+
+class RecordingDevice : public QPaintDevice
+{
+public:
+    // 2970 x 2100 pixels: 100 pixels per cm on the landscape page.
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return 2970;
+        case PdmHeight:
+            return 2100;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+    mutable RecordingEngine engine;
+};
 
 QRect inkRect(const QImage &image, QRgb background = qRgb(255, 255, 255))
 {
@@ -569,6 +625,45 @@ TEST(WindowArrows, ArrowHeadBarbsAreThirtyFivePercentWide)
         // Two barbs and no back line: the middle of the back is empty.
         const QPointF back = (c.end1 + c.end2) / 2;
         EXPECT_FALSE(inkNear(plot.image, plot.pixel(back.x(), back.y()), 1));
+    }
+}
+
+TEST(WindowArrows, HeadGrowsOnShortShaftsUpToTenfold)
+{
+    struct Case
+    {
+        int widthIndex;
+        int penPixels;
+        double magnitude;
+        QPolygon shaft, head;
+    };
+    // Centre (4.0123, 3.0077), angle 30, scale 1 cm per unit, 100 pixels
+    // per cm. Worked by hand from c = clamp(50 p^2 / |H - T|^2, 1, 10):
+    // c = 1 for the long shaft, 2.02 for the middle one, 10 (clamped from
+    // 162) for the short one under the thickest pen, whose barbs are also
+    // widened by 0.4 c = 4.
+    const Case cases[] = {
+        {0, 1, 4, polygon({{328, 1799}, {674, 1599}}),
+         polygon({{515, 1644}, {674, 1599}, {555, 1713}})},
+        {3, 10, 0.5, polygon({{479, 1711}, {522, 1686}}),
+         polygon({{500, 1693}, {522, 1686}, {505, 1702}})},
+        {7, 36, 0.2, polygon({{492, 1704}, {509, 1694}}),
+         polygon({{497, 1692}, {509, 1694}, {505, 1706}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.widthIndex);
+        RecordingDevice device;
+        RWindow w(nullptr, 0.0, 10.0, 10.0, 1.0, 0.0, 8.0, 8.0, 1.0,
+                  static_cast<QPaintDevice *>(&device));
+        ASSERT_DOUBLE_EQ(w.xPixelsPerCm, 100);
+        ASSERT_EQ(w.penWidthPixels(c.widthIndex), c.penPixels);
+        const double x = 4.0123, y = 3.0077, angle = 30;
+        QPainter painter(&device);
+        w.drawArrows(&painter, nullptr, &x, &y, 1, &c.magnitude, &angle, 1, 0, c.widthIndex, 0);
+        painter.end();
+        ASSERT_EQ(device.engine.shapes.size(), 2);
+        EXPECT_EQ(device.engine.shapes[0], c.shaft);
+        EXPECT_EQ(device.engine.shapes[1], c.head);
     }
 }
 

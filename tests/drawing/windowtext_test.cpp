@@ -195,7 +195,7 @@ TEST(WindowText, EmptyTextDrawsAndWritesNothing)
 
 TEST(WindowText, FillTextAndFrameAreDrawnInsideTheDirtyRectangle)
 {
-    Plot plot;
+    Plot plot(QSize(1280, 960));
     RWindow &w = *plot.window;
     w.addDirtyRect(QRect(), 0, false);
     RTextBox box;
@@ -225,8 +225,34 @@ TEST(WindowText, FillTextAndFrameAreDrawnInsideTheDirtyRectangle)
 
     const int margin = int(0.1 * w.xPixelsPerCm);
     EXPECT_TRUE(w.dirtyRect.contains(inked)) << "the dirty rectangle covers the text";
-    EXPECT_NEAR(w.dirtyRect.left(), inked.left() - margin, 2);
-    EXPECT_NEAR(w.dirtyRect.top(), inked.top() - margin, 2);
+    ASSERT_GE(margin, 4);
+    EXPECT_NEAR(w.dirtyRect.left(), inked.left() - margin, 1);
+    EXPECT_NEAR(w.dirtyRect.top(), inked.top() - margin, 1);
+    EXPECT_NEAR(w.dirtyRect.right(), inked.right() + margin, 1);
+}
+
+TEST(WindowText, ScreenTextGrowsWithFontAndBoxScale)
+{
+    struct Case
+    {
+        double fontScale, boxScale, widthRatio;
+    };
+    int baseWidth = 0;
+    for (const Case c : {Case{1, 1, 1}, Case{1, 2, 2}, Case{1.5, 1, 1.5}, Case{1.5, 2, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.fontScale << " " << c.boxScale);
+        Plot plot(QSize(1280, 960));
+        plot.window->setFontScaleFactor(c.fontScale);
+        plot.window->setBoxScaleFactor(c.boxScale);
+        QPainter painter(&plot.image);
+        plot.window->drawText(&painter, nullptr, QStringLiteral("Scaled label"), 5, 4, 0, 10, 0,
+                              0, -1, -1, -1, 0);
+        painter.end();
+        const int width = inkRect(plot.image).width();
+        if (c.widthRatio == 1)
+            baseWidth = width;
+        ASSERT_GT(baseWidth, 40);
+        EXPECT_NEAR(double(width) / baseWidth, c.widthRatio, 0.1 * c.widthRatio);
+    }
 }
 
 TEST(WindowText, RotatedTextStandsUp)
@@ -249,7 +275,8 @@ TEST(WindowText, FrameAntialiasingIsOffOnlyBelowOneDegree)
         bool blends;
     };
     for (const Case c : {Case{0.5, true, false}, Case{-0.99, true, false}, Case{1.0, true, true},
-                         Case{90, true, true}, Case{1.0, false, false}}) {
+                         Case{90, true, true}, Case{-5, true, true},
+                         Case{1.0, false, false}}) {
         SCOPED_TRACE(testing::Message() << "angle " << c.angle << " antialiased "
                                         << c.painterAntialiased);
         Plot plot;
