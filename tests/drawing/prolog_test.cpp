@@ -496,6 +496,8 @@ TEST_F(Prolog, MarkupDrawsTheCharactersItStandsFor)
         {"(5~%)", "(5\\275)"},
         {"(&#X41;B)", "(B)"},
         {"(&#65B)", "(&#65B)"},
+        {"(~$5%~#)", "/Symbol findfont 20 scalefont setfont (5) show "
+                     "/Helvetica-Ink findfont 20 scalefont setfont (\\275) show"},
     };
     const QString prefix = QStringLiteral("20 (Helvetica) getfont /lorg 5 def 0 setgray ");
     for (const Case &c : cases) {
@@ -550,6 +552,86 @@ TEST_F(Prolog, ShadedFieldCellsFollowTheRowEdges)
     const QRectF after = drawnBox(field + QStringLiteral("count 0 ne { 0 0 M 10 10 L stroke } if"),
                                   dir, &error);
     EXPECT_EQ(after, box);
+}
+
+// Sizes and places of the drawing procedures on the page: symbols and
+// arrows in centimetres at scalefak around their user point, boxes in page
+// points, lines in user units.
+TEST_F(Prolog, ProceduresDrawAtTheirSizeAndPlace)
+{
+    // 1 user unit = 0.01 cm, the point 1000 1000 lies at 283.5 283.5.
+    const QString window = QStringLiteral("0 2000 20 0 0 2000 20 0 UsrSys very_thin_line ");
+    const double c = 283.5, cm = 28.35;
+    struct Case
+    {
+        const char *snippet;
+        double left, bottom, right, top;
+    };
+    const Case cases[] = {
+        // Diameter 0.08 cm per unit of the screen size, written 1.14 times.
+        {"/fill? true def 1000 1000 11.4 dotr", c - 0.4 * cm, c - 0.4 * cm, c + 0.4 * cm, c + 0.4 * cm},
+        {"/fill? true def 1000 1000 11.4 square", c - 0.38 * cm, c - 0.38 * cm, c + 0.38 * cm,
+         c + 0.38 * cm},
+        {"/fill? true def 1000 1000 11.4 trianr", c - 0.5 * cm, c - 0.4 * cm, c + 0.5 * cm, c + 0.6 * cm},
+        {"/fill? true def 1000 1000 11.4 utrianr", c - 0.5 * cm, c - 0.6 * cm, c + 0.5 * cm, c + 0.4 * cm},
+        // Arrows are centred on their point.
+        {"2 0 1000 1000 arrow", c - cm, c - 0.2 * cm, c + cm, c + 0.2 * cm},
+        {"2 90 1000 1000 arrow", c - 0.2 * cm, c - cm, c + 0.2 * cm, c + cm},
+        {"100 100 50 20 whitebox", 100, 100, 150, 120},
+        {"1000 1000 hlp-dev 100 rxh-d 200 ryh-d blackbox", c, c, c + cm, c + 2 * cm},
+        {"0 1000 2000 1000 Line", 0, c, 2 * c, c},
+        {"np xmin ymin M xmax ymax L stroke", 0, 0, 567, 567},
+    };
+    for (const Case &k : cases) {
+        QString error;
+        const QRectF box = drawnBox(window + QString::fromLatin1(k.snippet), dir, &error);
+        ASSERT_TRUE(error.isEmpty()) << k.snippet << ": " << error.toStdString();
+        EXPECT_NEAR(box.left(), k.left, 0.8) << k.snippet;
+        EXPECT_NEAR(box.top(), k.bottom, 0.8) << k.snippet;
+        EXPECT_NEAR(box.right(), k.right, 0.8) << k.snippet;
+        EXPECT_NEAR(box.bottom(), k.top, 0.8) << k.snippet;
+    }
+
+    // A landscape page turns the drawing a quarter about the page width.
+    QString error;
+    const QRectF turned = drawnBox(QStringLiteral("/usrrot? true def ") + window +
+                                       QStringLiteral("/fill? true def 1000 1000 11.4 square"),
+                                   dir, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_NEAR((turned.left() + turned.right()) / 2, 598 - c, 0.8);
+    EXPECT_NEAR((turned.top() + turned.bottom()) / 2, c, 0.8);
+}
+
+// A contour label's box is taken out of the clip, so that the contour line
+// drawn afterwards leaves it free, while the line shows beyond it.
+TEST_F(Prolog, ClippedLabelsKeepLaterStrokesOut)
+{
+    const QString ps = path(QStringLiteral("clip.ps"));
+    ASSERT_TRUE(writeFile(QStringLiteral("clip.ps"),
+                          "BeginPlot 0 2000 20 0 0 2000 20 0 UsrSys\n"
+                          "0 0 1 S 20 SetMyFont /lorg TA_CC def /fill? false def\n"
+                          "(12.5) 30 1000 1000 rotatedText\n"
+                          "30 1000 1000 clipRotatedText\n"
+                          "1 0 0 S medium_line np 0 423 M 2000 1577 L stroke\n"
+                          "showpage EndPlot\n"));
+    GsRun run;
+    const QImage image = renderPng(ps, path(QStringLiteral("clip.png")), &run);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    ASSERT_FALSE(image.isNull());
+    const auto redNear = [&](double xPt, double yPt) {
+        int red = 0;
+        const int px = int(xPt), py = image.height() - int(yPt);
+        for (int y = py - 3; y <= py + 3; ++y)
+            for (int x = px - 3; x <= px + 3; ++x) {
+                const QRgb p = image.pixel(x, y);
+                red += qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80;
+            }
+        return red;
+    };
+    EXPECT_EQ(redNear(283.5, 283.5), 0) << "the label keeps the line out";
+    // Along the line (slope tan 30) well outside the label.
+    EXPECT_GT(redNear(283.5 + 120, 283.5 + 120 * 0.57735), 0);
+    EXPECT_GT(redNear(283.5 - 120, 283.5 - 120 * 0.57735), 0);
 }
 
 } // namespace
