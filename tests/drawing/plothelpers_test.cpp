@@ -613,6 +613,12 @@ TEST(PlotHelpersStretch, InterpolatesAndExtrapolates)
                         c.want)
             << a.name << " x = " << c.x;
     }
+    // The stretched positions are subtracted as floats: 1.5f - 1e8f is
+    // -1e8f, so 0.999999 of the way gives 100, not 101.4999985.
+    const double wide[] = {0, 1}, wideScales[] = {1, 1};
+    const float wideAt[] = {1e8f, 1.5f};
+    EXPECT_FLOAT_EQ(stretchedCoordinate(0.999999, 2, wide, wideAt, wideScales, 1), 100.0f);
+
     // A single node only extrapolates.
     const double node = 3, scale = 2;
     const float at = 1;
