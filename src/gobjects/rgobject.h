@@ -66,6 +66,9 @@ public:
     virtual int exportToOgr(const QString &path, RGObjectExport *ctx);
     virtual bool moveBy(int dx, int dy, RWindow *w) = 0;
 
+    // Resets the saved area and returns an antialiased painter on scratch,
+    // cleared to transparency, for the caller to delete; none without a
+    // scratch pixmap.
     QPainter *beginPreview(QPixmap *scratch);
     void saveArea(QPixmap *source, const QPolygon &outline, int margin, bool keepOutline,
                   bool reset);

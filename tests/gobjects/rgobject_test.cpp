@@ -106,11 +106,16 @@ TEST_F(GObjectBase, SaveAreaClipsToTheWindowGrownByTwoPixels)
             EXPECT_TRUE(QRect(-2, -2, 405, 305).contains(o.savedOutlines.first().boundingRect()));
         }
     }
-    // "Clipped, wholly outside" saves nothing, so it cannot be hit.
+    // "Clipped, wholly outside" saves nothing, so it cannot be hit; a
+    // clipped outline is hit only where it stays near the window.
     TestGObject o(window.get(), 0, 0, 1, 1, false, true);
     QPixmap src = source;
     o.saveRectArea(&src, QRect(500, 10, 20, 10), 0, true, false);
     EXPECT_EQ(o.hitTest(505, 15), -1);
+    o.saveRectArea(&src, QRect(-30, 100, 60, 20), 0, true, false);
+    EXPECT_EQ(o.hitTest(5, 110), 0);
+    EXPECT_EQ(o.hitTest(-1, 110), 0);
+    EXPECT_EQ(o.hitTest(-10, 110), -1);
 }
 
 TEST_F(GObjectBase, SaveAreaAppendsOrResetsAndCanLeaveTheOutlineOut)
