@@ -88,9 +88,18 @@ const Escape Escapes[] = {
     {0x2030, "\\275"}, {0x00B1, "~$\\261~#"}, {0x00A9, "~$\\323~#"}, {0x222B, "~$\\362~#"},
 };
 
-int cut(double value)
+// Page points of a box edge, rounded away from the box's inside. An edge
+// within a tenth of a point of a whole point stays that point: the marks
+// themselves sit on whole hundredths of a centimetre, which never reach
+// further out than that.
+int outwardDown(double value)
 {
-    return static_cast<int>(value);
+    return static_cast<int>(std::floor(value + 0.1));
+}
+
+int outwardUp(double value)
+{
+    return static_cast<int>(std::ceil(value - 0.1));
 }
 
 } // namespace
@@ -320,12 +329,18 @@ HUX::Status RPostScriptWriter::setUserSystem(double x0, double x1, double xLengt
 QRect RPostScriptWriter::unturnedPageRect(const QRectF &screen, double screenHeight,
                                          double xPixelsPerCm, double yPixelsPerCm) const
 {
+    // A bounding box must enclose every mark: cutting the origin and the far
+    // edges toward zero lost up to two points of the drawing at the right
+    // and top, which viewers that crop to the box then cut off. The origin
+    // stays exact and each edge is rounded outward.
     const double f = PointsPerCm * magnification;
-    const int xo = cut(f * xOffset), yo = cut(f * yOffset);
+    const double xo = f * xOffset, yo = f * yOffset;
     const double sx = f / xPixelsPerCm, sy = f / yPixelsPerCm;
     QRect r;
-    r.setCoords(cut(screen.left() * sx) + xo, cut((screenHeight - screen.top()) * sy) + yo,
-                cut(screen.right() * sx) + xo, cut((screenHeight - screen.bottom()) * sy) + yo);
+    r.setCoords(outwardDown(screen.left() * sx + xo),
+                outwardUp((screenHeight - screen.top()) * sy + yo),
+                outwardUp(screen.right() * sx + xo),
+                outwardDown((screenHeight - screen.bottom()) * sy + yo));
     return r;
 }
 

@@ -287,7 +287,10 @@ TEST_F(PsWriter, DestructorClosesAnOpenFile)
 }
 
 // Expected values worked by hand from the mapping: f = 28.35 x 0.6 = 17.01,
-// origin (68, 255); with 17.01 pixels per cm one pixel is one point.
+// origin (68.04, 255.15); with 17.01 pixels per cm one pixel is one point,
+// and each edge is rounded outward to enclose what it bounds (a top edge at
+// 655.15 points becomes 656, a left edge at 78.94 becomes 79 because it
+// lies within a tenth of a point of it).
 TEST(PsWriterPage, PageRectMapsClipsAndTurns)
 {
     struct Case
@@ -298,14 +301,14 @@ TEST(PsWriterPage, PageRectMapsClipsAndTurns)
         int left, bottom, right, top;
     };
     const Case cases[] = {
-        {QRectF(QPointF(0, 0), QPointF(300, 200)), 400, true, 68, 455, 368, 655},
-        {QRectF(QPointF(10.9, 20.9), QPointF(100.9, 120.9)), 400, true, 78, 534, 168, 634},
+        {QRectF(QPointF(0, 0), QPointF(300, 200)), 400, true, 68, 455, 368, 656},
+        {QRectF(QPointF(10.9, 20.9), QPointF(100.9, 120.9)), 400, true, 79, 534, 169, 635},
         // beyond the page: top 835, right 590; below and left of it: 0
         // (the landscape right edge is 598 minus the mapped bottom)
         {QRectF(QPointF(-500, -1000), QPointF(2000, 1000)), 400, true, 0, 0, 590, 835},
         // landscape: left = 598 - top, bottom = left, right = 598 - bottom
-        {QRectF(QPointF(0, 0), QPointF(300, 200)), 400, false, 598 - 655, 68, 598 - 455, 368},
-        {QRectF(QPointF(0, 300), QPointF(1000, 390)), 400, false, 598 - 355, 68, 598 - 265, 835},
+        {QRectF(QPointF(0, 0), QPointF(300, 200)), 400, false, 598 - 656, 68, 598 - 455, 368},
+        {QRectF(QPointF(0, 300), QPointF(1000, 390)), 400, false, 598 - 356, 68, 598 - 265, 835},
         {QRectF(QPointF(0, -500), QPointF(1000, 395)), 400, false, 0, 68, 598 - 260, 835},
     };
     for (const Case &c : cases) {
