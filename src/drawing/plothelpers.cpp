@@ -263,8 +263,10 @@ double adaptiveGridPositions(const double *values, int n, double min, double max
     int first = -1, last = -1;
     histogramCounts(u.data(), n, 0.0, 1.0, bins, centres, counts, &first, &last);
 
+    // A cubic needs four bins to rest on; with fewer the normal equations are
+    // singular and only rounding would decide whether the fit "succeeds".
     double p[4] = {1.0, 0.0, 0.0, 0.0};
-    if (first >= 0) {
+    if (first >= 0 && last - first + 1 >= 4) {
         double fit[4];
         if (polynomialFit(3, fit, last - first + 1, centres + first, counts + first, nullptr))
             std::copy(fit, fit + 4, p);

@@ -19,6 +19,7 @@
 class QPaintDevice;
 class QPainter;
 class QPixmap;
+class RBox;
 class RGeographicMap;
 class RGObject;
 class RLegend;
@@ -146,9 +147,12 @@ public:
     static QString lineStyleName(int index);
     static QString lineWidthName(int index);
     int penWidthPixels(int widthIndex) const;
-    void setLineAttributes(QPainter *painter, RPostScriptWriter *writer, double color,
-                           int widthIndex, int styleIndex);
-    void setFillColor(QPainter *painter, RPostScriptWriter *writer, double color, bool noPen);
+    // With a writer, the status of the PostScript lines: the first write
+    // error, if any.
+    HUX::Status setLineAttributes(QPainter *painter, RPostScriptWriter *writer, double color,
+                                  int widthIndex, int styleIndex);
+    HUX::Status setFillColor(QPainter *painter, RPostScriptWriter *writer, double color,
+                             bool noPen);
     void setBrushAndPen(QPainter *painter, const RColorPalette *palette, double fill,
                         double line, double widthMm, int styleIndex);
     void setBrushAndPenByIndex(QPainter *painter, const RColorPalette *palette, double fill,
@@ -206,6 +210,20 @@ public:
                          double color, const QPolygonF *clipPolygon);
 
     // Symbols and station marks (rwindowsymbols.cpp).
+    // Symbols of one type at every point whose x and y are both present; a
+    // negative type or a size of 0 or less draws nothing.
+    void drawSymbols(QPainter *painter, RPostScriptWriter *writer, const double *x,
+                     const double *y, int n, int type, double size, double lineColor,
+                     int lineWidth, int lineStyle, double fillColor);
+    // The painter part of symbol type 0, shared with the data marks.
+    void drawDotSymbols(QPainter *painter, const double *x, const double *y, int n, double size,
+                        double lineColor, int lineWidth, int lineStyle, double fillColor);
+    // Map windows only: x and y are longitudes and latitudes, projected in
+    // place; a color of -2 colours the stations by their group ids.
+    void drawValidStationMarks(QPainter *painter, RPostScriptWriter *writer, int n, double *x,
+                               double *y, const int *groupIds, int type, double size,
+                               double color, int lineWidth, int lineStyle);
+    void drawCrossMark(QPainter *painter, double x, double y, const QColor &color, int penWidth);
 
     // Curves, data marks, data numbers, sized dots and labels (rwindowcurves.cpp).
 
@@ -247,6 +265,7 @@ private:
     void initFields();
     void updateTransforms();
     void createPointBuffers();
+    void placeTemplateBox(RBox *box, double cmX, double cmY);
 
     double m_fixedFontSize = -1;
     double m_fontScaleFactor = 1.0;

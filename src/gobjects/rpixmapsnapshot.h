@@ -14,6 +14,7 @@ class RPixmapSnapshot
 public:
     RPixmapSnapshot() = default;
     RPixmapSnapshot(const QPixmap &source, const QRect &rect);
+    RPixmapSnapshot(const QPixmap &source, int x, int y, int width, int height);
 
     const QPixmap &pixmap() const { return m_pixmap; }
     int x() const { return m_x; }

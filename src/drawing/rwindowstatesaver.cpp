@@ -1,0 +1,48 @@
+#include "rwindow.h"
+
+#include "plothelpers.h"
+#include "rgobject.h"
+
+struct RWindowStateSaver::ObjectState
+{
+    RGObject *object;
+    bool restored;
+    QRect boundingRect;
+    QList<QPolygon> savedOutlines;
+    QList<RPixmapSnapshot> savedPieces;
+};
+
+RWindowStateSaver::RWindowStateSaver(RWindow *window, int width, int height, double boxScale,
+                                     bool fixedLayout)
+    : m_window(window), m_width(window->deviceWidth), m_height(window->deviceHeight),
+      m_fixedLayout(window->fixedLayout), m_boxScale(window->boxScaleFactor()),
+      m_dirtyRect(window->dirtyRect), m_objects(new QList<ObjectState>)
+{
+    for (RGObject *o : window->gobjects)
+        m_objects->append({o, o->restored, o->boundingRect, o->savedOutlines, o->savedPieces});
+    // A window without a device was laid out on the stand-in size.
+    const int oldWidth = m_width > 0 ? m_width : window->layoutWidth;
+    window->setDeviceSize(width, height, fixedLayout);
+    if (boxScale == -1) {
+        boxScale = deviceFontScale(double(width) / oldWidth) * m_boxScale;
+    }
+    window->setBoxScaleFactor(boxScale);
+}
+
+RWindowStateSaver::~RWindowStateSaver()
+{
+    m_window->setDeviceSize(m_width, m_height, m_fixedLayout);
+    m_window->setBoxScaleFactor(m_boxScale);
+    m_window->addDirtyRect(m_dirtyRect, 0, false);
+    // Objects deleted while the other device was in use have no state left
+    // to restore.
+    for (const ObjectState &s : *m_objects) {
+        if (!m_window->gobjects.contains(s.object))
+            continue;
+        s.object->restored = s.restored;
+        s.object->boundingRect = s.boundingRect;
+        s.object->savedOutlines = s.savedOutlines;
+        s.object->savedPieces = s.savedPieces;
+    }
+    delete m_objects;
+}
