@@ -6,11 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <array>
 #include <vector>
 
 namespace {
@@ -162,6 +172,54 @@ TEST(ContourTracerTest, SaddleCellJoinsByTheLeftFirstCandidateOrder)
     EXPECT_EQ(runPoints(*tracer.line(0), 0), (Points{{0.5, 0}, {0, 0.5}}));
     EXPECT_EQ(runPoints(*tracer.line(1), 0), (Points{{0.5, 1}, {1, 0.5}}));
     EXPECT_EQ(tracer.line(1)->points().front(), QPointF(1.5, 1));
+}
+
+TEST(ContourTracerTest, EverySaddleCellCutsOffAHighCornerOnTheLeft)
+{
+    // Random values give saddle cells entered from all four sides. In each,
+    // the left-first candidate order joins the two edges at one high corner,
+    // and the line passes with that corner on its left.
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> value(0.0, 1.0);
+    const int n = 14;
+    Grid g = gridOf(n, n, 0, 1, 0, 1, [&](double, double) { return value(random); });
+    const double L = 0.5;
+    auto z = [&](int i, int j) { return g.z[static_cast<size_t>(j * n + i)]; };
+    const RContourTracer tracer(g.x.data(), n, g.y.data(), n, g.z.data(), levelAt(L));
+
+    // The two nodes of the edge a crossing lies on.
+    auto edgeOf = [&](const QPointF &p) {
+        const int i = static_cast<int>(std::floor(p.x())), j = static_cast<int>(std::floor(p.y()));
+        return p.y() == j ? std::array<int, 4>{i, j, i + 1, j} : std::array<int, 4>{i, j, i, j + 1};
+    };
+    int saddleSegments = 0;
+    std::set<int> entrySides;
+    for (const auto &line : tracer.lines()) {
+        for (int r = 0; r < line->runCount(); ++r) {
+            for (int k = 0; k + 1 < line->runLengths()[r]; ++k) {
+                const QPointF p = line->points()[line->runStarts()[r] + k];
+                const QPointF q = line->points()[line->runStarts()[r] + k + 1];
+                const std::array<int, 4> a = edgeOf(p), b = edgeOf(q);
+                const int ci = std::min({a[0], a[2], b[0], b[2]}), cj = std::min({a[1], a[3], b[1], b[3]});
+                const bool s00 = z(ci, cj) > L, s10 = z(ci + 1, cj) > L, s01 = z(ci, cj + 1) > L,
+                           s11 = z(ci + 1, cj + 1) > L;
+                if (!(s00 == s11 && s10 == s01 && s00 != s10))
+                    continue;
+                ++saddleSegments;
+                entrySides.insert(a[1] == a[3] ? (a[1] == cj ? 0 : 2) : (a[0] == ci ? 3 : 1));
+                int corner = -1;
+                for (int u : {0, 2})
+                    for (int v : {0, 2})
+                        if (a[u] == b[v] && a[u + 1] == b[v + 1])
+                            corner = u;
+                ASSERT_GE(corner, 0) << "segment across the saddle cell " << ci << " " << cj;
+                const int hi = a[corner], hj = a[corner + 1];
+                EXPECT_GT(z(hi, hj), L);
+                EXPECT_GT((q.x() - p.x()) * (hj - p.y()) - (q.y() - p.y()) * (hi - p.x()), 0);
+            }
+        }
+    }
+    EXPECT_EQ(entrySides.size(), 4u) << saddleSegments << " saddle segments";
 }
 
 TEST(ContourTracerTest, NodesOnTheLevelAreMovedOffItAndRingsStayClosed)
@@ -363,4 +421,294 @@ TEST(ContourTracerTest, WritesPolygonsOfWholeRingsAndPolylinesOfRuns)
     EXPECT_TRUE(text.contains(QStringLiteral(":POLYLINE\ncoordinates=1\nclip=1\niOrder=1\nisFixed=1\ndoSmooth=0\n"
                                              "LineColor=4\nLineType=1\nLineWidth=2\nFillColor=-1\n")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("nPts=4\nnStrokePts=4\n1.5 0\n1 0.5\n0.5 1\n0 1.5\n")));
+}
+
+// Agreement with gdal_contour (gdal-bin), the field's standard contouring
+// tool, on analytic grids. The grid goes to it as an ASCII grid whose cell
+// centres are our nodes. gdal_contour knows no frame: its lines end at the
+// raster edge half a cell outside the nodes and near missing cells inside
+// cells, so the comparison takes those of its vertices that lie on an edge
+// between two valid nodes (where every crossing of ours lies), and counts its
+// closed and open lines against our visible runs.
+namespace {
+
+bool haveGdalContour()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("gdal_contour")).isEmpty();
+}
+
+bool validNode(const Grid &g, int i, int j)
+{
+    const double v = g.z[static_cast<size_t>(j) * g.x.size() + static_cast<size_t>(i)];
+    return !std::isnan(v) && v != Missing;
+}
+
+void writeAsciiGrid(const Grid &g, const QString &path)
+{
+    const double cell = g.x[1] - g.x[0];
+    QByteArray text;
+    text += QByteArray("ncols ") + QByteArray::number(g.nx()) + "\nnrows " + QByteArray::number(g.ny()) + "\n";
+    text += "xllcorner " + QByteArray::number(g.x[0] - cell / 2, 'g', 17) + "\n";
+    text += "yllcorner " + QByteArray::number(g.y[0] - cell / 2, 'g', 17) + "\n";
+    text += "cellsize " + QByteArray::number(cell, 'g', 17) + "\nNODATA_value -9999\n";
+    for (int j = g.ny() - 1; j >= 0; --j) {
+        for (int i = 0; i < g.nx(); ++i) {
+            text += validNode(g, i, j) ? QByteArray::number(g.z[static_cast<size_t>(j * g.nx() + i)], 'g', 17)
+                                       : QByteArray("-9999");
+            text += i + 1 < g.nx() ? " " : "\n";
+        }
+    }
+    ASSERT_TRUE(testsupport::writeBytes(path, text));
+}
+
+struct TracedLine {
+    Points points;
+    bool closed = false;
+};
+
+// gdal_contour's lines of each level, read from its GeoJSON output.
+std::map<double, std::vector<TracedLine>> gdalLines(const Grid &g, const std::vector<double> &levels)
+{
+    QTemporaryDir dir;
+    const QString asc = dir.filePath(QStringLiteral("grid.asc"));
+    const QString out = dir.filePath(QStringLiteral("lines.geojson"));
+    writeAsciiGrid(g, asc);
+    // Without the option the ASCII grid reader keeps the values in single
+    // precision, which moves crossings by about 1e-7 of a value step.
+    QStringList args = {QStringLiteral("--config"), QStringLiteral("AAIGRID_DATATYPE"), QStringLiteral("Float64"),
+                        QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("ELEV"), QStringLiteral("-f"),
+                        QStringLiteral("GeoJSON"), QStringLiteral("-fl")};
+    for (double l : levels)
+        args << QString::number(l, 'g', 17);
+    args << asc << out;
+    QProcess p;
+    p.start(QStringLiteral("gdal_contour"), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonDocument doc = QJsonDocument::fromJson(testsupport::readBytes(out));
+    std::map<double, std::vector<TracedLine>> lines;
+    for (const QJsonValue feature : doc.object().value(QStringLiteral("features")).toArray()) {
+        const QJsonObject f = feature.toObject();
+        const double level = f.value(QStringLiteral("properties")).toObject().value(QStringLiteral("ELEV")).toDouble();
+        TracedLine line;
+        for (const QJsonValue c : f.value(QStringLiteral("geometry")).toObject().value(QStringLiteral("coordinates")).toArray())
+            line.points.emplace_back(c.toArray().at(0).toDouble(), c.toArray().at(1).toDouble());
+        line.closed = line.points.size() > 2 && line.points.front() == line.points.back();
+        lines[level].push_back(line);
+    }
+    return lines;
+}
+
+// Our visible runs as lines; the two runs of a ring that meet at its start
+// point are one line.
+std::vector<TracedLine> ourLines(const RContourTracer &t)
+{
+    std::vector<TracedLine> out;
+    for (const auto &line : t.lines()) {
+        const int runs = line->runCount();
+        const int n = line->points().size();
+        const bool ringClosed = n > 2 && line->points().front() == line->points().back();
+        const bool wraps = ringClosed && runs >= 2 && line->runStarts()[0] == 0
+            && line->runStarts()[runs - 1] + line->runLengths()[runs - 1] == n;
+        for (int r = wraps ? 1 : 0; r < runs; ++r) {
+            TracedLine l;
+            l.points = runPoints(*line, r);
+            if (wraps && r == runs - 1) {
+                const Points head = runPoints(*line, 0);
+                l.points.insert(l.points.end(), head.begin() + 1, head.end());
+            }
+            l.closed = ringClosed && runs == 1 && line->runStarts()[0] == 0 && line->runLengths()[0] == n;
+            out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// The vertex lies on an edge between two valid nodes, within tol.
+bool onValidEdge(const Grid &g, double px, double py, double tol)
+{
+    for (int i = 0; i < g.nx(); ++i) {
+        if (std::fabs(px - g.x[i]) > tol)
+            continue;
+        for (int j = 0; j + 1 < g.ny(); ++j)
+            if (py > g.y[j] + tol && py < g.y[j + 1] - tol)
+                return validNode(g, i, j) && validNode(g, i, j + 1);
+    }
+    for (int j = 0; j < g.ny(); ++j) {
+        if (std::fabs(py - g.y[j]) > tol)
+            continue;
+        for (int i = 0; i + 1 < g.nx(); ++i)
+            if (px > g.x[i] + tol && px < g.x[i + 1] - tol)
+                return validNode(g, i, j) && validNode(g, i + 1, j);
+    }
+    return false;
+}
+
+// Cells with a crossing on all four edges, and among them (high) those whose
+// centre average lies above the level: there gdal_contour joins the two high
+// corners, while the left-first order of our tracer keeps them apart.
+int saddleCells(const Grid &g, double level, int &high)
+{
+    int count = 0;
+    high = 0;
+    auto z = [&](int i, int j) { return g.z[static_cast<size_t>(j * g.nx() + i)]; };
+    for (int j = 0; j + 1 < g.ny(); ++j) {
+        for (int i = 0; i + 1 < g.nx(); ++i) {
+            if (!validNode(g, i, j) || !validNode(g, i + 1, j) || !validNode(g, i, j + 1) || !validNode(g, i + 1, j + 1))
+                continue;
+            const bool a = z(i, j) > level, b = z(i + 1, j) > level, c = z(i, j + 1) > level, d = z(i + 1, j + 1) > level;
+            if (a == d && b == c && a != b) {
+                ++count;
+                if ((z(i, j) + z(i + 1, j) + z(i, j + 1) + z(i + 1, j + 1)) / 4 > level)
+                    ++high;
+            }
+        }
+    }
+    return count;
+}
+
+Points sortedVertices(const std::vector<TracedLine> &lines, const std::function<bool(double, double)> &keep)
+{
+    Points out;
+    for (const TracedLine &l : lines)
+        for (size_t k = 0; k < l.points.size(); ++k)
+            if (!(l.closed && k + 1 == l.points.size()) && keep(l.points[k].first, l.points[k].second))
+                out.push_back(l.points[k]);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+struct LineCounts {
+    int closed = 0;
+    int open = 0;
+};
+
+// Within one cell spacing of a missing node in x and in y: in the cells
+// around a missing node gdal_contour splits cells into quarters and may
+// break a line that we draw through, so lines there take no part in the
+// counts (their crossings are still compared).
+bool nearMissing(const Grid &g, double px, double py)
+{
+    const double cell = g.x[1] - g.x[0];
+    for (int j = 0; j < g.ny(); ++j)
+        for (int i = 0; i < g.nx(); ++i)
+            if (!validNode(g, i, j) && std::fabs(px - g.x[i]) <= cell * 1.000001
+                && std::fabs(py - g.y[j]) <= cell * 1.000001)
+                return true;
+    return false;
+}
+
+LineCounts countLines(const Grid &g, const std::vector<TracedLine> &lines,
+                      const std::function<bool(double, double)> &keep)
+{
+    LineCounts c;
+    for (const TracedLine &l : lines) {
+        int kept = 0;
+        bool near = false;
+        for (const auto &p : l.points) {
+            kept += keep(p.first, p.second) ? 1 : 0;
+            near = near || nearMissing(g, p.first, p.second);
+        }
+        // A single crossing between two hidden stretches is not drawn by us.
+        if (kept < 2 || near)
+            continue;
+        ++(l.closed ? c.closed : c.open);
+    }
+    return c;
+}
+
+void expectAgreesWithGdal(const Grid &grid, const std::vector<double> &levels, int *saddles = nullptr)
+{
+    const double cell = grid.x[1] - grid.x[0];
+    const double tol = 1e-6 * cell;
+    const std::map<double, std::vector<TracedLine>> theirs = gdalLines(grid, levels);
+    auto keep = [&](double x, double y) { return onValidEdge(grid, x, y, tol); };
+    int totalLines = 0;
+    for (double level : levels) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        Grid g = grid;
+        const RContourTracer tracer(g.x.data(), g.nx(), g.y.data(), g.ny(), g.z.data(), levelAt(level));
+        const std::vector<TracedLine> ours = ourLines(tracer);
+        const auto it = theirs.find(level);
+        const std::vector<TracedLine> gdal = it == theirs.end() ? std::vector<TracedLine>() : it->second;
+
+        const Points a = sortedVertices(ours, [](double, double) { return true; });
+        const Points b = sortedVertices(gdal, keep);
+        ASSERT_EQ(a.size(), b.size());
+        std::vector<bool> matched(b.size(), false);
+        double worst = 0;
+        for (const auto &p : a) {
+            size_t best = b.size();
+            double bestDistance = 1e300;
+            for (size_t k = 0; k < b.size(); ++k) {
+                const double d = std::hypot(p.first - b[k].first, p.second - b[k].second);
+                if (!matched[k] && d < bestDistance) {
+                    bestDistance = d;
+                    best = k;
+                }
+            }
+            ASSERT_LT(best, b.size());
+            matched[best] = true;
+            worst = std::max(worst, bestDistance);
+        }
+        EXPECT_LE(worst, tol);
+
+        int highSaddles = 0;
+        const int fourCrossings = saddleCells(grid, level, highSaddles);
+        if (saddles)
+            *saddles += fourCrossings;
+        if (highSaddles == 0) {
+            const LineCounts mine = countLines(grid, ours, [](double, double) { return true; });
+            const LineCounts other = countLines(grid, gdal, keep);
+            EXPECT_EQ(mine.closed, other.closed);
+            EXPECT_EQ(mine.open, other.open);
+            totalLines += mine.closed + mine.open;
+        }
+    }
+    EXPECT_GT(totalLines, 0);
+}
+
+} // namespace
+
+TEST(ContourTracerGdalTest, ConeAgreesWithGdalContour)
+{
+    if (!haveGdalContour())
+        GTEST_SKIP() << "gdal_contour (gdal-bin) is not installed";
+    // The apex lies between nodes; the lower levels reach the border.
+    const Grid g = gridOf(41, 31, -3.1, 0.25, 1.7, 0.25,
+                          [](double x, double y) { return 10 - 2 * std::hypot(x + 0.37, y - 5.13); });
+    expectAgreesWithGdal(g, {0.3, 2.7, 5.1, 8.9, 9.7});
+}
+
+TEST(ContourTracerGdalTest, SaddleAgreesWithGdalContour)
+{
+    if (!haveGdalContour())
+        GTEST_SKIP() << "gdal_contour (gdal-bin) is not installed";
+    const Grid g = gridOf(30, 26, -2.9, 0.2, -2.6, 0.2, [](double x, double y) { return (x - 0.113) * (y + 0.271); });
+    // At 0.0004 the cell around the saddle point has four crossings; its
+    // centre lies below the level, so both tools keep the high corners apart.
+    int saddles = 0;
+    expectAgreesWithGdal(g, {-1.7, -0.31, -0.0137, 0.0004, 0.0113, 0.27, 2.2}, &saddles);
+    EXPECT_EQ(saddles, 1);
+}
+
+TEST(ContourTracerGdalTest, FieldWithHolesAndMissingCellsAgreesWithGdalContour)
+{
+    if (!haveGdalContour())
+        GTEST_SKIP() << "gdal_contour (gdal-bin) is not installed";
+    Grid g = gridOf(50, 40, 0.05, 0.3, -4.4, 0.3,
+                    [](double x, double y) { return std::sin(1.3 * x) * std::cos(0.9 * y) + 0.05 * x - 0.02 * y; });
+    // Isolated missing nodes, a block of them, a stretch of the border and
+    // a NaN, which counts as missing.
+    for (auto ij : {std::make_pair(7, 9), std::make_pair(30, 20), std::make_pair(44, 5)})
+        g.at(ij.first, ij.second) = Missing;
+    for (int j = 25; j < 29; ++j)
+        for (int i = 12; i < 15; ++i)
+            g.at(i, j) = Missing;
+    for (int i = 20; i < 27; ++i)
+        g.at(i, 0) = Missing;
+    g.at(38, 33) = std::numeric_limits<double>::quiet_NaN();
+    // Not 1.1: node (27, 6) lies 6e-7 above it, and gdal_contour moves node
+    // values that close to a level off it by its own fixed step.
+    expectAgreesWithGdal(g, {-0.8, -0.25, 0.33, 0.71, 1.13});
 }
