@@ -69,14 +69,17 @@ public:
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     const RPolyline *line(int k) const { return m_lines[static_cast<size_t>(k)].get(); }
 
-    class CrossingList;
+private:
+    // One crossing of the level: column i and row j of an edge (-1 and the
+    // last index stand for the frame), kind 1 along x from (i, j) to
+    // (i+1, j), kind 2 along y from (i, j) to (i, j+1).
     struct Crossing {
         int16_t i;
         int16_t j;
         uint8_t kind;
     };
+    class CrossingList;
 
-private:
     void findCrossings(CrossingList &list);
     bool nextCrossing(const CrossingList &list, const Crossing &current, Crossing &next) const;
     void addCrossingPoint(const Crossing &c);

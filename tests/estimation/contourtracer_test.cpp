@@ -27,7 +27,7 @@ namespace {
 
 constexpr double Missing = -1e10;
 
-// A grid with its node coordinates; values(i, j) gives the node value.
+// Node coordinates and values in rows; at(i, j) is node (i, j).
 struct Grid {
     std::vector<double> x, y, z;
     int nx() const { return static_cast<int>(x.size()); }
