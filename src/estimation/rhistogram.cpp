@@ -5,6 +5,7 @@
 
 #include <QBitArray>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -72,12 +73,12 @@ void RHistogram::setup(int bins, double min, double max, int n, const double *va
             continue;
         if (mask && (i >= mask->size() || !mask->testBit(i)))
             continue;
+        // The first value starts the extremes: values beyond +-1e10 would
+        // never replace the empty state.
         if (k == 0)
-            shift = v;
-        if (v < minimum)
-            minimum = v;
-        if (v > maximum)
-            maximum = v;
+            shift = minimum = maximum = v;
+        minimum = std::min(minimum, v);
+        maximum = std::max(maximum, v);
         const double d = v - shift;
         sum += d;
         sumSquares += d * d;

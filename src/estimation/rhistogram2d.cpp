@@ -7,6 +7,7 @@
 
 #include <QBitArray>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -88,8 +89,8 @@ void RHistogram2D::setup(int nx, double x0, double x1, int ny, double y0, double
         if (k == 0) {
             s.shiftX = x[i];
             s.shiftY = y[i];
-            s.dataShiftX = xd;
-            s.dataShiftY = yd;
+            s.dataShiftX = s.minX = s.maxX = xd;
+            s.dataShiftY = s.minY = s.maxY = yd;
         }
         const double ex = x[i] - s.shiftX, ey = y[i] - s.shiftY;
         s.sx += ex;

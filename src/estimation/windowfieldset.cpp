@@ -6,7 +6,7 @@
 
 #include <QBitArray>
 
-#include <cmath>
+#include <algorithm>
 
 // What one build counts: the ranges of the histograms in axis units, the
 // mask of the values inside the x and y ranges (empty without masking) and
@@ -145,9 +145,9 @@ bool WindowFieldSet::select(int n, const double *x, const double *y, const doubl
                 continue;
             }
             if (z && z[i] != HUX::MissingValue) {
+                insideMin = inside == 0 ? z[i] : std::min(insideMin, z[i]);
+                insideMax = inside == 0 ? z[i] : std::max(insideMax, z[i]);
                 ++inside;
-                insideMin = std::min(insideMin, z[i]);
-                insideMax = std::max(insideMax, z[i]);
             }
         }
         if (zFromData) {
