@@ -7,6 +7,7 @@
 #include <QBitArray>
 
 #include <algorithm>
+#include <cmath>
 
 // What one build counts: the ranges of the histograms in axis units, the
 // mask of the values inside the x and y ranges (empty without masking) and
@@ -99,7 +100,10 @@ bool WindowFieldSet::range(int axis, double *min, double *max) const
     const bool known = axis >= 0 && axis < 3;
     *min = known ? mins[axis] : HUX::MissingValue;
     *max = known ? maxs[axis] : -HUX::MissingValue;
-    return *min != HUX::MissingValue && *max != -HUX::MissingValue;
+    // Without any value the z range is the empty pair 1e10 .. -1e10, which
+    // is no range either.
+    const double unset = -HUX::MissingValue;
+    return std::fabs(*min) != unset && std::fabs(*max) != unset;
 }
 
 // The z data range and count, the ranges of the histograms, the stored

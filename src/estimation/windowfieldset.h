@@ -44,7 +44,8 @@ public:
 
     void ranges(double *xMin, double *xMax, double *yMin, double *yMax, double *zMin,
                 double *zMax) const;
-    // The range of axis 0, 1 or 2; true when both ends are set.
+    // The range of axis 0, 1 or 2; true when both ends are set (neither
+    // is -1e10 or 1e10).
     bool range(int axis, double *min, double *max) const;
 
     // A start of -1e10 asks for the range of the data; z may be none.
