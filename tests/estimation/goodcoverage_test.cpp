@@ -2,6 +2,7 @@
 // back through a second station, and the criteria's settings round trip.
 
 #include "binarycollections.h"
+#include "huxsamplefilter.h"
 #include "rgoodcovcriteria.h"
 #include "rsettingsfile.h"
 
@@ -170,6 +171,19 @@ TEST_F(Coverage, StricterCriteriaChangeTheVerdict)
     EXPECT_FALSE(criteria.hasGoodCoverage(s.get(), 1, M, M)) << "gaps of 100 with 50 allowed";
     criteria.set(4, 20, 150.0, 0.0, 100.0);
     EXPECT_FALSE(criteria.hasGoodCoverage(s.get(), 1, M, M)) << "the upper limit caps the gap";
+}
+
+// The station's sample filter applies: samples it rejects are no values.
+TEST_F(Coverage, FilteredSamplesDoNotCount)
+{
+    RGoodCovCriteria criteria(collection.get());
+    const std::vector<double> depth = range(10, 0.0, 100.0);
+    const std::vector<double> temperature = range(10, 0.0, 1.0);
+    std::unique_ptr<HUXStation> all = store(depth, temperature);
+    EXPECT_TRUE(criteria.hasGoodCoverage(all.get(), 1, M, M));
+    std::unique_ptr<HUXStation> filtered = store(depth, temperature);
+    filtered->sampleFilter()->setValueRange(1, 0.0, 3.0);
+    EXPECT_FALSE(criteria.hasGoodCoverage(filtered.get(), 1, M, M)) << "four values remain";
 }
 
 TEST(GoodCoverage, AllowedGapGrowsToTheUpperLimit)
