@@ -85,7 +85,7 @@ bool RCollection::hasGoodCoverage(RStation *station, int varId, double start, do
 {
     if (!station || !m_goodCoverage)
         return false;
-    return m_goodCoverage->test(station, varId, start, end);
+    return m_goodCoverage->hasGoodCoverage(station, varId, start, end);
 }
 
 double RCollection::gridSpacingRatio() const

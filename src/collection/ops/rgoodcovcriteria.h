@@ -1,28 +1,54 @@
 #ifndef RGOODCOVCRITERIA_H
 #define RGOODCOVCRITERIA_H
 
-class RCollection;
-class RStation;
+#include <vector>
 
-// The good-coverage criteria of a collection: whether a station's profile of
-// a variable is dense enough to be used. The criteria themselves (counts,
-// percentages, gap limits) and their settings come with the statistics
-// layer; until then nothing is loaded or saved and every profile passes.
+class HUXCollection;
+class HUXStation;
+
+// Whether a station's profile of a variable covers a range of the primary
+// variable (depth, pressure) well enough for integrals, isosurface values
+// and transports: more valid values than a minimum count, a larger share
+// of the samples than a minimum per cent, and no gap between neighbouring
+// valid values as wide as the allowed gap, which grows with the primary
+// value up to an upper limit. The criteria live in group "Good Coverage" of
+// the collection's settings file.
 class RGoodCovCriteria
 {
 public:
-    explicit RGoodCovCriteria(RCollection *collection);
+    static constexpr int DefaultMinimumCount = 4;
+    static constexpr int DefaultMinimumPercent = 20;
+    static constexpr double DefaultGapAtMinimum = 175.0;
+    static constexpr double DefaultGapSlope = 0.5;
+    static constexpr double DefaultGapUpperLimit = 700.0;
 
+    // Defaults, then the collection's settings (none: the defaults only).
+    explicit RGoodCovCriteria(HUXCollection *collection);
+
+    // A missing or empty key keeps the current value.
     void load();
     void save() const;
+    void set(int minimumCount, int minimumPercent, double gapAtMinimum, double gapSlope,
+             double gapUpperLimit);
+    void get(int *minimumCount, int *minimumPercent, double *gapAtMinimum, double *gapSlope,
+             double *gapUpperLimit) const;
 
-    // Station, variable id, window on the primary axis (-1e10: none).
-    bool test(RStation *station, int varId, double start, double end) const;
+    double allowedGap(double p) const;
+    // The station's profile of the collection's variable at the index,
+    // filtered, from start to end on the primary axis (-1e10: no limit).
+    // Passes without a collection or a station.
+    bool hasGoodCoverage(HUXStation *station, int variableIndex, double start, double end);
 
-    RCollection *collection() const { return m_collection; }
+    HUXCollection *collection() const { return m_collection; }
 
 private:
-    RCollection *m_collection;
+    HUXCollection *m_collection; // not owned
+    int m_minimumCount = DefaultMinimumCount;
+    int m_minimumPercent = DefaultMinimumPercent;
+    double m_gapAtMinimum = DefaultGapAtMinimum;
+    double m_gapSlope = DefaultGapSlope;
+    double m_gapUpperLimit = DefaultGapUpperLimit;
+    std::vector<double> m_scratch; // primary values of the last test
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "huxsamplefilter.h"
 #include "missingvalues.h"
 #include "rcollection.h"
+#include "rgoodcovcriteria.h"
 #include "rcollectioninventory.h"
 #include "rcruiseinfo.h"
 #include "rdrvdvariable.h"
@@ -74,7 +75,11 @@ TEST_F(RCollectionAccess, StorageFactsPerFormat)
     RStation s(cf6.get(), 1000);
     ASSERT_EQ(s.readData(0), HUX::NoErr);
     EXPECT_FALSE(cf6->hasGoodCoverage(nullptr, 1, HUX::MissingValue, HUX::MissingValue));
-    EXPECT_TRUE(s.hasGoodCoverage(1, HUX::MissingValue, HUX::MissingValue));
+    // The station asks the collection's criteria, which judge its profile.
+    ASSERT_NE(cf6->goodCoverageCriteria(), nullptr);
+    EXPECT_EQ(s.hasGoodCoverage(1, HUX::MissingValue, HUX::MissingValue),
+              cf6->goodCoverageCriteria()->hasGoodCoverage(&s, 1, HUX::MissingValue,
+                                                           HUX::MissingValue));
 }
 
 TEST_F(RCollectionAccess, VariableAvailabilityPercentages)
