@@ -176,7 +176,7 @@ REstimator::REstimator(const REstimator &o)
     }
     if (o.nbx > 0 && o.nby > 0 && o.bucketStart && o.bucketCount) {
         const int64_t buckets = int64_t(o.nbx) * o.nby;
-        const bool ok = copyArray(bucketIndex, o.bucketIndex, std::max(o.count, 1)) &&
+        const bool ok = copyArray(bucketIndex, o.bucketIndex, std::max(o.bucketedCount, 1)) &&
                         copyArray(bucketStart, o.bucketStart, buckets) &&
                         copyArray(bucketCount, o.bucketCount, buckets);
         if (!ok) {
@@ -549,27 +549,35 @@ void REstimator::sortIntoBuckets()
     const int buckets = nbx * nby;
     std::fill(bucketCount.get(), bucketCount.get() + buckets, 0);
     const int n = dataCount();
+    // The count may have grown since the buckets were allocated.
+    bucketIndex = allocArray<int>(n);
+    std::unique_ptr<int[]> home = allocArray<int>(n);
+    std::unique_ptr<int[]> fill = allocArray<int>(buckets);
+    if (!(bucketIndex && home && fill)) {
+        freeBuckets();
+        HUX::failCode(0, QStringLiteral("no memory for the buckets of %1 data").arg(n));
+        return;
+    }
     // Bucket of every datum, -1 outside the bucket grid.
-    std::vector<int> home(size_t(std::max(n, 1)), -1);
     for (int k = 0; k < n; ++k) {
+        home[k] = -1;
         const double c = std::floor((u[k] - bu) / wu);
         const double r = std::floor((v[k] - bv) / wv);
         if (!(c >= 0.0 && c < nbx && r >= 0.0 && r < nby))
             continue;
-        home[size_t(k)] = int(r) * nbx + int(c);
-        ++bucketCount[home[size_t(k)]];
+        home[k] = int(r) * nbx + int(c);
+        ++bucketCount[home[k]];
         ++bucketedCount;
     }
     int sum = 0;
-    std::vector<int> fill(static_cast<size_t>(buckets));
     for (int b = 0; b < buckets; ++b) {
         bucketStart[b] = bucketCount[b] > 0 ? sum : -1;
-        fill[size_t(b)] = sum;
+        fill[b] = sum;
         sum += bucketCount[b];
     }
     for (int k = 0; k < n; ++k)
-        if (home[size_t(k)] >= 0)
-            bucketIndex[fill[size_t(home[size_t(k)])]++] = k;
+        if (home[k] >= 0)
+            bucketIndex[fill[home[k]]++] = k;
 }
 
 void REstimator::searchRange(float u0, float v0, double fx, double fy, int *c0, int *c1, int *r0,

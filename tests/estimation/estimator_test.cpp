@@ -469,3 +469,23 @@ TEST(EstimatorSetup, GridFromAnotherEstimator)
     EXPECT_FALSE(est.adaptiveGrid);
     EXPECT_GT(est.estimateGrid(REstimator::WeightedGridding, 1.0, 1.0, nullptr), 0);
 }
+
+// The file readers fill data after the grid exists and sort again; the
+// index list must follow a count that grew since the buckets were made.
+TEST(EstimatorSetup, BucketsFollowACountThatGrewAfterSetUp)
+{
+    REstimator est;
+    fillScattered(est, 400, 6.0);
+    est.count = 100;
+    ASSERT_EQ(est.setupGrid(0.0, 6.0, 5.0, 0.0, 6.0, 5.0, 20, 20, false), 100);
+    est.count = 400;
+    est.transformCoordinates();
+    est.sortIntoBuckets();
+    EXPECT_EQ(est.bucketedCount, 400);
+    std::vector<int> seen(400, 0);
+    for (int p = 0; p < est.bucketedCount; ++p)
+        ++seen[size_t(est.bucketIndex[p])];
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 400);
+    const REstimator copy(est);
+    EXPECT_EQ(copy.bucketIndex[399], est.bucketIndex[399]);
+}
