@@ -11,9 +11,12 @@
 
 #include <QStringLiteral>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -51,19 +54,33 @@ inline int clampedIndex(double t, int n)
     return int(t);
 }
 
-// The sums of one point estimate. Both the index-list search and the packed
-// copy of gridding add the same data in the same order through this, so
-// their results agree to the bit.
+// What every datum's weight is formed with at one point.
+struct WeightParams
+{
+    double fx, fy;   // 1.75 / (a * reference scale), a already halved
+    double rx, ry;   // inverse reference scales
+    const double *table;
+};
+
+// The sums of one point estimate, kept in two interleaved sets: the k-th
+// datum examined goes to set k % 2, and the sets are added at the end. The
+// index-list search adds one datum at a time, gridding two at a time from
+// its packed copy; both examine the same data in the same order, so their
+// results agree to the bit. A datum out of reach adds nothing, which is the
+// same as adding exact zeros, so the paired path masks instead of branching.
 struct EstimateSums
 {
-    int n = 0;
-    double sw = 0.0, swv = 0.0, sw2 = 0.0, sv = 0.0, sv2 = 0.0, sw2r2 = 0.0;
+    int n[2] = {0, 0};
+    double sw[2] = {0.0, 0.0}, swv[2] = {0.0, 0.0}, sw2[2] = {0.0, 0.0};
+    double sv[2] = {0.0, 0.0}, sv2[2] = {0.0, 0.0}, sw2r2[2] = {0.0, 0.0};
+    int lane = 0;
 
-    inline void add(float du, float dv, double val, double fx, double fy, double rx, double ry,
-                    const double *table)
+    inline void add(float du, float dv, double val, const WeightParams &p)
     {
-        const double ddu = du * fx;
-        const double ddv = dv * fy;
+        const int l = lane;
+        lane ^= 1;
+        const double ddu = du * p.fx;
+        const double ddv = dv * p.fy;
         // d < 20 compared as d * d < 400: the square root is monotonic and
         // exact at 400, so the same data pass.
         const double d2 = ddu * ddu + ddv * ddv;
@@ -72,37 +89,117 @@ struct EstimateSums
         const double d10 = 10.0 * std::sqrt(d2);
         const int k10 = int(d10);
         const double t = d10 - k10;
-        const double w = (1.0 - t) * table[k10] + t * table[k10 + 1];
-        const double ru = du * rx;
-        const double rv = dv * ry;
+        const double w = (1.0 - t) * p.table[k10] + t * p.table[k10 + 1];
+        const double ru = du * p.rx;
+        const double rv = dv * p.ry;
         const double w2 = w * w;
-        ++n;
-        sw += w;
-        swv += w * val;
-        sw2 += w2;
-        sv += val;
-        sv2 += val * val;
-        sw2r2 += w2 * (ru * ru + rv * rv);
+        ++n[l];
+        sw[l] += w;
+        swv[l] += w * val;
+        sw2[l] += w2;
+        sv[l] += val;
+        sv2[l] += val * val;
+        sw2r2[l] += w2 * (ru * ru + rv * rv);
+    }
+
+    // The data pu, pv, pval [0, count) seen from (u0, v0).
+    void addRun(const float *pu, const float *pv, const double *pval, int count, float u0,
+                float v0, const WeightParams &p)
+    {
+        int k = 0;
+        if (lane == 1 && count > 0) {
+            add(std::fabs(u0 - pu[0]), std::fabs(v0 - pv[0]), pval[0], p);
+            k = 1;
+        }
+        if (k + 1 < count)
+            k = addPairs(pu, pv, pval, k, count, u0, v0, p);
+        for (; k < count; ++k)
+            add(std::fabs(u0 - pu[k]), std::fabs(v0 - pv[k]), pval[k], p);
+    }
+
+    // Pairs from k on, lane 0 in the low half; returns where the pairs end.
+    int addPairs(const float *pu, const float *pv, const double *pval, int k, int count,
+                 float u0, float v0, const WeightParams &p)
+    {
+        const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        const __m128 uu = _mm_set1_ps(u0), vv = _mm_set1_ps(v0);
+        const __m128d fx = _mm_set1_pd(p.fx), fy = _mm_set1_pd(p.fy);
+        const __m128d rx = _mm_set1_pd(p.rx), ry = _mm_set1_pd(p.ry);
+        const __m128d limit = _mm_set1_pd(400.0), ten = _mm_set1_pd(10.0);
+        const __m128d one = _mm_set1_pd(1.0);
+        __m128d aw = _mm_loadu_pd(sw), awv = _mm_loadu_pd(swv), aw2 = _mm_loadu_pd(sw2);
+        __m128d av = _mm_loadu_pd(sv), av2 = _mm_loadu_pd(sv2), ar = _mm_loadu_pd(sw2r2);
+        int n0 = 0, n1 = 0;
+        for (; k + 1 < count; k += 2) {
+            float two[2];
+            std::memcpy(two, pu + k, sizeof two);
+            const __m128 pu2 = _mm_setr_ps(two[0], two[1], 0.0f, 0.0f);
+            std::memcpy(two, pv + k, sizeof two);
+            const __m128 pv2 = _mm_setr_ps(two[0], two[1], 0.0f, 0.0f);
+            const __m128d du = _mm_cvtps_pd(_mm_and_ps(_mm_sub_ps(uu, pu2), absMask));
+            const __m128d dv = _mm_cvtps_pd(_mm_and_ps(_mm_sub_ps(vv, pv2), absMask));
+            const __m128d ddu = _mm_mul_pd(du, fx);
+            const __m128d ddv = _mm_mul_pd(dv, fy);
+            const __m128d d2 = _mm_add_pd(_mm_mul_pd(ddu, ddu), _mm_mul_pd(ddv, ddv));
+            const __m128d in = _mm_cmplt_pd(d2, limit);
+            const int bits = _mm_movemask_pd(in);
+            if (bits == 0)
+                continue;
+            n0 += bits & 1;
+            n1 += bits >> 1;
+            // Out-of-reach halves look up entry 0 and are masked below.
+            const __m128d d10 = _mm_mul_pd(ten, _mm_sqrt_pd(_mm_and_pd(in, d2)));
+            const __m128i k10 = _mm_cvttpd_epi32(d10);
+            const int k0 = _mm_cvtsi128_si32(k10);
+            const int k1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(k10, 1));
+            const __m128d t = _mm_sub_pd(d10, _mm_cvtepi32_pd(k10));
+            const __m128d lo = _mm_setr_pd(p.table[k0], p.table[k1]);
+            const __m128d hi = _mm_setr_pd(p.table[k0 + 1], p.table[k1 + 1]);
+            const __m128d w = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(one, t), lo), _mm_mul_pd(t, hi));
+            const __m128d val = _mm_loadu_pd(pval + k);
+            const __m128d ru = _mm_mul_pd(du, rx);
+            const __m128d rv = _mm_mul_pd(dv, ry);
+            const __m128d w2 = _mm_mul_pd(w, w);
+            const __m128d r2 = _mm_add_pd(_mm_mul_pd(ru, ru), _mm_mul_pd(rv, rv));
+            aw = _mm_add_pd(aw, _mm_and_pd(in, w));
+            awv = _mm_add_pd(awv, _mm_and_pd(in, _mm_mul_pd(w, val)));
+            aw2 = _mm_add_pd(aw2, _mm_and_pd(in, w2));
+            av = _mm_add_pd(av, _mm_and_pd(in, val));
+            av2 = _mm_add_pd(av2, _mm_and_pd(in, _mm_mul_pd(val, val)));
+            ar = _mm_add_pd(ar, _mm_and_pd(in, _mm_mul_pd(w2, r2)));
+        }
+        _mm_storeu_pd(sw, aw);
+        _mm_storeu_pd(swv, awv);
+        _mm_storeu_pd(sw2, aw2);
+        _mm_storeu_pd(sv, av);
+        _mm_storeu_pd(sv2, av2);
+        _mm_storeu_pd(sw2r2, ar);
+        n[0] += n0;
+        n[1] += n1;
+        return k;
     }
 
     double finish(double &pointSpread, double &pointError, int &pointCount) const
     {
-        if (n == 0) {
+        const int total = n[0] + n[1];
+        if (total == 0) {
             pointCount = 0;
             pointSpread = 1e10;
             pointError = 1e10;
             return HUX::MissingValue;
         }
-        pointCount = n;
-        pointError = 1.3 * std::sqrt(2.7 * sw2r2 / sw2);
-        if (n >= 2) {
+        const double w = sw[0] + sw[1], wv = swv[0] + swv[1], w2 = sw2[0] + sw2[1];
+        const double s = sv[0] + sv[1], s2 = sv2[0] + sv2[1], r = sw2r2[0] + sw2r2[1];
+        pointCount = total;
+        pointError = 1.3 * std::sqrt(2.7 * r / w2);
+        if (total >= 2) {
             // Rounding can take the variance of equal values a little below 0.
-            const double var = (sv2 - sv * sv / n) / (n - 1);
+            const double var = (s2 - s * s / total) / (total - 1);
             pointSpread = var > 0.0 ? std::sqrt(var) : 0.0;
         } else {
             pointSpread = 1.0;
         }
-        return swv / sw;
+        return wv / w;
     }
 };
 
@@ -606,7 +703,7 @@ double REstimator::estimatePoint(float u0, float v0, double a, double b, double 
         const double fy = 1.75 / (b * yScaleRef);
         int c0, c1, r0, r1;
         searchRange(u0, v0, fx, fy, &c0, &c1, &r0, &r1);
-        const double *table = weightTable.get();
+        const WeightParams params{fx, fy, xScaleRefInv, yScaleRefInv, weightTable.get()};
         for (int r = r0; r <= r1; ++r) {
             for (int c = c0; c <= c1; ++c) {
                 const int bucket = r * nbx + c;
@@ -618,8 +715,7 @@ double REstimator::estimatePoint(float u0, float v0, double a, double b, double 
                     const int k = bucketIndex[p];
                     if (!use[k] || value[k] == HUX::MissingValue)
                         continue;
-                    sums.add(std::fabs(u0 - u[k]), std::fabs(v0 - v[k]), value[k], fx, fy,
-                             xScaleRefInv, yScaleRefInv, table);
+                    sums.add(std::fabs(u0 - u[k]), std::fabs(v0 - v[k]), value[k], params);
                 }
             }
         }
@@ -688,18 +784,14 @@ double REstimator::estimatePacked(const Packed &packed, float u0, float v0, doub
     const double fy = 1.75 / (b * yScaleRef);
     int c0, c1, r0, r1;
     searchRange(u0, v0, fx, fy, &c0, &c1, &r0, &r1);
-    const double *table = weightTable.get();
-    const float *pu = packed.u.get();
-    const float *pv = packed.v.get();
-    const double *pval = packed.value.get();
+    const WeightParams params{fx, fy, xScaleRefInv, yScaleRefInv, weightTable.get()};
     EstimateSums sums;
     for (int r = r0; r <= r1; ++r) {
         // The buckets c0..c1 of one bucket row lie side by side in the copy.
         const int first = packed.start[r * nbx + c0];
         const int last = packed.start[r * nbx + c1 + 1];
-        for (int p = first; p < last; ++p)
-            sums.add(std::fabs(u0 - pu[p]), std::fabs(v0 - pv[p]), pval[p], fx, fy, xScaleRefInv,
-                     yScaleRefInv, table);
+        sums.addRun(packed.u.get() + first, packed.v.get() + first, packed.value.get() + first,
+                    last - first, u0, v0, params);
     }
     int n = 0;
     return sums.finish(pointSpread, pointError, n);

@@ -367,13 +367,13 @@ TEST(EstimatorPointEstimate, EqualValuesHaveSpreadZeroNotNaN)
 {
     REstimator est;
     std::vector<std::array<double, 4>> points;
-    // Seven times 0.3 sums to a variance a little below zero in doubles.
+    // Seven times 0.1 give a variance a little below zero in doubles.
     for (int k = 0; k < 7; ++k)
-        points.push_back({4.0 + 0.3 * k, 5.0, 0.3, 1});
+        points.push_back({4.0 + 0.3 * k, 5.0, 0.1, 1});
     fillPoints(est, points);
     double spread = -1.0, error = 0.0;
     int n = 0;
-    EXPECT_NEAR(est.estimateAt(5.0, 5.0, 1.0, 1.0, spread, error, n), 0.3, 1e-15);
+    EXPECT_NEAR(est.estimateAt(5.0, 5.0, 1.0, 1.0, spread, error, n), 0.1, 1e-15);
     EXPECT_EQ(n, 7);
     EXPECT_EQ(spread, 0.0);
 }
