@@ -11,7 +11,9 @@
 
 #include <QStringLiteral>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -117,6 +119,7 @@ struct EstimateSums
             add(std::fabs(u0 - pu[k]), std::fabs(v0 - pv[k]), pval[k], p);
     }
 
+#if defined(__SSE2__)
     // Pairs from k on, lane 0 in the low half; returns where the pairs end.
     int addPairs(const float *pu, const float *pv, const double *pval, int k, int count,
                  float u0, float v0, const WeightParams &p)
@@ -178,6 +181,15 @@ struct EstimateSums
         n[1] += n1;
         return k;
     }
+#else
+    int addPairs(const float *pu, const float *pv, const double *pval, int k, int count,
+                 float u0, float v0, const WeightParams &p)
+    {
+        for (; k < count; ++k)
+            add(std::fabs(u0 - pu[k]), std::fabs(v0 - pv[k]), pval[k], p);
+        return k;
+    }
+#endif
 
     double finish(double &pointSpread, double &pointError, int &pointCount) const
     {
