@@ -180,14 +180,23 @@ TEST(EstimatorGridding, CancelStopsTheWorkersAndKeepsThePreviousField)
     EXPECT_EQ(user.progress.depth(), 0);
     EXPECT_TRUE(sameField(est, before));
     EXPECT_TRUE(est.gridValid);
-    // The calling thread steps every 8 of its rows; at the third step about 40
-    // rows are done over four threads. Workers that ran on would reach 400.
+    // The calling thread steps after every 2 of its rows (400 nodes), so at
+    // the third step about 28 rows are done over four threads. Workers that
+    // ran on would reach 400.
     EXPECT_LT(est.lastGriddingRows(), 100);
 
-    // The same gridding without the cancel does change the field.
+    // The same gridding without the cancel does change the field, and a
+    // tracker that is never cancelled changes nothing in it.
     EXPECT_GT(est.estimateGrid(REstimator::WeightedGridding, 0.7, 0.7, nullptr), 0);
     EXPECT_EQ(est.lastGriddingRows(), 400);
     EXPECT_FALSE(sameField(est, before));
+    const REstimator untracked(est);
+    CancellingProgress patient;
+    patient.cancelAt = 1000000;
+    EXPECT_GT(est.estimateGrid(REstimator::WeightedGridding, 0.7, 0.7, &patient.progress), 0);
+    EXPECT_GT(patient.steps, 10);
+    EXPECT_EQ(patient.progress.depth(), 0);
+    EXPECT_TRUE(sameField(est, untracked));
 }
 
 TEST(EstimatorQuickGridding, CancelKeepsThePreviousField)
