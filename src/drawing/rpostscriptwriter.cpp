@@ -68,12 +68,9 @@ QString timeStamp()
 
 // Paths and user names may hold parentheses or backslashes, which would end
 // or bend a PostScript string.
-QString psString(QString text)
+QString psString(const QString &text)
 {
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('('), QLatin1String("\\("));
-    text.replace(QLatin1Char(')'), QLatin1String("\\)"));
-    return text;
+    return RPostScriptWriter::escapeStringDelimiters(text);
 }
 
 struct Escape
@@ -464,10 +461,20 @@ HUX::Status RPostScriptWriter::writeCollectionStamp(bool portrait, const QString
     return status;
 }
 
+QString RPostScriptWriter::escapeStringDelimiters(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('('), QLatin1String("\\("));
+    text.replace(QLatin1Char(')'), QLatin1String("\\)"));
+    return text;
+}
+
 void RPostScriptWriter::escapeSpecialCharacters(QString &text)
 {
     if (text.isEmpty())
         return;
+    // Delimiters first: the replacements below bring backslashes of their own.
+    text = escapeStringDelimiters(text);
     for (const Escape &e : Escapes)
         text.replace(QChar(e.character), QLatin1String(e.replacement));
 }

@@ -45,6 +45,12 @@ public:
     HUX::Status writeCollectionStamp(bool portrait, const QString &collectionPath,
                                      const QString &viewPath, const QString &sectionPath,
                                      const QString &creator, const QColor &color);
+    // Text that goes into a PostScript string: a parenthesis or backslash of
+    // a label would otherwise end the string early, and whatever followed
+    // would run as PostScript.
+    static QString escapeStringDelimiters(QString text);
+    // The delimiters, then the characters the prolog's fonts show through
+    // octal codes or markup (degree, per mille, umlauts, plus-minus ...).
     static void escapeSpecialCharacters(QString &text);
 
     HUX::Status beginGroup(const char *name, bool gsave);

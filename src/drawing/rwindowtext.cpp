@@ -123,7 +123,10 @@ void RWindow::drawWindowStamp(QPainter *painter, RPostScriptWriter *writer, cons
         writer->setColor(palette.colorAt(color));
         writer->printf("%g dfltFont getfont\n", size);
         writer->write(
-            QStringLiteral("(%1) 90 %2 %3 rotatedText\n").arg(text).arg(toPsX(x)).arg(0));
+            QStringLiteral("(%1) 90 %2 %3 rotatedText\n")
+                .arg(RPostScriptWriter::escapeStringDelimiters(text))
+                .arg(toPsX(x))
+                .arg(0));
         writer->writeLine(QStringLiteral("/lorg 0 def 12 SetMyFont"));
         writePsLineWidth(writer, 0);
         writer->endGroup("WindowStamp", false);

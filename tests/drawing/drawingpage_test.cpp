@@ -120,7 +120,7 @@ void drawPage(Page &page, const QString &epsPath)
     linear.drawWindowBackground(p, ps, 15);
     for (int style = 0; style < RDrawingStyles::LineStyleCount; ++style)
         for (int width = 0; width < RDrawingStyles::LineWidthCount; ++width) {
-            const double y = 95 - (style * RDrawingStyles::LineWidthCount + width) * 1.6;
+            const double y = 93 - width * 5.5;
             linear.drawLine(p, ps, 0.3 + style * 1.0, y, 1.1 + style * 1.0, y, 1 + width % 13,
                             width, style);
         }
@@ -134,6 +134,10 @@ void drawPage(Page &page, const QString &epsPath)
                     12, RTextAlignment(5), 0, 31, 0, 1, 0);
     linear.drawText(p, ps, QStringLiteral("rotated ~$abg~#"), 8, 25, 30, 10, RTextAlignment(0),
                     4, -1, 0, 0, 0);
+    // A lone parenthesis or backslash in a label must not break the file.
+    linear.drawText(p, ps, QStringLiteral("p (dbar \\ T) [\u00B0C]"), 5.5, 12, 0, 9,
+                    RTextAlignment(8), 0, -1, -1, -1, 0);
+    linear.drawWindowStamp(p, ps, QStringLiteral("stamp (unbalanced"), -1, 0);
     linear.drawFrameOutline(p, ps, 0, 1);
     drawBottomAxis(linear, p, ps, -1, nullptr);
 

@@ -381,7 +381,10 @@ TEST(PsWriterText, EscapesReplaceTableCharacters)
         {QStringLiteral("\u00B1 0.5"), "~$\\261~# 0.5"},
         {QStringLiteral("\u00E4\u00C4\u00F6\u00D6\u00FC\u00DC\u00DF"), "~\"a~\"A~\"o~\"O~\"u~\"U\\337"},
         {QStringLiteral("\u2030 \u00A9 \u222B"), "\\275 ~$\\323~# ~$\\362~#"},
-        {QStringLiteral("plain (text) ~^2"), "plain (text) ~^2"},
+        {QStringLiteral("plain (text) ~^2"), "plain \\(text\\) ~^2"},
+        // a lone parenthesis or backslash must not end or bend the string
+        {QStringLiteral("depth) show (x"), "depth\\) show \\(x"},
+        {QStringLiteral("a\\n \u00B0"), "a\\\\n \\312"},
         {QString(), ""},
     };
     for (const auto &c : cases) {
