@@ -261,8 +261,11 @@ double RWindow::drawYAxis(QPainter *painter, RPostScriptWriter *writer, double x
         }
     }
 
+    // Box widths have no side, so they turn with the tick mode; the text
+    // height t already points to the labels' side, so the character count
+    // must not turn as well or the title would land inside the plot.
     const double w = outside * (w3 + w12);
-    const double c = outside * (1.02 * c3 + c12);
+    const double c = 1.02 * c3 + c12;
     const double d = painter ? w / xPixelsPerUnit - 2.75 * k : -2.75 * k - 0.65 * c * t;
     if (lineShown && hasText(title))
         drawText(painter, writer, *title, lineX - d, (rangeY0 + rangeY1) / 2, 90, TitleSize * a,
