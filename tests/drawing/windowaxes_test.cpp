@@ -406,6 +406,10 @@ TEST(WindowAxes, XAxisExtentPlacesTheTitles)
             const QVector<WrittenText> texts = writtenTexts(ps);
             ASSERT_GE(texts.size(), 2);
             EXPECT_EQ(texts.size() > 2, c.labels);
+            // Without ticks only the axis line is drawn.
+            if (c.tickMode == 0) {
+                EXPECT_EQ(writtenSegments(ps).size(), 1);
+            }
             const WrittenText &t = texts[texts.size() - 2];
             const WrittenText &top = texts.last();
             EXPECT_EQ(t.text, title);
