@@ -376,25 +376,26 @@ TEST(WindowAxes, XAxisExtentPlacesTheTitles)
     struct Case
     {
         const char *name;
-        double x0, x1;
+        double x0, x1, y0, y1;
         int xType, kind, tickMode;
         double extent;
         bool labels;
     } cases[] = {
-        {"numbers", 0, 10, 0, -1, 1, numbers, true},
-        {"numbers above", 0, 10, 0, -1, 2, -numbers, true},
-        {"no ticks", 0, 10, 0, -1, 0, 0, false},
-        {"days", 0, 30, 0, 4, 1, datesOnly, true},
-        {"days above", 0, 30, 0, 4, 2, -datesOnly, true},
-        {"hours", 0, 2, 0, 4, 1, datesOnly, true},
-        {"decades", 1, 500, 1, -1, 1, numbers, true},
+        {"numbers", 0, 10, 0, 1, 0, -1, 1, numbers, true},
+        {"numbers above", 0, 10, 0, 1, 0, -1, 2, -numbers, true},
+        {"no ticks", 0, 10, 0, 1, 0, -1, 0, 0, false},
+        {"days", 0, 30, 0, 1, 0, 4, 1, datesOnly, true},
+        {"days above", 0, 30, 0, 1, 0, 4, 2, -datesOnly, true},
+        {"hours", 0, 2, 0, 1, 0, 4, 1, datesOnly, true},
+        {"decades", 1, 500, 0, 1, 1, -1, 1, numbers, true},
+        {"reversed y", 0, 10, 1, 0, 0, -1, 1, numbers, true},
     };
     const RDateTime reference(2021, 3, 1, 0, 0, 0);
     const QString title = QStringLiteral("Time"), topTitle = QStringLiteral("Top");
     for (const Case &c : cases) {
         for (double height : {10.0, 4.0}) {
             SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(height) + " cm");
-            Plot plot(c.x0, c.x1, 0, 1, c.xType, 0, 20, height);
+            Plot plot(c.x0, c.x1, c.y0, c.y1, c.xType, 0, 20, height);
             RWindow &w = plot.window;
             int kind = c.kind;
             double extent = 0;
