@@ -20,6 +20,7 @@ class QPaintDevice;
 class QPainter;
 class QPixmap;
 class RBox;
+class RDateTime;
 class RGeographicMap;
 class RGObject;
 class RLegend;
@@ -228,6 +229,22 @@ public:
     // Curves, data marks, data numbers, sized dots and labels (rwindowcurves.cpp).
 
     // Window axes (rwindowaxes.cpp).
+    // The horizontal axis at the data value y: axis line, ticks, optional
+    // grid lines, up to three label rows, the title below (above for tick
+    // mode 2) and a title over the plot. fontPoints 0 or below takes
+    // fontSize(); spacings 1e10 are automatic. Returns the extent of the
+    // labels and the title beside the axis in cm.
+    double drawXAxis(QPainter *painter, RPostScriptWriter *writer, double y, int *labelKind,
+                     const QString *title, const QString *topTitle, double minorSpacing,
+                     double majorSpacing, double fontPoints, double color, bool grid,
+                     const RDateTime *reference, int tickMode);
+    // The vertical axis at the data value x, labels upright or turned by 90
+    // degrees. Returns the title's distance from the axis in cm, or -1e10
+    // without a painter (text widths are then only estimated).
+    double drawYAxis(QPainter *painter, RPostScriptWriter *writer, double x, int *labelKind,
+                     const QString *title, double minorSpacing, double majorSpacing,
+                     double fontPoints, double color, bool grid, const RDateTime *reference,
+                     int tickMode, bool rotatedLabels);
 
     // Fields, in the order the drawing code thinks of them.
     RWindow *owner = nullptr;
