@@ -190,8 +190,9 @@ void RColorBar::drawTicks(QPainter *painter, RPostScriptWriter *writer, double f
     const RColorPalette &palette = m_window->palette;
     const double min = palette.rangeMin(), max = palette.rangeMax();
     const double span = max - min;
-    // A palette without a usable range has no value to put a tick at.
-    if (!(span > 0) || !std::isfinite(span))
+    // A palette without a usable range has no value to put a tick at; a
+    // reversed one is ticked like any other.
+    if (span == 0 || !std::isfinite(span))
         return;
 
     double s = ticSpacing;

@@ -8,6 +8,7 @@
 #include "rtextfont.h"
 #include "rwindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -270,6 +271,8 @@ TEST(ColorBarTicks, AutomaticSpacingFollowsTheAxisTicks)
         {"vertical 10 cm, 0..37", 1, 23, 5, 10, 0, 37, 5},
         {"horizontal 14 cm, -3..1234", 2, 7, 3, 14, -3, 1234, 200},
         {"given spacing", 3, 3, 5, 10, 0, 1, 0.25},
+        // A reversed palette runs its ticks from the top value at the bar's start.
+        {"vertical 8 cm, reversed 10..0", 1, 23, 5, 8, 10, 0, -2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,6 +348,18 @@ TEST(ColorBarTicks, ValueJustOutsideTheRangeIsLabelledWithoutMarks)
     EXPECT_DOUBLE_EQ(labelsOf(ps).front().size, 12 * 0.9);
 }
 
+TEST(ColorBarTicks, EmptyRangeDrawsCellsWithoutTicks)
+{
+    Plot plot;
+    RWindow &w = *plot.window;
+    w.palette.setValueRange(5, 5);
+    RColorBar bar(&w, 2, 7, 3, 10, 0.5);
+    const QByteArray ps = capturePostScript(
+        [&](RPostScriptWriter *writer) { bar.draw(nullptr, writer, 10, 0, 1e10); });
+    EXPECT_EQ(polygonsOf(ps).size(), 199u + 3);
+    EXPECT_TRUE(labelsOf(ps).empty());
+}
+
 TEST(ColorBarTicks, SmallFontsKeepReadableLabels)
 {
     Plot plot;
@@ -356,10 +371,33 @@ TEST(ColorBarTicks, SmallFontsKeepReadableLabels)
     EXPECT_DOUBLE_EQ(labels[0].size, 5.5);
 }
 
+// The default table gives the above-range entry the colour of the scale's
+// last one; a palette file with a green entry 144 tells them apart.
+void loadPaletteWithGreenAboveRange(RColorPalette *palette)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("above.pal"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const RColorPalette standard;
+    for (int i = 0; i <= RColorPalette::AboveRangeIndex; ++i) {
+        const QColor c = i == RColorPalette::AboveRangeIndex ? QColor(0, 255, 0) : standard.color(i);
+        file.write(QString::asprintf("%3d %6.3f %6.3f %6.3f\n", i, c.redF(), c.greenF(), c.blueF())
+                       .toLatin1());
+    }
+    file.close();
+    ASSERT_TRUE(palette->load(path));
+    palette->setValueRange(0, 10);
+    ASSERT_NE(palette->color(RColorPalette::AboveRangeIndex).rgb(),
+              palette->color(RColorPalette::ScaleEndIndex).rgb());
+}
+
 TEST(ColorBarCells, ScaleTipsAndOutline)
 {
     Plot plot;
     RWindow &w = *plot.window;
+    loadPaletteWithGreenAboveRange(&w.palette);
     const RColorPalette &palette = w.palette;
     for (const int orientation : {1, 2, 3, 4}) {
         SCOPED_TRACE(orientation);
@@ -430,8 +468,13 @@ TEST(ColorBarPostScript, TipsAndOutline)
     Plot plot;
     RWindow &w = *plot.window;
     RColorBar bar(&w, 1, 23, 5, 199.0 / 64, 0.5);
+    // A window clipped to its frame would cut the bar away in PostScript
+    // too: the bar's primitives repeat no clip path.
+    w.clippedToFrame = true;
     const QByteArray ps = capturePostScript(
         [&](RPostScriptWriter *writer) { bar.draw(nullptr, writer, 10, 0, 1e10); });
+    EXPECT_TRUE(w.clippedToFrame);
+    EXPECT_EQ(ps.indexOf("ClipPath"), -1);
     ASSERT_TRUE(ps.startsWith("%<ColorBar>\n%<Polygon>\ngsave\n")) << ps.left(80).toStdString();
     ASSERT_TRUE(ps.endsWith("%</ColorBar>\n\n"));
     const std::vector<PsPolygon> polygons = polygonsOf(ps);
@@ -702,3 +745,157 @@ TEST(ColorBarMapLayers, NothingWithoutLayers)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ pictures
+
+// A map package's layers for the pictures: five depths, the land and two
+// heights.
+RColorBar::MapLayerSet pictureLayers()
+{
+    RColorBar::MapLayerSet set = layersOf(5, 2);
+    set.bathymetry.begin()->lineColor = 0;
+    return set;
+}
+
+QMap<double, RContourLevel> pictureLevels()
+{
+    QMap<double, RContourLevel> levels;
+    for (const double v : {1.0, 2.5, 4.0, 6.0, 8.5})
+        levels.insert(v, RContourLevel(v, 0, 0, 0, 1, 0, 10, RContourLevel::LevelColor));
+    return levels;
+}
+
+// One picture per orientation, written beside the test program: a framed
+// window with its continuous bar and title; the bar stands outside the
+// axis rectangle although the painter was clipped to it.
+TEST(ColorBarPicture, OnePerOrientation)
+{
+    for (const int orientation : {1, 2, 3, 4}) {
+        SCOPED_TRACE(orientation);
+        Plot plot;
+        RWindow &w = *plot.window;
+        QPainter painter(&plot.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        w.drawWindowBackground(&painter, nullptr, 22);
+        w.drawFrameOutline(&painter, nullptr, 0, 1);
+        w.setPainterClip(&painter, -1, -1);
+        RColorBar bar(&w, orientation, orientation == 3);
+        bar.draw(&painter, nullptr, 10, 0, 1e10);
+        EXPECT_TRUE(w.clippedToFrame);
+        // The title sets no clipping of its own; above the frame it needs
+        // the frame clip lifted.
+        w.resetPainterClip(&painter);
+        bar.drawTitle(&painter, nullptr, QStringLiteral("Temperature [~^oC]"), 12, 0);
+        painter.end();
+
+        // Along the middle of the bar, the cells' colours at a quarter, a
+        // half and three quarters of its length.
+        const Geometry g = geometryOf(bar);
+        for (const double f : {0.25, 0.5, 0.75}) {
+            SCOPED_TRACE(f);
+            const double cmX = g.horizontal ? g.x + f * g.length : g.x + g.thickness / 2;
+            const double cmY = g.horizontal ? g.y + g.thickness / 2 : g.y + f * g.length;
+            const QColor seen =
+                plot.image.pixelColor(int(cmX * PixelsPerCm), int(PageHeight - cmY * PixelsPerCm));
+            // The pixel lies in the cell at f or in its neighbour.
+            const int cell = int(f * 199);
+            const QColor a = w.palette.colorAt(w.palette.valueToIndex(cell * 10.0 / 199));
+            const QColor b = w.palette.colorAt(w.palette.valueToIndex((cell - 1) * 10.0 / 199));
+            const QColor c = w.palette.colorAt(w.palette.valueToIndex((cell + 1) * 10.0 / 199));
+            EXPECT_TRUE(seen.rgb() == a.rgb() || seen.rgb() == b.rgb() || seen.rgb() == c.rgb())
+                << seen.name().toStdString() << " for " << a.name().toStdString();
+        }
+
+        const QString path = QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/colorbar_orientation%1.png").arg(orientation);
+        EXPECT_TRUE(plot.image.save(path)) << path.toStdString();
+    }
+}
+
+// The class and map-layer bars of explicit geometry on one picture.
+TEST(ColorBarPicture, ClassAndMapLayerBars)
+{
+    Plot plot(12, 8, 6, 8);
+    RWindow &w = *plot.window;
+    QPainter painter(&plot.image);
+    w.drawFrameOutline(&painter, nullptr, 0, 1);
+    const QMap<double, RContourLevel> levels = pictureLevels();
+    RColorBar classes(&w, 2, 7, 6, 10, 0.5);
+    classes.drawClasses(&painter, nullptr, &levels, 10, 0);
+    RColorBar::MapLayerSet layers = pictureLayers();
+    RColorBar map(&w, 1, 19, 8, 8, 0.5);
+    map.drawMapLayers(&painter, nullptr, &layers, true, 10, 0);
+    RColorBar grey(&w, 4, 7, 2, 10, 0.5);
+    grey.drawMapLayers(&painter, nullptr, &layers, false, 10, 0);
+    painter.end();
+    EXPECT_EQ(plot.image.pixelColor(int(7.2 * PixelsPerCm), PageHeight - int(6.25 * PixelsPerCm)),
+              w.palette.colorAt(w.palette.valueToIndex(0)))
+        << "first band: the colour of the range start";
+    EXPECT_TRUE(plot.image.save(QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/colorbar_classes.png")));
+}
+
+// A page with every form of the bar and its titles runs through Ghostscript
+// without an error and puts ink where the bars stand.
+TEST(ColorBarPicture, PostScriptPageRendersInGhostscript)
+{
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        GTEST_SKIP() << "gs is not installed";
+    const QString prolog = QDir::cleanPath(
+        testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("colorbar.ps"));
+
+    Plot plot(12, 8, 6, 8);
+    RWindow canvas(nullptr, &plot.image);
+    RWindow w(&canvas, 0.0, 12.0, 12.0, 6.0, 0.0, 8.0, 8.0, 8.0, &plot.image);
+    w.setFixedFontSize(12);
+    w.palette.setValueRange(0, 10);
+    RPostScriptWriter::setPrologPath(prolog);
+    RPostScriptWriter writer;
+    QRect box;
+    box.setCoords(0, 842, 598, 0);
+    ASSERT_EQ(writer.open(path, true, box, 1.0, false), HUX::NoErr);
+    ASSERT_EQ(w.beginPostScript(&writer), HUX::NoErr);
+    w.clippedToFrame = true;
+    w.drawFrameOutline(nullptr, &writer, 0, 1);
+    for (const int orientation : {1, 3, 4}) {
+        RColorBar bar(&w, orientation, orientation == 3);
+        bar.draw(nullptr, &writer, 10, 0, 1e10);
+        bar.drawTitle(nullptr, &writer, QStringLiteral("T ~^o~#C &#x41;"), 12, 0);
+    }
+    const QMap<double, RContourLevel> levels = pictureLevels();
+    RColorBar classes(&w, 2, 7, 6, 10, 0.5);
+    classes.drawClasses(nullptr, &writer, &levels, 10, 0);
+    classes.drawTitle(nullptr, &writer, QStringLiteral("Classes"), 12, 0);
+    RColorBar::MapLayerSet layers = pictureLayers();
+    RColorBar map(&w, 2, 7, 3, 10, 0.5);
+    map.drawMapLayers(nullptr, &writer, &layers, true, 10, 0);
+    EXPECT_TRUE(w.clippedToFrame) << "the bars put the window's clipping back";
+    ASSERT_EQ(writer.finish(), HUX::NoErr);
+    RPostScriptWriter::setPrologPath(QString());
+
+    const QString png = QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/colorbar_postscript.png");
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(gs, {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                   QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=png16m"),
+                   QStringLiteral("-r72"), QStringLiteral("-sOutputFile=") + png, path});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Error"))) << output.toStdString();
+    QImage page(png);
+    ASSERT_FALSE(page.isNull());
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            coloured += c.saturation() > 80;
+        }
+    EXPECT_GT(coloured, 2000) << "the bars' colours reach the page";
+}
