@@ -125,7 +125,8 @@ std::vector<PsLabel> labelsOf(const QByteArray &ps)
 {
     std::vector<PsLabel> out;
     const QRegularExpression label(
-        QStringLiteral("/lorg (\\d) def +([0-9.]+) SetMyFont\\n(?:.*\\n)*?\\((.*)\\)\\n0 (-?\\d+) (-?\\d+) rotatedText"));
+        QStringLiteral("/lorg (\\d) def +([0-9.]+) SetMyFont\\n(?:.*\\n)*?"
+                       "\\((.*)\\)\\n0 (-?\\d+) (-?\\d+) rotatedText"));
     for (auto it = label.globalMatch(QString::fromLatin1(ps)); it.hasNext();) {
         const auto m = it.next();
         out.push_back({m.captured(3), m.captured(4).toInt(), m.captured(5).toInt(),
@@ -182,6 +183,10 @@ TEST(ColorBarGeometry, PlacedBesideTheWindowByOrientation)
         EXPECT_NEAR(g.length, c.expected.length, 1e-9);
         EXPECT_NEAR(g.thickness, c.expected.thickness, 1e-12);
     }
+    // A window whose dirty rectangle was cleared has drawn nothing: the bar
+    // hangs right under the axis rectangle, not off the top of the device.
+    w.dirtyRect = QRect();
+    EXPECT_NEAR(geometryOf(RColorBar(&w, 2, false)).y, 3 - t, 1e-9);
 }
 
 TEST(ColorBarGeometry, ThicknessGrowsWithWideWindows)
@@ -382,7 +387,8 @@ void loadPaletteWithGreenAboveRange(RColorPalette *palette)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const RColorPalette standard;
     for (int i = 0; i <= RColorPalette::AboveRangeIndex; ++i) {
-        const QColor c = i == RColorPalette::AboveRangeIndex ? QColor(0, 255, 0) : standard.color(i);
+        const QColor c =
+            i == RColorPalette::AboveRangeIndex ? QColor(0, 255, 0) : standard.color(i);
         file.write(QString::asprintf("%3d %6.3f %6.3f %6.3f\n", i, c.redF(), c.greenF(), c.blueF())
                        .toLatin1());
     }
@@ -426,7 +432,8 @@ TEST(ColorBarCells, ScaleTipsAndOutline)
         ASSERT_EQ(rects.size(), 2u * 199);
         EXPECT_EQ(rects[0].brush.color(), palette.color(RColorPalette::ScaleStartIndex));
         EXPECT_EQ(rects[1].pen.color(), palette.color(RColorPalette::ScaleStartIndex));
-        EXPECT_EQ(rects[2 * 99].brush.color(), palette.colorAt(palette.valueToIndex(99 * 10.0 / 199)));
+        EXPECT_EQ(rects[2 * 99].brush.color(),
+                  palette.colorAt(palette.valueToIndex(99 * 10.0 / 199)));
         EXPECT_EQ(rects[2 * 198].brush.color(),
                   palette.colorAt(palette.valueToIndex(198 * 10.0 / 199)));
         // The cells tile the bar without gaps or overlap.
@@ -492,7 +499,8 @@ TEST(ColorBarPostScript, TipsAndOutline)
     EXPECT_TRUE(outline.stroked);
     EXPECT_EQ(outline.width, QStringLiteral("very_thin_line"));
     EXPECT_EQ(polygons[198].points,
-              (std::vector<QPoint>{{1700, 309}, {1750, 309}, {1750, 310}, {1700, 310}, {1700, 309}}));
+              (std::vector<QPoint>{
+                  {1700, 309}, {1750, 309}, {1750, 310}, {1700, 310}, {1700, 309}}));
 }
 
 // ----------------------------------------------------------------- class bar
@@ -632,7 +640,8 @@ TEST(ColorBarMapLayers, CellsPerLayerAndTheLandCell)
     struct Case {
         int bathymetry, topography, cells;
         double labelSize;
-    } const cases[] = {{3, 0, 3, 9}, {3, 2, 6, 9}, {12, 5, 18, 9 * 0.75}, {0, 1, 2, 9}, {16, 0, 16, 9}};
+    } const cases[] = {
+        {3, 0, 3, 9}, {3, 2, 6, 9}, {12, 5, 18, 9 * 0.75}, {0, 1, 2, 9}, {16, 0, 16, 9}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bathymetry * 100 + c.topography);
         RColorBar::MapLayerSet layers = layersOf(c.bathymetry, c.topography);
