@@ -463,10 +463,27 @@ HUX::Status RPostScriptWriter::writeCollectionStamp(bool portrait, const QString
 
 QString RPostScriptWriter::escapeStringDelimiters(QString text)
 {
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('('), QLatin1String("\\("));
-    text.replace(QLatin1Char(')'), QLatin1String("\\)"));
-    return text;
+    // Labels may already carry the octal codes of the prolog's fonts (the
+    // degree sign of a longitude label is "\312"); those stay, and a code
+    // cannot end a string. Every other backslash and every parenthesis is
+    // escaped.
+    auto isOctal = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('7'); };
+    QString out;
+    out.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\')) {
+            const bool code = i + 3 < text.size() && isOctal(text.at(i + 1))
+                              && isOctal(text.at(i + 2)) && isOctal(text.at(i + 3));
+            out += code ? QStringLiteral("\\") : QStringLiteral("\\\\");
+        } else if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void RPostScriptWriter::escapeSpecialCharacters(QString &text)

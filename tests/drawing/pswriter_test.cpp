@@ -385,6 +385,9 @@ TEST(PsWriterText, EscapesReplaceTableCharacters)
         // a lone parenthesis or backslash must not end or bend the string
         {QStringLiteral("depth) show (x"), "depth\\) show \\(x"},
         {QStringLiteral("a\\n \u00B0"), "a\\\\n \\312"},
+        // octal codes already in a label stay; a trailing backslash cannot
+        // escape the closing parenthesis
+        {QStringLiteral("60\\312W \\31 x\\"), "60\\312W \\\\31 x\\\\"},
         {QString(), ""},
     };
     for (const auto &c : cases) {
