@@ -84,7 +84,12 @@ void unprojected(const RPointProjection *projector, double &x, double &y)
 class ExchangeWriter
 {
 public:
-    explicit ExchangeWriter(const QString &path) : m_file(path) {}
+    explicit ExchangeWriter(const QString &path) : m_file(path)
+    {
+        // A folder we may write files in but not create them in still gets
+        // the file, written in place.
+        m_file.setDirectWriteFallback(true);
+    }
 
     bool open()
     {

@@ -429,6 +429,46 @@ TEST_F(ExchangeFiles, ReferenceSetReadBackGridsLikeTheOriginal)
     EXPECT_LT(worst, 1e-4);
 }
 
+// Files from the other platform end their lines in CR LF, and the other
+// program writes its titles in UTF-8.
+TEST_F(ExchangeFiles, FilesWithCrLfLineEndsAndUtf8TitlesReadAlike)
+{
+    REstimator writer;
+    fillAndGrid(writer, 120, 8, 6, false);
+    ASSERT_EQ(writer.writeOaiFile(base, nullptr, true), 0);
+    ASSERT_EQ(writer.writeOalFile(base, -3.0, 7.5, 10, 0, 2.0, 9.0, 10, 0), 0);
+    ASSERT_EQ(writer.writeOagFile(base, nullptr), 0);
+    REstimator lf;
+    ASSERT_EQ(lf.readOaiFile(base), 120);
+    ASSERT_EQ(lf.readOalFile(base), 0);
+    ASSERT_EQ(lf.readOagFile(base), 0);
+
+    // "µmol/kg – 2 °C" in UTF-8, ahead of the title written.
+    const QByteArray utf8Title = "\xc2\xb5mol/kg \xe2\x80\x93 2 \xc2\xb0" "C";
+    for (const char *suffix : {".oai", ".oal", ".oag"}) {
+        QByteArray text = fileText(base + suffix);
+        if (QByteArray(suffix) == ".oal")
+            text.replace("   title =", "   title =" + utf8Title);
+        ASSERT_TRUE(testsupport::writeBytes(base + suffix, text.replace("\n", "\r\n")));
+    }
+    REstimator crlf;
+    ASSERT_EQ(crlf.readOaiFile(base), 120);
+    ASSERT_EQ(crlf.readOalFile(base), 0) << HUX::lastErrorText().toStdString();
+    ASSERT_EQ(crlf.readOagFile(base), 0) << HUX::lastErrorText().toStdString();
+    EXPECT_EQ(crlf.title, QString::fromUtf8(utf8Title) + writer.title);
+    EXPECT_EQ(crlf.xTitle, writer.xTitle);
+    for (int k = 0; k < 120; ++k) {
+        EXPECT_EQ(crlf.x[k], lf.x[k]);
+        EXPECT_EQ(crlf.value[k], lf.value[k]);
+    }
+    EXPECT_EQ(crlf.xMin, -3.0);
+    EXPECT_EQ(crlf.yMax, 9.0);
+    ASSERT_EQ(crlf.nx, 8);
+    ASSERT_EQ(crlf.ny, 6);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(crlf.xNodes[i], lf.xNodes[i]);
+}
+
 // Damaged, truncated or lying files are refused with a detail and leave
 // what the estimator held.
 TEST(ExchangeFileFaults, DamagedFilesAreRefusedAndLeaveTheEstimatorAsItWas)
