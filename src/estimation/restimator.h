@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class RPointProjection;
 class RProgress;
 class REstimatorThread;
 
@@ -86,6 +87,25 @@ public:
     int rejectOutliers(double factor, double xMin, double xMax, double yMin, double yMax);
     int estimateGridRejectingOutliers(double xMin, double xMax, double yMin, double yMax,
                                       double a, double b, RProgress *progress);
+
+    // Exchange files of one estimator, named base + suffix: layout ".oal",
+    // data points ".oai", grid ".oag", field ".oao" (text) or ".oaob"
+    // (binary). Writers pass every point through the inverse of the axis
+    // transform (none: written as held) and return 0, or 1 with the detail
+    // recorded when the file cannot be written. Readers store what they read
+    // unchanged; a file that cannot be read, or that is damaged, truncated
+    // or claims more than it holds, gives 0 (data points) or 1 (layout,
+    // grid) with the detail recorded and leaves the estimator as it was.
+    int writeOalFile(const QString &base, double xFrom, double xTo, double xLength,
+                     double xOffset, double yFrom, double yTo, double yLength,
+                     double yOffset) const;
+    int writeOaiFile(const QString &base, const RPointProjection *projector, bool allData) const;
+    int writeOagFile(const QString &base, const RPointProjection *projector) const;
+    int writeOaoFile(const QString &base, const RPointProjection *projector, bool withError,
+                     bool binary) const;
+    int readOaiFile(const QString &base);
+    int readOalFile(const QString &base);
+    int readOagFile(const QString &base);
 
     // The number of threads weighted gridding uses: the ideal thread count,
     // or the limit set here when it is above 0, within 1..16. Tests and
