@@ -210,6 +210,20 @@ public:
                          double color, const QPolygonF *clipPolygon);
 
     // Symbols and station marks (rwindowsymbols.cpp).
+    // Symbols of one type at every point whose x and y are both present; a
+    // negative type or a size of 0 or less draws nothing.
+    void drawSymbols(QPainter *painter, RPostScriptWriter *writer, const double *x,
+                     const double *y, int n, int type, double size, double lineColor,
+                     int lineWidth, int lineStyle, double fillColor);
+    // The painter part of symbol type 0, shared with the data marks.
+    void drawDotSymbols(QPainter *painter, const double *x, const double *y, int n, double size,
+                        double lineColor, int lineWidth, int lineStyle, double fillColor);
+    // Map windows only: x and y are longitudes and latitudes, projected in
+    // place; a color of -2 colours the stations by their group ids.
+    void drawValidStationMarks(QPainter *painter, RPostScriptWriter *writer, int n, double *x,
+                               double *y, const int *groupIds, int type, double size,
+                               double color, int lineWidth, int lineStyle);
+    void drawCrossMark(QPainter *painter, double x, double y, const QColor &color, int penWidth);
 
     // Curves, data marks, data numbers, sized dots and labels (rwindowcurves.cpp).
 
