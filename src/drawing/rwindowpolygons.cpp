@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -35,6 +37,15 @@ std::vector<float> cellEdges(const double *centres, int n)
         edges[k] = static_cast<float>((centres[k - 1] + centres[k]) / 2);
     edges[n] = static_cast<float>(centres[n - 1] + (centres[n - 1] - centres[n - 2]) / 2);
     return edges;
+}
+
+// The step between two PostScript coordinates. Coordinates far outside the
+// page saturate at the ends of int, and so does a step between them, rather
+// than wrapping round to the other side.
+int step(int to, int from)
+{
+    const long long d = static_cast<long long>(to) - from;
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, d)));
 }
 
 Qt::PenStyle penStyleOf(int styleIndex)
@@ -96,7 +107,7 @@ void RWindow::drawPolygon(QPainter *painter, RPostScriptWriter *writer, QPolygon
             const int x = toPsX(polygon[k].x());
             const int y = toPsY(polygon[k].y());
             if (x != lastX || y != lastY || k == n - 1)
-                writer->printf("%d %d R\n", x - lastX, y - lastY);
+                writer->printf("%d %d R\n", step(x, lastX), step(y, lastY));
             lastX = x;
             lastY = y;
         }

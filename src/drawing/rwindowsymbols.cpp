@@ -22,11 +22,18 @@ bool isPresent(double x, double y)
     return x != Missing && y != Missing;
 }
 
-// A symbol length in whole pixels: truncated, and at least one pixel so
-// that a small symbol still shows its shape.
+// A symbol length in whole pixels, truncated. Pixels are clamped to
+// -10000..10000, so no symbol needs to reach further than across that
+// span; a size read from a document cannot overflow the conversion.
+int pixelLength(double length)
+{
+    return static_cast<int>(std::min(std::max(length, 0.0), 20000.0));
+}
+
+// At least one pixel, so that a small symbol still shows its shape.
 int atLeastOne(double length)
 {
-    return std::max(1, static_cast<int>(length));
+    return std::max(1, pixelLength(length));
 }
 
 // Colours of station groups, taken by group id modulo the table size.
@@ -47,7 +54,7 @@ void RWindow::drawDotSymbols(QPainter *painter, const double *x, const double *y
     if (!painter || !x || !y || n <= 0)
         return;
     setBrushAndPenByIndex(painter, &palette, fillColor, lineColor, lineWidth, lineStyle);
-    const int d = std::max(0, static_cast<int>(0.08 * size * xPixelsPerCm));
+    const int d = pixelLength(0.08 * size * xPixelsPerCm);
     for (int k = 0; k < n; ++k) {
         if (!isPresent(x[k], y[k]))
             continue;

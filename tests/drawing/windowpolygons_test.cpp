@@ -84,6 +84,11 @@ TEST(WindowPolygons, PostScriptOfPolygons)
          "%<Polygon>\ngsave\nnp\n100 100 M\n100 100 R\ngrestore\n%</Polygon>\n\n"},
         {"no fill for colour -1, none below", polygonOf({{1, 1}, {2, 2}}), -1.5, -1, 1, 0,
          "%<Polygon>\ngsave\nnp\n100 100 M\n100 100 R\ngrestore\n%</Polygon>\n\n"},
+        {"steps between coordinates far off the page saturate",
+         polygonOf({{0, 0}, {1e300, 0}, {-1e300, 0}, {0, 0}}), -1, 0, 0, 0,
+         "%<Polygon>\ngsave\nnp\n0 0 M\n2147483647 0 R\n-2147483648 0 R\n"
+         "2147483647 0 R\nvery_thin_line\nsolid_line\n0 setgray\nstroke\ngrestore\n"
+         "%</Polygon>\n\n"},
         {"a single point writes nothing", polygonOf({{1, 1}}), 15, 0, 1, 0, ""},
         {"an empty polygon writes nothing", QPolygonF(), 15, 0, 1, 0, ""},
     };

@@ -6,6 +6,7 @@
 #include "rpostscriptwriter.h"
 #include "rtextfont.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -286,6 +287,22 @@ TEST(WindowSymbols, PainterEdgeCases)
         for (const Primitive &p : device.primitives())
             EXPECT_EQ(p.pen.widthF(), 1.0);
     }
+    // Sizes far beyond the device draw symbols across it, within the pixel
+    // span.
+    for (int type = 0; type < 8; ++type) {
+        device.primitives().clear();
+        w->drawSymbols(&painter, nullptr, x, y, 1, type, 1e300, 0, 1, 0, 5);
+        w->drawSymbols(&painter, nullptr, x, y, 1, type, HUGE_VAL, 0, 1, 0, 5);
+        ASSERT_EQ(device.primitives().size(), type == 5 ? 16 : type >= 6 ? 8 : 2) << type;
+        for (const Primitive &p : device.primitives()) {
+            const QRectF r = p.kind == Primitive::Ellipse || p.kind == Primitive::Rect
+                                 ? p.rect
+                                 : p.points.boundingRect();
+            const double extent = std::max(r.width(), r.height());
+            EXPECT_GE(extent, 10000) << type;
+            EXPECT_LE(extent, 40000) << type;
+        }
+    }
     // Line symbols without a line colour show nothing.
     device.primitives().clear();
     w->drawSymbols(&painter, nullptr, x, y, 1, 6, 3, -1, 1, 0, 5);
@@ -553,7 +570,8 @@ TEST(WindowSymbols, PictureOfSymbolsPolygonsAndAField)
     }
     w->drawCrossMark(&painter, 5, 4.5, Qt::red, 2);
     painter.end();
-    ASSERT_TRUE(image.save(QStringLiteral("window_layers.png")));
+    ASSERT_TRUE(image.save(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/window_layers.png")));
 
     EXPECT_NE(image.pixelColor(w->toPixelX(xs[1]), w->toPixelY(ys[1])), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(w->toPixelX(xs[7]), w->toPixelY(ys[4])), QColor(Qt::white));
