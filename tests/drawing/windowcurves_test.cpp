@@ -6,13 +6,19 @@
 #include "rpostscriptwriter.h"
 #include "rprogress.h"
 #include "rtextfont.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -482,48 +488,68 @@ TEST(WindowCurves, VectorsAreOneArrowGroupEach)
     }
 }
 
-// Turns the map by 45 degrees: parallels rise to the right.
-class TurnedMap : public RGeographicMap
+// A map whose projection is the linear map (lon, lat) -> (a lon + b lat,
+// c lon + d lat).
+class LinearMap : public RGeographicMap
 {
 public:
-    TurnedMap() : RGeographicMap(0, 10, 0, 8) {}
+    LinearMap(double a, double b, double c, double d)
+        : RGeographicMap(0, 10, 0, 8), m_a(a), m_b(b), m_c(c), m_d(d)
+    {
+    }
     bool project(double &x, double &y) const override
     {
         if (x == Missing || y == Missing)
             return false;
         const double lon = x;
-        x = lon - y;
-        y = lon + y;
+        x = m_a * lon + m_b * y;
+        y = m_c * lon + m_d * y;
         return true;
     }
     bool unproject(double &x, double &y) const override
     {
         if (x == Missing || y == Missing)
             return false;
+        const double det = m_a * m_d - m_b * m_c;
         const double u = x;
-        x = (u + y) / 2;
-        y = (y - u) / 2;
+        x = (m_d * u - m_b * y) / det;
+        y = (m_a * y - m_c * u) / det;
         return true;
     }
     using RGeographicMap::project;
     using RGeographicMap::unproject;
+
+private:
+    double m_a, m_b, m_c, m_d;
 };
 
 TEST(WindowCurves, VectorsOnAMapFollowItsParallelsAndMeridians)
 {
     RecordingDevice device(800, 800);
-    TurnedMap map;
     RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
-    RWindow w(nullptr, &map, 9.0, 2.0, 9.0, 2.0, &device);
-    // (lon 4, lat 4) lies at (0, 8).
-    double x[1] = {0}, y[1] = {8}, values[1] = {1};
-    ASSERT_TRUE(w.isInsidePlot(x[0], y[0]));
+    // Turned by 45 degrees: parallels rise to the right. Sheared: the
+    // meridians stay upright, a degree of longitude is longer than one of
+    // latitude, and the eastward step is shortened to match.
+    LinearMap turned(1, -1, 1, 1), sheared(1, 0, 1, 1);
     struct Case {
+        const char *name;
+        LinearMap *map;
         float u, v;
         double angle;
     };
-    for (const Case c : {Case{1, 0, 45}, Case{0, 1, 135}, Case{-1, 0, 225}}) {
-        SCOPED_TRACE(testing::Message() << c.u << " " << c.v);
+    const Case cases[] = {
+        {"turned east", &turned, 1, 0, 45},
+        {"turned north", &turned, 0, 1, 135},
+        {"turned west", &turned, -1, 0, 225},
+        {"sheared north", &sheared, 0, 1, 90},
+        {"sheared north-east", &sheared, 1, 1, 67.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RWindow w(nullptr, c.map, 9.0, 2.0, 9.0, 2.0, &device);
+        double x[1] = {4}, y[1] = {4}, values[1] = {1};
+        c.map->project(x[0], y[0]);
+        ASSERT_TRUE(w.isInsidePlot(x[0], y[0]));
         const float u[1] = {c.u}, v[1] = {c.v};
         const QList<QByteArray> arrows = arrowLines(capturePostScript([&](RPostScriptWriter *writer) {
             w.drawVectors(nullptr, writer, 1, x, y, values, nullptr, u, v, 0.5, 0, 0, 0, false,
@@ -531,7 +557,7 @@ TEST(WindowCurves, VectorsOnAMapFollowItsParallelsAndMeridians)
         }));
         ASSERT_EQ(arrows.size(), 1);
         const QList<QByteArray> f = arrows[0].split(' ');
-        EXPECT_DOUBLE_EQ(f[0].toDouble(), 2);
+        EXPECT_NEAR(f[0].toDouble(), 2 * std::hypot(c.u, c.v), 1e-4);
         EXPECT_NEAR(f[1].toDouble(), c.angle, 1e-3);
     }
 }
@@ -873,6 +899,45 @@ TEST(WindowCurves, PageGridHalfCentimetreLinesAndWholeCentimetreLabels)
     EXPECT_EQ(boxes, int(page.height()) + int(page.width()));
 }
 
+TEST(WindowCurves, PageGridLabelsInterruptTheLinesAtThreeQuartersOfACentimetre)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
+    RWindow canvas(nullptr, &image);
+    canvas.layoutWidth = 800;
+    canvas.layoutHeight = 600;
+    {
+        QPainter painter(&image);
+        canvas.drawPageGrid(&painter, 4);
+    }
+    RWindow ruler(nullptr, 800, 600);
+    const QColor grid = canvas.palette.colorAt(4);
+    // The middle of the stretch that is not grid colour along a piece of a
+    // grid line that one label crosses.
+    const auto gapCentre = [&](bool alongRow, int fixed, int from, int to) {
+        int first = -1, last = -1;
+        for (int k = from; k <= to; ++k) {
+            const QColor c = alongRow ? image.pixelColor(k, fixed) : image.pixelColor(fixed, k);
+            if (c != grid) {
+                if (first < 0)
+                    first = k;
+                last = k;
+            }
+        }
+        return first < 0 ? -1 : (first + last) / 2;
+    };
+    for (int cm : {1, 2, 5}) {
+        SCOPED_TRACE(cm);
+        EXPECT_NEAR(gapCentre(true, ruler.toPixelY(cm), ruler.toPixelX(0), ruler.toPixelX(1.4)),
+                    ruler.toPixelX(0.75), 2);
+        const int bottom = std::min(ruler.toPixelY(0), image.height() - 1);
+        const int top = ruler.toPixelY(1.4);
+        EXPECT_NEAR(gapCentre(false, ruler.toPixelX(cm), top, bottom), ruler.toPixelY(0.75), 2);
+    }
+    EXPECT_EQ(image.pixelColor(ruler.toPixelX(0.25), ruler.toPixelY(0.5)), grid);
+}
+
 // ---- The layers together ---------------------------------------------------
 
 TEST(WindowCurves, LayersPicture)
@@ -915,6 +980,76 @@ TEST(WindowCurves, LayersPicture)
 
     EXPECT_EQ(image.pixelColor(w->toPixelX(9), w->toPixelY(3.2)), w->palette.colorAt(100));
     EXPECT_NE(image.pixelColor(w->toPixelX(1.5), w->toPixelY(7)), QColor(Qt::white));
+}
+
+TEST(WindowCurves, PostScriptOfTheLayersRunsThroughTheProlog)
+{
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        GTEST_SKIP() << "gs is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RPostScriptWriter::setPrologPath(QDir::cleanPath(
+        testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps"))));
+    const QString path = dir.filePath(QStringLiteral("layers.ps"));
+    RPostScriptWriter writer;
+    QRect box;
+    box.setCoords(0, 800, 600, 0);
+    ASSERT_EQ(writer.open(path, true, box, 1.0, false), HUX::NoErr);
+
+    QImage image(800, 600, QImage::Format_RGB32);
+    RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
+    RWindow w(nullptr, 0.0, 10.0, 10.0, 2.0, 0.0, 8.0, 8.0, 2.0, &image);
+    w.palette.setValueRange(0, 10);
+    ASSERT_EQ(w.beginPostScript(&writer), HUX::NoErr);
+    w.clippedToFrame = true;
+    double cx[5] = {0.5, 2, 3.5, 5, 6.5}, cy[5] = {6, 7, Missing, 6.5, 7.5};
+    w.drawCurve(nullptr, &writer, cx, cy, 5, Missing, 1, 3, 40, 4, 3, 1);
+    std::vector<double> mx, my, mv;
+    for (int i = 0; i < 30; ++i) {
+        mx.push_back(0.5 + 0.3 * i);
+        my.push_back(1 + 0.1 * i);
+        mv.push_back(i / 3.0);
+    }
+    w.drawDataMarks(nullptr, &writer, 30, mx.data(), my.data(), mv.data(), nullptr, 3, -2, -1,
+                    false, false, nullptr, true);
+    w.drawDataMarks(nullptr, &writer, 30, mx.data(), mv.data(), mv.data(), nullptr, 2, 60, -1,
+                    false, false, nullptr, false);
+    double nx[4] = {1, 3.5, 6, 8.5}, ny[4] = {4.5, 4.5, 4.5, 4.5}, sy[4] = {3.2, 3.2, 3.2, 3.2};
+    double nv[4] = {2.5, 5, 7.5, 10};
+    w.drawDataNumbers(nullptr, &writer, 4, nx, ny, nv, nullptr, 9, -2, 1, false, nullptr);
+    w.drawSizedDots(nullptr, &writer, 4, nx, sy, nv, nullptr, 12, 100, 0, 1, false, nullptr);
+    const float u[4] = {1, 0, -1, 1}, v[4] = {0, 1, 1, 1};
+    double vy[4] = {2, 2, 2, 2};
+    w.drawVectors(nullptr, &writer, 4, nx, vy, nv, nullptr, u, v, 1, -2, 2, 0, false, nullptr);
+
+    RGeographicMap map(-20, 20, 40, 60);
+    RWindow mapWindow(nullptr, &map, 8.0, 2.0, 4.0, 12.0, &image);
+    ASSERT_EQ(mapWindow.beginPostScript(&writer), HUX::NoErr);
+    mapWindow.drawLatitudeLabel(nullptr, &writer, -20, 50, 7, 0, 10);
+    mapWindow.drawLongitudeLabel(nullptr, &writer, 0, 40, 1, 0, 10);
+    ASSERT_EQ(writer.finish(), HUX::NoErr);
+    RPostScriptWriter::setPrologPath(QString());
+
+    const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/window_curves_ps.png");
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(gs, {QStringLiteral("-q"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                   QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=png16m"),
+                   QStringLiteral("-r72"), QStringLiteral("-sOutputFile=") + png, path});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Error"))) << output.toStdString();
+    const QImage page(png);
+    ASSERT_FALSE(page.isNull());
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb p = page.pixel(x, y);
+            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+        }
+    EXPECT_GT(coloured, 500);
 }
 
 } // namespace
