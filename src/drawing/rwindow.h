@@ -25,6 +25,7 @@ class RGeographicMap;
 class RGObject;
 class RLegend;
 class RPostScriptWriter;
+class RProgress;
 class RProjector;
 class RUnitArrow;
 class RUnitDot;
@@ -227,6 +228,44 @@ public:
     void drawCrossMark(QPainter *painter, double x, double y, const QColor &color, int penWidth);
 
     // Curves, data marks, data numbers, sized dots and labels (rwindowcurves.cpp).
+    // The point layers take a flag per point and a select switch: a point is
+    // drawn when its flag is set and select is on, or its flag is clear and
+    // select is off (no flags: every flag clear). A colour of -2 colours each
+    // point by its value. With a progress tracker, runs over more than
+    // 100000 points report every 100000 points and stop when cancelled.
+    // Points whose x or y equals missing are left out of the line, but the
+    // symbols are drawn at all n points.
+    void drawCurve(QPainter *painter, RPostScriptWriter *writer, double *x, double *y, int n,
+                   double missing, int symbolType, double symbolSize, double symbolFill,
+                   double lineColor, int widthIndex, int styleIndex);
+    // u and v in data units; scale in data units per cm of arrow.
+    void drawVectors(QPainter *painter, RPostScriptWriter *writer, int n, double *x, double *y,
+                     double *values, const bool *flags, const float *u, const float *v,
+                     double scale, double color, int widthIndex, int styleIndex, bool select,
+                     RProgress *progress);
+    void drawDataMarks(QPainter *painter, RPostScriptWriter *writer, int n, double *x, double *y,
+                       double *values, const bool *flags, double dotSize, double fillColor,
+                       double lineColor, bool select, bool validOnly, RProgress *progress,
+                       bool clip);
+    void drawDataNumbers(QPainter *painter, RPostScriptWriter *writer, int n, double *x,
+                         double *y, double *values, const bool *flags, double fontSize,
+                         double color, int decimals, bool select, RProgress *progress);
+    // The dot size grows with the square root of the value over the upper
+    // end of the palette range.
+    void drawSizedDots(QPainter *painter, RPostScriptWriter *writer, int n, double *x, double *y,
+                       double *values, const bool *flags, double size, double fillColor,
+                       double lineColor, int widthIndex, bool select, RProgress *progress);
+    // Painter only; the errors are half-lengths in axis units.
+    void drawErrorBars(QPainter *painter, RPostScriptWriter *writer, int n, double *x, double *y,
+                       const float *xError, const float *yError, double color, int widthIndex,
+                       int styleIndex);
+    // Map windows only: the label of a parallel or a meridian at (lon, lat).
+    void drawLatitudeLabel(QPainter *painter, RPostScriptWriter *writer, double lon, double lat,
+                           RTextAlignment alignment, double color, double fontSize);
+    void drawLongitudeLabel(QPainter *painter, RPostScriptWriter *writer, double lon, double lat,
+                            RTextAlignment alignment, double color, double fontSize);
+    // The half-centimetre grid of the page behind an edited layout.
+    void drawPageGrid(QPainter *painter, int color);
 
     // Window axes (rwindowaxes.cpp).
     // The horizontal axis at the data value y: axis line, ticks, optional
