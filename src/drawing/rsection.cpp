@@ -39,6 +39,9 @@ RSection::RSection(RSectionOwner *owner) : m_owner(owner)
 
 RSection::~RSection()
 {
+    // The map window that owns the section is being destroyed with it: its
+    // view is told nothing more.
+    m_owner = nullptr;
     reset();
 }
 

@@ -135,6 +135,8 @@ TEST(SectionFile, RoundTripKeepsEverySetting)
         {RSection::Longitude, RSection::NoBathymetry},
         {RSection::Latitude, Include + QStringLiteral("ETOPO2.nc")},
         {RSection::Time, QStringLiteral("/home/ana/grids/Küste west.gob")},
+        // Longer than the 199 characters older readers kept of a line.
+        {RSection::Distance, QStringLiteral("/home/ana/") + QString(300, QLatin1Char('g')) + ".nc"},
     };
     // Many points with all six decimals in use, none a repeat of its neighbour.
     std::vector<double> lon, lat;
@@ -150,7 +152,7 @@ TEST(SectionFile, RoundTripKeepsEverySetting)
         RSection s(&map);
         defineSection(s, lon, lat);
         s.setProperties(QString(), name, c.coordinate, c.source, 23, 0.123456);
-        const QString path = dir.filePath(QStringLiteral("round trip %1.sec").arg(c.coordinate));
+        const QString path = dir.filePath(QStringLiteral("round trip %1.sec").arg(&c - cases));
         ASSERT_TRUE(s.save(path));
 
         RSection back(&map);
