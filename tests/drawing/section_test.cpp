@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,6 +106,34 @@ struct Snapshot
     }
 };
 
+// A second reader of section files, Debian's python3: the file must decode as
+// UTF-8 and hold the layout line by line; the fields come back as JSON.
+QJsonObject readWithPython(const QString &path)
+{
+    const char *script = R"(
+import json, sys
+lines = open(sys.argv[1], 'rb').read().decode('utf-8').split('\n')
+assert lines[-1] == '' and lines[0].startswith('>')
+kind, width, n, code, color = lines[1].split(' ')
+n = int(n)
+points = lines[2:2 + n]
+assert all(p.endswith(' ') and len(p.split(' ')) == 3 for p in points)
+assert len(lines) == n + 4
+print(json.dumps({'name': lines[0][1:], 'kind': int(kind), 'width': float(width),
+                  'code': int(code), 'color': int(color), 'source': lines[n + 2],
+                  'lon': [float(p.split(' ')[0]) for p in points],
+                  'lat': [float(p.split(' ')[1]) for p in points]}))
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        ADD_FAILURE() << python.readAllStandardError().toStdString();
+        return QJsonObject();
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
 } // namespace
 
 TEST(SectionFile, WritesTheExactText)
@@ -154,6 +186,21 @@ TEST(SectionFile, RoundTripKeepsEverySetting)
         s.setProperties(QString(), name, c.coordinate, c.source, 23, 0.123456);
         const QString path = dir.filePath(QStringLiteral("round trip %1.sec").arg(&c - cases));
         ASSERT_TRUE(s.save(path));
+
+        const QJsonObject py = readWithPython(path);
+        EXPECT_EQ(py.value("name").toString(), name);
+        EXPECT_EQ(py.value("kind").toInt(), c.coordinate);
+        EXPECT_EQ(py.value("width").toDouble(), 0.123456);
+        EXPECT_EQ(py.value("code").toInt(-1), 0);
+        EXPECT_EQ(py.value("color").toInt(), 23);
+        EXPECT_EQ(py.value("source").toString(), c.source);
+        const QJsonArray pyLon = py.value("lon").toArray(), pyLat = py.value("lat").toArray();
+        ASSERT_EQ(pyLon.size(), 750);
+        ASSERT_EQ(pyLat.size(), 750);
+        for (int i = 0; i < 750; ++i) {
+            ASSERT_EQ(pyLon[i].toDouble(), lon[i]) << i;
+            ASSERT_EQ(pyLat[i].toDouble(), lat[i]) << i;
+        }
 
         RSection back(&map);
         ASSERT_TRUE(back.load(path)) << HUX::lastErrorText().toStdString();
