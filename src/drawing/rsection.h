@@ -1,0 +1,136 @@
+#ifndef RSECTION_H
+#define RSECTION_H
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class RSectionOwner;
+
+// The definition of one section: a track across the station map, the band
+// around it whose stations make the section, the coordinate along it, the
+// bathymetry silhouette's source and colour, a name and the section file it
+// came from. The map window owns one; the station computation fills the
+// computed part (stations, coordinates, band and bathymetry polygons).
+//
+// Section file (".sec"), lines of text written with LF line ends, UTF-8:
+//     >name
+//     coordinate width N legacyCode colour        "%d %f %d %d %d"
+//     lon lat                                     "%f %f " N times
+//     bathymetry source                           "(none)", "Station Depths" or a path
+// Older files may lack the name line, the last two parameter fields (then the
+// legacy code 1 GEBCO1, 2 ETOPO2, 3 GOBFILE, -1 none, other Station Depths
+// names the source and the colour is 8) and the source line.
+class RSection
+{
+public:
+    enum Coordinate { Distance = 0, Longitude = 1, Latitude = 2, Time = 3 };
+
+    // Band widths are given in units of this many km.
+    static constexpr double WidthUnitKm = 2500.0;
+    static constexpr int DefaultBathymetryColor = 0;
+    static constexpr int FileBathymetryColor = 8;
+    static constexpr int NewSectionBathymetryColor = 17;
+
+    static const QString NoBathymetry;      // "(none)"
+    static const QString StationDepths;     // "Station Depths"
+
+    explicit RSection(RSectionOwner *owner);
+    ~RSection();
+    RSection(const RSection &) = delete;
+    RSection &operator=(const RSection &) = delete;
+
+    void reset();
+    bool clearStations();
+    void setTrack(const double *lon, const double *lat, int n);
+    void restoreTrack(int n, const double *lon, const double *lat);
+    void assign(const RSection &other, RSectionOwner *owner);
+    int normalizeLongitudes();
+
+    void getProperties(QString *path, QString *name, int *coordinate, QString *source,
+                       int *color, double *width) const;
+    void setProperties(const QString &path, const QString &name, int coordinate,
+                       const QString &source, int color, double width);
+    void applyNewSectionDefaults();
+
+    // The stored path, else the collection's view folder with the section's
+    // (or the collection's) name and ".sec".
+    QString filePath() const;
+    QList<QPointF> trackPoints() const;
+
+    // Reads a section file; on failure records the detail (HUX::lastErrorText),
+    // leaves the section as it was and answers false.
+    bool load(const QString &path);
+    bool save(const QString &path) const;
+    bool saveAs(const QString &path, const QString &folder, const QStringList &places,
+                bool askUser);
+
+    static QString bathymetrySourceName(int code);
+    static void resolveBathymetryPath(QString &source, const QString &folder);
+
+    RSectionOwner *owner() const { return m_owner; }
+    const QString &storedFilePath() const { return m_filePath; }
+    const QString &name() const { return m_name; }
+    int coordinate() const { return m_coordinate; }
+    double width() const { return m_width; }
+    const QString &bathymetrySource() const { return m_bathymetrySource; }
+    int bathymetryColor() const { return m_bathymetryColor; }
+    bool isDefined() const { return m_defined; }
+    bool isComputed() const { return m_computed; }
+    bool isModified() const { return m_modified; }
+    int nPoints() const { return m_nPoints; }
+    const QVector<double> &trackLon() const { return m_trackLon; }
+    const QVector<double> &trackLat() const { return m_trackLat; }
+    int sampleCount() const { return m_sampleCount; }
+    const QVector<int> &stationPositions() const { return m_stationPositions; }
+    const QVector<double> &stationCoordinates() const { return m_stationCoordinates; }
+    double coordMin() const { return m_coordMin; }
+    double coordMax() const { return m_coordMax; }
+    int nBand() const { return m_nBand; }
+    const QVector<double> &bandX() const { return m_bandX; }
+    const QVector<double> &bandY() const { return m_bandY; }
+    int nBathy() const { return m_nBathy; }
+    const QVector<double> &bathyX() const { return m_bathyX; }
+    const QVector<double> &bathyY() const { return m_bathyY; }
+
+    // The longitude-normalisation rule on a track of its own: adjusts lon in
+    // place and returns the number of points inside the map's range.
+    static int normalizeTrack(QVector<double> &lon, const QVector<double> &lat, double x0,
+                              double x1, double y0, double y1, int projectionKind);
+    // Appends the points in order, dropping each that repeats the last kept one.
+    static void appendWithoutDuplicates(QVector<double> &lon, QVector<double> &lat,
+                                        const double *inLon, const double *inLat, int n);
+
+private:
+    void takeTrack(const QVector<double> &lon, const QVector<double> &lat);
+    QString includeFolder() const;
+
+    RSectionOwner *m_owner = nullptr;
+    QString m_filePath;
+    QString m_name;
+    int m_coordinate = Distance;
+    double m_width = 100.0;
+    QString m_bathymetrySource;
+    int m_bathymetryColor = DefaultBathymetryColor;
+    bool m_defined = false;
+    bool m_computed = false;
+    bool m_modified = false;
+    int m_nPoints = 0;
+    QVector<double> m_trackLon;
+    QVector<double> m_trackLat;
+    int m_sampleCount = 0;
+    QVector<int> m_stationPositions;
+    QVector<double> m_stationCoordinates;
+    double m_coordMin = 0.0;
+    double m_coordMax = 0.0;
+    int m_nBand = 0;
+    QVector<double> m_bandX;
+    QVector<double> m_bandY;
+    int m_nBathy = 0;
+    QVector<double> m_bathyX;
+    QVector<double> m_bathyY;
+};
+
+#endif
