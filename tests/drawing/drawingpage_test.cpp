@@ -6,6 +6,8 @@
 // the painter's picture must show the palette colours where the strip is.
 
 #include "axisticks.h"
+#include "missingvalues.h"
+#include "rgeographicmap.h"
 #include "postscriptcheck.h"
 #include "rdatetime.h"
 #include "rdrawingstyles.h"
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -244,6 +248,262 @@ TEST(DrawingPage, PainterAndPostScriptDrawTheSamePage)
     EXPECT_LE(std::abs(found.right() - stated.right()), 1) << out.toStdString();
     EXPECT_LE(std::abs(found.top() - stated.top()), 1) << out.toStdString();
     EXPECT_LE(std::abs(found.bottom() - stated.bottom()), 1) << out.toStdString();
+}
+
+
+// Dark columns (or rows) of a band of an image, merged into the centres of
+// runs of neighbouring lines.
+QList<double> darkLines(const QImage &image, const QRect &band, bool columns, int minimum)
+{
+    QList<int> lines;
+    const int n = columns ? band.width() : band.height();
+    const int m = columns ? band.height() : band.width();
+    for (int i = 0; i < n; ++i) {
+        int dark = 0;
+        for (int j = 0; j < m; ++j) {
+            const int x = band.left() + (columns ? i : j), y = band.top() + (columns ? j : i);
+            if (image.rect().contains(x, y))
+                dark += qGray(image.pixel(x, y)) < 110;
+        }
+        if (dark >= minimum)
+            lines.append((columns ? band.left() : band.top()) + i);
+    }
+    QList<double> centres;
+    for (int i = 0; i < lines.size();) {
+        int j = i;
+        while (j + 1 < lines.size() && lines[j + 1] == lines[j] + 1)
+            ++j;
+        centres.append((lines[i] + lines[j]) / 2.0);
+        i = j + 1;
+    }
+    return centres;
+}
+
+// The frame of a plot rectangle as found in an image: the darkest column or
+// row within a few pixels of each expected edge.
+QRectF foundFrame(const QImage &image, const QRect &plot)
+{
+    auto darkest = [&](bool column, int at) {
+        int best = at, bestCount = -1;
+        for (int d = -4; d <= 4; ++d) {
+            int count = 0;
+            const int span = column ? plot.height() : plot.width();
+            for (int k = span / 10; k < span - span / 10; ++k) {
+                const int x = column ? at + d : plot.left() + k;
+                const int y = column ? plot.top() + k : at + d;
+                count += qGray(image.pixel(x, y)) < 110;
+            }
+            if (count > bestCount) {
+                bestCount = count;
+                best = at + d;
+            }
+        }
+        return best;
+    };
+    QRectF r;
+    r.setCoords(darkest(true, plot.left()), darkest(false, plot.top()),
+                darkest(true, plot.right()), darkest(false, plot.bottom()));
+    return r;
+}
+
+// Every layer of a window drawn once: labelled axes, a curve with data marks
+// and numbers, sized dots, every symbol, arrows, a polygon and a shaded
+// field; beside it a map window with station marks and a logarithmic and a
+// calendar window. Painted and written at full scale (one page point per
+// 1/72 inch, no page offset), so that Ghostscript at the screen's pixels per
+// inch reproduces the painter's layout pixel for pixel.
+void drawLayersPage(QImage &image, RWindow *&plotOut, RPostScriptWriter *ps, QPainter *p,
+                    std::vector<std::unique_ptr<RWindow>> &windows, RGeographicMap &map)
+{
+    RTextFont &font = RTextFont::instance();
+    font.setFamily(QStringLiteral("Liberation Sans"));
+    font.setScaleFactor(1.0);
+    RTextFont::useForPostScript();
+
+    auto canvas = std::make_unique<RWindow>(nullptr, &image);
+    RWindow &c = *canvas;
+    if (ps)
+        c.beginPostScript(ps);
+    // Light grey: Ghostscript's bounding box leaves white paint out.
+    c.drawWindowBackground(p, ps, 31);
+
+    auto make = [&](double x0, double x1, double w, double x, double y0, double y1, double h,
+                    double y) {
+        windows.push_back(std::make_unique<RWindow>(&c, x0, x1, w, x, y0, y1, h, y, &image));
+        RWindow &win = *windows.back();
+        if (ps)
+            win.beginPostScript(ps);
+        return &win;
+    };
+
+    // The main plot: linear axes.
+    RWindow &w = *make(0, 10, 13, 2, -2, 12, 8, 11.5);
+    plotOut = &w;
+    w.drawWindowBackground(p, ps, 15);
+    double gx[12], gy[6], field[72];
+    for (int i = 0; i < 12; ++i)
+        gx[i] = 5.5 + i * 0.4;
+    for (int j = 0; j < 6; ++j)
+        gy[j] = 6 + j * 1.1;
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < 12; ++i)
+            field[j * 12 + i] = std::sin(i * 0.5) * std::cos(j * 0.6);
+    w.palette.setValueRange(-1, 1);
+    w.drawShadedField(p, ps, gx, 12, gy, 6, field, nullptr, 0, nullptr);
+    double px[] = {0.5, 2.5, 4.0, 1.0, 0.5}, py[] = {7.5, 11, 8, 6.5, 7.5};
+    w.drawPolygonXY(p, ps, px, py, 5, 20, 0, 1, 0);
+    double cx[9], cy[9], cv[9];
+    for (int i = 0; i < 9; ++i) {
+        cx[i] = 0.5 + i * 0.6;
+        cy[i] = 1 + 3 * std::sin(i * 0.7) + 1.5;
+        cv[i] = -1 + 0.25 * i;
+    }
+    w.drawCurve(p, ps, cx, cy, 9, HUX::MissingValue, 1, 2, 5, 4, 1, 0);
+    w.drawDataMarks(p, ps, 9, cx, cy, cv, nullptr, 4, -2, 0, false, true, nullptr, false);
+    w.drawDataNumbers(p, ps, 9, cx, cy, cv, nullptr, 7, 0, 2, false, nullptr);
+    double sx[] = {6, 7, 8, 9}, sy[] = {3, 3, 3, 3}, sv[] = {0.1, 0.3, 0.6, 1.0};
+    w.drawSizedDots(p, ps, 4, sx, sy, sv, nullptr, 5, 6, 0, 0, false, nullptr);
+    for (int type = 0; type < RDrawingStyles::SymbolTypeCount; ++type) {
+        const double x = 5.6 + 0.55 * type, y = 0.5;
+        w.drawSymbols(p, ps, &x, &y, 1, type, 3, 0, 1, 0, 3);
+    }
+    double ax[] = {6.5, 8.0, 9.3}, ay[] = {5, 5, 5}, am[] = {1, 1.5, 0.8}, aa[] = {0, 45, 120};
+    w.drawArrows(p, ps, ax, ay, 3, am, aa, 1, 0, 1, 0);
+    w.drawFrameOutline(p, ps, 0, 1);
+    int kind = -1;
+    const QString xTitle = QStringLiteral("Distance [km]"), yTitle = QStringLiteral("T~_pot [~$%~#]");
+    w.drawXAxis(p, ps, -2, &kind, &xTitle, nullptr, 1e10, 1e10, 0, 0, false, nullptr, 1);
+    kind = -1;
+    w.drawYAxis(p, ps, 0, &kind, &yTitle, 1e10, 1e10, 0, 0, false, nullptr, 1, true);
+
+    // A logarithmic and a calendar axis.
+    RWindow &lg = *make(1, 1000, 9, 18, 0, 1, 3.5, 16);
+    lg.setAxisRanges(1, 1000, 0, 1, RProjector::Logarithmic, RProjector::Linear);
+    if (ps)
+        lg.beginPostScript(ps);
+    lg.drawFrameOutline(p, ps, 0, 1);
+    kind = -1;
+    lg.drawXAxis(p, ps, 0, &kind, nullptr, nullptr, 1e10, 1e10, 0, 0, true, nullptr, 1);
+    const RDateTime reference(2020, 1, 1, 0, 0, 0.0);
+    RWindow &days = *make(0, 400, 9, 18, 0, 1, 3, 10.5);
+    days.drawFrameOutline(p, ps, 0, 1);
+    kind = 4;
+    days.drawXAxis(p, ps, 0, &kind, nullptr, nullptr, 1e10, 1e10, 0, 0, false, &reference, 1);
+
+    // A map window with station marks coloured by cruise.
+    windows.push_back(std::make_unique<RWindow>(&c, &map, 9, 18, 6, 2.5, &image));
+    RWindow &m = *windows.back();
+    if (ps)
+        m.beginPostScript(ps);
+    m.drawWindowBackground(p, ps, 31);
+    double lon[12], lat[12];
+    int cruise[12];
+    for (int i = 0; i < 12; ++i) {
+        lon[i] = -40 + i * 6;
+        lat[i] = -20 + 4 * i;
+        cruise[i] = i / 4;
+    }
+    m.drawValidStationMarks(p, ps, 12, lon, lat, cruise, 0, 3, -2, 0, 0);
+    m.drawFrameOutline(p, ps, 0, 1);
+    windows.insert(windows.begin(), std::move(canvas));
+}
+
+TEST(DrawingPage, LayersAgreeOnScreenAndPaper)
+{
+    if (ghostscript().isEmpty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    QImage painted(1000, 800, QImage::Format_RGB32);
+    painted.setDevicePixelRatio(1.0);
+    painted.fill(Qt::white);
+    RGeographicMap map(-60, 40, -30, 40);
+    RWindow *plot = nullptr;
+    {
+        QPainter painter(&painted);
+        std::vector<std::unique_ptr<RWindow>> windows;
+        drawLayersPage(painted, plot, nullptr, &painter, windows, map);
+    }
+    ASSERT_NE(plot, nullptr);
+
+    const QString eps = dir.filePath(QStringLiteral("layers.eps"));
+    RPostScriptWriter::setPrologPath(pscheck::sourceProlog());
+    QRect pagePlot;
+    double pixelsPerCm = 0;
+    {
+        RPostScriptWriter writer;
+        writer.magnification = 1;
+        writer.xOffset = 0;
+        writer.yOffset = 0;
+        // 29.7 x 21.0 cm at full scale: 842 x 595.35 points.
+        QRect box;
+        box.setCoords(0, 596, 842, 0);
+        ASSERT_EQ(writer.open(eps, true, box, 1, true), HUX::NoErr);
+        QImage scratch(1000, 800, QImage::Format_RGB32);
+        scratch.setDevicePixelRatio(1.0);
+        std::vector<std::unique_ptr<RWindow>> windows;
+        RWindow *w = nullptr;
+        drawLayersPage(scratch, w, &writer, nullptr, windows, map);
+        pagePlot = w->plotRect;
+        pixelsPerCm = w->xPixelsPerCm;
+        ASSERT_EQ(writer.finish(), HUX::NoErr);
+    }
+    RPostScriptWriter::setPrologPath(QString());
+
+    // Ghostscript renders it without complaint, inside the stated box.
+    QString out;
+    ASSERT_TRUE(runGhostscript({QStringLiteral("-sDEVICE=bbox"), eps}, &out)) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
+    const QRect found = boundingBoxLine(out, QStringLiteral("%%BoundingBox:"));
+    ASSERT_FALSE(found.isNull()) << out.toStdString();
+    EXPECT_LE(std::abs(found.left() - 0), 1) << out.toStdString();
+    EXPECT_LE(std::abs(found.bottom() - 0), 1) << out.toStdString();
+    EXPECT_LE(std::abs(found.right() - 842), 1) << out.toStdString();
+    EXPECT_LE(std::abs(found.top() - 596), 1) << out.toStdString();
+
+    const QString png = dir.filePath(QStringLiteral("layers.png"));
+    ASSERT_TRUE(runGhostscript({QStringLiteral("-sDEVICE=png16m"),
+                                QStringLiteral("-r%1").arg(pixelsPerCm * 2.54, 0, 'f', 4),
+                                QStringLiteral("-g1000x800"), QStringLiteral("-sOutputFile=") + png,
+                                eps},
+                               &out))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
+    const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(rendered.size(), painted.size());
+    if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES")) {
+        painted.save(QStringLiteral("layers_painter.png"));
+        rendered.save(QStringLiteral("layers_gs.png"));
+    }
+
+    // The frame of the main plot lies where the window put it, in both.
+    const QRectF a = foundFrame(painted, pagePlot), b = foundFrame(rendered, pagePlot);
+    EXPECT_NEAR(a.left(), pagePlot.left(), 2);
+    EXPECT_NEAR(a.bottom(), pagePlot.bottom(), 2);
+    EXPECT_NEAR(a.left(), b.left(), 2);
+    EXPECT_NEAR(a.right(), b.right(), 2);
+    EXPECT_NEAR(a.top(), b.top(), 2);
+    EXPECT_NEAR(a.bottom(), b.bottom(), 2);
+
+    // The x ticks hang below the frame: the same columns in both pictures.
+    const int below = int(a.bottom()) + 2;
+    const QRect band(pagePlot.left() + 3, below, pagePlot.width() - 6, 3);
+    const QList<double> ta = darkLines(painted, band, true, 2);
+    const QList<double> tb = darkLines(rendered, band, true, 2);
+    ASSERT_GE(ta.size(), 5);
+    ASSERT_EQ(ta.size(), tb.size());
+    for (int i = 0; i < ta.size(); ++i)
+        EXPECT_NEAR(ta[i], tb[i], 2) << "tick " << i;
+    // And the y ticks left of it.
+    const int left = int(a.left()) - 4;
+    const QRect yBand(left, pagePlot.top() + 3, 3, pagePlot.height() - 6);
+    const QList<double> ya = darkLines(painted, yBand, false, 2);
+    const QList<double> yb = darkLines(rendered, yBand, false, 2);
+    ASSERT_GE(ya.size(), 5);
+    ASSERT_EQ(ya.size(), yb.size());
+    for (int i = 0; i < ya.size(); ++i)
+        EXPECT_NEAR(ya[i], yb[i], 2) << "y tick " << i;
 }
 
 } // namespace
