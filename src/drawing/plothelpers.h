@@ -7,6 +7,7 @@
 
 #include "directionangle.h"
 #include "gridnodes.h"
+#include "textextent.h"
 
 #include <QPolygon>
 #include <QRect>
@@ -32,9 +33,6 @@ QPolygon rotatedBoxPolygon(double angle, int cx, int cy, const RTextBox *box, do
 QRect centredRect(int cx, int cy, int w, int h);
 // Font scale of a device that is ratio times as wide as the screen.
 double deviceFontScale(double ratio);
-// Extent in cm of a marked-up text at the given point size, without a
-// painter.
-void estimateTextExtent(const QString &text, double points, double *width, double *height);
 int legacyColorIndex(int code);
 // Automatic colour of layer i of n between two palette indices.
 double layerColorIndex(int i, int n, int first, int last, bool colorMode);
