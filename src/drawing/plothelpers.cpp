@@ -37,25 +37,6 @@ double intercept(double m, double px, double py) { return py - m * px; }
 
 } // namespace
 
-double directionAngle(double x0, double y0, double x1, double y1, double xScale, double yScale)
-{
-    const double dx = (x1 - x0) * xScale;
-    const double dy = (y1 - y0) * yScale;
-    if (std::fabs(dx) <= 0.0005 && std::fabs(dy) <= 0.0005)
-        return 0.0;
-    if (dx == 0.0 || std::fabs(dy) * 0.0005 > std::fabs(dx))
-        return dy > 0.0 ? 90.0 : 270.0;
-    double angle = std::atan(dy / dx) * 180.0 / Pi;
-    if (dx < 0.0)
-        angle += 180.0;
-    if (angle < 0.0)
-        angle += 360.0;
-    // A tiny negative angle plus 360 rounds to 360 itself.
-    if (angle >= 360.0)
-        angle -= 360.0;
-    return angle;
-}
-
 int polylineBand(const double *x, const double *y, int n, double *outX, double *outY, double w,
                  double *dx, double *dy)
 {
@@ -187,19 +168,6 @@ QRect centredRect(int cx, int cy, int w, int h)
 }
 
 double deviceFontScale(double ratio) { return ratio * 1.125; }
-
-void estimateTextExtent(const QString &text, double points, double *width, double *height)
-{
-    const int symbolCodes =
-        text.count(QLatin1String("~#")) + text.count(QLatin1String("~$"));
-    const int scriptCodes =
-        text.count(QLatin1String("~^")) + text.count(QLatin1String("~_"));
-    const double characters = text.size() - 2.0 * symbolCodes - 2.25 * scriptCodes;
-    if (width)
-        *width = characters * (points / 28.35 * 0.6) + 0.1;
-    if (height)
-        *height = points / 28.35 * 1.25;
-}
 
 int legacyColorIndex(int code)
 {

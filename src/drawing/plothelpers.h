@@ -5,7 +5,9 @@
 // They keep no state and touch only what they are given, so the gridding
 // workers may call them from their own threads.
 
+#include "directionangle.h"
 #include "gridnodes.h"
+#include "textextent.h"
 
 #include <QPolygon>
 #include <QRect>
@@ -13,11 +15,6 @@
 
 class QImage;
 struct RTextBox;
-
-// Direction of the scaled vector from (x0, y0) to (x1, y1) in degrees,
-// 0 <= angle < 360, counter-clockwise from +x with y up; 0 for a vector
-// shorter than 0.0005 on both axes, 90 or 270 for one steeper than 2000:1.
-double directionAngle(double x0, double y0, double x1, double y1, double xScale, double yScale);
 
 // Closed outline of a band of half-width w around a polyline: the left
 // points in order, the right points in reverse and the first left point
@@ -36,9 +33,6 @@ QPolygon rotatedBoxPolygon(double angle, int cx, int cy, const RTextBox *box, do
 QRect centredRect(int cx, int cy, int w, int h);
 // Font scale of a device that is ratio times as wide as the screen.
 double deviceFontScale(double ratio);
-// Extent in cm of a marked-up text at the given point size, without a
-// painter.
-void estimateTextExtent(const QString &text, double points, double *width, double *height);
 int legacyColorIndex(int code);
 // Automatic colour of layer i of n between two palette indices.
 double layerColorIndex(int i, int n, int first, int last, bool colorMode);
