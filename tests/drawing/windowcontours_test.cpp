@@ -8,6 +8,10 @@
 #include "rcontourlabel.h"
 #include "rcontourlevel.h"
 #include "rcontourtracer.h"
+#include "rcolorpalette.h"
+#include "rpalettelevels.h"
+#include "rprojector.h"
+#include "rprojectorpoints.h"
 #include "restimator.h"
 #include "rpostscriptwriter.h"
 #include "rtextbox.h"
@@ -448,6 +452,104 @@ TEST(WindowContours, LinesLeaveAGapAtEveryLabel)
         EXPECT_EQ(beyond, 2);
         EXPECT_GT(over, samples * 3 / 4);
     }
+}
+
+// The window's transform and palette as the estimation layer sees them.
+TEST(WindowContours, AdaptersLendTheTransformAndThePalette)
+{
+    const RProjector linear(0, 10, 0, 8, RProjector::Linear, RProjector::Linear);
+    const RProjector logX(1, 1000, 0, 8, RProjector::Logarithmic, RProjector::Linear);
+    EXPECT_FALSE(RProjectorPoints(&linear).projects());
+    EXPECT_FALSE(RProjectorPoints(nullptr).projects());
+    ASSERT_TRUE(RProjectorPoints(&logX).projects());
+
+    // Lines traced in data units on a logarithmic x axis go to log10 and back.
+    Hill hill;
+    const double x[3] = {10, 100, 1000};
+    RContourTracer tracer(x, 3, hill.y, 3, hill.grid, RContourLevel(4, 0, 0, 0, 1, 0, 10, -1));
+    ASSERT_EQ(tracer.lineCount(), 1);
+    const RProjectorPoints points(&logX);
+    const QPointF before = tracer.line(0)->points()[1];
+    tracer.project(&points);
+    const QPointF after = tracer.line(0)->points()[1];
+    EXPECT_DOUBLE_EQ(after.x(), std::log10(before.x()));
+    EXPECT_DOUBLE_EQ(after.y(), before.y());
+    double u = after.x(), v = after.y();
+    ASSERT_TRUE(points.unproject(u, v));
+    EXPECT_NEAR(u, before.x(), 1e-9 * before.x());
+
+    RColorPalette palette;
+    palette.setValueRange(0, 10);
+    EXPECT_DOUBLE_EQ(RPaletteLevels(&palette).valueToIndex(5), palette.valueToIndex(5));
+    EXPECT_EQ(RPaletteLevels(nullptr).valueToIndex(5), -1);
+}
+
+// A contoured analytic field to look at: two hills of different height and
+// a hollow, bands in the colours of their levels, labelled lines. The PNG
+// and the EPS are written beside the test program; Ghostscript must run the
+// EPS without an error.
+TEST(WindowContours, SamplePicture)
+{
+    constexpr int nx = 61, ny = 41;
+    std::vector<double> x(nx), y(ny), grid(nx * ny);
+    for (int i = 0; i < nx; ++i)
+        x[i] = 10.0 * i / (nx - 1);
+    for (int j = 0; j < ny; ++j)
+        y[j] = 8.0 * j / (ny - 1);
+    const auto hill = [](double u, double v, double u0, double v0, double r, double h) {
+        return h * std::exp(-((u - u0) * (u - u0) + (v - v0) * (v - v0)) / (r * r));
+    };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            grid[j * nx + i] = hill(x[i], y[j], 3, 4.5, 2, 10) + hill(x[i], y[j], 7.5, 3, 1.5, 6) -
+                               hill(x[i], y[j], 7, 7, 1, 3);
+    // Two missing cells on the flank of the left hill.
+    grid[20 * nx + 20] = grid[20 * nx + 21] = -1e10;
+
+    QMap<double, RContourLevel> levels;
+    for (int k = -2; k <= 9; ++k) {
+        const bool major = k % 2 == 0;
+        levels.insert(k, RContourLevel(k, 0, 0, major ? 2 : 0, major ? 1 : 0, 0, 9,
+                                       RContourLevel::LevelColor));
+    }
+
+    QImage image = whiteImage(1280, 960);
+    RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
+    RWindow w(nullptr, 0.0, 10.0, 20.0, 2.0, 0.0, 8.0, 16.0, 2.0, &image);
+    w.palette.setValueRange(-3, 10);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        w.drawContours(&painter, nullptr, x.data(), nx, y.data(), ny, grid.data(), levels, nullptr,
+                       nullptr, 3.0);
+        w.drawFrameOutline(&painter, nullptr, 0, 1);
+    }
+    const QString png = QDir::current().filePath(QStringLiteral("windowcontours_sample.png"));
+    EXPECT_TRUE(image.save(png)) << png.toStdString();
+
+    const QString eps = QDir::current().filePath(QStringLiteral("windowcontours_sample.eps"));
+    RPostScriptWriter::setPrologPath(pscheck::sourceProlog());
+    RPostScriptWriter writer;
+    QRect box;
+    box.setCoords(0, 800, 600, 0);
+    ASSERT_EQ(writer.open(eps, true, box, 1.0, true), HUX::NoErr);
+    ASSERT_EQ(w.beginPostScript(&writer), HUX::NoErr);
+    w.drawContours(nullptr, &writer, x.data(), nx, y.data(), ny, grid.data(), levels, nullptr,
+                   nullptr, 3.0);
+    w.drawFrameOutline(nullptr, &writer, 0, 1);
+    ASSERT_EQ(writer.finish(), HUX::NoErr);
+    RPostScriptWriter::setPrologPath(QString());
+
+    if (pscheck::ghostscript().isEmpty())
+        GTEST_SKIP() << "gs is not installed";
+    QString output;
+    const QString rendered = QDir::current().filePath(QStringLiteral("windowcontours_sample_eps.png"));
+    EXPECT_TRUE(pscheck::runGhostscript({QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
+                                         QStringLiteral("-dEPSCrop"),
+                                         QStringLiteral("-sOutputFile=") + rendered, eps},
+                                        &output))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Error"))) << output.toStdString();
 }
 
 } // namespace
