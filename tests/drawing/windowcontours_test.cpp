@@ -304,6 +304,38 @@ TEST(WindowContours, PainterFillsBandsAndDrawsLines)
     EXPECT_FALSE(lineNear(4.5, 3.5, black)) << "between the rings there is no line";
 }
 
+// The label boxes keep the contour lines off the labels only while the layer
+// draws; whatever is drawn after it crosses them again.
+TEST(WindowContours, LabelGapsEndWithTheLayer)
+{
+    QImage image = whiteImage();
+    auto w = makeWindow(&image);
+    Hill hill;
+    const auto estimator = hillEstimator(hill);
+    ASSERT_TRUE(estimator);
+    QMap<double, RContourLevel> levels = hillLevels();
+    levels[2].labelColor = 4;
+    levels[2].fillColor = -1;
+    levels[6].fillColor = -1;
+    QPainter painter(&image);
+    w->drawContours(&painter, nullptr, hill.x, 3, hill.y, 3, hill.grid, levels, nullptr,
+                    estimator.get(), 3.0);
+    const int px = w->toPixelX(5.5), py = w->toPixelY(4);
+    const QColor black = w->palette.colorAt(0), text = w->palette.colorAt(4);
+    int lineAtLabel = 0, textAtLabel = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            lineAtLabel += image.pixelColor(px + dx, py + dy) == black;
+            textAtLabel += image.pixelColor(px + dx, py + dy) == text;
+        }
+    EXPECT_EQ(lineAtLabel, 0) << "the ring's corner lies under the label of level 2";
+    EXPECT_GT(textAtLabel, 0);
+
+    w->drawLine(&painter, nullptr, 5, 4, 6, 4, 2, 0, 0);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(px, py), w->palette.colorAt(2));
+}
+
 // A missing node above which a ring runs: the ring is filled whole, but its
 // stretch next to the missing node is no line.
 TEST(WindowContours, MissingNodeLeavesAGapInTheLine)
@@ -543,7 +575,8 @@ TEST(WindowContours, SamplePicture)
     if (pscheck::ghostscript().isEmpty())
         GTEST_SKIP() << "gs is not installed";
     QString output;
-    const QString rendered = QDir::current().filePath(QStringLiteral("windowcontours_sample_eps.png"));
+    const QString rendered =
+        QDir::current().filePath(QStringLiteral("windowcontours_sample_eps.png"));
     EXPECT_TRUE(pscheck::runGhostscript({QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
                                          QStringLiteral("-dEPSCrop"),
                                          QStringLiteral("-sOutputFile=") + rendered, eps},
