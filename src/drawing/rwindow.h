@@ -6,6 +6,7 @@
 #include "rtextalignment.h"
 
 #include <QList>
+#include <QMap>
 #include <QTransform>
 #include <QPoint>
 #include <QPolygon>
@@ -20,7 +21,11 @@ class QPaintDevice;
 class QPainter;
 class QPixmap;
 class RBox;
+class RContourLabel;
+class RContourLevel;
+class RContourTracer;
 class RDateTime;
+class REstimator;
 class RGeographicMap;
 class RGObject;
 class RLegend;
@@ -226,6 +231,31 @@ public:
                                double *y, const int *groupIds, int type, double size,
                                double color, int lineWidth, int lineStyle);
     void drawCrossMark(QPainter *painter, double x, double y, const QColor &color, int penWidth);
+
+    // Contour field, lines and labels (rwindowcontours.cpp).
+    // The whole contour layer of a gridded field of nx x ny nodes (rows of
+    // nx values, missing nodes -1e10): one tracer per level in key order,
+    // filled bands, then the labels, then the lines, which leave the labels
+    // free. Nodes equal to a level are moved off it in place. clip further
+    // limits the field (axis units); estimator and errorLimit keep labels
+    // away from poor estimates.
+    void drawContours(QPainter *painter, RPostScriptWriter *writer, const double *x, int nx,
+                      const double *y, int ny, double *grid,
+                      const QMap<double, RContourLevel> &levels, const QPolygonF *clip,
+                      const REstimator *estimator, double errorLimit);
+    // Fills every ring of the tracer in the level's fill colour (-2: the
+    // colour of the level value). On the screen rings inside rings leave
+    // holes; in PostScript each ring is filled on its own.
+    void drawContourFieldLevel(QPainter *painter, RPostScriptWriter *writer,
+                               const RContourTracer &tracer);
+    // Every visible run of every line as an open polyline.
+    void drawContourLinesLevel(QPainter *painter, RPostScriptWriter *writer,
+                               const RContourTracer &tracer);
+    // Draws the labels and takes their boxes out of the painter's clip (and,
+    // in PostScript, out of the clip of later strokes), so that the lines
+    // drawn next leave gaps at them.
+    void drawContourLabels(QPainter *painter, RPostScriptWriter *writer,
+                           const QVector<RContourLabel> &labels);
 
     // Curves, data marks, data numbers, sized dots and labels (rwindowcurves.cpp).
     // The point layers take a flag per point and a select switch: a point is
