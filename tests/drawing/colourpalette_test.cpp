@@ -235,6 +235,32 @@ TEST(ColourPaletteFiles, EveryShippedPaletteLoadsCompletely)
     }
 }
 
+// The palettes that drawing code asks for by name: they change only the value
+// scale and its two outside entries; the fixed colours, the grey ramp and the
+// map shades stay those of the default table, which the rest of the drawing
+// relies on.
+TEST(ColourPaletteFiles, NamedPalettesKeepTheFixedRoles)
+{
+    const RColorPalette hux;
+    for (const char *name : {"BlueRed.pal", "BlueGreenRed.pal"}) {
+        SCOPED_TRACE(name);
+        RColorPalette p;
+        ASSERT_TRUE(p.load(shippedPalette(QString::fromLatin1(name))));
+        for (int i = 0; i < RColorPalette::DefaultColorCount; ++i)
+            if (i < RColorPalette::BelowRangeIndex || i > RColorPalette::AboveRangeIndex)
+                EXPECT_EQ(p.color(i), hux.color(i)) << "entry " << i;
+        const QColor low = p.color(RColorPalette::ScaleStartIndex);
+        const QColor high = p.color(RColorPalette::ScaleEndIndex);
+        EXPECT_GT(low.blue(), low.red());
+        EXPECT_GT(high.red(), high.blue());
+    }
+    // The diverging scale is white in its middle.
+    RColorPalette blueRed;
+    ASSERT_TRUE(blueRed.load(shippedPalette(QStringLiteral("BlueRed.pal"))));
+    const QColor middle = blueRed.color((RColorPalette::ScaleStartIndex + RColorPalette::ScaleEndIndex) / 2);
+    EXPECT_GT(qGray(middle.rgb()), 235);
+}
+
 TEST(ColourPaletteFiles, ShippedHuxPaletteIsTheDefaultTableExactly)
 {
     const RColorPalette reference;
