@@ -246,9 +246,11 @@ TEST(ColourPaletteFiles, NamedPalettesKeepTheFixedRoles)
         SCOPED_TRACE(name);
         RColorPalette p;
         ASSERT_TRUE(p.load(shippedPalette(QString::fromLatin1(name))));
-        for (int i = 0; i < RColorPalette::DefaultColorCount; ++i)
-            if (i < RColorPalette::BelowRangeIndex || i > RColorPalette::AboveRangeIndex)
+        for (int i = 0; i < RColorPalette::DefaultColorCount; ++i) {
+            if (i < RColorPalette::BelowRangeIndex || i > RColorPalette::AboveRangeIndex) {
                 EXPECT_EQ(p.color(i), hux.color(i)) << "entry " << i;
+            }
+        }
         const QColor low = p.color(RColorPalette::ScaleStartIndex);
         const QColor high = p.color(RColorPalette::ScaleEndIndex);
         EXPECT_GT(low.blue(), low.red());
