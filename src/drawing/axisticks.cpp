@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "geodesy.h"
+#include "numericcast.h"
 #include "rdatetime.h"
 #include "scales.h"
 #include "textutils.h"
@@ -19,18 +20,6 @@ constexpr double Automatic = 1e10;
 constexpr double NoSpacing = -1e10;
 
 bool isFiniteValue(double v) { return std::isfinite(v); }
-
-// Truncation toward zero that stays defined for any double.
-int clampedTrunc(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483647.0)
-        return -2147483647;
-    return static_cast<int>(v);
-}
 
 // A length that can be divided by: lengths that are not positive or not
 // finite count as 1 cm.
@@ -233,7 +222,7 @@ void yearLabels(double length, int kind, bool postScript, const CalendarEnd &lo,
         QList<double> middles;
         tickValues(middles, y1, y2, monthStep, 1.0 / 24.0);
         const int n = static_cast<int>(middles.size());
-        const int q = std::max(1, clampedTrunc(n / usableLength(length)) + 1);
+        const int q = std::max(1, saturatingTrunc(n / usableLength(length)) + 1);
         for (int i = 0; i < n; i += q) {
             int year = 0, month = 1, day = 1, hour = 0, minute = 0;
             double seconds = 0.0;
@@ -373,7 +362,7 @@ void logarithmicLabels(double lo, double hi, double length, LabelLists &out)
     const int e0 = static_cast<int>(std::floor(std::log10(lo)));
     const int e1 = static_cast<int>(std::floor(std::log10(hi)));
     const int n = e1 - e0;
-    const int cm = std::max(1, clampedTrunc(std::min(usableLength(length), 1e6)));
+    const int cm = std::max(1, saturatingTrunc(std::min(usableLength(length), 1e6)));
     const int q = n / cm + 1;
     const auto inside = [lo, hi](double v) { return lo <= v && v <= hi; };
     for (int e = e0; e <= e1; ++e) {
@@ -526,8 +515,8 @@ void axisTicks(double a, double b, double length, int labelKind, double &first, 
     if (labelKind == -2 && std::fabs(b - a) / std::fabs(major) < 4.0)
         major /= 2.0;
 
-    firstIndex = clampedTrunc((a - first) / major);
-    const int l = clampedTrunc((b - first) / major);
+    firstIndex = saturatingTrunc((a - first) / major);
+    const int l = saturatingTrunc((b - first) / major);
     lastIndex = std::max(l, firstIndex);
     firstIndex = std::min(l, firstIndex);
     if (labelKind == 1) {

@@ -3,6 +3,7 @@
 #include "huxerror.h"
 #include "linearalgebra.h"
 #include "missingvalues.h"
+#include "numericcast.h"
 #include "rtextbox.h"
 #include "statistics.h"
 
@@ -19,18 +20,6 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double SteepSlope = -1e10;
-
-// Truncation toward zero that stays defined for values no int can hold.
-int truncToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
 
 // y = m x + c through (px, py).
 double intercept(double m, double px, double py) { return py - m * px; }
@@ -134,7 +123,7 @@ void polylineBandPolygon(const double *x, const double *y, int n, QPolygon *out,
         return;
     out->reserve(static_cast<int>(size));
     for (size_t i = 0; i < size; ++i)
-        out->append(QPoint(truncToInt(bx[i]), truncToInt(by[i])));
+        out->append(QPoint(saturatingTrunc(bx[i]), saturatingTrunc(by[i])));
 }
 
 QPolygon rotatedBoxPolygon(double angle, int cx, int cy, const RTextBox *box, double xFactor,
@@ -157,7 +146,7 @@ QPolygon rotatedBoxPolygon(double angle, int cx, int cy, const RTextBox *box, do
     for (const auto &corner : corners) {
         const double u = corner[0];
         const double v = corner[1];
-        polygon.append(QPoint(truncToInt(u * c + v * s) + cx, truncToInt(v * c - u * s) + cy));
+        polygon.append(QPoint(saturatingTrunc(u * c + v * s) + cx, saturatingTrunc(v * c - u * s) + cy));
     }
     return polygon;
 }

@@ -1,6 +1,7 @@
 #include "rwindow.h"
 
 #include "geodesy.h"
+#include "numericcast.h"
 #include "plothelpers.h"
 #include "rgeographicmap.h"
 #include "rgobject.h"
@@ -32,13 +33,6 @@ int clampedPixel(double p)
     if (std::isnan(p))
         return -PixelLimit;
     return int(std::clamp(p, double(-PixelLimit), double(PixelLimit)));
-}
-
-int saturatedInt(double p)
-{
-    if (std::isnan(p))
-        return 0;
-    return int(std::clamp(p, -2147483647.0, 2147483647.0));
 }
 
 bool finiteRange(double a, double b, double c, double d)
@@ -616,9 +610,9 @@ int RWindow::toPixelY(double v) const
     return clampedPixel((v - rangeY0) * yPixelsPerUnit + plotBottom);
 }
 
-int RWindow::toPsX(double u) const { return saturatedInt((u - rangeX0) * xPsUnitsPerUnit); }
+int RWindow::toPsX(double u) const { return saturatingTrunc((u - rangeX0) * xPsUnitsPerUnit); }
 
-int RWindow::toPsY(double v) const { return saturatedInt((v - rangeY0) * yPsUnitsPerUnit); }
+int RWindow::toPsY(double v) const { return saturatingTrunc((v - rangeY0) * yPsUnitsPerUnit); }
 
 bool RWindow::isInsidePlot(double x, double y) const
 {

@@ -1,6 +1,7 @@
 #include "calendar.h"
 
 #include "missingvalues.h"
+#include "numericcast.h"
 
 #include <QLocale>
 
@@ -15,18 +16,8 @@ constexpr int FirstPresentInt = -2147483645;
 
 bool isMissingIntPart(int v) { return v < FirstPresentInt; }
 
-// Truncation toward zero that stays defined for values beyond the int range
-// (they are clamped) and for NaN (the missing integer).
-int truncToInt(double v)
-{
-    if (std::isnan(v))
-        return HUX::MissingInt;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
+// Date fields of a missing value stay missing.
+int truncToInt(double v) { return saturatingTrunc(v, HUX::MissingInt); }
 
 int floorToInt(double v) { return truncToInt(std::floor(v)); }
 

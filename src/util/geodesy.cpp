@@ -1,6 +1,7 @@
 #include "geodesy.h"
 
 #include "missingvalues.h"
+#include "numericcast.h"
 #include "scales.h"
 
 #include <QChar>
@@ -15,19 +16,6 @@ constexpr double KmPerDegree = 111.194929;
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr double RadiansPerDegree = 1.0 / DegreesPerRadian;
 constexpr float MissingFloat = -1e10f;
-
-// Truncation toward zero, clamped to the int range (NaN gives 0) so that
-// absurd boxes cannot make the conversion undefined.
-int truncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483647.0)
-        return -2147483647;
-    return static_cast<int>(v);
-}
 
 template <typename T>
 void wrapTo360(T *lons, int n, T missing)
@@ -177,7 +165,7 @@ double segmentDistanceKm(double lon0, double lat0, double lon1, double lat1)
         return std::fabs(dLat * KmPerDegree);
     // Real latitudes differ by at most 180 degrees; the cap only bounds the
     // work for positions that are not real (missing values, for instance).
-    const int steps = std::min(truncToInt(std::fabs(dLat)), 1000) + 1;
+    const int steps = std::min(saturatingTrunc(std::fabs(dLat)), 1000) + 1;
     const double dx = (lon1 - lon0) / steps;
     const double dy = dLat / steps;
     double sum = 0.0;
@@ -326,17 +314,17 @@ QList<int> tilesForBox(double lonMin, double lonMax, double latMin, double latMa
     QList<int> ids;
     if (!(lonStep > 0.0) || !(latStep > 0.0))
         return ids;
-    const int nCols = truncToInt((lonEnd - lonOrigin) / lonStep);
-    const int lastRow = truncToInt((latEnd - latOrigin) / latStep) - 1;
+    const int nCols = saturatingTrunc((lonEnd - lonOrigin) / lonStep);
+    const int lastRow = saturatingTrunc((latEnd - latOrigin) / latStep) - 1;
     if (nCols < 1 || lastRow < 0)
         return ids;
     // Rows and columns before the first are clamped to it, so a box reaching
     // beyond the grid's south or west edge still gets the edge tiles.
     auto row = [&](double lat) {
-        return std::max(0, std::min(truncToInt((lat - latOrigin) / latStep), lastRow));
+        return std::max(0, std::min(saturatingTrunc((lat - latOrigin) / latStep), lastRow));
     };
     auto col = [&](double lon) {
-        return std::max(0, std::min(truncToInt((lon - lonOrigin) / lonStep), nCols - 1));
+        return std::max(0, std::min(saturatingTrunc((lon - lonOrigin) / lonStep), nCols - 1));
     };
     const int r0 = row(latMin);
     const int r1 = row(latMax);

@@ -2,6 +2,7 @@
 
 #include "calendar.h"
 #include "missingvalues.h"
+#include "numericcast.h"
 #include "platform.h"
 
 #include <cctype>
@@ -15,16 +16,8 @@ namespace {
 constexpr int JulianEpochYear = -4713;
 constexpr size_t MaxTextLength = 255;
 
-int truncToInt(double v)
-{
-    if (std::isnan(v))
-        return HUX::MissingInt;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
+// Date fields of a missing value stay missing.
+int truncToInt(double v) { return saturatingTrunc(v, HUX::MissingInt); }
 
 // The text as the parsers read it: at most 255 characters, lower case.
 std::string parserText(const char *text)
