@@ -83,24 +83,6 @@ bool RProjector::inverseAxis(const Axis &a, double &v)
     return true;
 }
 
-namespace {
-
-// Applies the repairs of setRange to one axis; false when the range still
-// cannot be divided by.
-bool repairAxisRange(bool logarithmic, double &lo, double &hi)
-{
-    if (logarithmic) {
-        if (lo <= 0)
-            lo = RProjector::LogRangeFloor;
-        if (hi <= 0)
-            hi = RProjector::LogRangeFloor;
-    }
-    if (lo == hi)
-        hi += RProjector::EmptyRangeWidth;
-    return std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo) && hi != lo;
-}
-
-} // namespace
 
 RProjector::RProjector()
 {
@@ -356,4 +338,17 @@ void RProjector::unprojectRange(double *x0, double *x1, double *y0, double *y1) 
 {
     unproject(*x0, *y0);
     unproject(*x1, *y1);
+}
+
+bool RProjector::repairAxisRange(bool logarithmic, double &lo, double &hi)
+{
+    if (logarithmic) {
+        if (lo <= 0)
+            lo = LogRangeFloor;
+        if (hi <= 0)
+            hi = LogRangeFloor;
+    }
+    if (lo == hi)
+        hi += EmptyRangeWidth;
+    return std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo) && hi != lo;
 }

@@ -81,6 +81,9 @@ public:
     bool setAxisType(int axis, int type);
     void unprojectRange(double *x0, double *x1, double *y0, double *y1) const;
 
+    // Applies the repairs of setRange to one axis range; false when the
+    // range still cannot be divided by.
+    static bool repairAxisRange(bool logarithmic, double &lo, double &hi);
     static bool isStretched(int type) { return type >= StretchedLow && type <= StretchedHighStrong; }
 
 protected:

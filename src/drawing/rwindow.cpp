@@ -40,19 +40,10 @@ bool finiteRange(double a, double b, double c, double d)
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
-// What the projector will make of one axis range: the repairs it applies
-// and whether the result can still be divided by.
+// Whether the projector can use an axis range once it has repaired it.
 bool usableAxisRange(bool logarithmic, double lo, double hi)
 {
-    if (logarithmic) {
-        if (lo <= 0)
-            lo = RProjector::LogRangeFloor;
-        if (hi <= 0)
-            hi = RProjector::LogRangeFloor;
-    }
-    if (lo == hi)
-        hi += RProjector::EmptyRangeWidth;
-    return std::isfinite(lo) && std::isfinite(hi) && std::isfinite(hi - lo) && hi != lo;
+    return RProjector::repairAxisRange(logarithmic, lo, hi);
 }
 
 // Separates equal range ends by one axis unit; where 1 is lost in the ends'
