@@ -167,13 +167,12 @@ double RIsoSurfaceVar::dataValue(int station, HUXVariable *var, HUXVariable *sur
     const std::vector<double> v = copyOf(m_set->stationBuffer()->varValues(var, true), n);
     if (v.empty())
         return Missing;
-    return valueAtSurface(station, var, surface, v.data(), n);
+    return valueAtSurface(var, surface, v.data(), n);
 }
 
-double RIsoSurfaceVar::valueAtSurface(int station, HUXVariable *var, HUXVariable *surface,
-                                      const double *v, int n)
+double RIsoSurfaceVar::valueAtSurface(HUXVariable *var, HUXVariable *surface, const double *v,
+                                      int n)
 {
-    Q_UNUSED(station);
     const double s = m_surfaceValue;
     if (s == HUX::MissingValue) {
         const double *hit = std::find_if(v, v + n, [](double x) { return !HUX::isMissing(x); });

@@ -74,8 +74,7 @@ public:
 private:
     double stationValue(int station);
     double dataValue(int station, HUXVariable *var, HUXVariable *surface);
-    double valueAtSurface(int station, HUXVariable *var, HUXVariable *surface, const double *v,
-                          int n);
+    double valueAtSurface(HUXVariable *var, HUXVariable *surface, const double *v, int n);
     double levelMethodValue(HUXVariable *var, HUXVariable *surface);
 
     RIsoSurface *m_set = nullptr;

@@ -46,8 +46,33 @@ struct Profile
     int n() const { return static_cast<int>(v[Depth].size()); }
 };
 
+const int StationTotal = 40;
+// After the 40 stations of the five kinds: a bottle cast and a CTD profile
+// of the same six samples with a 480 m gap between 20 and 500 m.
+const int WideGapBottle = StationTotal;
+const int WideGapCtd = StationTotal + 1;
+
+Profile wideGapProfile(int i)
+{
+    Profile p;
+    p.type = i == WideGapBottle ? QStringLiteral("B") : QStringLiteral("C");
+    p.lon = 12.5;
+    p.lat = 40.0;
+    for (double d : {0.0, 10.0, 20.0, 500.0, 510.0, 520.0}) {
+        p.v[Depth].push_back(d);
+        p.v[Temperature].push_back(20.0 - 0.02 * d);
+        p.v[Salinity].push_back(35.0);
+        p.v[Oxygen].push_back(300.0 - 0.1 * d);
+        p.v[Nitrate].push_back(0.1 * d);
+        p.v[Silicate].push_back(5.0 + 0.05 * d);
+    }
+    return p;
+}
+
 Profile profileOf(int i)
 {
+    if (i >= StationTotal)
+        return wideGapProfile(i);
     Profile p;
     const int kind = i % 5;
     p.type = kind == BottleGap ? QStringLiteral("B") : QStringLiteral("C");
@@ -96,8 +121,6 @@ public:
     }
 };
 
-const int StationTotal = 40;
-
 class IsoSurfaceTest : public testing::Test
 {
 protected:
@@ -115,7 +138,7 @@ protected:
         std::unique_ptr<HUXCollection> c = binarytest::createCollection(
             path, QString(), binarytest::mandatoryMeta(102), data, Depth);
         ASSERT_TRUE(c);
-        for (int i = 0; i < StationTotal; ++i) {
+        for (int i = 0; i < StationTotal + 2; ++i) {
             const Profile p = profileOf(i);
             HUXStation s(c.get(), 100);
             s.resetMetaData();
@@ -145,8 +168,8 @@ protected:
     {
         collection = std::make_unique<RCollection>(path, QString());
         ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
-        ASSERT_EQ(collection->stationCount(), StationTotal);
-        for (int i = 0; i < StationTotal; ++i)
+        ASSERT_EQ(collection->stationCount(), StationTotal + 2);
+        for (int i = 0; i < StationTotal + 2; ++i)
             list.stations.append(i);
         set = std::make_unique<RIsoSurface>(collection.get(), &list, nullptr);
     }
@@ -303,6 +326,19 @@ TEST_F(IsoSurfaceTest, BottleCastsAndGappyProfilesBridgeMissingSamplesThroughThe
     }
 }
 
+TEST_F(IsoSurfaceTest, TheLevelMethodLeavesWideGapsEmpty)
+{
+    // 480 m without a sample is far more than the collection's good-coverage
+    // gap near 260 m allows: the bottle cast has no value there, while direct
+    // interpolation of the CTD profile bridges any gap.
+    EXPECT_EQ(valueOf(Temperature, Depth, 260, WideGapBottle), Missing);
+    EXPECT_NEAR(valueOf(Temperature, Depth, 260, WideGapCtd), 20.0 - 0.02 * 260, 1e-9);
+    for (double d : {5.0, 15.0, 505.0, 515.0}) {
+        EXPECT_NEAR(valueOf(Temperature, Depth, d, WideGapBottle), 20.0 - 0.02 * d, 1e-9) << d;
+        EXPECT_NEAR(valueOf(Oxygen, Depth, d, WideGapBottle), 300.0 - 0.1 * d, 1e-9) << d;
+    }
+}
+
 TEST_F(IsoSurfaceTest, FirstLastMinimumAndMaximumFollowTheLevelRules)
 {
     bool ok = false;
@@ -409,7 +445,7 @@ TEST_F(IsoSurfaceTest, BuiltInCoordinatesComeFromTheInventory)
     }
     // The bulk fill writes no further than the cache.
     QVector<int> many(3 * StationTotal, 0);
-    EXPECT_EQ(set->computeMetaValues(many.size(), many.constData()), 4 * StationTotal);
+    EXPECT_EQ(set->computeMetaValues(many.size(), many.constData()), 4 * (StationTotal + 2));
 
     EXPECT_EQ(set->variable(2)->units(false), QStringLiteral("years since 0000-01-01"));
     EXPECT_EQ(set->variable(0)->valueText(0, -1).count(QLatin1Char('.')), 1);
@@ -475,7 +511,7 @@ TEST_F(IsoSurfaceTest, CachedValuesStayUntilInvalidated)
     const int id = addVar(Temperature, Depth, 100);
     RIsoSurfaceVar *v = set->variable(id);
     ASSERT_TRUE(v->hasCache());
-    EXPECT_EQ(v->cacheSize(), StationTotal);
+    EXPECT_EQ(v->cacheSize(), StationTotal + 2);
     const double before = v->value(2);
     EXPECT_NE(before, Missing);
     v->cacheData()[2] = 99.0;
@@ -491,7 +527,7 @@ TEST_F(IsoSurfaceTest, CachedValuesStayUntilInvalidated)
 
     EXPECT_EQ(v->valueText(2, 2), QStringLiteral("%1").arg(before, 0, 'f', 2));
     EXPECT_EQ(v->valueText(2, -1), QStringLiteral("%1").arg(before, 0, 'f', 3));
-    EXPECT_EQ(v->value(StationTotal), Missing);
+    EXPECT_EQ(v->value(StationTotal + 2), Missing);
 
     // An empty station list has no values and nothing to compute.
     list.stations.clear();
