@@ -1,6 +1,8 @@
 #ifndef RISOSURFACE_H
 #define RISOSURFACE_H
 
+#include "risostationlist.h"
+
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -14,17 +16,6 @@ class RCollection;
 class RGeographicMap;
 class RIsoSurfaceVar;
 class RStation;
-
-// What the isosurface set needs of the map window: its list of shown
-// stations, by position, each entry a collection station index.
-class RIsoStationList
-{
-public:
-    virtual ~RIsoStationList() = default;
-    virtual int stationCount() const = 0;
-    // -1 beyond the list.
-    virtual int stationAt(int position) const = 0;
-};
 
 // The isosurface variables of a view, by id: four built-in station
 // coordinates first, then the data variables the user defines. All
