@@ -1,0 +1,90 @@
+#ifndef RISOSURFACEVAR_H
+#define RISOSURFACEVAR_H
+
+#include <QString>
+
+#include <vector>
+
+class HUXVariable;
+class RCollection;
+class RIsoSurface;
+
+// One isosurface variable: a number per station of the map's station list,
+// the value of a variable where the surface variable takes the surface
+// value (or at the profile's first or last value, or where the surface
+// variable is smallest or largest), or one of the built-in station
+// coordinates. Values are computed on first request and kept until the
+// cache is cleared.
+class RIsoSurfaceVar
+{
+public:
+    enum { LevelCount = 100 };
+
+    RIsoSurfaceVar() = default;
+    RIsoSurfaceVar(RIsoSurface *set, int varId, int surfaceVarId, double surfaceValue);
+    // The definition of another variable, for a new set.
+    RIsoSurfaceVar(const RIsoSurfaceVar &other, RIsoSurface *set);
+    RIsoSurfaceVar(const RIsoSurfaceVar &) = delete;
+    RIsoSurfaceVar &operator=(const RIsoSurfaceVar &) = delete;
+
+    void setup(RIsoSurface *set, int varId, int surfaceVarId, double surfaceValue);
+
+    RIsoSurface *set() const { return m_set; }
+    int varId() const { return m_varId; }
+    int surfaceVarId() const { return m_surfaceVarId; }
+    double surfaceValue() const { return m_surfaceValue; }
+    double rangeMin() const { return m_rangeMin; }
+    double rangeMax() const { return m_rangeMax; }
+    bool isPseudo() const;
+
+    void clearCache();
+    void allocateCache();
+    bool hasCache() const { return !m_values.empty(); }
+    // Entries of the cache (the station-list length when it was allocated).
+    int cacheSize() const { return static_cast<int>(m_values.size()); }
+    // The cache itself, for the set's bulk fills; none without one.
+    double *cacheData() { return m_values.empty() ? nullptr : m_values.data(); }
+    // The position counts as not yet computed.
+    void invalidate(int position);
+
+    double value(int position);
+    void computeValue(int position);
+    QString valueText(int position, int digits);
+
+    QString label(bool plain) const;
+    static QString labelFor(const RCollection *collection, int varId, int surfaceVarId,
+                            double surfaceValue, bool plain);
+    QString units(bool plain) const;
+    void extendRange(double a, double b, bool niceLimits);
+
+    // The values of the bulk path of netCDF collections for the first n
+    // positions; n when filled, 0 when the per-station computation applies.
+    int computeFromGrid(int n, const int *stationIds);
+
+    // A built-in coordinate of the collection station from the inventory;
+    // missing for other ids and without a valid inventory.
+    double pseudoValue(int station) const;
+
+    // The spread values of the last level interpolation.
+    const double *levelWork() const { return m_levelWork; }
+
+    static QString isoLevelText(double value, int digits);
+    static double isoLevelFromText(const QString &text);
+
+private:
+    double stationValue(int station);
+    double dataValue(int station, HUXVariable *var, HUXVariable *surface);
+    double valueAtSurface(HUXVariable *var, HUXVariable *surface, const double *v, int n);
+    double levelMethodValue(HUXVariable *var, HUXVariable *surface);
+
+    RIsoSurface *m_set = nullptr;
+    int m_varId = 0;
+    int m_surfaceVarId = 0;
+    double m_surfaceValue = -1e10;
+    double m_rangeMin = -1e10;
+    double m_rangeMax = 1e10;
+    std::vector<double> m_values;
+    double m_levelWork[LevelCount] = {};
+};
+
+#endif
