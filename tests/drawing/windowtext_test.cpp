@@ -8,6 +8,7 @@
 
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -392,7 +393,9 @@ TEST(WindowText, SamplePicture)
     const double angle[] = {0, 45, 90, 200};
     w.drawArrows(&painter, nullptr, x, y, 4, magnitude, angle, 1, 2, 1, 0);
     painter.end();
-    const QString path = QDir::current().filePath(QStringLiteral("windowtext_sample.png"));
+    // Beside the test program, where a developer looks for the pictures.
+    const QString path = QDir(QCoreApplication::applicationDirPath())
+                             .filePath(QStringLiteral("windowtext_sample.png"));
     EXPECT_TRUE(plot.image.save(path)) << path.toStdString();
 }
 
