@@ -3,6 +3,7 @@
 #include "rtextfont.h"
 #include "rwindow.h"
 
+#include "postscriptcheck.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -17,18 +18,8 @@
 
 namespace {
 
-QString sourceProlog()
-{
-    return QDir::cleanPath(
-        testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps")));
-}
-
-QRect pageBox(int left, int bottom, int right, int top)
-{
-    QRect r;
-    r.setCoords(left, top, right, bottom);
-    return r;
-}
+using pscheck::pageBox;
+using pscheck::sourceProlog;
 
 class DrawingStyles : public ::testing::Test
 {

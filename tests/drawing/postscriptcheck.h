@@ -5,9 +5,15 @@
 // the source tree (the installed one does not exist while tests run) and
 // Ghostscript, the independent reader of every file we write.
 
+#include "rpostscriptwriter.h"
 #include "testsupport.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QDir>
+#include <QFileInfo>
+#include <QRect>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -19,6 +25,15 @@ inline QString sourceProlog()
 {
     return QDir::cleanPath(
         testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps")));
+}
+
+// A page rectangle as the writer keeps them: the upper page coordinate in
+// top().
+inline QRect pageBox(int left, int bottom, int right, int top)
+{
+    QRect r;
+    r.setCoords(left, top, right, bottom);
+    return r;
 }
 
 // Empty when Ghostscript is not installed.
@@ -38,6 +53,48 @@ inline bool runGhostscript(const QStringList &arguments, QString *output)
         *output = QString::fromLocal8Bit(gs.readAll());
     return finished && gs.exitStatus() == QProcess::NormalExit && gs.exitCode() == 0;
 }
+
+// A writer on a small file, for the lines one drawing routine writes: the
+// body comes back without the file's header and trailer.
+class PsCapture
+{
+public:
+    PsCapture()
+    {
+        RPostScriptWriter::setPrologPath(sourceProlog());
+        QRect box;
+        box.setCoords(0, 100, 100, 0);
+        path = dir.filePath(QStringLiteral("capture.ps"));
+        opened = writer.open(path, true, box, 1, true) == HUX::NoErr;
+        start = QFileInfo(path).size();
+    }
+    ~PsCapture() { RPostScriptWriter::setPrologPath(QString()); }
+    PsCapture(const PsCapture &) = delete;
+    PsCapture &operator=(const PsCapture &) = delete;
+
+    QByteArray body()
+    {
+        if (writer.isOpen())
+            writer.finish();
+        const QByteArray all = testsupport::readBytes(path).mid(start);
+        return all.left(all.lastIndexOf("%<Document="));
+    }
+
+    // What the writer makes of a colour, so that expectations need not
+    // repeat its number format.
+    static QByteArray colourLine(const QColor &c)
+    {
+        PsCapture capture;
+        capture.writer.setColor(c);
+        return capture.body();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    RPostScriptWriter writer;
+    bool opened = false;
+    qint64 start = 0;
+};
 
 } // namespace pscheck
 

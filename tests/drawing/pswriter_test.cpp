@@ -1,5 +1,6 @@
 #include "rpostscriptwriter.h"
 
+#include "postscriptcheck.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -18,17 +19,8 @@
 
 namespace {
 
-QString sourceProlog()
-{
-    return QDir::cleanPath(testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps")));
-}
-
-QRect pageBox(int left, int bottom, int right, int top)
-{
-    QRect r;
-    r.setCoords(left, top, right, bottom);
-    return r;
-}
+using pscheck::pageBox;
+using pscheck::sourceProlog;
 
 class PsWriter : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "rpostscriptwriter.h"
 #include "rwindow.h"
 
+#include "postscriptcheck.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -21,45 +22,7 @@
 
 namespace {
 
-// Lines a drawing routine writes, without the file's header and trailer.
-class PsCapture
-{
-public:
-    PsCapture()
-    {
-        RPostScriptWriter::setPrologPath(QDir::cleanPath(
-            testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps"))));
-        QRect box;
-        box.setCoords(0, 100, 100, 0);
-        path = dir.filePath(QStringLiteral("layer.ps"));
-        opened = writer.open(path, true, box, 1, true) == HUX::NoErr;
-        start = QFileInfo(path).size();
-    }
-    ~PsCapture() { RPostScriptWriter::setPrologPath(QString()); }
-
-    QByteArray body()
-    {
-        if (writer.isOpen())
-            writer.finish();
-        const QByteArray all = testsupport::readBytes(path).mid(start);
-        return all.left(all.lastIndexOf("%<Document="));
-    }
-
-    // What the writer makes of a colour, so that expectations need not
-    // repeat its number format.
-    static QByteArray colourLine(const QColor &c)
-    {
-        PsCapture capture;
-        capture.writer.setColor(c);
-        return capture.body();
-    }
-
-    QTemporaryDir dir;
-    QString path;
-    RPostScriptWriter writer;
-    bool opened = false;
-    qint64 start = 0;
-};
+using pscheck::PsCapture;
 
 // A 10 x 8 cm axis rectangle with ranges 0..10 and 0..8 one cm from the
 // lower left corner: one axis unit is one cm, 100 PostScript units.

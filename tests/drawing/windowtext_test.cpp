@@ -6,6 +6,7 @@
 #include "rtextfont.h"
 #include "rwindow.h"
 
+#include "postscriptcheck.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -22,42 +23,7 @@
 
 namespace {
 
-class PsCapture
-{
-public:
-    PsCapture()
-    {
-        RPostScriptWriter::setPrologPath(QDir::cleanPath(
-            testsupport::dataPath(QStringLiteral("../../data/postscript/Inkplot4.ps"))));
-        QRect box;
-        box.setCoords(0, 100, 100, 0);
-        path = dir.filePath(QStringLiteral("text.ps"));
-        opened = writer.open(path, true, box, 1, true) == HUX::NoErr;
-        start = QFileInfo(path).size();
-    }
-    ~PsCapture() { RPostScriptWriter::setPrologPath(QString()); }
-
-    QByteArray body()
-    {
-        if (writer.isOpen())
-            writer.finish();
-        const QByteArray all = testsupport::readBytes(path).mid(start);
-        return all.left(all.lastIndexOf("%<Document="));
-    }
-
-    static QByteArray colourLine(const QColor &c)
-    {
-        PsCapture capture;
-        capture.writer.setColor(c);
-        return capture.body();
-    }
-
-    QTemporaryDir dir;
-    QString path;
-    RPostScriptWriter writer;
-    bool opened = false;
-    qint64 start = 0;
-};
+using pscheck::PsCapture;
 
 void pinFont()
 {
