@@ -119,14 +119,7 @@ RWindow::RWindow(RWindow *owner_, double xMin, double xMax, double width, double
     placeHeight = nominalHeight = height;
     placeY = nominalY = y;
     projector = new RProjector(xMin, xMax, yMin, yMax, RProjector::Linear, RProjector::Linear);
-    double x0, x1, y0, y1;
-    projector->projectedRange(&x0, &x1, &y0, &y1);
-    if (finiteRange(x0, x1, y0, y1)) {
-        rangeX0 = x0;
-        rangeX1 = x1;
-        rangeY0 = y0;
-        rangeY1 = y1;
-    }
+    adoptProjectedRange();
     if (device) {
         deviceWidth = device->width();
         deviceHeight = device->height();
@@ -362,6 +355,20 @@ bool RWindow::setRange(double xMin, double xMax, double yMin, double yMax)
     return changed;
 }
 
+// Takes the projector's projected range as the axis range, unless it is
+// not finite; no transform update.
+void RWindow::adoptProjectedRange()
+{
+    double x0, x1, y0, y1;
+    projector->projectedRange(&x0, &x1, &y0, &y1);
+    if (finiteRange(x0, x1, y0, y1)) {
+        rangeX0 = x0;
+        rangeX1 = x1;
+        rangeY0 = y0;
+        rangeY1 = y1;
+    }
+}
+
 bool RWindow::setProjectedRange(double x0, double x1, double y0, double y1)
 {
     if (!finiteRange(x0, x1, y0, y1) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0))
@@ -406,14 +413,7 @@ bool RWindow::setMapProjector(RProjector *map)
         placeX = nominalX;
         placeHeight = nominalHeight;
         placeY = nominalY;
-        double x0, x1, y0, y1;
-        projector->projectedRange(&x0, &x1, &y0, &y1);
-        if (finiteRange(x0, x1, y0, y1)) {
-            rangeX0 = x0;
-            rangeX1 = x1;
-            rangeY0 = y0;
-            rangeY1 = y1;
-        }
+        adoptProjectedRange();
         updateTransforms();
     }
     return true;

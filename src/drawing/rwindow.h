@@ -350,6 +350,7 @@ public:
 private:
     void initFields();
     void updateTransforms();
+    void adoptProjectedRange();
     void createPointBuffers();
     void placeTemplateBox(RBox *box, double cmX, double cmY);
 
