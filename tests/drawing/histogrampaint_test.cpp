@@ -4,6 +4,7 @@
 #include "paintrecorder.h"
 #include "postscriptcheck.h"
 #include "rcolorpalette.h"
+#include "rgeographicmap.h"
 #include "rhistogram.h"
 #include "rhistogram2d.h"
 #include "rpostscriptwriter.h"
@@ -318,6 +319,37 @@ TEST(HistogramPaint, JointTilesAndColourBar)
     EXPECT_TRUE(
         RHistogramPainter::paint(loose, nullptr, nullptr, 22, 3.75, 16, 2.75, 1, nullptr).isNull())
         << "a joint histogram without a window has no plot range";
+}
+
+// On a map the tiles lie in the map's projected coordinates and the plot
+// keeps the frame it is given; it has no value axes.
+TEST(HistogramPaint, MapHistogramShowsTilesWithoutAxes)
+{
+    QImage sourceImage = blankPage();
+    RGeographicMap map;
+    RWindow mapWindow(nullptr, &map, 20, 4, 10, 5, &sourceImage);
+    RWindowField field(&mapWindow);
+    const std::vector<double> lon{-100, -100, 100}, lat{-45, -45, 45};
+    RHistogram2D h;
+    h.window = &field;
+    h.setup(4, -180, 180, 2, -90, 90, 3, lon.data(), lat.data(), QStringLiteral("Longitude"),
+            QStringLiteral("Latitude"), nullptr);
+    ASSERT_EQ(h.count, 3);
+
+    QImage image = blankPage();
+    QPainter painter(&image);
+    EXPECT_FALSE(
+        RHistogramPainter::paint(h, &painter, nullptr, 22, 3.75, 16, 2.75, 1, nullptr).isNull());
+    painter.end();
+    const auto tile = [&](int i, int j) {
+        return pixelAtCm(image, 3.75 + (i + 0.5) * 22 / 4, 2.75 + (j + 0.5) * 16 / 2);
+    };
+    EXPECT_FALSE(isWhite(tile(0, 0)));
+    EXPECT_FALSE(isWhite(tile(3, 1)));
+    EXPECT_NE(tile(0, 0).rgb(), tile(3, 1).rgb());
+    EXPECT_TRUE(isWhite(tile(2, 0)));
+    EXPECT_TRUE(isWhite(tile(1, 1)));
+    EXPECT_EQ(darkPixels(image, 3.75, 0.5, 25.75, 2.65), 0) << "no value labels under the map";
 }
 
 // The adapter answers for the window: its axis transform back to data
