@@ -315,6 +315,11 @@ public:
                      double fontPoints, double color, bool grid, const RDateTime *reference,
                      int tickMode, bool rotatedLabels);
 
+    // Field histograms (rwindowfield.cpp).
+    // Copies the whole palette (name, value range, stretch, colours and the
+    // auto-adjust flag) into the window's own.
+    void setPalette(const RColorPalette &source);
+
     // Fields, in the order the drawing code thinks of them.
     RWindow *owner = nullptr;
     RProjector *projector = nullptr;
