@@ -9,10 +9,13 @@
 #include "rdatawindow.h"
 #include "rdatawindowview.h"
 #include "rgeographicmap.h"
+#include "risosurface.h"
+#include "risosurfacevar.h"
 #include "rlegend.h"
 #include "rprojector.h"
 
 #include <QImage>
+#include <QMetaEnum>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,8 +36,9 @@ class FakeView : public RDataWindowView
 public:
     RWindow *canvas = nullptr;
     RProjector *map = nullptr;
+    RIsoSurface *iso = nullptr;
     RWindow *canvasWindow() const override { return canvas; }
-    RIsoSurface *isoSurface() const override { return nullptr; }
+    RIsoSurface *isoSurface() const override { return iso; }
     RStationFilter *stationFilter() const override { return nullptr; }
     RDerivedVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return nullptr; }
@@ -51,6 +55,13 @@ public:
     void markDataWindowsForRedraw(int, int, int) override {}
     void recordChange(const QString &) override {}
     void setCurrentSelection(int, int, bool) override {}
+};
+
+class StationList : public RIsoStationList
+{
+public:
+    int stationCount() const override { return 0; }
+    int stationAt(int) const override { return -1; }
 };
 
 // Bits 0..4 of the layer flags as a number (bit k = stage k).
@@ -770,6 +781,73 @@ TEST_F(DataWindowTest, HighlightColorTakesOnlyTheFirst32Colours)
         EXPECT_EQ(DW::highlightColor(), c.expected) << c.color;
     }
     DW::setHighlightColor(before);
+}
+
+TEST_F(DataWindowTest, ScopeKeyNamesAreRegistered)
+{
+    // Window outlines show the key names.
+    const QMetaEnum e = QMetaEnum::fromType<DW::WindowScope>();
+    EXPECT_STREQ(e.valueToKey(DW::STATION), "STATION");
+    EXPECT_STREQ(e.valueToKey(DW::SCATTER), "SCATTER");
+    EXPECT_STREQ(e.valueToKey(DW::SECTION), "SECTION");
+    EXPECT_STREQ(e.valueToKey(DW::SURFACE), "SURFACE");
+    EXPECT_STREQ(e.valueToKey(DW::AnyScope), "AnyScope");
+}
+
+TEST_F(DataWindowTest, NewAxisVariableOrDirectionMakesOnlyThatRangeFull)
+{
+    auto w = newWindow(DW::STATION, Depth, Temperature, Depth);
+    w->setRange(0, 500, 30, -2);
+    double x0, x1, y0, y1;
+    EXPECT_EQ(w->setAxisVar(0, RVarSpec(Lat, 1), false), 1);
+    w->getAxisRange(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(x0, -1e10);
+    EXPECT_EQ(x1, 1e10);
+    EXPECT_EQ(y0, 30.0);
+    EXPECT_EQ(y1, -2.0);
+
+    w->setRange(0, 500, 30, -2);
+    EXPECT_EQ(w->setAxisVar(1, RVarSpec(Temperature, 1), true), 1);
+    w->getAxisRange(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(x0, 0.0);
+    EXPECT_EQ(x1, 500.0);
+    EXPECT_EQ(y0, -1e10);
+    EXPECT_EQ(y1, 1e10);
+
+    // The same variable and direction again leave the ranges alone.
+    w->setRange(0, 500, 30, -2);
+    EXPECT_EQ(w->setAxisVar(1, RVarSpec(Temperature, 1), true), 0);
+    w->getAxisRange(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(y0, 30.0);
+    EXPECT_EQ(x1, 500.0);
+}
+
+TEST_F(DataWindowTest, IsoSurfaceRecordOfSurfaceWindows)
+{
+    StationList stations;
+    RIsoSurface set(collection.get(), &stations, nullptr);
+    view.iso = &set;
+    const int tempAt100 = set.add(new RIsoSurfaceVar(&set, Temperature, Depth, 100), 20);
+    const int tempAt200 = set.add(new RIsoSurfaceVar(&set, Temperature, Depth, 200), 21);
+    const int onTemperature = set.add(new RIsoSurfaceVar(&set, Depth, Temperature, 5), 22);
+
+    auto z = newWindow(DW::SURFACE, 0, 1, tempAt100);
+    EXPECT_EQ(z->isoSurfaceRecord(), set.variable(tempAt100));
+    // Without z: x when x and y lie on the same surface variable.
+    auto same = newWindow(DW::SURFACE, tempAt100, tempAt200, RVarSpec::NoId);
+    EXPECT_EQ(same->isoSurfaceRecord(), set.variable(tempAt100));
+    auto mixed = newWindow(DW::SURFACE, tempAt100, onTemperature, RVarSpec::NoId);
+    EXPECT_EQ(mixed->isoSurfaceRecord(), nullptr);
+    auto gone = newWindow(DW::SURFACE, tempAt100, 57, RVarSpec::NoId);
+    EXPECT_EQ(gone->isoSurfaceRecord(), nullptr);
+    // Arrows: the variable of the x component.
+    z->setPlotMode(6);
+    z->setArrows(tempAt200, onTemperature, 1.0, 0, 1, 0);
+    EXPECT_EQ(z->isoSurfaceRecord(), set.variable(tempAt200));
+    // Only SURFACE windows have one.
+    auto st = newWindow(DW::STATION, tempAt100, tempAt200, RVarSpec::NoId);
+    EXPECT_EQ(st->isoSurfaceRecord(), nullptr);
+    view.iso = nullptr;
 }
 
 } // namespace
