@@ -58,6 +58,9 @@ public:
     // nodes (each at least 2); false, with the grid freed, for sizes beyond
     // the limits or a failed allocation.
     bool allocateGrid(int nx, int ny);
+    // Drops the nodes and fields, keeping the loaded data (a window that
+    // leaves gridding no longer needs its grid).
+    void freeGrid();
 
     int setupGrid(double xMin, double xMax, double xScalePercent, double yMin, double yMax,
                   double yScalePercent, int nx, int ny, bool adaptive);
@@ -175,7 +178,6 @@ private:
     };
 
     void freeData();
-    void freeGrid();
     void freeBuckets();
     bool allocateBuckets(int n, int buckets);
     int dataCount() const;

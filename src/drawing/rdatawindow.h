@@ -1,0 +1,281 @@
+#ifndef RDATAWINDOW_H
+#define RDATAWINDOW_H
+
+#include "huxsamplefilter.h"
+#include "rcontourlevel.h"
+#include "restimator.h"
+#include "rfieldwindow.h"
+#include "rgobject.h"
+#include "rvarspec.h"
+#include "rwindow.h"
+#include "windowfieldset.h"
+
+#include <QBitArray>
+#include <QMap>
+#include <QObject>
+#include <QRegion>
+#include <QString>
+
+class QPaintDevice;
+class RCollection;
+class RColorBar;
+class RDataWindowView;
+class RDivaManager;
+class RIsoSurfaceVar;
+class RProgress;
+
+// One plot of a view: samples of the collection against two axis
+// variables, optionally coloured by a third, as dots, sized dots, numbers,
+// arrows or a gridded field. The scope decides which samples it shows.
+//
+// The work is redone in five stages, each with a bit in layerFlags: 0 load
+// the samples, 1 histograms and ranges, 2 grid set-up, 3 gridding, 4
+// repaint. A setter that changes something sets the bits from the first
+// stage it invalidates and drops the saved screen area, so that the window
+// counts as unpainted. The setters return 0 when nothing changed.
+//
+// The fields are public as the loading, gridding and drawing code and the
+// view's document reader read them; change settings through the setters.
+class RDataWindow : public QObject, public RWindow, public RGObject
+{
+    Q_OBJECT
+
+public:
+    enum WindowScope { STATION = 0, SCATTER = 1, SECTION = 2, SURFACE = 3, AnyScope = 4 };
+    Q_ENUM(WindowScope)
+
+    enum PlotMode {
+        ColoredDots = 0,
+        QuickGridding = 1,
+        WeightedGridding = 2,
+        Numbers = 4,
+        Arrows = 6,
+        DivaGridding = 7,
+        SizedDots = 8
+    };
+    enum { LayerCount = 5 };
+
+    // The window of the view's "new window" operations. A yVarId of -1
+    // takes the collection's primary variable (isosurface variable 1 in a
+    // SURFACE window); ids are of kind 2 in SURFACE windows, else kind 1.
+    RDataWindow(RDataWindowView *view, RCollection *collection, RProgress *progress,
+                QPaintDevice *device, WindowScope scope, double width, double x, double height,
+                double y, int xVarId, bool xReversed, int yVarId, bool yReversed, int zVarId,
+                bool zReversed);
+    // The window of the document readers, a STATION window; the reader
+    // applies the remaining settings afterwards.
+    RDataWindow(RDataWindowView *view, RCollection *collection, RProgress *progress,
+                QPaintDevice *device, double width, double x, double height, double y,
+                RVarSpec xVar, RVarSpec yVar, RVarSpec zVar, bool xReversed, bool yReversed,
+                bool zReversed);
+    // A copy of another window of the same view, moved by (dx, dy) cm (not
+    // moved for an overlay), without graphics objects.
+    RDataWindow(const RDataWindow *source, RProgress *progress, bool overlay, double dx,
+                double dy);
+    ~RDataWindow() override;
+    RDataWindow(const RDataWindow &) = delete;
+    RDataWindow &operator=(const RDataWindow &) = delete;
+
+    void setDefaults(RCollection *collection, WindowScope scope);
+    void copySettings(const RDataWindow *source, bool overlay, double dx, double dy);
+
+    // As a graphics object: a window is never cloned, moved or written as
+    // graphics-object text.
+    void wrapToDomain(const RGeographicMap *map, int mode) override;
+    void drawPreview(QPixmap *scratch, RWindow *w) override;
+    bool moveToWindow(RWindow *w) override;
+    RGObject *clone(RWindow *w) const override;
+    RGObject *cloneForWindow(RWindow *w) const override;
+    void draw(QPainter *p, RPostScriptWriter *ps, RWindow *w) override;
+    // Also forgets that the window was painted.
+    void resetSavedArea() override;
+    void writeText(FILE *f, RWindow *refWindow) override;
+    bool moveBy(int dx, int dy, RWindow *w) override;
+
+    // Layer flags: markForRedraw(k) sets bits k..4 and, for k <= 3 (also
+    // -1, which sets none), drops the saved area; clearRedrawFlags(k)
+    // clears bits 0..k.
+    void markForRedraw(int layer);
+    void clearRedrawFlags(int layer);
+    bool needsLayer(int layer) const;
+
+    // Settings queries.
+    void getArrows(int *xVarId, int *yVarId, double *scale, int *color, int *lineWidth,
+                   int *lineStyle) const;
+    void getArrowVariables(int *xVarId, int *yVarId) const;
+    void getAxisFrameSettings(bool *autoLabel, bool *drawGrid, int *axisColor) const;
+    void getBackgroundAndHighlight(int *background, int *highlight) const;
+    void getBadEstimateHiding(bool *hide, double *maxDistance) const;
+    void getDataMark(bool *on, int *color, double *size) const;
+    void getDivaSettings(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
+                         double *bathymetryValue, int *useSectionPolygon) const;
+    void getGriddingSettings(bool *drawShaded, bool *autoScaleLengths, bool *isopycnic,
+                             double *scaleX, double *scaleY) const;
+    void getIsopycnals(bool *draw, double *refPressure, int *color, int *lineWidth,
+                       int *lineStyle) const;
+    void getLineStyle(int *color, int *width, int *style) const;
+    void getSymbol(int *type, int *color, double *size, double *smallSize) const;
+    void getOutlierFilter(bool *on, double *p1, double *p2, double *p3) const;
+
+    // Settings changes.
+    int setWindowMode(WindowScope scope);
+    int setWindowType(int type);
+    int setPlotMode(int mode);
+    int setSampleFilter(const HUXSampleFilter &filter);
+    int setOutlierFilter(bool on, double p1, double p2, double p3);
+    int setArrows(int xVarId, int yVarId, double scale, int color, int lineWidth, int lineStyle);
+    int setAxisFrameSettings(bool autoLabel, bool drawGrid, int axisColor);
+    int setBackgroundAndHighlight(int background, int highlight);
+    int setLineStyle(int color, int width, int style);
+    int setSymbol(int type, int color, double size, double smallSize);
+    int setDataMark(bool on, int color, double size);
+    int setBadEstimateHiding(bool hide, double maxDistance);
+    int setIsopycnals(bool draw, double refPressure, int color, int lineWidth, int lineStyle);
+    // With a map the window shares it; none leaves the levels alone.
+    int setContours(const QMap<double, RContourLevel> *levels, bool draw, bool autoCreate);
+    int setDivaSettings(double signalToNoise, int nonNegativity, const QString &bathymetryFile,
+                        double bathymetryValue, int useSectionPolygon);
+    // 1 for a new shading flag, + 2 when the grid must be set up anew.
+    int setGriddingSettings(bool drawShaded, bool autoScaleLengths, bool isopycnic,
+                            double scaleX, double scaleY);
+    // The number of changes: the variable and the reversed flag count one
+    // each.
+    int setAxisVar(int axis, qint64 spec, bool reversed);
+    int setAxisVar(int axis, RVarSpec spec, bool reversed)
+    {
+        return setAxisVar(axis, spec.toInt64(), reversed);
+    }
+    // Class-wide; colours outside 0..31 are ignored.
+    static void setHighlightColor(int color);
+    static int highlightColor();
+
+    // Modes and axes. A window without a z variable draws dots whatever its
+    // mode, except arrows: the queries below first fall back to mode 0.
+    int currentPlotMode();
+    int griddingType();
+    bool hasGriddedField();
+    static bool isGriddedMode(int mode) { return mode == 1 || mode == 2 || mode == 7; }
+    bool isSectionCoordinatePlot() const;
+    bool hasDefaultAxisFrame() const;
+    bool hasDefaultLineStyle() const;
+    bool hasDefaultSymbol() const;
+    RIsoSurfaceVar *isoSurfaceRecord() const;
+
+    int axisVarId(int axis) const;
+    RVarSpec axisVarSpec(int axis) const;
+    bool hasAxisVar(int axis) const;
+    bool isAxisReversed(int axis) const;
+    // SURFACE windows: isosurface ids 0 and 1; others the fixed longitude
+    // and latitude ids or collection variables that are a longitude and a
+    // latitude. The kind of x is not compared.
+    static bool isLonLatWindow(WindowScope scope, RVarSpec x, int yId,
+                               const RCollection *collection);
+    bool isLonLatWindow() const;
+
+    // --- Value buffers (rdatawindowbuffers.cpp) ---
+
+    // --- Drawing (rdatawindowdrawing.cpp) ---
+
+    // --- Clipboard export and field-outlier scan (rdatawindowexport.cpp) ---
+
+    // --- Axes and ranges (rdatawindowaxes.cpp) ---
+    // Also the range setter of the settings changes (setAxisRange), which
+    // loads the values first.
+
+    // --- Contour levels, isopycnals and isopycnic gridding
+    //     (rdatawindowcontours.cpp) ---
+
+    // --- Data loading and sample selection (rdatawindowloading.cpp) ---
+
+    // --- Layer update and gridding (rdatawindowlayers.cpp) ---
+
+    // The histograms' view of the window's axes.
+    class FieldWindow : public RFieldWindow
+    {
+    public:
+        explicit FieldWindow(const RWindow *w) : m_window(w) {}
+        bool isLinear() const override;
+        bool unproject(double &x, double &y) const override;
+        void getAxisRange(double *x0, double *x1, double *y0, double *y1) const override;
+        void plotSize(double *width, double *height) const override;
+
+    private:
+        const RWindow *m_window;
+    };
+
+    // Fields, in the order the companion code thinks of them.
+    RDataWindowView *view = nullptr; // not owned
+    RCollection *collection = nullptr; // not owned
+    RDivaManager *divaManager = nullptr; // not owned
+    WindowScope windowScope = STATION;
+    int windowType = 0; // 0 normal, 1 overlay
+    int plotMode = 0;
+    RColorBar *colorBar = nullptr; // owned
+    RVarSpec axisVariable[3];
+    bool reversedAxis[3] = {false, false, false};
+    REstimator estimator;
+    FieldWindow fieldWindow;
+    WindowFieldSet fieldSet;
+    // (value buffers: see their section)
+    double dataRange[6] = {-1e10, -1e10, -1e10, -1e10, -1e10, -1e10};
+    bool autoLabel = true;
+    bool drawGrid = true;
+    int axisColor = 0;
+    double yLabelExtent = -1e10;
+    double xLabelExtent = -1e10;
+    int symbolType = 0;
+    int symbolColor = 0;
+    double symbolSize = 1.8;
+    double symbolSmallSize = 1.0;
+    int lineColor = 0;
+    int lineWidth = 1;
+    int lineStyle = 0;
+    bool dataMarkOn = true;
+    int dataMarkColor = 17;
+    double dataMarkSize = 0.2;
+    bool drawShaded = true;
+    bool autoScaleLengths = true;
+    double scaleLengthX = 2.0;
+    double scaleLengthY = 2.0;
+    bool isopycnicGridding = false;
+    RDataWindow *isopycnicWindows[2] = {nullptr, nullptr}; // owned while they exist
+    double divaSignalToNoise = 50.0;
+    int divaNonNegativity = 0;
+    QString divaBathymetryFile;
+    double divaBathymetryValue = -1e10;
+    int divaUseSectionPolygon = 1;
+    bool hideBadEstimates = true;
+    double maxDistance = 3.0;
+    bool outlierFilterOn = false;
+    double outlierFilterParams[3] = {3.0, 1.5, 1.5};
+    bool drawContours = false; // hides RWindow::drawContours: call that one qualified
+    bool autoCreateContours = false;
+    QMap<double, RContourLevel> contourLevels;
+    int arrowXVarId = -1;
+    int arrowYVarId = -1;
+    int arrowColor = 0; // -2 colours each arrow by its z value
+    double arrowScale = 1.0;
+    int arrowLineWidth = 1;
+    int arrowLineStyle = 0;
+    bool drawIsopycnals = false;
+    double isopycnalRefPressure = 0.0;
+    int isopycnalColor = 8;
+    int isopycnalLineWidth = 1;
+    int isopycnalLineStyle = 0;
+    int backgroundColor = -1;
+    int highlightStyle = 2;
+    HUXSampleFilter sampleFilter;
+    QBitArray layerFlags;
+    QRegion visibleRegion;
+    RProgress *progress = nullptr; // not owned
+
+    static double defaultDivaBathymetryValue;
+
+private:
+    void resetAxisToFull(int axis);
+    void setDivaDefaults();
+
+    static int s_highlightColor;
+};
+
+#endif

@@ -1,0 +1,47 @@
+#ifndef RDATAWINDOWVIEW_H
+#define RDATAWINDOWVIEW_H
+
+#include <QString>
+
+class RDerivedVariableSet;
+class RDivaManager;
+class RIsoStationList;
+class RIsoSurface;
+class RProjector;
+class RStationFilter;
+class RWindow;
+
+// What a data window asks of the view that owns it. The view lives in a
+// layer above the drawing code, so the window sees it only through this
+// interface; the view implements it (and tests implement it with a few
+// fields).
+class RDataWindowView
+{
+public:
+    virtual ~RDataWindowView() = default;
+
+    // The canvas window (the page) that owns every window of the view.
+    virtual RWindow *canvasWindow() const = 0;
+    virtual RIsoSurface *isoSurface() const = 0;
+    virtual RStationFilter *stationFilter() const = 0;
+    virtual RDerivedVariableSet *derivedVariables() const = 0;
+    // The stations shown on the map, in display order.
+    virtual const RIsoStationList *mapStationList() const = 0;
+    // The map window's projector; none when there is no map window.
+    virtual RProjector *mapProjector() const = 0;
+
+    // The main window's DIVA manager (none without one) and the DIVA
+    // defaults of new windows taken from its settings.
+    virtual RDivaManager *divaManager() const = 0;
+    virtual void divaDefaults(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
+                              int *useSectionPolygon) const = 0;
+
+    // markForRedraw(level) on the data windows of the scope (4: any) that
+    // use the variable id (0x80000002: any).
+    virtual void markDataWindowsForRedraw(int level, int scope, int varId) = 0;
+    // An undo step under the label; the view counts as modified.
+    virtual void recordChange(const QString &label) = 0;
+    virtual void setCurrentSelection(int stationId, int sampleIndex, bool reload) = 0;
+};
+
+#endif
