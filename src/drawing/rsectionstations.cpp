@@ -106,14 +106,12 @@ int RSection::buildBand(double widthKm, double *x, double *y)
             ny[k] *= widthKm / d;
         }
     }
-    // Half the rescaled offset on each side: the two offset points of every
-    // track point lie the full width apart.
     for (int i = 0; i < n; ++i) {
         const size_t k = size_t(i);
-        x[i] = unpixelX(w, px[k] + 0.5 * nx[k]);
-        y[i] = unpixelY(w, py[k] + 0.5 * ny[k]);
-        x[2 * n - 1 - i] = unpixelX(w, px[k] - 0.5 * nx[k]);
-        y[2 * n - 1 - i] = unpixelY(w, py[k] - 0.5 * ny[k]);
+        x[i] = unpixelX(w, px[k] + nx[k]);
+        y[i] = unpixelY(w, py[k] + ny[k]);
+        x[2 * n - 1 - i] = unpixelX(w, px[k] - nx[k]);
+        y[2 * n - 1 - i] = unpixelY(w, py[k] - ny[k]);
     }
     x[2 * n] = x[0];
     y[2 * n] = y[0];
@@ -543,7 +541,10 @@ void RSection::bathymetryFromStationDepths()
     QVector<int> visit;
     for (int k = 0; k < m; k += step)
         visit.append(k);
-    visit.append(m - 1);
+    // The last station closes the line even when the step passes it by, but
+    // only once.
+    if (visit.last() != m - 1)
+        visit.append(m - 1);
     for (int k : visit) {
         if (ids[k] < 0 || station.readHeader(ids[k]) != HUX::NoErr)
             continue;
