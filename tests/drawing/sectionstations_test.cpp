@@ -353,6 +353,25 @@ TEST_F(SectionStationsTest, LatitudeAndTimeCoordinates)
     EXPECT_EQ(var->label(), QStringLiteral("Section Latitude"));
     EXPECT_EQ(var->significantDigits(), 1); // span 40 degrees: 30 <= span < 400
 
+    // The stations on the meridian share one longitude: they come in the
+    // reverse order of the shown list (which runs from the last station to
+    // the first), before the stations 0.3 degrees east.
+    define(TrackLon, -55, TrackLon, 55, 200, RSection::Longitude);
+    ASSERT_TRUE(section->computeStations());
+    QVector<int> expected;
+    for (int i = 0; i < LineStations; i += 2)
+        expected << i;
+    for (int i = 1; i < LineStations; i += 2)
+        expected << i;
+    EXPECT_EQ(sectionIds(), expected);
+    var = owner.variables.variable(RDrvdVariableSet::SectionCoordinateId);
+    ASSERT_TRUE(var);
+    EXPECT_EQ(var->label(), QStringLiteral("Section Longitude"));
+    EXPECT_EQ(var->significantDigits(), 4); // span 0.3 degrees
+    // Positions are stored to 1e-5 degrees.
+    EXPECT_NEAR(var->rangeMinimum(), TrackLon, 1e-4);
+    EXPECT_NEAR(var->rangeMaximum(), TrackLon + 0.3, 1e-4);
+
     // Station years 2000 + i % 11 for the middle stations 5..13.
     define(TrackLon, -22, TrackLon, 22, 200, RSection::Time);
     ASSERT_TRUE(section->computeStations());
