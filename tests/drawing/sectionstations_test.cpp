@@ -521,6 +521,21 @@ TEST_F(SectionStationsTest, BathymetryFromPolygonFileAndGrid)
         const double alt = -60 + 5 * std::floor((lat + 60) / 5 - 1e-6);
         EXPECT_TRUE(p[k].y() == 4000 + 10 * node || p[k].y() == 4000 + 10 * alt) << p[k].y();
     }
+
+    // A time section reads the grid at positions interpolated between its
+    // stations' times: 500 times over the range, all on the line's grid.
+    define(TrackLon, -55, TrackLon, 55, 200, RSection::Time, ncPath);
+    ASSERT_TRUE(section->computeStations());
+    EXPECT_FALSE(section->bathymetryFellBack()) << HUX::lastErrorText().toStdString();
+    const QPolygonF t = section->bathymetryPolygon();
+    ASSERT_GE(t.size(), 7);
+    EXPECT_LE(t.size(), 505);
+    for (int k = 0; k < t.size() - 5; ++k) {
+        EXPECT_GE(t[k].x(), section->coordMin());
+        EXPECT_LE(t[k].x(), section->coordMax());
+        EXPECT_GE(t[k].y(), 3400);
+        EXPECT_LE(t[k].y(), 4600);
+    }
 }
 
 TEST_F(SectionStationsTest, DrawnOnThePlainMap)
