@@ -1,12 +1,17 @@
 #ifndef RSECTION_H
 #define RSECTION_H
 
+#include "rdrvdsection.h"
+
 #include <QList>
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+class QPainter;
+class RPostScriptWriter;
 class RSectionOwner;
 
 // The definition of one section: a track across the station map, the band
@@ -23,7 +28,7 @@ class RSectionOwner;
 // Older files may lack the name line, the last two parameter fields (then the
 // legacy code 1 GEBCO1, 2 ETOPO2, 3 GOBFILE, -1 none, other Station Depths
 // names the source and the colour is 8) and the source line.
-class RSection
+class RSection : public RDrvdSection
 {
 public:
     enum Coordinate { Distance = 0, Longitude = 1, Latitude = 2, Time = 3 };
@@ -38,7 +43,7 @@ public:
     static const QString StationDepths;     // "Station Depths"
 
     explicit RSection(RSectionOwner *owner);
-    ~RSection();
+    ~RSection() override;
     RSection(const RSection &) = delete;
     RSection &operator=(const RSection &) = delete;
 
@@ -103,7 +108,41 @@ public:
     static void appendWithoutDuplicates(QVector<double> &lon, QVector<double> &lat,
                                         const double *inLon, const double *inLat, int n);
 
+    // --- rsectionstations.cpp ---
+    // Dense track points are capped at this many.
+    static constexpr int DenseTrackPoints = 50000;
+    // Points a ".gob" bathymetry polygon may hold.
+    static constexpr int MaxGobPoints = 1000000;
+
+    bool computeStations();
+    bool coordinateRange(double *min, double *max) const;
+    double coordinateOfStation(int station) const;
+    double stationCoordinate(int stationIndex) const override
+    {
+        return coordinateOfStation(stationIndex);
+    }
+    QVector<int> stationIds(const QVector<int> &shownStations) const;
+    int buildBand(double widthKm, double *x, double *y);
+    int sampleTrack(double *x, double *y, double *dist, double *lon, int max);
+    bool installCoordinateVariable(double min, double max, bool reversed);
+    void computeBathymetry(int n, double *x, double *y, const double *dist, const double *lon);
+    QPolygonF bathymetryPolygon() const;
+    void draw(QPainter *painter, RPostScriptWriter *writer, const double *x = nullptr,
+              const double *y = nullptr, int n = 0);
+    // Whether the last bathymetry computation could not use the section's
+    // bathymetry file and drew the station depths in its place; the source
+    // stays as the user chose it and the detail is in HUX::lastErrorText.
+    bool bathymetryFellBack() const { return m_bathymetryFellBack; }
+
 private:
+    // --- rsectionstations.cpp ---
+    bool bathymetryFromGrid(const QString &path, int n, double *x, double *y,
+                            const double *dist, const double *lon);
+    bool bathymetryFromGob(const QString &path);
+    void bathymetryFromStationDepths();
+    void addBathyPoint(double x, double y);
+    bool m_bathymetryFellBack = false;
+
     void takeTrack(const QVector<double> &lon, const QVector<double> &lat);
     QString includeFolder() const;
 

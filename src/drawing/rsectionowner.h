@@ -3,6 +3,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+class HUXCollection;
+class RDrvdVariableSet;
+class RWindow;
 
 // What a section needs of the map window that holds it: the map's domain and
 // projection, the window's size, the collection's folders and name, the save
@@ -40,6 +45,22 @@ public:
     // the section coordinate, removes that variable and its dependents and
     // marks its section windows for redraw.
     virtual void sectionStationsCleared() = 0;
+
+    // --- used by rsectionstations.cpp ---
+    // The map window the section is drawn on and whose projection and pixel
+    // scale the band and the nearest-point search use; none while the owner
+    // has no window.
+    virtual RWindow *sectionMapWindow() const { return nullptr; }
+    // The collection of the map's stations.
+    virtual HUXCollection *sectionCollection() const { return nullptr; }
+    // The map's shown stations (those passing the view's station selection)
+    // as collection station indices, in list order.
+    virtual QVector<int> sectionShownStations() const { return QVector<int>(); }
+    // The view's derived variables, where the section coordinate lives.
+    virtual RDrvdVariableSet *sectionDerivedVariables() const { return nullptr; }
+    // The section coordinate variable was replaced: the current-sample table
+    // is rebuilt.
+    virtual void sectionCoordinateVariableChanged() {}
 };
 
 #endif
