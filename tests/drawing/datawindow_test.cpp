@@ -4,19 +4,24 @@
 // windows and the copy constructor.
 
 #include "binarycollections.h"
+#include "testsupport.h"
 
 #include "rcollection.h"
+#include "rcollectionfilereader.h"
 #include "rdatawindow.h"
 #include "rdatawindowview.h"
 #include "rgeographicmap.h"
 #include "risosurface.h"
 #include "risosurfacevar.h"
 #include "rlegend.h"
+#include "rmessagelog.h"
 #include "rprojector.h"
 
 #include <QImage>
 #include <QMetaEnum>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -848,6 +853,37 @@ TEST_F(DataWindowTest, IsoSurfaceRecordOfSurfaceWindows)
     auto st = newWindow(DW::STATION, tempAt100, tempAt200, RVarSpec::NoId);
     EXPECT_EQ(st->isoSurfaceRecord(), nullptr);
     view.iso = nullptr;
+}
+
+TEST_F(DataWindowTest, NetCdfCollectionsStartWithoutDataMarks)
+{
+    // A netCDF file made by ncgen, opened as a collection.
+    QTemporaryDir tmp;
+    const QString nc = tmp.filePath(QStringLiteral("profiles.nc"));
+    QProcess ncgen;
+    ncgen.start(QStringLiteral("ncgen"),
+                {QStringLiteral("-k"), QStringLiteral("nc3"), QStringLiteral("-o"), nc,
+                 testsupport::dataPath(QStringLiteral("netcdf/nccoll_profiles.cdl"))});
+    ASSERT_TRUE(ncgen.waitForFinished(60000));
+    ASSERT_EQ(ncgen.exitCode(), 0);
+    RCollectionFileReader reader(nullptr, nc, QString());
+    RMessageLog log;
+    ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr) && reader.startReading());
+    RCollection *ncCollection = reader.sourceCollection.get();
+    ASSERT_EQ(ncCollection->formatCode(), 1);
+
+    auto w = std::make_unique<DW>(&view, ncCollection, nullptr, &device, DW::STATION, 10.0, 2.0,
+                                  8.0, 3.0, 0, false, -1, false, RVarSpec::NoId, false);
+    bool on;
+    int color;
+    double size;
+    w->getDataMark(&on, &color, &size);
+    EXPECT_FALSE(on);
+    EXPECT_EQ(color, 17);
+    EXPECT_EQ(size, 0.2);
+    EXPECT_EQ(w->axisVarSpec(1), RVarSpec(ncCollection->primaryVarIndex(), 1));
+    w.reset();
+    reader.close(&log);
 }
 
 } // namespace
