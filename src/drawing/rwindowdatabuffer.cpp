@@ -2,6 +2,7 @@
 
 #include "huxerror.h"
 
+#include <algorithm>
 #include <new>
 
 RWindowDataBuffer::RWindowDataBuffer(RDataWindow *owner, int points, int groups) : owner(owner)
@@ -78,7 +79,9 @@ int RWindowDataBuffer::pointCount(int group) const
             break;
         }
     }
-    return end - firstPoint[group];
+    // A later group that was never recorded still starts at 0; a count
+    // below 0 would send its readers backwards.
+    return std::max(0, end - firstPoint[group]);
 }
 
 int RWindowDataBuffer::stationIdOfPoint(int index) const
