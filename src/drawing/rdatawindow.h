@@ -22,6 +22,7 @@ class RCollection;
 class RColorBar;
 class RDataWindowView;
 class RDivaManager;
+class HUXVariable;
 class RIsoSurfaceVar;
 class RProgress;
 
@@ -205,6 +206,16 @@ public:
     // Squared pixel distance to the nearest drawn value; 2147483647 when no
     // value is drawn near enough.
     int distanceToNearestPoint(const QPoint &point) const;
+    // The values of n stations of a netCDF-backed collection with a fixed
+    // number m of levels, read one level of all stations at a time under
+    // the window's sample filter: station j's values at out[j x m] ..
+    // out[j x m + m - 1] in level order (-1e10 where none). m goes to
+    // levels; the result is m x n, 0 (out untouched) when nothing can be
+    // read. out must hold m x n values.
+    int readNetCdfMatrix(int n, const int *stationIds, HUXVariable *variable, double *out,
+                         int *levels);
+    int readNetCdfMatrix(int n, const int *stationIds, HUXVariable *variable, float *out,
+                         int *levels);
 
     RWindowDataBuffer buffers{this};
 

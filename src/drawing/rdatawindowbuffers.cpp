@@ -6,6 +6,7 @@
 #include "rdatawindowview.h"
 #include "risosurface.h"
 #include "risosurfacevar.h"
+#include "rnetcdffilereader.h"
 #include "rprojector.h"
 #include "statistics.h"
 
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,47 @@ QString loadTitle(const RDataWindow &w, int axis)
 float single(const double *source, int s)
 {
     return static_cast<float>(source ? source[s] : Missing);
+}
+
+// Level by level into station-major order; the output is written only
+// once the scratch array is there.
+template <typename T>
+int readMatrix(RCollection *collection, const HUXSampleFilter &filter, int n,
+               const int *stationIds, HUXVariable *variable, T *out, int *levels)
+{
+    if (!variable || !out || !stationIds || n < 1 || !collection)
+        return 0;
+    auto *reader = dynamic_cast<RNetCdfFileReader *>(collection->netCdfReader());
+    // Ragged arrays give every station levels of its own: no matrix.
+    if (!reader || reader->raggedMode() != 0)
+        return 0;
+    int primary = -1, m = 0;
+    double constant = Missing;
+    reader->getPrimaryVariable(&primary, &m, &constant);
+    if (m < 1)
+        return 0;
+    if (static_cast<long long>(m) * n > REstimator::MaxCapacity)
+        return HUX::failCode(0, QStringLiteral("%1 levels of %2 stations exceed the limit of "
+                                               "%3 values")
+                                    .arg(m)
+                                    .arg(n)
+                                    .arg(REstimator::MaxCapacity));
+    std::vector<double> scratch;
+    try {
+        scratch.resize(static_cast<size_t>(n));
+    } catch (const std::bad_alloc &) {
+        return HUX::failCode(0, QStringLiteral("no memory to read %1 stations").arg(n));
+    }
+    if (levels)
+        *levels = m;
+    const int id = variable->id();
+    const int fileVar = reader->varMap().value(id, static_cast<int>(0x80000002u));
+    for (int s = 0; s < m; ++s) {
+        reader->readFilteredLevelValues(fileVar, id, s, n, stationIds, scratch.data(), filter);
+        for (int j = 0; j < n; ++j)
+            out[static_cast<size_t>(j) * m + s] = static_cast<T>(scratch[static_cast<size_t>(j)]);
+    }
+    return m * n;
 }
 
 } // namespace
@@ -170,4 +214,16 @@ int RDataWindow::distanceToNearestPoint(const QPoint &point) const
     const int dx = buffers.x[i] - point.x();
     const int dy = buffers.y[i] - point.y();
     return dx * dx + dy * dy;
+}
+
+int RDataWindow::readNetCdfMatrix(int n, const int *stationIds, HUXVariable *variable, double *out,
+                                  int *levels)
+{
+    return readMatrix(collection, sampleFilter, n, stationIds, variable, out, levels);
+}
+
+int RDataWindow::readNetCdfMatrix(int n, const int *stationIds, HUXVariable *variable, float *out,
+                                  int *levels)
+{
+    return readMatrix(collection, sampleFilter, n, stationIds, variable, out, levels);
 }

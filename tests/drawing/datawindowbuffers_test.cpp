@@ -1,16 +1,25 @@
 // The data window's value buffers: group bookkeeping (values per station,
 // station of a value), sizes and their limits, the nearest drawn value, and
 // a load through start, station append and end against the estimator's
-// arrays.
+// arrays, and value matrices of netCDF files (made by ncgen from the CDL
+// fixtures of tests/data/netcdf).
 
 #include "binarycollections.h"
+#include "testsupport.h"
 
 #include "huxerror.h"
+#include "huxsamplefilter.h"
 #include "rcollection.h"
+#include "rcollectionfilereader.h"
 #include "rdatawindow.h"
 #include "rdatawindowview.h"
 #include "rprojector.h"
+#include "rmessagelog.h"
 #include "rwindowdatabuffer.h"
+
+#include <QBitArray>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <QImage>
 #include <QPoint>
@@ -515,6 +524,146 @@ TEST_F(DataWindowBuffersTest, DistanceToTheNearestDrawnValue)
     EXPECT_EQ(w->distanceToNearestPoint(QPoint(-4000 + 4999, 4000 + 4999)),
               2 * 4999 * 4999);
     EXPECT_EQ(w->distanceToNearestPoint(QPoint(9000, -9000)), INT_MAX);
+}
+
+QString makeNc(const QTemporaryDir &dir, const QString &cdl)
+{
+    const QString out = dir.filePath(QFileInfo(cdl).completeBaseName() + QStringLiteral(".nc"));
+    QProcess ncgen;
+    ncgen.start(QStringLiteral("ncgen"),
+                {QStringLiteral("-k"), QStringLiteral("nc3"), QStringLiteral("-o"), out,
+                 testsupport::dataPath(QStringLiteral("netcdf/") + cdl)});
+    if (!ncgen.waitForFinished(60000) || ncgen.exitCode() != 0)
+        return QString();
+    return out;
+}
+
+TEST_F(DataWindowBuffersTest, NetCdfMatrixHoldsEachStationsLevelsTogether)
+{
+    QTemporaryDir ncDir;
+    const QString file = makeNc(ncDir, QStringLiteral("nccoll_profiles.cdl"));
+    ASSERT_FALSE(file.isEmpty());
+    RCollectionFileReader reader(nullptr, file, QString());
+    RMessageLog log;
+    ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr) && reader.startReading());
+    RCollection *nc = reader.sourceCollection.get();
+    ASSERT_EQ(nc->stationCount(), 3);
+    HUXVariable *temperature = nullptr;
+    for (int id : nc->variableIds(true, false))
+        if (!temperature && nc->variable(id)->label().startsWith(QStringLiteral("Temperature"),
+                                                                 Qt::CaseInsensitive))
+            temperature = nc->variable(id);
+    ASSERT_TRUE(temperature);
+    DW ncWindow(&view, nc, nullptr, &device, DW::SCATTER, 10.0, 2.0, 8.0, 3.0, temperature->id(),
+                false, nc->primaryVarIndex(), true, RVarSpec::NoId, false);
+
+    // The fixture's temperature, five depths per station.
+    const double t[3][5] = {{18.5, 17.25, 15.125, 12.5, 9.75},
+                            {20.125, 19.5, M, 14.25, 10},
+                            {27.5, 27.25, 26, M, M}};
+    struct Case
+    {
+        const char *name;
+        std::vector<int> stations;
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2}},
+        {"reordered subset", {2, 0}},
+        {"repeated", {1, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = int(c.stations.size());
+        std::vector<double> out(size_t(5 * n) + 1, 77.0);
+        std::vector<float> outF(size_t(5 * n) + 1, 77.0f);
+        int levels = -1, levelsF = -1;
+        EXPECT_EQ(ncWindow.readNetCdfMatrix(n, c.stations.data(), temperature, out.data(), &levels),
+                  5 * n);
+        EXPECT_EQ(ncWindow.readNetCdfMatrix(n, c.stations.data(), temperature, outF.data(),
+                                            &levelsF),
+                  5 * n);
+        EXPECT_EQ(levels, 5);
+        EXPECT_EQ(levelsF, 5);
+        for (int j = 0; j < n; ++j) {
+            const int st = c.stations[size_t(j)];
+            for (int s = 0; s < 5; ++s) {
+                const double e = t[st][s];
+                EXPECT_EQ(out[size_t(j * 5 + s)], e) << "station " << st << " level " << s;
+                EXPECT_EQ(outF[size_t(j * 5 + s)], float(e)) << "station " << st << " level " << s;
+            }
+        }
+        EXPECT_EQ(out.back(), 77.0);
+        EXPECT_EQ(outF.back(), 77.0f);
+    }
+
+    // Nothing to read: the output and the level count stay as they were.
+    const int ids[] = {0, 1, 2};
+    double out[15];
+    std::fill(out, out + 15, 77.0);
+    int levels = -1;
+    EXPECT_EQ(ncWindow.readNetCdfMatrix(3, ids, nullptr, out, &levels), 0);
+    EXPECT_EQ(ncWindow.readNetCdfMatrix(3, ids, temperature, static_cast<double *>(nullptr),
+                                        &levels),
+              0);
+    EXPECT_EQ(ncWindow.readNetCdfMatrix(0, ids, temperature, out, &levels), 0);
+    EXPECT_EQ(ncWindow.readNetCdfMatrix(3, nullptr, temperature, out, &levels), 0);
+    // A collection that is not a netCDF file has no matrix.
+    EXPECT_EQ(w->readNetCdfMatrix(3, ids, temperature, out, &levels), 0);
+    EXPECT_EQ(levels, -1);
+    for (double v : out)
+        EXPECT_EQ(v, 77.0);
+    RMessageLog closeLog;
+    reader.close(&closeLog);
+}
+
+TEST_F(DataWindowBuffersTest, NetCdfMatrixHonoursTheSampleFilter)
+{
+    QTemporaryDir ncDir;
+    const QString file = makeNc(ncDir, QStringLiteral("ncemulation_flags.cdl"));
+    ASSERT_FALSE(file.isEmpty());
+    RCollectionFileReader reader(nullptr, file, QString());
+    RMessageLog log;
+    ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr) && reader.startReading());
+    RCollection *nc = reader.sourceCollection.get();
+    HUXVariable *temp = nullptr;
+    HUXVariable *psal = nullptr;
+    for (int id : nc->variableIds(true, false)) {
+        const QString label = nc->variable(id)->label();
+        if (!temp && label.startsWith(QStringLiteral("temp"), Qt::CaseInsensitive))
+            temp = nc->variable(id);
+        if (!psal && label.startsWith(QStringLiteral("psal"), Qt::CaseInsensitive))
+            psal = nc->variable(id);
+    }
+    ASSERT_TRUE(temp && psal);
+    DW ncWindow(&view, nc, nullptr, &device, DW::SCATTER, 10.0, 2.0, 8.0, 3.0, temp->id(), false,
+                nc->primaryVarIndex(), true, RVarSpec::NoId, false);
+
+    // temp 10 9 / 11 10 / 12 11 at 0 and 10 m; station 1's first flag is 4,
+    // station 2's first salinity 36.
+    HUXSampleFilter filter;
+    QBitArray good = HUXSampleFilter::allFlags();
+    good.fill(false);
+    good.setBit('1');
+    filter.setAcceptedFlags(temp->id(), good);
+    filter.setValueRange(psal->id(), 30.0, 35.5);
+    struct Case
+    {
+        bool filtered;
+        double values[6];
+    } const cases[] = {{false, {10, 9, 11, 10, 12, 11}}, {true, {10, 9, M, 10, M, 11}}};
+    const int ids[] = {0, 1, 2};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filtered ? "filtered" : "unfiltered");
+        ncWindow.setSampleFilter(c.filtered ? filter : HUXSampleFilter());
+        double out[6];
+        int levels = 0;
+        ASSERT_EQ(ncWindow.readNetCdfMatrix(3, ids, temp, out, &levels), 6);
+        EXPECT_EQ(levels, 2);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(out[i], c.values[i]) << i;
+    }
+    RMessageLog closeLog;
+    reader.close(&closeLog);
 }
 
 } // namespace
