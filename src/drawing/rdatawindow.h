@@ -8,6 +8,7 @@
 #include "rgobject.h"
 #include "rvarspec.h"
 #include "rwindow.h"
+#include "rwindowdatabuffer.h"
 #include "windowfieldset.h"
 
 #include <QBitArray>
@@ -21,6 +22,7 @@ class RCollection;
 class RColorBar;
 class RDataWindowView;
 class RDivaManager;
+class HUXVariable;
 class RIsoSurfaceVar;
 class RProgress;
 
@@ -173,6 +175,49 @@ public:
     bool isLonLatWindow() const;
 
     // --- Value buffers (rdatawindowbuffers.cpp) ---
+    // The values of one station as its reader gives them, one entry per
+    // sample, -1e10 for a missing value; a null array is a missing source.
+    struct StationValues
+    {
+        int sampleCount = 0;
+        const double *x = nullptr;
+        const double *y = nullptr;
+        const double *z = nullptr;
+        const double *xError = nullptr;
+        const double *yError = nullptr;
+        const double *zError = nullptr;
+        const double *arrowX = nullptr;
+        const double *arrowY = nullptr;
+    };
+    // Empties the estimator and the buffers, sizes the buffers for n values
+    // of the given number of stations and allocates the estimator's arrays;
+    // false when those cannot be had (the buffers are sized all the same,
+    // unless a size is beyond their limits) and the caller gives up.
+    bool startDataLoad(int n, int groups, bool xErrors, bool yErrors, bool valueErrors,
+                       bool arrows);
+    // Appends the samples of one station whose x and y are present, from
+    // value index *valueCount on, and records the station's group at the
+    // list position; the number appended. Values that would go beyond the
+    // arrays of the load are refused with the detail recorded.
+    int addStationValues(int listPosition, int stationIndex, int *valueCount,
+                         const StationValues &values);
+    // Ends a load with n values of the given number of stations.
+    void setDataCount(int n, int groups);
+    // Squared pixel distance to the nearest drawn value; 2147483647 when no
+    // value is drawn near enough.
+    int distanceToNearestPoint(const QPoint &point) const;
+    // The values of n stations of a netCDF-backed collection with a fixed
+    // number m of levels, read one level of all stations at a time under
+    // the window's sample filter: station j's values at out[j x m] ..
+    // out[j x m + m - 1] in level order (-1e10 where none). m goes to
+    // levels; the result is m x n, 0 (out untouched) when nothing can be
+    // read. out must hold m x n values.
+    int readNetCdfMatrix(int n, const int *stationIds, HUXVariable *variable, double *out,
+                         int *levels);
+    int readNetCdfMatrix(int n, const int *stationIds, HUXVariable *variable, float *out,
+                         int *levels);
+
+    RWindowDataBuffer buffers{this};
 
     // --- Drawing (rdatawindowdrawing.cpp) ---
 
