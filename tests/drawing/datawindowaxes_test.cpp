@@ -6,6 +6,8 @@
 
 #include "binarycollections.h"
 
+#include "huxqualityflagset.h"
+#include "huxsamplefilter.h"
 #include "huxvariable.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
@@ -425,6 +427,48 @@ TEST_F(DataWindowAxesTest, VanishedVariablesFallBackToTheDefaultsButFixedIdsStay
     EXPECT_EQ(s->axisVarId(0), RVarSpec::SectionCoordinateId);
     EXPECT_EQ(s->axisVarId(1), RVarSpec::LatitudeId);
     EXPECT_FALSE(s->hasAxisVar(2)) << "an unset z stays unset";
+}
+
+TEST_F(DataWindowAxesTest, RebindingMatchesVariablesByLabelAndKeepsOnlyComparableCriteria)
+{
+    // The other collection holds the variables in another order, oxygen
+    // with other units and temperature under another quality-flag scheme.
+    const QString otherPath = dir->filePath(QStringLiteral("Other.hux"));
+    QList<HUXVariable *> data = {
+        new V(QStringLiteral("Temperature"), QString(), QString(), 3,
+              HUXQualityFlagSet::ARGO, V::BASIC, V::DOUBLE, 8),
+        new V(QStringLiteral("Oxygen"), QStringLiteral("ml/l"), QString(), 3, 0, V::BASIC,
+              V::DOUBLE, 8),
+        binarytest::dataVariable(QStringLiteral("Salinity"), V::DOUBLE, 8),
+        binarytest::dataVariable(QStringLiteral("Depth"), V::DOUBLE, 8, QStringLiteral("m"))};
+    ASSERT_TRUE(binarytest::createCollection(otherPath, QString(),
+                                             binarytest::mandatoryMeta(102), data, 0));
+    RCollection other(otherPath, QString());
+    ASSERT_EQ(other.open(3, QString()), HUX::NoErr);
+
+    auto w = newWindow(DW::STATION, Oxygen, Depth, Lon);
+    HUXSampleFilter filter;
+    filter.setValueRange(Depth, 0, 500);
+    filter.setValueRange(Lon, -30, 0);
+    QBitArray flags(16);
+    flags.setBit(1);
+    filter.setAcceptedFlags(Depth, flags);
+    filter.setAcceptedFlags(Temperature, flags);
+    filter.setWildcards(Depth, {QStringLiteral("A*")});
+    w->setSampleFilter(filter);
+    w->clearRedrawFlags(4);
+
+    EXPECT_TRUE(w->setCollection(&other));
+    EXPECT_EQ(w->collection, &other);
+    EXPECT_EQ(w->axisVarId(0), 1) << "oxygen found by its label alone";
+    EXPECT_EQ(w->axisVarId(1), 3);
+    EXPECT_EQ(w->axisVarId(2), Lon) << "no match: the id stays";
+    EXPECT_EQ(w->sampleFilter.rangeFilterVars(), QList<int>({3}));
+    EXPECT_EQ(w->sampleFilter.valueRange(3), qMakePair(0.0, 500.0));
+    EXPECT_EQ(w->sampleFilter.qualityFilterVars(), QList<int>({3}))
+        << "temperature flags mean something else in the other scheme";
+    EXPECT_FALSE(w->sampleFilter.hasWildcardFilter(-1));
+    EXPECT_EQ(layerBits(*w), 0);
 }
 
 } // namespace
