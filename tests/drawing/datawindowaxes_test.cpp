@@ -13,6 +13,9 @@
 #include "rdatawindow.h"
 #include "rdatawindowview.h"
 #include "rdatetime.h"
+#include "risostationlist.h"
+#include "risosurface.h"
+#include "risosurfacevar.h"
 #include "rprojector.h"
 
 #include <QImage>
@@ -32,10 +35,11 @@ class FakeView : public RDataWindowView
 {
 public:
     RWindow *canvas = nullptr;
+    RIsoSurface *set = nullptr;
     bool sectionComputed = false;
     double sectionStart = 0, sectionEnd = 0;
     RWindow *canvasWindow() const override { return canvas; }
-    RIsoSurface *isoSurface() const override { return nullptr; }
+    RIsoSurface *isoSurface() const override { return set; }
     RStationFilter *stationFilter() const override { return nullptr; }
     RDerivedVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return nullptr; }
@@ -469,6 +473,62 @@ TEST_F(DataWindowAxesTest, RebindingMatchesVariablesByLabelAndKeepsOnlyComparabl
         << "temperature flags mean something else in the other scheme";
     EXPECT_FALSE(w->sampleFilter.hasWildcardFilter(-1));
     EXPECT_EQ(layerBits(*w), 0);
+}
+
+class NoStations : public RIsoStationList
+{
+public:
+    int stationCount() const override { return 0; }
+    int stationAt(int) const override { return -1; }
+};
+
+TEST_F(DataWindowAxesTest, SurfaceWindowsNameTheirAxesByIsosurfaceVariables)
+{
+    NoStations stations;
+    RIsoSurface set(collection.get(), &stations, nullptr);
+    set.reset();
+    view.set = &set;
+    ASSERT_NE(set.variable(2), nullptr);
+    ASSERT_EQ(set.variable(2)->varId(), RIsoSurface::TimeId);
+    const int oxygen = set.add(new RIsoSurfaceVar(&set, Oxygen, Depth, 100.0), HUX::MissingInt);
+    ASSERT_GE(oxygen, 0);
+
+    auto w = newWindow(DW::SURFACE, 0, 1, oxygen);
+    EXPECT_TRUE(w->isLonLatWindow());
+    EXPECT_EQ(w->axisKind(0, nullptr), 0);
+    EXPECT_EQ(w->axisKind(1, nullptr), 1);
+    EXPECT_EQ(w->axisTitle(0), QStringLiteral("Longitude"));
+    // Isosurface titles never carry units.
+    EXPECT_FALSE(w->axisTitle(2).contains(QLatin1Char('['))) << w->axisTitle(2).toStdString();
+    EXPECT_TRUE(w->axisTitle(2).startsWith(QStringLiteral("Oxygen @ Depth")));
+    EXPECT_EQ(w->axisUnits(2), QStringLiteral("~$m~#mol/kg"));
+    EXPECT_EQ(w->variableOfAxis(0), nullptr) << "the built-in longitude has no variable";
+    EXPECT_EQ(w->variableOfAxis(2), collection->variable(Oxygen));
+    EXPECT_EQ(w->axisVarSignificantDigits(2), 5);
+    EXPECT_EQ(w->axisVarSignificantDigits(0),
+              collection->metaVariableByType(V::METALONGITUDE)->significantDigits(0));
+
+    // The built-in time counts from year 0.
+    w->setAxisVar(0, RVarSpec(2, RVarSpec::IsoSurfaceKind), false);
+    RDateTime ref(1950, 1, 1, 0, 0, 0.0);
+    EXPECT_EQ(w->axisKind(0, &ref), 2);
+    EXPECT_EQ(ref.year(), 0);
+    EXPECT_EQ(ref.month(), 1);
+    EXPECT_EQ(ref.day(), 1);
+
+    // Full z from the isosurface variable's range.
+    set.variable(oxygen)->extendRange(151, 298, false);
+    load(*w, 0, 1, 0, 1);
+    w->resolveFullRanges();
+    EXPECT_DOUBLE_EQ(w->palette.rangeMin(), 150);
+    EXPECT_DOUBLE_EQ(w->palette.rangeMax(), 300);
+
+    // A variable the set no longer holds falls back to the set's defaults.
+    ASSERT_EQ(set.remove(oxygen), 1);
+    EXPECT_EQ(w->validateAxisVariables(), 1);
+    EXPECT_EQ(w->axisVarSpec(2), RVarSpec(0, RVarSpec::IsoSurfaceKind));
+    EXPECT_EQ(w->axisVarSpec(0), RVarSpec(2, RVarSpec::IsoSurfaceKind));
+    view.set = nullptr;
 }
 
 } // namespace
