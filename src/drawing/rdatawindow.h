@@ -311,7 +311,7 @@ public:
     double maxDistance = 3.0;
     bool outlierFilterOn = false;
     double outlierFilterParams[3] = {3.0, 1.5, 1.5};
-    bool drawContours = false;
+    bool drawContours = false; // hides RWindow::drawContours: call that one qualified
     bool autoCreateContours = false;
     QMap<double, RContourLevel> contourLevels;
     int arrowXVarId = -1;

@@ -4,16 +4,24 @@
 // windows and the copy constructor.
 
 #include "binarycollections.h"
+#include "testsupport.h"
 
 #include "rcollection.h"
+#include "rcollectionfilereader.h"
 #include "rdatawindow.h"
 #include "rdatawindowview.h"
 #include "rgeographicmap.h"
+#include "risosurface.h"
+#include "risosurfacevar.h"
 #include "rlegend.h"
+#include "rmessagelog.h"
 #include "rprojector.h"
 
 #include <QImage>
+#include <QMetaEnum>
+#include <QFileInfo>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,8 +41,9 @@ class FakeView : public RDataWindowView
 public:
     RWindow *canvas = nullptr;
     RProjector *map = nullptr;
+    RIsoSurface *iso = nullptr;
     RWindow *canvasWindow() const override { return canvas; }
-    RIsoSurface *isoSurface() const override { return nullptr; }
+    RIsoSurface *isoSurface() const override { return iso; }
     RStationFilter *stationFilter() const override { return nullptr; }
     RDerivedVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return nullptr; }
@@ -51,6 +60,13 @@ public:
     void markDataWindowsForRedraw(int, int, int) override {}
     void recordChange(const QString &) override {}
     void setCurrentSelection(int, int, bool) override {}
+};
+
+class StationList : public RIsoStationList
+{
+public:
+    int stationCount() const override { return 0; }
+    int stationAt(int) const override { return -1; }
 };
 
 // Bits 0..4 of the layer flags as a number (bit k = stage k).
@@ -770,6 +786,104 @@ TEST_F(DataWindowTest, HighlightColorTakesOnlyTheFirst32Colours)
         EXPECT_EQ(DW::highlightColor(), c.expected) << c.color;
     }
     DW::setHighlightColor(before);
+}
+
+TEST_F(DataWindowTest, ScopeKeyNamesAreRegistered)
+{
+    // Window outlines show the key names.
+    const QMetaEnum e = QMetaEnum::fromType<DW::WindowScope>();
+    EXPECT_STREQ(e.valueToKey(DW::STATION), "STATION");
+    EXPECT_STREQ(e.valueToKey(DW::SCATTER), "SCATTER");
+    EXPECT_STREQ(e.valueToKey(DW::SECTION), "SECTION");
+    EXPECT_STREQ(e.valueToKey(DW::SURFACE), "SURFACE");
+    EXPECT_STREQ(e.valueToKey(DW::AnyScope), "AnyScope");
+}
+
+TEST_F(DataWindowTest, NewAxisVariableOrDirectionMakesOnlyThatRangeFull)
+{
+    auto w = newWindow(DW::STATION, Depth, Temperature, Depth);
+    w->setRange(0, 500, 30, -2);
+    double x0, x1, y0, y1;
+    EXPECT_EQ(w->setAxisVar(0, RVarSpec(Lat, 1), false), 1);
+    w->getAxisRange(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(x0, -1e10);
+    EXPECT_EQ(x1, 1e10);
+    EXPECT_EQ(y0, 30.0);
+    EXPECT_EQ(y1, -2.0);
+
+    w->setRange(0, 500, 30, -2);
+    EXPECT_EQ(w->setAxisVar(1, RVarSpec(Temperature, 1), true), 1);
+    w->getAxisRange(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(x0, 0.0);
+    EXPECT_EQ(x1, 500.0);
+    EXPECT_EQ(y0, -1e10);
+    EXPECT_EQ(y1, 1e10);
+
+    // The same variable and direction again leave the ranges alone.
+    w->setRange(0, 500, 30, -2);
+    EXPECT_EQ(w->setAxisVar(1, RVarSpec(Temperature, 1), true), 0);
+    w->getAxisRange(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(y0, 30.0);
+    EXPECT_EQ(x1, 500.0);
+}
+
+TEST_F(DataWindowTest, IsoSurfaceRecordOfSurfaceWindows)
+{
+    StationList stations;
+    RIsoSurface set(collection.get(), &stations, nullptr);
+    view.iso = &set;
+    const int tempAt100 = set.add(new RIsoSurfaceVar(&set, Temperature, Depth, 100), 20);
+    const int tempAt200 = set.add(new RIsoSurfaceVar(&set, Temperature, Depth, 200), 21);
+    const int onTemperature = set.add(new RIsoSurfaceVar(&set, Depth, Temperature, 5), 22);
+
+    auto z = newWindow(DW::SURFACE, 0, 1, tempAt100);
+    EXPECT_EQ(z->isoSurfaceRecord(), set.variable(tempAt100));
+    // Without z: x when x and y lie on the same surface variable.
+    auto same = newWindow(DW::SURFACE, tempAt100, tempAt200, RVarSpec::NoId);
+    EXPECT_EQ(same->isoSurfaceRecord(), set.variable(tempAt100));
+    auto mixed = newWindow(DW::SURFACE, tempAt100, onTemperature, RVarSpec::NoId);
+    EXPECT_EQ(mixed->isoSurfaceRecord(), nullptr);
+    auto gone = newWindow(DW::SURFACE, tempAt100, 57, RVarSpec::NoId);
+    EXPECT_EQ(gone->isoSurfaceRecord(), nullptr);
+    // Arrows: the variable of the x component.
+    z->setPlotMode(6);
+    z->setArrows(tempAt200, onTemperature, 1.0, 0, 1, 0);
+    EXPECT_EQ(z->isoSurfaceRecord(), set.variable(tempAt200));
+    // Only SURFACE windows have one.
+    auto st = newWindow(DW::STATION, tempAt100, tempAt200, RVarSpec::NoId);
+    EXPECT_EQ(st->isoSurfaceRecord(), nullptr);
+    view.iso = nullptr;
+}
+
+TEST_F(DataWindowTest, NetCdfCollectionsStartWithoutDataMarks)
+{
+    // A netCDF file made by ncgen, opened as a collection.
+    QTemporaryDir tmp;
+    const QString nc = tmp.filePath(QStringLiteral("profiles.nc"));
+    QProcess ncgen;
+    ncgen.start(QStringLiteral("ncgen"),
+                {QStringLiteral("-k"), QStringLiteral("nc3"), QStringLiteral("-o"), nc,
+                 testsupport::dataPath(QStringLiteral("netcdf/nccoll_profiles.cdl"))});
+    ASSERT_TRUE(ncgen.waitForFinished(60000));
+    ASSERT_EQ(ncgen.exitCode(), 0);
+    RCollectionFileReader reader(nullptr, nc, QString());
+    RMessageLog log;
+    ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr) && reader.startReading());
+    RCollection *ncCollection = reader.sourceCollection.get();
+    ASSERT_EQ(ncCollection->formatCode(), 1);
+
+    auto w = std::make_unique<DW>(&view, ncCollection, nullptr, &device, DW::STATION, 10.0, 2.0,
+                                  8.0, 3.0, 0, false, -1, false, RVarSpec::NoId, false);
+    bool on;
+    int color;
+    double size;
+    w->getDataMark(&on, &color, &size);
+    EXPECT_FALSE(on);
+    EXPECT_EQ(color, 17);
+    EXPECT_EQ(size, 0.2);
+    EXPECT_EQ(w->axisVarSpec(1), RVarSpec(ncCollection->primaryVarIndex(), 1));
+    w.reset();
+    reader.close(&log);
 }
 
 } // namespace
