@@ -14,12 +14,15 @@
 #include <QBitArray>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QRegion>
 #include <QString>
 
 class QPaintDevice;
 class RCollection;
 class RColorBar;
+class RDateTime;
+class HUXVariable;
 class RDataWindowView;
 class RDivaManager;
 class HUXVariable;
@@ -226,6 +229,66 @@ public:
     // --- Axes and ranges (rdatawindowaxes.cpp) ---
     // Also the range setter of the settings changes (setAxisRange), which
     // loads the values first.
+    //
+    // Axis 0 is x, 1 y, 2 z; the palette's value range is the z range. A
+    // range is full, to be taken from the data, when its start is -1e10 or
+    // 1e10 or its end 1e10.
+    static bool isFullRange(double start, double end)
+    {
+        return start == -1e10 || start == 1e10 || end == 1e10;
+    }
+    // The first axis showing the specification; -1 when none does.
+    int axisOfVarSpec(qint64 spec) const;
+    // Kind 2 axes only: the isosurface variable of the axis, when the
+    // view's set holds it.
+    RIsoSurfaceVar *axisIsoSurface(int axis) const;
+    // The collection variable behind the axis (through the isosurface
+    // variable for kind 2); none for unset axes and pseudo variables.
+    HUXVariable *variableOfAxis(int axis) const;
+    QString axisLabel(int axis) const;
+    QString axisUnits(int axis) const;
+    // "label [units]"; the bare label without units and in SURFACE windows.
+    QString axisTitle(int axis) const;
+    int axisVarSignificantDigits(int axis) const;
+    // The label kind of the axis labelling; calendar kinds also set the
+    // date reference when one is given. -1 without a variable.
+    int axisKind(int axis, RDateTime *reference) const;
+    int axisKindOfVariable(HUXVariable *var, RDateTime *reference) const;
+    static int timeKindToLabelKind(int timeKind);
+    bool isDateTimeAxis(int axis) const;
+
+    // Resets axes whose variable no longer exists to the scope's defaults;
+    // 1 when one was reset.
+    int validateAxisVariables();
+    // Re-binds to another collection, matching the axis variables and the
+    // sample filter's criteria by label and units.
+    bool setCollection(RCollection *collection);
+    // Full ranges from the loaded values, else the variables' value ranges
+    // (or the section's coordinate range); nothing before loading.
+    void resolveFullRanges();
+    // The full range the dialogs show; true when it had to be widened.
+    bool axisFullRange(int axis, double *lo, double *hi) const;
+    void resetAxisRange(int axis);
+    // Ranges and histograms after a load; false before the values are
+    // loaded.
+    bool updateStatistics();
+    // Keeps a scale length (per cent of the axis span) at its size in data
+    // units when the span changes; false when it stays as it is.
+    static bool rescaleScaleLength(double oldStart, double oldEnd, double newStart,
+                                   double newEnd, double *length);
+    // Sets the range (either order; an end at -1e10 or 1e10 means full) of
+    // every axis that shows the specification; the number of axes changed.
+    int setAxisRange(qint64 spec, double a, double b, bool adjustScaleLengths);
+    int setAxisRange(RVarSpec spec, double a, double b, bool adjustScaleLengths)
+    {
+        return setAxisRange(spec.toInt64(), a, b, adjustScaleLengths);
+    }
+    // Joins the full data range of the axis into the entry of its variable
+    // (ascending, first value taken as it is); with niceLimits the joined
+    // entry is rounded outward as setAxisRange rounds a full range. False
+    // when the axis has no variable or no loaded values.
+    bool collectFullRange(int axis, QMap<RVarSpec, QPair<double, double>> *ranges,
+                          bool niceLimits) const;
 
     // --- Contour levels, isopycnals and isopycnic gridding
     //     (rdatawindowcontours.cpp) ---
@@ -318,6 +381,11 @@ public:
 
 private:
     void resetAxisToFull(int axis);
+    // Axes and ranges (rdatawindowaxes.cpp).
+    bool loadedRange(int axis, double *lo, double *hi) const;
+    bool variableRange(int axis, double *lo, double *hi) const;
+    bool resolvedRange(int axis, double *start, double *end) const;
+    bool dataFullRange(int axis, double *start, double *end) const;
     void setDivaDefaults();
 
     static int s_highlightColor;

@@ -42,6 +42,17 @@ public:
     // An undo step under the label; the view counts as modified.
     virtual void recordChange(const QString &label) = 0;
     virtual void setCurrentSelection(int stationId, int sampleIndex, bool reload) = 0;
+
+    // --- Axes and ranges of the data windows ---
+    // The coordinate range of the map window's section; false while the
+    // section has no computed coordinates (or there is no section).
+    virtual bool sectionCoordinateRange(double *start, double *end) const
+    {
+        (void)start;
+        (void)end;
+        return false;
+    }
+    // --- end of axes and ranges ---
 };
 
 #endif
