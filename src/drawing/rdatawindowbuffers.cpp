@@ -26,31 +26,6 @@ bool isMissing(double v)
     return v == Missing;
 }
 
-// The estimator's title of an axis: the variable's label, in windows other
-// than SURFACE followed by its units in brackets when it has any.
-QString loadTitle(const RDataWindow &w, int axis)
-{
-    const RVarSpec spec = w.axisVariable[axis];
-    if (spec.isNone())
-        return QString();
-    if (w.windowScope == RDataWindow::SURFACE) {
-        RIsoSurface *set = w.view ? w.view->isoSurface() : nullptr;
-        const RIsoSurfaceVar *var = set && spec.kind == RVarSpec::IsoSurfaceKind
-                                        ? set->variable(spec.id)
-                                        : nullptr;
-        return var ? var->label(false) : QString();
-    }
-    const HUXVariable *var = w.collection && spec.kind == RVarSpec::VariableKind
-                                 ? w.collection->variable(spec.id)
-                                 : nullptr;
-    if (!var)
-        return QString();
-    const QString units = var->units(false);
-    return units.isEmpty() ? var->label(false)
-                           : var->label(false) + QStringLiteral(" [") + units +
-                                 QStringLiteral("]");
-}
-
 float single(const double *source, int s)
 {
     return static_cast<float>(source ? source[s] : Missing);
@@ -113,8 +88,8 @@ bool RDataWindow::startDataLoad(int n, int groups, bool xErrors, bool yErrors, b
     // estimator is not asked for it.
     if (!buffers.resize(n, groups))
         return false;
-    return estimator.allocateData(n, loadTitle(*this, 0), loadTitle(*this, 1),
-                                  loadTitle(*this, 2), xErrors, yErrors, valueErrors, arrows);
+    return estimator.allocateData(n, axisTitle(0), axisTitle(1), axisTitle(2), xErrors, yErrors,
+                                  valueErrors, arrows);
 }
 
 int RDataWindow::addStationValues(int listPosition, int stationIndex, int *valueCount,
