@@ -2,12 +2,14 @@
 #define RDATAWINDOWVIEW_H
 
 #include <QString>
+#include <QVector>
 
 class RDerivedVariableSet;
 class RDivaManager;
 class RIsoStationList;
 class RIsoSurface;
 class RProjector;
+class RSection;
 class RStationFilter;
 class RWindow;
 
@@ -53,6 +55,13 @@ public:
         return false;
     }
     // --- end of axes and ranges ---
+
+    // --- Data loading of the data windows ---
+    // The ids of the stations picked on the map, in pick order.
+    virtual QVector<int> pickedStations() const { return {}; }
+    // The map window's section; none without one.
+    virtual RSection *section() const { return nullptr; }
+    // --- end of data loading ---
 };
 
 #endif
