@@ -227,8 +227,8 @@ int RDataWindow::loadData()
     int valueCount = 0;
     for (int k = 0; k < count; ++k) {
         if (depth >= 0 && k % 1000 == 0) {
-            progress->step(true);
-            if (progress->isAborted()) {
+            // The tracker's answer is true for a cancel.
+            if (progress->step(true) || progress->isAborted()) {
                 cancelled = true;
                 break;
             }
