@@ -267,12 +267,16 @@ void RDataWindow::selectSampleAt(const QPoint &point, bool several)
     if (v < 0 || !view)
         return;
     if (several) {
-        // Among the values drawn at exactly that spot the first is taken.
+        QVector<int> matching;
         for (int i = 0; i < buffers.x.size(); ++i) {
-            if (buffers.x[i] == buffers.x[v] && buffers.y[i] == buffers.y[v]) {
-                v = i;
-                break;
-            }
+            if (buffers.x[i] == buffers.x[v] && buffers.y[i] == buffers.y[v])
+                matching.append(i);
+        }
+        if (matching.size() > 1) {
+            const int choice = view->chooseMatchingSample(matching);
+            if (choice < 0 || choice >= matching.size())
+                return;
+            v = matching[choice];
         }
     }
     if (v >= buffers.sampleIndex.size())

@@ -61,6 +61,13 @@ public:
     virtual QVector<int> pickedStations() const { return {}; }
     // The map window's section; none without one.
     virtual RSection *section() const { return nullptr; }
+    // Lets the user choose among the values drawn on one spot (ascending
+    // value indices; up to 499 in a table of the samples, more by their
+    // place in the list); the chosen place in the list, -1 for none.
+    virtual int chooseMatchingSample(const QVector<int> &valueIndexes)
+    {
+        return valueIndexes.isEmpty() ? -1 : 0;
+    }
     // --- end of data loading ---
 };
 

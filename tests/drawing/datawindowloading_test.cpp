@@ -81,6 +81,13 @@ public:
         selectedSample = sample;
     }
     QVector<int> pickedStations() const override { return picked; }
+    QVector<int> offered;
+    int choice = 0;
+    int chooseMatchingSample(const QVector<int> &valueIndexes) override
+    {
+        offered = valueIndexes;
+        return choice;
+    }
 };
 
 // (station id, sample, raw x, raw y, z) of every loaded value, in load order.
@@ -331,14 +338,28 @@ TEST_F(DataWindowLoadingTest, ClickSelectsTheStationAndSampleOfTheNearestValue)
     EXPECT_EQ(view.selectedSample, w->buffers.sampleIndex[second]);
     EXPECT_EQ(w->distanceToNearestPoint(QPoint(10 * second + 2, 7)), 8);
 
-    // On one spot a single click takes the value drawn last (on top), a
-    // click for several the first of them.
+    // On one spot a single click takes the value drawn last (on top); a
+    // click for several offers all of them and takes the chosen one.
     const QPoint spot(w->buffers.x[n - 1], 5);
     w->selectSampleAt(spot, false);
     EXPECT_EQ(view.selectedSample, w->buffers.sampleIndex[n - 1]);
+    EXPECT_TRUE(view.offered.isEmpty());
+    view.choice = 0;
     w->selectSampleAt(spot, true);
+    EXPECT_EQ(view.offered, QVector<int>({n - 2, n - 1}));
     EXPECT_EQ(view.selectedSample, w->buffers.sampleIndex[n - 2]);
     EXPECT_EQ(view.selectedStation, 13);
+    // A cancelled choice selects nothing.
+    view.choice = -1;
+    view.selectedSample = -2;
+    w->selectSampleAt(spot, true);
+    EXPECT_EQ(view.selectedSample, -2);
+    // A single value on its spot is taken without asking.
+    view.offered.clear();
+    w->selectSampleAt(QPoint(0, 5), true);
+    EXPECT_TRUE(view.offered.isEmpty());
+    EXPECT_EQ(view.selectedStation, 6);
+    EXPECT_EQ(view.selectedSample, w->buffers.sampleIndex[0]);
 }
 
 } // namespace
