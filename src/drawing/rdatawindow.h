@@ -17,6 +17,7 @@
 #include <QPair>
 #include <QRegion>
 #include <QString>
+#include <QVector>
 
 class QPaintDevice;
 class RCollection;
@@ -28,6 +29,8 @@ class RDivaManager;
 class HUXVariable;
 class RIsoSurfaceVar;
 class RProgress;
+class RStation;
+class QPoint;
 
 // One plot of a view: samples of the collection against two axis
 // variables, optionally coloured by a third, as dots, sized dots, numbers,
@@ -294,6 +297,22 @@ public:
     //     (rdatawindowcontours.cpp) ---
 
     // --- Data loading and sample selection (rdatawindowloading.cpp) ---
+    // Loads the values of the window's scope anew; the number of values
+    // loaded, 0 on failure, cancel or nothing to load. A cancelled load
+    // keeps the values loaded before and leaves the reload pending.
+    int loadData();
+    // Appends the values of the first sampleCount samples of a read
+    // station; the number appended.
+    int loadStation(RStation *station, int sampleCount, int listPosition, int stationIndex,
+                    int *valueCount, HUXVariable *x, HUXVariable *y, HUXVariable *z,
+                    HUXVariable *arrowX, HUXVariable *arrowY);
+    int expectedValueCount() const;
+    // The stations of the scope, in load order (ids; -1 for a section
+    // position beyond the map's stations).
+    QVector<int> stationList() const;
+    // Makes the station and sample of the value drawn nearest to the point
+    // current in the view.
+    void selectSampleAt(const QPoint &point, bool several);
 
     // --- Layer update and gridding (rdatawindowlayers.cpp) ---
 

@@ -2,12 +2,14 @@
 #define RDATAWINDOWVIEW_H
 
 #include <QString>
+#include <QVector>
 
 class RDerivedVariableSet;
 class RDivaManager;
 class RIsoStationList;
 class RIsoSurface;
 class RProjector;
+class RSection;
 class RStationFilter;
 class RWindow;
 
@@ -53,6 +55,20 @@ public:
         return false;
     }
     // --- end of axes and ranges ---
+
+    // --- Data loading of the data windows ---
+    // The ids of the stations picked on the map, in pick order.
+    virtual QVector<int> pickedStations() const { return {}; }
+    // The map window's section; none without one.
+    virtual RSection *section() const { return nullptr; }
+    // Lets the user choose among the values drawn on one spot (ascending
+    // value indices; up to 499 in a table of the samples, more by their
+    // place in the list); the chosen place in the list, -1 for none.
+    virtual int chooseMatchingSample(const QVector<int> &valueIndexes)
+    {
+        return valueIndexes.isEmpty() ? -1 : 0;
+    }
+    // --- end of data loading ---
 };
 
 #endif
