@@ -4,6 +4,7 @@
 // windows and the copy constructor.
 
 #include "binarycollections.h"
+#include "datawindowfixture.h"
 #include "testsupport.h"
 
 #include "rcollection.h"
@@ -36,30 +37,16 @@ typedef RDataWindow DW;
 enum Var { Depth = 0, Temperature, Lon, Lat };
 constexpr int Primary = Temperature;
 
-class FakeView : public RDataWindowView
+class FakeView : public TestDataWindowView
 {
 public:
-    RWindow *canvas = nullptr;
-    RProjector *map = nullptr;
-    RIsoSurface *iso = nullptr;
-    RWindow *canvasWindow() const override { return canvas; }
-    RIsoSurface *isoSurface() const override { return iso; }
-    RStationFilter *stationFilter() const override { return nullptr; }
-    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
-    const RIsoStationList *mapStationList() const override { return nullptr; }
-    RProjector *mapProjector() const override { return map; }
-    RDivaManager *divaManager() const override { return nullptr; }
-    void divaDefaults(double *snr, int *nonNegativity, QString *file,
-                      int *usePolygon) const override
+    FakeView()
     {
-        *snr = 25.0;
-        *nonNegativity = 1;
-        *file = QStringLiteral("gebco.nc");
-        *usePolygon = 0;
+        divaSignalToNoise = 25.0;
+        divaNonNegativity = 1;
+        divaBathymetryFile = QStringLiteral("gebco.nc");
+        divaUsePolygon = 0;
     }
-    void markDataWindowsForRedraw(int, int, int) override {}
-    void recordChange(const QString &) override {}
-    void setCurrentSelection(int, int, bool) override {}
 };
 
 class StationList : public RIsoStationList

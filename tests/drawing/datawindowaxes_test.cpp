@@ -6,6 +6,7 @@
 
 #include "binarycollections.h"
 
+#include "datawindowfixture.h"
 #include "huxqualityflagset.h"
 #include "huxsamplefilter.h"
 #include "huxvariable.h"
@@ -31,31 +32,11 @@ typedef RDataWindow DW;
 
 enum Var { Depth = 0, Temperature, Oxygen, Time, Lon, Lat };
 
-class FakeView : public RDataWindowView
+class FakeView : public TestDataWindowView
 {
 public:
-    RWindow *canvas = nullptr;
-    RIsoSurface *set = nullptr;
     bool sectionComputed = false;
     double sectionStart = 0, sectionEnd = 0;
-    RWindow *canvasWindow() const override { return canvas; }
-    RIsoSurface *isoSurface() const override { return set; }
-    RStationFilter *stationFilter() const override { return nullptr; }
-    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
-    const RIsoStationList *mapStationList() const override { return nullptr; }
-    RProjector *mapProjector() const override { return nullptr; }
-    RDivaManager *divaManager() const override { return nullptr; }
-    void divaDefaults(double *snr, int *nonNegativity, QString *file,
-                      int *usePolygon) const override
-    {
-        *snr = 50.0;
-        *nonNegativity = 0;
-        file->clear();
-        *usePolygon = 1;
-    }
-    void markDataWindowsForRedraw(int, int, int) override {}
-    void recordChange(const QString &) override {}
-    void setCurrentSelection(int, int, bool) override {}
     bool sectionCoordinateRange(double *start, double *end) const override
     {
         if (!sectionComputed)
@@ -487,7 +468,7 @@ TEST_F(DataWindowAxesTest, SurfaceWindowsNameTheirAxesByIsosurfaceVariables)
     NoStations stations;
     RIsoSurface set(collection.get(), &stations, nullptr);
     set.reset();
-    view.set = &set;
+    view.iso = &set;
     ASSERT_NE(set.variable(2), nullptr);
     ASSERT_EQ(set.variable(2)->varId(), RIsoSurface::TimeId);
     const int oxygen = set.add(new RIsoSurfaceVar(&set, Oxygen, Depth, 100.0), HUX::MissingInt);
@@ -528,7 +509,7 @@ TEST_F(DataWindowAxesTest, SurfaceWindowsNameTheirAxesByIsosurfaceVariables)
     EXPECT_EQ(w->validateAxisVariables(), 1);
     EXPECT_EQ(w->axisVarSpec(2), RVarSpec(0, RVarSpec::IsoSurfaceKind));
     EXPECT_EQ(w->axisVarSpec(0), RVarSpec(2, RVarSpec::IsoSurfaceKind));
-    view.set = nullptr;
+    view.iso = nullptr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // fixtures of tests/data/netcdf).
 
 #include "binarycollections.h"
+#include "datawindowfixture.h"
 #include "testsupport.h"
 
 #include "huxerror.h"
@@ -36,22 +37,7 @@ typedef HUXVariable V;
 typedef RDataWindow DW;
 constexpr double M = -1e10;
 
-class FakeView : public RDataWindowView
-{
-public:
-    RWindow *canvas = nullptr;
-    RWindow *canvasWindow() const override { return canvas; }
-    RIsoSurface *isoSurface() const override { return nullptr; }
-    RStationFilter *stationFilter() const override { return nullptr; }
-    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
-    const RIsoStationList *mapStationList() const override { return nullptr; }
-    RProjector *mapProjector() const override { return nullptr; }
-    RDivaManager *divaManager() const override { return nullptr; }
-    void divaDefaults(double *, int *, QString *, int *) const override {}
-    void markDataWindowsForRedraw(int, int, int) override {}
-    void recordChange(const QString &) override {}
-    void setCurrentSelection(int, int, bool) override {}
-};
+using FakeView = TestDataWindowView;
 
 RWindowDataBuffer bufferWith(int points, const std::vector<int> &first,
                              const std::vector<int> &stations)

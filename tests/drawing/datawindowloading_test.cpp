@@ -5,6 +5,7 @@
 // sample a click selects.
 
 #include "binarycollections.h"
+#include "datawindowfixture.h"
 #include "testsupport.h"
 
 #include "huxsamplefilter.h"
@@ -58,23 +59,13 @@ public:
     int stationAt(int position) const override { return stations.value(position, -1); }
 };
 
-class FakeView : public RDataWindowView
+class FakeView : public TestDataWindowView
 {
 public:
-    RWindow *canvas = nullptr;
+    FakeView() { stations = &listed; }
     StationVector listed;
     QVector<int> picked;
     int selectedStation = -2, selectedSample = -2;
-    RWindow *canvasWindow() const override { return canvas; }
-    RIsoSurface *isoSurface() const override { return nullptr; }
-    RStationFilter *stationFilter() const override { return nullptr; }
-    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
-    const RIsoStationList *mapStationList() const override { return &listed; }
-    RProjector *mapProjector() const override { return nullptr; }
-    RDivaManager *divaManager() const override { return nullptr; }
-    void divaDefaults(double *, int *, QString *, int *) const override {}
-    void markDataWindowsForRedraw(int, int, int) override {}
-    void recordChange(const QString &) override {}
     void setCurrentSelection(int station, int sample, bool) override
     {
         selectedStation = station;
