@@ -740,12 +740,12 @@ int RDataWindow::setAxisVar(int axis, qint64 packed, bool reversed)
 {
     if (!validAxis(axis))
         return 0;
-    const RVarSpec spec = RVarSpec::fromInt64(packed);
+    const RVarSpec varSpec = RVarSpec::fromInt64(packed);
     int changes = 0;
-    if (spec != axisVariable[axis]) {
+    if (varSpec != axisVariable[axis]) {
         if (axis < 2) {
-            const RVarSpec x = axis == 0 ? spec : axisVariable[0];
-            const int yId = axis == 1 ? spec.id : axisVariable[1].id;
+            const RVarSpec x = axis == 0 ? varSpec : axisVariable[0];
+            const int yId = axis == 1 ? varSpec.id : axisVariable[1].id;
             if (!isLonLatWindow(windowScope, x, yId, collection)) {
                 double x0, x1, y0, y1;
                 getAxisRange(&x0, &x1, &y0, &y1);
@@ -764,7 +764,7 @@ int RDataWindow::setAxisVar(int axis, qint64 packed, bool reversed)
                 resetSavedArea();
             }
         }
-        axisVariable[axis] = spec;
+        axisVariable[axis] = varSpec;
         markForRedraw(0);
         ++changes;
     }

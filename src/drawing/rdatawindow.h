@@ -148,10 +148,10 @@ public:
                             double scaleX, double scaleY);
     // The number of changes: the variable and the reversed flag count one
     // each.
-    int setAxisVar(int axis, qint64 spec, bool reversed);
-    int setAxisVar(int axis, RVarSpec spec, bool reversed)
+    int setAxisVar(int axis, qint64 varSpec, bool reversed);
+    int setAxisVar(int axis, RVarSpec varSpec, bool reversed)
     {
-        return setAxisVar(axis, spec.toInt64(), reversed);
+        return setAxisVar(axis, varSpec.toInt64(), reversed);
     }
     // Class-wide; colours outside 0..31 are ignored.
     static void setHighlightColor(int color);
@@ -240,8 +240,8 @@ public:
     {
         return start == -1e10 || start == 1e10 || end == 1e10;
     }
-    // The first axis showing the specification; -1 when none does.
-    int axisOfVarSpec(qint64 spec) const;
+    // The first axis showing the axis variable; -1 when none does.
+    int axisOfVarSpec(qint64 varSpec) const;
     // Kind 2 axes only: the isosurface variable of the axis, when the
     // view's set holds it.
     RIsoSurfaceVar *axisIsoSurface(int axis) const;
@@ -280,11 +280,11 @@ public:
     static bool rescaleScaleLength(double oldStart, double oldEnd, double newStart,
                                    double newEnd, double *length);
     // Sets the range (either order; an end at -1e10 or 1e10 means full) of
-    // every axis that shows the specification; the number of axes changed.
-    int setAxisRange(qint64 spec, double a, double b, bool adjustScaleLengths);
-    int setAxisRange(RVarSpec spec, double a, double b, bool adjustScaleLengths)
+    // every axis that shows the axis variable; the number of axes changed.
+    int setAxisRange(qint64 varSpec, double a, double b, bool adjustScaleLengths);
+    int setAxisRange(RVarSpec varSpec, double a, double b, bool adjustScaleLengths)
     {
-        return setAxisRange(spec.toInt64(), a, b, adjustScaleLengths);
+        return setAxisRange(varSpec.toInt64(), a, b, adjustScaleLengths);
     }
     // Joins the full data range of the axis into the entry of its variable
     // (ascending, first value taken as it is); with niceLimits the joined

@@ -61,9 +61,9 @@ int matchingId(const RCollection *to, const HUXVariable *var)
 
 int RDataWindow::axisOfVarSpec(qint64 packed) const
 {
-    const RVarSpec spec = RVarSpec::fromInt64(packed);
+    const RVarSpec varSpec = RVarSpec::fromInt64(packed);
     for (int axis = 0; axis < 3; ++axis)
-        if (axisVariable[axis] == spec)
+        if (axisVariable[axis] == varSpec)
             return axis;
     return -1;
 }
@@ -80,10 +80,10 @@ HUXVariable *RDataWindow::variableOfAxis(int axis) const
 {
     if (!hasAxisVar(axis))
         return nullptr;
-    const RVarSpec spec = axisVariable[axis];
-    if (spec.kind == RVarSpec::VariableKind)
-        return collection ? collection->variable(spec.id) : nullptr;
-    if (spec.kind == RVarSpec::IsoSurfaceKind) {
+    const RVarSpec varSpec = axisVariable[axis];
+    if (varSpec.kind == RVarSpec::VariableKind)
+        return collection ? collection->variable(varSpec.id) : nullptr;
+    if (varSpec.kind == RVarSpec::IsoSurfaceKind) {
         RIsoSurfaceVar *iso = axisIsoSurface(axis);
         if (!iso || iso->isPseudo() || !iso->set() || !iso->set()->collection())
             return nullptr;
@@ -127,19 +127,19 @@ int RDataWindow::axisVarSignificantDigits(int axis) const
 {
     if (!collection || !hasAxisVar(axis))
         return 0;
-    const RVarSpec spec = axisVariable[axis];
+    const RVarSpec varSpec = axisVariable[axis];
     const HUXVariable *var = nullptr;
-    switch (spec.kind) {
+    switch (varSpec.kind) {
     case RVarSpec::VariableKind:
-        var = collection->variable(spec.id);
+        var = collection->variable(varSpec.id);
         break;
     case RVarSpec::MetaKind:
-        var = collection->metaVariable(spec.id);
+        var = collection->metaVariable(varSpec.id);
         break;
     case RVarSpec::IsoSurfaceKind:
-        if (spec.id == 0)
+        if (varSpec.id == 0)
             var = collection->metaVariableByType(HUXVariable::METALONGITUDE);
-        else if (spec.id == 1)
+        else if (varSpec.id == 1)
             var = collection->metaVariableByType(HUXVariable::METALATITUDE);
         else if (const RIsoSurfaceVar *iso = axisIsoSurface(axis))
             var = collection->variable(iso->varId());
@@ -254,14 +254,14 @@ int RDataWindow::validateAxisVariables()
         surface ? RVarSpec(0, RVarSpec::IsoSurfaceKind) : RVarSpec(1, RVarSpec::VariableKind)};
     bool reset = false;
     for (int axis = 0; axis < 3; ++axis) {
-        const RVarSpec spec = axisVariable[axis];
-        if (axis == 2 && spec.isNone())
+        const RVarSpec varSpec = axisVariable[axis];
+        if (axis == 2 && varSpec.isNone())
             continue;
         // Isosurface windows name their fixed coordinates by set ids, which
         // the id list holds; the fixed ids of other windows are in no list.
-        if ((!surface && isFixedAxisId(spec.id)) || spec.id == RVarSpec::SectionCoordinateId)
+        if ((!surface && isFixedAxisId(varSpec.id)) || varSpec.id == RVarSpec::SectionCoordinateId)
             continue;
-        if (ids.contains(spec.id))
+        if (ids.contains(varSpec.id))
             continue;
         if (!setAxisVar(axis, defaults[axis], false))
             continue;
@@ -455,15 +455,15 @@ bool RDataWindow::dataFullRange(int axis, double *start, double *end) const
 
 int RDataWindow::setAxisRange(qint64 packed, double a, double b, bool adjustScaleLengths)
 {
-    const RVarSpec spec = RVarSpec::fromInt64(packed);
-    if (spec.isNone())
+    const RVarSpec varSpec = RVarSpec::fromInt64(packed);
+    if (varSpec.isNone())
         return 0;
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
     const bool full = unsetRange(lo, hi);
     int changed = 0;
     for (int axis = 0; axis < 3; ++axis) {
-        if (axisVariable[axis] != spec)
+        if (axisVariable[axis] != varSpec)
             continue;
         double start = lo, end = hi;
         if (full)
@@ -496,8 +496,8 @@ int RDataWindow::setAxisRange(qint64 packed, double a, double b, bool adjustScal
             resetSavedArea();
             ++changed;
         }
-        if (spec.kind == RVarSpec::VariableKind && !full && collection)
-            if (HUXVariable *var = collection->variable(spec.id))
+        if (varSpec.kind == RVarSpec::VariableKind && !full && collection)
+            if (HUXVariable *var = collection->variable(varSpec.id))
                 var->setRange(lo, hi);
     }
     return changed;
@@ -509,10 +509,10 @@ bool RDataWindow::collectFullRange(int axis, QMap<RVarSpec, QPair<double, double
     double lo, hi;
     if (!ranges || !hasAxisVar(axis) || needsLayer(0) || !loadedRange(axis, &lo, &hi))
         return false;
-    const RVarSpec spec = axisVariable[axis];
-    auto it = ranges->find(spec);
+    const RVarSpec varSpec = axisVariable[axis];
+    auto it = ranges->find(varSpec);
     if (it == ranges->end()) {
-        it = ranges->insert(spec, qMakePair(lo, hi));
+        it = ranges->insert(varSpec, qMakePair(lo, hi));
     } else {
         it->first = std::min(it->first, lo);
         it->second = std::max(it->second, hi);
@@ -520,7 +520,7 @@ bool RDataWindow::collectFullRange(int axis, QMap<RVarSpec, QPair<double, double
     if (niceLimits) {
         double start, end, first, minor, major;
         // The section coordinate is shown over its exact joined range.
-        if (spec.id == RVarSpec::SectionCoordinateId)
+        if (varSpec.id == RVarSpec::SectionCoordinateId)
             return true;
         niceAxisScale(it->first, it->second, &start, &end, &first, &minor, &major);
         it->first = start;

@@ -7,7 +7,7 @@
 // id counts in. Kind 1 ids are collection variables (data variables by
 // index, derived variables from 32000) or the fixed pseudo variables below;
 // kind 2 ids name variables of the view's isosurface set; kind 0 ids are
-// meta-variable indices. Settings and view documents keep a specification
+// meta-variable indices. Settings and view documents keep an axis variable
 // as one 64-bit number, maps order it by id x 10 + kind: use these helpers
 // rather than packing by hand.
 struct RVarSpec
@@ -27,7 +27,7 @@ struct RVarSpec
     constexpr RVarSpec(int32_t id, int32_t kind) : id(id), kind(kind) {}
 
     static constexpr RVarSpec none() { return RVarSpec(NoId, VariableKind); }
-    // Without an id a specification names nothing, whatever its kind.
+    // Without an id an axis variable names nothing, whatever its kind.
     constexpr bool isNone() const { return id == NoId; }
 
     // Low 32 bits the id, high 32 bits the kind.

@@ -1,6 +1,6 @@
 // The data window's settings: initial values of the constructors, what each
 // setter reports and which computation layers it marks, the plot-mode
-// fall-back without a z variable, axis specifications, longitude-latitude
+// fall-back without a z variable, axis variables, longitude-latitude
 // windows and the copy constructor.
 
 #include "binarycollections.h"
@@ -242,12 +242,12 @@ TEST_F(DataWindowTest, AxisSpecsOfEveryKindAndOutOfRangeAxes)
     DW w(&view, collection.get(), nullptr, &device, 10, 2, 8, 3, meta, var, iso, true, false,
          true);
     EXPECT_EQ(w.windowScope, DW::STATION);
-    const RVarSpec specs[] = {meta, var, iso};
+    const RVarSpec varSpecs[] = {meta, var, iso};
     const bool rev[] = {true, false, true};
     for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_EQ(w.axisVarSpec(axis), specs[axis]);
-        EXPECT_EQ(w.axisVarSpec(axis).kind, specs[axis].kind);
-        EXPECT_EQ(w.axisVarId(axis), specs[axis].id);
+        EXPECT_EQ(w.axisVarSpec(axis), varSpecs[axis]);
+        EXPECT_EQ(w.axisVarSpec(axis).kind, varSpecs[axis].kind);
+        EXPECT_EQ(w.axisVarId(axis), varSpecs[axis].id);
         EXPECT_TRUE(w.hasAxisVar(axis));
         EXPECT_EQ(w.isAxisReversed(axis), rev[axis]);
     }
@@ -258,7 +258,7 @@ TEST_F(DataWindowTest, AxisSpecsOfEveryKindAndOutOfRangeAxes)
         EXPECT_FALSE(w.isAxisReversed(axis)) << axis;
         EXPECT_EQ(w.setAxisVar(axis, var, true), 0) << axis;
     }
-    // The 64-bit form of the setter is the packed specification.
+    // The 64-bit form of the setter is the packed axis variable.
     settle(w);
     EXPECT_EQ(w.setAxisVar(2, RVarSpec(9, 2).toInt64(), true), 1);
     EXPECT_EQ(w.axisVarSpec(2), RVarSpec(9, 2));

@@ -1,7 +1,7 @@
 // The data window's axes: titles and label kinds of the axis variables,
-// significant digits by specification kind, full ranges resolved from the
+// significant digits by axis variable kind, full ranges resolved from the
 // loaded values, the variables' ranges and the section, setting ranges by
-// variable specification, revalidation after the variable set changed and
+// axis variable, revalidation after the variable set changed and
 // the rescaling of gridding scale lengths.
 
 #include "binarycollections.h"

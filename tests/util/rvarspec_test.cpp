@@ -1,4 +1,4 @@
-// Axis-variable specifications: the 64-bit form that settings and view
+// Axis variables: the 64-bit form that settings and view
 // documents keep, and the map-key order of id x 10 + kind.
 
 #include "rvarspec.h"
@@ -31,13 +31,13 @@ TEST(RVarSpec, PacksIdLowAndKindHighAndBack)
         {7, -1, 0xffffffff00000007ull},
     };
     for (const Case &c : cases) {
-        const RVarSpec spec(c.id, c.kind);
+        const RVarSpec varSpec(c.id, c.kind);
         SCOPED_TRACE(testing::Message() << c.id << "/" << c.kind);
-        EXPECT_EQ(static_cast<uint64_t>(spec.toInt64()), c.packed);
+        EXPECT_EQ(static_cast<uint64_t>(varSpec.toInt64()), c.packed);
         const RVarSpec back = RVarSpec::fromInt64(static_cast<int64_t>(c.packed));
         EXPECT_EQ(back.id, c.id);
         EXPECT_EQ(back.kind, c.kind);
-        EXPECT_EQ(back, spec);
+        EXPECT_EQ(back, varSpec);
     }
 }
 
@@ -56,7 +56,7 @@ TEST(RVarSpec, OrdersByIdTimesTenPlusKind)
 {
     struct Case
     {
-        RVarSpec spec;
+        RVarSpec varSpec;
         int64_t key;
     } const cases[] = {
         {RVarSpec(0, 0), 0},
@@ -68,7 +68,7 @@ TEST(RVarSpec, OrdersByIdTimesTenPlusKind)
         {RVarSpec::none(), -21474836460LL + 1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(c.spec.mapKey(), c.key) << c.spec.id << "/" << c.spec.kind;
+        EXPECT_EQ(c.varSpec.mapKey(), c.key) << c.varSpec.id << "/" << c.varSpec.kind;
 
     // A map sorts by the key: the unset axis first, then by id, kinds of one
     // id side by side; equal pairs are one entry.
