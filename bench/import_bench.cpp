@@ -24,6 +24,7 @@
 #include "rimporthost.h"
 
 #include "benchstations.h"
+#include "benchtiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -225,16 +226,9 @@ void parseCase(benchmark::State &state)
         state.SkipWithError("cannot write the spreadsheet file");
         return;
     }
-    double sum = 0.0;
-    for (auto _ : state) {
-        const double seconds = bareParse(s.file, &sum);
-        if (seconds < 0) {
-            state.SkipWithError("cannot read the spreadsheet file");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    benchmark::DoNotOptimize(sum);
+    if (!bench::runTimedPasses(state, "cannot read the spreadsheet file",
+                               [&](double *sum) { return bareParse(s.file, sum); }))
+        return;
     state.counters["MB/s"] = benchmark::Counter(double(s.bytes) * 1e-6 * state.iterations(),
                                                 benchmark::Counter::kIsRate);
 }

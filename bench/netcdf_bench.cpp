@@ -17,6 +17,7 @@
 #include "allformats.h"
 #include "allreaders.h"
 #include "benchstations.h"
+#include "benchtiming.h"
 #include "huxvariable.h"
 #include "importformats.h"
 #include "pcollection.h"
@@ -236,16 +237,8 @@ void plainCase(benchmark::State &state)
         state.SkipWithError("cannot write the netCDF file");
         return;
     }
-    double sum = 0.0;
-    for (auto _ : state) {
-        const double seconds = plainRead(s.file, &sum);
-        if (seconds < 0) {
-            state.SkipWithError("cannot read the netCDF file");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
-    benchmark::DoNotOptimize(sum);
+    bench::runTimedPasses(state, "cannot read the netCDF file",
+                          [&](double *sum) { return plainRead(s.file, sum); });
 }
 
 void collectionCase(benchmark::State &state)
