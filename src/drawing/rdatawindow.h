@@ -306,6 +306,20 @@ public:
     int loadStation(RStation *station, int sampleCount, int listPosition, int stationIndex,
                     int *valueCount, HUXVariable *x, HUXVariable *y, HUXVariable *z,
                     HUXVariable *arrowX, HUXVariable *arrowY);
+    // netCDF-backed collections: the values of all stations read a level of
+    // all stations at a time, m levels each, missing x or y left out as the
+    // station loop leaves them; stationIndexes gives each list position's
+    // station index (none: the position). The number loaded; -1 when the
+    // collection cannot be read that way (nothing changed then).
+    int loadNetCdfValues(int stationCount, const int *stationIds, HUXVariable *x, HUXVariable *y,
+                         HUXVariable *z, HUXVariable *arrowX, HUXVariable *arrowY,
+                         const int *stationIndexes = nullptr);
+    // Number of loaded values inside the current x and y axis ranges (ends
+    // included, either direction).
+    int countInsideAxisRanges() const;
+    // "%1|%2" of the sample filter in force: the isosurface set's for
+    // SURFACE windows, else the window's own.
+    QString sampleFilterStateText() const;
     int expectedValueCount() const;
     // The stations of the scope, in load order (ids; -1 for a section
     // position beyond the map's stations).
@@ -406,6 +420,9 @@ private:
     bool resolvedRange(int axis, double *start, double *end) const;
     bool dataFullRange(int axis, double *start, double *end) const;
     void setDivaDefaults();
+    // SURFACE windows: one value per listed station from the isosurface
+    // variables of the axes; -1 for a cancel.
+    int loadSurfaceValues(const QVector<int> &listed);
 
     static int s_highlightColor;
 };

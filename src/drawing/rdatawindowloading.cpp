@@ -1,10 +1,16 @@
 #include "rdatawindow.h"
 
+#include "geodesy.h"
 #include "huxerror.h"
 #include "huxvariable.h"
+#include "missingvalues.h"
 #include "rcollection.h"
 #include "rdatawindowview.h"
+#include "rgeographicmap.h"
 #include "risostationlist.h"
+#include "risosurface.h"
+#include "risosurfacevar.h"
+#include "rnetcdffilereader.h"
 #include "rprogress.h"
 #include "rsection.h"
 #include "rstation.h"
@@ -87,6 +93,67 @@ const double *dataOf(const std::vector<double> &v)
     return v.empty() ? nullptr : v.data();
 }
 
+// The netCDF reader of a collection whose values can be read a level of
+// all stations at a time; none for other collections and ragged files.
+RNetCdfFileReader *directNetCdfReader(RCollection *collection)
+{
+    auto *reader = collection ? dynamic_cast<RNetCdfFileReader *>(collection->netCdfReader())
+                              : nullptr;
+    return reader && reader->raggedMode() == 0 ? reader : nullptr;
+}
+
+bool anyDerived(std::initializer_list<const HUXVariable *> vars)
+{
+    for (const HUXVariable *v : vars) {
+        if (v && v->isDerived())
+            return true;
+    }
+    return false;
+}
+
+// The map the window's own transform is, when it is a geographic one.
+const RGeographicMap *geographicMapOf(const RProjector *projector)
+{
+    if (!projector || projector->axisType(0) != RProjector::GeographicMap)
+        return nullptr;
+    return dynamic_cast<const RGeographicMap *>(projector);
+}
+
+// The "Loading data" level of long loads: more than 2000 stations open it
+// with a step before every thousandth station.
+class LoadProgress
+{
+public:
+    LoadProgress(RProgress *progress, int count)
+        : m_progress(progress && count > 2000 ? progress : nullptr)
+    {
+        if (m_progress)
+            m_depth = m_progress->begin(LoadingTask, count / 1000);
+    }
+    ~LoadProgress() { finish(); }
+    // The tracker's answer is true for a cancel; a cancel ends the level.
+    bool cancelledAt(int k)
+    {
+        if (!m_progress || m_depth < 0 || k % 1000 != 0)
+            return false;
+        if (m_progress->step(true) || m_progress->isAborted()) {
+            finish();
+            return true;
+        }
+        return false;
+    }
+    void finish()
+    {
+        if (m_progress && m_depth >= 0)
+            m_progress->end(m_depth);
+        m_depth = -1;
+    }
+
+private:
+    RProgress *m_progress = nullptr;
+    int m_depth = -1;
+};
+
 } // namespace
 
 QVector<int> RDataWindow::stationList() const
@@ -146,7 +213,14 @@ int RDataWindow::loadStation(RStation *station, int sampleCount, int listPositio
             return values(errorVar);
         return copyValues(station->errorValues(var), n);
     };
-    const std::vector<double> zs = values(z), xs = values(x), ys = values(y);
+    const std::vector<double> zs = values(z), ys = values(y);
+    std::vector<double> xs = values(x);
+    // On a geographic map the longitudes take the map's convention first.
+    if (const RGeographicMap *map = geographicMapOf(projector)) {
+        if (!xs.empty())
+            adjustLongitudes(map->lonMin(), map->lonMax(), xs.data(), static_cast<int>(xs.size()),
+                             2);
+    }
     const std::vector<double> us = values(arrowX), vs = values(arrowY);
     const std::vector<double> xe = errors(x), ye = errors(y), ze = errors(z);
     StationValues v;
@@ -168,7 +242,7 @@ int RDataWindow::loadData()
         return 0;
     HUXVariable *vars[3] = {nullptr, nullptr, nullptr};
     for (int a = 0; a < 3; ++a) {
-        if (axisVariable[a].kind == 1)
+        if (axisVariable[a].kind == RVarSpec::VariableKind)
             vars[a] = collection->variable(axisVariable[a].id);
     }
     const QVector<int> stations = stationList();
@@ -187,9 +261,39 @@ int RDataWindow::loadData()
     };
 
     const int n = expectedValueCount();
-    if (n < 1 || windowScope == SURFACE) {
+    if (n < 1) {
         startDataLoad(0, 0, false, false, false, false);
         return 0;
+    }
+    if (windowScope == SURFACE) {
+        const int loaded = loadSurfaceValues(listed);
+        if (loaded < 0) {
+            restorePrevious();
+            return 0;
+        }
+        return loaded;
+    }
+
+    HUXVariable *arrowX = arrowXVarId >= 0 ? collection->variable(arrowXVarId) : nullptr;
+    HUXVariable *arrowY = arrowYVarId >= 0 ? collection->variable(arrowYVarId) : nullptr;
+
+    // netCDF-backed collections read each variable for all stations at once
+    // when nothing derived is involved and every station exists.
+    if ((windowScope == SCATTER || windowScope == SECTION) && directNetCdfReader(collection)
+        && !anyDerived({vars[0], vars[1], vars[2], arrowX, arrowY})
+        && std::none_of(stations.begin(), stations.end(), [](int id) { return id < 0; })) {
+        QVector<int> indexes;
+        indexes.reserve(stations.size());
+        for (int k = 0; k < stations.size(); ++k) {
+            indexes.append(windowScope == SECTION
+                               ? view->section()->stationPositions().value(k, -1)
+                               : k);
+        }
+        const int loaded = loadNetCdfValues(stations.size(), stations.constData(), vars[0], vars[1],
+                                            vars[2], arrowX, arrowY, indexes.constData());
+        if (loaded >= 0)
+            return loaded;
+        // The file could not serve the fast path: the station loop reads it.
     }
 
     bool wantErrors[3] = {false, false, false};
@@ -214,24 +318,16 @@ int RDataWindow::loadData()
                              .arg(n));
         return 0;
     }
-    HUXVariable *arrowX = arrowXVarId >= 0 ? collection->variable(arrowXVarId) : nullptr;
-    HUXVariable *arrowY = arrowYVarId >= 0 ? collection->variable(arrowYVarId) : nullptr;
 
     RStation station(collection, 10000);
     station.setSampleFilter(sampleFilter);
     const int count = stations.size();
-    int depth = -1;
-    if (progress && count > 2000)
-        depth = progress->begin(LoadingTask, count / 1000);
-    bool cancelled = false;
+    LoadProgress steps(progress, count);
     int valueCount = 0;
     for (int k = 0; k < count; ++k) {
-        if (depth >= 0 && k % 1000 == 0) {
-            // The tracker's answer is true for a cancel.
-            if (progress->step(true) || progress->isAborted()) {
-                cancelled = true;
-                break;
-            }
+        if (steps.cancelledAt(k)) {
+            restorePrevious();
+            return 0;
         }
         int id = stations[k];
         int stationIndex = k;
@@ -251,14 +347,196 @@ int RDataWindow::loadData()
         loadStation(&station, station.sampleCount(), k, stationIndex, &valueCount, vars[0],
                     vars[1], vars[2], arrowX, arrowY);
     }
-    if (depth >= 0)
-        progress->end(depth);
-    if (cancelled) {
-        restorePrevious();
-        return 0;
-    }
+    steps.finish();
     setDataCount(valueCount, count);
     return valueCount;
+}
+
+int RDataWindow::loadNetCdfValues(int stationCount, const int *stationIds, HUXVariable *x,
+                                  HUXVariable *y, HUXVariable *z, HUXVariable *arrowX,
+                                  HUXVariable *arrowY, const int *stationIndexes)
+{
+    RNetCdfFileReader *reader = directNetCdfReader(collection);
+    if (!reader || stationCount < 1 || !stationIds || !x || !y)
+        return -1;
+    int primary = -1, m = 0;
+    double constant = HUX::MissingValue;
+    reader->getPrimaryVariable(&primary, &m, &constant);
+    if (m < 1 || static_cast<long long>(m) * stationCount > REstimator::MaxCapacity)
+        return -1;
+    const size_t total = static_cast<size_t>(m) * static_cast<size_t>(stationCount);
+
+    // One matrix per source, station j's samples at j x m.
+    auto matrix = [&](HUXVariable *var, std::vector<double> *out) {
+        if (!var)
+            return true;
+        try {
+            out->assign(total, HUX::MissingValue);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        int levels = 0;
+        return readNetCdfMatrix(stationCount, stationIds, var, out->data(), &levels)
+                   == static_cast<int>(total)
+               && levels == m;
+    };
+    auto errorVariable = [&](HUXVariable *var) -> HUXVariable * {
+        const int index = var ? var->errorVariableIndex() : -1;
+        return index != -1 ? collection->variable(index) : nullptr;
+    };
+    HUXVariable *xErrorVar = errorVariable(x), *yErrorVar = errorVariable(y),
+                *zErrorVar = errorVariable(z);
+    std::vector<double> xs, ys, zs, xe, ye, ze, us, vs;
+    if (!matrix(x, &xs) || !matrix(y, &ys))
+        return -1;
+    // A source that cannot be read is missing, as in the station loop.
+    if (!matrix(z, &zs))
+        zs.clear();
+    if (!matrix(xErrorVar, &xe))
+        xe.clear();
+    if (!matrix(yErrorVar, &ye))
+        ye.clear();
+    if (!matrix(zErrorVar, &ze))
+        ze.clear();
+    const bool arrows = plotMode == Arrows;
+    if (arrows && (!matrix(arrowX, &us) || !matrix(arrowY, &vs))) {
+        us.clear();
+        vs.clear();
+    }
+    if (const RGeographicMap *map = geographicMapOf(projector))
+        adjustLongitudes(map->lonMin(), map->lonMax(), xs.data(), static_cast<int>(total), 2);
+
+    if (!startDataLoad(static_cast<int>(total), stationCount, xErrorVar != nullptr,
+                       yErrorVar != nullptr, zErrorVar != nullptr, arrows)) {
+        HUX::failCode(0, QStringLiteral("Out of memory!\n\nFailed to load %1 data values. "
+                                        "Window will remain blank.")
+                             .arg(total));
+        return 0;
+    }
+    auto at = [m](const std::vector<double> &v, int j) {
+        return v.empty() ? nullptr : v.data() + static_cast<size_t>(j) * static_cast<size_t>(m);
+    };
+    int valueCount = 0;
+    for (int j = 0; j < stationCount; ++j) {
+        StationValues v;
+        v.sampleCount = m;
+        v.x = at(xs, j);
+        v.y = at(ys, j);
+        v.z = at(zs, j);
+        v.xError = at(xe, j);
+        v.yError = at(ye, j);
+        v.zError = at(ze, j);
+        v.arrowX = at(us, j);
+        v.arrowY = at(vs, j);
+        addStationValues(j, stationIndexes ? stationIndexes[j] : j, &valueCount, v);
+    }
+    setDataCount(valueCount, stationCount);
+    return valueCount;
+}
+
+int RDataWindow::loadSurfaceValues(const QVector<int> &listed)
+{
+    RIsoSurface *set = view ? view->isoSurface() : nullptr;
+    RIsoSurfaceVar *xs = axisIsoSurface(0);
+    RIsoSurfaceVar *ys = axisIsoSurface(1);
+    RIsoSurfaceVar *zs = hasAxisVar(2) ? axisIsoSurface(2) : nullptr;
+    const bool arrows = plotMode == Arrows;
+    RIsoSurfaceVar *us = arrows && set ? set->variable(arrowXVarId) : nullptr;
+    RIsoSurfaceVar *vs = arrows && set ? set->variable(arrowYVarId) : nullptr;
+    // An arrow needs both of its components.
+    if (!us || !vs)
+        us = vs = nullptr;
+    const int count = std::min(listed.size(), set ? set->stationCount() : 0);
+    if (!set || !xs || !ys || count < 1 || (hasAxisVar(2) && !zs)) {
+        startDataLoad(0, 0, false, false, false, false);
+        return 0;
+    }
+
+    QList<int> involved;
+    for (int a = 0; a < 3; ++a) {
+        if (axisIsoSurface(a) && (a < 2 || zs))
+            involved.append(axisVariable[a].id);
+    }
+    if (us) {
+        involved.append(arrowXVarId);
+        involved.append(arrowYVarId);
+    }
+    bool derived = false;
+    for (int id : qAsConst(involved)) {
+        RIsoSurfaceVar *v = set->variable(id);
+        if (!v->hasCache())
+            v->allocateCache();
+        if (!v->isPseudo())
+            derived = derived
+                      || anyDerived({collection->variable(v->varId()),
+                                     collection->variable(v->surfaceVarId())});
+    }
+    std::vector<int> ids(listed.begin(), listed.begin() + count);
+    // The built-in coordinates follow the map the window is drawn on.
+    if (const RGeographicMap *map = geographicMapOf(projector)) {
+        set->setMap(map);
+        set->computeMetaValues(count, ids.data());
+    }
+    if (!derived && directNetCdfReader(collection))
+        set->computeFromGrid(count, ids.data(), &involved);
+
+    if (!startDataLoad(count, count, false, false, false, us != nullptr)) {
+        HUX::failCode(0, QStringLiteral("Out of memory!\n\nFailed to load %1 data values. "
+                                        "Window will remain blank.")
+                             .arg(count));
+        return 0;
+    }
+    LoadProgress steps(progress, count);
+    int valueCount = 0;
+    for (int k = 0; k < count; ++k) {
+        if (steps.cancelledAt(k))
+            return -1;
+        // value() computes what the bulk fills left open; the set reads the
+        // station once for all its variables.
+        double x = xs->value(k), y = ys->value(k);
+        const double z = zs ? zs->value(k) : HUX::MissingValue;
+        const double u = us ? us->value(k) : HUX::MissingValue;
+        const double v = vs ? vs->value(k) : HUX::MissingValue;
+        StationValues one;
+        if (!HUX::isMissing(x) && !HUX::isMissing(y) && !(zs && HUX::isMissing(z))) {
+            one.sampleCount = 1;
+            one.x = &x;
+            one.y = &y;
+            one.z = zs ? &z : nullptr;
+            one.arrowX = us ? &u : nullptr;
+            one.arrowY = vs ? &v : nullptr;
+        }
+        addStationValues(k, k, &valueCount, one);
+    }
+    steps.finish();
+    setDataCount(valueCount, count);
+    return valueCount;
+}
+
+int RDataWindow::countInsideAxisRanges() const
+{
+    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+    getAxisRange(&a, &b, &c, &d);
+    const double x0 = std::min(a, b), x1 = std::max(a, b);
+    const double y0 = std::min(c, d), y1 = std::max(c, d);
+    int inside = 0;
+    for (int i = 0; i < estimator.count; ++i) {
+        double x = estimator.x[i], y = estimator.y[i];
+        if (projector)
+            projector->unproject(x, y);
+        if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+            ++inside;
+    }
+    return inside;
+}
+
+QString RDataWindow::sampleFilterStateText() const
+{
+    if (windowScope == SURFACE) {
+        const RIsoSurface *set = view ? view->isoSurface() : nullptr;
+        return set ? set->sampleFilter().stateText() : QString();
+    }
+    return sampleFilter.stateText();
 }
 
 void RDataWindow::selectSampleAt(const QPoint &point, bool several)
