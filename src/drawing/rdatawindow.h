@@ -27,6 +27,7 @@ class HUXVariable;
 class RDataWindowView;
 class RDivaManager;
 class HUXVariable;
+class RIsoSurface;
 class RIsoSurfaceVar;
 class RProgress;
 class RStation;
@@ -317,6 +318,10 @@ public:
     // Number of loaded values inside the current x and y axis ranges (ends
     // included, either direction).
     int countInsideAxisRanges() const;
+    // Look-ups in an isosurface set's map of variables: the variable of an
+    // id (none when absent) and the id of a variable (-1 when absent).
+    static RIsoSurfaceVar *isoSurfaceVariable(const RIsoSurface *set, int id);
+    static int isoSurfaceVariableId(const RIsoSurface *set, const RIsoSurfaceVar *variable);
     // "%1|%2" of the sample filter in force: the isosurface set's for
     // SURFACE windows, else the window's own.
     QString sampleFilterStateText() const;

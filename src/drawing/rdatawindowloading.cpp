@@ -530,6 +530,22 @@ int RDataWindow::countInsideAxisRanges() const
     return inside;
 }
 
+RIsoSurfaceVar *RDataWindow::isoSurfaceVariable(const RIsoSurface *set, int id)
+{
+    return set ? set->variable(id) : nullptr;
+}
+
+int RDataWindow::isoSurfaceVariableId(const RIsoSurface *set, const RIsoSurfaceVar *variable)
+{
+    if (!set || !variable)
+        return -1;
+    for (int id : set->ids()) {
+        if (set->variable(id) == variable)
+            return id;
+    }
+    return -1;
+}
+
 QString RDataWindow::sampleFilterStateText() const
 {
     if (windowScope == SURFACE) {

@@ -414,14 +414,16 @@ TEST_F(DataWindowScopesTest, SampleWindowsLoadExactlyTheExpectedSamples)
 TEST_F(DataWindowScopesTest, SurfaceWindowsLoadOneValuePerStationOnTheIsosurface)
 {
     view.listed.stations = range(0, StationTotal);
-    // Isosurface variables 4 and 5: temperature and oxygen at 110 dbar;
-    // 6: salinity where the temperature is 20 degrees.
+    // Isosurface variables 4 and 5: temperature and oxygen at 110 dbar.
     const int t110 = iso->add(new RIsoSurfaceVar(iso.get(), Temperature, Pressure, 110.0),
                               HUX::MissingInt);
     const int o110 = iso->add(new RIsoSurfaceVar(iso.get(), Oxygen, Pressure, 110.0),
                               HUX::MissingInt);
     ASSERT_EQ(t110, 4);
     ASSERT_EQ(o110, 5);
+    EXPECT_EQ(DW::isoSurfaceVariableId(iso.get(), DW::isoSurfaceVariable(iso.get(), o110)), o110);
+    EXPECT_EQ(DW::isoSurfaceVariable(iso.get(), RVarSpec::LongitudeId), nullptr);
+    EXPECT_EQ(DW::isoSurfaceVariableId(iso.get(), nullptr), -1);
     auto linear = [](int var, int i, double p) {
         return value(var, i, 0) + (value(var, i, 1) - value(var, i, 0)) * p / 25.0;
     };
