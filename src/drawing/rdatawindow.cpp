@@ -137,8 +137,7 @@ RDataWindow::~RDataWindow()
 {
     delete colorBar;
     colorBar = nullptr;
-    // The auxiliary windows of isopycnic gridding belong to the operation
-    // that made them.
+    deleteIsopycnicWindows();
 }
 
 // --- Settings initialisation and copying ---
@@ -198,9 +197,9 @@ void RDataWindow::setDefaults(RCollection *collection, WindowScope scope)
         arrowLineStyle = 0;
         resetSavedArea();
     }
-    if (drawIsopycnals || isopycnalRefPressure != 0.0 || isopycnalColor != 8 ||
+    if (isopycnalsOn || isopycnalRefPressure != 0.0 || isopycnalColor != 8 ||
         isopycnalLineWidth != 1 || isopycnalLineStyle != 0) {
-        drawIsopycnals = false;
+        isopycnalsOn = false;
         isopycnalRefPressure = 0.0;
         isopycnalColor = 8;
         isopycnalLineWidth = 1;
@@ -289,7 +288,7 @@ void RDataWindow::copySettings(const RDataWindow *source, bool overlay, double d
         resetSavedArea();
     }
     setBadEstimateHiding(source->hideBadEstimates, source->maxDistance);
-    setIsopycnals(source->drawIsopycnals, source->isopycnalRefPressure, source->isopycnalColor,
+    setIsopycnals(source->isopycnalsOn, source->isopycnalRefPressure, source->isopycnalColor,
                   source->isopycnalLineWidth, source->isopycnalLineStyle);
     setLineStyle(source->lineColor, source->lineWidth, source->lineStyle);
     setOutlierFilter(source->outlierFilterOn, source->outlierFilterParams[0],
@@ -456,7 +455,7 @@ void RDataWindow::getGriddingSettings(bool *shaded, bool *autoScale, bool *isopy
 void RDataWindow::getIsopycnals(bool *draw, double *refPressure, int *color, int *width,
                                 int *style) const
 {
-    *draw = drawIsopycnals;
+    *draw = isopycnalsOn;
     *refPressure = isopycnalRefPressure;
     *color = isopycnalColor;
     *width = isopycnalLineWidth;
@@ -628,10 +627,10 @@ int RDataWindow::setBadEstimateHiding(bool hide, double distance)
 
 int RDataWindow::setIsopycnals(bool draw, double refPressure, int color, int width, int style)
 {
-    if (draw == drawIsopycnals && refPressure == isopycnalRefPressure &&
+    if (draw == isopycnalsOn && refPressure == isopycnalRefPressure &&
         color == isopycnalColor && width == isopycnalLineWidth && style == isopycnalLineStyle)
         return 0;
-    drawIsopycnals = draw;
+    isopycnalsOn = draw;
     isopycnalRefPressure = refPressure;
     isopycnalColor = color;
     isopycnalLineWidth = width;
@@ -700,10 +699,7 @@ int RDataWindow::setDivaSettings(double signalToNoise, int nonNegativity,
 int RDataWindow::setGriddingSettings(bool shaded, bool autoScale, bool isopycnic, double scaleX,
                                      double scaleY)
 {
-    for (RDataWindow *&w : isopycnicWindows) {
-        delete w;
-        w = nullptr;
-    }
+    deleteIsopycnicWindows();
     int result = 0;
     if (shaded != drawShaded) {
         drawShaded = shaded;

@@ -63,6 +63,8 @@ public:
         SizedDots = 8
     };
     enum { LayerCount = 5 };
+    // The estimator's methods of the gridded plot modes.
+    enum GriddingMethod { QuickMethod = 0, WeightedMethod = 1, DivaMethod = 2 };
 
     // The window of the view's "new window" operations. A yVarId of -1
     // takes the collection's primary variable (isosurface variable 1 in a
@@ -296,6 +298,25 @@ public:
 
     // --- Contour levels, isopycnals and isopycnic gridding
     //     (rdatawindowcontours.cpp) ---
+    // True when a level is filled.
+    bool hasFilledContours() const;
+    // Replaces the levels (the window's own when none are given) by levels
+    // made from the z histogram: peak levels around a marked peak, minor
+    // and major levels over the palette range; the number made.
+    int createAutoContours(int labelCount, double lineColor, double fontSize, double fillColor,
+                           QMap<double, RContourLevel> *levels);
+    // Contour lines at the minor steps of the z range for a new overlay of
+    // the source window; false when the z range is unknown.
+    bool setupOverlayContours(const RDataWindow *source);
+    // Potential or conservative temperature against the matching salinity.
+    bool isTSPlot() const;
+    // Lines of equal potential density (at the isopycnal reference
+    // pressure) over a T-S window.
+    void drawIsopycnals(QPainter *painter, RPostScriptWriter *writer);
+    bool isopycnicGriddingVariable(WindowScope scope, int *id) const;
+    // The field of isopycnic gridding from the two gridded auxiliary
+    // windows, which are deleted afterwards.
+    void composeIsopycnicField();
 
     // --- Data loading and sample selection (rdatawindowloading.cpp) ---
     // Loads the values of the window's scope anew; the number of values
@@ -334,6 +355,29 @@ public:
     void selectSampleAt(const QPoint &point, bool several);
 
     // --- Layer update and gridding (rdatawindowlayers.cpp) ---
+    // Brings the flagged layers up to date before drawing: loading,
+    // histograms, grid set-up and gridding. The auxiliary windows of
+    // isopycnic gridding are handed out when they were built (the window
+    // keeps owning them). True when the field still needs the DIVA
+    // programs or the isopycnic composition.
+    bool updateLayers(RDataWindow **first, RDataWindow **second);
+    // The two auxiliary windows of isopycnic gridding of a SECTION window
+    // against the section coordinate; false when they cannot be had.
+    bool buildIsopycnicWindows();
+    void deleteIsopycnicWindows();
+    // The gridded field at n points (-1e10 where there is none); the
+    // number of values found.
+    int fieldValuesAt(int n, const double *x, const double *y, double *out) const;
+    // Joins the axis's histogram range (or the section's coordinate range)
+    // into the axis variable's running value range.
+    void updateVariableRange(int axis);
+    // Takes the window off the screen: the objects below it, its own saved
+    // area, the objects above it.
+    void eraseFromScreen(QPainter *painter, QPixmap *scratch);
+    // The first derived density variable (neutral density, else TEOS-10
+    // potential density); the missing integer when there is none.
+    int densityVariableId() const;
+    QRect erasedFrame;
 
     // The histograms' view of the window's axes.
     class FieldWindow : public RFieldWindow
@@ -403,7 +447,7 @@ public:
     double arrowScale = 1.0;
     int arrowLineWidth = 1;
     int arrowLineStyle = 0;
-    bool drawIsopycnals = false;
+    bool isopycnalsOn = false; // the "draw_isopycnal" setting
     double isopycnalRefPressure = 0.0;
     int isopycnalColor = 8;
     int isopycnalLineWidth = 1;
@@ -425,6 +469,7 @@ private:
     bool resolvedRange(int axis, double *start, double *end) const;
     bool dataFullRange(int axis, double *start, double *end) const;
     void setDivaDefaults();
+    void estimateScaleLengths(double x0, double x1, double y0, double y1);
     // SURFACE windows: one value per listed station from the isosurface
     // variables of the axes; -1 for a cancel.
     int loadSurfaceValues(const QVector<int> &listed);

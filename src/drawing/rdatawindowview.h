@@ -38,6 +38,10 @@ public:
     virtual void divaDefaults(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
                               int *useSectionPolygon) const = 0;
 
+    // The DIVA "ScaleLengthFactor" of the program's settings; scale lengths
+    // of DIVA-gridded windows are multiplied by it / 1.25.
+    virtual double divaScaleLengthFactor() const { return 0.75; }
+
     // markForRedraw(level) on the data windows of the scope (4: any) that
     // use the variable id (0x80000002: any).
     virtual void markDataWindowsForRedraw(int level, int scope, int varId) = 0;

@@ -675,7 +675,7 @@ TEST_F(DataWindowTest, CopyTakesEverySetting)
     EXPECT_EQ(copy.divaUseSectionPolygon, 1);
     EXPECT_FALSE(copy.hideBadEstimates);
     EXPECT_EQ(copy.maxDistance, 2.25);
-    EXPECT_TRUE(copy.drawIsopycnals);
+    EXPECT_TRUE(copy.isopycnalsOn);
     EXPECT_EQ(copy.isopycnalRefPressure, 1000.0);
     EXPECT_EQ(copy.isopycnalColor, 9);
     EXPECT_EQ(copy.isopycnalLineWidth, 2);
