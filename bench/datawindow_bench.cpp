@@ -1,0 +1,420 @@
+// Loading a data window next to the plain read of the same values, in one
+// run, over one CF6 collection of 100,000 CTD stations (30 to 50 samples of
+// FLOAT pressure, temperature, salinity and oxygen with flags; some
+// temperatures and salinities missing), made once per run in a temporary
+// folder below TIDESCOPE_BENCH_DIR (default: the system's temporary folder):
+//
+//   DataWindow/PlainRead  the baseline: one RStation, readData for every
+//       station and the values of pressure, temperature and salinity
+//       through varValues, summed into a checksum;
+//   DataWindow/ScatterLoad  RDataWindow::loadData of a SCATTER window of
+//       temperature (x) against salinity (y) coloured by pressure (z) over
+//       every station the map lists; the values loaded must be the samples
+//       whose temperature and salinity are both present, and their
+//       pressures must sum to what the plain read sums.
+//
+// "ratio" is plain seconds over window seconds (1 is as fast as the plain
+// read). Each figure is the median of five passes, one per iteration; the
+// window case run alone times the plain read itself.
+
+#include "benchstations.h"
+#include "benchtiming.h"
+
+#include "huxstation.h"
+#include "huxvariable.h"
+#include "metavartemplates.h"
+#include "missingvalues.h"
+#include "pcollection.h"
+#include "rcollection.h"
+#include "rdatawindow.h"
+#include "rdatawindowview.h"
+#include "risostationlist.h"
+#include "rstation.h"
+#include "rwindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Stations = 100000;
+constexpr int Passes = 5;
+
+enum Var { Pressure = 0, Temperature, Salinity, Oxygen, VarCount };
+
+// Station i has 30 + i % 21 samples every 10 dbar. Temperature is missing
+// where (i + k) % 17 == 0 and salinity where (7 i + k) % 23 == 0, so that
+// stations differ in which samples a scatter plot can show.
+int samplesOf(int i)
+{
+    return 30 + i % 21;
+}
+
+double valueOf(int var, int i, int k)
+{
+    const double p = 10.0 * k + (i % 10) * 0.1;
+    switch (var) {
+    case Pressure:
+        return p;
+    case Temperature:
+        return (i + k) % 17 == 0 ? HUX::MissingValue : 25.0 * std::exp(-p / 200.0) + 2.0 + (i % 50) * 0.01;
+    case Salinity:
+        return (7 * i + k) % 23 == 0 ? HUX::MissingValue : 34.0 + 0.002 * p + (i % 40) * 0.005;
+    default:
+        return 250.0 - 0.3 * p + (i % 30) * 0.1;
+    }
+}
+
+struct Collection
+{
+    QString path;
+    qint64 plottable = 0; // samples with temperature and salinity
+    double writeSeconds = 0.0;
+};
+
+QList<HUXVariable *> dataVariables()
+{
+    auto var = [](const char *label, const char *units) {
+        return new HUXVariable(QLatin1String(label), QLatin1String(units), 4, 0, HUXVariable::BASIC,
+                               HUXVariable::FLOAT, 4);
+    };
+    return {var("Pressure", "dbar"), var("Temperature", "degC"), var("Salinity", "psu"),
+            var("Oxygen", "umol/kg")};
+}
+
+// The collection in folder, written station by station as an import does.
+bool writeCollection(const QString &folder, Collection *made, QString *error)
+{
+    bench::clearFolder(folder);
+    made->path = bench::collectionPath(bench::CF6, folder);
+    QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(PCollection::CF6Format);
+    QList<HUXVariable *> data = dataVariables();
+    HUXCollection c(made->path, QString());
+    const HUX::Status created =
+        c.create(meta, data, Pressure, HUXCollection::Ocean, HUXCollection::Profiles, 0, 0);
+    deleteVariables(meta);
+    deleteVariables(data);
+    if (created != HUX::NoErr || c.open(PCollection::ReadWrite, QString()) != HUX::NoErr) {
+        *error = QStringLiteral("cannot create the collection");
+        return false;
+    }
+    HUXVariable *cruise = c.metaVariableByType(HUXVariable::METACRUISE);
+    HUXVariable *label = c.metaVariableByType(HUXVariable::METASTATION);
+    HUXVariable *type = c.metaVariableByType(HUXVariable::METATYPE);
+    std::vector<double> values;
+    std::vector<quint8> flags;
+    HUXStation s(&c, 100);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < Stations; ++i) {
+        s.resetMetaData();
+        s.setTextValue(cruise, 0, QStringLiteral("CR%1").arg(i / 1000), '0');
+        s.setTextValue(label, 0, QString::number(i), '0');
+        if (type)
+            s.setTextValue(type, 0, QStringLiteral("C"), '0');
+        s.setMetaValueByType(HUXVariable::METALONGITUDE, (i % 3600) * 0.1, '0');
+        s.setMetaValueByType(HUXVariable::METALATITUDE, (i % 1800) * 0.1 - 90.0, '0');
+        s.setMetaValueByType(HUXVariable::METAYEAR, 2000 + i % 20, '0');
+        s.setMetaValueByType(HUXVariable::METAMONTH, 1 + i % 12, '0');
+        s.setMetaValueByType(HUXVariable::METADAY, 1 + i % 28, '0');
+        const int n = samplesOf(i);
+        values.resize(static_cast<size_t>(n));
+        flags.resize(static_cast<size_t>(n));
+        for (int v = 0; v < VarCount; ++v) {
+            for (int k = 0; k < n; ++k) {
+                values[k] = valueOf(v, i, k);
+                flags[k] = HUX::isMissing(values[k]) ? '9' : '1';
+            }
+            s.setValues(c.variable(v), n, values.data(), flags.data());
+        }
+        for (int k = 0; k < n; ++k) {
+            if (!HUX::isMissing(valueOf(Temperature, i, k)) && !HUX::isMissing(valueOf(Salinity, i, k)))
+                ++made->plottable;
+        }
+        const HUX::Status stored = s.write(-1, false, true);
+        if (stored != HUX::NoErr) {
+            *error = QStringLiteral("cannot store station %1 (status %2)").arg(i).arg(int(stored));
+            return false;
+        }
+    }
+    c.close();
+    made->writeSeconds = timer.nsecsElapsed() / 1e9;
+    return true;
+}
+
+// The run's collection, written on first use; none when it cannot be made.
+const Collection *runCollection(QString *error)
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    static Collection made;
+    if (!made.path.isEmpty())
+        return &made;
+    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
+    dir = std::make_unique<QTemporaryDir>((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
+                                          + QStringLiteral("/tidescope-datawindow-XXXXXX"));
+    if (!dir->isValid()) {
+        *error = QStringLiteral("cannot make a temporary folder");
+        return nullptr;
+    }
+    Collection c;
+    if (!writeCollection(dir->filePath(QStringLiteral("ctd")), &c, error))
+        return nullptr;
+    // The first open after writing may build the inventory; the program's
+    // loads come later.
+    RCollection first(c.path, QString());
+    if (first.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr || first.stationCount() != Stations) {
+        *error = QStringLiteral("cannot open the written collection");
+        return nullptr;
+    }
+    made = c;
+    return &made;
+}
+
+// The map's station list: every station in index order.
+class AllStations : public RIsoStationList
+{
+public:
+    int stationCount() const override { return Stations; }
+    int stationAt(int position) const override { return position >= 0 && position < Stations ? position : -1; }
+};
+
+// The view as far as loading asks: a canvas and the map's list.
+class LoadingView : public RDataWindowView
+{
+public:
+    RWindow *canvas = nullptr;
+    AllStations listed;
+
+    RWindow *canvasWindow() const override { return canvas; }
+    RIsoSurface *isoSurface() const override { return nullptr; }
+    RStationFilter *stationFilter() const override { return nullptr; }
+    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
+    const RIsoStationList *mapStationList() const override { return &listed; }
+    RProjector *mapProjector() const override { return nullptr; }
+    RDivaManager *divaManager() const override { return nullptr; }
+    void divaDefaults(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
+                      int *usePolygon) const override
+    {
+        *signalToNoise = 50.0;
+        *nonNegativity = 0;
+        bathymetryFile->clear();
+        *usePolygon = 1;
+    }
+    void markDataWindowsForRedraw(int, int, int) override {}
+    void recordChange(const QString &) override {}
+    void setCurrentSelection(int, int, bool) override {}
+};
+
+struct PlainResult
+{
+    double seconds = -1.0;
+    qint64 plottable = 0;
+    double pressureSum = 0.0; // of the plottable samples
+    double checksum = 0.0;
+};
+
+// One pass of the plain read, with the station capacity and the filtered
+// values the window asks for.
+PlainResult plainPass(RCollection &c)
+{
+    PlainResult r;
+    const HUXVariable *x = c.variable(Temperature);
+    const HUXVariable *y = c.variable(Salinity);
+    const HUXVariable *z = c.variable(Pressure);
+    QElapsedTimer timer;
+    timer.start();
+    RStation s(&c, RCollection::WorkingStationCapacity);
+    for (int i = 0; i < Stations; ++i) {
+        if (s.readData(i) != HUX::NoErr)
+            return r;
+        const double *xs = s.varValues(x, true);
+        const double *ys = s.varValues(y, true);
+        const double *zs = s.varValues(z, true);
+        if (!xs || !ys || !zs)
+            return r;
+        const int n = s.sampleCount();
+        for (int k = 0; k < n; ++k) {
+            if (HUX::isMissing(xs[k]) || HUX::isMissing(ys[k]))
+                continue;
+            ++r.plottable;
+            r.pressureSum += zs[k];
+            r.checksum += xs[k] + ys[k];
+        }
+    }
+    r.seconds = timer.nsecsElapsed() / 1e9;
+    r.checksum += r.pressureSum;
+    return r;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The plain figure of this run, once the baseline case has measured it,
+// and the pressures of the plottable samples that the plain read summed.
+double runPlainSeconds = -1.0;
+double runPressureSum = 0.0;
+
+// Seconds of one plain pass, also appended to times; negative when the pass
+// failed or did not find the collection's plottable samples.
+double timedPlainPass(RCollection &c, const Collection &made, std::vector<double> *times, double *sum)
+{
+    const PlainResult r = plainPass(c);
+    if (r.seconds < 0 || r.plottable != made.plottable)
+        return -1.0;
+    times->push_back(r.seconds);
+    *sum += r.checksum;
+    runPressureSum = r.pressureSum;
+    return r.seconds;
+}
+
+// The window's fonts want a GUI application. Without one in the run, the
+// case makes its own and drops it at its end, so that Qt's font caches go
+// with it rather than after Qt's thread storage at exit; none where the run
+// has one already (an error where that one is not a GUI application).
+std::unique_ptr<QGuiApplication> guiApplication(QString *error)
+{
+    if (QCoreApplication *existing = QCoreApplication::instance()) {
+        if (!qobject_cast<QGuiApplication *>(existing))
+            *error = QStringLiteral("the run has an application without fonts");
+        return nullptr;
+    }
+    static int argc = 1;
+    static char name[] = "tidescope_bench";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+bool openCollection(benchmark::State &state, RCollection &c)
+{
+    if (c.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr || c.stationCount() != Stations) {
+        state.SkipWithError("cannot open the collection");
+        return false;
+    }
+    return true;
+}
+
+void plainRead(benchmark::State &state)
+{
+    QString error;
+    const Collection *made = runCollection(&error);
+    if (!made) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    RCollection c(made->path, QString());
+    if (!openCollection(state, c))
+        return;
+    std::vector<double> times;
+    if (!bench::runTimedPasses(state, "the plain read failed or missed plottable samples",
+                               [&](double *sum) { return timedPlainPass(c, *made, &times, sum); }))
+        return;
+    const double seconds = median(times);
+    runPlainSeconds = seconds;
+    state.counters["seconds"] = seconds;
+    state.counters["values"] = static_cast<double>(made->plottable);
+    std::printf("DataWindow/PlainRead: %d stations, %lld plottable samples; plain read %.3f s "
+                "(collection written in %.1f s)\n",
+                Stations, static_cast<long long>(made->plottable), seconds, made->writeSeconds);
+}
+
+void scatterLoad(benchmark::State &state)
+{
+    QString error;
+    const Collection *made = runCollection(&error);
+    if (!made) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    RCollection c(made->path, QString());
+    if (!openCollection(state, c))
+        return;
+    if (runPlainSeconds < 0) {
+        std::vector<double> times;
+        double sum = 0.0;
+        for (int pass = 0; pass < Passes; ++pass) {
+            if (timedPlainPass(c, *made, &times, &sum) < 0) {
+                state.SkipWithError("the plain read failed or missed plottable samples");
+                return;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        runPlainSeconds = median(times);
+    }
+    const std::unique_ptr<QGuiApplication> app = guiApplication(&error);
+    if (!error.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QImage device(800, 600, QImage::Format_ARGB32);
+    RWindow canvas(nullptr, &device);
+    LoadingView view;
+    view.canvas = &canvas;
+    RDataWindow w(&view, &c, nullptr, &device, RDataWindow::SCATTER, 10.0, 2.0, 8.0, 3.0, Temperature,
+                  false, Salinity, false, Pressure, false);
+    if (!w.setAxisRanges(0.0, 30.0, 33.0, 37.0, 0, 0)) {
+        state.SkipWithError("the window refuses its axis ranges");
+        return;
+    }
+    std::vector<double> times;
+    const bool loaded = bench::runTimedPasses(
+        state, "the window loaded another number of values than are plottable", [&](double *sum) {
+            w.markForRedraw(0);
+            QElapsedTimer timer;
+            timer.start();
+            const int n = w.loadData();
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            if (n != made->plottable || w.estimator.count != n)
+                return -1.0;
+            times.push_back(seconds);
+            *sum += n;
+            return seconds;
+        });
+    if (!loaded)
+        return;
+    const double seconds = median(times);
+    double pressureSum = 0.0;
+    for (int i = 0; i < w.estimator.count; ++i)
+        pressureSum += w.estimator.value[i];
+    if (std::fabs(pressureSum - runPressureSum) > 1e-9 * std::fabs(runPressureSum)) {
+        state.SkipWithError("the window's z values are not the pressures of the plottable samples");
+        return;
+    }
+    const double ratio = seconds > 0 ? runPlainSeconds / seconds : 0.0;
+    state.counters["seconds"] = seconds;
+    state.counters["plain_s"] = runPlainSeconds;
+    state.counters["ratio"] = ratio;
+    state.counters["values"] = static_cast<double>(made->plottable);
+    std::printf("DataWindow/ScatterLoad: %d stations, %lld values loaded; window %.3f s, "
+                "plain read %.3f s, ratio plain/window %.3f\n",
+                Stations, static_cast<long long>(made->plottable), seconds, runPlainSeconds, ratio);
+}
+
+} // namespace
+
+// The baseline first, so that the window case compares with its figure.
+BENCHMARK(plainRead)
+    ->Name("DataWindow/PlainRead")
+    ->Iterations(Passes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(scatterLoad)
+    ->Name("DataWindow/ScatterLoad")
+    ->Iterations(Passes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
