@@ -117,6 +117,8 @@ int RDataWindow::addStationValues(int listPosition, int stationIndex, int *value
     if (!values.x || !values.y)
         return 0;
 
+    // Linear axes keep data values as axis units: nothing to project.
+    RProjector *transform = projector && !projector->isLinear() ? projector : nullptr;
     int i = first;
     for (int s = 0; s < values.sampleCount; ++s) {
         double xv = values.x[s];
@@ -134,8 +136,8 @@ int RDataWindow::addStationValues(int listPosition, int stationIndex, int *value
         dataRange[1] = std::max(dataRange[1], xv);
         dataRange[2] = std::min(dataRange[2], yv);
         dataRange[3] = std::max(dataRange[3], yv);
-        if (projector)
-            projector->project(xv, yv);
+        if (transform)
+            transform->project(xv, yv);
         estimator.x[i] = xv;
         estimator.y[i] = yv;
         estimator.value[i] = values.z ? values.z[s] : Missing;

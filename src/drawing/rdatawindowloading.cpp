@@ -5,6 +5,7 @@
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "rcollection.h"
+#include "rcollectioninventory.h"
 #include "rdatawindowview.h"
 #include "rgeographicmap.h"
 #include "risostationlist.h"
@@ -77,20 +78,6 @@ QVector<int> listedStations(const RDataWindowView *view)
     for (int k = 0; k < n; ++k)
         ids.append(list->stationAt(k));
     return ids;
-}
-
-// The values of a variable at the station copied out, as the station's
-// next look-up may reuse its buffers; empty when the station has none.
-std::vector<double> copyValues(const double *values, int n)
-{
-    if (!values || n < 1)
-        return {};
-    return std::vector<double>(values, values + n);
-}
-
-const double *dataOf(const std::vector<double> &v)
-{
-    return v.empty() ? nullptr : v.data();
 }
 
 // The netCDF reader of a collection whose values can be read a level of
@@ -182,10 +169,22 @@ int RDataWindow::expectedValueCount() const
     }
     if (!collection)
         return 0;
-    // The headers carry each station's sample count; nothing else is read.
+    const QVector<int> ids = stationList();
+    // The inventory knows every station's sample count; without one the
+    // headers are read.
+    const RCollectionInventory *inventory = collection->inventory();
+    if (inventory && inventory->isValid()) {
+        const int total = collection->stationCount();
+        if (std::all_of(ids.begin(), ids.end(), [total](int id) { return id >= 0 && id < total; })) {
+            long long n = 0;
+            for (int id : ids)
+                n += std::max(0, inventory->sampleCount(id));
+            return static_cast<int>(std::min<long long>(n, REstimator::MaxCapacity + 1LL));
+        }
+    }
     HUXStation header(collection, 100);
     long long n = 0;
-    for (int id : stationList()) {
+    for (int id : ids) {
         if (id >= 0 && header.readHeader(id) == HUX::NoErr)
             n += std::max(0, header.sampleCount());
     }
@@ -198,41 +197,47 @@ int RDataWindow::loadStation(RStation *station, int sampleCount, int listPositio
 {
     if (!station || !valueCount)
         return 0;
-    const int n = std::min(sampleCount, station->sampleCount());
-    auto values = [&](HUXVariable *var) {
-        return copyValues(var ? station->varValues(var, true) : nullptr, n);
+    const int n = std::max(0, std::min(sampleCount, station->sampleCount()));
+    // The values are copied out, as the station's next look-up may reuse
+    // its buffers; the copies live in buffers kept from station to station.
+    enum { X, Y, Z, U, V, XE, YE, ZE, Count };
+    thread_local std::vector<double> scratch[Count];
+    auto copy = [&](int slot, const double *values) -> const double * {
+        if (!values || n < 1)
+            return nullptr;
+        scratch[slot].assign(values, values + n);
+        return scratch[slot].data();
     };
-    // Errors come from the variable's error variable, else from the error
-    // values stored with its samples.
-    auto errors = [&](HUXVariable *var) {
-        if (!var)
-            return std::vector<double>();
+    auto values = [&](int slot, HUXVariable *var) {
+        return copy(slot, var ? station->varValues(var, true) : nullptr);
+    };
+    // Errors, where the load keeps them, come from the variable's error
+    // variable, else from the error values stored with its samples.
+    auto errors = [&](int slot, HUXVariable *var, bool wanted) -> const double * {
+        if (!var || !wanted)
+            return nullptr;
         const int index = var->errorVariableIndex();
         HUXVariable *errorVar = index != -1 && collection ? collection->variable(index) : nullptr;
         if (errorVar)
-            return values(errorVar);
-        return copyValues(station->errorValues(var), n);
+            return values(slot, errorVar);
+        return copy(slot, station->errorValues(var));
     };
-    const std::vector<double> zs = values(z), ys = values(y);
-    std::vector<double> xs = values(x);
-    // On a geographic map the longitudes take the map's convention first.
-    if (const RGeographicMap *map = geographicMapOf(projector)) {
-        if (!xs.empty())
-            adjustLongitudes(map->lonMin(), map->lonMax(), xs.data(), static_cast<int>(xs.size()),
-                             2);
-    }
-    const std::vector<double> us = values(arrowX), vs = values(arrowY);
-    const std::vector<double> xe = errors(x), ye = errors(y), ze = errors(z);
     StationValues v;
     v.sampleCount = n;
-    v.x = dataOf(xs);
-    v.y = dataOf(ys);
-    v.z = dataOf(zs);
-    v.xError = dataOf(xe);
-    v.yError = dataOf(ye);
-    v.zError = dataOf(ze);
-    v.arrowX = dataOf(us);
-    v.arrowY = dataOf(vs);
+    v.z = values(Z, z);
+    v.y = values(Y, y);
+    v.x = values(X, x);
+    // On a geographic map the longitudes take the map's convention first.
+    if (const RGeographicMap *map = geographicMapOf(projector)) {
+        if (v.x)
+            adjustLongitudes(map->lonMin(), map->lonMax(), scratch[X].data(), n, 2);
+    }
+    const bool arrows = estimator.arrowU && estimator.arrowV;
+    v.arrowX = arrows ? values(U, arrowX) : nullptr;
+    v.arrowY = arrows ? values(V, arrowY) : nullptr;
+    v.xError = errors(XE, x, estimator.xError != nullptr);
+    v.yError = errors(YE, y, estimator.yError != nullptr);
+    v.zError = errors(ZE, z, estimator.valueError != nullptr);
     return addStationValues(listPosition, stationIndex, valueCount, v);
 }
 
