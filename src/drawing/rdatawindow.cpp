@@ -346,12 +346,6 @@ RGObject *RDataWindow::cloneForWindow(RWindow *) const
     return nullptr;
 }
 
-void RDataWindow::draw(QPainter *, RPostScriptWriter *, RWindow *)
-{
-    // Painted by the window drawing (see its section); as a graphics object
-    // the window draws nothing itself.
-}
-
 void RDataWindow::resetSavedArea()
 {
     RGObject::resetSavedArea();

@@ -19,8 +19,11 @@
 #include <QString>
 #include <QVector>
 
+#include <vector>
+
 class QPaintDevice;
 class RCollection;
+class RAnnotation;
 class RColorBar;
 class RDateTime;
 class HUXVariable;
@@ -229,6 +232,24 @@ public:
     RWindowDataBuffer buffers{this};
 
     // --- Drawing (rdatawindowdrawing.cpp) ---
+    // The data layer: station profiles, or fields, contours, masks and the
+    // points; false when the user aborted.
+    bool drawData(QPainter *painter, RPostScriptWriter *writer);
+    // Stamp, isopycnals, axes, titles, colour bar and legends.
+    void drawDecorations(QPainter *painter, RPostScriptWriter *writer);
+    // The frame outline, or the map frame of a map window.
+    void drawFrame(QPainter *painter, RPostScriptWriter *writer);
+    void drawNoDataHints(QPainter *painter);
+    void drawOutline(QPainter *painter, const QPixmap &image, int frameColor, int frameWidth,
+                     int labelColor);
+    // The highlight of the view's current station and sample.
+    void drawCurrentStation(QPainter *painter, QSize deviceSize);
+    // The current sample's position (-1e10 when none) and the current
+    // station's points, in axis units; false when there is nothing.
+    bool currentStationPoints(double *x, double *y, bool *isBottle, std::vector<double> *xs,
+                              std::vector<double> *ys);
+    // The bathymetry of the map package at the depth of the isosurface.
+    void drawSurfaceDepthMask(QPainter *painter, RPostScriptWriter *writer, int color);
 
     // --- Clipboard export and field-outlier scan (rdatawindowexport.cpp) ---
 
@@ -470,6 +491,15 @@ private:
     bool dataFullRange(int axis, double *start, double *end) const;
     void setDivaDefaults();
     void estimateScaleLengths(double x0, double x1, double y0, double y1);
+    // Drawing helpers (rdatawindowdrawing.cpp, rdatawindowmaps.cpp).
+    void deleteAutomaticObjects();
+    void storeScreenPositions(bool gridded);
+    void drawStationProfiles(QPainter *painter, RPostScriptWriter *writer);
+    RAnnotation *addTitle(QPainter *painter, const QString &text, double x, double y,
+                          double size, double angle, int alignment, int color, int axisCode);
+    void drawWindowMapLayerGroup(QPainter *painter, RPostScriptWriter *writer, int group,
+                                 bool flag);
+    void drawWindowMapFrame(QPainter *painter, RPostScriptWriter *writer);
     // SURFACE windows: one value per listed station from the isosurface
     // variables of the axes; -1 for a cancel.
     int loadSurfaceValues(const QVector<int> &listed);

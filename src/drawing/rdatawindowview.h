@@ -73,6 +73,38 @@ public:
         return valueIndexes.isEmpty() ? -1 : 0;
     }
     // --- end of data loading ---
+
+    // --- Drawing of the data windows ---
+    // How the profile of a picked station is drawn in STATION windows.
+    struct ProfileStyle
+    {
+        int symbolType = 0;
+        int fillColor = 1;
+        int symbolLineWidth = 0;
+        int symbolLineColor = 0;
+        int lineColor = 0;
+        int lineStyle = 0;
+    };
+    // The marker settings of the i-th entry of the map's pick list.
+    virtual ProfileStyle pickedStationStyle(int entry) const
+    {
+        ProfileStyle style;
+        style.fillColor = 1 + entry % 16;
+        style.lineColor = style.fillColor;
+        return style;
+    }
+    // The window's number in the view.
+    virtual int windowId(const RWindow *window) const
+    {
+        (void)window;
+        return 0;
+    }
+    // The current station (collection index), its position in the map's
+    // list and the current sample; -1 when none.
+    virtual int currentStation() const { return -1; }
+    virtual int currentStationIndex() const { return -1; }
+    virtual int currentSample() const { return -1; }
+    // --- end of drawing ---
 };
 
 #endif

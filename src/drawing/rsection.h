@@ -11,6 +11,7 @@
 #include <QVector>
 
 class QPainter;
+class RDataWindow;
 class RPostScriptWriter;
 class RSectionOwner;
 
@@ -127,6 +128,9 @@ public:
     bool installCoordinateVariable(double min, double max, bool reversed);
     void computeBathymetry(int n, double *x, double *y, const double *dist, const double *lon);
     QPolygonF bathymetryPolygon() const;
+    // Fills the bathymetry under the profiles of a section data window
+    // whose y axis is a depth or a pressure.
+    void drawBathymetry(QPainter *painter, RPostScriptWriter *writer, RDataWindow *window) const;
     void draw(QPainter *painter, RPostScriptWriter *writer, const double *x = nullptr,
               const double *y = nullptr, int n = 0);
     // Whether the last bathymetry computation could not use the section's

@@ -21,7 +21,13 @@
 #include "plothelpers.h"
 #include "rdrvdvariable.h"
 #include "rdrvdvariableset.h"
+#include "rclipguard.h"
+#include "rcollection.h"
+#include "rdatawindow.h"
+#include "rkeyvariables.h"
 #include "rprojector.h"
+#include "rteos10.h"
+#include "textutils.h"
 #include "rwindow.h"
 #include "scales.h"
 
@@ -29,6 +35,7 @@
 #include <QFileInfo>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -639,4 +646,55 @@ void RSection::draw(QPainter *painter, RPostScriptWriter *writer, const double *
     const double sx = 0.5 * (px[0] + px[count - 2]);
     const double sy = 0.5 * (py[0] + py[count - 2]);
     w->drawSymbols(painter, writer, &sx, &sy, 1, 0, 2.0, 12, 1, 0, 12);
+}
+
+void RSection::drawBathymetry(QPainter *painter, RPostScriptWriter *writer,
+                              RDataWindow *window) const
+{
+    const int n = std::min(m_nBathy, static_cast<int>(std::min(m_bathyX.size(), m_bathyY.size())));
+    if (!m_computed || n < 2 || !window)
+        return;
+    QString label = window->axisLabel(1), units = window->axisUnits(1);
+    stripTextCodes(label);
+    stripTextCodes(units);
+    const bool depthAxis = label.contains(QLatin1String("depth"), Qt::CaseInsensitive)
+                           && units.contains(QLatin1Char('m'), Qt::CaseInsensitive);
+    bool pressureAxis = label.contains(QLatin1String("press"), Qt::CaseInsensitive)
+                        && units.contains(QLatin1String("db"), Qt::CaseInsensitive);
+    bool depth = depthAxis && !pressureAxis;
+    if (!depth && !pressureAxis) {
+        RCollection *c = window->collection;
+        RKeyVariables *keys = c ? c->keyVariables() : nullptr;
+        const RVarSpec y = window->axisVarSpec(1);
+        if (!keys || y.kind != RVarSpec::VariableKind)
+            return;
+        // No prompt: drawing must not ask which variable is the depth.
+        if (y.id == keys->varForRole(1, VariablePrompt()))
+            depth = true;
+        else if (y.id == keys->varForRole(0, VariablePrompt()))
+            pressureAxis = true;
+        else
+            return;
+    }
+
+    double x0, x1, y0, y1;
+    window->getAxisRange(&x0, &x1, &y0, &y1);
+    if (x1 == x0 || y1 == y0)
+        return;
+    RTeos10 teos;
+    QPolygonF polygon;
+    polygon.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        double v = m_bathyY[i];
+        if (pressureAxis && !depth)
+            v = teos.gsw_p_from_z(-v, 0.0, 0.0);
+        const double fx = std::clamp((m_bathyX[i] - x0) / (x1 - x0), 0.0, 1.0);
+        const double fv = std::clamp((v - y0) / (y1 - y0), 0.0, 1.0);
+        double px = x0 + fx * (x1 - x0), py = y0 + fv * (y1 - y0);
+        if (window->projector)
+            window->projector->project(px, py);
+        polygon.append(QPointF(px, py));
+    }
+    RClipGuard guard(window, painter, true);
+    window->drawPolygon(painter, writer, polygon, m_bathymetryColor, -1, -1, 0);
 }
