@@ -334,6 +334,9 @@ public:
     // Lines of equal potential density (at the isopycnal reference
     // pressure) over a T-S window.
     void drawIsopycnals(QPainter *painter, RPostScriptWriter *writer);
+    // The density anomaly of the isopycnals on their 25 x 25 grid and their
+    // levels; the number of levels, 0 when the window draws none.
+    int isopycnalField(REstimator *grid, QMap<double, RContourLevel> *levels) const;
     bool isopycnicGriddingVariable(WindowScope scope, int *id) const;
     // The field of isopycnic gridding from the two gridded auxiliary
     // windows, which are deleted afterwards.

@@ -184,74 +184,92 @@ bool RDataWindow::isTSPlot() const
     }
 }
 
-void RDataWindow::drawIsopycnals(QPainter *painter, RPostScriptWriter *writer)
+int RDataWindow::isopycnalField(REstimator *grid, QMap<double, RContourLevel> *levels) const
 {
-    const double f = 0.9 * RWindow::fontSize();
+    levels->clear();
     const RDrvdVariable *y = derivedOf(variableOfAxis(1));
     if (!y
         || (y->kind() != DRVDVART::POTTEMP && y->kind() != DRVDVART::TEOS_POTTEMP
             && y->kind() != DRVDVART::TEOS_CONSTEMP))
-        return;
+        return 0;
     const bool conservative = y->kind() == DRVDVART::TEOS_CONSTEMP;
     const double p0 = y->doubleParam(0, Missing);
     const double pr = isopycnalRefPressure;
+    const double f = 0.9 * RWindow::fontSize();
+
+    // The density anomaly on a fixed regular 25 x 25 grid over the window.
+    // The grid holds no data, so its nodes are placed here rather than by
+    // the estimator's set-up, which places them after the data.
+    constexpr int Nodes = 25;
+    if (!grid->allocateGrid(Nodes, Nodes) || !grid->estimate)
+        return 0;
+    grid->xMin = std::min(rangeX0, rangeX1);
+    grid->xMax = std::max(rangeX0, rangeX1);
+    grid->yMin = std::min(rangeY0, rangeY1);
+    grid->yMax = std::max(rangeY0, rangeY1);
+    for (int i = 0; i < Nodes; ++i) {
+        grid->xNodes[i] = grid->xMin + i * (grid->xMax - grid->xMin) / (Nodes - 1);
+        grid->yNodes[i] = grid->yMin + i * (grid->yMax - grid->yMin) / (Nodes - 1);
+    }
+    double smallest = 1e300, largest = -1e300;
+    RTeos10 teos;
+    for (int j = 0; j < grid->ny; ++j) {
+        for (int i = 0; i < grid->nx; ++i) {
+            double s = grid->xNodes[i], t = grid->yNodes[j];
+            if (projector)
+                projector->unproject(s, t);
+            double sigma = Missing;
+            if (conservative) {
+                sigma = teos.gsw_rho(s, t, pr) - 1000.0;
+            } else {
+                const double theta = potentialTemperature(p0 == Missing ? 0.0 : p0, t, s, pr);
+                sigma = densityAnomaly(pr, theta, s);
+            }
+            if (!std::isfinite(sigma) || std::abs(sigma) > 1e9)
+                sigma = Missing;
+            grid->estimate[static_cast<size_t>(j) * grid->nx + i] = sigma;
+            if (sigma != Missing) {
+                smallest = std::min(smallest, sigma);
+                largest = std::max(largest, sigma);
+            }
+        }
+    }
+    if (!(smallest <= largest))
+        return 0;
+    double start, end, firstMajor, minor, major;
+    niceAxisScale(smallest, largest, &start, &end, &firstMajor, &minor, &major);
+    if (!(minor > 0.0) || !std::isfinite(start) || !std::isfinite(end))
+        return 0;
+    const double steps = std::floor((end - start) / minor) + 1.0;
+    const int n = static_cast<int>(std::min<double>(steps, MaxIsopycnals));
+    for (int i = 0; i < n; ++i) {
+        const double value = start + i * minor;
+        levels->insert(value, RContourLevel(value, isopycnalColor, isopycnalLineStyle,
+                                            isopycnalLineWidth, 1, isopycnalColor, f, -1));
+    }
+    return levels->size();
+}
+
+void RDataWindow::drawIsopycnals(QPainter *painter, RPostScriptWriter *writer)
+{
+    REstimator grid;
+    QMap<double, RContourLevel> levels;
+    if (isopycnalField(&grid, &levels) < 1)
+        return;
     if (writer) {
         writer->beginGroup(QStringLiteral("Isopycnals"), true);
         if (clippedToFrame)
             writeClipPath(writer, nullptr);
     }
-
-    // The density anomaly on a fixed 25 x 25 grid over the window.
-    REstimator grid;
-    grid.setupGrid(std::min(rangeX0, rangeX1), std::max(rangeX0, rangeX1), 1.0,
-                   std::min(rangeY0, rangeY1), std::max(rangeY0, rangeY1), 1.0, 25, 25, false);
-    double smallest = 1e300, largest = -1e300;
-    if (grid.nx == 25 && grid.ny == 25 && grid.estimate) {
-        RTeos10 teos;
-        for (int j = 0; j < grid.ny; ++j) {
-            for (int i = 0; i < grid.nx; ++i) {
-                double s = grid.xNodes[i], t = grid.yNodes[j];
-                if (projector)
-                    projector->unproject(s, t);
-                double sigma = Missing;
-                if (conservative) {
-                    sigma = teos.gsw_rho(s, t, pr) - 1000.0;
-                } else {
-                    const double theta = potentialTemperature(p0 == Missing ? 0.0 : p0, t, s, pr);
-                    sigma = densityAnomaly(pr, theta, s);
-                }
-                if (!std::isfinite(sigma) || std::abs(sigma) > 1e9)
-                    sigma = Missing;
-                grid.estimate[static_cast<size_t>(j) * grid.nx + i] = sigma;
-                if (sigma != Missing) {
-                    smallest = std::min(smallest, sigma);
-                    largest = std::max(largest, sigma);
-                }
-            }
-        }
-    }
-    if (smallest <= largest) {
-        double start, end, firstMajor, minor, major;
-        niceAxisScale(smallest, largest, &start, &end, &firstMajor, &minor, &major);
-        QMap<double, RContourLevel> levels;
-        if (minor > 0.0 && std::isfinite(start) && std::isfinite(end)) {
-            const double steps = std::floor((end - start) / minor) + 1.0;
-            const int n = static_cast<int>(std::min<double>(steps, MaxIsopycnals));
-            for (int i = 0; i < n; ++i) {
-                const double value = start + i * minor;
-                levels.insert(value, RContourLevel(value, isopycnalColor, isopycnalLineStyle,
-                                                   isopycnalLineWidth, 1, isopycnalColor, f, -1));
-            }
-        }
-        RWindow::drawContours(painter, writer, grid.xNodes.get(), grid.nx, grid.yNodes.get(),
-                              grid.ny, grid.estimate.get(), levels, nullptr, nullptr, 3.0);
-        const QString label = QStringLiteral("~$s~#")
-                              + subscripted(QString::number(pr, 'g', 6));
-        double x0, x1, y0, y1;
-        getAxisRange(&x0, &x1, &y0, &y1);
-        drawText(painter, writer, label, x0 + 0.1 * xUnitsPerCm, y1 - 0.01 * yUnitsPerCm, 0.0,
-                 2.0 * f, RTextAlignment(5), isopycnalColor, -1, -1, -1, 0);
-    }
+    RWindow::drawContours(painter, writer, grid.xNodes.get(), grid.nx, grid.yNodes.get(),
+                          grid.ny, grid.estimate.get(), levels, nullptr, nullptr, 3.0);
+    const double f = 0.9 * RWindow::fontSize();
+    const QString label = QStringLiteral("~$s~#")
+                          + subscripted(QString::number(isopycnalRefPressure, 'g', 6));
+    double x0, x1, y0, y1;
+    getAxisRange(&x0, &x1, &y0, &y1);
+    drawText(painter, writer, label, x0 + 0.1 * xUnitsPerCm, y1 - 0.01 * yUnitsPerCm, 0.0,
+             2.0 * f, RTextAlignment(5), isopycnalColor, -1, -1, -1, 0);
     if (writer)
         writer->endGroup(QStringLiteral("Isopycnals"), true);
 }

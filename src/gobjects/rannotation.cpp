@@ -40,6 +40,10 @@ void RAnnotation::draw(QPainter *p, RPostScriptWriter *ps, RWindow *)
 {
     if (!window)
         return;
+    // PostScript coordinates are those of the window that last wrote its
+    // user system; the text is placed in its own window's.
+    if (ps)
+        window->writePsUserSystem(ps, true);
     RTextBox box;
     window->drawText(p, ps, text, x, y, angle, pointSize, alignment, textColor, bckgrdColor,
                      frameColor, frameWidth, 0, &box);

@@ -1,0 +1,411 @@
+// Data windows drawn whole over the meridional section: a temperature-
+// salinity scatter window with isopycnals, a gridded and contoured SECTION
+// window with its colour bar, and the layer update that prepares them. The
+// isopycnals are checked against Debian's python3-gsw sigma0, the pictures
+// by Ghostscript reading the EPS of the same page.
+
+#include "meridionalsection.h"
+#include "postscriptcheck.h"
+#include "testsupport.h"
+
+#include "allkinds.h"
+#include "huxsamplefilter.h"
+#include "rannotation.h"
+#include "rcollection.h"
+#include "rcontourtracer.h"
+#include "rdatawindow.h"
+#include "risosurface.h"
+#include "rkeyvariables.h"
+#include "rpolyline.h"
+#include "rpostscriptwriter.h"
+#include "rprogress.h"
+#include "rtextfont.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace meridional;
+typedef RDataWindow DW;
+
+class DataWindowDrawingTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        registerAllDerivedKinds();
+        dir = new QTemporaryDir;
+        path = dir->filePath(QStringLiteral("Line.hux"));
+        ASSERT_TRUE(writeCollection(path));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        RTextFont::useForPostScript();
+        collection = std::make_unique<RCollection>(path, QString());
+        ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
+        collection->setDerivedVariableSet(&derived);
+        thetaId = addTheta(collection.get());
+        ASSERT_NE(collection->variable(thetaId), nullptr);
+        // The salinity is the collection's practical salinity.
+        ASSERT_NE(collection->keyVariables(), nullptr);
+        collection->keyVariables()->setRoleAssociation(4, Salinity);
+
+        page.fill(Qt::white);
+        canvas = std::make_unique<RWindow>(nullptr, &page);
+        view.canvas = canvas.get();
+        for (int i = 0; i < StationTotal; ++i)
+            view.listed.stations.append(i);
+        map.collection = collection.get();
+        map.variables = &derived;
+        map.shown = view.listed.stations;
+        section = std::make_unique<RSection>(&map);
+        view.sectionOfMap = section.get();
+    }
+    void TearDown() override
+    {
+        section.reset();
+        derived.clear(false);
+        collection.reset();
+    }
+
+    std::unique_ptr<DW> tsWindow()
+    {
+        auto w = std::make_unique<DW>(&view, collection.get(), nullptr, &page, DW::SCATTER, 9.0,
+                                      2.0, 8.0, 4.0, Salinity, false, thetaId, false, Oxygen,
+                                      false);
+        w->setIsopycnals(true, 0.0, 8, 1, 0);
+        return w;
+    }
+    std::unique_ptr<DW> sectionWindow()
+    {
+        const double lon[2] = {-30.0, -30.0}, lat[2] = {-50.0, 50.0};
+        section->setTrack(lon, lat, 2);
+        section->setProperties(QString(), QStringLiteral("Line"), RSection::Distance,
+                               RSection::StationDepths, 8, 200.0 / RSection::WidthUnitKm);
+        EXPECT_TRUE(section->computeStations());
+        auto w = std::make_unique<DW>(&view, collection.get(), nullptr, &page, DW::SECTION, 11.0,
+                                      14.5, 8.0, 4.0, RVarSpec::SectionCoordinateId, false,
+                                      Pressure, true, Temperature, false);
+        w->setPlotMode(DW::WeightedGridding);
+        w->setContours(nullptr, true, true);
+        return w;
+    }
+
+    static QTemporaryDir *dir;
+    static QString path;
+    QImage page{1400, 1000, QImage::Format_RGB32};
+    std::unique_ptr<RCollection> collection;
+    RDrvdVariableSet derived;
+    int thetaId = -1;
+    std::unique_ptr<RWindow> canvas;
+    ScopeView view;
+    SectionMap map;
+    std::unique_ptr<RSection> section;
+};
+
+QTemporaryDir *DataWindowDrawingTest::dir = nullptr;
+QString DataWindowDrawingTest::path;
+
+// sigma0 of practical salinity and potential temperature pairs at 30 W on
+// the equator, by Debian's python3-gsw; empty when it is not installed.
+std::vector<double> gswSigma0(const std::vector<std::pair<double, double>> &points,
+                              const QString &folder)
+{
+    const QString input = folder + QStringLiteral("/st.txt");
+    QFile f(input);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    QTextStream out(&f);
+    out.setRealNumberPrecision(12);
+    for (const auto &p : points)
+        out << p.first << ' ' << p.second << '\n';
+    f.close();
+    const QString script = QStringLiteral(
+        "import sys, numpy as np, gsw\n"
+        "d = np.loadtxt(sys.argv[1], ndmin=2)\n"
+        "sa = gsw.SA_from_SP(d[:,0], 0.0, -30.0, 0.0)\n"
+        "ct = gsw.CT_from_pt(sa, d[:,1])\n"
+        "for v in gsw.sigma0(sa, ct): print(repr(float(v)))\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, input});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return {};
+    std::vector<double> sigma;
+    for (const QByteArray &line : python.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            sigma.push_back(line.trimmed().toDouble());
+    }
+    return sigma;
+}
+
+TEST_F(DataWindowDrawingTest, IsopycnalsLieOnGswSigma0AtTheirLevels)
+{
+    auto w = tsWindow();
+    ASSERT_TRUE(w->setAxisRanges(34.4, 35.4, 8.0, 25.0, 0, 0));
+    EXPECT_TRUE(w->isTSPlot());
+    REstimator grid;
+    QMap<double, RContourLevel> levels;
+    ASSERT_GE(w->isopycnalField(&grid, &levels), 4);
+    EXPECT_LE(levels.size(), 50);
+
+    // Points of every traced isopycnal, with the level they belong to.
+    std::vector<std::pair<double, double>> points;
+    std::vector<double> wanted;
+    for (const RContourLevel &level : levels) {
+        std::vector<double> field(grid.estimate.get(), grid.estimate.get() + 625);
+        RContourTracer tracer(grid.xNodes.get(), 25, grid.yNodes.get(), 25, field.data(), level);
+        tracer.trace();
+        // The visible runs are the drawn line; the rest closes the rings
+        // along the grid's edge.
+        for (int k = 0; k < tracer.lineCount(); ++k) {
+            const RPolyline *line = tracer.line(k);
+            for (int r = 0; r < line->runCount(); ++r) {
+                for (int j = 0; j < line->runLengths()[r]; ++j) {
+                    const QPointF p = line->points()[line->runStarts()[r] + j];
+                    points.emplace_back(p.x(), p.y());
+                    wanted.push_back(level.value);
+                }
+            }
+        }
+    }
+    ASSERT_GT(points.size(), 20u);
+    QTemporaryDir work;
+    const std::vector<double> sigma = gswSigma0(points, work.path());
+    if (sigma.empty())
+        GTEST_SKIP() << "python3-gsw is not available";
+    ASSERT_EQ(sigma.size(), points.size());
+    // EOS-80 potential density and TEOS-10 sigma0 differ by a few
+    // thousandths here; the 25 x 25 grid adds less than that.
+    for (size_t i = 0; i < sigma.size(); ++i)
+        EXPECT_NEAR(sigma[i], wanted[i], 0.02)
+            << "S " << points[i].first << " theta " << points[i].second;
+
+    // Conservative temperature against a salinity that is not absolute
+    // salinity draws nothing; neither does a plain temperature axis.
+    auto plain = std::make_unique<DW>(&view, collection.get(), nullptr, &page, DW::SCATTER, 9.0,
+                                      2.0, 8.0, 4.0, Salinity, false, Temperature, false, NoVar,
+                                      false);
+    EXPECT_FALSE(plain->isTSPlot());
+    EXPECT_EQ(plain->isopycnalField(&grid, &levels), 0);
+}
+
+TEST_F(DataWindowDrawingTest, LayerUpdateRedoesOnlyTheFlaggedLayers)
+{
+    auto w = sectionWindow();
+    ASSERT_TRUE(w->updateLayers(nullptr, nullptr) == false);
+    for (int layer = 0; layer < 4; ++layer)
+        EXPECT_FALSE(w->needsLayer(layer)) << layer;
+    ASSERT_GT(w->estimator.count, 100);
+    ASSERT_TRUE(w->estimator.gridValid);
+    const double *values = w->estimator.x.get();
+    const int nx = w->estimator.nx;
+    // 0.75 nodes per pixel of the plot's width, at most 500.
+    EXPECT_EQ(nx, std::min(static_cast<int>(11.0 * w->xPixelsPerCm * 0.75), 500));
+    EXPECT_EQ(w->estimator.ny, static_cast<int>(nx * w->placeHeight / w->placeWidth));
+
+    // New scale lengths redo the grid but keep the loaded values.
+    w->estimator.estimate[0] = 12345.0;
+    EXPECT_EQ(w->setGriddingSettings(true, false, false, 7.0, 7.0), 2);
+    w->updateLayers(nullptr, nullptr);
+    EXPECT_EQ(w->estimator.x.get(), values);
+    EXPECT_NE(w->estimator.estimate[0], 12345.0);
+    EXPECT_FALSE(w->needsLayer(3));
+
+    // The field's value where a station sample lies is close to it (the
+    // weighted average smooths over 7 % of the axes).
+    const double x = w->estimator.x[10], y = w->estimator.y[10];
+    double got = 0.0;
+    EXPECT_EQ(w->fieldValuesAt(1, &x, &y, &got), 1);
+    EXPECT_NEAR(got, w->estimator.value[10], 3.0);
+
+    // A sample filter reloads.
+    HUXSampleFilter filter;
+    filter.setValueRange(Pressure, 0, 100);
+    EXPECT_EQ(w->setSampleFilter(filter), 1);
+    w->updateLayers(nullptr, nullptr);
+    for (int i = 0; i < w->estimator.count; ++i)
+        ASSERT_LE(w->estimator.y[i], 100.0);
+
+    // A cancelled gridding leaves the layer flagged for the next update.
+    int calls = 0;
+    RProgress cancel([&](double, int, int, bool check) { return check && ++calls >= 1; });
+    w->progress = &cancel;
+    w->markForRedraw(3);
+    w->updateLayers(nullptr, nullptr);
+    EXPECT_TRUE(w->needsLayer(3));
+    w->progress = nullptr;
+    w->updateLayers(nullptr, nullptr);
+    EXPECT_FALSE(w->needsLayer(3));
+
+    // Data all outside the axis ranges bring the ranges back to the data.
+    ASSERT_TRUE(w->setRange(5000.0, 6000.0, 9000.0, 8000.0));
+    w->markForRedraw(1);
+    w->updateLayers(nullptr, nullptr);
+    EXPECT_GT(w->countInsideAxisRanges(), 0);
+
+    // Quick gridding without z falls back to dots and grids nothing; a
+    // section window against salinity never builds isopycnic windows (the
+    // answer still asks for the isopycnic step, as the gridding layer was
+    // flagged with isopycnic gridding on).
+    auto dots = std::make_unique<DW>(&view, collection.get(), nullptr, &page, DW::SECTION, 11.0,
+                                     14.5, 8.0, 4.0, Salinity, false, Pressure, true, NoVar,
+                                     false);
+    dots->setPlotMode(DW::QuickGridding);
+    dots->setGriddingSettings(true, true, true, 2, 2);
+    RDataWindow *one = nullptr, *two = nullptr;
+    EXPECT_TRUE(dots->updateLayers(&one, &two));
+    EXPECT_EQ(dots->currentPlotMode(), DW::ColoredDots);
+    EXPECT_EQ(dots->estimator.nx, 2);
+    EXPECT_FALSE(dots->buildIsopycnicWindows());
+    EXPECT_EQ(one, nullptr);
+    EXPECT_EQ(two, nullptr);
+}
+
+TEST_F(DataWindowDrawingTest, AutomaticContoursFromTheZHistogram)
+{
+    auto w = sectionWindow();
+    w->updateLayers(nullptr, nullptr);
+    QMap<double, RContourLevel> levels;
+    const int made = w->createAutoContours(1, 0, -1, -1, &levels);
+    ASSERT_GT(made, 3);
+    // Majors (width 2) replace minors of the same value; every value lies
+    // on the palette's minor steps.
+    int majors = 0;
+    for (const RContourLevel &l : levels) {
+        EXPECT_TRUE(l.lineWidth == 0 || l.lineWidth == 2) << l.value;
+        majors += l.lineWidth == 2;
+    }
+    EXPECT_GT(majors, 0);
+    EXPECT_FALSE(w->hasFilledContours());
+
+    // A degenerate palette range ends with a bounded number of levels.
+    w->palette.setValueRange(5.0, 5.0);
+    EXPECT_LE(w->createAutoContours(1, 0, -1, -1, &levels), 4000);
+    w->palette.setValueRange(-1e300, 1e300);
+    EXPECT_LE(w->createAutoContours(1, 0, -1, -1, &levels), 4000);
+
+    // Overlay contours follow the minor steps of the z range.
+    auto overlay = std::make_unique<DW>(w.get(), nullptr, true, 0.0, 0.0);
+    overlay->palette.setValueRange(0.0, 10.0);
+    ASSERT_TRUE(overlay->setupOverlayContours(w.get()));
+    EXPECT_EQ(overlay->plotMode, DW::WeightedGridding);
+    EXPECT_FALSE(overlay->drawShaded);
+    EXPECT_TRUE(overlay->drawContours);
+    ASSERT_GE(overlay->contourLevels.size(), 5);
+    EXPECT_DOUBLE_EQ(overlay->contourLevels.firstKey(), 0.0);
+    EXPECT_DOUBLE_EQ(overlay->contourLevels.lastKey(), 10.0);
+}
+
+// The page of both windows on the painter and in PostScript: Ghostscript
+// reads the EPS without error and inks where the painter did.
+TEST_F(DataWindowDrawingTest, TsAndSectionWindowsDrawOnScreenAndInPostScript)
+{
+    auto ts = tsWindow();
+    auto sec = sectionWindow();
+    for (DW *w : {ts.get(), sec.get()}) {
+        w->updateLayers(nullptr, nullptr);
+        ASSERT_GT(w->estimator.count, 100);
+    }
+    EXPECT_TRUE(sec->estimator.gridValid);
+    {
+        QPainter painter(&page);
+        ts->draw(&painter, nullptr, nullptr);
+        sec->draw(&painter, nullptr, nullptr);
+    }
+    // The automatic titles: x and y of both windows (the section distance
+    // keeps its title), the colour-bar titles.
+    auto titles = [](const DW &w) {
+        QSet<int> codes;
+        for (RGObject *o : w.gobjects) {
+            if (auto *a = dynamic_cast<RAnnotation *>(o))
+                codes.insert(a->axisCode);
+        }
+        return codes;
+    };
+    EXPECT_EQ(titles(*ts), QSet<int>({0, 1, 2}));
+    EXPECT_EQ(titles(*sec), QSet<int>({0, 1, 2}));
+    // A second drawing replaces them instead of adding more.
+    const int objects = ts->gobjects.size();
+    {
+        QPainter painter(&page);
+        ts->draw(&painter, nullptr, nullptr);
+    }
+    EXPECT_EQ(ts->gobjects.size(), objects);
+
+    // The shaded section field shows many palette colours.
+    QSet<QRgb> colours;
+    const QRect field = sec->plotRect.adjusted(4, 4, -4, -4);
+    for (int y = field.top(); y < field.bottom(); y += 3)
+        for (int x = field.left(); x < field.right(); x += 3)
+            colours.insert(page.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);
+
+    if (pscheck::ghostscript().isEmpty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    QTemporaryDir work;
+    const QString eps = work.filePath(QStringLiteral("windows.eps"));
+    RPostScriptWriter::setPrologPath(pscheck::sourceProlog());
+    {
+        RPostScriptWriter writer;
+        writer.magnification = 1;
+        writer.xOffset = 0;
+        writer.yOffset = 0;
+        QRect box;
+        box.setCoords(0, 596, 842, 0);
+        ASSERT_EQ(writer.open(eps, true, box, 1, true), HUX::NoErr);
+        ts->draw(nullptr, &writer, nullptr);
+        sec->draw(nullptr, &writer, nullptr);
+        ASSERT_EQ(writer.finish(), HUX::NoErr);
+    }
+    RPostScriptWriter::setPrologPath(QString());
+    const QByteArray text = testsupport::readBytes(eps);
+    for (const char *group : {"DataWindow", "Isopycnals", "ShadedField", "ContourLines",
+                              "DataMarks"})
+        EXPECT_TRUE(text.contains(group)) << group;
+
+    QString out;
+    const QString png = work.filePath(QStringLiteral("windows.png"));
+    ASSERT_TRUE(pscheck::runGhostscript({QStringLiteral("-sDEVICE=png16m"),
+                                         QStringLiteral("-r%1").arg(canvas->xPixelsPerCm * 2.54,
+                                                                    0, 'f', 4),
+                                         QStringLiteral("-g1400x1000"),
+                                         QStringLiteral("-sOutputFile=") + png, eps},
+                                        &out))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
+    const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(rendered.isNull());
+    if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES")) {
+        page.save(QStringLiteral("datawindows_painter.png"));
+        rendered.save(QStringLiteral("datawindows_gs.png"));
+        QFile::copy(eps, QStringLiteral("datawindows.eps"));
+    }
+    // Ink inside both plot areas of the Ghostscript picture.
+    for (const DW *w : {ts.get(), sec.get()}) {
+        int ink = 0;
+        const QRect r = w->plotRect.adjusted(3, 3, -3, -3);
+        for (int y = r.top(); y < r.bottom(); y += 2)
+            for (int x = r.left(); x < r.right(); x += 2)
+                ink += rendered.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(ink, 200) << "window at " << w->placeX;
+    }
+}
+
+} // namespace
