@@ -33,8 +33,9 @@ public:
     // bathymetry value (1e10: automatic) and use-section-polygon flag.
     virtual void getDivaSettings(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
                                  double *bathymetryValue, int *useSectionPolygon) const = 0;
-    // The range of the loaded data of an axis (0 x, 1 y, 2 z).
-    virtual void dataRangeOfAxis(int axis, double *min, double *max) const = 0;
+    // The data range of axis 2, the values gridded (the window's
+    // dataRangeOfAxis(2, min, max, false)); false when it is not set.
+    virtual bool divaValueRange(double *min, double *max) const = 0;
     virtual bool hasAxisVar(int axis) const = 0;
     virtual bool isLonLatWindow() const = 0;
     virtual bool isSectionCoordinatePlot() const = 0;

@@ -103,7 +103,8 @@ void setupConstants(RDivaManager::Job &job)
     job.window->getDivaSettings(&job.signalToNoise, &job.nonNegativity, &job.bathymetryFile,
                                 &job.bathymetryValue, &job.useSectionPolygon);
     double zMin = 0.0, zMax = 0.0;
-    job.window->dataRangeOfAxis(2, &zMin, &zMax);
+    if (!job.window->divaValueRange(&zMin, &zMax))
+        zMax = 0.0;
     job.weight = 4.0 * M_PI * std::sqrt(0.001) * job.signalToNoise;
     job.eps = std::fabs(0.001 * zMax);
 

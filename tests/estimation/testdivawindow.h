@@ -67,10 +67,11 @@ public:
         *v = bathymetryValue;
         *u = useSectionPolygon;
     }
-    void dataRangeOfAxis(int axis, double *min, double *max) const override
+    bool divaValueRange(double *min, double *max) const override
     {
-        *min = axis == 2 ? zMin : 0.0;
-        *max = axis == 2 ? zMax : 10.0;
+        *min = zMin;
+        *max = zMax;
+        return true;
     }
     bool hasAxisVar(int axis) const override { return axis != 2 || hasZ; }
     bool isLonLatWindow() const override { return lonLat; }
