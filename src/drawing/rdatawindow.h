@@ -2,6 +2,7 @@
 #define RDATAWINDOW_H
 
 #include "huxsamplefilter.h"
+#include "rdivajobwindow.h"
 #include "rcontourlevel.h"
 #include "restimator.h"
 #include "rfieldwindow.h"
@@ -48,7 +49,7 @@ class QPoint;
 //
 // The fields are public as the loading, gridding and drawing code and the
 // view's document reader read them; change settings through the setters.
-class RDataWindow : public QObject, public RWindow, public RGObject
+class RDataWindow : public QObject, public RWindow, public RGObject, public RDivaJobWindow
 {
     Q_OBJECT
 
@@ -110,7 +111,7 @@ public:
     // -1, which sets none), drops the saved area; clearRedrawFlags(k)
     // clears bits 0..k.
     void markForRedraw(int layer);
-    void clearRedrawFlags(int layer);
+    void clearRedrawFlags(int layer) override;
     bool needsLayer(int layer) const;
 
     // Settings queries.
@@ -122,7 +123,7 @@ public:
     void getBadEstimateHiding(bool *hide, double *maxDistance) const;
     void getDataMark(bool *on, int *color, double *size) const;
     void getDivaSettings(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
-                         double *bathymetryValue, int *useSectionPolygon) const;
+                         double *bathymetryValue, int *useSectionPolygon) const override;
     void getGriddingSettings(bool *drawShaded, bool *autoScaleLengths, bool *isopycnic,
                              double *scaleX, double *scaleY) const;
     void getIsopycnals(bool *draw, double *refPressure, int *color, int *lineWidth,
@@ -169,7 +170,7 @@ public:
     int griddingType();
     bool hasGriddedField();
     static bool isGriddedMode(int mode) { return mode == 1 || mode == 2 || mode == 7; }
-    bool isSectionCoordinatePlot() const;
+    bool isSectionCoordinatePlot() const override;
     bool hasDefaultAxisFrame() const;
     bool hasDefaultLineStyle() const;
     bool hasDefaultSymbol() const;
@@ -177,14 +178,14 @@ public:
 
     int axisVarId(int axis) const;
     RVarSpec axisVarSpec(int axis) const;
-    bool hasAxisVar(int axis) const;
+    bool hasAxisVar(int axis) const override;
     bool isAxisReversed(int axis) const;
     // SURFACE windows: isosurface ids 0 and 1; others the fixed longitude
     // and latitude ids or collection variables that are a longitude and a
     // latitude. The kind of x is not compared.
     static bool isLonLatWindow(WindowScope scope, RVarSpec x, int yId,
                                const RCollection *collection);
-    bool isLonLatWindow() const;
+    bool isLonLatWindow() const override;
 
     // --- Value buffers (rdatawindowbuffers.cpp) ---
     // The values of one station as its reader gives them, one entry per
@@ -363,6 +364,14 @@ public:
     // Number of loaded values inside the current x and y axis ranges (ends
     // included, either direction).
     int countInsideAxisRanges() const;
+    // Raw range of the loaded values of axis 0, 1 or 2 in data coordinates;
+    // -1e10 and 1e10 when nothing is loaded, the axis has no variable or
+    // the axis is not 0..2.
+    void dataRange(int axis, double *min, double *max) const;
+    // The data range with equal ends widened and, with nice, rounded
+    // outward (1% of the span for the section coordinate, whole minor
+    // ticks of the nice axis scale for others); true when both ends are set.
+    bool dataRangeOfAxis(int axis, double *min, double *max, bool nice) const;
     // Look-ups in an isosurface set's map of variables: the variable of an
     // id (none when absent) and the id of a variable (-1 when absent).
     static RIsoSurfaceVar *isoSurfaceVariable(const RIsoSurface *set, int id);
@@ -377,6 +386,28 @@ public:
     // Makes the station and sample of the value drawn nearest to the point
     // current in the view.
     void selectSampleAt(const QPoint &point, bool several);
+
+    // --- DIVA gridding jobs (rdatawindowdiva.cpp) ---
+    REstimator *divaEstimator() override { return &estimator; }
+    bool divaValueRange(double *min, double *max) const override;
+    void divaPlotSize(double *widthCm, double *heightCm) const override;
+    int divaYVariableKind() const override;
+    QVector<QPointF> divaSectionPolygon() const override;
+    bool divaUnproject(double &x, double &y) const override;
+    int divaSurfaceValue(double *value) const override;
+    bool divaGeographicRanges(double *lonRange, double *latRange) const override;
+    bool divaLonLat(double x, double y, double *lon, double *lat) const override;
+    // Whether DIVA gridding can run for this window; otherwise why not, in
+    // words for the user (the window then grids by weighted average).
+    bool divaAvailable(QString *why) const;
+    // The message of the last gridding that could not be done the way the
+    // window's mode asks (DIVA programs missing, a DIVA job that failed);
+    // empty when the last gridding went as asked.
+    QString griddingMessage() const { return m_griddingMessage; }
+    // Runs the DIVA job of this window through its manager after
+    // updateLayers asked for it. On failure the window keeps the field it
+    // had, reports the reason in griddingMessage() and false.
+    bool runDivaJob();
 
     // --- Layer update and gridding (rdatawindowlayers.cpp) ---
     // Brings the flagged layers up to date before drawing: loading,
@@ -421,6 +452,8 @@ public:
     RDataWindowView *view = nullptr; // not owned
     RCollection *collection = nullptr; // not owned
     RDivaManager *divaManager = nullptr; // not owned
+    QString m_griddingMessage;
+    void drawGriddingMessage(QPainter *painter);
     WindowScope windowScope = STATION;
     int windowType = 0; // 0 normal, 1 overlay
     int plotMode = 0;
@@ -431,7 +464,7 @@ public:
     FieldWindow fieldWindow;
     WindowFieldSet fieldSet;
     // (value buffers: see their section)
-    double dataRange[6] = {-1e10, -1e10, -1e10, -1e10, -1e10, -1e10};
+    double loadedRanges[6] = {-1e10, -1e10, -1e10, -1e10, -1e10, -1e10};
     bool autoLabel = true;
     bool drawGrid = true;
     int axisColor = 0;

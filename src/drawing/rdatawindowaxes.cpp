@@ -317,8 +317,8 @@ bool RDataWindow::setCollection(RCollection *newCollection)
 
 bool RDataWindow::loadedRange(int axis, double *lo, double *hi) const
 {
-    *lo = dataRange[2 * axis];
-    *hi = dataRange[2 * axis + 1];
+    *lo = loadedRanges[2 * axis];
+    *hi = loadedRanges[2 * axis + 1];
     if (unsetRange(*lo, *hi))
         return false;
     widenDegenerateRange(lo, hi);

@@ -80,10 +80,10 @@ bool RDataWindow::startDataLoad(int n, int groups, bool xErrors, bool yErrors, b
     estimator.clear();
     buffers.resize(0, 0);
     buffers.squeeze();
-    dataRange[0] = 1e10;
-    dataRange[1] = -1e10;
-    dataRange[2] = 1e10;
-    dataRange[3] = -1e10;
+    loadedRanges[0] = 1e10;
+    loadedRanges[1] = -1e10;
+    loadedRanges[2] = 1e10;
+    loadedRanges[3] = -1e10;
     // A size the buffers refuse is a load that cannot be held; the
     // estimator is not asked for it.
     if (!buffers.resize(n, groups))
@@ -132,10 +132,10 @@ int RDataWindow::addStationValues(int listPosition, int stationIndex, int *value
                                  .arg(room));
             break;
         }
-        dataRange[0] = std::min(dataRange[0], xv);
-        dataRange[1] = std::max(dataRange[1], xv);
-        dataRange[2] = std::min(dataRange[2], yv);
-        dataRange[3] = std::max(dataRange[3], yv);
+        loadedRanges[0] = std::min(loadedRanges[0], xv);
+        loadedRanges[1] = std::max(loadedRanges[1], xv);
+        loadedRanges[2] = std::min(loadedRanges[2], yv);
+        loadedRanges[3] = std::max(loadedRanges[3], yv);
         if (transform)
             transform->project(xv, yv);
         estimator.x[i] = xv;
@@ -178,8 +178,8 @@ void RDataWindow::setDataCount(int n, int groups)
         lo = -1e10;
         hi = 1e10;
     }
-    dataRange[4] = lo;
-    dataRange[5] = hi;
+    loadedRanges[4] = lo;
+    loadedRanges[5] = hi;
     clearRedrawFlags(0);
 }
 

@@ -140,6 +140,7 @@ void RDataWindow::draw(QPainter *painter, RPostScriptWriter *writer, RWindow *)
         drawData(painter, writer);
         drawDecorations(painter, writer);
         drawFrame(painter, writer);
+        drawGriddingMessage(painter);
         if (objects)
             drawGraphicsObjects(painter, writer, 1);
     }
@@ -470,6 +471,29 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
                                                + units,
                                    arrow, points, background, frame, width, true, false, true);
         gobjects.prepend(box);
+    }
+}
+
+void RDataWindow::drawGriddingMessage(QPainter *painter)
+{
+    // On screen only: the page the user prints shows the field, the screen
+    // also says when it is not the one the window's mode asks for.
+    if (!painter || m_griddingMessage.isEmpty() || !isGriddedMode(currentPlotMode()))
+        return;
+    const QTransform toData = toDevice.inverted();
+    const double size = 0.7 * RWindow::fontSize();
+    // One sentence a line, black on white, from the top left corner of the
+    // plot, kept inside the frame.
+    QStringList lines;
+    for (const QString &part : m_griddingMessage.split(QStringLiteral(". "), Qt::SkipEmptyParts))
+        lines << (part.endsWith(QLatin1Char('.')) ? part : part + QLatin1Char('.'));
+    RClipGuard guard(this, painter, true);
+    const QPointF corner = plotRect.topLeft();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QPointF at = toData.map(corner + QPointF(0.15 * xPixelsPerCm,
+                                                       (0.35 + 0.45 * i) * std::abs(yPixelsPerCm)));
+        drawText(painter, nullptr, lines[i], at.x(), at.y(), 0.0, size, RTextAlignment(8), 0, 15,
+                 -1, -1, 0);
     }
 }
 

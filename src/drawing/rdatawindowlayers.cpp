@@ -114,8 +114,19 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
             *second = isopycnicWindows[1];
     }
 
-    if (gridded && layer3 && method != DivaMethod) {
-        const bool reject = outlierFilterOn && method == WeightedMethod;
+    // DIVA windows first get the weighted-average field: it is what they
+    // show when the DIVA programs are missing or their job fails, and the
+    // DIVA job replaces it only when both of its result fields were read.
+    if (gridded && layer3 && method == DivaMethod) {
+        QString why;
+        divaAvailable(&why);
+        m_griddingMessage = why;
+    } else if (gridded && layer3) {
+        m_griddingMessage.clear();
+    }
+    const int fieldMethod = method == DivaMethod ? WeightedMethod : method;
+    if (gridded && layer3) {
+        const bool reject = outlierFilterOn && fieldMethod == WeightedMethod;
         int depth = -1;
         if (progress)
             depth = progress->begin(GriddingTask, reject ? 6 : 1);
@@ -125,7 +136,7 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
                                                                 progress) < 0
                         || (progress && progress->isAborted());
         if (!cancelled) {
-            estimator.estimateGrid(method, 1.0, 1.0, progress);
+            estimator.estimateGrid(fieldMethod, 1.0, 1.0, progress);
             cancelled = progress && (progress->step(true) || progress->isAborted());
         }
         if (depth >= 0)

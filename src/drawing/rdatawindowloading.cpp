@@ -257,12 +257,12 @@ int RDataWindow::loadData()
     LoadedValues previous;
     swapData(previous.estimator, estimator);
     swapBuffers(previous.buffers, buffers);
-    std::copy(dataRange, dataRange + 6, previous.dataRange);
+    std::copy(loadedRanges, loadedRanges + 6, previous.dataRange);
     auto restorePrevious = [&]() {
         estimator.clear();
         swapData(previous.estimator, estimator);
         swapBuffers(previous.buffers, buffers);
-        std::copy(previous.dataRange, previous.dataRange + 6, dataRange);
+        std::copy(previous.dataRange, previous.dataRange + 6, loadedRanges);
     };
 
     const int n = expectedValueCount();

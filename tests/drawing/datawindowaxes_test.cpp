@@ -112,7 +112,7 @@ protected:
                      double z1 = -1e10)
     {
         const double r[6] = {x0, x1, y0, y1, z0, z1};
-        std::copy(r, r + 6, w.dataRange);
+        std::copy(r, r + 6, w.loadedRanges);
         w.clearRedrawFlags(0);
     }
 
@@ -225,8 +225,8 @@ TEST(DataWindowAxes, ScaleLengthKeepsItsSizeInDataUnits)
 TEST_F(DataWindowAxesTest, FullRangesResolveFromTheLoadedValuesOnlyAfterLoading)
 {
     auto w = newWindow(DW::STATION, Temperature, Depth, Oxygen, false, true);
-    w->dataRange[0] = 2.3;
-    w->dataRange[1] = 28.7;
+    w->loadedRanges[0] = 2.3;
+    w->loadedRanges[1] = 28.7;
     w->resolveFullRanges(); // layer 0 still flagged: nothing
     EXPECT_TRUE(DW::isFullRange(axisRange(*w).x0, axisRange(*w).x1));
     EXPECT_FALSE(w->updateStatistics());

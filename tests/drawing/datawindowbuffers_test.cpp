@@ -355,12 +355,12 @@ TEST_F(DataWindowBuffersTest, StationsOfALoadLandAtTheirValueIndices)
         EXPECT_EQ(w->buffers.stationIdOfPoint(i), st.stationIndex);
     }
     // Raw (unprojected) ranges of the stored values; z of the present ones.
-    EXPECT_EQ(w->dataRange[0], -2.0);
-    EXPECT_EQ(w->dataRange[1], 30.0);
-    EXPECT_EQ(w->dataRange[2], 0.0);
-    EXPECT_EQ(w->dataRange[3], 4000.0);
-    EXPECT_EQ(w->dataRange[4], 33.9);
-    EXPECT_EQ(w->dataRange[5], 35.1);
+    EXPECT_EQ(w->loadedRanges[0], -2.0);
+    EXPECT_EQ(w->loadedRanges[1], 30.0);
+    EXPECT_EQ(w->loadedRanges[2], 0.0);
+    EXPECT_EQ(w->loadedRanges[3], 4000.0);
+    EXPECT_EQ(w->loadedRanges[4], 33.9);
+    EXPECT_EQ(w->loadedRanges[5], 35.1);
     EXPECT_FALSE(w->needsLayer(0));
 
     // The next load starts from nothing: no stale groups, samples or ranges.
@@ -368,8 +368,8 @@ TEST_F(DataWindowBuffersTest, StationsOfALoadLandAtTheirValueIndices)
     EXPECT_FALSE(w->estimator.xError);
     EXPECT_FALSE(w->estimator.arrowU);
     EXPECT_EQ(w->estimator.count, 0);
-    EXPECT_EQ(w->dataRange[0], 1e10);
-    EXPECT_EQ(w->dataRange[1], -1e10);
+    EXPECT_EQ(w->loadedRanges[0], 1e10);
+    EXPECT_EQ(w->loadedRanges[1], -1e10);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(w->buffers.sampleIndex[i], 0);
     EXPECT_EQ(w->buffers.firstPoint[1], 0);
@@ -484,8 +484,8 @@ TEST_F(DataWindowBuffersTest, ValueRangeAtTheEndOfALoad)
         w->addStationValues(0, 0, &count, values);
         EXPECT_EQ(count, n);
         w->setDataCount(c.endCount, 1);
-        EXPECT_EQ(w->dataRange[4], c.lo);
-        EXPECT_EQ(w->dataRange[5], c.hi);
+        EXPECT_EQ(w->loadedRanges[4], c.lo);
+        EXPECT_EQ(w->loadedRanges[5], c.hi);
         EXPECT_FALSE(w->needsLayer(0));
     }
 }

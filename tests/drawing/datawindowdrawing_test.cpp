@@ -14,6 +14,9 @@
 #include "rcollection.h"
 #include "rcontourtracer.h"
 #include "rdatawindow.h"
+#include "rdivahost.h"
+#include "rdivamanager.h"
+#include "rsettingsfile.h"
 #include "risosurface.h"
 #include "rkeyvariables.h"
 #include "rpolyline.h"
@@ -21,6 +24,7 @@
 #include "rprogress.h"
 #include "rtextfont.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -276,6 +280,152 @@ TEST_F(DataWindowDrawingTest, LayerUpdateRedoesOnlyTheFlaggedLayers)
     EXPECT_FALSE(dots->buildIsopycnicWindows());
     EXPECT_EQ(one, nullptr);
     EXPECT_EQ(two, nullptr);
+}
+
+// What the DIVA manager needs of the main window, in a temporary folder.
+class DivaHost : public RDivaHost
+{
+public:
+    QString homeFolder() const override { return home; }
+    QString programFolder() const override { return programs; }
+    QString userFolder() const override { return user; }
+    void showMessageBox(const QString &, const QString &text, const QString &, int) override
+    {
+        messages << text;
+    }
+    QString home, programs, user;
+    QStringList messages;
+};
+
+TEST_F(DataWindowDrawingTest, DivaGriddingKeepsTheWeightedFieldUnlessAJobSucceeds)
+{
+    // With the DIVA scale-length factor at 1.25 the DIVA window's grid is
+    // the one a weighted-average window of the same settings gets.
+    view.scaleLengthFactor = 1.25;
+    auto weighted = sectionWindow();
+    weighted->updateLayers(nullptr, nullptr);
+    ASSERT_TRUE(weighted->estimator.gridValid);
+    const int nodes = weighted->estimator.nx * weighted->estimator.ny;
+    const std::vector<double> weightedField(weighted->estimator.estimate.get(),
+                                            weighted->estimator.estimate.get() + nodes);
+    const auto sameAsWeighted = [&](const DW &w) {
+        if (w.estimator.nx * w.estimator.ny != nodes)
+            return false;
+        for (int k = 0; k < nodes; ++k) {
+            if (w.estimator.estimate[k] != weightedField[size_t(k)])
+                return false;
+        }
+        return true;
+    };
+    const auto divaWindow = [&]() {
+        auto w = sectionWindow();
+        w->setPlotMode(DW::DivaGridding);
+        w->setDivaSettings(50.0, 0, QStringLiteral("(none)"), 1e10, 0);
+        return w;
+    };
+
+    // Without a manager the window says so and shows the weighted field.
+    {
+        auto w = divaWindow();
+        EXPECT_TRUE(w->updateLayers(nullptr, nullptr)); // the view would run the job
+        EXPECT_FALSE(w->needsLayer(3));
+        EXPECT_TRUE(sameAsWeighted(*w));
+        EXPECT_TRUE(w->griddingMessage().contains(QLatin1String("not available")))
+            << qPrintable(w->griddingMessage());
+        EXPECT_FALSE(w->runDivaJob());
+        EXPECT_TRUE(sameAsWeighted(*w));
+    }
+
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    DivaHost host;
+    host.home = tmp.filePath(QStringLiteral("home/"));
+    host.user = tmp.filePath(QStringLiteral("user/"));
+    host.programs = tmp.filePath(QStringLiteral("programs/"));
+    ASSERT_TRUE(QDir().mkpath(host.home));
+    ASSERT_TRUE(QDir().mkpath(host.programs + QStringLiteral("diva")));
+    ASSERT_TRUE(QDir().mkpath(host.user + QStringLiteral("bathymetry")));
+    QFile check(host.user + QStringLiteral("bathymetry/")
+                + QLatin1String(RDivaManager::BathymetryCheckFile));
+    ASSERT_TRUE(check.open(QIODevice::WriteOnly));
+    check.close();
+    RSettingsFile settings(tmp.filePath(QStringLiteral("settings.txt")), "UTF-8");
+
+    // Programs missing: the manager's reason reaches the window.
+    {
+        RDivaManager manager(&host, &settings, QStringLiteral("diva/diva"),
+                             QStringLiteral("diva/generopt"));
+        ASSERT_FALSE(manager.isAvailable());
+        auto w = divaWindow();
+        w->divaManager = &manager;
+        w->updateLayers(nullptr, nullptr);
+        EXPECT_TRUE(sameAsWeighted(*w));
+        EXPECT_TRUE(w->griddingMessage().startsWith(manager.unavailableText()))
+            << qPrintable(w->griddingMessage());
+        EXPECT_FALSE(w->runDivaJob());
+    }
+
+    for (const char *name : {"diva", "generopt"}) {
+        const QString target = host.programs + QStringLiteral("diva/") + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_DIVA_STANDIN), target));
+        ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner
+                                                      | QFile::ExeOwner));
+    }
+    const auto setMode = [&](const QByteArray &line) {
+        QFile modes(host.programs + QStringLiteral("diva/standin.modes"));
+        ASSERT_TRUE(modes.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        modes.write(line);
+    };
+    RDivaManager manager(&host, &settings, QStringLiteral("diva/diva"),
+                         QStringLiteral("diva/generopt"));
+    ASSERT_TRUE(manager.isAvailable()) << qPrintable(manager.unavailableText());
+
+    // A job that fails leaves the weighted field and says why.
+    setMode("diva * exit\n");
+    auto w = divaWindow();
+    w->divaManager = &manager;
+    EXPECT_TRUE(w->updateLayers(nullptr, nullptr));
+    EXPECT_TRUE(w->griddingMessage().isEmpty()) << qPrintable(w->griddingMessage());
+    EXPECT_FALSE(w->runDivaJob());
+    EXPECT_TRUE(sameAsWeighted(*w));
+    EXPECT_TRUE(w->griddingMessage().startsWith(QLatin1String("DIVA gridding failed:")))
+        << qPrintable(w->griddingMessage());
+    // The screen says so over the field; the PostScript page does not.
+    {
+        QImage withText(page.size(), QImage::Format_RGB32), without(page.size(),
+                                                                    QImage::Format_RGB32);
+        withText.fill(Qt::white);
+        without.fill(Qt::white);
+        QPainter painter(&withText);
+        w->draw(&painter, nullptr, nullptr);
+        painter.end();
+        const QString message = w->griddingMessage();
+        w->m_griddingMessage.clear();
+        QPainter plain(&without);
+        w->draw(&plain, nullptr, nullptr);
+        plain.end();
+        w->m_griddingMessage = message;
+        const QRect top = w->plotRect.adjusted(0, 0, 0, -w->plotRect.height() * 3 / 4);
+        EXPECT_NE(withText.copy(top), without.copy(top));
+        if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES"))
+            withText.save(QStringLiteral("datawindow_diva_failed.png"));
+    }
+
+    // A job that succeeds replaces the field: the stand-in puts the value of
+    // the nearest datum on every node.
+    setMode("");
+    EXPECT_TRUE(w->runDivaJob()) << qPrintable(w->griddingMessage());
+    EXPECT_TRUE(w->griddingMessage().isEmpty());
+    EXPECT_FALSE(sameAsWeighted(*w));
+    QSet<double> data;
+    for (int i = 0; i < w->estimator.count; ++i)
+        data.insert(w->estimator.value[i]);
+    int fromData = 0;
+    for (int k = 0; k < nodes; ++k)
+        fromData += data.contains(w->estimator.estimate[k]) ? 1 : 0;
+    EXPECT_GT(fromData, nodes * 9 / 10);
+    EXPECT_FALSE(w->needsLayer(3));
+    EXPECT_TRUE(w->needsLayer(4));
 }
 
 TEST_F(DataWindowDrawingTest, AutomaticContoursFromTheZHistogram)

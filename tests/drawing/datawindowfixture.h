@@ -20,6 +20,8 @@ public:
     int divaNonNegativity = 0;
     QString divaBathymetryFile;
     int divaUsePolygon = 1;
+    RDivaManager *diva = nullptr;
+    double scaleLengthFactor = 0.75;
 
     RWindow *canvasWindow() const override { return canvas; }
     RIsoSurface *isoSurface() const override { return iso; }
@@ -27,7 +29,8 @@ public:
     RDerivedVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return stations; }
     RProjector *mapProjector() const override { return map; }
-    RDivaManager *divaManager() const override { return nullptr; }
+    RDivaManager *divaManager() const override { return diva; }
+    double divaScaleLengthFactor() const override { return scaleLengthFactor; }
     void divaDefaults(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
                       int *usePolygon) const override
     {

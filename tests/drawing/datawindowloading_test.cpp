@@ -263,8 +263,8 @@ TEST_F(DataWindowLoadingTest, WindowsLoadExactlyTheSamplesOfTheirStations)
                 lo = std::min(lo, std::get<2>(l));
                 hi = std::max(hi, std::get<2>(l));
             }
-            EXPECT_DOUBLE_EQ(w->dataRange[0], lo);
-            EXPECT_DOUBLE_EQ(w->dataRange[1], hi);
+            EXPECT_DOUBLE_EQ(w->loadedRanges[0], lo);
+            EXPECT_DOUBLE_EQ(w->loadedRanges[1], hi);
         }
     }
 }
@@ -275,8 +275,8 @@ TEST_F(DataWindowLoadingTest, CancelledLoadKeepsThePreviousValues)
     view.listed.stations = {2, 5};
     const std::vector<Loaded> before = expected({2, 5}, Temperature, Depth, Salinity);
     ASSERT_EQ(w->loadData(), static_cast<int>(before.size()));
-    const double range[6] = {w->dataRange[0], w->dataRange[1], w->dataRange[2],
-                             w->dataRange[3], w->dataRange[4], w->dataRange[5]};
+    const double range[6] = {w->loadedRanges[0], w->loadedRanges[1], w->loadedRanges[2],
+                             w->loadedRanges[3], w->loadedRanges[4], w->loadedRanges[5]};
 
     // More than 2000 stations open a progress level; the first step cancels.
     view.listed.stations.clear();
@@ -293,7 +293,7 @@ TEST_F(DataWindowLoadingTest, CancelledLoadKeepsThePreviousValues)
     view.listed.stations = {2, 5};
     expectSame(loaded(*w), before);
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(w->dataRange[k], range[k]) << k;
+        EXPECT_EQ(w->loadedRanges[k], range[k]) << k;
 
     // Not cancelled, the long list loads in full.
     view.listed.stations.clear();

@@ -258,8 +258,8 @@ TEST_F(DataWindowScopesTest, SampleWindowsLoadExactlyTheExpectedSamples)
         expectSame(loadedValues(*w), want);
         if (c.scope == DW::SECTION) {
             // In section order the distances grow.
-            EXPECT_LT(w->dataRange[0], w->dataRange[1]);
-            EXPECT_NEAR(w->dataRange[0], section->stationCoordinates().first(), 1e-9);
+            EXPECT_LT(w->loadedRanges[0], w->loadedRanges[1]);
+            EXPECT_NEAR(w->loadedRanges[0], section->stationCoordinates().first(), 1e-9);
         }
     }
     // Theta really is the potential temperature: below the surface it is
