@@ -431,6 +431,10 @@ private:
                                  double lonB, double t, int colorIndex);
     void drawFrameBoxesLatitude(QPainter *painter, RPostScriptWriter *writer, double latA,
                                 double latB, double t, int colorIndex);
+    // The parts of a coastline record (rwindowcdt.cpp).
+    void drawDevicePath(QPainter *painter, const double *xy, int count, bool filled);
+    void writeCdtPath(RPostScriptWriter *writer, const float *lonLat, int count,
+                      double lonShift, bool filled);
 
     void initFields();
     void updateTransforms();

@@ -144,6 +144,122 @@ QString tilePath(const QString &packageFolder, int tile, const QString &fileName
         .arg(packageFolder, QString::number(folder), fileName);
 }
 
+
+// The domain of a map as a longitude/latitude box.
+struct Domain {
+    double lon0, lon1, lat0, lat1;
+    bool contains(const QPointF &p) const
+    {
+        return p.x() >= lon0 && p.x() <= lon1 && p.y() >= lat0 && p.y() <= lat1;
+    }
+};
+
+// One side of the domain for polygon clipping: inside, and where the
+// segment a-b crosses it.
+struct Side {
+    int axis;     // 0 longitude, 1 latitude
+    double limit; // the boundary value
+    bool lower;   // the inside lies at or above the limit
+    bool inside(const QPointF &p) const
+    {
+        const double v = axis == 0 ? p.x() : p.y();
+        return lower ? v >= limit : v <= limit;
+    }
+    QPointF crossing(const QPointF &a, const QPointF &b) const
+    {
+        const double va = axis == 0 ? a.x() : a.y();
+        const double vb = axis == 0 ? b.x() : b.y();
+        const double f = (limit - va) / (vb - va);
+        const QPointF p = a + f * (b - a);
+        return axis == 0 ? QPointF(limit, p.y()) : QPointF(p.x(), limit);
+    }
+};
+
+// The polygon cut to the domain (Sutherland-Hodgman), closed again.
+void clipPolygon(std::vector<QPointF> &points, std::vector<QPointF> &scratch, const Domain &d)
+{
+    const Side sides[4] = {{0, d.lon0, true}, {0, d.lon1, false}, {1, d.lat0, true},
+                           {1, d.lat1, false}};
+    for (const Side &side : sides) {
+        scratch.clear();
+        const size_t n = points.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const QPointF &a = points[i], &b = points[i + 1];
+            const bool aIn = side.inside(a), bIn = side.inside(b);
+            if (aIn)
+                scratch.push_back(a);
+            if (aIn != bIn)
+                scratch.push_back(side.crossing(a, b));
+        }
+        if (!scratch.empty())
+            scratch.push_back(scratch.front());
+        points.swap(scratch);
+    }
+}
+
+// The segment a-b cut to the domain (Liang-Barsky); false when none of it
+// lies inside.
+bool clipSegment(QPointF &a, QPointF &b, const Domain &d)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - d.lon0, d.lon1 - a.x(), a.y() - d.lat0, d.lat1 - a.y()};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    a = start + t0 * QPointF(dx, dy);
+    b = start + t1 * QPointF(dx, dy);
+    return true;
+}
+
+// The pieces of a line inside the domain, as runs of points with their
+// starts in pieces.
+void clipLine(const std::vector<QPointF> &points, std::vector<QPointF> &out,
+              std::vector<int> &pieces, const Domain &d)
+{
+    out.clear();
+    pieces.clear();
+    bool open = false;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        QPointF a = points[i], b = points[i + 1];
+        if (!clipSegment(a, b, d)) {
+            open = false;
+            continue;
+        }
+        if (!open || out.back() != a) {
+            pieces.push_back(int(out.size()));
+            out.push_back(a);
+        }
+        out.push_back(b);
+        open = b == points[i + 1];
+    }
+}
+
+// Scratch of the PostScript paths of records, kept from record to record.
+struct PathScratch {
+    std::vector<QPointF> points, clipped;
+    std::vector<int> pieces;
+    std::vector<double> xy;
+};
+
+PathScratch &pathScratch()
+{
+    static thread_local PathScratch scratch;
+    return scratch;
+}
 } // namespace
 
 void RWindow::drawCdtTiles(QPainter *painter, RPostScriptWriter *writer, bool fill, bool lines)
@@ -280,67 +396,21 @@ void RWindow::drawCdtRecord(QPainter *painter, RPostScriptWriter *writer, const 
         && (lonLat[0] != lonLat[2 * (count - 1)] || lonLat[1] != lonLat[2 * count - 1]))
         return;
     const bool projected = map->projectionKind() != RGeographicMap::LonLat;
-    double *xy = doubleBuffer.data();
 
-    // Fills the scratch buffer with the record in axis units; false when
-    // none of it can be seen.
-    const auto prepare = [&](bool clamp) {
+    if (painter) {
+        double *xy = doubleBuffer.data();
         for (int i = 0; i < count; ++i) {
-            double lon = double(lonLat[2 * i]) - lonShift;
-            double lat = lonLat[2 * i + 1];
-            if (clamp) {
-                lon = std::clamp(lon, map->lonMin(), map->lonMax());
-                lat = std::clamp(lat, map->latMin(), map->latMax());
-            }
-            xy[2 * i] = lon;
-            xy[2 * i + 1] = lat;
+            xy[2 * i] = double(lonLat[2 * i]) - lonShift;
+            xy[2 * i + 1] = lonLat[2 * i + 1];
         }
-        if (!map->anyPointVisible(xy, count))
-            return false;
-        if (projected)
-            map->project(count, xy);
-        return true;
-    };
-
-    if (painter && prepare(false)) {
-        std::array<QPointF, BufferPoints> device;
-        int k = 0;
-        for (int i = 0; i < count; ++i) {
-            const double u = xy[2 * i], v = xy[2 * i + 1];
-            if (u == Missing || v == Missing)
-                continue;
-            device[static_cast<size_t>(k++)] =
-                QPointF(std::clamp((u - rangeX0) * xPixelsPerUnit + plotLeft, -PixelLimit, PixelLimit),
-                        std::clamp((v - rangeY0) * yPixelsPerUnit + plotBottom, -PixelLimit, PixelLimit));
+        if (map->anyPointVisible(xy, count)) {
+            if (projected)
+                map->project(count, xy);
+            drawDevicePath(painter, xy, count, filled);
         }
-        if (filled && k >= 3)
-            painter->drawPolygon(device.data(), k, Qt::OddEvenFill);
-        else if (!filled && k >= 2)
-            painter->drawPolyline(device.data(), k);
     }
-
-    if (writer && prepare(true)) {
-        int lastX = 0, lastY = 0;
-        bool started = false;
-        for (int i = 0; i < count; ++i) {
-            const double u = xy[2 * i], v = xy[2 * i + 1];
-            if (u == Missing || v == Missing)
-                continue;
-            const int x = toPsX(u), y = toPsY(v);
-            if (!started) {
-                writer->printf("np\n%d %d M\n", x, y);
-                started = true;
-            } else if (x != lastX || y != lastY || i == count - 1) {
-                writer->printf("%d %d R\n", x - lastX, y - lastY);
-            } else {
-                continue;
-            }
-            lastX = x;
-            lastY = y;
-        }
-        if (started)
-            writer->write(filled ? "fill\n" : "stroke\n");
-    }
+    if (writer)
+        writeCdtPath(writer, lonLat, count, lonShift, filled);
 }
 
 void RWindow::drawCspTiles(QPainter *painter, RPostScriptWriter *writer, const QList<int> &tiles,
@@ -378,4 +448,86 @@ void RWindow::drawCspTiles(QPainter *painter, RPostScriptWriter *writer, const Q
 
     if (writer)
         writer->endGroup(QStringLiteral("CSP=") + fileName, true);
+}
+
+// The record's device polygon or polyline from axis units, not truncated;
+// points the projection could not place are left out.
+void RWindow::drawDevicePath(QPainter *painter, const double *xy, int count, bool filled)
+{
+    std::array<QPointF, BufferPoints> device;
+    int k = 0;
+    for (int i = 0; i < count; ++i) {
+        const double u = xy[2 * i], v = xy[2 * i + 1];
+        if (u == Missing || v == Missing)
+            continue;
+        device[static_cast<size_t>(k++)] = QPointF(
+            std::clamp((u - rangeX0) * xPixelsPerUnit + plotLeft, -PixelLimit, PixelLimit),
+            std::clamp((v - rangeY0) * yPixelsPerUnit + plotBottom, -PixelLimit, PixelLimit));
+    }
+    if (filled && k >= 3)
+        painter->drawPolygon(device.data(), k, Qt::OddEvenFill);
+    else if (!filled && k >= 2)
+        painter->drawPolyline(device.data(), k);
+}
+
+// The PostScript path of a record, cut to the map's domain first: on paper
+// the clip path is all that clips, and a projection cannot place what lies
+// beyond the domain. A filled record stays one closed path along the
+// domain's edge; a line falls into the pieces that lie inside, so that no
+// stroke runs along the edge where the coast leaves the map.
+void RWindow::writeCdtPath(RPostScriptWriter *writer, const float *lonLat, int count,
+                           double lonShift, bool filled)
+{
+    const RGeographicMap *map = geographicMap();
+    const Domain domain{map->lonMin(), map->lonMax(), map->latMin(), map->latMax()};
+    PathScratch &s = pathScratch();
+    s.points.clear();
+    for (int i = 0; i < count; ++i)
+        s.points.emplace_back(double(lonLat[2 * i]) - lonShift, double(lonLat[2 * i + 1]));
+    if (filled) {
+        clipPolygon(s.points, s.clipped, domain);
+        s.pieces.assign(1, 0);
+    } else {
+        clipLine(s.points, s.clipped, s.pieces, domain);
+    }
+    const std::vector<QPointF> &path = filled ? s.points : s.clipped;
+    if (path.empty() || s.pieces.empty())
+        return;
+    std::vector<double> &xy = s.xy;
+    xy.resize(2 * path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        xy[2 * i] = path[i].x();
+        xy[2 * i + 1] = path[i].y();
+    }
+    const int n = int(path.size());
+    if (!map->anyPointVisible(xy.data(), n))
+        return;
+    if (map->projectionKind() != RGeographicMap::LonLat)
+        map->project(n, xy.data());
+
+    bool started = false;
+    for (size_t k = 0; k < s.pieces.size(); ++k) {
+        const int first = s.pieces[k];
+        const int last = k + 1 < s.pieces.size() ? s.pieces[k + 1] - 1 : n - 1;
+        int lastX = 0, lastY = 0;
+        bool moved = false;
+        for (int i = first; i <= last; ++i) {
+            const double u = xy[2 * size_t(i)], v = xy[2 * size_t(i) + 1];
+            if (u == Missing || v == Missing)
+                continue;
+            const int x = toPsX(u), y = toPsY(v);
+            if (!moved) {
+                writer->printf(started ? "%d %d M\n" : "np\n%d %d M\n", x, y);
+                started = moved = true;
+            } else if (x != lastX || y != lastY || i == last) {
+                writer->printf("%d %d R\n", x - lastX, y - lastY);
+            } else {
+                continue;
+            }
+            lastX = x;
+            lastY = y;
+        }
+    }
+    if (started)
+        writer->write(filled ? "fill\n" : "stroke\n");
 }

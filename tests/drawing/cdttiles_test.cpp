@@ -136,17 +136,41 @@ TEST(CdtFiles, LinesUseTheirLeadingPointsAndFillsOnlyClosedRecords)
     EXPECT_NEAR(bounds.width(), 6 * m.window->xPixelsPerUnit, 1);
 }
 
-TEST(CdtFiles, PostScriptRecordsRunAlongTheDomainEdge)
+// On paper only the clip path clips, so records are cut to the map's
+// domain before they are written: a line keeps the pieces inside, without
+// a stroke along the edge where it leaves; a filled record is closed along
+// the edge.
+TEST(CdtFiles, PostScriptRecordsAreCutToTheDomain)
 {
-    // The open record (-20, 30) (-10, 30) (-10, 40) (-20, 40) clamped into
-    // -15..5, 25..35: one degree is 50 hundredths. The circle misses the map.
+    // The open record (-20, 30) (-10, 30) (-10, 40) (-20, 40) on -15..5,
+    // 15..35: one degree is 50 hundredths. The circle misses the map.
     MapWindow m(-15, 5, 15, 35);
     const QByteArray ps = capturePostScript([&](RPostScriptWriter *writer) {
         m.window->drawCdtFile(nullptr, writer, tiles(QStringLiteral("records/long.cdt")), false);
     });
     EXPECT_EQ(ps.toStdString(), "%<CDT=long>\ngsave\n"
-                                "np\n0 750 M\n250 0 R\n0 250 R\n-250 0 R\nstroke\n"
+                                "np\n0 750 M\n250 0 R\n0 250 R\nstroke\n"
                                 "grestore\n%</CDT=long>\n\n");
+
+    // The square 9..10 on a map ending at 9.5 E: 1000 / 9.5 hundredths per
+    // degree across (the edge truncates to 999), 50 up.
+    MapWindow cut(0, 9.5, 0, 20);
+    const QByteArray filled = capturePostScript([&](RPostScriptWriter *writer) {
+        cut.window->drawCdtFile(nullptr, writer, tiles(QStringLiteral("records/boxes.cdt")), true);
+    });
+    EXPECT_NE(filled.indexOf("np\n947 450 M\n52 0 R\n0 50 R\n-52 0 R\n0 -50 R\nfill\n"), -1)
+        << filled.toStdString();
+
+    // A line that leaves and comes back falls into two pieces of one path.
+    RecordingDevice device(800, 800);
+    RGeographicMap map(0, 20, 0, 20);
+    RWindow w(nullptr, &map, 10, 2, 10, 2, &device);
+    const float zigzag[] = {1, 1, 5, 1, 5, 25, 9, 25, 9, 1, 12, 1};
+    const QByteArray pieces = capturePostScript([&](RPostScriptWriter *writer) {
+        w.drawCdtRecord(nullptr, writer, zigzag, 6, 0, false);
+    });
+    EXPECT_EQ(pieces.toStdString(), "np\n50 50 M\n200 0 R\n0 950 R\n450 1000 M\n0 -950 R\n"
+                                    "150 0 R\nstroke\n");
 }
 
 TEST(CdtFiles, RecordsOneRevolutionEastAreDrawnShiftedWest)
