@@ -25,6 +25,12 @@ QString RMapPackage::groupName(int group)
     return group >= 0 && group < GroupCount ? QString::fromLatin1(names[group]) : QString();
 }
 
+bool RMapPackage::isLayerFileName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 QString RMapPackage::layerFolder(const QString &baseFolder, const QString &name, int group)
 {
     QString folder = baseFolder;

@@ -54,6 +54,10 @@ public:
     QString folder() const;
 
     static QString groupName(int group);
+    // Layer names come from package settings and name files inside the
+    // package: a name that is empty, holds a path separator or is "." or
+    // ".." names none.
+    static bool isLayerFileName(const QString &name);
     // The folder of a group of a whole-file package, ending in "/"; the
     // package folder for the coastline group and for an index outside 0..6.
     static QString layerFolder(const QString &baseFolder, const QString &name, int group);

@@ -128,14 +128,6 @@ QString indexPathOf(const QString &path)
     return path.left(path.size() - suffix.size()) + QStringLiteral("cdi");
 }
 
-// A layer's file name comes from package settings: it must name a file in
-// the tile folder, never a path out of it.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && name != QLatin1String(".") && name != QLatin1String("..");
-}
-
 // The folder of a tile: its number without sign, minus one; none for 0.
 QString tilePath(const QString &packageFolder, int tile, const QString &fileName)
 {
@@ -270,7 +262,7 @@ void RWindow::drawCdtTiles(QPainter *painter, RPostScriptWriter *writer, bool fi
         return;
     const RMapLayer layer =
         package->group(RMapPackage::Coastlines).layers.value(0, RMapLayer());
-    if (!isPlainFileName(layer.name + QStringLiteral(".cdt")))
+    if (!RMapPackage::isLayerFileName(layer.name + QStringLiteral(".cdt")))
         return;
     const double lineColor =
         package->layerColor(RMapPackage::Coastlines, 0, 0, layer.lineColor, false);
@@ -377,7 +369,7 @@ void RWindow::drawCdtTileFiles(QPainter *painter, RPostScriptWriter *writer,
                                const QList<int> &tiles, const QString &packageFolder,
                                const QString &fileName, bool filled)
 {
-    if (!isMap() || !isPlainFileName(fileName))
+    if (!isMap() || !RMapPackage::isLayerFileName(fileName))
         return;
     for (const int tile : tiles) {
         if (tile != 0)
@@ -418,7 +410,7 @@ void RWindow::drawCspTiles(QPainter *painter, RPostScriptWriter *writer, const Q
                            double line, int widthIndex, int styleIndex)
 {
     const RGeographicMap *map = geographicMap();
-    if (!map || !isPlainFileName(fileName))
+    if (!map || !RMapPackage::isLayerFileName(fileName))
         return;
     if (writer) {
         writer->beginGroup(QStringLiteral("CSP=") + fileName, true);

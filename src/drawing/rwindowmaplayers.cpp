@@ -83,6 +83,8 @@ void RWindow::drawMapLayerGroup(QPainter *painter, RPostScriptWriter *writer, in
     int position = 0;
     for (const RMapLayer &layer : package->group(group).layers) {
         const int i = position++;
+        if (!RMapPackage::isLayerFileName(layer.name))
+            continue;
         const double fill =
             package->layerColor(group, i, topographyCount, layer.fillColor, colorMode);
         const double line =

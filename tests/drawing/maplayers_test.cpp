@@ -81,6 +81,9 @@ struct WholePackage {
         add(RMapPackage::LandTopography, 500, RMapLayer(QStringLiteral("500m"), -1, -2, 0, 0));
         add(RMapPackage::PostTopography, 0, RMapLayer(QStringLiteral("rivers"), 3, -1, 1, 2));
         add(RMapPackage::PreBathymetry, 0, RMapLayer(QStringLiteral("unseen"), -1, -1, 0, 0));
+        // A name that would reach the coastline file from the overlay folder.
+        package->group(RMapPackage::PreCoastlines)
+            .layers.insert(0, RMapLayer(QStringLiteral("../World"), -1, 3, 0, 0));
     }
 };
 
@@ -102,7 +105,8 @@ TEST(MapLayers, GroupsInOrderWithAutomaticColours)
     EXPECT_TRUE(ps.startsWith("%<MapLayers>\ngsave\n%<ClipPath>\n")) << ps.left(80).toStdString();
     EXPECT_TRUE(ps.endsWith("grestore\n%</MapLayers>\n\n"));
     // The deepest bathymetry layer first; the coastline filled, then
-    // stroked; the overlay without colours not at all.
+    // stroked; the overlay without colours not at all, nor the one whose
+    // name leaves its folder.
     EXPECT_EQ(layerGroups(ps),
               (QStringList{"CDT=4000m", "CDT=200m", "CDT=World", "CDT=World", "CDT=500m",
                            "CDT=rivers"}));
