@@ -14,6 +14,7 @@ namespace {
 constexpr double RadiansPerDegree = 3.14159265358979323846 / 180.0;
 // Points along each domain edge for the hemisphere test.
 constexpr int EdgeTestPoints = 25;
+constexpr int MaxOutlinePoints = 100000;
 
 bool isFullCircleKind(int kind)
 {
@@ -219,6 +220,8 @@ int RGeographicMap::outlinePolygon(QVector<QPointF> &outline, int n) const
     outline.clear();
     if (n < 5)
         return 0;
+    // More points than this add nothing a device could show.
+    n = std::min(n, MaxOutlinePoints);
     const int kind = projectionKind();
     if (kind == LonLat) {
         outline << QPointF(xMin, yMin) << QPointF(xMax, yMin) << QPointF(xMax, yMax)

@@ -354,3 +354,37 @@ TEST(MapFrame, CentredOrthographicBeyondTheHemisphereDrawsTheOutline)
 }
 
 } // namespace
+
+namespace {
+
+// Seen from above 45 N the visible hemisphere spans all longitudes at
+// 45 N, half of them at the equator and none at 45 S: cos(dLon) >=
+// -tan(lat0) tan(lat).
+TEST(MapGraticule, ParallelsOfTheCentredOrthographicStopAtTheVisibleHalfWidth)
+{
+    MapWindow m(5, -120, 120, -60, 60, 12, 10);
+    m.map.setProjectionCenter(0, 45);
+    // acos is steep at -1 and 1: tan(45°) squared misses 1 by an ulp.
+    EXPECT_NEAR(m.map.visibleLongitudeHalfWidth(45), 180, 1e-5);
+    EXPECT_NEAR(m.map.visibleLongitudeHalfWidth(0), 90, 1e-9);
+    EXPECT_NEAR(m.map.visibleLongitudeHalfWidth(-45), 0, 1e-5);
+    EXPECT_EQ(m.map.visibleLongitudeHalfWidth(91), 0);
+
+    const RWindow &w = *m.window;
+    const auto extent = [&](double lat) {
+        const QVector<Primitive> drawn = m.paint(
+            [&](QPainter *p) { m.window->drawParallel(p, nullptr, lat, 50, 0, 0, 0); });
+        return drawn.isEmpty() ? QRectF() : drawn.first().points.boundingRect();
+    };
+    // The equator from 90 W to 90 E, 45 N across the whole map, nothing of
+    // 50 S.
+    const QRectF equator = extent(0);
+    EXPECT_NEAR(equator.left(), w.toPixelX(-90), 1.5);
+    EXPECT_NEAR(equator.right(), w.toPixelX(90), 1.5);
+    const QRectF north = extent(45);
+    EXPECT_NEAR(north.left(), w.toPixelX(-120), 1.5);
+    EXPECT_NEAR(north.right(), w.toPixelX(120), 1.5);
+    EXPECT_TRUE(extent(-50).isNull());
+}
+
+} // namespace
