@@ -3,14 +3,38 @@
 
 #include "rprojector.h"
 
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class RMapPackage;
+class RTextAlignment;
+
 // The map projector of a map window: an axis transform whose range is the
 // map's longitude and latitude domain in degrees and whose axis type is 100
-// on both axes. Only what the window base needs is here: the map class fills
-// in the projections, the domain clamping and the layout of the map inside
-// its frame by overriding the transforms and fitToFrame.
+// on both axes. Only what the window base and the map drawing need is here:
+// the map class of the program fills in the projections, the domain
+// clamping and the layout of the map inside its frame by overriding the
+// transforms, projectionKind and fitToFrame. Without it the map is the plain
+// longitude/latitude projection (kind 0) and the answers below are those of
+// that kind; the visibility answers of the orthographic projection about a
+// centre (kind 5) follow from the sphere, so a subclass that projects that
+// way gets them right as they stand.
 class RGeographicMap : public RProjector
 {
 public:
+    // Projection kinds.
+    enum ProjectionKind {
+        LonLat = 0,
+        NorthPolarOrthographic = 1,
+        EquatorialOrthographic = 2,
+        SouthPolarOrthographic = 3,
+        Mollweide = 4,
+        CentredOrthographic = 5,
+        RotatedPseudoCylindrical = 6,
+        Mercator = 7
+    };
+
     RGeographicMap() : RGeographicMap(-180, 180, -90, 90) {}
     RGeographicMap(double lon0, double lon1, double lat0, double lat1)
         : RProjector(lon0, lon1, lat0, lat1, GeographicMap, GeographicMap)
@@ -47,6 +71,66 @@ public:
         *lon0 = xMin;
         *lon1 = xMax;
     }
+
+    virtual int projectionKind() const { return LonLat; }
+    // True for the polar and centred orthographic kinds (1, 3, 5) when the
+    // map spans the whole circle of longitudes.
+    bool isFullCircle() const;
+
+    // The resource package whose layers the map shows; not owned (the
+    // package set of the program keeps the packages). None: no layers.
+    RMapPackage *package() const { return m_package; }
+    void setPackage(RMapPackage *package) { m_package = package; }
+    // The package's folder (base folder, name and "/"); empty without one.
+    QString packageFolder() const;
+
+    // Whether the bounding box of n longitude/latitude pairs, longitudes
+    // reduced by lonShift, overlaps the domain; with wrap also when it does
+    // so one revolution east or west. False for no points.
+    bool overlapsDomain(const float *lonLat, int n, double lonShift, bool wrap) const;
+    bool overlapsDomain(const double *lonLat, int n, double lonShift, bool wrap) const;
+    bool overlapsBox(double west, double south, double east, double north, bool wrap) const;
+    bool overlapsBox(float west, float south, float east, float north, bool wrap) const;
+
+    // The projection centre; the middle of the domain unless set.
+    virtual void getProjectionCenter(double *lon, double *lat) const;
+    void setProjectionCenter(double lon, double lat);
+    // Half-width in longitude of the hemisphere seen from the projection
+    // centre at a latitude (degrees), interpolated between whole degrees;
+    // 0 outside -90..90.
+    double visibleLongitudeHalfWidth(double lat) const;
+    // Kind 5: whether one of the n longitude/latitude pairs lies on the
+    // visible side (false for none); true for every other kind.
+    bool anyPointVisible(const double *lonLat, int n) const;
+    // Kind 5: whether 25 points along each domain edge all lie on the
+    // visible side; true for every other kind.
+    bool fitsVisibleHemisphere() const;
+
+    // Where the frame's latitude labels stand (a longitude) and how they
+    // are aligned.
+    double latitudeLabelLongitude(RTextAlignment *alignment) const;
+    // Where the longitude labels stand (a latitude), given the frame
+    // latitude nearest the equator and its absolute value.
+    double longitudeLabelLatitude(double nearestLat, double absNearestLat,
+                                  RTextAlignment *alignment) const;
+
+    // The outline of the domain in projected coordinates: the closed corner
+    // rectangle (5 points) on kind 0, n points along the projected domain
+    // edges (the bounding parallel of a full-circle polar map) on the other
+    // kinds. Below 5 points the outline is empty. Returns its point count.
+    virtual int outlinePolygon(QVector<QPointF> &outline, int n) const;
+
+    // Wraps the longitudes into the map's convention by the mode of the
+    // free function adjustLongitudes (geodesy.h).
+    void adjustLongitudes(QVector<QPointF> &points, int mode) const;
+    void adjustLongitudes(QPointF *points, int n, int mode) const;
+
+private:
+    bool visible(double lon, double lat) const;
+
+    RMapPackage *m_package = nullptr;
+    bool m_hasCenter = false;
+    double m_centerLon = 0, m_centerLat = 0;
 };
 
 #endif

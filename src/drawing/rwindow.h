@@ -29,6 +29,7 @@ class REstimator;
 class RGeographicMap;
 class RGObject;
 class RLegend;
+class RPolyline;
 class RPostScriptWriter;
 class RProgress;
 class RProjector;
@@ -257,6 +258,59 @@ public:
     void drawContourLabels(QPainter *painter, RPostScriptWriter *writer,
                            const QVector<RContourLabel> &labels);
 
+    // Coastline and layer tiles (rwindowcdt.cpp). Map windows only; the
+    // caller sets the brush or pen of drawCdtFile and drawCdtTileFiles.
+    // The coastline layer of the map's package, filled and/or as lines.
+    void drawCdtTiles(QPainter *painter, RPostScriptWriter *writer, bool fill, bool lines);
+    // Every record of one CDT file that overlaps the map (a record whose
+    // longitudes lie one revolution east is drawn shifted west as well);
+    // with a CDI index beside it only the records whose boxes overlap.
+    void drawCdtFile(QPainter *painter, RPostScriptWriter *writer, const QString &path,
+                     bool filled);
+    void drawCdtTileFiles(QPainter *painter, RPostScriptWriter *writer, const QList<int> &tiles,
+                          const QString &packageFolder, const QString &fileName, bool filled);
+    // One record of count lon/lat pairs, longitudes reduced by lonShift. A
+    // filled record must be closed; one that is not is not drawn.
+    void drawCdtRecord(QPainter *painter, RPostScriptWriter *writer, const float *lonLat,
+                       int count, double lonShift, bool filled);
+    // One shaded layer stored per tile as contour line files; a colour of
+    // -1 leaves out the fill or the lines.
+    void drawCspTiles(QPainter *painter, RPostScriptWriter *writer, const QList<int> &tiles,
+                      const QString &packageFolder, const QString &fileName, double fill,
+                      double line, int widthIndex, int styleIndex);
+
+    // Map clip path, frame and graticule (rwindowmapframe.cpp). Map windows
+    // only.
+    // The checkered frame with labels and optionally the graticule; nothing
+    // for a frame colour below 0; fontSize 0 or below takes fontSize().
+    void drawMapFrame(QPainter *painter, RPostScriptWriter *writer, double frameColor,
+                      int frameWidth, bool grid, bool labels, double fontSize);
+    // The outline of a projected map (nothing for projection kind 0).
+    void drawMapClipPath(QPainter *painter, RPostScriptWriter *writer, double lineColor,
+                         int lineWidth, int lineStyle, double fillColor);
+    // One meridian or parallel of n points across the map.
+    void drawMeridian(QPainter *painter, RPostScriptWriter *writer, double longitude, int n,
+                      double lineColor, int lineWidth, int lineStyle);
+    void drawParallel(QPainter *painter, RPostScriptWriter *writer, double latitude, int n,
+                      double lineColor, int lineWidth, int lineStyle);
+
+    // Map layers and map polygons (rwindowmaplayers.cpp).
+    // All layer groups of the map's package in their drawing order; false,
+    // and nothing drawn, for a window that is no map. colorMode goes to the
+    // automatic layer colours.
+    bool drawMapLayers(QPainter *painter, RPostScriptWriter *writer, bool colorMode);
+    void drawMapLayerGroup(QPainter *painter, RPostScriptWriter *writer, int group,
+                           bool colorMode);
+    // Longitude/latitude polygons, with a copy one revolution west where
+    // that overlaps a map reaching west of 0.
+    void drawMapPolygons(QPainter *painter, RPostScriptWriter *writer,
+                         const QList<QPolygonF> &polygons, double lineColor, int lineWidth,
+                         int lineStyle, double fillColor);
+    // Every visible run of an already projected polyline as an open line.
+    void drawPolylineParts(QPainter *painter, RPostScriptWriter *writer,
+                           const RPolyline &polyline, double lineColor, int lineWidth,
+                           int lineStyle);
+
     // Curves, data marks, data numbers, sized dots and labels (rwindowcurves.cpp).
     // The point layers take a flag per point and a select switch: a point is
     // drawn when its flag is set and select is on, or its flag is clear and
@@ -353,6 +407,35 @@ public:
     std::vector<double> doubleBuffer; // 1500 pairs
 
 private:
+    // The parts of the map frame (rwindowmapframe.cpp); t is the width of
+    // the frame band in device pixels.
+    void drawRectangularMapFrame(QPainter *painter, RPostScriptWriter *writer,
+                                 double frameColor, double t, double lonFirst, double lonStep,
+                                 double latFirst, double latStep, double fontSize);
+    void drawProjectedMapFrame(QPainter *painter, RPostScriptWriter *writer, double frameColor,
+                               int frameWidth, double t, double lonFirst, double lonStep,
+                               double latFirst, double latStep, double fontSize);
+    void drawFrameLongitudeSegment(QPainter *painter, RPostScriptWriter *writer, double lonA,
+                                   double lonB, double t, double lineColor, double fillColor);
+    void drawFrameLatitudeSegment(QPainter *painter, RPostScriptWriter *writer, double latA,
+                                  double latB, double t, double lineColor, double fillColor);
+    void drawFrameBandAlongParallel(QPainter *painter, RPostScriptWriter *writer,
+                                    double latitude, double lonA, double lonB, double t,
+                                    double lineColor, double fillColor);
+    void drawFrameBandAlongMeridian(QPainter *painter, RPostScriptWriter *writer,
+                                    double longitude, double latA, double latB, double t,
+                                    double lineColor, double fillColor);
+    void drawFrameBand(QPainter *painter, RPostScriptWriter *writer, const double *lon,
+                       const double *lat, double t, double lineColor, double fillColor);
+    void drawFrameBoxesLongitude(QPainter *painter, RPostScriptWriter *writer, double lonA,
+                                 double lonB, double t, int colorIndex);
+    void drawFrameBoxesLatitude(QPainter *painter, RPostScriptWriter *writer, double latA,
+                                double latB, double t, int colorIndex);
+    // The parts of a coastline record (rwindowcdt.cpp).
+    void drawDevicePath(QPainter *painter, const double *xy, int count, bool filled);
+    void writeCdtPath(RPostScriptWriter *writer, const float *lonLat, int count,
+                      double lonShift, bool filled);
+
     void initFields();
     void updateTransforms();
     void adoptProjectedRange();

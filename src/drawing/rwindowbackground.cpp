@@ -4,6 +4,7 @@
 
 #include "rclipguard.h"
 #include "rdrawingstyles.h"
+#include "rgeographicmap.h"
 #include "rpostscriptwriter.h"
 
 #include <QPainter>
@@ -16,6 +17,14 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
+// Points of a projected map's outline.
+constexpr int MapOutlinePoints = 361;
+
+bool isProjectedMap(const RWindow *window)
+{
+    const RGeographicMap *map = window->geographicMap();
+    return map && map->projectionKind() != RGeographicMap::LonLat;
+}
 
 Qt::PenStyle penStyleOf(int styleIndex)
 {
@@ -46,11 +55,20 @@ void writeClipPolygon(RPostScriptWriter *writer, const RWindow *window, const QP
 
 } // namespace
 
-// Maps cannot trace their own outline yet, so every frame, a map's too, is
-// the axis rectangle.
+// A projected map's frame is its outline; every other frame, that of a
+// plain longitude/latitude map too, is the axis rectangle.
 int RWindow::framePolygon(QPolygonF *out) const
 {
     out->clear();
+    if (const RGeographicMap *map = geographicMap()) {
+        if (map->projectionKind() != RGeographicMap::LonLat) {
+            QVector<QPointF> outline;
+            if (map->outlinePolygon(outline, MapOutlinePoints) >= 2) {
+                *out = QPolygonF(outline);
+                return out->size();
+            }
+        }
+    }
     *out << QPointF(rangeX0, rangeY0) << QPointF(rangeX1, rangeY0) << QPointF(rangeX1, rangeY1)
          << QPointF(rangeX0, rangeY1) << QPointF(rangeX0, rangeY0);
     return out->size();
@@ -71,6 +89,19 @@ void RWindow::setPainterClip(QPainter *painter, int frameColor, int frameWidth)
     clippedToFrame = true;
     if (!painter)
         return;
+    if (isProjectedMap(this)) {
+        QPolygonF frame;
+        framePolygon(&frame);
+        if (frameWidth >= 0) {
+            painter->setClipping(false);
+            drawPolygon(painter, nullptr, frame, -1, frameColor, frameWidth, 0);
+        }
+        QPainterPath path;
+        path.addPolygon(toDevice.map(frame));
+        path.closeSubpath();
+        painter->setClipPath(path, Qt::ReplaceClip);
+        return;
+    }
     if (frameWidth >= 0) {
         QPen pen(palette.colorAt(frameColor));
         pen.setWidth(penWidthPixels(frameWidth));
@@ -109,6 +140,10 @@ void RWindow::drawWindowBackground(QPainter *painter, RPostScriptWriter *writer,
 {
     if (color < 0)
         return;
+    if (isProjectedMap(this)) {
+        drawMapClipPath(painter, writer, -1, -1, 0, color);
+        return;
+    }
     const QColor fill = palette.colorAt(color);
     if (painter)
         painter->fillRect(plotRect, QBrush(fill, Qt::SolidPattern));

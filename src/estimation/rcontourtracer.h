@@ -65,6 +65,8 @@ public:
     void writeLines(FILE *stream, const RPointProjection *projector, const RLevelPalette *palette) const;
 
     const RContourLevel &level() const { return m_level; }
+    // A file tracer draws every file it reads with the same style.
+    void setLevel(const RContourLevel &level) { m_level = level; }
     const std::vector<std::unique_ptr<RPolyline>> &lines() const { return m_lines; }
     int lineCount() const { return static_cast<int>(m_lines.size()); }
     const RPolyline *line(int k) const { return m_lines[static_cast<size_t>(k)].get(); }
