@@ -533,9 +533,6 @@ private:
     void drawStationProfiles(QPainter *painter, RPostScriptWriter *writer);
     RAnnotation *addTitle(QPainter *painter, const QString &text, double x, double y,
                           double size, double angle, int alignment, int color, int axisCode);
-    void drawWindowMapLayerGroup(QPainter *painter, RPostScriptWriter *writer, int group,
-                                 bool flag);
-    void drawWindowMapFrame(QPainter *painter, RPostScriptWriter *writer);
     // SURFACE windows: one value per listed station from the isosurface
     // variables of the axes; -1 for a cancel.
     int loadSurfaceValues(const QVector<int> &listed);

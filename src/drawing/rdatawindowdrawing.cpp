@@ -131,7 +131,7 @@ void RDataWindow::draw(QPainter *painter, RPostScriptWriter *writer, RWindow *)
                 drawWindowBackground(painter, writer, backgroundColor);
             if (geographicMap() && !isGriddedMode(currentPlotMode()) && windowType != 1) {
                 for (int g = 0; g <= 1; ++g)
-                    drawWindowMapLayerGroup(painter, writer, g, false);
+                    drawMapLayerGroup(painter, writer, g, false);
             }
             drawFrame(painter, writer);
         }
@@ -153,7 +153,7 @@ void RDataWindow::draw(QPainter *painter, RPostScriptWriter *writer, RWindow *)
 void RDataWindow::drawFrame(QPainter *painter, RPostScriptWriter *writer)
 {
     if (geographicMap())
-        drawWindowMapFrame(painter, writer);
+        drawMapFrame(painter, writer, axisColor, sizeClass(), drawGrid, true, -1.0);
     else
         drawFrameOutline(painter, writer, axisColor, sizeClass());
 }
@@ -377,7 +377,7 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
     if (geographicMap()) {
         setPainterClip(painter, -1, 0);
         for (int g = 2; g <= 6; ++g)
-            drawWindowMapLayerGroup(painter, writer, g, true);
+            drawMapLayerGroup(painter, writer, g, true);
         resetPainterClip(painter);
     } else {
         if (isopycnalsOn && isTSPlot())

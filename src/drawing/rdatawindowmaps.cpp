@@ -1,13 +1,7 @@
 #include "rdatawindow.h"
 
-// The map parts of a data window's drawing: the layer groups, the map frame
-// and the depth mask of isosurfaces.
-
-void RDataWindow::drawWindowMapLayerGroup(QPainter *, RPostScriptWriter *, int, bool) {}
-
-void RDataWindow::drawWindowMapFrame(QPainter *painter, RPostScriptWriter *writer)
-{
-    drawFrameOutline(painter, writer, axisColor, sizeClass());
-}
+// The isosurface depth mask of a data window on a map: the sea floor above
+// the isosurface, from the map package's bathymetry layer at the surface's
+// depth. Drawn once the map package knows its bathymetry layers.
 
 void RDataWindow::drawSurfaceDepthMask(QPainter *, RPostScriptWriter *, int) {}

@@ -18,6 +18,10 @@
 #include "rdivamanager.h"
 #include "rsettingsfile.h"
 #include "risosurface.h"
+#include "risosurfacevar.h"
+#include "rmaplayer.h"
+#include "rmappackage.h"
+#include "rgeographicmap.h"
 #include "rkeyvariables.h"
 #include "rpolyline.h"
 #include "rpostscriptwriter.h"
@@ -463,6 +467,54 @@ TEST_F(DataWindowDrawingTest, AutomaticContoursFromTheZHistogram)
     EXPECT_DOUBLE_EQ(overlay->contourLevels.lastKey(), 10.0);
 }
 
+// The windows drawn into an EPS of the page and rendered by Ghostscript at
+// the canvas resolution; the picture, null when Ghostscript failed (its
+// output in *out), and the PostScript text in *text.
+QImage renderThroughGhostscript(const QList<DW *> &windows, double pixelsPerCm,
+                                const QString &folder, const QString &keepAs, QByteArray *text,
+                                QString *out)
+{
+    const QString eps = folder + QStringLiteral("/windows.eps");
+    RPostScriptWriter::setPrologPath(pscheck::sourceProlog());
+    {
+        RPostScriptWriter writer;
+        writer.magnification = 1;
+        writer.xOffset = 0;
+        writer.yOffset = 0;
+        QRect box;
+        box.setCoords(0, 596, 842, 0);
+        if (writer.open(eps, true, box, 1, true) != HUX::NoErr)
+            return QImage();
+        for (DW *w : windows)
+            w->draw(nullptr, &writer, nullptr);
+        if (writer.finish() != HUX::NoErr)
+            return QImage();
+    }
+    RPostScriptWriter::setPrologPath(QString());
+    *text = testsupport::readBytes(eps);
+    const QString png = folder + QStringLiteral("/windows.png");
+    if (!pscheck::runGhostscript({QStringLiteral("-sDEVICE=png16m"),
+                                  QStringLiteral("-r%1").arg(pixelsPerCm * 2.54, 0, 'f', 4),
+                                  QStringLiteral("-g1400x1000"),
+                                  QStringLiteral("-sOutputFile=") + png, eps},
+                                 out))
+        return QImage();
+    if (!keepAs.isEmpty() && qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES"))
+        QFile::copy(eps, keepAs + QStringLiteral(".eps"));
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels that are not white inside a window's plot area, every second one.
+int inkInside(const QImage &picture, const DW &w)
+{
+    int ink = 0;
+    const QRect r = w.plotRect.adjusted(3, 3, -3, -3);
+    for (int y = r.top(); y < r.bottom(); y += 2)
+        for (int x = r.left(); x < r.right(); x += 2)
+            ink += picture.pixel(x, y) != qRgb(255, 255, 255);
+    return ink;
+}
+
 // The page of both windows on the painter and in PostScript: Ghostscript
 // reads the EPS without error and inks where the painter did.
 TEST_F(DataWindowDrawingTest, TsAndSectionWindowsDrawOnScreenAndInPostScript)
@@ -510,51 +562,105 @@ TEST_F(DataWindowDrawingTest, TsAndSectionWindowsDrawOnScreenAndInPostScript)
     if (pscheck::ghostscript().isEmpty())
         GTEST_SKIP() << "Ghostscript is not installed";
     QTemporaryDir work;
-    const QString eps = work.filePath(QStringLiteral("windows.eps"));
-    RPostScriptWriter::setPrologPath(pscheck::sourceProlog());
-    {
-        RPostScriptWriter writer;
-        writer.magnification = 1;
-        writer.xOffset = 0;
-        writer.yOffset = 0;
-        QRect box;
-        box.setCoords(0, 596, 842, 0);
-        ASSERT_EQ(writer.open(eps, true, box, 1, true), HUX::NoErr);
-        ts->draw(nullptr, &writer, nullptr);
-        sec->draw(nullptr, &writer, nullptr);
-        ASSERT_EQ(writer.finish(), HUX::NoErr);
-    }
-    RPostScriptWriter::setPrologPath(QString());
-    const QByteArray text = testsupport::readBytes(eps);
+    QByteArray text;
+    QString out;
+    const QImage rendered = renderThroughGhostscript({ts.get(), sec.get()}, canvas->xPixelsPerCm,
+                                                     work.path(), QStringLiteral("datawindows"),
+                                                     &text, &out);
+    ASSERT_FALSE(rendered.isNull()) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
     for (const char *group : {"DataWindow", "Isopycnals", "ShadedField", "ContourLines",
                               "DataMarks"})
         EXPECT_TRUE(text.contains(group)) << group;
-
-    QString out;
-    const QString png = work.filePath(QStringLiteral("windows.png"));
-    ASSERT_TRUE(pscheck::runGhostscript({QStringLiteral("-sDEVICE=png16m"),
-                                         QStringLiteral("-r%1").arg(canvas->xPixelsPerCm * 2.54,
-                                                                    0, 'f', 4),
-                                         QStringLiteral("-g1400x1000"),
-                                         QStringLiteral("-sOutputFile=") + png, eps},
-                                        &out))
-        << out.toStdString();
-    EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
-    const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(rendered.isNull());
     if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES")) {
         page.save(QStringLiteral("datawindows_painter.png"));
         rendered.save(QStringLiteral("datawindows_gs.png"));
-        QFile::copy(eps, QStringLiteral("datawindows.eps"));
     }
     // Ink inside both plot areas of the Ghostscript picture.
-    for (const DW *w : {ts.get(), sec.get()}) {
-        int ink = 0;
-        const QRect r = w->plotRect.adjusted(3, 3, -3, -3);
-        for (int y = r.top(); y < r.bottom(); y += 2)
-            for (int x = r.left(); x < r.right(); x += 2)
-                ink += rendered.pixel(x, y) != qRgb(255, 255, 255);
-        EXPECT_GT(ink, 200) << "window at " << w->placeX;
+    for (const DW *w : {ts.get(), sec.get()})
+        EXPECT_GT(inkInside(rendered, *w), 200) << "window at " << w->placeX;
+}
+
+// A longitude/latitude SURFACE window on a geographic map: the gridded
+// temperature at 110 dbar under the coastline layer of a package of whole
+// files (the crude GSHHG coast of the map tile fixtures), with the map frame
+// and graticule, on the painter and in PostScript.
+TEST_F(DataWindowDrawingTest, SurfaceWindowOnAMapDrawsItsFieldUnderTheCoastlines)
+{
+    RGeographicMap geo(-60.0, 10.0, -50.0, 50.0);
+    RMapPackage package(testsupport::dataPath(QStringLiteral("maptiles")), QStringLiteral("whole"),
+                        RMapPackage::WholeFiles);
+    // Black coast lines, automatic land shade.
+    package.group(RMapPackage::Coastlines)
+        .layers.insert(0, RMapLayer(QStringLiteral("World"), 0, -2, 0, 1));
+    geo.setPackage(&package);
+    view.map = &geo;
+    RIsoSurface iso(collection.get(), &view.listed, nullptr);
+    iso.setMap(&geo);
+    view.iso = &iso;
+    const int t110 = iso.add(new RIsoSurfaceVar(&iso, Temperature, Pressure, 110.0),
+                             HUX::MissingInt);
+    ASSERT_GE(t110, 0);
+    iso.update(-1);
+
+    auto w = std::make_unique<DW>(&view, collection.get(), nullptr, &page, DW::SURFACE, 9.0, 2.0,
+                                  7.0, 13.5, 0, false, 1, false, t110, false);
+    ASSERT_NE(w->geographicMap(), nullptr);
+    w->setPlotMode(DW::WeightedGridding);
+    w->setContours(nullptr, true, true);
+    w->updateLayers(nullptr, nullptr);
+    ASSERT_GT(w->estimator.count, 15);
+    ASSERT_TRUE(w->estimator.gridValid);
+    {
+        QPainter painter(&page);
+        w->draw(&painter, nullptr, nullptr);
+    }
+    // The coast of West Africa and Iberia (0 .. 10 E, 0 .. 45 N) lies east of
+    // the gridded field: its dark pixels are the coastline's. The open sea
+    // at 25 W on the equator shows the field.
+    const auto project = [&](double lon, double lat) {
+        double x = lon, y = lat;
+        w->projector->project(x, y);
+        return w->toDevice.map(QPointF(x, y)).toPoint();
+    };
+    // Without the package the corner holds only the frame and graticule.
+    QImage bare(page.size(), QImage::Format_RGB32);
+    bare.fill(Qt::white);
+    geo.setPackage(nullptr);
+    {
+        QPainter painter(&bare);
+        w->draw(&painter, nullptr, nullptr);
+    }
+    geo.setPackage(&package);
+    // Pixels dark in the picture where the drawing without coastlines is not.
+    const auto coastPixels = [&](const QImage &picture) {
+        const QRect box = QRect(project(0.0, 45.0), project(10.0, 0.0)).normalized();
+        int dark = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                dark += qGray(picture.pixel(x, y)) < 100 && qGray(bare.pixel(x, y)) >= 100;
+        return dark;
+    };
+    EXPECT_GT(coastPixels(page), 150);
+    EXPECT_EQ(coastPixels(bare), 0);
+    EXPECT_NE(page.pixel(project(-25.0, 0.0)), qRgb(255, 255, 255));
+
+    if (pscheck::ghostscript().isEmpty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    QTemporaryDir work;
+    QByteArray text;
+    QString out;
+    const QImage rendered = renderThroughGhostscript({w.get()}, canvas->xPixelsPerCm, work.path(),
+                                                     QStringLiteral("surfacemap"), &text, &out);
+    ASSERT_FALSE(rendered.isNull()) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
+    for (const char *group : {"DataWindow", "ShadedField", "ContourLines", "CDT="})
+        EXPECT_TRUE(text.contains(group)) << group;
+    EXPECT_GT(inkInside(rendered, *w), 200);
+    EXPECT_GT(coastPixels(rendered), 150);
+    if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES")) {
+        page.save(QStringLiteral("surfacemap_painter.png"));
+        rendered.save(QStringLiteral("surfacemap_gs.png"));
     }
 }
 
