@@ -55,8 +55,8 @@ public:
     int listedIndex(int index) const;
     int totalSampleCount() const;
     // Removes the entries whose station the map does not show; the number
-    // removed. Nothing is removed while the map lists no stations at all
-    // (no owner or no list).
+    // removed. Without an owner, or while the map has no list of shown
+    // stations, nothing is removed.
     int purgeUnlisted();
     // A station moved from one collection index to another.
     void renumber(int from, int to);

@@ -14,6 +14,8 @@
 #include "rtextfont.h"
 #include "rwindow.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -387,6 +389,17 @@ TEST_F(PickListWithCollection, DrawsShownPicksFirstOnTopWithLabels)
     EXPECT_EQ(labels[0].y, marks[0].y + 10);
     EXPECT_EQ(labels[2].x, marks[2].x + 10);
     EXPECT_EQ(labels[2].y, marks[2].y);
+
+    // On the screen the same marks and labels land on the map.
+    QImage image(1200, 800, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    window->setDeviceSize(image.width(), image.height(), false);
+    QPainter painter(&image);
+    list.draw(&painter, nullptr);
+    painter.end();
+    const QPoint mark(window->toPixelX(viewstest::longitudeOf(0)),
+                      window->toPixelY(viewstest::latitudeOf(0)));
+    EXPECT_NE(image.pixel(mark), qRgb(255, 255, 255));
 }
 
 TEST_F(PickListWithCollection, WithoutStationWindowsPlainMarksAndStationLabels)
