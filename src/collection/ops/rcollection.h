@@ -24,10 +24,10 @@ class RDrvdVariable;
 class RDrvdVariableSet;
 class RGoodCovCriteria;
 class RImporter;
+class RListedStations;
 class RNetCdfSource;
 class RProgress;
 class RStation;
-class RStationPointList;
 
 // The collection the application works with: the storage front end with
 // the current view's derived variables in the same id space as the stored
@@ -176,7 +176,7 @@ public:
     void logImportedFiles(const QStringList &files, const QString &user);
     bool hasGoodCoverage(RStation *station, int varId, double start, double end);
     double gridSpacingRatio() const;
-    bool hasDataInStations(int varId, RStationPointList *stations);
+    bool hasDataInStations(int varId, const RListedStations *stations);
     void variableAvailability(QStringList *collectionList, QStringList *selectionList,
                               QStringList *cruiseList, QStringList *stationList,
                               const int *selected, int selectedCount);

@@ -8,8 +8,8 @@
 #include "rcollectioninventory.h"
 #include "rcruiseinfo.h"
 #include "rgoodcovcriteria.h"
+#include "rlistedstations.h"
 #include "rstation.h"
-#include "rstationpointlist.h"
 #include "textutils.h"
 
 #include <QBitArray>
@@ -96,7 +96,7 @@ double RCollection::gridSpacingRatio() const
     return field == HUXCollection::Ocean && type == HUXCollection::Profiles ? 1.04 : 1.0;
 }
 
-bool RCollection::hasDataInStations(int varId, RStationPointList *stations)
+bool RCollection::hasDataInStations(int varId, const RListedStations *stations)
 {
     if (!variable(varId) || !stations || !m_workingStation)
         return false;

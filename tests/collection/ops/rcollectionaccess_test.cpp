@@ -12,8 +12,8 @@
 #include "rcruiseinfo.h"
 #include "rdrvdvariable.h"
 #include "rdrvdvariableset.h"
+#include "rlistedstations.h"
 #include "rstation.h"
-#include "rstationpointlist.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +23,16 @@
 using namespace opstest;
 
 namespace {
+
+// The map's listed stations as the collection sees them, without a map.
+class StationIndexList : public RListedStations
+{
+public:
+    QVector<int> stations;
+    int count() const override { return stations.size(); }
+    int stationIndex(int position) const override { return stations.value(position, -1); }
+    int sampleCount(int) const override { return 0; }
+};
 
 std::unique_ptr<RCollection> openCollection(const QString &path, int mode = 3)
 {
@@ -119,16 +129,10 @@ TEST_F(RCollectionAccess, DataInStationLists)
     ASSERT_TRUE(makeCollection(path(), 102, 10));
     std::unique_ptr<RCollection> c = openCollection(path());
     ASSERT_TRUE(c);
-    RStationPointList list(c.get());
-    list.setStations({1, 2, 4});
-    EXPECT_EQ(list.stationIndex(2), 4);
-    EXPECT_EQ(list.stationIndex(3), -1);
-    EXPECT_EQ(list.stationIndex(-1), -1);
-    EXPECT_EQ(list.sampleCount(3), 0);
-    EXPECT_EQ(list.sampleCount(0), samplesOf(1));
-    EXPECT_EQ(list.sampleCount(-1), samplesOf(1) + samplesOf(2) + samplesOf(4));
+    StationIndexList list;
+    list.stations = {1, 2, 4};
     EXPECT_FALSE(c->hasDataInStations(3, &list)); // oxygen only at 0, 3, 6, 9
-    list.append(6);
+    list.stations.append(6);
     EXPECT_TRUE(c->hasDataInStations(3, &list));
     EXPECT_FALSE(c->hasDataInStations(4, &list)); // nitrate nowhere
     EXPECT_FALSE(c->hasDataInStations(1, nullptr));
