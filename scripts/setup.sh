@@ -39,3 +39,7 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDESCOPE_SANITIZE=ON
 cmake --build build -j "$jobs"
+
+# The global map package made from GMT's GSHHG shorelines, in build/coast/
+# (skipped quickly when it is up to date).
+python3 scripts/make_coast_package.py --out build/coast
