@@ -43,8 +43,11 @@ ORDER_WORD = 17
 
 def gmt_segments(gmt, options):
     """Runs gmt coast with the options; [(header, [(lon, lat), ...]), ...]."""
-    out = subprocess.run([gmt, "coast", "-Rg", "-Dl", "-M"] + options, check=True,
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True).stdout
+    # GMT leaves its gmt.history in the folder it runs in.
+    with tempfile.TemporaryDirectory() as scratch:
+        out = subprocess.run([gmt, "coast", "-Rg", "-Dl", "-M"] + options, check=True,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             cwd=scratch).stdout
     segments, points = [], None
     for line in out.splitlines():
         if line.startswith(">"):
