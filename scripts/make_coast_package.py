@@ -23,7 +23,9 @@ pieces cut by boxes; such fill pieces draw as lines with one point only.
 Run again, it does nothing when the package is complete and was made from
 the same GSHHG data by the same version of this script.
 
-Usage: make_coast_package.py --out build/coast [--gmt gmt] [--name Terrafine]
+The polygons are cut with shapely (Debian python3-shapely).
+
+Usage: /usr/bin/python3 make_coast_package.py --out build/coast [--gmt gmt] [--name Terrafine]
 """
 
 import argparse
@@ -36,7 +38,9 @@ import sys
 import tempfile
 import time
 
-VERSION = "1"
+from shapely.geometry import Polygon, box
+
+VERSION = "2"
 MAX_POINTS = 1500
 ORDER_WORD = 17
 
@@ -67,9 +71,10 @@ def join_chains(pieces):
     """Joins open pieces end to start; returns (closed rings, open chains)."""
     rings = [p for p in pieces if key(p[0]) == key(p[-1])]
     open_pieces = [p for p in pieces if key(p[0]) != key(p[-1])]
-    by_start = {}
+    by_start, by_end = {}, {}
     for i, p in enumerate(open_pieces):
         by_start.setdefault(key(p[0]), []).append(i)
+        by_end.setdefault(key(p[-1]), []).append(i)
     used = [False] * len(open_pieces)
     chains = []
     for i in range(len(open_pieces)):
@@ -85,8 +90,7 @@ def join_chains(pieces):
             used[nxt[0]] = True
             chain.extend(open_pieces[nxt[0]][1:])
         while True:
-            prev = [j for j in range(len(open_pieces))
-                    if not used[j] and key(open_pieces[j][-1]) == key(chain[0])]
+            prev = [j for j in by_end.get(key(chain[0]), []) if not used[j]]
             if not prev:
                 break
             used[prev[0]] = True
@@ -109,76 +113,48 @@ def closed_by_edge(chain):
     return ring
 
 
-def clip(ring, box):
-    """Sutherland-Hodgman clip of a closed ring to (west, south, east, north)."""
-    west, south, east, north = box
-    edges = [(lambda p: p[0] >= west, lambda a, b: cut_x(a, b, west)),
-             (lambda p: p[0] <= east, lambda a, b: cut_x(a, b, east)),
-             (lambda p: p[1] >= south, lambda a, b: cut_y(a, b, south)),
-             (lambda p: p[1] <= north, lambda a, b: cut_y(a, b, north))]
-    points = ring[:-1]
-    for inside, cut in edges:
-        if not points:
-            break
-        out = []
-        prev = points[-1]
-        for p in points:
-            if inside(p):
-                if not inside(prev):
-                    out.append(cut(prev, p))
-                out.append(p)
-            elif inside(prev):
-                out.append(cut(prev, p))
-            prev = p
-        points = out
-    return points + points[:1] if len(points) >= 3 else []
+def polygons_of(geometry):
+    """The polygons of a shapely geometry (collections taken apart)."""
+    if geometry.is_empty:
+        return []
+    if geometry.geom_type == "Polygon":
+        return [geometry]
+    if hasattr(geometry, "geoms"):
+        return [p for g in geometry.geoms for p in polygons_of(g)]
+    return []
 
 
-def cut_x(a, b, x):
-    t = (x - a[0]) / (b[0] - a[0])
-    return (x, a[1] + t * (b[1] - a[1]))
+def valid(polygon):
+    return polygon if polygon.is_valid else polygon.buffer(0)
 
 
-def cut_y(a, b, y):
-    t = (y - a[1]) / (b[1] - a[1])
-    return (a[0] + t * (b[0] - a[0]), y)
-
-
-def combined(rings):
-    """One path whose even-odd fill is the exclusive-or of the rings: each
-    ring in turn, then back to the first point over the same jumps."""
-    path = []
-    for r in rings:
-        path.extend(r)
-    if len(rings) > 1:
-        path.append(rings[0][0])
-    return path
+def fill_pieces(polygons, depth=0):
+    """Closed rings of at most MAX_POINTS points, without holes, that fill
+    the polygons: larger ones are halved across their longer side."""
+    pieces = []
+    for polygon in polygons:
+        ring = list(polygon.exterior.coords)
+        if not polygon.interiors and len(ring) <= MAX_POINTS:
+            pieces.append(ring)
+            continue
+        if depth > 40:
+            raise RuntimeError("shore cannot be cut into records")
+        west, south, east, north = polygon.bounds
+        if east - west >= north - south:
+            mid = (west + east) / 2
+            halves = [box(west, south, mid, north), box(mid, south, east, north)]
+        else:
+            mid = (south + north) / 2
+            halves = [box(west, south, east, mid), box(west, mid, east, north)]
+        for half in halves:
+            pieces.extend(fill_pieces(polygons_of(polygon.intersection(half)), depth + 1))
+    return pieces
 
 
 def bounds(points):
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
     return (min(xs), min(ys), max(xs), max(ys))
-
-
-def fill_pieces(rings, box, depth=0):
-    """Closed records of at most MAX_POINTS points filling the rings."""
-    pieces = [c for c in (clip(r, box) for r in rings) if c]
-    if not pieces:
-        return []
-    path = combined(pieces)
-    if len(path) <= MAX_POINTS:
-        return [path]
-    if depth > 24:
-        raise RuntimeError("shore cannot be cut into records")
-    west, south, east, north = box
-    if east - west >= north - south:
-        mid = (west + east) / 2
-        halves = [(west, south, mid, north), (mid, south, east, north)]
-    else:
-        mid = (south + north) / 2
-        halves = [(west, south, east, mid), (west, mid, east, north)]
-    return [p for h in halves for p in fill_pieces(pieces, h, depth + 1)]
 
 
 def line_runs(points):
@@ -216,27 +192,36 @@ def write_shores(path, rings, chains):
     """Land or lake polygons: records both filled and drawn where they fit,
     else line runs and fill pieces."""
     w = CdtWriter(path)
-    world = (0.0, -90.0, 360.0, 90.0)
     for ring in rings:
-        if len(ring) <= MAX_POINTS:
+        polygon = Polygon(ring)
+        if len(ring) <= MAX_POINTS and polygon.is_valid:
             w.add(ring, len(ring))
         else:
             for run in line_runs(ring):
                 w.add(run, len(run))
-            for piece in fill_pieces([ring], world):
+            for piece in fill_pieces(polygons_of(valid(polygon))):
                 w.add(piece, 1)
-    # The pieces cut at the meridian fill together, one set per side.
+    # The shores cut at the meridian, each closed along it, fill together:
+    # a sea reaching the meridian (the Mediterranean) is cut out of the
+    # land that surrounds it.
     for run in (r for c in chains for r in line_runs(c)):
         w.add(run, len(run))
-    for piece in fill_pieces([closed_by_edge(c) for c in chains], world):
+    land = None
+    for chain in chains:
+        polygon = valid(Polygon(closed_by_edge(chain)))
+        land = polygon if land is None else land.symmetric_difference(polygon)
+    for piece in fill_pieces(polygons_of(land) if land is not None else []):
         w.add(piece, 1)
     w.close()
     return w.records, w.points
 
 
 def write_lines(path, segments):
+    """Borders and rivers, their pieces joined where one ends as the next
+    begins; drawn as lines only."""
     w = CdtWriter(path)
-    for _, points in segments:
+    rings, chains = join_chains([points for _, points in segments])
+    for points in rings + chains:
         for run in line_runs(points):
             w.add(run, len(run))
     w.close()

@@ -466,8 +466,8 @@ TEST(GeographicMapPackage, InstalledCoastlinePackage)
     const QByteArray fills = paintrecorder::capturePostScript([&](RPostScriptWriter *writer) {
         window.drawCdtFile(nullptr, writer, world, true);
     });
-    // Every record strokes; every closed one fills (22 pieces fill only, 31
-    // runs of long shores stroke only, as the tool wrote them).
+    // Every record strokes and every closed one fills: over 5000 shores
+    // (5829 records as the tool writes them from GSHHG 2.3.7 low).
     EXPECT_GT(countOf(lines, "stroke\n"), 5000);
     EXPECT_GT(countOf(fills, "fill\n"), 5000);
     EXPECT_EQ(map.layerGroup(RMapPackage::PostTopography).layers.size(), 5);
