@@ -1,6 +1,7 @@
 #include "rmappackage.h"
 
 #include "geodesy.h"
+#include "fileutils.h"
 #include "huxdomain.h"
 #include "huxerror.h"
 #include "plothelpers.h"
@@ -27,8 +28,7 @@ bool usableResolution(double res) { return std::isfinite(res) && res > 0.0 && re
 
 QString withSeparator(QString folder)
 {
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
+    appendDirSeparator(folder);
     return folder;
 }
 
@@ -48,7 +48,8 @@ RMapPackage::RMapPackage(const QString &baseFolder, const QString &name,
     m_source = source;
     m_baseFolder = withSeparator(baseFolder);
     m_setFolder = withSeparator(setFolder);
-    const QString path = m_baseFolder + name + QLatin1Char('/') + name + QStringLiteral(".settings");
+    const QString path =
+        m_baseFolder + name + QLatin1Char('/') + name + QStringLiteral(".settings");
     if (!name.isEmpty() && QFileInfo(path).isFile()) {
         m_name = name;
         readSettings(path);
@@ -86,6 +87,11 @@ void RMapPackage::readSettings(const QString &path)
 {
     const QString name = m_name;
     m_name.clear();
+    const qint64 bytes = QFileInfo(path).size();
+    if (bytes > MaxSettingsBytes)
+        return logSkipped(path, QStringLiteral("%1 bytes, more than %2")
+                                    .arg(bytes)
+                                    .arg(MaxSettingsBytes));
     RSettingsFile settings(path, "UTF-8");
     settings.setGroup(QStringLiteral("Resolution"));
     m_lonRes = settings.doubleValue(QStringLiteral("LongitudeRes"), Unset);

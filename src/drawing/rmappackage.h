@@ -63,6 +63,8 @@ public:
     // no more of them, so a damaged file cannot ask for endless tile lists.
     static constexpr double MinTileSize = 0.01;
     static constexpr int MaxTileCount = 1000000;
+    // A ".settings" file holds a dozen lines; a larger one is no package's.
+    static constexpr qint64 MaxSettingsBytes = 1 << 20;
 
     RMapPackage() { clear(); }
     // Reads the package's ".settings" (package folder + name + ".settings")

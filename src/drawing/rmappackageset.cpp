@@ -1,5 +1,6 @@
 #include "rmappackageset.h"
 
+#include "fileutils.h"
 #include "huxdomain.h"
 
 #include <QDir>
@@ -43,8 +44,7 @@ constexpr double TileCoverFactor = 1.95;
 
 QString withSeparator(QString folder)
 {
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('/');
+    appendDirSeparator(folder);
     return folder;
 }
 

@@ -92,6 +92,19 @@ TEST(MapPackage, UnusableSettingsAreSkippedWithTheirReason)
     EXPECT_FALSE(RMapPackage(base, QStringLiteral("OffGlobe"), base, 1).isValid());
     EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("domain")));
     EXPECT_FALSE(RMapPackage(base, QStringLiteral("Missing"), base, 1).isValid());
+
+    // A settings file far beyond any package's is not read at all.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("Huge"));
+    QFile huge(dir.filePath(QStringLiteral("Huge/Huge.settings")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    QFile good(base + QStringLiteral("Synth/Synth.settings"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    huge.write(good.readAll());
+    huge.write(QByteArray(RMapPackage::MaxSettingsBytes, '\n'));
+    huge.close();
+    EXPECT_FALSE(RMapPackage(dir.path(), QStringLiteral("Huge"), dir.path(), 2).isValid());
+    EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("more than")));
 }
 
 TEST(MapPackage, LayerFolders)
@@ -424,8 +437,11 @@ TEST(GeographicMapPackage, DamagedLayerFilesAreLeftOut)
     EXPECT_EQ(bathymetry, (QStringList{"Backgrd", "200m"}));
     // The coastline file counts 5000 points: no coastline layer.
     EXPECT_TRUE(map.layerGroup(RMapPackage::Coastlines).layers.isEmpty());
-    EXPECT_TRUE(RMapPackage::isUsableLayerFile(packages(QStringLiteral("installed/Synth/World.cdt"))));
-    EXPECT_FALSE(RMapPackage::isUsableLayerFile(packages(QStringLiteral("installed/Damaged/World.cdt"))));
+    const auto usable = [](const char *file) {
+        return RMapPackage::isUsableLayerFile(packages(QStringLiteral("installed/") + file));
+    };
+    EXPECT_TRUE(usable("Synth/World.cdt"));
+    EXPECT_FALSE(usable("Damaged/World.cdt"));
     EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("skipped")))
         << HUX::lastErrorText().toStdString();
     EXPECT_TRUE(RMapPackage::isUsableLayerFile(QStringLiteral("/nonexistent/World.cdt")));
@@ -471,4 +487,16 @@ TEST(GeographicMapPackage, InstalledCoastlinePackage)
     EXPECT_GT(countOf(lines, "stroke\n"), 5000);
     EXPECT_GT(countOf(fills, "fill\n"), 5000);
     EXPECT_EQ(map.layerGroup(RMapPackage::PostTopography).layers.size(), 5);
+
+    // The map's own layer groups find the overlays in their folder; the
+    // package has no bathymetry files, so only the background layer is
+    // listed and no file of it is drawn.
+    const QByteArray layers = paintrecorder::capturePostScript([&](RPostScriptWriter *writer) {
+        window.drawMapLayers(nullptr, writer, true);
+    });
+    for (const char *group : {"%<CDT=World>", "%<CDT=Lakes>", "%<CDT=Rivers_Major>",
+                              "%<CDT=Rivers_Medium>", "%<CDT=Rivers_Minor>",
+                              "%<CDT=Borders_National>"})
+        EXPECT_GE(countOf(layers, group), 1) << group;
+    EXPECT_EQ(countOf(layers, "%<CDT=Backgrd>"), 0);
 }
