@@ -185,7 +185,12 @@ void RGeographicMap::buildLayerSets()
                                     borders.fillColour, 0, 0));
 }
 
-QString RGeographicMap::coastlineFolder() const { return m_mapPackage.packageFolder(); }
+QString RGeographicMap::coastlineFolder() const
+{
+    // The package the map draws: the one lent to it, else its own.
+    const RMapPackage *shown = package();
+    return shown ? shown->packageFolder() : m_mapPackage.packageFolder();
+}
 
 QString RGeographicMap::coastlineFile(const QString &subfolder, const QString &name) const
 {

@@ -5,6 +5,7 @@
 // by Ghostscript reading the EPS of the same page.
 
 #include "meridionalsection.h"
+#include "paintrecorder.h"
 #include "postscriptcheck.h"
 #include "testsupport.h"
 
@@ -661,6 +662,51 @@ TEST_F(DataWindowDrawingTest, SurfaceWindowOnAMapDrawsItsFieldUnderTheCoastlines
     if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES")) {
         page.save(QStringLiteral("surfacemap_painter.png"));
         rendered.save(QStringLiteral("surfacemap_gs.png"));
+    }
+}
+
+// The sea floor above an isosurface: the package's bathymetry contour of
+// the deepest level not below the surface's depth, only for surfaces of the
+// collection's depth or pressure at a real level.
+TEST_F(DataWindowDrawingTest, SurfaceDepthMaskDrawsTheBathymetryContourAboveTheSurface)
+{
+    RGeographicMap geo(0.0, 40.0, 30.0, 70.0);
+    RMapPackage package(testsupport::dataPath(QStringLiteral("mappackages/installed")),
+                        QStringLiteral("Synth"), RMapPackage::WholeFiles);
+    geo.setPackage(&package);
+    view.map = &geo;
+    RIsoSurface iso(collection.get(), &view.listed, nullptr);
+    iso.setMap(&geo);
+    view.iso = &iso;
+    struct Case
+    {
+        const char *name;
+        int surfaceVar;
+        double level;
+        const char *group; // none when nothing is drawn
+    };
+    const Case cases[] = {
+        {"1200 dbar: the 1000 m contour", Pressure, 1200.0, "CDT=1000m"},
+        {"1500 dbar: the 1500 m contour", Pressure, 1500.0, "CDT=1500m"},
+        {"6500 dbar: the 6000 m contour", Pressure, 6500.0, "CDT=6000m"},
+        {"500 dbar: no contour that shallow", Pressure, 500.0, nullptr},
+        {"level 0", Pressure, 0.0, nullptr},
+        {"a temperature surface", Temperature, 1500.0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = iso.add(new RIsoSurfaceVar(&iso, Oxygen, c.surfaceVar, c.level),
+                               HUX::MissingInt);
+        auto w = std::make_unique<DW>(&view, collection.get(), nullptr, &page, DW::SURFACE, 9.0,
+                                      2.0, 7.0, 13.5, 0, false, 1, false, id, false);
+        ASSERT_NE(w->geographicMap(), nullptr);
+        const QByteArray ps = paintrecorder::capturePostScript(
+            [&](RPostScriptWriter *writer) { w->drawSurfaceDepthMask(nullptr, writer, 7); });
+        if (c.group) {
+            EXPECT_TRUE(ps.contains(c.group)) << ps.right(400).toStdString();
+        } else {
+            EXPECT_FALSE(ps.contains("CDT=")) << ps.right(400).toStdString();
+        }
     }
 }
 
