@@ -209,8 +209,6 @@ bool RGeographicMap::isInside(double x, double y, double xTolerance, double yTol
 
 int RGeographicMap::project(QVector<QPointF> &points) const
 {
-    if (m_kind == LonLat)
-        return points.size();
     return project(points.size(), points.data());
 }
 
@@ -230,20 +228,6 @@ int RGeographicMap::project(int n, double *x, double *y) const
 {
     unsetLastPoint();
     return RProjector::project(n, x, y);
-}
-
-bool RGeographicMap::project(QPointF &point) const
-{
-    if (m_kind == LonLat)
-        return true;
-    return RProjector::project(point);
-}
-
-bool RGeographicMap::project(float &x, float &y) const
-{
-    if (m_kind == LonLat)
-        return true;
-    return RProjector::project(x, y);
 }
 
 bool RGeographicMap::project(double &x, double &y) const
@@ -556,6 +540,12 @@ bool RGeographicMap::setProjectionParameters(int kind, double lonCenter, double 
     m_projectionSet = true;
     m_sinCenterLat = std::sin(rad(m_centerLat));
     m_cosCenterLat = std::cos(rad(m_centerLat));
+    // The horizon table must belong to the centre even when the range that
+    // follows is unchanged and no set-up runs; the values stay as given.
+    if (changed && kind == CentredOrthographic) {
+        double lonLo, lonHi, latLo, latHi;
+        buildHalfWidthTable(&lonLo, &lonHi, &latLo, &latHi);
+    }
     return changed;
 }
 

@@ -85,8 +85,7 @@ public:
     int project(int n, QPointF *points) const override;
     int project(int n, double *xy) const override;
     int project(int n, double *x, double *y) const override;
-    bool project(QPointF &point) const override;
-    bool project(float &x, float &y) const override;
+    using RProjector::project;
     // The forward transform; true unless the input is not a number.
     bool project(double &x, double &y) const override;
 
@@ -107,6 +106,7 @@ public:
     // the oblique set-up changed the range, for other kinds 0.
     int setProjection(int kind, double lonCenter, double latCenter);
     // Stores the three values as they are; true when one of them differed.
+    // A kind-5 map rebuilds its horizon table for the new centre.
     bool setProjectionParameters(int kind, double lonCenter, double latCenter);
     HUXDomain domain() const;
 

@@ -339,6 +339,14 @@ TEST(GeographicMapOblique, HorizonTableAndPolarTurn)
     EXPECT_FALSE(map.isInside(170.0, -40.0, 0.0, 0.0));
     EXPECT_FALSE(map.isInside(10.0, 95.0, 0.0, 0.0));
 
+    // New parameters bring a table for the new centre with them, even when
+    // no set-up follows.
+    RGeographicMap moved(-180.0, 180, -90, 90, RGeographicMap::CentredOrthographic, 10, 0);
+    EXPECT_TRUE(moved.setProjectionParameters(RGeographicMap::CentredOrthographic, 10, 40));
+    for (double lat = -80; lat <= 80; lat += 10)
+        EXPECT_EQ(moved.visibleHalfWidth(lat), map.visibleHalfWidth(lat)) << lat;
+    EXPECT_FALSE(moved.setProjectionParameters(RGeographicMap::CentredOrthographic, 10, 40));
+
     RGeographicMap polar(-180.0, 180, 0, 90, RGeographicMap::CentredOrthographic, 0, 88);
     EXPECT_EQ(polar.projectionKind(), RGeographicMap::NorthPolarOrthographic);
     double lon, lat;
