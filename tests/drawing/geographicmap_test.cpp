@@ -30,8 +30,10 @@ struct ProjRow {
 //   kind 4  +proj=moll +lon_0=λ0
 //   kind 5  +proj=ortho +lat_0=φ0 +lon_0=λ0
 //   kind 7  +proj=merc +lon_0=λ0
-// Kind 6 is a polynomial approximation with no PROJ twin; kind 0 is the
-// identity.
+//   kind 6  +proj=ob_tran +o_proj=moll +o_lat_p=0 +o_lon_p=-90 +lon_0=λ0,
+//           with the axes turned (the map's x is PROJ's y, its y PROJ's -x);
+//           forward only, as its polynomials only approximate the ellipse
+// Kind 0 is the identity.
 std::vector<ProjRow> readProjRows(const QString &name)
 {
     std::vector<ProjRow> rows;
@@ -86,13 +88,14 @@ struct Worst {
 // linearly in a table of half-degree rows, which follows the curve closely
 // up to the last degrees before a pole, where the width of the ellipse falls
 // like the square root of the distance to the pole and the interpolation
-// between rows lags by up to 2e-3 (at 89.25 degrees).
+// between rows lags by up to 2e-3 (at 89.25 degrees). The oblique Mollweide's
+// polynomials stay within 0.02 (0.35% of the extent) of the exact ellipse.
 TEST(GeographicMapProj, ForwardAgreesWithProj)
 {
     const std::vector<ProjRow> rows = readProjRows(QStringLiteral("forward.txt"));
     ASSERT_GT(rows.size(), 500u);
     const std::map<int, double> tolerance = {
-        {1, 1e-12}, {2, 1e-12}, {3, 1e-12}, {4, 3e-5}, {5, 1e-12}, {7, 1e-12}};
+        {1, 1e-12}, {2, 1e-12}, {3, 1e-12}, {4, 3e-5}, {5, 1e-12}, {6, 0.02}, {7, 1e-12}};
     // Mollweide within a degree of a pole is reported on its own.
     constexpr int NearPoleMollweide = 40;
     std::map<int, Worst> worst;
@@ -104,7 +107,10 @@ TEST(GeographicMapProj, ForwardAgreesWithProj)
         ASSERT_DOUBLE_EQ(lonC, r.lon0);
         double x = r.in1, y = r.in2;
         EXPECT_TRUE(map.project(x, y));
-        const double d = std::max(std::fabs(x - r.out1), std::fabs(y - r.out2));
+        const bool turned = r.kind == RGeographicMap::RotatedPseudoCylindrical;
+        const double refX = turned ? r.out2 : r.out1;
+        const double refY = turned ? -r.out1 : r.out2;
+        const double d = std::max(std::fabs(x - refX), std::fabs(y - refY));
         const bool nearPole = r.kind == RGeographicMap::Mollweide && std::fabs(r.in2) > 89;
         worst[nearPole ? NearPoleMollweide : r.kind].take(d);
         EXPECT_LE(d, nearPole ? 2.5e-3 : tolerance.at(r.kind)) << "kind " << r.kind << " centre " << r.lon0 << ","
@@ -112,7 +118,7 @@ TEST(GeographicMapProj, ForwardAgreesWithProj)
     }
     for (const auto &w : worst)
         std::printf("forward kind %d: largest difference %.3g\n", w.first, w.second.value);
-    EXPECT_EQ(worst.size(), 7u);
+    EXPECT_EQ(worst.size(), 8u);
 }
 
 // Tolerances in degrees. The Mollweide inverse is the closed formula with

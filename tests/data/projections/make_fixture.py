@@ -19,6 +19,11 @@ TWINS = {
     3: "+proj=ortho +lat_0=-90 +lon_0={lon0} +R=1",
     4: "+proj=moll +lon_0={lon0} +R=1",
     5: "+proj=ortho +lat_0={lat0} +lon_0={lon0} +R=1",
+    # The oblique Mollweide is a transverse Mollweide with its axes turned:
+    # the map's x is PROJ's y and the map's y is PROJ's -x. Its polynomials
+    # approximate the ellipse, so this twin holds to about 0.02 only; it
+    # gets forward rows alone.
+    6: "+proj=ob_tran +o_proj=moll +o_lat_p=0 +o_lon_p=-90 +lon_0={lon0} +R=1",
     7: "+proj=merc +lon_0={lon0} +R=1",
 }
 
@@ -52,6 +57,8 @@ def forward_points(kind, lon0, lat0):
         return [p for p in pts if angular_distance(lon0, lat0, p[0], p[1]) <= 80]
     if kind == 7:
         return [(lon0 + d, lat) for d in frange(-170, 170, 40) for lat in frange(-80, 80, 20)]
+    if kind == 6:
+        return [(lon0 + d, lat) for d in frange(-170, 170, 40) for lat in frange(-85, 85, 17)]
     raise ValueError(kind)
 
 
@@ -74,6 +81,7 @@ CENTRES = {
     3: [(0, -90), (35, -90)],
     4: [(0, 0), (-30, 0)],
     5: [(-20, 40), (100, -65), (10, 5)],
+    6: [(0, 0), (-40, 0)],
     7: [(0, 0), (160, 0)],
 }
 
@@ -96,6 +104,8 @@ def main():
                 pts = forward_points(kind, lon0, lat0)
                 for p, q in zip(pts, run_proj(args, pts)):
                     fwd.write("%d %g %g %.10f %.10f %.12f %.12f\n" % (kind, lon0, lat0, *p, *q))
+                if kind == 6:
+                    continue
                 pts = inverse_points(kind)
                 for p, q in zip(pts, run_proj(["-I"] + args, pts)):
                     inv.write("%d %g %g %.10f %.10f %.12f %.12f\n" % (kind, lon0, lat0, *p, *q))
