@@ -318,6 +318,17 @@ TEST(GeographicMapRange, ClampingPerKind)
         for (int i = 0; i < 4; ++i)
             EXPECT_DOUBLE_EQ(r[i], c.out[i]) << c.kind << " limit " << i;
     }
+    // A centre outside the range moves to its middle; only kind 0 is linear.
+    RGeographicMap equatorial(-30.0, 30, -20, 40, RGeographicMap::EquatorialOrthographic, 0, 0);
+    EXPECT_EQ(equatorial.setProjection(RGeographicMap::EquatorialOrthographic, 200, 50), 0);
+    double lonC, latC;
+    equatorial.getProjectionCenter(&lonC, &latC);
+    EXPECT_EQ(lonC, 0);
+    EXPECT_EQ(latC, 10);
+    EXPECT_FALSE(equatorial.isLinear());
+    EXPECT_EQ(equatorial.centerLatitude(), 0);
+    EXPECT_TRUE(RGeographicMap(-30.0, 30, -20, 40, RGeographicMap::LonLat, 0, 0).isLinear());
+
     // setRange keeps the range legal for the kind.
     RGeographicMap mercator(-180.0, 180, -85, 85, RGeographicMap::Mercator, 0, 0);
     mercator.setRange(-30, 30, -89, 89);
