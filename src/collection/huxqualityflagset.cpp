@@ -262,6 +262,14 @@ PQualityFlagSet::PQualityFlagSet(int schemeId) : id(schemeId)
     missing = s.missingValueFlag;
     for (int i = 0; i < s.flagCount; ++i)
         addFlag(n, s.flags[i].mapping, QString::fromLatin1(s.flags[i].text));
+    if (mapping.isEmpty())
+        return;
+    ownCodes.resize(256);
+    for (int c = 0; c < 256; ++c) {
+        const auto it = codeIndex.find(static_cast<char>(c));
+        const int index = it == codeIndex.end() ? defaultBasic : it->second;
+        ownCodes[c] = mapping.at(index).at(id);
+    }
 }
 
 void PQualityFlagSet::addFlag(int n, const char *mappingString, const QString &text)
@@ -346,6 +354,13 @@ int HUXQualityFlagSet::flagIndex(char code) const
 {
     const auto it = d->codeIndex.find(code);
     return it == d->codeIndex.end() ? d->defaultBasic : it->second;
+}
+
+char HUXQualityFlagSet::ownFlagCode(char code) const
+{
+    if (d->ownCodes.size() == 256)
+        return d->ownCodes.at(static_cast<unsigned char>(code));
+    return flagCode(flagIndex(code));
 }
 
 int HUXQualityFlagSet::findFlag(char code) const

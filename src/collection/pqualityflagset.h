@@ -29,6 +29,10 @@ public:
     int defaultDerived = 0;
     int good = 0;
     int missing = 0;
+    // flagCode(flagIndex(code)) of every byte, worked out once: a store
+    // normalises the flags of every variable with it. Empty for a scheme
+    // without flags.
+    QByteArray ownCodes;
 
 private:
     void addFlag(int n, const char *mappingString, const QString &text);

@@ -290,8 +290,7 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
             std::memcpy(f, flags, static_cast<size_t>(n));
     }
     if (record && valueType == HUXVariable::FLOAT) {
-        doublesToFloats(record, values, n);
-        setVarSampleCount(id, countPresentFloats(record, n));
+        setVarSampleCount(id, doublesToFloats(record, values, n));
         dropCaches();
         return HUX::NoErr;
     }
