@@ -918,7 +918,7 @@ void PGenCollection::normalizeHeader(HUXStation *station)
     const int n = stationSampleCount(station);
     for (int type : {HUXVariable::METACRUISE, HUXVariable::METASTATION}) {
         HUXVariable *var = metaVariableOfType(type);
-        if (var && station->metaValueText(var).isEmpty())
+        if (var && station->metaTextIs(var, ""))
             setStationTextValue(station, var, 0, QStringLiteral("unknown"), KeepFlag);
     }
     if (HUXVariable *var = metaVariableOfType(HUXVariable::METATYPE)) {
