@@ -228,10 +228,24 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
         return HUX::NotImplemented;
     const int id = var->id();
     const int type = var->valueType();
-    const int width = widthOf(type, var->byteLength());
     const bool meta = var->isMetaVariable();
-    const int elements = meta ? 1 : m_sampleCount;
-    RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
+    if (meta) {
+        // A meta value is its record's only element; a type that holds no
+        // numbers refuses the value, and the flag goes in only with it.
+        char *record = m_metaValues.find(id);
+        if (!record)
+            return HUX::VarNotFound;
+        if (!doublesToStored(record, &value, type, 1))
+            return HUX::BadParameter;
+        if (flag != KeepFlag) {
+            if (char *f = m_metaFlags.find(id))
+                f[0] = static_cast<char>(flag);
+        }
+        return HUX::NoErr;
+    }
+    const int width = widthOf(type, var->byteLength());
+    const int elements = m_sampleCount;
+    RRecordBuffer &flags = m_dataFlags;
 
     bool createdValues = false;
     bool createdFlags = false;
@@ -251,9 +265,6 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
         if (char *f = flags.find(id))
             f[sample] = static_cast<char>(flag);
     }
-    if (meta)
-        return status;
-
     if (status == HUX::NoErr) {
         setVarSampleCount(id, countStoredNonMissing(record, type, width, m_sampleCount));
         dropCaches();
