@@ -270,6 +270,13 @@ PQualityFlagSet::PQualityFlagSet(int schemeId) : id(schemeId)
         const int index = it == codeIndex.end() ? defaultBasic : it->second;
         ownCodes[c] = mapping.at(index).at(id);
     }
+    const auto codeAt = [this](int index) {
+        return mapping.at(index >= 0 && index < mapping.size() ? index : defaultBasic).at(id);
+    };
+    defaultBasicCode = codeAt(defaultBasic);
+    defaultDerivedCode = codeAt(defaultDerived);
+    goodCode = codeAt(good);
+    missingCode = codeAt(missing);
 }
 
 void PQualityFlagSet::addFlag(int n, const char *mappingString, const QString &text)
@@ -383,17 +390,19 @@ QString HUXQualityFlagSet::flagTextAt(int index) const
 
 char HUXQualityFlagSet::defaultFlag(bool derived) const
 {
+    if (d->ownCodes.size() == 256)
+        return derived ? d->defaultDerivedCode : d->defaultBasicCode;
     return flagCode(derived ? d->defaultDerived : d->defaultBasic);
 }
 
 char HUXQualityFlagSet::goodFlag() const
 {
-    return flagCode(d->good);
+    return d->ownCodes.size() == 256 ? d->goodCode : flagCode(d->good);
 }
 
 char HUXQualityFlagSet::missingValueFlag() const
 {
-    return flagCode(d->missing);
+    return d->ownCodes.size() == 256 ? d->missingCode : flagCode(d->missing);
 }
 
 char HUXQualityFlagSet::genericFlag(char code) const

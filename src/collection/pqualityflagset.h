@@ -33,6 +33,12 @@ public:
     // normalises the flags of every variable with it. Empty for a scheme
     // without flags.
     QByteArray ownCodes;
+    // The codes of the default, good and missing-value flags, for the same
+    // reason; valid only beside ownCodes.
+    char defaultBasicCode = 0;
+    char defaultDerivedCode = 0;
+    char goodCode = 0;
+    char missingCode = 0;
 
 private:
     void addFlag(int n, const char *mappingString, const QString &text);

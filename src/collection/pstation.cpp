@@ -174,8 +174,10 @@ void PStation::clear()
     m_infoBytes = 0;
     m_sampleCount = 0;
     m_maskValid = false;
-    m_failedValueReads.clear();
-    m_failedErrorReads.clear();
+    if (!m_failedValueReads.isEmpty())
+        m_failedValueReads.clear();
+    if (!m_failedErrorReads.isEmpty())
+        m_failedErrorReads.clear();
     m_loadState = 0;
     m_stationIndex = -1;
 }
