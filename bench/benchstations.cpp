@@ -130,8 +130,12 @@ WriteResult writeStations(const Format &format, const QString &folder, const Sha
         s.setMetaValueByType(HUXVariable::METAMONTH, 1 + i % 12, '0');
         s.setMetaValueByType(HUXVariable::METADAY, 1 + i % 28, '0');
         for (int v = 0; v < shape.variables; ++v) {
+            // Through the raw pointer: QVector's operator[] checks for
+            // sharing on every element, which would time the bench's own
+            // loop rather than the store.
+            double *out = values.data();
             for (int k = 0; k < shape.samples; ++k)
-                values[k] = v * 100.0 + k + i * 1e-3;
+                out[k] = v * 100.0 + k + i * 1e-3;
             s.setValues(vars[v], shape.samples, values.constData(), flags.constData());
         }
         const HUX::Status stored = s.write(-1, false, true);

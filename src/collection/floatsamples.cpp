@@ -5,7 +5,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+// This file is built without trapping-math (see CMakeLists.txt): the loops
+// convert every element and then select, and only without it may the
+// compiler turn such a select into vector code. The program never reads the
+// floating-point exception flags.
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define FLOAT_SAMPLE_CLONES __attribute__((target_clones("avx2", "default")))
@@ -18,6 +24,29 @@ namespace {
 constexpr float MissingFloat = -1e10f;
 static_assert(static_cast<double>(MissingFloat) == HUX::MissingValue, "one missing value");
 
+template <typename To, typename From>
+inline To bitsOf(From v)
+{
+    static_assert(sizeof(To) == sizeof(From), "same width");
+    To bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+const uint32_t MissingFloatBits = bitsOf<uint32_t>(MissingFloat);
+const int64_t MissingDoubleBits = bitsOf<int64_t>(HUX::MissingValue);
+// Magnitudes are compared as bit patterns: above FLT_MAX and below infinity
+// is a finite double that no float holds; NaN lies above infinity.
+const int64_t FloatMaxBits = bitsOf<int64_t>(static_cast<double>(FLT_MAX));
+const int64_t InfinityBits = bitsOf<int64_t>(HUGE_VAL);
+
+inline uint32_t floatBitsAt(const char *in, int i)
+{
+    uint32_t v;
+    std::memcpy(&v, in + 4 * static_cast<size_t>(i), sizeof v);
+    return v;
+}
+
 inline float floatAt(const char *in, int i)
 {
     float v;
@@ -27,34 +56,43 @@ inline float floatAt(const char *in, int i)
 
 } // namespace
 
-// Two passes: a conversion and a fix-up of the rare missing values vectorise
-// where a select in one pass does not.
 FLOAT_SAMPLE_CLONES void floatsToDoubles(double *__restrict out, const char *__restrict in, int n)
 {
-    for (int i = 0; i < n; ++i)
-        out[i] = static_cast<double>(floatAt(in, i));
+    const uint32_t missingBits = MissingFloatBits;
     for (int i = 0; i < n; ++i) {
-        if (floatAt(in, i) == MissingFloat)
-            out[i] = HUX::MissingValue;
+        const double converted = static_cast<double>(floatAt(in, i));
+        out[i] = floatBitsAt(in, i) == missingBits ? HUX::MissingValue : converted;
     }
 }
 
-FLOAT_SAMPLE_CLONES void doublesToFloats(char *__restrict out, const double *__restrict in, int n)
+FLOAT_SAMPLE_CLONES int doublesToFloats(char *__restrict out, const double *__restrict in, int n)
 {
+    const uint32_t missingBits = MissingFloatBits;
+    const int64_t missingDouble = MissingDoubleBits;
+    const int64_t floatMax = FloatMaxBits;
+    const int64_t infinity = InfinityBits;
+    int present = 0;
     for (int i = 0; i < n; ++i) {
-        const double v = in[i];
-        const double a = std::fabs(v);
-        // NaN fails both comparisons and stays NaN.
-        const bool missing = v == HUX::MissingValue || (a > FLT_MAX && a != HUGE_VAL);
-        const float f = missing ? MissingFloat : static_cast<float>(v);
-        std::memcpy(out + 4 * static_cast<size_t>(i), &f, sizeof f);
+        const int64_t bits = bitsOf<int64_t>(in[i]);
+        const int64_t magnitude = bits & INT64_MAX;
+        // Converted before the verdict, so that the loop has no branch; a
+        // double beyond the float range converts to an infinity that the
+        // select then drops.
+        const uint32_t converted = bitsOf<uint32_t>(static_cast<float>(in[i]));
+        const bool missing = (bits == missingDouble) | ((magnitude > floatMax) & (magnitude < infinity));
+        const uint32_t stored = missing ? missingBits : converted;
+        // A present double may round to the missing float; the count is of
+        // what is stored.
+        present += stored != missingBits;
+        std::memcpy(out + 4 * static_cast<size_t>(i), &stored, sizeof stored);
     }
+    return present;
 }
 
 FLOAT_SAMPLE_CLONES int countPresentFloats(const char *in, int n)
 {
     int count = 0;
     for (int i = 0; i < n; ++i)
-        count += floatAt(in, i) != MissingFloat;
+        count += floatBitsAt(in, i) != MissingFloatBits;
     return count;
 }

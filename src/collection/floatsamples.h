@@ -11,8 +11,9 @@
 // n floats (any alignment) as doubles; the missing float becomes -1e10.
 void floatsToDoubles(double *out, const char *in, int n);
 // n doubles as floats: -1e10 and finite values beyond the float range become
-// the missing float, infinities and NaN stay what they are.
-void doublesToFloats(char *out, const double *in, int n);
+// the missing float, infinities and NaN stay what they are. Answers how many
+// of the stored floats are not the missing float, as countPresentFloats would.
+int doublesToFloats(char *out, const double *in, int n);
 // How many of n floats are not the missing float.
 int countPresentFloats(const char *in, int n);
 

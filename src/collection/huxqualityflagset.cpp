@@ -262,6 +262,21 @@ PQualityFlagSet::PQualityFlagSet(int schemeId) : id(schemeId)
     missing = s.missingValueFlag;
     for (int i = 0; i < s.flagCount; ++i)
         addFlag(n, s.flags[i].mapping, QString::fromLatin1(s.flags[i].text));
+    if (mapping.isEmpty())
+        return;
+    ownCodes.resize(256);
+    for (int c = 0; c < 256; ++c) {
+        const auto it = codeIndex.find(static_cast<char>(c));
+        const int index = it == codeIndex.end() ? defaultBasic : it->second;
+        ownCodes[c] = mapping.at(index).at(id);
+    }
+    const auto codeAt = [this](int index) {
+        return mapping.at(index >= 0 && index < mapping.size() ? index : defaultBasic).at(id);
+    };
+    defaultBasicCode = codeAt(defaultBasic);
+    defaultDerivedCode = codeAt(defaultDerived);
+    goodCode = codeAt(good);
+    missingCode = codeAt(missing);
 }
 
 void PQualityFlagSet::addFlag(int n, const char *mappingString, const QString &text)
@@ -348,6 +363,13 @@ int HUXQualityFlagSet::flagIndex(char code) const
     return it == d->codeIndex.end() ? d->defaultBasic : it->second;
 }
 
+char HUXQualityFlagSet::ownFlagCode(char code) const
+{
+    if (d->ownCodes.size() == 256)
+        return d->ownCodes.at(static_cast<unsigned char>(code));
+    return flagCode(flagIndex(code));
+}
+
 int HUXQualityFlagSet::findFlag(char code) const
 {
     const auto it = d->codeIndex.find(code);
@@ -368,17 +390,19 @@ QString HUXQualityFlagSet::flagTextAt(int index) const
 
 char HUXQualityFlagSet::defaultFlag(bool derived) const
 {
+    if (d->ownCodes.size() == 256)
+        return derived ? d->defaultDerivedCode : d->defaultBasicCode;
     return flagCode(derived ? d->defaultDerived : d->defaultBasic);
 }
 
 char HUXQualityFlagSet::goodFlag() const
 {
-    return flagCode(d->good);
+    return d->ownCodes.size() == 256 ? d->goodCode : flagCode(d->good);
 }
 
 char HUXQualityFlagSet::missingValueFlag() const
 {
-    return flagCode(d->missing);
+    return d->ownCodes.size() == 256 ? d->missingCode : flagCode(d->missing);
 }
 
 char HUXQualityFlagSet::genericFlag(char code) const

@@ -59,6 +59,9 @@ public:
     char flagCode(int index) const;
     // Index of the flag with that code; the default flag's index when none.
     int flagIndex(char code) const;
+    // Own code of the flag with that code: the code itself when the scheme
+    // has it, else the default flag's (flagCode(flagIndex(code))).
+    char ownFlagCode(char code) const;
     // Index of the flag with that code; -1 when none.
     int findFlag(char code) const;
     // Text of the flag with that code (the default flag's for an unknown code).

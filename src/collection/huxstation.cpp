@@ -158,6 +158,11 @@ QString HUXStation::metaValueText(HUXVariable *var, quint8 *flag, int digits) co
     return d->metaValueText(var, flag, digits);
 }
 
+bool HUXStation::metaTextIs(HUXVariable *var, const char *text) const
+{
+    return d->metaTextIs(var, text);
+}
+
 QString HUXStation::metaValueTextByType(int varType, quint8 *flag, int digits) const
 {
     HUXVariable *var = collection() ? collection()->metaVariableByType(varType) : nullptr;
@@ -628,16 +633,7 @@ void HUXStation::resetMetaData()
         return;
     for (int j = 0; j < c->variableCount(); ++j)
         d->setVarSampleCount(j, 0);
-    for (int j = 0; j < c->metaVariableCount(); ++j) {
-        HUXVariable *var = c->metaVariable(j);
-        if (!var)
-            continue;
-        const quint8 flag = static_cast<quint8>(var->defaultQualityFlag());
-        if (var->isNumeric())
-            d->setValue(var, 0, HUX::MissingValue, flag);
-        else
-            d->setTextValue(var, 0, QString(), flag, false);
-    }
+    d->resetMetaValues();
     const HUXQualityFlagSet *scheme = c->stationQualityFlagSet();
     setStationQualityFlag(static_cast<quint8>(scheme ? scheme->defaultFlag(false) : '1'));
 }

@@ -52,6 +52,9 @@ public:
     double longitude(quint8 *flag = nullptr) const;
     QString metaValueText(HUXVariable *var, quint8 *flag = nullptr, int digits = -1) const;
     QString metaValueTextByType(int varType, quint8 *flag = nullptr, int digits = -1) const;
+    // Whether metaValueText(var) would be "text" (empty text for none), told
+    // without making the text where the stored bytes answer.
+    bool metaTextIs(HUXVariable *var, const char *text) const;
     QString roleValueText(int role, quint8 *flag = nullptr, int digits = -1) const;
     void applySampleFilter(int id, double *values);
     // Edits made through the pointer keep the cached arrays.

@@ -18,40 +18,25 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 constexpr int StreamVersion = 10; // Qt 4.4
 
 // The station tables of a large collection take tens of megabytes, and
-// fresh memory costs a page fault per page at first touch, which on some
-// systems is worth more than reading the whole inventory cache. One block
-// for all of them, aligned so that the system can back it with huge pages,
-// which Linux does on request.
-constexpr size_t HugePageBytes = size_t(2) << 20;
-
+// fresh memory costs a page fault per page at first touch. Huge pages were
+// tried for them: where the system backs a request for them (Linux with
+// transparent huge pages on request), zeroing each 2 MiB page at its first
+// touch took longer than the faults of small pages (14 against 10 ms for
+// the 26 MB of a million stations), so the tables take plain memory.
 void *allocateTableBlock(size_t bytes)
 {
-    if (bytes < HugePageBytes)
-        return std::malloc(std::max<size_t>(bytes, 1));
-#ifdef Q_OS_LINUX
-    const size_t rounded = (bytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-    void *block = nullptr;
-    if (posix_memalign(&block, HugePageBytes, rounded) != 0)
-        return nullptr;
-    madvise(block, rounded, MADV_HUGEPAGE);
-    return block;
-#else
-    return std::malloc(bytes);
-#endif
+    return std::malloc(std::max<size_t>(bytes, 1));
 }
 
 // Room for n entries of T at the end of a layout of size bytes, kept
@@ -234,10 +219,10 @@ bool PCollectionInventory::allocate(int stations, int variables, bool fill)
     m_variables = variables;
     allCruises = new HUXCruiseInfo(owner);
     if (!fill) {
-        // The bits come whole from the cache; the accession numbers only
-        // when it has them.
+        // The bits and the other tables come whole from the cache, the
+        // accession numbers only when it has them (its reader fills them
+        // otherwise).
         availability = QVector<QBitArray>(variables);
-        std::fill(accessionNumbers, accessionNumbers + stations, -1);
         return true;
     }
     availability = QVector<QBitArray>(variables, QBitArray(stations));
@@ -675,11 +660,19 @@ int PCollectionInventory::loadCacheFile(const QString &path)
         in >> label;
         HUXCruiseInfo *cruise = new HUXCruiseInfo(owner, in);
         ok = in.status() == QDataStream::Ok;
-        HUXCruiseInfo *old = cruises.value(label, nullptr);
-        delete old;
-        cruises.insert(label, cruise);
+        // The file lists the cruises in the order of their labels, so each
+        // goes in at the end without a search; only a damaged file repeats
+        // or reorders them.
+        if (cruises.isEmpty() || std::prev(cruises.constEnd()).key() < label) {
+            cruises.insert(cruises.constEnd(), label, cruise);
+        } else {
+            delete cruises.value(label, nullptr);
+            cruises.insert(label, cruise);
+        }
         lastCruiseId = std::max(lastCruiseId, cruise->id());
     }
+    if (!withAccessionNumbers)
+        std::fill(accessionNumbers, accessionNumbers + n, -1);
     ok = ok && readTables(in, withAccessionNumbers);
     if (!ok) {
         // A file cut short or damaged is rebuilt like a stale one.

@@ -8,6 +8,7 @@
 #include "missingvalues.h"
 #include "pcollectioninventory.h"
 #include "platform.h"
+#include "recordview.h"
 
 #include <QDataStream>
 
@@ -201,15 +202,42 @@ void PCruiseInfo::recompute()
     }
 }
 
+// Fields of the fixed part of a cruise record, as write() puts them.
+namespace CruiseField {
+constexpr int64_t Id = 0;
+constexpr int64_t StationCount = 4;
+constexpr int64_t SampleCount = 8;
+constexpr int64_t FirstStationIndex = 12;
+constexpr int64_t LastStationIndex = 16;
+constexpr int64_t FirstDate = 20;
+constexpr int64_t LastDate = 24;
+constexpr int64_t Limits = 28; // six doubles
+constexpr int64_t CountCount = 76;
+constexpr int64_t End = 80;
+} // namespace CruiseField
+
 bool PCruiseInfo::read(QDataStream &in)
 {
-    in >> id >> stationCount >> sampleCount >> firstStationIndex >> lastStationIndex >> firstDate
-        >> lastDate;
+    // The fixed part and the counts are read in one piece each: a stream
+    // read costs more than the bytes it brings, and an inventory cache holds
+    // a record per cruise.
+    char fixed[CruiseField::End];
+    if (in.readRawData(fixed, sizeof fixed) != static_cast<int>(sizeof fixed))
+        in.setStatus(QDataStream::ReadPastEnd);
+    const ByteOrder order =
+        in.byteOrder() == QDataStream::LittleEndian ? ByteOrder::Little : ByteOrder::Big;
+    const RecordView r(fixed, in.status() == QDataStream::Ok ? CruiseField::End : 0, order);
+    id = r.i32(CruiseField::Id);
+    stationCount = r.i32(CruiseField::StationCount);
+    sampleCount = r.i32(CruiseField::SampleCount);
+    firstStationIndex = r.i32(CruiseField::FirstStationIndex);
+    lastStationIndex = r.i32(CruiseField::LastStationIndex);
+    firstDate = r.i32(CruiseField::FirstDate);
+    lastDate = r.i32(CruiseField::LastDate);
     double limits[6] = {0, 0, 0, 0, 0, 0};
-    for (double &limit : limits)
-        in >> limit;
-    int32_t n = 0;
-    in >> n;
+    for (int k = 0; k < 6; ++k)
+        limits[k] = r.f64(CruiseField::Limits + 8 * k);
+    const int32_t n = r.i32(CruiseField::CountCount);
     // A count too large for the bytes left is damage, not a reason to
     // allocate; asked of the device only for counts beyond a few pages, as
     // the file's size costs a system call per record (a short read of a
@@ -224,8 +252,16 @@ bool PCruiseInfo::read(QDataStream &in)
     }
     domain.setLimits(limits[0], limits[1], limits[2], limits[3], limits[4], limits[5]);
     varCounts = QVector<int32_t>(n, 0);
-    for (int32_t &count : varCounts)
-        in >> count;
+    if (n > 0) {
+        QByteArray counts(4 * n, Qt::Uninitialized);
+        if (in.readRawData(counts.data(), counts.size()) != counts.size()) {
+            in.setStatus(QDataStream::ReadPastEnd);
+            return false;
+        }
+        const RecordView c(counts, order);
+        for (int32_t k = 0; k < n; ++k)
+            varCounts[k] = c.i32(4 * static_cast<int64_t>(k));
+    }
     return in.status() == QDataStream::Ok;
 }
 

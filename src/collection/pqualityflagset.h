@@ -29,6 +29,16 @@ public:
     int defaultDerived = 0;
     int good = 0;
     int missing = 0;
+    // flagCode(flagIndex(code)) of every byte, worked out once: a store
+    // normalises the flags of every variable with it. Empty for a scheme
+    // without flags.
+    QByteArray ownCodes;
+    // The codes of the default, good and missing-value flags, for the same
+    // reason; valid only beside ownCodes.
+    char defaultBasicCode = 0;
+    char defaultDerivedCode = 0;
+    char goodCode = 0;
+    char missingCode = 0;
 
 private:
     void addFlag(int n, const char *mappingString, const QString &text);

@@ -9,6 +9,7 @@
 #include "platform.h"
 #include "typedvalues.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -173,8 +174,10 @@ void PStation::clear()
     m_infoBytes = 0;
     m_sampleCount = 0;
     m_maskValid = false;
-    m_failedValueReads.clear();
-    m_failedErrorReads.clear();
+    if (!m_failedValueReads.isEmpty())
+        m_failedValueReads.clear();
+    if (!m_failedErrorReads.isEmpty())
+        m_failedErrorReads.clear();
     m_loadState = 0;
     m_stationIndex = -1;
 }
@@ -185,8 +188,11 @@ void PStation::dropCaches()
     m_errorCache.clear();
     m_filteredCache.clear();
     m_maskValid = false;
-    m_failedValueReads.clear();
-    m_failedErrorReads.clear();
+    // Every setter drops the caches; the failure marks are mostly none.
+    if (!m_failedValueReads.isEmpty())
+        m_failedValueReads.clear();
+    if (!m_failedErrorReads.isEmpty())
+        m_failedErrorReads.clear();
 }
 
 bool PStation::hasFailed(const QBitArray &failed, int id)
@@ -550,6 +556,24 @@ QString PStation::metaValueText(const HUXVariable *var, quint8 *flag, int digits
     default:
         return QString();
     }
+}
+
+bool PStation::metaTextIs(const HUXVariable *var, const char *text) const
+{
+    const size_t length = text ? std::strlen(text) : 0;
+    const char *p = var && var->isMetaVariable() ? m_metaValues.find(var->id()) : nullptr;
+    // An ASCII text reads the same in every encoding a field may have, so
+    // the field's bytes up to its first zero answer for it.
+    const bool ascii = std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (p && ascii && var->valueType() == HUXVariable::TEXT) {
+        const int width = fieldWidth(var);
+        const void *end = std::memchr(p, 0, static_cast<size_t>(width));
+        const size_t n = end ? static_cast<size_t>(static_cast<const char *>(end) - p) : static_cast<size_t>(width);
+        return n == length && std::memcmp(p, text, length) == 0;
+    }
+    if (p && length == 0 && var->valueType() == HUXVariable::INDEXED_TEXT && readPoolId(p) == NoPoolId)
+        return true;
+    return metaValueText(var, nullptr, -1) == QLatin1String(text);
 }
 
 QString PStation::roleValueText(int role, quint8 *flag, int digits) const

@@ -101,6 +101,7 @@ public:
     double roleValue(int role, quint8 *flag) const;
     QString metaValueText(const HUXVariable *var, quint8 *flag, int digits) const;
     QString roleValueText(int role, quint8 *flag, int digits) const;
+    bool metaTextIs(const HUXVariable *var, const char *text) const;
     int accessionNumber() const;
     QStringList history() const;
     int metaPoolId(int metaIndex) const;
@@ -122,6 +123,9 @@ public:
     HUX::Status allocateSampleInfos(int id);
     void setVarSampleCount(int id, int count);
     HUX::Status setValue(const HUXVariable *var, int sample, double value, quint8 flag);
+    // Every meta variable missing (texts empty) with its default flag, as
+    // setValue and setTextValue would make them one by one.
+    void resetMetaValues();
     HUX::Status setValues(int id, int valueType, int byteLength, bool numeric, bool meta,
                           int count, const double *values, const quint8 *flags,
                           quint8 defaultFlag);

@@ -22,6 +22,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -54,6 +55,16 @@ int widthOf(int valueType, int byteLength)
 void writeTextField(char *field, int width, const QString &text)
 {
     std::memset(field, 0, static_cast<size_t>(width));
+    // ASCII is its own local 8-bit text: written straight from the
+    // characters, without a conversion into a new byte array.
+    const QChar *chars = text.constData();
+    const int size = text.size();
+    if (std::all_of(chars, chars + size, [](QChar c) { return c.unicode() < 0x80; })) {
+        const int n = qMin(size, width - 1);
+        for (int i = 0; i < n; ++i)
+            field[i] = static_cast<char>(chars[i].unicode());
+        return;
+    }
     const QByteArray bytes = Platform::toLocal8Bit(text);
     const int n = qMin(bytes.size(), width - 1);
     if (n > 0)
@@ -217,10 +228,24 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
         return HUX::NotImplemented;
     const int id = var->id();
     const int type = var->valueType();
-    const int width = widthOf(type, var->byteLength());
     const bool meta = var->isMetaVariable();
-    const int elements = meta ? 1 : m_sampleCount;
-    RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
+    if (meta) {
+        // A meta value is its record's only element; a type that holds no
+        // numbers refuses the value, and the flag goes in only with it.
+        char *record = m_metaValues.find(id);
+        if (!record)
+            return HUX::VarNotFound;
+        if (!doublesToStored(record, &value, type, 1))
+            return HUX::BadParameter;
+        if (flag != KeepFlag) {
+            if (char *f = m_metaFlags.find(id))
+                f[0] = static_cast<char>(flag);
+        }
+        return HUX::NoErr;
+    }
+    const int width = widthOf(type, var->byteLength());
+    const int elements = m_sampleCount;
+    RRecordBuffer &flags = m_dataFlags;
 
     bool createdValues = false;
     bool createdFlags = false;
@@ -240,9 +265,6 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
         if (char *f = flags.find(id))
             f[sample] = static_cast<char>(flag);
     }
-    if (meta)
-        return status;
-
     if (status == HUX::NoErr) {
         setVarSampleCount(id, countStoredNonMissing(record, type, width, m_sampleCount));
         dropCaches();
@@ -253,6 +275,42 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
             takeBack(m_dataFlags, id);
     }
     return status;
+}
+
+void PStation::resetMetaValues()
+{
+    if (!m_collection)
+        return;
+    const int metaCount = m_collection->metaVariableCount();
+    for (int j = 0; j < metaCount; ++j) {
+        const HUXVariable *var = m_collection->metaVariable(j);
+        if (!var)
+            continue;
+        const quint8 flag = static_cast<quint8>(var->defaultQualityFlag());
+        const int type = var->valueType();
+        const bool plainNumber = type >= HUXVariable::FLOAT && type <= HUXVariable::SIGNED_BYTE;
+        // Pool texts and the types no buffer holds take the general path.
+        if (!plainNumber && type != HUXVariable::TEXT) {
+            if (var->isNumeric())
+                setValue(var, 0, HUX::MissingValue, flag);
+            else
+                setTextValue(var, 0, QString(), flag, false);
+            continue;
+        }
+        const int id = var->id();
+        char *record = m_metaValues.find(id);
+        const int width = widthOf(type, var->byteLength());
+        if (!record || width < 1)
+            continue;
+        if (type == HUXVariable::TEXT)
+            std::memset(record, 0, static_cast<size_t>(width));
+        else
+            fillMissingValues(record, type, width, 1);
+        if (flag != KeepFlag) {
+            if (char *f = m_metaFlags.find(id))
+                f[0] = static_cast<char>(flag);
+        }
+    }
 }
 
 HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool numeric, bool meta,
@@ -290,8 +348,7 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
             std::memcpy(f, flags, static_cast<size_t>(n));
     }
     if (record && valueType == HUXVariable::FLOAT) {
-        doublesToFloats(record, values, n);
-        setVarSampleCount(id, countPresentFloats(record, n));
+        setVarSampleCount(id, doublesToFloats(record, values, n));
         dropCaches();
         return HUX::NoErr;
     }

@@ -66,6 +66,8 @@ void RRecordBuffer::copyFrom(const RRecordBuffer &other)
     resizeIndex(other.m_indexSize);
     if (m_indexSize > 0)
         std::memcpy(m_index, other.m_index, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
+    // Until the copy is complete, a clear must not take the entries for none.
+    m_holdsEntries = true;
 
     std::free(m_block);
     m_block = nullptr;
@@ -83,20 +85,24 @@ void RRecordBuffer::copyFrom(const RRecordBuffer &other)
     m_overflow = other.m_overflow;
     m_fixed[0] = other.m_fixed[0];
     m_fixed[1] = other.m_fixed[1];
+    m_holdsEntries = other.m_holdsEntries;
     if (m_used > 0 && m_block && other.m_block)
         std::memcpy(m_block, other.m_block, static_cast<size_t>(m_used));
 }
 
 void RRecordBuffer::clear()
 {
+    m_used = 0;
+    m_current = noRecord;
+    if (!m_holdsEntries)
+        return;
     for (int32_t i = 0; i < m_indexSize; ++i)
         m_index[i] = absentEntry;
     m_fixed[0] = absentEntry;
     m_fixed[1] = absentEntry;
     if (!m_overflow.isEmpty())
         m_overflow.clear();
-    m_used = 0;
-    m_current = noRecord;
+    m_holdsEntries = false;
 }
 
 void RRecordBuffer::resizeIndex(int n)

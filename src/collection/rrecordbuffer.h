@@ -36,6 +36,7 @@ public:
     {
         const int64_t entry = static_cast<int64_t>(
             (static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32) | static_cast<uint32_t>(offset));
+        m_holdsEntries = true;
         if (record >= 0 && record < m_indexSize)
             m_index[record] = entry;
         else if (int64_t *slot = fixedSlot(record))
@@ -115,6 +116,9 @@ private:
     int32_t m_indexSize = 0;
     int64_t *m_index = nullptr;
     int64_t m_fixed[2] = {-1, -1};
+    // False from a clear until the next entry is set: a station clears its
+    // buffers several times per store, mostly while they are still empty.
+    bool m_holdsEntries = false;
     QMap<int32_t, int64_t> m_overflow;
 };
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <iterator>
 
 int mergeSampleValue(double *newValue, double *accValue, double *newError, double *accError,
                      quint8 *newFlag, quint8 *accFlag, const HUXQualityFlagSet &flagSet)
@@ -40,6 +40,19 @@ int mergeSampleValue(double *newValue, double *accValue, double *newError, doubl
     return 0;
 }
 
+namespace {
+
+// The missing float's bits: a stored float is judged by its bits, which
+// also keeps NaN a present value.
+const uint32_t MissingFloatBits = [] {
+    const float missing = -1e10f;
+    uint32_t bits;
+    std::memcpy(&bits, &missing, sizeof bits);
+    return bits;
+}();
+
+} // namespace
+
 void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const void *values,
                           int type, int width, int n)
 {
@@ -47,46 +60,48 @@ void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const
         return;
     const auto missingFlag = static_cast<quint8>(flagSet.missingValueFlag());
     const auto defaultFlag = static_cast<quint8>(flagSet.defaultFlag(false));
-    // Each code goes through the scheme once per call rather than once per
-    // sample: the scheme's lookups cost more than the rest of the pass.
-    qint16 normalised[256];
-    std::fill(std::begin(normalised), std::end(normalised), qint16(-1));
-    const auto settle = [&](quint8 &flag, bool present) {
-        qint16 &code = normalised[flag];
-        if (code < 0)
-            code = static_cast<quint8>(flagSet.flagCode(flagSet.flagIndex(static_cast<char>(flag))));
-        const auto normal = static_cast<quint8>(code);
+    const auto verdict = [&](quint8 normal, bool present) {
         if (!present)
-            flag = missingFlag;
-        else
-            flag = normal == missingFlag ? defaultFlag : normal;
+            return missingFlag;
+        return normal == missingFlag ? defaultFlag : normal;
+    };
+    const auto normalOf = [&](quint8 flag) {
+        return static_cast<quint8>(flagSet.ownFlagCode(static_cast<char>(flag)));
     };
 
     // Floats, the commonest, are judged as they are stored; when all
     // samples carry one flag, as an import mostly gives them, the scheme is
-    // asked once for both outcomes.
+    // asked once and both passes are plain byte loops that vectorise.
     if (values && type == HUXVariable::FLOAT) {
         const auto *p = static_cast<const char *>(values);
-        const auto present = [p](int i) {
-            float v;
-            std::memcpy(&v, p + 4 * static_cast<size_t>(i), sizeof v);
-            return v != -1e10f;
-        };
         const quint8 first = flags[0];
-        bool same = true;
-        for (int i = 1; i < n; ++i)
-            same &= flags[i] == first;
-        if (same) {
-            quint8 withValue = first;
-            quint8 withoutValue = first;
-            settle(withValue, true);
-            settle(withoutValue, false);
-            for (int i = 0; i < n; ++i)
-                flags[i] = present(i) ? withValue : withoutValue;
+        quint8 differ = 0;
+        for (int i = 0; i < n; ++i)
+            differ |= static_cast<quint8>(flags[i] ^ first);
+        if (differ == 0) {
+            const quint8 normal = normalOf(first);
+            const quint8 withValue = verdict(normal, true);
+            const quint8 withoutValue = verdict(normal, false);
+            // Held apart from the global: a flag store could alias it.
+            const uint32_t missingBits = MissingFloatBits;
+            for (int i = 0; i < n; ++i) {
+                uint32_t bits;
+                std::memcpy(&bits, p + 4 * static_cast<size_t>(i), sizeof bits);
+                flags[i] = bits != missingBits ? withValue : withoutValue;
+            }
             return;
         }
-        for (int i = 0; i < n; ++i)
-            settle(flags[i], present(i));
+    }
+
+    const auto settle = [&](quint8 &flag, bool present) { flag = verdict(normalOf(flag), present); };
+
+    if (values && type == HUXVariable::FLOAT) {
+        const auto *p = static_cast<const char *>(values);
+        for (int i = 0; i < n; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, p + 4 * static_cast<size_t>(i), sizeof bits);
+            settle(flags[i], bits != MissingFloatBits);
+        }
         return;
     }
     // Numeric values are judged in chunks converted with the type decided

@@ -1563,12 +1563,11 @@ bool PCF5Collection::validateStation(HUXStation *station)
     constexpr quint8 keep = PStation::KeepFlag;
     for (int type : {HUXVariable::METACRUISE, HUXVariable::METASTATION}) {
         HUXVariable *v = metaVariableOfType(type);
-        if (v && station->metaValueText(v).isEmpty())
+        if (v && station->metaTextIs(v, ""))
             setStationTextValue(station, v, 0, QStringLiteral("unknown"), keep);
     }
     if (HUXVariable *v = metaVariableOfType(HUXVariable::METATYPE)) {
-        const QString type = station->metaValueText(v);
-        if (type != QLatin1String("B") && type != QLatin1String("C"))
+        if (!station->metaTextIs(v, "B") && !station->metaTextIs(v, "C"))
             setStationTextValue(station, v, 0,
                                 QLatin1String(stationSampleCount(station) < 251 ? "B" : "C"), keep);
     }

@@ -340,8 +340,31 @@ HUX::Status PGenCollection::writeDescriptor(const QString &target)
     if (own) {
         m_countAt = countAt;
         m_writtenHeader = text;
+        rememberHeaderInputs();
     }
     return HUX::NoErr;
+}
+
+void PGenCollection::rememberHeaderInputs()
+{
+    m_headerPath = path();
+    m_headerVariables.clear();
+    for (const HUXVariable *v : variables())
+        m_headerVariables.append({v->label(), v->units(), v->significantDigits()});
+}
+
+bool PGenCollection::headerInputsUnchanged() const
+{
+    const QList<HUXVariable *> &vars = variables();
+    if (m_headerPath != path() || vars.size() != m_headerVariables.size())
+        return false;
+    for (int i = 0; i < vars.size(); ++i) {
+        const HeaderVariable &h = m_headerVariables.at(i);
+        const HUXVariable *v = vars.at(i);
+        if (v->significantDigits() != h.digits || v->label() != h.label || v->units() != h.units)
+            return false;
+    }
+    return true;
 }
 
 void PGenCollection::forgetCountField()
@@ -351,6 +374,8 @@ void PGenCollection::forgetCountField()
     m_varFd = -1;
     m_countAt = -1;
     m_writtenHeader.clear();
+    m_headerVariables.clear();
+    m_headerPath.clear();
 }
 
 bool PGenCollection::rewriteCountInPlace()
@@ -358,17 +383,29 @@ bool PGenCollection::rewriteCountInPlace()
     if (m_countAt < 0)
         return false;
     // Labels and digits may have changed since, and go out only with the
-    // whole header.
-    qint64 countAt = -1;
-    const QByteArray text = headerText(path(), &countAt);
-    const qint64 digits = QByteArray::number(m_stationCount).size();
-    const qint64 rest = countAt + digits;
-    if (countAt != m_countAt || text.size() != m_writtenHeader.size()
-        || std::memcmp(text.constData(), m_writtenHeader.constData(), static_cast<size_t>(countAt)) != 0
-        || std::memcmp(text.constData() + rest, m_writtenHeader.constData() + rest,
-                       static_cast<size_t>(text.size() - rest))
-               != 0)
-        return false;
+    // whole header. While what the header is made of is as it was, the new
+    // header is the old one with the new count, whose digits must fill the
+    // old ones' place.
+    QByteArray text;
+    qint64 countAt = m_countAt;
+    const QByteArray number = QByteArray::number(m_stationCount);
+    const qint64 digits = number.size();
+    if (headerInputsUnchanged()) {
+        if (m_writtenHeader.indexOf('\n', static_cast<int>(m_countAt)) != m_countAt + digits)
+            return false;
+        text = m_writtenHeader;
+        std::memcpy(text.data() + countAt, number.constData(), static_cast<size_t>(digits));
+    } else {
+        text = headerText(path(), &countAt);
+        const qint64 rest = countAt + digits;
+        if (countAt != m_countAt || text.size() != m_writtenHeader.size()
+            || std::memcmp(text.constData(), m_writtenHeader.constData(), static_cast<size_t>(countAt)) != 0
+            || std::memcmp(text.constData() + rest, m_writtenHeader.constData() + rest,
+                           static_cast<size_t>(text.size() - rest))
+                   != 0)
+            return false;
+        rememberHeaderInputs();
+    }
     if (m_varFd < 0) {
         m_varFd = ::open(QFile::encodeName(path()).constData(), O_WRONLY | O_CLOEXEC);
         if (m_varFd < 0)
@@ -918,7 +955,7 @@ void PGenCollection::normalizeHeader(HUXStation *station)
     const int n = stationSampleCount(station);
     for (int type : {HUXVariable::METACRUISE, HUXVariable::METASTATION}) {
         HUXVariable *var = metaVariableOfType(type);
-        if (var && station->metaValueText(var).isEmpty())
+        if (var && station->metaTextIs(var, ""))
             setStationTextValue(station, var, 0, QStringLiteral("unknown"), KeepFlag);
     }
     if (HUXVariable *var = metaVariableOfType(HUXVariable::METATYPE)) {

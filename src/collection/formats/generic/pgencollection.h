@@ -122,6 +122,17 @@ private:
     // cannot.
     bool rewriteCountInPlace();
     void forgetCountField();
+    // What headerText makes the header of: the path and every variable's
+    // label, units and digits. Kept for the header last written, so that a
+    // store tells that only the count changed without making the text.
+    struct HeaderVariable
+    {
+        QString label;
+        QString units;
+        int digits = 0;
+    };
+    void rememberHeaderInputs();
+    bool headerInputsUnchanged() const;
     bool placeStream(FILE *file, StreamPlace *place, qint64 at, bool write);
     // Reads the block offset and value count of a stored station and checks
     // them against the limits and ".dob".
@@ -173,6 +184,8 @@ private:
     // is written with every store while write-through is on.
     QByteArray m_writtenHeader;
     qint64 m_countAt = -1;
+    QString m_headerPath;
+    QVector<HeaderVariable> m_headerVariables;
     int m_varFd = -1;
     std::unique_ptr<char[]> m_headerStreamBuffer;
     std::unique_ptr<char[]> m_dataStreamBuffer;

@@ -282,14 +282,35 @@ TEST_F(GenericFormat, CountsOfEveryWidthKeepTheHeaderWhole)
         expected[3] = QStringLiteral("     Nstat: %1").arg(count);
         EXPECT_EQ(varLines(path("g.var")), expected);
     }
-    // A variable's new digits go out with the next count, also one of the
-    // same width.
-    c->variable(1)->setSignificantDigits(4);
-    ASSERT_EQ(c->backEnd()->writeStationCount(6), HUX::NoErr);
-    const QStringList after = varLines(path("g.var"));
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.at(3), QStringLiteral("     Nstat: 6"));
-    EXPECT_EQ(after.at(7), QStringLiteral("Temperature [~^oC]").leftJustified(60) + " 8.4");
+    // A variable's new digits, label or units go out with the next count,
+    // also one of the same width, and the count after them is rewritten
+    // where it lies again.
+    const struct
+    {
+        std::function<void(HUXCollection &)> edit;
+        int line;
+        QString expected;
+    } edits[] = {
+        {[](HUXCollection &g) { g.variable(1)->setSignificantDigits(4); }, 7,
+         QStringLiteral("Temperature [~^oC]").leftJustified(60) + " 8.4"},
+        {[](HUXCollection &g) { g.variable(0)->setLabel(QStringLiteral("Pressure")); }, 6,
+         QStringLiteral("Pressure [m]").leftJustified(60) + " 8.2"},
+        {[](HUXCollection &g) { g.variable(0)->setUnits(QStringLiteral("dbar")); }, 6,
+         QStringLiteral("Pressure [dbar]").leftJustified(60) + " 8.2"},
+    };
+    int count = 6;
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.expected.toStdString());
+        e.edit(*c);
+        for (const int next : {count, count + 1}) {
+            ASSERT_EQ(c->backEnd()->writeStationCount(next), HUX::NoErr);
+            const QStringList after = varLines(path("g.var"));
+            ASSERT_EQ(after.size(), before.size());
+            EXPECT_EQ(after.at(3), QStringLiteral("     Nstat: %1").arg(next));
+            EXPECT_EQ(after.at(e.line), e.expected);
+        }
+        ++count;
+    }
 }
 
 TEST_F(GenericFormat, LongLabelsStayInTheirColumns)

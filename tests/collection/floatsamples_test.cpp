@@ -1,0 +1,180 @@
+// The vectorised FLOAT conversions and the flag normalisation of stores,
+// each held against the plain typed path it stands in for, value by value,
+// at every length that leaves a vector body, a tail or both, from buffers
+// at odd addresses.
+
+#include "floatsamples.h"
+
+#include "huxqualityflagset.h"
+#include "missingvalues.h"
+#include "sampleflags.h"
+#include "typedvalues.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using VT = HUXValueTypes;
+const double M = HUX::MissingValue;
+
+// Doubles at the edges of what a FLOAT holds: the missing value and its
+// neighbours that round to the missing float, the float range and just
+// beyond it, denormals of both types, infinities, NaNs of both signs.
+const std::vector<double> &edgeDoubles()
+{
+    static const std::vector<double> values = {
+        0.0, -0.0, 1.0, -1.5, 1e-3, M, M + 1.0, M * (1 + 1e-9), -M, 1e10 + 1.0,
+        FLT_MAX, -FLT_MAX, std::nextafter(double(FLT_MAX), HUGE_VAL),
+        -std::nextafter(double(FLT_MAX), HUGE_VAL), 3.4028235677973366e38, 1e39, -1e300, DBL_MAX,
+        -DBL_MAX, HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN(), 1e-40, -1e-45, 1e-310, -4.9e-324, FLT_MIN,
+        123456.789, -7.25};
+    return values;
+}
+
+const std::vector<float> &edgeFloats()
+{
+    static const std::vector<float> values = {
+        0.0f, -0.0f, 1.0f, -1.5f, -1e10f, std::nextafter(-1e10f, 0.0f), 1e10f, FLT_MAX, -FLT_MAX,
+        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+        std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+        1e-40f, -1e-45f, FLT_MIN, 0.1f, -7.25f};
+    return values;
+}
+
+template <typename T>
+std::vector<T> cycled(const std::vector<T> &edges, int n, int shift)
+{
+    std::vector<T> out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        out[static_cast<size_t>(i)] = edges[static_cast<size_t>(i + shift) % edges.size()];
+    return out;
+}
+
+template <typename T>
+uint64_t bitsOf(T v)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    return bits;
+}
+
+constexpr int Lengths = 70;
+
+TEST(FloatSamples, DoublesToFloatsStoresAndCountsAsThePlainPath)
+{
+    for (int n = 0; n < Lengths; ++n) {
+        for (int shift : {0, 5, 13}) {
+            SCOPED_TRACE(testing::Message() << n << " values from edge " << shift);
+            const std::vector<double> in = cycled(edgeDoubles(), n, shift);
+            // One byte in, so that the floats lie unaligned.
+            std::vector<char> fast(4 * static_cast<size_t>(n) + 1, 'x');
+            std::vector<char> plain(4 * static_cast<size_t>(n) + 1, 'x');
+            const int present = doublesToFloats(fast.data() + 1, in.data(), n);
+            ASSERT_TRUE(n == 0 || doublesToStored(plain.data() + 1, in.data(), VT::FLOAT, n));
+            for (int i = 0; i < n; ++i) {
+                float a, b;
+                std::memcpy(&a, fast.data() + 1 + 4 * i, 4);
+                std::memcpy(&b, plain.data() + 1 + 4 * i, 4);
+                EXPECT_EQ(bitsOf(a), bitsOf(b)) << "value " << in[static_cast<size_t>(i)];
+            }
+            EXPECT_EQ(fast[0], 'x');
+            EXPECT_EQ(present, countStoredNonMissing(plain.data() + 1, VT::FLOAT, 4, n));
+            EXPECT_EQ(present, countPresentFloats(fast.data() + 1, n));
+        }
+    }
+}
+
+TEST(FloatSamples, FloatsToDoublesReadsAsThePlainPath)
+{
+    for (int n = 1; n < Lengths; ++n) {
+        for (int shift : {0, 4, 11}) {
+            SCOPED_TRACE(testing::Message() << n << " floats from edge " << shift);
+            const std::vector<float> floats = cycled(edgeFloats(), n, shift);
+            std::vector<char> stored(4 * static_cast<size_t>(n) + 3);
+            std::memcpy(stored.data() + 3, floats.data(), 4 * static_cast<size_t>(n));
+            std::vector<double> fast(static_cast<size_t>(n) + 1, 7.0);
+            std::vector<double> plain(static_cast<size_t>(n), 7.0);
+            floatsToDoubles(fast.data(), stored.data() + 3, n);
+            ASSERT_TRUE(storedToDoubles(plain.data(), stored.data() + 3, VT::FLOAT, n));
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(bitsOf(fast[static_cast<size_t>(i)]), bitsOf(plain[static_cast<size_t>(i)]))
+                    << "float " << floats[static_cast<size_t>(i)];
+            EXPECT_EQ(fast.back(), 7.0);
+            EXPECT_EQ(countPresentFloats(stored.data() + 3, n),
+                      countStoredNonMissing(stored.data() + 3, VT::FLOAT, 4, n));
+        }
+    }
+}
+
+TEST(FloatSamples, OwnFlagCodeIsTheCodeOfTheFlagIndex)
+{
+    for (int id = HUXQualityFlagSet::HUX; id <= HUXQualityFlagSet::IODE; ++id) {
+        const HUXQualityFlagSet scheme(id);
+        for (int c = 0; c < 256; ++c)
+            ASSERT_EQ(scheme.ownFlagCode(static_cast<char>(c)),
+                      scheme.flagCode(scheme.flagIndex(static_cast<char>(c))))
+                << "scheme " << id << " code " << c;
+    }
+}
+
+// What normalizeSampleFlags promises, sample by sample, through the
+// scheme's own lookups.
+std::string expectedFlags(const HUXQualityFlagSet &scheme, const std::string &flags,
+                          const std::vector<double> &values)
+{
+    std::string out = flags;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const char normal = scheme.flagCode(scheme.flagIndex(out[i]));
+        float stored = static_cast<float>(values[i]);
+        doublesToStored(&stored, &values[i], VT::FLOAT, 1);
+        if (stored == -1e10f)
+            out[i] = scheme.missingValueFlag();
+        else
+            out[i] = normal == scheme.missingValueFlag() ? scheme.defaultFlag(false) : normal;
+    }
+    return out;
+}
+
+TEST(FloatSamples, NormalizedFloatFlagsMatchTheSchemeInEveryScheme)
+{
+    // Codes that are some scheme's own, and some that are nobody's.
+    const std::string codes = "0123456789ABEHKMNPQRSTUVZ ?*<>/|x\x7f";
+    for (int id = HUXQualityFlagSet::HUX; id <= HUXQualityFlagSet::IODE; ++id) {
+        const HUXQualityFlagSet scheme(id);
+        for (int n : {1, 2, 15, 16, 17, 33, 50, 64}) {
+            const std::vector<double> values = cycled(edgeDoubles(), n, id);
+            std::vector<float> stored(static_cast<size_t>(n));
+            doublesToStored(stored.data(), values.data(), VT::FLOAT, n);
+            for (size_t k = 0; k < codes.size(); ++k) {
+                SCOPED_TRACE(testing::Message() << "scheme " << id << ", " << n << " samples, code '"
+                                                << codes[k] << "'");
+                // One flag for every sample, the import's case...
+                std::string same(static_cast<size_t>(n), codes[k]);
+                std::string expected = expectedFlags(scheme, same, values);
+                normalizeSampleFlags(reinterpret_cast<quint8 *>(&same[0]), scheme, stored.data(),
+                                     VT::FLOAT, 4, n);
+                EXPECT_EQ(same, expected);
+                // ...and flags that differ, one of them in the last sample.
+                std::string mixed(static_cast<size_t>(n), codes[k]);
+                for (int i = 0; i < n; i += 3)
+                    mixed[static_cast<size_t>(i)] = codes[(k + static_cast<size_t>(i)) % codes.size()];
+                mixed.back() = codes[(k + 1) % codes.size()];
+                expected = expectedFlags(scheme, mixed, values);
+                normalizeSampleFlags(reinterpret_cast<quint8 *>(&mixed[0]), scheme, stored.data(),
+                                     VT::FLOAT, 4, n);
+                EXPECT_EQ(mixed, expected);
+            }
+        }
+    }
+}
+
+} // namespace
