@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-netcdf4 python3-gsw
   proj-bin ghostscript xvfb xauth fonts-liberation fonts-dejavu-core imagemagick
-  gdal-bin gmt gmt-gshhg-low
+  gdal-bin gmt gmt-gshhg-low python3-shapely
   tar gzip zip unzip ncompress strace
 )
 
@@ -39,3 +39,7 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDESCOPE_SANITIZE=ON
 cmake --build build -j "$jobs"
+
+# The global map package made from GMT's GSHHG shorelines, in build/coast/
+# (skipped quickly when it is up to date); Debian's python3 holds shapely.
+/usr/bin/python3 scripts/make_coast_package.py --out build/coast

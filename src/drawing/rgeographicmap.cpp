@@ -1040,7 +1040,8 @@ bool RGeographicMap::isFullCircle() const
 
 QString RGeographicMap::packageFolder() const
 {
-    return m_package ? m_package->folder() : QString();
+    const RMapPackage *shown = package();
+    return shown ? shown->folder() : QString();
 }
 
 bool RGeographicMap::overlapsDomain(const float *lonLat, int n, double lonShift, bool wrap) const

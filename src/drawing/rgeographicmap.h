@@ -1,16 +1,19 @@
 #ifndef RGEOGRAPHICMAP_H
 #define RGEOGRAPHICMAP_H
 
+#include "rmappackage.h"
 #include "rprojector.h"
 
 #include <QPointF>
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <vector>
 
 class HUXDomain;
 class RMapPackage;
+class RMapPackageSet;
 class RTextAlignment;
 
 // The map projector of a map window: an axis transform whose range is the
@@ -184,9 +187,11 @@ public:
     // map spans the whole circle of longitudes.
     bool isFullCircle() const;
 
-    // The resource package whose layers the map shows; not owned (the
-    // package set of the program keeps the packages). None: no layers.
-    RMapPackage *package() const { return m_package; }
+    // The resource package whose layers the map shows: one lent to the map
+    // (not owned) or else the map's own (mapPackage) when that is valid.
+    // None: no layers.
+    RMapPackage *package() { return m_package ? m_package : ownPackage(); }
+    const RMapPackage *package() const { return m_package ? m_package : ownPackage(); }
     void setPackage(RMapPackage *package) { m_package = package; }
     // The package's folder (base folder, name and "/"); empty without one.
     QString packageFolder() const;
@@ -232,7 +237,71 @@ public:
     void adjustLongitudes(QPointF *points, int n, int mode) const;
     void adjustLongitudes(double *xy, int n, int mode) const;
 
+    // ---- Map package, layer groups and elevation extremes ----------------
+    // (rgeographicmappackage.cpp)
+
+    // The automatic layer flags, in the order of getAutoLayerFlags.
+    enum AutoLayerFlag {
+        CoastlineFillFlag = 0,
+        OceanBathymetryFlag,
+        CoastlinesFlag,
+        LandTopographyFlag,
+        LakesAndRiversFlag,
+        BordersFlag,
+        AutoLayerFlagCount
+    };
+    // The elevation extremes file of the package set folder.
+    static QString elevationExtremesFileName()
+    {
+        return QStringLiteral("GEBCO08_1x1_min_max_elevation.dat");
+    }
+
+    // The map's own package record and its seven layer groups.
+    const RMapPackage &mapPackage() const { return m_mapPackage; }
+    // Copies the package record (the layer groups stay the map's); true
+    // when the package name changed.
+    bool setPackage(const RMapPackage &package);
+    // Chooses the package by name, or automatically for "(automatic)", a
+    // tiled package needing too many tiles or missing too many; true when
+    // the layer groups were rebuilt.
+    bool setResolution(const QString &name, RMapPackageSet *set, bool allowMissingTiles);
+    void getAutoLayerFlags(bool *coastlineFill, bool *oceanBathymetry, bool *coastlines,
+                           bool *landTopography, bool *lakesAndRivers, bool *borders) const;
+    // Stores the flags; true when any differs.
+    bool setAutoLayerFlags(bool coastlineFill, bool oceanBathymetry, bool coastlines,
+                           bool landTopography, bool lakesAndRivers, bool borders);
+    bool autoLayerFlag(int flag) const;
+    // Rebuilds the seven layer groups from the package and the flags.
+    void buildLayerSets();
+    RMapLayerGroup &layerGroup(int group) { return m_mapPackage.group(group); }
+    const RMapLayerGroup &layerGroup(int group) const { return m_mapPackage.group(group); }
+
+    // The package folder (base folder, name and "/") of the map's package.
+    QString coastlineFolder() const;
+    // coastlineFolder + subfolder + "/" + name + ".cdt", the parts that are
+    // empty left out.
+    QString coastlineFile(const QString &subfolder, const QString &name) const;
+    // The bathymetry contour file ("<depth>m.cdt") of the deepest level not
+    // below depth and at most maxDifference above it; empty without one.
+    QString bathymetryContourFile(double depth, double maxDifference) const;
+
+    // Loads the 1 x 1 degree elevation minima and maxima of the folder's
+    // elevation extremes file once per process; a missing or short file
+    // leaves them unloaded.
+    static void loadElevationExtremes(const QString &folder);
+    static bool elevationExtremesLoaded();
+    // The lowest cell minimum and highest cell maximum over the map's
+    // range; 1e10 and -1e10 when the extremes are not loaded.
+    void elevationRange(double *minElevation, double *maxElevation) const;
+
 private:
+    RMapPackage *ownPackage() const;
+
+    RMapPackage m_mapPackage;
+    std::array<bool, AutoLayerFlagCount> m_autoLayerFlags{{false, true, true, false, false,
+                                                           false}};
+    // ---- end of the map package block ----------------------------------
+
     bool visible(double lon, double lat) const;
     void forwardOblique(double &x, double &y) const;
     bool inverseOblique(double &x, double &y) const;

@@ -8,10 +8,6 @@
 // followed by one character, such as "6500m"), and how it is drawn. Colour
 // codes are palette indices; -1 means none and -2 the package's automatic
 // shade for the layer.
-//
-// The map package of the program replaces this record together with
-// RMapLayerGroup and RMapPackage; the drawing code relies only on what is
-// here.
 class RMapLayer
 {
 public:
