@@ -60,7 +60,11 @@ public:
 class WarningCatcher
 {
 public:
-    WarningCatcher() { s_lines.clear(); m_previous = qInstallMessageHandler(&WarningCatcher::handle); }
+    WarningCatcher()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&WarningCatcher::handle);
+    }
     ~WarningCatcher() { qInstallMessageHandler(m_previous); }
     WarningCatcher(const WarningCatcher &) = delete;
     WarningCatcher &operator=(const WarningCatcher &) = delete;
@@ -85,7 +89,10 @@ QStringList names(const RGazetteer &g)
     return out;
 }
 
-QVector<QPointF> pointsOf(const QPolygonF *piece) { return QVector<QPointF>(piece->begin(), piece->end()); }
+QVector<QPointF> pointsOf(const QPolygonF *piece)
+{
+    return QVector<QPointF>(piece->begin(), piece->end());
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -158,7 +165,8 @@ TEST(GazetteerReading, DamagedRecordsAreCutShortAndLogged)
 
     ASSERT_EQ(warnings.lines().size(), 1);
     const QString line = warnings.lines().first();
-    EXPECT_TRUE(line.contains(QStringLiteral("damaged.gzt: 9 damaged records"))) << qPrintable(line);
+    EXPECT_TRUE(line.contains(QStringLiteral("damaged.gzt: 9 damaged records")))
+        << qPrintable(line);
     EXPECT_TRUE(line.contains(QStringLiteral("at line 3: point count 2147483647")))
         << qPrintable(line);
     EXPECT_EQ(HUX::lastErrorText(), line);
@@ -321,7 +329,10 @@ protected:
         g.draw(&painter, nullptr, &host.window);
         return device.primitives();
     }
-    static QRectF square(QPoint c, int side) { return QRectF(c.x() - side / 2, c.y() - side / 2, side, side); }
+    static QRectF square(QPoint c, int side)
+    {
+        return QRectF(c.x() - side / 2, c.y() - side / 2, side, side);
+    }
 
     paintrecorder::RecordingDevice device;
     MapHost host;
@@ -364,7 +375,8 @@ TEST_F(GazetteerDrawing, SquaresAtVerticesLinesBetweenThem)
     EXPECT_EQ(squares, expected);
     // A line of one point is not drawn; the bank's two pieces meet at 0.
     const QVector<QPolygonF> expectedLines{
-        QPolygonF(QVector<QPointF>{host.device(-30, 10), host.device(-25, 0), host.device(-20, -10)}),
+        QPolygonF(QVector<QPointF>{host.device(-30, 10), host.device(-25, 0),
+                                   host.device(-20, -10)}),
         QPolygonF(QVector<QPointF>{host.device(-5, 40), host.device(0, 40)}),
         QPolygonF(QVector<QPointF>{host.device(0, 40), host.device(5, 40)}),
         QPolygonF(QVector<QPointF>{host.device(21, 21), host.device(22, 22)})};
