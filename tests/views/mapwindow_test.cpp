@@ -8,6 +8,7 @@
 #include "../drawing/paintrecorder.h"
 
 #include "binarycollections.h"
+#include "huxcruiseinfo.h"
 #include "huxerror.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
@@ -336,6 +337,34 @@ TEST_F(MapWindowTest, StatisticsOfTheShownStations)
     drawOnPixmap();
     window->clearStatistics();
     EXPECT_NE(window->positionFieldSet(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(MapWindowTest, HighlightsMarkOneCruiseOrOneStation)
+{
+    drawOnPixmap();
+    const RColorPalette &palette = window->palette;
+    const QRgb red = palette.colorAt(12).rgb();
+    const auto marked = [&](const QImage &image, int i) {
+        return image.pixel(expectedPixel(Stations[i].lon, Stations[i].lat)) == red;
+    };
+    HUXCruiseInfo *pacific = collection->inventory()->cruise(QStringLiteral("PAC"));
+    ASSERT_NE(pacific, nullptr);
+    {
+        QPainter painter(&pixmap);
+        window->highlightStations(&painter, QStringLiteral("PAC"), pacific);
+    }
+    QImage image = pixmap.toImage();
+    for (int i = 0; i < StationCount; ++i)
+        EXPECT_EQ(marked(image, i), i >= 3 && i <= 6) << i;
+
+    drawOnPixmap();
+    {
+        QPainter painter(&pixmap);
+        window->markStation(&painter, 7);
+    }
+    image = pixmap.toImage();
+    for (int i = 0; i < StationCount; ++i)
+        EXPECT_EQ(marked(image, i), i == 7) << i;
 }
 
 TEST(MapWindow, SettingsAndClassifications)
