@@ -28,44 +28,6 @@ namespace {
 using pscheck::ghostscript;
 using pscheck::runGhostscript;
 
-constexpr double Radians = 3.14159265358979323846 / 180.0;
-
-// The orthographic projection about the north pole, 0 E pointing down, in
-// degrees of arc at the pole.
-class NorthPolarMap : public RGeographicMap
-{
-public:
-    NorthPolarMap(double lon0, double lon1, double lat0)
-        : RGeographicMap(lon0, lon1, lat0, 90)
-    {
-    }
-    int projectionKind() const override { return NorthPolarOrthographic; }
-    bool project(double &x, double &y) const override
-    {
-        if (x == -1e10 || y == -1e10)
-            return false;
-        const double r = std::cos(y * Radians) / Radians;
-        const double lon = x * Radians;
-        x = r * std::sin(lon);
-        y = -r * std::cos(lon);
-        return true;
-    }
-    using RGeographicMap::project;
-    // A square of the projected circle, centred in the nominal frame.
-    int fitToFrame(double width, double x, double height, double y, double *x0, double *x1,
-                   double *y0, double *y1, double *effWidth, double *effX, double *effHeight,
-                   double *effY) override
-    {
-        const double r = std::cos(latMin() * Radians) / Radians;
-        *x0 = *y0 = -r;
-        *x1 = *y1 = r;
-        const double side = std::min(width, height);
-        *effWidth = *effHeight = side;
-        *effX = x + (width - side) / 2;
-        *effY = y + (height - side) / 2;
-        return 0;
-    }
-};
 
 struct Maps {
     RMapPackage tiled{testsupport::dataPath(QStringLiteral("maptiles")), QStringLiteral("tiled"),
@@ -73,7 +35,9 @@ struct Maps {
     RMapPackage whole{testsupport::dataPath(QStringLiteral("maptiles")), QStringLiteral("whole"),
                       RMapPackage::WholeFiles};
     RGeographicMap plain{-40, 20, -60, 60};
-    NorthPolarMap polar{-180, 180, 30};
+    // The orthographic projection about the north pole.
+    RGeographicMap polar{-180.0, 180.0, 30.0, 90.0, RGeographicMap::NorthPolarOrthographic, 0.0,
+                         90.0};
     Maps()
     {
         tiled.setTileGrid(180, 180);
