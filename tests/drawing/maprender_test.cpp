@@ -28,7 +28,6 @@ namespace {
 using pscheck::ghostscript;
 using pscheck::runGhostscript;
 
-
 struct Maps {
     RMapPackage tiled{testsupport::dataPath(QStringLiteral("maptiles")), QStringLiteral("tiled"),
                       RMapPackage::Tiles};
