@@ -1,3 +1,4 @@
+#include "rgazetteer.h"
 #include "rmapwindow.h"
 
 #include "huxcruiseinfo.h"
@@ -241,8 +242,8 @@ bool RMapWindow::setDomain(double lonMin, double lonMax, double latMin, double l
     }
     if (setRange(lonMin, lonMax, latMin, latMax)) {
         changed = true;
-        // Here the view's gazetteer forgets its saved area once the
-        // gazetteer is part of the view (m_gazetteer).
+        if (m_gazetteer)
+            m_gazetteer->resetSavedArea();
     }
     if (map->setResolution(m_resolutionName, m_packageSet, true))
         changed = true;
@@ -561,11 +562,16 @@ RGObject *RMapWindow::cloneForWindow(RWindow *) const
     return nullptr;
 }
 
+void RMapWindow::restoreMapBackground(QPainter *painter)
+{
+    restoreBackground(painter, nullptr, nullptr);
+}
+
 void RMapWindow::resetSavedArea()
 {
     resetSavedAreas();
-    // The view's gazetteer forgets its saved area here as well once it is
-    // part of the view (m_gazetteer).
+    if (m_gazetteer)
+        m_gazetteer->resetSavedArea();
     RGObject::resetSavedArea();
     drawn = false;
 }

@@ -1,6 +1,7 @@
 #ifndef RMAPWINDOW_H
 #define RMAPWINDOW_H
 
+#include "rgazetteerhost.h"
 #include "rgobject.h"
 #include "rpicklist.h"
 #include "rsection.h"
@@ -57,7 +58,8 @@ class RMapWindow : public QObject,
                    public RWindow,
                    public RGObject,
                    public RStationMap,
-                   public RSectionOwner
+                   public RSectionOwner,
+                   public RGazetteerHost
 {
     Q_OBJECT
 
@@ -128,7 +130,15 @@ public:
     void drawContents(QPainter *painter, RPostScriptWriter *writer);
     void drawStations(QPainter *painter, RPostScriptWriter *writer);
     void drawSectionAndPicks(QPainter *painter, RPostScriptWriter *writer);
-    void refreshOverlays(QPainter *painter, QPixmap *preview);
+    void refreshOverlays(QPainter *painter, QPixmap *preview) override;
+
+    // The view's gazetteer over this map (not owned; none without one): it
+    // forgets its markers' saved image whenever the map's does.
+    void setGazetteer(RGazetteer *gazetteer) { m_gazetteer = gazetteer; }
+    RGazetteer *gazetteer() const { return m_gazetteer; }
+    // RGazetteerHost
+    RWindow *gazetteerWindow() override { return this; }
+    void restoreMapBackground(QPainter *painter) override;
 
     // RGObject
     void wrapToDomain(const RGeographicMap *map, int mode) override;
@@ -266,8 +276,6 @@ private:
     RStationFilter *m_stationFilter = nullptr;
     int m_currentStation = -1;
     int m_currentSample = -1;
-    // The view's gazetteer, drawn over the map and reset with it; kept here
-    // until the gazetteer joins the views (not owned, null for now).
     RGazetteer *m_gazetteer = nullptr;
 
     static int s_highlightColor;

@@ -3,6 +3,7 @@
 // redraws from the listed stations, the station list text and the position
 // and time statistics.
 
+#include "rgazetteer.h"
 #include "rmapwindow.h"
 
 #include "../drawing/paintrecorder.h"
@@ -365,6 +366,32 @@ TEST_F(MapWindowTest, HighlightsMarkOneCruiseOrOneStation)
     image = pixmap.toImage();
     for (int i = 0; i < StationCount; ++i)
         EXPECT_EQ(marked(image, i), i == 7) << i;
+}
+
+// The gazetteer over the map window: markers where its features lie, found
+// again by the nearest-marker search, and forgotten with the map's own saved
+// image.
+TEST_F(MapWindowTest, GazetteerMarkersFollowTheMapAndForgetWithIt)
+{
+    drawOnPixmap();
+    RGazetteer gazetteer(window.get(), testsupport::dataPath(QStringLiteral("gazetteer/small.gzt")),
+                         1, 6, 0.9, -1);
+    ASSERT_GT(gazetteer.featureCount(), 3);
+    window->setGazetteer(&gazetteer);
+    gazetteer.drawPreview(&pixmap, window.get());
+    EXPECT_FALSE(gazetteer.savedPieces.isEmpty());
+
+    int kiel = -1;
+    for (int i = 0; i < gazetteer.featureCount(); ++i) {
+        if (gazetteer.feature(i)->name == QLatin1String("Kiel Bight"))
+            kiel = i;
+    }
+    ASSERT_GE(kiel, 0);
+    EXPECT_EQ(gazetteer.placeNearPoint(expectedPixel(10.5, 54.5)), kiel);
+
+    window->resetSavedArea();
+    EXPECT_TRUE(gazetteer.savedPieces.isEmpty());
+    window->setGazetteer(nullptr);
 }
 
 TEST(MapWindow, SettingsAndClassifications)
