@@ -41,7 +41,7 @@ constexpr int Stations = 100000;
 constexpr int Passes = 15;
 
 // The map's projector as far as the selection asks: a 0..360 range.
-class WorldProjector : public RProjector
+class WorldProjector : public RProjectorInterface
 {
 public:
     int axisType(int) const override { return GeographicMap; }

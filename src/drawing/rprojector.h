@@ -12,10 +12,14 @@
 // overrides the core transforms; the looping and converting overloads call
 // the core ones virtually, so overriding those changes all of them.
 
+#include "rprojectorinterface.h"
+
 #include <QPointF>
 #include <QVector>
 
-class RProjector
+// The collection layer reaches windows' transforms through
+// RProjectorInterface; every projector is one.
+class RProjector : public RProjectorInterface
 {
 public:
     enum AxisType {
@@ -46,6 +50,11 @@ public:
 
     virtual bool isLinear() const;
     virtual bool isInside(double x, double y, double xTolerance, double yTolerance) const;
+    // Inside the ranges widened by the same tolerance on both axes.
+    bool isInside(double x, double y, double tolerance) const override
+    {
+        return isInside(x, y, tolerance, tolerance);
+    }
     virtual bool isInside(float x, float y, float xTolerance, float yTolerance) const;
     virtual bool containsProjected(double u, double v, bool checkRange) const;
     virtual bool containsProjected(float u, float v, bool checkRange) const;
@@ -56,7 +65,7 @@ public:
     virtual int project(int n, double *x, double *y) const;
     virtual bool project(QPointF &point) const;
     virtual bool project(float &x, float &y) const;
-    virtual bool project(double &x, double &y) const;
+    bool project(double &x, double &y) const override;
 
     virtual bool projectedRange(double *x0, double *x1, double *y0, double *y1) const;
     // Repairs what a logarithmic axis cannot show (ends of 0 or less become
@@ -72,10 +81,10 @@ public:
     virtual int unproject(int n, float *x, float *y) const;
     virtual bool unproject(QPointF &point) const;
     virtual bool unproject(float &x, float &y) const;
-    virtual bool unproject(double &x, double &y) const;
+    bool unproject(double &x, double &y) const override;
 
-    void getRange(double *x0, double *x1, double *y0, double *y1) const;
-    int axisType(int axis) const;
+    void getRange(double *x0, double *x1, double *y0, double *y1) const override;
+    int axisType(int axis) const override;
     // Leaves the range as it is: a logarithmic axis keeps ends of 0 or less
     // until the next setRange.
     bool setAxisType(int axis, int type);

@@ -3,6 +3,7 @@
 // redraws from the listed stations, the station list text and the position
 // and time statistics.
 
+#include "rprojectorinterface.h"
 #include "rgazetteer.h"
 #include "rmapwindow.h"
 
@@ -392,6 +393,28 @@ TEST_F(MapWindowTest, GazetteerMarkersFollowTheMapAndForgetWithIt)
     window->resetSavedArea();
     EXPECT_TRUE(gazetteer.savedPieces.isEmpty());
     window->setGazetteer(nullptr);
+}
+
+// The station filter reaches the map through the collection layer's
+// projector interface: the map's own range, and a cruise across the date
+// line passes the cruise-domain check of a whole-world map.
+TEST_F(MapWindowTest, StationFilterSeesTheMapRange)
+{
+    window->setDomain(0, 360, -90, 90, false);
+    RStationFilter filter(collection.get(), &map);
+    ASSERT_NE(filter.projector(), nullptr);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    filter.projector()->getRange(&x0, &x1, &y0, &y1);
+    EXPECT_EQ(std::vector<double>({x0, x1, y0, y1}), std::vector<double>({0, 360, -90, 90}));
+    EXPECT_EQ(filter.projector()->axisType(0), RProjector::GeographicMap);
+
+    RCollectionInventory *inventory = collection->inventory();
+    ASSERT_NE(inventory, nullptr);
+    inventory->applyStationFilter(&filter, true, true);
+    const QByteArray *flags = inventory->cruiseFilterFlags();
+    ASSERT_NE(flags, nullptr);
+    ASSERT_FALSE(flags->isEmpty());
+    EXPECT_EQ(flags->count('\0'), 0) << "every cruise lies on the whole-world map";
 }
 
 TEST(MapWindow, SettingsAndClassifications)

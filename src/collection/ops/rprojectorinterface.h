@@ -6,13 +6,13 @@
 // test and the point transforms. The drawing and map layers provide the
 // real projectors (linear, logarithmic, stretched, geographic); the
 // collection layer only holds pointers to them.
-class RProjector
+class RProjectorInterface
 {
 public:
     // Axis types.
     enum { Linear = 0, Log10 = 1, GeographicMap = 100 };
 
-    virtual ~RProjector() = default;
+    virtual ~RProjectorInterface() = default;
 
     // The transform type of axis 0 (x) or 1 (y).
     virtual int axisType(int axis) const = 0;

@@ -116,7 +116,7 @@ int RStation::insertSample(double primaryValue, quint8 flag, bool writeBack)
     return inserted;
 }
 
-double RStation::longitude(const RProjector *projector, quint8 *flag) const
+double RStation::longitude(const RProjectorInterface *projector, quint8 *flag) const
 {
     double lon = HUXStation::longitude(flag);
     if (projector && !HUX::isMissing(lon)) {

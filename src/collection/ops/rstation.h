@@ -17,7 +17,7 @@ class HUXImportStation;
 class HUXSampleFilter;
 class HUXVariable;
 class RCollection;
-class RProjector;
+class RProjectorInterface;
 
 // The application's station: a station of an open collection whose derived
 // variables are computed on first request, with the station-level
@@ -44,12 +44,12 @@ public:
     int insertSample(double primaryValue, quint8 flag, bool writeBack);
 
     // In 0..360, moved by a turn into the projector's longitude range.
-    double longitude(const RProjector *projector, quint8 *flag = nullptr) const;
+    double longitude(const RProjectorInterface *projector, quint8 *flag = nullptr) const;
     // Without a projector; spelled out so that longitude(nullptr) is not
     // taken for the base's flag-only form.
     double longitude(std::nullptr_t, quint8 *flag = nullptr) const
     {
-        return longitude(static_cast<const RProjector *>(nullptr), flag);
+        return longitude(static_cast<const RProjectorInterface *>(nullptr), flag);
     }
     using HUXStation::longitude;
 

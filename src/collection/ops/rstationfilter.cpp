@@ -118,7 +118,7 @@ void setIfNot(QDomElement &e, const char *name, T value, T defaultValue)
 
 } // namespace
 
-RStationFilter::RStationFilter(RCollection *collection, RProjector *projector)
+RStationFilter::RStationFilter(RCollection *collection, RProjectorInterface *projector)
     : m_collection(collection), m_projector(projector), m_cruises{AnyText}, m_stationType(AnyText),
       m_firstStationLabel(DefaultFirstLabel), m_lastStationLabel(DefaultLastLabel)
 {

@@ -16,7 +16,7 @@
 
 class RCollection;
 class RCollectionInventory;
-class RProjector;
+class RProjectorInterface;
 class RStationFilterMap;
 
 // The station selection criteria of a view: which stations of its collection
@@ -46,13 +46,13 @@ public:
     static constexpr int DefaultLastIndex = 99999999;
     static const char *const ListSeparator; // " || "
 
-    RStationFilter(RCollection *collection, RProjector *projector);
+    RStationFilter(RCollection *collection, RProjectorInterface *projector);
     RStationFilter(const RStationFilter &other);
     RStationFilter &operator=(const RStationFilter &other);
     ~RStationFilter();
 
     RCollection *collection() const { return m_collection; }
-    RProjector *projector() const { return m_projector; }
+    RProjectorInterface *projector() const { return m_projector; }
 
     bool reset();
     bool updateActivityFlags();
@@ -174,7 +174,7 @@ private:
     bool testLabel(const QString &label) const;
 
     RCollection *m_collection;
-    RProjector *m_projector;
+    RProjectorInterface *m_projector;
     int m_firstStationIndex = 0;
     int m_lastStationIndex = DefaultLastIndex;
     QStringList m_cruises;

@@ -1,7 +1,7 @@
 #ifndef RSTATIONFILTERMAP_H
 #define RSTATIONFILTERMAP_H
 
-class RProjector;
+class RProjectorInterface;
 
 // What the station selection criteria need of the station map of their view
 // when they read a view document: the map's projector and pixel geometry, to
@@ -12,7 +12,7 @@ class RStationFilterMap
 public:
     virtual ~RStationFilterMap() = default;
 
-    virtual RProjector *projector() const = 0;
+    virtual RProjectorInterface *projector() const = 0;
     // Projected x = (pixel x - originX) / scaleX + offsetX, y likewise.
     virtual void pixelGeometry(double *originX, double *scaleX, double *offsetX, double *originY,
                                double *scaleY, double *offsetY) const = 0;

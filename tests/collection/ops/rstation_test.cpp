@@ -209,7 +209,7 @@ TEST_F(RStationTest, OtherFormatsLogSampleEditsInTheCollectionLog)
     }
 }
 
-class FixedRange : public RProjector
+class FixedRange : public RProjectorInterface
 {
 public:
     FixedRange(double x0, double x1) : x0(x0), x1(x1) {}

@@ -24,7 +24,7 @@ QString elementText(const RStationFilter &f)
 }
 
 // Writes the criteria into a document and reads them into fresh criteria.
-RStationFilter roundTrip(const RStationFilter &f, RProjector *projector)
+RStationFilter roundTrip(const RStationFilter &f, RProjectorInterface *projector)
 {
     QDomDocument doc;
     doc.appendChild(f.writeXml(doc));
@@ -480,8 +480,8 @@ namespace {
 class PixelMap : public RStationFilterMap
 {
 public:
-    explicit PixelMap(RProjector *p) : m_projector(p) {}
-    RProjector *projector() const override { return m_projector; }
+    explicit PixelMap(RProjectorInterface *p) : m_projector(p) {}
+    RProjectorInterface *projector() const override { return m_projector; }
     void pixelGeometry(double *originX, double *scaleX, double *offsetX, double *originY, double *scaleY,
                        double *offsetY) const override
     {
@@ -496,7 +496,7 @@ public:
     QList<int> redrawn;
 
 private:
-    RProjector *m_projector;
+    RProjectorInterface *m_projector;
 };
 
 } // namespace

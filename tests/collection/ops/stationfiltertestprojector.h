@@ -7,7 +7,7 @@
 
 #include "rprojectorinterface.h"
 
-class TestProjector : public RProjector
+class TestProjector : public RProjectorInterface
 {
 public:
     TestProjector(double x0 = -180, double x1 = 180, double y0 = -90, double y1 = 90)
