@@ -285,6 +285,60 @@ int unpackArchive(const QString &archivePath, const QString &destination, const 
                                                budget);
 }
 
+bool listZipEntries(const QString &archivePath, QVector<ZipEntryInfo> *entries, int maxEntries)
+{
+    entries->clear();
+    const auto failed = [entries](const QString &text) {
+        entries->clear();
+        HUX::fail(HUX::FileReadErr, text);
+        return false;
+    };
+    const QByteArray encodedPath = QFile::encodeName(archivePath);
+    zlib_filefunc64_def functions;
+    fill_fopen64_filefunc(&functions);
+    unzFile zip = unzOpen2_64(encodedPath.constData(), &functions);
+    if (!zip)
+        return failed(QStringLiteral("not recognized as a valid compressed file: %1").arg(archivePath));
+    struct Closer {
+        unzFile zip;
+        ~Closer() { unzClose(zip); }
+    } closer{zip};
+
+    unz_global_info64 global;
+    std::memset(&global, 0, sizeof(global));
+    if (unzGetGlobalInfo64(zip, &global) != UNZ_OK)
+        return failed(QStringLiteral("not recognized as a valid compressed file: %1").arg(archivePath));
+    if (global.number_entry > static_cast<ZPOS64_T>(std::max(0, maxEntries)))
+        return failed(QStringLiteral("%1 declares %2 entries, more than %3")
+                          .arg(archivePath).arg(global.number_entry).arg(maxEntries));
+    for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+        int err = i == 0 ? unzGoToFirstFile(zip) : unzGoToNextFile(zip);
+        if (err != UNZ_OK)
+            return failed(QStringLiteral("error in going to next file: entry %1 of %2 in %3 (zip error %4)")
+                              .arg(i + 1).arg(global.number_entry).arg(archivePath).arg(err));
+        unz_file_info64 info;
+        err = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        // The name field is 16 bits wide, so this stays below 64 KiB.
+        QByteArray rawName(err == UNZ_OK ? static_cast<int>(info.size_filename) : 0, '\0');
+        if (err == UNZ_OK && !rawName.isEmpty())
+            err = unzGetCurrentFileInfo64(zip, &info, rawName.data(), info.size_filename, nullptr, 0, nullptr, 0);
+        if (err != UNZ_OK)
+            return failed(QStringLiteral("error with zipfile in getting current file info: entry %1 of %2 in %3 "
+                                         "(zip error %4)")
+                              .arg(i + 1).arg(global.number_entry).arg(archivePath).arg(err));
+        ZipEntryInfo entry;
+        entry.name = zipEntryName(rawName, info.flag);
+        entry.declaredSize = info.uncompressed_size;
+        entry.isFolder = entry.name.endsWith(QLatin1Char('/')) || entry.name.endsWith(QLatin1Char('\\'));
+        // Made on Unix (system 3): the upper half of the attributes is the
+        // file mode.
+        constexpr uLong UnixSystem = 3, TypeMask = 0170000, LinkType = 0120000;
+        entry.isSymLink = (info.version >> 8) == UnixSystem && ((info.external_fa >> 16) & TypeMask) == LinkType;
+        entries->append(entry);
+    }
+    return true;
+}
+
 QStringList untarToFolder(const QString &tarPath, const QString &destination, RMessageLog &log)
 {
     QStringList extracted;

@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <cstdint>
 #include <cstdio>
 
@@ -68,6 +69,23 @@ int extractZipEntry(void *zipHandle, const QString &destination, int *extractWit
 // Decompresses a gzip (all its members), zlib or .Z stream; the time is the
 // gzip header's (0 when there is none).
 int gunzipStream(FILE *in, FILE *out, uint32_t *modificationTime);
+
+// What the central directory of a zip archive says about one entry: its
+// name as stored, the unpacked size it declares, and whether it is a folder
+// or a symbolic link (a Unix link, by its external attributes).
+struct ZipEntryInfo
+{
+    QString name;
+    uint64_t declaredSize = 0;
+    bool isFolder = false;
+    bool isSymLink = false;
+};
+
+// Lists the entries of a zip archive without unpacking any, for callers
+// that check an archive before they unpack it. An archive that cannot be
+// read, or that declares more than maxEntries entries, yields false with
+// the error detail.
+bool listZipEntries(const QString &archivePath, QVector<ZipEntryInfo> *entries, int maxEntries);
 
 // Folder-level unpacking with messages in the log.
 QStringList untarToFolder(const QString &tarPath, const QString &destination, RMessageLog &log);

@@ -568,6 +568,38 @@ TEST_F(ArchiveTest, ZipEntriesStayInsideTheDestination)
     EXPECT_EQ(read(QStringLiteral("stations.csv")), original("stations.csv"));
 }
 
+// The listing that callers check before unpacking: names as stored (the
+// hostile ones too), declared sizes, folders; the sizes are those of the
+// originals that zip packed.
+TEST_F(ArchiveTest, ZipEntriesAreListedWithoutUnpacking)
+{
+    QVector<ZipEntryInfo> entries;
+    ASSERT_TRUE(listZipEntries(fixture(QStringLiteral("hostile.zip")), &entries, 100)) << HUX::lastErrorText().toStdString();
+    QStringList names;
+    for (const ZipEntryInfo &e : entries)
+        names << e.name;
+    EXPECT_EQ(names, (QStringList{"safe.txt", "../evil_zip.txt", "/tidescope-evil/abs_zip.txt", "sub/../../evil_zip2.txt",
+                                  "..\\evil_zip_bs.txt", "C:/evil_drive.txt", "../evil_zip_dir/", "after.txt"}));
+    EXPECT_EQ(entries.at(0).declaredSize, 5u);
+    EXPECT_TRUE(entries.at(6).isFolder);
+    EXPECT_FALSE(entries.at(0).isFolder || entries.at(0).isSymLink);
+    EXPECT_TRUE(QDir(dest).isEmpty());
+
+    ASSERT_TRUE(listZipEntries(fixture(QStringLiteral("mixed.zip")), &entries, 100));
+    for (const ZipEntryInfo &e : entries) {
+        if (e.name == QLatin1String("stations.csv") || e.name == QLatin1String("sample.bin")) {
+            EXPECT_EQ(e.declaredSize, uint64_t(original(qPrintable(e.name)).size())) << e.name.toStdString();
+        }
+    }
+
+    // More entries than allowed, and what is no zip, list nothing.
+    EXPECT_FALSE(listZipEntries(fixture(QStringLiteral("hostile.zip")), &entries, 7));
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), qPrintable(fixture(QStringLiteral("hostile.zip")) + " declares 8 entries, more than 7"));
+    EXPECT_FALSE(listZipEntries(fixture(QStringLiteral("stations.csv.gz")), &entries, 100));
+    EXPECT_PRED2(errorStartsWith, HUX::lastErrorText(), "not recognized as a valid compressed file");
+}
+
 TEST_F(ArchiveTest, ZipFailures)
 {
     EXPECT_EQ(unpackArchive(fixture(QStringLiteral("bzip2.zip")), dest, nullptr, 0, 1), -103);
