@@ -138,7 +138,8 @@ int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extr
                                                            .arg(name, placement == Placement::Ready ? target : root + QLatin1Char('/') + relative));
     }
 
-    for (uint64_t done = 0;;) {
+    uint64_t done = 0;
+    for (;;) {
         const int n = unzReadCurrentFile(zip, buffer.get(), WorkBufferSize);
         if (n < 0) {
             unzCloseCurrentFile(zip);
@@ -158,6 +159,16 @@ int extractZipEntryWithin(void *zipHandle, const QString &destination, int *extr
                                                                           "after %2 bytes").arg(target).arg(done));
         }
         done += static_cast<uint64_t>(n);
+    }
+    // The library checks the CRC only once the stated size was read: an
+    // entry whose data end early would otherwise pass as whole.
+    if (done != static_cast<uint64_t>(info.uncompressed_size)) {
+        unzCloseCurrentFile(zip);
+        return HUX::failCode(UNZ_BADZIPFILE, QStringLiteral("error in reading current file: entry \"%1\" holds "
+                                                            "%2 bytes, not the %3 it states")
+                                                 .arg(name)
+                                                 .arg(done)
+                                                 .arg(static_cast<qulonglong>(info.uncompressed_size)));
     }
     // Closing checks the CRC of the whole entry; a damaged entry is not kept.
     err = unzCloseCurrentFile(zip);

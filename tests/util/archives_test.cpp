@@ -617,6 +617,41 @@ TEST_F(ArchiveTest, ZipFailures)
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("sample.bin")));
     EXPECT_EQ(filesBelow(dest), QStringList{QStringLiteral("stations.csv")});
 
+    // A deflated entry whose data end before the size its headers state
+    // (made with python's zipfile, both size fields then raised): the zip
+    // library checks no CRC for an entry it did not read to its stated end.
+    {
+        const QString shortZip = in + QStringLiteral("short.zip");
+        bool ok = false;
+        testsupport::runPython(QStringLiteral(R"(
+import struct, zipfile
+path = bytes.fromhex('%1').decode()
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('whole.txt', b'all of it')
+    z.writestr('cut.bin', bytes(range(256)) * 40)
+b = bytearray(open(path, 'rb').read())
+at = b.find(b'PK\x01\x02')
+while at >= 0:
+    n = struct.unpack_from('<H', b, at + 28)[0]
+    if bytes(b[at + 46:at + 46 + n]) == b'cut.bin':
+        struct.pack_into('<I', b, at + 24, 20480)
+        local = struct.unpack_from('<I', b, at + 42)[0]
+        struct.pack_into('<I', b, local + 22, 20480)
+    at = b.find(b'PK\x01\x02', at + 4)
+open(path, 'wb').write(b)
+)").arg(QString::fromLatin1(shortZip.toUtf8().toHex())),
+                               &ok);
+        if (ok) {
+            QDir(dest).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dest));
+            EXPECT_EQ(unpackArchive(shortZip, dest, nullptr, 0, 1), -103);
+            EXPECT_EQ(HUX::lastErrorText(),
+                      QStringLiteral("error in reading current file: entry \"cut.bin\" holds 10240 "
+                                     "bytes, not the 20480 it states"));
+            EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("cut.bin")));
+        }
+    }
+
     // An entry that cannot be written fails the unpacking.
     QDir(dest).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(dest + QStringLiteral("stations.csv")));
