@@ -53,6 +53,13 @@ const Format *formatNamed(const QString &name)
     return nullptr;
 }
 
+QString benchFolderTemplate(const QString &name)
+{
+    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
+    return (parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent)) + QLatin1Char('/')
+           + name + QStringLiteral("-XXXXXX");
+}
+
 QString collectionPath(const Format &format, const QString &folder)
 {
     return QDir(folder).filePath(QLatin1String(format.file));

@@ -65,6 +65,10 @@ struct ReadResult
 // variable of the first `stations` stations (all of them for -1).
 ReadResult readStations(const Format &format, const QString &folder, int stations = -1);
 
+// The template of a bench's temporary folder ("<parent>/<name>-XXXXXX"):
+// its parent is TIDESCOPE_BENCH_DIR, else the system's temporary folder.
+QString benchFolderTemplate(const QString &name);
+
 // Path of the file that stands for the collection in folder.
 QString collectionPath(const Format &format, const QString &folder);
 // The files that hold the station records and data blocks.

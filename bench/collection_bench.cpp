@@ -329,9 +329,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
-    QTemporaryDir dir((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
-                      + QStringLiteral("/tidescope-bench-XXXXXX"));
+    QTemporaryDir dir(bench::benchFolderTemplate(QStringLiteral("tidescope-bench")));
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;

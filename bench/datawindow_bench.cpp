@@ -160,9 +160,7 @@ const Collection *runCollection(QString *error)
     static Collection made;
     if (!made.path.isEmpty())
         return &made;
-    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
-    dir = std::make_unique<QTemporaryDir>((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
-                                          + QStringLiteral("/tidescope-datawindow-XXXXXX"));
+    dir = std::make_unique<QTemporaryDir>(bench::benchFolderTemplate(QStringLiteral("tidescope-datawindow")));
     if (!dir->isValid()) {
         *error = QStringLiteral("cannot make a temporary folder");
         return nullptr;

@@ -58,10 +58,7 @@ QString collectionFolder(QString *error)
     static QString made;
     if (!made.isEmpty())
         return made;
-    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
-    dir = std::make_unique<QTemporaryDir>(
-        (parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
-        + QStringLiteral("/tidescope-derived-XXXXXX"));
+    dir = std::make_unique<QTemporaryDir>(bench::benchFolderTemplate(QStringLiteral("tidescope-derived")));
     const QString folder = dir->filePath(QStringLiteral("derived"));
     const bench::WriteResult written = bench::writeStations(bench::CF6, folder, DerivedShape, false);
     if (!written.ok) {

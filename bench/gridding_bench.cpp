@@ -11,6 +11,7 @@
 // estimator's scale length is 2 % of the range (3.98 spacings); its search
 // box reaches 9 / 3.5 scale lengths (10.2 spacings) from a node, which is
 // the radius given to nearneighbor.
+#include "benchstations.h"
 #include "restimator.h"
 
 #include <benchmark/benchmark.h>
@@ -44,10 +45,7 @@ QTemporaryDir &runDir()
 {
     static std::unique_ptr<QTemporaryDir> dir;
     if (!dir) {
-        const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
-        dir = std::make_unique<QTemporaryDir>(
-            (parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent)) +
-            QStringLiteral("/tidescope-gridding-XXXXXX"));
+        dir = std::make_unique<QTemporaryDir>(bench::benchFolderTemplate(QStringLiteral("tidescope-gridding")));
     }
     return *dir;
 }

@@ -15,6 +15,7 @@
 // skipped without it. The aim is a full redraw under 0.5 s. Each figure is
 // the median of 5 passes.
 
+#include "benchcollection.h"
 #include "benchstations.h"
 
 #include "pcollection.h"
@@ -100,28 +101,13 @@ void BM_MapWindowRedraw(benchmark::State &state)
         state.SkipWithError("no coastline package; run scripts/make_coast_package.py");
         return;
     }
-    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
-    QTemporaryDir dir((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
-                      + QStringLiteral("/tidescope-mapwindow-bench-XXXXXX"));
-    bench::Shape shape;
-    shape.stations = Stations;
-    shape.samples = 1;
-    shape.variables = 1;
-    const bench::WriteResult w = bench::writeStations(bench::CF6, dir.path(), shape, false);
-    if (!w.ok) {
-        state.SkipWithError(w.error.toUtf8().constData());
+    QTemporaryDir dir(bench::benchFolderTemplate(QStringLiteral("tidescope-mapwindow-bench")));
+    const std::unique_ptr<RCollection> made = bench::positionCollection(dir.path(), Stations, &error);
+    if (!made) {
+        state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    RCollection collection(bench::collectionPath(bench::CF6, dir.path()), QString());
-    if (collection.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr) {
-        state.SkipWithError("cannot open the collection");
-        return;
-    }
-    collection.updateInventory(false, false);
-    if (!collection.inventory() || collection.stationCount() != Stations) {
-        state.SkipWithError("no inventory");
-        return;
-    }
+    RCollection &collection = *made;
 
     RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
     RMapPackageSet set(coast, QString());

@@ -135,9 +135,7 @@ Setup &setup()
     if (tried)
         return s;
     tried = true;
-    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
-    s.dir = std::make_unique<QTemporaryDir>((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
-                                            + QStringLiteral("/tidescope-netcdf-bench-XXXXXX"));
+    s.dir = std::make_unique<QTemporaryDir>(bench::benchFolderTemplate(QStringLiteral("tidescope-netcdf-bench")));
     if (!s.dir->isValid())
         return s;
     QDir().mkpath(s.dir->filePath(QStringLiteral("user")));

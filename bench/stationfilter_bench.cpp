@@ -13,6 +13,7 @@
 // RStationFilter::acceptsStation, which reads every station's header, is
 // reported beside them as header_ms.
 
+#include "benchcollection.h"
 #include "benchstations.h"
 
 #include "calendar.h"
@@ -120,29 +121,15 @@ int plainPass(const Arrays &a, double start, double end)
 
 void BM_StationFilterDomainAndPeriod(benchmark::State &state)
 {
-    const QByteArray parent = qgetenv("TIDESCOPE_BENCH_DIR");
-    QTemporaryDir dir((parent.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(parent))
-                      + QStringLiteral("/tidescope-filter-bench-XXXXXX"));
-    bench::Shape shape;
-    shape.stations = Stations;
-    shape.samples = 1;
-    shape.variables = 1;
-    const bench::WriteResult w = bench::writeStations(bench::CF6, dir.path(), shape, false);
-    if (!w.ok) {
-        state.SkipWithError(w.error.toUtf8().constData());
+    QTemporaryDir dir(bench::benchFolderTemplate(QStringLiteral("tidescope-filter-bench")));
+    QString error;
+    const std::unique_ptr<RCollection> made = bench::positionCollection(dir.path(), Stations, &error);
+    if (!made) {
+        state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    RCollection collection(bench::collectionPath(bench::CF6, dir.path()), QString());
-    if (collection.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr) {
-        state.SkipWithError("cannot open the collection");
-        return;
-    }
-    collection.updateInventory(false, false);
+    RCollection &collection = *made;
     RCollectionInventory *inventory = collection.inventory();
-    if (!inventory || collection.stationCount() != Stations) {
-        state.SkipWithError("no inventory");
-        return;
-    }
     PCollectionInventory *record = inventory->record();
     const Arrays a{record->longitudes, record->latitudes, inventory->stationDays(),
                    inventory->stationTimesOfDay(), inventory->stationCruiseIds(),

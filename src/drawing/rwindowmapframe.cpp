@@ -41,6 +41,17 @@ constexpr double BandPoleLimit = 89;
 
 QString number(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 
+// One white (colour index 0) or black box of the frame band at x, y with
+// the width and height in axis units.
+void writeFrameBox(RPostScriptWriter *writer, double x, double y, double width, double height,
+                   int colorIndex)
+{
+    writer->writeLine(QStringLiteral("%1 %2 hlp-dev %3 rxh-d abs %4 ryh-d abs %5")
+                          .arg(number(x), number(y), number(width), number(height),
+                               colorIndex == 0 ? QStringLiteral("whitebox")
+                                               : QStringLiteral("blackbox")));
+}
+
 // The segments [first + k step, first + (k + 1) step] that overlap lo..hi,
 // the even ones first, then the odd ones; each goes to draw(a, b, odd).
 template <typename Draw>
@@ -216,8 +227,7 @@ void RWindow::drawRectangularMapFrame(QPainter *painter, RPostScriptWriter *writ
                                       {rangeX0 - std::fabs(dx), rangeY1},
                                       {rangeX1, rangeY1}};
         for (const auto &c : corners)
-            writer->writeLine(QStringLiteral("%1 %2 hlp-dev %3 rxh-d abs %4 ryh-d abs whitebox")
-                                  .arg(number(c[0]), number(c[1]), number(dx), number(dy)));
+            writeFrameBox(writer, c[0], c[1], dx, dy, 0);
         writer->write("/fill? false def /stroke? false def\n");
         writePsUserSystem(writer, true);
     }
@@ -242,10 +252,8 @@ void RWindow::drawFrameBoxesLongitude(QPainter *painter, RPostScriptWriter *writ
     }
     if (writer) {
         const double dy = std::fabs(t / yPixelsPerUnit);
-        const QString box = colorIndex == 0 ? QStringLiteral("whitebox") : QStringLiteral("blackbox");
-        const QString line = QStringLiteral("%1 %2 hlp-dev %3 rxh-d abs %4 ryh-d abs %5");
-        writer->writeLine(line.arg(number(xa), number(y0 - dy), number(xb - xa), number(dy), box));
-        writer->writeLine(line.arg(number(xa), number(y1), number(xb - xa), number(dy), box));
+        writeFrameBox(writer, xa, y0 - dy, xb - xa, dy, colorIndex);
+        writeFrameBox(writer, xa, y1, xb - xa, dy, colorIndex);
     }
 }
 
@@ -268,10 +276,8 @@ void RWindow::drawFrameBoxesLatitude(QPainter *painter, RPostScriptWriter *write
     }
     if (writer) {
         const double dx = std::fabs(t / xPixelsPerUnit);
-        const QString box = colorIndex == 0 ? QStringLiteral("whitebox") : QStringLiteral("blackbox");
-        const QString line = QStringLiteral("%1 %2 hlp-dev %3 rxh-d abs %4 ryh-d abs %5");
-        writer->writeLine(line.arg(number(x0 - dx), number(ya), number(dx), number(yb - ya), box));
-        writer->writeLine(line.arg(number(x1), number(ya), number(dx), number(yb - ya), box));
+        writeFrameBox(writer, x0 - dx, ya, dx, yb - ya, colorIndex);
+        writeFrameBox(writer, x1, ya, dx, yb - ya, colorIndex);
     }
 }
 
