@@ -493,16 +493,11 @@ QImage renderThroughGhostscript(const QList<DW *> &windows, double pixelsPerCm,
     }
     RPostScriptWriter::setPrologPath(QString());
     *text = testsupport::readBytes(eps);
-    const QString png = folder + QStringLiteral("/windows.png");
-    if (!pscheck::runGhostscript({QStringLiteral("-sDEVICE=png16m"),
-                                  QStringLiteral("-r%1").arg(pixelsPerCm * 2.54, 0, 'f', 4),
-                                  QStringLiteral("-g1400x1000"),
-                                  QStringLiteral("-sOutputFile=") + png, eps},
-                                 out))
-        return QImage();
-    if (!keepAs.isEmpty() && qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES"))
+    const QImage picture = pscheck::renderPng(eps, folder + QStringLiteral("/windows.png"),
+                                              pixelsPerCm, QSize(1400, 1000), out);
+    if (!picture.isNull() && !keepAs.isEmpty() && qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES"))
         QFile::copy(eps, keepAs + QStringLiteral(".eps"));
-    return QImage(png).convertToFormat(QImage::Format_RGB32);
+    return picture;
 }
 
 // Pixels that are not white inside a window's plot area, every second one.

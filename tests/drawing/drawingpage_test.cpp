@@ -34,6 +34,7 @@
 namespace {
 
 using pscheck::ghostscript;
+using pscheck::renderPng;
 using pscheck::runGhostscript;
 
 QRect boundingBoxLine(const QString &text, const QString &prefix)
@@ -462,15 +463,10 @@ TEST(DrawingPage, LayersAgreeOnScreenAndPaper)
     EXPECT_LE(std::abs(found.right() - 842), 1) << out.toStdString();
     EXPECT_LE(std::abs(found.top() - 596), 1) << out.toStdString();
 
-    const QString png = dir.filePath(QStringLiteral("layers.png"));
-    ASSERT_TRUE(runGhostscript({QStringLiteral("-sDEVICE=png16m"),
-                                QStringLiteral("-r%1").arg(pixelsPerCm * 2.54, 0, 'f', 4),
-                                QStringLiteral("-g1000x800"), QStringLiteral("-sOutputFile=") + png,
-                                eps},
-                               &out))
-        << out.toStdString();
+    const QImage rendered = renderPng(eps, dir.filePath(QStringLiteral("layers.png")), pixelsPerCm,
+                                      QSize(1000, 800), &out);
+    ASSERT_FALSE(rendered.isNull()) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
-    const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(rendered.size(), painted.size());
     if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES")) {
         painted.save(QStringLiteral("layers_painter.png"));

@@ -26,7 +26,7 @@
 namespace {
 
 using pscheck::ghostscript;
-using pscheck::runGhostscript;
+using pscheck::renderPng;
 
 struct Maps {
     RMapPackage tiled{testsupport::dataPath(QStringLiteral("maptiles")), QStringLiteral("tiled"),
@@ -167,15 +167,10 @@ TEST(MapPage, PainterAndGhostscriptShowTheSameMaps)
     RPostScriptWriter::setPrologPath(QString());
 
     QString out;
-    const QString png = dir.filePath(QStringLiteral("maps.png"));
-    ASSERT_TRUE(runGhostscript({QStringLiteral("-sDEVICE=png16m"),
-                                QStringLiteral("-r%1").arg(pixelsPerCm * 2.54, 0, 'f', 4),
-                                QStringLiteral("-g1000x800"), QStringLiteral("-sOutputFile=") + png,
-                                eps},
-                               &out))
-        << out.toStdString();
+    const QImage rendered = renderPng(eps, dir.filePath(QStringLiteral("maps.png")), pixelsPerCm,
+                                      QSize(1000, 800), &out);
+    ASSERT_FALSE(rendered.isNull()) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("Error"))) << out.toStdString();
-    const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(rendered.size(), painted.size());
     if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES")) {
         painted.save(QStringLiteral("maps_painter.png"));

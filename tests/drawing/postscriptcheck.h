@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRect>
 #include <QTemporaryDir>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -52,6 +53,21 @@ inline bool runGhostscript(const QStringList &arguments, QString *output)
     if (output)
         *output = QString::fromLocal8Bit(gs.readAll());
     return finished && gs.exitStatus() == QProcess::NormalExit && gs.exitCode() == 0;
+}
+
+// Ghostscript's picture of a PostScript file at the canvas resolution
+// (pixelsPerCm) and size, as an RGB32 image written through png; a null
+// image when Ghostscript failed. *output receives what it printed.
+inline QImage renderPng(const QString &ps, const QString &png, double pixelsPerCm, QSize size,
+                        QString *output)
+{
+    if (!runGhostscript({QStringLiteral("-sDEVICE=png16m"),
+                         QStringLiteral("-r%1").arg(pixelsPerCm * 2.54, 0, 'f', 4),
+                         QStringLiteral("-g%1x%2").arg(size.width()).arg(size.height()),
+                         QStringLiteral("-sOutputFile=") + png, ps},
+                        output))
+        return QImage();
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
 
 // A writer on a small file, for the lines one drawing routine writes: the
