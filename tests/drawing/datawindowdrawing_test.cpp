@@ -48,30 +48,16 @@ namespace {
 using namespace meridional;
 typedef RDataWindow DW;
 
-class DataWindowDrawingTest : public testing::Test
+class DataWindowDrawingTest : public CollectionSuite<DataWindowDrawingTest>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        registerAllDerivedKinds();
-        dir = new QTemporaryDir;
-        path = dir->filePath(QStringLiteral("Line.hux"));
-        ASSERT_TRUE(writeCollection(path));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
 
     void SetUp() override
     {
         RTextFont::useForPostScript();
-        collection = std::make_unique<RCollection>(path, QString());
-        ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
-        collection->setDerivedVariableSet(&derived);
-        thetaId = addTheta(collection.get());
-        ASSERT_NE(collection->variable(thetaId), nullptr);
+        openCollection();
+        if (HasFatalFailure())
+            return;
         // The salinity is the collection's practical salinity.
         ASSERT_NE(collection->keyVariables(), nullptr);
         collection->keyVariables()->setRoleAssociation(4, Salinity);
@@ -117,20 +103,13 @@ protected:
         return w;
     }
 
-    static QTemporaryDir *dir;
-    static QString path;
     QImage page{1400, 1000, QImage::Format_RGB32};
-    std::unique_ptr<RCollection> collection;
-    RDrvdVariableSet derived;
-    int thetaId = -1;
     std::unique_ptr<RWindow> canvas;
     ScopeView view;
     SectionMap map;
     std::unique_ptr<RSection> section;
 };
 
-QTemporaryDir *DataWindowDrawingTest::dir = nullptr;
-QString DataWindowDrawingTest::path;
 
 // sigma0 of practical salinity and potential temperature pairs at 30 W on
 // the equator, by Debian's python3-gsw; empty when it is not installed.

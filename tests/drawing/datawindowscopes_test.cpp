@@ -78,30 +78,15 @@ std::vector<Loaded> loadedValues(const DW &w)
     return out;
 }
 
-class DataWindowScopesTest : public testing::Test
+class DataWindowScopesTest : public CollectionSuite<DataWindowScopesTest>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        registerAllDerivedKinds();
-        dir = new QTemporaryDir;
-        path = dir->filePath(QStringLiteral("Line.hux"));
-        ASSERT_TRUE(writeCollection(path));
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
 
     void SetUp() override
     {
-        collection = std::make_unique<RCollection>(path, QString());
-        ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
-        ASSERT_EQ(collection->stationCount(), StationTotal);
-        collection->setDerivedVariableSet(&derived);
-        thetaId = addTheta(collection.get());
-        ASSERT_NE(collection->variable(thetaId), nullptr);
+        openCollection();
+        if (HasFatalFailure())
+            return;
 
         canvas = std::make_unique<RWindow>(nullptr, &device);
         view.canvas = canvas.get();
@@ -139,12 +124,7 @@ protected:
         return v ? std::vector<double>(v, v + s.sampleCount()) : std::vector<double>();
     }
 
-    static QTemporaryDir *dir;
-    static QString path;
     QImage device{800, 600, QImage::Format_ARGB32};
-    std::unique_ptr<RCollection> collection;
-    RDrvdVariableSet derived;
-    int thetaId = -1;
     std::unique_ptr<RWindow> canvas;
     ScopeView view;
     std::unique_ptr<RIsoSurface> iso;
@@ -152,8 +132,6 @@ protected:
     std::unique_ptr<RSection> section;
 };
 
-QTemporaryDir *DataWindowScopesTest::dir = nullptr;
-QString DataWindowScopesTest::path;
 
 QVector<int> range(int from, int to)
 {

@@ -7,6 +7,7 @@
 // written to a CF6 collection, with the views, station lists and the map
 // side of a section that the windows ask for.
 
+#include "allkinds.h"
 #include "binarycollections.h"
 #include "datawindowfixture.h"
 
@@ -22,6 +23,8 @@
 #include "rwindow.h"
 
 #include <QImage>
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <QVector>
 
 #include <memory>
@@ -202,6 +205,42 @@ inline int addTheta(RCollection *collection)
     return addDerived(collection, DRVDVART::POTTEMP, QStringLiteral("Potential Temperature"),
                       QStringLiteral("degC"), {Pressure, Temperature, Salinity}, {1}, {0.0});
 }
+
+// A test suite over the collection: written once per suite, opened for
+// each test with its derived-variable set and potential temperature.
+template <class Suite>
+class CollectionSuite : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        registerAllDerivedKinds();
+        dir = new QTemporaryDir;
+        path = dir->filePath(QStringLiteral("Line.hux"));
+        ASSERT_TRUE(writeCollection(path));
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    void openCollection()
+    {
+        collection = std::make_unique<RCollection>(path, QString());
+        ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
+        ASSERT_EQ(collection->stationCount(), StationTotal);
+        collection->setDerivedVariableSet(&derived);
+        thetaId = addTheta(collection.get());
+        ASSERT_NE(collection->variable(thetaId), nullptr);
+    }
+
+    static inline QTemporaryDir *dir = nullptr;
+    static inline QString path;
+    std::unique_ptr<RCollection> collection;
+    RDrvdVariableSet derived;
+    int thetaId = -1;
+};
 
 } // namespace meridional
 
