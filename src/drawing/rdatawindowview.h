@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-class RDerivedVariableSet;
+class RDrvdVariableSet;
 class RDivaManager;
 class RIsoStationList;
 class RIsoSurface;
@@ -26,7 +26,7 @@ public:
     virtual RWindow *canvasWindow() const = 0;
     virtual RIsoSurface *isoSurface() const = 0;
     virtual RStationFilter *stationFilter() const = 0;
-    virtual RDerivedVariableSet *derivedVariables() const = 0;
+    virtual RDrvdVariableSet *derivedVariables() const = 0;
     // The stations shown on the map, in display order.
     virtual const RIsoStationList *mapStationList() const = 0;
     // The map window's projector; none when there is no map window.

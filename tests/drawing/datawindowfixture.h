@@ -26,7 +26,7 @@ public:
     RWindow *canvasWindow() const override { return canvas; }
     RIsoSurface *isoSurface() const override { return iso; }
     RStationFilter *stationFilter() const override { return nullptr; }
-    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
+    RDrvdVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return stations; }
     RProjector *mapProjector() const override { return map; }
     RDivaManager *divaManager() const override { return diva; }

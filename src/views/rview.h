@@ -1,0 +1,270 @@
+#ifndef RVIEW_H
+#define RVIEW_H
+
+#include "rdatawindow.h"
+#include "rdatawindowview.h"
+#include "rgobjectid.h"
+#include "rmanagedview.h"
+#include "rmaptilehost.h"
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QPainter;
+class QPaintDevice;
+class QPixmap;
+class RCanvas;
+class RCollection;
+class RDrvdVariableSet;
+class RGazetteer;
+class RGeographicMap;
+class RGObject;
+class RIsoSurface;
+class RMapTileDownload;
+class RMapWindow;
+class RProgress;
+class RStationFilter;
+class RViewHistory;
+class RViewHost;
+class RWindow;
+
+// The current view of a collection: the canvas window (the page, id -1), the
+// station map window (id 0) and the data windows (ids 1..n in list order,
+// which is also their drawing order), with the view's derived variables,
+// isosurface variables, station filter and variable display order, the
+// current station and sample, and the change history.
+//
+// The view paints its windows in two stages: each window and graphics
+// object without an up-to-date image draws a preview of itself into the
+// preview pixmap and keeps what it covers as its saved image; composing then
+// builds the canvas back buffer from the saved images in drawing order. The
+// back buffer, its painter and the preview pixmap are the canvas widget's;
+// without a canvas (batch drawing, tests) the view keeps a surface of its
+// own of the size last given to onCanvasSizeChanged.
+class RView : public QObject,
+              public RManagedView,
+              public RDataWindowView,
+              public RMapTileHost
+{
+    Q_OBJECT
+
+public:
+    // The window id of a window that is not part of the view.
+    static constexpr int NoWindow = static_cast<int>(0x80000002u);
+    // The variable id that stands for any variable.
+    static constexpr int AnyVariable = static_cast<int>(0x80000002u);
+    // Window actions of the dispatcher.
+    enum { MoveToForeground = 273, MoveToBackground = 274 };
+
+    // A view of the collection loaded from the view name (a template name
+    // between dollar signs such as "$FullScreenMap$", a view document or a
+    // legacy view file; empty: the collection's own choice). The host may be
+    // null.
+    RView(RViewHost *host, RCollection *collection, const QString &viewName);
+    // A new view of the same collection built from a template while the
+    // source view is open: map projection, map placement and symbol,
+    // section, derived variables, variable order, isosurface variables,
+    // station filter and current selection are taken from the source.
+    RView(RView *source, int templateId);
+    // A view with the canvas window only, to be filled by the caller (the
+    // view documents, the template builder, tests).
+    RView(RViewHost *host, RCollection *collection);
+    ~RView() override;
+    RView(const RView &) = delete;
+    RView &operator=(const RView &) = delete;
+
+    // Empties the view as the destructor does but leaves it usable.
+    void clear();
+
+    // --- Windows ---
+    RWindow *window(int id, bool nullIfInvalid = true) const;
+    int windowId(const RWindow *w) const override;
+    static QString windowName(int id, bool longForm);
+    int overlayPartner(int id) const;
+    QList<int> windowsToDraw(int id) const;
+
+    RWindow *canvasWindow() const override { return m_canvasWindow; }
+    void setCanvasWindow(RWindow *window);
+    RMapWindow *mapWindow() const { return m_mapWindow; }
+    void setMapWindow(RMapWindow *mapWindow);
+    // A map window on the view's page with the geographic map (owned by the
+    // view from now on); the old map window is deleted.
+    RMapWindow *createMapWindow(RGeographicMap *map, double width, double x, double height,
+                                double y);
+    // The data window with the 1-based number, none outside 1..n.
+    RDataWindow *dataWindow(int number) const;
+    const QList<RDataWindow *> &dataWindows() const { return m_dataWindows; }
+    int dataWindowCount() const { return m_dataWindows.size(); }
+    RDataWindow *addDataWindow(RGeographicMap *mapProjector, RDataWindow::WindowScope scope,
+                               double width, double x, double height, double y, int xVarId,
+                               bool xReversed, int yVarId, bool yReversed, int zVarId,
+                               bool zReversed);
+    // Takes the window (owned from now on).
+    int setDataWindow(RDataWindow *window, int id);
+    int deleteWindow(int id);
+    int deleteDataWindows();
+    int windowCount(int scope) const;
+    bool reorderWindows(int id, int action);
+    QRect windowsRect(int id) const;
+    bool isWindowReady(int id) const;
+    RGObject *graphicsObject(const RGObjectId &ref) const;
+    // The paint device that new windows are created on (the canvas back
+    // buffer or the view's own surface).
+    QPaintDevice *paintDevice() const;
+
+    // --- Collection, variables, selection ---
+    RCollection *collection() const { return m_collection; }
+    RViewHost *host() const { return m_host; }
+    RProgress *progress() const { return m_progress; }
+    RCanvas *canvas() const;
+    void setCollection(RCollection *newCollection);
+    QList<int> collectionVariableIds() const;
+    const QList<int> &variableOrder() const { return m_variableOrder; }
+    void setVariableOrder(const QList<int> &order) { m_variableOrder = order; }
+    int syncVariableOrder();
+    void resetVariableOrder();
+
+    void setCurrentSelection(int stationId, int sampleIndex, bool reload) override;
+    int currentStation() const override { return m_currentStation; }
+    int currentSample() const override { return m_currentSample; }
+    int currentStationIndex() const override;
+    int pickLabelAlignment() const { return m_pickLabelAlignment; }
+    void setPickLabelAlignment(int alignment) { m_pickLabelAlignment = alignment; }
+
+    void mapDomainChanged(double xRatio, double yRatio, bool clearPickList);
+    int validateDataWindowAxes(int scope);
+    void updateDataWindows(int scope);
+    int clearAxisVariable(qint64 varSpec);
+    void markDataWindowsForRedraw(int level, int scope, int varId) override;
+    int setAxisRange(qint64 axisSpec, double min, double max, int id, bool flag);
+
+    QString viewFilePath() const { return m_viewFilePath; }
+    void setViewFilePath(const QString &path) { m_viewFilePath = path; }
+    QString viewFileSuffix() const;
+
+    RDrvdVariableSet *derivedVariables() const override { return m_derivedVariables; }
+    void setDerivedVariables(RDrvdVariableSet *set);
+    RIsoSurface *isoSurface() const override { return m_isoSurface; }
+    void setIsoSurfaceSet(RIsoSurface *set);
+    int isoSurfaceVariableCount() const;
+    RStationFilter *stationFilter() const override { return m_stationFilter; }
+    void setStationFilter(RStationFilter *filter);
+
+    RGazetteer *gazetteer() const { return m_gazetteer; }
+    void setGazetteer(const QString &path);
+    void removeGazetteer(const QStringList *places);
+
+    // --- Drawing and composing (rviewdrawing.cpp) ---
+    void updateView(int id, bool redraw);
+    void paintWindows(int id) override;
+    void composeCanvas(int id);
+    // Every window takes the new device size and forgets its saved images;
+    // the number of data windows.
+    int resizeWindows(int newWidth, int newHeight);
+    // The back buffer, its painter and the preview pixmap (the canvas's, or
+    // the view's own surface).
+    QPixmap *backBuffer() const;
+    QPainter *canvasPainter() const;
+    QPixmap *previewPixmap() const;
+
+    // --- RManagedView ---
+    QString documentPath() const override { return m_viewFilePath; }
+    void setDocumentPath(const QString &path) override { m_viewFilePath = path; }
+    QString viewName() const override;
+    bool isModified() const override { return m_modified; }
+    void setModified(bool modified) override;
+    RDrvdVariableSet *derivedVariableSet() const override { return m_derivedVariables; }
+    void markForRedraw(int mapLayer, int level, int scope, qint64 variableSpec) override;
+    void onStationEdited(HUXStation *station, int stationIndex, int sampleIndex) override;
+    void onMetadataEdited(int stationIndex, HUXStation *metadata) override;
+    void onQualityFlagsChanged(int variableId) override;
+    void onDerivedVariablesChanged() override;
+
+    // --- RDataWindowView ---
+    const RIsoStationList *mapStationList() const override;
+    RProjector *mapProjector() const override;
+    RDivaManager *divaManager() const override;
+    void divaDefaults(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
+                      int *useSectionPolygon) const override;
+    bool sectionCoordinateRange(double *start, double *end) const override;
+    QVector<int> pickedStations() const override;
+    RSection *section() const override;
+    ProfileStyle pickedStationStyle(int entry) const override;
+
+    // --- RMapTileHost ---
+    RMapWindow *tileMapWindow() override { return m_mapWindow; }
+    RMapPackageSet *tileMapPackageSet() override;
+    QObject *tileDownloaderParent() override;
+    void setTileBusyMessage(const QString &text) override;
+    void reportTileFailure(const QString &text) override;
+
+    // --- Change history (rviewhistory.cpp) ---
+    void resetHistory(bool truncated);
+    void recordChange(const QString &label) override;
+    void undo(int steps);
+    void redo(int steps);
+    bool save(const QString &path, bool makeRecent);
+    RViewHistory *history() const { return m_history.get(); }
+    // --- end of change history ---
+
+    // --- Ranges, domains, axis variables and properties (rviewcommands.cpp) ---
+    // --- end of ranges and properties ---
+
+    // --- Selection and pointer information (rviewselection.cpp) ---
+    // --- end of selection ---
+
+    // --- Graphics objects ---
+    // Moves the object by (dx, dy) device pixels; false when it did not
+    // move.
+    bool moveGraphicsObject(const RGObjectId &ref, int dx, int dy);
+    // --- end of graphics objects ---
+
+public slots:
+    void onCanvasSizeChanged(int newWidth, int newHeight) override;
+
+signals:
+    void paintToCanvasFinished(RView *view);
+
+private:
+    void init(RViewHost *host, RCollection *collection);
+    // Deletes what clear() deletes; the destructor also deletes the rest.
+    void teardown();
+    void jointLoadScatterWindows(const QList<int> &ids);
+    void computeClipRegions();
+    void ensureSurface();
+
+    QString m_viewFilePath;
+    bool m_modified = false;
+    RCollection *m_collection = nullptr;
+    RDrvdVariableSet *m_derivedVariables = nullptr;
+    RIsoSurface *m_isoSurface = nullptr;
+    RStationFilter *m_stationFilter = nullptr;
+    QList<int> m_variableOrder;
+    RWindow *m_canvasWindow = nullptr;
+    RMapWindow *m_mapWindow = nullptr;
+    // Geographic maps of deleted map windows that data windows may still
+    // project with; deleted with the view.
+    QList<RGeographicMap *> m_retiredMaps;
+    QList<RDataWindow *> m_dataWindows;
+    RGazetteer *m_gazetteer = nullptr;
+    int m_currentStation = -1;
+    int m_currentSample = -1;
+    int m_pickLabelAlignment = 5;
+    std::unique_ptr<RViewHistory> m_history;
+    RViewHost *m_host = nullptr;
+    RProgress *m_progress = nullptr;
+    std::unique_ptr<RMapTileDownload> m_tiles;
+
+    // The view's own surface while there is no canvas.
+    struct Surface;
+    std::unique_ptr<Surface> m_surface;
+};
+
+#endif
