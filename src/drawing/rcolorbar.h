@@ -92,6 +92,7 @@ public:
     static double layerColor(int groupKind, int indexInGroup, int groupSize,
                              int landTopographyCount, int code, bool colorMode);
 
+    RWindow *window() const { return m_window; }
     int orientation() const { return m_orientation; }
     bool isHorizontal() const { return m_horizontal; }
     bool titleAtLeft() const { return m_titleAtLeft; }

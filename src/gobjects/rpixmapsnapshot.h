@@ -7,8 +7,10 @@
 class QPainter;
 
 // A piece of a pixmap and where it came from: copied by a rectangle that is
-// clipped to the source, painted back at the same place. A rectangle wholly
-// outside the source gives a null piece, which restore() skips.
+// clipped to the source, painted back at the same place. A negative width or
+// height counts from the other corner, so (x, y, -w, h) copies (x - w, y, w,
+// h). A rectangle wholly outside the source gives a null piece, which
+// restore() skips.
 class RPixmapSnapshot
 {
 public:

@@ -10,14 +10,30 @@ class AppStatus
 {
 public:
     enum Bits {
+        NoCollection = 1,
+        Ready = 2,
+        Zooming = 4,          // a zoomer owns the mouse
         LayoutEditing = 8,    // windows are moved and resized on the canvas
+        Working = 16,
+        Inspecting = 32,      // duplicate or outlier stations are inspected
+        MovingCanvas = 64,
+        MovingObject = 128,   // a graphics object is dragged over the canvas
+        GettingPoints = 256,  // a point getter owns the mouse
         PrintingOrWriting = 512 // printing, or writing a PostScript or image file
     };
+    using ID = int;
 
     static AppStatus &instance();
 
     int status() const { return m_status; }
     void setStatus(int status) { m_status = status; }
+    // Sets the status and returns the one it replaces.
+    int exchange(int status)
+    {
+        const int previous = m_status;
+        m_status = status;
+        return previous;
+    }
     // The current status ANDed with mask.
     int masked(int mask) const { return m_status & mask; }
     // True when the current status equals value.
