@@ -215,9 +215,16 @@ public:
     // --- end of change history ---
 
     // --- Ranges, domains, axis variables and properties (rviewcommands.cpp) ---
+    bool zoomWindow(RWindow *window, const QRectF &rect, bool synchronize);
+    bool zZoomWindow(RWindow *window, const QRectF &rect);
+    int editWindowProperties(int id);
     // --- end of ranges and properties ---
 
     // --- Selection and pointer information (rviewselection.cpp) ---
+    QString positionInfo(QPoint devicePoint, int window,
+                         const QList<RGObjectId> &objects) const;
+    void pickSampleAt(QPoint devicePoint, bool shift);
+    bool addCurrentStationToPickList(QPoint widgetPoint);
     // --- end of selection ---
 
     // --- Graphics objects ---

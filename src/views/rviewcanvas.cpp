@@ -1,32 +1,51 @@
 #include "rview.h"
 
+#include "rcanvas.h"
 #include "rviewhost.h"
 
-// The canvas widget is not part of the view's build yet: without one the
-// view draws on its own surface.
+// The canvas widget's side of drawing. A canvas whose back buffer does not
+// exist yet (before its first resize) is no place to draw; the view keeps
+// to its own surface until then.
 
 RCanvas *RView::canvas() const
 {
-    return nullptr;
+    RCanvas *c = m_host ? m_host->canvas() : nullptr;
+    return c && c->backBuffer() ? c : nullptr;
 }
 
-void RView::updateCanvasWidget(RCanvas *, const QRect &) {}
-
-void RView::refreshObjectsUnderMouse(RCanvas *) {}
-
-void RView::clearCanvasPixmap(RCanvas *) {}
-
-QPixmap *RView::canvasBackBuffer(RCanvas *)
+void RView::updateCanvasWidget(RCanvas *canvas, const QRect &rect)
 {
-    return nullptr;
+    if (rect.isEmpty()) {
+        canvas->update();
+        return;
+    }
+    // rect is in device pixels, the widget counts its own.
+    const double r = canvas->pixelRatio();
+    canvas->update(QRectF(rect.x() / r, rect.y() / r, rect.width() / r, rect.height() / r)
+                       .toAlignedRect());
 }
 
-QPainter *RView::canvasWidgetPainter(RCanvas *)
+void RView::refreshObjectsUnderMouse(RCanvas *canvas)
 {
-    return nullptr;
+    canvas->updateObjectsUnderMouse();
 }
 
-QPixmap *RView::canvasPreviewPixmap(RCanvas *)
+void RView::clearCanvasPixmap(RCanvas *canvas)
 {
-    return nullptr;
+    canvas->clearPixmap();
+}
+
+QPixmap *RView::canvasBackBuffer(RCanvas *canvas)
+{
+    return canvas->backBuffer();
+}
+
+QPainter *RView::canvasWidgetPainter(RCanvas *canvas)
+{
+    return canvas->painter();
+}
+
+QPixmap *RView::canvasPreviewPixmap(RCanvas *canvas)
+{
+    return canvas->previewPixmap();
 }

@@ -102,6 +102,13 @@ public:
         (void)text;
         (void)toolTip;
     }
+    // Status-bar label 3: the description of data window id (>= 1); other
+    // ids clear it.
+    virtual void showWindowDescription(RView *view, int id)
+    {
+        (void)view;
+        (void)id;
+    }
     // 1 while the mouse is over the canvas (keys go to its actions), 0 else.
     virtual void setKeyContext(int context) { (void)context; }
     virtual void takeFocus() {}
