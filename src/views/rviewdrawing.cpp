@@ -298,7 +298,7 @@ void RView::computeClipRegions()
     for (int i = 0; i < m_dataWindows.size(); ++i) {
         RDataWindow *w = m_dataWindows[i];
         if (w->savedPieces.isEmpty()) {
-            w->clipRegion = QRegion();
+            w->visibleRegion = QRegion();
             continue;
         }
         QPolygon outline;
@@ -314,7 +314,7 @@ void RView::computeClipRegions()
         }
         if (mapShown)
             region -= QRegion(mapOutline);
-        w->clipRegion = region;
+        w->visibleRegion = region;
     }
 }
 
