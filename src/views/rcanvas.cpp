@@ -259,6 +259,8 @@ void RCanvas::paintLiveMarkers()
     if (!ready && !status().is(AppStatus::Inspecting))
         return;
     QPainter p(this);
+    if (RMapWindow *map = v->mapWindow())
+        map->drawCurrentStationMarker(&p, size());
     const QList<RDataWindow *> &windows = v->dataWindows();
     for (int i = windows.size() - 1; i >= 0; --i)
         windows[i]->drawCurrentStation(&p, size());

@@ -43,6 +43,43 @@ protected:
 
 } // namespace
 
+TEST(PixmapSnapshot, NegativeSizesCountFromTheOtherCorner)
+{
+    const QPixmap source = gradientPixmap(50, 40);
+    const QImage pixels = source.toImage();
+    const struct
+    {
+        QRect asked;
+        QRect copied; // null: nothing copied
+    } cases[] = {
+        {QRect(20, 10, -8, 6), QRect(12, 10, 8, 6)},
+        {QRect(20, 10, 8, -6), QRect(20, 4, 8, 6)},
+        {QRect(20, 10, -8, -6), QRect(12, 4, 8, 6)},
+        {QRect(4, 10, -8, 6), QRect(0, 10, 4, 6)},   // clipped at the left edge
+        {QRect(20, 45, 8, -10), QRect(20, 35, 8, 5)}, // starts below the source
+        {QRect(20, 10, 0, 6), QRect()},
+        {QRect(20, 10, 8, 0), QRect()},
+        {QRect(-3, 10, -8, 6), QRect()}, // wholly left of the source
+    };
+    for (const auto &c : cases) {
+        for (const RPixmapSnapshot &s :
+             {RPixmapSnapshot(source, c.asked),
+              RPixmapSnapshot(source, c.asked.x(), c.asked.y(), c.asked.width(),
+                              c.asked.height())}) {
+            if (c.copied.isNull()) {
+                EXPECT_TRUE(s.isNull()) << c.asked.x() << "," << c.asked.width();
+                continue;
+            }
+            ASSERT_FALSE(s.isNull()) << c.asked.x() << "," << c.asked.width();
+            EXPECT_EQ(s.rect(), c.copied);
+            EXPECT_EQ(s.pixmap().toImage().pixel(0, 0),
+                      pixels.pixel(c.copied.topLeft()));
+            EXPECT_EQ(s.pixmap().toImage().pixel(c.copied.width() - 1, c.copied.height() - 1),
+                      pixels.pixel(c.copied.bottomRight()));
+        }
+    }
+}
+
 TEST(PixmapSnapshot, CopiesTheSourcePartInsideAndPaintsItBackInPlace)
 {
     const QPixmap source = gradientPixmap(50, 40);
