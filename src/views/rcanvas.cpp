@@ -654,6 +654,14 @@ void RCanvas::moveWindowFinish(RWindow *window, QRectF rect)
         update();
         return;
     }
+    // A band accepted where it started comes back a fraction of a pixel
+    // off its placement; at the millimetres that are kept it is the same.
+    const auto same = [](double a, double b) { return std::abs(a - b) < 1e-9; };
+    if (same(left, roundDecimals(x, 1)) && same(bottom, roundDecimals(y, 1)) &&
+        same(right, roundDecimals(x + width, 1)) && same(top, roundDecimals(y + height, 1))) {
+        update();
+        return;
+    }
     placeMovedWindow(m_currentWindow, right - left, left, top - bottom, bottom);
     if (m_host)
         m_host->redrawWindowLayout();

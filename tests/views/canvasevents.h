@@ -58,15 +58,17 @@ inline void doubleClick(QWidget *w, QPoint pos, Qt::MouseButton button = Qt::Lef
     release(w, pos, button);
 }
 
-// A wheel turn of delta eighths of a degree. It counts as coming from the
-// window system, so that a widget that ignores it passes it on to its
-// parents (the scroll area) as the application does with the user's.
-inline void wheel(QWidget *w, QPoint pos, int delta, Qt::KeyboardModifiers modifiers)
+// A wheel turn of delta eighths of a degree, marked as coming from the
+// window system; true when the widget took it. (A widget that ignores a
+// wheel event from the window system leaves it to its parents, the scroll
+// area; an event sent here stops at the widget.)
+inline bool wheel(QWidget *w, QPoint pos, int delta, Qt::KeyboardModifiers modifiers)
 {
     QWheelEvent e(QPointF(pos), QPointF(w->mapToGlobal(pos)), QPoint(), QPoint(0, delta),
                   Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&e);
     QApplication::sendEvent(w, &e);
+    return e.isAccepted();
 }
 
 // Runs the deletions that tools schedule when they finish.
