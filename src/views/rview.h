@@ -239,6 +239,8 @@ private:
     void jointLoadScatterWindows(const QList<int> &ids);
     void computeClipRegions();
     void ensureSurface();
+    // Re-reads the view from the history's present state (rviewhistory.cpp).
+    void restoreFromHistory();
 
     QString m_viewFilePath;
     bool m_modified = false;
