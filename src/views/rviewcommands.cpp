@@ -56,6 +56,37 @@ LonLatBox mapBox(const RGeographicMap *map)
     return {map->lonMin(), map->lonMax(), map->latMin(), map->latMax()};
 }
 
+bool operator==(const LonLatBox &a, const LonLatBox &b)
+{
+    return a.lonMin == b.lonMin && a.lonMax == b.lonMax && a.latMin == b.latMin
+           && a.latMax == b.latMax;
+}
+
+// Gives the map window the domain; the span ratios new over old of the
+// domain it took, or false when the window refused it or nothing changed.
+// The window's own answer is not enough: it compares the box as given with
+// the stored one, which it keeps in its own longitude convention, and a
+// plain longitude/latitude map is drawn the same whatever its centre.
+bool applyDomain(RMapWindow *window, const LonLatBox &box, bool recentre, double *xRatio,
+                 double *yRatio)
+{
+    RGeographicMap *map = window->geographicMap();
+    const LonLatBox old = mapBox(map);
+    double lon0, lat0;
+    map->getProjectionCenter(&lon0, &lat0);
+    if (!window->setDomain(box.lonMin, box.lonMax, box.latMin, box.latMax, recentre))
+        return false;
+    const LonLatBox now = mapBox(map);
+    double lon1, lat1;
+    map->getProjectionCenter(&lon1, &lat1);
+    const bool centreMatters = map->projectionKind() != RGeographicMap::LonLat;
+    if (now == old && (!centreMatters || (lon0 == lon1 && lat0 == lat1)))
+        return false;
+    *xRatio = spanRatio(now.lonMax - now.lonMin, old.lonMax - old.lonMin);
+    *yRatio = spanRatio(now.latMax - now.latMin, old.latMax - old.latMin);
+    return true;
+}
+
 } // namespace
 
 int RView::recentDialogPage(const QString &key) const
@@ -105,13 +136,11 @@ bool RView::zoomWindow(RWindow *window, const QRectF &rect, bool synchronize)
         if (!viewMap)
             return false;
         map->unprojectRect(&xLo, &xHi, &yLo, &yHi);
-        const LonLatBox old = mapBox(viewMap);
-        if (!m_mapWindow->setDomain(xLo, xHi, yLo, yHi, false))
+        double xRatio = 1, yRatio = 1;
+        if (!applyDomain(m_mapWindow, {xLo, xHi, yLo, yHi}, false, &xRatio, &yRatio))
             return false;
         m_mapWindow->markForRedraw(0);
-        const LonLatBox now = mapBox(viewMap);
-        mapDomainChanged(spanRatio(now.lonMax - now.lonMin, old.lonMax - old.lonMin),
-                         spanRatio(now.latMax - now.latMin, old.latMax - old.latMin), false);
+        mapDomainChanged(xRatio, yRatio, false);
     } else {
         if (!data || !window->projector)
             return false;
@@ -208,12 +237,10 @@ bool RView::setFullMapDomain(bool useCollectionDomain, bool record)
         || !map->matchAspect(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax,
                              width / height))
         return false;
-    const LonLatBox old = mapBox(map);
-    if (!m_mapWindow->setDomain(box.lonMin, box.lonMax, box.latMin, box.latMax, true))
+    double xRatio = 1, yRatio = 1;
+    if (!applyDomain(m_mapWindow, box, true, &xRatio, &yRatio))
         return false;
-    const LonLatBox now = mapBox(map);
-    mapDomainChanged(spanRatio(now.lonMax - now.lonMin, old.lonMax - old.lonMin),
-                     spanRatio(now.latMax - now.latMin, old.latMax - old.latMin), false);
+    mapDomainChanged(xRatio, yRatio, false);
     if (record)
         recordChange(QStringLiteral("Set Full Map Domain"));
     return true;
@@ -226,13 +253,13 @@ bool RView::setGlobalDomain()
         return false;
     double lonCentre, latCentre;
     map->getProjectionCenter(&lonCentre, &latCentre);
-    const LonLatBox old = mapBox(map);
-    if (!m_mapWindow->setDomain(lonCentre - 180, lonCentre + 180, -90, 90, false))
+    // The ratios are those of the spans the map took: a projection may hold
+    // the poles back.
+    double xRatio = 1, yRatio = 1;
+    if (!applyDomain(m_mapWindow, {lonCentre - 180, lonCentre + 180, -90, 90}, false, &xRatio,
+                     &yRatio))
         return false;
-    // The spans the map took: a projection may hold the poles back.
-    const LonLatBox now = mapBox(map);
-    mapDomainChanged(spanRatio(now.lonMax - now.lonMin, old.lonMax - old.lonMin),
-                     spanRatio(now.latMax - now.latMin, old.latMax - old.latMin), false);
+    mapDomainChanged(xRatio, yRatio, false);
     return true;
 }
 

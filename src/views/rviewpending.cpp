@@ -24,7 +24,9 @@ bool RViewDoc::loadView(RView *view, const QString &, bool)
 
 QDomDocument RViewDoc::writeViewDocument(RView *)
 {
-    return QDomDocument();
+    QDomDocument doc;
+    doc.appendChild(doc.createElement(QStringLiteral("view")));
+    return doc;
 }
 
 bool RViewDoc::readViewDocument(RView *, const QDomDocument &)
