@@ -79,6 +79,41 @@ public:
         dialogTitles << QStringLiteral("map");
         return modalProperties(page);
     }
+
+    // The selection dialogs.
+    std::function<int(RView *, const QString &, bool)> sectionLoader;
+    QString offeredPath;
+    QString chosenPath;
+    bool identifyVariable(RCollection *, const QString &title, const QString &label,
+                          int *parameter) override
+    {
+        dialogTitles << title + QLatin1Char('|') + label;
+        *parameter = chosenIndex;
+        return accept;
+    }
+    bool editSectionProperties(RSection *, bool *) override
+    {
+        dialogTitles << QStringLiteral("section");
+        return accept;
+    }
+    int loadSection(RView *view, const QString &path, bool interactive) override
+    {
+        return sectionLoader ? sectionLoader(view, path, interactive) : 0;
+    }
+    bool getFileName(const QString &title, int, const QString &filter, QString *path) override
+    {
+        dialogTitles << title + QLatin1Char('|') + filter;
+        offeredPath = *path;
+        *path = chosenPath;
+        return accept;
+    }
+    QDialog *stationFilterDialog = nullptr;
+    int stationFilterPage = -1;
+    QDialog *createStationFilterDialog(RView *, int page) override
+    {
+        stationFilterPage = page;
+        return stationFilterDialog;
+    }
 };
 
 class ViewFixture : public ::testing::Test
