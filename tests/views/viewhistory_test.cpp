@@ -4,6 +4,11 @@
 
 #include "rviewhistory.h"
 
+#include "viewfixture.h"
+
+#include "rview.h"
+
+#include <QDir>
 #include <QDomDocument>
 #include <QDomElement>
 #include <gtest/gtest.h>
@@ -212,6 +217,65 @@ TEST(ViewDocumentPath, OtherSuffixesAreReplacedInTheSameFolder)
         EXPECT_EQ(RViewHistory::viewDocumentPath(QString::fromUtf8(c.in)),
                   QString::fromUtf8(c.out))
             << c.in;
+}
+
+// The view's side: what it records, the modified mark and the buttons.
+class ViewChangeHistory : public viewstest::ViewFixture
+{
+};
+
+TEST_F(ViewChangeHistory, RecordedChangesMarkTheViewAndUndoingAllClearsTheMark)
+{
+    const int buttons = host.buttonUpdates;
+    view->recordChange(QStringLiteral("A"));
+    view->recordChange(QStringLiteral("B"));
+    view->recordChange(QStringLiteral("C"));
+    EXPECT_TRUE(view->isModified());
+    EXPECT_GT(host.buttonUpdates, buttons);
+    EXPECT_EQ(host.undoLabels, QStringList({"A", "B", "C"}));
+
+    view->undo(2);
+    EXPECT_EQ(host.undoLabels, QStringList({"A"}));
+    EXPECT_EQ(view->history()->redoLabels(), QStringList({"C", "B"}));
+    EXPECT_TRUE(view->isModified());
+    view->undo(1);
+    EXPECT_FALSE(view->isModified());
+    view->redo(1);
+    EXPECT_TRUE(view->isModified());
+    EXPECT_EQ(host.undoLabels, QStringList({"A"}));
+
+    // More steps than there are change neither the lists nor the mark.
+    view->undo(1);
+    ASSERT_FALSE(view->isModified());
+    view->redo(4);
+    EXPECT_FALSE(view->isModified());
+    EXPECT_EQ(view->history()->redoCount(), 3);
+}
+
+TEST_F(ViewChangeHistory, ResetStartsAnEmptyHistoryWithTheGivenOrigin)
+{
+    view->recordChange(QStringLiteral("A"));
+    view->resetHistory(true);
+    EXPECT_TRUE(host.undoLabels.isEmpty());
+    EXPECT_EQ(view->history()->undoCount(), 0);
+    EXPECT_TRUE(view->history()->isTruncated());
+    view->recordChange(QStringLiteral("B"));
+    view->undo(1);
+    EXPECT_TRUE(view->isModified());
+}
+
+TEST_F(ViewChangeHistory, AFailedSaveKeepsPathHistoryAndMark)
+{
+    view->setViewFilePath(dir.filePath(QStringLiteral("Atlantic.xview")));
+    view->recordChange(QStringLiteral("A"));
+    const QString unwritable = dir.filePath(QStringLiteral("no such folder/Atlantic.cfg"));
+    EXPECT_FALSE(view->save(unwritable, true));
+    EXPECT_TRUE(view->isModified());
+    EXPECT_EQ(view->viewFilePath(), dir.filePath(QStringLiteral("Atlantic.xview")));
+    EXPECT_EQ(view->history()->undoLabels(), QStringList({"A"}));
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("no such folder"))).exists());
+    EXPECT_FALSE(view->save(QString(), true));
+    EXPECT_TRUE(view->isModified());
 }
 
 } // namespace

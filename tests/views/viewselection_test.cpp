@@ -250,7 +250,12 @@ TEST_F(ViewSelection, SectionCommands)
     };
     EXPECT_EQ(view->sectionCommand(RView::DefineSection), 1);
     ASSERT_TRUE(section.isDefined());
+    EXPECT_TRUE(section.isComputed());
     EXPECT_EQ(recorded(), QStringList({"Manage Section"}));
+    // The map lists its stations anew after a zoom; the track stays.
+    ASSERT_TRUE(view->zoomWindow(view->mapWindow(), QRectF(-175.0, 0.0, 80.0, -45.0), false));
+    EXPECT_TRUE(section.isDefined());
+    EXPECT_TRUE(section.isComputed());
 
     // Loading offers the view's folder and name when the section has no
     // file, and reads only a file that exists.
@@ -269,12 +274,13 @@ TEST_F(ViewSelection, SectionCommands)
     host.chosenPath = dir.filePath(QStringLiteral("Track.sec"));
     EXPECT_EQ(view->sectionCommand(RView::LoadSection), 1);
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(recorded().size(), 1);
+    EXPECT_EQ(recorded().size(), 2);
 
     EXPECT_EQ(view->sectionCommand(RView::SectionProperties), 1);
     EXPECT_EQ(view->sectionCommand(RView::RemoveSection), 1);
     EXPECT_FALSE(section.isDefined());
-    EXPECT_EQ(recorded(), QStringList({"Manage Section", "Manage Section", "Manage Section"}));
+    EXPECT_EQ(recorded(), QStringList({"Manage Section", "Zoom Map", "Manage Section",
+                                       "Manage Section"}));
 }
 
 TEST_F(ViewSelection, StationFilterDialogEndKeepsItsPageAndRecordsWhenAccepted)
