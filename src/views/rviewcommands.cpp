@@ -16,6 +16,7 @@
 #include "risosurfacevar.h"
 #include "rmapwindow.h"
 #include "rsettingsfile.h"
+#include "rviewhistory.h"
 #include "rviewhost.h"
 #include "rwindow.h"
 #include "textutils.h"
@@ -362,8 +363,15 @@ int RView::editWindowProperties(int id)
 
 void RView::windowLayoutChanged(bool changed)
 {
-    if (changed)
-        recordChange(QStringLiteral("Change Window Layout"));
+    if (!changed)
+        return;
+    // This is the one entry of a layout edit, so it is recorded whether or
+    // not the editing status has been left yet.
+    if (m_history)
+        m_history->push(QStringLiteral("Change Window Layout"));
+    setModified(true);
+    if (m_host)
+        m_host->updateViewButtons(this);
 }
 
 void RView::resetAllSavedAreas()

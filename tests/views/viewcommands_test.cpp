@@ -294,13 +294,17 @@ TEST_F(ViewCommands, NothingIsRecordedWhileTheLayoutIsEdited)
     view->recordChange(QStringLiteral("Anything"));
     EXPECT_TRUE(recorded().isEmpty());
     EXPECT_FALSE(view->isModified());
-    AppStatus::instance().setStatus(2);
 
+    // The end of the editing records its one entry, also when the canvas
+    // tells it before leaving the editing status.
     view->windowLayoutChanged(false);
     EXPECT_TRUE(recorded().isEmpty());
     view->windowLayoutChanged(true);
     EXPECT_EQ(recorded(), QStringList({"Change Window Layout"}));
     EXPECT_TRUE(view->isModified());
+    AppStatus::instance().setStatus(2);
+    view->windowLayoutChanged(true);
+    EXPECT_EQ(recorded(), QStringList({"Change Window Layout", "Change Window Layout"}));
 }
 
 TEST_F(ViewCommands, ResetAllSavedAreasLeavesEveryWindowUnpainted)

@@ -79,7 +79,8 @@ TEST_F(ViewSelection, CanvasAndLayoutEditingShowThePagePositionInCentimetres)
     ASSERT_LT(cmPerPixel, 0.1);
     double x = 0, y = 0;
     const QString canvasText = view->positionInfo(p, -1, {});
-    ASSERT_TRUE(numbersOf(canvasText, QStringLiteral("Canvas:  "), 2, 2, &x, &y)) << qPrintable(canvasText);
+    ASSERT_TRUE(numbersOf(canvasText, QStringLiteral("Canvas:  "), 2, 2, &x, &y))
+        << qPrintable(canvasText);
     EXPECT_NEAR(x, 5.0, cmPerPixel + 0.005);
     EXPECT_NEAR(y, 3.0, cmPerPixel + 0.005);
 
