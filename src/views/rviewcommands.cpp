@@ -207,13 +207,14 @@ int RView::setFullRanges(int id)
     for (int i : targets) {
         const RDataWindow *w = dataWindow(i);
         for (int axis = 0; axis < 3; ++axis) {
-            const RVarSpec spec = w->axisVarSpec(axis);
-            const auto it = ranges.constFind(spec);
-            if (spec.isNone() || it == ranges.constEnd())
+            const RVarSpec varSpec = w->axisVarSpec(axis);
+            const auto it = ranges.constFind(varSpec);
+            if (varSpec.isNone() || it == ranges.constEnd())
                 continue;
             if (axis < 2 && w->geographicMap())
                 continue;
-            changes += setAxisRange(spec.toInt64(), it->first, it->second, all ? -1 : i, true);
+            changes +=
+                setAxisRange(varSpec.toInt64(), it->first, it->second, all ? -1 : i, true);
         }
     }
     if (changes != 0)
@@ -292,39 +293,39 @@ bool RView::selectAxisVariable(int id, int axis, const QString &title)
     if (!w || axis < 0 || axis > 2 || !m_collection)
         return false;
     QStringList names;
-    QList<RVarSpec> specs;
+    QList<RVarSpec> varSpecs;
     if (axis == 2) {
         names.append(QStringLiteral("(none)"));
-        specs.append(RVarSpec::none());
+        varSpecs.append(RVarSpec::none());
     }
     if (w->windowScope != RDataWindow::SURFACE) {
         for (HUXVariable *var : m_collection->dataVariables(true, true)) {
             if (!var || !var->isNumeric())
                 continue;
             names.append(textCodesToUnicode(var->displayLabel()));
-            specs.append(RVarSpec(var->id(), RVarSpec::VariableKind));
+            varSpecs.append(RVarSpec(var->id(), RVarSpec::VariableKind));
         }
     } else if (m_isoSurface) {
         for (int surfaceId : m_isoSurface->ids()) {
             const RIsoSurfaceVar *var = m_isoSurface->variable(surfaceId);
             names.append(var ? textCodesToUnicode(var->label(false)) : QString());
-            specs.append(RVarSpec(surfaceId, RVarSpec::IsoSurfaceKind));
+            varSpecs.append(RVarSpec(surfaceId, RVarSpec::IsoSurfaceKind));
         }
     }
     const RVarSpec current = w->axisVarSpec(axis);
     int index = -1;
-    for (int i = 0; i < specs.size() && index < 0; ++i) {
-        if (specs[i].id == current.id)
+    for (int i = 0; i < varSpecs.size() && index < 0; ++i) {
+        if (varSpecs[i].id == current.id)
             index = i;
     }
     bool reversed = w->isAxisReversed(axis);
     if (!m_host || !m_host->selectAxisVariable(title, names, &index, &reversed))
         return false;
-    if (index < 0 || index >= specs.size())
+    if (index < 0 || index >= varSpecs.size())
         return false;
     // The dialog starts from the axis's reversed flag, so it stays unless
     // the user changed it there.
-    return w->setAxisVar(axis, specs[index], reversed) != 0;
+    return w->setAxisVar(axis, varSpecs[index], reversed) != 0;
 }
 
 int RView::editWindowProperties(int id)
