@@ -1,10 +1,9 @@
 #include "rview.h"
 #include "rviewdoc.h"
-#include "rviewhistory.h"
 
 #include <QMetaEnum>
 
-// Least stand-ins until the view documents, templates and history are in.
+// Least stand-ins until the view documents and templates are in.
 
 QString RViewDoc::templateName(int id)
 {
@@ -23,12 +22,19 @@ bool RViewDoc::loadView(RView *view, const QString &, bool)
     return false;
 }
 
-void RView::resetHistory(bool)
+QDomDocument RViewDoc::writeViewDocument(RView *)
 {
-    m_history = std::make_unique<RViewHistory>();
+    QDomDocument doc;
+    doc.appendChild(doc.createElement(QStringLiteral("view")));
+    return doc;
 }
 
-void RView::recordChange(const QString &)
+bool RViewDoc::readViewDocument(RView *, const QDomDocument &)
 {
-    setModified(true);
+    return false;
+}
+
+bool RViewDoc::writeViewFile(RView *, const QString &)
+{
+    return false;
 }
