@@ -190,20 +190,28 @@ TEST_F(CanvasTest, CtrlDragZoomsADataWindowInItsCoordinates)
     const QPoint end = p + QPoint(100, 70);
     move(canvas, p + QPoint(50, 30), Qt::LeftButton, Qt::ControlModifier);
     move(canvas, end, Qt::LeftButton, Qt::ControlModifier);
+    // The zoom changes the window's transform: the values before it.
+    const QPointF a = valueAt(scatter, p), b = valueAt(scatter, end);
+    // The first corner went through the window's units and back to a
+    // truncated pixel: at most one pixel off.
+    const double px = 1 / scatter->xPixelsPerUnit, py = std::abs(1 / scatter->yPixelsPerUnit);
     release(canvas, end, Qt::LeftButton, Qt::ControlModifier);
 
     ASSERT_EQ(d.calls, 1);
     EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
     EXPECT_EQ(d.window, static_cast<RWindow *>(scatter));
-    const QPointF a = valueAt(scatter, p), b = valueAt(scatter, end);
-    // The first corner went through the window's units and back to a
-    // truncated pixel: at most one pixel off.
-    const double px = 1 / scatter->xPixelsPerUnit, py = std::abs(1 / scatter->yPixelsPerUnit);
     EXPECT_NEAR(d.rect.left(), a.x(), px);
     EXPECT_DOUBLE_EQ(d.rect.right(), b.x());
     EXPECT_NEAR(d.rect.top(), a.y(), py);
     EXPECT_DOUBLE_EQ(d.rect.bottom(), b.y());
     EXPECT_GT(d.rect.top(), d.rect.bottom()) << "the larger y is the top";
+    // The canvas handed the rectangle to the view, which zoomed the window.
+    double x0, x1, y0, y1;
+    scatter->getDataRange(&x0, &x1, &y0, &y1, false);
+    EXPECT_NEAR(x0, d.rect.left(), 1e-9);
+    EXPECT_NEAR(x1, d.rect.right(), 1e-9);
+    EXPECT_NEAR(y0, d.rect.bottom(), 1e-9);
+    EXPECT_NEAR(y1, d.rect.top(), 1e-9);
     EXPECT_GT(host.focusTaken, 0) << "the main window takes the focus after a zoom";
 }
 
@@ -219,20 +227,22 @@ TEST_F(CanvasTest, CtrlDragZoomsTheMapInProjectedCoordinates)
     watch(z, &d);
     const QPoint end = p + QPoint(-90, 60);
     move(canvas, end, Qt::LeftButton, Qt::ControlModifier);
+    const QPointF a = valueAt(map, p), b = valueAt(map, end);
+    const double px = 1 / map->xPixelsPerUnit, py = std::abs(1 / map->yPixelsPerUnit);
+    double lon0 = a.x(), lat0 = a.y();
+    ASSERT_TRUE(map->projector->unproject(lon0, lat0));
+    const double spanBefore = map->rangeX1 - map->rangeX0;
     release(canvas, end);
     ASSERT_EQ(d.calls, 1);
     EXPECT_EQ(d.window, static_cast<RWindow *>(map));
-    const QPointF a = valueAt(map, p), b = valueAt(map, end);
-    const double px = 1 / map->xPixelsPerUnit, py = std::abs(1 / map->yPixelsPerUnit);
     EXPECT_DOUBLE_EQ(d.rect.left(), b.x());
     EXPECT_NEAR(d.rect.right(), a.x(), px);
     EXPECT_NEAR(d.rect.top(), a.y(), py);
     EXPECT_DOUBLE_EQ(d.rect.bottom(), b.y());
-    // In the middle of a world map: longitude and latitude near 0.
-    double lon = d.rect.right(), lat = d.rect.top();
-    ASSERT_TRUE(map->projector->unproject(lon, lat));
-    EXPECT_NEAR(lon, 0, 2);
-    EXPECT_NEAR(lat, 0, 2);
+    // The press was in the middle of a world map: near 0 / 0.
+    EXPECT_NEAR(lon0, 0, 2);
+    EXPECT_NEAR(lat0, 0, 2);
+    EXPECT_LT(map->rangeX1 - map->rangeX0, spanBefore) << "the view zoomed the map";
 }
 
 TEST_F(CanvasTest, EscapeAbortsTheZoomAndRestoresStatusAndPicture)
@@ -401,18 +411,20 @@ TEST_F(CanvasTest, WindowUnderTheMouseInReadyAndLayoutEditing)
     const QPoint margin(scatter->plotRect.left() - 4, scatter->plotRect.center().y());
     ASSERT_TRUE(outer.contains(margin));
     ASSERT_FALSE(scatter->plotRect.contains(margin));
+    // The read-out of status-bar label 1 comes from the view.
     const struct
     {
         int status;
         QPoint at;
         int window;
+        const char *readout;
     } cases[] = {
-        {AppStatus::Ready, scatter->plotRect.center(), 1},
-        {AppStatus::Ready, margin, -1},
-        {AppStatus::LayoutEditing, margin, 1},
-        {AppStatus::Ready, map->plotRect.center(), 0},
-        {AppStatus::Zooming, scatter->plotRect.center(), -1},
-        {AppStatus::NoCollection, map->plotRect.center(), -1},
+        {AppStatus::Ready, scatter->plotRect.center(), 1, "Window 1:"},
+        {AppStatus::Ready, margin, -1, "Canvas:  "},
+        {AppStatus::LayoutEditing, margin, 1, "Window 1:"},
+        {AppStatus::Ready, map->plotRect.center(), 0, "Map:  "},
+        {AppStatus::Zooming, scatter->plotRect.center(), -1, nullptr},
+        {AppStatus::NoCollection, map->plotRect.center(), -1, nullptr},
     };
     for (const auto &c : cases) {
         AppStatus::instance().setStatus(c.status);
@@ -420,8 +432,10 @@ TEST_F(CanvasTest, WindowUnderTheMouseInReadyAndLayoutEditing)
         move(canvas, c.at);
         canvas->updateObjectsUnderMouse();
         EXPECT_EQ(canvas->currentWindow(), c.window) << c.status << " " << c.at.x();
-        if (c.status & (AppStatus::Ready | AppStatus::LayoutEditing)) {
+        if (c.readout) {
             EXPECT_EQ(host.describedWindow, c.window);
+            EXPECT_TRUE(host.labels[1].text().startsWith(QLatin1String(c.readout)))
+                << qPrintable(host.labels[1].text());
         }
     }
 }
@@ -604,10 +618,23 @@ TEST_F(CanvasTest, ContextMenuAndDoubleClickByStatus)
     // (and goes on to the scroll area, which the test keeps out).
     canvas->setAttribute(Qt::WA_NoMousePropagation);
     AppStatus::instance().setStatus(AppStatus::Ready);
+    const int station = map->stationPoints().stationId(4);
+    view->setCurrentSelection(station, -1, false);
+    ASSERT_EQ(view->currentStation(), station);
+    const int picked = map->pickList().count();
     QMouseEvent onMap(QEvent::MouseButtonDblClick, QPointF(p), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(canvas, &onMap);
     EXPECT_TRUE(onMap.isAccepted());
+    EXPECT_EQ(map->pickList().count(), picked + 1) << "the current station is picked";
+    ASSERT_EQ(host.redraws.size(), 1);
+    EXPECT_EQ(host.redraws.first(), std::make_pair(true, int(RView::NoWindow)));
+    // Picked already: accepted, but nothing to redraw.
+    QMouseEvent again(QEvent::MouseButtonDblClick, QPointF(p), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(canvas, &again);
+    EXPECT_TRUE(again.isAccepted());
+    EXPECT_EQ(host.redraws.size(), 1);
     move(canvas, scatter->plotRect.center());
     QMouseEvent onData(QEvent::MouseButtonDblClick, QPointF(scatter->plotRect.center()),
                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
