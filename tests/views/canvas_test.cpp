@@ -662,4 +662,57 @@ TEST_F(CanvasTest, ResizeKeepsTheBufferObjectsAndReportsTheSize)
     EXPECT_EQ(view->canvasWindow()->deviceWidth, 800) << "the view took the new size";
 }
 
+TEST_F(CanvasTest, MenuZoomStartsOnTheWindowRangeAndEscapeKeepsIt)
+{
+    move(canvas, scatter->plotRect.center());
+    double x0, x1, y0, y1;
+    scatter->getDataRange(&x0, &x1, &y0, &y1, false);
+    canvas->startZoom();
+    auto *z = qobject_cast<RZoomerNormal *>(runningZoomer());
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->window(), static_cast<RWindow *>(scatter));
+    EXPECT_EQ(z->left(), scatter->toPixelX(x0));
+    EXPECT_EQ(z->upper(), scatter->toPixelY(y1));
+    EXPECT_EQ(z->xDecimals(), scatter->axisVarSignificantDigits(0));
+    EXPECT_EQ(z->yDecimals(), scatter->axisVarSignificantDigits(1));
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Zooming));
+    QTest::keyRelease(canvas, Qt::Key_Escape);
+    double n0, n1, m0, m1;
+    scatter->getDataRange(&n0, &n1, &m0, &m1, false);
+    EXPECT_EQ(n0, x0);
+    EXPECT_EQ(m1, y1);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+    EXPECT_TRUE(canvas->markersVisible());
+
+    runDeferredDeletes();
+
+    // On the canvas background there is nothing to zoom.
+    move(canvas, QPoint(Width - 20, 20));
+    ASSERT_EQ(canvas->currentWindow(), -1);
+    canvas->startZoom();
+    canvas->startZZoom();
+    EXPECT_EQ(runningZoomer(), nullptr);
+    EXPECT_EQ(canvas->editCurrentWindow(), 0);
+}
+
+TEST_F(CanvasTest, PaintShowsTheBackBufferAndCentringScrollsToAWindow)
+{
+    const QImage shown = canvas->grab().toImage();
+    const QImage buffer = canvas->backBuffer()->toImage();
+    ASSERT_EQ(shown.size(), buffer.size());
+    for (const QPoint p : {map->plotRect.center(), scatter->plotRect.center(), QPoint(3, 3)})
+        EXPECT_EQ(shown.pixel(p), buffer.pixel(p)) << p.x() << "," << p.y();
+
+    QScrollBar *h = area->horizontalScrollBar();
+    QScrollBar *v = area->verticalScrollBar();
+    canvas->centerOnWindow(scatter);
+    const QPoint centre = scatter->plotRect.center();
+    const QRect visible(h->value(), v->value(), area->viewport()->width(),
+                        area->viewport()->height());
+    EXPECT_TRUE(visible.contains(centre)) << h->value() << "," << v->value();
+    canvas->centerOn(-500, 5000);
+    EXPECT_EQ(h->value(), 0);
+    EXPECT_EQ(v->value(), v->maximum());
+}
+
 } // namespace
