@@ -13,6 +13,7 @@
 #include "huxerror.h"
 #include "missingvalues.h"
 #include "rcollection.h"
+#include "rcolorbar.h"
 #include "rdatawindow.h"
 #include "rgeographicmap.h"
 #include "rmapwindow.h"
@@ -21,6 +22,7 @@
 #include "rviewhost.h"
 #include "rzoomer.h"
 #include "rzoomernormal.h"
+#include "rzoomerz.h"
 #include "../gobjects/testgobject.h"
 
 #include <QDragEnterEvent>
@@ -713,6 +715,50 @@ TEST_F(CanvasTest, PaintShowsTheBackBufferAndCentringScrollsToAWindow)
     canvas->centerOn(-500, 5000);
     EXPECT_EQ(h->value(), 0);
     EXPECT_EQ(v->value(), v->maximum());
+}
+
+TEST_F(CanvasTest, ColourRangeZoomMovesTheZRangeAlongTheBar)
+{
+    constexpr int Depth = 0;
+    DW *coloured = view->addDataWindow(nullptr, DW::SCATTER, 8, 15, 6, 10, Salinity, false,
+                                       Temperature, false, Depth, false);
+    view->paintWindows(-1);
+    ASSERT_NE(coloured->colorBar, nullptr);
+    move(canvas, coloured->plotRect.center());
+    ASSERT_EQ(canvas->currentWindow(), 2);
+    double lo, hi;
+    coloured->axisValueRange(2, &lo, &hi);
+    ASSERT_LT(lo, hi);
+    int horizontal = 0;
+    double bx, by, length, thickness;
+    coloured->colorBar->geometry(&horizontal, &bx, &by, &length, &thickness);
+    const double pixelsPerCm =
+        horizontal ? coloured->xPixelsPerUnit * coloured->xUnitsPerCm
+                   : std::abs(coloured->yPixelsPerUnit * coloured->yUnitsPerCm);
+    const double perPixel = (hi - lo) / (length * pixelsPerCm);
+
+    canvas->startZZoom();
+    auto *z = qobject_cast<RZoomerZ *>(runningZoomer());
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->window(), static_cast<RWindow *>(coloured));
+    EXPECT_EQ(z->xDecimals(), coloured->axisVarSignificantDigits(2));
+    // The band spans the whole bar; drag its inside 20 pixels towards the
+    // high end.
+    const QPoint inside((z->left() + z->right()) / 2, (z->upper() + z->lower()) / 2);
+    const QPoint step = horizontal ? QPoint(20, 0) : QPoint(0, -20);
+    move(canvas, inside);
+    press(canvas, inside);
+    ASSERT_EQ(z->handle(), RZoomerNormal::Inside);
+    move(canvas, inside + step, Qt::LeftButton);
+    release(canvas, inside + step);
+    EXPECT_TRUE(host.labels[1].text().startsWith(QLatin1String("Z-Range: ")));
+    QTest::keyRelease(canvas, Qt::Key_Return);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+
+    double newLo, newHi;
+    coloured->axisValueRange(2, &newLo, &newHi);
+    EXPECT_NEAR(newLo, lo + 20 * perPixel, 2 * perPixel);
+    EXPECT_NEAR(newHi, hi + 20 * perPixel, 2 * perPixel);
 }
 
 } // namespace
