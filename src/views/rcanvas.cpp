@@ -1,7 +1,6 @@
 #include "rcanvas.h"
 
 #include "appstatus.h"
-#include "rcolorbar.h"
 #include "rdatawindow.h"
 #include "rgazetteer.h"
 #include "rgazetteerfeature.h"
