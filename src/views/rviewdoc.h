@@ -9,10 +9,12 @@
 
 class QWidget;
 class RCollection;
+class RColorPalette;
 class RDataWindow;
 class RGeographicMap;
 class RMapWindow;
 class RView;
+class RViewHost;
 class RWindow;
 
 // The XML view document (".xview") of a view, its built-in templates and
@@ -65,6 +67,29 @@ public:
 
     // --- Element readers and writers (rviewdocdatawindow.cpp,
     // rviewdocwindow.cpp, rviewdocmap.cpp) ---
+    // A "DataWindow" element for the window, for the caller to append to
+    // the root.
+    static QDomElement writeDataWindow(QDomDocument &doc, RView *view, RDataWindow *window);
+    // A new data window of the view from a "DataWindow" element of a
+    // document of the current version; none for a null element or an
+    // element without an x or a y variable. Damaged values take their
+    // defaults.
+    static RDataWindow *readDataWindow(RView *view, const QDomElement &element);
+    // The same for a document of the version number (9 to 20): documents up
+    // to 16 keep no sample selection per window.
+    static RDataWindow *readDataWindow(RView *view, int version, const QDomElement &element);
+
+    // The "Window" element shared by the map window and the data windows.
+    static void writeWindow(RView *view, RWindow *window, QDomDocument &doc,
+                            QDomElement &parent);
+    // The values of a "Window" element; the four placement values keep
+    // what the caller passed when the document has none.
+    static void readWindowGeometry(const QDomElement &windowElement, RViewHost *host,
+                                   double *fontSize, double *fontFactor, double *width,
+                                   double *x, double *height, double *y, double *xMin,
+                                   double *xMax, double *yMin, double *yMax, int *xType,
+                                   int *yType, RColorPalette *palette);
+    static void readWindowAxes(RWindow *window, const QDomElement &windowElement);
     // --- end of element readers and writers ---
 
     // --- Templates and view loading (rviewtemplates.cpp) ---
