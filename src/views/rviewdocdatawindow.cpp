@@ -33,6 +33,8 @@ constexpr int DefaultHighlightStyle = 2;
 
 // The version number of the documents this program writes ("0.20").
 constexpr int WrittenVersion = 20;
+// Up to "0.16" the sample selection stands once under the root.
+constexpr int LastSharedSelectionVersion = 16;
 
 const char *const AxisTags[3] = {"xAxis", "yAxis", "zAxis"};
 
@@ -632,6 +634,7 @@ QDomElement RViewDoc::writeDataWindow(QDomDocument &doc, RView *view, RDataWindo
     writeGridding(doc, window, e);
     writeMarksAndFilter(doc, window, e);
     writeWindow(view, window, doc, e);
+    writeSampleSelection(view, window->sampleFilter, doc, e);
     return e;
 }
 
@@ -642,7 +645,6 @@ RDataWindow *RViewDoc::readDataWindow(RView *view, const QDomElement &element)
 
 RDataWindow *RViewDoc::readDataWindow(RView *view, int version, const QDomElement &element)
 {
-    (void)version;
     if (element.isNull() || !view)
         return nullptr;
     DataWindowValues v;
@@ -663,5 +665,9 @@ RDataWindow *RViewDoc::readDataWindow(RView *view, int version, const QDomElemen
                                    v.reversed[1], v.reversed[2]);
     applyValues(view, window, v);
     readWindowAxes(window, windowElement);
+    // Older documents keep one set of criteria for the whole view, which
+    // the caller gives every window.
+    if (version > LastSharedSelectionVersion)
+        window->setSampleFilter(readSampleSelection(view, version, element, nullptr));
     return window;
 }
