@@ -11,7 +11,6 @@
 #include "textutils.h"
 #include "xmlhelpers.h"
 
-#include <QDomComment>
 
 namespace {
 
