@@ -345,7 +345,12 @@ const SettingsCase settingsCases[] = {
          w->setDataMark(true, 3, 0.5);
      }},
     {"scatter sized dots", RDataWindow::SCATTER, Temperature, Salinity, Depth, false, false,
-     [](RDataWindow *w, const QString &) { w->setPlotMode(RDataWindow::SizedDots); }},
+     [](RDataWindow *w, const QString &) {
+         w->setPlotMode(RDataWindow::SizedDots);
+         // Six digits would write both ends as 1000.
+         w->setAxisRanges(1000.0, 1000.001, 0.0, 100.0, RProjector::Linear,
+                          RProjector::Linear);
+     }},
 };
 
 TEST_F(ViewDocDataWindow, EverySettingOfEachScopeReadsBack)
@@ -560,6 +565,65 @@ TEST_F(ViewDocDataWindow, SampleSelectionSkipsWhatNamesNothing)
     EXPECT_EQ(f.qualityFilterVars(), QList<int>{Temperature});
     EXPECT_EQ(f.acceptedFlags(Temperature).count(false), 1);
     EXPECT_FALSE(f.hasRangeFilter(-1));
+}
+
+TEST_F(ViewDocDataWindow, TextPatternsAndRangesGoWithTheirKindOfVariable)
+{
+    const QString path = dir.filePath(QStringLiteral("Bottles.hux"));
+    {
+        QList<HUXVariable *> data = binarytest::profileVariables();
+        data << binarytest::dataVariable(QStringLiteral("Bottle"), binarytest::V::TEXT, 8);
+        ASSERT_TRUE(binarytest::createCollection(path, QString(),
+                                                 binarytest::mandatoryMeta(102), data, 0));
+    }
+    RCollection bottles(path, QString());
+    ASSERT_EQ(bottles.open(3, QString()), HUX::NoErr);
+    const int bottle = 3;
+    ASSERT_FALSE(bottles.variable(bottle)->isNumeric());
+    RView view(&host, &bottles);
+    RDataWindow *w = view.addDataWindow(nullptr, RDataWindow::SCATTER, 8, 1, 6, 1, Salinity,
+                                        false, Temperature, false, RVarSpec::NoId, false);
+    HUXSampleFilter filter;
+    filter.setWildcards(bottle, {QStringLiteral("A*"), QStringLiteral("B?")});
+    filter.setValueRange(Depth, -5.0, 125.5);
+    w->setSampleFilter(filter);
+
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("View"));
+    doc.appendChild(root);
+    root.appendChild(RViewDoc::writeDataWindow(doc, &view, w));
+    const QDomElement criteria = root.firstChildElement(QStringLiteral("DataWindow"))
+                                     .firstChildElement(QStringLiteral("SampleSelectionCriteria"));
+    // Data variables in collection order: the depth range, then the patterns.
+    const QDomElement depth = criteria.firstChildElement();
+    EXPECT_EQ(depth.attribute(QStringLiteral("var_ids")), QStringLiteral("0"));
+    EXPECT_EQ(depth.firstChildElement(QStringLiteral("RangeFilter")).attribute(
+                  QStringLiteral("min_value")),
+              QStringLiteral("-5"));
+    const QDomElement patterns = depth.nextSiblingElement().firstChildElement();
+    EXPECT_EQ(patterns.attribute(QStringLiteral("wildcard_expression")),
+              QStringLiteral("A* || B?"));
+    EXPECT_FALSE(patterns.hasAttribute(QStringLiteral("min_value")));
+
+    // A range on the text variable and patterns on a number mean nothing.
+    QDomElement extra = doc.createElement(QStringLiteral("SampleSelectionEntry"));
+    extra.setAttribute(QStringLiteral("var_ids"), QStringLiteral("3,1"));
+    QDomElement r = doc.createElement(QStringLiteral("RangeFilter"));
+    r.setAttribute(QStringLiteral("min_value"), QStringLiteral("2"));
+    r.setAttribute(QStringLiteral("wildcard_expression"), QStringLiteral(" || C*"));
+    extra.appendChild(r);
+    QDomElement criteriaElement = criteria;
+    criteriaElement.appendChild(extra);
+
+    std::unique_ptr<RDataWindow> back(
+        RViewDoc::readDataWindow(&view, root.firstChildElement(QStringLiteral("DataWindow"))));
+    ASSERT_TRUE(back);
+    const HUXSampleFilter &f = back->sampleFilter;
+    EXPECT_EQ(f.wildcards(bottle), (QStringList{QStringLiteral("C*")}));
+    EXPECT_FALSE(f.hasRangeFilter(bottle));
+    EXPECT_EQ(f.valueRange(Temperature), HUXSampleFilter::Range(2.0, 1e10));
+    EXPECT_FALSE(f.hasWildcardFilter(Temperature));
+    EXPECT_EQ(f.valueRange(Depth), HUXSampleFilter::Range(-5.0, 125.5));
 }
 
 // --- Absent items ---
