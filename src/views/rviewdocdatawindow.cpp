@@ -11,7 +11,6 @@
 #include "textutils.h"
 #include "xmlhelpers.h"
 
-
 namespace {
 
 // Placement of a window whose element has none.
@@ -100,7 +99,7 @@ bool isPlotMode(int mode)
 
 // The axis types a data window's own projector can have; the geographic
 // map type comes only with the view's map.
-bool isLinearAxisType(int type)
+bool isOwnAxisType(int type)
 {
     return type == RProjector::Linear || type == RProjector::Logarithmic ||
            (type >= RProjector::StretchedLow && type <= RProjector::StretchedHighStrong);
@@ -236,6 +235,24 @@ void readStyles(const QDomElement &e, DataWindowValues *v)
     v->drawGrid = boolAttribute(axis, QStringLiteral("draw_grid"), true);
     v->axisColor = colorAttribute(axis, "axis_color", 0);
 
+    const QDomElement line = e.firstChildElement(QStringLiteral("Line"));
+    v->hasLine = !line.isNull();
+    v->lineColor = colorAttribute(line, "color", 0);
+    v->lineWidth = lineWidthAttribute(line, "width", 1);
+    v->lineStyle = lineStyleAttribute(line, "style", 0);
+
+    const QDomElement symbol = e.firstChildElement(QStringLiteral("Symbol"));
+    v->hasSymbol = !symbol.isNull();
+    // A negative type draws no symbols.
+    v->symbolType = tableIndexAttribute(symbol, "type", 0, -1, RDrawingStyles::SymbolTypeCount);
+    v->symbolColor = colorAttribute(symbol, "color", 0);
+    v->symbolSize = doubleAttribute(symbol, QStringLiteral("size"), 1.8);
+    v->symbolSmallSize = doubleAttribute(symbol, QStringLiteral("small_size"), 1.0);
+}
+
+// Arrows count only in the arrow mode, so the modes are read first.
+void readArrowsAndIsopycnals(const QDomElement &e, DataWindowValues *v)
+{
     const QDomElement arrows = e.firstChildElement(QStringLiteral("Arrows"));
     v->hasArrows = v->plotMode == RDataWindow::Arrows && !arrows.isNull();
     if (v->hasArrows) {
@@ -254,20 +271,6 @@ void readStyles(const QDomElement &e, DataWindowValues *v)
     v->isopycnalColor = colorAttribute(iso, "isopycnal_color", 8);
     v->isopycnalLineWidth = lineWidthAttribute(iso, "line_width", 1);
     v->isopycnalLineStyle = lineStyleAttribute(iso, "line_style", 0);
-
-    const QDomElement line = e.firstChildElement(QStringLiteral("Line"));
-    v->hasLine = !line.isNull();
-    v->lineColor = colorAttribute(line, "color", 0);
-    v->lineWidth = lineWidthAttribute(line, "width", 1);
-    v->lineStyle = lineStyleAttribute(line, "style", 0);
-
-    const QDomElement symbol = e.firstChildElement(QStringLiteral("Symbol"));
-    v->hasSymbol = !symbol.isNull();
-    // A negative type draws no symbols.
-    v->symbolType = tableIndexAttribute(symbol, "type", 0, -1, RDrawingStyles::SymbolTypeCount);
-    v->symbolColor = colorAttribute(symbol, "color", 0);
-    v->symbolSize = doubleAttribute(symbol, QStringLiteral("size"), 1.8);
-    v->symbolSmallSize = doubleAttribute(symbol, QStringLiteral("small_size"), 1.0);
 }
 
 void readContours(const QDomElement &e, DataWindowValues *v)
@@ -354,9 +357,9 @@ void readWindowValues(const QDomElement &windowElement, RViewHost *host, DataWin
     checkPlacement(&v->x, DefaultX, false);
     checkPlacement(&v->height, DefaultHeight, true);
     checkPlacement(&v->y, DefaultY, false);
-    if (!isLinearAxisType(v->xType))
+    if (!isOwnAxisType(v->xType))
         v->xType = RProjector::Linear;
-    if (!isLinearAxisType(v->yType))
+    if (!isOwnAxisType(v->yType))
         v->yType = RProjector::Linear;
     if (!(v->fontSize == -1.0 || (v->fontSize > 0.0 && v->fontSize <= MaxFontPoints)))
         v->fontSize = -1.0;
@@ -451,7 +454,8 @@ void writeAxisVariables(QDomDocument &doc, RDataWindow *window, QDomElement &par
     parent.appendChild(axes);
 }
 
-void writeStyles(QDomDocument &doc, RDataWindow *window, int plotMode, QDomElement &parent)
+void writeFrameAndModes(QDomDocument &doc, RDataWindow *window, int plotMode,
+                        QDomElement &parent)
 {
     if (!window->hasDefaultAxisFrame()) {
         bool autoLabel, drawGrid;
@@ -470,7 +474,11 @@ void writeStyles(QDomDocument &doc, RDataWindow *window, int plotMode, QDomEleme
     modes.setAttribute(QStringLiteral("plot_mode"), plotMode);
     modes.setAttribute(QStringLiteral("window_type"), window->windowType);
     parent.appendChild(modes);
+}
 
+void writeDrawingStyles(QDomDocument &doc, RDataWindow *window, int plotMode,
+                        QDomElement &parent)
+{
     if (plotMode == RDataWindow::Arrows) {
         int xId, yId, color, width, style;
         double scale;
@@ -628,7 +636,8 @@ QDomElement RViewDoc::writeDataWindow(QDomDocument &doc, RView *view, RDataWindo
 
     // A window without a z variable draws dots whatever mode it was given.
     const int plotMode = window->currentPlotMode();
-    writeStyles(doc, window, plotMode, e);
+    writeFrameAndModes(doc, window, plotMode, e);
+    writeDrawingStyles(doc, window, plotMode, e);
     writeContours(doc, window, e);
     writeGridding(doc, window, e);
     writeMarksAndFilter(doc, window, e);
@@ -649,6 +658,7 @@ RDataWindow *RViewDoc::readDataWindow(RView *view, int version, const QDomElemen
     DataWindowValues v;
     readModes(element, &v);
     readStyles(element, &v);
+    readArrowsAndIsopycnals(element, &v);
     readAxisVariables(element, &v);
     readContours(element, &v);
     readGridding(element, &v);
