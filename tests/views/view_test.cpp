@@ -19,6 +19,7 @@
 #include "rviewhost.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -333,8 +334,8 @@ TEST_F(ViewTest, ComposingPutsTheMapOverTheDataWindows)
     EXPECT_EQ(canvas.pixel(q), own.pixmap().toImage().pixel(q - QPoint(own.x(), own.y())));
 
     // The clip region of the data window leaves out the map.
-    EXPECT_FALSE(w->clipRegion.contains(p));
-    EXPECT_TRUE(w->clipRegion.contains(q));
+    EXPECT_FALSE(w->visibleRegion.contains(p));
+    EXPECT_TRUE(w->visibleRegion.contains(q));
 
     // Composing again draws nothing anew and gives the same picture.
     view->updateView(-1, false);
@@ -376,6 +377,45 @@ TEST_F(ViewTest, VariableOrderFollowsTheCollection)
     EXPECT_EQ(view->variableOrder(), (QList<int>{2, 0, 1}));
     view->resetVariableOrder();
     EXPECT_EQ(view->variableOrder(), (QList<int>{0, 1, 2}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, TheCurrentStationMarkerFollowsTheCanvasImage)
+{
+    RMapWindow *map = addMap(20, 1, 14, 1);
+    view->paintWindows(-1);
+    ASSERT_EQ(map->stationPoints().count(), 12);
+    view->setCurrentSelection(map->stationPoints().stationId(4), 0, false);
+    EXPECT_EQ(view->currentStation(), map->stationPoints().stationId(4));
+    EXPECT_EQ(view->currentStationIndex(), 4);
+    EXPECT_EQ(view->currentSample(), 0);
+    EXPECT_EQ(map->currentStation(), view->currentStation());
+
+    QImage marks(1200, 900, QImage::Format_ARGB32);
+    const QRgb none = qRgba(0, 0, 0, 0);
+    auto drawMarks = [&]() {
+        marks.fill(none);
+        QPainter painter(&marks);
+        map->drawCurrentStationMarker(&painter, marks.size());
+    };
+    drawMarks();
+    const QPoint at(map->stationPoints().x[4], map->stationPoints().y[4]);
+    EXPECT_NE(marks.pixel(at), none);
+    EXPECT_EQ(QColor(marks.pixel(at)), view->canvasWindow()->palette.colorAt(RMapWindow::highlightColor()));
+
+    // Once the map must draw again its image is no longer on the canvas.
+    map->resetSavedArea();
+    drawMarks();
+    EXPECT_EQ(marks.pixel(at), none);
+
+    // A station that is not listed does not stay current.
+    view->setCurrentSelection(-1, -1, false);
+    EXPECT_EQ(view->currentStation(), map->stationPoints().stationId(4));
+    view->setCurrentSelection(999, 3, false);
+    EXPECT_EQ(view->currentStationIndex(), -1);
 }
 
 } // namespace
