@@ -425,15 +425,10 @@ void applyValues(RView *view, RDataWindow *w, const DataWindowValues &v)
         w->setMapProjector(mapWindow->geographicMap());
 }
 
-// XML comments may hold no "--" and may not end in "-".
 QString commentText(const QString &title)
 {
     QString text = textCodesToUnicode(title);
     RViewDoc::escapeCommentText(text);
-    while (text.contains(QLatin1String("--")))
-        text.replace(QLatin1String("--"), QLatin1String("- -"));
-    if (text.endsWith(QLatin1Char('-')))
-        text += QLatin1Char(' ');
     return text;
 }
 

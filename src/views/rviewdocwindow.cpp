@@ -37,9 +37,15 @@ QString paletteFilePath(const RViewHost *host, const QString &name)
 
 } // namespace
 
+// XML comments may hold no "--" and may not end in "-".
 void RViewDoc::escapeCommentText(QString &text)
 {
-    text.replace(QLatin1String("--"), QLatin1String("2-"));
+    for (int i = 1; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('-') && text.at(i - 1) == QLatin1Char('-'))
+            text[i - 1] = QLatin1Char('2');
+    }
+    if (text.endsWith(QLatin1Char('-')))
+        text += QLatin1Char(' ');
 }
 
 void RViewDoc::writeWindow(RView *view, RWindow *window, QDomDocument &doc, QDomElement &parent)

@@ -424,28 +424,35 @@ TEST_F(ViewDocDataWindow, WrittenDocumentPassesXmllint)
 
 TEST_F(ViewDocDataWindow, AxisTitlesStandAsCommentsThatKeepTheDocumentWellFormed)
 {
-    const struct
-    {
-        const char *label;
-        const char *expected; // in the comment
-    } titles[] = {{"T--S", "T2-S"}, {"A---B", "A2- -B"}, {"Slope -", "Slope - "},
-                  {"x ----", "x 2-2- "}};
-    for (const auto &t : titles) {
-        collection->variable(Temperature)->setLabel(QString::fromLatin1(t.label));
+    const char *const labels[] = {"T--S", "A---B", "Slope -", "x ----", "-"};
+    for (const char *label : labels) {
+        collection->variable(Temperature)->setLabel(QString::fromLatin1(label));
         collection->variable(Temperature)->setUnits(QString());
         RDataWindow *w =
             addWindow(RDataWindow::STATION, Temperature, false, Depth, true, RVarSpec::NoId);
         const QString text = documentText(w);
-        EXPECT_TRUE(text.contains(QStringLiteral("<!--%1-->").arg(QLatin1String(t.expected))))
-            << t.label << "\n" << qPrintable(text);
         const QString path = dir.filePath(QStringLiteral("titles.xml"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text.toUtf8());
         file.close();
         QString output;
-        EXPECT_TRUE(runXmllint(path, &output)) << t.label << ": " << qPrintable(output);
-        EXPECT_TRUE(readText(text)) << t.label;
+        EXPECT_TRUE(runXmllint(path, &output)) << label << ": " << qPrintable(output);
+
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(text)) << label;
+        const QString comment = doc.documentElement()
+                                    .firstChildElement(QStringLiteral("DataWindow"))
+                                    .firstChildElement(QStringLiteral("AxisVariables"))
+                                    .firstChild()
+                                    .toComment()
+                                    .data();
+        EXPECT_FALSE(comment.contains(QLatin1String("--"))) << label;
+        EXPECT_FALSE(comment.endsWith(QLatin1Char('-'))) << label;
+        if (QLatin1String(label) == QLatin1String("T--S")) {
+            EXPECT_EQ(comment, QStringLiteral("T2-S"));
+        }
+        EXPECT_TRUE(readText(text)) << label;
     }
 }
 
