@@ -197,7 +197,7 @@ public:
     RWindow *canvasWindow() const override { return canvas; }
     RIsoSurface *isoSurface() const override { return nullptr; }
     RStationFilter *stationFilter() const override { return nullptr; }
-    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
+    RDrvdVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return &listed; }
     RProjector *mapProjector() const override { return nullptr; }
     RDivaManager *divaManager() const override { return nullptr; }

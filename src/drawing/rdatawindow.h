@@ -408,6 +408,10 @@ public:
     // updateLayers asked for it. On failure the window keeps the field it
     // had, reports the reason in griddingMessage() and false.
     bool runDivaJob();
+    // Takes the outcome of this window's job of a DIVA run: true when its
+    // field is in; otherwise the gridding message says why the weighted
+    // field stays.
+    bool finishDivaJob(bool ok, const QString &detail);
 
     // --- Layer update and gridding (rdatawindowlayers.cpp) ---
     // Brings the flagged layers up to date before drawing: loading,
@@ -512,6 +516,9 @@ public:
     int backgroundColor = -1;
     int highlightStyle = 2;
     HUXSampleFilter sampleFilter;
+    // The part of the canvas where this window shows (its outline minus
+    // the windows drawn over it); kept by the view after each painting.
+    QRegion clipRegion;
     QBitArray layerFlags;
     QRegion visibleRegion;
     RProgress *progress = nullptr; // not owned

@@ -1,5 +1,8 @@
-#include "rgazetteer.h"
 #include "rmapwindow.h"
+
+#include "rgazetteer.h"
+#include "rview.h"
+#include "rviewhost.h"
 
 #include "huxcruiseinfo.h"
 #include "pcollectioninventory.h"
@@ -58,9 +61,9 @@ RMapWindow::RMapWindow(RView *view, RCollection *collection, RProgress *progress
                        RGeographicMap *map, double width, double x, double height, double y,
                        QPaintDevice *device)
     : QObject(nullptr),
-      // The view's canvas window becomes the owner once views hold map
-      // windows; standing alone the map window has none.
-      RWindow(nullptr, map, width, x, height, y, device),
+      // The view's canvas window owns the map window; standing alone it has
+      // no owner.
+      RWindow(view ? view->canvasWindow() : nullptr, map, width, x, height, y, device),
       RGObject(this, RGObject::MapWindow, false, false, true),
       m_view(view),
       m_progress(progress),
@@ -514,10 +517,16 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
 
 void RMapWindow::chooseCurrentStation()
 {
-    if (m_currentStation >= 0 && m_stationPoints.indexOfStation(m_currentStation) >= 0)
-        setCurrentSelection(m_currentStation, m_currentSample);
+    int station = m_view ? m_view->currentStation() : m_currentStation;
+    int sample = m_view ? m_view->currentSample() : m_currentSample;
+    if (station < 0 || m_stationPoints.indexOfStation(station) < 0) {
+        station = m_stationPoints.stationId(0);
+        sample = -1;
+    }
+    if (m_view && station != m_view->currentStation())
+        m_view->setCurrentSelection(station, sample, false);
     else
-        setCurrentSelection(m_stationPoints.stationId(0), -1);
+        setCurrentSelection(station, sample);
 }
 
 void RMapWindow::refreshOverlays(QPainter *painter, QPixmap *preview)
@@ -601,10 +610,14 @@ void RMapWindow::pickStationAt(QPoint devicePoint, bool allAtPoint)
     if (index < 0)
         return;
     const int station = m_stationPoints.stationId(index);
-    setCurrentSelection(station, -1);
-    // The view keeps the label side for the next pick-list entry once the
-    // map window belongs to a view.
-    (void)m_stationPoints.labelAlignment(station, devicePoint);
+    if (m_view) {
+        // The side of the click decides where the label of the station goes
+        // when it is added to the pick list next.
+        m_view->setPickLabelAlignment(m_stationPoints.labelAlignment(station, devicePoint).code());
+        m_view->setCurrentSelection(station, -1, false);
+    } else {
+        setCurrentSelection(station, -1);
+    }
 }
 
 bool RMapWindow::chooseAmongStations(const QVector<int> &entries, int *chosen)
@@ -856,12 +869,20 @@ void RMapWindow::computeStatistics()
 
 bool RMapWindow::hasStationWindows() const
 {
-    return false;
+    return m_view && m_view->windowCount(RDataWindow::STATION) > 0;
 }
 
-void RMapWindow::markDataWindowsForRedraw(int, int, int) {}
+void RMapWindow::markDataWindowsForRedraw(int level, int scope, int varId)
+{
+    if (m_view)
+        m_view->markDataWindowsForRedraw(level, scope, varId);
+}
 
-void RMapWindow::updateDataWindows(int) {}
+void RMapWindow::updateDataWindows(int scope)
+{
+    if (m_view)
+        m_view->updateDataWindows(scope);
+}
 
 void RMapWindow::sectionMapRange(double *x0, double *x1, double *y0, double *y1) const
 {
@@ -886,7 +907,7 @@ QString RMapWindow::sectionCollectionName() const
 
 QString RMapWindow::installationFolder() const
 {
-    return QString();
+    return m_view && m_view->host() ? m_view->host()->installationFolder() : QString();
 }
 
 QString RMapWindow::runSectionSaveDialog(const QString &, const QString &, const QString &,
@@ -897,7 +918,11 @@ QString RMapWindow::runSectionSaveDialog(const QString &, const QString &, const
     return QString();
 }
 
-void RMapWindow::updateViewStatus() {}
+void RMapWindow::updateViewStatus()
+{
+    if (m_view && m_view->host())
+        m_view->host()->updateViewStatus(m_view);
+}
 
 void RMapWindow::sectionStationsCleared() {}
 

@@ -238,7 +238,15 @@ private:
     void teardown();
     void jointLoadScatterWindows(const QList<int> &ids);
     void computeClipRegions();
-    void ensureSurface();
+    void ensureSurface() const;
+    // The canvas widget's side of drawing (rviewcanvas.cpp): repaint (the
+    // rectangle, empty: all) and the refresh of the objects under the mouse.
+    void updateCanvasWidget(RCanvas *canvas, const QRect &rect = QRect());
+    void refreshObjectsUnderMouse(RCanvas *canvas);
+    void clearCanvasPixmap(RCanvas *canvas);
+    static QPixmap *canvasBackBuffer(RCanvas *canvas);
+    static QPainter *canvasWidgetPainter(RCanvas *canvas);
+    static QPixmap *canvasPreviewPixmap(RCanvas *canvas);
 
     QString m_viewFilePath;
     bool m_modified = false;
@@ -264,7 +272,7 @@ private:
 
     // The view's own surface while there is no canvas.
     struct Surface;
-    std::unique_ptr<Surface> m_surface;
+    mutable std::unique_ptr<Surface> m_surface;
 };
 
 #endif
