@@ -233,11 +233,9 @@ QString readBathymetrySource(RView *view, const QDomElement &e)
     source = stringAttribute(e, QStringLiteral("bathymetry_name"), source);
     if (source == RSection::NoBathymetry || source == RSection::StationDepths)
         return source;
-    const QString folder = bathymetryFolder(view, source);
-    source = confinedRelativePath(source);
-    if (source.isEmpty())
-        return RSection::NoBathymetry;
-    RSection::resolveBathymetryPath(source, folder);
+    // The source is only ever read; a relative path that climbs out of its
+    // folder keeps its file name there.
+    RSection::resolveBathymetryPath(source, bathymetryFolder(view, source));
     return source;
 }
 
@@ -428,8 +426,6 @@ RMapWindow *RViewDoc::readMapWindow(RView *view, RGeographicMap *map, const QDom
     RMapWindow *w = view->createMapWindow(map, g.width, g.x, g.height, g.y);
     if (!w)
         return nullptr;
-    if (view->host())
-        w->setMapPackageSet(view->host()->mapPackageSet());
     if (background != HUX::MissingInt)
         w->setBackgroundColor(background);
     if (!axis.isNull())

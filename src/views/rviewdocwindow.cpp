@@ -262,7 +262,10 @@ bool RViewDoc::readVariableDisplayOrder(RView *view, const QDomElement &root)
     for (const QString &part : parts) {
         if (order.size() == MaxOrderIds)
             break;
-        order << saturatingTrunc(toDoubleOr(part.trimmed(), 0.0));
+        // A variable is listed once.
+        const int id = saturatingTrunc(toDoubleOr(part.trimmed(), 0.0));
+        if (!order.contains(id))
+            order << id;
     }
     view->setVariableOrder(order);
     view->syncVariableOrder();

@@ -2,15 +2,11 @@
 #include "rviewdoc.h"
 #include "rviewhistory.h"
 
-#include <QMetaEnum>
+#include "rcollection.h"
+
+#include <QFileInfo>
 
 // Least stand-ins until the view documents, templates and history are in.
-
-QString RViewDoc::templateName(int id)
-{
-    const char *key = QMetaEnum::fromType<ViewTemplateID>().valueToKey(id);
-    return key ? QString::fromLatin1(key) : QString();
-}
 
 bool RViewDoc::createFromTemplate(RView *, int)
 {
@@ -31,4 +27,18 @@ void RView::resetHistory(bool)
 void RView::recordChange(const QString &)
 {
     setModified(true);
+}
+
+bool RView::save(const QString &path, bool makeRecent)
+{
+    QString file = path;
+    if (!file.endsWith(QStringLiteral(".xview")))
+        file = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName()
+               + QStringLiteral(".xview");
+    if (!RViewDoc::writeViewFile(this, file))
+        return false;
+    if (makeRecent && m_collection)
+        m_collection->setRecentViewFile(file);
+    m_viewFilePath = file;
+    return true;
 }
