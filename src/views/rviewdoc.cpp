@@ -35,9 +35,6 @@ const QString VersionAttribute = QStringLiteral("xview");
 const QString CollectionAttribute = QStringLiteral("collection");
 const QString DefaultViewName = QStringLiteral("$FullScreenMap$");
 
-// Documents up to this version keep the sample selection once under the
-// root; later ones keep it per data window.
-constexpr int LastLegacyVersion = 16;
 // More data windows than any layout can show; a document asking for more
 // is damaged, and the rest of its windows are not built.
 constexpr int MaxDataWindows = 256;
@@ -45,12 +42,6 @@ constexpr int MaxDataWindows = 256;
 QString loadingTitle()
 {
     return QStringLiteral("Loading View") + QChar(0x2026);
-}
-
-// The number after "0." of a version of the list.
-int versionNumber(const QString &version)
-{
-    return version.mid(2).toInt();
 }
 
 // The station filter's view of the map window: its projector and the
@@ -217,7 +208,6 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
     RCollection *collection = view->collection();
     const bool sameCollection =
         collection && root.attribute(CollectionAttribute) == collection->name();
-    const int version = versionNumber(root.attribute(VersionAttribute));
 
     QString packageName;
     std::unique_ptr<RGeographicMap> map;
@@ -258,13 +248,8 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
 
     readDataWindows(view, root);
 
-    if (sameCollection) {
-        (void)version; // the legacy sample selection is read with the sample filters
-        if (!readVariableDisplayOrder(view, root))
-            view->resetVariableOrder();
-    } else {
+    if (!sameCollection || !readVariableDisplayOrder(view, root))
         view->resetVariableOrder();
-    }
     return true;
 }
 

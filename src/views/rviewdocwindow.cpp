@@ -15,6 +15,7 @@
 #include "xmlhelpers.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,9 @@ const QString DefaultPaletteAlias = QStringLiteral("DEFAULT");
 // Placements beyond this many cm are no page's; such a value is damaged and
 // the caller's placement stays.
 constexpr double MaxPlacementCm = 1000.0;
+// Label font sizes (points) and factors beyond these are damaged values.
+constexpr double MaxFontSize = 500.0;
+constexpr double MaxFontSizeFactor = 20.0;
 // A display order longer than this holds far more ids than any collection
 // has variables; the rest is ignored.
 constexpr int MaxOrderIds = 100000;
@@ -71,7 +75,7 @@ QString paletteFilePath(RViewHost *host, const QString &name)
     QString folder = host ? host->userFolder() : QString();
     if (fileName.isEmpty() || fileName == QLatin1String("..") || folder.isEmpty())
         return QString();
-    if (!fileName.contains(QLatin1String(".pal"), Qt::CaseInsensitive))
+    if (!fileName.endsWith(QLatin1String(".pal"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".pal");
     appendDirSeparator(folder);
     return folder + QStringLiteral("palettes/") + fileName;
@@ -141,7 +145,8 @@ QDomElement geometryElement(RWindow *window, QDomDocument &doc)
 QDomElement colorScaleElement(RWindow *window, QDomDocument &doc)
 {
     const RColorPalette &palette = window->palette;
-    const QString name = QFileInfo(palette.name()).baseName();
+    // The whole name before the suffix: "Blue.Red.pal" is "Blue.Red".
+    const QString name = QFileInfo(palette.name()).completeBaseName();
     const int pz = digitsFor(palette.rangeMin(), palette.rangeMax());
 
     QDomElement e = doc.createElement(QStringLiteral("ColorScale"));
@@ -187,7 +192,11 @@ void RViewDoc::readWindowGeometry(const QDomElement &windowElement, RViewHost *h
                                   WindowGeometry *g)
 {
     g->fixedFontSize = doubleAttribute(windowElement, QStringLiteral("font_size"), -1.0);
+    if (g->fixedFontSize != -1.0 && (g->fixedFontSize <= 0 || g->fixedFontSize > MaxFontSize))
+        g->fixedFontSize = -1.0;
     g->fontSizeFactor = doubleAttribute(windowElement, QStringLiteral("font_size_factor"), 1.0);
+    if (g->fontSizeFactor <= 0 || g->fontSizeFactor > MaxFontSizeFactor)
+        g->fontSizeFactor = 1.0;
 
     const QDomElement geometry = windowElement.firstChildElement(QStringLiteral("Geometry"));
     readPlacementValue(geometry, QStringLiteral("x_length_bb"), true, &g->width);
@@ -258,14 +267,17 @@ bool RViewDoc::readVariableDisplayOrder(RView *view, const QDomElement &root)
         return false;
     const QStringList parts = e.text().split(QLatin1Char(','));
     QList<int> order;
+    QSet<int> listed;
     order.reserve(std::min(parts.size(), MaxOrderIds));
     for (const QString &part : parts) {
         if (order.size() == MaxOrderIds)
             break;
         // A variable is listed once.
         const int id = saturatingTrunc(toDoubleOr(part.trimmed(), 0.0));
-        if (!order.contains(id))
+        if (!listed.contains(id)) {
+            listed.insert(id);
             order << id;
+        }
     }
     view->setVariableOrder(order);
     view->syncVariableOrder();

@@ -136,7 +136,7 @@ protected:
         QByteArray palette;
         for (int i = 0; i < 40; ++i)
             palette += QByteArray::number(i) + " 0.5 0.25 " + QByteArray::number(i / 40.0) + "\n";
-        ASSERT_TRUE(writeText(host.user + QStringLiteral("palettes/Rainbow.pal"), palette));
+        ASSERT_TRUE(writeText(host.user + QStringLiteral("palettes/Blue.Red.pal"), palette));
         previousQuestion = setYesNoQuestion(&fixedAnswer);
         s_questions = 0;
     }
@@ -168,7 +168,7 @@ protected:
         map->layerGroup(1).addLayer(RMapLayer(QStringLiteral("2000m"), 3, -2, 0, 0));
         map->layerGroup(1).addLayer(RMapLayer(QStringLiteral("500m"), -1, 7, 1, 2));
         map->layerGroup(3).addLayer(RMapLayer(QStringLiteral("coast"), 0, -1, 0, 1));
-        RColorPalette palette(-2.0, 30.0, -0.3, 0.2, host.user + QStringLiteral("palettes/Rainbow.pal"));
+        RColorPalette palette(-2.0, 30.0, -0.3, 0.2, host.user + QStringLiteral("palettes/Blue.Red.pal"));
         w->setPalette(palette);
 
         const double lon[] = {-50.0, -30.0, -10.0};
@@ -305,7 +305,7 @@ TEST_F(ViewDocTest, WholeViewPassesXmllintAndReadsBackElementByElement)
     EXPECT_DOUBLE_EQ(longTic, 20.0);
     w->getTicSettings(2, &mode, &tic, &longTic);
     EXPECT_EQ(mode, 1);
-    EXPECT_EQ(QFileInfo(w->palette.name()).fileName(), QStringLiteral("Rainbow.pal"));
+    EXPECT_EQ(QFileInfo(w->palette.name()).fileName(), QStringLiteral("Blue.Red.pal"));
     EXPECT_DOUBLE_EQ(w->palette.rangeMin(), -2.0);
     EXPECT_DOUBLE_EQ(w->palette.rangeMax(), 30.0);
     EXPECT_DOUBLE_EQ(w->palette.nonLinearityStart(), -0.3);
@@ -644,6 +644,13 @@ TEST_F(ViewDocTest, DamagedDocumentsAreReadWithoutTheirDamagedParts)
              EXPECT_DOUBLE_EQ(y, 3.0);
              EXPECT_FALSE(v->mapWindow()->palette.name().contains(QStringLiteral("etc")));
          }},
+        {"font sizes out of range", map + QStringLiteral(
+             "<MapWindow><Window font_size=\"1e300\" font_size_factor=\"-3\"/></MapWindow>"),
+         [](RView *v) {
+             ASSERT_TRUE(v->mapWindow());
+             EXPECT_DOUBLE_EQ(v->mapWindow()->fixedFontSize(), -1.0);
+             EXPECT_DOUBLE_EQ(v->mapWindow()->fontScaleFactor(), 1.0);
+         }},
         {"gazetteer of another folder or none", map + QStringLiteral(
              "<MapWindow/><Gazetteer file_name=\"C:\\data\\elsewhere\\small.gzt\" "
              "mark_type=\"3\"/>"),
@@ -704,15 +711,20 @@ TEST_F(ViewDocTest, HugeCountsAreCutAtWhatTheViewCanHold)
     for (int i = 0; i < 300; ++i)
         windows += QStringLiteral("<DataWindow><AxisVariables><xAxis var_id=\"1\"/>"
                                   "<yAxis var_id=\"0\"/></AxisVariables></DataWindow>");
+    QStringList ids;
+    for (int i = 0; i < 200000; ++i)
+        ids << QString::number(i);
     const QString text =
         QStringLiteral("<View collection=\"%1\" xview=\"0.20\"><GeographicMap/><MapWindow/>"
-                       "<PickedStations>%2</PickedStations>%3</View>")
-            .arg(collection->name(), stations, windows);
+                       "<PickedStations>%2</PickedStations>%3"
+                       "<VariableDisplayOrder>%4</VariableDisplayOrder></View>")
+            .arg(collection->name(), stations, windows, ids.join(QLatin1Char(',')));
     auto view = newView();
     RViewDoc::readViewDocument(view.get(), parse(text));
     ASSERT_TRUE(view->mapWindow());
     EXPECT_EQ(view->mapWindow()->pickList().count(), 4);
     EXPECT_EQ(view->dataWindowCount(), 256);
+    EXPECT_EQ(view->variableOrder(), collection->variableIds(true, true));
 }
 
 TEST_F(ViewDocTest, PixelPositionsTurnIntoWindowCoordinates)
