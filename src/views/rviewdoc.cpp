@@ -86,14 +86,21 @@ void readStationFilter(RView *view, RMapWindow *mapWindow, const QDomElement &ro
     }
 }
 
+// The number after "0." of a version of the list.
+int versionNumber(const QString &version)
+{
+    return version.mid(2).toInt();
+}
+
 void readDataWindows(RView *view, const QDomElement &root)
 {
+    const int version = versionNumber(root.attribute(VersionAttribute));
     int count = 0;
     for (QDomElement e = root.firstChildElement(QStringLiteral("DataWindow")); !e.isNull();
          e = e.nextSiblingElement(QStringLiteral("DataWindow"))) {
         if (count == MaxDataWindows)
             break;
-        RDataWindow *window = RViewDoc::readDataWindow(view, e);
+        RDataWindow *window = RViewDoc::readDataWindow(view, version, e);
         if (!window)
             continue;
         view->setDataWindow(window, 0);

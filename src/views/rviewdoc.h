@@ -1,8 +1,6 @@
 #ifndef RVIEWDOC_H
 #define RVIEWDOC_H
 
-#include "rcolorpalette.h"
-
 #include <QDomDocument>
 #include <QDomElement>
 #include <QObject>
@@ -11,6 +9,7 @@
 
 class QWidget;
 class RCollection;
+class RColorPalette;
 class RDataWindow;
 class RGeographicMap;
 class RMapWindow;
@@ -84,24 +83,20 @@ public:
     // window from one (none when the element names no usable window).
     static QDomElement writeDataWindow(QDomDocument &doc, RView *view, RDataWindow *window);
     static RDataWindow *readDataWindow(RView *view, const QDomElement &element);
+    // The same for a document of the version number (9 to 20).
+    static RDataWindow *readDataWindow(RView *view, int version, const QDomElement &element);
 
-    // The settings shared by every window ("Window", child of "MapWindow"
-    // and "DataWindow"), as the readers hand them to the caller.
-    struct WindowGeometry
-    {
-        double fixedFontSize = -1.0;
-        double fontSizeFactor = 1.0;
-        // Nominal placement in cm; absent values keep what the caller set.
-        double width = 0, x = 0, height = 0, y = 0;
-        double xMin = -1e10, xMax = 1e10, yMin = -1e10, yMax = 1e10;
-        int xType = 0, yType = 0;
-        RColorPalette palette;
-    };
+    // The "Window" element shared by the map window and the data windows.
     static void writeWindow(RView *view, RWindow *window, QDomDocument &doc,
                             QDomElement &parent);
-    // The palette file is looked up in the host's user folder.
+    // The values of a "Window" element; the four placement values keep what
+    // the caller passed when the document has none or a damaged one. The
+    // palette file is looked up in the host's user folder.
     static void readWindowGeometry(const QDomElement &windowElement, RViewHost *host,
-                                   WindowGeometry *geometry);
+                                   double *fontSize, double *fontFactor, double *width,
+                                   double *x, double *height, double *y, double *xMin,
+                                   double *xMax, double *yMin, double *yMax, int *xType,
+                                   int *yType, RColorPalette *palette);
     static void readWindowAxes(RWindow *window, const QDomElement &windowElement);
     static void writeVariableDisplayOrder(RView *view, QDomDocument &doc, QDomElement &root);
     // False when the document has no order.

@@ -4,6 +4,7 @@
 #include "rviewdoc.h"
 
 #include "missingvalues.h"
+#include "rcolorpalette.h"
 #include "rdatawindow.h"
 #include "rvarspec.h"
 #include "rview.h"
@@ -60,19 +61,28 @@ RDataWindow *RViewDoc::readDataWindow(RView *view, const QDomElement &element)
         scope = RDataWindow::STATION;
 
     const QDomElement windowElement = element.firstChildElement(QStringLiteral("Window"));
-    WindowGeometry g;
-    g.width = 1.0;
-    g.height = 1.0;
-    readWindowGeometry(windowElement, view->host(), &g);
+    double fontSize, fontFactor;
+    double width = 1.0, x = 0.0, height = 1.0, y = 0.0;
+    double xMin, xMax, yMin, yMax;
+    int xType, yType;
+    RColorPalette palette;
+    readWindowGeometry(windowElement, view->host(), &fontSize, &fontFactor, &width, &x, &height,
+                       &y, &xMin, &xMax, &yMin, &yMax, &xType, &yType, &palette);
 
     auto *w = new RDataWindow(view, view->collection(), view->progress(), view->paintDevice(),
-                              g.width, g.x, g.height, g.y, spec[0], spec[1], spec[2],
-                              reversed[0], reversed[1], reversed[2]);
+                              width, x, height, y, spec[0], spec[1], spec[2], reversed[0],
+                              reversed[1], reversed[2]);
     w->setWindowMode(static_cast<RDataWindow::WindowScope>(scope));
-    w->setAxisRanges(g.xMin, g.xMax, g.yMin, g.yMax, g.xType, g.yType);
-    w->setFixedFontSize(g.fixedFontSize);
-    w->setFontScaleFactor(g.fontSizeFactor);
-    w->setPalette(g.palette);
+    w->setAxisRanges(xMin, xMax, yMin, yMax, xType, yType);
+    w->setFixedFontSize(fontSize);
+    w->setFontScaleFactor(fontFactor);
+    w->setPalette(palette);
     readWindowAxes(w, windowElement);
     return w;
+}
+
+RDataWindow *RViewDoc::readDataWindow(RView *view, int version, const QDomElement &element)
+{
+    (void)version;
+    return readDataWindow(view, element);
 }

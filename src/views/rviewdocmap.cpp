@@ -8,6 +8,7 @@
 #include "missingvalues.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
+#include "rcolorpalette.h"
 #include "rgazetteer.h"
 #include "rgeographicmap.h"
 #include "rmaplayergroup.h"
@@ -416,14 +417,15 @@ RMapWindow *RViewDoc::readMapWindow(RView *view, RGeographicMap *map, const QDom
     const QDomElement annotation = e.firstChildElement(QStringLiteral("Annotation"));
     const QDomElement windowElement = e.firstChildElement(QStringLiteral("Window"));
 
-    WindowGeometry g;
-    g.width = DefaultMapWidth;
-    g.x = DefaultMapX;
-    g.height = DefaultMapHeight;
-    g.y = DefaultMapY;
-    readWindowGeometry(windowElement, view->host(), &g);
+    double fontSize, fontFactor;
+    double width = DefaultMapWidth, x = DefaultMapX, height = DefaultMapHeight, y = DefaultMapY;
+    double xMin, xMax, yMin, yMax;
+    int xType, yType;
+    RColorPalette palette;
+    readWindowGeometry(windowElement, view->host(), &fontSize, &fontFactor, &width, &x, &height,
+                       &y, &xMin, &xMax, &yMin, &yMax, &xType, &yType, &palette);
 
-    RMapWindow *w = view->createMapWindow(map, g.width, g.x, g.height, g.y);
+    RMapWindow *w = view->createMapWindow(map, width, x, height, y);
     if (!w)
         return nullptr;
     if (background != HUX::MissingInt)
@@ -440,9 +442,9 @@ RMapWindow *RViewDoc::readMapWindow(RView *view, RGeographicMap *map, const QDom
     if (!annotation.isNull())
         w->setAnnotationStyle(intAttribute(annotation, QStringLiteral("style"), 0),
                               doubleAttribute(annotation, QStringLiteral("font_size"), 10.0));
-    w->setFixedFontSize(g.fixedFontSize);
-    w->setFontScaleFactor(g.fontSizeFactor);
-    w->setPalette(g.palette);
+    w->setFixedFontSize(fontSize);
+    w->setFontScaleFactor(fontFactor);
+    w->setPalette(palette);
     readWindowAxes(w, windowElement);
     return w;
 }

@@ -6,6 +6,7 @@
 #include "fileutils.h"
 #include "numericcast.h"
 #include "rcollection.h"
+#include "rcolorpalette.h"
 #include "rprojector.h"
 #include "rview.h"
 #include "rviewhost.h"
@@ -189,26 +190,29 @@ void RViewDoc::writeWindow(RView *view, RWindow *window, QDomDocument &doc,
 }
 
 void RViewDoc::readWindowGeometry(const QDomElement &windowElement, RViewHost *host,
-                                  WindowGeometry *g)
+                                  double *fontSize, double *fontFactor, double *width,
+                                  double *x, double *height, double *y, double *xMin,
+                                  double *xMax, double *yMin, double *yMax, int *xType,
+                                  int *yType, RColorPalette *palette)
 {
-    g->fixedFontSize = doubleAttribute(windowElement, QStringLiteral("font_size"), -1.0);
-    if (g->fixedFontSize != -1.0 && (g->fixedFontSize <= 0 || g->fixedFontSize > MaxFontSize))
-        g->fixedFontSize = -1.0;
-    g->fontSizeFactor = doubleAttribute(windowElement, QStringLiteral("font_size_factor"), 1.0);
-    if (g->fontSizeFactor <= 0 || g->fontSizeFactor > MaxFontSizeFactor)
-        g->fontSizeFactor = 1.0;
+    *fontSize = doubleAttribute(windowElement, QStringLiteral("font_size"), -1.0);
+    if (*fontSize != -1.0 && (*fontSize <= 0 || *fontSize > MaxFontSize))
+        *fontSize = -1.0;
+    *fontFactor = doubleAttribute(windowElement, QStringLiteral("font_size_factor"), 1.0);
+    if (*fontFactor <= 0 || *fontFactor > MaxFontSizeFactor)
+        *fontFactor = 1.0;
 
     const QDomElement geometry = windowElement.firstChildElement(QStringLiteral("Geometry"));
-    readPlacementValue(geometry, QStringLiteral("x_length_bb"), true, &g->width);
-    readPlacementValue(geometry, QStringLiteral("x_offset_bb"), false, &g->x);
-    readPlacementValue(geometry, QStringLiteral("y_length_bb"), true, &g->height);
-    readPlacementValue(geometry, QStringLiteral("y_offset_bb"), false, &g->y);
-    g->xMin = doubleAttribute(geometry, QStringLiteral("x_left"), UnsetMin);
-    g->xMax = doubleAttribute(geometry, QStringLiteral("x_right"), UnsetMax);
-    g->yMin = doubleAttribute(geometry, QStringLiteral("y_bottom"), UnsetMin);
-    g->yMax = doubleAttribute(geometry, QStringLiteral("y_top"), UnsetMax);
-    g->xType = intAttribute(geometry, QStringLiteral("x_projection"), 0);
-    g->yType = intAttribute(geometry, QStringLiteral("y_projection"), 0);
+    readPlacementValue(geometry, QStringLiteral("x_length_bb"), true, width);
+    readPlacementValue(geometry, QStringLiteral("x_offset_bb"), false, x);
+    readPlacementValue(geometry, QStringLiteral("y_length_bb"), true, height);
+    readPlacementValue(geometry, QStringLiteral("y_offset_bb"), false, y);
+    *xMin = doubleAttribute(geometry, QStringLiteral("x_left"), UnsetMin);
+    *xMax = doubleAttribute(geometry, QStringLiteral("x_right"), UnsetMax);
+    *yMin = doubleAttribute(geometry, QStringLiteral("y_bottom"), UnsetMin);
+    *yMax = doubleAttribute(geometry, QStringLiteral("y_top"), UnsetMax);
+    *xType = intAttribute(geometry, QStringLiteral("x_projection"), 0);
+    *yType = intAttribute(geometry, QStringLiteral("y_projection"), 0);
 
     const QDomElement scale = windowElement.firstChildElement(QStringLiteral("ColorScale"));
     QString name =
@@ -225,8 +229,8 @@ void RViewDoc::readWindowGeometry(const QDomElement &windowElement, RViewHost *h
         stretchStart = doubleAttribute(scale, QStringLiteral("non_linearity_start"), stretchStart);
         stretchEnd = doubleAttribute(scale, QStringLiteral("non_linearity_end"), stretchEnd);
     }
-    g->palette = RColorPalette(start, end, stretchStart, stretchEnd, paletteFilePath(host, name));
-    g->palette.setAutoAdjustNonLinearity(autoAdjust);
+    *palette = RColorPalette(start, end, stretchStart, stretchEnd, paletteFilePath(host, name));
+    palette->setAutoAdjustNonLinearity(autoAdjust);
 }
 
 void RViewDoc::readWindowAxes(RWindow *window, const QDomElement &windowElement)

@@ -727,6 +727,49 @@ TEST_F(ViewDocTest, HugeCountsAreCutAtWhatTheViewCanHold)
     EXPECT_EQ(view->variableOrder(), collection->variableIds(true, true));
 }
 
+TEST_F(ViewDocTest, WindowElementDefaultsAndTheAutomaticStretch)
+{
+    struct Case
+    {
+        const char *xml;
+        const char *paletteName;
+        double stretchStart, stretchEnd;
+        bool autoAdjust;
+        double width; // the caller's 7.0 unless the document has its own
+    };
+    const Case cases[] = {
+        {"<Window/>", "Hux", -0.1, 0.1, false, 7.0},
+        {"<Window><ColorScale palette_file_name=\"DEFAULT\" auto_adjust_non_linearity=\"T\" "
+         "non_linearity_start=\"-0.5\" non_linearity_end=\"0.7\"/></Window>",
+         "Hux", -0.1, 0.1, true, 7.0},
+        {"<Window><ColorScale auto_adjust_non_linearity=\"yes\" non_linearity_start=\"-0.5\"/>"
+         "<Geometry x_length_bb=\"12\"/></Window>",
+         "Hux", -0.5, 0.1, false, 12.0},
+        {"<Window><ColorScale palette_file_name=\"Blue.Red\"/></Window>", "Blue.Red.pal", -0.1,
+         0.1, false, 7.0},
+    };
+    for (const Case &c : cases) {
+        const QDomElement e = parse(QLatin1String(c.xml)).documentElement();
+        double fontSize, factor, width = 7.0, x = 1.0, height = 5.0, y = 2.0;
+        double xMin, xMax, yMin, yMax;
+        int xType, yType;
+        RColorPalette palette;
+        RViewDoc::readWindowGeometry(e, &host, &fontSize, &factor, &width, &x, &height, &y,
+                                     &xMin, &xMax, &yMin, &yMax, &xType, &yType, &palette);
+        EXPECT_EQ(QFileInfo(palette.name()).fileName(), QLatin1String(c.paletteName)) << c.xml;
+        EXPECT_DOUBLE_EQ(palette.nonLinearityStart(), c.stretchStart) << c.xml;
+        EXPECT_DOUBLE_EQ(palette.nonLinearityEnd(), c.stretchEnd) << c.xml;
+        EXPECT_EQ(palette.autoAdjustNonLinearity(), c.autoAdjust) << c.xml;
+        EXPECT_DOUBLE_EQ(width, c.width) << c.xml;
+        EXPECT_DOUBLE_EQ(x, 1.0);
+        EXPECT_DOUBLE_EQ(fontSize, -1.0);
+        EXPECT_DOUBLE_EQ(factor, 1.0);
+        EXPECT_EQ(xMin, -1e10);
+        EXPECT_EQ(yMax, 1e10);
+        EXPECT_EQ(xType, 0);
+    }
+}
+
 TEST_F(ViewDocTest, PixelPositionsTurnIntoWindowCoordinates)
 {
     auto view = newView();
