@@ -516,9 +516,6 @@ public:
     int backgroundColor = -1;
     int highlightStyle = 2;
     HUXSampleFilter sampleFilter;
-    // The part of the canvas where this window shows (its outline minus
-    // the windows drawn over it); kept by the view after each painting.
-    QRegion clipRegion;
     QBitArray layerFlags;
     QRegion visibleRegion;
     RProgress *progress = nullptr; // not owned

@@ -267,6 +267,37 @@ void RMapWindow::markForRedraw(int level)
         resetSavedArea();
 }
 
+int RMapWindow::currentStation() const
+{
+    return m_view ? m_view->currentStation() : m_currentStation;
+}
+
+int RMapWindow::currentSample() const
+{
+    return m_view ? m_view->currentSample() : m_currentSample;
+}
+
+void RMapWindow::drawCurrentStationMarker(QPainter *painter, QSize deviceSize)
+{
+    const int station = currentStation();
+    if (!painter || !restored || station < 0 || !m_collection || !projector)
+        return;
+    RCollectionInventory *inventory = m_collection->inventory();
+    if (!inventory || station >= m_collection->stationCount())
+        return;
+    double x = 0, y = 0;
+    inventory->stationLongitudes(&x, 1, &station, longitudeDomain());
+    inventory->HUXCollectionInventory::stationLatitudes(&y, 1, &station);
+    if (x <= -1e9 || y <= -1e9 || !projector->project(x, y))
+        return;
+    RWindowStateSaver saver(this, deviceSize.width(), deviceSize.height(), 1.0, false);
+    painter->save();
+    setPainterClip(painter, -1, -1);
+    RWindow *canvas = owner ? owner : this;
+    drawCrossMark(painter, x, y, canvas->palette.colorAt(s_highlightColor), highlightPenWidth());
+    painter->restore();
+}
+
 void RMapWindow::setCurrentSelection(int station, int sample)
 {
     m_currentStation = station;

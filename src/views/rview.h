@@ -168,6 +168,9 @@ public:
     // Every window takes the new device size and forgets its saved images;
     // the number of data windows.
     int resizeWindows(int newWidth, int newHeight);
+    // The scatter windows among the ids that need their data again read the
+    // map's listed stations in one pass, each station read once.
+    void loadScatterWindows(const QList<int> &ids);
     // The back buffer, its painter and the preview pixmap (the canvas's, or
     // the view's own surface).
     QPixmap *backBuffer() const;
@@ -236,7 +239,6 @@ private:
     void init(RViewHost *host, RCollection *collection);
     // Deletes what clear() deletes; the destructor also deletes the rest.
     void teardown();
-    void jointLoadScatterWindows(const QList<int> &ids);
     void computeClipRegions();
     void ensureSurface() const;
     // The canvas widget's side of drawing (rviewcanvas.cpp): repaint (the

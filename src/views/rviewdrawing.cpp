@@ -151,7 +151,7 @@ void RView::paintWindows(int id)
     // Scatter windows that need their data again read the stations in one
     // pass (netCDF-backed collections read whole variables instead).
     if (!cancelled && !(m_collection && m_collection->netCdfReader()))
-        jointLoadScatterWindows(ids);
+        loadScatterWindows(ids);
 
     // Gridded fields that have become stale.
     QList<RDivaJobWindow *> jobs;
@@ -204,7 +204,7 @@ void RView::paintWindows(int id)
     composeCanvas(id);
 }
 
-void RView::jointLoadScatterWindows(const QList<int> &ids)
+void RView::loadScatterWindows(const QList<int> &ids)
 {
     if (!m_collection || !m_mapWindow)
         return;
@@ -298,7 +298,7 @@ void RView::computeClipRegions()
     for (int i = 0; i < m_dataWindows.size(); ++i) {
         RDataWindow *w = m_dataWindows[i];
         if (w->savedPieces.isEmpty()) {
-            w->clipRegion = QRegion();
+            w->visibleRegion = QRegion();
             continue;
         }
         QPolygon outline;
@@ -314,7 +314,7 @@ void RView::computeClipRegions()
         }
         if (mapShown)
             region -= QRegion(mapOutline);
-        w->clipRegion = region;
+        w->visibleRegion = region;
     }
 }
 
