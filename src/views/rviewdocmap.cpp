@@ -499,8 +499,10 @@ void RViewDoc::readSection(RView *view, RSection *section, const QDomElement &e)
         width = DefaultSectionWidth;
     const QString source = readBathymetrySource(view, e);
 
-    const QVector<double> lon = splitCoordinates(e.firstChildElement(QStringLiteral("xNodes")).text());
-    const QVector<double> lat = splitCoordinates(e.firstChildElement(QStringLiteral("yNodes")).text());
+    const QVector<double> lon =
+        splitCoordinates(e.firstChildElement(QStringLiteral("xNodes")).text());
+    const QVector<double> lat =
+        splitCoordinates(e.firstChildElement(QStringLiteral("yNodes")).text());
     if (lon.size() < 2 || lon.size() != lat.size())
         return;
     section->setProperties(file, name, coordinate, source, color, width);

@@ -1,8 +1,7 @@
+#include "rcollection.h"
 #include "rview.h"
 #include "rviewdoc.h"
 #include "rviewhistory.h"
-
-#include "rcollection.h"
 
 #include <QFileInfo>
 

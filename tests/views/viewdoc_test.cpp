@@ -168,7 +168,8 @@ protected:
         map->layerGroup(1).addLayer(RMapLayer(QStringLiteral("2000m"), 3, -2, 0, 0));
         map->layerGroup(1).addLayer(RMapLayer(QStringLiteral("500m"), -1, 7, 1, 2));
         map->layerGroup(3).addLayer(RMapLayer(QStringLiteral("coast"), 0, -1, 0, 1));
-        RColorPalette palette(-2.0, 30.0, -0.3, 0.2, host.user + QStringLiteral("palettes/Blue.Red.pal"));
+        RColorPalette palette(-2.0, 30.0, -0.3, 0.2,
+                              host.user + QStringLiteral("palettes/Blue.Red.pal"));
         w->setPalette(palette);
 
         const double lon[] = {-50.0, -30.0, -10.0};
@@ -441,10 +442,12 @@ TEST_F(ViewDocTest, CurrentSelectionIsWrittenOnlyWhenSetAndNotBothZero)
         int station, sample;
         bool written;
     };
+    int checked = 0;
     for (const Case &c : {Case{0, 0, false}, Case{2, 0, true}, Case{3, 1, true}}) {
         view->setCurrentSelection(c.station, c.sample, false);
         if (view->currentStation() != c.station || view->currentSample() != c.sample)
             continue; // the map does not show that station or sample
+        ++checked;
         const QDomElement e = RViewDoc::writeViewDocument(view.get())
                                   .documentElement()
                                   .firstChildElement(QStringLiteral("CurrentSelection"));
@@ -454,6 +457,7 @@ TEST_F(ViewDocTest, CurrentSelectionIsWrittenOnlyWhenSetAndNotBothZero)
             EXPECT_EQ(e.attribute(QStringLiteral("sampleID")).toInt(), c.sample);
         }
     }
+    EXPECT_EQ(checked, 3);
 }
 
 TEST_F(ViewDocTest, DocumentOfAnotherCollectionKeepsItsMapButNotItsPicksOrderOrFilter)
@@ -607,7 +611,8 @@ TEST_F(ViewDocTest, DamagedDocumentsAreReadWithoutTheirDamagedParts)
              EXPECT_EQ(coordinate, 0);
              EXPECT_DOUBLE_EQ(width, 0.08);
              EXPECT_EQ(file, QDir::cleanPath(collection->viewsDir() + QStringLiteral("/x.sec")));
-             EXPECT_EQ(source, QDir::cleanPath(collection->directory() + QStringLiteral("/deep.gob")));
+             EXPECT_EQ(source,
+                       QDir::cleanPath(collection->directory() + QStringLiteral("/deep.gob")));
              EXPECT_EQ(v->mapWindow()->section().trackLon(), QVector<double>({1.0, 0.0, 3.0}));
          }},
         {"layer sets of no group, projection of no kind", QStringLiteral(
@@ -840,7 +845,8 @@ TEST_F(ViewDocTest, FailedWriteKeepsTheOldFileAndTheViewModified)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("kept.xview*")}, QDir::Files),
               QStringList({QStringLiteral("kept.xview")}));
 
-    EXPECT_FALSE(RViewDoc::writeViewFile(view.get(), dir.filePath(QStringLiteral("no/such/x.xview"))));
+    EXPECT_FALSE(
+        RViewDoc::writeViewFile(view.get(), dir.filePath(QStringLiteral("no/such/x.xview"))));
     EXPECT_TRUE(view->isModified());
     EXPECT_FALSE(HUX::lastErrorText().isEmpty());
 
@@ -901,7 +907,8 @@ TEST_F(ViewDocTest, SaveViewAnswersAndTemporaryCopies)
     view->setViewFilePath(path);
     view->setModified(true);
     EXPECT_FALSE(RViewDoc::saveView(view.get(), true, false, false, false));
-    const QString copy = QStringLiteral("%1~%2~mine.xview").arg(folder).arg(collection->sessionNumber());
+    const QString copy =
+        QStringLiteral("%1~%2~mine.xview").arg(folder).arg(collection->sessionNumber());
     EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
     EXPECT_EQ(readText(path), original);
 
