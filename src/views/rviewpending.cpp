@@ -1,15 +1,10 @@
+#include "rcollection.h"
 #include "rview.h"
 #include "rviewdoc.h"
 
-#include <QMetaEnum>
+#include <QFileInfo>
 
 // Least stand-ins until the view documents and templates are in.
-
-QString RViewDoc::templateName(int id)
-{
-    const char *key = QMetaEnum::fromType<ViewTemplateID>().valueToKey(id);
-    return key ? QString::fromLatin1(key) : QString();
-}
 
 bool RViewDoc::createFromTemplate(RView *, int)
 {
@@ -37,4 +32,18 @@ bool RViewDoc::readViewDocument(RView *, const QDomDocument &)
 bool RViewDoc::writeViewFile(RView *, const QString &)
 {
     return false;
+}
+
+bool RView::save(const QString &path, bool makeRecent)
+{
+    QString file = path;
+    if (!file.endsWith(QStringLiteral(".xview")))
+        file = QFileInfo(file).path() + QLatin1Char('/') + QFileInfo(file).completeBaseName()
+               + QStringLiteral(".xview");
+    if (!RViewDoc::writeViewFile(this, file))
+        return false;
+    if (makeRecent && m_collection)
+        m_collection->setRecentViewFile(file);
+    m_viewFilePath = file;
+    return true;
 }
