@@ -574,6 +574,48 @@ TEST_F(ViewDocDataWindow, SampleSelectionSkipsWhatNamesNothing)
     EXPECT_FALSE(f.hasRangeFilter(-1));
 }
 
+TEST_F(ViewDocDataWindow, LegacyDocumentsGiveTheirOneSelectionToEveryWindow)
+{
+    const QString windows = QStringLiteral(
+        "<DataWindow><AxisVariables><xAxis var_id=\"1\"/><yAxis var_id=\"0\"/></AxisVariables>"
+        "%1</DataWindow><DataWindow><AxisVariables><xAxis var_id=\"2\"/><yAxis var_id=\"1\"/>"
+        "</AxisVariables></DataWindow>");
+    const QString criteria = QStringLiteral(
+        "<SampleSelectionCriteria><SampleSelectionEntry var_ids=\"0\">"
+        "<RangeFilter min_value=\"%1\" max_value=\"100\"/></SampleSelectionEntry>"
+        "</SampleSelectionCriteria>");
+    const struct
+    {
+        const char *version;
+        const char *collectionName;
+        double expectedMinimum; // of depth in both windows; 1e10 none
+    } cases[] = {{"0.16", "Windows", 10.0}, {"0.9", "Windows", 10.0}, {"0.17", "Windows", 20.0},
+                 {"0.16", "Other", 1e10}};
+    for (const auto &c : cases) {
+        // The root's criteria say 10, the first window's own 20.
+        const QString text =
+            QStringLiteral("<View collection=\"%1\" xview=\"%2\">%3%4</View>")
+                .arg(QLatin1String(c.collectionName), QLatin1String(c.version),
+                     windows.arg(criteria.arg(20)), criteria.arg(10));
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(text));
+        ASSERT_TRUE(RViewDoc::readViewDocument(target.get(), doc)) << c.version;
+        ASSERT_EQ(target->dataWindowCount(), 2) << c.version;
+        const HUXSampleFilter::Range first = target->dataWindow(1)->sampleFilter.valueRange(Depth);
+        if (c.expectedMinimum == 1e10) {
+            EXPECT_TRUE(target->dataWindow(1)->sampleFilter.isEmpty()) << c.collectionName;
+            continue;
+        }
+        EXPECT_EQ(first.first, c.expectedMinimum) << c.version;
+        const HUXSampleFilter &second = target->dataWindow(2)->sampleFilter;
+        if (c.expectedMinimum == 10.0) {
+            EXPECT_EQ(second.valueRange(Depth).first, 10.0) << c.version;
+        } else {
+            EXPECT_TRUE(second.isEmpty()) << c.version;
+        }
+    }
+}
+
 TEST_F(ViewDocDataWindow, TextPatternsAndRangesGoWithTheirKindOfVariable)
 {
     const QString path = dir.filePath(QStringLiteral("Bottles.hux"));
