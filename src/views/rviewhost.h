@@ -137,6 +137,15 @@ public:
         (void)kind;
         (void)text;
     }
+    // The save-file dialog with overwrite confirmation, proposing *path;
+    // false when cancelled (and without a main window).
+    virtual bool getSaveFileName(const QString &title, const QString &filter, QString *path)
+    {
+        (void)title;
+        (void)filter;
+        (void)path;
+        return false;
+    }
     // A message box with one "OK" button (icon 2 warning); none in batch
     // mode.
     virtual void showMessage(const QString &title, const QString &text, const QString &details,

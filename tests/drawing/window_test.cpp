@@ -200,6 +200,12 @@ TEST_F(WindowTest, RangeSettersReportChanges)
     EXPECT_DOUBLE_EQ(w.rangeX0, 0);
     EXPECT_DOUBLE_EQ(w.rangeX1, 3);
     EXPECT_EQ(w.projector->axisType(0), 1);
+    // The geographic-map type comes only with a map: a plain projector of
+    // that type would pass for one.
+    EXPECT_FALSE(w.setAxisRanges(0, 11, 0, 20, RProjector::GeographicMap, 0));
+    EXPECT_FALSE(w.setAxisRanges(0, 11, 0, 20, 0, RProjector::GeographicMap));
+    EXPECT_EQ(w.geographicMap(), nullptr);
+    EXPECT_EQ(w.projector->axisType(0), 1);
     // A logarithmic axis from 0 starts at 1e-6.
     EXPECT_TRUE(w.setRange(0, 100, 0, 20));
     EXPECT_DOUBLE_EQ(w.rangeX0, -6);
