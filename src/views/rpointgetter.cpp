@@ -79,6 +79,13 @@ RPointGetter::RPointGetter(QWidget *canvas, RWindow *window, double *xOut, doubl
 
 RPointGetter::~RPointGetter()
 {
+    // Deleted before it finished (its canvas went away): the status and
+    // the cursor must not stay those of the entry.
+    if (!m_finished) {
+        AppStatus::instance().setStatus(m_previousStatus);
+        if (m_canvas)
+            QGuiApplication::restoreOverrideCursor();
+    }
     m_band.reset();
     m_clip.reset();
     m_antialiasing.reset();
@@ -262,6 +269,7 @@ bool RPointGetter::eventFilter(QObject *watched, QEvent *event)
 
 void RPointGetter::finish()
 {
+    m_finished = true;
     QGuiApplication::restoreOverrideCursor();
     m_canvas->removeEventFilter(this);
     m_canvas->setFocusPolicy(Qt::NoFocus);

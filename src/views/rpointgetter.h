@@ -108,6 +108,7 @@ private:
     double *m_xOut;
     double *m_yOut;
     bool m_running = true;
+    bool m_finished = false;
     // The painter's pen and brush before the getter chose its own.
     QPen m_savedPen;
     QBrush m_savedBrush;

@@ -48,6 +48,10 @@ RZoomer::RZoomer(QWidget *parent, RWindow *window, double left, double top, doub
 
 RZoomer::~RZoomer()
 {
+    // A zoomer deleted before it finished (its widget went away) must not
+    // leave the program in its status.
+    if (!m_finished)
+        AppStatus::instance().setStatus(m_savedStatus);
     // The band goes first: it paints back through the painter whose clip
     // and antialiasing the guards still hold.
     m_band.reset();
@@ -194,6 +198,7 @@ bool RZoomer::eventFilter(QObject *watched, QEvent *event)
 
 void RZoomer::finish()
 {
+    m_finished = true;
     m_widget->removeEventFilter(this);
     m_widget->setFocusPolicy(Qt::NoFocus);
     m_band.reset();

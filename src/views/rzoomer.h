@@ -113,6 +113,7 @@ private:
     std::unique_ptr<RAntialiasingGuard> m_antialiasing;
     std::unique_ptr<RClipGuard> m_clip;
     int m_savedStatus = 0;
+    bool m_finished = false;
     QString m_savedModeText;
     QPointer<QLabel> m_modeLabel;
 };

@@ -279,6 +279,19 @@ TEST_F(PointGetterTest, GivenPointsAreShownAndKept)
     EXPECT_DOUBLE_EQ(x[2], valueAt(extra).x());
 }
 
+TEST_F(PointGetterTest, AGetterGoingWithItsCanvasGivesStatusAndCursorBack)
+{
+    auto *canvas = new QWidget;
+    RPointGetter::create(canvas, window.get(), x, y, 10, 0, &pixmap, &painter, QRect(),
+                         AppStatus::GettingPoints, true, 12, 90);
+    click(canvas, QPoint(100, 100));
+    click(canvas, QPoint(200, 120));
+    delete canvas;
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(pixmap.toImage(), original);
+}
+
 TEST_F(PointGetterTest, WithoutPictureClicksAreSwallowed)
 {
     RPointGetter *g = RPointGetter::create(&widget, window.get(), x, y, 1, 0, nullptr, nullptr,

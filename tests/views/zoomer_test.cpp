@@ -373,6 +373,24 @@ TEST_F(ZoomerTest, WithoutPictureTheZoomStillWorks)
     EXPECT_EQ(pixmap.toImage(), original);
 }
 
+TEST_F(ZoomerTest, AZoomerGoingWithItsWidgetGivesTheStatusBack)
+{
+    auto *picture = new QWidget;
+    picture->resize(640, 480);
+    Delivered d;
+    QPointer<RZoomerNormal> z = newNormalZoomer(picture, window.get(), 20, 30, 70, -20, &pixmap,
+                                                &painter, AppStatus::Zooming);
+    watch(z, &d);
+    z->setStatusLabel(&mode, &readout);
+    delete picture; // a dialog closed while its zoom runs
+    EXPECT_TRUE(z.isNull());
+    EXPECT_EQ(d.calls, 0);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(mode.text(), QStringLiteral("Ready"));
+    EXPECT_EQ(pixmap.toImage(), original);
+}
+
 TEST_F(ZoomerTest, CornersFarOutsideAreClamped)
 {
     RZoomer *z = newZoomer(&widget, window.get(), -1e9, 1e9, 1e9, -1e9, nullptr, nullptr,
