@@ -107,9 +107,10 @@ bool RViewServiceImpl::writeDocument(RManagedView *view, QString &path, bool rem
     RView *v = asView(view);
     if (!v)
         return false;
+    if (path.endsWith(QLatin1String(".cfg"), Qt::CaseInsensitive))
+        path.chop(4);
     if (!path.endsWith(QLatin1String(".xview")))
-        path = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
-               + QStringLiteral(".xview");
+        path += QStringLiteral(".xview");
     return v->save(path, rememberInCollection);
 }
 
