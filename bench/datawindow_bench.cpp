@@ -17,6 +17,7 @@
 // read). Each figure is the median of five passes, one per iteration; the
 // window case run alone times the plain read itself.
 
+#include "benchgui.h"
 #include "benchstations.h"
 #include "benchtiming.h"
 
@@ -197,7 +198,7 @@ public:
     RWindow *canvasWindow() const override { return canvas; }
     RIsoSurface *isoSurface() const override { return nullptr; }
     RStationFilter *stationFilter() const override { return nullptr; }
-    RDerivedVariableSet *derivedVariables() const override { return nullptr; }
+    RDrvdVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return &listed; }
     RProjector *mapProjector() const override { return nullptr; }
     RDivaManager *divaManager() const override { return nullptr; }
@@ -279,25 +280,6 @@ double timedPlainPass(RCollection &c, const Collection &made, std::vector<double
     return r.seconds;
 }
 
-// The window's fonts want a GUI application. Without one in the run, the
-// case makes its own and drops it at its end, so that Qt's font caches go
-// with it rather than after Qt's thread storage at exit; none where the run
-// has one already (an error where that one is not a GUI application).
-std::unique_ptr<QGuiApplication> guiApplication(QString *error)
-{
-    if (QCoreApplication *existing = QCoreApplication::instance()) {
-        if (!qobject_cast<QGuiApplication *>(existing))
-            *error = QStringLiteral("the run has an application without fonts");
-        return nullptr;
-    }
-    static int argc = 1;
-    static char name[] = "tidescope_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 bool openCollection(benchmark::State &state, RCollection &c)
 {
     if (c.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr || c.stationCount() != Stations) {
@@ -354,7 +336,7 @@ void scatterLoad(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         runPlainSeconds = median(times);
     }
-    const std::unique_ptr<QGuiApplication> app = guiApplication(&error);
+    const std::unique_ptr<QGuiApplication> app = bench::guiApplication(&error);
     if (!error.isEmpty()) {
         state.SkipWithError(qPrintable(error));
         return;

@@ -16,6 +16,7 @@
 // the median of 5 passes.
 
 #include "benchcollection.h"
+#include "benchgui.h"
 #include "benchstations.h"
 
 #include "pcollection.h"
@@ -52,23 +53,6 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Fonts and pixmaps want a GUI application; none is made where the run
-// has one already.
-std::unique_ptr<QGuiApplication> guiApplication(QString *error)
-{
-    if (QCoreApplication *existing = QCoreApplication::instance()) {
-        if (!qobject_cast<QGuiApplication *>(existing))
-            *error = QStringLiteral("the run has an application without fonts");
-        return nullptr;
-    }
-    static int argc = 1;
-    static char name[] = "tidescope_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 QString coastFolder()
 {
     const QByteArray chosen = qgetenv("TIDESCOPE_COAST_DIR");
@@ -91,7 +75,7 @@ double timed(F &&f)
 void BM_MapWindowRedraw(benchmark::State &state)
 {
     QString error;
-    const std::unique_ptr<QGuiApplication> app = guiApplication(&error);
+    const std::unique_ptr<QGuiApplication> app = bench::guiApplication(&error);
     if (!error.isEmpty()) {
         state.SkipWithError(error.toUtf8().constData());
         return;

@@ -329,6 +329,10 @@ void RDataWindow::drawPreview(QPixmap *scratch, RWindow *w)
         return;
     draw(p, nullptr, w);
     delete p;
+    // What the window covers is its saved image, put back when the canvas
+    // is composed.
+    if (!boundingRect.isEmpty())
+        saveRectArea(scratch, boundingRect, 2, false, true);
 }
 
 bool RDataWindow::moveToWindow(RWindow *)

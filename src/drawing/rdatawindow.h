@@ -408,6 +408,10 @@ public:
     // updateLayers asked for it. On failure the window keeps the field it
     // had, reports the reason in griddingMessage() and false.
     bool runDivaJob();
+    // Takes the outcome of this window's job of a DIVA run: true when its
+    // field is in; otherwise the gridding message says why the weighted
+    // field stays.
+    bool finishDivaJob(bool ok, const QString &detail);
 
     // --- Layer update and gridding (rdatawindowlayers.cpp) ---
     // Brings the flagged layers up to date before drawing: loading,

@@ -155,8 +155,15 @@ bool RDataWindow::runDivaJob()
         return false;
     }
     const QVector<RDivaManager::JobResult> results = divaManager->runJobs({this});
-    if (results.isEmpty() || !results.first().ok) {
-        QString detail = results.isEmpty() ? QString() : results.first().detail.trimmed();
+    if (results.isEmpty())
+        return finishDivaJob(false, QString());
+    return finishDivaJob(results.first().ok, results.first().detail);
+}
+
+bool RDataWindow::finishDivaJob(bool ok, const QString &jobDetail)
+{
+    if (!ok) {
+        QString detail = jobDetail.trimmed();
         if (!detail.isEmpty() && !detail.endsWith(QLatin1Char('.')))
             detail += QLatin1Char('.');
         m_griddingMessage = tr("DIVA gridding failed: %1 The window shows the weighted-average "

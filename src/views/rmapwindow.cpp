@@ -1,5 +1,8 @@
-#include "rgazetteer.h"
 #include "rmapwindow.h"
+
+#include "rgazetteer.h"
+#include "rview.h"
+#include "rviewhost.h"
 
 #include "huxcruiseinfo.h"
 #include "pcollectioninventory.h"
@@ -58,9 +61,9 @@ RMapWindow::RMapWindow(RView *view, RCollection *collection, RProgress *progress
                        RGeographicMap *map, double width, double x, double height, double y,
                        QPaintDevice *device)
     : QObject(nullptr),
-      // The view's canvas window becomes the owner once views hold map
-      // windows; standing alone the map window has none.
-      RWindow(nullptr, map, width, x, height, y, device),
+      // The view's canvas window owns the map window; standing alone it has
+      // no owner.
+      RWindow(view ? view->canvasWindow() : nullptr, map, width, x, height, y, device),
       RGObject(this, RGObject::MapWindow, false, false, true),
       m_view(view),
       m_progress(progress),
@@ -262,6 +265,37 @@ void RMapWindow::markForRedraw(int level)
         m_redrawLevels.setBit(i);
     if (level == 0)
         resetSavedArea();
+}
+
+int RMapWindow::currentStation() const
+{
+    return m_view ? m_view->currentStation() : m_currentStation;
+}
+
+int RMapWindow::currentSample() const
+{
+    return m_view ? m_view->currentSample() : m_currentSample;
+}
+
+void RMapWindow::drawCurrentStationMarker(QPainter *painter, QSize deviceSize)
+{
+    const int station = currentStation();
+    if (!painter || !restored || station < 0 || !m_collection || !projector)
+        return;
+    RCollectionInventory *inventory = m_collection->inventory();
+    if (!inventory || station >= m_collection->stationCount())
+        return;
+    double x = 0, y = 0;
+    inventory->stationLongitudes(&x, 1, &station, longitudeDomain());
+    inventory->HUXCollectionInventory::stationLatitudes(&y, 1, &station);
+    if (x <= -1e9 || y <= -1e9 || !projector->project(x, y))
+        return;
+    RWindowStateSaver saver(this, deviceSize.width(), deviceSize.height(), 1.0, false);
+    painter->save();
+    setPainterClip(painter, -1, -1);
+    RWindow *canvas = owner ? owner : this;
+    drawCrossMark(painter, x, y, canvas->palette.colorAt(s_highlightColor), highlightPenWidth());
+    painter->restore();
 }
 
 void RMapWindow::setCurrentSelection(int station, int sample)
@@ -514,10 +548,16 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
 
 void RMapWindow::chooseCurrentStation()
 {
-    if (m_currentStation >= 0 && m_stationPoints.indexOfStation(m_currentStation) >= 0)
-        setCurrentSelection(m_currentStation, m_currentSample);
+    int station = m_view ? m_view->currentStation() : m_currentStation;
+    int sample = m_view ? m_view->currentSample() : m_currentSample;
+    if (station < 0 || m_stationPoints.indexOfStation(station) < 0) {
+        station = m_stationPoints.stationId(0);
+        sample = -1;
+    }
+    if (m_view && station != m_view->currentStation())
+        m_view->setCurrentSelection(station, sample, false);
     else
-        setCurrentSelection(m_stationPoints.stationId(0), -1);
+        setCurrentSelection(station, sample);
 }
 
 void RMapWindow::refreshOverlays(QPainter *painter, QPixmap *preview)
@@ -601,10 +641,14 @@ void RMapWindow::pickStationAt(QPoint devicePoint, bool allAtPoint)
     if (index < 0)
         return;
     const int station = m_stationPoints.stationId(index);
-    setCurrentSelection(station, -1);
-    // The view keeps the label side for the next pick-list entry once the
-    // map window belongs to a view.
-    (void)m_stationPoints.labelAlignment(station, devicePoint);
+    if (m_view) {
+        // The side of the click decides where the label of the station goes
+        // when it is added to the pick list next.
+        m_view->setPickLabelAlignment(m_stationPoints.labelAlignment(station, devicePoint).code());
+        m_view->setCurrentSelection(station, -1, false);
+    } else {
+        setCurrentSelection(station, -1);
+    }
 }
 
 bool RMapWindow::chooseAmongStations(const QVector<int> &entries, int *chosen)
@@ -856,12 +900,20 @@ void RMapWindow::computeStatistics()
 
 bool RMapWindow::hasStationWindows() const
 {
-    return false;
+    return m_view && m_view->windowCount(RDataWindow::STATION) > 0;
 }
 
-void RMapWindow::markDataWindowsForRedraw(int, int, int) {}
+void RMapWindow::markDataWindowsForRedraw(int level, int scope, int varId)
+{
+    if (m_view)
+        m_view->markDataWindowsForRedraw(level, scope, varId);
+}
 
-void RMapWindow::updateDataWindows(int) {}
+void RMapWindow::updateDataWindows(int scope)
+{
+    if (m_view)
+        m_view->updateDataWindows(scope);
+}
 
 void RMapWindow::sectionMapRange(double *x0, double *x1, double *y0, double *y1) const
 {
@@ -886,7 +938,7 @@ QString RMapWindow::sectionCollectionName() const
 
 QString RMapWindow::installationFolder() const
 {
-    return QString();
+    return m_view && m_view->host() ? m_view->host()->installationFolder() : QString();
 }
 
 QString RMapWindow::runSectionSaveDialog(const QString &, const QString &, const QString &,
@@ -897,7 +949,11 @@ QString RMapWindow::runSectionSaveDialog(const QString &, const QString &, const
     return QString();
 }
 
-void RMapWindow::updateViewStatus() {}
+void RMapWindow::updateViewStatus()
+{
+    if (m_view && m_view->host())
+        m_view->host()->updateViewStatus(m_view);
+}
 
 void RMapWindow::sectionStationsCleared() {}
 

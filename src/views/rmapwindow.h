@@ -121,8 +121,8 @@ public:
     // station with its sample.
     void setStationFilter(RStationFilter *filter) { m_stationFilter = filter; }
     RStationFilter *stationFilter() const { return m_stationFilter; }
-    int currentStation() const { return m_currentStation; }
-    int currentSample() const { return m_currentSample; }
+    int currentStation() const;
+    int currentSample() const;
     void setCurrentSelection(int station, int sample);
 
     // Drawing; either the painter or the writer may be null.
@@ -156,6 +156,9 @@ public:
     // Marks on the painter (the canvas painter): every station of the
     // cruise, or one station; an empty label, no cruise or an unreadable
     // station erases the earlier marks only.
+    // The live marker of the current station on the canvas widget (device
+    // size of the widget); only while the window's image is on the canvas.
+    void drawCurrentStationMarker(QPainter *painter, QSize deviceSize);
     void highlightStations(QPainter *painter, const QString &cruiseLabel,
                            const HUXCruiseInfo *cruise);
     void markStation(QPainter *painter, int stationId);

@@ -168,6 +168,9 @@ public:
     // Every window takes the new device size and forgets its saved images;
     // the number of data windows.
     int resizeWindows(int newWidth, int newHeight);
+    // The scatter windows among the ids that need their data again read the
+    // map's listed stations in one pass, each station read once.
+    void loadScatterWindows(const QList<int> &ids);
     // The back buffer, its painter and the preview pixmap (the canvas's, or
     // the view's own surface).
     QPixmap *backBuffer() const;
@@ -236,9 +239,16 @@ private:
     void init(RViewHost *host, RCollection *collection);
     // Deletes what clear() deletes; the destructor also deletes the rest.
     void teardown();
-    void jointLoadScatterWindows(const QList<int> &ids);
     void computeClipRegions();
-    void ensureSurface();
+    void ensureSurface() const;
+    // The canvas widget's side of drawing (rviewcanvas.cpp): repaint (the
+    // rectangle, empty: all) and the refresh of the objects under the mouse.
+    void updateCanvasWidget(RCanvas *canvas, const QRect &rect = QRect());
+    void refreshObjectsUnderMouse(RCanvas *canvas);
+    void clearCanvasPixmap(RCanvas *canvas);
+    static QPixmap *canvasBackBuffer(RCanvas *canvas);
+    static QPainter *canvasWidgetPainter(RCanvas *canvas);
+    static QPixmap *canvasPreviewPixmap(RCanvas *canvas);
 
     QString m_viewFilePath;
     bool m_modified = false;
@@ -264,7 +274,7 @@ private:
 
     // The view's own surface while there is no canvas.
     struct Surface;
-    std::unique_ptr<Surface> m_surface;
+    mutable std::unique_ptr<Surface> m_surface;
 };
 
 #endif
