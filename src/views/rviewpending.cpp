@@ -12,14 +12,35 @@ QString RViewDoc::templateName(int id)
     return key ? QString::fromLatin1(key) : QString();
 }
 
-bool RViewDoc::createFromTemplate(RView *, int)
+int RViewDoc::templateIdFromName(const QString &name)
+{
+    QString key = name;
+    if (key.size() >= 2 && key.startsWith(QLatin1Char('$')) && key.endsWith(QLatin1Char('$')))
+        key = key.mid(1, key.size() - 2);
+    if (key.endsWith(QLatin1Char(')')) && key.contains(QLatin1Char('(')))
+        key.truncate(key.indexOf(QLatin1Char('(')));
+    bool ok = false;
+    const int id = QMetaEnum::fromType<ViewTemplateID>().keyToValue(key.toLatin1().constData(), &ok);
+    return ok && id >= 0 ? id : -1;
+}
+
+bool RViewDoc::checkViewDocument(const QDomDocument &, QWidget *)
 {
     return false;
 }
 
-bool RViewDoc::loadView(RView *view, const QString &, bool)
+bool RViewDoc::readViewDocument(RView *, const QDomDocument &)
 {
-    view->resetHistory(false);
+    return false;
+}
+
+bool RViewDoc::saveView(RView *, bool, bool, bool, bool)
+{
+    return false;
+}
+
+bool RView::save(const QString &, bool)
+{
     return false;
 }
 

@@ -266,16 +266,22 @@ TEST_F(ViewTemplatesTest, TimeSeriesPutThePrimaryVariableAcross)
 
 TEST_F(ViewTemplatesTest, FewVariablesRepeatTheLastOne)
 {
-    // One data variable: every V(k) is variable 0, the primary variable.
-    std::unique_ptr<RCollection> c = makeLayoutCollection(1, 0, HUXCollection::Profiles);
+    // Two data variables (the storage keeps no fewer): every V(k) is the
+    // last one.
+    std::unique_ptr<RCollection> c = makeLayoutCollection(2, 0, HUXCollection::Profiles);
     ASSERT_TRUE(c);
+    ASSERT_EQ(c->variableCount(), 2);
     RView view(&host, c.get());
     ASSERT_TRUE(RViewDoc::createFromTemplate(&view, RViewDoc::SixPickWin));
     ASSERT_EQ(view.dataWindowCount(), 6);
     for (const RDataWindow *w : view.dataWindows()) {
-        EXPECT_EQ(w->axisVarId(0), 0);
-        EXPECT_EQ(w->axisVarId(1), 0);
+        EXPECT_EQ(w->axisVarId(0), 1);
+        EXPECT_EQ(w->axisVarId(1), P);
     }
+    RView sections(&host, c.get());
+    ASSERT_TRUE(RViewDoc::createFromTemplate(&sections, RViewDoc::FiveSectionWin));
+    for (const RDataWindow *w : sections.dataWindows())
+        EXPECT_EQ(w->axisVarId(2), 1);
 
     // A set with its four fixed entries only shows "Day of Year" (entry 3)
     // in every surface window.
