@@ -14,6 +14,7 @@
 #include "rviewdoc.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -48,6 +49,19 @@ protected:
         return {QStringLiteral("FAILURE\tLoading view ") + name,
                 QStringLiteral("SUCCESS\tLoading view Default view"),
                 QStringLiteral("SUCCESS\tLoading view ") + folder + QStringLiteral("Default.xview")};
+    }
+
+    // A view document the document reader accepts; false (the test is then
+    // skipped) while the reader refuses every document.
+    bool writeReadableView(const QString &path)
+    {
+        const QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<View collection=\"")
+                                 + collection->name().toUtf8() + "\" xview=\"0.20\"/>\n";
+        QDomDocument doc;
+        if (!doc.setContent(bytes) || !RViewDoc::checkViewDocument(doc, nullptr))
+            return false;
+        writeFile(path, bytes);
+        return true;
     }
 
     std::unique_ptr<RCollection> collection;
@@ -176,6 +190,65 @@ TEST_F(ViewLoadingTest, AWorkingCopyThatCannotBeReadIsKept)
     EXPECT_TRUE(QFileInfo::exists(copy));
     EXPECT_EQ(view.viewFilePath(), folder + QStringLiteral("Default.xview"));
     EXPECT_FALSE(view.isModified());
+}
+
+TEST_F(ViewLoadingTest, AWorkingCopyIsReadOnceAndTheViewGoesOnUnderItsOwnName)
+{
+    const QString copy = folder + QStringLiteral("~4711~Profiles.xview");
+    if (!writeReadableView(copy))
+        GTEST_SKIP() << "view documents are not read yet";
+    RView view(&host, collection.get());
+    ASSERT_TRUE(RViewDoc::loadView(&view, copy, true));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(view.viewFilePath(), folder + QStringLiteral("Profiles.xview"));
+    EXPECT_EQ(recentView(), QStringLiteral("Profiles.xview"));
+    EXPECT_TRUE(view.isModified());
+    EXPECT_EQ(host.log, QStringList{QStringLiteral("SUCCESS\tLoading view ") + copy});
+
+    // Without the view file but with a legacy one of that name, the view
+    // takes the legacy file's name.
+    ASSERT_TRUE(writeReadableView(copy));
+    writeFile(folder + QStringLiteral("Profiles.cfg"), QByteArray(64, '\0'));
+    RView legacy(&host, collection.get());
+    ASSERT_TRUE(RViewDoc::loadView(&legacy, copy, true));
+    EXPECT_EQ(legacy.viewFilePath(), folder + QStringLiteral("Profiles.cfg"));
+}
+
+TEST_F(ViewLoadingTest, FilesThatMerelyHoldTwoTildesAreNeverRemoved)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("~1~elsewhere~"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("~2~old~")));
+    const QString paths[] = {
+        elsewhere + QStringLiteral("/Profiles.xview"),
+        elsewhere + QStringLiteral("/~12~Profiles.xview"),
+        folder + QStringLiteral("~2~old~/Profiles.xview"),
+        folder + QStringLiteral("a~3~b.xview"),
+    };
+    for (const QString &path : paths) {
+        if (!writeReadableView(path))
+            GTEST_SKIP() << "view documents are not read yet";
+        host.log.clear();
+        RView view(&host, collection.get());
+        ASSERT_TRUE(RViewDoc::loadView(&view, path, true)) << qPrintable(path);
+        EXPECT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
+        EXPECT_EQ(view.viewFilePath(), path);
+        EXPECT_FALSE(view.isModified()) << qPrintable(path);
+        EXPECT_EQ(host.log, QStringList{QStringLiteral("SUCCESS\tLoading view ") + path});
+    }
+}
+
+TEST_F(ViewLoadingTest, AnEmptyNameLoadsTheRecentView)
+{
+    const QString recent = folder + QStringLiteral("Recent.xview");
+    if (!writeReadableView(recent))
+        GTEST_SKIP() << "view documents are not read yet";
+    collection->setRecentViewFile(recent);
+    for (const QString &name : {QString(), QStringLiteral("twopickwin")}) {
+        RView view(&host, collection.get());
+        ASSERT_TRUE(RViewDoc::loadView(&view, name, true));
+        EXPECT_EQ(view.viewFilePath(), recent) << qPrintable(name);
+    }
 }
 
 } // namespace

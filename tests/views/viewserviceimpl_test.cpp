@@ -16,6 +16,9 @@
 #include "rviewdoc.h"
 #include "rviewserviceimpl.h"
 
+#include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -123,6 +126,38 @@ TEST_F(ViewServiceTest, TheManagerOpensAndEditsRealViews)
     // Nothing left to remove: no change.
     EXPECT_FALSE(manager.editSampleFilter(1, RCollectionManager::AcceptAllData));
     host.manager = nullptr;
+}
+
+TEST_F(ViewServiceTest, InheritedViewsAreWrittenIntoTheTargetsViewsFolder)
+{
+    {
+        RView probe(&host, collection.get());
+        if (!probe.save(dir.filePath(QStringLiteral("probe.xview")), false))
+            GTEST_SKIP() << "views are not saved yet";
+    }
+    std::unique_ptr<RCollection> other =
+        makeLayoutCollection(3, 2, HUXCollection::Profiles, QStringLiteral("Other"));
+    ASSERT_TRUE(other);
+    const QString otherViews = other->viewsDir();
+    ASSERT_TRUE(QDir().mkpath(otherViews));
+    const QString good = otherViews + QStringLiteral("Sections.xview");
+    writeFile(good, QByteArray("<?xml version=\"1.0\"?>\n<View collection=\"Other\" xview=\"0.20\"/>\n"));
+    const QString damaged = otherViews + QStringLiteral("Broken.xview");
+    writeFile(damaged, "<View");
+    QDomDocument doc;
+    doc.setContent(QByteArray("<View collection=\"Other\" xview=\"0.20\"/>"));
+    if (!RViewDoc::checkViewDocument(doc, nullptr))
+        GTEST_SKIP() << "view documents are not read yet";
+
+    RDrvdVariableSet *targetSet = collection->derivedVariableSet();
+    RDrvdVariableSet *sourceSet = other->derivedVariableSet();
+    EXPECT_TRUE(service.inheritView(other.get(), good, collection.get()));
+    EXPECT_FALSE(service.inheritView(other.get(), damaged, collection.get()));
+    EXPECT_TRUE(QFileInfo::exists(collection->viewsDir() + QStringLiteral("Sections.xview")));
+    EXPECT_FALSE(QFileInfo::exists(collection->viewsDir() + QStringLiteral("Broken.xview")));
+    EXPECT_FALSE(QFileInfo::exists(collection->viewsDir() + QStringLiteral("Default.xview")));
+    EXPECT_EQ(collection->derivedVariableSet(), targetSet);
+    EXPECT_EQ(other->derivedVariableSet(), sourceSet);
 }
 
 } // namespace

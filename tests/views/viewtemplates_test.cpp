@@ -7,6 +7,7 @@
 #include "viewtemplateshost.h"
 
 #include "huxcollection.h"
+#include "huxdomain.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
 #include "risosurface.h"
@@ -300,6 +301,14 @@ TEST_F(ViewTemplatesTest, ALayoutOverAnExistingMapKeepsMapFilterAndIsosurfaces)
     RView view(&host, c.get());
     ASSERT_TRUE(RViewDoc::createFromTemplate(&view, RViewDoc::SixPickWin));
     RMapWindow *map = view.mapWindow();
+    // A new map shows the stations (longitudes -30..0, latitudes -20..-5),
+    // not the globe.
+    const HUXDomain domain = map->domain();
+    EXPECT_GE(domain.lonExtent(), 30.0);
+    EXPECT_LE(domain.latMin(), -20.0);
+    EXPECT_GE(domain.latMax(), -5.0);
+    EXPECT_LT(domain.lonExtent(), 180.0);
+    EXPECT_LT(domain.latExtent(), 90.0);
     RStationFilter *filter = view.stationFilter();
     RIsoSurface *set = view.isoSurface();
     view.setModified(false);
