@@ -9,6 +9,7 @@
 
 #include "rcollection.h"
 #include "rcollectionmanager.h"
+#include "rdatawindow.h"
 #include "rsettingsfile.h"
 #include "rview.h"
 #include "rviewdoc.h"
@@ -83,6 +84,12 @@ TEST_F(ViewLoadingTest, TemplateNamesBuildTheirLayout)
         EXPECT_EQ(recentView(), QStringLiteral("TwoPickWin.xview"));
         EXPECT_FALSE(view.isModified());
     }
+    // The section coordinate stays on the axes after the axes are checked.
+    RView section(&host, collection.get());
+    ASSERT_TRUE(RViewDoc::loadView(&section, QStringLiteral("$OneSectionWin$"), true));
+    ASSERT_EQ(section.dataWindowCount(), 1);
+    EXPECT_EQ(section.dataWindow(1)->axisVarId(0), 200000);
+    EXPECT_EQ(section.dataWindow(1)->axisVarId(2), 1);
 }
 
 TEST_F(ViewLoadingTest, WhatCannotBeLoadedGivesTheDefaultView)

@@ -22,7 +22,8 @@ const char *const DocumentFilter = "HUX Views (*.xview)";
 
 void RCollectionManager::loadViews()
 {
-    if (!m_collection || !m_viewService)
+    // The file dialog is not shown in quiet mode: nothing is chosen then.
+    if (!m_collection || !m_viewService || m_host->isQuiet())
         return;
     const QStringList files = m_host->getFileNames(
         QStringLiteral("Select View(s)"), QLatin1String(ViewFilesFilter), m_collection->viewsDir());
@@ -69,8 +70,10 @@ int RCollectionManager::inheritViews(const QString &otherPath)
     if (status != HUX::NoErr && status != HUX::CollReadOnly)
         return 0;
 
-    const QStringList files = m_host->getFileNames(QStringLiteral("Select View File(s)"),
-                                                   QLatin1String(DocumentFilter), other.viewsDir());
+    const QStringList files =
+        m_host->isQuiet() ? QStringList()
+                          : m_host->getFileNames(QStringLiteral("Select View File(s)"),
+                                                 QLatin1String(DocumentFilter), other.viewsDir());
     int written = 0;
     for (const QString &file : files) {
         if (m_viewService->inheritView(&other, file, m_collection.get()))
@@ -121,7 +124,8 @@ bool RCollectionManager::editSampleFilter(int window, int action)
     switch (action) {
     case CustomizeSampleFilter: {
         HUXSampleFilter edited = filter;
-        changed = m_host->editSampleFilter(edited, m_collection.get(), m_currentView, title);
+        changed = !m_host->isQuiet()
+                  && m_host->editSampleFilter(edited, m_collection.get(), m_currentView, title);
         if (changed)
             filter = edited;
         break;

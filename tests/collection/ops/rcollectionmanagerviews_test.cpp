@@ -31,6 +31,7 @@ protected:
         QCoreApplication::setApplicationName(QStringLiteral("Tidescope"));
         ASSERT_TRUE(manager.openCollection(path, QStringLiteral("First"), 3));
         viewsFolder = manager.currentCollection()->viewsDir();
+        host.quiet = false;
     }
 
     int count(const QString &prefix) const
@@ -63,9 +64,14 @@ TEST_F(ManagerViewCommandsTest, LoadingViewsGivesOneUniqueTabPerFile)
     EXPECT_EQ(host.events.back().title, QStringLiteral("Select View(s)"));
     EXPECT_EQ(host.events.back().text, QStringLiteral("HUX Views (*.xview *.cfg)|") + viewsFolder);
 
-    // A cancelled dialog changes nothing.
+    // A cancelled dialog changes nothing; in quiet mode there is none.
     manager.loadViews();
     EXPECT_EQ(host.tabs.size(), 4);
+    host.quiet = true;
+    host.fileLists.push_back({a});
+    manager.loadViews();
+    EXPECT_EQ(host.tabs.size(), 4);
+    EXPECT_EQ(host.count(QStringLiteral("files")), 3);
 }
 
 TEST_F(ManagerViewCommandsTest, FilesNamedLikeALayoutAreBuiltFromTheCurrentView)
@@ -214,6 +220,12 @@ TEST_F(ManagerViewCommandsTest, SampleFilterActions)
     host.dialogFilter.setValueRange(v, -1.0, 1.0);
     EXPECT_TRUE(manager.editSampleFilter(1, RCollectionManager::CustomizeSampleFilter));
     EXPECT_TRUE(views.applied.hasRangeFilter(v));
+
+    // No dialog in quiet mode.
+    host.quiet = true;
+    const int dialogs = host.count(QStringLiteral("samplefilter"));
+    EXPECT_FALSE(manager.editSampleFilter(1, RCollectionManager::CustomizeSampleFilter));
+    EXPECT_EQ(host.count(QStringLiteral("samplefilter")), dialogs);
 }
 
 } // namespace
