@@ -20,7 +20,8 @@ int RViewDoc::templateIdFromName(const QString &name)
     if (key.endsWith(QLatin1Char(')')) && key.contains(QLatin1Char('(')))
         key.truncate(key.indexOf(QLatin1Char('(')));
     bool ok = false;
-    const int id = QMetaEnum::fromType<ViewTemplateID>().keyToValue(key.toLatin1().constData(), &ok);
+    const QMetaEnum e = QMetaEnum::fromType<ViewTemplateID>();
+    const int id = e.keyToValue(key.toLatin1().constData(), &ok);
     return ok && id >= 0 ? id : -1;
 }
 

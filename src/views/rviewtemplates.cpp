@@ -46,7 +46,15 @@ constexpr int MaxLayoutWindows = 100;
 // What a template puts on an axis. k is the number of V(k), the data
 // variable min(k, last), or the offset of I(k) from the isosurface set's
 // first user entry.
-enum class AxisSource { None, Primary, DataVariable, SectionCoordinate, IsoLongitude, IsoLatitude, IsoEntry };
+enum class AxisSource {
+    None,
+    Primary,
+    DataVariable,
+    SectionCoordinate,
+    IsoLongitude,
+    IsoLatitude,
+    IsoEntry
+};
 
 struct TemplateAxis
 {
@@ -322,8 +330,8 @@ bool isNetCdfBacked(const RCollection *c)
 // or unusable numbers take width and height 1 at offset 0.
 Placement documentPlacement(const QDomElement &element)
 {
-    const QDomElement g =
-        element.firstChildElement(QStringLiteral("Window")).firstChildElement(QStringLiteral("Geometry"));
+    const QDomElement g = element.firstChildElement(QStringLiteral("Window"))
+                              .firstChildElement(QStringLiteral("Geometry"));
     auto value = [&g](const char *name, double fallback, bool positive) {
         bool ok = false;
         const double v = g.attribute(QLatin1String(name)).toDouble(&ok);
@@ -658,7 +666,7 @@ bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
 
     if (!ok) {
         addLogLine(view, LogFailure, QStringLiteral("Loading view ") + name);
-        addLogLine(view, LogSuccess, QStringLiteral("Loading view ") + QStringLiteral("Default view"));
+        addLogLine(view, LogSuccess, QStringLiteral("Loading view Default view"));
         path = folder + QStringLiteral("Default.xview");
         if (!createDefaultView(view))
             return false;
@@ -701,7 +709,8 @@ bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
     view->validateDataWindowAxes(RDataWindow::AnyScope);
 
     if (!oldPath.isEmpty() && oldPath != view->viewFilePath()) {
-        if (RCollectionManager *manager = view->host() ? view->host()->collectionManager() : nullptr)
+        RViewHost *host = view->host();
+        if (RCollectionManager *manager = host ? host->collectionManager() : nullptr)
             manager->renameViewKey(view, oldName);
     }
     return true;

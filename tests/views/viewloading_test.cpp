@@ -49,15 +49,17 @@ protected:
     {
         return {QStringLiteral("FAILURE\tLoading view ") + name,
                 QStringLiteral("SUCCESS\tLoading view Default view"),
-                QStringLiteral("SUCCESS\tLoading view ") + folder + QStringLiteral("Default.xview")};
+                QStringLiteral("SUCCESS\tLoading view ") + folder
+                    + QStringLiteral("Default.xview")};
     }
 
     // A view document the document reader accepts; false (the test is then
     // skipped) while the reader refuses every document.
     bool writeReadableView(const QString &path)
     {
-        const QByteArray bytes = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<View collection=\"")
-                                 + collection->name().toUtf8() + "\" xview=\"0.20\"/>\n";
+        const QByteArray bytes =
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<View collection=\"")
+            + collection->name().toUtf8() + "\" xview=\"0.20\"/>\n";
         QDomDocument doc;
         if (!doc.setContent(bytes) || !RViewDoc::checkViewDocument(doc, nullptr))
             return false;

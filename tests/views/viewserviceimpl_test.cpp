@@ -85,7 +85,8 @@ TEST_F(ViewServiceTest, AnOverlaysFilterGoesToTheWindowBelowItToo)
     EXPECT_TRUE(view->isoSurface()->sampleFilter().isEmpty());
     EXPECT_TRUE(view->isModified());
 
-    service.applySampleFilter(view.get(), 3, filter, QStringLiteral("Sample Filter - Isosurface Variables"));
+    service.applySampleFilter(view.get(), 3, filter,
+                              QStringLiteral("Sample Filter - Isosurface Variables"));
     EXPECT_EQ(view->isoSurface()->sampleFilter(), filter);
     EXPECT_TRUE(view->dataWindow(3)->sampleFilter.isEmpty());
 }
@@ -108,7 +109,8 @@ TEST_F(ViewServiceTest, TheManagerOpensAndEditsRealViews)
     EXPECT_EQ(current->dataWindowCount(), 2);
 
     // A template tab from the current view keeps its map window's place.
-    manager.addTemplateView(QStringLiteral("$OneScatterWin$"), QStringLiteral("OneScatterWin"), false);
+    manager.addTemplateView(QStringLiteral("$OneScatterWin$"), QStringLiteral("OneScatterWin"),
+                            false);
     auto *second = dynamic_cast<RView *>(manager.currentView());
     ASSERT_TRUE(second);
     EXPECT_NE(second, current);
@@ -141,7 +143,7 @@ TEST_F(ViewServiceTest, InheritedViewsAreWrittenIntoTheTargetsViewsFolder)
     const QString otherViews = other->viewsDir();
     ASSERT_TRUE(QDir().mkpath(otherViews));
     const QString good = otherViews + QStringLiteral("Sections.xview");
-    writeFile(good, QByteArray("<?xml version=\"1.0\"?>\n<View collection=\"Other\" xview=\"0.20\"/>\n"));
+    writeFile(good, "<?xml version=\"1.0\"?>\n<View collection=\"Other\" xview=\"0.20\"/>\n");
     const QString damaged = otherViews + QStringLiteral("Broken.xview");
     writeFile(damaged, "<View");
     QDomDocument doc;

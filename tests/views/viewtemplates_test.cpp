@@ -93,24 +93,32 @@ QVector<Layout> profileLayouts()
 {
     return {
         {RViewDoc::FullScreenMap, {24.0, 2.0, 17.0, 2.5}, {}},
-        {RViewDoc::OnePickWin, {8.5, 1.5, 7.5, 1.0}, {profile(Station, 14.0, 14.5, 17.0, 2.5, V(1))}},
+        {RViewDoc::OnePickWin, {8.5, 1.5, 7.5, 1.0},
+         {profile(Station, 14.0, 14.5, 17.0, 2.5, V(1))}},
         {RViewDoc::TwoPickWin,
          {8.5, 1.5, 7.5, 1.0},
-         {profile(Station, 14.0, 14.5, 17.0, 2.5, V(1)), profile(Station, 7.5, 2.5, 9.0, 10.5, V(2))}},
+         {profile(Station, 14.0, 14.5, 17.0, 2.5, V(1)),
+          profile(Station, 7.5, 2.5, 9.0, 10.5, V(2))}},
         {RViewDoc::SixPickWin,
          {8.0, 1.5, 7.0, 1.0},
          {profile(Station, 7.0, 2.5, 3.9, 15.8, V(1)), profile(Station, 7.0, 2.5, 3.9, 10.0, V(2)),
-          profile(Station, 7.0, 12.0, 7.7, 12.0, V(3)), profile(Station, 7.0, 21.5, 7.7, 12.0, V(4)),
-          profile(Station, 7.0, 12.0, 7.7, 2.0, V(5)), profile(Station, 7.0, 21.5, 7.7, 2.0, V(6))}},
-        {RViewDoc::OneScatterWin, {8.5, 1.5, 7.5, 1.0}, {profile(Scatter, 14.5, 12.0, 17.0, 2.0, V(1))}},
+          profile(Station, 7.0, 12.0, 7.7, 12.0, V(3)),
+          profile(Station, 7.0, 21.5, 7.7, 12.0, V(4)),
+          profile(Station, 7.0, 12.0, 7.7, 2.0, V(5)),
+          profile(Station, 7.0, 21.5, 7.7, 2.0, V(6))}},
+        {RViewDoc::OneScatterWin, {8.5, 1.5, 7.5, 1.0},
+         {profile(Scatter, 14.5, 12.0, 17.0, 2.0, V(1))}},
         {RViewDoc::TwoScatterWin,
          {8.5, 1.5, 7.5, 1.0},
-         {profile(Scatter, 13.0, 14.0, 16.5, 2.5, V(1)), profile(Scatter, 7.5, 2.5, 9.0, 10.0, V(2))}},
+         {profile(Scatter, 13.0, 14.0, 16.5, 2.5, V(1)),
+          profile(Scatter, 7.5, 2.5, 9.0, 10.0, V(2))}},
         {RViewDoc::SixScatterWin,
          {8.0, 1.5, 7.0, 1.0},
          {profile(Scatter, 6.5, 3.0, 3.9, 15.8, V(1)), profile(Scatter, 6.5, 3.0, 3.9, 10.0, V(2)),
-          profile(Scatter, 6.5, 12.0, 7.7, 12.0, V(3)), profile(Scatter, 6.5, 21.5, 7.7, 12.0, V(4)),
-          profile(Scatter, 6.5, 12.0, 7.7, 2.0, V(5)), profile(Scatter, 6.5, 21.5, 7.7, 2.0, V(6))}},
+          profile(Scatter, 6.5, 12.0, 7.7, 12.0, V(3)),
+          profile(Scatter, 6.5, 21.5, 7.7, 12.0, V(4)),
+          profile(Scatter, 6.5, 12.0, 7.7, 2.0, V(5)),
+          profile(Scatter, 6.5, 21.5, 7.7, 2.0, V(6))}},
         {RViewDoc::OneSectionWin, {13.5, 8.0, 6.5, 1.0}, {section(23.0, 3.5, 9.6, 8.9, V(1))}},
         {RViewDoc::TwoSectionWin,
          {10.5, 1.0, 6.6, 1.0},
@@ -128,7 +136,8 @@ QVector<Layout> profileLayouts()
          {8.5, 1.0, 6.6, 1.0},
          {section(10.2, 2.6, 4.0, 15.4, V(1)), section(10.2, 2.6, 4.0, 9.5, V(2)),
           section(10.2, 16.5, 4.0, 15.4, V(3)), section(10.2, 16.5, 4.0, 9.5, V(4)),
-          profile(Section, 6.0, 12.0, 5.5, 1.5, V(1)), profile(Section, 6.0, 21.0, 5.5, 1.5, V(2))}},
+          profile(Section, 6.0, 12.0, 5.5, 1.5, V(1)),
+          profile(Section, 6.0, 21.0, 5.5, 1.5, V(2))}},
         {RViewDoc::OneIsoSurfaceWin, {7.0, 1.0, 7.0, 7.0}, {surface(15.5, 11.0, 17.0, 2.0, I(0))}},
         {RViewDoc::TwoIsoSurfaceWin,
          {7.0, 1.0, 7.0, 7.0},
@@ -177,21 +186,28 @@ QVector<Layout> timeSeriesLayouts()
         {RViewDoc::OnePickWin, {8.5, 1.5, 7.5, 1.0}, {series(Station, 25.0, 3.0, 8.5, 11.0, V(1))}},
         {RViewDoc::TwoPickWin,
          {8.5, 1.5, 7.5, 1.0},
-         {series(Station, 25.0, 3.0, 8.5, 11.0, V(1)), series(Station, 15.0, 13.0, 6.5, 2.0, V(2))}},
+         {series(Station, 25.0, 3.0, 8.5, 11.0, V(1)),
+          series(Station, 15.0, 13.0, 6.5, 2.0, V(2))}},
         {RViewDoc::SixPickWin,
          {8.0, 1.5, 7.0, 1.0},
-         {series(Station, 15.5, 13.0, 4.75, 1.5, V(1)), series(Station, 15.5, 13.0, 4.75, 8.25, V(2)),
+         {series(Station, 15.5, 13.0, 4.75, 1.5, V(1)),
+          series(Station, 15.5, 13.0, 4.75, 8.25, V(2)),
           series(Station, 15.5, 13.0, 4.75, 15.0, V(3)), series(Station, 8.0, 2.0, 2.75, 9.5, V(4)),
-          series(Station, 8.0, 2.0, 2.75, 13.25, V(5)), series(Station, 8.0, 2.0, 2.75, 17.0, V(6))}},
-        {RViewDoc::OneScatterWin, {8.5, 1.5, 7.5, 1.0}, {series(Scatter, 24.0, 3.0, 8.5, 11.0, V(1))}},
+          series(Station, 8.0, 2.0, 2.75, 13.25, V(5)),
+          series(Station, 8.0, 2.0, 2.75, 17.0, V(6))}},
+        {RViewDoc::OneScatterWin, {8.5, 1.5, 7.5, 1.0},
+         {series(Scatter, 24.0, 3.0, 8.5, 11.0, V(1))}},
         {RViewDoc::TwoScatterWin,
          {8.5, 1.5, 7.5, 1.0},
-         {series(Scatter, 24.0, 3.0, 8.5, 11.0, V(1)), series(Scatter, 14.0, 13.0, 6.5, 2.0, V(2))}},
+         {series(Scatter, 24.0, 3.0, 8.5, 11.0, V(1)),
+          series(Scatter, 14.0, 13.0, 6.5, 2.0, V(2))}},
         {RViewDoc::SixScatterWin,
          {8.0, 1.5, 7.0, 1.0},
-         {series(Scatter, 14.5, 13.0, 4.75, 1.5, V(1)), series(Scatter, 14.5, 13.0, 4.75, 8.25, V(2)),
+         {series(Scatter, 14.5, 13.0, 4.75, 1.5, V(1)),
+          series(Scatter, 14.5, 13.0, 4.75, 8.25, V(2)),
           series(Scatter, 14.5, 13.0, 4.75, 15.0, V(3)), series(Scatter, 7.0, 2.0, 2.75, 9.5, V(4)),
-          series(Scatter, 7.0, 2.0, 2.75, 13.25, V(5)), series(Scatter, 7.0, 2.0, 2.75, 17.0, V(6))}},
+          series(Scatter, 7.0, 2.0, 2.75, 13.25, V(5)),
+          series(Scatter, 7.0, 2.0, 2.75, 17.0, V(6))}},
         // The section layouts have no time-series form.
         {RViewDoc::OneSectionWin, {13.5, 8.0, 6.5, 1.0}, {section(23.0, 3.5, 9.6, 8.9, V(1))}},
     };
@@ -339,14 +355,14 @@ TEST_F(ViewTemplatesTest, TheDefaultLayoutFollowsStationsAndVariables)
         {3, 3, RViewDoc::TwoPickWin, 2},
     };
     for (const Case &k : cases) {
-        std::unique_ptr<RCollection> c = makeLayoutCollection(k.variables, k.stations,
-                                                              HUXCollection::Profiles,
-                                                              QStringLiteral("D%1_%2").arg(k.variables).arg(k.stations));
+        const QString name = QStringLiteral("D%1_%2").arg(k.variables).arg(k.stations);
+        std::unique_ptr<RCollection> c =
+            makeLayoutCollection(k.variables, k.stations, HUXCollection::Profiles, name);
         ASSERT_TRUE(c);
         RView view(&host, c.get());
-        EXPECT_EQ(RViewDoc::defaultTemplateId(c.get()), k.layout) << k.variables << " " << k.stations;
+        EXPECT_EQ(RViewDoc::defaultTemplateId(c.get()), k.layout) << qPrintable(name);
         ASSERT_TRUE(RViewDoc::createDefaultView(&view));
-        EXPECT_EQ(view.dataWindowCount(), k.windows) << k.variables << " " << k.stations;
+        EXPECT_EQ(view.dataWindowCount(), k.windows) << qPrintable(name);
     }
 }
 
@@ -370,7 +386,8 @@ TEST_F(ViewTemplatesTest, TheLayoutOfAChosenDocumentTakesWindowsAndAxesOnly)
               " y_offset_bb=\"2\"/></Window>\n"
               " </DataWindow>\n"
               " <DataWindow>\n"
-              "  <AxisVariables><xAxis var_id=\"4\"/><yAxis var_id=\"0\" is_reversed=\"T\"/></AxisVariables>\n"
+              "  <AxisVariables><xAxis var_id=\"4\"/>"
+              "<yAxis var_id=\"0\" is_reversed=\"T\"/></AxisVariables>\n"
               " </DataWindow>\n"
               "</View>\n");
     RView view(&host, c.get());
@@ -413,7 +430,8 @@ TEST_F(ViewTemplatesTest, ACancelledOrUnreadableDocumentLeavesTheViewAlone)
     writeFile(broken, "<View xview=\"0.20\"><DataWindow>");
     for (const QString &chosen : {QString(), broken, dir.filePath(QStringLiteral("none.xview"))}) {
         host.chosen = chosen;
-        EXPECT_FALSE(RViewDoc::createFromTemplate(&view, RViewDoc::FromFileWin)) << qPrintable(chosen);
+        EXPECT_FALSE(RViewDoc::createFromTemplate(&view, RViewDoc::FromFileWin))
+            << qPrintable(chosen);
         EXPECT_EQ(view.dataWindowCount(), 2);
         EXPECT_EQ(view.dataWindow(1), first);
         EXPECT_FALSE(view.isModified());

@@ -56,14 +56,14 @@ class ViewLoadingFixture : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    std::unique_ptr<RCollection> makeLayoutCollection(int dataVariables, int stations, int type,
-                                                      const QString &name = QStringLiteral("Layouts"))
+    std::unique_ptr<RCollection> makeLayoutCollection(
+        int dataVariables, int stations, int type, const QString &name = QStringLiteral("Layouts"))
     {
         const QString path = dir.filePath(name + QStringLiteral(".hux"));
         {
             QList<HUXVariable *> meta = binarytest::mandatoryMeta(102);
-            QList<HUXVariable *> data{
-                binarytest::dataVariable(QStringLiteral("Depth"), V::FLOAT, 4, QStringLiteral("m"))};
+            QList<HUXVariable *> data{binarytest::dataVariable(QStringLiteral("Depth"), V::FLOAT,
+                                                               4, QStringLiteral("m"))};
             for (int k = 1; k < dataVariables; ++k)
                 data.append(binarytest::dataVariable(QStringLiteral("Var %1").arg(k), V::FLOAT));
             std::unique_ptr<HUXCollection> c(new HUXCollection(path, QString()));

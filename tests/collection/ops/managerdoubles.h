@@ -256,7 +256,8 @@ public:
     int viewTemplateId(const QString &name) const override { return templateIds.value(name, -1); }
     RManagedView *makeTemplateView(RManagedView *source, int templateId) override
     {
-        requested.append(QStringLiteral("template %1 of %2").arg(templateId).arg(source->viewName()));
+        requested.append(
+            QStringLiteral("template %1 of %2").arg(templateId).arg(source->viewName()));
         return new FakeView(&journal, QFileInfo(source->documentPath()).path()
                                           + QStringLiteral("/$T%1$.xview").arg(templateId));
     }

@@ -86,8 +86,8 @@ TEST_F(ManagerViewCommandsTest, FilesNamedLikeALayoutAreBuiltFromTheCurrentView)
 TEST_F(ManagerViewCommandsTest, TemplateViewsComeFromTheCurrentViewUnlessAFileIsAsked)
 {
     views.templateIds.insert(QStringLiteral("$SixPickWin$"), 3);
-    RManagedView *made =
-        manager.addTemplateView(QStringLiteral("$SixPickWin$"), QStringLiteral("SixPickWin"), false);
+    RManagedView *made = manager.addTemplateView(QStringLiteral("$SixPickWin$"),
+                                                 QStringLiteral("SixPickWin"), false);
     EXPECT_EQ(made, manager.currentView());
     EXPECT_EQ(views.requested.last(), QStringLiteral("template 3 of First"));
     EXPECT_EQ(manager.currentViewKey(), QStringLiteral("SixPickWin"));
@@ -153,12 +153,14 @@ TEST_F(ManagerViewCommandsTest, InheritingCountsOnlyTheViewsWritten)
     probe.close();
 
     host.quiet = false;
-    host.fileLists.push_back({otherViews + "p.xview", otherViews + "q.xview", otherViews + "r.xview"});
+    host.fileLists.push_back(
+        {otherViews + "p.xview", otherViews + "q.xview", otherViews + "r.xview"});
     views.refusedFiles = QStringList{"q.xview"};
     EXPECT_EQ(manager.inheritViews(otherPath), 2);
     EXPECT_EQ(count(QStringLiteral("inherit ")), 3);
-    EXPECT_EQ(views.journal.last(), QStringLiteral("inherit r.xview from %1 into %2")
-                                        .arg(QFileInfo(otherPath).fileName(), QFileInfo(path).fileName()));
+    EXPECT_EQ(views.journal.last(),
+              QStringLiteral("inherit r.xview from %1 into %2")
+                  .arg(QFileInfo(otherPath).fileName(), QFileInfo(path).fileName()));
     ASSERT_EQ(host.count(QStringLiteral("message")), 1);
     const Event &message = host.events.back();
     EXPECT_EQ(message.title, QStringLiteral("Inherit View Files..."));
@@ -204,7 +206,8 @@ TEST_F(ManagerViewCommandsTest, SampleFilterActions)
     EXPECT_TRUE(manager.editSampleFilter(0, RCollectionManager::RejectOutliers));
     EXPECT_FALSE(views.applied.hasRangeFilter(-1));
     EXPECT_FALSE(views.applied.hasWildcardFilter(-1));
-    EXPECT_EQ(views.journal.last(), QStringLiteral("filter 0 Sample Filter - Isosurface Variables"));
+    EXPECT_EQ(views.journal.last(),
+              QStringLiteral("filter 0 Sample Filter - Isosurface Variables"));
 
     // Nothing to remove, a cancelled dialog or an unknown action: no change.
     views.filter = HUXSampleFilter();
