@@ -1,9 +1,8 @@
 #include "rviewdoc.h"
 
 #include "fileutils.h"
-#include "huxcollectioninventory.h"
+#include "missingvalues.h"
 #include "huxdomain.h"
-#include "huxstatus.h"
 #include "pcollection.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
@@ -34,7 +33,8 @@ namespace {
 
 using Scope = RDataWindow::WindowScope;
 
-constexpr int NoVariable = RView::AnyVariable;
+// A window axis without a variable.
+constexpr int NoVariable = HUX::MissingInt;
 // The derived section coordinate of every view.
 constexpr int SectionCoordinateId = 200000;
 // netCDF-backed collections larger than this are not shown all at once.
