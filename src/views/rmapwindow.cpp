@@ -373,7 +373,9 @@ void RMapWindow::drawContents(QPainter *painter, RPostScriptWriter *writer)
             drawWindowBackground(painter, writer, m_backgroundColor);
         drawMapLayers(painter, writer, false);
         if (m_redrawLevels.testBit(0)) {
-            m_section.reset();
+            // A new listing changes the section's stations, not its track:
+            // they are computed again below.
+            m_section.clearStations();
             markDataWindowsForRedraw(0, 4, AnyVariable);
             // The canvas centres itself on this window here once the map
             // window draws into the view's canvas.

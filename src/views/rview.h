@@ -218,9 +218,69 @@ public:
     // --- end of change history ---
 
     // --- Ranges, domains, axis variables and properties (rviewcommands.cpp) ---
+    // Axis actions of the dispatcher.
+    enum { EditXVariable = 330, EditYVariable = 331, EditZVariable = 332 };
+    // End of a rubber-band zoom in the map or a data window; rect in the
+    // window's axis units. With synchronize every window showing a zoomed
+    // variable takes the range. True when the view zoomed.
+    bool zoomWindow(RWindow *window, const QRectF &rect, bool synchronize);
+    // End of a zoom on a data window's colour bar: the Z range becomes the
+    // rectangle's vertical extent.
+    bool zZoomWindow(RWindow *window, const QRectF &rect);
+    // Data window id (-1 all, 0 none) back to the full ranges of its
+    // variables; the number of axis changes.
+    int setFullRanges(int id);
+    bool setFullMapDomain(bool useCollectionDomain, bool record);
+    bool setGlobalMapDomain();
+    // The global domain without recording and with the map's image kept.
+    bool setGlobalDomain();
+    bool editAxisVariable(int actionId, int id);
+    bool selectAxisVariable(int id, int axis, const QString &title);
+    // Data window (id >= 1) or map (0) properties; whether accepted.
+    int editWindowProperties(int id);
+    void windowLayoutChanged(bool changed);
+    void resetAllSavedAreas();
+    // The page a dialog starts on, kept in group "Recent" of the
+    // collection's settings file.
+    int recentDialogPage(const QString &key) const;
+    void setRecentDialogPage(const QString &key, int page) const;
     // --- end of ranges and properties ---
 
     // --- Selection and pointer information (rviewselection.cpp) ---
+    // Pick-list and section actions of the dispatcher.
+    enum {
+        AddToPickList = 221,
+        RemoveFromPickList = 222,
+        ClearPickList = 223,
+        RemoveSection = 291,
+        DefineSection = 292,
+        LoadSection = 293,
+        SectionProperties = 294,
+        SaveSectionAs = 295
+    };
+    void editStationFilter();
+    int pickListCommand(int actionId);
+    // Double-click: adds the current station with its label on the side of
+    // the click.
+    bool addCurrentStationToPickList(QPoint widgetPoint);
+    // A click near a station: the label side of the next station added.
+    void setPickLabelAlignment(QPoint clickPoint);
+    int sectionCommand(int actionId);
+    void sectionChanged(bool record, bool redrawSectionWindows, bool redrawMap);
+    // The status-bar text for the pointer at a device position over a
+    // window with the graphics objects under it.
+    QString positionInfo(QPoint devicePoint, int window,
+                         const QList<RGObjectId> &objects) const;
+    // Mouse release in a data window: the window of the overlay pair with
+    // the nearest plotted point selects the sample there.
+    void pickSampleAt(QPoint devicePoint, bool shift, int id);
+    void pickSampleAt(QPoint devicePoint, bool shift);
+    bool identifyVariable(const QString &label, int *parameter);
+
+public slots:
+    void finishSetStationFilterSettings(int result);
+
+public:
     // --- end of selection ---
 
     // --- Graphics objects ---
@@ -249,6 +309,8 @@ private:
     static QPixmap *canvasBackBuffer(RCanvas *canvas);
     static QPainter *canvasWidgetPainter(RCanvas *canvas);
     static QPixmap *canvasPreviewPixmap(RCanvas *canvas);
+    // Re-reads the view from the history's present state (rviewhistory.cpp).
+    void restoreFromHistory();
 
     QString m_viewFilePath;
     bool m_modified = false;

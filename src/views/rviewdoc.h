@@ -9,10 +9,13 @@
 
 class QWidget;
 class RCollection;
+class RColorPalette;
 class RDataWindow;
 class RGeographicMap;
 class RMapWindow;
+class RSection;
 class RView;
+class RViewHost;
 class RWindow;
 
 // The XML view document (".xview") of a view, its built-in templates and
@@ -54,7 +57,18 @@ public:
     static QDomDocument writeViewDocument(RView *view);
     static bool readViewDocument(RView *view, const QDomDocument &doc);
     static bool checkViewDocument(const QDomDocument &doc, QWidget *parent);
+    // The same check with the refusal told through the view's host (which
+    // stays silent in batch mode); silent without a host.
+    static bool checkViewDocument(RView *view, const QDomDocument &doc);
+    // Why a document is refused ("Unsupported file." or the version
+    // message); empty when it is accepted.
+    static QString viewDocumentRefusal(const QDomDocument &doc);
+    // Writes beside the file and renames over it, so a failed write leaves
+    // the old file as it was; false then, with the view still modified.
     static bool writeViewFile(RView *view, const QString &path);
+    // True when the caller is to stop what it was doing: the user cancelled,
+    // or the save the user asked for failed (the failure is told through
+    // the host).
     static bool saveView(RView *view, bool tempCopy, bool ask, bool setRecent, bool saveAs);
     static QString resolveViewName(const QString &name, const QString &baseDir,
                                    const QString &privateDir);
@@ -65,6 +79,47 @@ public:
 
     // --- Element readers and writers (rviewdocdatawindow.cpp,
     // rviewdocwindow.cpp, rviewdocmap.cpp) ---
+    // Data windows: the "DataWindow" element of one window, and a new
+    // window from one (none when the element names no usable window).
+    static QDomElement writeDataWindow(QDomDocument &doc, RView *view, RDataWindow *window);
+    static RDataWindow *readDataWindow(RView *view, const QDomElement &element);
+    // The same for a document of the version number (9 to 20).
+    static RDataWindow *readDataWindow(RView *view, int version, const QDomElement &element);
+
+    // The "Window" element shared by the map window and the data windows.
+    static void writeWindow(RView *view, RWindow *window, QDomDocument &doc,
+                            QDomElement &parent);
+    // The values of a "Window" element; the four placement values keep what
+    // the caller passed when the document has none or a damaged one. The
+    // palette file is looked up in the host's user folder.
+    static void readWindowGeometry(const QDomElement &windowElement, RViewHost *host,
+                                   double *fontSize, double *fontFactor, double *width,
+                                   double *x, double *height, double *y, double *xMin,
+                                   double *xMax, double *yMin, double *yMax, int *xType,
+                                   int *yType, RColorPalette *palette);
+    static void readWindowAxes(RWindow *window, const QDomElement &windowElement);
+    static void writeVariableDisplayOrder(RView *view, QDomDocument &doc, QDomElement &root);
+    // False when the document has no order.
+    static bool readVariableDisplayOrder(RView *view, const QDomElement &root);
+    // The position of a graphics-object element in the window's data
+    // coordinates; -1e10 for each when the element gives none.
+    static void readCoordinates(const QDomElement &e, RWindow *window, double *x, double *y);
+
+    // The station map side.
+    static void writeGeographicMap(RView *view, QDomDocument &doc, QDomElement &parent);
+    // A new map (owned by the caller); the package name goes out.
+    static RGeographicMap *readGeographicMap(RView *view, QString *packageName,
+                                             const QDomElement &e);
+    static void writeMapWindow(RView *view, QDomDocument &doc, QDomElement &parent);
+    // The new map window on the map (which it owns from then on), installed
+    // in the view.
+    static RMapWindow *readMapWindow(RView *view, RGeographicMap *map, const QDomElement &e);
+    static void writeSection(RView *view, QDomDocument &doc, QDomElement &parent);
+    static void readSection(RView *view, RSection *section, const QDomElement &e);
+    static void writeGazetteer(RView *view, QDomDocument &doc, QDomElement &parent);
+    static void readGazetteer(RView *view, const QDomElement &e);
+    static void writePickedStations(RView *view, QDomDocument &doc, QDomElement &parent);
+    static void readPickedStations(RView *view, const QDomElement &e);
     // --- end of element readers and writers ---
 
     // --- Templates and view loading (rviewtemplates.cpp) ---

@@ -5,15 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QLabel;
 class QObject;
 class QWidget;
 class RCanvas;
+class RCollection;
 class RCollectionManager;
 class RDivaManager;
 class RGObjectId;
 class RMapPackageSet;
 class RProgress;
+class RSection;
 class RView;
 template <typename T> class QList;
 
@@ -144,6 +147,15 @@ public:
         (void)path;
         return 0;
     }
+    // The save-file dialog with overwrite confirmation, proposing *path;
+    // false when cancelled (and without a main window).
+    virtual bool getSaveFileName(const QString &title, const QString &filter, QString *path)
+    {
+        (void)title;
+        (void)filter;
+        (void)path;
+        return false;
+    }
     // A message box with one "OK" button (icon 2 warning); none in batch
     // mode.
     virtual void showMessage(const QString &title, const QString &text, const QString &details,
@@ -153,6 +165,101 @@ public:
         (void)text;
         (void)details;
         (void)icon;
+    }
+
+    // --- Open dialogs ---
+    // The canvas's live markers (current station, pointer marks); hiding
+    // them also updates the canvas.
+    virtual bool canvasMarkersVisible() const { return false; }
+    virtual void setCanvasMarkersVisible(bool visible) { (void)visible; }
+    // How many dialogs are open; the tool buttons wait while it is above 0.
+    virtual int openDialogCount() const { return 0; }
+    virtual void setOpenDialogCount(int count) { (void)count; }
+    // The help page of a topic ("IDH_" keys).
+    virtual void showHelpTopic(const QString &topic) { (void)topic; }
+    // Whether the canvas applies an axis range to every window that shows
+    // the variable (the canvas option the zooms and full ranges follow).
+    virtual bool synchronizeAxisRanges() const { return false; }
+    // Something a window's actions depend on changed (its properties).
+    virtual void windowPropertiesChanged(int id) { (void)id; }
+    // The side-bar folders of file dialogs.
+    virtual QStringList fileDialogPlaces() const { return QStringList(); }
+    // The program's file dialog: mode 0 or 1 opens an existing file, 2 or 3
+    // saves; path comes in as the proposal and goes out as the choice.
+    // False when cancelled.
+    virtual bool getFileName(const QString &title, int mode, const QString &filter,
+                             QString *path)
+    {
+        (void)title;
+        (void)mode;
+        (void)filter;
+        (void)path;
+        return false;
+    }
+
+    // --- The dialogs the view's commands open ---
+    // Each modal one answers whether it was accepted; page is the page to
+    // start on and comes back as the page shown last. Without a main window
+    // every one counts as cancelled.
+    // Data window index (0-based) of the view's list.
+    virtual bool editDataWindowProperties(RView *view, int index, int *page)
+    {
+        (void)view;
+        (void)index;
+        (void)page;
+        return false;
+    }
+    virtual bool editMapProperties(RView *view, int *page)
+    {
+        (void)view;
+        (void)page;
+        return false;
+    }
+    // The axis-variable choice: index in and out (-1 none), and the
+    // reverse-range flag.
+    virtual bool selectAxisVariable(const QString &title, const QStringList &names, int *index,
+                                    bool *reversed)
+    {
+        (void)title;
+        (void)names;
+        (void)index;
+        (void)reversed;
+        return false;
+    }
+    // Which collection variable a label means (parameter in and out).
+    virtual bool identifyVariable(RCollection *collection, const QString &title,
+                                  const QString &label, int *parameter)
+    {
+        (void)collection;
+        (void)title;
+        (void)label;
+        (void)parameter;
+        return false;
+    }
+    virtual bool editSectionProperties(RSection *section, bool *flag)
+    {
+        (void)section;
+        (void)flag;
+        return false;
+    }
+    // Defines the view's section on the map (empty path, interactive) or
+    // reads it from a section file: 0 nothing done, 2 done but nothing to
+    // record, else done.
+    virtual int loadSection(RView *view, const QString &path, bool interactive)
+    {
+        (void)view;
+        (void)path;
+        (void)interactive;
+        return 0;
+    }
+    // The modeless station-filter dialog for the view, not yet shown and
+    // deleting itself when closed; its finished(int) result is page x 10 +
+    // 1 when accepted, page x 10 when rejected. None without a main window.
+    virtual QDialog *createStationFilterDialog(RView *view, int page)
+    {
+        (void)view;
+        (void)page;
+        return nullptr;
     }
 };
 

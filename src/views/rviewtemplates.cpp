@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QVector>
 
@@ -527,34 +526,6 @@ void fitMapToStations(RView *view)
     }
 }
 
-// The template id of a menu or command name: the name alone, between two
-// "$" or followed by a comment in parentheses; -1 for anything else.
-int templateIdOfName(const QString &name)
-{
-    QString key = name;
-    if (key.size() >= 2 && key.startsWith(QLatin1Char('$')) && key.endsWith(QLatin1Char('$'))) {
-        key = key.mid(1, key.size() - 2);
-        key.replace(QStringLiteral("$$"), QStringLiteral("$"));
-    }
-    if (key.endsWith(QLatin1Char(')'))) {
-        const int open = key.indexOf(QLatin1Char('('));
-        if (open >= 0)
-            key.truncate(open);
-    }
-    if (key.isEmpty())
-        return -1;
-    const QMetaEnum e = QMetaEnum::fromType<RViewDoc::ViewTemplateID>();
-    bool ok = false;
-    const int id = e.keyToValue(key.toLatin1().constData(), &ok);
-    return ok && id >= 0 ? id : -1;
-}
-
-QString templateKey(int id)
-{
-    const char *key = QMetaEnum::fromType<RViewDoc::ViewTemplateID>().valueToKey(id);
-    return key ? QString::fromLatin1(key) : QString();
-}
-
 void addLogLine(RView *view, int kind, const QString &text)
 {
     if (RViewHost *host = view->host())
@@ -637,11 +608,7 @@ bool RViewDoc::readViewFile(RView *view, const QString &path)
     file.close();
     if (!parsed || doc.isNull())
         return false;
-    RViewHost *host = view->host();
-    if (!checkViewDocument(doc, host ? host->dialogParent() : nullptr))
-        return false;
-    readViewDocument(view, doc);
-    return true;
+    return checkViewDocument(view, doc) && readViewDocument(view, doc);
 }
 
 bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
@@ -655,9 +622,9 @@ bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
 
     QString path;
     bool ok;
-    const int id = templateIdOfName(name);
+    const int id = templateIdFromName(name);
     if (id >= 0) {
-        path = folder + templateKey(id) + QStringLiteral(".xview");
+        path = folder + templateName(id) + QStringLiteral(".xview");
         ok = createFromTemplate(view, id);
     } else {
         path = name.isEmpty() || !QFileInfo::exists(name) ? c->recentViewFile() : name;

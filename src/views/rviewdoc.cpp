@@ -1,0 +1,394 @@
+#include "rviewdoc.h"
+
+#include "fileutils.h"
+#include "huxerror.h"
+#include "rcollection.h"
+#include "rdatawindow.h"
+#include "rgeographicmap.h"
+#include "rgazetteer.h"
+#include "risosurface.h"
+#include "rmappackageset.h"
+#include "rmapwindow.h"
+#include "rstationfilter.h"
+#include "rstationfiltermap.h"
+#include "rview.h"
+#include "rviewhost.h"
+#include "textutils.h"
+#include "xmlhelpers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMetaEnum>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+const QString RootTag = QStringLiteral("View");
+const QString VersionAttribute = QStringLiteral("xview");
+const QString CollectionAttribute = QStringLiteral("collection");
+const QString DefaultViewName = QStringLiteral("$FullScreenMap$");
+
+// More data windows than any layout can show; a document asking for more
+// is damaged, and the rest of its windows are not built.
+constexpr int MaxDataWindows = 256;
+
+QString loadingTitle()
+{
+    return QStringLiteral("Loading View") + QChar(0x2026);
+}
+
+// The station filter's view of the map window: its projector and the
+// pixel mapping of its plot, which also place the graphics objects.
+class MapWindowFilterMap : public RStationFilterMap
+{
+public:
+    explicit MapWindowFilterMap(RMapWindow *window) : m_window(window) {}
+
+    RProjectorInterface *projector() const override { return m_window->projector; }
+    void pixelGeometry(double *originX, double *scaleX, double *offsetX, double *originY,
+                       double *scaleY, double *offsetY) const override
+    {
+        *originX = m_window->plotLeft;
+        *scaleX = m_window->xPixelsPerUnit;
+        *offsetX = m_window->rangeX0;
+        *originY = m_window->plotBottom;
+        *scaleY = m_window->yPixelsPerUnit;
+        *offsetY = m_window->rangeY0;
+    }
+    void markForRedraw(int layer) override { m_window->markForRedraw(layer); }
+
+private:
+    RMapWindow *m_window;
+};
+
+void readStationFilter(RView *view, RMapWindow *mapWindow, const QDomElement &root,
+                       bool sameCollection)
+{
+    RCollection *collection = view->collection();
+    RProjectorInterface *projector = mapWindow ? mapWindow->projector : nullptr;
+    auto *filter = new RStationFilter(collection, projector);
+    view->setStationFilter(filter);
+    const QDomElement criteria = root.firstChildElement(QStringLiteral("StationSelectionCriteria"));
+    if (!sameCollection || criteria.isNull())
+        return;
+    if (mapWindow) {
+        MapWindowFilterMap filterMap(mapWindow);
+        filter->readXml(criteria, collection, &filterMap);
+    } else {
+        filter->readXml(criteria, collection, nullptr);
+    }
+}
+
+// The number after "0." of a version of the list.
+int versionNumber(const QString &version)
+{
+    return version.mid(2).toInt();
+}
+
+void readDataWindows(RView *view, const QDomElement &root)
+{
+    const int version = versionNumber(root.attribute(VersionAttribute));
+    int count = 0;
+    for (QDomElement e = root.firstChildElement(QStringLiteral("DataWindow")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("DataWindow"))) {
+        if (count == MaxDataWindows)
+            break;
+        RDataWindow *window = RViewDoc::readDataWindow(view, version, e);
+        if (!window)
+            continue;
+        view->setDataWindow(window, 0);
+        ++count;
+    }
+}
+
+void tellSaveFailure(RView *view, const QString &title, const QString &path)
+{
+    if (RViewHost *host = view->host())
+        host->showMessage(title,
+                          QStringLiteral("The view could not be saved to %1.")
+                              .arg(QDir::toNativeSeparators(path)),
+                          HUX::lastErrorText(), 2);
+}
+
+} // namespace
+
+// --- Versions and the check of a document ----------------------------------
+
+QStringList RViewDoc::viewDocumentVersions()
+{
+    static const QStringList versions = {
+        QStringLiteral("0.9"),  QStringLiteral("0.10"), QStringLiteral("0.11"),
+        QStringLiteral("0.12"), QStringLiteral("0.13"), QStringLiteral("0.14"),
+        QStringLiteral("0.15"), QStringLiteral("0.16"), QStringLiteral("0.17"),
+        QStringLiteral("0.18"), QStringLiteral("0.19"), QStringLiteral("0.20")};
+    return versions;
+}
+
+QString RViewDoc::viewDocumentRefusal(const QDomDocument &doc)
+{
+    const QDomElement root = doc.documentElement();
+    if (root.isNull() || root.tagName() != RootTag || !root.hasAttribute(VersionAttribute))
+        return QStringLiteral("Unsupported file.");
+    if (!viewDocumentVersions().contains(root.attribute(VersionAttribute)))
+        return QStringLiteral("Unsupported view version.\n\n"
+                              "Installing the latest HUX release may solve this problem.");
+    return QString();
+}
+
+bool RViewDoc::checkViewDocument(const QDomDocument &doc, QWidget *parent)
+{
+    const QString refusal = viewDocumentRefusal(doc);
+    if (refusal.isEmpty())
+        return true;
+    if (parent) {
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        QMessageBox::warning(parent, loadingTitle(), refusal);
+        QApplication::restoreOverrideCursor();
+    }
+    return false;
+}
+
+bool RViewDoc::checkViewDocument(RView *view, const QDomDocument &doc)
+{
+    const QString refusal = viewDocumentRefusal(doc);
+    if (refusal.isEmpty())
+        return true;
+    if (view && view->host())
+        view->host()->showMessage(loadingTitle(), refusal, QString(), 2);
+    return false;
+}
+
+// --- The root writer and reader --------------------------------------------
+
+QDomDocument RViewDoc::writeViewDocument(RView *view)
+{
+    QDomDocument doc;
+    doc.appendChild(doc.createProcessingInstruction(
+        QStringLiteral("xml"),
+        QStringLiteral("version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"")));
+    QDomElement root = doc.createElement(RootTag);
+    RCollection *collection = view->collection();
+    root.setAttribute(CollectionAttribute, collection ? collection->name() : QString());
+    root.setAttribute(VersionAttribute, viewDocumentVersions().constLast());
+    doc.appendChild(root);
+
+    RMapWindow *mapWindow = view->mapWindow();
+    if (mapWindow && mapWindow->geographicMap()) {
+        writeGeographicMap(view, doc, root);
+        writeMapWindow(view, doc, root);
+        writeSection(view, doc, root);
+        writeGazetteer(view, doc, root);
+        writePickedStations(view, doc, root);
+    }
+    for (RDataWindow *window : view->dataWindows()) {
+        const QDomElement e = writeDataWindow(doc, view, window);
+        if (!e.isNull())
+            root.appendChild(e);
+    }
+    RStationFilter *filter = view->stationFilter();
+    if (filter && !filter->isDefault())
+        root.appendChild(filter->writeXml(doc));
+    writeVariableDisplayOrder(view, doc, root);
+
+    const int station = view->currentStation();
+    const int sample = view->currentSample();
+    if (station != -1 && sample != -1 && (station != 0 || sample != 0)) {
+        QDomElement e = doc.createElement(QStringLiteral("CurrentSelection"));
+        e.setAttribute(QStringLiteral("stationID"), station);
+        e.setAttribute(QStringLiteral("sampleID"), sample);
+        root.appendChild(e);
+    }
+    return doc;
+}
+
+bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
+{
+    view->clear();
+    const QDomElement root = doc.documentElement();
+    RCollection *collection = view->collection();
+    const bool sameCollection =
+        collection && root.attribute(CollectionAttribute) == collection->name();
+
+    QString packageName;
+    std::unique_ptr<RGeographicMap> map;
+    const QDomElement mapElement = root.firstChildElement(QStringLiteral("GeographicMap"));
+    if (!mapElement.isNull())
+        map.reset(readGeographicMap(view, &packageName, mapElement));
+
+    RMapWindow *mapWindow = nullptr;
+    const QDomElement windowElement = root.firstChildElement(QStringLiteral("MapWindow"));
+    if (map && !windowElement.isNull()) {
+        RGeographicMap *installed = map.release();
+        mapWindow = readMapWindow(view, installed, windowElement);
+        if (mapWindow)
+            mapWindow->setResolutionName(packageName);
+        else
+            delete installed;
+    }
+
+    if (mapWindow) {
+        const QDomElement section = root.firstChildElement(QStringLiteral("Section"));
+        if (!section.isNull())
+            readSection(view, &mapWindow->section(), section);
+        // The gazetteer's markers and the pick list belong to the map
+        // window; without one there is nothing to put them on.
+        const QDomElement gazetteer = root.firstChildElement(QStringLiteral("Gazetteer"));
+        if (!gazetteer.isNull())
+            readGazetteer(view, gazetteer);
+        const QDomElement picked = root.firstChildElement(QStringLiteral("PickedStations"));
+        if (!picked.isNull() && sameCollection)
+            readPickedStations(view, picked);
+    }
+
+    readStationFilter(view, mapWindow, root, sameCollection);
+
+    if (mapWindow && collection)
+        view->setIsoSurfaceSet(
+            new RIsoSurface(collection, &mapWindow->stationPoints(), mapWindow->geographicMap()));
+
+    readDataWindows(view, root);
+
+    if (!sameCollection || !readVariableDisplayOrder(view, root))
+        view->resetVariableOrder();
+    return true;
+}
+
+// --- Files -------------------------------------------------------------------
+
+bool RViewDoc::writeViewFile(RView *view, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("view file %1 cannot be written: %2")
+                                        .arg(path, file.errorString()));
+        return false;
+    }
+    const QDomDocument doc = writeViewDocument(view);
+    {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        doc.save(stream, 0, QDomNode::EncodingFromDocument);
+        stream.flush();
+        if (stream.status() != QTextStream::Ok)
+            file.cancelWriting();
+    }
+    if (!file.commit()) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("view file %1 could not be written: %2")
+                                         .arg(path, file.errorString()));
+        return false;
+    }
+    view->setModified(false);
+    return true;
+}
+
+bool RViewDoc::saveView(RView *view, bool tempCopy, bool ask, bool setRecent, bool saveAs)
+{
+    QString path = view->viewFilePath();
+    const bool existed = QFile::exists(path);
+    RCollection *collection = view->collection();
+    if (!view->isModified()) {
+        if (collection)
+            collection->setRecentViewFile(setRecent ? path : QString());
+        return false;
+    }
+
+    const QString title =
+        QStringLiteral("Save View") + (saveAs ? QStringLiteral(" As") : QString()) + QChar(0x2026);
+    RViewHost *host = view->host();
+    if (ask) {
+        const YesNoAnswer answer =
+            askYesNo(host ? host->dialogParent() : nullptr, title,
+                     QStringLiteral("Current view has unsaved changes!  Save now?"), nullptr, true);
+        if (answer == YesNoAnswer::No)
+            return false;
+        if (answer == YesNoAnswer::Cancel)
+            return true;
+    }
+
+    path.replace(QStringLiteral(".cfg"), QStringLiteral(".xview"));
+    if (ask && saveAs) {
+        if (!host || !host->getSaveFileName(title, QStringLiteral("HUX Views (*.xview)"), &path))
+            return true;
+    }
+    if (tempCopy && existed) {
+        const QFileInfo info(path);
+        QString folder = info.path();
+        if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+            folder += QLatin1Char('/');
+        path = QStringLiteral("%1~%2~%3")
+                   .arg(folder)
+                   .arg(collection ? collection->sessionNumber() : 0)
+                   .arg(info.fileName());
+    }
+    if (view->save(path, setRecent))
+        return false;
+    tellSaveFailure(view, title, path);
+    // A save the user asked for did not happen: what the caller was about to
+    // do (close, open another collection) would lose the changes.
+    return ask;
+}
+
+// --- Names -------------------------------------------------------------------
+
+QString RViewDoc::resolveViewName(const QString &name, const QString &baseDir,
+                                  const QString &privateDir)
+{
+    if (name.isEmpty())
+        return DefaultViewName;
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('$')) && name.endsWith(QLatin1Char('$')))
+        return name;
+    QString path = name;
+    if (!path.endsWith(QStringLiteral(".xview")))
+        path += QStringLiteral(".xview");
+    const QString privatePrefix = QStringLiteral("private:");
+    if (path.startsWith(privatePrefix)) {
+        if (privateDir.isEmpty())
+            return DefaultViewName;
+        path.replace(privatePrefix, privateDir);
+    }
+    if (QDir::isRelativePath(path) && !baseDir.isEmpty()) {
+        QString folder = baseDir;
+        appendDirSeparator(folder);
+        path = resolveRelativePath(path, folder);
+    }
+    return QFile::exists(path) ? path : DefaultViewName;
+}
+
+int RViewDoc::templateIdFromName(const QString &name)
+{
+    QString s = name;
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('$')) && s.endsWith(QLatin1Char('$')))
+        unquoteText(s, QLatin1Char('$'), QLatin1Char('$'));
+    if (s.contains(QLatin1Char('(')) && s.endsWith(QLatin1Char(')')))
+        s.truncate(s.indexOf(QLatin1Char('(')));
+    const QMetaEnum e = QMetaEnum::fromType<ViewTemplateID>();
+    bool ok = false;
+    const int id = e.keyToValue(s.toLatin1().constData(), &ok);
+    return ok && id >= 0 ? id : -1;
+}
+
+QString RViewDoc::templateName(int id)
+{
+    const char *key = QMetaEnum::fromType<ViewTemplateID>().valueToKey(id);
+    return key ? QString::fromLatin1(key) : QString();
+}
+
+// XML comments may hold no "--" and may not end in "-". A pair of hyphens
+// becomes "2-"; a longer run keeps only its last hyphen, so that no pair is
+// left behind, and a comment ending in a hyphen gets a blank after it.
+void RViewDoc::escapeCommentText(QString &text)
+{
+    for (int i = 1; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('-') && text.at(i - 1) == QLatin1Char('-'))
+            text[i - 1] = QLatin1Char('2');
+    }
+    if (text.endsWith(QLatin1Char('-')))
+        text += QLatin1Char(' ');
+}
