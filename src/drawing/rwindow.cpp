@@ -312,6 +312,10 @@ bool RWindow::hasSamePlacement(const RWindow *other, double tolerance) const
 bool RWindow::setAxisRanges(double xMin, double xMax, double yMin, double yMax, int xType,
                             int yType)
 {
+    // Geographic axes belong to a geographic map, which only setMapProjector
+    // installs: a plain projector of that type would later pass for a map.
+    if (xType == RProjector::GeographicMap || yType == RProjector::GeographicMap)
+        return false;
     // A range the projector would refuse leaves the window as it is rather
     // than with a projector that never took the range.
     if (!usableAxisRange(xType == RProjector::Logarithmic, xMin, xMax) ||

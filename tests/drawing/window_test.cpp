@@ -189,6 +189,26 @@ TEST_F(WindowTest, UnusableRangesLeaveTheWindowAsItWas)
     }
 }
 
+TEST_F(WindowTest, GeographicAxesAreNeverGivenToAPlainProjector)
+{
+    QImage device(1000, 800, QImage::Format_ARGB32);
+    RWindow linear(nullptr, 0, 10, 10, 2, 0, 20, 5, 3, &device);
+    EXPECT_FALSE(linear.setAxisRanges(-30, 30, -10, 10, RProjector::GeographicMap,
+                                      RProjector::GeographicMap));
+    EXPECT_FALSE(linear.setAxisRanges(-30, 30, -10, 10, RProjector::Linear,
+                                      RProjector::GeographicMap));
+    EXPECT_EQ(linear.geographicMap(), nullptr);
+    EXPECT_EQ(linear.projector->axisType(0), RProjector::Linear);
+
+    // A window projecting with a map keeps it.
+    RGeographicMap map(-30, 30, -10, 10);
+    RWindow projected(nullptr, 0, 10, 10, 2, 0, 20, 5, 3, &device);
+    ASSERT_TRUE(projected.setMapProjector(&map));
+    EXPECT_FALSE(projected.setAxisRanges(-60, 60, -20, 20, RProjector::GeographicMap,
+                                         RProjector::GeographicMap));
+    EXPECT_EQ(projected.geographicMap(), &map);
+}
+
 TEST_F(WindowTest, RangeSettersReportChanges)
 {
     QImage device(1000, 800, QImage::Format_ARGB32);

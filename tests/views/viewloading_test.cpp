@@ -10,6 +10,7 @@
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rdatawindow.h"
+#include "rmapwindow.h"
 #include "rsettingsfile.h"
 #include "rview.h"
 #include "rviewdoc.h"
@@ -188,6 +189,51 @@ TEST_F(ViewLoadingTest, OnlyTheProgramsOwnWorkingCopiesCount)
     for (const Case &k : cases)
         EXPECT_EQ(RViewDoc::isTemporaryCopy(k.path, folder), k.copy) << qPrintable(k.path);
     EXPECT_FALSE(RViewDoc::isTemporaryCopy(folder + QStringLiteral("~12~P.xview"), QString()));
+}
+
+TEST_F(ViewLoadingTest, ASavedViewLoadsBackWithItsWindows)
+{
+    const QString mine = folder + QStringLiteral("Mine.xview");
+    {
+        RView view(&host, collection.get());
+        ASSERT_TRUE(RViewDoc::loadView(&view, QStringLiteral("$FiveMixedWin$"), true));
+        ASSERT_TRUE(view.save(mine, true));
+    }
+    host.log.clear();
+    RView view(&host, collection.get());
+    ASSERT_TRUE(RViewDoc::loadView(&view, mine, true));
+    EXPECT_EQ(host.log, QStringList{QStringLiteral("SUCCESS\tLoading view ") + mine});
+    ASSERT_EQ(view.dataWindowCount(), 5);
+    EXPECT_TRUE(view.mapWindow());
+    EXPECT_EQ(view.viewFilePath(), mine);
+    EXPECT_FALSE(view.isModified());
+    EXPECT_TRUE(QFileInfo::exists(mine));
+}
+
+TEST_F(ViewLoadingTest, TheWorkingCopyOfAClosingViewIsReadAtTheNextOpening)
+{
+    const QString mine = folder + QStringLiteral("Mine.xview");
+    {
+        RView view(&host, collection.get());
+        ASSERT_TRUE(RViewDoc::loadView(&view, QStringLiteral("$TwoScatterWin$"), true));
+        ASSERT_TRUE(view.save(mine, true));
+        // Changed and closed: the changes go to a working copy beside the
+        // view file, which stays as it was, and the copy is remembered.
+        ASSERT_TRUE(RViewDoc::createFromTemplate(&view, RViewDoc::SixScatterWin));
+        ASSERT_FALSE(RViewDoc::saveView(&view, true, false, true, true));
+    }
+    const QString copy = folder + QStringLiteral("~%1~Mine.xview").arg(collection->sessionNumber());
+    ASSERT_TRUE(QFileInfo::exists(copy));
+    ASSERT_EQ(recentView(), QFileInfo(copy).fileName());
+
+    RView view(&host, collection.get());
+    ASSERT_TRUE(RViewDoc::loadView(&view, QString(), true));
+    EXPECT_EQ(view.dataWindowCount(), 6);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(mine));
+    EXPECT_EQ(view.viewFilePath(), mine);
+    EXPECT_TRUE(view.isModified());
+    EXPECT_EQ(recentView(), QStringLiteral("Mine.xview"));
 }
 
 TEST_F(ViewLoadingTest, AWorkingCopyThatCannotBeReadIsKept)
