@@ -93,7 +93,7 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
                 estimateScaleLengths(x0, x1, y0, y1);
             const double width = std::max(placeWidth, 1e-3);
             nx = std::min(static_cast<int>(width * xPixelsPerCm * 0.75), 500);
-            ny = static_cast<int>(nx * placeHeight / width);
+            ny = static_cast<int>(std::min(nx * placeHeight / width, 500.0));
             nx = std::max(nx, 2);
             ny = std::max(ny, 2);
         }

@@ -312,8 +312,8 @@ bool RWindow::hasSamePlacement(const RWindow *other, double tolerance) const
 bool RWindow::setAxisRanges(double xMin, double xMax, double yMin, double yMax, int xType,
                             int yType)
 {
-    // Geographic axes belong to a geographic map, which only setMapProjector
-    // installs: a plain projector of that type would later pass for a map.
+    // A plain projector never stands for a geographic map: maps come only
+    // through setMapProjector.
     if (xType == RProjector::GeographicMap || yType == RProjector::GeographicMap)
         return false;
     // A range the projector would refuse leaves the window as it is rather

@@ -38,6 +38,9 @@ const QString DefaultViewName = QStringLiteral("$FullScreenMap$");
 // More data windows than any layout can show; a document asking for more
 // is damaged, and the rest of its windows are not built.
 constexpr int MaxDataWindows = 256;
+// Up to "0.16" the sample selection criteria stand once under the root,
+// for the isosurface set and every data window.
+constexpr int LastSharedSelectionVersion = 16;
 
 QString loadingTitle()
 {
@@ -254,6 +257,14 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
             new RIsoSurface(collection, &mapWindow->stationPoints(), mapWindow->geographicMap()));
 
     readDataWindows(view, root);
+    const int version = versionNumber(root.attribute(VersionAttribute));
+    if (sameCollection && version <= LastSharedSelectionVersion) {
+        const HUXSampleFilter filter = readSampleSelection(view, version, root, nullptr);
+        if (RIsoSurface *set = view->isoSurface())
+            set->setSampleFilter(filter);
+        for (RDataWindow *w : view->dataWindows())
+            w->setSampleFilter(filter);
+    }
 
     if (!sameCollection || !readVariableDisplayOrder(view, root))
         view->resetVariableOrder();

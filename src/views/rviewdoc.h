@@ -1,12 +1,16 @@
 #ifndef RVIEWDOC_H
 #define RVIEWDOC_H
 
+#include "huxsamplefilter.h"
+
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+class HUXCollection;
 class QWidget;
 class RCollection;
 class RColorPalette;
@@ -120,6 +124,18 @@ public:
     static void readGazetteer(RView *view, const QDomElement &e);
     static void writePickedStations(RView *view, QDomDocument &doc, QDomElement &parent);
     static void readPickedStations(RView *view, const QDomElement &e);
+
+    // Sample selection criteria (rviewdocsampleselection.cpp): appends
+    // "SampleSelectionCriteria" to the parent when the filter has entries;
+    // reads that child of the parent into a new filter, found telling
+    // whether it was there.
+    static void writeSampleSelection(RView *view, const HUXSampleFilter &filter,
+                                     QDomDocument &doc, QDomElement &parent);
+    static HUXSampleFilter readSampleSelection(RView *view, int version,
+                                               const QDomElement &parent, bool *found);
+    // The ids of existing variables that the element names by "var_id" or,
+    // without one, by "var_ids".
+    static QList<int> readVarIds(const QDomElement &e, HUXCollection *collection);
     // --- end of element readers and writers ---
 
     // --- Templates and view loading (rviewtemplates.cpp) ---

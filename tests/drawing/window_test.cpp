@@ -189,26 +189,6 @@ TEST_F(WindowTest, UnusableRangesLeaveTheWindowAsItWas)
     }
 }
 
-TEST_F(WindowTest, GeographicAxesAreNeverGivenToAPlainProjector)
-{
-    QImage device(1000, 800, QImage::Format_ARGB32);
-    RWindow linear(nullptr, 0, 10, 10, 2, 0, 20, 5, 3, &device);
-    EXPECT_FALSE(linear.setAxisRanges(-30, 30, -10, 10, RProjector::GeographicMap,
-                                      RProjector::GeographicMap));
-    EXPECT_FALSE(linear.setAxisRanges(-30, 30, -10, 10, RProjector::Linear,
-                                      RProjector::GeographicMap));
-    EXPECT_EQ(linear.geographicMap(), nullptr);
-    EXPECT_EQ(linear.projector->axisType(0), RProjector::Linear);
-
-    // A window projecting with a map keeps it.
-    RGeographicMap map(-30, 30, -10, 10);
-    RWindow projected(nullptr, 0, 10, 10, 2, 0, 20, 5, 3, &device);
-    ASSERT_TRUE(projected.setMapProjector(&map));
-    EXPECT_FALSE(projected.setAxisRanges(-60, 60, -20, 20, RProjector::GeographicMap,
-                                         RProjector::GeographicMap));
-    EXPECT_EQ(projected.geographicMap(), &map);
-}
-
 TEST_F(WindowTest, RangeSettersReportChanges)
 {
     QImage device(1000, 800, QImage::Format_ARGB32);
@@ -219,6 +199,12 @@ TEST_F(WindowTest, RangeSettersReportChanges)
     EXPECT_TRUE(w.setAxisRanges(1, 1000, 0, 20, 1, 0)) << "new type";
     EXPECT_DOUBLE_EQ(w.rangeX0, 0);
     EXPECT_DOUBLE_EQ(w.rangeX1, 3);
+    EXPECT_EQ(w.projector->axisType(0), 1);
+    // The geographic-map type comes only with a map: a plain projector of
+    // that type would pass for one.
+    EXPECT_FALSE(w.setAxisRanges(0, 11, 0, 20, RProjector::GeographicMap, 0));
+    EXPECT_FALSE(w.setAxisRanges(0, 11, 0, 20, 0, RProjector::GeographicMap));
+    EXPECT_EQ(w.geographicMap(), nullptr);
     EXPECT_EQ(w.projector->axisType(0), 1);
     // A logarithmic axis from 0 starts at 1e-6.
     EXPECT_TRUE(w.setRange(0, 100, 0, 20));

@@ -204,7 +204,9 @@ TEST_F(ViewLoadingTest, ASavedViewLoadsBackWithItsWindows)
     ASSERT_TRUE(RViewDoc::loadView(&view, mine, true));
     EXPECT_EQ(host.log, QStringList{QStringLiteral("SUCCESS\tLoading view ") + mine});
     ASSERT_EQ(view.dataWindowCount(), 5);
-    EXPECT_TRUE(view.mapWindow());
+    // The surface window projects with the map again.
+    ASSERT_TRUE(view.mapWindow());
+    EXPECT_EQ(view.dataWindow(4)->geographicMap(), view.mapWindow()->geographicMap());
     EXPECT_EQ(view.viewFilePath(), mine);
     EXPECT_FALSE(view.isModified());
     EXPECT_TRUE(QFileInfo::exists(mine));
