@@ -142,6 +142,16 @@ public:
     static bool createFromTemplate(RView *view, int templateId);
     static bool createDefaultView(RView *view);
     static bool loadView(RView *view, const QString &name, bool adoptPath);
+    // The template of a collection's default view.
+    static int defaultTemplateId(const RCollection *collection);
+    // Reads a view document file into the view; false, with the view as it
+    // was, when the file is missing, unreadable, no view document or
+    // refused. Legacy view files are not read here.
+    static bool readViewFile(RView *view, const QString &path);
+    // True for a working copy that the program saved beside a view: a file
+    // directly in the views folder whose name is "~", digits, "~" and the
+    // name of the view file.
+    static bool isTemporaryCopy(const QString &path, const QString &viewsFolder);
     // --- end of templates and view loading ---
 };
 

@@ -11,6 +11,7 @@ class QObject;
 class QWidget;
 class RCanvas;
 class RCollection;
+class RCollectionManager;
 class RDivaManager;
 class RGObjectId;
 class RMapPackageSet;
@@ -48,6 +49,9 @@ public:
     // True when the program runs a command file without a window: no
     // dialog or message box is shown then.
     virtual bool isBatchMode() const { return false; }
+    // The manager that keeps the open views under their names; none
+    // without one (a view renamed by loading is then registered nowhere).
+    virtual RCollectionManager *collectionManager() const { return nullptr; }
 
     // --- Refreshes after the view changed ---
     // The canvas repaint that the view's composing started is complete.
@@ -136,6 +140,19 @@ public:
     {
         (void)kind;
         (void)text;
+    }
+    // The program's file dialog (modes 0 and 1 choose an existing file,
+    // 2 and 3 a file to save); 1 with the chosen path in path, 0 when
+    // cancelled.
+    virtual int getFileName(const QString &title, int mode, const QString &filter,
+                            const QString &startPath, QString &path)
+    {
+        (void)title;
+        (void)mode;
+        (void)filter;
+        (void)startPath;
+        (void)path;
+        return 0;
     }
     // The save-file dialog with overwrite confirmation, proposing *path;
     // false when cancelled (and without a main window).

@@ -137,12 +137,18 @@ QStringList RCollectionManager::modifiedViewKeys(bool excludeCurrent) const
     return keys;
 }
 
-void RCollectionManager::renameViewKey(RManagedView *view, const QString &oldKey)
+void RCollectionManager::renameViewKey(RManagedView *view, const QString &key)
 {
+    // The caller may pass the current key itself, which changes below.
+    const QString oldKey = key;
     if (!view)
         return;
     const QString newKey = view->viewName();
     if (newKey == oldKey || m_views.value(oldKey) != view)
+        return;
+    // A name that another open view holds is refused: the registry would
+    // lose that view and two tabs would show one name.
+    if (m_views.contains(newKey))
         return;
     m_views.remove(oldKey);
     m_views.insert(newKey, view);

@@ -92,6 +92,21 @@ public:
     static void retargetViewFiles(const QStringList &files, const QString &collectionPath);
     void fillImportTemplateList();
 
+    // --- Loading, inheriting and saving views, sample filters ------------------
+    // Actions of the sample filter of a data window.
+    enum SampleFilterAction { CustomizeSampleFilter = 52, AcceptAllData = 64, RejectOutliers = 65 };
+
+    void loadViews();
+    // The number of view files written into this collection's views folder.
+    int inheritViews(const QString &otherPath);
+    // The view that is current afterwards.
+    RManagedView *addTemplateView(const QString &name, const QString &key, bool fromFile);
+    // False when the view could not be written (the view then keeps its
+    // unsaved changes).
+    bool saveCurrentView(QString &path);
+    // True when a filter changed.
+    bool editSampleFilter(int window, int action);
+
     // --- Default view files and the overview-image command file ---------------
     // False, with a message, when the collection's name or folder cannot be
     // written into the command file as one plain value.

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class HUXSampleFilter;
 class HUXVariableSet;
 class RCollection;
 class RManagedView;
@@ -48,6 +49,26 @@ public:
     // cancelled; modes as the program's file dialog (2, 3: save).
     virtual int getFileName(const QString &title, int mode, const QString &filter,
                             const QString &startFolder, QString &path) = 0;
+    // The multi-file dialog of existing files (with the main window's
+    // sidebar places): the chosen paths, none when cancelled.
+    virtual QStringList getFileNames(const QString &title, const QString &filter,
+                                     const QString &startFolder)
+    {
+        (void)title;
+        (void)filter;
+        (void)startFolder;
+        return QStringList();
+    }
+    // The sample-filter dialog over the filter; true when accepted.
+    virtual bool editSampleFilter(HUXSampleFilter &filter, RCollection *collection,
+                                  RManagedView *view, const QString &title)
+    {
+        (void)filter;
+        (void)collection;
+        (void)view;
+        (void)title;
+        return false;
+    }
     // True when nothing is at the path or the user allows replacing it.
     virtual bool confirmOverwrite(const QString &path) = 0;
     // The text entered; ok false when cancelled.

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class HUXSampleFilter;
 class RCollection;
 class RCollectionManager;
 class RManagedView;
@@ -26,6 +27,36 @@ public:
     // Saves the view document; true when the user cancelled.
     virtual bool saveView(RManagedView *view, bool workingCopy, bool askFirst,
                           bool rememberInCollection, bool saveAs) = 0;
+
+    // The built-in window layout that a name denotes (the name alone,
+    // between two "$" or followed by a comment in parentheses); -1 when it
+    // names none.
+    virtual int viewTemplateId(const QString &name) const = 0;
+    // A new view of the source's collection with the layout's windows that
+    // keeps the source's map, section, variables and selection; none on
+    // failure. The caller owns it until it is registered.
+    virtual RManagedView *makeTemplateView(RManagedView *source, int templateId) = 0;
+    // Writes the view document to the path (".xview" forced; path receives
+    // the file written), records it in the collection when asked, and makes
+    // it the view's document with no unsaved changes. False when the file
+    // could not be written: the view then stays as it was.
+    virtual bool writeDocument(RManagedView *view, QString &path, bool rememberInCollection) = 0;
+    // Reads a view file of the source collection, binds the view to the
+    // target collection and writes it into the target's views folder under
+    // the view's name; true when written.
+    virtual bool inheritView(RCollection *source, const QString &file, RCollection *target) = 0;
+
+    // The sample filter of the view's data window with the 1-based number,
+    // and its name ("Window " and the number); for any number that is no
+    // window or a surface window, the filter of the view's isosurface
+    // variables and the name "Isosurface Variables".
+    virtual HUXSampleFilter sampleFilter(RManagedView *view, int window, QString *name) const = 0;
+    // Gives the window (and the window that an overlay lies on), or the
+    // isosurface variables, the filter, redraws the data windows, computes
+    // the isosurface values again and records the change under
+    // "Edit " + title.
+    virtual void applySampleFilter(RManagedView *view, int window, const HUXSampleFilter &filter,
+                                   const QString &title) = 0;
 };
 
 #endif

@@ -5,6 +5,7 @@
 // set-up in the tests of the collection manager: they record what the
 // manager asks of them and answer from scripts the tests set.
 
+#include "huxsamplefilter.h"
 #include "huxvariableset.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -15,6 +16,7 @@
 #include "rviewservice.h"
 
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 
 #include <deque>
@@ -69,6 +71,25 @@ public:
         path = fileAnswers.front();
         fileAnswers.pop_front();
         return path.isNull() ? 0 : 1;
+    }
+    QStringList getFileNames(const QString &title, const QString &filter,
+                             const QString &start) override
+    {
+        events.push_back({QStringLiteral("files"), title, filter + QLatin1Char('|') + start});
+        if (fileLists.empty())
+            return QStringList();
+        const QStringList chosen = fileLists.front();
+        fileLists.pop_front();
+        return chosen;
+    }
+    bool editSampleFilter(HUXSampleFilter &filter, RCollection *, RManagedView *,
+                          const QString &title) override
+    {
+        events.push_back({QStringLiteral("samplefilter"), title, QString()});
+        if (!acceptFilterDialog)
+            return false;
+        filter = dialogFilter;
+        return true;
     }
     bool confirmOverwrite(const QString &path) override
     {
@@ -147,6 +168,9 @@ public:
     std::vector<Event> events;
     std::deque<YesNoAnswer> answers;
     std::deque<QString> fileAnswers;
+    std::deque<QStringList> fileLists;
+    bool acceptFilterDialog = false;
+    HUXSampleFilter dialogFilter;
     bool allowOverwrite = true;
     bool passwordGiven = true;
     QString password;
@@ -229,9 +253,52 @@ public:
                            .arg(int(saveAs)));
         return false;
     }
+    int viewTemplateId(const QString &name) const override { return templateIds.value(name, -1); }
+    RManagedView *makeTemplateView(RManagedView *source, int templateId) override
+    {
+        requested.append(
+            QStringLiteral("template %1 of %2").arg(templateId).arg(source->viewName()));
+        return new FakeView(&journal, QFileInfo(source->documentPath()).path()
+                                          + QStringLiteral("/$T%1$.xview").arg(templateId));
+    }
+    bool writeDocument(RManagedView *view, QString &path, bool remember) override
+    {
+        if (!path.endsWith(QLatin1String(".xview")))
+            path += QStringLiteral(".xview");
+        journal.append(QStringLiteral("write %1 %2").arg(path).arg(int(remember)));
+        if (failWrites)
+            return false;
+        view->setDocumentPath(path);
+        view->setModified(false);
+        return true;
+    }
+    bool inheritView(RCollection *source, const QString &file, RCollection *target) override
+    {
+        journal.append(QStringLiteral("inherit %1 from %2 into %3")
+                           .arg(QFileInfo(file).fileName(), QFileInfo(source->path()).fileName(),
+                                QFileInfo(target->path()).fileName()));
+        return !refusedFiles.contains(QFileInfo(file).fileName());
+    }
+    HUXSampleFilter sampleFilter(RManagedView *, int window, QString *name) const override
+    {
+        *name = window >= 1 ? QStringLiteral("Window %1").arg(window)
+                            : QStringLiteral("Isosurface Variables");
+        return filter;
+    }
+    void applySampleFilter(RManagedView *, int window, const HUXSampleFilter &f,
+                           const QString &title) override
+    {
+        journal.append(QStringLiteral("filter %1 %2").arg(window).arg(title));
+        applied = f;
+    }
 
     QStringList requested;
     QStringList journal;
+    QMap<QString, int> templateIds;
+    bool failWrites = false;
+    QStringList refusedFiles;
+    HUXSampleFilter filter;
+    HUXSampleFilter applied;
 };
 
 // The importer's answer while netCDF set-up is not supported.
