@@ -329,10 +329,12 @@ void RDataWindow::drawPreview(QPixmap *scratch, RWindow *w)
         return;
     draw(p, nullptr, w);
     delete p;
-    // What the window covers is its saved image, put back when the canvas
-    // is composed.
-    if (!boundingRect.isEmpty())
-        saveRectArea(scratch, boundingRect, 2, false, true);
+    // What the window covers with its labels is its saved image, put back
+    // when the canvas is composed.
+    if (!boundingRect.isEmpty()) {
+        const QRect covered = boundingRect.united(outerRect()) & QRect(0, 0, deviceWidth, deviceHeight);
+        saveRectArea(scratch, covered, 2, false, true);
+    }
 }
 
 bool RDataWindow::moveToWindow(RWindow *)

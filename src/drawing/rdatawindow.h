@@ -245,6 +245,9 @@ public:
                      int labelColor);
     // The highlight of the view's current station and sample.
     void drawCurrentStation(QPainter *painter, QSize deviceSize);
+    // The window with its axis labels and titles on the device: the frame of
+    // its nominal placement, grown by 15 % to the left and to the bottom.
+    QRect outerRect();
     // The current sample's position (-1e10 when none) and the current
     // station's points, in axis units; false when there is nothing.
     bool currentStationPoints(double *x, double *y, bool *isBottle, std::vector<double> *xs,

@@ -569,12 +569,7 @@ void RDataWindow::drawOutline(QPainter *painter, const QPixmap &image, int frame
             text(scope, lx, top - dy + lineOffsetY(g), 0.0, g, code, color, 30);
         }
     }
-    setDirtyRect(true);
-    QRect r = dirtyRect;
-    const int w = static_cast<int>(0.15 * r.width()), h = static_cast<int>(0.15 * r.height());
-    r.setLeft(r.left() - w);
-    r.setBottom(r.bottom() + h);
-    addDirtyRect(r, 0, false);
+    addDirtyRect(outerRect(), 0, false);
     drawn = true;
     restored = false;
 }
@@ -665,4 +660,14 @@ void RDataWindow::drawCurrentStation(QPainter *painter, QSize deviceSize)
         drawCrossMark(painter, x, y, canvas->palette.colorAt(c), highlightPenWidth());
     }
     painter->restore();
+}
+
+QRect RDataWindow::outerRect()
+{
+    setDirtyRect(true);
+    QRect r = dirtyRect;
+    const int w = static_cast<int>(0.15 * r.width()), h = static_cast<int>(0.15 * r.height());
+    r.setLeft(r.left() - w);
+    r.setBottom(r.bottom() + h);
+    return r;
 }

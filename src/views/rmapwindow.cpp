@@ -1,5 +1,6 @@
 #include "rmapwindow.h"
 
+#include "rdrvdvariableset.h"
 #include "rgazetteer.h"
 #include "rview.h"
 #include "rviewhost.h"
@@ -351,10 +352,20 @@ void RMapWindow::draw(QPainter *p, RPostScriptWriter *ps, RWindow *)
 void RMapWindow::drawSectionAndPicks(QPainter *painter, RPostScriptWriter *writer)
 {
     RClipGuard guard(this, painter, false);
+    // On screen the section band and the pick labels stay inside the
+    // window's own area: a band running off the map would otherwise cross
+    // the page and the data windows beside it.
+    const bool confine = painter && !boundingRect.isEmpty();
+    if (confine) {
+        painter->save();
+        painter->setClipRect(boundingRect);
+    }
     if (m_section.isComputed())
         m_section.draw(painter, writer);
     if (m_pickList.count() > 0)
         m_pickList.draw(painter, writer);
+    if (confine)
+        painter->restore();
 }
 
 void RMapWindow::drawContents(QPainter *painter, RPostScriptWriter *writer)
@@ -957,7 +968,18 @@ void RMapWindow::updateViewStatus()
         m_view->host()->updateViewStatus(m_view);
 }
 
-void RMapWindow::sectionStationsCleared() {}
+void RMapWindow::sectionStationsCleared()
+{
+    // The section coordinate and what is computed from it go with the
+    // section's stations.
+    if (RDrvdVariableSet *set = sectionDerivedVariables())
+        set->removeWithDependents(RDrvdVariableSet::SectionCoordinateId);
+}
+
+RDrvdVariableSet *RMapWindow::sectionDerivedVariables() const
+{
+    return m_view ? m_view->derivedVariables() : nullptr;
+}
 
 HUXCollection *RMapWindow::sectionCollection() const
 {

@@ -33,6 +33,7 @@ class RMapPackageSet;
 class RPostScriptWriter;
 class RProgress;
 class RStationFilter;
+class RDrvdVariableSet;
 class RView;
 class RWindowField;
 class WindowFieldSet;
@@ -223,6 +224,7 @@ public:
     RWindow *sectionMapWindow() const override { return mapWindow(); }
     HUXCollection *sectionCollection() const override;
     QVector<int> sectionShownStations() const override;
+    RDrvdVariableSet *sectionDerivedVariables() const override;
 
 signals:
     void infoMsg(QString msg);

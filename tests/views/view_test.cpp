@@ -8,6 +8,7 @@
 
 #include "viewscollection.h"
 
+#include "allkinds.h"
 #include "huxerror.h"
 #include "missingvalues.h"
 #include "rcollection.h"
@@ -416,6 +417,61 @@ TEST_F(ViewTest, TheCurrentStationMarkerFollowsTheCanvasImage)
     EXPECT_EQ(view->currentStation(), map->stationPoints().stationId(4));
     view->setCurrentSelection(999, 3, false);
     EXPECT_EQ(view->currentStationIndex(), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewTest, MapProfileScatterAndSectionWindowsDrawAndCompose)
+{
+    registerAllDerivedKinds(); // the section coordinate's computation
+    RMapWindow *map = addMap(12, 1, 8, 11);
+    DW *profile = view->addDataWindow(nullptr, DW::STATION, 6, 1, 8, 1, Temperature, false,
+                                      Depth, true, NoVar, false);
+    DW *ts = addScatter(6, 8, 8, 1, Salinity, Temperature);
+    DW *section = view->addDataWindow(nullptr, DW::SECTION, 10, 15, 8, 1,
+                                      RDrvdVariableSet::SectionCoordinateId, false, Depth, true,
+                                      Temperature, false);
+    view->paintWindows(0);
+    ASSERT_EQ(map->stationPoints().count(), 12);
+    map->pickList().add(map->stationPoints().stationId(2), 5);
+    map->pickList().add(map->stationPoints().stationId(7), 5);
+    // A track along the stations' line.
+    const double lon[2] = {-175.0, -55.0}, lat[2] = {-42.5, 17.5};
+    map->section().setTrack(lon, lat, 2);
+    ASSERT_TRUE(map->section().computeStations());
+    ASSERT_GT(map->section().stationPositions().size(), 3);
+    ASSERT_NE(collection->variable(RDrvdVariableSet::SectionCoordinateId), nullptr);
+    for (DW *w : {profile, ts, section})
+        w->markForRedraw(0);
+
+    QSignalSpy finished(view.get(), &RView::paintToCanvasFinished);
+    view->updateView(-1, true);
+    ASSERT_EQ(finished.count(), 1);
+
+    int profileSamples = 0;
+    for (int station : {2, 7})
+        profileSamples += viewstest::samplesOf(map->stationPoints().stationId(station));
+    EXPECT_EQ(profile->estimator.count, profileSamples);
+    EXPECT_GT(ts->estimator.count, 0);
+    EXPECT_GT(section->estimator.count, 0)
+        << map->section().isComputed() << " " << map->section().sampleCount() << " "
+        << section->axisVarId(0) << " " << section->expectedValueCount();
+
+    // Every window is on the canvas: its plot area differs from the page.
+    const QImage canvas = view->backBuffer()->toImage();
+    if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES"))
+        canvas.save(QStringLiteral("view_fourwindows.png"));
+    for (int id = 0; id <= 3; ++id) {
+        ASSERT_TRUE(view->isWindowReady(id)) << id;
+        const QRect r = view->window(id)->plotRect;
+        int marked = 0;
+        for (int y = r.top(); y <= r.bottom(); y += 2)
+            for (int x = r.left(); x <= r.right(); x += 2)
+                marked += canvas.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_GT(marked, 20) << "window " << id;
+    }
 }
 
 } // namespace
