@@ -499,33 +499,6 @@ void addDocumentWindows(RView *view, const QDomDocument &doc, RGeographicMap *ma
     view->validateDataWindowAxes(RDataWindow::AnyScope);
 }
 
-// The map takes the domain of the collection's stations, fitted to the map
-// window's shape.
-void fitMapToStations(RView *view)
-{
-    RMapWindow *window = view->mapWindow();
-    RGeographicMap *map = window ? window->geographicMap() : nullptr;
-    RCollectionInventory *inventory = view->collection()->inventory();
-    if (!map || !inventory || !inventory->isValid() || !inventory->domain())
-        return;
-    double lonMin, lonMax, latMin, latMax;
-    if (!inventory->domain()->mapRange(&lonMin, &lonMax, &latMin, &latMax, false))
-        return;
-    double width, x, height, y;
-    window->getNominalPlacement(&width, &x, &height, &y);
-    if (height <= 0.0 || !map->matchAspect(&lonMin, &lonMax, &latMin, &latMax, width / height))
-        return;
-    const HUXDomain before = window->domain();
-    if (window->setDomain(lonMin, lonMax, latMin, latMax, true)) {
-        const HUXDomain after = window->domain();
-        const double xRatio =
-            before.lonExtent() > 0.0 ? after.lonExtent() / before.lonExtent() : 1.0;
-        const double yRatio =
-            before.latExtent() > 0.0 ? after.latExtent() / before.latExtent() : 1.0;
-        view->mapDomainChanged(xRatio, yRatio, false);
-    }
-}
-
 void addLogLine(RView *view, int kind, const QString &text)
 {
     if (RViewHost *host = view->host())
@@ -566,7 +539,7 @@ bool RViewDoc::createFromTemplate(RView *view, int templateId)
 
     view->setModified(true);
     if (!hadMap && (!isNetCdfBacked(c) || c->stationCount() > MaxNetCdfMapStations))
-        fitMapToStations(view);
+        view->setFullMapDomain(true, false);
     view->resetHistory(false);
     return true;
 }
