@@ -60,6 +60,10 @@ void adjust(double lonMin, double lonMax, T *lons, int n, int mode, T missing)
             } else if (v < 0) {
                 v += 360;
             }
+            // A station on the 0/360 meridian belongs to a domain that ends
+            // at 360 (the domain of stations from 190 to 0 is 190..360).
+            if (lonMin >= 0.0 && v < lonMin && v + 360 <= lonMax)
+                v += 360;
             break;
         case 3:
             if (v >= 0)

@@ -40,6 +40,10 @@ int RMapWindow::s_highlightColor = 12;
 
 namespace {
 
+// The share of the map's range by which stations on its edges count as on
+// the map (the projector's test leaves out the right and bottom edges).
+constexpr double EdgeTolerance = 1e-9;
+
 constexpr double Missing = -1e10;
 
 // Progress tasks of the application's table.
@@ -528,7 +532,9 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
                 passes = !passes;
         }
         lastCruise = cruise;
-        if (!passes || !projector->isInside(lon, lat, 0.0, 0.0))
+        // Stations on the edges of the map belong to it: a map fitted to its
+        // stations has some on the right edge and at the bottom.
+        if (!passes || !projector->isInside(lon, lat, EdgeTolerance, EdgeTolerance))
             continue;
 
         double px = lon, py = lat;
