@@ -17,6 +17,7 @@
 #include <memory>
 
 class QHBoxLayout;
+class QUrl;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -89,6 +90,8 @@ public:
     QString userMacrosDir() const { return m_userDir + QStringLiteral("macros/"); }
     QString userReferenceDir() const { return m_userDir + QStringLiteral("reference/"); }
     QString dataDir() const;
+    QString traceGasHistoryFile(int kind) const;
+    QList<QUrl> sidebarUrls();
     void markDialogShown(const QString &key);
     bool dialogDue(const QString &key, int minutes);
     RSettingsFile *settings() const { return m_settings.get(); }
@@ -203,6 +206,7 @@ private:
     void createStatusBarFields();
     void setViewControlsVisible(bool visible);
     void cleanRunArea();
+    void readFontSettings();
     void startProgressDisplay(int task);
 
     // Central area.

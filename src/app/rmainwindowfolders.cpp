@@ -7,7 +7,9 @@
 #include "platform.h"
 #include "rcanvas.h"
 #include "rcollection.h"
+#include "rpostscriptwriter.h"
 #include "rsettingsfile.h"
+#include "rtextfont.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -262,6 +264,7 @@ void RMainWindow::readSettings(int *canvasWidth, int *canvasHeight)
     const int defaultCanvasWidth = std::max(520, w - 40);
     const int defaultCanvasHeight = std::max(340, h - 120);
     m_viewerCommand = QString(); // empty: the desktop's default viewer
+    readFontSettings();
 
     m_settings->reload(QStringLiteral("Geometry"));
     const int left = m_settings->intValue(QStringLiteral("Window-Left"), 20);
@@ -326,6 +329,37 @@ void RMainWindow::readSettings(int *canvasWidth, int *canvasHeight)
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void RMainWindow::readFontSettings()
+{
+    m_settings->reload(QStringLiteral("Font"));
+    RTextFont &font = RTextFont::instance();
+    const QString family = m_settings->stringValue(QStringLiteral("fontName"));
+    if (!family.isEmpty())
+        font.setFamily(family);
+    RPostScriptWriter::setNativeFontName(
+        m_settings->stringValue(QStringLiteral("nativePSFontName"), QStringLiteral("Arial-Bold")));
+    const double scale = m_settings->doubleValue(QStringLiteral("fontScaleFactor"), 1.0);
+    if (scale > 0.0)
+        font.setScaleFactor(scale);
+    const int weight = m_settings->intValue(QStringLiteral("fontWeight"), 3);
+    if (weight >= 0 && weight <= 3)
+        font.setWeight(weight);
+    font.setItalic(m_settings->intValue(QStringLiteral("fontItalic"), 1) != 0);
+    font.setUnderline(m_settings->intValue(QStringLiteral("fontUnderline"), 0) != 0);
+    font.setStrikeOut(m_settings->intValue(QStringLiteral("fontStrikeOut"), 0) != 0);
+    int pointSize = m_settings->intValue(QStringLiteral("txtFontPtSize"), 10);
+    if (pointSize < 4 && QWidget::font().pointSize() >= 14) {
+        pointSize = 13;
+        m_settings->setIntValue(QStringLiteral("txtFontPtSize"), pointSize);
+        m_settings->save();
+    }
+    if (pointSize > 3 && pointSize != QWidget::font().pointSize()) {
+        QFont appFont = QApplication::font();
+        appFont.setPointSize(pointSize);
+        QApplication::setFont(appFont);
+    }
+}
+
 void RMainWindow::writeSettings()
 {
     if (!m_settings)
@@ -343,6 +377,15 @@ void RMainWindow::writeSettings()
         m_settings->setIntValue(QStringLiteral("Window-Width"), std::max(520, width()));
         m_settings->setIntValue(QStringLiteral("Window-Height"), std::max(340, height()));
     }
+    m_settings->setGroup(QStringLiteral("Font"));
+    const RTextFont &font = RTextFont::instance();
+    m_settings->setValue(QStringLiteral("fontName"), font.family());
+    m_settings->setValue(QStringLiteral("nativePSFontName"), RPostScriptWriter::nativeFontName());
+    m_settings->setDoubleValue(QStringLiteral("fontScaleFactor"), font.scaleFactor());
+    m_settings->setIntValue(QStringLiteral("fontWeight"), font.weight());
+    m_settings->setIntValue(QStringLiteral("fontItalic"), font.italic() ? 1 : 0);
+    m_settings->setIntValue(QStringLiteral("fontUnderline"), font.underline() ? 1 : 0);
+    m_settings->setIntValue(QStringLiteral("fontStrikeOut"), font.strikeOut() ? 1 : 0);
     m_settings->setGroup(QStringLiteral("Program Commands"));
     m_settings->setValue(QStringLiteral("BrowserCommand"), m_browserCommand);
     m_settings->setValue(QStringLiteral("ViewerCommand"), m_viewerCommand);
@@ -422,4 +465,48 @@ bool RMainWindow::dialogDue(const QString &key, int minutes)
     const QDateTime shown = QDateTime::fromString(
         m_settings->stringValue(key, QStringLiteral("1970-01-01T00:00:00")), Qt::ISODate);
     return shown.secsTo(QDateTime::currentDateTime()) / 60 > minutes;
+}
+
+QString RMainWindow::traceGasHistoryFile(int kind) const
+{
+    const QString folder = m_includeDir + QStringLiteral("atmhist/");
+    switch (kind) {
+    case 7:  // CFC11SATUR
+    case 27: // CFC11PPRESS
+        return folder + QStringLiteral("atmcfc11.his");
+    case 8:  // CFC12SATUR
+    case 28: // CFC12PPRESS
+        return folder + QStringLiteral("atmcfc12.his");
+    case 24: // CFC10SATUR
+    case 29: // CFC10PPRESS
+        return folder + QStringLiteral("atmcfc10.his");
+    case 25: // CFC113SATUR
+    case 30: // CFC113PPRESS
+        return folder + QStringLiteral("atmcfc113.his");
+    case 26: // CH4SATUR
+    case 31: // CH4PPRESS
+        return folder + QStringLiteral("atmch4.his");
+    case 32: // SF6SATUR
+    case 33: // SF6PPRESS
+        return folder + QStringLiteral("atmsf6.his");
+    default:
+        return folder;
+    }
+}
+
+QList<QUrl> RMainWindow::sidebarUrls()
+{
+    QList<QUrl> places;
+    places << QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+           << QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+           << QUrl::fromLocalFile(m_userDir);
+    m_settings->reload(QStringLiteral("Setup"));
+    for (const char *key : {"ExtraSidebarURL1", "ExtraSidebarURL2"}) {
+        const QString folder = m_settings->existingPathValue(QLatin1String(key));
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            places << QUrl::fromLocalFile(folder);
+    }
+    if (const RCollection *collection = currentCollection())
+        places << QUrl::fromLocalFile(QFileInfo(collection->path()).absolutePath());
+    return places;
 }

@@ -11,6 +11,7 @@
 #include "rmapwindow.h"
 #include "rprogress.h"
 #include "rsection.h"
+#include "rtextfont.h"
 #include "rview.h"
 
 #include <QApplication>
@@ -186,9 +187,10 @@ void RMainWindow::layoutStatusBar()
 {
     if (!m_shown || m_labels.size() != StatusBarFieldCount)
         return;
-    // A centimetre of an A4 landscape page on the desktop.
+    // A centimetre of the text font's landscape page on the desktop.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const double u = (screen ? screen->geometry().width() : 1280) / 29.7;
+    const double u =
+        (screen ? screen->geometry().width() : 1280) / RTextFont::instance().pageSize().width();
     const int h = statusBar()->height();
     const int right = width() - menuBar()->height() + 6;
     int edge = right;

@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -404,6 +405,65 @@ TEST_F(MainWindowTest, OpensACollectionIntoItsView)
     RSettingsFile settings(settingsPath(), "UTF-8", QStringLiteral("Geometry"));
     EXPECT_GE(settings.intValue(QStringLiteral("Window-Width")), 520);
     EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+}
+
+TEST_F(MainWindowTest, CloseWritesTheSettingsWithTheirDefaults)
+{
+    RMainWindow *w = RMainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(w->close());
+
+    RSettingsFile settings(settingsPath(), "UTF-8", QStringLiteral("Font"));
+    EXPECT_EQ(settings.stringValue(QStringLiteral("nativePSFontName")), QStringLiteral("Arial-Bold"));
+    EXPECT_EQ(settings.intValue(QStringLiteral("fontWeight"), -1), 3);
+    EXPECT_EQ(settings.intValue(QStringLiteral("fontItalic"), -1), 1);
+    EXPECT_EQ(settings.intValue(QStringLiteral("fontUnderline"), -1), 0);
+    EXPECT_EQ(settings.intValue(QStringLiteral("fontStrikeOut"), -1), 0);
+    EXPECT_DOUBLE_EQ(settings.doubleValue(QStringLiteral("fontScaleFactor"), -1.0), 1.0);
+    EXPECT_FALSE(settings.keys().contains(QStringLiteral("txtFontPtSize")))
+        << "the point size is written only when corrected";
+    settings.setGroup(QStringLiteral("Geometry"));
+    EXPECT_EQ(settings.intValue(QStringLiteral("showMaximized"), -1), 0);
+    EXPECT_GE(settings.intValue(QStringLiteral("Window-Width")), 520);
+    EXPECT_GE(settings.intValue(QStringLiteral("Window-Height")), 340);
+    EXPECT_GE(settings.intValue(QStringLiteral("Window-Left"), -1), 0);
+    EXPECT_GE(settings.intValue(QStringLiteral("Canvas-Width")), 520);
+    settings.setGroup(QStringLiteral("Program Commands"));
+    EXPECT_TRUE(settings.keys().contains(QStringLiteral("BrowserCommand")));
+    EXPECT_TRUE(settings.keys().contains(QStringLiteral("ViewerCommand")));
+    settings.setGroup(QStringLiteral("Utility Files"));
+    EXPECT_EQ(settings.keys(), QStringList({QStringLiteral("Etopo2File"), QStringLiteral("Gebco1File")}));
+}
+
+TEST_F(MainWindowTest, PathsOnRequest)
+{
+    RMainWindow *w = RMainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    const QString atm = install + QStringLiteral("include/atmhist/");
+    const struct
+    {
+        int kind;
+        const char *file;
+    } gases[] = {{7, "atmcfc11.his"},  {27, "atmcfc11.his"}, {8, "atmcfc12.his"},
+                 {29, "atmcfc10.his"}, {25, "atmcfc113.his"}, {31, "atmch4.his"},
+                 {32, "atmsf6.his"},   {33, "atmsf6.his"},    {1, ""}};
+    for (const auto &g : gases)
+        EXPECT_EQ(w->traceGasHistoryFile(g.kind), atm + QLatin1String(g.file)) << g.kind;
+    EXPECT_EQ(w->gammaNDir(), install + QStringLiteral("include/gamma_n/"));
+    EXPECT_EQ(w->userMacrosDir(), userDir() + QStringLiteral("macros/"));
+
+    const QString extra = root.filePath(QStringLiteral("extra"));
+    QDir().mkpath(extra);
+    w->settings()->reload(QStringLiteral("Setup"));
+    w->settings()->setValue(QStringLiteral("ExtraSidebarURL1"), extra);
+    w->settings()->setValue(QStringLiteral("ExtraSidebarURL2"), root.filePath(QStringLiteral("gone")));
+    w->settings()->save();
+    const QList<QUrl> places = w->sidebarUrls();
+    ASSERT_EQ(places.size(), 4);
+    EXPECT_EQ(places[2].toLocalFile(), userDir());
+    EXPECT_EQ(places[3].toLocalFile(), extra);
 }
 
 TEST_F(MainWindowTest, ExitKeepsTheRunLogAndRemovesOldRuns)

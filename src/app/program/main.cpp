@@ -32,7 +32,7 @@ void setIdentity(QApplication &app)
     app.setProperty("URL", QStringLiteral(TIDESCOPE_WEBSITE));
     app.setProperty("FileRootURL",
                     QStringLiteral("https://" TIDESCOPE_WEBSITE "/fileadmin/user_upload/hux/"));
-    app.setProperty("VocabRootURL", QStringLiteral("https://vocab.nerc.ac.uk/collection/"));
+    app.setProperty("VocabRootURL", QStringLiteral("https://vocab.example.org/collection/"));
 }
 
 } // namespace
