@@ -376,8 +376,12 @@ bool RMainWindow::onProgress(double percent, int task, int depth, bool check)
         m_display.lastTask = task;
         m_display.lastDepth = depth;
     }
-    if (!AppStatus::instance().masked(ProgressBits))
-        startProgressDisplay(task);
+    if (!AppStatus::instance().masked(ProgressBits)) {
+        // Something changed the status meanwhile; the display takes it over
+        // again, and the wait cursor stays as it began.
+        m_display.savedStatus = AppStatus::instance().status();
+        AppStatus::instance().setStatus(displayStatus(task));
+    }
     if (m_progressBar)
         m_progressBar->setValue(int(percent));
     QCoreApplication::processEvents();
