@@ -283,6 +283,14 @@ public slots:
 public:
     // --- end of selection ---
 
+    // --- PostScript output (rviewpostscript.cpp) ---
+    // Writes window id (-1 the whole canvas, 0 the map, n data window n with
+    // its overlay partner) as an EPS file; 0 on success, else the writer's
+    // error code (also when the file could not be finished).
+    int writePostScript(const QString &path, int id, bool portrait, bool fit,
+                        bool includeMapRect, bool stamp);
+    // --- end of PostScript output ---
+
     // --- Graphics objects ---
     // Moves the object by (dx, dy) device pixels; false when it did not
     // move.
