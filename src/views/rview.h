@@ -283,6 +283,25 @@ public slots:
 public:
     // --- end of selection ---
 
+    // --- PostScript output (rviewpostscript.cpp) ---
+    // Writes window id (-1 the whole canvas, 0 the map, n data window n with
+    // its overlay partner) as an EPS file; 0 on success, else the writer's
+    // error code (also when the file could not be finished).
+    int writePostScript(const QString &path, int id, bool portrait, bool fit,
+                        bool includeMapRect, bool stamp);
+    // --- end of PostScript output ---
+
+    // --- Image export (rviewimage.cpp) ---
+    // Writes window id (-1 the canvas, 0 the map, n data window n with its
+    // overlay partner) as a picture file of the suffix's format, or as EPS
+    // for "eps". *dpi below 1 (or askResolution) lets the host edit it
+    // first. 0 when the file was written; -1 when cancelled; else the
+    // failure (the writer's error code for EPS, 1 for an image that could
+    // not be made or written).
+    int exportImage(int windowId, const QString &fileName, int *dpi, bool askResolution,
+                    bool transparent);
+    // --- end of image export ---
+
     // --- Graphics objects ---
     // Moves the object by (dx, dy) device pixels; false when it did not
     // move.

@@ -174,6 +174,29 @@ public:
         (void)icon;
     }
 
+    // --- Exports ---
+    // The program identification text (name, version, platform and build).
+    virtual QString programIdentification() const { return QStringLiteral("Tidescope"); }
+    // The PostScript page options of an EPS export, edited from the start
+    // values; false when cancelled. Without a dialog the start values hold.
+    virtual bool editPostScriptSettings(bool *portrait, bool *fit, bool *stamp)
+    {
+        (void)portrait;
+        (void)fit;
+        (void)stamp;
+        return true;
+    }
+    // The resolution of an image export (and its transparency, when offered)
+    // edited from the start values; false when cancelled. Without a dialog
+    // the start values hold.
+    virtual bool editImageResolution(int screenDpi, int *dpi, bool *transparent)
+    {
+        (void)screenDpi;
+        (void)dpi;
+        (void)transparent;
+        return true;
+    }
+
     // --- Open dialogs ---
     // The canvas's live markers (current station, pointer marks); hiding
     // them also updates the canvas.

@@ -1,0 +1,186 @@
+#include "rview.h"
+
+#include "appstatus.h"
+#include "rcanvas.h"
+#include "rmapwindow.h"
+#include "rprogress.h"
+#include "rviewhost.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QLocale>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int ImageExportTask = 34;
+
+// Shows or hides the canvas's live markers, when there is a canvas.
+void setMarkers(RCanvas *canvas, bool visible)
+{
+    if (!canvas)
+        return;
+    canvas->setMarkersVisible(visible);
+    canvas->update();
+}
+
+// The bounding rectangle of the pixels that differ from the fill, with a
+// margin of two pixels; empty when nothing was drawn.
+QRect drawnArea(const QImage &image, const QColor &fill)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = fill.rgba();
+    int left = argb.width(), right = -1, top = argb.height(), bottom = -1;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (line[x] == background)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return QRect();
+    return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2);
+}
+
+} // namespace
+
+int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool askResolution,
+                       bool transparent)
+{
+    RCanvas *c = canvas();
+    setMarkers(c, false);
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    int result = 1;
+
+    if (suffix == QLatin1String("eps")) {
+        RWindow *w = window(windowId, false);
+        double width = 1, x = 0, height = 1, y = 0;
+        if (w)
+            w->getPlacement(&width, &x, &height, &y);
+        bool portrait = width < height, fit = windowId >= 0, stamp = true;
+        if (m_host && !m_host->editPostScriptSettings(&portrait, &fit, &stamp))
+            result = -1;
+        else
+            result = writePostScript(fileName, windowId, portrait, fit, windowId < 1, stamp);
+        setMarkers(c, true);
+        composeCanvas(-1);
+        return result;
+    }
+
+    const int screenDpi = static_cast<int>(m_canvasWindow->xPixelsPerCm * 2.54);
+    const bool opaqueFormat = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+                              || suffix == QLatin1String("gif");
+    if (opaqueFormat)
+        transparent = false;
+    int wanted = dpi ? *dpi : 0;
+    if (wanted < 1 || askResolution) {
+        bool t = transparent;
+        const bool accepted =
+            m_host && m_host->editImageResolution(screenDpi, &wanted, opaqueFormat ? nullptr : &t);
+        if (!opaqueFormat)
+            transparent = t;
+        if (!accepted || wanted < 1) {
+            // Nothing is drawn: the canvas keeps its picture.
+            setMarkers(c, true);
+            return -1;
+        }
+        if (dpi)
+            *dpi = wanted;
+    }
+
+    const int width = static_cast<int>(double(m_canvasWindow->deviceWidth) * wanted / screenDpi);
+    const int height = static_cast<int>(double(m_canvasWindow->deviceHeight) * wanted / screenDpi);
+    QPixmap pixmap;
+    if (width > 0 && height > 0 && width <= 32767 && height <= 32767)
+        pixmap = QPixmap(width, height);
+    if (!pixmap.isNull()) {
+        pixmap.fill(transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        const int saved = AppStatus::instance().status();
+        AppStatus::instance().setStatus(AppStatus::PrintingOrWriting);
+        const QList<int> ids = windowsToDraw(windowId);
+        int depth = -1;
+        if (m_progress)
+            depth = m_progress->begin(ImageExportTask,
+                                      ids.size() + (windowId == 0 ? 1 : 0)
+                                          + (windowId == -1 ? 3 : 0),
+                                      1.0);
+        bool aborted = false;
+        auto step = [&]() {
+            if (depth >= 0 && m_progress->step(true))
+                aborted = true;
+            return !aborted;
+        };
+        QRect crop;
+        {
+            RWindowStateSaver canvasState(m_canvasWindow, width, height, -1.0, false);
+            if (windowId == -1) {
+                m_canvasWindow->drawGraphicsObjects(&painter, nullptr, 0);
+                step();
+            }
+            for (int k : ids) {
+                if (aborted)
+                    break;
+                RDataWindow *w = dataWindow(k);
+                RWindowStateSaver state(w, width, height, -1.0, false);
+                w->draw(&painter, nullptr, m_canvasWindow);
+                crop = crop.united(w->outerRect());
+                step();
+            }
+            if (!aborted && (windowId == 0 || windowId == -1) && m_mapWindow) {
+                RWindowStateSaver state(m_mapWindow, width, height, -1.0, false);
+                m_mapWindow->draw(&painter, nullptr);
+                crop = crop.united(m_mapWindow->boundingRect);
+                step();
+            }
+            if (!aborted && windowId == -1) {
+                m_canvasWindow->drawGraphicsObjects(&painter, nullptr, 1);
+                QRect objects;
+                m_canvasWindow->unitedBoundingRect(&objects);
+                if (!objects.isEmpty())
+                    crop = crop.united(objects);
+                step();
+            }
+        }
+        painter.end();
+        if (depth >= 0)
+            m_progress->end(depth);
+        AppStatus::instance().setStatus(saved);
+
+        // Labels, titles and colour bars reach beyond the windows' own
+        // rectangles: the crop also takes in everything that was drawn.
+        QImage drawnImage = pixmap.toImage();
+        crop = crop.united(drawnArea(drawnImage, transparent ? QColor(Qt::transparent)
+                                                             : QColor(Qt::white)));
+        crop = crop.intersected(QRect(0, 0, width, height));
+        if (!crop.isEmpty()) {
+            QImage image = drawnImage.copy(crop);
+            const QString creator =
+                m_host ? m_host->programIdentification() : QStringLiteral("Tidescope");
+            image.setText(QStringLiteral("Description"),
+                          QStringLiteral("Created by %1 on %2")
+                              .arg(creator, QLocale::c().toString(QDate::currentDate(),
+                                                                  QStringLiteral("d. MMM yyyy"))));
+            if (transparent)
+                image = image.convertToFormat(QImage::Format_ARGB32);
+            QImageWriter writer(fileName, suffix.toLatin1());
+            if (writer.canWrite() && writer.write(image))
+                result = 0;
+        }
+    }
+    setMarkers(c, true);
+    composeCanvas(-1);
+    return result;
+}
