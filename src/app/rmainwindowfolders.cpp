@@ -110,7 +110,7 @@ bool RMainWindow::setupFolders()
     m_includeDir = m_installDir + QStringLiteral("include/");
     if (!QFileInfo(m_includeDir).isDir())
         return false;
-    // The PostScript prolog joins with the PostScript export.
+    RPostScriptWriter::setPrologPath(m_programDir + QStringLiteral("Inkplot4.ps"));
     copyInstallationFiles();
     m_depthcubePresent = QFileInfo::exists(m_programDir + QStringLiteral("Depthcube"));
     m_p01Present =
