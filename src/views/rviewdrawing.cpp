@@ -122,6 +122,13 @@ void RView::updateView(int id, bool redraw)
 
 void RView::paintWindows(int id)
 {
+    // Windows made before the canvas had its buffer (or on the view's own
+    // surface) take the buffer's size before they draw into it.
+    if (const QPixmap *buffer = backBuffer()) {
+        if (m_canvasWindow && (m_canvasWindow->deviceWidth != buffer->width()
+                               || m_canvasWindow->deviceHeight != buffer->height()))
+            resizeWindows(buffer->width(), buffer->height());
+    }
     const QList<int> ids = windowsToDraw(id);
     const int n = ids.size();
     QPixmap *preview = previewPixmap();
