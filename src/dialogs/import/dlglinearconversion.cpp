@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 bool editLinearConversion(QWidget *parent, const QString &title, double *factor, double *offset)
@@ -65,7 +67,9 @@ void DlgLinearConversion::accept()
     bool offsetOk = false;
     const double a = m_factorEdit->text().toDouble(&factorOk);
     const double b = m_offsetEdit->text().toDouble(&offsetOk);
-    if (!factorOk || !offsetOk) {
+    // Qt reads "inf" and "nan" as numbers; such a factor would destroy every
+    // converted value, so they count as no number.
+    if (!factorOk || !offsetOk || !std::isfinite(a) || !std::isfinite(b)) {
         // A cancelled conversion must not take the caller's numbers with it.
         reject();
         return;

@@ -19,7 +19,7 @@ public:
     QLineEdit *offsetEdit() const { return m_offsetEdit; }
 
 public slots:
-    // Both texts must be numbers; otherwise the dialog ends as cancelled and
+    // Both texts must be finite numbers; otherwise the dialog ends as cancelled and
     // the caller keeps its values.
     void accept() override;
 

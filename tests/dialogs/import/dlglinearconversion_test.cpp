@@ -64,6 +64,10 @@ TEST(LinearConversionDialog, AcceptsNumbersAndKeepsCallerValuesOtherwise)
         {"2", "x1", false, startA, startB},
         {"", "", false, startA, startB},
         {"1,5", "0", false, startA, startB},
+        // Numbers to Qt, but no factor or offset anyone can import with.
+        {"nan", "0", false, startA, startB},
+        {"1", "-inf", false, startA, startB},
+        {"1e400", "0", false, startA, startB},
     };
     for (const EntryCase &c : cases) {
         SCOPED_TRACE(std::string(c.aText) + " | " + c.bText);
