@@ -274,6 +274,10 @@ void RPointGetter::finish()
     m_canvas->removeEventFilter(this);
     m_canvas->setFocusPolicy(Qt::NoFocus);
     m_band.reset();
+    // The painter gets its clipping back now: the window it was clipped to
+    // may be gone before the deferred deletion runs.
+    m_clip.reset();
+    m_antialiasing.reset();
     const int n = m_xOut && m_yOut ? std::min(m_count, m_maximumPoints) : 0;
     for (int i = 0; i < n; ++i)
         toValues(m_points[i], &m_xOut[i], &m_yOut[i]);

@@ -1,0 +1,63 @@
+// The program hux: the application object, its identity, the one main
+// window and the event loop.
+
+#include "rmainwindow.h"
+
+#include "allformats.h"
+#include "allkinds.h"
+#include "allreaders.h"
+#include "platform.h"
+#include "rcollectionmanager.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+// Everything the program can read, compute and import, registered once.
+void registerAll()
+{
+    registerAllCollectionFormats();
+    registerAllDerivedKinds();
+    registerAllReaders();
+}
+
+void setIdentity(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("Tidescope"));
+    QApplication::setOrganizationName(QStringLiteral(TIDESCOPE_ORGANIZATION));
+    QApplication::setOrganizationDomain(QStringLiteral(TIDESCOPE_WEBSITE));
+    QApplication::setApplicationVersion(QLatin1String(RMainWindow::Version));
+    app.setProperty("Copyright", QStringLiteral("Copyright (C) Tidescope developers"));
+    app.setProperty("URL", QStringLiteral(TIDESCOPE_WEBSITE));
+    app.setProperty("FileRootURL",
+                    QStringLiteral("https://" TIDESCOPE_WEBSITE "/fileadmin/user_upload/hux/"));
+    app.setProperty("VocabRootURL", QStringLiteral("https://vocab.example.org/collection/"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Platform::useCNumericLocale();
+    setIdentity(app);
+    registerAll();
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+
+    RMainWindow *window = RMainWindow::instance();
+    if (!window)
+        return 1;
+    window->show();
+    window->releaseCollectionLayout(nullptr);
+
+    // The full command line joins here; until then one argument names a
+    // collection to open.
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
+        window->collectionManager()->openCollection(path, QString(),
+                                                    RCollectionManager::ReadWriteAccess);
+    }
+    return app.exec();
+}

@@ -1,0 +1,582 @@
+#include "rmainwindow.h"
+
+#include "absolutesalinity.h"
+#include "fileutils.h"
+#include "gswdata.h"
+#include "rcanvas.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rdivamanager.h"
+#include "rmappackageset.h"
+#include "rmapwindow.h"
+#include "rprogress.h"
+#include "rsection.h"
+#include "rsettingsfile.h"
+#include "rview.h"
+#include "rviewserviceimpl.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+RMainWindow *theWindow = nullptr;
+
+const char *const ButtonTips[] = {
+    "Opens one or more additional view files (left-click) or a template view (right-click).",
+    "Undoes last current view change (left-click) or shows change history and allows undo "
+    "(right-click).",
+    "Redoes last current view change (left-click) or shows change history and allows redo "
+    "(right-click).",
+    "Switches to window layout mode.",
+    "Saves (left-click) or Saves As (right-click) the current view.",
+};
+const char *const ButtonIcons[] = {":/black_plus.png", ":/black_undo.png", ":/black_redo.png",
+                                   ":/black_grid.png", ":/black_save.png"};
+
+} // namespace
+
+const char *const RMainWindow::Version = "5.2.1";
+const char *const RMainWindow::InstallationEnvironment = "TIDESCOPE_HOME";
+
+RMainWindow *RMainWindow::instance()
+{
+    if (theWindow)
+        return theWindow;
+    theWindow = new RMainWindow;
+    if (!theWindow->init()) {
+        delete theWindow;
+        theWindow = nullptr;
+    }
+    return theWindow;
+}
+
+RMainWindow *RMainWindow::existingInstance()
+{
+    return theWindow;
+}
+
+RMainWindow::RMainWindow()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(520, 340);
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus(Qt::OtherFocusReason);
+    m_progress.reset(new RProgress([this](double percent, int task, int depth, bool check) {
+        return onProgress(percent, task, depth, check);
+    }));
+    menuBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(menuBar(), &QMenuBar::customContextMenuRequested, this,
+            &RMainWindow::dontShowContextMenu);
+    connect(this, &RMainWindow::importRequested, this, &RMainWindow::doDataImport,
+            Qt::QueuedConnection);
+    connect(this, &RMainWindow::processCommandFileRequested, this,
+            &RMainWindow::onProcessCommandFile, Qt::QueuedConnection);
+}
+
+RMainWindow::~RMainWindow()
+{
+    // Views hold pointers into the canvas and the progress tracker, so the
+    // collection goes first.
+    m_manager.reset();
+    m_viewService.reset();
+    m_divaManager.reset();
+    if (m_settings && m_settings->isModified())
+        m_settings->save();
+    m_settings.reset();
+    qDeleteAll(m_labels);
+    m_labels.clear();
+    m_mapPackages.reset();
+    m_progress.reset();
+    delete m_progressBar;
+    freeGswData();
+    cleanRunArea();
+    if (theWindow == this)
+        theWindow = nullptr;
+}
+
+// Removes what this run and runs older than a week left in the temporary
+// area. The run log stays: after a batch run it is the only record of what
+// was opened, so the run folder is kept as long as it holds the log.
+void RMainWindow::cleanRunArea()
+{
+    if (!m_runDir.contains(QLatin1String("HUX_")))
+        return;
+    const QDir run(m_runDir);
+    const QFileInfoList own = run.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &entry : own) {
+        if (entry.fileName() == QLatin1String("session.log"))
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            removeFolderRecursively(entry.absoluteFilePath());
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+    QDir().rmdir(m_runDir);
+
+    const QString ownName = QFileInfo(QDir::cleanPath(m_runDir)).fileName();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QFileInfoList siblings = QFileInfo(QDir::cleanPath(m_runDir)).dir().entryInfoList(
+        QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    static const QRegularExpression stamp(
+        QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}-[0-9]{2}-[0-9]{2}"));
+    for (const QFileInfo &entry : siblings) {
+        if (entry.fileName() == ownName || !stamp.match(entry.fileName()).hasMatch()
+            || entry.lastModified().daysTo(now) <= RunFolderKeepDays)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            removeFolderRecursively(entry.absoluteFilePath());
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+bool RMainWindow::init()
+{
+    setStatus(AppStatus::Working, QString());
+    if (!setupFolders())
+        return false;
+    connect(&AppStatus::instance(), &AppStatus::statusChanged, this,
+            qOverload<AppStatus::ID>(&RMainWindow::enableActionStatusChanged),
+            Qt::DirectConnection);
+    m_runLogFile = m_runDir + QStringLiteral("session.log");
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    readSettings(&canvasWidth, &canvasHeight);
+    // The action table and the menus join here.
+    createStatusBarFields();
+    if (!m_manager) {
+        m_manager.reset(new RCollectionManager(this));
+        m_viewService.reset(new RViewServiceImpl(this));
+        m_manager->setViewService(m_viewService.get());
+    }
+    if (!m_divaManager)
+        m_divaManager.reset(new RDivaManager(this, m_settings.get(), QStringLiteral("diva/diva"),
+                                             QStringLiteral("diva/generopt")));
+    setGswDataPath((m_includeDir + QStringLiteral("teos10/gsw_data_v3_0")).toLatin1().constData());
+    m_mapPackages.reset(new RMapPackageSet(m_coastDir, m_userDir + QStringLiteral("coast/")));
+    m_settings->reload(QStringLiteral("Setup"));
+    m_mapPackages->setSeriesPriority(
+        m_settings->stringListValue(QStringLiteral("MapSeriesPriority"), QLatin1Char(',')));
+    buildCentralArea(canvasWidth, canvasHeight);
+    return true;
+}
+
+void RMainWindow::createStatusBarFields()
+{
+    for (int i = 0; i < StatusBarFieldCount; ++i) {
+        auto *label = new QLabel(statusBar());
+        label->setFrameStyle(QFrame::StyledPanel);
+        label->setAlignment(i >= 2 && i <= 4 ? Qt::AlignHCenter | Qt::AlignVCenter
+                                             : Qt::AlignVCenter);
+        m_labels.append(label);
+    }
+}
+
+void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
+{
+    m_scrollArea = new QScrollArea;
+    m_scrollArea->setBackgroundRole(QPalette::Base);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
+    connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
+            &RCollectionManager::onCanvasSizeChanged);
+
+    auto *central = new QWidget;
+    m_tabBar = new QTabBar;
+    m_tabBar->setTabsClosable(true);
+    m_tabBar->setShape(QTabBar::TriangularNorth);
+    m_tabBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *row = new QHBoxLayout;
+    for (int i = 0; i < 5; ++i) {
+        auto *button = new QPushButton(QIcon(QLatin1String(ButtonIcons[i])), QString());
+        button->setToolTip(QLatin1String(ButtonTips[i]));
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        m_buttons.append(button);
+        row->addWidget(button);
+    }
+    row->addWidget(m_tabBar);
+    row->setSpacing(10);
+    row->setContentsMargins(10, 0, 0, 0);
+    auto *layout = new QVBoxLayout;
+    layout->addLayout(row);
+    layout->addWidget(m_scrollArea);
+    layout->setSpacing(2);
+    layout->setContentsMargins(0, 6, 0, 0);
+    central->setLayout(layout);
+    setCentralWidget(central);
+    connect(m_tabBar, &QTabBar::tabBarClicked, this, &RMainWindow::onTabBarClicked);
+    connect(m_tabBar, &QTabBar::tabCloseRequested, this, &RMainWindow::onTabCloseRequested);
+    // The buttons' clicks and context menus belong to the view commands,
+    // which connect them when they join.
+}
+
+void RMainWindow::setViewControlsVisible(bool visible)
+{
+    for (QPushButton *button : qAsConst(m_buttons))
+        button->setVisible(visible);
+    if (m_tabBar)
+        m_tabBar->setVisible(visible);
+}
+
+void RMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_shown = true;
+    layoutStatusBar();
+}
+
+void RMainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutStatusBar();
+}
+
+void RMainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_manager && m_manager->isCollectionOpen() && !m_manager->closeCollection(false, true)) {
+        event->ignore();
+        return;
+    }
+    writeSettings();
+    event->accept();
+}
+
+// --- Collection layout -----------------------------------------------------
+
+void RMainWindow::installView(RCollection *collection, RView *view)
+{
+    if (!collection || !view)
+        return;
+    RSettingsFile file(collection->settingsFilePath(), "UTF-8",
+                       QStringLiteral("Window Settings"));
+    if (m_canvas)
+        m_canvas->setSynchronizeAxisRanges(
+            file.intValue(QStringLiteral("SynchronizeAxisRanges"), 1));
+    setViewControlsVisible(true);
+    file.setGroup(QStringLiteral("Application Window"));
+    const QByteArray state = file.bytesValue(QStringLiteral("Status"));
+    if (!state.isEmpty())
+        restoreState(state);
+    repaint();
+    if (file.isModified())
+        file.save();
+}
+
+void RMainWindow::releaseCollectionLayout(RCollection *collection)
+{
+    // The docks keep the stored window state; until they join, there is
+    // nothing of the collection's layout to store.
+    (void)collection;
+    repaint();
+    setViewControlsVisible(false);
+    if (m_canvas) {
+        m_canvas->clearPixmap();
+        m_canvas->repaintPixmap();
+    }
+    setStatus(AppStatus::NoCollection, QString());
+}
+
+RCollection *RMainWindow::currentCollection() const
+{
+    return m_manager ? m_manager->currentCollection() : nullptr;
+}
+
+RView *RMainWindow::currentView() const
+{
+    return m_manager ? dynamic_cast<RView *>(m_manager->currentView()) : nullptr;
+}
+
+bool RMainWindow::setQuiet(bool quiet)
+{
+    const bool previous = m_quiet;
+    m_quiet = quiet;
+    return previous;
+}
+
+void RMainWindow::activateViewTab(RView *view)
+{
+    if (!view || !m_tabBar)
+        return;
+    for (int i = 0; i < m_tabBar->count(); ++i)
+        if (m_tabBar->tabText(i) == view->viewName())
+            m_tabBar->setCurrentIndex(i);
+}
+
+QMessageBox::StandardButton RMainWindow::askSaveViews(const QStringList &viewNames,
+                                                      const QString &title)
+{
+    if (viewNames.isEmpty() || m_quiet)
+        return QMessageBox::No;
+    const QString text =
+        QStringLiteral("%1 view(s) have unsaved changes. Save now?\n\n%2\n\nClick 'Yes' or 'No' to "
+                       "save or not save the views. Click 'Cancel' to abort closing the "
+                       "collection.")
+            .arg(viewNames.size())
+            .arg(viewNames.join(QStringLiteral(", ")));
+    return QMessageBox::question(this, title, text,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                 QMessageBox::Cancel);
+}
+
+bool RMainWindow::askRetryWhileInUse()
+{
+    if (m_quiet)
+        return false;
+    return QMessageBox::question(
+               this, QStringLiteral("Sorting and Condensing"),
+               QStringLiteral("The collection appears to be used by another application and cannot "
+                              "be modified.\nPlease close the other application and click Yes to "
+                              "retry."))
+           == QMessageBox::Yes;
+}
+
+bool RMainWindow::acceptsDroppedFile(const QString &path) const
+{
+    const QString name = QFileInfo(path).fileName().toLower();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    static const QStringList always = {QStringLiteral("hux"), QStringLiteral("var"),
+                                       QStringLiteral("nc"), QStringLiteral("cdf"),
+                                       QStringLiteral("grd")};
+    if (always.contains(suffix))
+        return true;
+    const RCollection *collection = currentCollection();
+    if (collection && collection->effectiveAccessMode() != RCollectionManager::ReadWriteAccess)
+        return false;
+    static const QStringList writable = {QStringLiteral("txt"), QStringLiteral("cmd"),
+                                         QStringLiteral("cnv"), QStringLiteral("csv"),
+                                         QStringLiteral("h4x")};
+    return writable.contains(suffix) || name.endsWith(QLatin1String("_hy1.csv"))
+           || name.endsWith(QLatin1String("_ct1.csv"));
+}
+
+// --- Views -------------------------------------------------------------------
+
+void RMainWindow::redrawCanvas(bool redraw, int id)
+{
+    (void)id;
+    RView *view = currentView();
+    if (!view || !m_canvas || !m_canvas->backBuffer())
+        return;
+    if (redraw)
+        view->setModified(true);
+    view->updateView(-1, true);
+}
+
+void RMainWindow::drawCanvasFinish(RView *view)
+{
+    updateViewStatus(view);
+}
+
+bool RMainWindow::synchronizeAxisRanges() const
+{
+    return m_canvas && m_canvas->synchronizeAxisRanges() != 0;
+}
+
+QStringList RMainWindow::tabTexts() const
+{
+    QStringList texts;
+    if (m_tabBar)
+        for (int i = 0; i < m_tabBar->count(); ++i)
+            texts << m_tabBar->tabText(i);
+    return texts;
+}
+
+void RMainWindow::appendTab(const QString &text)
+{
+    if (m_tabBar)
+        m_tabBar->addTab(text);
+}
+
+bool RMainWindow::removeTab(const QString &text)
+{
+    const int index = tabTexts().indexOf(text);
+    if (index < 0)
+        return false;
+    m_tabBar->removeTab(index);
+    return true;
+}
+
+void RMainWindow::renameTab(const QString &oldText, const QString &newText)
+{
+    const int index = tabTexts().indexOf(oldText);
+    if (index >= 0)
+        m_tabBar->setTabText(index, newText);
+}
+
+void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
+{
+    const int index = tabTexts().indexOf(key);
+    if (index >= 0)
+        m_tabBar->setCurrentIndex(index);
+    RView *view = dynamic_cast<RView *>(managed);
+    if (!view)
+        return;
+    installView(currentCollection(), view);
+    if (m_canvas && m_canvas->backBuffer()) {
+        view->resizeWindows(m_canvas->backBuffer()->width(), m_canvas->backBuffer()->height());
+        view->updateView(-1, true);
+    }
+    updateViewStatus(view);
+}
+
+void RMainWindow::updateViewButtons(RManagedView *view)
+{
+    (void)view; // the buttons' states follow with the view commands
+}
+
+void RMainWindow::updateViewButtons(RView *view)
+{
+    updateViewButtons(static_cast<RManagedView *>(view));
+}
+
+void RMainWindow::onTabBarClicked(int index)
+{
+    if (m_manager && index >= 0)
+        m_manager->setCurrentView(m_tabBar->tabText(index));
+}
+
+void RMainWindow::onTabCloseRequested(int index)
+{
+    if (m_manager && index >= 0)
+        m_manager->closeView(m_tabBar->tabText(index));
+}
+
+void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
+{
+    (void)stat; // the action table re-enables its actions here
+}
+
+void RMainWindow::enableActionStatusChanged()
+{
+    enableActionStatusChanged(AppStatus::instance().status());
+}
+
+void RMainWindow::doDataImport(int importActionID, QStringList userImportFileList)
+{
+    // The import commands join here.
+    (void)importActionID;
+    (void)userImportFileList;
+}
+
+void RMainWindow::onProcessCommandFile(QString cmdFilePath)
+{
+    // The command-file processor joins here.
+    (void)cmdFilePath;
+}
+
+// --- Boxes and prompts --------------------------------------------------------
+
+void RMainWindow::showMessage(const QString &title, const QString &text, const QString &details,
+                              int icon)
+{
+    showMessageBox(title, text, details, icon);
+}
+
+void RMainWindow::showMessage(RCollectionManagerHost::MessageIcon icon, const QString &title, const QString &text,
+                              const QString &details)
+{
+    showMessageBox(title, text, details, icon);
+}
+
+void RMainWindow::showMessageBox(const QString &title, const QString &text,
+                                 const QString &details, int icon)
+{
+    if (m_quiet)
+        return;
+    QMessageBox box(icon == 3   ? QMessageBox::Critical
+                    : icon == 2 ? QMessageBox::Warning
+                                : QMessageBox::Information,
+                    title, text, QMessageBox::Ok, this);
+    if (!details.isEmpty())
+        box.setInformativeText(details);
+    box.exec();
+}
+
+YesNoAnswer RMainWindow::question(const QString &title, const QString &text, bool withCancel)
+{
+    const QMessageBox::StandardButton answer = question(
+        title, text, nullptr, withCancel ? QMessageBox::Cancel : QMessageBox::No, withCancel);
+    return answer == QMessageBox::Yes ? YesNoAnswer::Yes
+           : answer == QMessageBox::No ? YesNoAnswer::No
+                                       : YesNoAnswer::Cancel;
+}
+
+int RMainWindow::getFileName(const QString &title, int mode, const QString &filter,
+                             const QString &startFolder, QString &path)
+{
+    // The program's file dialog joins with the dialog helpers.
+    (void)title;
+    (void)mode;
+    (void)filter;
+    (void)startFolder;
+    (void)path;
+    return 0;
+}
+
+bool RMainWindow::confirmOverwrite(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return question(QStringLiteral("File exists"),
+                    QStringLiteral("%1\nalready exists. Replace it?")
+                        .arg(QDir::toNativeSeparators(path)),
+                    false)
+           == YesNoAnswer::Yes;
+}
+
+QString RMainWindow::askText(const QString &title, const QString &label, bool password, bool *ok)
+{
+    return QInputDialog::getText(this, title, label,
+                                 password ? QLineEdit::Password : QLineEdit::Normal, QString(), ok);
+}
+
+bool RMainWindow::agreeToDataUsage(const QString &title, const QString &html)
+{
+    QMessageBox box(QMessageBox::Information, title, html, QMessageBox::NoButton, this);
+    QPushButton *agree = box.addButton(QStringLiteral("I Agree"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == agree;
+}
+
+int RMainWindow::selectCollectionTemplate(const QStringList &choices, bool *interactive)
+{
+    // The new-collection dialogs join with the collection dialogs.
+    (void)choices;
+    (void)interactive;
+    return -1;
+}
+
+bool RMainWindow::editNewCollectionSet(SetupStage stage, HUXVariableSet &set)
+{
+    (void)stage;
+    (void)set;
+    return false;
+}
+
+void RMainWindow::setWindowTitle(const QString &title)
+{
+    QMainWindow::setWindowTitle(title);
+}
+
+void RMainWindow::setAccessModeLabel(const QString &text, const QString &toolTip)
+{
+    setStatusBarLabel(2, text, toolTip);
+}

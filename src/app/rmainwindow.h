@@ -1,0 +1,282 @@
+#ifndef RMAINWINDOW_H
+#define RMAINWINDOW_H
+
+#include "appstatus.h"
+#include "rcollectionmanagerhost.h"
+#include "rdivahost.h"
+#include "rviewhost.h"
+
+#include <QDialogButtonBox>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class QHBoxLayout;
+class QUrl;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTabBar;
+class QVBoxLayout;
+class RCanvas;
+class RCollectionManager;
+class RDivaManager;
+class RMapPackageSet;
+class RProgress;
+class RSettingsFile;
+class RViewServiceImpl;
+
+// The main window: one per process, the hub of the program. It owns the
+// collection manager, the DIVA manager, the main settings store, the status
+// bar with the progress tracker and the canvas in its scroll area, finds
+// the program's folders at start and keeps the run log. The views reach it
+// as their RViewHost, the collection manager as its RCollectionManagerHost.
+class RMainWindow : public QMainWindow,
+                    public RViewHost,
+                    public RCollectionManagerHost,
+                    public RDivaHost
+{
+    Q_OBJECT
+
+public:
+    // The running program's version; the first-run copy and the stored
+    // versions are measured against it.
+    static const char *const Version;
+    static constexpr int StatusBarFieldCount = 6;
+    static constexpr int RecentFileCount = 20;
+    // Version difference of a stored text that is no version.
+    static constexpr int NoVersion = int(0x80000002u);
+    // Environment variable that names the installation folder ahead of the
+    // places the program looks at itself.
+    static const char *const InstallationEnvironment;
+    // Run folders older than this many days are removed at exit.
+    static constexpr int RunFolderKeepDays = 7;
+
+    // The single window, made and initialised on the first call; null when
+    // the initialisation failed (the next call tries again).
+    static RMainWindow *instance();
+    // The window when one exists, without making one.
+    static RMainWindow *existingInstance();
+
+    RMainWindow();
+    ~RMainWindow() override;
+
+    bool init();
+
+    // --- Folders and the main settings file ---
+    bool setupFolders();
+    bool findInstallationDir(const QString &programDir);
+    bool checkInstallationDir(const QString &folder, bool showMessage, const QString &title);
+    static int versionNumber(RSettingsFile &settings, const QString &key, QString *text = nullptr);
+    // The main settings file of a platform index (0 "_w32", 1 the running
+    // program's suffix; -1 means 1).
+    QString settingsFilePath(int platformIndex = -1) const;
+    QString sessionDir() const { return m_runDir; }
+    static int copyMatchingFiles(const QString &sourceDir, const QString &destinationDir,
+                                 const QString &nameFilter, bool force);
+    void copyInstallationFiles();
+    void readSettings(int *canvasWidth, int *canvasHeight);
+    void writeSettings();
+    int readRecentFiles();
+    void addRecentFile(const QString &path) override;
+    QStringList recentFiles() const { return m_recentFiles; }
+    QString paletteFilePath(const QString &name) const;
+    QString gammaNDir() const { return m_includeDir + QStringLiteral("gamma_n/"); }
+    QString userMacrosDir() const { return m_userDir + QStringLiteral("macros/"); }
+    QString userReferenceDir() const { return m_userDir + QStringLiteral("reference/"); }
+    QString dataDir() const;
+    QString traceGasHistoryFile(int kind) const;
+    QList<QUrl> sidebarUrls();
+    void markDialogShown(const QString &key);
+    bool dialogDue(const QString &key, int minutes);
+    RSettingsFile *settings() const { return m_settings.get(); }
+    QString homeDir() const { return m_homeDir; }
+    QString includeDir() const { return m_includeDir; }
+    QString coastDir() const { return m_coastDir; }
+    QString runLogFile() const { return m_runLogFile; }
+
+    // --- Collection layout ---
+    void releaseCollectionLayout(RCollection *collection) override;
+    void installView(RCollection *collection, RView *view);
+    QMessageBox::StandardButton askSaveViews(const QStringList &viewNames, const QString &title);
+    bool askRetryWhileInUse();
+    RCollection *currentCollection() const;
+    bool isQuiet() const override { return m_quiet; }
+    bool setQuiet(bool quiet) override;
+    void activateViewTab(RView *view);
+    bool acceptsDroppedFile(const QString &path) const;
+
+    // --- Status and status bar ---
+    void setStatus(int status, const QString &text);
+    void setStatusBarLabel(int index, const QString &text, const QString &toolTip) override;
+    QLabel *statusBarLabel(int index) const override;
+    void showAccessMode(int mode, int lockState);
+    void updateViewStatus(RView *view) override;
+    void restoreStatusBarLabels();
+    void clearStatusBarLabels();
+    void layoutStatusBar();
+    void createProgressBar();
+    QProgressBar *progressBar() const { return m_progressBar; }
+    void addSessionLogLine(int kind, const QString &text) override;
+    static QString statusMessage(int status, const QString &path);
+    void reportStatus(HUX::Status status, const QString &title, const QString &path) override;
+    QMessageBox::StandardButton question(const QString &title, const QString &text, bool *ask,
+                                         QMessageBox::StandardButton defaultAnswer,
+                                         bool withCancel);
+    bool onProgress(double percent, int task, int depth, bool check);
+
+    // --- What the views ask (RViewHost) ---
+    RCanvas *canvas() const override { return m_canvas; }
+    RProgress *progress() const override { return m_progress.get(); }
+    RDivaManager *divaManager() const override { return m_divaManager.get(); }
+    RMapPackageSet *mapPackageSet() const override { return m_mapPackages.get(); }
+    QObject *downloaderParent() const override { return const_cast<RMainWindow *>(this); }
+    RView *currentView() const override;
+    QWidget *dialogParent() const override { return const_cast<RMainWindow *>(this); }
+    QString installationFolder() const override { return m_installDir; }
+    QString userFolder() const override { return m_userDir; }
+    RCollectionManager *collectionManager() const override { return m_manager.get(); }
+    void redrawCanvas(bool redraw, int id) override;
+    void updateViewButtons(RView *view) override;
+    void enableActionStatusChanged() override;
+    using RViewHost::getFileName;
+    void showMessage(const QString &title, const QString &text, const QString &details,
+                     int icon) override;
+    bool synchronizeAxisRanges() const override;
+
+    // --- What the collection manager asks (RCollectionManagerHost) ---
+    QString dataFolder() const override { return dataDir(); }
+    void showMessage(RCollectionManagerHost::MessageIcon icon, const QString &title, const QString &text,
+                     const QString &details) override;
+    YesNoAnswer question(const QString &title, const QString &text, bool withCancel) override;
+    int getFileName(const QString &title, int mode, const QString &filter,
+                    const QString &startFolder, QString &path) override;
+    bool confirmOverwrite(const QString &path) override;
+    QString askText(const QString &title, const QString &label, bool password,
+                    bool *ok) override;
+    bool agreeToDataUsage(const QString &title, const QString &html) override;
+    int selectCollectionTemplate(const QStringList &choices, bool *interactive) override;
+    bool editNewCollectionSet(SetupStage stage, HUXVariableSet &set) override;
+    QStringList tabTexts() const override;
+    void appendTab(const QString &text) override;
+    bool removeTab(const QString &text) override;
+    void renameTab(const QString &oldText, const QString &newText) override;
+    void showCurrentView(RManagedView *view, const QString &key) override;
+    void updateViewButtons(RManagedView *view) override;
+    void addSessionLogLine(LogKind kind, const QString &text) override;
+    void setWindowTitle(const QString &title) override;
+    void setAccessModeLabel(const QString &text, const QString &toolTip) override;
+    void setBusyMessage(const QString &text) override;
+    void clearStatusFields() override { clearStatusBarLabels(); }
+    int appStatus() const override { return AppStatus::instance().status(); }
+    void setAppStatus(int status, const QString &text) override { setStatus(status, text); }
+
+    // --- What the DIVA manager asks (RDivaHost) ---
+    QString homeFolder() const override { return m_homeDir; }
+    QString programFolder() const override { return m_programDir; }
+    void showMessageBox(const QString &title, const QString &text, const QString &details,
+                        int icon) override;
+
+signals:
+    void importRequested(int importActionID, QStringList importFileList);
+    void processCommandFileRequested(QString cmdFilePath);
+
+public slots:
+    void doDataImport(int importActionID, QStringList userImportFileList);
+    void drawCanvasFinish(RView *view) override;
+    void enableActionStatusChanged(AppStatus::ID stat);
+    void setSBModeMessage(QString msg);
+    void dontShowContextMenu() {}
+    void onProcessCommandFile(QString cmdFilePath);
+    void onTabBarClicked(int index);
+    void onTabCloseRequested(int index);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildCentralArea(int canvasWidth, int canvasHeight);
+    void createStatusBarFields();
+    void setViewControlsVisible(bool visible);
+    void cleanRunArea();
+    void readFontSettings();
+    void startProgressDisplay(int task);
+
+    // Central area.
+    QScrollArea *m_scrollArea = nullptr;
+    RCanvas *m_canvas = nullptr;
+    QTabBar *m_tabBar = nullptr;
+    QVector<QPushButton *> m_buttons; // plus, undo, redo, grid, save
+
+    // Status bar.
+    QVector<QLabel *> m_labels;
+    QPointer<QProgressBar> m_progressBar;
+    int m_statDockWidth = 200;
+
+    // Managers.
+    std::unique_ptr<RCollectionManager> m_manager;
+    std::unique_ptr<RViewServiceImpl> m_viewService;
+    std::unique_ptr<RDivaManager> m_divaManager;
+    std::unique_ptr<RSettingsFile> m_settings;
+
+    // Folders (each ending in "/") and files.
+    QString m_homeDir;
+    QString m_installDir;
+    QString m_programDir;
+    QString m_runDir;
+    QString m_coastDir;
+    QString m_includeDir;
+    QString m_userDir;
+    QString m_docDir;
+    QString m_guideFile;
+    QString m_runLogFile;
+    QString m_etopoFile;
+    QString m_gebcoFile;
+    QString m_browserCommand;
+    QString m_viewerCommand;
+
+    QStringList m_recentFiles;
+    std::unique_ptr<RMapPackageSet> m_mapPackages;
+
+    bool m_shown = false;
+    bool m_quiet = false;
+    bool m_depthcubePresent = false;
+    bool m_p01Present = false;
+
+    std::unique_ptr<RProgress> m_progress;
+
+    // The progress display that runs now.
+    struct ProgressDisplay
+    {
+        int savedStatus = AppStatus::NoCollection;
+        QString savedText;
+        bool inspecting = false;
+        int lastTask = 0;
+        int lastDepth = 0;
+    } m_display;
+};
+
+// Shows a message with "  Please wait ..." in the status bar and a wait
+// cursor on the canvas for the life of the object.
+class RBusyMessage
+{
+public:
+    RBusyMessage(RMainWindow *window, const QString &message, bool inFieldZero);
+    ~RBusyMessage();
+    RBusyMessage(const RBusyMessage &) = delete;
+    RBusyMessage &operator=(const RBusyMessage &) = delete;
+
+private:
+    RMainWindow *m_window;
+    bool m_inFieldZero;
+    QString m_previousText;
+};
+
+#endif
