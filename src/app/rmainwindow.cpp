@@ -1,5 +1,7 @@
 #include "rmainwindow.h"
 
+#include "rdialog.h"
+
 #include "absolutesalinity.h"
 #include "fileutils.h"
 #include "gswdata.h"
@@ -72,6 +74,8 @@ RMainWindow *RMainWindow::existingInstance()
 
 RMainWindow::RMainWindow()
 {
+    // Dialogs find the main window (and its quiet mode) through their base.
+    RDialog::setMainWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(520, 340);
     setAcceptDrops(true);
@@ -91,6 +95,7 @@ RMainWindow::RMainWindow()
 
 RMainWindow::~RMainWindow()
 {
+    RDialog::setMainWindow(nullptr);
     // Views hold pointers into the canvas and the progress tracker, so the
     // collection goes first.
     m_manager.reset();

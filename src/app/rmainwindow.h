@@ -107,6 +107,8 @@ public:
     bool askRetryWhileInUse();
     RCollection *currentCollection() const;
     bool isQuiet() const override { return m_quiet; }
+    // Quiet runs show no dialogs or message boxes to the views either.
+    bool isBatchMode() const override { return m_quiet; }
     bool setQuiet(bool quiet) override;
     void activateViewTab(RView *view);
     bool acceptsDroppedFile(const QString &path) const;

@@ -1,6 +1,7 @@
 // The program hux: the application object, its identity, the one main
 // window and the event loop.
 
+#include "dlglinearconversion.h"
 #include "rmainwindow.h"
 
 #include "allformats.h"
@@ -20,6 +21,7 @@ void registerAll()
     registerAllCollectionFormats();
     registerAllDerivedKinds();
     registerAllReaders();
+    installLinearConversionDialog();
 }
 
 void setIdentity(QApplication &app)
