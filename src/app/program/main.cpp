@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QScreen>
 
 namespace {
 
@@ -50,6 +51,13 @@ int main(int argc, char **argv)
     RMainWindow *window = RMainWindow::instance();
     if (!window)
         return 1;
+    // Until the window keeps its own layout it starts at most of the screen,
+    // so that a collection's map is seen whole.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->resize(area.width() * 4 / 5, area.height() * 4 / 5);
+        window->move(area.center() - window->rect().center());
+    }
     window->show();
     window->releaseCollectionLayout(nullptr);
 

@@ -58,7 +58,7 @@ void RCollection::setRecentViewFile(const QString &viewFile)
     // File names differ by case here, so the view folder is compared as it
     // is spelt.
     const QString folder = viewsDir();
-    QString value = viewFile;
+    QString value = viewFile.isEmpty() ? viewFile : QDir::cleanPath(viewFile);
     if (!folder.isEmpty() && value.startsWith(folder, Qt::CaseSensitive))
         value = value.mid(folder.size());
     RSettingsFile settings(settingsFilePath(), nullptr, QStringLiteral("Recent"));

@@ -76,6 +76,11 @@ TEST_F(CollectionFilesTest, RecentViewFileReadBackThroughTheSettingsFile)
     EXPECT_EQ(stored(), QStringLiteral("/elsewhere/b.xview"));
     c->setRecentViewFile(QString());
     EXPECT_EQ(stored(), QString());
+    // A doubled separator after the folder still gives a name inside it; a
+    // stored "/name" would point at the root folder instead.
+    c->setRecentViewFile(views + QStringLiteral("/Map.xview"));
+    EXPECT_EQ(stored(), QStringLiteral("Map.xview"));
+    EXPECT_EQ(c->recentViewFile(), views + QStringLiteral("Map.xview"));
     // Saved at once: the file holds it before the collection closes.
     c->setRecentViewFile(views + QStringLiteral("last.xview"));
     EXPECT_TRUE(testsupport::readBytes(c->settingsFilePath()).contains("View = last.xview"));

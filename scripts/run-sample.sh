@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Starts Tidescope on its sample collection: the real bottle casts in
+# data/samples/ are imported once with the program's own importer into
+# build/sample/, then the program opens that collection with its station
+# map. Run scripts/setup.sh first (it installs and builds everything).
+# Without a display the program runs on a virtual one (xvfb-run) and the
+# window is saved as build/sample/screenshot.png.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+build=${TIDESCOPE_BUILD:-build}
+program="$build/src/app/hux"
+importer="$build/src/app/hux_import_sample"
+sample="$build/sample/wod_1934_osd.hux"
+for tool in "$program" "$importer"; do
+  if [ ! -x "$tool" ]; then
+    echo "run-sample.sh: $tool is not built; run scripts/setup.sh first" >&2
+    exit 1
+  fi
+done
+
+# The sanitizer build reports Qt's own allocations at exit; they are not ours.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+if [ ! -f "$sample" ]; then
+  echo "Importing the sample casts into $build/sample/ ..."
+  "$importer" data/samples/wod_1934_osd.txt "$build/sample" >/dev/null
+fi
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$program" "$sample"
+fi
+
+# No display: show the window on a virtual screen for a few seconds and keep
+# a picture of it.
+shot="$build/sample/screenshot.png"
+echo "No display; running on a virtual screen and saving $shot"
+xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+  "$1" "$2" & pid=$!
+  sleep 6
+  import -window root "$3" || true
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+' _ "$program" "$sample" "$shot"
+echo "Saved $shot"
