@@ -164,7 +164,9 @@ bool RMainWindow::init()
     int canvasWidth = 0;
     int canvasHeight = 0;
     readSettings(&canvasWidth, &canvasHeight);
-    // The action table and the menus join here.
+    createActions();
+    createMenus();
+    addWindowActions();
     createStatusBarFields();
     if (!m_manager) {
         m_manager.reset(new RCollectionManager(this));
@@ -463,27 +465,9 @@ void RMainWindow::onTabCloseRequested(int index)
         m_manager->closeView(m_tabBar->tabText(index));
 }
 
-void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
-{
-    (void)stat; // the action table re-enables its actions here
-}
-
 void RMainWindow::enableActionStatusChanged()
 {
     enableActionStatusChanged(AppStatus::instance().status());
-}
-
-void RMainWindow::doDataImport(int importActionID, QStringList userImportFileList)
-{
-    // The import commands join here.
-    (void)importActionID;
-    (void)userImportFileList;
-}
-
-void RMainWindow::onProcessCommandFile(QString cmdFilePath)
-{
-    // The command-file processor joins here.
-    (void)cmdFilePath;
 }
 
 // --- Boxes and prompts --------------------------------------------------------

@@ -16,7 +16,9 @@
 
 #include <memory>
 
+class QAction;
 class QHBoxLayout;
+class QMenu;
 class QUrl;
 class QLabel;
 class QPushButton;
@@ -184,6 +186,43 @@ public:
     void showMessageBox(const QString &title, const QString &text, const QString &details,
                         int icon) override;
 
+    // --- Action table, menus and enabling ------------------------------------
+    // (rmainwindowactions.cpp, rmainwindowmenus.cpp, rmainwindowenabling.cpp)
+    static constexpr int ActionCount = 900;
+    static constexpr int MenuCount = 81;
+    // The action of an id, null for an empty slot or an id out of range.
+    QAction *action(int id) const;
+    // The menu of a menu id, null likewise.
+    QMenu *menu(int id) const;
+    void createActions();
+    void createMenus();
+    void addWindowActions();
+    // Text of the status bar and the status tip of a menu entry whose
+    // command is not built yet.
+    static const char *const NotAvailableText;
+    // --- end of the action table ---------------------------------------------
+
+    // --- Dispatcher and action effects -----------------------------------------
+    // (rmainwindowdispatch.cpp, rmainwindoweffects*.cpp)
+    // Performs the command of an action id (fixed or dynamic).
+    void dispatchAction(int id);
+    // Whether the command of a fixed id is built; an action whose command is
+    // not built stays disabled and says so in its status tip.
+    static bool isActionAvailable(int id);
+    // --- end of the dispatcher -------------------------------------------------
+
+    // --- Command files and the command line ------------------------------------
+    // (rmainwindowcommands.cpp, rmainwindowcmdline.cpp)
+    // --- end of command files --------------------------------------------------
+
+    // --- Opening files, drag and drop, outside programs ------------------------
+    // (rmainwindowopen.cpp)
+    // --- end of opening files --------------------------------------------------
+
+    // --- Downloads, update check and vocabularies ------------------------------
+    // (rmainwindowdownload.cpp)
+    // --- end of downloads ------------------------------------------------------
+
 signals:
     void importRequested(int importActionID, QStringList importFileList);
     void processCommandFileRequested(QString cmdFilePath);
@@ -197,6 +236,8 @@ public slots:
     void onProcessCommandFile(QString cmdFilePath);
     void onTabBarClicked(int index);
     void onTabCloseRequested(int index);
+    // Every action's triggered() signal arrives here with its id as data.
+    void processMenuAction();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -263,6 +304,24 @@ private:
         int lastTask = 0;
         int lastDepth = 0;
     } m_display;
+
+    // --- Private state of the action table and menus -------------------------
+    QVector<QAction *> m_actionTable;
+    QVector<QMenu *> m_menuTable;
+    // --- end of the action table's state ---------------------------------------
+
+    // --- Private state of the dispatcher ---------------------------------------
+    int m_currentActionId = 0;
+    // --- end of the dispatcher's state -----------------------------------------
+
+    // --- Private state of command files ----------------------------------------
+    // --- end of command files' state -------------------------------------------
+
+    // --- Private state of opening files and outside programs -------------------
+    // --- end of opening files' state -------------------------------------------
+
+    // --- Private state of downloads ---------------------------------------------
+    // --- end of downloads' state -----------------------------------------------
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait
