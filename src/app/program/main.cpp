@@ -2,6 +2,7 @@
 // window and the event loop.
 
 #include "dlglinearconversion.h"
+#include "importdialogs.h"
 #include "rmainwindow.h"
 
 #include "allformats.h"
@@ -23,6 +24,7 @@ void registerAll()
     registerAllDerivedKinds();
     registerAllReaders();
     installLinearConversionDialog();
+    installImportDialogs();
 }
 
 void setIdentity(QApplication &app)
