@@ -21,12 +21,15 @@
 #include "risostationlist.h"
 #include "rsettingsfile.h"
 #include "rview.h"
+#include "rviewhistory.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -172,9 +175,13 @@ TEST_F(DispatchTest, RecentFileBlockOpensAndCloseCloses)
     w->addRecentFile(other);
     ASSERT_EQ(w->recentFiles().indexOf(collectionPath), 1);
 
-    // A block command keeps the new-view request of the template button.
+    // A menu entry carries its id as data; a block command keeps the
+    // new-view request of the template button.
+    QAction entry(QStringLiteral("Stations.hux"), w);
+    entry.setData(601);
+    QObject::connect(&entry, &QAction::triggered, w, &RMainWindow::processMenuAction);
     w->setNewViewRequest(1);
-    w->dispatchAction(601);
+    entry.trigger();
     QApplication::processEvents();
     ASSERT_NE(w->currentCollection(), nullptr);
     EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
@@ -224,6 +231,80 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
         EXPECT_NE(field(w, 5), notAvailable);
         ASSERT_TRUE(w->collectionManager()->isCollectionOpen());
     }
+}
+
+TEST_F(DispatchTest, UndoStepsBackUnmarkedRedoStepsForwardMarked)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    ASSERT_NE(view->history(), nullptr);
+    for (const char *label : {"first", "second", "third"})
+        view->recordChange(QLatin1String(label));
+    ASSERT_EQ(view->history()->undoCount(), 3);
+
+    // Back to where the view was saved: not modified, and the redraw after
+    // it must not mark it so.
+    w->dispatchAction(803);
+    EXPECT_EQ(view->history()->undoCount(), 0);
+    EXPECT_EQ(view->history()->redoCount(), 3);
+    EXPECT_FALSE(view->isModified());
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+
+    w->dispatchAction(831);
+    EXPECT_EQ(view->history()->undoCount(), 2);
+    EXPECT_TRUE(view->isModified());
+
+    // More steps than recorded change nothing.
+    w->dispatchAction(820);
+    EXPECT_EQ(view->history()->undoCount(), 2);
+    EXPECT_EQ(view->history()->redoCount(), 1);
+}
+
+TEST_F(DispatchTest, CollectionFileCommandsTakeTheProposedNames)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString folder = QFileInfo(collectionPath).absolutePath() + '/';
+
+    w->dispatchAction(21);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("copy_of_Stations.hux")).isFile());
+    EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
+
+    w->dispatchAction(40);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Stations_*.zip")}, QDir::Files).size(), 1);
+
+    // Renaming opens the collection again under its new name.
+    w->dispatchAction(22);
+    ASSERT_NE(w->currentCollection(), nullptr);
+    const QString renamed = folder + QStringLiteral("renamed_Stations.hux");
+    EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(renamed));
+    EXPECT_FALSE(QFileInfo::exists(collectionPath));
+
+    // A quiet run confirms the delete.
+    w->dispatchAction(23);
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+    EXPECT_FALSE(QFileInfo::exists(renamed));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("copy_of_Stations.hux")).isFile());
+    EXPECT_TRUE(readAll(w->runLogFile())
+                    .contains(QStringLiteral("SUCCESS\tDeleting collection ") + renamed));
+}
+
+TEST_F(DispatchTest, ExitOnlyWhenReadyOrWithoutCollection)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    QPointer<RMainWindow> guard(w);
+    for (int status : {int(AppStatus::LayoutEditing), int(AppStatus::Working)}) {
+        AppStatus::instance().setStatus(AppStatus::ID(status));
+        w->dispatchAction(10);
+        EXPECT_TRUE(w->isVisible()) << status;
+        EXPECT_TRUE(w->collectionManager()->isCollectionOpen()) << status;
+    }
+    AppStatus::instance().setStatus(AppStatus::Ready);
+    w->dispatchAction(10);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
 }
 
 TEST_F(DispatchTest, SaveCanvasAsWritesTheMapAsPngAndEps)
