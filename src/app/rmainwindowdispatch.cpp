@@ -112,8 +112,11 @@ public:
         QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_window);
         QPushButton *undo =
             undoButton ? box.addButton(QStringLiteral("Undo"), QMessageBox::RejectRole) : nullptr;
+        // Only the Undo button undoes: Escape or closing the box keeps what
+        // was imported.
+        box.setEscapeButton(box.button(QMessageBox::Ok));
         box.exec();
-        return undo && box.clickedButton() != box.button(QMessageBox::Ok);
+        return undo && box.clickedButton() == undo;
     }
     ReplaceAnswer confirmStationReplace(const QString &title, const QString &text) override
     {

@@ -8,6 +8,7 @@
 
 #include "rmainwindow.h"
 
+#include "../views/modaldriver.h"
 #include "../views/viewscollection.h"
 
 #include "allformats.h"
@@ -23,12 +24,15 @@
 #include "rview.h"
 #include "rviewhistory.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -371,6 +375,45 @@ TEST_F(DispatchTest, SaveCanvasAsWritesTheMapAsPngAndEps)
     }
 }
 
+TEST_F(DispatchTest, SaveCanvasAsProposesTheViewNameAndWritesNothingWhenCancelled)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString viewName = w->currentView()->viewName();
+    const QString folder = QFileInfo(collectionPath).absolutePath();
+    ASSERT_GE(w->currentView()->dataWindowCount(), 0);
+
+    struct Case
+    {
+        int window;
+        const char *title;
+        const char *name;
+    };
+    const Case cases[] = {{-1, "Save Canvas as Image", ""}, {0, "Save Plot as Image", "_0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        w->canvas()->setCurrentWindow(c.window);
+        modaltest::ModalDriver driver;
+        QString title, filter, proposed;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            filter = dialog->selectedNameFilter();
+            proposed = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        w->dispatchAction(5);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QLatin1String(c.title));
+        EXPECT_TRUE(filter.startsWith(QLatin1String("GIF"))) << filter.toStdString();
+        EXPECT_EQ(proposed, folder + '/' + viewName + QLatin1String(c.name) + QStringLiteral(".gif"));
+    }
+    EXPECT_TRUE(collectionSetting(QStringLiteral("ImageFile")).isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.gif")}, QDir::Files).isEmpty());
+    w->setQuiet(true);
+}
+
 TEST_F(DispatchTest, AnUnwritableImageTargetIsReportedNotSuccess)
 {
     RMainWindow *w = windowWithCollection();
@@ -517,6 +560,53 @@ TEST_F(DispatchTest, ImportRemembersItsFolderWhereTheCollectionIs)
     EXPECT_EQ(QDir(collectionSetting(QStringLiteral("Spreadsheet_ImportDir"))), QDir(other));
     RSettingsFile mainAgain(settingsPath(), nullptr, QStringLiteral("Recent"));
     EXPECT_EQ(QDir(mainAgain.stringValue(QStringLiteral("Spreadsheet_ImportDir"))), QDir(sheets));
+}
+
+TEST_F(DispatchTest, AnImportStartsInTheRememberedFolderAndRemembersTheChosenOne)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString remembered = root.filePath(QStringLiteral("sheets"));
+    const QString chosen = root.filePath(QStringLiteral("elsewhere"));
+    const QString sheet = chosen + QStringLiteral("/wod_1934_osd.txt");
+    QDir().mkpath(remembered);
+    QDir().mkpath(chosen);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/samples/wod_1934_osd.txt"),
+                            sheet));
+    {
+        RSettingsFile settings(settingsPath(), nullptr, QStringLiteral("Recent"));
+        settings.setValue(QStringLiteral("Spreadsheet_ImportDir"), remembered);
+        settings.save();
+    }
+
+    modaltest::ModalDriver driver;
+    QString startFolder;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        startFolder = dialog->directory().absolutePath();
+        dialog->selectFile(sheet);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    // The summary: closing it keeps the import; only its Undo button undoes.
+    QString summary;
+    bool undoOffered = false;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        summary = box->text();
+        for (QAbstractButton *button : box->buttons())
+            undoOffered = undoOffered || button->text() == QLatin1String("Undo");
+        box->close();
+    });
+    w->dispatchAction(ImportAction::Spreadsheet);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(startFolder, remembered);
+    EXPECT_TRUE(summary.contains(QStringLiteral("stations imported"))) << summary.toStdString();
+    EXPECT_TRUE(undoOffered);
+    ASSERT_NE(w->currentCollection(), nullptr);
+    EXPECT_GT(w->currentCollection()->stationCount(), 10);
+    RSettingsFile settings(settingsPath(), nullptr, QStringLiteral("Recent"));
+    EXPECT_EQ(QDir(settings.stringValue(QStringLiteral("Spreadsheet_ImportDir"))), QDir(chosen));
+    w->setQuiet(true);
 }
 
 TEST_F(DispatchTest, HelpPagesReachTheBrowserAsOneArgument)
