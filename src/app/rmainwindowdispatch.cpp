@@ -31,7 +31,7 @@ namespace {
 
 // The fixed ids whose commands are built, ascending.
 const int BuiltIds[] = {
-    1,   3,   5,   8,   10,                                           // File
+    1,   3,   4,   5,   8,   10,                                      // File
     21,  22,  23,  24,  36,  40,                                      // Collection
     58,  59,  62,                                                     // views
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import

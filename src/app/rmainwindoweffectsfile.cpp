@@ -72,6 +72,15 @@ bool RMainWindow::runFileEffect(int id)
         if (m_manager)
             m_manager->closeCollection(false, true);
         break;
+    case 4: {
+        QString path;
+        if (askFileName(QStringLiteral("Select HUX Command File") + QChar(0x2026), OpenFileMode,
+                        QStringLiteral("HUX Command Files (*.cmd);;All Files (*)"),
+                        m_userDir + QStringLiteral("cmd_files"), QString(), path, false)
+            == 1)
+            onProcessCommandFile(path);
+        break;
+    }
     case 5:
         saveCanvasAs();
         break;

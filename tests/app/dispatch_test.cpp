@@ -212,7 +212,7 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
 
     // Ids of commands that are not built, of no command, and of blocks
     // whose operations do not exist yet: nothing but the status text.
-    for (int id : {2, 4, 28, 120, 135, 151, 183, 440, 263, 890, -5, 5000}) {
+    for (int id : {2, 28, 120, 135, 151, 183, 440, 263, 890, -5, 5000}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(RMainWindow::isActionAvailable(id));
         w->setStatusBarLabel(5, QString(), QString());
@@ -411,6 +411,25 @@ TEST_F(DispatchTest, SaveCanvasAsProposesTheViewNameAndWritesNothingWhenCancelle
     }
     EXPECT_TRUE(collectionSetting(QStringLiteral("ImageFile")).isEmpty());
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.gif")}, QDir::Files).isEmpty());
+    w->setQuiet(true);
+}
+
+TEST_F(DispatchTest, ExecuteBatchFileAsksInTheCommandFilesFolder)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    modaltest::ModalDriver driver;
+    QString title, folder;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    w->dispatchAction(4);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(title, QStringLiteral("Select HUX Command File") + QChar(0x2026));
+    EXPECT_EQ(folder, QDir::cleanPath(w->userFolder() + QStringLiteral("cmd_files")));
     w->setQuiet(true);
 }
 
