@@ -445,8 +445,9 @@ TEST_F(ViewDocDataWindow, AxisTitlesStandAsCommentsThatKeepTheDocumentWellFormed
         file.write(text.toUtf8());
         file.close();
         QString output;
-        if (haveXmllint())
+        if (haveXmllint()) {
             EXPECT_TRUE(runXmllint(path, &output)) << label << ": " << qPrintable(output);
+        }
 
         QDomDocument doc;
         ASSERT_TRUE(doc.setContent(text)) << label;
