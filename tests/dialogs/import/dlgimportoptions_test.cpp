@@ -17,6 +17,7 @@
 #include "rfilereader.h"
 #include "rimporter.h"
 #include "rimportvariable.h"
+#include "rkeyvariables.h"
 #include "rvarassociation.h"
 
 #include <QCheckBox>
@@ -409,6 +410,42 @@ TEST_F(ImportOptionsTest, InSituTemperatureNeedsItsKeyVariables)
     EXPECT_EQ(driver.unexpected(), 0);
     EXPECT_EQ(title, QStringLiteral("Setting up Conversion"));
     EXPECT_FALSE(data.contains(SalinityRow));
+}
+
+TEST_F(ImportOptionsTest, InSituTemperatureWithItsKeyVariablesIdentified)
+{
+    auto d = makeDialog();
+    modaltest::ModalDriver driver;
+    driver.expect<QInputDialog>([](QInputDialog *ask) {
+        ask->setTextValue(QStringLiteral("Potential Temperature [degrees_C] >> in situ Temperature [degrees_C]"));
+        ask->accept();
+    });
+    // Each role the collection cannot name by itself is asked for; the
+    // answer is the collection's variable of that quantity.
+    QStringList asked;
+    for (int i = 0; i < 3; ++i) {
+        driver.expect<DlgIdentifyVar>([&](DlgIdentifyVar *identify) {
+            const QString text = identify->identifyLabel()->text();
+            asked << text;
+            const int row = text.contains(QLatin1String("Depth"))      ? 0
+                            : text.contains(QLatin1String("Salinity")) ? 2
+                                                                       : 1;
+            identify->processDoubleClick(identify->variablesList()->model()->index(row, 0));
+        });
+    }
+    select(*d, TemperatureRow, PotTempSrc);
+    d->button(QStringLiteral("Convert"))->click();
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_TRUE(asked.contains(QStringLiteral("Identify: Pot. Temperature [degC] (any ref.)")))
+        << asked.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(data.values(TemperatureRow).size(), 2);
+    const RVarAssociation *record = data.value(TemperatureRow);
+    EXPECT_EQ(record->source, offered.at(PotTempSrc));
+    EXPECT_EQ(record->conversion, 103);
+    RKeyVariables *keys = collection->keyVariables();
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(keys->varForRole(3, VariablePrompt()), int(TemperatureRow));
+    EXPECT_EQ(keys->varForRole(4, VariablePrompt()), int(SalinityRow));
 }
 
 TEST_F(ImportOptionsTest, WhenMetaVariablesUseEverySourceOnlyDefaultsRemain)
