@@ -272,6 +272,10 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
         } else {
             kind = QStringLiteral("Canvas");
             redrawTip = QStringLiteral("Redraw the canvas.");
+            // Over the canvas the interrupted map keeps the state of the last
+            // window, but never outlives the collection or a busy state.
+            if (!redraw)
+                setActionEnabled(11, false);
         }
         save->setText(QStringLiteral("Save %1 As").arg(kind) + QChar(0x2026));
         save->setStatusTip(QStringLiteral("Save the %1 in a PNG, GIF, JPG, TIFF or PostScript file.")

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -303,6 +304,59 @@ TEST_F(AppWindowTest, OpenMenusHideTheStatusFieldsUntilTheLastCloses)
     w->menu(60)->hide();
     QApplication::processEvents();
     EXPECT_EQ(w->menuLevelCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+void collectActions(const QMenu *m, QList<QAction *> *found, QSet<const QMenu *> *seen)
+{
+    if (seen->contains(m))
+        return;
+    seen->insert(m);
+    for (QAction *a : m->actions()) {
+        if (a->menu())
+            collectActions(a->menu(), found, seen);
+        else if (!a->isSeparator())
+            found->append(a);
+    }
+}
+
+TEST_F(AppWindowTest, EveryMenuOpensAndEveryEnabledFileToExportCommandRuns)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(true);
+    for (int id = 0; id < RMainWindow::MenuCount; ++id) {
+        QMenu *m = w->menu(id);
+        if (!m)
+            continue;
+        SCOPED_TRACE(id);
+        m->popup(w->mapToGlobal(QPoint(20, 20)));
+        QApplication::processEvents();
+        EXPECT_TRUE(m->isVisible());
+        m->hide();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w->menuLevelCount(), 0);
+
+    // File, Collection, Import and Export with their submenus. Exit would
+    // end the test program.
+    QList<QAction *> commands;
+    QSet<const QMenu *> seen;
+    for (int id : {0, 1, 3, 4})
+        collectActions(w->menu(id), &commands, &seen);
+    ASSERT_GT(commands.size(), 50);
+    const QList<QPointer<QAction>> guarded(commands.begin(), commands.end());
+    for (const QPointer<QAction> &a : guarded) {
+        if (!a || !a->isEnabled() || !a->isVisible() || a == w->action(10))
+            continue;
+        SCOPED_TRACE(a->data().toInt());
+        a->trigger();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(RMainWindow::existingInstance(), w);
 }
 
 } // namespace
