@@ -23,6 +23,7 @@ struct FixedAction
 };
 
 constexpr int RecentFilesMark = -1;
+const char *const RecentFileTip = "Opens the selected HUX collection or netCDF file.";
 constexpr char16_t Ellipsis = 0x2026;
 
 // In the order of creation.
@@ -447,6 +448,8 @@ QList<int> RMainWindow::fixedActionIds()
 
 QString RMainWindow::fixedStatusTip(int id)
 {
+    if (id >= RecentFileBase && id < RecentFileBase + RecentFileCount)
+        return QString::fromLatin1(RecentFileTip);
     for (const FixedAction &entry : FixedActions)
         if (entry.id == id)
             return QString::fromLatin1(entry.tip);
@@ -480,7 +483,8 @@ QAction *RMainWindow::dynamicAction(int id, const QString &text, const QString &
             return nullptr;
         a->setShortcutContext(Qt::WindowShortcut);
         a->setShortcut(QKeySequence());
-    }
+    } else if (!statusTip.isEmpty())
+        a->setStatusTip(statusTip);
     applyAvailability(a);
     return a;
 }
@@ -491,9 +495,8 @@ void RMainWindow::createActions()
     for (const FixedAction &entry : FixedActions) {
         if (entry.id == RecentFilesMark) {
             for (int i = 0; i < RecentFileCount; ++i) {
-                QAction *a = createAction(
-                    RecentFileBase + i, QString(),
-                    QStringLiteral("Opens the selected HUX collection or netCDF file."));
+                QAction *a = createAction(RecentFileBase + i, QString(),
+                                          QString::fromLatin1(RecentFileTip));
                 a->setShortcutContext(Qt::WindowShortcut);
                 a->setShortcut(QKeySequence());
             }

@@ -158,6 +158,18 @@ TEST_F(AppWindowTest, RecentFilesMenuNumbersTheFirstTwenty)
     emit recent->aboutToShow();
     EXPECT_EQ(recent->actions().size(), 19);
     EXPECT_TRUE(recent->actions()[0]->text().endsWith(QStringLiteral("c3.hux")));
+
+    // Once opening is built the entries say what they do, and they are
+    // offered unless the program is busy.
+    RMainWindow::setAvailabilityCheck([](int) { return true; });
+    emit recent->aboutToShow();
+    EXPECT_EQ(recent->actions()[0]->statusTip(),
+              QStringLiteral("Opens the selected HUX collection or netCDF file."));
+    EXPECT_TRUE(recent->actions()[0]->isEnabled());
+    AppStatus::instance().setStatus(AppStatus::Working);
+    emit recent->aboutToShow();
+    EXPECT_FALSE(recent->actions()[0]->isEnabled());
+    AppStatus::instance().setStatus(AppStatus::NoCollection);
 }
 
 TEST_F(AppWindowTest, ViewTabsAndWindowPropertiesOpenOnlyWhenReady)
