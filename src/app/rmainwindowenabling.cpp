@@ -16,12 +16,14 @@
 #include "rsection.h"
 #include "rstation.h"
 #include "rview.h"
+#include "rviewhistory.h"
 #include "textutils.h"
 
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 
 namespace {
@@ -577,4 +579,23 @@ void RMainWindow::updateZVariableAction(int windowId)
                               && m_manager && m_manager->isCollectionOpen()
                               && windowId <= view->windowCount(RDataWindow::AnyScope) && dw
                               && dw->windowScope != RDataWindow::STATION);
+}
+
+void RMainWindow::updateViewButtons(RManagedView *managed)
+{
+    RView *view = dynamic_cast<RView *>(managed);
+    // The buttons: plus, undo, redo, grid, save.
+    if (view && m_buttons.size() == 5) {
+        const RViewHistory *history = view->history();
+        const int undoSteps = history ? history->undoCount() : 0;
+        const int redoSteps = history ? history->redoCount() : 0;
+        m_buttons[4]->setIcon(QIcon(view->isModified() ? QStringLiteral(":/red_save.png")
+                                                       : QStringLiteral(":/black_save.png")));
+        m_buttons[1]->setIcon(QIcon(undoSteps > 0 || view->isModified()
+                                        ? QStringLiteral(":/black_undo.png")
+                                        : QStringLiteral(":/gray_undo.png")));
+        m_buttons[2]->setIcon(QIcon(redoSteps > 0 ? QStringLiteral(":/black_redo.png")
+                                                  : QStringLiteral(":/gray_redo.png")));
+    }
+    updateViewStatus(view);
 }

@@ -270,6 +270,8 @@ TEST_F(AppWindowTest, ViewChangesReachTheUndoMenu)
     RView *view = w->currentView();
     view->recordChange(QStringLiteral("Map Properties"));
     view->recordChange(QStringLiteral("Station Filter"));
+    // The view's status field follows its unsaved changes.
+    EXPECT_TRUE(w->statusBarLabel(5)->text().endsWith(QStringLiteral(" *")));
     EXPECT_EQ(texts(w->menu(27)), QStringList({"Undo: Station Filter", "Undo: Map Properties",
                                                "|", "Undo All Changes"}));
     view->undo(1);
