@@ -13,8 +13,10 @@
 #include "rgobject.h"
 #include "rkeyvariables.h"
 #include "rmapwindow.h"
+#include "rnetcdffilereader.h"
 #include "rsection.h"
 #include "rstation.h"
+#include "rstationfilter.h"
 #include "rview.h"
 #include "rviewhistory.h"
 #include "textutils.h"
@@ -236,9 +238,11 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
     const bool netCdfSetup = readyOpen && in.fmt == NetCdfFormat;
     setActionVisible(36, netCdfSetup);
     setActionEnabled(36, netCdfSetup);
-    // The value cache belongs to the netCDF reader, which keeps none yet.
-    setActionVisible(37, false);
-    setActionEnabled(37, false);
+    const auto *reader =
+        netCdfSetup ? dynamic_cast<RNetCdfFileReader *>(c->netCdfReader()) : nullptr;
+    const bool cache = reader && reader->cache();
+    setActionVisible(37, cache);
+    setActionEnabled(37, cache);
 
     setActionEnabled(33, readyOpen);
     setActionEnabled(30, readyOpen);
@@ -333,8 +337,8 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
     const bool track = section && !section->trackPoints().isEmpty();
     for (int id : {294, 291, 295})
         setActionEnabled(id, valid && track);
-    // The station filter's polygon joins with the filter's dialogs.
-    setActionEnabled(395, false);
+    const RStationFilter *filter = in.view ? in.view->stationFilter() : nullptr;
+    setActionEnabled(395, w == 0 && filter && filter->polygonActive());
     setActionEnabled(396, w == 0);
     for (int id : {359, 356, 350, 349})
         setActionEnabled(id, in.stations);

@@ -8,6 +8,7 @@
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rmapwindow.h"
+#include "rstationfilter.h"
 #include "rview.h"
 
 #include <QAction>
@@ -221,6 +222,19 @@ TEST_F(AppWindowTest, TheWindowUnderThePointerRelabelsAndEnables)
     // Statistics over the map needs no loaded data.
     canvas->setCurrentWindow(0);
     EXPECT_TRUE(w->action(414)->isEnabled());
+    // The selection polygon can be exported once the station filter uses one.
+    EXPECT_FALSE(w->action(395)->isEnabled());
+    // A triangle in the middle of the map, in its projected coordinates.
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    view->mapWindow()->getAxisRange(&x0, &x1, &y0, &y1);
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, dx = (x1 - x0) / 4, dy = (y1 - y0) / 4;
+    const double x[] = {cx - dx, cx + dx, cx, cx - dx};
+    const double y[] = {cy - dy, cy - dy, cy + dy, cy + dy};
+    ASSERT_NE(view->stationFilter(), nullptr);
+    ASSERT_GT(view->stationFilter()->setPolygon(x, y, 4), 0);
+    view->stationFilter()->updateActivityFlags();
+    applyStatus(w, AppStatus::Ready);
+    EXPECT_TRUE(w->action(395)->isEnabled());
     EXPECT_EQ(w->action(11)->isEnabled(), view->isWindowReady(0));
 
     // Layout mode: Delete goes to the data window under the pointer.
