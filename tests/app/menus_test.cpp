@@ -374,3 +374,19 @@ TEST_F(AppWindowTest, EveryMenuOpensAndEveryEnabledFileToExportCommandRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppWindowTest, AWindowClosedWithAMenuOpenGoesQuietly)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->menu(0)->popup(w->mapToGlobal(QPoint(10, 10)));
+    w->menu(26)->popup(w->mapToGlobal(QPoint(30, 30)));
+    QApplication::processEvents();
+    ASSERT_EQ(w->menuLevelCount(), 2);
+    delete w;
+    EXPECT_EQ(RMainWindow::existingInstance(), nullptr);
+}
+
+} // namespace
