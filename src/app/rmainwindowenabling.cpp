@@ -284,8 +284,9 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
                 setActionEnabled(11, false);
         }
         save->setText(QStringLiteral("Save %1 As").arg(kind) + QChar(0x2026));
-        save->setStatusTip(QStringLiteral("Save the %1 in a PNG, GIF, JPG, TIFF or PostScript file.")
-                               .arg(kind.toLower()));
+        save->setStatusTip(
+            QStringLiteral("Save the %1 in a PNG, GIF, JPG, TIFF or PostScript file.")
+                .arg(kind.toLower()));
         applyAvailability(save);
         if (QAction *r = action(419)) {
             r->setStatusTip(redrawTip);
@@ -365,9 +366,10 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
     setActionEnabled(339, (ready || in.layout) && w >= 1 && in.content && dw && dw->hasAxisVar(2)
                               && dw->colorBar);
     setActionEnabled(26, readyOpen);
-    setActionEnabled(415, ready && w == 0
-                              && QFileInfo::exists(m_userDir
-                                                   + QStringLiteral("gazetteers/GazetteerGEBCO.gzt")));
+    setActionEnabled(
+        415,
+        ready && w == 0
+            && QFileInfo::exists(m_userDir + QStringLiteral("gazetteers/GazetteerGEBCO.gzt")));
     setActionEnabled(380, (ready || in.layout) && w >= 0);
     setActionEnabled(344, in.layout);
     setActionEnabled(342, in.layout && w >= 0);
@@ -417,11 +419,11 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
         if (QAction *a = action(391)) {
             if (estimate1D) {
                 const int other = x == primary ? y : x;
-                a->setStatusTip(QStringLiteral("Estimates ")
-                                + textCodesToUnicode(c->variable(other)->label())
-                                + QStringLiteral(" values at user-specified ")
-                                + textCodesToUnicode(c->variable(primary)->label())
-                                + QStringLiteral(" values, using piece-wise linear least squares."));
+                a->setStatusTip(
+                    QStringLiteral("Estimates ") + textCodesToUnicode(c->variable(other)->label())
+                    + QStringLiteral(" values at user-specified ")
+                    + textCodesToUnicode(c->variable(primary)->label())
+                    + QStringLiteral(" values, using piece-wise linear least squares."));
             } else
                 a->setStatusTip(QStringLiteral("Not available."));
             applyAvailability(a);
@@ -444,8 +446,9 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
             applyAvailability(a);
         }
     }
-    setActionEnabled(332, in.view && w >= 1 && (S & (AppStatus::Ready | AppStatus::LayoutEditing))
-                              && open && w <= in.nDW && dw && dw->windowScope != RDataWindow::STATION);
+    setActionEnabled(332,
+                     in.view && w >= 1 && (S & (AppStatus::Ready | AppStatus::LayoutEditing))
+                         && open && w <= in.nDW && dw && dw->windowScope != RDataWindow::STATION);
 
     updateGraphicsObjectActions();
     updatePickListActions();
@@ -554,9 +557,11 @@ void RMainWindow::updateVariableActions()
     } else if (m_dockVarKind == 1) {
         HUXVariable *var = ok ? c->variable(m_dockVarIndex) : nullptr;
         setActionEnabled(421, ok && isText(var));
-        const bool readWrite = ok && c->effectiveAccessMode() == RCollectionManager::ReadWriteAccess;
+        const bool readWrite
+            = ok && c->effectiveAccessMode() == RCollectionManager::ReadWriteAccess;
         RView *view = currentView();
-        RStation *station = ok && view && view->currentStation() >= 0 ? c->workingStation() : nullptr;
+        RStation* station
+            = ok && view && view->currentStation() >= 0 ? c->workingStation() : nullptr;
         const bool values = station && c->primaryVariable()
                             && station->varValues(c->primaryVariable(), false);
         const bool edit = ok && var && values && readWrite;
@@ -579,10 +584,11 @@ void RMainWindow::updateZVariableAction(int windowId)
     const int S = AppStatus::instance().status();
     RView *view = currentView();
     RDataWindow *dw = view && windowId >= 1 ? view->dataWindow(windowId) : nullptr;
-    setActionEnabled(332, view && windowId >= 1 && (S & (AppStatus::Ready | AppStatus::LayoutEditing))
-                              && m_manager && m_manager->isCollectionOpen()
-                              && windowId <= view->windowCount(RDataWindow::AnyScope) && dw
-                              && dw->windowScope != RDataWindow::STATION);
+    setActionEnabled(332,
+                     view && windowId >= 1 && (S & (AppStatus::Ready | AppStatus::LayoutEditing))
+                         && m_manager && m_manager->isCollectionOpen()
+                         && windowId <= view->windowCount(RDataWindow::AnyScope) && dw
+                         && dw->windowScope != RDataWindow::STATION);
 }
 
 void RMainWindow::updateViewButtons(RManagedView *managed)

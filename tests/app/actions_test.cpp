@@ -111,7 +111,8 @@ TEST_F(AppWindowTest, DialogCommandsEndInTheEllipsisCharacter)
         SCOPED_TRACE(c.id);
         const QAction *a = w->action(c.id);
         ASSERT_NE(a, nullptr);
-        const QString expected = QString::fromUtf8(c.text) + (c.dialog ? QString(Ellipsis) : QString());
+        const QString expected
+            = QString::fromUtf8(c.text) + (c.dialog ? QString(Ellipsis) : QString());
         EXPECT_EQ(a->text(), expected);
         EXPECT_EQ(hasEllipsis(a), c.dialog);
     }

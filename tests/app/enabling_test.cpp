@@ -280,7 +280,8 @@ TEST_F(AppWindowTest, CommandsNotBuiltStayDisabledAndSaySo)
     RMainWindow *w = windowWithCollection();
     ASSERT_NE(w, nullptr);
     const QString notYet = QString::fromLatin1(RMainWindow::NotAvailableText);
-    for (int status : {int(AppStatus::NoCollection), int(AppStatus::Ready), int(AppStatus::Working)}) {
+    for (int status :
+         {int(AppStatus::NoCollection), int(AppStatus::Ready), int(AppStatus::Working)}) {
         applyStatus(w, status);
         for (int id : RMainWindow::fixedActionIds()) {
             SCOPED_TRACE(id);
@@ -296,7 +297,8 @@ TEST_F(AppWindowTest, CommandsNotBuiltStayDisabledAndSaySo)
     // Once a command is built its own tip comes back.
     RMainWindow::setAvailabilityCheck(allAvailable);
     applyStatus(w, AppStatus::Ready);
-    EXPECT_EQ(w->action(3)->statusTip(), QStringLiteral("Closes the current collection or netCDF file."));
+    EXPECT_EQ(w->action(3)->statusTip(),
+              QStringLiteral("Closes the current collection or netCDF file."));
     EXPECT_TRUE(w->action(3)->isEnabled());
     EXPECT_EQ(w->action(28)->statusTip(),
               QStringLiteral("Deletes empty stations (no data for variable 2 and following) from "

@@ -148,8 +148,9 @@ TEST_F(AppWindowTest, RecentFilesMenuNumbersTheFirstTwenty)
     ASSERT_EQ(shown.size(), 19);
     for (int i = 0; i < shown.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(shown[i], QStringLiteral("&%1 %2").arg(i + 1).arg(
-                                QDir::toNativeSeparators(data + QStringLiteral("c%1.hux").arg(20 - i))));
+        EXPECT_EQ(shown[i],
+                  QStringLiteral("&%1 %2").arg(i + 1).arg(
+                      QDir::toNativeSeparators(data + QStringLiteral("c%1.hux").arg(20 - i))));
         EXPECT_EQ(recent->actions()[i], w->action(RMainWindow::RecentFileBase + i));
     }
 
@@ -225,8 +226,9 @@ TEST_F(AppWindowTest, UndoAndRedoMenusFromTheHistory)
     EXPECT_EQ(undo->actions().size(), 1);
     EXPECT_TRUE(redo->actions().isEmpty());
 
-    w->setUndoRedoMenus({QStringLiteral("r-old"), QStringLiteral("r-next")},
-                        {QStringLiteral("u-old"), QStringLiteral("u-mid"), QStringLiteral("u-new")});
+    w->setUndoRedoMenus(
+        {QStringLiteral("r-old"), QStringLiteral("r-next")},
+        {QStringLiteral("u-old"), QStringLiteral("u-mid"), QStringLiteral("u-new")});
     EXPECT_EQ(texts(undo), QStringList({"Undo: u-new", "Undo: u-mid", "Undo: u-old", "|",
                                         "Undo All Changes"}));
     EXPECT_EQ(ids(undo), QList<int>({801, 802, 803, 800}));
@@ -239,8 +241,9 @@ TEST_F(AppWindowTest, UndoAndRedoMenusFromTheHistory)
     EXPECT_TRUE(w->action(831)->shortcut().isEmpty());
     // The status tips, once the commands are built, say how far a step goes.
     RMainWindow::setAvailabilityCheck([](int) { return true; });
-    w->setUndoRedoMenus({QStringLiteral("r-old"), QStringLiteral("r-next")},
-                        {QStringLiteral("u-old"), QStringLiteral("u-mid"), QStringLiteral("u-new")});
+    w->setUndoRedoMenus(
+        {QStringLiteral("r-old"), QStringLiteral("r-next")},
+        {QStringLiteral("u-old"), QStringLiteral("u-mid"), QStringLiteral("u-new")});
     EXPECT_EQ(w->action(801)->statusTip(), QStringLiteral("Undo: u-new"));
     EXPECT_EQ(w->action(803)->statusTip(), QStringLiteral("Undo: u-old and all Undo above."));
     EXPECT_EQ(w->action(830)->statusTip(), QStringLiteral("Redo: r-next"));
