@@ -444,11 +444,6 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
     updateViewStatus(view);
 }
 
-void RMainWindow::updateViewButtons(RManagedView *view)
-{
-    (void)view; // the buttons' states follow with the view commands
-}
-
 void RMainWindow::updateViewButtons(RView *view)
 {
     updateViewButtons(static_cast<RManagedView *>(view));
