@@ -356,17 +356,6 @@ bool RMainWindow::askRetryWhileInUse()
 
 // --- Views -------------------------------------------------------------------
 
-void RMainWindow::redrawCanvas(bool redraw, int id)
-{
-    (void)id;
-    RView *view = currentView();
-    if (!view || !m_canvas || !m_canvas->backBuffer())
-        return;
-    if (redraw)
-        view->setModified(true);
-    view->updateView(-1, true);
-}
-
 void RMainWindow::drawCanvasFinish(RView *view)
 {
     updateViewStatus(view);

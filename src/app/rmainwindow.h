@@ -227,7 +227,7 @@ public:
     // when cancelled or of another kind.
     bool openFile();
     // The program's file dialog with the window's sidebar places; 1 when a
-    // file was chosen (path then holds it), 0 otherwise.
+    // file was chosen (path then holds it), 0 otherwise and in quiet mode.
     int getFileName(const QString &title, int mode, const QString &filters,
                     const QString &startFolder, QString &path, bool confirmOverwrite,
                     const QString &selectedFilter);

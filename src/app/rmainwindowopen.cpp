@@ -155,12 +155,36 @@ void RMainWindow::dropEvent(QDropEvent *event)
         emit processCommandFileRequested(commandFile);
 }
 
+// --- Canvas ----------------------------------------------------------------------------
+
+void RMainWindow::redrawCanvas(bool redraw, int markModified)
+{
+    if (markModified == RView::NoWindow)
+        markModified = redraw ? 1 : 0;
+    if (!redraw)
+        return;
+    if (m_canvas)
+        m_canvas->update();
+    RView *view = currentView();
+    if (markModified != 0 && view)
+        view->setModified(true);
+    if (AppStatus::instance().is(AppStatus::NoCollection))
+        return;
+    // The window-layout picture joins with the layout mode; until then the
+    // view paints its windows in that mode too.
+    if (view && m_canvas && m_canvas->backBuffer())
+        view->updateView(-1, true);
+}
+
 // --- Dialogs and prompts -----------------------------------------------------------
 
 int RMainWindow::getFileName(const QString &title, int mode, const QString &filters,
                              const QString &startFolder, QString &path, bool confirmOverwrite,
                              const QString &selectedFilter)
 {
+    // A command file waits for nobody: no choice is made for it.
+    if (m_quiet)
+        return 0;
     const QList<QUrl> places = sidebarUrls();
     return runFileDialog(title, mode, filters, this, startFolder, path, confirmOverwrite,
                          selectedFilter, &places);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -170,6 +171,87 @@ TEST_F(OpenTest, DroppedCollectionOpensAndAReadOnlyOneRefusesImportsAndCommands)
     }
     EXPECT_EQ(imports.count() + commands.count(), 0);
     EXPECT_TRUE(dropFiles(w, {first}).enterAccepted);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(OpenTest, OpenStartsInTheDataFolderOrAtTheLastFile)
+{
+    const QString collection = makeCollection(QStringLiteral("Open.hux"));
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+
+    // Nothing opened yet: the user's data folder, no name proposed.
+    QDir().mkpath(userDir() + QStringLiteral("data"));
+    {
+        modaltest::ModalDriver driver;
+        QString folder, proposed, title;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            folder = dialog->directory().absolutePath();
+            const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            proposed = name ? name->text() : QStringLiteral("<no edit>");
+            dialog->reject();
+        });
+        EXPECT_FALSE(w->openFile()) << "cancelled";
+        EXPECT_EQ(title, QStringLiteral("Open ..."));
+        EXPECT_EQ(folder + '/', userDir() + QStringLiteral("data/"));
+        EXPECT_EQ(proposed, QString());
+        EXPECT_EQ(driver.unexpected(), 0);
+    }
+
+    // The last file opened, without suffix, is proposed as a collection.
+    QDir().mkpath(root.filePath(QStringLiteral("x")));
+    w->addRecentFile(root.filePath(QStringLiteral("x/abc")));
+    {
+        modaltest::ModalDriver driver;
+        QString proposed;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            const auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            proposed = dialog->directory().absolutePath() + '/' + (name ? name->text() : QString());
+            dialog->selectFile(collection);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        EXPECT_TRUE(w->openFile());
+        EXPECT_EQ(proposed, root.filePath(QStringLiteral("x/abc.hux")));
+        EXPECT_EQ(driver.unexpected(), 0);
+    }
+    EXPECT_TRUE(w->collectionManager()->isCollectionOpen());
+    EXPECT_EQ(w->recentFiles().value(0), collection);
+    w->setQuiet(true);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(OpenTest, RedrawMarksTheViewOnlyWhenAsked)
+{
+    const QString collection = makeCollection(QStringLiteral("Redraw.hux"));
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    // Without a collection a redraw only schedules the canvas.
+    w->redrawCanvas(true, 1);
+    ASSERT_TRUE(w->collectionManager()->openCollection(collection, QString(),
+                                                       RCollectionManager::ReadWriteAccess));
+    RView *view = w->currentView();
+    ASSERT_NE(view, nullptr);
+    struct Case
+    {
+        bool redraw;
+        int mark;
+        bool modified;
+    };
+    const Case cases[] = {{false, 1, false},
+                          {false, RView::NoWindow, false},
+                          {true, 0, false},
+                          {true, RView::NoWindow, true},
+                          {true, 1, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.redraw) + " " + std::to_string(c.mark));
+        view->setModified(false);
+        w->redrawCanvas(c.redraw, c.mark);
+        QApplication::processEvents();
+        EXPECT_EQ(view->isModified(), c.modified);
+    }
+    w->setQuiet(true);
+    view->setModified(false);
     EXPECT_TRUE(w->close());
 }
 
