@@ -247,6 +247,12 @@ public:
     // The program's identification, e.g. "Tidescope 5.2.1 - 64 bit (Linux)".
     static void versionString(QString &text, bool withName = true, bool withVersion = true,
                               bool withBitWidth = true, bool withPlatform = true);
+    // The empty canvas with the program's logo ("hux_logo.png" of the
+    // program folder) in its middle; the status becomes "no collection".
+    void drawLogo();
+    // Selects the current view's current station and sample again, which
+    // redraws the station marker and the docks.
+    void refreshCurrentStation();
     bool hasCurrentSample() const;
     bool hasDivaManager() const { return m_divaManager != nullptr; }
     void hideDocks();

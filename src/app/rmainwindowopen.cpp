@@ -18,9 +18,11 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QTabBar>
 #include <QUrl>
@@ -174,6 +176,37 @@ void RMainWindow::redrawCanvas(bool redraw, int markModified)
     // view paints its windows in that mode too.
     if (view && m_canvas && m_canvas->backBuffer())
         view->updateView(-1, true);
+}
+
+void RMainWindow::drawLogo()
+{
+    QImage logo(m_programDir + QStringLiteral("hux_logo.png"));
+    const qreal ratio = devicePixelRatioF();
+    if (!logo.isNull() && ratio != 1.0)
+        logo = logo.scaled(qRound(logo.width() * ratio), qRound(logo.height() * ratio),
+                           Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (m_canvas && m_canvas->backBuffer()) {
+        const int width = m_canvas->backBuffer()->width() + m_statDockWidth;
+        const int height = m_canvas->backBuffer()->height();
+        m_canvas->clearPixmap();
+        QPainter *painter = m_canvas->painter();
+        if (!logo.isNull() && painter && painter->isActive())
+            painter->drawImage((width - logo.width()) / 2, (height - logo.height()) / 2, logo);
+        setStatus(AppStatus::NoCollection, QString());
+        QMainWindow::setWindowTitle(QCoreApplication::applicationName());
+        m_canvas->centerOn(width / 2, height / 2);
+        m_canvas->repaintPixmap();
+        return;
+    }
+    setStatus(AppStatus::NoCollection, QString());
+    QMainWindow::setWindowTitle(QCoreApplication::applicationName());
+}
+
+void RMainWindow::refreshCurrentStation()
+{
+    RView *view = currentView();
+    if (view && view->currentStation() >= 0)
+        view->setCurrentSelection(view->currentStation(), view->currentSample(), true);
 }
 
 // --- Dialogs and prompts -----------------------------------------------------------

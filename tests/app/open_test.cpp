@@ -9,6 +9,7 @@
 #include "../views/modaldriver.h"
 #include "../views/viewscollection.h"
 
+#include "rcanvas.h"
 #include "rcollectionmanager.h"
 #include "rview.h"
 
@@ -16,6 +17,8 @@
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -253,6 +256,34 @@ TEST_F(OpenTest, RedrawMarksTheViewOnlyWhenAsked)
     w->setQuiet(true);
     view->setModified(false);
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(OpenTest, LogoSitsInTheMiddleOfTheEmptyCanvas)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(QColor(10, 200, 30));
+    ASSERT_TRUE(logo.save(install + QStringLiteral("bin_l64/hux_logo.png")));
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    AppStatus::instance().setStatus(AppStatus::Ready);
+    w->drawLogo();
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::NoCollection));
+    EXPECT_EQ(w->windowTitle(), QCoreApplication::applicationName());
+    const QPixmap *picture = w->canvas()->backBuffer();
+    ASSERT_NE(picture, nullptr);
+    const QImage image = picture->toImage();
+    ASSERT_GT(image.width(), 520);
+    // The logo whole, at the height's middle; the width's middle counts
+    // the station dock beside the canvas.
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(10, 200, 30))
+                box |= QRect(x, y, 1, 1);
+    EXPECT_EQ(box.size(), QSize(40, 20));
+    EXPECT_EQ(box.top(), (image.height() - 20) / 2);
+    EXPECT_GE(box.left(), (image.width() - 40) / 2);
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
 }
 
 TEST_F(OpenTest, BrowserGetsTheLinkAsOneArgumentAndOnlyAllowedSchemes)

@@ -70,5 +70,6 @@ int main(int argc, char **argv)
         window->collectionManager()->openCollection(path, QString(),
                                                     RCollectionManager::ReadWriteAccess);
     }
+    window->checkForUpdates();
     return app.exec();
 }
