@@ -250,9 +250,6 @@ public:
     // The empty canvas with the program's logo ("hux_logo.png" of the
     // program folder) in its middle; the status becomes "no collection".
     void drawLogo();
-    // Selects the current view's current station and sample again, which
-    // redraws the station marker and the docks.
-    void refreshCurrentStation();
     bool hasCurrentSample() const;
     bool hasDivaManager() const { return m_divaManager != nullptr; }
     void hideDocks();

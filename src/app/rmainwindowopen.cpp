@@ -202,13 +202,6 @@ void RMainWindow::drawLogo()
     QMainWindow::setWindowTitle(QCoreApplication::applicationName());
 }
 
-void RMainWindow::refreshCurrentStation()
-{
-    RView *view = currentView();
-    if (view && view->currentStation() >= 0)
-        view->setCurrentSelection(view->currentStation(), view->currentSample(), true);
-}
-
 // --- Dialogs and prompts -----------------------------------------------------------
 
 int RMainWindow::getFileName(const QString &title, int mode, const QString &filters,
