@@ -480,13 +480,8 @@ YesNoAnswer RMainWindow::question(const QString &title, const QString &text, boo
 int RMainWindow::getFileName(const QString &title, int mode, const QString &filter,
                              const QString &startFolder, QString &path)
 {
-    // The program's file dialog joins with the dialog helpers.
-    (void)title;
-    (void)mode;
-    (void)filter;
-    (void)startFolder;
-    (void)path;
-    return 0;
+    // The manager confirms replacing an existing file itself.
+    return askFileName(title, mode, filter, startFolder, QString(), path, false);
 }
 
 bool RMainWindow::confirmOverwrite(const QString &path)
@@ -508,6 +503,9 @@ QString RMainWindow::askText(const QString &title, const QString &label, bool pa
 
 bool RMainWindow::agreeToDataUsage(const QString &title, const QString &html)
 {
+    // Nobody can agree in a quiet run.
+    if (m_quiet)
+        return false;
     QMessageBox box(QMessageBox::Information, title, html, QMessageBox::NoButton, this);
     QPushButton *agree = box.addButton(QStringLiteral("I Agree"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

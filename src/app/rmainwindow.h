@@ -214,6 +214,23 @@ public:
     // Whether the command of a fixed id is built; an action whose command is
     // not built stays disabled and says so in its status tip.
     static bool isActionAvailable(int id);
+    // The browser and text viewer commands of the settings.
+    void programCommands(QString &browserCommand, QString &viewerCommand) const;
+    // The action id of the command that runs now, or ran last.
+    int currentActionId() const { return m_currentActionId; }
+    // Set by the view-template tool button just before its template menu
+    // pops up; every fixed-id command resets it.
+    void setNewViewRequest(int request) { m_newViewRequest = request; }
+    int newViewRequest() const { return m_newViewRequest; }
+    bool layoutChanged() const { return m_layoutChanged; }
+    void setLayoutChanged(bool changed) { m_layoutChanged = changed; }
+    // The program's file dialog for the commands: 1 with the choice in path
+    // (which proposes a name on the way in), 0 when cancelled. Quiet runs
+    // take the proposal of modes 1 and 3 without showing anything and
+    // cancel the others; an existing file is then replaced.
+    int askFileName(const QString &title, int mode, const QString &filters,
+                    const QString &folder, const QString &selectedFilter, QString &path,
+                    bool confirmOverwrite);
     // --- end of the dispatcher -------------------------------------------------
 
     // --- Command files and the command line ------------------------------------
@@ -259,7 +276,7 @@ public:
     // when the link is refused: only http, https, file and doi links open
     // (doi:x becomes https://doi.org/x); a text without a scheme is read as
     // a typed address.
-    static QString browsableUrl(const QString &link);
+    static QString openableLink(const QString &link);
     // Process id of the last browser started; 0 when none or the start failed.
     qint64 browserProcessId() const { return m_browserPid; }
 
@@ -402,6 +419,27 @@ private:
 
     // --- Private state of the dispatcher ---------------------------------------
     int m_currentActionId = 0;
+    int m_newViewRequest = 0;
+    bool m_layoutChanged = false;
+
+    // Effects of the fixed ids (rmainwindoweffects*.cpp); each returns
+    // false for an id it does not handle.
+    bool runFileEffect(int id);
+    bool runCollectionEffect(int id);
+    bool runExportEffect(int id);
+    bool runHelpEffect(int id);
+    bool runViewEffect(int id);
+    // The commands behind them.
+    void saveCanvasAs();
+    void importData(int importActionId);
+    void exportSpreadsheetFile(bool stationsOnly);
+    void saveViewAs();
+    void sortAndCondenseCollection();
+    void deleteCurrentCollection();
+    void inheritViewFiles();
+    void openHelpUrl(const QUrl &url);
+    // Block commands of the dynamic submenus; false for an id of no block.
+    bool runBlockCommand(int id);
     // --- end of the dispatcher's state -----------------------------------------
 
     // --- Private state of command files ----------------------------------------

@@ -250,7 +250,7 @@ QStringList RMainWindow::bathymetryGridFiles(bool fullPaths) const
 
 // --- Outside programs ---------------------------------------------------------------
 
-QString RMainWindow::browsableUrl(const QString &link)
+QString RMainWindow::openableLink(const QString &link)
 {
     const QString text = link.trimmed();
     if (text.isEmpty())
@@ -287,7 +287,7 @@ void RMainWindow::spawnBrowser(QString url)
 {
     if (url.isEmpty())
         return;
-    const QString address = browsableUrl(url);
+    const QString address = openableLink(url);
     if (address.isEmpty()) {
         addSessionLogLine(LogFailure, QStringLiteral("Link not opened: %1").arg(url));
         ::showMessageBox(this, QString(), QStringLiteral("This link cannot be opened!"),

@@ -96,6 +96,11 @@ TEST_F(OpenTest, DroppedFilesAskForTheImportOrCommandOfTheFirstFilesKind)
 {
     RMainWindow *w = shownWindow();
     ASSERT_NE(w, nullptr);
+    // What the requests start is the importer's and the command files'
+    // business; here only the requests count.
+    QObject::disconnect(w, &RMainWindow::importRequested, w, &RMainWindow::doDataImport);
+    QObject::disconnect(w, &RMainWindow::processCommandFileRequested, w,
+                        &RMainWindow::onProcessCommandFile);
     QSignalSpy imports(w, &RMainWindow::importRequested);
     QSignalSpy commands(w, &RMainWindow::processCommandFileRequested);
 
@@ -320,7 +325,7 @@ TEST_F(OpenTest, BrowserGetsTheLinkAsOneArgumentAndOnlyAllowedSchemes)
         QFile::remove(out);
         w->spawnBrowser(c.link);
         if (c.argument.isEmpty()) {
-            EXPECT_EQ(RMainWindow::browsableUrl(c.link), QString());
+            EXPECT_EQ(RMainWindow::openableLink(c.link), QString());
             EXPECT_EQ(recordedArguments(out, 300), QStringList()) << "nothing started";
         } else {
             EXPECT_EQ(recordedArguments(out), QStringList{c.argument});
