@@ -35,8 +35,9 @@ void setIdentity(QApplication &app)
     QApplication::setApplicationVersion(QLatin1String(RMainWindow::Version));
     app.setProperty("Copyright", QStringLiteral("Copyright (C) Tidescope developers"));
     app.setProperty("URL", QStringLiteral(TIDESCOPE_WEBSITE));
-    app.setProperty("FileRootURL",
-                    QStringLiteral("https://" TIDESCOPE_WEBSITE "/fileadmin/user_upload/hux/"));
+    // No file server of the program exists yet: update checks and tile
+    // downloads wait until "FileRootURL" of group "Website" names one.
+    app.setProperty("FileRootURL", QString());
     app.setProperty("VocabRootURL", QStringLiteral("https://vocab.example.org/collection/"));
 }
 
@@ -71,5 +72,6 @@ int main(int argc, char **argv)
         window->collectionManager()->openCollection(path, QString(),
                                                     RCollectionManager::ReadWriteAccess);
     }
+    window->checkForUpdates();
     return app.exec();
 }
