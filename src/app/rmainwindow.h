@@ -527,7 +527,6 @@ private:
     void sortAndCondenseCollection();
     void deleteCurrentCollection();
     void inheritViewFiles();
-    void openHelpUrl(const QUrl &url);
     // Block commands of the dynamic submenus; false for an id of no block.
     bool runBlockCommand(int id);
     // --- end of the dispatcher's state -----------------------------------------

@@ -31,13 +31,13 @@ namespace {
 
 // The fixed ids whose commands are built, ascending.
 const int BuiltIds[] = {
-    1,   3,   4,   5,   8,   10,                                      // File
-    21,  22,  23,  24,  36,  40,                                      // Collection
-    58,  59,  62,                                                     // views
+    1,   2,   3,   4,   5,   8,   10,                                 // File
+    21,  22,  23,  24,  30,  32,  36,  40,                            // Collection
+    58,  59,  62,  63,                                                // views, run log
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
     153, 165,                                                         // Export
     189,                                                              // Tools
-    201, 202, 204, 205, 206, 207,                                     // Help
+    201, 202, 204, 205, 206, 207, 208, 209, 210,                      // Help
 };
 
 // The dynamic blocks whose commands are built.
@@ -253,9 +253,7 @@ int RMainWindow::askFileName(const QString &title, int mode, const QString &filt
             return 0;
         return 1;
     }
-    const QList<QUrl> places = sidebarUrls();
-    return runFileDialog(title, mode, filters, this, folder, path, confirmOverwrite,
-                         selectedFilter, &places);
+    return getFileName(title, mode, filters, folder, path, confirmOverwrite, selectedFilter);
 }
 
 void RMainWindow::importData(int importActionId)

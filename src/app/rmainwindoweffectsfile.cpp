@@ -29,19 +29,6 @@ QString withSeparator(const QString &folder)
                                                                   : folder + QLatin1Char('/');
 }
 
-// The schemes a link may have to reach the browser; doi links go through
-// their resolver.
-QUrl browsableUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("doi"))
-        return QUrl(QStringLiteral("https://doi.org/") + url.path());
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-        || scheme == QLatin1String("file"))
-        return url;
-    return QUrl();
-}
-
 const char *const CitationText =
     "If you use Tidescope in your work, please cite the program with its name, its version "
     "and its web address, for example:\n\nTidescope, version %1, %2";
@@ -57,6 +44,28 @@ const char *const BugReportText =
 bool RMainWindow::runFileEffect(int id)
 {
     switch (id) {
+    case 2:
+        openFile();
+        break;
+    case 30:
+    case 32: {
+        const RCollection *c = currentCollection();
+        if (c)
+            spawnViewer(id == 30 ? c->infoFilePath() : c->logFilePath(), id == 30);
+        break;
+    }
+    case 63:
+        spawnViewer(m_runLogFile, false);
+        break;
+    case 208:
+    case 209:
+        spawnViewer(m_docDir + (id == 208 ? QStringLiteral("LICENSE_Agreement.txt")
+                                          : QStringLiteral("CHANGES.txt")),
+                    false);
+        break;
+    case 210:
+        startUpdateDownload(1);
+        break;
     case 1: {
         // The new-collection dialog needs somebody to answer it; without,
         // the open collection stays open.
@@ -227,7 +236,7 @@ bool RMainWindow::runHelpEffect(int id)
                            shortenPath(path, 90, true), 2);
             break;
         }
-        openHelpUrl(QUrl::fromLocalFile(path));
+        spawnBrowser(QUrl::fromLocalFile(path).toString());
         break;
     }
     case 202:
@@ -242,7 +251,7 @@ bool RMainWindow::runHelpEffect(int id)
             break;
         if (!site.contains(QLatin1String("://")))
             site.prepend(QStringLiteral("https://"));
-        openHelpUrl(QUrl(site));
+        spawnBrowser(site);
         break;
     }
     case 205: {
@@ -263,21 +272,4 @@ bool RMainWindow::runHelpEffect(int id)
         return false;
     }
     return true;
-}
-
-// The browser of the settings, or the desktop's handler without one. The
-// link is one argument of the program; no shell sees it.
-void RMainWindow::openHelpUrl(const QUrl &url)
-{
-    const QUrl target = browsableUrl(url);
-    if (!target.isValid() || target.isEmpty()) {
-        showMessageBox(QStringLiteral("Help"), QStringLiteral("This link is not opened."),
-                       url.toString(), 2);
-        return;
-    }
-    if (m_browserCommand.trimmed().isEmpty()) {
-        QDesktopServices::openUrl(target);
-        return;
-    }
-    QProcess::startDetached(m_browserCommand.trimmed(), QStringList{target.toString()});
 }

@@ -57,9 +57,9 @@ bool RMainWindow::openFile()
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".hux");
     }
-    const QList<QUrl> places = sidebarUrls();
-    if (!runFileDialog(QStringLiteral("Open ..."), OpenProposedFileMode,
-                       QLatin1String(OpenFilters), this, folder, path, false, QString(), &places))
+    // In quiet mode the proposal, the most recent file, is the choice.
+    if (!askFileName(QStringLiteral("Open ..."), OpenProposedFileMode, QLatin1String(OpenFilters),
+                     folder, QString(), path, false))
         return false;
     return openFileOfKind(path);
 }

@@ -8,6 +8,7 @@
 #include "rview.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -327,6 +328,17 @@ TEST_F(AppWindowTest, OpenMenusHideTheStatusFieldsUntilTheLastCloses)
 
 namespace {
 
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
 void collectActions(const QMenu *m, QList<QAction *> *found, QSet<const QMenu *> *seen)
 {
     if (seen->contains(m))
@@ -359,7 +371,11 @@ TEST_F(AppWindowTest, EveryMenuOpensAndEveryEnabledFileToExportCommandRuns)
     EXPECT_EQ(w->menuLevelCount(), 0);
 
     // File, Collection, Import and Export with their submenus. Exit would
-    // end the test program.
+    // end the test program. Links and files that the commands hand to the
+    // desktop arrive at a recorder instead of a real program.
+    UrlRecorder recorder;
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &recorder, "open");
     QList<QAction *> commands;
     QSet<const QMenu *> seen;
     for (int id : {0, 1, 3, 4})
@@ -373,6 +389,8 @@ TEST_F(AppWindowTest, EveryMenuOpensAndEveryEnabledFileToExportCommandRuns)
         a->trigger();
         QApplication::processEvents();
     }
+    for (const char *scheme : {"file", "http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     EXPECT_EQ(RMainWindow::existingInstance(), w);
 }
 
@@ -393,3 +411,5 @@ TEST_F(AppWindowTest, AWindowClosedWithAMenuOpenGoesQuietly)
 }
 
 } // namespace
+
+#include "menus_test.moc"
