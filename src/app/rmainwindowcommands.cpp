@@ -120,8 +120,11 @@ QString resolvePath(const CommandRun &run, const QString &path)
 {
     if (path.isEmpty())
         return path;
+    // Without a base directory a relative path means the program's current
+    // folder; it is made absolute there, so that the collections and views
+    // remember where they are.
     if (run.baseDir.isEmpty())
-        return QDir::cleanPath(path);
+        return QFileInfo(path).absoluteFilePath();
     return resolveRelativePath(path, run.baseDir);
 }
 
@@ -371,8 +374,9 @@ bool CommandRunner::createCollection(const QStringList &fields)
         return fail(r, QStringLiteral("Unknown collection type or no collection file."));
     const HUX::Status status = manager()->createCollectionForImportType(path, type, false);
     if (status != HUX::NoErr)
-        return fail(r, QStringLiteral("The collection could not be created (%1).")
-                           .arg(RMainWindow::statusMessage(status, path).simplified()));
+        return fail(r, QStringLiteral("The collection could not be made (%1).")
+                           .arg(HUX::lastErrorText().isEmpty() ? QString::number(int(status))
+                                                                : HUX::lastErrorText()));
     return true;
 }
 
@@ -461,7 +465,29 @@ void CommandRunner::setAxisRange(const QStringList &fields)
     RDataWindow *window = axis >= 0 ? v->dataWindow(id) : nullptr;
     if (!window)
         return;
-    if (window->setAxisRange(window->axisVarSpec(axis), minimum, maximum, false))
+    const RVarSpec spec = window->axisVarSpec(axis);
+    int changed = 0;
+    const bool lowMissing = minimum == -1e10;
+    const bool highMissing = maximum == 1e10;
+    if (lowMissing != highMissing) {
+        // The window takes a range with one open end as the full range; the
+        // open end alone is the full data range's end on that side.
+        changed += window->setAxisRange(spec, -1e10, 1e10, false);
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        window->getAxisRange(&x0, &x1, &y0, &y1);
+        double a = axis == 0 ? x0 : y0;
+        double b = axis == 0 ? x1 : y1;
+        if (axis == 2) {
+            a = window->palette.rangeMin();
+            b = window->palette.rangeMax();
+        }
+        if (lowMissing)
+            minimum = std::min(a, b);
+        else
+            maximum = std::max(a, b);
+    }
+    changed += window->setAxisRange(spec, minimum, maximum, false);
+    if (changed)
         redrawView(w, v, false);
 }
 

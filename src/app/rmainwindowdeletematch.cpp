@@ -42,8 +42,8 @@ bool RMainWindow::deleteStationsMatching(const QString &cmdFilePath, QIODevice &
 {
     if (!collection || !lineNumber)
         return false;
-    log.add(collection->sourceInfo(true, true, true), RMessageLog::Plain);
-    log.add(QString(), RMessageLog::Plain);
+    log.addLine(collection->sourceInfo(true, true, true));
+    log.addLine(QString());
 
     const QFileInfo cmdInfo(cmdFilePath);
     QString folder = cmdInfo.path();
@@ -168,14 +168,13 @@ bool RMainWindow::deleteStationsMatching(const QString &cmdFilePath, QIODevice &
         }
     }
 
-    log.add(headerText + QStringLiteral("matching station count\tmatched"), RMessageLog::Plain);
-    log.add(QString(), RMessageLog::Plain);
+    log.addLine(headerText + QStringLiteral("matching station count\tmatched"));
+    log.addLine(QString());
     int matchedEntries = 0;
     QStringList labels;
     for (const MatchEntry &entry : qAsConst(entries)) {
         const bool matched = entry.matches > 0;
-        log.add(entry.line + QStringLiteral("\t%1\t%2").arg(entry.matches).arg(matched ? 'y' : 'n'),
-                RMessageLog::Plain);
+        log.addLine(entry.line + QStringLiteral("\t%1\t%2").arg(entry.matches).arg(matched ? 'y' : 'n'));
         if (matched) {
             ++matchedEntries;
             neverMatched.removeOne(entry.line);
@@ -183,13 +182,10 @@ bool RMainWindow::deleteStationsMatching(const QString &cmdFilePath, QIODevice &
         }
     }
     expression += labels.join(QStringLiteral(" || "));
-    log.add(QString(), RMessageLog::Plain);
-    log.add(QStringLiteral("Total entry match count:    \t%1").arg(matchedEntries),
-            RMessageLog::Plain);
-    log.add(QStringLiteral("Total entry non-match count:\t%1").arg(entries.size() - matchedEntries),
-            RMessageLog::Plain);
-    log.add(QStringLiteral("Total station match count:  \t%1").arg(stationMatches),
-            RMessageLog::Plain);
+    log.addLine(QString());
+    log.addLine(QStringLiteral("Total entry match count:    \t%1").arg(matchedEntries));
+    log.addLine(QStringLiteral("Total entry non-match count:\t%1").arg(entries.size() - matchedEntries));
+    log.addLine(QStringLiteral("Total station match count:  \t%1").arg(stationMatches));
 
     if (stationMatches > 0) {
         QVector<int> indices;
@@ -198,9 +194,8 @@ bool RMainWindow::deleteStationsMatching(const QString &cmdFilePath, QIODevice &
                 indices.append(s);
         const int deleted =
             collection->deleteStations(indices.constData(), indices.size(), true, true, expression);
-        log.add(QStringLiteral("Requested station deletes:  \t%1").arg(indices.size()),
-                RMessageLog::Plain);
-        log.add(QStringLiteral("Actual station deletes:     \t%1").arg(deleted), RMessageLog::Plain);
+        log.addLine(QStringLiteral("Requested station deletes:  \t%1").arg(indices.size()));
+        log.addLine(QStringLiteral("Actual station deletes:     \t%1").arg(deleted));
         appendLinesToFile(neverMatchedPath, neverMatched, true);
         if (view) {
             if (RMapWindow *map = view->mapWindow())
