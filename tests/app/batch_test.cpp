@@ -17,6 +17,7 @@
 #include "rdatawindow.h"
 #include "rannotation.h"
 #include "rprojector.h"
+#include "rsettingsfile.h"
 #include "rview.h"
 #include "testsupport.h"
 
@@ -29,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -473,6 +476,106 @@ TEST_F(CommandFileTest, TheOverviewCommandFileRunsOnTheOpenCollection)
             << runLog().toStdString();
         EXPECT_TRUE(w->currentView()->viewFilePath().endsWith(
             QLatin1String("OVERVIEW_AllStationsMap.xview")));
+    }
+}
+
+// The command line as main hands it over, the program's name first.
+class CommandLine
+{
+public:
+    explicit CommandLine(const QStringList &arguments)
+    {
+        m_bytes << QByteArray("hux");
+        for (const QString &a : arguments)
+            m_bytes << a.toUtf8();
+        for (QByteArray &b : m_bytes)
+            m_argv.push_back(b.data());
+    }
+    int argc() const { return int(m_argv.size()); }
+    char **argv() { return m_argv.data(); }
+
+private:
+    QList<QByteArray> m_bytes;
+    std::vector<char *> m_argv;
+};
+
+TEST_F(CommandFileTest, TheCommandLineHandsBackPortPasswordAndTheQuitFlag)
+{
+    RSettingsFile settings(w->settingsFilePath(), "UTF-8", QStringLiteral("Setup"));
+    settings.setValue(QStringLiteral("AdminPassword"), QStringLiteral("from settings"));
+    settings.save();
+    const struct
+    {
+        QStringList arguments;
+        bool quit;
+        quint16 port;
+        const char *password;
+    } cases[] = {
+        {{}, false, 8088, "from settings"},
+        {{"-q"}, true, 8088, "from settings"},
+        {{"-port", "9000x", "-admin_password", "secret"}, false, 9000, "secret"},
+        {{"-port", "x9000"}, false, 8088, "from settings"},
+        {{"-port", "70000", "-q"}, true, 4464, "from settings"},
+        {{"-port"}, false, 8088, "from settings"},
+        {{"-admin_password", "-q"}, false, 8088, "-q"},
+        {{"-Q", "-access", "readonly"}, false, 8088, "from settings"},
+    };
+    // "-Q" names a file, which does not exist: the box that says so stays
+    // silent here.
+    w->setQuiet(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        CommandLine line(c.arguments);
+        quint16 port = 0;
+        QString password;
+        EXPECT_EQ(w->processCommandLine(line.argc(), line.argv(), &port, &password), c.quit);
+        EXPECT_EQ(port, c.port);
+        EXPECT_EQ(password, QLatin1String(c.password));
+        EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+    }
+}
+
+TEST_F(CommandFileTest, TheCommandLineOpensTheLastFileUnlessACommandFileRuns)
+{
+    RCollectionManager *manager = w->collectionManager();
+    const QString other = dir + QStringLiteral("data/Other.hux");
+    ASSERT_TRUE(viewstest::makeViewsCollection(other, 4));
+    const QString sheet = dir + QStringLiteral("casts.csv");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SAMPLE_FILE), sheet));
+    ASSERT_TRUE(QFile::copy(sheet, dir + QStringLiteral("casts_hy1.csv")));
+    w->setQuiet(true); // the failures of opening stay silent
+    writeFile(dir + QStringLiteral("saves.cmd"),
+              QStringLiteral("save_view %1ran.xview\n").arg(dir).toUtf8());
+    const struct
+    {
+        const char *what;
+        QStringList arguments;
+        QString opened; // empty: no collection afterwards
+    } cases[] = {
+        {"two files", {other, collectionPath}, collectionPath},
+        {"read-only view template", {"-access", "ReadOnly", "-view", "$FullScreenMap$", other}, other},
+        {"a command file as a plain argument", {dir + "saves.cmd"}, QString()},
+        {"an exchange bottle file", {dir + "casts_hy1.csv"}, QString()},
+        {"a spreadsheet file", {sheet}, dir + "casts.hux"},
+        {"a file beside -x", {"-x", dir + "saves.cmd", collectionPath}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->closeCollection(true, false);
+        QFile::remove(dir + QStringLiteral("ran.xview"));
+        CommandLine line(c.arguments);
+        quint16 port = 0;
+        QString password;
+        EXPECT_FALSE(w->processCommandLine(line.argc(), line.argv(), &port, &password));
+        RCollection *opened = manager->currentCollection();
+        EXPECT_EQ(opened ? opened->path() : QString(), c.opened);
+        if (c.arguments.contains(QStringLiteral("ReadOnly")) && opened) {
+            EXPECT_NE(opened->effectiveAccessMode(), int(RCollectionManager::ReadWriteAccess));
+        }
+        // The command file runs only after "-x", and without a view it
+        // fails there.
+        EXPECT_EQ(w->commandFileFailed(), c.arguments.contains(QStringLiteral("-x")));
+        EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("ran.xview")));
     }
 }
 
