@@ -20,6 +20,7 @@
 #include "rmessagelog.h"
 #include "rprogress.h"
 #include "rprojector.h"
+#include "rsettingsfile.h"
 #include "rview.h"
 #include "rviewdoc.h"
 #include "sysutils.h"
@@ -39,8 +40,7 @@ enum {
     ExecutingBatchTask = 3,
     SaveViewAsAction = 62,
     MaxFields = 20,
-    Utf16File = 11,
-    AllWindowsScope = 4
+    Utf16File = 11
 };
 
 const char *const FullScreenMapView = "$FullScreenMap$";
@@ -437,7 +437,7 @@ void CommandRunner::setAxisFullRanges(const QString &args)
 {
     RView *v = view();
     int id = 0;
-    if (!v || !leadingInt(args, &id) || id < -1 || id > v->windowCount(AllWindowsScope))
+    if (!v || !leadingInt(args, &id) || id < -1 || id > v->dataWindowCount())
         return;
     const bool changed = id == 0 ? v->setFullMapDomain(true, false) : v->setFullRanges(id) > 0;
     if (changed)
@@ -550,6 +550,17 @@ bool CommandRunner::exportGraphics(const QStringList &fields)
         return fail(r, QStringLiteral("Window id and resolution must be numbers."));
     if (!v->window(id, true))
         return fail(r, QStringLiteral("No window %1 in the view.").arg(id));
+    // A resolution below 1 would ask for one; a batch run takes the stored
+    // image resolution, as the resolution dialog starts with it.
+    if (dpi < 1) {
+        dpi = 300;
+        if (RSettingsFile *settings = w->settings()) {
+            settings->reload(QStringLiteral("Printing"));
+            dpi = settings->intValue(QStringLiteral("ImageDPI"), 300);
+        }
+        if (dpi < 1)
+            dpi = 300;
+    }
     const int result = v->exportImage(id, path, &dpi, false, false);
     if (result != 0 || !isNonEmptyFile(path))
         return fail(r, QStringLiteral("The graphics file could not be written (%1).").arg(result));

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -314,12 +315,24 @@ TEST_F(CommandFileTest, AxisRangesAndAnnotationsReachTheDataWindow)
 
 TEST_F(CommandFileTest, ExportsWriteTheFilesTheyName)
 {
+    {
+        RSettingsFile settings(w->settingsFilePath(), "UTF-8", QStringLiteral("Printing"));
+        settings.setValue(QStringLiteral("ImageDPI"), QStringLiteral("36"));
+        settings.save();
+    }
     ASSERT_TRUE(run({openLine(), QStringLiteral("set_base_directory ") + dir,
                      QStringLiteral("export_graphics 0, map.png, 72"),
+                     QStringLiteral("export_graphics 0, stored.png, 0"),
                      QStringLiteral("export_graphics -1, canvas.eps, 72"),
                      QStringLiteral("export_data stations.txt")}));
     for (const char *name : {"map.png", "canvas.eps"})
         EXPECT_GT(QFileInfo(dir + QLatin1String(name)).size(), 0) << name;
+    // Without a resolution the stored one holds, as the dialog would start.
+    const QImage at72(dir + QStringLiteral("map.png"));
+    const QImage stored(dir + QStringLiteral("stored.png"));
+    ASSERT_FALSE(at72.isNull());
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_NEAR(stored.width(), at72.width() / 2, 3);
     const QString sheet = readAll(dir + QStringLiteral("stations.txt"));
     EXPECT_TRUE(sheet.contains(QStringLiteral("//<Software>%1 %2")
                                    .arg(QCoreApplication::applicationName(),
