@@ -341,8 +341,8 @@ TEST_F(CommandFileTest, ExportsWriteTheFilesTheyName)
         EXPECT_TRUE(sheet.contains(QStringLiteral("\tS%1\t").arg(i))) << i;
 }
 
-// The spec-sized example: two header variables, one entry that matches,
-// one that does not, and a never-matched file that loses the first.
+// A small list: two header variables, two entries that match and one that
+// does not, and a never-matched file that loses the entries that matched.
 TEST_F(CommandFileTest, AMatchListDeletesTheStationsItNames)
 {
     const QString neverMatched = dir + QStringLiteral("run_never_matched.log");
