@@ -377,11 +377,12 @@ bool RMainWindow::acceptsDroppedFile(const QString &path) const
 
 void RMainWindow::redrawCanvas(bool redraw, int id)
 {
-    (void)id;
     RView *view = currentView();
     if (!view || !m_canvas || !m_canvas->backBuffer())
         return;
-    if (redraw)
+    // id is the mark: 1 (or the missing integer) marks the view modified,
+    // 0 leaves its state alone.
+    if (redraw && id != 0)
         view->setModified(true);
     view->updateView(-1, true);
 }
@@ -441,11 +442,6 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
         view->updateView(-1, true);
     }
     updateViewStatus(view);
-}
-
-void RMainWindow::updateViewButtons(RManagedView *view)
-{
-    (void)view; // the buttons' states follow with the view commands
 }
 
 void RMainWindow::updateViewButtons(RView *view)
@@ -510,13 +506,8 @@ YesNoAnswer RMainWindow::question(const QString &title, const QString &text, boo
 int RMainWindow::getFileName(const QString &title, int mode, const QString &filter,
                              const QString &startFolder, QString &path)
 {
-    // The program's file dialog joins with the dialog helpers.
-    (void)title;
-    (void)mode;
-    (void)filter;
-    (void)startFolder;
-    (void)path;
-    return 0;
+    // The manager confirms replacing an existing file itself.
+    return askFileName(title, mode, filter, startFolder, QString(), path, false);
 }
 
 bool RMainWindow::confirmOverwrite(const QString &path)
@@ -538,6 +529,9 @@ QString RMainWindow::askText(const QString &title, const QString &label, bool pa
 
 bool RMainWindow::agreeToDataUsage(const QString &title, const QString &html)
 {
+    // Nobody can agree in a quiet run.
+    if (m_quiet)
+        return false;
     QMessageBox box(QMessageBox::Information, title, html, QMessageBox::NoButton, this);
     QPushButton *agree = box.addButton(QStringLiteral("I Agree"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

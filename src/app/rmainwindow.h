@@ -204,6 +204,77 @@ public:
     // Text of the status bar and the status tip of a menu entry whose
     // command is not built yet.
     static const char *const NotAvailableText;
+    // First ids of the dynamic blocks.
+    enum {
+        GotoViewBase = 510,
+        GotoViewCount = 30,
+        RecentFileBase = 600,
+        WinPrBase = 700,
+        WinPrCount = 50,
+        UndoAllChanges = 800,
+        UndoBase = 801,
+        UndoCount = 20,
+        RedoBase = 830,
+        RedoCount = 20,
+        AssignQFBase = 432,
+        AssignQFWindowBase = 439,
+        AssignQFWindowCount = 50
+    };
+    // Where the pointer was last or who opened the last context menu.
+    enum ContextKind { NoContext = 0, CanvasContext = 1, StationDockContext = 2,
+                       SampleDockContext = 3, IsosurfaceDockContext = 4 };
+    // Makes the action of an id (replacing one the slot holds) with its id
+    // as data and its triggered() signal connected to processMenuAction.
+    QAction *createAction(int id, const QString &text, const QString &statusTip);
+    // The fixed ids in the order of creation, and the status tip each has
+    // while its command is available.
+    static QList<int> fixedActionIds();
+    static QString fixedStatusTip(int id);
+    // The test of whether the command of an id is built, isActionAvailable
+    // unless replaced (null restores it); tests replace it to see the rules
+    // alone.
+    using AvailabilityCheck = bool (*)(int id);
+    static void setAvailabilityCheck(AvailabilityCheck check);
+    void addStationDockActions(QWidget *table);
+    void addSampleDockActions(QWidget *table);
+    void addIsosurfaceDockActions(QWidget *table);
+
+    QMenu *createMenu(int id, const QString &title);
+    void fillLayoutTemplatesMenu();
+    // The undo and redo menus from the view's labels, each oldest first.
+    void setUndoRedoMenus(const QStringList &redoLabels, const QStringList &undoLabels);
+    void updateUndoRedoMenus(const QStringList &redoLabels, const QStringList &undoLabels) override
+    {
+        setUndoRedoMenus(redoLabels, undoLabels);
+    }
+    void popupContextMenu(QMenu *menu, const QPoint &globalPos, int kind);
+    int contextKind() const { return m_contextKind; }
+    void setContextKind(int kind) { m_contextKind = kind; }
+    int menuLevelCount() const { return m_menuLevelCount; }
+    // Whether canvas mouse tracking returns when the last menu closes.
+    bool restoreTracking() const { return m_restoreTracking; }
+    void setRestoreTracking(bool restore) { m_restoreTracking = restore; }
+
+    // The variable chosen in a dock: index and kind (0 meta variable, 1
+    // data variable, -1 none).
+    void setDockSelection(int index, int kind);
+    int dockVariableIndex() const { return m_dockVarIndex; }
+    int dockVariableKind() const { return m_dockVarKind; }
+    void updateGraphicsObjectActions();
+    void updateVariableActions();
+    void updateZVariableAction(int windowId);
+    void updatePickListActions();
+    void updateDeleteActions();
+
+public slots:
+    void setMenuRecentFiles();
+    void setMenuGotoViews();
+    void setMenuWinPr();
+    void setMenuAssignQF();
+    void incrementMenuLevelCount();
+    void decrementMenuLevelCount();
+
+public:
     // --- end of the action table ---------------------------------------------
 
     // --- Dispatcher and action effects -----------------------------------------
@@ -213,6 +284,23 @@ public:
     // Whether the command of a fixed id is built; an action whose command is
     // not built stays disabled and says so in its status tip.
     static bool isActionAvailable(int id);
+    // The browser and text viewer commands of the settings.
+    void programCommands(QString &browserCommand, QString &viewerCommand) const;
+    // The action id of the command that runs now, or ran last.
+    int currentActionId() const { return m_currentActionId; }
+    // Set by the view-template tool button just before its template menu
+    // pops up; every fixed-id command resets it.
+    void setNewViewRequest(int request) { m_newViewRequest = request; }
+    int newViewRequest() const { return m_newViewRequest; }
+    bool layoutChanged() const { return m_layoutChanged; }
+    void setLayoutChanged(bool changed) { m_layoutChanged = changed; }
+    // The program's file dialog for the commands: 1 with the choice in path
+    // (which proposes a name on the way in), 0 when cancelled. Quiet runs
+    // take the proposal of modes 1 and 3 without showing anything and
+    // cancel the others; an existing file is then replaced.
+    int askFileName(const QString &title, int mode, const QString &filters,
+                    const QString &folder, const QString &selectedFilter, QString &path,
+                    bool confirmOverwrite);
     // --- end of the dispatcher -------------------------------------------------
 
     // --- Command files and the command line ------------------------------------
@@ -343,10 +431,50 @@ private:
     // --- Private state of the action table and menus -------------------------
     QVector<QAction *> m_actionTable;
     QVector<QMenu *> m_menuTable;
+    int m_menuLevelCount = 0;
+    bool m_restoreTracking = false;
+    int m_contextKind = NoContext;
+    int m_dockVarIndex = -1;
+    int m_dockVarKind = -1;
+    // The status the rules last ran for; repeated working and inspecting
+    // steps do not run them again.
+    int m_lastEnablingStatus = 0;
+    // A graphics object is selected that may be deleted: Delete and
+    // Backspace belong to it.
+    bool m_deleteObjectSelected = false;
+    QAction *dynamicAction(int id, const QString &text, const QString &statusTip);
+    // Keeps an action whose command is not built disabled, with a status
+    // tip that says so.
+    void applyAvailability(QAction *action);
+    void setActionEnabled(int id, bool enabled);
+    void setActionVisible(int id, bool visible);
+    void addDockActions(QWidget *table, const QList<int> &ids);
+    void addMenuEntries(QMenu *menu, const QList<int> &entries);
     // --- end of the action table's state ---------------------------------------
 
     // --- Private state of the dispatcher ---------------------------------------
     int m_currentActionId = 0;
+    int m_newViewRequest = 0;
+    bool m_layoutChanged = false;
+
+    // Effects of the fixed ids (rmainwindoweffects*.cpp); each returns
+    // false for an id it does not handle.
+    bool runFileEffect(int id);
+    bool runCollectionEffect(int id);
+    bool runExportEffect(int id);
+    bool runHelpEffect(int id);
+    bool runViewEffect(int id);
+    // The commands behind them.
+    void saveCanvasAs();
+    void importData(int importActionId);
+    void exportSpreadsheetFile(bool stationsOnly);
+    void saveViewAs();
+    void sortAndCondenseCollection();
+    void deleteCurrentCollection();
+    void inheritViewFiles();
+    void openHelpUrl(const QUrl &url);
+    // Block commands of the dynamic submenus; false for an id of no block.
+    bool runBlockCommand(int id);
     // --- end of the dispatcher's state -----------------------------------------
 
     // --- Private state of command files ----------------------------------------

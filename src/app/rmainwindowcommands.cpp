@@ -5,6 +5,7 @@
 
 #include "rmainwindow.h"
 
+#include "dlgidentifyvar.h"
 #include "fileutils.h"
 #include "huxerror.h"
 #include "rannotation.h"
@@ -204,11 +205,13 @@ int RMainWindow::importFormatId(const QString &keyword)
 
 bool RMainWindow::identifyVariable(const QString &text, int *index)
 {
-    (void)text;
-    (void)index;
-    // Command files never stop at this question; the identification dialog
-    // joins with the import dialogs.
-    return false;
+    // Command files never stop at this question.
+    RCollection *collection = currentCollection();
+    if (m_quiet || !collection || !index)
+        return false;
+    DlgIdentifyVar dialog(this, collection, QStringLiteral("Variable Identification"), text,
+                          index);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void RMainWindow::ensureImportService()

@@ -1,17 +1,176 @@
-// The one entry of every command: the dispatcher keyed by action id.
+// The one entry of every command: the dispatcher keyed by action id. Menu
+// actions, keys, tool buttons and command files all arrive here; the
+// effects of the fixed ids are in rmainwindoweffects*.cpp.
 
 #include "rmainwindow.h"
 
+#include "dialoghelpers.h"
+#include "importformats.h"
+#include "rcanvas.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rimporter.h"
+#include "rimportfiledialogs.h"
+#include "rimporthost.h"
+#include "rsettingsfile.h"
+#include "rview.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The fixed ids whose commands are built, ascending.
+const int BuiltIds[] = {
+    1,   3,   4,   5,   8,   10,                                      // File
+    21,  22,  23,  24,  36,  40,                                      // Collection
+    58,  59,  62,                                                     // views
+    121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
+    153, 165,                                                         // Export
+    189,                                                              // Tools
+    201, 202, 204, 205, 206, 207,                                     // Help
+};
+
+// The dynamic blocks whose commands are built.
+struct IdBlock
+{
+    int first;
+    int last;
+};
+const IdBlock BuiltBlocks[] = {
+    {600, 619}, // recent files
+    {700, 750}, // window properties
+    {801, 820}, // undo steps
+    {830, 849}, // redo steps
+    {510, 539}, // go to view
+};
+
+// What the importer asks of the main window while it runs: folders, the
+// progress tracker, and the file dialogs and boxes of an interactive run.
+// Quiet runs (command files) show nothing and take the default answers.
+class WindowImportHost : public RImportHost, public RImportFileDialogs
+{
+public:
+    explicit WindowImportHost(RMainWindow *window) : m_window(window) {}
+
+    // RImportHost
+    QString sessionDir() const override { return m_window->sessionDir(); }
+    QString settingsFilePath() const override { return m_window->settingsFilePath(); }
+    QString userFolder() const override { return m_window->userFolder(); }
+    QString installationFolder() const override { return m_window->installationFolder(); }
+    RProgress *progress() const override { return m_window->progress(); }
+    void setVariableIdentificationTitle(const QString &title) override { m_title = title; }
+    // The netCDF set-up dialogs join with the import dialogs; until then
+    // the layout is set up without asking.
+    bool selectNetCdfEmulation(const QString &, const QStringList &, QString &) override
+    {
+        return false;
+    }
+    bool runNetCdfEmulationWizard(RCollection *, RImporter *) override { return false; }
+    void setStatusFieldText(int field, const QString &text) override
+    {
+        m_window->setStatusBarLabel(field, text, QString());
+    }
+    void refreshCurrentStation() override { m_window->refreshCurrentStation(); }
+
+    // RImportFileDialogs
+    bool isQuiet() const override { return m_window->isQuiet(); }
+    QStringList chooseImportFiles(const QString &title, const QString &startFolder,
+                                  const QString &filter) override
+    {
+        const QList<QUrl> places = m_window->sidebarUrls();
+        return openFilesDialog(m_window, title, startFolder, filter, QString(), &places);
+    }
+    bool chooseNewCollectionPath(const QString &title, const QString &filter,
+                                 const QString &startFolder, QString &path) override
+    {
+        return m_window->askFileName(title, SaveProposedFileMode, filter, startFolder, QString(),
+                                     path, false)
+               == 1;
+    }
+    void showBusyMessage(const QString &text) override { m_window->setBusyMessage(text); }
+    void hideBusyMessage() override { m_window->setBusyMessage(QString()); }
+    void warning(const QString &title, const QString &text) override
+    {
+        showMessageBox(m_window, title, text, QString(), QMessageBox::Warning);
+    }
+    bool messageWithDetails(const QString &title, const QString &text, const QString &detailsPath,
+                            bool undoButton) override
+    {
+        (void)detailsPath; // the text viewer joins with the outside programs
+        if (m_window->isQuiet())
+            return false;
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_window);
+        QPushButton *undo =
+            undoButton ? box.addButton(QStringLiteral("Undo"), QMessageBox::RejectRole) : nullptr;
+        // Only the Undo button undoes: Escape or closing the box keeps what
+        // was imported.
+        box.setEscapeButton(box.button(QMessageBox::Ok));
+        box.exec();
+        return undo && box.clickedButton() == undo;
+    }
+    ReplaceAnswer confirmStationReplace(const QString &title, const QString &text) override
+    {
+        if (m_window->isQuiet())
+            return ReplaceNo;
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_window);
+        QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
+        QPushButton *yesAll = box.addButton(QStringLiteral("Yes to All"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        QPushButton *noAll = box.addButton(QStringLiteral("No to All"), QMessageBox::NoRole);
+        box.setDefaultButton(no);
+        box.exec();
+        const QAbstractButton *clicked = box.clickedButton();
+        return clicked == yes      ? ReplaceYes
+               : clicked == yesAll ? ReplaceYesToAll
+               : clicked == no     ? ReplaceNo
+               : clicked == noAll  ? ReplaceNoToAll
+                                   : ReplaceClosed;
+    }
+    YesNoAnswer question(const QString &title, const QString &text, bool withCancel) override
+    {
+        const QMessageBox::StandardButton answer =
+            m_window->question(title, text, nullptr, QMessageBox::Yes, withCancel);
+        return answer == QMessageBox::Yes ? YesNoAnswer::Yes
+               : answer == QMessageBox::No ? YesNoAnswer::No
+                                           : YesNoAnswer::Cancel;
+    }
+
+private:
+    RMainWindow *m_window;
+    QString m_title;
+};
+
+} // namespace
 
 bool RMainWindow::isActionAvailable(int id)
 {
-    (void)id;
-    return false;
+    if (std::binary_search(std::begin(BuiltIds), std::end(BuiltIds), id))
+        return true;
+    return std::any_of(std::begin(BuiltBlocks), std::end(BuiltBlocks),
+                       [id](const IdBlock &b) { return id >= b.first && id <= b.last; });
+}
+
+void RMainWindow::programCommands(QString &browserCommand, QString &viewerCommand) const
+{
+    browserCommand = m_browserCommand;
+    viewerCommand = m_viewerCommand;
 }
 
 void RMainWindow::processMenuAction()
 {
+    restoreStatusBarLabels();
+    if (m_canvas)
+        m_canvas->setMouseTracking(true);
     if (const auto *a = qobject_cast<QAction *>(sender()))
         dispatchAction(a->data().toInt());
 }
@@ -19,12 +178,126 @@ void RMainWindow::processMenuAction()
 void RMainWindow::dispatchAction(int id)
 {
     m_currentActionId = id;
-    setSBModeMessage(QString::fromLatin1(NotAvailableText));
+    setFocus(Qt::OtherFocusReason);
+
+    // The dynamic blocks end here, without the common end of the fixed ids.
+    if (runBlockCommand(id))
+        return;
+
+    const bool done = isActionAvailable(id)
+                      && (runFileEffect(id) || runCollectionEffect(id) || runExportEffect(id)
+                          || runHelpEffect(id) || runViewEffect(id));
+    if (!done)
+        setSBModeMessage(QString::fromLatin1(NotAvailableText));
+
+    // Common end of every fixed-id command.
+    m_newViewRequest = 0;
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool RMainWindow::runBlockCommand(int id)
+{
+    const bool inBlock = (id >= 600 && id <= 619) || (id >= 700 && id <= 750)
+                         || (id >= 801 && id <= 820) || (id >= 830 && id <= 849)
+                         || (id >= 432 && id <= 435) || (id >= 440 && id <= 489)
+                         || (id >= 510 && id <= 539);
+    if (!inBlock)
+        return false;
+    if (!isActionAvailable(id)) {
+        setSBModeMessage(QString::fromLatin1(NotAvailableText));
+        return true;
+    }
+
+    RView *view = currentView();
+    if (id >= 600 && id <= 619) {
+        const QString path = m_recentFiles.value(id - 600);
+        if (!path.isEmpty() && m_manager)
+            m_manager->openCollection(path, QString(), RCollectionManager::ReadWriteAccess);
+    } else if (id >= 700 && id <= 750) {
+        if (view && view->editWindowProperties(id - 700)) {
+            m_layoutChanged = true;
+            redrawCanvas(true, 1);
+        }
+    } else if (id >= 801 && id <= 820) {
+        if (view) {
+            setStatus(AppStatus::Working, QString());
+            view->undo(id - 800);
+            setStatus(AppStatus::Ready, QString());
+            redrawCanvas(true, 0);
+        }
+    } else if (id >= 830 && id <= 849) {
+        if (view) {
+            setStatus(AppStatus::Working, QString());
+            view->redo(id - 829);
+            setStatus(AppStatus::Ready, QString());
+            redrawCanvas(true, 1);
+        }
+    } else if (id >= 510 && id <= 539) {
+        if (m_manager && m_tabBar && id - 510 < m_tabBar->count())
+            m_manager->setCurrentView(m_tabBar->tabText(id - 510));
+    }
+    return true;
+}
+
+int RMainWindow::askFileName(const QString &title, int mode, const QString &filters,
+                             const QString &folder, const QString &selectedFilter, QString &path,
+                             bool confirmOverwrite)
+{
+    if (m_quiet) {
+        // Nobody can choose: the proposal is the choice where there is one.
+        if ((mode != OpenProposedFileMode && mode != SaveProposedFileMode) || path.isEmpty())
+            return 0;
+        if (QFileInfo(path).isRelative() && !folder.isEmpty())
+            path = QDir(folder).filePath(path);
+        if (mode == OpenProposedFileMode && !QFileInfo(path).isFile())
+            return 0;
+        return 1;
+    }
+    const QList<QUrl> places = sidebarUrls();
+    return runFileDialog(title, mode, filters, this, folder, path, confirmOverwrite,
+                         selectedFilter, &places);
+}
+
+void RMainWindow::importData(int importActionId)
+{
+    doDataImport(importActionId, QStringList());
 }
 
 void RMainWindow::doDataImport(int importActionID, QStringList userImportFileList)
 {
-    // The import commands join here.
-    (void)importActionID;
-    (void)userImportFileList;
+    if (!m_manager)
+        return;
+    WindowImportHost host(this);
+    RImporter importer(&host, importActionID, QString());
+    importer.setFileDialogs(&host);
+    importer.setCollectionManager(m_manager.get());
+
+    // The import folder is remembered per collection, or in the main
+    // settings file while none is open.
+    const RCollection *collection = currentCollection();
+    const QString store = collection ? collection->settingsFilePath() : settingsFilePath();
+    const QString fallback =
+        collection ? QFileInfo(collection->path()).absolutePath() + QLatin1Char('/') : m_userDir;
+    QString folder = importer.rememberedImportFolder(store, fallback);
+
+    QStringList files;
+    if (!userImportFileList.isEmpty()) {
+        for (const QString &path : qAsConst(userImportFileList))
+            files << QFileInfo(path).absoluteFilePath();
+        folder = QFileInfo(files.first()).absolutePath();
+    } else if (m_quiet) {
+        // A quiet run has nobody to choose files; the command files name
+        // theirs.
+        addSessionLogLine(LogInfo, QStringLiteral("Import: no files chosen in a quiet run"));
+        return;
+    } else if (!importer.selectImportFiles(files, folder)) {
+        return;
+    }
+
+    importer.importFiles(files);
+    if (QFileInfo(folder).isDir()) {
+        importer.rememberImportFolder(store, folder);
+        if (!collection && m_settings)
+            m_settings->reload();
+    }
 }

@@ -102,6 +102,7 @@ RImporter::RImporter(RImportHost *mainWindow, int importActionID, const QString 
 
 RImporter::~RImporter()
 {
+    releaseGivenAssociations();
     releaseReaderTables();
     for (int i = m_readers.size() - 1; i >= 0; --i)
         delete m_readers.at(i);

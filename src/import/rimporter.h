@@ -32,6 +32,8 @@ class RImportFileDialogs;
 class RImportHost;
 class RProgress;
 class RRecordBuffer;
+class RImportVariable;
+class RVarAssociation;
 class RStation;
 class HUXVariable;
 
@@ -356,6 +358,27 @@ private:
     // written only when the import is kept, as that station keeps its
     // number when the import is undone.
     QList<QPair<int, QStringList>> m_pendingHistories;
+
+public:
+    // --- Interactive association (rimporterassociation.cpp) -----------------
+    // Runs the installed association dialogs for the first file of a
+    // category; true when there are none or the user accepted both, false
+    // when the user abandoned the import.
+    bool associateInteractively(RFileReader *reader, HUXVariableSet *target);
+    bool hasGivenAssociations() const { return m_hasGivenAssociations; }
+    // Gives the reader the associations the user chose; false when the
+    // positions or the primary variable stay without one.
+    bool applyGivenAssociations(RFileReader *reader, HUXVariableSet *target);
+    void releaseGivenAssociations();
+
+private:
+    QMap<int, RVarAssociation *> m_givenMeta;
+    QMultiMap<int, RVarAssociation *> m_givenData;
+    // Clones of the reader's variables the dialogs offered; the given
+    // records point at them.
+    QList<RImportVariable *> m_givenMetaSources;
+    QList<RImportVariable *> m_givenDataSources;
+    bool m_hasGivenAssociations = false;
 };
 
 #endif

@@ -334,8 +334,14 @@ bool RImporter::importCategory(int category)
     m_importLogPath = QStringLiteral("%1import_log_%2.txt").arg(misc, m_timestamp);
     m_keyMatching = m_sourceVariableSet->isSeaDataNetCompliant() && target->isSeaDataNetCompliant();
 
-    // The association dialogs are not part of this program yet: an
-    // interactive run associates automatically, as a quiet one does.
+    // An interactive import into the open collection asks the user, for
+    // the first file of the category, how it is associated; the category's
+    // other files take that over. Cancelling abandons the import.
+    if (m_interactiveAssociation && !associateInteractively(readers.first(), target)) {
+        deleteReaders(readers);
+        finishCollectionImport(true, true);
+        return false;
+    }
 
     if (m_checkExisting && m_initialStationCount == 0)
         m_checkExisting = false;
@@ -367,6 +373,7 @@ bool RImporter::importCategory(int category)
             break;
     }
     deleteReaders(readers);
+    releaseGivenAssociations();
 
     if (!m_currentUserFile.isEmpty()) {
         addStationSummaryLine();
@@ -418,8 +425,10 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     beginUserFile(reader, 3);
     m_messageLog.setMark(-1);
 
-    const bool associated = reader->associateWithVariableSet(target) && reader->associateVariables(target);
+    bool associated = reader->associateWithVariableSet(target) && reader->associateVariables(target);
     reader->loadMetaVarConnections(target, QString::fromLatin1(ConnectionFileName));
+    if (m_hasGivenAssociations)
+        associated = applyGivenAssociations(reader, target);
     RImportStation *buffer = importStation();
     RStation *station = targetStation();
     if (!associated) {

@@ -51,3 +51,9 @@ RVarAssociation *RVarAssociation::clone() const
         return new RVarAssociation(text);
     return new RVarAssociation(source, conversion, factor, offset, reference, QString());
 }
+
+void RVarAssociation::setDefaultValue(const QString &constant)
+{
+    text = constant;
+    value = toDoubleOr(constant, HUX::MissingValue);
+}

@@ -34,6 +34,9 @@ public:
     // A new record with the same source and conversion but no text, or the
     // same constant.
     RVarAssociation *clone() const;
+    // The constant text and its value (the missing value when it is no
+    // number); the source, if any, stays.
+    void setDefaultValue(const QString &constant);
 
     RImportVariable *source;
     QString text;

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -167,6 +168,11 @@ QString settingOf(RDataWindow *w, const std::string &name)
     }
     ADD_FAILURE() << "no setting " << name;
     return QString();
+}
+
+bool haveXmllint()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty();
 }
 
 bool runXmllint(const QString &path, QString *output)
@@ -412,6 +418,8 @@ TEST_F(ViewDocDataWindow, WrittenDocumentPassesXmllint)
 {
     RDataWindow *w = addWindow(RDataWindow::SECTION, RVarSpec::SectionCoordinateId, false,
                                Depth, true, Temperature);
+    if (!haveXmllint())
+        GTEST_SKIP() << "xmllint is not installed";
     settingsCases[2].apply(w, palettePath());
     const QString path = dir.filePath(QStringLiteral("window.xml"));
     QFile file(path);
@@ -437,7 +445,9 @@ TEST_F(ViewDocDataWindow, AxisTitlesStandAsCommentsThatKeepTheDocumentWellFormed
         file.write(text.toUtf8());
         file.close();
         QString output;
-        EXPECT_TRUE(runXmllint(path, &output)) << label << ": " << qPrintable(output);
+        if (haveXmllint()) {
+            EXPECT_TRUE(runXmllint(path, &output)) << label << ": " << qPrintable(output);
+        }
 
         QDomDocument doc;
         ASSERT_TRUE(doc.setContent(text)) << label;

@@ -2,6 +2,7 @@
 // window and the event loop.
 
 #include "dlglinearconversion.h"
+#include "importdialogs.h"
 #include "rmainwindow.h"
 
 #include "allformats.h"
@@ -22,6 +23,7 @@ void registerAll()
     registerAllDerivedKinds();
     registerAllReaders();
     installLinearConversionDialog();
+    installImportDialogs();
 }
 
 void setIdentity(QApplication &app)

@@ -4,6 +4,7 @@
 #include "rcollectionmanagerhost.h"
 #include "rsettingsfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -43,6 +44,12 @@ bool RCollectionManager::checkDataUsageAgreement()
         agreed = !m_host->isQuiet()
                  && m_host->agreeToDataUsage(QStringLiteral("Data Usage Agreement"),
                                           file.stringValue(QStringLiteral("Text")));
+        if (m_host->isQuiet())
+            m_host->addSessionLogLine(
+                RCollectionManagerHost::LogFailure,
+                QStringLiteral("Opening %1: the data usage agreement needs acceptance, which a "
+                               "quiet run cannot give")
+                    .arg(QDir::toNativeSeparators(m_collection->path())));
         if (agreed)
             file.setValue(QStringLiteral("LastAgreeDate"), now.toString(Qt::ISODate));
     }

@@ -1,0 +1,207 @@
+// What the commands of the Collection, Import, Export and Tools menus do.
+
+#include "rmainwindow.h"
+
+#include "dialoghelpers.h"
+#include "fileutils.h"
+#include "huxvariable.h"
+#include "pcollection.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "risostationlist.h"
+#include "rmapwindow.h"
+#include "rsettingsfile.h"
+#include "rview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVector>
+
+namespace {
+
+const char *const RecentGroup = "Recent";
+
+QString withSeparator(const QString &folder)
+{
+    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
+                                                                  : folder + QLatin1Char('/');
+}
+
+} // namespace
+
+bool RMainWindow::runCollectionEffect(int id)
+{
+    RCollection *collection = currentCollection();
+    switch (id) {
+    case 21:
+        if (m_manager)
+            m_manager->copyCollection();
+        break;
+    case 22:
+        if (m_manager)
+            m_manager->renameCollection();
+        break;
+    case 23:
+        deleteCurrentCollection();
+        break;
+    case 24:
+        sortAndCondenseCollection();
+        break;
+    case 36:
+        // Opening a netCDF file again offers its set-up anew.
+        if (collection && m_manager)
+            m_manager->openCollection(collection->path(), QString(),
+                                      RCollectionManager::ReadWriteAccess);
+        break;
+    case 40:
+        if (m_manager)
+            m_manager->zipCollectionPackage();
+        break;
+    case 189:
+        inheritViewFiles();
+        break;
+    default:
+        if (id >= 121 && id <= 134) {
+            importData(id);
+            break;
+        }
+        return false;
+    }
+    return true;
+}
+
+void RMainWindow::deleteCurrentCollection()
+{
+    RCollection *collection = currentCollection();
+    if (!collection || !m_manager)
+        return;
+    if (question(QStringLiteral("Confirm Collection Delete"),
+                 QStringLiteral("Really want to delete current collection?"), nullptr,
+                 QMessageBox::Yes, false)
+        != QMessageBox::Yes)
+        return;
+    const QString path = collection->path();
+    const HUX::Status status = m_manager->deleteCollection();
+    addSessionLogLine(status == HUX::NoErr ? LogSuccess : LogFailure,
+                      QStringLiteral("Deleting collection %1").arg(QDir::toNativeSeparators(path)));
+    reportStatus(status, QStringLiteral("Collection deletion"), path);
+}
+
+void RMainWindow::sortAndCondenseCollection()
+{
+    RCollection *collection = currentCollection();
+    RView *view = currentView();
+    if (!collection)
+        return;
+    const HUX::Status status =
+        collection->sortAndCondense([this](const QString &) { return askRetryWhileInUse(); });
+    if (status == HUX::NoErr) {
+        if (view && view->mapWindow())
+            view->mapWindow()->markForRedraw(0);
+    } else {
+        reportStatus(status, QStringLiteral("Sorting and condensing"), QString());
+    }
+    redrawCanvas(true, 1);
+}
+
+void RMainWindow::inheritViewFiles()
+{
+    RCollection *collection = currentCollection();
+    if (!collection || !m_manager)
+        return;
+    const QString folder = withSeparator(QFileInfo(collection->path()).absolutePath());
+    QString other;
+    if (askFileName(QStringLiteral("Select other collection..."), OpenFileMode,
+                    QStringLiteral("Collection Files (*.hux *.var)"), folder, QString(), other,
+                    false)
+        != 1)
+        return;
+    m_manager->inheritViews(other);
+}
+
+bool RMainWindow::runExportEffect(int id)
+{
+    switch (id) {
+    case 153:
+        exportSpreadsheetFile(false);
+        break;
+    case 165:
+        exportSpreadsheetFile(true);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The stations shown on the map, with their data or as a list of their
+// metadata only, into a spreadsheet exchange file.
+void RMainWindow::exportSpreadsheetFile(bool stationsOnly)
+{
+    RCollection *collection = currentCollection();
+    RView *view = currentView();
+    if (!collection || !view)
+        return;
+    const QString title = stationsOnly ? QStringLiteral("Export Station Meta Data")
+                                       : QStringLiteral("Export to Spreadsheet File");
+
+    QVector<int> stations;
+    if (const RIsoStationList *list = view->mapStationList()) {
+        for (int i = 0; i < list->stationCount(); ++i) {
+            const int station = list->stationAt(i);
+            if (station >= 0)
+                stations << station;
+        }
+    }
+    if (stations.isEmpty()) {
+        showMessageBox(title, QStringLiteral("No stations to export."), QString(), 2);
+        return;
+    }
+
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
+    const QString folder = withSeparator(recent.existingPathValue(
+        QStringLiteral("ExportDir"), QFileInfo(collection->path()).absolutePath()));
+    QString path = folder + collection->name()
+                   + (stationsOnly ? QStringLiteral("_stations.txt")
+                                   : QStringLiteral("_spreadsheet.txt"));
+    if (askFileName(title + QStringLiteral(" ..."), SaveProposedFileMode,
+                    QStringLiteral("Spreadsheet Files (*.txt)"), folder, QString(), path, true)
+        != 1)
+        return;
+
+    QList<int> meta;
+    for (const HUXVariable *v : collection->metaVariables())
+        meta << v->id();
+    const QString software = QStringLiteral("Tidescope %1").arg(QLatin1String(Version));
+    setStatus(AppStatus::Working, QString());
+    int written = 0;
+    if (stationsOnly) {
+        written = collection->exportSpreadsheetStationList(path, "\t", QString(), 1, true, false,
+                                                           meta, stations.constData(),
+                                                           stations.size(), software);
+    } else {
+        QList<int> data;
+        for (const HUXVariable *v : collection->dataVariables(true, false))
+            data << v->id();
+        written = collection->exportSpreadsheet(path, "\t", QString(), 1, nullptr, true, -1, false,
+                                                false, false, false, false, false, meta, data,
+                                                stations.constData(), stations.size(), software,
+                                                QString());
+    }
+    setStatus(AppStatus::Ready, QString());
+
+    const QString shown = shortenPath(path, 90, true);
+    if (written < 1) {
+        addSessionLogLine(LogFailure,
+                          QStringLiteral("%1: %2").arg(title, QDir::toNativeSeparators(path)));
+        reportStatus(HUX::FileWriteErr, title, path);
+        return;
+    }
+    addSessionLogLine(LogSuccess, QStringLiteral("%1 stations exported to file %2")
+                                      .arg(written)
+                                      .arg(QDir::toNativeSeparators(path)));
+    showMessageBox(title, QStringLiteral("%1 stations exported to file:\n\n%2").arg(written).arg(shown),
+                   QString(), 1);
+    recent.setValue(QStringLiteral("ExportDir"), QFileInfo(path).absolutePath());
+    recent.save();
+}

@@ -1,0 +1,687 @@
+// The dispatcher on an offscreen main window in a temporary home, quiet as a
+// command file runs it: the recent-file block opens a collection and Close
+// closes it, the image export writes PNG and EPS files that outside tools
+// accept and reports a target it cannot write, views are saved, the shown
+// stations go to a spreadsheet file, an import remembers its folder, the
+// help pages reach the browser as one argument, and every id whose command
+// is not built only says so.
+
+#include "rmainwindow.h"
+
+#include "../views/modaldriver.h"
+#include "../views/viewscollection.h"
+
+#include "allformats.h"
+#include "allkinds.h"
+#include "allreaders.h"
+#include "appstatus.h"
+#include "importformats.h"
+#include "rcanvas.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "risostationlist.h"
+#include "rsettingsfile.h"
+#include "rview.h"
+#include "rviewhistory.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// Runs a tool; its exit code, or -1 when it is not installed.
+int runTool(const QString &program, const QStringList &arguments, QString *output = nullptr)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return -1;
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return -2;
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return process.exitCode();
+}
+
+class DispatchTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        registerAllCollectionFormats();
+        registerAllDerivedKinds();
+        registerAllReaders();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        home = root.filePath(QStringLiteral("home")) + '/';
+        // Blanks and a semicolon in the installation's path: the help pages
+        // must still reach the browser as one argument.
+        install = root.filePath(QStringLiteral("my install;x")) + '/';
+        QDir().mkpath(home);
+        writeFile(install + QStringLiteral("bin_l64/hux"), "#!/bin/sh\n");
+        QFile::setPermissions(install + QStringLiteral("bin_l64/hux"),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::WriteOwner);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/postscript/Inkplot4.ps"),
+                                install + QStringLiteral("bin_l64/Inkplot4.ps")));
+        QDir().mkpath(install + QStringLiteral("coast"));
+        QDir().mkpath(install + QStringLiteral("include"));
+        writeFile(install + QStringLiteral("doc/huxGuide.htm"), "<html></html>\n");
+        savedHome = qgetenv("HOME");
+        savedXdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
+        qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(install));
+        AppStatus::instance().setStatus(AppStatus::NoCollection);
+
+        collectionPath = root.filePath(QStringLiteral("data/Stations.hux"));
+        QDir().mkpath(QFileInfo(collectionPath).absolutePath());
+        ASSERT_TRUE(viewstest::makeViewsCollection(collectionPath, 18));
+    }
+
+    void TearDown() override
+    {
+        delete RMainWindow::existingInstance();
+        qputenv("HOME", savedHome);
+        if (savedXdg.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedXdg);
+        qunsetenv(RMainWindow::InstallationEnvironment);
+    }
+
+    QString settingsPath() const { return home + QStringLiteral(".hux_settings_l64"); }
+
+    // The shown, quiet main window.
+    RMainWindow *window()
+    {
+        RMainWindow *w = RMainWindow::instance();
+        if (!w)
+            return nullptr;
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            return nullptr;
+        w->setQuiet(true);
+        w->releaseCollectionLayout(nullptr);
+        return w;
+    }
+
+    // The window with the collection open through the recent-file block.
+    RMainWindow *windowWithCollection()
+    {
+        RMainWindow *w = window();
+        if (!w)
+            return nullptr;
+        w->addRecentFile(collectionPath);
+        w->dispatchAction(600);
+        QApplication::processEvents();
+        if (!w->currentView())
+            return nullptr;
+        collectionSettingsPath = w->currentCollection()->settingsFilePath();
+        return w;
+    }
+
+    QString field(RMainWindow *w, int index) const { return w->statusBarLabel(index)->text(); }
+
+    QString collectionSetting(const QString &key) const
+    {
+        const RSettingsFile file(collectionSettingsPath, "UTF-8", QStringLiteral("Recent"));
+        return file.stringValue(key);
+    }
+
+    QTemporaryDir root;
+    QString home;
+    QString install;
+    QString collectionPath;
+    QString collectionSettingsPath;
+    QByteArray savedHome;
+    QByteArray savedXdg;
+};
+
+TEST_F(DispatchTest, RecentFileBlockOpensAndCloseCloses)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    const QString other = root.filePath(QStringLiteral("data/Other.hux"));
+    ASSERT_TRUE(viewstest::makeViewsCollection(other, 4));
+    w->addRecentFile(collectionPath);
+    w->addRecentFile(other);
+    ASSERT_EQ(w->recentFiles().indexOf(collectionPath), 1);
+
+    // A menu entry carries its id as data; a block command keeps the
+    // new-view request of the template button.
+    QAction entry(QStringLiteral("Stations.hux"), w);
+    entry.setData(601);
+    QObject::connect(&entry, &QAction::triggered, w, &RMainWindow::processMenuAction);
+    w->setNewViewRequest(1);
+    entry.trigger();
+    QApplication::processEvents();
+    ASSERT_NE(w->currentCollection(), nullptr);
+    EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
+    ASSERT_NE(w->currentView(), nullptr);
+    EXPECT_EQ(w->newViewRequest(), 1);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+
+    // An entry past the list opens nothing and keeps the collection.
+    w->dispatchAction(619);
+    EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
+
+    // A fixed-id command resets the request.
+    w->dispatchAction(3);
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+    EXPECT_EQ(w->newViewRequest(), 0);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::NoCollection));
+}
+
+TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString notAvailable = QString::fromLatin1(RMainWindow::NotAvailableText);
+
+    // Ids of commands that are not built, of no command, and of blocks
+    // whose operations do not exist yet: nothing but the status text.
+    for (int id : {2, 28, 120, 135, 151, 183, 440, 263, 890, -5, 5000}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(RMainWindow::isActionAvailable(id));
+        w->setStatusBarLabel(5, QString(), QString());
+        w->dispatchAction(id);
+        EXPECT_EQ(field(w, 5), notAvailable);
+        EXPECT_TRUE(w->collectionManager()->isCollectionOpen());
+    }
+
+    // Every built command has an effect behind it. Those that end the
+    // program, close or replace the collection, or open a browser are left
+    // to their own tests.
+    const QList<int> elsewhere = {1, 3, 10, 22, 23, 36, 201, 204, 205, 206, 207};
+    for (int id = 1; id <= 502; ++id) {
+        if (!RMainWindow::isActionAvailable(id) || elsewhere.contains(id))
+            continue;
+        SCOPED_TRACE(id);
+        w->setStatusBarLabel(5, QString(), QString());
+        w->dispatchAction(id);
+        QApplication::processEvents();
+        EXPECT_NE(field(w, 5), notAvailable);
+        ASSERT_TRUE(w->collectionManager()->isCollectionOpen());
+    }
+}
+
+TEST_F(DispatchTest, UndoStepsBackUnmarkedRedoStepsForwardMarked)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    ASSERT_NE(view->history(), nullptr);
+    for (const char *label : {"first", "second", "third"})
+        view->recordChange(QLatin1String(label));
+    ASSERT_EQ(view->history()->undoCount(), 3);
+
+    // Back to where the view was saved: not modified, and the redraw after
+    // it must not mark it so.
+    w->dispatchAction(803);
+    EXPECT_EQ(view->history()->undoCount(), 0);
+    EXPECT_EQ(view->history()->redoCount(), 3);
+    EXPECT_FALSE(view->isModified());
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+
+    w->dispatchAction(831);
+    EXPECT_EQ(view->history()->undoCount(), 2);
+    EXPECT_TRUE(view->isModified());
+
+    // More steps than recorded change nothing.
+    w->dispatchAction(820);
+    EXPECT_EQ(view->history()->undoCount(), 2);
+    EXPECT_EQ(view->history()->redoCount(), 1);
+}
+
+TEST_F(DispatchTest, CollectionFileCommandsTakeTheProposedNames)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString folder = QFileInfo(collectionPath).absolutePath() + '/';
+
+    w->dispatchAction(21);
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("copy_of_Stations.hux")).isFile());
+    EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
+
+    w->dispatchAction(40);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Stations_*.zip")}, QDir::Files).size(), 1);
+
+    // Renaming opens the collection again under its new name.
+    w->dispatchAction(22);
+    ASSERT_NE(w->currentCollection(), nullptr);
+    const QString renamed = folder + QStringLiteral("renamed_Stations.hux");
+    EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(renamed));
+    EXPECT_FALSE(QFileInfo::exists(collectionPath));
+
+    // A quiet run confirms the delete.
+    w->dispatchAction(23);
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+    EXPECT_FALSE(QFileInfo::exists(renamed));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("copy_of_Stations.hux")).isFile());
+    EXPECT_TRUE(readAll(w->runLogFile())
+                    .contains(QStringLiteral("SUCCESS\tDeleting collection ") + renamed));
+}
+
+TEST_F(DispatchTest, ExitOnlyWhenReadyOrWithoutCollection)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    QPointer<RMainWindow> guard(w);
+    for (int status : {int(AppStatus::LayoutEditing), int(AppStatus::Working)}) {
+        AppStatus::instance().setStatus(AppStatus::ID(status));
+        w->dispatchAction(10);
+        EXPECT_TRUE(w->isVisible()) << status;
+        EXPECT_TRUE(w->collectionManager()->isCollectionOpen()) << status;
+    }
+    AppStatus::instance().setStatus(AppStatus::Ready);
+    w->dispatchAction(10);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+}
+
+TEST_F(DispatchTest, SaveCanvasAsWritesTheMapAsPngAndEps)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString images = root.filePath(QStringLiteral("images")) + '/';
+    const QString viewName = w->currentView()->viewName();
+
+    struct Case
+    {
+        const char *suffix;
+        int window;
+        const char *name; // after the view name
+    };
+    const Case cases[] = {{"png", 0, "_0"}, {"eps", 0, "_0"}, {"png", -1, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        // The last image file gives the folder and the format.
+        const QString previous = images + QStringLiteral("previous.") + QLatin1String(c.suffix);
+        writeFile(previous, "x");
+        {
+            RSettingsFile recent(w->currentCollection()->settingsFilePath(), "UTF-8",
+                                 QStringLiteral("Recent"));
+            recent.setValue(QStringLiteral("ImageFile"), previous);
+            recent.save();
+        }
+        w->canvas()->setCurrentWindow(c.window);
+        w->dispatchAction(5);
+
+        const QString expected =
+            images + viewName + QLatin1String(c.name) + '.' + QLatin1String(c.suffix);
+        ASSERT_TRUE(QFileInfo(expected).size() > 0) << expected.toStdString();
+        EXPECT_EQ(collectionSetting(QStringLiteral("ImageFile")), expected);
+        EXPECT_TRUE(readAll(w->runLogFile())
+                        .contains(QStringLiteral("SUCCESS\tImage written to file ") + expected));
+        RSettingsFile settings(settingsPath(), "UTF-8", QStringLiteral("Printing"));
+        EXPECT_EQ(settings.intValue(QStringLiteral("ImageDPI"), -1), 300);
+
+        QString out;
+        if (QLatin1String(c.suffix) == QLatin1String("png")) {
+            const int rc = runTool(QStringLiteral("identify"),
+                                   {QStringLiteral("-format"), QStringLiteral("%m %w %h"), expected},
+                                   &out);
+            if (rc >= 0) {
+                EXPECT_EQ(rc, 0) << out.toStdString();
+                const QStringList parts = out.split(' ');
+                ASSERT_EQ(parts.size(), 3) << out.toStdString();
+                EXPECT_EQ(parts.at(0), QStringLiteral("PNG"));
+                EXPECT_GT(parts.at(1).toInt(), 100);
+                EXPECT_GT(parts.at(2).toInt(), 50);
+            }
+        } else {
+            EXPECT_TRUE(readAll(expected).startsWith(QStringLiteral("%!PS-Adobe-3.0 EPSF")));
+            const int rc = runTool(QStringLiteral("gs"),
+                                   {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
+                                    QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                    QStringLiteral("-sDEVICE=nullpage"), expected},
+                                   &out);
+            if (rc >= 0) {
+                EXPECT_EQ(rc, 0) << out.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(DispatchTest, SaveCanvasAsProposesTheViewNameAndWritesNothingWhenCancelled)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString viewName = w->currentView()->viewName();
+    const QString folder = QFileInfo(collectionPath).absolutePath();
+    ASSERT_GE(w->currentView()->dataWindowCount(), 0);
+
+    struct Case
+    {
+        int window;
+        const char *title;
+        const char *name;
+    };
+    const Case cases[] = {{-1, "Save Canvas as Image", ""}, {0, "Save Plot as Image", "_0"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window);
+        w->canvas()->setCurrentWindow(c.window);
+        modaltest::ModalDriver driver;
+        QString title, filter, proposed;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            filter = dialog->selectedNameFilter();
+            proposed = dialog->selectedFiles().value(0);
+            dialog->reject();
+        });
+        w->dispatchAction(5);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QLatin1String(c.title));
+        EXPECT_TRUE(filter.startsWith(QLatin1String("GIF"))) << filter.toStdString();
+        EXPECT_EQ(proposed, folder + '/' + viewName + QLatin1String(c.name) + QStringLiteral(".gif"));
+    }
+    EXPECT_TRUE(collectionSetting(QStringLiteral("ImageFile")).isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.gif")}, QDir::Files).isEmpty());
+    w->setQuiet(true);
+}
+
+TEST_F(DispatchTest, ExecuteBatchFileAsksInTheCommandFilesFolder)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    modaltest::ModalDriver driver;
+    QString title, folder;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    w->dispatchAction(4);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(title, QStringLiteral("Select HUX Command File") + QChar(0x2026));
+    EXPECT_EQ(folder, QDir::cleanPath(w->userFolder() + QStringLiteral("cmd_files")));
+    w->setQuiet(true);
+}
+
+TEST_F(DispatchTest, AnUnwritableImageTargetIsReportedNotSuccess)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString images = root.filePath(QStringLiteral("images")) + '/';
+    const QString viewName = w->currentView()->viewName();
+    for (const char *suffix : {"png", "eps"}) {
+        SCOPED_TRACE(suffix);
+        w->canvas()->setCurrentWindow(0);
+        const QString previous = images + QStringLiteral("previous.") + QLatin1String(suffix);
+        writeFile(previous, "x");
+        {
+            RSettingsFile recent(w->currentCollection()->settingsFilePath(), "UTF-8",
+                                 QStringLiteral("Recent"));
+            recent.setValue(QStringLiteral("ImageFile"), previous);
+            recent.save();
+        }
+        // A folder where the image file should go: nothing can be written.
+        const QString target = images + viewName + QStringLiteral("_0.") + QLatin1String(suffix);
+        ASSERT_TRUE(QDir().mkpath(target));
+        w->dispatchAction(5);
+
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        EXPECT_EQ(collectionSetting(QStringLiteral("ImageFile")), previous);
+        const QString log = readAll(w->runLogFile());
+        EXPECT_FALSE(log.contains(QStringLiteral("SUCCESS\tImage written to file ") + target));
+        EXPECT_TRUE(log.contains(QStringLiteral("FAILURE\tSave Plot as Image: ") + target))
+            << log.toStdString();
+    }
+}
+
+TEST_F(DispatchTest, SaveViewAndSaveViewAsWriteTheViewDocument)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    const QString path = view->viewFilePath();
+    ASSERT_FALSE(path.isEmpty());
+    QFile::remove(path);
+    view->setModified(true);
+
+    w->dispatchAction(58);
+    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    EXPECT_FALSE(w->currentView()->isModified());
+    QString out;
+    const int rc = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}, &out);
+    if (rc >= 0) {
+        EXPECT_EQ(rc, 0) << out.toStdString();
+    }
+
+    // A legacy view file is saved as a view document beside it.
+    const QString legacy = QFileInfo(path).absolutePath() + QStringLiteral("/Legacy.cfg");
+    const QString document = QFileInfo(path).absolutePath() + QStringLiteral("/Legacy.xview");
+    w->currentView()->setViewFilePath(legacy);
+    w->dispatchAction(62);
+    EXPECT_TRUE(QFileInfo(document).isFile());
+    EXPECT_FALSE(QFileInfo::exists(legacy));
+}
+
+TEST_F(DispatchTest, StationListsOfTheShownStationsReadBack)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString exports = root.filePath(QStringLiteral("exports")) + '/';
+    QDir().mkpath(exports);
+    {
+        RSettingsFile recent(w->currentCollection()->settingsFilePath(), "UTF-8",
+                             QStringLiteral("Recent"));
+        recent.setValue(QStringLiteral("ExportDir"), exports);
+        recent.save();
+    }
+    const RIsoStationList *shown = w->currentView()->mapStationList();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shown->stationCount(), 0);
+
+    // Station metadata only: one row per shown station.
+    w->dispatchAction(165);
+    const QString list = exports + QStringLiteral("Stations_stations.txt");
+    const QStringList lines = readAll(list).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty()) << list.toStdString();
+    int rows = 0;
+    QStringList labels;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("//")))
+            continue;
+        ++rows;
+        labels << line.section('\t', 3, 3);
+    }
+    EXPECT_EQ(rows, shown->stationCount() + 1) << "column header and one row per station";
+    for (int i = 0; i < shown->stationCount(); ++i)
+        EXPECT_TRUE(labels.contains(QStringLiteral("S%1").arg(shown->stationAt(i))))
+            << shown->stationAt(i);
+    EXPECT_EQ(QDir(collectionSetting(QStringLiteral("ExportDir"))), QDir(exports));
+
+    // The data of the same stations: the program's own importer reads the
+    // file into a collection of its own with the same stations.
+    w->dispatchAction(153);
+    const QString data = exports + QStringLiteral("Stations_spreadsheet.txt");
+    ASSERT_TRUE(QFileInfo(data).size() > 0);
+    const int stations = shown->stationCount();
+    w->dispatchAction(3);
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{data});
+    ASSERT_NE(w->currentCollection(), nullptr) << readAll(w->runLogFile()).toStdString();
+    EXPECT_EQ(w->currentCollection()->stationCount(), stations);
+    EXPECT_NE(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
+}
+
+TEST_F(DispatchTest, ImportRemembersItsFolderWhereTheCollectionIs)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    const QString sheets = root.filePath(QStringLiteral("sheets")) + '/';
+    const QString sheet = sheets + QStringLiteral("wod_1934_osd.txt");
+    QDir().mkpath(sheets);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/samples/wod_1934_osd.txt"),
+                            sheet));
+
+    // The menu command in a quiet run has nobody to choose files.
+    w->dispatchAction(ImportAction::Spreadsheet);
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+    EXPECT_TRUE(readAll(w->runLogFile()).contains(QStringLiteral("INFO\tImport: no files chosen")));
+
+    // Without a collection the folder goes to the main settings file.
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+    ASSERT_NE(w->currentCollection(), nullptr);
+    EXPECT_GT(w->currentCollection()->stationCount(), 10);
+    RSettingsFile main(settingsPath(), nullptr, QStringLiteral("Recent"));
+    EXPECT_EQ(QDir(main.stringValue(QStringLiteral("Spreadsheet_ImportDir"))), QDir(sheets));
+    w->settings()->setGroup(QStringLiteral("Recent"));
+    EXPECT_EQ(QDir(w->settings()->stringValue(QStringLiteral("Spreadsheet_ImportDir"))),
+              QDir(sheets))
+        << "the window's own store sees the change";
+
+    // With a collection open, the collection's settings file keeps it.
+    w->dispatchAction(3);
+    w->addRecentFile(collectionPath);
+    w->dispatchAction(600);
+    ASSERT_NE(w->currentCollection(), nullptr);
+    collectionSettingsPath = w->currentCollection()->settingsFilePath();
+    const QString other = root.filePath(QStringLiteral("other")) + '/';
+    QDir().mkpath(other);
+    ASSERT_TRUE(QFile::copy(sheet, other + QStringLiteral("second.txt")));
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{other + QStringLiteral("second.txt")});
+    EXPECT_EQ(QDir(collectionSetting(QStringLiteral("Spreadsheet_ImportDir"))), QDir(other));
+    RSettingsFile mainAgain(settingsPath(), nullptr, QStringLiteral("Recent"));
+    EXPECT_EQ(QDir(mainAgain.stringValue(QStringLiteral("Spreadsheet_ImportDir"))), QDir(sheets));
+}
+
+TEST_F(DispatchTest, AnImportStartsInTheRememberedFolderAndRemembersTheChosenOne)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString remembered = root.filePath(QStringLiteral("sheets"));
+    const QString chosen = root.filePath(QStringLiteral("elsewhere"));
+    const QString sheet = chosen + QStringLiteral("/wod_1934_osd.txt");
+    QDir().mkpath(remembered);
+    QDir().mkpath(chosen);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/samples/wod_1934_osd.txt"),
+                            sheet));
+    {
+        RSettingsFile settings(settingsPath(), nullptr, QStringLiteral("Recent"));
+        settings.setValue(QStringLiteral("Spreadsheet_ImportDir"), remembered);
+        settings.save();
+    }
+
+    modaltest::ModalDriver driver;
+    QString startFolder;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        startFolder = dialog->directory().absolutePath();
+        dialog->selectFile(sheet);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    // The summary: closing it keeps the import; only its Undo button undoes.
+    QString summary;
+    bool undoOffered = false;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        summary = box->text();
+        for (QAbstractButton *button : box->buttons())
+            undoOffered = undoOffered || button->text() == QLatin1String("Undo");
+        box->close();
+    });
+    w->dispatchAction(ImportAction::Spreadsheet);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(startFolder, remembered);
+    EXPECT_TRUE(summary.contains(QStringLiteral("stations imported"))) << summary.toStdString();
+    EXPECT_TRUE(undoOffered);
+    ASSERT_NE(w->currentCollection(), nullptr);
+    EXPECT_GT(w->currentCollection()->stationCount(), 10);
+    RSettingsFile settings(settingsPath(), nullptr, QStringLiteral("Recent"));
+    EXPECT_EQ(QDir(settings.stringValue(QStringLiteral("Spreadsheet_ImportDir"))), QDir(chosen));
+    w->setQuiet(true);
+}
+
+TEST_F(DispatchTest, HelpPagesReachTheBrowserAsOneArgument)
+{
+    // The browser: a script that writes its arguments, one a line.
+    const QString argsFile = root.filePath(QStringLiteral("browser-args.txt"));
+    const QString browser = root.filePath(QStringLiteral("browser.sh"));
+    writeFile(browser, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1'\n")
+                           .arg(argsFile)
+                           .toUtf8());
+    QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        RSettingsFile settings(settingsPath(), "UTF-8", QStringLiteral("Program Commands"));
+        settings.setValue(QStringLiteral("BrowserCommand"), browser);
+        settings.save();
+    }
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+
+    // A page that is missing starts nothing.
+    w->dispatchAction(206);
+    QTest::qWait(200);
+    EXPECT_FALSE(QFileInfo::exists(argsFile));
+
+    w->dispatchAction(201);
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(argsFile) && timer.elapsed() < 10000)
+        QTest::qWait(20);
+    QTest::qWait(100);
+    const QStringList args = readAll(argsFile).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 2) << readAll(argsFile).toStdString();
+    EXPECT_EQ(args.at(0), QStringLiteral("1"));
+    const QUrl url(args.at(1));
+    EXPECT_EQ(url.scheme(), QStringLiteral("file"));
+    EXPECT_EQ(url.toLocalFile(), install + QStringLiteral("doc/huxGuide.htm"));
+}
+
+TEST_F(DispatchTest, QuietOpeningRefusesAnAgreementThatIsDue)
+{
+    {
+        auto collection = std::make_unique<RCollection>(collectionPath, QString(), nullptr);
+        const HUX::Status opened =
+            collection->open(RCollectionManager::ReadOnlyAccess, QString());
+        ASSERT_TRUE(opened == HUX::NoErr || opened == HUX::CollReadOnly) << int(opened);
+        writeFile(collection->dataDirectory() + QStringLiteral(".agreement"),
+                  "[Agreement]\nText = Cite us.\n");
+        collection->close();
+    }
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->addRecentFile(collectionPath);
+    w->dispatchAction(600);
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+    EXPECT_TRUE(readAll(w->runLogFile()).contains(QStringLiteral("data usage agreement")))
+        << readAll(w->runLogFile()).toStdString();
+}
+
+} // namespace
