@@ -354,38 +354,7 @@ bool RMainWindow::askRetryWhileInUse()
            == QMessageBox::Yes;
 }
 
-bool RMainWindow::acceptsDroppedFile(const QString &path) const
-{
-    const QString name = QFileInfo(path).fileName().toLower();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    static const QStringList always = {QStringLiteral("hux"), QStringLiteral("var"),
-                                       QStringLiteral("nc"), QStringLiteral("cdf"),
-                                       QStringLiteral("grd")};
-    if (always.contains(suffix))
-        return true;
-    const RCollection *collection = currentCollection();
-    if (collection && collection->effectiveAccessMode() != RCollectionManager::ReadWriteAccess)
-        return false;
-    static const QStringList writable = {QStringLiteral("txt"), QStringLiteral("cmd"),
-                                         QStringLiteral("cnv"), QStringLiteral("csv"),
-                                         QStringLiteral("h4x")};
-    return writable.contains(suffix) || name.endsWith(QLatin1String("_hy1.csv"))
-           || name.endsWith(QLatin1String("_ct1.csv"));
-}
-
 // --- Views -------------------------------------------------------------------
-
-void RMainWindow::redrawCanvas(bool redraw, int id)
-{
-    RView *view = currentView();
-    if (!view || !m_canvas || !m_canvas->backBuffer())
-        return;
-    // id is the mark: 1 (or the missing integer) marks the view modified,
-    // 0 leaves its state alone.
-    if (redraw && id != 0)
-        view->setModified(true);
-    view->updateView(-1, true);
-}
 
 void RMainWindow::drawCanvasFinish(RView *view)
 {

@@ -4,6 +4,7 @@
 #include "appstatus.h"
 #include "rcollectionmanagerhost.h"
 #include "rdivahost.h"
+#include "rstringpairlist.h"
 #include "rviewhost.h"
 
 #include <QDialogButtonBox>
@@ -12,11 +13,14 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 #include <memory>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QHBoxLayout;
 class QMenu;
 class QUrl;
@@ -28,6 +32,7 @@ class QVBoxLayout;
 class RCanvas;
 class RCollectionManager;
 class RDivaManager;
+class RDownloader;
 class RImportHost;
 class RImporterFactory;
 class RMessageLog;
@@ -340,10 +345,95 @@ public:
 
     // --- Opening files, drag and drop, outside programs ------------------------
     // (rmainwindowopen.cpp)
+    // The File Open command: a collection or netCDF file opens as a
+    // collection, a text, spreadsheet or listing file as a data file. False
+    // when cancelled or of another kind.
+    bool openFile();
+    // The program's file dialog with the window's sidebar places; 1 when a
+    // file was chosen (path then holds it), 0 otherwise and in quiet mode.
+    int getFileName(const QString &title, int mode, const QString &filters,
+                    const QString &startFolder, QString &path, bool confirmOverwrite,
+                    const QString &selectedFilter);
+    // The derived-variable parameter prompt of a prompt id; false when
+    // cancelled (value unchanged) or when the text is no number (value 0).
+    static bool askParameterValue(QWidget *parent, int promptId, const QString &title,
+                                  double &value);
+    // The "*.nc" grids of the user's bathymetry folder: absolute paths or
+    // complete base names.
+    QStringList bathymetryGridFiles(bool fullPaths) const;
+    // Starts the text viewer on the file (made empty first when missing
+    // and create is set); false only when the file is missing.
+    bool spawnViewer(const QString &path, bool createWhenMissing);
+    // The address of a help page: 0 the user's guide, 1 getting started,
+    // 2 the how-to guide, 3 the guide index.
+    QString helpPageUrl(int kind) const;
+    // The program's identification, e.g. "Tidescope 5.2.1 - 64 bit (Linux)".
+    static void versionString(QString &text, bool withName = true, bool withVersion = true,
+                              bool withBitWidth = true, bool withPlatform = true);
+    // The empty canvas with the program's logo ("hux_logo.png" of the
+    // program folder) in its middle; the status becomes "no collection".
+    void drawLogo();
+    bool hasCurrentSample() const;
+    bool hasDivaManager() const { return m_divaManager != nullptr; }
+    void hideDocks();
+    void hideStatusBarLabels();
+    int tabIndex(const QString &text) const;
+    // The address that spawnBrowser hands on for a link, or an empty text
+    // when the link is refused: only http, https, file and doi links open
+    // (doi:x becomes https://doi.org/x); a text without a scheme is read as
+    // a typed address.
+    static QString openableLink(const QString &link);
+    // Process id of the last browser started; 0 when none or the start failed.
+    qint64 browserProcessId() const { return m_browserPid; }
+
+public slots:
+    // Opens a link in the browser command of the settings (the link as one
+    // argument), else with the desktop's handler; refused links are said so.
+    void spawnBrowser(QString url);
+    void showCalculatorHelp();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+public:
     // --- end of opening files --------------------------------------------------
 
     // --- Downloads, update check and vocabularies ------------------------------
     // (rmainwindowdownload.cpp)
+    // Days between automatic update checks.
+    static constexpr int UpdateCheckDays = 10;
+    // The automatic update check of the start: due more than ten days after
+    // the last one that reached the server.
+    void checkForUpdates();
+    // Fetches the version list: mode 0 the automatic check, 1 the command
+    // "Check for Updates"; a negative mode does nothing.
+    void startUpdateDownload(int mode);
+    // The SeaDataNet P35 vocabulary files brought up to date, then the P35
+    // aggregation of the current collection.
+    void downloadP35Files();
+    // The vocabulary version of "import/P35_vocab.xml" (owl:versionInfo of
+    // its skos:Collection); -1 when missing.
+    static int localP35Version(const QString &path);
+    // Line 2 of the version query's answer as a number; -1 with fewer lines.
+    static int remoteP35Version(const QString &path);
+    // The version query of the vocabulary server for a vocabulary root.
+    static QString p35VersionQueryUrl(const QString &vocabRoot);
+    // The address of the maker's download page behind the update dialog's
+    // link ("DownloadPageURL" of group "Website"); empty when none is set.
+    QString downloadPageUrl();
+
+public slots:
+    void onCheckForUpdatesError(RDownloader *dnl, RStringPairList done, QVariant userData,
+                                QString url, QString fn, QString errMsg);
+    void onCheckForUpdatesFinished(RDownloader *dnl, RStringPairList done, QVariant userData);
+    void onDownloadP35FilesError(RDownloader *dnl, RStringPairList done, QVariant userData,
+                                 QString url, QString fn, QString errMsg);
+    void onDownloadP35FilesFinish(RDownloader *dnl, RStringPairList done, QVariant userData);
+    void onDownloadP35FilesStage1Finish(RDownloader *dnl, RStringPairList done,
+                                        QVariant userData);
+
+public:
     // --- end of downloads ------------------------------------------------------
 
 signals:
@@ -486,9 +576,22 @@ private:
     // --- end of command files' state -------------------------------------------
 
     // --- Private state of opening files and outside programs -------------------
+    bool openFileOfKind(const QString &path);
+    qint64 m_browserPid = 0;
     // --- end of opening files' state -------------------------------------------
 
     // --- Private state of downloads ---------------------------------------------
+    RDownloader *downloader();
+    void connectDownloader(RDownloader *dnl,
+                           void (RMainWindow::*finished)(RDownloader *, RStringPairList, QVariant),
+                           void (RMainWindow::*failed)(RDownloader *, RStringPairList, QVariant,
+                                                       QString, QString, QString));
+    void disconnectDownloader(RDownloader *dnl);
+    // Receives the downloader's signals for the window. A member, it goes
+    // before the window's children, among them the access manager whose
+    // replies end a run when they go.
+    QObject m_downloadReceiver;
+    void runP35Aggregation();
     // --- end of downloads' state -----------------------------------------------
 };
 

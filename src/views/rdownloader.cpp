@@ -14,6 +14,9 @@ RDownloader *RDownloader::instance(QObject *parent)
 {
     // Created on first use and kept for the life of the process.
     static RDownloader *downloader = new RDownloader(parent);
+    // A later main window takes over the access manager of one that is gone.
+    if (parent && !downloader->m_manager)
+        downloader->m_manager = new QNetworkAccessManager(parent);
     return downloader;
 }
 
@@ -82,6 +85,20 @@ void RDownloader::startNextDownload()
     m_reply = accessManager()->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &RDownloader::onReplyFinished);
     connect(m_reply, &QNetworkReply::readyRead, this, &RDownloader::onReplyReadyRead);
+    // The access manager belongs to the main window: a reply that goes with
+    // it before it finished ends the run, so the downloader is not left busy
+    // with a reply that no longer exists.
+    connect(m_reply, &QObject::destroyed, this, [this](QObject *gone) {
+        if (gone != m_reply)
+            return;
+        m_reply = nullptr;
+        m_timer.stop();
+        setBusyMessage(QString());
+        if (m_file)
+            m_file->cancelWriting();
+        m_file.reset();
+        failRun(QStringLiteral("Download cancelled."));
+    });
 
     m_timedOut = false;
     if (m_timeout > 0) {

@@ -40,7 +40,8 @@ public:
 
     // The single instance; the first call creates it with the network access
     // manager as a child of parent (the main window), later calls ignore the
-    // argument. It is never deleted.
+    // argument unless the manager went with its parent; then the new parent
+    // gets a new one. It is never deleted.
     static RDownloader *instance(QObject *parent);
 
     // Starts a run over the pairs; timeoutSeconds <= 0 means no inactivity

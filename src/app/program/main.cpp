@@ -34,8 +34,9 @@ void setIdentity(QApplication &app)
     QApplication::setApplicationVersion(QLatin1String(RMainWindow::Version));
     app.setProperty("Copyright", QStringLiteral("Copyright (C) Tidescope developers"));
     app.setProperty("URL", QStringLiteral(TIDESCOPE_WEBSITE));
-    app.setProperty("FileRootURL",
-                    QStringLiteral("https://" TIDESCOPE_WEBSITE "/fileadmin/user_upload/hux/"));
+    // No file server of the program exists yet: update checks and tile
+    // downloads wait until "FileRootURL" of group "Website" names one.
+    app.setProperty("FileRootURL", QString());
     app.setProperty("VocabRootURL", QStringLiteral("https://vocab.example.org/collection/"));
 }
 
@@ -72,5 +73,6 @@ int main(int argc, char **argv)
         delete window;
         return code;
     }
+    window->checkForUpdates();
     return app.exec();
 }
