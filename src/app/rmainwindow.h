@@ -33,6 +33,10 @@ class RCanvas;
 class RCollectionManager;
 class RDivaManager;
 class RDownloader;
+class RImportHost;
+class RImporterFactory;
+class RMessageLog;
+class QIODevice;
 class RMapPackageSet;
 class RProgress;
 class RSettingsFile;
@@ -305,7 +309,38 @@ public:
     // --- end of the dispatcher -------------------------------------------------
 
     // --- Command files and the command line ------------------------------------
-    // (rmainwindowcommands.cpp, rmainwindowcmdline.cpp)
+    // (rmainwindowcommands.cpp, rmainwindowcmdline.cpp, rmainwindowdeletematch.cpp)
+    // The longest line a command file may hold, also after its variables
+    // are replaced.
+    static constexpr int MaxCommandLineLength = 255;
+    // Runs the command file in quiet mode; false when it cannot be read, a
+    // command fails or the user aborts. *quit (may be null) receives whether
+    // a "quit" ran and allowQuit lets it end the program.
+    bool processCommandFile(QString cmdFilePath, bool *quit, bool allowQuit);
+    // The command line as main received it; true when the program is to end
+    // now. Port and password are only handed back.
+    bool processCommandLine(int argc, char **argv, quint16 *port, QString *password);
+    // Whether the last command-file run failed: a batch run that ends the
+    // program then exits with a failure code.
+    bool commandFileFailed() const { return m_commandFileFailed; }
+    // The import action id of an "import_data" format keyword, -1 for none.
+    static int importFormatId(const QString &keyword);
+    // The variable identification asked by the importer; false at once in
+    // quiet mode or without a collection.
+    bool identifyVariable(const QString &text, int *index);
+    // Reads the match list that follows a "delete_stations_matching" line
+    // and deletes the stations that match an entry; false after an error.
+    bool deleteStationsMatching(const QString &cmdFilePath, QIODevice &cmdFile,
+                                const QString &commandLine, int *lineNumber,
+                                RMessageLog &log, RView *view, RCollection *collection);
+    // Reads one line of a command file (line end removed): 1 a line, 0 the
+    // end of the file, -1 a line longer than MaxCommandLineLength (read
+    // whole and dropped).
+    static int readCommandFileLine(QIODevice &file, QByteArray *line);
+    // Gives the collection manager an importer for data files when nothing
+    // else serves it yet; the window's import host of batch runs.
+    void ensureImportService();
+    RImportHost *batchImportHost() const { return m_batchImportHost.get(); }
     // --- end of command files --------------------------------------------------
 
     // --- Opening files, drag and drop, outside programs ------------------------
@@ -532,6 +567,11 @@ private:
     // --- end of the dispatcher's state -----------------------------------------
 
     // --- Private state of command files ----------------------------------------
+    bool m_commandFileFailed = false;
+    // What batch imports ask of the window, installed for the collection
+    // manager when nothing else serves it.
+    std::shared_ptr<RImportHost> m_batchImportHost;
+    std::shared_ptr<RImporterFactory> m_batchImportService;
     // --- end of command files' state -------------------------------------------
 
     // --- Private state of opening files and outside programs -------------------

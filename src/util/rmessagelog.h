@@ -17,6 +17,8 @@ public:
     void addInfo(const QString &message) { add(message, Info); }
     void addWarning(const QString &message) { add(message, Warning); }
     void addError(const QString &message) { add(message, Error); }
+    // Appends the line as it is, without a level tag.
+    void addLine(const QString &line) { m_lines.append(line); }
     void clear();
     // Appends the other log's lines as they are, with their counts.
     void append(const RMessageLog &other);

@@ -12,7 +12,6 @@
 #include "rcollectionmanager.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QScreen>
 
 namespace {
@@ -64,13 +63,15 @@ int main(int argc, char **argv)
     window->show();
     window->releaseCollectionLayout(nullptr);
 
-    // The full command line joins here; until then one argument names a
-    // collection to open.
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1) {
-        const QString path = QFileInfo(arguments.at(1)).absoluteFilePath();
-        window->collectionManager()->openCollection(path, QString(),
-                                                    RCollectionManager::ReadWriteAccess);
+    quint16 port = 0;
+    QString password;
+    if (window->processCommandLine(argc, argv, &port, &password)) {
+        // A batch run that ends here tells its callers whether it worked.
+        const int code = window->commandFileFailed() ? 1 : 0;
+        window->setQuiet(true);
+        window->close();
+        delete window;
+        return code;
     }
     window->checkForUpdates();
     return app.exec();

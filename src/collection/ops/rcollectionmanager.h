@@ -43,6 +43,7 @@ public:
     void setViewService(RViewService *service) { m_viewService = service; }
     RViewService *viewService() const { return m_viewService; }
     void setImporterFactory(RImporterFactory *setup) { m_importerFactory = setup; }
+    RImporterFactory *importerFactory() const { return m_importerFactory; }
     // The local clock of the agreement check; tests put in their own.
     void setClock(std::function<QDateTime()> clock);
 

@@ -1,0 +1,830 @@
+// Command files and the command line. In the program's own process: how
+// lines are read and commands found, the failures that end a run, the match
+// list that deletes stations and the overview command file that the
+// collection manager writes. As a separate program (the built hux, started
+// with -x and -q in a temporary home): the batch run over the sample casts
+// whose outputs outside tools accept, and the exit codes of batch runs.
+
+#include "rmainwindow.h"
+
+#include "../views/viewscollection.h"
+
+#include "appstatus.h"
+#include "huxstation.h"
+#include "huxvariableset.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rdatawindow.h"
+#include "rannotation.h"
+#include "rprojector.h"
+#include "rsettingsfile.h"
+#include "rview.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// An installation the program accepts: the program itself, the PostScript
+// prolog, the support data of the build tree and an empty coastline folder.
+void makeInstallation(const QString &folder)
+{
+    const QString stage = QStringLiteral(TIDESCOPE_STAGE_DIR);
+    QDir().mkpath(folder + QStringLiteral("/bin_l64"));
+    QDir().mkpath(folder + QStringLiteral("/coast"));
+    QFile::link(QStringLiteral(TIDESCOPE_HUX_PROGRAM), folder + QStringLiteral("/bin_l64/hux"));
+    QFile::link(stage + QStringLiteral("/bin_l64/Inkplot4.ps"),
+                folder + QStringLiteral("/bin_l64/Inkplot4.ps"));
+    QFile::link(stage + QStringLiteral("/include"), folder + QStringLiteral("/include"));
+}
+
+// ---------------------------------------------------------------------------
+// In the program's own process.
+
+class CommandFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        dir = root.path() + QLatin1Char('/');
+        home = dir + QStringLiteral("home/");
+        QDir().mkpath(home);
+        makeInstallation(dir + QStringLiteral("install"));
+        savedHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
+        qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(dir + "install"));
+        AppStatus::instance().setStatus(AppStatus::NoCollection);
+
+        collectionPath = dir + QStringLiteral("data/Stations.hux");
+        QDir().mkpath(dir + QStringLiteral("data"));
+        ASSERT_TRUE(viewstest::makeViewsCollection(collectionPath, 18));
+        w = RMainWindow::instance();
+        ASSERT_NE(w, nullptr);
+        w->show();
+        w->releaseCollectionLayout(nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+
+    void TearDown() override
+    {
+        if (RMainWindow *window = RMainWindow::existingInstance()) {
+            window->setQuiet(true);
+            window->collectionManager()->closeCollection(true, false);
+            delete window;
+        }
+        qputenv("HOME", savedHome);
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv(RMainWindow::InstallationEnvironment);
+    }
+
+    // Writes the lines as the command file "name" in the test folder and
+    // runs it as action 41 does (a "quit" does not end the program).
+    bool run(const QStringList &lines, bool *quit = nullptr, const QString &name = "run.cmd")
+    {
+        cmdPath = dir + name;
+        writeFile(cmdPath, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+        return w->processCommandFile(cmdPath, quit, false);
+    }
+
+    QString openLine() const { return QStringLiteral("open_collection ") + collectionPath; }
+    QString runLog() const { return readAll(w->runLogFile()); }
+    QStringList batchLogs() const
+    {
+        QStringList logs =
+            QDir(dir).entryList(QStringList{QStringLiteral("run_*.log")}, QDir::Files);
+        logs.removeAll(QStringLiteral("run_never_matched.log"));
+        return logs;
+    }
+
+    QTemporaryDir root;
+    QString dir;
+    QString home;
+    QString collectionPath;
+    QString cmdPath;
+    QByteArray savedHome;
+    RMainWindow *w = nullptr;
+};
+
+TEST_F(CommandFileTest, AnEmptyFileRunsNothingAndRestoresQuietMode)
+{
+    EXPECT_TRUE(run({}));
+    EXPECT_FALSE(w->isQuiet());
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::NoCollection));
+
+    // A run that a quiet caller starts leaves it quiet.
+    w->setQuiet(true);
+    EXPECT_TRUE(run({openLine()}));
+    EXPECT_TRUE(w->isQuiet());
+    w->setQuiet(false);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+
+    EXPECT_FALSE(w->processCommandFile(dir + QStringLiteral("missing.cmd"), nullptr, true));
+    EXPECT_FALSE(w->isQuiet());
+    EXPECT_TRUE(runLog().contains(QStringLiteral("missing.cmd: cannot be read.")));
+}
+
+TEST_F(CommandFileTest, TheKeywordIsTheFirstWordOfTheLine)
+{
+    bool quit = true;
+    // Every line names another command somewhere after its own keyword.
+    EXPECT_TRUE(run({openLine(),
+                     QStringLiteral("save_view %1quit_delete_collection.xview").arg(dir),
+                     QStringLiteral("  save_view %1second.xview # quit").arg(dir),
+                     QStringLiteral("# quit"),
+                     QStringLiteral("note: open_collection and quit are not at the start"),
+                     QStringLiteral("set_var name = quit")},
+                    &quit));
+    EXPECT_FALSE(quit);
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("quit_delete_collection.xview")).isFile());
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("second.xview")).isFile())
+        << "the comment is not part of the name";
+    EXPECT_TRUE(w->collectionManager()->isCollectionOpen());
+    EXPECT_TRUE(QFileInfo(collectionPath).isFile());
+
+    // Inside the program a "quit" is reported and ends the program only
+    // when the caller allows it.
+    writeFile(cmdPath, "quit\n");
+    EXPECT_TRUE(w->processCommandFile(cmdPath, &quit, false));
+    EXPECT_FALSE(quit);
+}
+
+TEST_F(CommandFileTest, VariablesAndTheBaseDirectoryMakeThePaths)
+{
+    const QString out = dir + QStringLiteral("out");
+    QDir().mkpath(out);
+    EXPECT_TRUE(run({QStringLiteral("set_var OUT = /nowhere"), QStringLiteral("set_var OUT = ") + out,
+                     QStringLiteral("set_var broken"), QStringLiteral("set_var EQ = a=b"),
+                     QStringLiteral("set_base_directory ") + dir + QStringLiteral("data"),
+                     QStringLiteral("open_collection Stations.hux"),
+                     QStringLiteral("save_view %OUT%/one.xview"),
+                     QStringLiteral("save_view %EQ%.xview"),
+                     QStringLiteral("save_view %broken%.xview"),
+                     QStringLiteral("save_view ") + out + QStringLiteral("/../absolute.xview")}));
+    EXPECT_TRUE(QFileInfo(out + QStringLiteral("/one.xview")).isFile())
+        << "the second set_var replaces the first";
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("data/a=b.xview")).isFile())
+        << "a value keeps its own '='; a relative path goes behind the base directory";
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("data/%broken%.xview")).isFile())
+        << "a set_var without '=' sets nothing";
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("absolute.xview")).isFile())
+        << "an absolute path ignores the base directory";
+}
+
+TEST_F(CommandFileTest, AFailingCommandEndsTheRunAndNamesItsLine)
+{
+    const QString stale = dir + QStringLiteral("stale.png");
+    const QString longLine = QStringLiteral("set_var X = ") + QString(250, QLatin1Char('a'))
+                             + QStringLiteral(" quit");
+    const struct
+    {
+        const char *what;
+        QStringList lines; // the failing command is line 2
+        const char *reason;
+    } cases[] = {
+        {"missing collection", {QString(), QStringLiteral("open_collection ") + dir + "none.hux"},
+         "open_collection failed"},
+        {"line too long", {openLine(), longLine}, "longer than 255 characters"},
+        {"line too long once substituted",
+         {QStringLiteral("set_var L = ") + QString(200, QLatin1Char('b')),
+          QStringLiteral("save_view %L%%L%.xview")},
+         "after its variables were replaced"},
+        {"resolution not a number", {openLine(), "export_graphics 0, " + stale + ", high"},
+         "must be numbers"},
+        {"no such window", {openLine(), "export_graphics 7, " + stale + ", 100"}, "No window 7"},
+        {"format the program cannot write",
+         {openLine(), "export_graphics 0, " + dir + "map.xyz, 100"}, "could not be written"},
+        {"save_view into a missing folder",
+         {openLine(), "save_view " + dir + "no/such/folder/v.xview"}, "could not be written"},
+        {"save_view without a view", {QString(), "save_view " + dir + "v.xview"}, "No view"},
+        {"export_data without a view", {QString(), "export_data " + dir + "s.txt"}, "No view"},
+        {"unknown import format", {openLine(), "import_data " + dir + "*.txt, SPREADSHEET"},
+         "Unknown import format"},
+        {"no file to import", {openLine(), "import_data " + dir + "nothing*.txt, GTSPP"},
+         "No file to import"},
+        {"import without a collection", {QString(), "import_data " + dir + "a.txt, GTSPP"},
+         "No collection open"},
+        {"another collection deleted",
+         {openLine(), "delete_collection " + dir + "data/Other.hux"}, "Only the open collection"},
+        {"unknown collection type", {QString(), "create_collection " + dir + "n.hux, CORA"},
+         "Unknown collection type"},
+        {"open_data_file of a command file",
+         {QString(), "open_data_file " + dir + "run.cmd"}, "Not a data file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        w->collectionManager()->closeCollection(true, false);
+        writeFile(stale, "old");
+        const QString after = dir + QStringLiteral("after.xview");
+        QFile::remove(after);
+        QStringList lines = c.lines;
+        lines << openLine() << QStringLiteral("save_view ") + after;
+        EXPECT_FALSE(run(lines));
+        EXPECT_FALSE(QFileInfo::exists(after)) << "no line after the failing one runs";
+        const QString log = runLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("FAILURE\tCommand file %1, line 2: ").arg(cmdPath)))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(QLatin1String(c.reason))) << log.toStdString();
+        EXPECT_FALSE(w->isQuiet());
+        if (c.lines.join(' ').contains(stale)) {
+            EXPECT_FALSE(QFileInfo::exists(stale)) << "an export removes an old file first";
+        }
+        QFile::remove(w->runLogFile());
+    }
+    EXPECT_TRUE(QFileInfo(collectionPath).isFile());
+}
+
+TEST_F(CommandFileTest, CommandsThatNeverFailIgnoreWhatTheyCannotUse)
+{
+    EXPECT_TRUE(run({QStringLiteral("set_axis_full_ranges -1"), QStringLiteral("set_axis_range 1, x, 0, 1"),
+                     QStringLiteral("create_annotation 1, , , 0, 4, \"no view\""),
+                     QStringLiteral("delete_collection ") + collectionPath,
+                     QStringLiteral("export_isoanimation"), QStringLiteral("unknown words"),
+                     openLine(), QStringLiteral("set_axis_range 9, x, 0, 1"),
+                     QStringLiteral("set_axis_range 1, w, 0, 1"),
+                     QStringLiteral("set_axis_full_ranges 99"),
+                     QStringLiteral("set_annotation_style x"),
+                     QStringLiteral("create_annotation 0, 1, 2, 0, 4")}));
+    EXPECT_TRUE(QFileInfo(collectionPath).isFile());
+    RView *view = w->currentView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->isModified());
+}
+
+TEST_F(CommandFileTest, AxisRangesAndAnnotationsReachTheDataWindow)
+{
+    ASSERT_TRUE(run({openLine(), QStringLiteral("load_view $OneScatterWin$"),
+                     QStringLiteral("set_axis_range 1, X, 2, 4.5"),
+                     QStringLiteral("set_axis_range 1, Y, , 7"),
+                     QStringLiteral("set_annotation_style 12,3"),
+                     QStringLiteral("create_annotation 1, , , 0, 4, \"  Deep casts \" trailing")}));
+    RView *view = w->currentView();
+    ASSERT_NE(view, nullptr);
+    RDataWindow *window = view->dataWindow(1);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->projector, nullptr);
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    window->projector->getRange(&x0, &x1, &y0, &y1);
+    EXPECT_DOUBLE_EQ(x0, 2.0);
+    EXPECT_DOUBLE_EQ(x1, 4.5);
+    EXPECT_DOUBLE_EQ(std::max(y0, y1), 7.0);
+    EXPECT_NE(std::min(y0, y1), -1e10) << "the empty lower end is the full data range";
+
+    ASSERT_FALSE(window->gobjects.isEmpty());
+    const auto *annotation = dynamic_cast<const RAnnotation *>(window->gobjects.first());
+    ASSERT_NE(annotation, nullptr);
+    EXPECT_EQ(annotation->text, QStringLiteral("Deep casts"));
+    EXPECT_DOUBLE_EQ(annotation->x, x0);
+    EXPECT_DOUBLE_EQ(annotation->y, y0);
+    EXPECT_DOUBLE_EQ(annotation->pointSize, 12.0);
+    EXPECT_EQ(annotation->textColor, 3);
+    EXPECT_EQ(annotation->bckgrdColor, -1);
+    EXPECT_FALSE(view->isModified()) << "ranges and annotations do not mark the view";
+
+    ASSERT_TRUE(run({QStringLiteral("set_axis_full_ranges 1")}));
+    window->projector->getRange(&x0, &x1, &y0, &y1);
+    EXPECT_NE(x1, 4.5);
+    EXPECT_TRUE(view->isModified());
+}
+
+TEST_F(CommandFileTest, ExportsWriteTheFilesTheyName)
+{
+    {
+        RSettingsFile settings(w->settingsFilePath(), "UTF-8", QStringLiteral("Printing"));
+        settings.setValue(QStringLiteral("ImageDPI"), QStringLiteral("36"));
+        settings.save();
+    }
+    ASSERT_TRUE(run({openLine(), QStringLiteral("set_base_directory ") + dir,
+                     QStringLiteral("export_graphics 0, map.png, 72"),
+                     QStringLiteral("export_graphics 0, stored.png, 0"),
+                     QStringLiteral("export_graphics -1, canvas.eps, 72"),
+                     QStringLiteral("export_data stations.txt")}));
+    for (const char *name : {"map.png", "canvas.eps"})
+        EXPECT_GT(QFileInfo(dir + QLatin1String(name)).size(), 0) << name;
+    // Without a resolution the stored one holds, as the dialog would start.
+    const QImage at72(dir + QStringLiteral("map.png"));
+    const QImage stored(dir + QStringLiteral("stored.png"));
+    ASSERT_FALSE(at72.isNull());
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_NEAR(stored.width(), at72.width() / 2, 3);
+    const QString sheet = readAll(dir + QStringLiteral("stations.txt"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("//<Software>%1 %2")
+                                   .arg(QCoreApplication::applicationName(),
+                                        QLatin1String(RMainWindow::Version))));
+    for (int i : {0, 9, 17})
+        EXPECT_TRUE(sheet.contains(QStringLiteral("\tS%1\t").arg(i))) << i;
+}
+
+// A small list: two header variables, two entries that match and one that
+// does not, and a never-matched file that loses the entries that matched.
+TEST_F(CommandFileTest, AMatchListDeletesTheStationsItNames)
+{
+    const QString neverMatched = dir + QStringLiteral("run_never_matched.log");
+    writeFile(neverMatched, "CR0\tS1\nCR1\tS4 \nCR1\tS4\nCR9\tS1\n");
+    ASSERT_TRUE(run({openLine(), QStringLiteral("delete_stations_matching Cruise, \"Station\""),
+                     QStringLiteral("CR0\tS1"), QStringLiteral("CR9\tS1"),
+                     QStringLiteral("CR1\tS4"), QStringLiteral("delete_stations_end"),
+                     QStringLiteral("save_view ") + dir + QStringLiteral("after.xview")}));
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("after.xview")).isFile())
+        << "the run goes on after the end line";
+    RCollection *c = w->currentCollection();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->stationCount(), 16);
+
+    ASSERT_EQ(batchLogs().size(), 1);
+    const QStringList log = readAll(dir + batchLogs().first()).split(QLatin1Char('\n'));
+    const int head = log.indexOf(QStringLiteral("Cruise\tStation\tmatching station count\tmatched"));
+    ASSERT_GE(head, 2) << log.join('\n').toStdString();
+    EXPECT_EQ(log.at(head - 1), QString());
+    const QStringList expected = {QString(),
+                                  QStringLiteral("CR0\tS1\t1\ty"),
+                                  QStringLiteral("CR9\tS1\t0\tn"),
+                                  QStringLiteral("CR1\tS4\t1\ty"),
+                                  QString(),
+                                  QStringLiteral("Total entry match count:    \t2"),
+                                  QStringLiteral("Total entry non-match count:\t1"),
+                                  QStringLiteral("Total station match count:  \t2"),
+                                  QStringLiteral("Requested station deletes:  \t2"),
+                                  QStringLiteral("Actual station deletes:     \t2")};
+    EXPECT_EQ(log.mid(head + 1, expected.size()), expected);
+    // The line with a trailing blank is another entry and stays.
+    EXPECT_EQ(readAll(neverMatched), QStringLiteral("CR1\tS4 \nCR9\tS1\n"));
+
+    // The stations left are the others, in their order.
+    HUXStation s(c, 100);
+    ASSERT_EQ(s.readHeader(1), HUX::NoErr);
+    HUXVariable *station = c->metaVariables().at(1);
+    EXPECT_EQ(s.metaValueText(station), QStringLiteral("S2"));
+}
+
+TEST_F(CommandFileTest, AMatchListWithAnErrorDeletesNothing)
+{
+    const QString neverMatched = dir + QStringLiteral("run_never_matched.log");
+    const struct
+    {
+        const char *what;
+        QStringList list;
+        const char *error;
+    } cases[] = {
+        {"unknown variable", {"delete_stations_matching Cruise, Depth"},
+         "ERROR:\tl: 2. No meta variable = Depth"},
+        {"units that the variable lacks", {"delete_stations_matching Station [m]"},
+         "ERROR:\tl: 2. No meta variable = Station [m]"},
+        {"trailing tab", {"delete_stations_matching Cruise", "CR0", "CR1\t"},
+         "ERROR:\tl: 4. Not enough values"},
+        {"number that is none", {"delete_stations_matching Longitude [degrees_east]", "-170", "east"},
+         "ERROR:\tl: 4. Bad value item = 1"},
+        {"empty text", {"delete_stations_matching Cruise,Station", "CR0\t "},
+         "ERROR:\tl: 3. Bad value item = 2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &old : batchLogs())
+            QFile::remove(dir + old);
+        writeFile(neverMatched, "CR0\n");
+        QStringList lines = {openLine()};
+        lines << c.list << QStringLiteral("delete_stations_end");
+        EXPECT_FALSE(run(lines));
+        EXPECT_EQ(w->currentCollection()->stationCount(), 18);
+        EXPECT_EQ(readAll(neverMatched), QStringLiteral("CR0\n"));
+        ASSERT_EQ(batchLogs().size(), 1);
+        EXPECT_TRUE(readAll(dir + batchLogs().first()).contains(QLatin1String(c.error)))
+            << readAll(dir + batchLogs().first()).toStdString();
+    }
+}
+
+TEST_F(CommandFileTest, AMatchListComparesNumbersExactly)
+{
+    const QString neverMatched = dir + QStringLiteral("run_never_matched.log");
+    // Station 0 lies at 190 degrees east (-170), station 1 at 200; stations
+    // 3 to 5 are cruise CR1.
+    ASSERT_TRUE(run({openLine(), QStringLiteral("delete_stations_matching longitude [Degrees_East]"),
+                     QStringLiteral("190.0"), QStringLiteral("200.0001"),
+                     QStringLiteral("delete_stations_end"),
+                     QStringLiteral("delete_stations_matching cruise"),
+                     QStringLiteral("CR1"), QStringLiteral("CR1"),
+                     QStringLiteral("delete_stations_end")}))
+        << runLog().toStdString() << readAll(dir + batchLogs().value(0)).toStdString();
+    EXPECT_EQ(w->currentCollection()->stationCount(), 18 - 1 - 3);
+    const QString log = readAll(dir + batchLogs().value(0));
+    EXPECT_TRUE(log.contains(QStringLiteral("190.0\t1\ty\n200.0001\t0\tn\n"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Total station match count:  \t6\n"
+                                            "Requested station deletes:  \t3\n")))
+        << "two entries that match the same stations count twice, delete once";
+    EXPECT_TRUE(QFileInfo(neverMatched).isFile()) << "written as an empty list";
+
+    // An empty list deletes nothing and leaves the file alone.
+    writeFile(neverMatched, "kept\n");
+    for (const QString &old : batchLogs())
+        QFile::remove(dir + old);
+    ASSERT_TRUE(run({QStringLiteral("delete_stations_matching Cruise"),
+                     QStringLiteral("delete_stations_end")}));
+    EXPECT_EQ(readAll(neverMatched), QStringLiteral("kept\n"));
+    EXPECT_TRUE(readAll(dir + batchLogs().value(0)).contains(QStringLiteral("Total station match count:  \t0")));
+
+    // Without a writable collection the command fails.
+    w->collectionManager()->closeCollection(true, false);
+    EXPECT_FALSE(run({QStringLiteral("delete_stations_matching Cruise"), QStringLiteral("CR0")}));
+    EXPECT_TRUE(readAll(dir + batchLogs().value(0)).contains(QStringLiteral("ERROR:\tCollection not ReadWrite.")));
+}
+
+// The command file that the collection manager writes for the overview
+// images runs on the open collection and touches only what it names.
+TEST_F(CommandFileTest, TheOverviewCommandFileRunsOnTheOpenCollection)
+{
+    RCollectionManager *manager = w->collectionManager();
+    ASSERT_TRUE(manager->writeOverviewCommandFile(collectionPath,
+                                                  RCollection::variableSetOfFile(collectionPath)));
+    ASSERT_TRUE(manager->openCollection(collectionPath, QString(),
+                                        RCollectionManager::ReadWriteAccess));
+    const QString views = dir + QStringLiteral("data/Stations.Data/views/");
+    const QString cmd = views + QStringLiteral("create_overview_images.cmd");
+    ASSERT_TRUE(QFileInfo(cmd).isFile());
+    const QStringList before = QDir(dir + QStringLiteral("data")).entryList(QDir::Files);
+
+    const bool gifWritable = QImageWriter::supportedImageFormats().contains("gif");
+    bool quit = true;
+    EXPECT_EQ(w->processCommandFile(cmd, &quit, false), gifWritable);
+    EXPECT_FALSE(quit);
+    QStringList added = QDir(dir + QStringLiteral("data")).entryList(QDir::Files);
+    for (const QString &name : before)
+        added.removeOne(name);
+    if (gifWritable) {
+        for (const QString &name : added)
+            EXPECT_TRUE(name.startsWith(QLatin1String("Stations_OVERVIEW_"))
+                        && name.endsWith(QLatin1String(".gif")))
+                << name.toStdString();
+        EXPECT_FALSE(added.isEmpty());
+    } else {
+        // GIF images cannot be written here: the run stops at the map's
+        // image, after loading the map view, and leaves no file behind.
+        EXPECT_TRUE(added.isEmpty()) << added.join(' ').toStdString();
+        EXPECT_TRUE(runLog().contains(QStringLiteral("line 8: export_graphics failed")))
+            << runLog().toStdString();
+        EXPECT_TRUE(w->currentView()->viewFilePath().endsWith(
+            QLatin1String("OVERVIEW_AllStationsMap.xview")));
+    }
+}
+
+// The command line as main hands it over, the program's name first.
+class CommandLine
+{
+public:
+    explicit CommandLine(const QStringList &arguments)
+    {
+        m_bytes << QByteArray("hux");
+        for (const QString &a : arguments)
+            m_bytes << a.toUtf8();
+        for (QByteArray &b : m_bytes)
+            m_argv.push_back(b.data());
+    }
+    int argc() const { return int(m_argv.size()); }
+    char **argv() { return m_argv.data(); }
+
+private:
+    QList<QByteArray> m_bytes;
+    std::vector<char *> m_argv;
+};
+
+TEST_F(CommandFileTest, TheCommandLineHandsBackPortPasswordAndTheQuitFlag)
+{
+    RSettingsFile settings(w->settingsFilePath(), "UTF-8", QStringLiteral("Setup"));
+    settings.setValue(QStringLiteral("AdminPassword"), QStringLiteral("from settings"));
+    settings.save();
+    const struct
+    {
+        QStringList arguments;
+        bool quit;
+        quint16 port;
+        const char *password;
+    } cases[] = {
+        {{}, false, 8088, "from settings"},
+        {{"-q"}, true, 8088, "from settings"},
+        {{"-port", "9000x", "-admin_password", "secret"}, false, 9000, "secret"},
+        {{"-port", "x9000"}, false, 8088, "from settings"},
+        {{"-port", "70000", "-q"}, true, 4464, "from settings"},
+        {{"-port"}, false, 8088, "from settings"},
+        {{"-admin_password", "-q"}, false, 8088, "-q"},
+        {{"-Q", "-access", "readonly"}, false, 8088, "from settings"},
+    };
+    // "-Q" names a file, which does not exist: the box that says so stays
+    // silent here.
+    w->setQuiet(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        CommandLine line(c.arguments);
+        quint16 port = 0;
+        QString password;
+        EXPECT_EQ(w->processCommandLine(line.argc(), line.argv(), &port, &password), c.quit);
+        EXPECT_EQ(port, c.port);
+        EXPECT_EQ(password, QLatin1String(c.password));
+        EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+    }
+}
+
+TEST_F(CommandFileTest, TheCommandLineOpensTheLastFileUnlessACommandFileRuns)
+{
+    RCollectionManager *manager = w->collectionManager();
+    const QString other = dir + QStringLiteral("data/Other.hux");
+    ASSERT_TRUE(viewstest::makeViewsCollection(other, 4));
+    const QString sheet = dir + QStringLiteral("casts.csv");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SAMPLE_FILE), sheet));
+    ASSERT_TRUE(QFile::copy(sheet, dir + QStringLiteral("casts_hy1.csv")));
+    w->setQuiet(true); // the failures of opening stay silent
+    writeFile(dir + QStringLiteral("saves.cmd"),
+              QStringLiteral("save_view %1ran.xview\n").arg(dir).toUtf8());
+    const struct
+    {
+        const char *what;
+        QStringList arguments;
+        QString opened; // empty: no collection afterwards
+    } cases[] = {
+        {"two files", {other, collectionPath}, collectionPath},
+        {"read-only view template", {"-access", "ReadOnly", "-view", "$FullScreenMap$", other}, other},
+        {"a command file as a plain argument", {dir + "saves.cmd"}, QString()},
+        {"an exchange bottle file", {dir + "casts_hy1.csv"}, QString()},
+        {"a spreadsheet file", {sheet}, dir + "casts.hux"},
+        {"a file beside -x", {"-x", dir + "saves.cmd", collectionPath}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        manager->closeCollection(true, false);
+        QFile::remove(dir + QStringLiteral("ran.xview"));
+        CommandLine line(c.arguments);
+        quint16 port = 0;
+        QString password;
+        EXPECT_FALSE(w->processCommandLine(line.argc(), line.argv(), &port, &password));
+        RCollection *opened = manager->currentCollection();
+        EXPECT_EQ(opened ? opened->path() : QString(), c.opened);
+        if (c.arguments.contains(QStringLiteral("ReadOnly")) && opened) {
+            EXPECT_NE(opened->effectiveAccessMode(), int(RCollectionManager::ReadWriteAccess));
+        }
+        // The command file runs only after "-x", and without a view it
+        // fails there.
+        EXPECT_EQ(w->commandFileFailed(), c.arguments.contains(QStringLiteral("-x")));
+        EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("ran.xview")));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The program itself.
+
+class BatchProgramTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        suiteRoot = new QTemporaryDir;
+        ASSERT_TRUE(suiteRoot->isValid());
+        const QString dir = suiteRoot->path() + QLatin1Char('/');
+        makeInstallation(dir + QStringLiteral("install"));
+        // Qt's offscreen platform keeps its screen to the end of the
+        // process; the leak checker passes over it, as in the test programs.
+        writeFile(dir + QStringLiteral("lsan.supp"),
+                  "leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
+                  "leak:QPlatformScreen::QPlatformScreen\n"
+                  "leak:QWindowSystemInterface::handleScreenAdded\n"
+                  "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+                  "leak:QObject::QObject\n");
+        QProcess sample;
+        sample.setProcessEnvironment(environment(dir + QStringLiteral("samplehome")));
+        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
+                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("sample")});
+        ASSERT_TRUE(sample.waitForFinished(240000));
+        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete suiteRoot;
+        suiteRoot = nullptr;
+    }
+
+    static QProcessEnvironment environment(const QString &home)
+    {
+        QDir().mkpath(home);
+        const QString dir = suiteRoot->path() + QLatin1Char('/');
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QLatin1String(RMainWindow::InstallationEnvironment), dir + "install");
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("suppressions=%1lsan.supp:print_suppressions=0").arg(dir));
+        return env;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        dir = root.path() + QLatin1Char('/');
+        // The sample collection, copied so that every run starts from it.
+        const QString from = suiteRoot->path() + QStringLiteral("/sample");
+        QDir().mkpath(dir + QStringLiteral("work"));
+        QProcess copy;
+        copy.start(QStringLiteral("cp"), {QStringLiteral("-R"), from + QStringLiteral("/."),
+                                          dir + QStringLiteral("work")});
+        ASSERT_TRUE(copy.waitForFinished(60000));
+        ASSERT_TRUE(QFileInfo(dir + QStringLiteral("work/wod_1934_osd.hux")).isFile());
+    }
+
+    // Runs the program in the test folder; the exit code, or -1 when it did
+    // not end in time (it waited for something).
+    int runProgram(const QStringList &arguments)
+    {
+        QProcess program;
+        program.setWorkingDirectory(dir);
+        program.setProcessEnvironment(environment(dir + QStringLiteral("home")));
+        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), arguments);
+        if (!program.waitForStarted(30000))
+            return -2;
+        if (!program.waitForFinished(240000)) {
+            program.kill();
+            program.waitForFinished(10000);
+            return -1;
+        }
+        errors = QString::fromLocal8Bit(program.readAllStandardError());
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+    }
+
+    // The run log of the program's runs in the test's home.
+    QString runLog() const
+    {
+        QString text;
+        QDir runs(dir + QStringLiteral("home/Documents/HUX/.temp/HUX_")
+                  + qEnvironmentVariable("USER", QStringLiteral("root")));
+        QProcess find;
+        find.start(QStringLiteral("find"), {dir + QStringLiteral("home"), QStringLiteral("-name"),
+                                            QStringLiteral("session.log")});
+        find.waitForFinished(30000);
+        for (const QString &path :
+             QString::fromLocal8Bit(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            text += readAll(path);
+        return text;
+    }
+
+    // Runs an outside tool; its exit code, or -1 when it is not installed.
+    static int tool(const QString &name, const QStringList &arguments, QByteArray *output = nullptr)
+    {
+        if (QStandardPaths::findExecutable(name).isEmpty())
+            return -1;
+        QProcess process;
+        process.start(name, arguments);
+        if (!process.waitForFinished(120000))
+            return -2;
+        if (output)
+            *output = process.readAllStandardOutput() + process.readAllStandardError();
+        return process.exitCode();
+    }
+
+    static QTemporaryDir *suiteRoot;
+    QTemporaryDir root;
+    QString dir;
+    QString errors;
+};
+
+QTemporaryDir *BatchProgramTest::suiteRoot = nullptr;
+
+TEST_F(BatchProgramTest, TheSampleRunWritesWhatOutsideToolsAccept)
+{
+    QDir().mkpath(dir + QStringLiteral("sheet"));
+    QDir().mkpath(dir + QStringLiteral("out"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + "sheet/casts.txt"));
+    ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("app/sample.cmd")),
+                            dir + QStringLiteral("sample.cmd")));
+
+    // The collection file after "-x" is never opened.
+    ASSERT_EQ(runProgram({QStringLiteral("-x"), QStringLiteral("sample.cmd"),
+                          dir + QStringLiteral("work/wod_1934_osd.hux"), QStringLiteral("-q")}),
+              0)
+        << errors.toStdString();
+
+    // The spreadsheet became a collection of its own.
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("sheet/casts.hux")).isFile());
+    const QString log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("SUCCESS\tOpening ") + dir + "sheet/casts.hux"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("SUCCESS\tOpening ") + dir + "work/wod_1934_osd.hux"));
+    EXPECT_EQ(log.count(QStringLiteral("\tOpening ") + dir + "work/wod_1934_osd.hux"), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("FAILURE\tCommand file")));
+
+    for (const char *name : {"map.png", "window.png", "map.eps", "window.eps", "stations.txt",
+                             "sample.xview"})
+        EXPECT_TRUE(QFileInfo(dir + QStringLiteral("out/") + name).size() > 0) << name;
+
+    QByteArray output;
+    for (const char *name : {"map.png", "window.png"}) {
+        const int code = tool(QStringLiteral("identify"),
+                              {QStringLiteral("-format"), QStringLiteral("%m %w %h"),
+                               dir + QStringLiteral("out/") + name},
+                              &output);
+        if (code == -1)
+            break;
+        EXPECT_EQ(code, 0) << name << output.toStdString();
+        const QList<QByteArray> parts = output.split(' ');
+        ASSERT_EQ(parts.size(), 3) << output.toStdString();
+        EXPECT_EQ(parts.at(0), QByteArray("PNG"));
+        EXPECT_GT(parts.at(1).toInt(), 50);
+        EXPECT_GT(parts.at(2).toInt(), 50);
+    }
+    for (const char *name : {"map.eps", "window.eps"}) {
+        const int code = tool(QStringLiteral("gs"),
+                              {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"),
+                               QStringLiteral("-dBATCH"), QStringLiteral("-dSAFER"),
+                               QStringLiteral("-sDEVICE=bbox"), dir + QStringLiteral("out/") + name},
+                              &output);
+        if (code == -1)
+            break;
+        EXPECT_EQ(code, 0) << name << output.toStdString();
+        EXPECT_TRUE(output.contains("%%BoundingBox:")) << output.toStdString();
+        EXPECT_FALSE(output.contains("Error")) << output.toStdString();
+    }
+    const int xml = tool(QStringLiteral("xmllint"),
+                         {QStringLiteral("--noout"), dir + QStringLiteral("out/sample.xview")},
+                         &output);
+    if (xml != -1) {
+        EXPECT_EQ(xml, 0) << output.toStdString();
+    }
+
+    // The listed stations: every one of the 100 casts, with the header of a
+    // spreadsheet file.
+    const QStringList sheet = readAll(dir + QStringLiteral("out/stations.txt")).split('\n');
+    EXPECT_TRUE(sheet.contains(QStringLiteral("//<Source>%1</Source>").arg(dir + "work/wod_1934_osd.hux")))
+        << sheet.mid(0, 8).join('\n').toStdString();
+    int columnHeader = -1;
+    for (int i = 0; i < sheet.size() && columnHeader < 0; ++i)
+        if (sheet.at(i).startsWith(QLatin1String("Cruise\tStation\t")))
+            columnHeader = i;
+    ASSERT_GE(columnHeader, 0);
+    QSet<QString> stations;
+    for (int i = columnHeader + 1; i < sheet.size(); ++i) {
+        const QStringList cells = sheet.at(i).split('\t');
+        if (cells.size() > 2 && !cells.at(1).isEmpty() && !sheet.at(i).startsWith("//"))
+            stations.insert(cells.at(0) + '/' + cells.at(1));
+    }
+    EXPECT_EQ(stations.size(), 100);
+    // The saved view names its collection.
+    EXPECT_TRUE(readAll(dir + QStringLiteral("out/sample.xview")).contains("<View "));
+}
+
+TEST_F(BatchProgramTest, AFailedBatchRunExitsWithAFailure)
+{
+    writeFile(dir + QStringLiteral("fails.cmd"),
+              "open_collection work/wod_1934_osd.hux\n"
+              "set_axis_full_ranges -1\n"
+              "export_graphics 1, out/none.png, 100\n"
+              "quit\n");
+    EXPECT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("fails.cmd"),
+                          QStringLiteral("-q")}),
+              1)
+        << errors.toStdString();
+    const QString log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("FAILURE\tCommand file %1, line 3: export_graphics")
+                                 .arg(dir + QStringLiteral("fails.cmd"))))
+        << log.toStdString();
+
+    // A "quit" ends the program as -q does; a run without failure ends it
+    // with success although the view was changed and not saved.
+    writeFile(dir + QStringLiteral("quits.cmd"),
+              "create_collection work/new.hux, GTSPP\n"
+              "create_collection work/new.hux, GTSPP\n"
+              "open_collection work/wod_1934_osd.hux\nset_axis_full_ranges 0\nquit\n");
+    EXPECT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("quits.cmd")}), 0)
+        << errors.toStdString() << runLog().toStdString();
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("work/new.hux")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("work/new(1).hux")))
+        << "an existing collection is replaced without a question";
+
+    EXPECT_EQ(runProgram({QStringLiteral("-q")}), 0) << errors.toStdString();
+    EXPECT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("none.cmd"),
+                          QStringLiteral("-q")}),
+              1);
+}
+
+} // namespace
