@@ -21,7 +21,8 @@ namespace {
 
 int fieldWidth(const HUXVariable *var)
 {
-    return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+    // A variable keeps its byte length as byteLengthFor gives it for its type.
+    return var->byteLength();
 }
 
 int truncated(double v)
@@ -631,8 +632,11 @@ void HUXStation::resetMetaData()
     HUXCollection *c = collection();
     if (!c)
         return;
-    for (int j = 0; j < c->variableCount(); ++j)
-        d->setVarSampleCount(j, 0);
+    // The counts lie in the metadata record, which the clear has zeroed.
+    if (!d->metadataBlock()) {
+        for (int j = 0; j < c->variableCount(); ++j)
+            d->setVarSampleCount(j, 0);
+    }
     d->resetMetaValues();
     const HUXQualityFlagSet *scheme = c->stationQualityFlagSet();
     setStationQualityFlag(static_cast<quint8>(scheme ? scheme->defaultFlag(false) : '1'));
