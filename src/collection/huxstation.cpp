@@ -713,11 +713,16 @@ bool HUXStation::editMetaValue(HUXVariable *var, const QString &newText, const Q
 HUX::Status HUXStation::write(int index, bool sort, bool validate)
 {
     const HUXCollection *c = collection();
-    if (!c || c->effectiveAccessMode() != PCollection::ReadWrite)
+    if (!c)
         return HUX::CollWriteErr;
-    if (d->sampleCount() < 1 || d->valueCount() < 1)
-        return HUX::InvalidStationData;
-    if (sort)
+    // The store asks the access mode and the contents in this order too;
+    // they are asked here first only where a sort would change the station.
+    if (sort) {
+        if (c->effectiveAccessMode() != PCollection::ReadWrite)
+            return HUX::CollWriteErr;
+        if (d->sampleCount() < 1 || d->valueCount() < 1)
+            return HUX::InvalidStationData;
         d->sortSamples();
+    }
     return d->store(index, validate);
 }

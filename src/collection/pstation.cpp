@@ -164,7 +164,8 @@ void PStation::clear()
     // A station built in memory holds records without any load state; they
     // must go as well, or the next station would write into records sized
     // for this one.
-    m_derivedCounts.clear();
+    if (!m_derivedCounts.isEmpty())
+        m_derivedCounts.clear();
     if (m_metaBlock && m_metaValues.capacity() > 0)
         std::memset(m_metaBlock, 0, static_cast<size_t>(m_metaValues.capacity()));
     for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos,

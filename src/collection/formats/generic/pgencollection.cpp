@@ -898,14 +898,17 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     if (n > 0)
         std::memset(flagBlock + valueCount, '1', static_cast<size_t>(n));
 
+    // The records fill both blocks exactly (the value count is n for each
+    // of them, as checked above): declared without a bounds check each.
     int j = 0;
     for (int k = first; k < stored.size(); ++k) {
         const int v = stored[k];
-        values->placeAt(v, 4 * j, 4 * n);
-        flags->placeAt(v, j, n);
+        values->setEntry(v, 4 * j, 4 * n);
+        flags->setEntry(v, j, n);
         j += n;
     }
-    flags->placeAt(-2, valueCount, n);
+    if (flags->block())
+        flags->setEntry(-2, valueCount, n);
     return HUX::NoErr;
 }
 
