@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // This file is built without trapping-math (see CMakeLists.txt): the loops
 // convert every element and then select, and only without it may the
 // compiler turn such a select into vector code. The program never reads the
@@ -94,5 +98,62 @@ FLOAT_SAMPLE_CLONES int countPresentFloats(const char *in, int n)
     int count = 0;
     for (int i = 0; i < n; ++i)
         count += floatBitsAt(in, i) != MissingFloatBits;
+    return count;
+}
+
+void settleFloatFlags(unsigned char *__restrict flags, const char *__restrict in, int n,
+                      unsigned char withValue, unsigned char withoutValue)
+{
+    const uint32_t missingBits = MissingFloatBits;
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen floats at a time: their compare masks narrowed to bytes pick
+    // the flag.
+    const __m128i missing = _mm_set1_epi32(static_cast<int>(missingBits));
+    const __m128i without = _mm_set1_epi8(static_cast<char>(withoutValue));
+    const __m128i change = _mm_set1_epi8(static_cast<char>(withValue ^ withoutValue));
+    for (; i + 16 <= n; i += 16) {
+        const char *p = in + 4 * static_cast<size_t>(i);
+        const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), missing);
+        const __m128i b = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), missing);
+        const __m128i c = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32)), missing);
+        const __m128i d = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 48)), missing);
+        const __m128i isMissing = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+        const __m128i out = _mm_xor_si128(without, _mm_andnot_si128(isMissing, change));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(flags + i), out);
+    }
+#endif
+    for (; i < n; ++i)
+        flags[i] = floatBitsAt(in, i) != missingBits ? withValue : withoutValue;
+}
+
+bool allBytesEqual(const unsigned char *bytes, int n)
+{
+    // Each byte equal to the one after it.
+    return n <= 1 || std::memcmp(bytes, bytes + 1, static_cast<size_t>(n - 1)) == 0;
+}
+
+FLOAT_SAMPLE_CLONES int minMaxOfFloats(const char *in, int n, double *min, double *max)
+{
+    const uint32_t missingBits = MissingFloatBits;
+    double low = -HUX::MissingValue;
+    double high = HUX::MissingValue;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (floatBitsAt(in, i) == missingBits)
+            continue;
+        const double v = static_cast<double>(floatAt(in, i));
+        ++count;
+        if (v < low)
+            low = v;
+        if (v > high)
+            high = v;
+    }
+    if (count == 0) {
+        low = HUX::MissingValue;
+        high = -HUX::MissingValue;
+    }
+    *min = low;
+    *max = high;
     return count;
 }

@@ -16,5 +16,14 @@ void floatsToDoubles(double *out, const char *in, int n);
 int doublesToFloats(char *out, const double *in, int n);
 // How many of n floats are not the missing float.
 int countPresentFloats(const char *in, int n);
+// Sets each of n flags to withValue where its float is present, else to
+// withoutValue.
+void settleFloatFlags(unsigned char *flags, const char *in, int n, unsigned char withValue,
+                      unsigned char withoutValue);
+// True when all n bytes are the same (and for none).
+bool allBytesEqual(const unsigned char *bytes, int n);
+// Extremes of the present floats, as minMaxOfValues gives them for the
+// floats as doubles; answers how many are present.
+int minMaxOfFloats(const char *in, int n, double *min, double *max);
 
 #endif

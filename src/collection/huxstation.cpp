@@ -21,7 +21,8 @@ namespace {
 
 int fieldWidth(const HUXVariable *var)
 {
-    return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+    // A variable keeps its byte length as byteLengthFor gives it for its type.
+    return var->byteLength();
 }
 
 int truncated(double v)
@@ -631,8 +632,11 @@ void HUXStation::resetMetaData()
     HUXCollection *c = collection();
     if (!c)
         return;
-    for (int j = 0; j < c->variableCount(); ++j)
-        d->setVarSampleCount(j, 0);
+    // The counts lie in the metadata record, which the clear has zeroed.
+    if (!d->metadataBlock()) {
+        for (int j = 0; j < c->variableCount(); ++j)
+            d->setVarSampleCount(j, 0);
+    }
     d->resetMetaValues();
     const HUXQualityFlagSet *scheme = c->stationQualityFlagSet();
     setStationQualityFlag(static_cast<quint8>(scheme ? scheme->defaultFlag(false) : '1'));
@@ -709,11 +713,16 @@ bool HUXStation::editMetaValue(HUXVariable *var, const QString &newText, const Q
 HUX::Status HUXStation::write(int index, bool sort, bool validate)
 {
     const HUXCollection *c = collection();
-    if (!c || c->effectiveAccessMode() != PCollection::ReadWrite)
+    if (!c)
         return HUX::CollWriteErr;
-    if (d->sampleCount() < 1 || d->valueCount() < 1)
-        return HUX::InvalidStationData;
-    if (sort)
+    // The store asks the access mode and the contents in this order too;
+    // they are asked here first only where a sort would change the station.
+    if (sort) {
+        if (c->effectiveAccessMode() != PCollection::ReadWrite)
+            return HUX::CollWriteErr;
+        if (d->sampleCount() < 1 || d->valueCount() < 1)
+            return HUX::InvalidStationData;
         d->sortSamples();
+    }
     return d->store(index, validate);
 }

@@ -24,6 +24,7 @@ PCollection::PCollection(HUXCollection *frontEnd)
       m_sessionNumber(HUX::MissingInt),
       m_frontEnd(frontEnd)
 {
+    clearTypeSlots();
 }
 
 PCollection::~PCollection()
@@ -58,6 +59,7 @@ void PCollection::dropContents()
     m_inventory = nullptr;
     ::deleteVariables(m_metaVariables);
     m_typeMap.clear();
+    clearTypeSlots();
     ::deleteVariables(m_variables);
     m_stationScheme = HUXQualityFlagSet(HUXQualityFlagSet::HUX);
     m_sampleScheme = HUXQualityFlagSet(HUXQualityFlagSet::HUX);
@@ -471,17 +473,16 @@ int PCollection::appendMetaVariable(HUXVariable *v)
     v->setId(index);
     m_metaVariables.append(v);
     m_typeMap.insert(v->varType(), index);
+    const unsigned slot = static_cast<unsigned>(v->varType() - FirstSlotType);
+    if (slot < static_cast<unsigned>(TypeSlots))
+        m_typeSlots[slot] = index;
     return index;
 }
 
-HUXVariable *PCollection::variable(int index) const
+void PCollection::clearTypeSlots()
 {
-    return index >= 0 && index < m_variables.size() ? m_variables.at(index) : nullptr;
-}
-
-HUXVariable *PCollection::metaVariable(int index) const
-{
-    return index >= 0 && index < m_metaVariables.size() ? m_metaVariables.at(index) : nullptr;
+    for (int &slot : m_typeSlots)
+        slot = -1;
 }
 
 QList<int> PCollection::allVariableIndices() const
@@ -492,7 +493,7 @@ QList<int> PCollection::allVariableIndices() const
     return indices;
 }
 
-HUXVariable *PCollection::metaVariableOfType(int varType) const
+HUXVariable *PCollection::metaVariableOfOtherType(int varType) const
 {
     const auto it = m_typeMap.constFind(varType);
     return it == m_typeMap.constEnd() ? nullptr : metaVariable(it.value());

@@ -69,6 +69,10 @@ public:
     // Fills all of the station's samples of the variable when it answers NoErr.
     virtual HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out);
     virtual HUX::Status readErrorValues(HUXStation *station, int var, int valueType, double *out);
+    // True where readDataValues of a FLOAT variable does nothing but convert
+    // the station's value record as it lies: a station then converts the
+    // record itself, without the call.
+    virtual bool readsFloatsFromRecords() const { return false; }
     virtual void logImportedFiles(const QStringList &files, const QString &user);
     virtual QString gobjectsDir() const;
     virtual QStringList stationHistory(int accessionNumber);
@@ -133,14 +137,28 @@ public:
     // The back end owns appended variables; each gets its list index as id.
     int appendVariable(HUXVariable *v);
     int appendMetaVariable(HUXVariable *v);
-    HUXVariable *variable(int index) const;
-    HUXVariable *metaVariable(int index) const;
+    HUXVariable *variable(int index) const
+    {
+        return index >= 0 && index < m_variables.size() ? m_variables.at(index) : nullptr;
+    }
+    HUXVariable *metaVariable(int index) const
+    {
+        return index >= 0 && index < m_metaVariables.size() ? m_metaVariables.at(index) : nullptr;
+    }
     int variableCount() const { return m_variables.size(); }
     int metaVariableCount() const { return m_metaVariables.size(); }
     QList<HUXVariable *> variables() const { return m_variables; }
     QList<HUXVariable *> metaVariables() const { return m_metaVariables; }
     QList<int> allVariableIndices() const;
-    HUXVariable *metaVariableOfType(int varType) const;
+    HUXVariable *metaVariableOfType(int varType) const
+    {
+        const unsigned slot = static_cast<unsigned>(varType - FirstSlotType);
+        if (slot < static_cast<unsigned>(TypeSlots)) {
+            const int index = m_typeSlots[slot];
+            return index >= 0 && index < m_metaVariables.size() ? m_metaVariables.at(index) : nullptr;
+        }
+        return metaVariableOfOtherType(varType);
+    }
     int metaIndexOfType(int varType) const;
     QList<int> extraMetaVariableIds() const;
     QList<HUXVariable *> extraMetaVariables() const;
@@ -177,6 +195,10 @@ public:
     // Byte size of the station's data block; 0 without a station.
     static int stationDataBytes(HUXStation *station);
     static int stationSampleCount(HUXStation *station);
+    // The extremes of the station's present values of a data variable, as
+    // minMaxOfValues gives them; both stay as they are without values.
+    static void stationValueRange(HUXStation *station, const HUXVariable *var, double *low,
+                                  double *high);
     static void stationMetaBuffers(HUXStation *station, RRecordBuffer **values,
                                    RRecordBuffer **flags);
     // Values, flags, error values, sample infos and the unfiltered and
@@ -252,6 +274,8 @@ protected:
 
 private:
     void dropContents();
+    HUXVariable *metaVariableOfOtherType(int varType) const;
+    void clearTypeSlots();
 
     RRecordBuffer m_scratch;
     HUXCollection *m_frontEnd;
@@ -260,6 +284,11 @@ private:
     QList<HUXVariable *> m_metaVariables;
     QList<HUXVariable *> m_variables;
     QMap<int, int> m_typeMap;
+    // The standard meta types lie in one short range: their indices are
+    // looked up in an array (-1 for none), as every store asks for several.
+    static constexpr int FirstSlotType = 2000;
+    static constexpr int TypeSlots = 64;
+    int m_typeSlots[TypeSlots];
 };
 
 #endif

@@ -3,8 +3,13 @@
 
 #include "pcollection.h"
 
+#include "floatsamples.h"
+#include "huxcollection.h"
 #include "huxstation.h"
+#include "huxvariable.h"
+#include "missingvalues.h"
 #include "pstation.h"
+#include "statistics.h"
 
 void PCollection::stationRecordInfo(HUXStation *station, int *valueCount, int *valueBytes,
                                     int *errorBytes, int *infoBytes, qint64 *dataOffset)
@@ -54,6 +59,28 @@ int PCollection::stationDataBytes(HUXStation *station)
 int PCollection::stationSampleCount(HUXStation *station)
 {
     return station ? station->d->sampleCount() : 0;
+}
+
+void PCollection::stationValueRange(HUXStation *station, const HUXVariable *var, double *low,
+                                    double *high)
+{
+    if (!station || !var)
+        return;
+    PStation *r = station->d;
+    const int n = r->sampleCount();
+    const int id = var->id();
+    const RRecordBuffer *values = r->dataValueBuffer();
+    const PCollection *b = r->collection() ? r->collection()->backEnd() : nullptr;
+    const char *floats = b && b->readsFloatsFromRecords() && var->valueType() == HUXVariable::FLOAT
+                                 && !var->isMetaVariable() && !var->isDerived() && n >= 1
+                                 && values->recordLength(id) >= 4 * static_cast<qint64>(n)
+                             ? values->find(id)
+                             : nullptr;
+    // Stored floats give their extremes without a cache of doubles.
+    if (floats)
+        minMaxOfFloats(floats, n, low, high);
+    else if (const double *v = station->varValues(var, false))
+        minMaxOfValues(n, v, HUX::MissingValue, low, high);
 }
 
 void PCollection::stationMetaBuffers(HUXStation *station, RRecordBuffer **values,

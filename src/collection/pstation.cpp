@@ -1,5 +1,6 @@
 #include "pstation.h"
 
+#include "floatsamples.h"
 #include "huxcollection.h"
 #include "huxstation.h"
 #include "huxvariable.h"
@@ -27,7 +28,8 @@ quint32 readPoolId(const char *p)
 // Bytes of one stored value of a variable (the text length for TEXT).
 int fieldWidth(const HUXVariable *var)
 {
-    return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+    // A variable keeps its byte length as byteLengthFor gives it for its type.
+    return var->byteLength();
 }
 
 } // namespace
@@ -144,6 +146,7 @@ void PStation::releaseBuffers()
           &m_sampleInfos, &m_unfilteredCache, &m_filteredCache, &m_errorCache})
         buffer->reset(0, 0);
     m_derivedCounts.clear();
+    m_metaResets.clear();
     // The pointers into the metadata record would dangle otherwise.
     m_metaBlock = nullptr;
     m_metaFlagBlock = nullptr;
@@ -161,7 +164,8 @@ void PStation::clear()
     // A station built in memory holds records without any load state; they
     // must go as well, or the next station would write into records sized
     // for this one.
-    m_derivedCounts.clear();
+    if (!m_derivedCounts.isEmpty())
+        m_derivedCounts.clear();
     if (m_metaBlock && m_metaValues.capacity() > 0)
         std::memset(m_metaBlock, 0, static_cast<size_t>(m_metaValues.capacity()));
     for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos,
@@ -262,7 +266,7 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
     if (const char *p = cache.find(id))
         return reinterpret_cast<const double *>(p);
     PCollection *b = backEnd();
-    if (!b || hasFailed(m_failedValueReads, id))
+    if (!b || (!m_failedValueReads.isEmpty() && hasFailed(m_failedValueReads, id)))
         return nullptr;
     // The back end converts straight into the cache and fills every sample
     // when it succeeds, so the cache is not filled beforehand.
@@ -270,7 +274,14 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
         cache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
     if (!values)
         return nullptr;
-    if (b->readDataValues(m_owner, id, var->valueType(), values) != HUX::NoErr) {
+    const int type = var->valueType();
+    const char *floats = type == HUXVariable::FLOAT ? m_dataValues.find(id) : nullptr;
+    if (floats && m_dataValues.recordLength(id) >= 4 * static_cast<qint64>(m_sampleCount)
+        && b->readsFloatsFromRecords()) {
+        // Where the back end reads FLOAT values from the record itself, the
+        // record is converted here, as it would convert it.
+        floatsToDoubles(values, floats, m_sampleCount);
+    } else if (b->readDataValues(m_owner, id, type, values) != HUX::NoErr) {
         cache.discardCurrent();
         markFailed(m_failedValueReads, id);
         return nullptr;

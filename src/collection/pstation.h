@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 
@@ -263,6 +264,17 @@ private:
     HUXSampleFilter m_filter;
     QBitArray m_mask;
     bool m_maskValid = false;
+    // What resetMetaValues puts in each meta variable, in meta order.
+    struct MetaReset
+    {
+        const HUXVariable *var = nullptr;
+        int id = 0;
+        int type = 0;
+        int width = 0;
+        quint8 flag = 0;
+        bool numeric = false;
+    };
+    QVector<MetaReset> m_metaResets;
     // Variables whose values or error values the back end failed to read for
     // this station; asked again only once the station or its data change.
     QBitArray m_failedValueReads;

@@ -47,7 +47,9 @@ void writeId(char *p, quint32 id)
 
 int widthOf(int valueType, int byteLength)
 {
-    return HUXVariable::byteLengthFor(valueType, byteLength);
+    // Asked for every variable of every store: the commonest type is
+    // answered here.
+    return valueType == HUXVariable::FLOAT ? 4 : HUXVariable::byteLengthFor(valueType, byteLength);
 }
 
 // The local 8-bit bytes of a text, cut to width - 1 and ended by a zero byte;
@@ -212,12 +214,12 @@ HUX::Status PStation::allocateSampleInfos(int id)
 
 void PStation::setVarSampleCount(int id, int count)
 {
-    if (id >= dataVariableCount()) {
+    PCollection *b = backEnd();
+    if (!b || id >= b->variableCount()) {
         m_derivedCounts.insert(id, count);
         return;
     }
-    if (PCollection *b = backEnd())
-        b->setVarSampleCount(id, static_cast<quint32>(qMax(0, count)), m_countArray);
+    b->setVarSampleCount(id, static_cast<quint32>(qMax(0, count)), m_countArray);
 }
 
 // --- Numeric values -------------------------------------------------------------
@@ -282,32 +284,60 @@ void PStation::resetMetaValues()
     if (!m_collection)
         return;
     const int metaCount = m_collection->metaVariableCount();
-    for (int j = 0; j < metaCount; ++j) {
-        const HUXVariable *var = m_collection->metaVariable(j);
-        if (!var)
+    if (m_metaResets.size() != metaCount) {
+        // What each meta variable is reset to is looked up once: the meta
+        // variables of an open collection do not change under a station.
+        m_metaResets.clear();
+        for (int j = 0; j < metaCount; ++j) {
+            const HUXVariable *var = m_collection->metaVariable(j);
+            MetaReset r;
+            r.var = var;
+            if (var) {
+                r.id = var->id();
+                r.type = var->valueType();
+                r.width = widthOf(r.type, var->byteLength());
+                r.flag = static_cast<quint8>(var->defaultQualityFlag());
+                r.numeric = var->isNumeric();
+            }
+            m_metaResets.append(r);
+        }
+    }
+    PCollection *b = backEnd();
+    for (const MetaReset &r : qAsConst(m_metaResets)) {
+        if (!r.var)
             continue;
-        const quint8 flag = static_cast<quint8>(var->defaultQualityFlag());
-        const int type = var->valueType();
+        const int type = r.type;
+        const quint8 flag = r.flag;
         const bool plainNumber = type >= HUXVariable::FLOAT && type <= HUXVariable::SIGNED_BYTE;
-        // Pool texts and the types no buffer holds take the general path.
-        if (!plainNumber && type != HUXVariable::TEXT) {
-            if (var->isNumeric())
-                setValue(var, 0, HUX::MissingValue, flag);
-            else
-                setTextValue(var, 0, QString(), flag, false);
+        if (type == HUXVariable::INDEXED_TEXT) {
+            // As setTextValue stores an empty text: the pool's id for it.
+            char *record = m_metaValues.find(r.id);
+            if (!record)
+                continue;
+            if (flag != KeepFlag) {
+                if (char *f = m_metaFlags.find(r.id))
+                    f[0] = static_cast<char>(flag);
+            }
+            writeId(record, b ? static_cast<quint32>(b->insertPoolString(QString())) : NoPoolId);
             continue;
         }
-        const int id = var->id();
-        char *record = m_metaValues.find(id);
-        const int width = widthOf(type, var->byteLength());
-        if (!record || width < 1)
+        // The types no buffer holds take the general path.
+        if (!plainNumber && type != HUXVariable::TEXT) {
+            if (r.numeric)
+                setValue(r.var, 0, HUX::MissingValue, flag);
+            else
+                setTextValue(r.var, 0, QString(), flag, false);
+            continue;
+        }
+        char *record = m_metaValues.find(r.id);
+        if (!record || r.width < 1)
             continue;
         if (type == HUXVariable::TEXT)
-            std::memset(record, 0, static_cast<size_t>(width));
+            std::memset(record, 0, static_cast<size_t>(r.width));
         else
-            fillMissingValues(record, type, width, 1);
+            fillMissingValues(record, type, r.width, 1);
         if (flag != KeepFlag) {
-            if (char *f = m_metaFlags.find(id))
+            if (char *f = m_metaFlags.find(r.id))
                 f[0] = static_cast<char>(flag);
         }
     }
@@ -333,6 +363,27 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
     bool createdValues = false;
     bool createdFlags = false;
     char *record = m_dataValues.find(id);
+    if (!record && width > 0 && !m_dataFlags.find(id)
+        && static_cast<qint64>(n) * width + m_valueBytes <= std::numeric_limits<int>::max()) {
+        // The common case of a station being built: neither record exists
+        // yet, and both are made here without a second look-up.
+        const int bytes = n * width;
+        record = m_dataValues.append(id, bytes);
+        if (record) {
+            char *f = m_dataFlags.append(id, n);
+            if (!f) {
+                takeBack(m_dataValues, id);
+                m_sampleCount = oldCount;
+                return HUX::OutOfMemory;
+            }
+            if (!flags)
+                std::memset(f, defaultFlag, static_cast<size_t>(n));
+            m_valueCount += n;
+            m_valueBytes += bytes;
+            createdValues = true;
+            createdFlags = true;
+        }
+    }
     if (!record) {
         const HUX::Status status =
             makeValueRecords(id, width, flags ? KeepFlag : defaultFlag, HUXVariable::UNKNOWN,
@@ -683,21 +734,19 @@ HUX::Status PStation::setSampleInfos(int id, bool meta, int count, const QString
 void PStation::countValueRecord(const HUXVariable *var, int n, int *v)
 {
     const int id = var->id();
-    const int width = widthOf(var->valueType(), var->byteLength());
-    const char *record = m_dataValues.find(id);
     const int type = var->valueType();
+    const int width = widthOf(type, var->byteLength());
+    const char *record = m_dataValues.find(id);
     const int k = !record                     ? 0
                   : type == HUXVariable::FLOAT ? countPresentFloats(record, n)
                                                : countStoredNonMissing(record, type, width, n);
+    setVarSampleCount(id, k);
     if (k > 0) {
-        setVarSampleCount(id, k);
         // Summed in 64 bits: a sum beyond an int stays the largest int, a
         // block that no back end stores (its block size says so).
         m_valueCount = saturatedSum(m_valueCount, n);
         m_valueBytes = saturatedSum(m_valueBytes, qint64(n) * width);
         ++*v;
-    } else {
-        setVarSampleCount(id, 0);
     }
 }
 
@@ -709,10 +758,10 @@ int PStation::recount()
     m_infoBytes = 0;
     int v = 0;
     PCollection *b = backEnd();
-    const int vars = dataVariableCount();
+    const int vars = b ? b->variableCount() : 0;
     const int n = m_sampleCount;
     for (int j = 0; j < vars; ++j) {
-        const HUXVariable *var = dataVariable(j);
+        const HUXVariable *var = b->variable(j);
         if (!var)
             continue;
         const int before = v;
@@ -724,13 +773,11 @@ int PStation::recount()
         const bool errors = m_errorValues.find(id) != nullptr;
         if (errors)
             m_errorBytes = saturatedSum(m_errorBytes, qint64(n) * width);
-        if (b)
-            b->setHasErrorValues(id, errors, m_varFlagArray);
+        b->setHasErrorValues(id, errors, m_varFlagArray);
         const bool infos = m_sampleInfos.find(id) != nullptr;
         if (infos)
             m_infoBytes = saturatedSum(m_infoBytes, 4 * qint64(n));
-        if (b)
-            b->setHasSampleInfos(id, infos, m_varFlagArray);
+        b->setHasSampleInfos(id, infos, m_varFlagArray);
     }
 
     const CollectionFormat &f = format();
@@ -745,7 +792,7 @@ int PStation::recount()
         m_valueBytes = 0;
         int again = 0;
         for (int j = 0; j < vars; ++j) {
-            if (const HUXVariable *var = dataVariable(j))
+            if (const HUXVariable *var = b->variable(j))
                 countValueRecord(var, m_sampleCount, &again);
         }
     }
@@ -754,18 +801,20 @@ int PStation::recount()
 
 void PStation::normalizeFlags()
 {
-    const int vars = dataVariableCount();
+    PCollection *b = backEnd();
+    const int vars = b ? b->variableCount() : 0;
     for (int j = 0; j < vars; ++j) {
-        const HUXVariable *var = dataVariable(j);
+        const HUXVariable *var = b->variable(j);
         if (!var)
             continue;
-        const char *values = m_dataValues.find(var->id());
-        char *flags = m_dataFlags.find(var->id());
+        const int id = var->id();
+        const char *values = m_dataValues.find(id);
+        char *flags = m_dataFlags.find(id);
         if (!values || !flags)
             continue;
+        const int type = var->valueType();
         normalizeSampleFlags(reinterpret_cast<quint8 *>(flags), *var->qualityFlagSet(), values,
-                             var->valueType(), widthOf(var->valueType(), var->byteLength()),
-                             m_sampleCount);
+                             type, widthOf(type, var->byteLength()), m_sampleCount);
     }
 }
 

@@ -90,12 +90,8 @@ void RRecordBuffer::copyFrom(const RRecordBuffer &other)
         std::memcpy(m_block, other.m_block, static_cast<size_t>(m_used));
 }
 
-void RRecordBuffer::clear()
+void RRecordBuffer::dropEntries()
 {
-    m_used = 0;
-    m_current = noRecord;
-    if (!m_holdsEntries)
-        return;
     for (int32_t i = 0; i < m_indexSize; ++i)
         m_index[i] = absentEntry;
     m_fixed[0] = absentEntry;
@@ -149,7 +145,7 @@ bool RRecordBuffer::reserve(int n)
     return true;
 }
 
-char *RRecordBuffer::append(int record, int length)
+char *RRecordBuffer::appendGrowing(int record, int length)
 {
     if (length < 0 || !reserve(length) || !m_block)
         return nullptr;

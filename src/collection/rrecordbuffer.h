@@ -26,7 +26,13 @@ public:
     ~RRecordBuffer();
 
     // Every record absent, used size 0; block and index array stay.
-    void clear();
+    void clear()
+    {
+        m_used = 0;
+        m_current = noRecord;
+        if (m_holdsEntries)
+            dropEntries();
+    }
     // Replaces the index array by one of n absent entries (none for n <= 0).
     void resizeIndex(int n);
     // New index, new block of size bytes (none for 0); null without a block.
@@ -45,7 +51,19 @@ public:
             setOverflowEntry(record, entry);
     }
     // Reserves length bytes at the end of the used part, growing the block.
-    char *append(int record, int length);
+    char *append(int record, int length)
+    {
+        // A station appends a few records per variable: the common case of
+        // a block with room is kept inline.
+        if (length >= 0 && m_block && static_cast<int64_t>(m_used) + length <= m_capacity) {
+            const int offset = m_used;
+            setEntry(record, offset, length);
+            m_used += length;
+            m_current = record;
+            return m_block + offset;
+        }
+        return appendGrowing(record, length);
+    }
     void appendRange(int first, int last, int length);
     // One anonymous record (-1) at the start of the block.
     char *allocateSingle(int length);
@@ -105,6 +123,8 @@ private:
         return record == -1 || record == -2 ? &m_fixed[-record - 1] : nullptr;
     }
     void copyFrom(const RRecordBuffer &other);
+    void dropEntries();
+    char *appendGrowing(int record, int length);
     // Makes room for n more bytes after the used part; false when the block
     // could not grow (the old block then stays as it was).
     bool reserve(int n);

@@ -1,5 +1,7 @@
 #include "sampleflags.h"
 
+#include "floatsamples.h"
+
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
@@ -73,22 +75,10 @@ void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const
     // samples carry one flag, as an import mostly gives them, the scheme is
     // asked once and both passes are plain byte loops that vectorise.
     if (values && type == HUXVariable::FLOAT) {
-        const auto *p = static_cast<const char *>(values);
-        const quint8 first = flags[0];
-        quint8 differ = 0;
-        for (int i = 0; i < n; ++i)
-            differ |= static_cast<quint8>(flags[i] ^ first);
-        if (differ == 0) {
-            const quint8 normal = normalOf(first);
-            const quint8 withValue = verdict(normal, true);
-            const quint8 withoutValue = verdict(normal, false);
-            // Held apart from the global: a flag store could alias it.
-            const uint32_t missingBits = MissingFloatBits;
-            for (int i = 0; i < n; ++i) {
-                uint32_t bits;
-                std::memcpy(&bits, p + 4 * static_cast<size_t>(i), sizeof bits);
-                flags[i] = bits != missingBits ? withValue : withoutValue;
-            }
+        if (allBytesEqual(flags, n)) {
+            const quint8 normal = normalOf(flags[0]);
+            settleFloatFlags(flags, static_cast<const char *>(values), n, verdict(normal, true),
+                             verdict(normal, false));
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "huxqualityflagset.h"
 #include "missingvalues.h"
 #include "sampleflags.h"
+#include "statistics.h"
 #include "typedvalues.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,59 @@ TEST(FloatSamples, NormalizedFloatFlagsMatchTheSchemeInEveryScheme)
                                      VT::FLOAT, 4, n);
                 EXPECT_EQ(mixed, expected);
             }
+        }
+    }
+}
+
+TEST(FloatSamples, SettledFlagsAndExtremesMatchThePlainPath)
+{
+    for (int n = 0; n < Lengths; ++n) {
+        for (int shift : {0, 4, 11}) {
+            SCOPED_TRACE(testing::Message() << n << " floats from edge " << shift);
+            const std::vector<float> floats = cycled(edgeFloats(), n, shift);
+            // Floats and flags at odd addresses, with a guard byte behind
+            // the flags.
+            std::vector<char> stored(4 * static_cast<size_t>(n) + 1);
+            if (n > 0)
+                std::memcpy(stored.data() + 1, floats.data(), 4 * static_cast<size_t>(n));
+            std::vector<unsigned char> flags(static_cast<size_t>(n) + 2, 'g');
+            settleFloatFlags(flags.data() + 1, stored.data() + 1, n, 'v', 'm');
+            std::vector<double> doubles(static_cast<size_t>(n));
+            if (n > 0)
+                floatsToDoubles(doubles.data(), stored.data() + 1, n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(flags[static_cast<size_t>(i) + 1], doubles[static_cast<size_t>(i)] == M ? 'm' : 'v')
+                    << "float " << floats[static_cast<size_t>(i)];
+            EXPECT_EQ(flags.front(), 'g');
+            EXPECT_EQ(flags.back(), 'g');
+
+            if (n == 0)
+                continue;
+            double low = 0, high = 0, plainLow = 0, plainHigh = 0;
+            const int count = minMaxOfFloats(stored.data() + 1, n, &low, &high);
+            const int plainCount = minMaxOfValues(n, doubles.data(), M, &plainLow, &plainHigh);
+            EXPECT_EQ(count, plainCount);
+            EXPECT_EQ(bitsOf(low), bitsOf(plainLow));
+            EXPECT_EQ(bitsOf(high), bitsOf(plainHigh));
+        }
+    }
+    // Nothing present: the empty range, as the plain path gives it.
+    const float missing[3] = {-1e10f, -1e10f, -1e10f};
+    double low = 0, high = 0;
+    EXPECT_EQ(minMaxOfFloats(reinterpret_cast<const char *>(missing), 3, &low, &high), 0);
+    EXPECT_EQ(low, M);
+    EXPECT_EQ(high, -M);
+}
+
+TEST(FloatSamples, AllBytesEqualSeesADifferenceAnywhere)
+{
+    for (int n = 0; n < Lengths; ++n) {
+        std::vector<unsigned char> bytes(static_cast<size_t>(n) + 1, '3');
+        EXPECT_TRUE(allBytesEqual(bytes.data() + 1, n)) << n;
+        for (int i = 0; i < n; ++i) {
+            bytes[static_cast<size_t>(i) + 1] = '4';
+            EXPECT_EQ(allBytesEqual(bytes.data() + 1, n), n == 1) << n << " bytes, at " << i;
+            bytes[static_cast<size_t>(i) + 1] = '3';
         }
     }
 }

@@ -68,7 +68,8 @@ QString entryKey(int position)
 
 int width(const HUXVariable *var)
 {
-    return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+    // A variable keeps its byte length as byteLengthFor gives it for its type.
+    return var->byteLength();
 }
 
 QString valueTypeName(int type)
@@ -932,10 +933,10 @@ int PCF5Collection::dataBlockLength(const char *record) const
 {
     if (!record)
         return 0;
-    const RecordView r(record, RecordField::End, ByteOrder::Little);
-    const qint64 flags = r.i32(RecordField::FlagBytes);
-    const qint64 values = r.i32(RecordField::ValueBytes);
-    const qint64 samples = r.i32(RecordField::SampleCount);
+    // The fixed fields lie within every record: read straight, little-endian.
+    const qint64 flags = qFromLittleEndian<qint32>(record + RecordField::FlagBytes);
+    const qint64 values = qFromLittleEndian<qint32>(record + RecordField::ValueBytes);
+    const qint64 samples = qFromLittleEndian<qint32>(record + RecordField::SampleCount);
     const qint64 sum = flags + values + samples;
     // A damaged record holds no block that a store could reuse.
     if (flags < 0 || values < 0 || samples < 0 || sum > std::numeric_limits<int>::max())
@@ -976,12 +977,15 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
     }
     if (needSeek && fseeko(m_metadataFile, static_cast<off_t>(position), SEEK_SET) != 0)
         return HUX::CollReadErr;
-    if (std::fread(values->block(), 1, static_cast<size_t>(valueBytes), m_metadataFile)
-        != static_cast<size_t>(valueBytes))
+    // One read of the whole record, shared out to both buffers: a stream
+    // read costs more than the copies.
+    const size_t recordBytes = static_cast<size_t>(valueBytes) + static_cast<size_t>(metaCount) + 1;
+    if (m_readRecord.size() < recordBytes)
+        m_readRecord.resize(recordBytes);
+    if (std::fread(m_readRecord.data(), 1, recordBytes, m_metadataFile) != recordBytes)
         return HUX::CollReadErr;
-    if (std::fread(flags->block(), 1, static_cast<size_t>(metaCount + 1), m_metadataFile)
-        != static_cast<size_t>(metaCount + 1))
-        return HUX::CollReadErr;
+    std::memcpy(values->block(), m_readRecord.data(), static_cast<size_t>(valueBytes));
+    std::memcpy(flags->block(), m_readRecord.data() + valueBytes, static_cast<size_t>(metaCount) + 1);
     m_nextRecord = index + 1;
     if (m_byteSwap)
         swapMetadataRecord(values, false);
@@ -990,11 +994,10 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
 
 void PCF5Collection::takeRecordInfo(const char *block, HUXStation *station) const
 {
-    const RecordView r(block, RecordField::End, ByteOrder::Little);
-    const qint64 offset = r.i64(RecordField::DataOffset);
-    const int flagBytes = r.i32(RecordField::FlagBytes);
-    const int valueBytes = r.i32(RecordField::ValueBytes);
-    const int samples = r.i32(RecordField::SampleCount);
+    const qint64 offset = qFromLittleEndian<qint64>(block + RecordField::DataOffset);
+    const int flagBytes = qFromLittleEndian<qint32>(block + RecordField::FlagBytes);
+    const int valueBytes = qFromLittleEndian<qint32>(block + RecordField::ValueBytes);
+    const int samples = qFromLittleEndian<qint32>(block + RecordField::SampleCount);
     const int none = 0;
     setStationRecordInfo(station, &flagBytes, &valueBytes, &none, &none, &offset, &samples);
 }
@@ -1021,8 +1024,12 @@ QString PCF5Collection::recordProblem(const RecordView &record) const
         return QStringLiteral("block of %1 bytes").arg(block);
     // A per-variable count is the number of values present; more than the
     // samples would let the station's getters look past its block.
-    for (int i = 0; i < variableCount(); ++i) {
-        const quint32 count = record.u32(m_fixedRecordBytes + 4 * static_cast<qint64>(i));
+    const int vars = variableCount();
+    const char *counts = record.pointer(m_fixedRecordBytes, 4 * static_cast<qint64>(vars));
+    for (int i = 0; counts && i < vars; ++i) {
+        const quint32 count = record.byteOrder() == ByteOrder::Little
+                                  ? qFromLittleEndian<quint32>(counts + 4 * static_cast<size_t>(i))
+                                  : qFromBigEndian<quint32>(counts + 4 * static_cast<size_t>(i));
         if (count > static_cast<quint32>(samples))
             return QStringLiteral("variable %1 counts %2 values in %3 samples")
                 .arg(i + 1)
@@ -1280,8 +1287,10 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
         if (!counts || static_cast<int>(counts[i]) <= 0 || n <= 0)
             continue;
         const qint64 bytes = static_cast<qint64>(widths[i]) * n;
-        const bool withErrors = varFlags && hasErrorValues(i, varFlags);
-        const bool withInfos = varFlags && hasSampleInfos(i, varFlags);
+        // A variable whose flag byte is clear has neither part.
+        const bool flagged = varFlags && varFlags[i] != 0;
+        const bool withErrors = flagged && hasErrorValues(i, varFlags);
+        const bool withInfos = flagged && hasSampleInfos(i, varFlags);
         if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
             || (withErrors && errorAt + bytes > errorBytes)
             || (withInfos && infoAt + 4 * n > infoBytes))
@@ -1569,7 +1578,8 @@ bool PCF5Collection::validateStation(HUXStation *station)
     if (HUXVariable *v = metaVariableOfType(HUXVariable::METATYPE)) {
         if (!station->metaTextIs(v, "B") && !station->metaTextIs(v, "C"))
             setStationTextValue(station, v, 0,
-                                QLatin1String(stationSampleCount(station) < 251 ? "B" : "C"), keep);
+                                stationSampleCount(station) < 251 ? QStringLiteral("B") : QStringLiteral("C"),
+                                keep);
     }
 
     HUXVariable *hour = metaVariableOfType(HUXVariable::METAHOUR);
@@ -1632,10 +1642,7 @@ HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool v
 
     double low = HUX::MissingValue;
     double high = -HUX::MissingValue;
-    if (HUXVariable *primary = variable(m_primaryVarIndex)) {
-        if (const double *v = station->varValues(primary, false))
-            minMaxOfValues(stationSampleCount(station), v, HUX::MissingValue, &low, &high);
-    }
+    stationValueRange(station, variable(m_primaryVarIndex), &low, &high);
     if (HUXVariable *v = metaVariableOfType(HUXVariable::METAPRIMVARMIN))
         setStationValue(station, v, 0, low, PStation::KeepFlag);
     if (HUXVariable *v = metaVariableOfType(HUXVariable::METAPRIMVARMAX))

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 class AccessLockThread;
 class RAccessLock;
@@ -32,6 +33,7 @@ public:
     bool copyTo(const QString &targetPath, QStringList *viewFiles, RProgress *progress) override;
     int deleteStations(const int *indices, int n) override;
     HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out) override;
+    bool readsFloatsFromRecords() const override { return true; }
     QString gobjectsDir() const override;
     QDateTime lastModified() const override;
     HUX::Status readVariableDefinitions() override;
@@ -226,6 +228,8 @@ private:
     bool m_dataPending = false;
     QByteArray m_blockBytes;
     QByteArray m_recordBytes;
+    // The record a read takes in at once (under the metadata mutex).
+    std::vector<char> m_readRecord;
     QVector<int> m_valueWidths;
     bool swapBinaryFiles(const QString &otherDataFolder, const RetryCallback &retry);
 

@@ -26,7 +26,8 @@ constexpr quint8 SampleInfosBit = 0x02;
 
 int width(const HUXVariable *var)
 {
-    return HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+    // A variable keeps its byte length as byteLengthFor gives it for its type.
+    return var->byteLength();
 }
 
 struct BlockLengths
@@ -73,10 +74,10 @@ int PCF6Collection::dataBlockLength(const char *record) const
 {
     if (!record)
         return 0;
-    const RecordView r(record, RecordField::End, ByteOrder::Little);
     qint64 sum = 0;
+    // The fixed fields lie within every record: read straight, little-endian.
     for (int64_t at = RecordField::FlagBytes; at < RecordField::End; at += 4) {
-        const qint32 length = r.i32(at);
+        const qint32 length = qFromLittleEndian<qint32>(record + at);
         // A damaged record holds no block that a store could reuse.
         if (length < 0)
             return 0;
@@ -99,9 +100,8 @@ void PCF6Collection::putRecordInfo(char *block, HUXStation *station, qint64 data
 void PCF6Collection::takeRecordInfo(const char *block, HUXStation *station) const
 {
     PCF5Collection::takeRecordInfo(block, station);
-    const RecordView r(block, RecordField::End, ByteOrder::Little);
-    const int errors = r.i32(RecordField::ErrorBytes);
-    const int infos = r.i32(RecordField::InfoBytes);
+    const int errors = qFromLittleEndian<qint32>(block + RecordField::ErrorBytes);
+    const int infos = qFromLittleEndian<qint32>(block + RecordField::InfoBytes);
     setStationRecordInfo(station, nullptr, nullptr, &errors, &infos, nullptr, nullptr);
 }
 
@@ -206,7 +206,11 @@ HUX::Status PCF6Collection::writeDataBlock(HUXStation *station, qint64 dataOffse
     // overwritten.
     qint64 errorBytes = 0;
     qint64 infoBytes = 0;
-    for (int i = 0; i < vars; ++i) {
+    // Mostly no variable has either part: its flag bytes say so at once.
+    bool flagged = false;
+    for (int i = 0; varFlags && i < vars; ++i)
+        flagged = flagged || (varFlags[i] & (ErrorValuesBit | SampleInfosBit)) != 0;
+    for (int i = 0; flagged && i < vars; ++i) {
         const HUXVariable *var = variable(i);
         if (!var || varSampleCount(i, counts) <= 0)
             continue;

@@ -898,14 +898,17 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     if (n > 0)
         std::memset(flagBlock + valueCount, '1', static_cast<size_t>(n));
 
+    // The records fill both blocks exactly (the value count is n for each
+    // of them, as checked above): declared without a bounds check each.
     int j = 0;
     for (int k = first; k < stored.size(); ++k) {
         const int v = stored[k];
-        values->placeAt(v, 4 * j, 4 * n);
-        flags->placeAt(v, j, n);
+        values->setEntry(v, 4 * j, 4 * n);
+        flags->setEntry(v, j, n);
         j += n;
     }
-    flags->placeAt(-2, valueCount, n);
+    if (flags->block())
+        flags->setEntry(-2, valueCount, n);
     return HUX::NoErr;
 }
 
@@ -962,7 +965,9 @@ void PGenCollection::normalizeHeader(HUXStation *station)
         const QString type = station->metaValueText(var);
         if (type.isEmpty() || (type.at(0) != QLatin1Char('B') && type.at(0) != QLatin1Char('C')))
             setStationTextValue(station, var, 0,
-                                QLatin1String(HUXStation::typeCodeForSampleCount(n)), KeepFlag);
+                                *HUXStation::typeCodeForSampleCount(n) == 'B' ? QStringLiteral("B")
+                                                                               : QStringLiteral("C"),
+                                KeepFlag);
     }
 
     // Missing positions, depths, dates and times stay missing: a made-up
@@ -1004,10 +1009,7 @@ void PGenCollection::normalizeHeader(HUXStation *station)
 
     double minimum = HUX::MissingValue;
     double maximum = -HUX::MissingValue;
-    if (HUXVariable *primary = variable(m_primaryVarIndex)) {
-        if (const double *v = station->varValues(primary, false))
-            minMaxOfValues(n, v, HUX::MissingValue, &minimum, &maximum);
-    }
+    stationValueRange(station, variable(m_primaryVarIndex), &minimum, &maximum);
     if (HUXVariable *var = metaVariableOfType(HUXVariable::METAPRIMVARMIN))
         setStationValue(station, var, 0, minimum, KeepFlag);
     if (HUXVariable *var = metaVariableOfType(HUXVariable::METAPRIMVARMAX))
@@ -1050,15 +1052,23 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
         const bool haveFlags = flagRecord && flags->recordLength(v) >= n;
         const char *record = values ? values->find(v) : nullptr;
         const bool haveValues = record && values->recordLength(v) >= 4 * n;
-        for (int k = 0; k < n; ++k) {
-            if (haveFlags) {
-                out[k] = flagDigit(flagRecord[k], fallback);
-            } else {
-                const bool present =
-                    haveValues
-                    && !HUX::isMissing(storedValueToDouble(record + 4 * k, HUXVariable::FLOAT));
-                out[k] = flagDigit(present ? fallback : missingFlag, fallback);
+        if (haveFlags) {
+            // flagDigit of every flag, in a form that becomes vector code: a
+            // byte is a digit exactly when it lies less than ten above '0'.
+            const auto fallbackDigit = static_cast<unsigned char>(flagDigit(fallback, fallback));
+            auto *digits = reinterpret_cast<unsigned char *>(out);
+            const auto *codes = reinterpret_cast<const unsigned char *>(flagRecord);
+            for (int k = 0; k < n; ++k) {
+                const auto d = static_cast<unsigned char>(codes[k] - '0');
+                digits[k] = d <= 9 ? d : fallbackDigit;
             }
+            out += n;
+            continue;
+        }
+        for (int k = 0; k < n; ++k) {
+            const bool present =
+                haveValues && !HUX::isMissing(storedValueToDouble(record + 4 * k, HUXVariable::FLOAT));
+            out[k] = flagDigit(present ? fallback : missingFlag, fallback);
         }
         out += n;
     }

@@ -50,6 +50,7 @@ public:
     int varSampleCount(int var, const quint32 *counts) const override;
     HUX::Status readDataValues(HUXStation *station, int var, int valueType,
                                double *out) override;
+    bool readsFloatsFromRecords() const override { return true; }
     HUX::Status readVariableDefinitions() override;
     HUX::Status readStationData(HUXStation *station) override;
     HUX::Status readStationRecord(int index, HUXStation *station) override;
