@@ -5,6 +5,7 @@
 #include "dialoghelpers.h"
 #include "fileutils.h"
 #include "huxvariable.h"
+#include "huxvariableset.h"
 #include "pcollection.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -56,6 +57,16 @@ bool RMainWindow::runCollectionEffect(int id)
     case 40:
         if (m_manager)
             m_manager->zipCollectionPackage();
+        break;
+    case 41:
+        // The overview images: the command file the manager writes for the
+        // collection's variables runs in the collection's views folder.
+        if (collection && m_manager
+            && m_manager->writeOverviewCommandFile(collection->path(),
+                                                   collection->variableSet()))
+            processCommandFile(collection->viewsDir()
+                                   + QStringLiteral("create_overview_images.cmd"),
+                               nullptr, false);
         break;
     case 189:
         inheritViewFiles();
