@@ -161,6 +161,9 @@ struct Home
 struct Start
 {
     double seconds = -1;
+    // Where the time went: the window made and shown, the collection opened
+    // (openCollection returned), the view drawn on the canvas.
+    double window = 0, open = 0, draw = 0;
     QSize canvas;
     int listed = 0;
 };
@@ -178,9 +181,11 @@ Start startOnce(const QString &collectionPath)
     w->resize(WindowWidth, WindowHeight);
     w->show();
     w->releaseCollectionLayout(nullptr);
+    s.window = timer.nsecsElapsed() / 1e9;
     if (w->collectionManager()->openCollection(collectionPath,
                                                 QStringLiteral("$FullScreenMap$"),
-                                                RCollectionManager::ReadOnlyAccess)) {
+                                                RCollectionManager::ReadWriteAccess)) {
+        s.open = timer.nsecsElapsed() / 1e9 - s.window;
         RView *view = nullptr;
         while (timer.elapsed() < DrawTimeoutMs) {
             QApplication::processEvents();
@@ -190,6 +195,7 @@ Start startOnce(const QString &collectionPath)
         }
         if (view && view->isWindowReady(0)) {
             s.seconds = timer.nsecsElapsed() / 1e9;
+            s.draw = s.seconds - s.window - s.open;
             if (const QPixmap *buffer = view->backBuffer())
                 s.canvas = buffer->size();
             s.listed = view->mapWindow()->stationPoints().count();
@@ -331,7 +337,7 @@ void startup(benchmark::State &state, bool big)
         state.SkipWithError("the map view was not drawn");
         return;
     }
-    std::vector<double> starts, bare;
+    std::vector<double> starts, bare, windows, opens, draws;
     Start last;
     for (auto _ : state) {
         for (int pass = 0; pass < Passes; ++pass) {
@@ -341,6 +347,9 @@ void startup(benchmark::State &state, bool big)
                 return;
             }
             starts.push_back(last.seconds);
+            windows.push_back(last.window);
+            opens.push_back(last.open);
+            draws.push_back(last.draw);
             bare.push_back(bareDraw(last.canvas, coast, stations));
         }
         state.SetIterationTime(median(starts));
@@ -352,12 +361,16 @@ void startup(benchmark::State &state, bool big)
     state.counters["startup_ms"] = s * 1e3;
     state.counters["bare_ms"] = b * 1e3;
     state.counters["ratio"] = ratio;
+    state.counters["window_ms"] = median(windows) * 1e3;
+    state.counters["open_ms"] = median(opens) * 1e3;
+    state.counters["draw_ms"] = median(draws) * 1e3;
     const bool met = ratio <= 3.0 && (!big || s < 2.0);
     std::printf("\nStart-up to the drawn map view, %zu stations (%d listed) on a %dx%d canvas: "
                 "%.3f s; bare draw of the coastline and the stations %.3f s; ratio %.1f "
-                "(aim within 3%s: %s)\n",
+                "(aim within 3%s: %s); window %.3f s, opening %.3f s, drawing %.3f s\n",
                 stations.size(), last.listed, last.canvas.width(), last.canvas.height(), s, b,
-                ratio, big ? " and under 2 s" : "", met ? "met" : "MISSED");
+                ratio, big ? " and under 2 s" : "", met ? "met" : "MISSED", median(windows),
+                median(opens), median(draws));
 }
 
 BENCHMARK_CAPTURE(startup, Sample, false)
