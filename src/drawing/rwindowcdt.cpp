@@ -332,6 +332,9 @@ void RWindow::drawCdtFile(QPainter *painter, RPostScriptWriter *writer, const QS
                     == CdiIndex::NativeOrderWord
                 ? ByteOrder::Little
                 : ByteOrder::Big;
+        // Asked once: the size is a system call, and a file holds thousands
+        // of records.
+        const int64_t cdtSize = cdt.size();
         unsigned char entry[CdiIndex::RecordBytes];
         while (cdi.read(reinterpret_cast<char *>(entry), sizeof entry) == sizeof entry) {
             const RecordView box(entry, sizeof entry, order);
@@ -344,7 +347,7 @@ void RWindow::drawCdtFile(QPainter *painter, RPostScriptWriter *writer, const QS
             if (!atShift0 && !atShift360)
                 continue;
             const int64_t offset = box.i32(CdiIndex::Offset);
-            if (offset < 0 || offset > cdt.size())
+            if (offset < 0 || offset > cdtSize)
                 continue;
             if (cdt.pos() != offset && !cdt.seek(offset))
                 continue;

@@ -300,6 +300,13 @@ public:
     // not be made or written).
     int exportImage(int windowId, const QString &fileName, int *dpi, bool askResolution,
                     bool transparent);
+    // Writes the station map (windowId 0) or a map-projected data window
+    // (n >= 1) as an interrupted world map, an image or an EPS file of the
+    // suffix. False when the window cannot be drawn so or the file was not
+    // written; a negative windowId writes nothing and gives true.
+    bool exportInterruptedMap(int windowId, const QString &fileName, const QString &title,
+                              const QString &label, const QString &copyright, double fontFactor,
+                              bool southCap, bool northCap, bool transparent, int resolution);
     // --- end of image export ---
 
     // --- Graphics objects ---

@@ -2,6 +2,9 @@
 
 #include "appstatus.h"
 #include "rcanvas.h"
+#include "rgeographicmap.h"
+#include "rinterruptedmap.h"
+#include "rmappackage.h"
 #include "rmapwindow.h"
 #include "rprogress.h"
 #include "rviewhost.h"
@@ -183,4 +186,52 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
     setMarkers(c, true);
     composeCanvas(-1);
     return result;
+}
+
+bool RView::exportInterruptedMap(int windowId, const QString &fileName, const QString &title,
+                                 const QString &label, const QString &copyright,
+                                 double fontFactor, bool southCap, bool northCap,
+                                 bool transparent, int resolution)
+{
+    if (windowId < 0)
+        return true;
+    RDataWindow *data = nullptr;
+    if (windowId >= 1) {
+        data = dataWindow(windowId);
+        if (!data || !data->geographicMap())
+            return false;
+    } else if (!m_mapWindow) {
+        return false;
+    }
+    const RGeographicMap *map = m_mapWindow ? m_mapWindow->geographicMap() : nullptr;
+    const RMapPackage package = map ? map->mapPackage() : RMapPackage();
+    const QString identification =
+        m_host ? m_host->programIdentification() : QStringLiteral("Tidescope");
+
+    const int saved = AppStatus::instance().status();
+    AppStatus::instance().setStatus(AppStatus::PrintingOrWriting);
+    RInterruptedMap interrupted(fileName, package, identification, northCap, southCap,
+                                resolution, transparent);
+    interrupted.setTextScale(1.0 * fontFactor);
+    bool diva = false;
+    if (!data) {
+        interrupted.drawStationMap(m_mapWindow, m_collection);
+    } else {
+        interrupted.setColorBarTitle(label.isEmpty() ? data->axisTitle(2) : label);
+        diva = data->griddingType() == RDataWindow::DivaMethod;
+        interrupted.drawDataWindow(m_mapWindow, data, m_collection,
+                                   m_host ? m_host->divaManager() : nullptr);
+    }
+    if (!title.isEmpty())
+        interrupted.drawTitle(title, 22.0);
+    if (!copyright.isEmpty())
+        interrupted.drawCopyright(copyright, 7.25);
+    // The stamp names the application only, not its version and build.
+    QString stamp = identification.section(QLatin1Char(' '), 0, 0);
+    if (diva)
+        stamp += QStringLiteral(" / DIVA");
+    interrupted.drawStamp(stamp, 7.0);
+    const bool written = interrupted.save(interrupted.cropRect());
+    AppStatus::instance().setStatus(saved);
+    return written;
 }
