@@ -556,6 +556,10 @@ private:
     bool runViewEffect(int id);
     // The commands behind them.
     void saveCanvasAs();
+    void saveInterruptedMap();
+    // The folder and suffix of the stored image file of group "Recent", or
+    // the collection's folder and ".gif".
+    void imageFileStart(const RSettingsFile &recent, QString *folder, QString *suffix) const;
     void importData(int importActionId);
     void exportSpreadsheetFile(bool stationsOnly);
     void saveViewAs();

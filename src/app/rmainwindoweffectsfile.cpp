@@ -1,6 +1,7 @@
 // What the commands of the File menu, the view files and the Help menu do.
 
 #include "rmainwindow.h"
+#include "dlginterruptedmapproperties.h"
 
 #include "dialoghelpers.h"
 #include "fileutils.h"
@@ -28,6 +29,14 @@ QString withSeparator(const QString &folder)
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
                                                                   : folder + QLatin1Char('/');
 }
+
+// The image file types of the save dialogs, in their order.
+const QStringList ImageDescriptions = {QStringLiteral("PNG"), QStringLiteral("GIF"),
+                                       QStringLiteral("JPEG"), QStringLiteral("TIFF"),
+                                       QStringLiteral("PostScript")};
+const QStringList ImagePatterns = {QStringLiteral("*.png"), QStringLiteral("*.gif"),
+                                   QStringLiteral("*.jpg"), QStringLiteral("*.tif"),
+                                   QStringLiteral("*.eps")};
 
 const char *const CitationText =
     "If you use Tidescope in your work, please cite the program with its name, its version "
@@ -92,6 +101,9 @@ bool RMainWindow::runFileEffect(int id)
     }
     case 5:
         saveCanvasAs();
+        break;
+    case 11:
+        saveInterruptedMap();
         break;
     case 8: {
         if (m_quiet || !m_manager)
@@ -168,14 +180,9 @@ void RMainWindow::saveCanvasAs()
     if (id < -1 || id > view->dataWindowCount() || (id == 0 && !view->mapWindow()))
         id = -1;
 
-    const QString stored = recent.existingPathValue(QStringLiteral("ImageFile"));
-    QString folder = withSeparator(QFileInfo(collection->path()).absolutePath());
-    QString suffix = QStringLiteral(".gif");
-    if (!stored.isEmpty()) {
-        const QFileInfo info(stored);
-        folder = withSeparator(info.absolutePath());
-        suffix = info.suffix().isEmpty() ? suffix : QLatin1Char('.') + info.suffix();
-    }
+    QString folder;
+    QString suffix;
+    imageFileStart(recent, &folder, &suffix);
 
     QString name = view->viewName();
     QString title = QStringLiteral("Save Canvas as Image");
@@ -184,14 +191,8 @@ void RMainWindow::saveCanvasAs()
         title = QStringLiteral("Save Plot as Image");
     }
 
-    const QStringList descriptions = {QStringLiteral("PNG"), QStringLiteral("GIF"),
-                                      QStringLiteral("JPEG"), QStringLiteral("TIFF"),
-                                      QStringLiteral("PostScript")};
-    const QStringList patterns = {QStringLiteral("*.png"), QStringLiteral("*.gif"),
-                                  QStringLiteral("*.jpg"), QStringLiteral("*.tif"),
-                                  QStringLiteral("*.eps")};
-    const QString filters = fileFilterList(descriptions, patterns);
-    const QString selected = fileFilterForSuffix(descriptions, patterns, suffix);
+    const QString filters = fileFilterList(ImageDescriptions, ImagePatterns);
+    const QString selected = fileFilterForSuffix(ImageDescriptions, ImagePatterns, suffix);
     QString path = folder + name + suffix;
     if (askFileName(title, SaveProposedFileMode, filters, folder, selected, path, true) != 1)
         return;
@@ -218,6 +219,90 @@ void RMainWindow::saveCanvasAs()
     m_settings->setIntValue(QStringLiteral("ImageDPI"), dpi);
     m_settings->save();
     recent.setValue(QStringLiteral("ImageFile"), path);
+    recent.save();
+}
+
+void RMainWindow::imageFileStart(const RSettingsFile &recent, QString *folder,
+                                 QString *suffix) const
+{
+    const RCollection *collection = currentCollection();
+    const QString stored = recent.existingPathValue(QStringLiteral("ImageFile"));
+    *folder = collection ? withSeparator(QFileInfo(collection->path()).absolutePath()) : QString();
+    *suffix = QStringLiteral(".gif");
+    if (!stored.isEmpty()) {
+        const QFileInfo info(stored);
+        *folder = withSeparator(info.absolutePath());
+        if (!info.suffix().isEmpty())
+            *suffix = QLatin1Char('.') + info.suffix();
+    }
+}
+
+void RMainWindow::saveInterruptedMap()
+{
+    RView *view = currentView();
+    RCollection *collection = currentCollection();
+    if (!view || !collection || !m_settings)
+        return;
+    const QString title = QStringLiteral("Save as Interrupted Map Image");
+    m_settings->reload(QLatin1String(PrintingGroup));
+    DlgInterruptedMapProperties::Values values;
+    values.resolution = m_settings->intValue(QStringLiteral("ImageDPI"), 300);
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
+    QString folder;
+    QString suffix;
+    imageFileStart(recent, &folder, &suffix);
+    const int id = m_canvas ? m_canvas->currentWindow() : -1;
+    values.title = recent.stringValue(QStringLiteral("InterruptedMapTitle"));
+    values.label = recent.stringValue(QStringLiteral("InterruptedMapLabel"));
+    values.copyright = recent.stringValue(QStringLiteral("InterruptedMapCopyRight"));
+    const double factor = recent.doubleValue(QStringLiteral("InterruptedMapFontFactor"), 1.0);
+    values.fontPercent = qBound(10, qRound(factor * 100.0), 1000);
+    values.southCap = recent.intValue(QStringLiteral("InterruptedMapDoSouthPolar"), 1) != 0;
+    values.northCap = recent.intValue(QStringLiteral("InterruptedMapDoNorthPolar"), 1) != 0;
+
+    QString path = folder + QStringLiteral("InterruptedMap_%1_%2").arg(view->viewName()).arg(id)
+                   + suffix;
+    if (askFileName(title, SaveProposedFileMode, fileFilterList(ImageDescriptions, ImagePatterns),
+                    folder, fileFilterForSuffix(ImageDescriptions, ImagePatterns, suffix), path,
+                    true)
+        != 1)
+        return;
+    const QString chosen = QFileInfo(path).suffix().toLower();
+    values.transparencyOffered = chosen != QLatin1String("jpg") && chosen != QLatin1String("gif");
+    values.transparent = values.transparencyOffered;
+    if (!m_quiet) {
+        DlgInterruptedMapProperties dialog(this, &values);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+
+    bool written;
+    {
+        RBusyMessage busy(this, QStringLiteral("Creating interrupted map image."), false);
+        written = view->exportInterruptedMap(id, path, values.title, values.label,
+                                             values.copyright, values.fontPercent / 100.0,
+                                             values.southCap, values.northCap,
+                                             values.transparent, values.resolution);
+    }
+    if (!written || !QFileInfo(path).isFile()) {
+        addSessionLogLine(LogFailure,
+                          QStringLiteral("%1: %2").arg(title, QDir::toNativeSeparators(path)));
+        reportStatus(HUX::FileWriteErr, title, path);
+        return;
+    }
+    addSessionLogLine(LogSuccess, QStringLiteral("Image written to file %1")
+                                      .arg(QDir::toNativeSeparators(path)));
+    showMessageBox(title, QStringLiteral("Image written to file."), shortenPath(path, 90, true), 1);
+    m_settings->reload(QLatin1String(PrintingGroup));
+    m_settings->setIntValue(QStringLiteral("ImageDPI"), values.resolution);
+    m_settings->save();
+    recent.setValue(QStringLiteral("ImageFile"), path);
+    recent.setValue(QStringLiteral("InterruptedMapTitle"), values.title);
+    recent.setValue(QStringLiteral("InterruptedMapLabel"), values.label);
+    recent.setValue(QStringLiteral("InterruptedMapCopyRight"), values.copyright);
+    recent.setDoubleValue(QStringLiteral("InterruptedMapFontFactor"), values.fontPercent / 100.0);
+    recent.setIntValue(QStringLiteral("InterruptedMapDoSouthPolar"), values.southCap ? 1 : 0);
+    recent.setIntValue(QStringLiteral("InterruptedMapDoNorthPolar"), values.northCap ? 1 : 0);
     recent.save();
 }
 

@@ -465,6 +465,52 @@ TEST_F(DispatchTest, AnUnwritableImageTargetIsReportedNotSuccess)
     }
 }
 
+// The interrupted map of the station map in quiet mode: the stored texts
+// and switches are taken as they stand, the image is written and the
+// settings are stored back; a folder in the file's place fails.
+TEST_F(DispatchTest, SaveAsInterruptedMapWritesTheMapAndStoresItsSettings)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString images = root.filePath(QStringLiteral("images")) + '/';
+    const QString viewName = w->currentView()->viewName();
+    const QString previous = images + QStringLiteral("previous.png");
+    writeFile(previous, "x");
+    {
+        RSettingsFile recent(w->currentCollection()->settingsFilePath(), "UTF-8",
+                             QStringLiteral("Recent"));
+        recent.setValue(QStringLiteral("ImageFile"), previous);
+        recent.setValue(QStringLiteral("InterruptedMapTitle"), QStringLiteral("Casts of 1934"));
+        recent.setIntValue(QStringLiteral("InterruptedMapDoSouthPolar"), 0);
+        recent.save();
+    }
+    w->canvas()->setCurrentWindow(0);
+    const QString expected = images + QStringLiteral("InterruptedMap_") + viewName
+                             + QStringLiteral("_0.png");
+    w->dispatchAction(11);
+    ASSERT_GT(QFileInfo(expected).size(), 0) << expected.toStdString();
+    EXPECT_EQ(collectionSetting(QStringLiteral("ImageFile")), expected);
+    EXPECT_EQ(collectionSetting(QStringLiteral("InterruptedMapTitle")),
+              QStringLiteral("Casts of 1934"));
+    EXPECT_EQ(collectionSetting(QStringLiteral("InterruptedMapDoSouthPolar")), QStringLiteral("0"));
+    EXPECT_EQ(collectionSetting(QStringLiteral("InterruptedMapDoNorthPolar")), QStringLiteral("1"));
+    QString out;
+    const int rc = runTool(QStringLiteral("identify"),
+                           {QStringLiteral("-format"), QStringLiteral("%m %w %h"), expected}, &out);
+    if (rc >= 0) {
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("PNG "))) << out.toStdString();
+    }
+
+    // The same name taken by a folder: reported, and nothing is stored.
+    QFile::remove(expected);
+    ASSERT_TRUE(QDir().mkpath(expected));
+    w->dispatchAction(11);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+    EXPECT_TRUE(readAll(w->runLogFile())
+                    .contains(QStringLiteral("FAILURE\tSave as Interrupted Map Image: ") + expected));
+}
+
 TEST_F(DispatchTest, SaveViewAndSaveViewAsWriteTheViewDocument)
 {
     RMainWindow *w = windowWithCollection();
