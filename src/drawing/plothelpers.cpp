@@ -1,5 +1,6 @@
 #include "plothelpers.h"
 
+#include "gifwriter.h"
 #include "huxerror.h"
 #include "linearalgebra.h"
 #include "missingvalues.h"
@@ -213,6 +214,31 @@ void extrapolateProfiles(const double *deeper, int kD, double *shallower, int kS
     }
 }
 
+namespace {
+
+// Formats Qt writes itself, with the settings each is stored with.
+bool writeWithQt(const QImage &image, QIODevice *device, const QString &format,
+                 const QString &description, QString *error)
+{
+    QImageWriter writer(device, format.toLatin1());
+    writer.setText(QStringLiteral("Description"), description);
+    if (format == QLatin1String("png")) {
+        writer.setCompression(100);
+        writer.setQuality(-1);
+    } else {
+        writer.setCompression(1);
+        writer.setQuality(80);
+    }
+    if (format == QLatin1String("jpg"))
+        writer.setOptimizedWrite(true);
+    if (writer.write(image))
+        return true;
+    *error = writer.errorString();
+    return false;
+}
+
+} // namespace
+
 bool writeImageFile(const QImage &image, const QString &fileName, const QString &format,
                     const QString &description)
 {
@@ -224,21 +250,19 @@ bool writeImageFile(const QImage &image, const QString &fileName, const QString 
                                         .arg(fileName, file.errorString()));
         return false;
     }
-    QImageWriter writer(&file, format.toLatin1());
-    writer.setText(QStringLiteral("Description"), description);
-    if (format == QLatin1String("png")) {
-        writer.setCompression(100);
-        writer.setQuality(-1);
+    QString error;
+    bool written = false;
+    if (format.compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0) {
+        // Qt reads GIF but has no writer for it.
+        QImage described = image;
+        described.setText(QStringLiteral("Description"), description);
+        written = writeGifImage(described, &file, &error);
     } else {
-        writer.setCompression(1);
-        writer.setQuality(80);
+        written = writeWithQt(image, &file, format, description, &error);
     }
-    if (format == QLatin1String("jpg"))
-        writer.setOptimizedWrite(true);
-    if (!writer.write(image)) {
+    if (!written) {
         file.cancelWriting();
-        HUX::fail(HUX::FileWriteErr,
-                  QStringLiteral("cannot write %1: %2").arg(fileName, writer.errorString()));
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("cannot write %1: %2").arg(fileName, error));
         return false;
     }
     if (!file.commit()) {

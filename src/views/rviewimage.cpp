@@ -1,6 +1,8 @@
 #include "rview.h"
 
 #include "appstatus.h"
+#include "gifwriter.h"
+#include "huxerror.h"
 #include "rcanvas.h"
 #include "rgeographicmap.h"
 #include "rinterruptedmap.h"
@@ -178,9 +180,18 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
                                                                   QStringLiteral("d. MMM yyyy"))));
             if (transparent)
                 image = image.convertToFormat(QImage::Format_ARGB32);
-            QImageWriter writer(fileName, suffix.toLatin1());
-            if (writer.canWrite() && writer.write(image))
-                result = 0;
+            if (suffix == QLatin1String("gif")) {
+                // Qt reads GIF but has no writer for it.
+                QString error;
+                if (writeGifImage(image, fileName, &error))
+                    result = 0;
+                else
+                    HUX::fail(HUX::FileWriteErr, error);
+            } else {
+                QImageWriter writer(fileName, suffix.toLatin1());
+                if (writer.canWrite() && writer.write(image))
+                    result = 0;
+            }
         }
     }
     setMarkers(c, true);

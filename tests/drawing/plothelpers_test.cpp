@@ -831,6 +831,32 @@ TEST(PlotHelpersImage, JpegQualityAndOptimisedWrite)
     EXPECT_EQ(sizes[1], sizes[2]);
 }
 
+TEST(PlotHelpersImage, GifGoesThroughOurOwnWriter)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/identify")))
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 48 colours, which the file keeps exactly.
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x / 8 * 32, y / 8 * 40, 90));
+    for (const char *format : {"gif", "GIF"}) {
+        const QString path = dir.filePath(QStringLiteral("plot-%1.gif").arg(format));
+        ASSERT_TRUE(writeImageFile(image, path, QString::fromLatin1(format), Description))
+            << format;
+        bool ok = false;
+        const QString report = identifyVerbose(path, &ok);
+        ASSERT_TRUE(ok) << format;
+        EXPECT_TRUE(report.contains(QStringLiteral("Format: GIF"))) << format;
+        EXPECT_TRUE(report.contains(QStringLiteral("Geometry: 64x48"))) << format;
+        EXPECT_TRUE(report.contains(QStringLiteral("comment: ") + Description))
+            << format << "\n" << report.toStdString();
+        EXPECT_EQ(QImage(path, "gif").convertToFormat(QImage::Format_RGB32), image) << format;
+    }
+}
+
 TEST(PlotHelpersImage, ReplacesAnOldFile)
 {
     QTemporaryDir dir;

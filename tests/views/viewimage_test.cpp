@@ -1,7 +1,7 @@
 // A view or one window of it exported as a picture file: the size follows
 // the resolution, one window is cropped to its own area, JPEG is opaque,
-// a cancelled resolution writes nothing, EPS goes to the PostScript output,
-// and an unwritable target is a failure. The files are read back by
+// GIF comes from our own writer, a cancelled resolution writes nothing,
+// EPS goes to the PostScript output, and an unwritable target is a failure. The files are read back by
 // ImageMagick's identify where it is installed.
 
 #include "viewfixture.h"
@@ -9,6 +9,7 @@
 #include "../drawing/postscriptcheck.h"
 
 #include "appstatus.h"
+#include "huxerror.h"
 #include "rpostscriptwriter.h"
 
 #include <QFile>
@@ -115,6 +116,27 @@ TEST_F(ViewImageTest, JpegIsOpaqueAndTransparentPngIsNot)
     const QImage image(png);
     ASSERT_TRUE(image.hasAlphaChannel());
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "the page around the map is transparent";
+}
+
+TEST_F(ViewImageTest, GifIsWrittenByOurOwnWriter)
+{
+    // Qt has no GIF writer; a 0 from the export means a readable file.
+    int dpi = screenDpi;
+    const QString path = dir.filePath(QStringLiteral("view.gif"));
+    ASSERT_EQ(view->exportImage(-1, path, &dpi, false, true), 0);
+    const QImage image(path, "gif");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "GIF is written opaque";
+    const QString seen = identify(path);
+    if (!seen.isEmpty()) {
+        EXPECT_EQ(seen, QStringLiteral("GIF %1x%2").arg(image.width()).arg(image.height()));
+    }
+
+    // An unwritable target is a failure and leaves nothing behind.
+    const QString missing = dir.filePath(QStringLiteral("none/view.gif"));
+    EXPECT_NE(view->exportImage(-1, missing, &dpi, false, false), 0);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(HUX::lastErrorText().isEmpty());
 }
 
 TEST_F(ViewImageTest, TheResolutionIsAskedAndACancelWritesNothing)
