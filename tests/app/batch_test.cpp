@@ -25,7 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -468,27 +468,27 @@ TEST_F(CommandFileTest, TheOverviewCommandFileRunsOnTheOpenCollection)
     ASSERT_TRUE(QFileInfo(cmd).isFile());
     const QStringList before = QDir(dir + QStringLiteral("data")).entryList(QDir::Files);
 
-    const bool gifWritable = QImageWriter::supportedImageFormats().contains("gif");
     bool quit = true;
-    EXPECT_EQ(w->processCommandFile(cmd, &quit, false), gifWritable);
+    EXPECT_TRUE(w->processCommandFile(cmd, &quit, false)) << runLog().toStdString();
     EXPECT_FALSE(quit);
     QStringList added = QDir(dir + QStringLiteral("data")).entryList(QDir::Files);
     for (const QString &name : before)
         added.removeOne(name);
-    if (gifWritable) {
-        for (const QString &name : added)
-            EXPECT_TRUE(name.startsWith(QLatin1String("Stations_OVERVIEW_"))
-                        && name.endsWith(QLatin1String(".gif")))
-                << name.toStdString();
-        EXPECT_FALSE(added.isEmpty());
-    } else {
-        // GIF images cannot be written here: the run stops at the map's
-        // image, after loading the map view, and leaves no file behind.
-        EXPECT_TRUE(added.isEmpty()) << added.join(' ').toStdString();
-        EXPECT_TRUE(runLog().contains(QStringLiteral("line 8: export_graphics failed")))
-            << runLog().toStdString();
-        EXPECT_TRUE(w->currentView()->viewFilePath().endsWith(
-            QLatin1String("OVERVIEW_AllStationsMap.xview")));
+
+    // One GIF image for each export the file lists, and nothing else.
+    int exports = 0;
+    for (const QString &line : readAll(cmd).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("export_graphics")))
+            ++exports;
+    EXPECT_GT(exports, 0);
+    EXPECT_EQ(added.size(), exports) << added.join(' ').toStdString();
+    for (const QString &name : added) {
+        EXPECT_TRUE(name.startsWith(QLatin1String("Stations_OVERVIEW_"))
+                    && name.endsWith(QLatin1String(".gif")))
+            << name.toStdString();
+        QImageReader reader(dir + QStringLiteral("data/") + name);
+        EXPECT_EQ(reader.format(), QByteArray("gif")) << name.toStdString();
+        EXPECT_FALSE(reader.read().isNull()) << name.toStdString();
     }
 }
 
