@@ -30,7 +30,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -242,7 +241,7 @@ void clipLine(const std::vector<QPointF> &points, std::vector<QPointF> &out,
 
 // Scratch of the PostScript paths of records, kept from record to record.
 struct PathScratch {
-    std::vector<QPointF> points, clipped;
+    std::vector<QPointF> points, clipped, device;
     std::vector<int> pieces;
     std::vector<double> xy;
 };
@@ -449,7 +448,11 @@ void RWindow::drawCspTiles(QPainter *painter, RPostScriptWriter *writer, const Q
 // points the projection could not place are left out.
 void RWindow::drawDevicePath(QPainter *painter, const double *xy, int count, bool filled)
 {
-    std::array<QPointF, BufferPoints> device;
+    // A coastline has thousands of short records: the scratch only grows,
+    // so no record pays for clearing a buffer of the longest one.
+    std::vector<QPointF> &device = pathScratch().device;
+    if (device.size() < size_t(count))
+        device.resize(size_t(count));
     int k = 0;
     for (int i = 0; i < count; ++i) {
         const double u = xy[2 * i], v = xy[2 * i + 1];
