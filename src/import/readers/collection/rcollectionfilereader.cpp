@@ -282,7 +282,7 @@ bool RCollectionFileReader::startReading()
     return true;
 }
 
-int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog *)
+int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog *log)
 {
     if (!station || !m_reading || !sourceStation)
         return 0;
@@ -291,8 +291,14 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
     ++sourceIndex;
     if (sourceIndex >= sourceCollection->stationCount())
         return 0;
-    if (sourceStation->readData(sourceIndex) != HUX::NoErr)
+    if (sourceStation->readData(sourceIndex) != HUX::NoErr) {
+        if (log)
+            log->addError(QStringLiteral("%1: station %2 of the collection cannot be read. Station not "
+                                         "imported.")
+                              .arg(displayName())
+                              .arg(sourceIndex + 1));
         return 0;
+    }
     const int n = sourceStation->sampleCount();
     history = sourceStation->history();
     sourceStation->collectLinkedFiles(linkedFiles, metaSourceIndices, dataSourceIndices);

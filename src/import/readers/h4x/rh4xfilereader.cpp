@@ -145,7 +145,7 @@ bool RH4xFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         }
     }
     if (!found)
-        return fail(msgNoVariablesSection);
+        return fail(lineMessage(lineNumber(), msgNoVariablesSection));
 
     for (int i = 0; i < 4; ++i)
         readLine();

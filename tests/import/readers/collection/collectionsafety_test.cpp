@@ -238,4 +238,44 @@ TEST_F(CollectionSafety, AQuietRunNeedsAStillValidAcceptance)
     }
 }
 
+// Damaged files of the source: each import ends, and a source or station
+// that cannot be read leaves a line in the log naming the source.
+TEST_F(CollectionSafety, DamagedSourceFilesAreLoggedNotFollowed)
+{
+    makeSource();
+    if (HasFatalFailure())
+        return;
+    QStringList files{source};
+    QDirIterator it(dataDir, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    ASSERT_GE(files.size(), 2);
+    int variants = 0;
+    for (const QString &file : qAsConst(files)) {
+        const QByteArray original = testsupport::readBytes(file);
+        if (original.isEmpty())
+            continue;
+        QVector<QByteArray> damaged{original.left(original.size() / 2), QByteArray()};
+        QByteArray flipped = original;
+        for (int k = 0; k < 8; ++k) {
+            const int at = (k * 7919 + 13) % flipped.size();
+            flipped[at] = char(flipped[at] ^ 0x5a);
+        }
+        damaged << flipped;
+        for (int v = 0; v < damaged.size(); ++v) {
+            SCOPED_TRACE(QStringLiteral("%1 variant %2").arg(QFileInfo(file).fileName()).arg(v).toStdString());
+            ASSERT_TRUE(testsupport::writeBytes(file, damaged[v]));
+            const RunResult r = importSource();
+            ++variants;
+            const int stored = r.stored.stations.size();
+            if (r.collectionPath.isEmpty() || stored < SourceStations) {
+                EXPECT_TRUE(logHas(r, QStringLiteral("source.hux"))) << logText(r);
+            }
+            ASSERT_TRUE(testsupport::writeBytes(file, original));
+        }
+    }
+    EXPECT_GE(variants, 6);
+}
+
 } // namespace
