@@ -347,6 +347,10 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
     }
     h.longitude = lon;
     h.latitude = lat;
+    // Impossible dates become missing; a position off the globe drops the
+    // station (its lines are consumed already).
+    if (!h.validate(log, stationNumber, displayName()))
+        return 0;
 
     const HUXVariableSet *set = h.variableSet;
     const QString depthText = cut(line, BottomDepthColumns);

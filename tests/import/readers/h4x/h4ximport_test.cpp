@@ -68,7 +68,14 @@ protected:
         {
             RImporter importer(&host, ImportAction::Listing, QStringLiteral("tester"));
             importer.setCollectionManager(&manager);
-            importer.importFiles({testsupport::dataPath(QStringLiteral("import/h4x/listing.h4x"))});
+            // A copy in the run's folder: the new collection is made beside
+            // the file imported.
+            const QString copy = at(QStringLiteral("in/listing.h4x"));
+            if (!QFileInfo::exists(copy)) {
+                EXPECT_TRUE(testsupport::writeBytes(
+                    copy, testsupport::readBytes(testsupport::dataPath(QStringLiteral("import/h4x/listing.h4x")))));
+            }
+            importer.importFiles({copy});
             r.log = importer.messageLog()->lines();
         }
         if (RCollection *c = manager.currentCollection()) {

@@ -335,16 +335,20 @@ TEST(H4xFileReader, DamagedStationsAreLoggedAndTheOthersRead)
         const char *message;
     } cases[] = {
         // A garbage line between stations takes no line with it.
-        {"garbage", "@@@ garbage @@@\n", {"1", "3"}, "line 16: Station longitude not found."},
+        {"garbage", "@@@ garbage @@@\n", {"1", "3"}, "%1, line 16: Station longitude not found."},
         {"latitude", stationLine("2", "5.0", "north", 2) + "x\n1 0 1 0\n2 0 2 0\n", {"1", "3"},
-         "line 16: Station latitude not found."},
+         "%1, line 16: Station latitude not found."},
         // A count far beyond the samples that follow stops at the next
         // station line.
         {"absurdcount", stationLine("2", "5.0", "6.0", 99999) + "x\n1 0 1 0\n", {"1", "2", "3"},
-         "line 16: the station line gives 99999 samples, 1 follow."},
+         "%1, line 16: the station line gives 99999 samples, 1 follow."},
         {"nocount", stationLine("2", "5.0", "6.0", 0).replace("    0\n", "  abc\n") + "x\n", {"1", "3"},
          nullptr},
-        {"invalidposition", stationLine("2", "500.0", "6.0", 1) + "x\n1 0 1 0\n", {"1", "2", "3"}, nullptr},
+        {"invalidposition", stationLine("2", "500.0", "6.0", 1) + "x\n1 0 1 0\n", {"1", "3"},
+         "%1 (line=16): invalid position 500/6 (lon/lat). Station not used."},
+        // An impossible date is dropped, the station kept.
+        {"baddate", stationLine("2", "5.0", "6.0", 1).replace("01/02/2020", "13/02/2020") + "x\n1 0 1 0\n",
+         {"1", "2", "3"}, "%1 (line=16): invalid date 2020-13-2 (yyyy-mm-dd). mm set to missing value."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +362,7 @@ TEST(H4xFileReader, DamagedStationsAreLoggedAndTheOthersRead)
             labels << s.header.station;
         EXPECT_EQ(labels, c.stations) << run.logText().toStdString();
         if (c.message) {
-            const QString want = QLatin1String(c.name) + QStringLiteral(".h4x, ") + QLatin1String(c.message);
+            const QString want = QString::fromLatin1(c.message).arg(QLatin1String(c.name) + QStringLiteral(".h4x"));
             EXPECT_TRUE(run.logHas(want)) << run.logText().toStdString();
         }
         ASSERT_FALSE(run.stations.isEmpty());
