@@ -8,7 +8,9 @@
 #include "../../run/quietrunfixture.h"
 #include "sheetfixture.h"
 
+#include "huxvariableset.h"
 #include "rcollection.h"
+#include "rfilekind.h"
 #include "rsettingsfile.h"
 
 #include <QSet>
@@ -276,6 +278,74 @@ TEST_F(CollectionSafety, DamagedSourceFilesAreLoggedNotFollowed)
         }
     }
     EXPECT_GE(variants, 6);
+}
+
+// The source imported into an existing collection whose temperatures keep
+// the generic scheme and whose salinities the WOCE bottle scheme: flags are
+// converted scheme to scheme, everything else arrives as it was.
+TEST_F(CollectionSafety, IntoACollectionWithOtherSchemes)
+{
+    makeSource();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(RFileKind(source).isCF6Collection());
+    const StoredCollection want = readCollection(source);
+    ASSERT_TRUE(want.ok);
+    std::unique_ptr<HUXVariableSet> set;
+    {
+        RCollection c(source, QString());
+        ASSERT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+        set = std::make_unique<HUXVariableSet>(c.variableSet());
+        c.close();
+    }
+    set->variable(sheetfixture::Temperature)->setQualityFlagSet(HUXQualityFlagSet::HUX);
+    set->variable(sheetfixture::Salinity)->setQualityFlagSet(HUXQualityFlagSet::WOCEBOTTLE);
+    QString path = at(QStringLiteral("data/target.hux"));
+    {
+        RImporter maker(&host, ImportAction::Collection, QStringLiteral("tester"));
+        maker.setCollectionManager(&manager);
+        ASSERT_NE(maker.createTargetCollection(path, *set), nullptr);
+    }
+    const RunResult r = importSource();
+    ASSERT_EQ(QFileInfo(r.collectionPath).canonicalFilePath(), QFileInfo(path).canonicalFilePath())
+        << logText(r);
+    ASSERT_TRUE(r.stored.ok);
+    EXPECT_EQ(r.stored.schemes.value(QStringLiteral("Temperature")), int(HUXQualityFlagSet::HUX));
+    ASSERT_EQ(r.stored.stations.size(), want.stations.size()) << logText(r);
+    const HUXQualityFlagSet sdn(HUXQualityFlagSet::SEADATANET);
+    const HUXQualityFlagSet hux(HUXQualityFlagSet::HUX);
+    int converted = 0;
+    for (int i = 0; i < want.stations.size(); ++i) {
+        SCOPED_TRACE(i);
+        const StoredStation &g = r.stored.stations[i];
+        const StoredStation &w = want.stations[i];
+        EXPECT_EQ(g.label, w.label);
+        EXPECT_EQ(g.stationFlag, w.stationFlag);
+        EXPECT_EQ(g.history.mid(0, w.history.size()), w.history);
+        const StoredColumn gt = g.columns.value(QStringLiteral("Temperature"));
+        const StoredColumn wt = w.columns.value(QStringLiteral("Temperature"));
+        const StoredColumn gs = g.columns.value(QStringLiteral("Salinity"));
+        const StoredColumn ws = w.columns.value(QStringLiteral("Salinity"));
+        EXPECT_EQ(gt.values, wt.values);
+        EXPECT_EQ(gt.infos, wt.infos);
+        EXPECT_EQ(gs.values, ws.values);
+        EXPECT_EQ(gs.errors.isEmpty(), ws.errors.isEmpty());
+        ASSERT_EQ(gt.flags.size(), wt.flags.size());
+        ASSERT_EQ(gs.flags.size(), ws.flags.size());
+        for (int k = 0; k < wt.flags.size(); ++k) {
+            if (wt.values[k] == HUX::MissingValue)
+                continue;
+            EXPECT_EQ(gt.flags[k], quint8(sdn.convertFlag(char(wt.flags[k]), HUXQualityFlagSet::HUX))) << k;
+            EXPECT_EQ(gs.flags[k], quint8(hux.convertFlag(char(ws.flags[k]), HUXQualityFlagSet::WOCEBOTTLE)))
+                << k;
+            converted += gs.flags[k] != ws.flags[k];
+            if (!ws.errors.isEmpty()) {
+                EXPECT_EQ(gs.errors[k], ws.errors[k]) << k;
+            }
+        }
+    }
+    // The bottle scheme's numbers differ from the generic ones.
+    EXPECT_GT(converted, 0);
 }
 
 } // namespace
