@@ -153,6 +153,17 @@ bool RCollectionFileReader::admitSource(RMessageLog *log, bool quiet)
         return false;
     }
     RCollectionManager *manager = m_importer ? m_importer->collectionManager() : nullptr;
+    // Stations written into the collection being read would be read again,
+    // without end.
+    const RCollection *open = manager ? manager->currentCollection() : nullptr;
+    const QString self = QFileInfo(m_filePath).canonicalFilePath();
+    if (open && !self.isEmpty() && QFileInfo(open->path()).canonicalFilePath() == self) {
+        if (log)
+            log->addError(QStringLiteral("%1: the collection is the import's target and cannot be "
+                                         "imported into itself.")
+                              .arg(displayName()));
+        return false;
+    }
     const bool agreementFile =
         QFileInfo::exists(sourceCollection->dataDirectory() + QStringLiteral(".agreement"));
     RCollectionManager::DataUsage usage = RCollectionManager::NoAgreement;
@@ -468,6 +479,7 @@ void RCollectionFileReader::copyLinkedFiles(const QString &targetFolder, RMessag
         if (copied)
             log->addInfo(QStringLiteral("%1: linked file %2 copied.").arg(displayName(), path));
         else
-            log->addWarning(QStringLiteral("%1: linked file %2 could not be copied.").arg(displayName(), path));
+            log->addWarning(
+                QStringLiteral("%1: linked file %2 could not be copied.").arg(displayName(), path));
     }
 }

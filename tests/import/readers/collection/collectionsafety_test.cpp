@@ -348,4 +348,17 @@ TEST_F(CollectionSafety, IntoACollectionWithOtherSchemes)
     EXPECT_GT(converted, 0);
 }
 
+TEST_F(CollectionSafety, TheOpenCollectionIsNotImportedIntoItself)
+{
+    makeSource();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(manager.openCollection(source, QString(), RCollectionManager::ReadWriteAccess));
+    const RunResult r = importSource();
+    EXPECT_TRUE(logHas(r, QStringLiteral("source.hux: the collection is the import's target and cannot "
+                                         "be imported into itself.")))
+        << logText(r);
+    EXPECT_EQ(readCollection(source).stations.size(), SourceStations);
+}
+
 } // namespace
