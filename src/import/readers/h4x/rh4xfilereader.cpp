@@ -286,20 +286,23 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
     int count = 0;
     if (!readInteger(cut(line, SampleCountColumns), &count) || count < 0)
         count = 0;
-    if (!RTextFile::atEnd())
-        readLine();
+    // Neither the skipped line nor a sample line begins with "#": such a
+    // line opens the next station, whatever the count said.
+    auto putBack = [this](const QString &text) {
+        if (!isStationLine(text))
+            return false;
+        m_pendingLine = text;
+        m_pendingNumber = lineNumber();
+        m_linePending = true;
+        return true;
+    };
+    bool ended = RTextFile::atEnd() || putBack(readLine());
     QStringList samples;
     int firstSampleLine = 0;
-    while (samples.size() < count && !RTextFile::atEnd()) {
+    while (!ended && samples.size() < count && !RTextFile::atEnd()) {
         const QString sample = readLine();
-        if (isStationLine(sample)) {
-            // No sample line begins with "#": the count was wrong, and
-            // this line opens the next station.
-            m_pendingLine = sample;
-            m_pendingNumber = lineNumber();
-            m_linePending = true;
+        if (putBack(sample))
             break;
-        }
         if (samples.isEmpty())
             firstSampleLine = lineNumber();
         samples << sample;

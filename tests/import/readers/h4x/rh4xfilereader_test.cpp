@@ -342,6 +342,9 @@ TEST(H4xFileReader, DamagedStationsAreLoggedAndTheOthersRead)
         // station line.
         {"absurdcount", stationLine("2", "5.0", "6.0", 99999) + "x\n1 0 1 0\n", {"1", "2", "3"},
          "%1, line 16: the station line gives 99999 samples, 1 follow."},
+        // A station without its skipped line and samples.
+        {"nolines", stationLine("2", "5.0", "6.0", 3), {"1", "3"},
+         "%1, line 16: the station line gives 3 samples, 0 follow."},
         {"nocount", stationLine("2", "5.0", "6.0", 0).replace("    0\n", "  abc\n") + "x\n", {"1", "3"},
          nullptr},
         {"invalidposition", stationLine("2", "500.0", "6.0", 1) + "x\n1 0 1 0\n", {"1", "3"},
