@@ -2,6 +2,7 @@
 
 #include "filereaderformats.h"
 #include "rcollectionfilereader.h"
+#include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rspreadsheetfilereader.h"
 
@@ -11,4 +12,5 @@ void registerAllReaders()
     registerFileReaderFormat(RSpreadSheetFileReader::formatEntry());
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
     registerFileReaderFormat(RCollectionFileReader::formatEntry());
+    registerFileReaderFormat(RH4xFileReader::formatEntry());
 }
