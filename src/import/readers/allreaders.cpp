@@ -4,6 +4,8 @@
 #include "rcollectionfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rspreadsheetfilereader.h"
+#include "rwhpbottlefilereader.h"
+#include "rwhpctdfilereader.h"
 
 void registerAllReaders()
 {
@@ -11,4 +13,6 @@ void registerAllReaders()
     registerFileReaderFormat(RSpreadSheetFileReader::formatEntry());
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
     registerFileReaderFormat(RCollectionFileReader::formatEntry());
+    registerFileReaderFormat(RWhpBottleFileReader::formatEntry());
+    registerFileReaderFormat(RWhpCtdFileReader::formatEntry());
 }
