@@ -253,9 +253,10 @@ TEST_F(WhpReader, FlagSuffixesSubstitutionsAndMissingValues)
 {
     const QString path = write(QStringLiteral("flags_hy1.csv"),
                                "BOTTLE,2016\n"
-                               "EXPOCODE,STNNBR,LATITUDE,LONGITUDE,OXYGEN,OXYGEN_FLAG_I,CTDPRS,CTDPRS_FLAG_W\n"
-                               ",,,,UMOL/KG,,DBARS,\n"
-                               "X1,1,10,20,200,1,5,2\nEND_DATA\n");
+                               "EXPOCODE,STNNBR,LATITUDE,LONGITUDE,OXYGEN,OXYGEN_FLAG_I,CTDPRS,CTDPRS_FLAG_W,"
+                               "silcat\n"
+                               ",,,,UMOL/KG,,DBARS,,umol/kg\n"
+                               "X1,1,10,20,200,1,5,2,30\nEND_DATA\n");
     auto r = bottle(path);
     ASSERT_TRUE(r->readHeader(&log, true, true, true, nullptr));
     const RImportVariable *oxygen = variable(*r, QStringLiteral("OXYGEN"));
@@ -266,6 +267,10 @@ TEST_F(WhpReader, FlagSuffixesSubstitutionsAndMissingValues)
     ASSERT_NE(pressure, nullptr);
     EXPECT_EQ(pressure->units(), QStringLiteral("DBAR"));
     EXPECT_EQ(r->primaryImportVariable(), pressure);
+    // Another letter case gives the usual spelling.
+    const RImportVariable *silicate = variable(*r, QStringLiteral("SILCAT"));
+    ASSERT_NE(silicate, nullptr);
+    EXPECT_EQ(silicate->units(), QStringLiteral("UMOL/KG"));
 
     const struct
     {
