@@ -759,7 +759,9 @@ void RSpreadSheetFileReader::readToNextDataLine(RMessageLog *log)
             }
             continue;
         }
-        const QStringList split = splitLine(line);
+        QStringList split = splitLine(line);
+        if (m_dropTrailingEmptyField && split.size() == n + 1 && split.last().trimmed().isEmpty())
+            split.removeLast();
         if (split.size() < n) {
             if (log)
                 log->addWarning(msgNotEnoughColumns.arg(split.size()).arg(n).arg(lineNumber()));

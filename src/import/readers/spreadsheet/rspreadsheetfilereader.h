@@ -110,6 +110,9 @@ protected:
     // the file is closed there and m_endDataSeen set.
     bool m_stopAtEndData = false;
     bool m_endDataSeen = false;
+    // Formats whose lines may end in a separator: one empty field beyond
+    // the columns is no field.
+    bool m_dropTrailingEmptyField = false;
 
 private:
     // The converted value of one numeric header field as of its last text:

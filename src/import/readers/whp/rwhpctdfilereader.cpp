@@ -268,7 +268,7 @@ int RWhpCtdFileReader::readNextStation(RImportStation *s, RMessageLog *log)
             m_endDataSeen = true;
             break;
         }
-        fields = splitLine(line);
+        fields = splitDataLine(line);
         linePending = true;
     }
     reportMissingEndData(log);

@@ -76,6 +76,7 @@ RWhpFileReader::RWhpFileReader(RImporter *importer, const QString &sourcePath,
     setCodec(QTextCodec::codecForName("UTF-8"));
     missingValues = {-999.0, -900.0, -9.0, -9.9999};
     m_stopAtEndData = true;
+    m_dropTrailingEmptyField = true;
 }
 
 RWhpFileReader::~RWhpFileReader() = default;
@@ -212,6 +213,14 @@ bool RWhpFileReader::bytesHaveStamp(const QByteArray &firstBytes, const char *ki
     if (end >= 0)
         b.truncate(end);
     return hasStamp(QString::fromLatin1(b), QString::fromLatin1(kind));
+}
+
+QStringList RWhpFileReader::splitDataLine(const QString &line) const
+{
+    QStringList out = splitLine(line);
+    if (out.size() == labels.size() + 1 && out.last().trimmed().isEmpty())
+        out.removeLast();
+    return out;
 }
 
 QStringList RWhpFileReader::splitHeaderLine(QString line)
@@ -366,7 +375,7 @@ void RWhpFileReader::copyCruiseReports(const QString &targetFolder)
     RMessageLog *log = importLog();
     for (const QString &folder : qAsConst(folders)) {
         const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+            QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
         for (const QFileInfo &entry : entries) {
             if (!isCruiseReportName(entry.fileName()) || !entry.isFile() || entry.isSymLink())
                 continue;
@@ -457,7 +466,7 @@ bool RWhpFileReader::startReading()
                                   lineNumber()));
         linePending = false;
     } else if (linePending) {
-        fields = splitLine(currentLine());
+        fields = splitDataLine(currentLine());
         // A damaged first line is passed over like any other short line.
         if (!columns.isEmpty() && fields.size() < columns.size()) {
             if (log)

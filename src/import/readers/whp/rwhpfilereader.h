@@ -54,6 +54,9 @@ protected:
     // A column-name or units line split at ',' without quote handling,
     // empty fields kept; one trailing ',' is dropped first.
     static QStringList splitHeaderLine(QString line);
+    // A data line split like the spreadsheet's; a ',' that ends the line
+    // gives no further field.
+    QStringList splitDataLine(const QString &line) const;
     // A units line that holds numbers where units belong: the file has no
     // units line and that line is its first data line.
     static bool looksLikeDataLine(const QStringList &fields);
