@@ -213,6 +213,10 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     EXPECT_FALSE(r.stored.units.contains(QStringLiteral("CASTNO")));
     const StoredColumn bottles = s2.columns.value(QStringLiteral("BTLNBR"));
     EXPECT_EQ(bottles.texts, (QStringList{"2", "1"}));
+    // The bottle's own flags travel with its number; the storage keeps no
+    // "missing" flag (9) beside a value that is there.
+    EXPECT_EQ(bottles.flags, (QVector<quint8>{'2', '2'}));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("BTLNBR")).flags, (QVector<quint8>{'2', '3', '4'}));
 
     // The header lines before the column names are the comment file.
     ASSERT_FALSE(folders.commentsLabel.isEmpty());
