@@ -435,8 +435,13 @@ bool RWhpFileReader::startReading()
     copyCruiseReports(reportsFolder);
     openCommentsFile(commentsFolder);
 
-    if (!open())
+    if (!open()) {
+        // No comment file is left behind for a file that cannot be read.
+        if (!commentsFileName.isEmpty())
+            QFile::remove(commentsFolder + commentsFileName);
+        commentsFileName.clear();
         return false;
+    }
     m_stopReason.clear();
     m_endDataSeen = false;
     m_endDataReported = false;
