@@ -39,8 +39,13 @@ protected:
         host.installation = QDir::cleanPath(testsupport::dataPath() + QStringLiteral("/../../data")) + '/';
     }
 
+    // The run writes its collection and logs beside the files: tests hand
+    // it copies in the temporary folder only.
     RunResult run(int action, const QStringList &files)
     {
+        for (const QString &f : files)
+            EXPECT_TRUE(QFileInfo(f).absoluteFilePath().startsWith(QFileInfo(dir.path()).absoluteFilePath()))
+                << f.toStdString();
         RunResult r;
         {
             RImporter importer(&host, action, QStringLiteral("tester"));
@@ -267,7 +272,7 @@ TEST_F(WhpImport, FlagsAreConvertedIntoTheSchemesOfAnExistingCollection)
 {
     const QString path = openOtherSchemesCollection(QStringLiteral("target"));
     ASSERT_FALSE(path.isEmpty());
-    const RunResult r = run(ImportAction::WhpBottle, {fixture("small_hy1.csv")});
+    const RunResult r = run(ImportAction::WhpBottle, {copyFixture("small_hy1.csv", QStringLiteral("in"))});
     ASSERT_EQ(r.collectionPath, path) << joined(r).toStdString();
     ASSERT_EQ(r.stored.stations.size(), 2) << joined(r).toStdString();
     const StoredStation &s1 = r.stored.stations[0];
@@ -304,7 +309,8 @@ TEST_F(WhpImport, TheRealFileAndTheCastsImportQuietlyIntoACollectionWithOtherSch
     {
         const QString path = openOtherSchemesCollection(QStringLiteral("real"));
         ASSERT_FALSE(path.isEmpty());
-        const RunResult r = run(ImportAction::WhpBottle, {fixture("33RR20080204_mini_hy1.csv")});
+        const RunResult r =
+            run(ImportAction::WhpBottle, {copyFixture("33RR20080204_mini_hy1.csv", QStringLiteral("in"))});
         ASSERT_EQ(r.collectionPath, path) << joined(r).toStdString();
         EXPECT_TRUE(problems(r).isEmpty()) << problems(r).join('\n').toStdString();
         ASSERT_EQ(r.stored.stations.size(), 5);
@@ -353,7 +359,7 @@ TEST_F(WhpImport, TheRealCruiseFileMatchesAnIndependentReading)
 {
     if (!testsupport::pythonHas({QStringLiteral("numpy")}))
         GTEST_SKIP() << "python3 with numpy is needed";
-    const QString file = fixture("33RR20080204_mini_hy1.csv");
+    const QString file = copyFixture("33RR20080204_mini_hy1.csv", QStringLiteral("in"));
     const RunResult r = run(ImportAction::WhpBottle, {file});
     ASSERT_FALSE(r.collectionPath.isEmpty()) << joined(r).toStdString();
     ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString();
@@ -468,7 +474,7 @@ for key, group in itertools.groupby(data, key=lambda r: (r[col['EXPOCODE']], r[c
 
 TEST_F(WhpImport, ACtdCastIsOneStation)
 {
-    const RunResult r = run(ImportAction::WhpCtd, {fixture("cast1_ct1.csv")});
+    const RunResult r = run(ImportAction::WhpCtd, {copyFixture("cast1_ct1.csv", QStringLiteral("in"))});
     ASSERT_FALSE(r.collectionPath.isEmpty()) << joined(r).toStdString();
     EXPECT_TRUE(problems(r).isEmpty()) << problems(r).join('\n').toStdString();
     ASSERT_EQ(r.stored.stations.size(), 1);
