@@ -597,7 +597,10 @@ TEST_F(WhpImport, DamagedFilesAreLoggedWithFileAndLine)
         {"nounits_hy1.csv", ImportAction::WhpBottle, bottleHead + l1 + l2 + "END_DATA\n", 4, 1},
         {"noend_hy1.csv", ImportAction::WhpBottle, bottleHead + units + l1 + l2 + l3, 7, 2},
         {"onlynames_hy1.csv", ImportAction::WhpBottle, bottleHead, 3, 0},
-        {"empty_hy1.csv", ImportAction::WhpBottle, "\n", 1, -1},
+        // No stamp line: the reader disowns the file before reading it.
+        {"empty_hy1.csv", ImportAction::WhpBottle, "\n", 0, -1},
+        {"cast_as_bottle_hy1.csv", ImportAction::WhpBottle, ctdHead + "2,2,10.5,2\nEND_DATA\n", 0, -1},
+        {"bottle_as_cast_ct1.csv", ImportAction::WhpCtd, bottleHead + units + l1 + "END_DATA\n", 0, -1},
         {"nonames_hy1.csv", ImportAction::WhpBottle, "BOTTLE,2024\n# no column names\n", 2, -1},
         {"ctd_garbage_ct1.csv", ImportAction::WhpCtd, ctdHead + "2,2,10.5,2\n" + noise + "\n4,2,10.4,2\nEND_DATA\n", 9, 1},
         {"ctd_short_ct1.csv", ImportAction::WhpCtd, ctdHead + "2,2,10.5,2\n4,2,10.\nEND_DATA\n", 9, 1},
