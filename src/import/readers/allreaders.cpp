@@ -5,6 +5,8 @@
 #include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rspreadsheetfilereader.h"
+#include "rwhpbottlefilereader.h"
+#include "rwhpctdfilereader.h"
 
 void registerAllReaders()
 {
@@ -13,4 +15,6 @@ void registerAllReaders()
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
     registerFileReaderFormat(RCollectionFileReader::formatEntry());
     registerFileReaderFormat(RH4xFileReader::formatEntry());
+    registerFileReaderFormat(RWhpBottleFileReader::formatEntry());
+    registerFileReaderFormat(RWhpCtdFileReader::formatEntry());
 }
