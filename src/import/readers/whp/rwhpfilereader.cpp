@@ -74,7 +74,10 @@ RWhpFileReader::RWhpFileReader(RImporter *importer, const QString &sourcePath,
 {
     separator = QLatin1Char(',');
     setCodec(QTextCodec::codecForName("UTF-8"));
-    missingValues = {-999.0, -900.0, -9.0, -9.9999};
+    // The exchange format's fill is -999 (-900 in some older files); -9 and
+    // -9.9999 are readings like any other (a delta-14C of -9 per mille, a
+    // station at 9 degrees south), so they are not taken as missing.
+    missingValues = {-999.0, -900.0};
     m_stopAtEndData = true;
     m_dropTrailingEmptyField = true;
 }

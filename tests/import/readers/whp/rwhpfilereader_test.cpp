@@ -276,9 +276,9 @@ TEST_F(WhpReader, FlagSuffixesSubstitutionsAndMissingValues)
     {
         const char *text;
         bool missing;
-    } values[] = {{"-999", true},   {"-999.000", true}, {"-900", true}, {"-9", true},
-                  {"-9.9999", true}, {"-9.0", true},     {"-99", false}, {"-9.999", false},
-                  {"0", false},      {"abc", true}};
+    } values[] = {{"-999", true},    {"-999.000", true}, {"-900", true}, {"-9", false},
+                  {"-9.9999", false}, {"-9.0", false},    {"-99", false}, {"-9.999", false},
+                  {"0", false},       {"abc", true}};
     for (const auto &v : values)
         EXPECT_EQ(r->isMissingValue(QLatin1String(v.text)), v.missing) << v.text;
 }

@@ -245,6 +245,35 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     EXPECT_EQ(r.log.filter(QStringLiteral("Cruise report")).size(), 2) << joined(r).toStdString();
 }
 
+// Only -999 (and -900) stand for missing values: -9 and -9.9999 are real
+// readings (a station at 9 degrees west, a delta-14C of -9 per mille) and
+// must arrive.
+TEST_F(WhpImport, ValuesOfMinusNineAreData)
+{
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("nine"))));
+    const QString file = at(QStringLiteral("nine/nine_hy1.csv"));
+    ASSERT_TRUE(testsupport::writeBytes(
+        file, "BOTTLE,20240115WHPTEST\n"
+              "EXPOCODE,SECT_ID,STNNBR,CASTNO,SAMPNO,BTLNBR,DATE,TIME,LATITUDE,LONGITUDE,CTDPRS,DELC14,DELC14_FLAG_W\n"
+              ",,,,,,,,,,DBAR,/MILLE,\n"
+              "06AQ19960829,A1,1,1,2,2,19960901,1230,-9.9999,-9.0000,10.0,-9.0,2\n"
+              "06AQ19960829,A1,1,1,1,1,19960901,1230,-9.9999,-9.0000,20.0,-999.0,9\n"
+              "06AQ19960829,A1,2,1,1,1,19960902,1230,-9.0,-9.9999,30.0,-9.9999,2\n"
+              "END_DATA\n"));
+    const RunResult r = run(ImportAction::WhpBottle, {file});
+    ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2) << joined(r).toStdString();
+    const StoredStation &s1 = r.stored.stations[0];
+    const StoredStation &s2 = r.stored.stations[1];
+    EXPECT_NEAR(s1.lat, -9.9999, 1e-4);
+    EXPECT_NEAR(s1.lon, east(-9.0), 1e-4);
+    EXPECT_NEAR(s2.lat, -9.0, 1e-4);
+    EXPECT_NEAR(s2.lon, east(-9.9999), 1e-4);
+    EXPECT_EQ(s1.columns.value(QStringLiteral("DELC14")).values,
+              (QVector<double>{-9.0, HUX::MissingValue}));
+    EXPECT_EQ(s2.columns.value(QStringLiteral("DELC14")).values, (QVector<double>{f32(-9.9999)}));
+}
+
 TEST_F(WhpImport, ASecondImportNeverOverwritesTheCommentFileOrAReport)
 {
     const QString file = copyFixture("small_hy1.csv", QStringLiteral("cruise"));
