@@ -1,6 +1,7 @@
 #include "allreaders.h"
 
 #include "filereaderformats.h"
+#include "rargoproffilereader.h"
 #include "rcollectionfilereader.h"
 #include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
@@ -17,4 +18,5 @@ void registerAllReaders()
     registerFileReaderFormat(RH4xFileReader::formatEntry());
     registerFileReaderFormat(RWhpBottleFileReader::formatEntry());
     registerFileReaderFormat(RWhpCtdFileReader::formatEntry());
+    registerFileReaderFormat(RArgoProfFileReader::formatEntry());
 }

@@ -1,0 +1,354 @@
+#include "rargofilereader.h"
+
+#include "calendar.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "ncclassiclayout.h"
+#include "ncreading.h"
+#include "rimportstation.h"
+#include "rimportvariable.h"
+#include "rinstitutecodes.h"
+#include "rmessagelog.h"
+#include "rrecordbuffer.h"
+#include "rvarassociation.h"
+#include "textutils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <netcdf.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Meta variables before this index are set from the station header.
+constexpr int FirstExtraMeta = 11;
+
+// Defaults of values whose variable has no "_FillValue".
+constexpr double DefaultFloatFill = 99999.0;
+
+// Time format of values counted in days since a reference date.
+constexpr int DaysSinceReference = 31;
+
+// The first characters of a character variable of at most one dimension,
+// up to the limit; empty when the variable is missing, of another type or
+// shape, or cannot be read. The result is zero-terminated in a buffer one
+// larger than the limit.
+QByteArray readShortText(int ncid, const char *name, int limit)
+{
+    int varId = -1;
+    nc_type type = NC_NAT;
+    int dimensionCount = 0;
+    if (nc_inq_varid(ncid, name, &varId) != NC_NOERR
+        || nc_inq_vartype(ncid, varId, &type) != NC_NOERR || type != NC_CHAR
+        || nc_inq_varndims(ncid, varId, &dimensionCount) != NC_NOERR || dimensionCount > 1)
+        return QByteArray();
+    QByteArray buffer(limit + 1, '\0');
+    if (dimensionCount == 0) {
+        if (nc_get_var_text(ncid, varId, buffer.data()) != NC_NOERR)
+            return QByteArray();
+    } else {
+        int dim = -1;
+        size_t length = 0;
+        if (nc_inq_vardimid(ncid, varId, &dim) != NC_NOERR
+            || nc_inq_dimlen(ncid, dim, &length) != NC_NOERR)
+            return QByteArray();
+        const size_t start = 0;
+        const size_t count = std::min<size_t>(length, static_cast<size_t>(limit));
+        if (count > 0 && nc_get_vara_text(ncid, varId, &start, &count, buffer.data()) != NC_NOERR)
+            return QByteArray();
+    }
+    return buffer;
+}
+
+template <class T> T storedAs(const char *bytes)
+{
+    T v;
+    std::memcpy(&v, bytes, sizeof(T));
+    return v;
+}
+
+bool isNumericNcType(int type)
+{
+    return type >= NC_BYTE && type <= NC_UINT64 && type != NC_CHAR;
+}
+
+} // namespace
+
+HUXQualityFlagSet *RArgoFileReader::s_argoFlags = nullptr;
+QHash<QString, QString> *RArgoFileReader::s_dataCentreNames = nullptr;
+QHash<QString, QString> *RArgoFileReader::s_instrumentTypeNames = nullptr;
+
+RArgoFileReader::RArgoFileReader(RImporter *importer, const QString &sourcePath,
+                                 const QString &filePath)
+    : RNcFileReader(importer, sourcePath, filePath)
+{ }
+
+RArgoFileReader::~RArgoFileReader() = default;
+
+int RArgoFileReader::fileTypeOf(const QByteArray &dataType, const QByteArray &formatVersion)
+{
+    // Both texts are cut at their first zero byte, as the C texts they are.
+    QByteArray type(
+        dataType.constData(),
+        static_cast<int>(qstrnlen(dataType.constData(), static_cast<uint>(dataType.size()))));
+    QByteArray version(formatVersion.constData(),
+                       static_cast<int>(qstrnlen(formatVersion.constData(),
+                                                 static_cast<uint>(formatVersion.size()))));
+    if (type.isEmpty() || version.isEmpty())
+        return UnknownFile;
+    lowerCaseInPlace(type.data());
+    const QByteArray v(trimCString(version.data()));
+
+    if (type.contains("argo profile")) {
+        if (v == "2.1")
+            return Profile21;
+        if (v == "2.2")
+            return Profile22;
+        if (v == "2.3")
+            return Profile23;
+        if (v == "3.")
+            return Profile30;
+        if (v == "3.1")
+            return type.contains("b-argo profile") ? BioProfile31 : Profile31;
+    }
+    if (type.contains("argo synthetic profile") && v == "1.")
+        return SyntheticProfile10;
+    if (type.contains("argo trajectory")) {
+        if (v == "2.1")
+            return Trajectory21;
+        if (v == "2.2")
+            return Trajectory22;
+        if (v == "2.3")
+            return Trajectory23;
+        if (v == "3.")
+            return Trajectory30;
+        if (v == "3.1")
+            return type.contains("b-argo trajectory") ? BioTrajectory31 : Trajectory31;
+    }
+    return UnknownFile;
+}
+
+int RArgoFileReader::fileTypeOfNc(int ncid)
+{
+    if (ncid < 0)
+        return UnknownFile;
+    const QByteArray type = readShortText(ncid, "DATA_TYPE", MaxTypeText);
+    const QByteArray version = readShortText(ncid, "FORMAT_VERSION", MaxTypeText);
+    if (type.isEmpty() || version.isEmpty())
+        return UnknownFile;
+    return fileTypeOf(type, version);
+}
+
+bool RArgoFileReader::readTypeTexts(int ncid, QByteArray *dataType, QByteArray *formatVersion)
+{
+    if (ncid < 0)
+        return false;
+    const QByteArray type = readShortText(ncid, "DATA_TYPE", MaxTypeText);
+    const QByteArray version = readShortText(ncid, "FORMAT_VERSION", MaxTypeText);
+    if (dataType)
+        *dataType = QByteArray(type.constData());
+    if (formatVersion)
+        *formatVersion = QByteArray(version.constData());
+    return !type.isEmpty() && !version.isEmpty();
+}
+
+int RArgoFileReader::fileTypeOfPath(const QString &path)
+{
+    int ncid = -1;
+    if (path.isEmpty()
+        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        return UnknownFile;
+    const int code = fileTypeOfNc(ncid);
+    nc_close(ncid);
+    return code;
+}
+
+int RArgoFileReader::readFileType()
+{
+    m_fileType = UnknownFile;
+    m_isBio = false;
+    m_fileType = fileTypeOfNc(m_ncId);
+    m_isBio = isBioType(m_fileType);
+    return m_fileType;
+}
+
+bool RArgoFileReader::checkFileLength(RMessageLog &log) const
+{
+    const int64_t needed = ncClassicDataEnd(m_filePath);
+    const qint64 actual = QFileInfo(m_filePath).size();
+    if (needed < 0 || actual >= needed)
+        return true;
+    log.addError(
+        QStringLiteral("%1: the file is truncated: its header places values up to byte %2, "
+                       "the file has %3 bytes.")
+            .arg(displayName())
+            .arg(needed)
+            .arg(actual));
+    return false;
+}
+
+void RArgoFileReader::registerJuldReferences()
+{
+    if (m_ncId < 0)
+        return;
+    for (auto it = m_variableIds.constBegin(); it != m_variableIds.constEnd(); ++it) {
+        if (!it.key().startsWith(QLatin1String("JULD")) || m_timeReferences.contains(it.value()))
+            continue;
+        RDateTime reference;
+        const QByteArray units = ncAttributeText(m_ncId, it.value(), "units").toLatin1();
+        if (units.isEmpty() || !reference.setFromUnitsText(units.left(256).constData()))
+            reference = RDateTime(1950, 1, 1, 0, 0, 0.0);
+        m_timeReferences.insert(it.value(), reference);
+    }
+}
+
+void RArgoFileReader::initArgoNameLists()
+{
+    initNameLists();
+    *metaVariableNames() << QStringLiteral("PLATFORM_NUMBER") << QStringLiteral("CYCLE_NUMBER")
+                         << QStringLiteral("DATA_MODE") << QStringLiteral("LONGITUDE")
+                         << QStringLiteral("LATITUDE");
+    delete s_argoFlags;
+    s_argoFlags = new HUXQualityFlagSet(HUXQualityFlagSet::ARGO);
+    if (!s_dataCentreNames) {
+        s_dataCentreNames = argoDataCentreNames();
+        delete s_instrumentTypeNames;
+        s_instrumentTypeNames = wmoInstrumentTypeNames();
+    }
+}
+
+void RArgoFileReader::freeArgoNameLists()
+{
+    freeNameLists();
+    delete s_argoFlags;
+    delete s_dataCentreNames;
+    delete s_instrumentTypeNames;
+    s_argoFlags = nullptr;
+    s_dataCentreNames = nullptr;
+    s_instrumentTypeNames = nullptr;
+}
+
+char RArgoFileReader::convertArgoFlag(char code, const HUXQualityFlagSet &target)
+{
+    const HUXQualityFlagSet argo =
+        s_argoFlags ? *s_argoFlags : HUXQualityFlagSet(HUXQualityFlagSet::ARGO);
+    return argo.convertFlag(code, target);
+}
+
+QString RArgoFileReader::charText(int varId, int index) const
+{
+    if (!m_recordBuffer || varId < 0 || index < 0)
+        return QString();
+    const char *record = m_recordBuffer->find(varId);
+    const int length = m_stringLengths.value(varId, 0);
+    if (!record || length < 1)
+        return QString();
+    const int64_t recordLength = m_recordBuffer->recordLength(varId);
+    const int64_t offset = static_cast<int64_t>(index) * length;
+    if (offset >= recordLength)
+        return QString();
+    const int n = static_cast<int>(std::min<int64_t>(length, recordLength - offset));
+    QByteArray text(record + offset,
+                    static_cast<int>(qstrnlen(record + offset, static_cast<uint>(n))));
+    return ncText(trimCString(text.data()));
+}
+
+bool RArgoFileReader::numberAt(int varId, int index, double *value) const
+{
+    if (!m_recordBuffer || varId < 0 || index < 0 || !value)
+        return false;
+    const char *record = m_recordBuffer->find(varId);
+    const int type = m_variableTypes.value(varId, NC_NAT);
+    if (!record || !isNumericNcType(type))
+        return false;
+    const int64_t size = ncTypeSize(type);
+    const int64_t count = m_recordBuffer->recordLength(varId) / size;
+    if (index >= count)
+        return false;
+    const char *p = record + static_cast<int64_t>(index) * size;
+    // The record holds the values as the library delivered them, in the
+    // host's order; a copy keeps unaligned records defined.
+    switch (type) {
+    case NC_BYTE: *value = storedAs<int8_t>(p); break;
+    case NC_UBYTE: *value = storedAs<uint8_t>(p); break;
+    case NC_SHORT: *value = storedAs<int16_t>(p); break;
+    case NC_USHORT: *value = storedAs<uint16_t>(p); break;
+    case NC_INT: *value = storedAs<int32_t>(p); break;
+    case NC_UINT: *value = storedAs<uint32_t>(p); break;
+    case NC_INT64: *value = static_cast<double>(storedAs<int64_t>(p)); break;
+    case NC_UINT64: *value = static_cast<double>(storedAs<uint64_t>(p)); break;
+    case NC_FLOAT: *value = storedAs<float>(p); break;
+    case NC_DOUBLE: *value = storedAs<double>(p); break;
+    default: return false;
+    }
+    return true;
+}
+
+QString RArgoFileReader::extraMetaText(const QString &name, int varId, int index) const
+{
+    const int type = m_variableTypes.value(varId, NC_CHAR);
+    if (type == NC_CHAR) {
+        const int length = m_stringLengths.value(varId, 0);
+        const int dimensions = m_variableDimensionCounts.value(varId, 1);
+        // A variable of one string holds the file's single text.
+        const int at = dimensions <= 1 && length > 1 ? 0 : index;
+        const QString text = charText(varId, at);
+        if (name == QLatin1String("DATA_CENTRE") && s_dataCentreNames)
+            return codeWithText(text, *s_dataCentreNames);
+        if (name == QLatin1String("WMO_INST_TYPE") && s_instrumentTypeNames)
+            return codeWithText(text, *s_instrumentTypeNames);
+        return text;
+    }
+    double value = 0.0;
+    if (!numberAt(varId, index, &value))
+        return QString();
+    const double fill = m_fillValues.value(varId, DefaultFloatFill);
+    if (type == NC_FLOAT) {
+        if (static_cast<float>(value) == static_cast<float>(fill) || !std::isfinite(value))
+            return QString();
+        return QString::number(value, 'g', 6);
+    }
+    if (type == NC_DOUBLE && name.startsWith(QLatin1String("JULD"))) {
+        if (value == fill || !std::isfinite(value))
+            return QString();
+        const RDateTime reference = m_timeReferences.value(varId, RDateTime());
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        double seconds = 0.0;
+        RDateTime::splitTimeValue(value, DaysSinceReference, &reference, year, month, day, hour,
+                                  minute, seconds);
+        return dateTimeText(year, month, day, hour, minute, seconds);
+    }
+    return QString();
+}
+
+void RArgoFileReader::setExtraMetaValues(RImportStation *station, int index)
+{
+    const HUXVariableSet *set = station ? station->header().variableSet : nullptr;
+    if (!set)
+        return;
+    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
+        const int k = it.key();
+        const RVarAssociation *association = it.value();
+        if (k < FirstExtraMeta || k >= set->metaVariableCount() || !association)
+            continue;
+        const HUXVariable *meta = set->metaVariable(k);
+        const RImportVariable *source = association->source;
+        const int varId = source ? source->valueSource() : -1;
+        // The file variable that is read decides which code table applies,
+        // whatever the target collection calls its meta variable.
+        QString name = source ? baseLabel(source) : QString();
+        if (name.isEmpty())
+            name = baseLabel(meta);
+        QString text;
+        if (varId < 0 || !m_recordBuffer || !m_recordBuffer->find(varId))
+            text = association->text;
+        else
+            text = extraMetaText(name, varId, index);
+        if (!text.isEmpty())
+            station->setMetaValue(k, text, static_cast<quint8>(meta->defaultQualityFlag()),
+                                  association);
+    }
+}

@@ -1,0 +1,720 @@
+#include "rargoproffilereader.h"
+
+#include "eos80.h"
+#include "filereaderformats.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "importformats.h"
+#include "missingvalues.h"
+#include "ncreading.h"
+#include "rimporter.h"
+#include "rimportstation.h"
+#include "rimportvariable.h"
+#include "rmessagelog.h"
+#include "rrecordbuffer.h"
+#include "rvarassociation.h"
+
+#include <QFile>
+#include <netcdf.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int ArgoProfileType = 3;
+constexpr int CoraType = 5;
+
+// Defaults of values whose variable has no "_FillValue".
+constexpr double DefaultFloatFill = 99999.0;
+constexpr double DefaultTimeFill = 999999.0;
+constexpr int DefaultCycleFill = 99999;
+
+constexpr int DaysSinceReference = 31;
+
+// The five scratch records together stay within the 32-bit offsets of the
+// value cache, beside the meta variables.
+constexpr int64_t MaxLevels = std::numeric_limits<int32_t>::max() / 4 / 8;
+
+constexpr int ScratchRecords[] = {RArgoProfFileReader::AdjustedDepthRecord,
+                                  RArgoProfFileReader::FlagRecord, RArgoProfFileReader::ErrorRecord,
+                                  RArgoProfFileReader::ValueRecord,
+                                  RArgoProfFileReader::PrimaryRecord};
+
+bool isNumericNcType(int type)
+{
+    return type >= NC_BYTE && type <= NC_UINT64 && type != NC_CHAR;
+}
+
+bool isStringDimensionName(const char *name)
+{
+    return qstrnicmp(name, "string", 6) == 0 || qstrnicmp(name, "strnlen", 7) == 0;
+}
+
+bool isNetCdfStart(const QByteArray &first)
+{
+    static const QByteArray hdf5("\x89HDF\r\n\x1a\n", 8);
+    return first.startsWith(QByteArray("CDF\x01", 4)) || first.startsWith(QByteArray("CDF\x02", 4))
+           || first.startsWith(QByteArray("CDF\x05", 4)) || first.startsWith(hdf5);
+}
+
+// A stored value equals the fill value when both agree in the variable's
+// own type: a float variable's fill is compared as a float.
+bool isFill(double value, double fill, int type)
+{
+    if (type == NC_FLOAT)
+        return static_cast<float>(value) == static_cast<float>(fill);
+    return value == fill;
+}
+
+float asFloat(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::isnan(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (value > largest)
+        return std::numeric_limits<float>::infinity();
+    if (value < -largest)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+bool isValidLevel(float value, float fill)
+{
+    // A level without a usable primary value is no sample.
+    return value != fill && std::isfinite(value);
+}
+
+} // namespace
+
+int RArgoProfFileReader::s_importType = ArgoProfileType;
+
+RArgoProfFileReader::RArgoProfFileReader(RImporter *importer, const QString &sourcePath,
+                                         const QString &filePath)
+    : RArgoFileReader(importer, sourcePath, filePath)
+{ }
+
+RArgoProfFileReader::~RArgoProfFileReader() = default;
+
+FileReaderFormat RArgoProfFileReader::formatEntry()
+{
+    FileReaderFormat f;
+    f.name = QStringLiteral("Argo profile");
+    f.importActions = {ImportAction::ArgoProfile, ImportAction::Cora};
+    f.identify = [](const QString &path, const QByteArray &first) {
+        // A data-server URL has no first bytes to look at.
+        if (first.isEmpty() && path.contains(QLatin1String("://")))
+            return FileReaderFormat::Unsure;
+        if (!isNetCdfStart(first))
+            return FileReaderFormat::No;
+        return isProfileType(fileTypeOfPath(path)) ? FileReaderFormat::Yes : FileReaderFormat::No;
+    };
+    f.create = [](RImporter *importer, const QString &source,
+                  const QString &file) -> RFileReader * {
+        return new RArgoProfFileReader(importer, source, file);
+    };
+    f.loadTables = [](const ReaderTableSetup &setup) {
+        initProfileNameLists(setup.argoKind == CoraType ? CoraType : ArgoProfileType);
+    };
+    f.releaseTables = [] { freeArgoNameLists(); };
+    return f;
+}
+
+void RArgoProfFileReader::initProfileNameLists(int importType)
+{
+    s_importType = importType;
+    initArgoNameLists();
+    *metaVariableNames() << QStringLiteral("JULD_LOCATION") << QStringLiteral("DIRECTION");
+    buildStandardVariables(importType);
+}
+
+bool RArgoProfFileReader::isCoraImport() const
+{
+    if (m_importer)
+        return m_importer->importActionId() == ImportAction::Cora;
+    return s_importType == CoraType;
+}
+
+bool RArgoProfFileReader::readHeader(RMessageLog *log, bool, bool, bool,
+                                     bool *interactiveAssociation)
+{
+    if (interactiveAssociation)
+        *interactiveAssociation = false;
+    RMessageLog scratch;
+    RMessageLog &out = log ? *log : scratch;
+    m_pressureId = -1;
+    if (!openFile()) {
+        int ncid = -1;
+        const int status = nc_open(QFile::encodeName(m_filePath).constData(), NC_NOWRITE, &ncid);
+        if (status == NC_NOERR)
+            nc_close(ncid);
+        out.addError(QStringLiteral("%1: the file cannot be read as netCDF: %2")
+                         .arg(displayName(), QString::fromUtf8(nc_strerror(status))));
+        return false;
+    }
+    if (!isProfileType(readFileType())) {
+        QByteArray type, version;
+        readTypeTexts(m_ncId, &type, &version);
+        out.addError(QStringLiteral("%1: DATA_TYPE \"%2\" and FORMAT_VERSION \"%3\" name no Argo "
+                                    "profile file of a known version.")
+                         .arg(displayName(), ncText(type.simplified().constData()),
+                              ncText(version.simplified().constData())));
+        closeFile();
+        return false;
+    }
+    if (!checkFileLength(out) || readDimensions(out) <= 0 || readVariables(out) <= 0) {
+        closeFile();
+        return false;
+    }
+    const quint64 levels = m_dimensionLengthByName.value(QStringLiteral("N_LEVELS"), 0);
+    if (levels > static_cast<quint64>(MaxLevels)) {
+        out.addError(QStringLiteral("%1: the dimension N_LEVELS of %2 levels is more than one "
+                                    "profile can be read with.")
+                         .arg(displayName())
+                         .arg(levels));
+        closeFile();
+        return false;
+    }
+    m_levelCount = static_cast<int>(levels);
+    checkShapes(out);
+    registerJuldReferences();
+
+    const quint64 profiles = m_dimensionLengthByName.value(QStringLiteral("N_PROF"), 0);
+    m_stationCount = static_cast<int>(std::min<quint64>(profiles, std::numeric_limits<int>::max()));
+    m_stationIndex = -1;
+    m_lastPlatform.clear();
+    m_lastCycle = -1;
+    m_repeatCount = 0;
+    if (isCoraImport()) {
+        int id = -1;
+        if (nc_inq_varid(m_ncId, "PRES", &id) == NC_NOERR && hasProfileLevelShape(id))
+            m_pressureId = id;
+    }
+    closeFile();
+    if (buildImportVariables())
+        return true;
+    const HUXVariableSet *set = standardVariables();
+    const QString primary = set ? baseLabel(set->variable(set->primaryVarIndex())) : QString();
+    out.addError(
+        QStringLiteral("%1: %2 (variable %3)").arg(displayName(), msgNoPrimaryVariable, primary));
+    return false;
+}
+
+bool RArgoProfFileReader::hasProfileLevelShape(int varId) const
+{
+    int count = 0;
+    int dims[2] = {-1, -1};
+    int profileDim = -1;
+    int levelDim = -1;
+    return m_ncId >= 0 && varId >= 0 && nc_inq_varndims(m_ncId, varId, &count) == NC_NOERR
+           && count == 2 && nc_inq_vardimid(m_ncId, varId, dims) == NC_NOERR
+           && nc_inq_dimid(m_ncId, "N_PROF", &profileDim) == NC_NOERR
+           && nc_inq_dimid(m_ncId, "N_LEVELS", &levelDim) == NC_NOERR && dims[0] == profileDim
+           && dims[1] == levelDim;
+}
+
+QString RArgoProfFileReader::dimensionText(int varId) const
+{
+    int count = 0;
+    if (nc_inq_varndims(m_ncId, varId, &count) != NC_NOERR || count < 0 || count > NC_MAX_VAR_DIMS)
+        return QString();
+    std::vector<int> dims(static_cast<size_t>(std::max(count, 1)));
+    if (count > 0 && nc_inq_vardimid(m_ncId, varId, dims.data()) != NC_NOERR)
+        return QString();
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        char name[NC_MAX_NAME + 1] = {};
+        if (nc_inq_dimname(m_ncId, dims[static_cast<size_t>(i)], name) != NC_NOERR)
+            name[0] = 0;
+        names << QString::fromUtf8(name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+void RArgoProfFileReader::unregister(const QString &name, int varId)
+{
+    m_variableIds.remove(name);
+    m_variableTypes.remove(varId);
+    m_variableDimensionCounts.remove(varId);
+    m_stringLengths.remove(varId);
+    m_fillValues.remove(varId);
+    m_timeReferences.remove(varId);
+    m_qcVariableIds.remove(varId);
+    m_errorVariableIds.remove(varId);
+    m_rowSizeVariableIds.remove(varId);
+}
+
+void RArgoProfFileReader::checkShapes(RMessageLog &log)
+{
+    auto warn = [&](const QString &name, int varId, const QString &expected) {
+        log.addWarning(QStringLiteral("%1: variable %2 has the dimensions (%3), not (%4) as the "
+                                      "format has it; it is not read.")
+                           .arg(displayName(), name, dimensionText(varId), expected));
+    };
+    auto nameOf = [this](int varId) {
+        char name[NC_MAX_NAME + 1] = {};
+        return nc_inq_varname(m_ncId, varId, name) == NC_NOERR ? QString::fromUtf8(name)
+                                                               : QString();
+    };
+    const QString levelShape = QStringLiteral("N_PROF, N_LEVELS");
+    if (const QStringList *names = dataVariableNames()) {
+        for (const QString &name : *names) {
+            const int id = m_variableIds.value(name, -1);
+            if (id < 0)
+                continue;
+            if (!hasProfileLevelShape(id) || !isNumericNcType(m_variableTypes.value(id, NC_NAT))) {
+                warn(name, id, levelShape);
+                unregister(name, id);
+                continue;
+            }
+            const int qc = m_qcVariableIds.value(id, -1);
+            if (qc >= 0) {
+                nc_type type = NC_NAT;
+                if (!hasProfileLevelShape(qc) || nc_inq_vartype(m_ncId, qc, &type) != NC_NOERR
+                    || type != NC_CHAR) {
+                    warn(nameOf(qc), qc, levelShape);
+                    m_qcVariableIds.remove(id);
+                }
+            }
+            const int error = m_errorVariableIds.value(id, -1);
+            if (error >= 0) {
+                nc_type type = NC_NAT;
+                if (!hasProfileLevelShape(error) || nc_inq_vartype(m_ncId, error, &type) != NC_NOERR
+                    || !isNumericNcType(type)) {
+                    warn(nameOf(error), error, levelShape);
+                    m_errorVariableIds.remove(id);
+                }
+            }
+        }
+    }
+
+    // Meta variables hold one value or one text per profile, or a single
+    // text for the whole file.
+    int profileDim = -1;
+    if (nc_inq_dimid(m_ncId, "N_PROF", &profileDim) != NC_NOERR)
+        profileDim = -1;
+    if (const QStringList *names = metaVariableNames()) {
+        for (const QString &name : *names) {
+            const int id = m_variableIds.value(name, -1);
+            if (id < 0)
+                continue;
+            const bool text = m_variableTypes.value(id, NC_NAT) == NC_CHAR;
+            int count = 0;
+            int dims[2] = {-1, -1};
+            bool ok = nc_inq_varndims(m_ncId, id, &count) == NC_NOERR && count <= 2
+                      && (count == 0 || nc_inq_vardimid(m_ncId, id, dims) == NC_NOERR);
+            if (ok && count > 0) {
+                char last[NC_MAX_NAME + 1] = {};
+                const bool stringLast = nc_inq_dimname(m_ncId, dims[count - 1], last) == NC_NOERR
+                                        && isStringDimensionName(last);
+                if (count == 1)
+                    ok = dims[0] == profileDim || (text && stringLast);
+                else
+                    ok = dims[0] == profileDim && text && stringLast;
+            }
+            if (!ok) {
+                warn(name, id, QStringLiteral("N_PROF"));
+                unregister(name, id);
+            }
+        }
+    }
+}
+
+bool RArgoProfFileReader::buildImportVariables()
+{
+    const bool built = RNcFileReader::buildImportVariables();
+    // A CORA profile without depths takes them from its pressures, and real
+    // CORA files may hold pressures only: with pressures in the file, the
+    // depth variables it lacks become import variables without a source of
+    // their own, filled from the pressures where a profile has no depths.
+    const HUXVariableSet *set = standardVariables();
+    if (!isCoraImport() || m_pressureId < 0 || !set || set->variableCount() < 2
+        || m_variableIds.isEmpty())
+        return built;
+    int firstData = 0;
+    while (firstData < m_importVariables.size()
+           && m_importVariables.at(firstData)->isMetaVariable())
+        ++firstData;
+    for (int i = 0; i < 2; ++i) {
+        const HUXVariable *depth = set->variable(i);
+        if (!depth || m_variableIds.contains(baseLabel(depth)))
+            continue;
+        auto *v = new RImportVariable(*depth);
+        v->setSourceColumns(-1, -1, -1, -1);
+        m_importVariables.insert(std::min(firstData + i, int(m_importVariables.size())), v);
+        if (i == set->primaryVarIndex())
+            m_primaryImportVariable = v;
+    }
+    return m_primaryImportVariable != nullptr;
+}
+
+bool RArgoProfFileReader::startReading()
+{
+    if (m_reading)
+        return true;
+    m_pendingError.clear();
+    m_reportedVariables.clear();
+    // A file that cannot be prepared any more (removed or replaced since
+    // the analysis, memory short) still starts, so that its first read can
+    // say so in the import log.
+    m_reading = true;
+    if (!m_recordBuffer) {
+        m_pendingError = QStringLiteral("%1: the reader has no value cache.").arg(displayName());
+        return true;
+    }
+    if (!openFile()) {
+        m_pendingError =
+            QStringLiteral("%1: the file cannot be opened any more.").arg(displayName());
+        return true;
+    }
+    m_recordBuffer->clear();
+    const int bytes = m_levelCount * 4;
+    for (int record : ScratchRecords) {
+        // A file without levels has nothing to read into them.
+        if (!m_recordBuffer->append(record, bytes) && bytes > 0) {
+            m_pendingError = QStringLiteral("%1: no memory for profiles of %2 levels.")
+                                 .arg(displayName())
+                                 .arg(m_levelCount);
+            closeFile();
+            return true;
+        }
+    }
+    loadMetaVariables();
+    return true;
+}
+
+float *RArgoProfFileReader::floatRecord(int record) const
+{
+    char *bytes = m_recordBuffer ? m_recordBuffer->find(record) : nullptr;
+    if (!bytes || m_recordBuffer->recordLength(record) < m_levelCount * 4)
+        return nullptr;
+    return reinterpret_cast<float *>(bytes);
+}
+
+char *RArgoProfFileReader::charRecord(int record) const
+{
+    char *bytes = m_recordBuffer ? m_recordBuffer->find(record) : nullptr;
+    if (!bytes || m_recordBuffer->recordLength(record) < m_levelCount)
+        return nullptr;
+    return bytes;
+}
+
+bool RArgoProfFileReader::readProfileFloats(int varId, int profile, int record)
+{
+    float *out = floatRecord(record);
+    if (!out || profile < 0 || !hasProfileLevelShape(varId))
+        return false;
+    size_t length = 0;
+    int dims[2] = {-1, -1};
+    if (nc_inq_vardimid(m_ncId, varId, dims) != NC_NOERR
+        || nc_inq_dimlen(m_ncId, dims[1], &length) != NC_NOERR
+        || length != static_cast<size_t>(m_levelCount))
+        return false;
+    if (m_levelCount == 0)
+        return true;
+    const size_t start[2] = {static_cast<size_t>(profile), 0};
+    const size_t count[2] = {1, static_cast<size_t>(m_levelCount)};
+    return nc_get_vara_float(m_ncId, varId, start, count, out) == NC_NOERR;
+}
+
+bool RArgoProfFileReader::readProfileChars(int varId, int profile, int record)
+{
+    char *out = charRecord(record);
+    if (!out || profile < 0 || !hasProfileLevelShape(varId))
+        return false;
+    size_t length = 0;
+    int dims[2] = {-1, -1};
+    if (nc_inq_vardimid(m_ncId, varId, dims) != NC_NOERR
+        || nc_inq_dimlen(m_ncId, dims[1], &length) != NC_NOERR
+        || length != static_cast<size_t>(m_levelCount))
+        return false;
+    if (m_levelCount == 0)
+        return true;
+    const size_t start[2] = {static_cast<size_t>(profile), 0};
+    const size_t count[2] = {1, static_cast<size_t>(m_levelCount)};
+    return nc_get_vara_text(m_ncId, varId, start, count, out) == NC_NOERR;
+}
+
+bool RArgoProfFileReader::setProfileHeader(RImportStation *station, int profile)
+{
+    if (!station)
+        return false;
+    station->resetMeta();
+    RImportStation::Header &h = station->header();
+
+    auto coordinate = [this, profile](const char *name, double *value) {
+        const int id = m_variableIds.value(QLatin1String(name), -1);
+        double v = 0.0;
+        if (!numberAt(id, profile, &v) || !std::isfinite(v)
+            || isFill(v, m_fillValues.value(id, DefaultFloatFill), m_variableTypes.value(id)))
+            return false;
+        *value = v;
+        return true;
+    };
+    double longitude = 0.0;
+    double latitude = 0.0;
+    if (!coordinate("LONGITUDE", &longitude) || !coordinate("LATITUDE", &latitude))
+        return false;
+    h.longitude = longitude;
+    h.latitude = latitude;
+
+    const QString platform =
+        textValue(QStringLiteral("PLATFORM_NUMBER"), profile, QStringLiteral("unknown"));
+    h.cruise = platform;
+    const QString direction = textValue(QStringLiteral("DIRECTION"), profile, QString());
+    const QString mode = textValue(QStringLiteral("DATA_MODE"), profile, QString());
+
+    const int cycleId = m_variableIds.value(QStringLiteral("CYCLE_NUMBER"), -1);
+    double cycleValue = 0.0;
+    int cycleFill = DefaultCycleFill;
+    const double fill = m_fillValues.value(cycleId, DefaultCycleFill);
+    if (std::isfinite(fill) && std::fabs(fill) < 2147483647.0)
+        cycleFill = static_cast<int>(std::trunc(fill));
+    bool haveCycle = numberAt(cycleId, profile, &cycleValue) && std::isfinite(cycleValue)
+                     && std::fabs(cycleValue) < 2147483647.0;
+    const int cycle = haveCycle ? static_cast<int>(std::trunc(cycleValue)) : cycleFill;
+    if (!haveCycle || cycle == cycleFill) {
+        h.station = QStringLiteral("unknown");
+    } else {
+        if (platform == m_lastPlatform && cycle == m_lastCycle) {
+            ++m_repeatCount;
+        } else {
+            m_lastPlatform = platform;
+            m_lastCycle = cycle;
+            m_repeatCount = 0;
+        }
+        QString label = QString::number(cycle);
+        if (m_repeatCount > 0)
+            label += QChar(96 + m_repeatCount);
+        label += QStringLiteral("_%1_%2").arg(mode, direction);
+        if (m_isBio)
+            label += QStringLiteral("_bio");
+        h.station = label;
+    }
+    h.type = QStringLiteral("C");
+
+    const int timeId = m_variableIds.value(QStringLiteral("JULD_LOCATION"), -1);
+    double time = 0.0;
+    if (numberAt(timeId, profile, &time) && std::isfinite(time)
+        && !isFill(time, m_fillValues.value(timeId, DefaultTimeFill),
+                   m_variableTypes.value(timeId))) {
+        const RDateTime reference = m_timeReferences.value(timeId, RDateTime());
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        double seconds = 0.0;
+        RDateTime::splitTimeValue(time, DaysSinceReference, &reference, year, month, day, hour,
+                                  minute, seconds);
+        h.year = year;
+        h.month = month;
+        h.day = day;
+        h.hour = hour;
+        h.minute = minute;
+        h.second = seconds;
+    }
+    setExtraMetaValues(station, profile);
+    return true;
+}
+
+int RArgoProfFileReader::pressureFallback(int profile, double latitude)
+{
+    if (!std::isfinite(latitude) || std::fabs(latitude) > 90.0)
+        return 0;
+    int pres = -1;
+    int adjusted = -1;
+    int presQc = -1;
+    int adjustedQc = -1;
+    float presFill = 0.0f;
+    float adjustedFill = 0.0f;
+    if (nc_inq_varid(m_ncId, "PRES", &pres) != NC_NOERR
+        || nc_inq_varid(m_ncId, "PRES_ADJUSTED", &adjusted) != NC_NOERR
+        || nc_get_att_float(m_ncId, pres, "_FillValue", &presFill) != NC_NOERR
+        || nc_get_att_float(m_ncId, adjusted, "_FillValue", &adjustedFill) != NC_NOERR
+        || !readProfileFloats(pres, profile, PrimaryRecord)
+        || !readProfileFloats(adjusted, profile, AdjustedDepthRecord)
+        || nc_inq_varid(m_ncId, "PRES_QC", &presQc) != NC_NOERR
+        || nc_inq_varid(m_ncId, "PRES_ADJUSTED_QC", &adjustedQc) != NC_NOERR)
+        return 0;
+    float *depths = floatRecord(PrimaryRecord);
+    float *adjustedDepths = floatRecord(AdjustedDepthRecord);
+    if (!depths || !adjustedDepths)
+        return 0;
+    int valid = 0;
+    for (int i = 0; i < m_levelCount; ++i) {
+        if (isValidLevel(depths[i], presFill)) {
+            depths[i] = asFloat(depthFromPressure(depths[i], latitude));
+            ++valid;
+        } else {
+            depths[i] = presFill;
+        }
+        if (isValidLevel(adjustedDepths[i], adjustedFill))
+            adjustedDepths[i] = asFloat(depthFromPressure(adjustedDepths[i], latitude));
+        else
+            adjustedDepths[i] = adjustedFill;
+    }
+    m_pressureFill = presFill;
+    m_adjustedPressureFill = adjustedFill;
+    m_pressureQcId = presQc;
+    m_adjustedPressureQcId = adjustedQc;
+    return valid;
+}
+
+int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *log)
+{
+    if (!station || !m_reading)
+        return 0;
+    RMessageLog scratch;
+    RMessageLog &out = log ? *log : scratch;
+    const int n = m_levelCount;
+    ++m_stationIndex;
+    if (atEnd())
+        return 0;
+    const int p = m_stationIndex;
+    if (!m_pendingError.isEmpty() || m_ncId < 0 || !m_recordBuffer) {
+        out.addError(m_pendingError.isEmpty()
+                         ? QStringLiteral("%1: the file is not open.").arg(displayName())
+                         : m_pendingError);
+        m_pendingError.clear();
+        m_stationIndex = m_stationCount;
+        return 0;
+    }
+
+    // Without positions no profile can give a station: say so once.
+    for (const char *name : {"LONGITUDE", "LATITUDE"}) {
+        const int id = m_variableIds.value(QLatin1String(name), -1);
+        if (id < 0 || !m_recordBuffer->find(id)) {
+            out.addError(QStringLiteral("%1: variable %2 %3; the file gives no stations.")
+                             .arg(displayName(), QLatin1String(name),
+                                  id < 0 ? QStringLiteral("is missing")
+                                         : QStringLiteral("could not be read")));
+            m_stationIndex = m_stationCount;
+            return 0;
+        }
+    }
+
+    const RVarAssociation *primary = m_dataAssociations.value(0);
+    const int primaryId = primary && primary->source ? primary->source->valueSource() : -1;
+    const float primaryFill = asFloat(m_fillValues.value(primaryId, DefaultFloatFill));
+    const bool primaryRead = primaryId >= 0 && readProfileFloats(primaryId, p, PrimaryRecord);
+    if (primaryId >= 0 && !primaryRead && !m_reportedVariables.contains(primaryId)) {
+        m_reportedVariables.insert(primaryId);
+        out.addWarning(QStringLiteral("%1: variable %2 could not be read at profile %3; "
+                                      "its levels are missing.")
+                           .arg(displayName(), baseLabel(primary->source))
+                           .arg(p));
+    }
+    std::vector<char> valid(static_cast<size_t>(n), 0);
+    int sampleCount = 0;
+    if (primaryRead) {
+        const float *values = floatRecord(PrimaryRecord);
+        for (int i = 0; i < n; ++i) {
+            valid[static_cast<size_t>(i)] = isValidLevel(values[i], primaryFill);
+            sampleCount += valid[static_cast<size_t>(i)];
+        }
+    }
+
+    station->clear();
+    if (!setProfileHeader(station, p))
+        return 0;
+
+    m_fallback = false;
+    if (sampleCount == 0 && isCoraImport()) {
+        sampleCount = pressureFallback(p, station->header().latitude);
+        m_fallback = sampleCount > 0;
+        if (m_fallback) {
+            const float *depths = floatRecord(PrimaryRecord);
+            for (int i = 0; i < n; ++i)
+                valid[static_cast<size_t>(i)] = isValidLevel(depths[i], m_pressureFill);
+        }
+    }
+    station->resetColumns(sampleCount);
+    if (sampleCount == 0)
+        return 0;
+
+    for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
+        AssociationEntry e;
+        if (!associationEntry(it, station, &e) || !station->isActiveColumn(e.index))
+            continue;
+        RImportStation::Column &column = *e.column;
+        if (column.values.size() < sampleCount || column.flags.size() < sampleCount)
+            continue;
+        const bool fromPressure = m_fallback && (e.index == 0 || e.index == 1);
+        if (e.source && e.valueSource < 0 && !fromPressure)
+            continue;
+
+        float fill = 0.0f;
+        float errorFill = 0.0f;
+        bool haveValues = false;
+        bool haveFlags = false;
+        bool haveErrors = false;
+        if (e.source) {
+            int qcId = e.flagSource;
+            int errorId = e.errorSource;
+            float *values = floatRecord(ValueRecord);
+            if (fromPressure) {
+                const int from = e.index == 0 ? PrimaryRecord : AdjustedDepthRecord;
+                const float *depths = floatRecord(from);
+                if (values && depths && n > 0)
+                    std::memcpy(values, depths, static_cast<size_t>(n) * sizeof(float));
+                haveValues = values && depths;
+                fill = e.index == 0 ? m_pressureFill : m_adjustedPressureFill;
+                qcId = e.index == 0 ? m_pressureQcId : m_adjustedPressureQcId;
+                errorId = -1;
+            } else {
+                fill = asFloat(m_fillValues.value(e.valueSource, DefaultFloatFill));
+                haveValues = readProfileFloats(e.valueSource, p, ValueRecord);
+                if (!haveValues && !m_reportedVariables.contains(e.valueSource)) {
+                    m_reportedVariables.insert(e.valueSource);
+                    out.addWarning(
+                        QStringLiteral("%1: variable %2 could not be read at profile %3; "
+                                       "its values are missing.")
+                            .arg(displayName(), baseLabel(e.source))
+                            .arg(p));
+                }
+            }
+            haveFlags = qcId >= 0 && readProfileChars(qcId, p, FlagRecord);
+            haveErrors = errorId >= 0 && readProfileFloats(errorId, p, ErrorRecord);
+            double ownFill = 0.0;
+            errorFill =
+                haveErrors && ncFillValue(m_ncId, errorId, &ownFill) ? asFloat(ownFill) : fill;
+            column.hasErrors = errorId >= 0;
+        }
+
+        const float *values = floatRecord(ValueRecord);
+        const float *errors = floatRecord(ErrorRecord);
+        const char *flags = charRecord(FlagRecord);
+        int i = 0;
+        for (int level = 0; level < n && i < sampleCount; ++level) {
+            if (!valid[static_cast<size_t>(level)])
+                continue;
+            if (!e.source) {
+                if (e.numeric)
+                    column.values[i] = e.constantValue;
+                else
+                    column.texts.append(e.constantText);
+                ++column.count;
+                column.flags[i] = static_cast<quint8>(e.defaultFlag);
+            } else {
+                const float v = haveValues && values ? values[level] : fill;
+                const bool present = v != fill && std::isfinite(v);
+                const double value = present ? v * e.factor + e.offset : HUX::MissingValue;
+                if (e.numeric)
+                    column.values[i] = value;
+                else
+                    column.texts.append(present ? QString::number(value, 'g', 7) : QString());
+                if (present) {
+                    ++column.count;
+                    if (haveFlags && flags)
+                        column.flags[i] =
+                            static_cast<quint8>(convertArgoFlag(flags[level], e.flagScheme));
+                    const float ev = haveErrors && errors ? errors[level] : errorFill;
+                    if (haveErrors && ev != errorFill && std::isfinite(ev)
+                        && i < column.errors.size())
+                        column.errors[i] = ev * e.factor + e.offset;
+                }
+            }
+            ++i;
+        }
+    }
+    return sampleCount;
+}

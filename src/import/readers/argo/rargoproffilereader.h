@@ -1,0 +1,99 @@
+#ifndef RARGOPROFFILEREADER_H
+#define RARGOPROFFILEREADER_H
+
+#include "rargofilereader.h"
+
+#include <QSet>
+#include <QString>
+
+struct FileReaderFormat;
+
+// Argo profile files (core, B-Argo and synthetic profiles) and CORA profile
+// files: every profile (index of N_PROF) becomes one station whose samples
+// are the levels with a valid primary value. The per-profile meta
+// variables are read whole at the start of the import; the data variables
+// are read one profile slice at a time into scratch records of the value
+// cache, so memory stays bounded whatever the number of profiles.
+//
+// For CORA imports a profile without depths takes its depths from the
+// pressures (UNESCO 1983) with the flags of the pressures, and a CORA file
+// that holds pressures but no depth variable at all is read so as well.
+//
+// Variables whose shape is not the format's (data over other dimensions
+// than N_PROF and N_LEVELS, meta variables over another first dimension,
+// three or more dimensions) are left out with a warning at analysis.
+class RArgoProfFileReader : public RArgoFileReader
+{
+public:
+    // Scratch records of the value cache, each of N_LEVELS 32-bit values.
+    enum ScratchRecord {
+        PrimaryRecord = -1,
+        ValueRecord = -2,
+        ErrorRecord = -3,
+        FlagRecord = -4,
+        AdjustedDepthRecord = -5
+    };
+
+    RArgoProfFileReader(RImporter *importer, const QString &sourcePath, const QString &filePath);
+    ~RArgoProfFileReader() override;
+
+    // The reader of Argo profile and CORA files for the registry.
+    static FileReaderFormat formatEntry();
+    // Class-wide set-up for profile imports (import type 3 Argo, 5 CORA).
+    static void initProfileNameLists(int importType);
+    static int importType() { return s_importType; }
+
+    bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
+                    bool *interactiveAssociation) override;
+    bool buildImportVariables() override;
+    bool startReading() override;
+    int readNextStation(RImportStation *station, RMessageLog *log) override;
+
+    // Fills cruise, station label, type, position, date and the extra meta
+    // values of profile p; false when the profile has no valid position.
+    bool setProfileHeader(RImportStation *station, int profile);
+
+    const QString &lastPlatform() const { return m_lastPlatform; }
+    int lastCycle() const { return m_lastCycle; }
+    int repeatCount() const { return m_repeatCount; }
+
+private:
+    bool isCoraImport() const;
+    // Drops the registered variables and companions shaped unlike the
+    // format, with a warning each.
+    void checkShapes(RMessageLog &log);
+    void unregister(const QString &name, int varId);
+    QString dimensionText(int varId) const;
+    bool hasProfileLevelShape(int varId) const;
+    // Profile p of a (N_PROF, N_LEVELS) variable as floats or characters
+    // into the scratch record; false (nothing read) for another shape or a
+    // read error.
+    bool readProfileFloats(int varId, int profile, int record);
+    bool readProfileChars(int varId, int profile, int record);
+    float *floatRecord(int record) const;
+    char *charRecord(int record) const;
+    // Depths from PRES and PRES_ADJUSTED into the primary and adjusted-depth
+    // records; the number of valid pressure levels (0: no fallback).
+    int pressureFallback(int profile, double latitude);
+
+    QString m_lastPlatform;
+    int m_lastCycle = -1;
+    int m_repeatCount = 0;
+    int m_levelCount = 0;
+    // Pressure variables of the depth fallback, checked at analysis.
+    int m_pressureId = -1;
+    bool m_fallback = false;
+    float m_pressureFill = 0.0f;
+    float m_adjustedPressureFill = 0.0f;
+    int m_pressureQcId = -1;
+    int m_adjustedPressureQcId = -1;
+    // Why the file could not be prepared for reading; reported by the next
+    // readNextStation, which then ends the file.
+    QString m_pendingError;
+    // Variables whose read failure was reported already.
+    QSet<int> m_reportedVariables;
+
+    static int s_importType;
+};
+
+#endif

@@ -1,0 +1,325 @@
+// Whole quiet imports of Argo profile files (core 3.1, B-Argo 3.1,
+// synthetic 1.0 and a real delayed-mode file) into a new collection and
+// into an open collection whose variables use other flag schemes: labels,
+// positions, dates (python's datetime), meta values with the code tables,
+// values (ncdump), flags (Argo reference table 2 by meaning) and errors.
+
+#include "argofixture.h"
+
+using namespace argotest;
+
+namespace {
+
+const QString Pres = QStringLiteral("Pressure (original)");
+const QString PresAdj = QStringLiteral("Pressure (adjusted)");
+const QString Temp = QStringLiteral("Temperature (original)");
+const QString TempAdj = QStringLiteral("Temperature (adjusted)");
+const QString Psal = QStringLiteral("Practical Salinity (original)");
+
+// Argo reference table 2: the meaning of each flag code, by the texts the
+// program's schemes give those meanings.
+struct ArgoMeaning
+{
+    char argo;
+    const char *argoText;
+    const char *seaDataNetText;
+    const char *woceCtdText; // none where WOCE has no code of that meaning
+};
+const ArgoMeaning argoTable2[] = {
+    {'0', "no QC was performed", "no quality control", nullptr},
+    {'1', "good data", "good value", "acceptable measurement"},
+    {'2', "probably good data", "probably good value", "acceptable measurement"},
+    {'3', "probably bad data that are potentially correctable", "probably bad value",
+     "questionable measurement"},
+    {'4', "bad data", "bad value", "bad measurement"},
+    {'5', "value changed", "changed value", nullptr},
+    {'8', "interpolated value", "interpolated value", nullptr},
+    {'9', "missing value", "missing value", "not reported"},
+};
+
+// The flag a collection variable of the scheme should hold for an Argo
+// flag, found through the meaning of the Argo code.
+char expectedFlag(char argo, int scheme)
+{
+    for (const ArgoMeaning &m : argoTable2) {
+        if (m.argo != argo)
+            continue;
+        if (scheme == HUXQualityFlagSet::ARGO)
+            return flagWithText(scheme, QLatin1String(m.argoText));
+        if (scheme == HUXQualityFlagSet::SEADATANET)
+            return flagWithText(scheme, QLatin1String(m.seaDataNetText));
+        if (scheme == HUXQualityFlagSet::WOCECTD && m.woceCtdText)
+            return flagWithText(scheme, QLatin1String(m.woceCtdText));
+    }
+    return HUXQualityFlagSet(HUXQualityFlagSet::ARGO).convertFlag(argo, scheme);
+}
+
+struct Profile
+{
+    int index; // in the file
+    QString cruise, label;
+    double lon, lat;
+    double days; // JULD_LOCATION; -1e10 none
+    QString centre, instrument, investigator, platformType;
+};
+
+class ArgoProfileImport : public ArgoImportTest
+{
+protected:
+    // The stored column of profile p equals the variable's valid levels as
+    // ncdump shows them, flags by reference table 2.
+    void expectColumn(const StoredStation &st, const QString &label, const QString &file,
+                      const QString &variable, int profile, int levels, const QVector<int> &valid,
+                      int scheme)
+    {
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(st.columns.contains(label));
+        const StoredColumn &c = st.columns.value(label);
+        const QVector<double> all = dumpedValues(file, variable);
+        const QByteArray flags = dumpedChars(file, variable + QStringLiteral("_QC"));
+        ASSERT_GE(all.size(), (profile + 1) * levels);
+        ASSERT_EQ(c.values.size(), valid.size());
+        for (int i = 0; i < valid.size(); ++i) {
+            const int k = profile * levels + valid[i];
+            const double want = all[k];
+            if (want == HUX::MissingValue) {
+                EXPECT_EQ(c.values[i], HUX::MissingValue) << i;
+                continue;
+            }
+            EXPECT_NEAR(c.values[i], want, std::fabs(want) * 1e-6 + 1e-9) << i;
+            if (!flags.isEmpty()) {
+                EXPECT_EQ(char(c.flags[i]), expectedFlag(flags[k], scheme))
+                    << i << " argo " << flags[k];
+            }
+        }
+    }
+
+    void expectHeader(const StoredStation &st, const Profile &p)
+    {
+        SCOPED_TRACE(p.label.toStdString());
+        EXPECT_EQ(st.cruise, p.cruise);
+        EXPECT_EQ(st.label, p.label);
+        EXPECT_EQ(st.type, QStringLiteral("C"));
+        EXPECT_NEAR(st.lon, lon360(p.lon), 1e-9);
+        EXPECT_NEAR(st.lat, p.lat, 1e-9);
+        if (p.days != HUX::MissingValue) {
+            bool ok = false;
+            const std::vector<double> d = pythonDate(p.days, &ok);
+            ASSERT_TRUE(ok);
+            ASSERT_EQ(d.size(), 6u);
+            // The time of day to the hundredth of a second: a time just
+            // before a full minute may come out as that minute.
+            const double got = (st.day * 24 + st.hour) * 3600 + st.minute * 60 + st.second;
+            const double want = (d[2] * 24 + d[3]) * 3600 + d[4] * 60 + d[5];
+            EXPECT_EQ(st.year, d[0]);
+            EXPECT_EQ(st.month, d[1]);
+            EXPECT_NEAR(got, want, 0.01);
+        }
+        EXPECT_EQ(st.meta.value(QStringLiteral("Data Centre")), p.centre);
+        EXPECT_EQ(st.meta.value(QStringLiteral("WMO Instrument Type")), p.instrument);
+        EXPECT_EQ(st.meta.value(QStringLiteral("Principal Investigator")), p.investigator);
+        EXPECT_EQ(st.meta.value(QStringLiteral("Platform Type")), p.platformType);
+        EXPECT_EQ(st.meta.value(QStringLiteral("Platform Number")),
+                  p.cruise == QLatin1String("unknown") ? QString() : p.cruise);
+    }
+
+    const QVector<Profile> coreProfiles = {
+        {0, "6901234", "12_R_A", -30.5, 45.25, 25000.5208333333, "IF (Ifremer, France)",
+         "846 (Webb Research, Sea-Bird conductivity sensor)", "Jane Doe", "APEX"},
+        {1, "6901234", "12a_D_A", -30.5, 45.25, 25000.5208333333, "IF (Ifremer, France)",
+         "846 (Webb Research, Sea-Bird conductivity sensor)", "Jane Doe", "APEX"},
+        {2, "6901234", "12b_D_A", -30.5, 45.25, 25000.5208333333, "IF (Ifremer, France)",
+         "846 (Webb Research, Sea-Bird conductivity sensor)", "Jane Doe", "APEX"},
+        {3, "6901234", "13_R_D", 170.25, -12.125, 25010.2604166667, "AO (AOML, USA)",
+         "846 (Webb Research, Sea-Bird conductivity sensor)", "Jane Doe", "APEX"},
+        // Profile 4 has no longitude and gives no station.
+        {5, "6901235", "unknown", 359.75, 0.5, 25030.75, "XX", "46", "John Roe", "ARVOR"},
+    };
+    // The levels with a valid pressure, per profile of core31.
+    const QVector<QVector<int>> coreLevels = {{0, 1, 2, 4},    {0, 1, 2, 4}, {0, 1, 2, 4},
+                                              {0, 1, 2, 3, 4}, {},           {0, 3, 4}};
+};
+
+TEST_F(ArgoProfileImport, CoreProfilesIntoANewCollection)
+{
+    const QString file = makeNc(QStringLiteral("core31"), QStringLiteral("core31.cdl"));
+    ASSERT_FALSE(file.isEmpty());
+    const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
+    EXPECT_EQ(r.stored.primary, Pres);
+    EXPECT_EQ(r.stored.schemes.value(Temp), int(HUXQualityFlagSet::ARGO));
+    ASSERT_EQ(r.stored.stations.size(), coreProfiles.size()) << r.log.join('\n').toStdString();
+    for (int s = 0; s < coreProfiles.size(); ++s) {
+        const Profile &p = coreProfiles[s];
+        const StoredStation &st = r.stored.stations[s];
+        expectHeader(st, p);
+        if (HasFatalFailure())
+            return;
+        const QVector<int> &levels = coreLevels[p.index];
+        EXPECT_EQ(st.samples, levels.size());
+        const int argo = HUXQualityFlagSet::ARGO;
+        expectColumn(st, Pres, file, QStringLiteral("PRES"), p.index, 5, levels, argo);
+        expectColumn(st, PresAdj, file, QStringLiteral("PRES_ADJUSTED"), p.index, 5, levels, argo);
+        expectColumn(st, Temp, file, QStringLiteral("TEMP"), p.index, 5, levels, argo);
+        expectColumn(st, TempAdj, file, QStringLiteral("TEMP_ADJUSTED"), p.index, 5, levels, argo);
+        expectColumn(st, Psal, file, QStringLiteral("PSAL"), p.index, 5, levels, argo);
+        // The data-type text is the file's single text.
+        EXPECT_EQ(st.meta.value(QStringLiteral("Data Type")), QStringLiteral("Argo profile"));
+        EXPECT_EQ(st.meta.value(QStringLiteral("Unique Identifier in Data Centre")),
+                  QStringLiteral("ref-%1").arg(p.index));
+    }
+    // A missing temperature beside a valid pressure stays missing.
+    EXPECT_EQ(r.stored.stations[0].columns.value(Temp).values[1], HUX::MissingValue);
+    // Errors travel with the adjusted values.
+    const StoredColumn adjusted = r.stored.stations[0].columns.value(TempAdj);
+    ASSERT_EQ(adjusted.errors.size(), 4);
+    EXPECT_NEAR(adjusted.errors[0], 0.002, 1e-7);
+    EXPECT_EQ(adjusted.errors[1], HUX::MissingValue);
+    // A bad temperature flag (profile 5, last level) is the scheme's bad flag.
+    EXPECT_EQ(char(r.stored.stations[4].columns.value(Temp).flags[2]),
+              flagWithText(HUXQualityFlagSet::ARGO, QStringLiteral("bad data")));
+}
+
+TEST_F(ArgoProfileImport, CoreProfilesIntoACollectionWithOtherSchemes)
+{
+    const QString file = makeNc(QStringLiteral("core31"), QStringLiteral("core31.cdl"));
+    QString path;
+    ASSERT_TRUE(openOtherSchemeCollection(3, &path));
+    const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
+    EXPECT_EQ(r.collectionPath, path);
+    EXPECT_EQ(r.stored.schemes.value(Temp), int(HUXQualityFlagSet::WOCECTD));
+    EXPECT_EQ(r.stored.schemes.value(Psal), int(HUXQualityFlagSet::SEADATANET));
+    ASSERT_EQ(r.stored.stations.size(), coreProfiles.size()) << r.log.join('\n').toStdString();
+    for (int s = 0; s < coreProfiles.size(); ++s) {
+        const Profile &p = coreProfiles[s];
+        const StoredStation &st = r.stored.stations[s];
+        expectHeader(st, p);
+        const QVector<int> &levels = coreLevels[p.index];
+        expectColumn(st, Pres, file, QStringLiteral("PRES"), p.index, 5, levels,
+                     HUXQualityFlagSet::WOCECTD);
+        expectColumn(st, Temp, file, QStringLiteral("TEMP"), p.index, 5, levels,
+                     HUXQualityFlagSet::WOCECTD);
+        expectColumn(st, Psal, file, QStringLiteral("PSAL"), p.index, 5, levels,
+                     HUXQualityFlagSet::SEADATANET);
+    }
+    // WOCE CTD codes by meaning: good data is "acceptable", bad data "bad".
+    const StoredColumn t5 = r.stored.stations[4].columns.value(Temp);
+    ASSERT_EQ(t5.flags.size(), 3);
+    EXPECT_EQ(char(t5.flags[0]),
+              flagWithText(HUXQualityFlagSet::WOCECTD, QStringLiteral("acceptable measurement")));
+    EXPECT_EQ(char(t5.flags[2]),
+              flagWithText(HUXQualityFlagSet::WOCECTD, QStringLiteral("bad measurement")));
+}
+
+TEST_F(ArgoProfileImport, BioAndSyntheticProfiles)
+{
+    const QString bio = makeNc(QStringLiteral("bio31"), QStringLiteral("bio31.cdl"));
+    const RunResult b = importAs(ImportAction::ArgoProfile, {bio});
+    ASSERT_TRUE(b.stored.ok) << b.log.join('\n').toStdString();
+    ASSERT_EQ(b.stored.stations.size(), 2) << b.log.join('\n').toStdString();
+    EXPECT_EQ(b.stored.stations[0].label, QStringLiteral("57_D_A_bio"));
+    EXPECT_EQ(b.stored.stations[1].label, QStringLiteral("58_A_D_bio"));
+    const QString oxygen = QStringLiteral("Dissolved Oxygen (original)");
+    const QString oxygenAdj = QStringLiteral("Dissolved Oxygen (adjusted)");
+    expectColumn(b.stored.stations[0], oxygen, bio, QStringLiteral("DOXY"), 0, 4, {0, 1, 2, 3},
+                 HUXQualityFlagSet::ARGO);
+    expectColumn(b.stored.stations[1], oxygen, bio, QStringLiteral("DOXY"), 1, 4, {0, 1, 3},
+                 HUXQualityFlagSet::ARGO);
+    expectColumn(b.stored.stations[0], oxygenAdj, bio, QStringLiteral("DOXY_ADJUSTED"), 0, 4,
+                 {0, 1, 2, 3}, HUXQualityFlagSet::ARGO);
+    expectColumn(b.stored.stations[0], QStringLiteral("Chlorophyll-A (original)"), bio,
+                 QStringLiteral("CHLA"), 0, 4, {0, 1, 2, 3}, HUXQualityFlagSet::ARGO);
+    EXPECT_EQ(b.stored.stations[0].columns.value(oxygenAdj).errors.value(3), 8.25);
+    // An intermediate parameter without flags.
+    expectColumn(b.stored.stations[1],
+                 QStringLiteral("Sea temperature from oxygen sensor ITS-90 scale"), bio,
+                 QStringLiteral("TEMP_DOXY"), 1, 4, {0, 1, 3}, HUXQualityFlagSet::ARGO);
+
+    manager.closeCollection(true, false);
+    const QString synthetic =
+        makeNc(QStringLiteral("synthetic10"), QStringLiteral("synthetic10.cdl"));
+    const RunResult s = importAs(ImportAction::ArgoProfile, {synthetic});
+    ASSERT_TRUE(s.stored.ok) << s.log.join('\n').toStdString();
+    ASSERT_EQ(s.stored.stations.size(), 1) << s.log.join('\n').toStdString();
+    const StoredStation &st = s.stored.stations[0];
+    expectHeader(st, {0, "1902303", "101_A_A_bio", -20.125, 60.75, 26000.999988426,
+                      "BO (BODC, United Kingdom)", "844 (ARVOR, Sea-Bird conductivity sensor)",
+                      QString(), QString()});
+    expectColumn(st, Temp, synthetic, QStringLiteral("TEMP"), 0, 3, {0, 1, 2},
+                 HUXQualityFlagSet::ARGO);
+    expectColumn(st, QStringLiteral("Dissolved Oxygen (original)"), synthetic,
+                 QStringLiteral("DOXY"), 0, 3, {0, 1, 2}, HUXQualityFlagSet::ARGO);
+    const StoredColumn displacement =
+        st.columns.value(QStringLiteral("Pressure displacement Dissolved Oxygen"));
+    ASSERT_EQ(displacement.values.size(), 3);
+    EXPECT_EQ(displacement.values[0], -1.5);
+    EXPECT_EQ(displacement.values[1], HUX::MissingValue);
+    EXPECT_EQ(displacement.values[2], 2.25);
+}
+
+// Without PLATFORM_NUMBER and CYCLE_NUMBER every profile is of cruise and
+// station "unknown"; without JULD_LOCATION the date stays missing and the
+// import driver decides (the station still arrives with its position).
+TEST_F(ArgoProfileImport, MissingPlatformCycleAndDate)
+{
+    QString cdl = cdlText(QStringLiteral("core31.cdl"));
+    for (const char *name : {"PLATFORM_NUMBER", "CYCLE_NUMBER", "JULD_LOCATION"})
+        cdl.replace(QStringLiteral(" %1 =").arg(QLatin1String(name)),
+                    QStringLiteral(" X%1 =").arg(QLatin1String(name)))
+            .replace(QStringLiteral(" %1(").arg(QLatin1String(name)),
+                     QStringLiteral(" X%1(").arg(QLatin1String(name)))
+            .replace(QStringLiteral("\t%1:").arg(QLatin1String(name)),
+                     QStringLiteral("\tX%1:").arg(QLatin1String(name)));
+    const QString file = makeNc(QStringLiteral("anonymous"), cdl);
+    ASSERT_FALSE(file.isEmpty());
+    const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+    ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 5) << r.log.join('\n').toStdString();
+    for (const StoredStation &st : r.stored.stations) {
+        EXPECT_EQ(st.cruise, QStringLiteral("unknown"));
+        EXPECT_EQ(st.label, QStringLiteral("unknown"));
+        EXPECT_EQ(st.year, HUX::MissingValue);
+    }
+}
+
+// The real delayed-mode profile of float 2900313 (CSIO), values against
+// ncdump's.
+TEST_F(ArgoProfileImport, RealDelayedModeProfile)
+{
+    const QString file = importableCopy(QStringLiteral("D2900313_000.nc"));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing);
+        QString path;
+        if (existing) {
+            ASSERT_TRUE(openOtherSchemeCollection(3, &path));
+        }
+        const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+        ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), 1) << r.log.join('\n').toStdString();
+        const StoredStation &st = r.stored.stations[0];
+        // Argo reference table 8: 840 is a PROVOR float without conductivity sensor.
+        expectHeader(st, {0, "2900313", "0_D_A", 127.28800201416, 23.2350006103516,
+                          19582.3700925926, "HZ (CSIO, China Second Institute of Oceanography)",
+                          "840 (PROVOR, no conductivity sensor)", "JIANPING XU", "PROVOR"});
+        QVector<int> all;
+        for (int k = 0; k < 70; ++k)
+            all << k;
+        EXPECT_EQ(st.samples, 70);
+        const int woce = existing ? HUXQualityFlagSet::WOCECTD : HUXQualityFlagSet::ARGO;
+        const int sdn = existing ? HUXQualityFlagSet::SEADATANET : HUXQualityFlagSet::ARGO;
+        expectColumn(st, Pres, file, QStringLiteral("PRES"), 0, 70, all, woce);
+        expectColumn(st, Temp, file, QStringLiteral("TEMP"), 0, 70, all, woce);
+        expectColumn(st, Psal, file, QStringLiteral("PSAL"), 0, 70, all, sdn);
+        expectColumn(st, QStringLiteral("Practical Salinity (adjusted)"), file,
+                     QStringLiteral("PSAL_ADJUSTED"), 0, 70, all, sdn);
+        const QVector<double> errors = dumpedValues(file, QStringLiteral("PRES_ADJUSTED_ERROR"));
+        const StoredColumn adjusted = st.columns.value(PresAdj);
+        ASSERT_EQ(adjusted.errors.size(), 70);
+        for (int k = 0; k < 70; ++k)
+            EXPECT_NEAR(adjusted.errors[k], errors[k], 1e-6) << k;
+        manager.closeCollection(true, false);
+    }
+}
+
+} // namespace
