@@ -37,18 +37,19 @@ FileReaderFormat::Claim claimOf(const FileReaderFormat &format, const QString &p
 
 QList<FileReaderFormat> fileReaderFormatsClaiming(const QString &path)
 {
-    QList<FileReaderFormat> yes;
-    QList<FileReaderFormat> unsure;
+    QList<FileReaderFormat> named, generic, unsure;
     const QByteArray first = firstBytesOf(path);
     for (const FileReaderFormat &f : fileReaderFormats()) {
         const FileReaderFormat::Claim claim =
             f.identify ? f.identify(path, first) : FileReaderFormat::Unsure;
         if (claim == FileReaderFormat::Yes)
-            yes.append(f);
+            (f.has(FileReaderFormat::GenericReader) ? generic : named).append(f);
         else if (claim == FileReaderFormat::Unsure && (f.suffixes.isEmpty() || f.hasSuffixOf(path)))
             unsure.append(f);
     }
-    return yes.isEmpty() ? unsure : yes;
+    if (!named.isEmpty())
+        return named;
+    return generic.isEmpty() ? unsure : generic;
 }
 
 FileReaderFormat fileReaderFormatForFile(const QString &path)

@@ -33,7 +33,9 @@ struct FileReaderFormat
     enum Capability : unsigned {
         CompanionFiles = 1u << 0,         // some files only accompany others and are dropped
         InteractiveAssociation = 1u << 1, // its header analysis may ask for the association dialogs
-        NetCdfCollection = 1u << 2        // it serves a netCDF file opened as a collection
+        NetCdfCollection = 1u << 2,       // it serves a netCDF file opened as a collection
+        GenericReader = 1u << 3           // it reads any file of its kind; a reader of a named
+                                          // format that claims the file comes first
     };
 
     // The answer of an identify function.
@@ -72,9 +74,10 @@ struct FileReaderFormat
 FileReaderFormat fileReaderFormatFor(int actionId, const QString &filePath);
 
 // The readers that claim an existing file, asked in the order of
-// registration with the file's first bytes: every reader whose identify says
-// yes; when none does, the unsure readers whose suffixes the path ends with
-// (or that take any file). Empty for a file that no reader claims.
+// registration with the file's first bytes: every reader of a named format
+// whose identify says yes; when none does, the generic readers that say yes;
+// when none does, the unsure readers whose suffixes the path ends with (or
+// that take any file). Empty for a file that no reader claims.
 QList<FileReaderFormat> fileReaderFormatsClaiming(const QString &path);
 
 // The reader that reads the file whatever the user chose to import it as:

@@ -270,7 +270,7 @@ FileReaderFormat RNetCdfFileReader::formatEntry()
     FileReaderFormat f;
     f.name = QStringLiteral("netCDF");
     f.importActions = {ImportAction::NetCdf};
-    f.capabilities = FileReaderFormat::NetCdfCollection;
+    f.capabilities = FileReaderFormat::NetCdfCollection | FileReaderFormat::GenericReader;
     f.identify = [](const QString &path, const QByteArray &first) {
         static const QByteArray hdf5("\x89HDF\r\n\x1a\n", 8);
         if (first.startsWith(QByteArray("CDF\x01", 4)) || first.startsWith(QByteArray("CDF\x02", 4))

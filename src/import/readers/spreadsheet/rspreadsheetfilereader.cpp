@@ -130,7 +130,7 @@ FileReaderFormat RSpreadSheetFileReader::formatEntry()
     // The suffixes of the action's file filter; a file of another suffix is
     // left to readers that take any file.
     f.suffixes = QStringList{QStringLiteral(".txt"), QStringLiteral(".csv")};
-    f.capabilities = FileReaderFormat::InteractiveAssociation;
+    f.capabilities = FileReaderFormat::InteractiveAssociation | FileReaderFormat::GenericReader;
     // Any text can be a column file; only the header reading can tell.
     f.identify = [](const QString &, const QByteArray &) { return FileReaderFormat::Unsure; };
     f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
