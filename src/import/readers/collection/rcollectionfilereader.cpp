@@ -93,10 +93,17 @@ FileReaderFormat RCollectionFileReader::formatEntry()
     // The collection files, and the netCDF files that open as collections.
     f.suffixes = QStringList{QStringLiteral(".hux"), QStringLiteral(".var"), QStringLiteral(".nc"),
                              QStringLiteral(".cdf"), QStringLiteral(".grd")};
-    f.identify = [](const QString &path, const QByteArray &) {
+    // A netCDF file can be a source too, but the readers of its format
+    // claim it first.
+    f.identify = [](const QString &path, const QByteArray &first) {
         const RFileKind kind(path);
-        return kind.isCollectionFile() || kind.isNetCdf() ? FileReaderFormat::Yes
-                                                          : FileReaderFormat::No;
+        if (kind.isCollectionFile())
+            return FileReaderFormat::Yes;
+        static const QByteArray hdf5("\x89HDF\r\n\x1a\n", 8);
+        const bool netCdf = first.startsWith(QByteArray("CDF\x01", 4))
+                            || first.startsWith(QByteArray("CDF\x02", 4))
+                            || first.startsWith(QByteArray("CDF\x05", 4)) || first.startsWith(hdf5);
+        return kind.isNetCdf() && netCdf ? FileReaderFormat::Unsure : FileReaderFormat::No;
     };
     f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
         return new RCollectionFileReader(importer, source, file);
