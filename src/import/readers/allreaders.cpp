@@ -2,7 +2,9 @@
 
 #include "filereaderformats.h"
 #include "rargoproffilereader.h"
+#include "rargotrajfilereader.h"
 #include "rcollectionfilereader.h"
+#include "rgtsppfilereader.h"
 #include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rspreadsheetfilereader.h"
@@ -19,4 +21,6 @@ void registerAllReaders()
     registerFileReaderFormat(RWhpBottleFileReader::formatEntry());
     registerFileReaderFormat(RWhpCtdFileReader::formatEntry());
     registerFileReaderFormat(RArgoProfFileReader::formatEntry());
+    registerFileReaderFormat(RArgoTrajFileReader::formatEntry());
+    registerFileReaderFormat(RGtsppFileReader::formatEntry());
 }

@@ -1,0 +1,35 @@
+#ifndef NCCLASSICEXTENT_H
+#define NCCLASSICEXTENT_H
+
+// Where the values of each variable of a classic, 64-bit offset or CDF-5
+// netCDF file end, from the file's own header (the layout of the netCDF
+// format specification). The netCDF library reads the values of a file cut
+// short as zeros without an error; the readers compare these ends with the
+// file's size to tell such values from real ones.
+
+#include <QString>
+#include <QStringList>
+
+struct NcClassicExtent
+{
+    // False for netCDF-4 files, files of other kinds and headers that
+    // cannot be walked.
+    bool known = false;
+    qint64 fileSize = 0;
+    // The header claims more bytes than the whole file holds (a damaged
+    // count or length): the netCDF library would allocate for the claim
+    // before it finds out, so such a file is better not opened at all.
+    bool headerBeyondFile = false;
+    // The variables of fixed size whose values end beyond the end of the
+    // file.
+    QStringList truncated;
+    // The record variables, the records the header gives and the records
+    // that lie wholly inside the file (the first ones).
+    QStringList recordVariables;
+    qint64 records = 0;
+    qint64 completeRecords = 0;
+};
+
+NcClassicExtent ncClassicExtent(const QString &path);
+
+#endif
