@@ -160,7 +160,7 @@ HUXVariableSet *RFileReader::targetVariableSet()
     int primaryIndex = 0;
     for (RImportVariable *v : qAsConst(m_importVariables)) {
         const QString text = displayText(*v);
-        const int t = templates.indexOfLabel(text, true);
+        const int t = m_classifyByLabel ? templates.indexOfLabel(text, true) : -1;
         const int type = t >= 0 ? templates.typeIdAt(t) : v->varType();
         if (type >= V::METADRVD) {
             const bool standardHeader = type >= V::METACRUISE && type <= V::METAACCESSIONNUMBER;

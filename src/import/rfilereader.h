@@ -172,6 +172,12 @@ protected:
     int m_stationQFScheme = 0;
     HUXVariableSet *m_targetSet = nullptr;
     bool m_sharedTargetSet = false;
+    // Column files say what a column is only by its label, so the target
+    // set takes labels such as "Longitude [degrees_east]" as the header's
+    // meta variables. Readers whose import variables come typed from a
+    // standard set keep them as they are: a trajectory's per-measurement
+    // longitudes are data.
+    bool m_classifyByLabel = true;
     QMap<int, RVarAssociation *> m_dataAssociations;
     QMap<int, RVarAssociation *> m_metaAssociations;
     RRecordBuffer *m_recordBuffer = nullptr;

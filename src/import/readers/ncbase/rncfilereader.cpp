@@ -76,6 +76,7 @@ QStringList *RNcFileReader::s_timeVariableNames = nullptr;
 RNcFileReader::RNcFileReader(RImporter *importer, const QString &sourcePath, const QString &filePath)
     : RFileReader(importer, sourcePath, filePath)
 {
+    m_classifyByLabel = false;
 }
 
 RNcFileReader::~RNcFileReader()

@@ -116,6 +116,9 @@ TEST_F(ArgoTrajImport, EveryDatedCycleOfACoreFileIsAStationOfItsMeasurements)
     EXPECT_EQ(lon[10], Missing);
     EXPECT_NEAR(s57->lon, lon[11] + 360.0, 1e-9);
     EXPECT_NEAR(s57->lat, lat[11], 1e-9);
+    // Each measurement keeps its own position as data.
+    expectValues(s57->columns.value(QStringLiteral("Longitude")).values, pick(lon, members), 1e-9);
+    expectValues(s57->columns.value(QStringLiteral("Latitude")).values, pick(lat, members), 1e-9);
 
     const std::vector<double> juld = ncdumpValues(file, QStringLiteral("JULD"));
     const std::vector<double> years = pythonDecimalYears(pick(juld, members));
