@@ -3,6 +3,7 @@
 #include "filereaderformats.h"
 #include "rcollectionfilereader.h"
 #include "rnetcdffilereader.h"
+#include "rseabirdfilereader.h"
 #include "rspreadsheetfilereader.h"
 
 void registerAllReaders()
@@ -11,4 +12,5 @@ void registerAllReaders()
     registerFileReaderFormat(RSpreadSheetFileReader::formatEntry());
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
     registerFileReaderFormat(RCollectionFileReader::formatEntry());
+    registerFileReaderFormat(RSeabirdFileReader::formatEntry());
 }
