@@ -173,7 +173,11 @@ QList<RSeabirdCast> RSeabirdFileReader::splitCast(const QString &castLine, int k
         int loIndex;
         seriesExtremes(b - a + 1, primary + a, HUX::MissingValue, &spacing, &loIndex, &lo, &m, &hi);
     }
-    const double pct = b >= a ? m * 100.0 / (double(b) - a + 1) : -1.0;
+    // The turning point's place between the first and the last sample of
+    // the range: a cast that ends at its deepest sample lies at 100 %, also
+    // when it has only a few samples (with the sample count as divisor a
+    // bin-averaged down-cast of six bins would get an up-cast of one).
+    const double pct = b > a ? m * 100.0 / (double(b) - a) : -1.0;
     if (splitAllowed && m >= 0 && pct >= 10.0 && pct <= 90.0) {
         RSeabirdCast down = r;
         down.direction = RSeabirdCast::DownCast;
