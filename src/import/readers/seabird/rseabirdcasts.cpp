@@ -114,7 +114,8 @@ QList<RSeabirdCast> RSeabirdFileReader::splitCast(const QString &castLine, int k
             start.setTimeSpec(Qt::UTC);
         }
         int number = 1;
-        if (!numberBetween(L, 0, p1, &number))
+        const bool numberRead = numberBetween(L, 0, p1, &number);
+        if (!numberRead)
             number = 1;
         // " samples <first> to <last>, ..."
         int firstNumber = 0, lastNumber = 0;
@@ -130,6 +131,17 @@ QList<RSeabirdCast> RSeabirdFileReader::splitCast(const QString &castLine, int k
         a = firstRead ? firstNumber - 1 : 0;
         b = lastRead ? lastNumber - 1 : S - 1;
         const int line = m_castLineNumbers.value(k, -1);
+        if (!numberRead || !firstRead || !lastRead) {
+            if (RMessageLog *log = runLog())
+                log->addWarning(QStringLiteral("%1 (line=%2): the numbers of cast line '%3' do not all read. "
+                                               "Read as cast %4, samples %5 to %6.")
+                                    .arg(displayName())
+                                    .arg(line)
+                                    .arg(L.left(80))
+                                    .arg(number)
+                                    .arg(qint64(a) + 1)
+                                    .arg(qint64(b) + 1));
+        }
         // A range that holds no stored sample gives no station; one that runs
         // past the stored samples (a cut file) keeps what there is.
         if (a < 0 || b < a || a >= S) {
