@@ -77,6 +77,8 @@ public:
                     bool *reviewed) override;
     bool buildImportVariables() override;
     bool atEnd() override;
+    // Each pass closes the file itself; this only makes sure of it.
+    void close(RMessageLog *) override { RTextFile::close(); }
     int progressPermille() override;
     bool startReading() override;
     int readNextStation(RImportStation *station, RMessageLog *log) override;
