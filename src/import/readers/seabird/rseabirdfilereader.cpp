@@ -521,8 +521,11 @@ bool RSeabirdFileReader::startReading()
     m_shortLines = m_badNumbers = 0;
     if (!reserveColumnRecords())
         return false;
-    if (!open())
+    if (!open()) {
+        if (RMessageLog *log = runLog())
+            log->addError(QStringLiteral("%1: %2").arg(displayName(), msgFileNotOpened));
         return false;
+    }
 
     openCommentsFile();
     QFile comments(m_commentsPath);

@@ -141,6 +141,35 @@ TEST_F(CnvTargets, AnExistingCollectionGetsTheValuesWithTheFlagsOfItsOwnSchemes)
     EXPECT_EQ(sal.values[3], HUX::MissingValue);
 }
 
+TEST_F(CnvTargets, FieldsAreReadByTextExtraFieldsIgnoredAndATimeFirstMakesATimeSeries)
+{
+    cnv::File f = smallCast();
+    f.columns.prepend({QStringLiteral("timeS"), QStringLiteral("Time, Elapsed [seconds]")});
+    for (int i = 0; i < f.dataLines.size(); ++i)
+        f.dataLines[i] = QStringLiteral("%1 ").arg(0.25 * i, 0, 'f', 3) + f.dataLines[i] + QStringLiteral(" 99 98");
+    // The bad flag written with another exponent width is a number.
+    QStringList fields = f.dataLines[5].simplified().split(QLatin1Char(' '));
+    fields[4] = QStringLiteral("-9.990e-029");
+    f.dataLines[5] = fields.join(QLatin1Char(' '));
+    setReaderSettings(true, false, 1.0);
+    const RunResult r = importCnv({write(QStringLiteral("timed.cnv"), f.utf8())});
+    ASSERT_TRUE(r.stored.ok) << logText(r);
+    EXPECT_EQ(r.stored.primary, QStringLiteral("Time, Elapsed"));
+    {
+        RCollection c(r.collectionPath, QString());
+        ASSERT_EQ(c.open(1, QString()), HUX::CollReadOnly);
+        EXPECT_EQ(c.variableSet().dataType(), int(HUXCollection::TimeSeries));
+        c.close();
+    }
+    ASSERT_EQ(r.stored.stations.size(), 1);
+    const StoredStation &s = r.stored.stations[0];
+    ASSERT_EQ(s.samples, 10);
+    const StoredColumn sal = s.columns.value(QStringLiteral("Salinity, Practical"));
+    EXPECT_EQ(sal.values[3], HUX::MissingValue);
+    EXPECT_FLOAT_EQ(sal.values[5], -9.99e-29f);
+    EXPECT_FLOAT_EQ(s.columns.value(QStringLiteral("Time, Elapsed")).values[9], 2.25);
+}
+
 struct Encoding
 {
     const char *name;
