@@ -142,27 +142,33 @@ QList<RSeabirdCast> RSeabirdFileReader::splitCast(const QString &castLine, int k
                                     .arg(qint64(a) + 1)
                                     .arg(qint64(b) + 1));
         }
-        // A range that holds no stored sample gives no station; one that runs
-        // past the stored samples (a cut file) keeps what there is.
-        if (a < 0 || b < a || a >= S) {
+        // Among several casts, a range that holds no stored sample gives no
+        // station and one that runs past the stored samples (a cut file)
+        // keeps what there is. A single cast is the whole file: its line
+        // counts the instrument's scans, which a bin-averaged file no longer
+        // has, so its range only bounds the search for the turning point.
+        const bool inRange = a >= 0 && b >= a && a < S;
+        if (!inRange || (castLineCount > 1 && b >= S)) {
+            QString what = QStringLiteral("No station.");
+            if (inRange)
+                what = QStringLiteral("Cut to the stored samples.");
+            else if (castLineCount <= 1)
+                what = QStringLiteral("All samples are read as the cast.");
             if (RMessageLog *log = runLog())
-                log->addWarning(QStringLiteral("%1 (line=%2): cast %3 names samples %4 to %5 of %6 stored. No station.")
+                log->addWarning(QStringLiteral("%1 (line=%2): cast %3 names samples %4 to %5 of %6 stored. %7")
                                     .arg(displayName())
                                     .arg(line)
                                     .arg(number)
                                     .arg(qint64(a) + 1)
                                     .arg(qint64(b) + 1)
-                                    .arg(S));
-            return {};
+                                    .arg(S)
+                                    .arg(what));
+            if (castLineCount > 1 && !inRange)
+                return {};
         }
-        if (b >= S) {
-            if (RMessageLog *log = runLog())
-                log->addWarning(QStringLiteral("%1 (line=%2): cast %3 names samples up to %4; the file holds %5.")
-                                    .arg(displayName())
-                                    .arg(line)
-                                    .arg(number)
-                                    .arg(qint64(b) + 1)
-                                    .arg(S));
+        if (!inRange) {
+            a = 0;
+            b = S - 1;
         }
         r.number = number;
         if (start.isValid())

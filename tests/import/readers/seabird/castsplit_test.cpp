@@ -209,4 +209,16 @@ TEST_F(CastSplit, ACastLineWithoutSampleNumbersCoversTheWholeFile)
     EXPECT_DOUBLE_EQ(r.stored.stations[0].minute, 8);
 }
 
+TEST_F(CastSplit, TheCastLineOfABinAveragedFileCountsScansTheFileNoLongerHas)
+{
+    // The instrument's 2943 scans, averaged into 50 bins.
+    cnv::File f = ctdFile(cnv::downUp(50, 49, 100.0));
+    f.headerLines << QStringLiteral("* cast   1 28 Aug 2008 12:33:46 samples 1 to 2943, avg = 1, stop = mag switch");
+    const RunResult r = run(f);
+    ASSERT_TRUE(r.stored.ok) << logText(r);
+    ASSERT_EQ(r.stored.stations.size(), 1);
+    EXPECT_EQ(r.stored.stations[0].samples, 50);
+    EXPECT_EQ(logText(r).find("names samples"), std::string::npos) << logText(r);
+}
+
 } // namespace

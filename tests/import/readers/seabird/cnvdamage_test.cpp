@@ -43,6 +43,13 @@ QByteArray insertLine(const QByteArray &bytes, int line, const QByteArray &text)
     return lines.join('\n');
 }
 
+// Cast 1 as given, cast 2 the samples 1 to 10.
+QByteArray withCasts(const QByteArray &bytes, const char *firstRange)
+{
+    QByteArray t = insertLine(bytes, 5, QByteArray("* cast   1 07 Jun 2021 10:00:00 ") + firstRange);
+    return insertLine(t, 6, "* cast   2 07 Jun 2021 11:00:00 samples 1 to 10, avg = 1");
+}
+
 struct Damage
 {
     const char *name;
@@ -113,27 +120,31 @@ QList<Damage> damages()
     d << Damage{"ColonBeforeEquals",
                 [](const QByteArray &b) { return replaceLine(b, 10, "# name 3: sal00 = Salinity"); },
                 {QStringLiteral("damaged.cnv (line=10): column entry")}, 1, 40};
+    // Among several casts a range that holds no stored sample gives no
+    // station; the other cast is read.
     d << Damage{"ReversedCastRange",
+                [](const QByteArray &b) { return withCasts(b, "samples 30 to 11, avg = 1"); },
+                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 30 to 11 of 40 stored. No station.")}, 1, 10};
+    d << Damage{"CastRangeBeyondTheData",
+                [](const QByteArray &b) { return withCasts(b, "samples 500 to 600, avg = 1"); },
+                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 500 to 600 of 40 stored. No station.")}, 1,
+                10};
+    d << Damage{"CastRangeFromZero",
+                [](const QByteArray &b) { return withCasts(b, "samples 0 to 20, avg = 1"); },
+                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 0 to 20 of 40 stored. No station.")}, 1, 10};
+    d << Damage{"CastRangePastTheEnd",
+                [](const QByteArray &b) { return withCasts(b, "samples 11 to 999, avg = 1"); },
+                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 11 to 999 of 40 stored. Cut to the stored "
+                                "samples.")},
+                2, 30};
+    // A single cast is the whole file whatever its line says.
+    d << Damage{"SingleCastReversed",
                 [](const QByteArray &b) {
                     return insertLine(b, 5, "* cast   1 07 Jun 2021 10:00:00 samples 30 to 10, avg = 1");
                 },
-                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 30 to 10 of 40 stored. No station.")}, 0, -1};
-    d << Damage{"CastRangeBeyondTheData",
-                [](const QByteArray &b) {
-                    return insertLine(b, 5, "* cast   1 07 Jun 2021 10:00:00 samples 500 to 600, avg = 1");
-                },
-                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 500 to 600 of 40 stored. No station.")}, 0, -1};
-    d << Damage{"CastRangeFromZero",
-                [](const QByteArray &b) {
-                    return insertLine(b, 5, "* cast   1 07 Jun 2021 10:00:00 samples 0 to 20, avg = 1");
-                },
-                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 0 to 20 of 40 stored. No station.")}, 0, -1};
-    d << Damage{"CastRangePastTheEnd",
-                [](const QByteArray &b) {
-                    QByteArray t = insertLine(b, 5, "* cast   1 07 Jun 2021 10:00:00 samples 11 to 999, avg = 1");
-                    return insertLine(t, 6, "* cast   2 07 Jun 2021 11:00:00 samples 1 to 10, avg = 1");
-                },
-                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples up to 999; the file holds 40.")}, 2, 30};
+                {QStringLiteral("damaged.cnv (line=5): cast 1 names samples 30 to 10 of 40 stored. All samples are "
+                                "read as the cast.")},
+                1, 40};
     d << Damage{"HugeCastNumbers",
                 [](const QByteArray &b) {
                     return insertLine(b, 5, "* cast 99999999999 07 Jun 2021 10:00:00 samples 99999999999 to 2, avg");
