@@ -150,8 +150,14 @@ FileReaderFormat RSeabirdFileReader::formatEntry()
     return f;
 }
 
-int RSeabirdFileReader::identifyFile(const QString &path, const QByteArray &firstBytes)
+int RSeabirdFileReader::identifyFile(const QString &path, const QByteArray &given)
 {
+    QByteArray firstBytes = given;
+    if (firstBytes.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            firstBytes = file.read(1024);
+    }
     if (!startsWithHeaderLine(firstBytes))
         return FileReaderFormat::No;
     if (holdsEndLine(firstBytes, true))
@@ -531,9 +537,13 @@ bool RSeabirdFileReader::startReading()
     QFile comments(m_commentsPath);
     const bool writeComments = !m_commentsPath.isEmpty()
                                && comments.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Text);
+    // The link names the file written here; a "** Comments:" line of the
+    // header would name a file that is not there.
     if (writeComments)
         headerEntries.insert(QStringLiteral("comments"), QFileInfo(m_commentsPath).fileName());
     else
+        headerEntries.remove(QStringLiteral("comments"));
+    if (!writeComments)
         m_commentsPath.clear();
 
     const uint headerEnd = static_cast<uint>(headerEndLine);

@@ -235,6 +235,8 @@ TEST(SeabirdFormatEntry, IdentifiesCnvFilesByTheirFirstLineAndTheHeaderEnd)
     for (const char *name : {"sbe9_seasave530a_sta0860.cnv", "sbe9_seasave7267_WQR086CFACLWDB.cnv"}) {
         const QString path = testsupport::dataPath(QStringLiteral("import/seabird/") + QLatin1String(name));
         EXPECT_EQ(f.identify(path, testsupport::readBytes(path).left(1024)), FileReaderFormat::Yes) << name;
+        // Without the first bytes the file itself is looked at.
+        EXPECT_EQ(f.identify(path, QByteArray()), FileReaderFormat::Yes) << name;
     }
     // "*END*" far beyond the first bytes, and split over a read chunk.
     QByteArray longHeader = "* Sea-Bird SBE 9 Data File:\n";
