@@ -86,6 +86,13 @@ QStringList dataLinesOf(const QByteArray &bytes)
 
 class RealCnv : public cnv::SeabirdRunTest, public ::testing::WithParamInterface<RealFile>
 {
+protected:
+    // A copy in the test's folder: a run puts its new collection beside
+    // the file it imports.
+    QString copyOf(const char *name)
+    {
+        return write(QLatin1String(name), testsupport::readBytes(fixture(name)));
+    }
 };
 
 TEST_P(RealCnv, ValuesMetadataAndHeaderArriveInANewCollection)
@@ -93,7 +100,7 @@ TEST_P(RealCnv, ValuesMetadataAndHeaderArriveInANewCollection)
     if (!testsupport::pythonHas({QStringLiteral("numpy")}))
         GTEST_SKIP() << "python3 with numpy is needed";
     const RealFile &f = GetParam();
-    const QString path = fixture(f.name);
+    const QString path = copyOf(f.name);
     const QByteArray bytes = testsupport::readBytes(path);
     ASSERT_FALSE(bytes.isEmpty());
 
@@ -179,7 +186,7 @@ class RealCnvTwice : public cnv::SeabirdRunTest
 
 TEST_F(RealCnvTwice, ASecondImportOfTheFileGetsAFreshCommentsFile)
 {
-    const QString path = fixture(realFiles[0].name);
+    const QString path = write(QLatin1String(realFiles[0].name), testsupport::readBytes(fixture(realFiles[0].name)));
     {
         RImporter first(&host, ImportAction::Seabird, QStringLiteral("tester"));
         first.setCollectionManager(&manager);
