@@ -30,7 +30,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -63,42 +62,59 @@ constexpr double Revolution = 360.0;
 constexpr double PixelLimit = 10000.0;
 constexpr double Missing = -1e10;
 
-// Reads the records of one CDT file into buffers of the largest record, so
-// that drawing a file allocates once.
+// Reads the records of one CDT file, mapped into memory (a coastline file
+// has thousands of short records: a read call per record cost more than the
+// drawing, and a zoomed map touches only the pages of the records it
+// draws), into buffers of the largest record, so that drawing a file
+// allocates once.
 class CdtReader
 {
 public:
-    explicit CdtReader(QFile &file)
-        : m_file(file), m_bytes(static_cast<size_t>(CdtRecord::MaxPoints) * CdtRecord::PointBytes),
-          m_lonLat(2 * static_cast<size_t>(CdtRecord::MaxPoints))
+    explicit CdtReader(QFile &file) : m_lonLat(2 * static_cast<size_t>(CdtRecord::MaxPoints))
     {
+        m_size = file.size();
+        m_data = m_size > 0 ? file.map(0, m_size) : nullptr;
+        if (!m_data && m_size > 0) {
+            // Files that cannot be mapped are read whole.
+            m_copy = file.readAll();
+            m_data = reinterpret_cast<const unsigned char *>(m_copy.constData());
+            m_size = m_copy.size();
+        }
+        if (!m_data)
+            m_size = 0;
     }
 
+    int64_t size() const { return m_size; }
+    int64_t pos() const { return m_pos; }
+    void seek(int64_t offset) { m_pos = std::clamp<int64_t>(offset, 0, m_size); }
+
     // The record at the current position; false at the end of the file, at
-    // a short read or at a count that fits neither byte order.
+    // a short record or at a count that fits neither byte order.
     bool read()
     {
-        unsigned char header[CdtRecord::HeaderBytes];
-        if (m_file.read(reinterpret_cast<char *>(header), sizeof header) != sizeof header)
+        if (m_size - m_pos < CdtRecord::HeaderBytes)
             return false;
+        const RecordView little(m_data + m_pos, CdtRecord::HeaderBytes, ByteOrder::Little);
         ByteOrder order = ByteOrder::Little;
-        int32_t n = RecordView(header, sizeof header, order).i32(CdtRecord::Count);
+        int32_t n = little.i32(CdtRecord::Count);
         // A count of the other order reads huge or, with the top bit of its
         // low byte set, negative.
         if (n < 0 || n > CdtRecord::MaxPoints) {
             order = ByteOrder::Big;
-            n = RecordView(header, sizeof header, order).i32(CdtRecord::Count);
+            n = RecordView(m_data + m_pos, CdtRecord::HeaderBytes, order).i32(CdtRecord::Count);
         }
         if (n <= 0 || n > CdtRecord::MaxPoints)
             return false;
+        const RecordView header(m_data + m_pos, CdtRecord::HeaderBytes, order);
         const int64_t bytes = int64_t(n) * CdtRecord::PointBytes;
-        if (m_file.read(reinterpret_cast<char *>(m_bytes.data()), bytes) != bytes)
+        if (m_size - m_pos - CdtRecord::HeaderBytes < bytes)
             return false;
-        const RecordView points(m_bytes.data(), bytes, order);
+        const RecordView points(m_data + m_pos + CdtRecord::HeaderBytes, bytes, order);
         for (int k = 0; k < 2 * n; ++k)
             m_lonLat[static_cast<size_t>(k)] = points.f32(4 * int64_t(k));
         m_count = n;
-        m_lineCount = RecordView(header, sizeof header, order).i32(CdtRecord::LineCount);
+        m_lineCount = header.i32(CdtRecord::LineCount);
+        m_pos += CdtRecord::HeaderBytes + bytes;
         return true;
     }
 
@@ -112,8 +128,10 @@ public:
     }
 
 private:
-    QFile &m_file;
-    std::vector<unsigned char> m_bytes;
+    const unsigned char *m_data = nullptr;
+    int64_t m_size = 0;
+    QByteArray m_copy;
+    int64_t m_pos = 0;
     std::vector<float> m_lonLat;
     int m_count = 0;
     int32_t m_lineCount = 0;
@@ -242,7 +260,7 @@ void clipLine(const std::vector<QPointF> &points, std::vector<QPointF> &out,
 
 // Scratch of the PostScript paths of records, kept from record to record.
 struct PathScratch {
-    std::vector<QPointF> points, clipped;
+    std::vector<QPointF> points, clipped, device;
     std::vector<int> pieces;
     std::vector<double> xy;
 };
@@ -324,20 +342,18 @@ void RWindow::drawCdtFile(QPainter *painter, RPostScriptWriter *writer, const QS
     };
 
     QFile cdi(indexPathOf(path));
-    unsigned char orderWord[CdiIndex::HeaderBytes];
-    if (cdi.open(QIODevice::ReadOnly)
-        && cdi.read(reinterpret_cast<char *>(orderWord), sizeof orderWord) == sizeof orderWord) {
+    const QByteArray index = cdi.open(QIODevice::ReadOnly) ? cdi.readAll() : QByteArray();
+    if (index.size() >= CdiIndex::HeaderBytes) {
+        const auto *entries = reinterpret_cast<const unsigned char *>(index.constData());
         const ByteOrder order =
-            RecordView(orderWord, sizeof orderWord, ByteOrder::Little).i32(CdiIndex::OrderWord)
+            RecordView(entries, CdiIndex::HeaderBytes, ByteOrder::Little).i32(CdiIndex::OrderWord)
                     == CdiIndex::NativeOrderWord
                 ? ByteOrder::Little
                 : ByteOrder::Big;
-        // Asked once: the size is a system call, and a file holds thousands
-        // of records.
-        const int64_t cdtSize = cdt.size();
-        unsigned char entry[CdiIndex::RecordBytes];
-        while (cdi.read(reinterpret_cast<char *>(entry), sizeof entry) == sizeof entry) {
-            const RecordView box(entry, sizeof entry, order);
+        const int64_t cdtSize = reader.size();
+        for (int64_t at = CdiIndex::HeaderBytes; index.size() - at >= CdiIndex::RecordBytes;
+             at += CdiIndex::RecordBytes) {
+            const RecordView box(entries + at, CdiIndex::RecordBytes, order);
             const float west = box.f32(CdiIndex::West), south = box.f32(CdiIndex::South);
             const float east = box.f32(CdiIndex::East), north = box.f32(CdiIndex::North);
             const bool atShift0 = map->overlapsBox(west, south, east, north, false);
@@ -349,8 +365,7 @@ void RWindow::drawCdtFile(QPainter *painter, RPostScriptWriter *writer, const QS
             const int64_t offset = box.i32(CdiIndex::Offset);
             if (offset < 0 || offset > cdtSize)
                 continue;
-            if (cdt.pos() != offset && !cdt.seek(offset))
-                continue;
+            reader.seek(offset);
             if (reader.read())
                 drawRecord(atShift0, atShift360);
         }
@@ -449,7 +464,11 @@ void RWindow::drawCspTiles(QPainter *painter, RPostScriptWriter *writer, const Q
 // points the projection could not place are left out.
 void RWindow::drawDevicePath(QPainter *painter, const double *xy, int count, bool filled)
 {
-    std::array<QPointF, BufferPoints> device;
+    // A coastline has thousands of short records: the scratch only grows,
+    // so no record pays for clearing a buffer of the longest one.
+    std::vector<QPointF> &device = pathScratch().device;
+    if (device.size() < size_t(count))
+        device.resize(size_t(count));
     int k = 0;
     for (int i = 0; i < count; ++i) {
         const double u = xy[2 * i], v = xy[2 * i + 1];

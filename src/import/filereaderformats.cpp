@@ -1,5 +1,7 @@
 #include "filereaderformats.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -17,7 +19,43 @@ Registry &registry()
     return r;
 }
 
+// Enough for every reader's stamp line or magic number.
+QByteArray firstBytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
+}
+
 } // namespace
+
+FileReaderFormat::Claim claimOf(const FileReaderFormat &format, const QString &path)
+{
+    if (!format.identify || !QFileInfo(path).isReadable())
+        return FileReaderFormat::Unsure;
+    return format.identify(path, firstBytesOf(path));
+}
+
+QList<FileReaderFormat> fileReaderFormatsClaiming(const QString &path)
+{
+    QList<FileReaderFormat> yes;
+    QList<FileReaderFormat> unsure;
+    const QByteArray first = firstBytesOf(path);
+    for (const FileReaderFormat &f : fileReaderFormats()) {
+        const FileReaderFormat::Claim claim =
+            f.identify ? f.identify(path, first) : FileReaderFormat::Unsure;
+        if (claim == FileReaderFormat::Yes)
+            yes.append(f);
+        else if (claim == FileReaderFormat::Unsure && (f.suffixes.isEmpty() || f.hasSuffixOf(path)))
+            unsure.append(f);
+    }
+    return yes.isEmpty() ? unsure : yes;
+}
+
+FileReaderFormat fileReaderFormatForFile(const QString &path)
+{
+    const QList<FileReaderFormat> claiming = fileReaderFormatsClaiming(path);
+    return claiming.isEmpty() ? FileReaderFormat() : claiming.first();
+}
 
 bool FileReaderFormat::hasSuffixOf(const QString &path) const
 {

@@ -71,6 +71,21 @@ struct FileReaderFormat
 // reader for the file.
 FileReaderFormat fileReaderFormatFor(int actionId, const QString &filePath);
 
+// The readers that claim an existing file, asked in the order of
+// registration with the file's first bytes: every reader whose identify says
+// yes; when none does, the unsure readers whose suffixes the path ends with
+// (or that take any file). Empty for a file that no reader claims.
+QList<FileReaderFormat> fileReaderFormatsClaiming(const QString &path);
+
+// The reader that reads the file whatever the user chose to import it as:
+// the first that claims it (above); an entry without functions when no
+// reader does.
+FileReaderFormat fileReaderFormatForFile(const QString &path);
+
+// What the reader says of the file by its first bytes; Unsure for a reader
+// without identify and for a file that cannot be read.
+FileReaderFormat::Claim claimOf(const FileReaderFormat &format, const QString &path);
+
 // Every registered reader of the action, in the order of registration.
 QList<FileReaderFormat> fileReaderFormatsOf(int actionId);
 

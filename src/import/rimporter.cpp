@@ -318,6 +318,17 @@ RFileReader *RImporter::createFileReader(const QString &sourcePath, const QStrin
                                            .arg(QFileInfo(path).fileName(), what));
         return nullptr;
     }
+    // A file that the chosen format's reader disowns would only fail in its
+    // header reading, less clearly; the message names the format it is.
+    if (QFileInfo(path).isFile() && claimOf(format, path) == FileReaderFormat::No) {
+        const FileReaderFormat actual = fileReaderFormatForFile(path);
+        QString text = tr("%1: the file is not of the %2 format; it is not imported.")
+                           .arg(QFileInfo(path).fileName(), what);
+        if (actual.isValid())
+            text += QLatin1Char(' ') + tr("It reads as a %1 file.").arg(actual.name);
+        HUX::fail(HUX::ImportErr, text);
+        return nullptr;
+    }
     RFileReader *reader = format.create(this, sourcePath, filePath);
     if (!reader)
         HUX::fail(HUX::ImportErr, tr("%1: the %2 reader could not be made.")

@@ -95,12 +95,9 @@ void RSettingsFile::save(const QString &path)
     if (!path.isEmpty())
         m_path = path;
 
-    // Written beside the old file and renamed into place, so a failed or
-    // interrupted write leaves the previous settings intact.
-    QSaveFile file(m_path);
-    bool ok = !m_path.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (ok) {
-        QTextStream out(&file);
+    QByteArray bytes;
+    {
+        QTextStream out(&bytes, QIODevice::WriteOnly);
         QTextCodec *codec = m_codec.isEmpty() ? nullptr : QTextCodec::codecForName(m_codec);
         out.setCodec(codec ? codec : Platform::local8BitCodec());
         out.setGenerateByteOrderMark(false);
@@ -110,8 +107,25 @@ void RSettingsFile::save(const QString &path)
                 out << oneLine(k.key()) << " = " << oneLine(k.value()) << '\n';
         }
         out.flush();
-        ok = out.status() == QTextStream::Ok && file.commit();
     }
+    // The program saves its settings at many steps, mostly unchanged: a
+    // file that already holds these bytes is not written again (each write
+    // waits for the disk).
+    {
+        QFile current(m_path);
+        if (!m_path.isEmpty() && current.size() == bytes.size() && current.open(QIODevice::ReadOnly)
+            && current.readAll() == bytes) {
+            m_modified = false;
+            return;
+        }
+    }
+
+    // Written beside the old file and renamed into place, so a failed or
+    // interrupted write leaves the previous settings intact.
+    QSaveFile file(m_path);
+    bool ok = !m_path.isEmpty() && file.open(QIODevice::WriteOnly);
+    if (ok)
+        ok = file.write(bytes) == bytes.size() && file.commit();
     if (!ok) {
         file.cancelWriting();
         m_hasSelection = false;

@@ -354,6 +354,10 @@ TEST_F(RunTest, DamagedFilesAreReportedByFileAndLineAndWriteNoPartialStation)
 // order, whatever the order of the file's columns.
 TEST_F(RunTest, WhpBottleRunsOrderTheVariablesAsTheStandardSet)
 {
+    // The test reader stands in for the program's WHP bottle reader.
+    const QList<FileReaderFormat> own = fileReaderFormatsOf(130);
+    for (const FileReaderFormat &f : own)
+        unregisterFileReaderFormat(f.name);
     registerFileReaderFormat(TestFileReader::formatEntry({130}));
     const QString file = writeSheet(QStringLiteral("bottle.txt"),
                                     "#TEST\nEXTRA [X]\tOXYGEN [UMOL/KG]\tCTDTMP [ITS-90]\t*CTDPRS [DBAR]\n"
@@ -361,6 +365,8 @@ TEST_F(RunTest, WhpBottleRunsOrderTheVariablesAsTheStandardSet)
     auto imp = importer(130);
     imp->importFiles({file});
     unregisterFileReaderFormat(QStringLiteral("Test listing"));
+    for (const FileReaderFormat &f : own)
+        registerFileReaderFormat(f);
 
     RCollection *coll = manager.currentCollection();
     ASSERT_NE(coll, nullptr);

@@ -38,6 +38,36 @@ TEST_F(SettingsFileTest, WritesSortedGroupsAndKeysWithBlankLineBeforeEachHeader)
     EXPECT_EQ(readBytes(file()), QByteArray("\n[Alpha]\na = 3\nb = 2\n\n[Beta]\nx = 1\n"));
 }
 
+// Saving what the file already holds leaves the file alone (the same
+// inode: nothing was replaced); any difference, also one written by another
+// program in between, is written.
+TEST_F(SettingsFileTest, UnchangedSettingsAreNotWrittenAgain)
+{
+    RSettingsFile s(file());
+    s.setGroup("Main");
+    s.setValue("key", "one");
+    s.save();
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &before), 0);
+
+    s.setValue("key", "one");
+    s.save();
+    RSettingsFile again(file());
+    again.save();
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(s.isModified());
+
+    // Same size, other bytes: written.
+    ASSERT_TRUE(writeBytes(file(), "\n[Main]\nkey = two\n"));
+    s.save();
+    EXPECT_EQ(readBytes(file()), QByteArray("\n[Main]\nkey = one\n"));
+    s.setValue("key", "three");
+    s.save();
+    EXPECT_EQ(readBytes(file()), QByteArray("\n[Main]\nkey = three\n"));
+}
+
 TEST_F(SettingsFileTest, OrderIsCaseSensitiveCodeUnitOrder)
 {
     RSettingsFile s(file());

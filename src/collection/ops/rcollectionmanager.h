@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class HUXCollection;
 class HUXStation;
 class HUXVariableSet;
 class QTextStream;
@@ -75,6 +76,10 @@ public:
     bool closeCollection(bool silent, bool rememberView);
     HUX::Status deleteCollection();
     bool checkDataUsageAgreement();
+    // The agreement of any collection object (an import source, say): the
+    // same check, asking only when quiet is false.
+    enum DataUsage { NoAgreement, AgreementValid, AgreementAccepted, AgreementRefused, AgreementDue };
+    DataUsage checkDataUsageAgreement(HUXCollection *collection, bool quiet);
     // Imports a ".txt"/".csv" spreadsheet or ".h4x" listing file as a new
     // collection; true when a collection is open afterwards.
     bool openDataFile(QString path);

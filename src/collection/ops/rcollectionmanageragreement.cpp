@@ -1,5 +1,6 @@
 #include "rcollectionmanager.h"
 
+#include "huxcollection.h"
 #include "rcollection.h"
 #include "rcollectionmanagerhost.h"
 #include "rsettingsfile.h"
@@ -18,9 +19,18 @@ bool RCollectionManager::checkDataUsageAgreement()
 {
     if (!m_collection)
         return true;
-    const QString path = m_collection->dataDirectory() + QStringLiteral(".agreement");
+    const DataUsage usage = checkDataUsageAgreement(m_collection.get(), m_host->isQuiet());
+    return usage != AgreementRefused && usage != AgreementDue;
+}
+
+RCollectionManager::DataUsage RCollectionManager::checkDataUsageAgreement(HUXCollection *collection,
+                                                                          bool quiet)
+{
+    if (!collection)
+        return NoAgreement;
+    const QString path = collection->dataDirectory() + QStringLiteral(".agreement");
     if (!QFileInfo::exists(path))
-        return true;
+        return NoAgreement;
 
     RSettingsFile file(path, "UTF-8", QLatin1String(AgreementGroup));
     const QString stored =
@@ -38,22 +48,26 @@ bool RCollectionManager::checkDataUsageAgreement()
         due = days < 0 || days >= interval;
     }
 
-    bool agreed = true;
+    DataUsage usage = AgreementValid;
     if (due) {
         // An agreement needs somebody to agree: a command file cannot.
-        agreed = !m_host->isQuiet()
-                 && m_host->agreeToDataUsage(QStringLiteral("Data Usage Agreement"),
-                                          file.stringValue(QStringLiteral("Text")));
-        if (m_host->isQuiet())
+        if (quiet) {
+            usage = AgreementDue;
             m_host->addSessionLogLine(
                 RCollectionManagerHost::LogFailure,
                 QStringLiteral("Opening %1: the data usage agreement needs acceptance, which a "
                                "quiet run cannot give")
-                    .arg(QDir::toNativeSeparators(m_collection->path())));
-        if (agreed)
+                    .arg(QDir::toNativeSeparators(collection->path())));
+        } else {
+            usage = m_host->agreeToDataUsage(QStringLiteral("Data Usage Agreement"),
+                                             file.stringValue(QStringLiteral("Text")))
+                        ? AgreementAccepted
+                        : AgreementRefused;
+        }
+        if (usage == AgreementAccepted)
             file.setValue(QStringLiteral("LastAgreeDate"), now.toString(Qt::ISODate));
     }
     if (file.isModified())
         file.save();
-    return agreed;
+    return usage;
 }

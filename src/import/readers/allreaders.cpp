@@ -2,9 +2,12 @@
 
 #include "filereaderformats.h"
 #include "rcollectionfilereader.h"
+#include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rseabirdfilereader.h"
 #include "rspreadsheetfilereader.h"
+#include "rwhpbottlefilereader.h"
+#include "rwhpctdfilereader.h"
 
 void registerAllReaders()
 {
@@ -12,5 +15,8 @@ void registerAllReaders()
     registerFileReaderFormat(RSpreadSheetFileReader::formatEntry());
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
     registerFileReaderFormat(RCollectionFileReader::formatEntry());
+    registerFileReaderFormat(RH4xFileReader::formatEntry());
+    registerFileReaderFormat(RWhpBottleFileReader::formatEntry());
+    registerFileReaderFormat(RWhpCtdFileReader::formatEntry());
     registerFileReaderFormat(RSeabirdFileReader::formatEntry());
 }

@@ -8,13 +8,17 @@
 #include "missingvalues.h"
 #include "platform.h"
 #include "rcollection.h"
+#include "rcollectionmanager.h"
 #include "rfilekind.h"
 #include "rimporter.h"
 #include "rimporthost.h"
 #include "rimportvariable.h"
+#include "rmessagelog.h"
 #include "rstation.h"
 #include "rvarassociation.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <cstring>
@@ -132,11 +136,70 @@ void RCollectionFileReader::closeSource()
         sourceCollection->close();
 }
 
-bool RCollectionFileReader::readHeader(RMessageLog *, bool, bool, bool, bool *)
+bool RCollectionFileReader::admitSource(RMessageLog *log, bool quiet)
 {
+    if (!sourceCollection)
+        return false;
+    if (m_admitted || isNetCdfSource()) {
+        m_admitted = true;
+        return true;
+    }
+    // A protected collection is opened only by whoever knows its password;
+    // an import never asks for one.
+    if (sourceCollection->isPasswordProtected()) {
+        if (log)
+            log->addError(QStringLiteral("%1: the collection is password-protected and is not imported.")
+                              .arg(displayName()));
+        return false;
+    }
+    RCollectionManager *manager = m_importer ? m_importer->collectionManager() : nullptr;
+    // Stations written into the collection being read would be read again,
+    // without end.
+    const RCollection *open = manager ? manager->currentCollection() : nullptr;
+    const QString self = QFileInfo(m_filePath).canonicalFilePath();
+    if (open && !self.isEmpty() && QFileInfo(open->path()).canonicalFilePath() == self) {
+        if (log)
+            log->addError(QStringLiteral("%1: the collection is the import's target and cannot be "
+                                         "imported into itself.")
+                              .arg(displayName()));
+        return false;
+    }
+    const bool agreementFile =
+        QFileInfo::exists(sourceCollection->dataDirectory() + QStringLiteral(".agreement"));
+    RCollectionManager::DataUsage usage = RCollectionManager::NoAgreement;
+    if (manager)
+        usage = manager->checkDataUsageAgreement(sourceCollection.get(),
+                                                 quiet || m_importer->isQuiet());
+    else if (agreementFile)
+        usage = RCollectionManager::AgreementDue;
+    if (usage == RCollectionManager::AgreementDue) {
+        if (log)
+            log->addError(QStringLiteral("%1: the data usage agreement of the collection needs "
+                                         "acceptance, which a quiet run cannot give. File not "
+                                         "imported.")
+                              .arg(displayName()));
+        return false;
+    }
+    if (usage == RCollectionManager::AgreementRefused) {
+        if (log)
+            log->addError(QStringLiteral("%1: the data usage agreement of the collection was not "
+                                         "accepted. File not imported.")
+                              .arg(displayName()));
+        return false;
+    }
+    m_admitted = true;
+    return true;
+}
+
+bool RCollectionFileReader::readHeader(RMessageLog *log, bool, bool, bool quiet, bool *)
+{
+    if (!admitSource(log, quiet))
+        return false;
     const HUX::Status status = openSource();
     if (status != HUX::NoErr && status != HUX::CollReadOnly) {
         closeSource();
+        if (log)
+            log->addError(QStringLiteral("%1: the collection could not be opened.").arg(displayName()));
         return false;
     }
     m_fileSize = sourceCollection->fileSizes(true, true);
@@ -204,6 +267,9 @@ bool RCollectionFileReader::startReading()
 {
     if (m_reading)
         return true;
+    // Normally admitted by the analysis; without it nobody can be asked.
+    if (!admitSource(nullptr, true))
+        return false;
     const HUX::Status status = openSource();
     if (status != HUX::NoErr && status != HUX::CollReadOnly) {
         closeSource();
@@ -227,7 +293,7 @@ bool RCollectionFileReader::startReading()
     return true;
 }
 
-int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog *)
+int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog *log)
 {
     if (!station || !m_reading || !sourceStation)
         return 0;
@@ -236,8 +302,14 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
     ++sourceIndex;
     if (sourceIndex >= sourceCollection->stationCount())
         return 0;
-    if (sourceStation->readData(sourceIndex) != HUX::NoErr)
+    if (sourceStation->readData(sourceIndex) != HUX::NoErr) {
+        if (log)
+            log->addError(QStringLiteral("%1: station %2 of the collection cannot be read. Station not "
+                                         "imported.")
+                              .arg(displayName())
+                              .arg(sourceIndex + 1));
         return 0;
+    }
     const int n = sourceStation->sampleCount();
     history = sourceStation->history();
     sourceStation->collectLinkedFiles(linkedFiles, metaSourceIndices, dataSourceIndices);
@@ -368,14 +440,46 @@ void RCollectionFileReader::copyStationData(RImportStation *station, int n)
     }
 }
 
-void RCollectionFileReader::close(RMessageLog *)
+void RCollectionFileReader::close(RMessageLog *log)
 {
     auto *target = dynamic_cast<RCollection *>(targetCollection());
-    if (!linkedFiles.isEmpty() && target && sourceCollection && sourceCollection->isOpen()) {
-        const QList<QString> paths = linkedFiles.keys();
-        RCollection::copyLinkedFiles(QSet<QString>(paths.begin(), paths.end()),
-                                     sourceCollection->miscDir(), target->miscDir());
-    }
+    if (!linkedFiles.isEmpty() && target && sourceCollection && sourceCollection->isOpen())
+        copyLinkedFiles(target->miscDir(), log);
     closeSource();
     m_reading = false;
+}
+
+void RCollectionFileReader::copyLinkedFiles(const QString &targetFolder, RMessageLog *log)
+{
+    // The paths were confined to the source's folder when they were
+    // collected, and the copy checks them again; a file already in the
+    // target is never replaced.
+    QStringList paths = linkedFiles.keys();
+    paths.sort();
+    const QString source = sourceCollection->miscDir();
+    const QString target = QDir(targetFolder).absolutePath() + QLatin1Char('/');
+    for (const QString &path : qAsConst(paths)) {
+        const QFileInfo existing(target + path);
+        if (existing.exists() || existing.isSymLink()) {
+            if (log)
+                log->addWarning(QStringLiteral("%1: linked file %2 is already in the target collection "
+                                               "and is kept.")
+                                    .arg(displayName(), path));
+            continue;
+        }
+        if (!QFileInfo(QDir(source).filePath(path)).isFile()) {
+            if (log)
+                log->addWarning(QStringLiteral("%1: linked file %2 is not in the source collection.")
+                                    .arg(displayName(), path));
+            continue;
+        }
+        const bool copied = RCollection::copyLinkedFiles(QSet<QString>{path}, source, targetFolder) == 1;
+        if (!log)
+            continue;
+        if (copied)
+            log->addInfo(QStringLiteral("%1: linked file %2 copied.").arg(displayName(), path));
+        else
+            log->addWarning(
+                QStringLiteral("%1: linked file %2 could not be copied.").arg(displayName(), path));
+    }
 }

@@ -54,10 +54,15 @@ public:
     QStringList history;
 
 private:
+    bool m_admitted = false;
     // NoErr or CollReadOnly when the source is open afterwards.
     HUX::Status openSource();
     void closeSource();
     bool isNetCdfSource() const;
+    // A protected source is refused, and one with a data usage agreement
+    // needs an acceptance, asked unless quiet or still valid from before.
+    bool admitSource(RMessageLog *log, bool quiet);
+    void copyLinkedFiles(const QString &targetFolder, RMessageLog *log);
     void copyStationData(RImportStation *station, int n);
 };
 

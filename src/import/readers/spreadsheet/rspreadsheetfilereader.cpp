@@ -744,8 +744,14 @@ void RSpreadSheetFileReader::readToNextDataLine(RMessageLog *log)
                                   .arg(maxLineBytes));
             continue;
         }
-        if (line.startsWith(QLatin1String("end_data"), Qt::CaseInsensitive))
+        if (line.startsWith(QLatin1String("end_data"), Qt::CaseInsensitive)) {
+            if (m_stopAtEndData) {
+                m_endDataSeen = true;
+                RTextFile::close();
+                break;
+            }
             continue;
+        }
         if (line.startsWith(QLatin1String("//"))) {
             if (line.startsWith(QLatin1String("//<History>"))) {
                 const int end = line.indexOf(QLatin1String("</History>"), 11);
@@ -753,7 +759,9 @@ void RSpreadSheetFileReader::readToNextDataLine(RMessageLog *log)
             }
             continue;
         }
-        const QStringList split = splitLine(line);
+        QStringList split = splitLine(line);
+        if (m_dropTrailingEmptyField && split.size() == n + 1 && split.last().trimmed().isEmpty())
+            split.removeLast();
         if (split.size() < n) {
             if (log)
                 log->addWarning(msgNotEnoughColumns.arg(split.size()).arg(n).arg(lineNumber()));

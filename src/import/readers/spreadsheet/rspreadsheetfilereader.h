@@ -106,6 +106,13 @@ protected:
     QStringList splitLine(const QString &line) const;
     // Where a damaged file stopped the reading; empty while it reads.
     QString m_stopReason;
+    // Formats whose data end at an "END_DATA" line (free text may follow):
+    // the file is closed there and m_endDataSeen set.
+    bool m_stopAtEndData = false;
+    bool m_endDataSeen = false;
+    // Formats whose lines may end in a separator: one empty field beyond
+    // the columns is no field.
+    bool m_dropTrailingEmptyField = false;
 
 private:
     // The converted value of one numeric header field as of its last text:

@@ -239,7 +239,14 @@ TEST_F(CF5Test, DescriptorWriteFailuresAreReported)
     EXPECT_EQ(b->writeDescriptor(dir.filePath(QStringLiteral("no/such/folder/x"))), HUX::FileWriteErr);
 
     // The descriptor is replaced by renaming a new file into place: a reader
-    // that still holds the old file sees it whole.
+    // that still holds the old file sees it whole. (A descriptor that already
+    // holds the text is left alone, so the file first gets a blank line that
+    // the rewrite drops.)
+    {
+        QFile grow(path());
+        ASSERT_TRUE(grow.open(QIODevice::Append));
+        ASSERT_EQ(grow.write("\n"), 1);
+    }
     struct stat before, after;
     ASSERT_EQ(stat(QFile::encodeName(path()).constData(), &before), 0);
     QFile old(path());
