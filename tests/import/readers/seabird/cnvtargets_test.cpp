@@ -9,6 +9,8 @@
 #include "huxqualityflagset.h"
 #include "pcollection.h"
 #include "rcollection.h"
+#include "rimportstation.h"
+#include "rmessagelog.h"
 #include "rseabirdfilereader.h"
 
 #include <QTextCodec>
@@ -249,6 +251,34 @@ TEST(SeabirdFormatEntry, IdentifiesCnvFilesByTheirFirstLineAndTheHeaderEnd)
     EXPECT_EQ(claim("Cruise\tStation\n*END*\n"), FileReaderFormat::No);
     EXPECT_EQ(claim(""), FileReaderFormat::No);
     EXPECT_EQ(claim("\xEF\xBB\xBF* Sea-Bird SBE 19 Data File:\r\n*END*\r\n"), FileReaderFormat::Yes);
+}
+
+// Read directly (the registry turns such a file away before): a file
+// without "*END*" is all header, and its cast has no samples.
+TEST_F(CnvTargets, AFileWithoutTheHeaderEndHasNoDataLines)
+{
+    cnv::File f = smallCast();
+    QString text = f.text();
+    text.remove(QStringLiteral("*END*\n"));
+    const QString path = write(QStringLiteral("noend.cnv"), text.toUtf8());
+    RImporter importer(&host, ImportAction::Seabird, QStringLiteral("tester"));
+    RSeabirdFileReader reader(&importer, path, QString(), 0.0, true);
+    RMessageLog log;
+    ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr));
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("noend.cnv: no '*END*' line ends the header (27 lines).")))
+        << log.lines().first().toStdString();
+    HUXVariableSet *set = reader.targetVariableSet();
+    ASSERT_TRUE(reader.associateWithVariableSet(set) && reader.associateVariables(set));
+    ASSERT_TRUE(reader.startReading());
+    EXPECT_EQ(reader.storedSampleCount(), 0);
+    RImportStation station(set);
+    station.clear(reader.dataAssociations().keys());
+    int stations = 0;
+    while (!reader.atEnd())
+        stations += reader.readNextStation(&station, &log) > 0;
+    EXPECT_EQ(stations, 0);
+    reader.close(&log);
 }
 
 TEST(SeabirdPressure, PrimaryCodesConvertToDbarAsGswAndTheUnitDefinitionsSay)
