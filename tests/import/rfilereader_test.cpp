@@ -97,7 +97,7 @@ TEST_F(FileReaderTest, FactoryMakesTheRegisteredReader)
     EXPECT_TRUE(QFileInfo::exists(listing)) << "the user's file must never be deleted";
 
     // Only the action the reader is registered for gets it.
-    const RImporter other(&host, 128, QString());
+    const RImporter other(&host, ImportAction::Unassigned, QString());
     EXPECT_FALSE(other.hasFileReader());
 }
 

@@ -7,6 +7,7 @@
 #include "rgtsppfilereader.h"
 #include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
+#include "rseabirdfilereader.h"
 #include "rspreadsheetfilereader.h"
 #include "rwhpbottlefilereader.h"
 #include "rwhpctdfilereader.h"
@@ -23,4 +24,5 @@ void registerAllReaders()
     registerFileReaderFormat(RArgoProfFileReader::formatEntry());
     registerFileReaderFormat(RArgoTrajFileReader::formatEntry());
     registerFileReaderFormat(RGtsppFileReader::formatEntry());
+    registerFileReaderFormat(RSeabirdFileReader::formatEntry());
 }
