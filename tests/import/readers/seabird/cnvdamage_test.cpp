@@ -83,8 +83,8 @@ QList<Damage> damages()
                 {QStringLiteral("damaged.cnv (line=54): 2 fields for 5 columns. Line skipped.")}, 1, 39};
     d << Damage{"CutInTheHeader",
                 [](const QByteArray &b) { return b.left(b.indexOf("# bad_flag")); },
-                // Without "*END*" the file is no CNV file to the registry.
-                {QStringLiteral("damaged.cnv: the file is not of the Seabird format; it is not imported.")}, 0, -1};
+                {QStringLiteral("damaged.cnv: no '*END*' line ends the header (11 lines). The file holds "
+                                "no data lines.")}, 0, -1};
     d << Damage{"AbsurdNquan",
                 [](const QByteArray &b) { return replaceLine(b, 5, "# nquan = 99999999999999"); },
                 {QStringLiteral("damaged.cnv (line=5): the header announces an unreadable number of columns but "
