@@ -245,6 +245,42 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     EXPECT_EQ(r.log.filter(QStringLiteral("Cruise report")).size(), 2) << joined(r).toStdString();
 }
 
+// A second real bottle file: one cast of 37 bottles whose last line,
+// "END_DATA", has no line end, and a bottle-time column that crosses
+// midnight. Every bottle arrives with its pressure, in the file's order of
+// increasing pressure, at the station's position and time.
+TEST_F(WhpImport, ARealFileEndingWithoutALineEndImportsWhole)
+{
+    const QString file = copyFixture("btl_time_span.csv", QStringLiteral("span"));
+    const RunResult r = run(ImportAction::WhpBottle, {file});
+    ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
+    EXPECT_TRUE(problems(r).isEmpty()) << problems(r).join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 1) << joined(r).toStdString();
+    const StoredStation &s = r.stored.stations[0];
+    EXPECT_EQ(s.cruise, QStringLiteral("KS1207_49UF20120826"));
+    EXPECT_EQ(s.label, QStringLiteral("3612"));
+    EXPECT_NEAR(s.lat, 24.2490, 1e-4);
+    EXPECT_NEAR(s.lon, 133.9858, 1e-4);
+    EXPECT_EQ(s.year, 2012);
+    EXPECT_EQ(s.month, 9);
+    EXPECT_EQ(s.day, 4);
+    EXPECT_EQ(s.hour, 23);
+    EXPECT_EQ(s.minute, 41);
+    // The pressures as the file's text gives them, as float32.
+    QVector<double> want;
+    const QList<QByteArray> lines = testsupport::readBytes(fixture("btl_time_span.csv")).split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 14 && fields[0] == "49UF20120826")
+            want << f32(fields[12].trimmed().toDouble());
+    }
+    ASSERT_EQ(want.size(), 37);
+    std::sort(want.begin(), want.end());
+    QVector<double> got = s.columns.value(QStringLiteral("CTDPRS")).values;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+}
+
 // Only -999 (and -900) stand for missing values: -9 and -9.9999 are real
 // readings (a station at 9 degrees west, a delta-14C of -9 per mille) and
 // must arrive.
