@@ -135,7 +135,9 @@ int RImporter::addImportFile(const QString &path, QList<RFileReader *> &readers)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable() || info.size() <= 0) {
-        m_messageLog.addError(QStringLiteral("failed to read file"));
+        // Named, as every line of the log names its file: a folder, a
+        // missing, unreadable or empty file.
+        m_messageLog.addError(QStringLiteral("%1: failed to read file").arg(path));
         return 0;
     }
 
