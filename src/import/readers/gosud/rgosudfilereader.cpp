@@ -515,15 +515,19 @@ void RGosudFileReader::setGosudHeader(RImportStation *station, int index)
         return;
     h.latitude = lat;
 
+    // "YYYYMMDDhhmmss", the seconds perhaps with a fraction.
     const QString date = textValue(QString::fromLatin1(DateName), index, QString()).trimmed();
-    if (date.size() == 14 && allDigits(date)) {
-        const int hhmmss = date.mid(8).toInt();
+    bool timeOk = false;
+    const double hhmmss = date.mid(8).toDouble(&timeOk);
+    if (date.size() >= 14 && allDigits(date.left(14)) && timeOk && hhmmss >= 0.0 && hhmmss < 1e6) {
+        const int hour = static_cast<int>(hhmmss / 10000.0);
+        const int minute = static_cast<int>(hhmmss / 100.0) % 100;
         h.year = date.left(4).toInt();
         h.month = date.mid(4, 2).toInt();
         h.day = date.mid(6, 2).toInt();
-        h.hour = hhmmss / 10000;
-        h.minute = hhmmss / 100 % 100;
-        h.second = hhmmss % 100;
+        h.hour = hour;
+        h.minute = minute;
+        h.second = hhmmss - hour * 10000.0 - minute * 100.0;
     }
 
     h.cruise = QFileInfo(m_sourcePath.isEmpty() ? m_filePath : m_sourcePath).fileName();
