@@ -11,6 +11,7 @@
 #include "rspreadsheetfilereader.h"
 #include "rwhpbottlefilereader.h"
 #include "rwhpctdfilereader.h"
+#include "rwodtxtfilereader.h"
 
 void registerAllReaders()
 {
@@ -25,4 +26,5 @@ void registerAllReaders()
     registerFileReaderFormat(RArgoTrajFileReader::formatEntry());
     registerFileReaderFormat(RGtsppFileReader::formatEntry());
     registerFileReaderFormat(RSeabirdFileReader::formatEntry());
+    registerFileReaderFormat(RWodTxtFileReader::formatEntry());
 }
