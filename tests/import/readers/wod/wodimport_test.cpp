@@ -353,6 +353,65 @@ TEST_F(WodImport, AFileNotBeginningWithCIsRefused)
     ASSERT_TRUE(writeFile(file, bytes));
     const RunResult r = importWod({file});
     EXPECT_TRUE(r.stored.stations.isEmpty());
+    EXPECT_TRUE(logText(r).contains(QStringLiteral("Unsopported WOD version."))) << logText(r).toStdString();
+}
+
+TEST_F(WodImport, LongCruiseLabelsCarryCountryAndCruiseNumber)
+{
+    host.settings = at(QStringLiteral("main.hux_settings"));
+    ASSERT_TRUE(writeFile(host.settings, "[Import]\nWODShortCruiseLabels = 0\n"));
+    const QString file = at(QStringLiteral("long.dat"));
+    ASSERT_TRUE(writeFile(file, castBytes(handCast())));
+    const RunResult r = importWod({file});
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r).toStdString();
+    EXPECT_EQ(r.stored.stations[0].cruise, QStringLiteral("WOD_US001234"));
+}
+
+// WOD flags 0, 2 and 3 arrive as each target variable's own codes.
+TEST_F(WodImport, FlagsAreConvertedIntoAnExistingCollectionsSchemes)
+{
+    QList<HUXVariable *> meta = RCollection::defaultMetaVariables();
+    for (int i = 0; i < meta.size(); ++i)
+        meta.at(i)->setId(i);
+    QList<HUXVariable *> vars;
+    const struct { const char *label, *units; int scheme; } columns[] = {
+        {"Depth", "m", HUXQualityFlagSet::HUX},
+        {"Temperature", "degrees_C", HUXQualityFlagSet::ARGO},
+        {"Salinity", "psu", HUXQualityFlagSet::SEADATANET},
+    };
+    for (const auto &c : columns) {
+        vars << new HUXVariable(QString::fromLatin1(c.label), QString::fromLatin1(c.units), 3, c.scheme,
+                                HUXVariable::BASIC, HUXVariable::FLOAT, 4);
+        vars.last()->setId(vars.size() - 1);
+    }
+    const HUXVariableSet set(meta, vars, 0, {}, 1, 1, HUXQualityFlagSet::HUX, HUXQualityFlagSet::HUX);
+    {
+        RImporter maker(&host, ImportAction::Spreadsheet, QStringLiteral("tester"));
+        maker.setCollectionManager(&manager);
+        QString path = managerHost.data + QStringLiteral("mixed.hux");
+        ASSERT_NE(maker.createTargetCollection(path, set), nullptr);
+    }
+    const QString file = at(QStringLiteral("flags.dat"));
+    ASSERT_TRUE(writeFile(file, castBytes(handCast())));
+    const RunResult r = importWod({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r).toStdString();
+    EXPECT_EQ(r.stored.schemes.value(QStringLiteral("Temperature")), int(HUXQualityFlagSet::ARGO));
+    const StoredStation &s = r.stored.stations[0];
+    auto flags = [&s](const char *label) {
+        QByteArray out;
+        for (quint8 f : s.columns.value(QString::fromLatin1(label)).flags)
+            out += char(f);
+        return out;
+    };
+    // WOD 0 accepted, 2 failed inversion check, 3 failed gradient check.
+    EXPECT_EQ(flags("Depth"), QByteArray("000"));
+    EXPECT_EQ(flags("Temperature"), QByteArray("131"));
+    const QByteArray sal = flags("Salinity");
+    ASSERT_EQ(sal.size(), 3);
+    EXPECT_EQ(sal.at(0), '1');
+    EXPECT_EQ(sal.at(2), '3');
+    expectNear(s.columns.value(QStringLiteral("Temperature")).values, {12.5, 12.25, 11.0});
 }
 
 // Damaged files: the stations before the damage stay, a log line names the
