@@ -62,6 +62,7 @@ struct CastSpec
     int year = 2019, month = 3, day = 14;
     QByteArray time; // the encoded time field
     double lat = 45.5, lon = -30.25;
+    int profileType = 0; // 1: standard levels
     QList<int> codes{1, 2};
     QList<Level> levels;
     QByteArray variableExtras; // after the first variable's flag: M and the pairs
@@ -75,7 +76,7 @@ QByteArray castBody(const CastSpec &c)
     QByteArray b = intField(c.cast) + c.country + intField(c.cruise) + fixedField(c.year, 4)
                    + fixedField(c.month, 2) + fixedField(c.day, 2)
                    + (c.time.isEmpty() ? floatField(13.5, 2) : c.time) + floatField(c.lat, 3)
-                   + floatField(c.lon, 3) + intField(c.levels.size()) + "0"
+                   + floatField(c.lon, 3) + intField(c.levels.size()) + QByteArray::number(c.profileType)
                    + fixedField(c.codes.size(), 2);
     for (int i = 0; i < c.codes.size(); ++i) {
         b += intField(c.codes[i]) + "0";
@@ -298,6 +299,9 @@ TEST_F(WodImport, EveryHeaderSectionAndMissingValuesWithCrLf)
     CastSpec late = handCast();
     late.cast = 1003;
     late.time = floatField(24.0, 2);
+    // Standard levels: a "C" cast still writes its depths.
+    late.profileType = 1;
+    late.levels = {{0.0, {5.0, 34.0}, {0, 0}}, {10.0, {NAN, 34.5}, {0, 0}}};
     late.year = 2019, late.month = 12, late.day = 31;
     const QString file = at(QStringLiteral("hand.dat"));
     ASSERT_TRUE(writeFile(file, castBytes(handCast(), "\r\n") + castBytes(empty, "\r\n")
@@ -343,6 +347,9 @@ TEST_F(WodImport, EveryHeaderSectionAndMissingValuesWithCrLf)
     EXPECT_EQ(l.month, 1);
     EXPECT_EQ(l.day, 1);
     EXPECT_EQ(l.hour, 0);
+    expectNear(l.columns.value(QStringLiteral("Depth")).values, {0, 10});
+    expectNear(l.columns.value(QStringLiteral("Temperature")).values, {5.0, HUX::MissingValue});
+    expectNear(l.columns.value(QStringLiteral("Salinity")).values, {34.0, 34.5});
 }
 
 TEST_F(WodImport, AFileNotBeginningWithCIsRefused)
