@@ -187,23 +187,38 @@ bool RWodTxtFileReader::startReading()
     const QByteArray path = QFile::encodeName(filePath().isEmpty() ? sourcePath() : filePath());
     m_file = std::fopen(path.constData(), "rb");
     m_bytesRead = 0;
+    m_position = 0;
     if (!m_file)
         return false;
     m_reading = true;
     return true;
 }
 
+int RWodTxtFileReader::rawChar()
+{
+    const int c = getc_unlocked(m_file);
+    if (c != EOF)
+        ++m_position;
+    return c;
+}
+
+void RWodTxtFileReader::putBack(int c)
+{
+    if (c != EOF && std::ungetc(c, m_file) != EOF)
+        --m_position;
+}
+
 int RWodTxtFileReader::nextChar()
 {
-    int c = std::fgetc(m_file);
+    int c = rawChar();
     for (int i = 0; i < 2 && (c == '\n' || c == '\r'); ++i)
-        c = std::fgetc(m_file);
+        c = rawChar();
     return c;
 }
 
 bool RWodTxtFileReader::readDigitCount(int *count)
 {
-    m_fieldOffset = std::ftell(m_file);
+    m_fieldOffset = m_position;
     const int c = nextChar();
     if (c == EOF) {
         m_fieldError = QStringLiteral("the file ends");
@@ -224,7 +239,7 @@ bool RWodTxtFileReader::readDigits(int n, qint64 *value)
     bool negative = false;
     bool seenDigit = false;
     for (int i = 0; i < n; ++i) {
-        const qint64 at = std::ftell(m_file);
+        const qint64 at = m_position;
         const int c = nextChar();
         if (c == EOF) {
             m_fieldOffset = at;
@@ -250,8 +265,7 @@ bool RWodTxtFileReader::readDigits(int n, qint64 *value)
 
 bool RWodTxtFileReader::readInteger(qint64 *value, bool *missing)
 {
-    m_fieldOffset = std::ftell(m_file);
-    const long at = std::ftell(m_file);
+    m_fieldOffset = m_position;
     const int c = nextChar();
     if (c == '-') {
         *missing = true;
@@ -259,7 +273,7 @@ bool RWodTxtFileReader::readInteger(qint64 *value, bool *missing)
         return true;
     }
     *missing = false;
-    std::fseek(m_file, at, SEEK_SET);
+    putBack(c);
     int n = 0;
     // A count of 0 is the number 0.
     return readDigitCount(&n) && readDigits(n, value);
@@ -267,14 +281,13 @@ bool RWodTxtFileReader::readInteger(qint64 *value, bool *missing)
 
 bool RWodTxtFileReader::readFixed(int width, qint64 *value)
 {
-    m_fieldOffset = std::ftell(m_file);
+    m_fieldOffset = m_position;
     return readDigits(width, value);
 }
 
 bool RWodTxtFileReader::readFloat(double *value, qint64 *raw, bool *missing)
 {
-    const long at = std::ftell(m_file);
-    m_fieldOffset = at;
+    m_fieldOffset = m_position;
     const int c = nextChar();
     if (c == '-') {
         *missing = true;
@@ -282,12 +295,13 @@ bool RWodTxtFileReader::readFloat(double *value, qint64 *raw, bool *missing)
         return true;
     }
     *missing = false;
-    std::fseek(m_file, at, SEEK_SET);
+    putBack(c);
     int s = 0, t = 0, p = 0;
     if (!readDigitCount(&s) || !readDigitCount(&t) || !readDigitCount(&p) || !readDigits(t, raw))
         return false;
     (void)s;
-    *value = static_cast<double>(*raw) / std::pow(10.0, p);
+    static const double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    *value = static_cast<double>(*raw) / Powers[p];
     return true;
 }
 
@@ -295,7 +309,7 @@ bool RWodTxtFileReader::readChars(int n, QString *text)
 {
     QByteArray bytes;
     for (int i = 0; i < n; ++i) {
-        const qint64 at = std::ftell(m_file);
+        const qint64 at = m_position;
         const int c = nextChar();
         if (c == EOF) {
             m_fieldOffset = at;
@@ -320,13 +334,13 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     message->clear();
     *cast = Cast();
     // Blank lines between casts and at the end are no casts.
-    int c = std::fgetc(m_file);
+    int c = rawChar();
     while (c == '\n' || c == '\r' || c == ' ')
-        c = std::fgetc(m_file);
+        c = rawChar();
     if (c == EOF)
         return false;
-    std::ungetc(c, m_file);
-    m_castOffset = std::ftell(m_file);
+    putBack(c);
+    m_castOffset = m_position;
     cast->offset = m_castOffset;
     m_castBytes = 0;
 
@@ -346,7 +360,7 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
         cast->versioned = true;
         cast->version = char(version);
     } else {
-        std::fseek(m_file, m_castOffset, SEEK_SET);
+        putBack(version);
     }
     if (!readInteger(&cast->bytes, &missing))
         return fail(QString());
@@ -587,9 +601,9 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     }
 
     // The rest of the line.
-    c = std::fgetc(m_file);
+    c = rawChar();
     while (c != EOF && c != '\n')
-        c = std::fgetc(m_file);
+        c = rawChar();
     return true;
 }
 
@@ -601,9 +615,7 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
     for (;;) {
         QString message;
         const bool read = readCast(&cast, &message);
-        const long at = std::ftell(m_file);
-        if (at > 0)
-            m_bytesRead = at;
+        m_bytesRead = m_position;
         if (!read) {
             if (!message.isEmpty() && log) {
                 if (m_fieldError.startsWith(QLatin1String("the file ends")))

@@ -76,6 +76,11 @@ public:
     bool readCast(Cast *cast, QString *message);
 
 private:
+    // One character, the position kept by the reader (no seeking: a seek
+    // drops the stream's buffer).
+    int rawChar();
+    void putBack(int c);
+    // The next character with line ends read past (at most two).
     int nextChar();
     bool readDigitCount(int *count);
     bool readDigits(int n, qint64 *value);
@@ -90,6 +95,8 @@ private:
     std::FILE *m_file = nullptr;
     QString m_labelStem;
     qint64 m_bytesRead = 0;
+    // Offset of the next character of the file.
+    qint64 m_position = 0;
     // Of the cast being read: where it began and its byte count.
     qint64 m_castOffset = 0;
     qint64 m_castBytes = 0;
