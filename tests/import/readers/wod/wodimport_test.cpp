@@ -444,7 +444,8 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
         {"cut", good.left(good.size() / 2), "the file ends"},
         {"cutlevels", good.left(good.size() - 20), "the file ends"},
         {"levels", manyLevels, "levels of"},
-        {"bytes", hugeCount, "byte count of 999999999"},
+        // Beyond the end of the file: cut short, as far as the reader can tell.
+        {"bytes", hugeCount, "the file ends: a byte count of 999999999"},
         {"garbage", garbage, "where a"},
         {"noise", QByteArray("C9zz\n"), "where a"},
     };
@@ -458,6 +459,10 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
         const QString offset = QStringLiteral("in the cast at offset %1").arg(good.size());
         EXPECT_TRUE(logText(r).contains(offset)) << logText(r).toStdString();
         EXPECT_TRUE(logText(r).contains(QString::fromLatin1(c.expect))) << logText(r).toStdString();
+        // A file cut short is a warning; damage inside the file an error.
+        const bool cut = QByteArray(c.expect).startsWith("the file ends");
+        EXPECT_TRUE(logText(r).contains(cut ? QStringLiteral("WARNING:\t") : QStringLiteral("ERROR:\t")))
+            << logText(r).toStdString();
         EXPECT_TRUE(logText(r).contains(QString::fromLatin1(c.name) + QStringLiteral(".dat, offset ")))
             << logText(r).toStdString();
     }
