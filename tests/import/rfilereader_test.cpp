@@ -154,7 +154,7 @@ TEST_F(FileReaderTest, SuffixChoosesAmongTheReadersOfAnAction)
     for (const Case &c : cases)
         EXPECT_EQ(fileReaderFormatFor(127, QString::fromLatin1(c.path)).name, QString::fromLatin1(c.reader))
             << c.path;
-    EXPECT_FALSE(fileReaderFormatFor(132, QStringLiteral("/d/a.nc")).isValid());
+    EXPECT_FALSE(fileReaderFormatFor(999, QStringLiteral("/d/a.nc")).isValid());
 
     // The file that is read decides, not the archive it came from.
     RImporter sdn(&host, 127, QString());

@@ -12,6 +12,7 @@
 #include "rspreadsheetfilereader.h"
 #include "rwhpbottlefilereader.h"
 #include "rwhpctdfilereader.h"
+#include "rwodtxtfilereader.h"
 
 void registerAllReaders()
 {
@@ -27,4 +28,5 @@ void registerAllReaders()
     registerFileReaderFormat(RGtsppFileReader::formatEntry());
     registerFileReaderFormat(RSeabirdFileReader::formatEntry());
     registerFileReaderFormat(RGosudFileReader::formatEntry());
+    registerFileReaderFormat(RWodTxtFileReader::formatEntry());
 }

@@ -1,0 +1,377 @@
+// The World Ocean Database native text reader against a bare parse of the
+// same bytes, in one run and one folder:
+//
+//   Wod/BareParse  read a file of 100,000 casts (10 levels of temperature,
+//       salinity and oxygen each, with character data and a secondary
+//       header) into memory and decode its count-prefixed fields into
+//       numbers, line ends skipped;
+//   Wod/Quiet  the quiet import of that file into a new CF6 collection
+//       through RImporter::importFiles (the collection is created, written
+//       and closed in the timed part, and removed afterwards).
+//
+// The import case times a bare parse itself, right before it, so that it
+// carries its ratio when chosen alone by --benchmark_filter: "ratio" is
+// import seconds over parse seconds (the goal is 3 or less). The file is
+// made once per run in a temporary folder below TIDESCOPE_BENCH_DIR (default:
+// the system's temporary folder).
+
+#include "allreaders.h"
+#include "importformats.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rcollectionmanagerhost.h"
+#include "rimporter.h"
+#include "rimporthost.h"
+
+#include "benchstations.h"
+#include "benchtiming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int Casts = 100000;
+const int Levels = 10;
+const double Goal = 3.0;
+
+struct Setup
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    QString file;
+    qint64 bytes = 0;
+    bool ok = false;
+};
+
+std::string intField(long long v)
+{
+    const std::string digits = std::to_string(v);
+    return std::to_string(digits.size()) + digits;
+}
+
+std::string floatField(double v, int decimals)
+{
+    const long long raw = std::llround(v * std::pow(10.0, decimals));
+    const std::string digits = std::to_string(raw);
+    const size_t significant = digits.size() - (raw < 0 ? 1 : 0);
+    return std::to_string(significant) + std::to_string(digits.size()) + std::to_string(decimals) + digits;
+}
+
+std::string fixedField(long long v, size_t width)
+{
+    std::string s = std::to_string(v);
+    return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
+}
+
+std::string castText(int c)
+{
+    std::string b = intField(100000 + c) + "US" + intField(c / 100) + fixedField(1990 + c % 30, 4)
+                    + fixedField(1 + c % 12, 2) + fixedField(1 + c % 28, 2) + floatField((c % 2400) / 100.0, 2)
+                    + floatField(-70.0 + (c % 1400) * 0.1, 3) + floatField(-179.0 + std::fmod(c * 0.037, 358.0), 3)
+                    + intField(Levels) + "0" + fixedField(3, 2);
+    const int codes[] = {1, 2, 3};
+    for (int code : codes)
+        b += intField(code) + "0" + "0";
+    const std::string chars = std::string("1") + "1" + "06OC" + std::to_string(1000 + c % 9000).substr(0, 4);
+    b += intField(long(chars.size())) + chars;
+    const std::string sec = intField(2) + intField(3) + floatField(c % 500, 0) + intField(10) + floatField(4000.5, 1);
+    b += intField(long(sec.size())) + sec;
+    b += "0";
+    for (int k = 0; k < Levels; ++k) {
+        b += floatField(10.0 * k, 1) + "00";
+        b += floatField(20.0 - 0.15 * k + (c % 17) * 0.011, 3) + "00";
+        b += floatField(34.5 + 0.004 * k + (c % 13) * 0.001, 3) + "00";
+        b += floatField(250.0 - k * 1.3 + (c % 7), 2) + "00";
+    }
+    long long total = long(b.size()) + 3;
+    while (long(("C" + intField(total) + b).size()) != total)
+        total = long(("C" + intField(total) + b).size());
+    return "C" + intField(total) + b;
+}
+
+bool writeCasts(const QString &path)
+{
+    FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!f)
+        return false;
+    for (int c = 0; c < Casts; ++c) {
+        const std::string all = castText(c);
+        for (size_t i = 0; i < all.size(); i += 80) {
+            std::string line = all.substr(i, 80);
+            line.resize(80, ' ');
+            std::fputs(line.c_str(), f);
+            std::fputc('\n', f);
+        }
+    }
+    return std::fclose(f) == 0;
+}
+
+Setup &setup()
+{
+    static Setup s;
+    static bool tried = false;
+    if (tried)
+        return s;
+    tried = true;
+    s.dir = std::make_unique<QTemporaryDir>(bench::benchFolderTemplate(QStringLiteral("tidescope-wod-bench")));
+    if (!s.dir->isValid())
+        return s;
+    QDir().mkpath(s.dir->filePath(QStringLiteral("in")));
+    QDir().mkpath(s.dir->filePath(QStringLiteral("session")));
+    QDir().mkpath(s.dir->filePath(QStringLiteral("user")));
+    s.file = s.dir->filePath(QStringLiteral("in/casts.dat"));
+    s.ok = writeCasts(s.file);
+    s.bytes = QFileInfo(s.file).size();
+    registerAllReaders();
+    return s;
+}
+
+// The bytes of the file decoded field by field with the layout the
+// generator writes. Seconds, negative on failure.
+double bareParse(const QString &path, double *sum)
+{
+    QElapsedTimer t;
+    t.start();
+    FILE *f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f)
+        return -1.0;
+    std::vector<char> bytes;
+    char chunk[1 << 16];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    size_t at = 0;
+    auto next = [&]() -> int {
+        while (at < bytes.size() && bytes[at] == '\n')
+            ++at;
+        return at < bytes.size() ? bytes[at++] : -1;
+    };
+    auto digits = [&](int count) {
+        long long v = 0;
+        bool negative = false;
+        for (int i = 0; i < count; ++i) {
+            const int c = next();
+            if (c == '-')
+                negative = true;
+            else if (c >= '0' && c <= '9')
+                v = v * 10 + (c - '0');
+        }
+        return negative ? -v : v;
+    };
+    auto integer = [&]() { return digits(next() - '0'); };
+    auto real = [&]() {
+        next();
+        const int total = next() - '0';
+        const int decimals = next() - '0';
+        return double(digits(total)) / std::pow(10.0, decimals);
+    };
+    std::vector<double> values;
+    values.reserve(4 * Levels);
+    double s = 0.0;
+    int casts = 0;
+    while (next() == 'C') {
+        integer();
+        s += double(integer());
+        digits(2);
+        integer();
+        digits(4);
+        digits(2);
+        digits(2);
+        s += real() + real() + real();
+        const long long levels = integer();
+        digits(1);
+        const long long variables = digits(2);
+        for (long long v = 0; v < variables; ++v) {
+            integer();
+            digits(1);
+            integer();
+        }
+        integer();
+        digits(1);
+        digits(1);
+        digits(int(digits(2)));
+        integer();
+        const long long entries = integer();
+        for (long long e = 0; e < entries; ++e) {
+            integer();
+            s += real();
+        }
+        integer();
+        values.clear();
+        for (long long k = 0; k < levels; ++k) {
+            for (long long v = 0; v <= variables; ++v) {
+                values.push_back(real());
+                digits(2);
+            }
+        }
+        for (double v : values)
+            s += v;
+        ++casts;
+        while (at < bytes.size() && bytes[at] != '\n')
+            ++at;
+    }
+    *sum = s;
+    if (casts != Casts)
+        return -1.0;
+    return t.nsecsElapsed() * 1e-9;
+}
+
+// The main window as a quiet run sees it.
+class QuietImportHost : public RImportHost
+{
+public:
+    explicit QuietImportHost(const QString &folder) : m_folder(folder) {}
+    QString sessionDir() const override { return m_folder + QStringLiteral("session/"); }
+    QString settingsFilePath() const override { return QString(); }
+    QString userFolder() const override { return m_folder + QStringLiteral("user/"); }
+    QString installationFolder() const override { return m_folder; }
+    RProgress *progress() const override { return nullptr; }
+    void setVariableIdentificationTitle(const QString &) override {}
+    bool selectNetCdfEmulation(const QString &, const QStringList &, QString &) override { return false; }
+    bool runNetCdfEmulationWizard(RCollection *, RImporter *) override { return false; }
+
+private:
+    QString m_folder;
+};
+
+class QuietManagerHost : public RCollectionManagerHost
+{
+public:
+    explicit QuietManagerHost(const QString &folder) : m_folder(folder) {}
+    bool isQuiet() const override { return true; }
+    bool setQuiet(bool) override { return true; }
+    RProgress *progress() const override { return nullptr; }
+    QString userFolder() const override { return m_folder + QStringLiteral("user/"); }
+    QString dataFolder() const override { return m_folder + QStringLiteral("in/"); }
+    void showMessage(MessageIcon, const QString &, const QString &, const QString &) override {}
+    YesNoAnswer question(const QString &, const QString &, bool) override { return YesNoAnswer::Yes; }
+    void reportStatus(HUX::Status, const QString &, const QString &) override {}
+    int getFileName(const QString &, int, const QString &, const QString &, QString &) override { return 0; }
+    bool confirmOverwrite(const QString &) override { return true; }
+    QString askText(const QString &, const QString &, bool, bool *ok) override
+    {
+        *ok = false;
+        return QString();
+    }
+    bool agreeToDataUsage(const QString &, const QString &) override { return true; }
+    int selectCollectionTemplate(const QStringList &, bool *interactive) override
+    {
+        *interactive = false;
+        return -1;
+    }
+    bool editNewCollectionSet(SetupStage, HUXVariableSet &) override { return true; }
+    QStringList tabTexts() const override { return m_tabs; }
+    void appendTab(const QString &text) override { m_tabs << text; }
+    bool removeTab(const QString &text) override { return m_tabs.removeOne(text); }
+    void renameTab(const QString &, const QString &) override {}
+    void showCurrentView(RManagedView *, const QString &) override {}
+    void updateViewButtons(RManagedView *) override {}
+    void addSessionLogLine(LogKind, const QString &) override {}
+    void setWindowTitle(const QString &) override {}
+    void setAccessModeLabel(const QString &, const QString &) override {}
+    void addRecentFile(const QString &) override {}
+    void setBusyMessage(const QString &) override {}
+    void clearStatusFields() override {}
+    void releaseCollectionLayout(RCollection *) override {}
+    int appStatus() const override { return m_status; }
+    void setAppStatus(int status, const QString &) override { m_status = status; }
+
+private:
+    QString m_folder;
+    QStringList m_tabs;
+    int m_status = NoCollection;
+};
+
+// Everything in the input folder but the file: the collection of the last
+// run and its logs.
+void removeCollection(const QString &folder)
+{
+    QDir in(folder);
+    for (const QFileInfo &e : in.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (e.fileName() == QStringLiteral("casts.dat"))
+            continue;
+        if (e.isDir() && !e.isSymLink())
+            QDir(e.filePath()).removeRecursively();
+        else
+            QFile::remove(e.filePath());
+    }
+}
+
+void parseCase(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("cannot write the WOD file");
+        return;
+    }
+    if (!bench::runTimedPasses(state, "cannot read the WOD file", [&](double *sum) { return bareParse(s.file, sum); }))
+        return;
+    state.counters["MB/s"] = benchmark::Counter(double(s.bytes) * 1e-6 * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+}
+
+void importCase(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("cannot write the WOD file");
+        return;
+    }
+    bench::ensureApplication();
+    const QString folder = s.dir->path() + QLatin1Char('/');
+    double parseSeconds = 1e30;
+    double importSeconds = 0.0;
+    int stations = 0;
+    for (auto _ : state) {
+        double sum = 0.0;
+        parseSeconds = std::min(parseSeconds, bareParse(s.file, &sum));
+        benchmark::DoNotOptimize(sum);
+
+        QuietImportHost importHost(folder);
+        QuietManagerHost managerHost(folder);
+        RCollectionManager manager(&managerHost);
+        QElapsedTimer t;
+        t.start();
+        {
+            RImporter importer(&importHost, ImportAction::Wod, QStringLiteral("bench"));
+            importer.setCollectionManager(&manager);
+            importer.importFiles(QStringList{s.file});
+            stations = importer.stationCounter();
+        }
+        if (RCollection *c = manager.currentCollection()) {
+            stations = c->stationCount();
+            manager.closeCollection(true, false);
+        }
+        const double seconds = t.nsecsElapsed() * 1e-9;
+        importSeconds += seconds;
+        state.SetIterationTime(seconds);
+        removeCollection(folder + QStringLiteral("in"));
+    }
+    state.counters["stations"] = stations;
+    state.counters["parse_s"] = parseSeconds;
+    state.counters["ratio"] = importSeconds / state.iterations() / parseSeconds;
+    state.counters["goal"] = Goal;
+    if (stations != Casts)
+        state.SkipWithError("the import did not write every cast");
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark("Wod/BareParse", parseCase)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Wod/Quiet", importCase)
+        ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,749 @@
+#include "rwodtxtfilereader.h"
+
+#include "filereaderformats.h"
+#include "huxqualityflagset.h"
+#include "huxvariable.h"
+#include "huxvariableset.h"
+#include "importformats.h"
+#include "missingvalues.h"
+#include "rimportvariable.h"
+#include "rmessagelog.h"
+#include "rvarassociation.h"
+#include "rwodtables.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+typedef HUXVariable V;
+
+constexpr double Missing = HUX::MissingValue;
+
+const double StandardLevels[] = {0,    10,   20,   30,   50,   75,   100,  125,  150,  200,
+                                 250,  300,  400,  500,  600,  700,  800,  900,  1000, 1100,
+                                 1200, 1300, 1400, 1500, 1750, 2000, 2500, 3000, 3500, 4000,
+                                 4500, 5000, 5500, 6000, 6500, 7000, 7500, 8000, 8500, 9000};
+const int StandardLevelCount = int(sizeof(StandardLevels) / sizeof(StandardLevels[0]));
+
+// Meta variables before this position are the station header's.
+const int FirstExtraMeta = 11;
+
+QString joined(const QStringList &entries)
+{
+    return entries.join(QStringLiteral(" | "));
+}
+
+} // namespace
+
+const QString RWodTxtFileReader::msgCouldNotOpen = QStringLiteral("Could not open file");
+const QString RWodTxtFileReader::msgUnsupportedVersion = QStringLiteral("Unsopported WOD version.");
+
+RWodTxtFileReader::RWodTxtFileReader(RImporter *importer, const QString &sourcePath,
+                                     const QString &filePath)
+    : RFileReader(importer, sourcePath, filePath)
+{
+}
+
+RWodTxtFileReader::~RWodTxtFileReader()
+{
+    closeFile();
+}
+
+FileReaderFormat RWodTxtFileReader::formatEntry()
+{
+    FileReaderFormat f;
+    f.name = QStringLiteral("WOD native text");
+    f.importActions = {ImportAction::Wod};
+    // A cast begins with "C" (after at most two line ends), then the count
+    // digit of its byte count and that many digits.
+    f.identify = [](const QString &, const QByteArray &firstBytes) {
+        int i = 0;
+        while (i < 2 && i < firstBytes.size() && (firstBytes[i] == '\n' || firstBytes[i] == '\r'))
+            ++i;
+        if (i + 2 >= firstBytes.size() || firstBytes[i] != 'C')
+            return FileReaderFormat::No;
+        const char n = firstBytes[i + 1];
+        if (n < '1' || n > '9' || i + 2 + (n - '0') > firstBytes.size())
+            return FileReaderFormat::No;
+        for (int k = 0; k < n - '0'; ++k)
+            if (firstBytes[i + 2 + k] < '0' || firstBytes[i + 2 + k] > '9')
+                return FileReaderFormat::No;
+        return FileReaderFormat::Yes;
+    };
+    f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
+        return new RWodTxtFileReader(importer, source, file);
+    };
+    f.loadTables = [](const ReaderTableSetup &setup) {
+        RWodTables::loadWodCodeLists(setup.supportFolder + QStringLiteral("include/"),
+                                     setup.wodShortCruiseLabels);
+    };
+    f.releaseTables = &RWodTables::freeWodStatics;
+    return f;
+}
+
+void RWodTxtFileReader::closeFile()
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+}
+
+// --- Header -----------------------------------------------------------------
+
+bool RWodTxtFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
+{
+    closeFile();
+    const QByteArray path = QFile::encodeName(filePath().isEmpty() ? sourcePath() : filePath());
+    m_file = std::fopen(path.constData(), "rb");
+    if (!m_file) {
+        if (log)
+            log->addError(msgCouldNotOpen);
+        return false;
+    }
+    int c = std::fgetc(m_file);
+    for (int i = 0; i < 2 && (c == '\n' || c == '\r'); ++i)
+        c = std::fgetc(m_file);
+    closeFile();
+    // Only the content decides: a file's modification time says nothing of
+    // its format (a copy gets the time of copying, an unpacked archive that
+    // of packing).
+    if (c != 'C') {
+        if (log)
+            log->addError(msgUnsupportedVersion);
+        return false;
+    }
+    m_labelStem = QStringLiteral("WOD");
+    return buildImportVariables();
+}
+
+bool RWodTxtFileReader::buildImportVariables()
+{
+    clearAssociations();
+    deleteImportVariables();
+    HUXVariableSet *set = RWodTables::standardVariables();
+    if (!set)
+        return false;
+    m_dataField = set->dataField();
+    m_dataType = set->dataType();
+    m_sampleQFScheme = set->sampleQFSetId();
+    m_stationQFScheme = set->stationQFSetId();
+    for (int i = 0; i < set->metaVariableCount(); ++i)
+        m_importVariables.append(new RImportVariable(*set->metaVariable(i)));
+    for (int i = 0; i < set->variableCount(); ++i) {
+        const int code = RWodTables::wodCodeOf(i);
+        if (code < 0)
+            continue;
+        auto *v = new RImportVariable(*set->variable(i));
+        v->setSourceColumns(code, -1, -1, -1);
+        m_importVariables.append(v);
+        if (i == set->primaryVarIndex())
+            m_primaryImportVariable = v;
+    }
+    return m_primaryImportVariable != nullptr;
+}
+
+HUXVariableSet *RWodTxtFileReader::targetVariableSet()
+{
+    HUXVariableSet *set = RWodTables::standardVariables();
+    if (!set)
+        return RFileReader::targetVariableSet();
+    if (m_targetSet != set) {
+        if (!m_sharedTargetSet)
+            delete m_targetSet;
+        m_targetSet = set;
+        m_sharedTargetSet = true;
+    }
+    return m_targetSet;
+}
+
+// --- Reading ----------------------------------------------------------------
+
+bool RWodTxtFileReader::atEnd()
+{
+    return !m_reading || !m_file;
+}
+
+void RWodTxtFileReader::close(RMessageLog *)
+{
+    closeFile();
+    m_reading = false;
+}
+
+int RWodTxtFileReader::progressPermille()
+{
+    if (m_fileSize <= 0)
+        return 1000;
+    return static_cast<int>(std::min<qint64>(m_bytesRead, m_fileSize) * 1000 / m_fileSize);
+}
+
+bool RWodTxtFileReader::startReading()
+{
+    if (m_reading)
+        return true;
+    closeFile();
+    const QByteArray path = QFile::encodeName(filePath().isEmpty() ? sourcePath() : filePath());
+    m_file = std::fopen(path.constData(), "rb");
+    m_bytesRead = 0;
+    m_position = 0;
+    if (!m_file)
+        return false;
+    m_reading = true;
+    return true;
+}
+
+int RWodTxtFileReader::rawChar()
+{
+    const int c = getc_unlocked(m_file);
+    if (c != EOF)
+        ++m_position;
+    return c;
+}
+
+void RWodTxtFileReader::putBack(int c)
+{
+    if (c != EOF && std::ungetc(c, m_file) != EOF)
+        --m_position;
+}
+
+int RWodTxtFileReader::nextChar()
+{
+    int c = rawChar();
+    for (int i = 0; i < 2 && (c == '\n' || c == '\r'); ++i)
+        c = rawChar();
+    return c;
+}
+
+bool RWodTxtFileReader::readDigitCount(int *count)
+{
+    m_fieldOffset = m_position;
+    const int c = nextChar();
+    if (c == EOF) {
+        m_fieldError = QStringLiteral("the file ends");
+        return false;
+    }
+    if (c < '0' || c > '9') {
+        m_fieldError = QStringLiteral("\"%1\" where a count digit belongs").arg(QChar::fromLatin1(char(c)));
+        return false;
+    }
+    *count = c - '0';
+    return true;
+}
+
+// n characters: blanks, an optional "-", then digits.
+bool RWodTxtFileReader::readDigits(int n, qint64 *value)
+{
+    qint64 v = 0;
+    bool negative = false;
+    bool seenDigit = false;
+    for (int i = 0; i < n; ++i) {
+        const qint64 at = m_position;
+        const int c = nextChar();
+        if (c == EOF) {
+            m_fieldOffset = at;
+            m_fieldError = QStringLiteral("the file ends");
+            return false;
+        }
+        if (c >= '0' && c <= '9') {
+            v = v * 10 + (c - '0');
+            seenDigit = true;
+        } else if (c == '-' && !seenDigit && !negative) {
+            negative = true;
+        } else if (c == ' ' && !seenDigit && !negative) {
+            continue;
+        } else {
+            m_fieldOffset = at;
+            m_fieldError = QStringLiteral("\"%1\" where a digit belongs").arg(QChar::fromLatin1(char(c)));
+            return false;
+        }
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
+bool RWodTxtFileReader::readInteger(qint64 *value, bool *missing)
+{
+    m_fieldOffset = m_position;
+    const int c = nextChar();
+    if (c == '-') {
+        *missing = true;
+        *value = -9999;
+        return true;
+    }
+    *missing = false;
+    putBack(c);
+    int n = 0;
+    // A count of 0 is the number 0.
+    return readDigitCount(&n) && readDigits(n, value);
+}
+
+bool RWodTxtFileReader::readFixed(int width, qint64 *value)
+{
+    m_fieldOffset = m_position;
+    return readDigits(width, value);
+}
+
+bool RWodTxtFileReader::readFloat(double *value, qint64 *raw, bool *missing)
+{
+    m_fieldOffset = m_position;
+    const int c = nextChar();
+    if (c == '-') {
+        *missing = true;
+        *raw = -9999;
+        return true;
+    }
+    *missing = false;
+    putBack(c);
+    int s = 0, t = 0, p = 0;
+    if (!readDigitCount(&s) || !readDigitCount(&t) || !readDigitCount(&p) || !readDigits(t, raw))
+        return false;
+    (void)s;
+    static const double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    *value = static_cast<double>(*raw) / Powers[p];
+    return true;
+}
+
+bool RWodTxtFileReader::readChars(int n, QString *text)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i) {
+        const qint64 at = m_position;
+        const int c = nextChar();
+        if (c == EOF) {
+            m_fieldOffset = at;
+            m_fieldError = QStringLiteral("the file ends");
+            return false;
+        }
+        bytes += char(c);
+    }
+    *text = QString::fromLatin1(bytes);
+    return true;
+}
+
+// Every field takes at least one byte: count items of at least bytesEach
+// bytes fit the cast.
+bool RWodTxtFileReader::withinCast(qint64 count, qint64 bytesEach) const
+{
+    return count >= 0 && count <= m_castBytes / std::max<qint64>(bytesEach, 1);
+}
+
+bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
+{
+    message->clear();
+    *cast = Cast();
+    // Blank lines between casts and at the end are no casts.
+    int c = rawChar();
+    while (c == '\n' || c == '\r' || c == ' ')
+        c = rawChar();
+    if (c == EOF)
+        return false;
+    putBack(c);
+    m_castOffset = m_position;
+    cast->offset = m_castOffset;
+    m_castBytes = 0;
+
+    auto fail = [&](const QString &what) {
+        *message = QStringLiteral("%1, offset %2: %3 in the cast at offset %4; reading ends here.")
+                       .arg(displayName())
+                       .arg(m_fieldOffset)
+                       .arg(what.isEmpty() ? m_fieldError : what)
+                       .arg(m_castOffset);
+        return false;
+    };
+    bool missing = false;
+    qint64 n = 0;
+
+    const int version = nextChar();
+    if (version >= 'A') {
+        cast->versioned = true;
+        cast->version = char(version);
+    } else {
+        putBack(version);
+    }
+    if (!readInteger(&cast->bytes, &missing))
+        return fail(QString());
+    const qint64 rest = m_fileSize - m_castOffset;
+    if (missing || cast->bytes <= 0 || cast->bytes > rest) {
+        // A byte count beyond the end of the file is a cast cut short
+        // (the usual damage: a download that stopped) or an absurd count.
+        m_fieldError = missing || cast->bytes <= 0
+                           ? QStringLiteral("a byte count of %1").arg(cast->bytes)
+                           : QStringLiteral("the file ends: a byte count of %1 beyond the %2 bytes left in the file")
+                                 .arg(cast->bytes)
+                                 .arg(rest);
+        return fail(QString());
+    }
+    m_castBytes = cast->bytes;
+    if (!readInteger(&cast->castNumber, &missing))
+        return fail(QString());
+    // The country code is two fixed characters.
+    if (!readChars(2, &cast->country))
+        return fail(QString());
+    if (!readInteger(&cast->cruiseNumber, &missing))
+        return fail(QString());
+    qint64 v = 0;
+    if (!readFixed(4, &v))
+        return fail(QString());
+    cast->year = int(v);
+    if (!readFixed(2, &v))
+        return fail(QString());
+    cast->month = int(v);
+    if (!readFixed(2, &v))
+        return fail(QString());
+    cast->day = int(v);
+    if (!readFloat(&cast->time, &cast->timeRaw, &cast->timeMissing))
+        return fail(QString());
+    qint64 raw = 0;
+    if (!readFloat(&cast->latitude, &raw, &missing))
+        return fail(QString());
+    if (missing)
+        cast->latitude = -9999;
+    if (!readFloat(&cast->longitude, &raw, &missing))
+        return fail(QString());
+    if (missing)
+        cast->longitude = -99999;
+    if (!readInteger(&n, &missing))
+        return fail(QString());
+    const qint64 levels = missing ? 0 : n;
+    if (!readFixed(1, &v))
+        return fail(QString());
+    cast->profileType = int(v);
+    if (!readFixed(2, &v))
+        return fail(QString());
+    const qint64 variables = v;
+    // Every level holds a depth and a value per variable of at least one
+    // byte each.
+    if (variables < 0 || !withinCast(levels, variables + 1)) {
+        m_fieldError = QStringLiteral("%1 levels of %2 variables do not fit the cast's %3 bytes")
+                           .arg(levels)
+                           .arg(variables)
+                           .arg(m_castBytes);
+        return fail(QString());
+    }
+    cast->levels = int(levels);
+
+    // Collects an entry of a standard variable's code list.
+    auto collect = [](QStringList *entries, int wodCode, const QHash<int, QString> &list, qint64 code) {
+        const int position = RWodTables::standardPosition(wodCode);
+        if (position >= 0)
+            entries->append(QStringLiteral("var%1 = %2").arg(position + 1).arg(RWodTables::codeText(list, code)));
+    };
+
+    cast->codes.append(0);
+    for (qint64 i = 0; i < variables; ++i) {
+        qint64 code = 0;
+        if (!readInteger(&code, &missing) || !readFixed(1, &v))
+            return fail(QString());
+        if (cast->codes.contains(int(code))) {
+            m_fieldError = QStringLiteral("variable code %1 twice").arg(code);
+            return fail(QString());
+        }
+        cast->codes.append(int(code));
+        if (!cast->versioned)
+            continue;
+        qint64 entries = 0;
+        if (!readInteger(&entries, &missing))
+            return fail(QString());
+        if (missing)
+            entries = 0;
+        if (!withinCast(entries, 4)) {
+            m_fieldError = QStringLiteral("%1 variable entries").arg(entries);
+            return fail(QString());
+        }
+        for (qint64 k = 0; k < entries; ++k) {
+            qint64 entryCode = 0;
+            double value = 0;
+            if (!readInteger(&entryCode, &missing) || !readFloat(&value, &raw, &missing))
+                return fail(QString());
+            switch (entryCode) {
+            case 2: collect(&cast->projectEntries, int(code), RWodTables::projects(), raw); break;
+            case 4: collect(&cast->instituteEntries, int(code), RWodTables::institutes(), raw); break;
+            case 5: collect(&cast->instrumentEntries, int(code), RWodTables::instruments(), raw); break;
+            case 6: collect(&cast->methodEntries, int(code), RWodTables::methods(), raw); break;
+            default: break;
+            }
+        }
+    }
+
+    // Character data.
+    qint64 bytes = 0;
+    if (!readInteger(&bytes, &missing))
+        return fail(QString());
+    if (!missing && bytes > 0) {
+        qint64 entries = 0;
+        if (!readFixed(1, &entries))
+            return fail(QString());
+        for (qint64 e = 0; e < entries; ++e) {
+            qint64 type = 0;
+            if (!readFixed(1, &type))
+                return fail(QString());
+            if (type == 1 || type == 2) {
+                qint64 length = 0;
+                QString text;
+                if (!readFixed(2, &length))
+                    return fail(QString());
+                if (length < 0 || !readChars(int(length), &text))
+                    return fail(QString());
+                if (!text.isEmpty())
+                    (type == 1 ? cast->originatorsCruise : cast->originatorsStation) = text;
+            } else if (type == 3) {
+                qint64 count = 0;
+                if (!readFixed(2, &count))
+                    return fail(QString());
+                for (qint64 k = 0; k < count; ++k) {
+                    qint64 code = 0, investigator = 0;
+                    if (!readInteger(&code, &missing) || !readInteger(&investigator, &missing))
+                        return fail(QString());
+                    collect(&cast->investigatorEntries, int(code), RWodTables::investigators(), investigator);
+                }
+            } else {
+                m_fieldError = QStringLiteral("character data of type %1").arg(type);
+                return fail(QString());
+            }
+        }
+    }
+
+    // Secondary header.
+    if (!readInteger(&bytes, &missing))
+        return fail(QString());
+    if (!missing && bytes > 0) {
+        qint64 entries = 0;
+        if (!readInteger(&entries, &missing))
+            return fail(QString());
+        if (missing || !withinCast(entries, 4)) {
+            m_fieldError = QStringLiteral("%1 secondary header entries").arg(entries);
+            return fail(QString());
+        }
+        for (qint64 k = 0; k < entries; ++k) {
+            qint64 code = 0;
+            double value = 0;
+            if (!readInteger(&code, &missing) || !readFloat(&value, &raw, &missing))
+                return fail(QString());
+            if (missing)
+                continue;
+            switch (code) {
+            case 2: cast->project = RWodTables::codeText(RWodTables::projects(), raw); break;
+            case 3: cast->platform = RWodTables::codeText(RWodTables::platforms(), raw); break;
+            case 4: cast->institute = RWodTables::codeText(RWodTables::institutes(), raw); break;
+            case 10: cast->bottomDepth = QString::number(value, 'g', 6); break;
+            case 54: cast->depthCorrection = RWodTables::codeText(RWodTables::depthCorrections(), raw); break;
+            default: break;
+            }
+        }
+    }
+
+    // Biological header, read past.
+    if (!readInteger(&bytes, &missing))
+        return fail(QString());
+    if (!missing && bytes > 0) {
+        qint64 entries = 0;
+        if (!readInteger(&entries, &missing))
+            return fail(QString());
+        if (missing || !withinCast(entries, 4)) {
+            m_fieldError = QStringLiteral("%1 biological header entries").arg(entries);
+            return fail(QString());
+        }
+        double value = 0;
+        for (qint64 k = 0; k < entries; ++k)
+            if (!readInteger(&n, &missing) || !readFloat(&value, &raw, &missing))
+                return fail(QString());
+        qint64 taxa = 0;
+        if (!readInteger(&taxa, &missing))
+            return fail(QString());
+        if (missing || !withinCast(taxa, 2)) {
+            m_fieldError = QStringLiteral("%1 taxa sets").arg(taxa);
+            return fail(QString());
+        }
+        for (qint64 t = 0; t < taxa; ++t) {
+            qint64 count = 0;
+            if (!readInteger(&count, &missing))
+                return fail(QString());
+            if (missing || !withinCast(count, 4)) {
+                m_fieldError = QStringLiteral("%1 taxa entries").arg(count);
+                return fail(QString());
+            }
+            for (qint64 k = 0; k < count; ++k) {
+                if (!readInteger(&n, &missing) || !readFloat(&value, &raw, &missing) || !readFixed(1, &v)
+                    || (cast->versioned && !readFixed(1, &v)))
+                    return fail(QString());
+            }
+        }
+    }
+
+    // Profile data.
+    const int wodDefault = RWodTables::flagScheme() ? RWodTables::flagScheme()->defaultFlag() - '0' : 0;
+    for (int code : qAsConst(cast->codes)) {
+        cast->values.insert(code, QVector<double>(cast->levels, Missing));
+        cast->flags.insert(code, QVector<int>(cast->levels, wodDefault));
+    }
+    const bool depthField = cast->version == 'C' || cast->profileType == 0;
+    for (int level = 0; level < cast->levels; ++level) {
+        for (int i = 0; i < cast->codes.size(); ++i) {
+            const int code = cast->codes.at(i);
+            if (i == 0 && !depthField) {
+                if (level < StandardLevelCount)
+                    cast->values[0][level] = StandardLevels[level];
+                continue;
+            }
+            double value = 0;
+            if (!readFloat(&value, &raw, &missing))
+                return fail(QString());
+            if (missing || raw == -9999)
+                continue;
+            qint64 flag = 0;
+            if (!readFixed(1, &flag) || (cast->versioned && !readFixed(1, &v)))
+                return fail(QString());
+            cast->values[code][level] = value;
+            cast->flags[code][level] = int(flag);
+        }
+    }
+
+    // The rest of the line.
+    c = rawChar();
+    while (c != EOF && c != '\n')
+        c = rawChar();
+    return true;
+}
+
+int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log)
+{
+    if (!station || atEnd())
+        return 0;
+    Cast cast;
+    for (;;) {
+        QString message;
+        const bool read = readCast(&cast, &message);
+        m_bytesRead = m_position;
+        if (!read) {
+            if (!message.isEmpty() && log) {
+                if (m_fieldError.startsWith(QLatin1String("the file ends")))
+                    log->addWarning(message);
+                else
+                    log->addError(message);
+            }
+            closeFile();
+            m_reading = false;
+            return 0;
+        }
+        if (cast.levels > 0)
+            break;
+    }
+    fillStation(cast, station, log);
+    return cast.levels;
+}
+
+void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, RMessageLog *)
+{
+    station->clear();
+    RImportStation::Header &h = station->header();
+    h.reset();
+    const HUXVariableSet *set = h.variableSet;
+
+    const QString number = QString::number(cast.castNumber);
+    const QString cruiseDigits = QStringLiteral("%1").arg(cast.cruiseNumber, 6, 10, QLatin1Char('0'));
+    if (RWodTables::shortCruiseLabels())
+        h.cruise = QStringLiteral("%1_%2").arg(m_labelStem, RWodTables::countries().value(cast.country, cast.country));
+    else
+        h.cruise = QStringLiteral("%1_%2%3").arg(m_labelStem, cast.country, cruiseDigits);
+    h.station = number;
+    h.type = cast.levels < 251 ? QStringLiteral("B") : QStringLiteral("C");
+
+    if (cast.year != -9999)
+        h.year = cast.year;
+    if (cast.month != -9999)
+        h.month = cast.month;
+    if (cast.day != -9999 && cast.day != 0)
+        h.day = cast.day;
+    if (!cast.timeMissing && cast.timeRaw / 100 != 99) {
+        const double hours = std::fabs(cast.time);
+        const double whole = std::floor(hours);
+        const double minute = (hours - whole) * 60.0;
+        if (whole < 24) {
+            h.hour = whole;
+            h.minute = minute;
+        } else if (hours == 24.0) {
+            // The end of a day is the start of the next.
+            const QDate date(cast.year, cast.month, cast.day);
+            if (cast.year != -9999 && date.isValid()) {
+                const QDate next = date.addDays(1);
+                h.year = next.year();
+                h.month = next.month();
+                h.day = next.day();
+                h.hour = 0;
+                h.minute = 0;
+            }
+        }
+    }
+    h.latitude = cast.latitude;
+    h.longitude = cast.longitude;
+
+    // Samples.
+    const int levels = cast.levels;
+    station->resetColumns(levels);
+    const HUXQualityFlagSet *wod = RWodTables::flagScheme();
+    for (auto it = m_dataAssociations.cbegin(); it != m_dataAssociations.cend(); ++it) {
+        AssociationEntry e;
+        if (!associationEntry(it, station, &e) || !e.numeric)
+            continue;
+        RImportStation::Column &column = *e.column;
+        if (column.values.size() < levels)
+            continue;
+        if (!e.source || e.valueSource < 0) {
+            for (int k = 0; k < levels; ++k)
+                column.values[k] = e.constantValue;
+            column.count = levels;
+            continue;
+        }
+        const auto values = cast.values.constFind(e.valueSource);
+        const auto flags = cast.flags.constFind(e.valueSource);
+        if (values == cast.values.constEnd() || flags == cast.flags.constEnd())
+            continue;
+        for (int k = 0; k < levels; ++k) {
+            const double value = values.value().at(k);
+            if (value != Missing) {
+                column.values[k] = value * e.factor + e.offset;
+                ++column.count;
+            }
+            if (k < column.flags.size()) {
+                const char code = char(flags.value().at(k) + '0');
+                column.flags[k] = static_cast<quint8>(wod ? wod->convertFlag(code, e.flagScheme) : code);
+            }
+        }
+    }
+
+    // Meta values beyond the header.
+    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
+        const int index = it.key();
+        const RVarAssociation *a = it.value();
+        if (index < FirstExtraMeta || !a || !set || index >= set->metaVariableCount())
+            continue;
+        QString text;
+        if (!a->source) {
+            text = a->text;
+        } else {
+            switch (a->source->varType()) {
+            case V::METABOTDEPTH: text = cast.bottomDepth; break;
+            case V::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
+            case V::METAORIGCRUISE: text = cast.originatorsCruise; break;
+            case V::METAORIGSTATION: text = cast.originatorsStation; break;
+            case V::METAINVESTIGATOR: text = joined(cast.investigatorEntries); break;
+            case V::METAPROJECT: text = cast.project; break;
+            case V::METAPLATFORM: text = cast.platform; break;
+            case V::METAINSTITUTION:
+                text = cast.instituteEntries.isEmpty() ? cast.institute : joined(cast.instituteEntries);
+                break;
+            case V::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
+            case V::METAMETHODINFO: text = joined(cast.methodEntries); break;
+            case V::METACASTINFO: text = number; break;
+            case V::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
+            default: break;
+            }
+        }
+        const HUXVariable *meta = set->metaVariable(index);
+        const int scheme = meta->qualityFlagSet() ? meta->qualityFlagSet()->id() : HUXQualityFlagSet::WOD;
+        const char flag = wod ? wod->convertFlag(wod->defaultFlag(), scheme) : '0';
+        station->setMetaValue(index, text, static_cast<quint8>(flag), a);
+    }
+}

@@ -1,0 +1,469 @@
+// World Ocean Database native text files through the code lists and whole
+// quiet import runs: the worked example cast of the WOD documentation, a
+// hand-made file with every header section, CR LF line ends and missing
+// values, and damaged files that must end in a log line naming the file
+// and the byte offset.
+
+#include "quietrunfixture.h"
+
+#include "filereaderformats.h"
+#include "rncfilereader.h"
+#include "rwodtables.h"
+#include "rwodtxtfilereader.h"
+
+#include <QFile>
+#include <QTextCodec>
+
+#include <cmath>
+
+using namespace importrun;
+
+namespace {
+
+QString stageInclude()
+{
+    return QStringLiteral(TIDESCOPE_STAGE_DIR "/include/");
+}
+
+// --- Field encoders of the native format -------------------------------------
+
+QByteArray intField(qint64 v)
+{
+    const QByteArray digits = QByteArray::number(v);
+    return QByteArray::number(digits.size()) + digits;
+}
+
+QByteArray floatField(double v, int decimals)
+{
+    const qint64 raw = std::llround(v * std::pow(10.0, decimals));
+    const QByteArray digits = QByteArray::number(raw);
+    const int significant = digits.size() - (raw < 0 ? 1 : 0);
+    return QByteArray::number(significant) + QByteArray::number(digits.size())
+           + QByteArray::number(decimals) + digits;
+}
+
+QByteArray fixedField(qint64 v, int width)
+{
+    return QByteArray::number(v).rightJustified(width, ' ');
+}
+
+struct Level
+{
+    double depth;
+    QList<double> values; // NAN: written as "-"
+    QList<int> flags;
+};
+
+struct CastSpec
+{
+    qint64 cast = 1001;
+    QByteArray country = "US";
+    qint64 cruise = 1234;
+    int year = 2019, month = 3, day = 14;
+    QByteArray time; // the encoded time field
+    double lat = 45.5, lon = -30.25;
+    int profileType = 0; // 1: standard levels
+    QList<int> codes{1, 2};
+    QList<Level> levels;
+    QByteArray variableExtras; // after the first variable's flag: M and the pairs
+    QByteArray characterData = "0";
+    QByteArray secondary = "0";
+    QByteArray biological = "0";
+};
+
+QByteArray castBody(const CastSpec &c)
+{
+    QByteArray b = intField(c.cast) + c.country + intField(c.cruise) + fixedField(c.year, 4)
+                   + fixedField(c.month, 2) + fixedField(c.day, 2)
+                   + (c.time.isEmpty() ? floatField(13.5, 2) : c.time) + floatField(c.lat, 3)
+                   + floatField(c.lon, 3) + intField(c.levels.size()) + QByteArray::number(c.profileType)
+                   + fixedField(c.codes.size(), 2);
+    for (int i = 0; i < c.codes.size(); ++i) {
+        b += intField(c.codes[i]) + "0";
+        b += i == 0 && !c.variableExtras.isEmpty() ? c.variableExtras : QByteArray("0");
+    }
+    b += c.characterData + c.secondary + c.biological;
+    for (const Level &l : c.levels) {
+        b += floatField(l.depth, 1) + "00";
+        for (int k = 0; k < l.values.size(); ++k) {
+            if (std::isnan(l.values[k]))
+                b += "-";
+            else
+                b += floatField(l.values[k], 3) + QByteArray::number(l.flags.value(k, 0)) + "0";
+        }
+    }
+    return b;
+}
+
+// The whole cast with its byte count, in lines of 80 characters.
+QByteArray castBytes(const CastSpec &c, const QByteArray &lineEnd = "\n")
+{
+    const QByteArray body = castBody(c);
+    qint64 total = body.size() + 3;
+    while (QByteArray("C" + intField(total) + body).size() != total)
+        total = QByteArray("C" + intField(total) + body).size();
+    const QByteArray all = "C" + intField(total) + body;
+    QByteArray out;
+    for (int i = 0; i < all.size(); i += 80)
+        out += all.mid(i, 80).leftJustified(80, ' ') + lineEnd;
+    return out;
+}
+
+CastSpec handCast()
+{
+    CastSpec c;
+    c.levels = {{0.0, {12.5, 35.125}, {0, 0}},
+                {10.0, {12.25, NAN}, {2, 0}},
+                {25.5, {11.0, 35.0}, {0, 3}}};
+    // Temperature: instrument (5) code 2, method (6) code 7.
+    c.variableExtras = intField(2) + intField(5) + floatField(2, 0) + intField(6) + floatField(7, 0);
+    // Originator's cruise and station, one investigator of temperature.
+    const QByteArray entries = "3" "1" "03OC7" "2" "04ST12" "3" "01" + intField(1) + intField(55);
+    c.characterData = intField(entries.size()) + entries;
+    const QByteArray sec = intField(4) + intField(3) + floatField(123, 0) + intField(2)
+                           + floatField(9, 0) + intField(10) + floatField(250.5, 1) + intField(54)
+                           + floatField(1, 0);
+    c.secondary = intField(sec.size()) + sec;
+    const QByteArray bio = intField(1) + intField(5) + floatField(1.5, 1) + intField(1) + intField(1)
+                           + intField(7) + floatField(2.25, 2) + "0" "0";
+    c.biological = intField(bio.size()) + bio;
+    return c;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+class WodImport : public ImportRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportRunTest::SetUp();
+        host.installation = QStringLiteral(TIDESCOPE_STAGE_DIR "/");
+    }
+    RunResult importWod(const QStringList &files)
+    {
+        RunResult r;
+        {
+            RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
+            importer.setCollectionManager(&manager);
+            importer.importFiles(files);
+            r.log = importer.messageLog()->lines();
+        }
+        if (RCollection *c = manager.currentCollection()) {
+            r.collectionPath = c->path();
+            r.stored = readCollection(r.collectionPath);
+            manager.closeCollection(true, false);
+        }
+        return r;
+    }
+    QString copyFixture(const QString &name)
+    {
+        const QString to = at(name);
+        QFile::remove(to);
+        EXPECT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("import/wod/") + name), to));
+        QFile(to).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
+    QString logText(const RunResult &r) const { return r.log.join('\n'); }
+};
+
+void expectNear(const QVector<double> &got, const std::vector<double> &want)
+{
+    ASSERT_EQ(size_t(got.size()), want.size());
+    for (size_t k = 0; k < want.size(); ++k) {
+        if (want[k] == HUX::MissingValue)
+            EXPECT_EQ(got[int(k)], HUX::MissingValue) << k;
+        else
+            EXPECT_NEAR(got[int(k)], want[k], 1e-4) << k;
+    }
+}
+
+} // namespace
+
+// --- Code lists ------------------------------------------------------------------
+
+TEST(WodCodeLists, LinesBecomeEntriesOnlyWithExactlyTwoParts)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
+    ASSERT_TRUE(writeFile(path, "# header without a tab\n12\tR/V Example\n13\ta\tb\nxx\tnot a number\n"
+                                " 14 \tpadded key\n12\tlater text\n\n15\t\n"));
+    QHash<int, QString> numbers;
+    EXPECT_EQ(RWodTables::loadCodeList(path, &numbers), 3);
+    EXPECT_EQ(numbers.value(12), QStringLiteral("later text"));
+    EXPECT_FALSE(numbers.contains(13));
+    EXPECT_EQ(numbers.value(14), QStringLiteral("padded key"));
+    EXPECT_TRUE(numbers.contains(15));
+    EXPECT_EQ(RWodTables::codeText(numbers, 99), QStringLiteral("99"));
+
+    ASSERT_TRUE(writeFile(path, "US \tpadded\nFR\tFRANCE\n"));
+    QHash<QString, QString> texts;
+    EXPECT_EQ(RWodTables::loadCodeList(path, &texts), 2);
+    EXPECT_FALSE(texts.contains(QStringLiteral("US")));
+    EXPECT_EQ(texts.value(QStringLiteral("FR")), QStringLiteral("FRANCE"));
+
+    EXPECT_EQ(RWodTables::loadCodeList(dir.filePath(QStringLiteral("absent.txt")), &numbers), 0);
+    EXPECT_TRUE(numbers.isEmpty());
+}
+
+TEST(WodCodeLists, TheStagedListsLoadAndFreeWithTheImporterTables)
+{
+    RWodTables::loadWodCodeLists(stageInclude(), true);
+    ASSERT_TRUE(RWodTables::isLoaded());
+    EXPECT_EQ(RWodTables::countries().value(QStringLiteral("US")), QStringLiteral("UNITED STATES"));
+    ASSERT_NE(RWodTables::standardVariables(), nullptr);
+    EXPECT_EQ(RWodTables::standardVariables()->variable(0)->label(), QStringLiteral("Depth"));
+    ASSERT_NE(RNcFileReader::metaVariableNames(), nullptr);
+    EXPECT_TRUE(RNcFileReader::metaVariableNames()->contains(QStringLiteral("needs_z_fix")));
+    RWodTables::freeWodStatics();
+    EXPECT_FALSE(RWodTables::isLoaded());
+    EXPECT_EQ(RWodTables::standardVariables(), nullptr);
+    EXPECT_EQ(RNcFileReader::metaVariableNames(), nullptr);
+}
+
+TEST(WodCodeLists, TheCodeTableMapsWodCodesOntoTheStandardList)
+{
+    const int table[][2] = {{0, 0}, {1, 1}, {2, 2}, {6, 5}, {8, 6}, {7, 7}, {24, 26}, {43, 25},
+                            {5, -1}, {44, -1}, {-1, -1}};
+    for (const auto &row : table)
+        EXPECT_EQ(RWodTables::standardPosition(row[0]), row[1]) << row[0];
+    EXPECT_EQ(RWodTables::wodCodeOf(10), -1); // Plankton/Biomass
+}
+
+// --- Identification --------------------------------------------------------------
+
+TEST(WodIdentify, OnlyCastsBeginningWithCAreClaimed)
+{
+    const FileReaderFormat f = RWodTxtFileReader::formatEntry();
+    const struct { const char *bytes; FileReaderFormat::Claim claim; } table[] = {
+        {"C41303567064US", FileReaderFormat::Yes},
+        {"\r\nC41303567064US", FileReaderFormat::Yes},
+        {"B41303567064US", FileReaderFormat::No},
+        {"Cruise\tStation", FileReaderFormat::No},
+        {"", FileReaderFormat::No},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(f.identify(QStringLiteral("x.dat"), QByteArray(row.bytes)), row.claim) << row.bytes;
+}
+
+// --- Whole imports ---------------------------------------------------------------
+
+TEST_F(WodImport, TheDocumentationsWorkedExampleCastArrivesInANewCollection)
+{
+    const QString file = copyFixture(QStringLiteral("classic.dat"));
+    // Copied now: the modification date must not matter.
+    const RunResult r = importWod({file});
+    ASSERT_FALSE(r.collectionPath.isEmpty()) << logText(r).toStdString();
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2) << logText(r).toStdString();
+    EXPECT_EQ(r.stored.primary, QStringLiteral("Depth"));
+
+    const StoredStation &s = r.stored.stations[0];
+    EXPECT_EQ(s.label, QStringLiteral("67064"));
+    EXPECT_EQ(s.cruise, QStringLiteral("WOD_UNITED STATES"));
+    EXPECT_EQ(s.type, QStringLiteral("B"));
+    EXPECT_NEAR(s.lat, 61.93, 1e-6);
+    EXPECT_NEAR(s.lon, lon360(-172.27), 1e-4);
+    EXPECT_EQ(s.year, 1934);
+    EXPECT_EQ(s.month, 8);
+    EXPECT_EQ(s.day, 7);
+    EXPECT_EQ(s.hour, 10);
+    // 10.37 h; the collection keeps whole minutes.
+    EXPECT_EQ(s.minute, 22);
+    ASSERT_EQ(s.samples, 4);
+    // The values the WOD documentation prints for this cast.
+    expectNear(s.columns.value(QStringLiteral("Depth")).values, {0, 10, 25, 50});
+    expectNear(s.columns.value(QStringLiteral("Temperature")).values, {8.96, 8.95, 0.90, -1.23});
+    // As the WOD netCDF extract of the same cast (data/samples) gives them.
+    expectNear(s.columns.value(QStringLiteral("Salinity")).values, {30.9, 30.9, 31.91, 32.41});
+    EXPECT_EQ(s.meta.value(QStringLiteral("WOD Unique Cast")), QStringLiteral("67064"));
+    EXPECT_EQ(s.meta.value(QStringLiteral("WOD Cruise Identifier")), QStringLiteral("US011203"));
+
+    const StoredStation &fr = r.stored.stations[1];
+    EXPECT_EQ(fr.label, QStringLiteral("15556443"));
+    EXPECT_EQ(fr.cruise, QStringLiteral("WOD_FRANCE"));
+    EXPECT_EQ(fr.samples, 24);
+    EXPECT_EQ(fr.hour, HUX::MissingValue); // the time field is "-"
+    EXPECT_EQ(fr.meta.value(QStringLiteral("Originator's Cruise")), QStringLiteral("35MF20010103"));
+}
+
+TEST_F(WodImport, EveryHeaderSectionAndMissingValuesWithCrLf)
+{
+    CastSpec empty = handCast();
+    empty.cast = 1002;
+    empty.levels.clear();
+    CastSpec late = handCast();
+    late.cast = 1003;
+    late.time = floatField(24.0, 2);
+    // Standard levels: a "C" cast still writes its depths.
+    late.profileType = 1;
+    late.levels = {{0.0, {5.0, 34.0}, {0, 0}}, {10.0, {NAN, 34.5}, {0, 0}}};
+    late.year = 2019, late.month = 12, late.day = 31;
+    const QString file = at(QStringLiteral("hand.dat"));
+    ASSERT_TRUE(writeFile(file, castBytes(handCast(), "\r\n") + castBytes(empty, "\r\n")
+                                    + castBytes(late, "\r\n")));
+    const RunResult r = importWod({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2) << logText(r).toStdString();
+
+    const StoredStation &s = r.stored.stations[0];
+    EXPECT_EQ(s.label, QStringLiteral("1001"));
+    EXPECT_EQ(s.hour, 13);
+    EXPECT_NEAR(s.minute, 30, 1e-9);
+    EXPECT_NEAR(s.lat, 45.5, 1e-9);
+    ASSERT_EQ(s.samples, 3);
+    expectNear(s.columns.value(QStringLiteral("Depth")).values, {0, 10, 25.5});
+    expectNear(s.columns.value(QStringLiteral("Temperature")).values, {12.5, 12.25, 11.0});
+    expectNear(s.columns.value(QStringLiteral("Salinity")).values, {35.125, HUX::MissingValue, 35.0});
+    const StoredColumn t = s.columns.value(QStringLiteral("Temperature"));
+    const StoredColumn sal = s.columns.value(QStringLiteral("Salinity"));
+    EXPECT_EQ(t.flags.value(1), quint8('2'));
+    EXPECT_EQ(sal.flags.value(2), quint8('3'));
+    EXPECT_EQ(r.stored.schemes.value(QStringLiteral("Temperature")), int(HUXQualityFlagSet::WOD));
+
+    const QMap<QString, QString> want{
+        {QStringLiteral("Originator's Cruise"), QStringLiteral("OC7")},
+        {QStringLiteral("Originator's Station"), QStringLiteral("ST12")},
+        {QStringLiteral("Investigator"), QStringLiteral("var2 = 55")},
+        {QStringLiteral("Instruments"), QStringLiteral("var2 = 2")},
+        {QStringLiteral("Methods"), QStringLiteral("var2 = 7")},
+        {QStringLiteral("Platform"), QStringLiteral("123")},
+        {QStringLiteral("Project"), QStringLiteral("9")},
+        {QStringLiteral("Depth Correction Info"), QStringLiteral("1")},
+        {QStringLiteral("WOD Cruise Identifier"), QStringLiteral("US001234")},
+        {QStringLiteral("WOD Unique Cast"), QStringLiteral("1001")},
+    };
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        EXPECT_EQ(s.meta.value(it.key()), it.value()) << it.key().toStdString();
+
+    // 24.00 h on the last day of the year is midnight of the new year.
+    const StoredStation &l = r.stored.stations[1];
+    EXPECT_EQ(l.label, QStringLiteral("1003"));
+    EXPECT_EQ(l.year, 2020);
+    EXPECT_EQ(l.month, 1);
+    EXPECT_EQ(l.day, 1);
+    EXPECT_EQ(l.hour, 0);
+    expectNear(l.columns.value(QStringLiteral("Depth")).values, {0, 10});
+    expectNear(l.columns.value(QStringLiteral("Temperature")).values, {5.0, HUX::MissingValue});
+    expectNear(l.columns.value(QStringLiteral("Salinity")).values, {34.0, 34.5});
+}
+
+TEST_F(WodImport, AFileNotBeginningWithCIsRefused)
+{
+    const QString file = at(QStringLiteral("b.dat"));
+    QByteArray bytes = castBytes(handCast());
+    bytes[0] = 'B';
+    ASSERT_TRUE(writeFile(file, bytes));
+    const RunResult r = importWod({file});
+    EXPECT_TRUE(r.stored.stations.isEmpty());
+    EXPECT_TRUE(logText(r).contains(QStringLiteral("Unsopported WOD version."))) << logText(r).toStdString();
+}
+
+TEST_F(WodImport, LongCruiseLabelsCarryCountryAndCruiseNumber)
+{
+    host.settings = at(QStringLiteral("main.hux_settings"));
+    ASSERT_TRUE(writeFile(host.settings, "[Import]\nWODShortCruiseLabels = 0\n"));
+    const QString file = at(QStringLiteral("long.dat"));
+    ASSERT_TRUE(writeFile(file, castBytes(handCast())));
+    const RunResult r = importWod({file});
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r).toStdString();
+    EXPECT_EQ(r.stored.stations[0].cruise, QStringLiteral("WOD_US001234"));
+}
+
+// WOD flags 0, 2 and 3 arrive as each target variable's own codes.
+TEST_F(WodImport, FlagsAreConvertedIntoAnExistingCollectionsSchemes)
+{
+    QList<HUXVariable *> meta = RCollection::defaultMetaVariables();
+    for (int i = 0; i < meta.size(); ++i)
+        meta.at(i)->setId(i);
+    QList<HUXVariable *> vars;
+    const struct { const char *label, *units; int scheme; } columns[] = {
+        {"Depth", "m", HUXQualityFlagSet::HUX},
+        {"Temperature", "degrees_C", HUXQualityFlagSet::ARGO},
+        {"Salinity", "psu", HUXQualityFlagSet::SEADATANET},
+    };
+    for (const auto &c : columns) {
+        vars << new HUXVariable(QString::fromLatin1(c.label), QString::fromLatin1(c.units), 3, c.scheme,
+                                HUXVariable::BASIC, HUXVariable::FLOAT, 4);
+        vars.last()->setId(vars.size() - 1);
+    }
+    const HUXVariableSet set(meta, vars, 0, {}, 1, 1, HUXQualityFlagSet::HUX, HUXQualityFlagSet::HUX);
+    {
+        RImporter maker(&host, ImportAction::Spreadsheet, QStringLiteral("tester"));
+        maker.setCollectionManager(&manager);
+        QString path = managerHost.data + QStringLiteral("mixed.hux");
+        ASSERT_NE(maker.createTargetCollection(path, set), nullptr);
+    }
+    const QString file = at(QStringLiteral("flags.dat"));
+    ASSERT_TRUE(writeFile(file, castBytes(handCast())));
+    const RunResult r = importWod({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r).toStdString();
+    EXPECT_EQ(r.stored.schemes.value(QStringLiteral("Temperature")), int(HUXQualityFlagSet::ARGO));
+    const StoredStation &s = r.stored.stations[0];
+    auto flags = [&s](const char *label) {
+        QByteArray out;
+        for (quint8 f : s.columns.value(QString::fromLatin1(label)).flags)
+            out += char(f);
+        return out;
+    };
+    // WOD 0 accepted, 2 failed inversion check, 3 failed gradient check.
+    EXPECT_EQ(flags("Depth"), QByteArray("000"));
+    EXPECT_EQ(flags("Temperature"), QByteArray("131"));
+    const QByteArray sal = flags("Salinity");
+    ASSERT_EQ(sal.size(), 3);
+    EXPECT_EQ(sal.at(0), '1');
+    EXPECT_EQ(sal.at(2), '3');
+    expectNear(s.columns.value(QStringLiteral("Temperature")).values, {12.5, 12.25, 11.0});
+}
+
+// Damaged files: the stations before the damage stay, a log line names the
+// file and the byte offset, and nothing crashes.
+TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
+{
+    const QByteArray good = castBytes(handCast());
+    QByteArray hugeLevels = castBody(handCast());
+    struct Case { const char *name; QByteArray second; const char *expect; };
+    CastSpec absurd = handCast();
+    QByteArray absurdBytes = castBytes(absurd);
+    // The level count 3 becomes 999999999.
+    const QByteArray levelField = intField(3) + "0" + fixedField(2, 2);
+    const int at3 = absurdBytes.indexOf(levelField, 20);
+    QByteArray manyLevels = absurdBytes;
+    if (at3 > 0)
+        manyLevels.replace(at3, levelField.size(), intField(999999999) + "0" + fixedField(2, 2));
+    QByteArray hugeCount = absurdBytes;
+    hugeCount.replace(1, intField(good.size() - good.count('\n')).size(), intField(999999999));
+    QByteArray garbage = absurdBytes;
+    garbage.replace(120, 6, "xyz?!#");
+    const Case cases[] = {
+        {"cut", good.left(good.size() / 2), "the file ends"},
+        {"cutlevels", good.left(good.size() - 20), "the file ends"},
+        {"levels", manyLevels, "levels of"},
+        // Beyond the end of the file: cut short, as far as the reader can tell.
+        {"bytes", hugeCount, "the file ends: a byte count of 999999999"},
+        {"garbage", garbage, "where a"},
+        {"noise", QByteArray("C9zz\n"), "where a"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = at(QString::fromLatin1(c.name) + QStringLiteral(".dat"));
+        ASSERT_TRUE(writeFile(file, good + c.second));
+        const RunResult r = importWod({file});
+        ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
+        EXPECT_EQ(r.stored.stations.size(), 1) << logText(r).toStdString();
+        const QString offset = QStringLiteral("in the cast at offset %1").arg(good.size());
+        EXPECT_TRUE(logText(r).contains(offset)) << logText(r).toStdString();
+        EXPECT_TRUE(logText(r).contains(QString::fromLatin1(c.expect))) << logText(r).toStdString();
+        // A file cut short is a warning; damage inside the file an error.
+        const bool cut = QByteArray(c.expect).startsWith("the file ends");
+        EXPECT_TRUE(logText(r).contains(cut ? QStringLiteral("WARNING:\t") : QStringLiteral("ERROR:\t")))
+            << logText(r).toStdString();
+        EXPECT_TRUE(logText(r).contains(QString::fromLatin1(c.name) + QStringLiteral(".dat, offset ")))
+            << logText(r).toStdString();
+    }
+}
