@@ -7,6 +7,7 @@
 #include "rgtsppfilereader.h"
 #include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
+#include "rsdntxtfilereader.h"
 #include "rseabirdfilereader.h"
 #include "rspreadsheetfilereader.h"
 #include "rwhpbottlefilereader.h"
@@ -25,4 +26,5 @@ void registerAllReaders()
     registerFileReaderFormat(RArgoTrajFileReader::formatEntry());
     registerFileReaderFormat(RGtsppFileReader::formatEntry());
     registerFileReaderFormat(RSeabirdFileReader::formatEntry());
+    registerFileReaderFormat(RSdnTxtFileReader::formatEntry());
 }
