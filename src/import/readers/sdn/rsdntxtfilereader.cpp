@@ -400,7 +400,7 @@ bool RSdnTxtFileReader::fillExtraMetaValues(RMessageLog *log, RImportStation *st
                 continue;
             const HUXVariable *m = vs->metaVariable(i);
             const RImportVariable *iv = it.value() ? it.value()->source : nullptr;
-            const int s = iv ? iv->extraSource() : -1;
+            const int s = iv ? iv->errorSource() : -1;
             QString text;
             bool given = true;
             switch (m->varType()) {
@@ -433,7 +433,7 @@ bool RSdnTxtFileReader::fillExtraMetaValues(RMessageLog *log, RImportStation *st
         const HUXVariable *m = vs->metaVariable(i);
         const RVarAssociation *a = it.value();
         const RImportVariable *iv = a ? a->source : nullptr;
-        const int s = iv ? iv->extraSource() : -1;
+        const int s = iv ? iv->errorSource() : -1;
         const HUXQualityFlagSet *from = iv && iv->qualityFlagSet() ? iv->qualityFlagSet() : m->qualityFlagSet();
         const int to = m->qualityFlagSet() ? m->qualityFlagSet()->id() : HUXQualityFlagSet::HUX;
         const quint8 flag = from ? static_cast<quint8>(from->convertFlag(from->defaultFlag(), to))
