@@ -8,6 +8,7 @@
 
 #include "metavartemplates.h"
 #include "pcollection.h"
+#include "filereaderformats.h"
 #include "rsdnsupport.h"
 #include "rimportvariable.h"
 #include "rsdntxtfilereader.h"
@@ -307,6 +308,77 @@ TEST_F(SdnImport, CdiSummaryWithoutIdentifiersIsReported)
     EXPECT_TRUE(log.contains("no LOCAL_CDI_ID or CDI-partner column")) << log.toStdString();
     ASSERT_EQ(r.stored.stations.size(), 2) << log.toStdString();
     EXPECT_EQ(r.stored.stations.at(0).meta.value("Data set name"), "");
+}
+
+// --- Repeated one-sample stations and the file's identifiers --------------------
+
+// A cast of three samples, then `repeats` one-sample casts at nearly its
+// position and time, then a cast elsewhere.
+QByteArray repeatFile(int repeats)
+{
+    const QByteArray good = testsupport::readBytes(fixture("sdn_profiles.txt"));
+    const int dataStart = good.indexOf('\n', good.indexOf("Cruise\t")) + 1;
+    QByteArray bytes = good.left(dataStart);
+    auto line = [](const QString &station, const char *when, const char *lon, const char *pres) {
+        return QStringLiteral("CR1\t%1\tC\t%2\t%3\t54.25\tABC_001\t486\t40\t%4\t1\t10.5\t1\t34.5\t1\n")
+            .arg(station, QLatin1String(when), QLatin1String(lon), QLatin1String(pres))
+            .toUtf8();
+    };
+    for (const char *pres : {"1.0", "2.0", "3.0"})
+        bytes += line(QStringLiteral("A"), "2015-06-01T10:00:00.000", "5.5", pres);
+    for (int k = 0; k < repeats; ++k)
+        bytes += line(QStringLiteral("B%1").arg(k), "2015-06-01T10:02:00.000", "5.501", "4.0");
+    for (const char *pres : {"1.0", "2.0"})
+        bytes += line(QStringLiteral("C"), "2015-06-03T10:00:00.000", "7.5", pres);
+    return bytes;
+}
+
+TEST_F(SdnImport, RepeatedOneSampleStationsOfLargeFilesAreDropped)
+{
+    const QByteArray large = repeatFile(80);
+    ASSERT_GT(large.size(), 5000);
+    const QString file = at(QStringLiteral("large/repeats.txt"));
+    ASSERT_TRUE(testsupport::writeBytes(file, large));
+    const RunResult r = run({file});
+    const QString log = (r.analysisLog + r.log).join('\n');
+    ASSERT_EQ(r.stored.stations.size(), 2) << log.toStdString();
+    EXPECT_EQ(r.stored.stations.at(0).label, "A");
+    EXPECT_EQ(r.stored.stations.at(1).label, "C");
+    EXPECT_TRUE(log.contains("IMPORT FILE SUMMARY:   Read=82\tSkipped=80\tWritten=2")) << log.toStdString();
+
+    const QByteArray small = repeatFile(3);
+    ASSERT_LE(small.size(), 5000);
+    const QString smallFile = at(QStringLiteral("small/repeats.txt"));
+    ASSERT_TRUE(testsupport::writeBytes(smallFile, small));
+    const RunResult s = run({smallFile});
+    const QString smallLog = (s.analysisLog + s.log).join('\n');
+    EXPECT_EQ(s.stored.stations.size(), 5) << smallLog.toStdString();
+    EXPECT_FALSE(smallLog.contains("Skipped=")) << smallLog.toStdString();
+}
+
+// A rejected file named after its CDI record gets its log lines prefixed with
+// the identifiers of that record.
+TEST_F(SdnImport, RecordFileNameGivesIdentifiersOfRejectedFile)
+{
+    QByteArray bytes = testsupport::readBytes(fixture("sdn_profiles.txt"));
+    bytes.replace("\tABC_001\t486\t", "\t\t\t");
+    const QString file = at(QStringLiteral("in/1234_HUX.txt"));
+    ASSERT_TRUE(testsupport::writeBytes(file, bytes));
+    const RunResult r = run({copyFixture("cdi_summary.csv", QStringLiteral("in")), file});
+    const QString log = (r.analysisLog + r.log).join('\n');
+    EXPECT_TRUE(log.contains("486\tABC_001\t1234_HUX.txt\t")) << log.toStdString();
+    EXPECT_TRUE(log.contains("No usable data found")) << log.toStdString();
+}
+
+TEST(SdnTxtFormat, IdentifiesItsOwnFiles)
+{
+    const FileReaderFormat f = RSdnTxtFileReader::formatEntry();
+    EXPECT_EQ(f.identify(QStringLiteral("a.txt"), "//<Encoding>UTF-8</Encoding>\n//SDN_parameter_mapping\n"),
+              FileReaderFormat::Yes);
+    EXPECT_EQ(f.identify(QStringLiteral("a.csv"), "\"CDI-record id\",\"LOCAL_CDI_ID\",\"CDI-partner\"\n"),
+              FileReaderFormat::Yes);
+    EXPECT_EQ(f.identify(QStringLiteral("a.csv"), "a,b,c\n1,2,3\n"), FileReaderFormat::No);
+    EXPECT_EQ(f.identify(QStringLiteral("a.txt"), "Cruise\tStation\n"), FileReaderFormat::No);
 }
 
 } // namespace
