@@ -401,8 +401,30 @@ public:
 
 } // namespace
 
+// The program's own readers of an action are set aside while a test stands
+// its readers in their place, and registered again afterwards.
+namespace {
+
+struct ActionReadersSetAside
+{
+    explicit ActionReadersSetAside(int action) : saved(fileReaderFormatsOf(action))
+    {
+        for (const FileReaderFormat &f : saved)
+            unregisterFileReaderFormat(f.name);
+    }
+    ~ActionReadersSetAside()
+    {
+        for (const FileReaderFormat &f : saved)
+            registerFileReaderFormat(f);
+    }
+    QList<FileReaderFormat> saved;
+};
+
+} // namespace
+
 TEST_F(RunTest, CompanionFilesAreNotImportedAsData)
 {
+    const ActionReadersSetAside setAside(127);
     registerFileReaderFormat(CompanionReader::formatEntry());
     const QByteArray listing = "#TEST\n*PRES [dbar]\nSTATION\tC\tS\t1\t2\n10\n20\n";
     const QString data = writeSheet(QStringLiteral("data.txt"), listing);

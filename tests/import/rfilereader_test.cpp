@@ -1,3 +1,4 @@
+#include "filereaderformats.h"
 #include "fileutils.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -129,10 +130,32 @@ TEST_F(FileReaderTest, ArchiveMemberReader)
     EXPECT_TRUE(QFileInfo::exists(archive));
 }
 
+// The program's own readers of an action are set aside while a test stands
+// its readers in their place, and registered again afterwards.
+namespace {
+
+struct ActionReadersSetAside
+{
+    explicit ActionReadersSetAside(int action) : saved(fileReaderFormatsOf(action))
+    {
+        for (const FileReaderFormat &f : saved)
+            unregisterFileReaderFormat(f.name);
+    }
+    ~ActionReadersSetAside()
+    {
+        for (const FileReaderFormat &f : saved)
+            registerFileReaderFormat(f);
+    }
+    QList<FileReaderFormat> saved;
+};
+
+} // namespace
+
 // The reader of a file follows from the action and, where an action has
 // several, from the end of the path that is read.
 TEST_F(FileReaderTest, SuffixChoosesAmongTheReadersOfAnAction)
 {
+    const ActionReadersSetAside setAside(127);
     FileReaderFormat nc = TestFileReader::formatEntry({127});
     nc.name = QStringLiteral("test nc");
     nc.suffixes = QStringList{QStringLiteral(".nc")};

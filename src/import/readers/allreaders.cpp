@@ -8,6 +8,7 @@
 #include "rgtsppfilereader.h"
 #include "rh4xfilereader.h"
 #include "rnetcdffilereader.h"
+#include "rsdntxtfilereader.h"
 #include "rseabirdfilereader.h"
 #include "rspreadsheetfilereader.h"
 #include "rwhpbottlefilereader.h"
@@ -29,4 +30,5 @@ void registerAllReaders()
     registerFileReaderFormat(RSeabirdFileReader::formatEntry());
     registerFileReaderFormat(RGosudFileReader::formatEntry());
     registerFileReaderFormat(RWodTxtFileReader::formatEntry());
+    registerFileReaderFormat(RSdnTxtFileReader::formatEntry());
 }
