@@ -86,6 +86,7 @@ TEST_F(ReaderClaims, EachFileHasExactlyTheReaderOfItsFormat)
         {fromCdl(QStringLiteral("import/gtspp/gtspp_pressure.cdl"), QStringLiteral("gtsppdb.nc")), "GTSPP"},
         {fromCdl(QStringLiteral("import/gosud/gosud_track.cdl"), QStringLiteral("gosud.nc")), "GOSUD"},
         {testsupport::dataPath(QStringLiteral("import/wod/classic.dat")), "WOD native text"},
+        {testsupport::dataPath(QStringLiteral("import/sdn/sdn_profiles.txt")), "SeaDataNet_Spreadsheet"},
         {fromCdl(QStringLiteral("netcdf/nccoll_profiles.cdl"), QStringLiteral("profiles.nc")), "netCDF"},
         {fromCdl(QStringLiteral("netcdf/nccoll_trajectory.cdl"), QStringLiteral("track.nc")), "netCDF"},
         {write(QStringLiteral("stations.hux"), "[General]\n"), "Collection"},
