@@ -6,6 +6,7 @@
 #include "rcollectionfilereader.h"
 #include "rgtsppfilereader.h"
 #include "rh4xfilereader.h"
+#include "rmedatlasfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rseabirdfilereader.h"
 #include "rspreadsheetfilereader.h"
@@ -19,6 +20,7 @@ void registerAllReaders()
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
     registerFileReaderFormat(RCollectionFileReader::formatEntry());
     registerFileReaderFormat(RH4xFileReader::formatEntry());
+    registerFileReaderFormat(RMedatlasFileReader::formatEntry());
     registerFileReaderFormat(RWhpBottleFileReader::formatEntry());
     registerFileReaderFormat(RWhpCtdFileReader::formatEntry());
     registerFileReaderFormat(RArgoProfFileReader::formatEntry());
