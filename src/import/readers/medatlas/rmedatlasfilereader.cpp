@@ -157,6 +157,18 @@ QString instrumentInfo(const QList<RMedatlasMappingEntry> &entries)
     return parts.join(QStringLiteral(" | "));
 }
 
+// The fixed-width date and time fields are all digits; anything else does
+// not read, and the header keeps its fields missing.
+bool allDigits(const QByteArray &text, int width)
+{
+    if (text.size() != width)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 int schemeOf(const HUXVariable *v)
 {
     return v && v->qualityFlagSet() ? v->qualityFlagSet()->id() : Q::GTSPP;
@@ -308,8 +320,11 @@ bool RMedatlasFileReader::readStationHeader(RMedatlasStation &r, RMessageLog *lo
 
     // The parameter lines; a line that is no header line ends them early.
     for (int j = 0; j < r.parameterCount; ++j) {
-        if (RTextFile::atEnd())
+        if (RTextFile::atEnd()) {
+            if (log)
+                log->addError(lineMessage(lineNumber(), QStringLiteral("The file ends in the station header.")));
             break;
+        }
         line = readLine();
         if (!isHeaderLine(line)) {
             if (log)
@@ -720,7 +735,7 @@ void RMedatlasFileReader::setStationHeader(RImportStation *station)
     int year = UnsetInt, month = UnsetInt, day = UnsetInt, hour = UnsetInt, minute = UnsetInt;
     double second = HUX::MissingValue;
     const QByteArray date = r.date.toLatin1();
-    if (date.size() == 8 && RDateTime::parseDateText(date.constData(), 51, nullptr, year, month, day, hour, minute, second) == 1) {
+    if (allDigits(date, 8) && RDateTime::parseDateText(date.constData(), 51, nullptr, year, month, day, hour, minute, second) == 1) {
         if (year != UnsetInt)
             h.year = year;
         if (month != UnsetInt)
@@ -731,7 +746,7 @@ void RMedatlasFileReader::setStationHeader(RImportStation *station)
     hour = minute = UnsetInt;
     second = HUX::MissingValue;
     const QByteArray time = r.time.toLatin1();
-    if (time.size() == 4 && RDateTime::parseTimeText(time.constData(), 13, nullptr, hour, minute, second) == 1) {
+    if (allDigits(time, 4) && RDateTime::parseTimeText(time.constData(), 13, nullptr, hour, minute, second) == 1) {
         if (hour != UnsetInt)
             h.hour = hour;
         if (minute != UnsetInt)

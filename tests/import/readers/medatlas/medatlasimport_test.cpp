@@ -4,91 +4,15 @@
 // collection object of its own. Stored values are compared with the 32-bit
 // floats numpy makes of the texts, decimal years with Python's calendar.
 
-#include "../../run/quietrunfixture.h"
+#include "medatlasfixture.h"
 
-#include "huxvariableset.h"
-#include "standardmetavariables.h"
-
-
-using namespace importrun;
+using namespace medatlastest;
 
 namespace {
 
-typedef HUXQualityFlagSet Q;
-typedef HUXVariable V;
-
-const double M = HUX::MissingValue;
-
-QString metaLabel(int varType)
-{
-    const QList<HUXVariable *> all = standardMetaVariables(11);
-    QString label;
-    for (const HUXVariable *v : all)
-        if (v->varType() == varType)
-            label = v->label();
-    qDeleteAll(all);
-    return label;
-}
-
-std::vector<double> float32Of(const QStringList &texts, bool *ok)
-{
-    QString list;
-    for (const QString &t : texts)
-        list += QStringLiteral("'%1',").arg(t);
-    return testsupport::runPythonNumbers(QStringLiteral("import numpy\n"
-                                                        "for t in [%1]:\n"
-                                                        "    print(repr(float(numpy.float32(t))))\n")
-                                             .arg(list),
-                                         ok);
-}
-
-QString joined(const RunResult &r)
-{
-    return (r.log + r.analysisLog).join(QLatin1Char('\n'));
-}
-
-class MedatlasImport : public ImportRunTest
+class MedatlasImport : public MedatlasRun
 {
 protected:
-    // A copy of the fixture (or of the given bytes) in the run's folder:
-    // the new collection is made beside the imported file.
-    QString copyOf(const QString &name, const QByteArray &bytes = QByteArray())
-    {
-        const QString copy = at(QStringLiteral("in/") + name);
-        EXPECT_TRUE(QDir().mkpath(at(QStringLiteral("in"))));
-        const QByteArray content =
-            bytes.isNull() ? testsupport::readBytes(testsupport::dataPath(QStringLiteral("import/medatlas/") + name))
-                           : bytes;
-        EXPECT_TRUE(testsupport::writeBytes(copy, content));
-        return copy;
-    }
-
-    RunResult importFile(const QString &path, QString *commentsText = nullptr)
-    {
-        RunResult r;
-        {
-            RImporter importer(&host, ImportAction::MedAtlas, QStringLiteral("tester"));
-            importer.setCollectionManager(&manager);
-            importer.importFiles({path});
-            r.log = importer.messageLog()->lines();
-            const QString analysis = importer.outputFolder() + QStringLiteral("analysis_log_")
-                                     + importer.timestamp() + QStringLiteral(".txt");
-            if (QFileInfo::exists(analysis))
-                r.analysisLog = QString::fromUtf8(testsupport::readBytes(analysis)).split(QLatin1Char('\n'));
-        }
-        if (RCollection *c = manager.currentCollection()) {
-            r.collectionPath = c->path();
-            r.stored = readCollection(r.collectionPath);
-            if (commentsText) {
-                const QString link = r.stored.stations.value(0).meta.value(metaLabel(V::METACOMMENTSLINK));
-                if (!link.isEmpty())
-                    *commentsText = QString::fromUtf8(testsupport::readBytes(QDir(c->commentsDir()).filePath(link)));
-            }
-            manager.closeCollection(true, false);
-        }
-        return r;
-    }
-
     // The stored column against the texts of the file ("" missing), flags
     // converted from the GTSPP scheme.
     void expectColumn(const StoredColumn &got, const QStringList &texts, const QString &flags, int scheme,
