@@ -206,7 +206,9 @@ FileReaderFormat RMedatlasFileReader::formatEntry()
         if (firstBytes.size() < 2 || firstBytes.at(0) != '*' || firstBytes.at(1) == '*'
             || firstBytes.at(1) == ' ')
             return FileReaderFormat::No;
-        return firstBytes.contains("Data Type=") ? FileReaderFormat::Yes : FileReaderFormat::No;
+        return firstBytes.contains("Data Type=") || firstBytes.contains("*NB PARAMETERS=")
+                   ? FileReaderFormat::Yes
+                   : FileReaderFormat::No;
     };
     f.create = [](RImporter *importer, const QString &source, const QString &file) -> RFileReader * {
         return new RMedatlasFileReader(importer, source, file);
@@ -223,7 +225,6 @@ QString RMedatlasFileReader::lineMessage(int line, const QString &text) const
 
 bool RMedatlasFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
 {
-    m_log = log;
     if (!open()) {
         if (log)
             log->addError(msgFileNotOpened);
@@ -233,7 +234,11 @@ bool RMedatlasFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         RTextFile::close();
         return false;
     }
+    // The header scan reports to the analysis log, which lives only as long
+    // as this call.
+    m_log = log;
     const bool ok = buildImportVariables();
+    m_log = nullptr;
     RTextFile::close();
     return ok;
 }
@@ -540,9 +545,9 @@ bool RMedatlasFileReader::startReading()
             const QString path = uniqueFileName(QDir(folder).filePath(RTextFile::baseName() + QStringLiteral(".txt")));
             if (appendLinesToFile(path, m_commentLines, false))
                 m_commentsFileName = QFileInfo(path).fileName();
-            else if (m_log)
-                m_log->addWarning(QStringLiteral("%1: the comment file %2 could not be written.")
-                                      .arg(displayName(), path));
+            else if (RMessageLog *log = m_importer ? m_importer->messageLog() : nullptr)
+                log->addWarning(QStringLiteral("%1: the comment file %2 could not be written.")
+                                    .arg(displayName(), path));
         }
     }
 
@@ -642,9 +647,12 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
                       && readInteger(fields.value(dayAt), &day);
             char flag = qMax(flagOf(yearAt), qMax(flagOf(monthAt), flagOf(dayAt)));
             if (ok && timeAt >= 0) {
+                // A missing or impossible time of day is no midnight.
                 const QByteArray t = fields.value(timeAt).toLatin1();
-                ok = !t.isEmpty() && RDateTime::parseTimeText(t.constData(), 12, nullptr, hour, minute, second) == 1
-                     && hour != UnsetInt && minute != UnsetInt && second != HUX::MissingValue;
+                double written = 0.0;
+                ok = !t.isEmpty() && !(readNumber(fields.value(timeAt), &written) && written == r.missingValues.value(timeAt))
+                     && RDateTime::parseTimeText(t.constData(), 12, nullptr, hour, minute, second) == 1
+                     && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0.0 && second < 60.0;
                 flag = qMax(flag, flagOf(timeAt));
             }
             double value = HUX::MissingValue;

@@ -106,6 +106,7 @@ private:
     QStringList m_commentLines;
     RMedatlasStation m_station;
     int m_roleIndex[RoleCount];
+    // The analysis log while readHeader scans the station headers.
     RMessageLog *m_log = nullptr;
 };
 

@@ -97,4 +97,23 @@ TEST_F(MedatlasRules, AStationWithoutDayGetsNoTimes)
     EXPECT_EQ(s.columns.value(QStringLiteral("SEA TEMPERATURE 2")).values.value(1), 31.0);
 }
 
+TEST_F(MedatlasRules, AMissingTimeOfDayGivesNoTime)
+{
+    QStringList l = lines(QStringLiteral("timeseries.med"));
+    const int at = l.indexOf(QStringLiteral("2020 03 01 013000 13.1300 11112"));
+    ASSERT_GT(at, 0);
+    l[at] = QStringLiteral("2020 03 01 999999 13.1300 11112");
+    const RunResult r = importFile(copyOf(QStringLiteral("timeseries.med"), l.join(QLatin1Char('\n')).toLatin1()));
+    ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
+    const StoredColumn t = r.stored.stations.value(0).columns.value(QStringLiteral("Time"));
+    // The storage orders the samples by time, the missing one last.
+    ASSERT_EQ(t.values.size(), 3);
+    EXPECT_NE(t.values[0], M);
+    EXPECT_NE(t.values[1], M);
+    EXPECT_EQ(t.values[2], M);
+    const QString log = joined(r);
+    EXPECT_TRUE(log.contains(QStringLiteral("timeseries.med, line %1: the date or time does not read").arg(at + 1)))
+        << log.toStdString();
+}
+
 } // namespace
