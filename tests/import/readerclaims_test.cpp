@@ -84,6 +84,7 @@ TEST_F(ReaderClaims, EachFileHasExactlyTheReaderOfItsFormat)
         {fromCdl(QStringLiteral("import/argotraj/argo_traj_bio.cdl"), QStringLiteral("btraj.nc")), "Argo trajectory"},
         {fromCdl(QStringLiteral("import/gtspp/gtspp_depth.cdl"), QStringLiteral("gtspp.nc")), "GTSPP"},
         {fromCdl(QStringLiteral("import/gtspp/gtspp_pressure.cdl"), QStringLiteral("gtsppdb.nc")), "GTSPP"},
+        {fromCdl(QStringLiteral("import/gosud/gosud_track.cdl"), QStringLiteral("gosud.nc")), "GOSUD"},
         {fromCdl(QStringLiteral("netcdf/nccoll_profiles.cdl"), QStringLiteral("profiles.nc")), "netCDF"},
         {fromCdl(QStringLiteral("netcdf/nccoll_trajectory.cdl"), QStringLiteral("track.nc")), "netCDF"},
         {write(QStringLiteral("stations.hux"), "[General]\n"), "Collection"},

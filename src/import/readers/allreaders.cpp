@@ -4,6 +4,7 @@
 #include "rargoproffilereader.h"
 #include "rargotrajfilereader.h"
 #include "rcollectionfilereader.h"
+#include "rgosudfilereader.h"
 #include "rgtsppfilereader.h"
 #include "rh4xfilereader.h"
 #include "rmedatlasfilereader.h"
@@ -27,4 +28,5 @@ void registerAllReaders()
     registerFileReaderFormat(RArgoTrajFileReader::formatEntry());
     registerFileReaderFormat(RGtsppFileReader::formatEntry());
     registerFileReaderFormat(RSeabirdFileReader::formatEntry());
+    registerFileReaderFormat(RGosudFileReader::formatEntry());
 }

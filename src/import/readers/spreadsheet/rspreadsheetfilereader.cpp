@@ -815,7 +815,9 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
         return 0;
     }
     const QString stationText = station->stationName(lineNumber(), true);
-    h.validate(log, lineNumber(), stationText);
+    // A station off the globe is reported as not used: its lines are read
+    // to its end, and it is not handed on.
+    const bool placed = h.validate(log, lineNumber(), stationText);
     RHeaderMean mean(h);
     bool first = true;
     for (;;) {
@@ -838,6 +840,10 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
     }
     mean.assignTo(h);
     m_lastTexts.fill(QString());
+    if (!placed) {
+        station->clear();
+        return 0;
+    }
     return count;
 }
 

@@ -166,6 +166,12 @@ TEST(SpreadSheetReader, DamagedInputEndsWithAMessageNamingLine)
         {"long.txt", header + QByteArray(10 * 1024 * 1024, '7') + "\n" + good,
          "line 2 is longer than", 1},
         {"wide.txt", header + "C\tS\tB\t2020-01-01T00:00:00\t1\t2\t3\t4\t5\n", "more fields than columns 9 / 7 (line=2)", 1},
+        // A station off the globe is not used, as its message says; its
+        // lines are read, and the stations around it are kept.
+        {"offglobe.txt",
+         header + good + "C\tT\tB\t2020-01-02T00:00:00\t1\t95\t3\nC\tT\tB\t2020-01-02T00:00:00\t1\t95\t4\n"
+             + "C\tU\tB\t2020-01-03T00:00:00\t5\t6\t3\n",
+         "invalid position 1/95 (lon/lat). Station not used.", 2},
     };
     QTemporaryDir dir;
     for (const Damaged &c : cases) {
