@@ -7,6 +7,7 @@
 #include "rgosudfilereader.h"
 #include "rgtsppfilereader.h"
 #include "rh4xfilereader.h"
+#include "rmedatlasfilereader.h"
 #include "rnetcdffilereader.h"
 #include "rsdntxtfilereader.h"
 #include "rseabirdfilereader.h"
@@ -22,6 +23,7 @@ void registerAllReaders()
     registerFileReaderFormat(RNetCdfFileReader::formatEntry());
     registerFileReaderFormat(RCollectionFileReader::formatEntry());
     registerFileReaderFormat(RH4xFileReader::formatEntry());
+    registerFileReaderFormat(RMedatlasFileReader::formatEntry());
     registerFileReaderFormat(RWhpBottleFileReader::formatEntry());
     registerFileReaderFormat(RWhpCtdFileReader::formatEntry());
     registerFileReaderFormat(RArgoProfFileReader::formatEntry());

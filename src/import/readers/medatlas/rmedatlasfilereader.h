@@ -1,0 +1,113 @@
+#ifndef RMEDATLASFILEREADER_H
+#define RMEDATLASFILEREADER_H
+
+#include "rfilereader.h"
+#include "rtextfile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct FileReaderFormat;
+
+// One entry of a station's SeaDataNet parameter mapping.
+struct RMedatlasMappingEntry
+{
+    QString name;
+    QString object;
+    QString units;
+    QString instrument;
+    QString fallRate;
+};
+
+// The header of one Medatlas station block.
+struct RMedatlasStation
+{
+    QString localCdiId;
+    QString edmoCode;
+    QString label;
+    QString type;
+    QString code;
+    QString date;
+    QString time;
+    QString longitude;
+    QString latitude;
+    QString bottomDepth;
+    QString sensorDepth;
+    QString duration;
+    int levelCount = -1;
+    int parameterCount = -1;
+    QStringList codes;
+    QStringList names;
+    QStringList units;
+    QVector<double> missingValues;
+    QList<RMedatlasMappingEntry> mapping;
+    QStringList referenceHrefs;
+    int firstLine = 0;
+
+    void reset();
+};
+
+// The reader of Medatlas files: a cruise header of four lines, an optional
+// comment block, then per station a block of "*" header lines, the data
+// lines (one value per parameter and a field of flag characters in the
+// GTSPP scheme) and a closing line. A file whose first station has the
+// parameters YEAR, MNTH and DAYX is read as time series with a computed
+// decimal-year time as primary variable.
+//
+// Damaged files are read as far as they make sense: a "*" line among the
+// data lines ends the block, short data lines give missing values, values
+// that do not read are missing, and every such case is logged with the
+// file and the line.
+class RMedatlasFileReader : public RFileReader, public RTextFile
+{
+public:
+    RMedatlasFileReader(RImporter *importer, const QString &sourcePath, const QString &filePath);
+    ~RMedatlasFileReader() override;
+
+    static FileReaderFormat formatEntry();
+
+    bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
+                    bool *interactiveAssociation) override;
+    bool associateWithVariableSet(HUXVariableSet *target) override;
+    bool buildImportVariables() override;
+    bool atEnd() override;
+    void close(RMessageLog *log) override;
+    int progressPermille() override { return RTextFile::progressPermille(); }
+    bool startReading() override;
+    int readNextStation(RImportStation *station, RMessageLog *log) override;
+
+    bool readCruiseHeader(RMessageLog *log);
+    bool readStationHeader(RMedatlasStation &record, RMessageLog *log);
+    static void makeNamesUnique(RMedatlasStation &record);
+    void setStationHeader(RImportStation *station);
+
+    int firstStationLine() const { return m_firstStationLine; }
+    QString cruiseReference() const { return m_cruiseReference; }
+    QString commentsFileName() const { return m_commentsFileName; }
+
+    static const QString msgNotMedatlas;
+
+    enum { RoleCount = 13 };
+
+private:
+    QString lineMessage(int line, const QString &text) const;
+    QString roleText(int varType) const;
+
+    int m_firstStationLine = -1;
+    QString m_cruiseReference;
+    QString m_cruiseName;
+    QString m_platform;
+    QString m_institution;
+    QString m_investigator;
+    QString m_project;
+    QString m_commentsFileName;
+    QStringList m_commentLines;
+    RMedatlasStation m_station;
+    int m_roleIndex[RoleCount];
+    // The analysis log while readHeader scans the station headers.
+    RMessageLog *m_log = nullptr;
+};
+
+#endif
