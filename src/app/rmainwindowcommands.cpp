@@ -468,14 +468,14 @@ void CommandRunner::setAxisRange(const QStringList &fields)
     RDataWindow *window = axis >= 0 ? v->dataWindow(id) : nullptr;
     if (!window)
         return;
-    const RVarSpec spec = window->axisVarSpec(axis);
+    const RVarSpec axisVar = window->axisVarSpec(axis);
     int changed = 0;
     const bool lowMissing = minimum == -1e10;
     const bool highMissing = maximum == 1e10;
     if (lowMissing != highMissing) {
         // The window takes a range with one open end as the full range; the
         // open end alone is the full data range's end on that side.
-        changed += window->setAxisRange(spec, -1e10, 1e10, false);
+        changed += window->setAxisRange(axisVar, -1e10, 1e10, false);
         double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
         window->getAxisRange(&x0, &x1, &y0, &y1);
         double a = axis == 0 ? x0 : y0;
@@ -489,7 +489,7 @@ void CommandRunner::setAxisRange(const QStringList &fields)
         else
             maximum = std::max(a, b);
     }
-    changed += window->setAxisRange(spec, minimum, maximum, false);
+    changed += window->setAxisRange(axisVar, minimum, maximum, false);
     if (changed)
         redrawView(w, v, false);
 }

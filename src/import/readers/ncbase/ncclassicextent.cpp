@@ -11,7 +11,7 @@
 
 namespace {
 
-// Header tags of the format specification.
+// Header tags of the netCDF classic file layout.
 constexpr uint32_t DimensionTag = 0x0A;
 constexpr uint32_t VariableTag = 0x0B;
 constexpr uint32_t AttributeTag = 0x0C;

@@ -2,8 +2,8 @@
 #define NCCLASSICEXTENT_H
 
 // Where the values of each variable of a classic, 64-bit offset or CDF-5
-// netCDF file end, from the file's own header (the layout of the netCDF
-// format specification). The netCDF library reads the values of a file cut
+// netCDF file end, from the file's own header (the published layout of the
+// classic file format). The netCDF library reads the values of a file cut
 // short as zeros without an error; the readers compare these ends with the
 // file's size to tell such values from real ones.
 
