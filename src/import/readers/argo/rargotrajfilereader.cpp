@@ -191,19 +191,7 @@ void RArgoTrajFileReader::loadAndReport(int varId)
 {
     if (varId < 0 || !m_recordBuffer || m_recordBuffer->find(varId))
         return;
-    // Companions are not registered: their own type and fill value are
-    // recorded here, so that they are read as what they are.
-    nc_type type = NC_NAT;
-    if (!m_variableTypes.contains(varId) && nc_inq_vartype(m_ncId, varId, &type) == NC_NOERR) {
-        m_variableTypes.insert(varId, type);
-        double fill = 0.0;
-        if (type != NC_CHAR && ncFillValue(m_ncId, varId, &fill))
-            m_fillValues.insert(varId, fill);
-    }
-    char text[NC_MAX_NAME + 1] = {};
-    if (nc_inq_varname(m_ncId, varId, text) != NC_NOERR)
-        qstrncpy(text, "?", sizeof text);
-    const QString variable = QString::fromUtf8(text);
+    const QString variable = noteVariable(varId);
     // Values beyond the end of a file cut short would read as zeros.
     if (m_truncatedVariables.contains(variable)) {
         m_pendingWarnings << QStringLiteral("%1: the file ends before the values of variable %2; they are "

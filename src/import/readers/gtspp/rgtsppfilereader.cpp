@@ -280,33 +280,7 @@ void RGtsppFileReader::dropMisshapenVariables(RMessageLog &log)
 
 void RGtsppFileReader::loadAndReport(int varId)
 {
-    if (varId < 0 || (m_recordBuffer && m_recordBuffer->find(varId)))
-        return;
-    // Companions are not registered: their own type and fill value are
-    // recorded here, so that they are read as what they are.
-    nc_type type = NC_NAT;
-    if (!m_variableTypes.contains(varId) && nc_inq_vartype(m_ncId, varId, &type) == NC_NOERR) {
-        m_variableTypes.insert(varId, type);
-        double fill = 0.0;
-        if (type != NC_CHAR && ncFillValue(m_ncId, varId, &fill))
-            m_fillValues.insert(varId, fill);
-    }
-    char name[NC_MAX_NAME + 1] = {};
-    if (nc_inq_varname(m_ncId, varId, name) != NC_NOERR)
-        qstrncpy(name, "?", sizeof name);
-    const QString variable = QString::fromUtf8(name);
-    // Values beyond the end of a file cut short would read as zeros.
-    if (m_truncatedVariables.contains(variable)) {
-        m_pendingWarnings << QStringLiteral("%1: the file ends before the values of variable %2; they are "
-                                            "missing.")
-                                 .arg(displayName(), variable);
-        return;
-    }
-    if (!loadVariable(varId)) {
-        m_pendingWarnings << QStringLiteral("%1: variable %2 could not be read (%3); its values are "
-                                            "missing.")
-                                 .arg(displayName(), variable, HUX::lastErrorText());
-    }
+    loadReporting(varId, m_truncatedVariables, &m_pendingWarnings);
 }
 
 bool RGtsppFileReader::startReading()

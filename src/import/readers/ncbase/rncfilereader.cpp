@@ -1,5 +1,6 @@
 #include "rncfilereader.h"
 
+#include "huxerror.h"
 #include "ncreading.h"
 #include "rmessagelog.h"
 #include "rrecordbuffer.h"
@@ -244,4 +245,37 @@ void RNcFileReader::registerStringLength(int varId)
         }
     }
     m_stringLengths.insert(varId, length);
+}
+
+QString RNcFileReader::noteVariable(int varId)
+{
+    nc_type type = NC_NAT;
+    if (!m_variableTypes.contains(varId) && nc_inq_vartype(m_ncId, varId, &type) == NC_NOERR) {
+        m_variableTypes.insert(varId, type);
+        double fill = 0.0;
+        if (type != NC_CHAR && ncFillValue(m_ncId, varId, &fill))
+            m_fillValues.insert(varId, fill);
+    }
+    char name[NC_MAX_NAME + 1] = {};
+    if (nc_inq_varname(m_ncId, varId, name) != NC_NOERR)
+        qstrncpy(name, "?", sizeof name);
+    return QString::fromUtf8(name);
+}
+
+void RNcFileReader::loadReporting(int varId, const QStringList &truncated, QStringList *warnings)
+{
+    if (varId < 0 || (m_recordBuffer && m_recordBuffer->find(varId)))
+        return;
+    const QString variable = noteVariable(varId);
+    if (truncated.contains(variable)) {
+        *warnings << QStringLiteral("%1: the file ends before the values of variable %2; they are "
+                                    "missing.")
+                         .arg(displayName(), variable);
+        return;
+    }
+    if (!loadVariable(varId)) {
+        *warnings << QStringLiteral("%1: variable %2 could not be read (%3); its values are "
+                                    "missing.")
+                         .arg(displayName(), variable, HUX::lastErrorText());
+    }
 }

@@ -94,6 +94,15 @@ protected:
     // The variable's bytes in the cache; null, with the reason recorded
     // (HUX::fail), when it cannot be read.
     const char *loadVariable(int varId);
+    // The variable's name, with its type and fill value recorded first when
+    // it is a companion that is not registered by name; "?" for an id the
+    // file does not know.
+    QString noteVariable(int varId);
+    // Loads a variable whole unless it is cached. A variable named in
+    // truncated lies beyond the end of a file cut short (its values would
+    // read as zeros) and is not read; either failure adds a warning that
+    // names the variable.
+    void loadReporting(int varId, const QStringList &truncated, QStringList *warnings);
     bool loadMetaVariables();
     bool loadDataVariables();
 
