@@ -46,17 +46,8 @@ FileReaderFormat RWhpBottleFileReader::formatEntry()
 
 bool RWhpBottleFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
 {
-    reportMissingSettings(log);
-    if (!open()) {
-        log->addError(msgFileNotOpened);
+    if (!openAtStamp(log, QStringLiteral("bottle"), msgNotWhpBottle))
         return false;
-    }
-    const QString first = readLine();
-    if (!hasStamp(first, QStringLiteral("bottle"))) {
-        log->addError(located(msgNotWhpBottle, lineNumber()));
-        RTextFile::close();
-        return false;
-    }
     bool found = false;
     while (!RTextFile::atEnd()) {
         const QString line = readLine();

@@ -56,17 +56,8 @@ FileReaderFormat RWhpCtdFileReader::formatEntry()
 
 bool RWhpCtdFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
 {
-    reportMissingSettings(log);
-    if (!open()) {
-        log->addError(msgFileNotOpened);
+    if (!openAtStamp(log, QStringLiteral("ctd"), msgNotWhpCtd))
         return false;
-    }
-    const QString first = readLine();
-    if (!hasStamp(first, QStringLiteral("ctd"))) {
-        log->addError(located(msgNotWhpCtd, lineNumber()));
-        RTextFile::close();
-        return false;
-    }
     bool found = false;
     while (!RTextFile::atEnd()) {
         const QString line = readLine();

@@ -494,3 +494,19 @@ void RWhpFileReader::close(RMessageLog *)
 {
     RTextFile::close();
 }
+
+bool RWhpFileReader::openAtStamp(RMessageLog *log, const QString &kind, const QString &refusal)
+{
+    reportMissingSettings(log);
+    if (!open()) {
+        log->addError(msgFileNotOpened);
+        return false;
+    }
+    const QString first = readLine();
+    if (!hasStamp(first, kind)) {
+        log->addError(located(refusal, lineNumber()));
+        RTextFile::close();
+        return false;
+    }
+    return true;
+}

@@ -65,6 +65,11 @@ protected:
     void readUnitsLine(RMessageLog *log);
     // The settings tables' absence, reported once after each load.
     void reportMissingSettings(RMessageLog *log);
+    // The start of both header readings: the missing-settings note, the file
+    // opened and its stamp line checked for kind ("bottle", "ctd"); false,
+    // with the refusal (or the open failure) logged and the file closed,
+    // when it is not such a file.
+    bool openAtStamp(RMessageLog *log, const QString &kind, const QString &refusal);
     // The reader's messages that are not tied to a line of the header.
     RMessageLog *importLog() const;
     // "file: message (line=n)".
