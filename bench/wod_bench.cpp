@@ -24,6 +24,7 @@
 #include "rimporthost.h"
 
 #include "benchstations.h"
+#include "benchimport.h"
 #include "benchtiming.h"
 
 #include <benchmark/benchmark.h>
@@ -227,85 +228,12 @@ double bareParse(const QString &path, double *sum)
     return t.nsecsElapsed() * 1e-9;
 }
 
-// The main window as a quiet run sees it.
-class QuietImportHost : public RImportHost
-{
-public:
-    explicit QuietImportHost(const QString &folder) : m_folder(folder) {}
-    QString sessionDir() const override { return m_folder + QStringLiteral("session/"); }
-    QString settingsFilePath() const override { return QString(); }
-    QString userFolder() const override { return m_folder + QStringLiteral("user/"); }
-    QString installationFolder() const override { return m_folder; }
-    RProgress *progress() const override { return nullptr; }
-    void setVariableIdentificationTitle(const QString &) override {}
-    bool selectNetCdfEmulation(const QString &, const QStringList &, QString &) override { return false; }
-    bool runNetCdfEmulationWizard(RCollection *, RImporter *) override { return false; }
+using bench::QuietImportHost;
+using bench::QuietManagerHost;
 
-private:
-    QString m_folder;
-};
-
-class QuietManagerHost : public RCollectionManagerHost
-{
-public:
-    explicit QuietManagerHost(const QString &folder) : m_folder(folder) {}
-    bool isQuiet() const override { return true; }
-    bool setQuiet(bool) override { return true; }
-    RProgress *progress() const override { return nullptr; }
-    QString userFolder() const override { return m_folder + QStringLiteral("user/"); }
-    QString dataFolder() const override { return m_folder + QStringLiteral("in/"); }
-    void showMessage(MessageIcon, const QString &, const QString &, const QString &) override {}
-    YesNoAnswer question(const QString &, const QString &, bool) override { return YesNoAnswer::Yes; }
-    void reportStatus(HUX::Status, const QString &, const QString &) override {}
-    int getFileName(const QString &, int, const QString &, const QString &, QString &) override { return 0; }
-    bool confirmOverwrite(const QString &) override { return true; }
-    QString askText(const QString &, const QString &, bool, bool *ok) override
-    {
-        *ok = false;
-        return QString();
-    }
-    bool agreeToDataUsage(const QString &, const QString &) override { return true; }
-    int selectCollectionTemplate(const QStringList &, bool *interactive) override
-    {
-        *interactive = false;
-        return -1;
-    }
-    bool editNewCollectionSet(SetupStage, HUXVariableSet &) override { return true; }
-    QStringList tabTexts() const override { return m_tabs; }
-    void appendTab(const QString &text) override { m_tabs << text; }
-    bool removeTab(const QString &text) override { return m_tabs.removeOne(text); }
-    void renameTab(const QString &, const QString &) override {}
-    void showCurrentView(RManagedView *, const QString &) override {}
-    void updateViewButtons(RManagedView *) override {}
-    void addSessionLogLine(LogKind, const QString &) override {}
-    void setWindowTitle(const QString &) override {}
-    void setAccessModeLabel(const QString &, const QString &) override {}
-    void addRecentFile(const QString &) override {}
-    void setBusyMessage(const QString &) override {}
-    void clearStatusFields() override {}
-    void releaseCollectionLayout(RCollection *) override {}
-    int appStatus() const override { return m_status; }
-    void setAppStatus(int status, const QString &) override { m_status = status; }
-
-private:
-    QString m_folder;
-    QStringList m_tabs;
-    int m_status = NoCollection;
-};
-
-// Everything in the input folder but the file: the collection of the last
-// run and its logs.
 void removeCollection(const QString &folder)
 {
-    QDir in(folder);
-    for (const QFileInfo &e : in.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (e.fileName() == QStringLiteral("casts.dat"))
-            continue;
-        if (e.isDir() && !e.isSymLink())
-            QDir(e.filePath()).removeRecursively();
-        else
-            QFile::remove(e.filePath());
-    }
+    bench::removeAllBut(folder, QStringLiteral("casts.dat"));
 }
 
 void parseCase(benchmark::State &state)
