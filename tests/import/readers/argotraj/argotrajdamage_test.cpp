@@ -36,17 +36,6 @@ protected:
 
     RunResult import(const QString &file) { return run(ImportAction::ArgoTrajectory, {file}); }
 
-    static QStringList problemsNaming(const RunResult &r, const QString &file)
-    {
-        QStringList out;
-        const QString name = QFileInfo(file).fileName();
-        for (const QString &line : r.log + r.analysisLog) {
-            if ((line.startsWith(QLatin1String("WARNING:")) || line.startsWith(QLatin1String("ERROR:")))
-                && line.contains(name))
-                out << line;
-        }
-        return out;
-    }
     static const StoredStation *find(const RunResult &r, const QString &label)
     {
         for (const StoredStation &s : r.stored.stations)

@@ -28,18 +28,6 @@ protected:
 
     RunResult import(const QString &file) { return run(ImportAction::Gtspp, {file}); }
 
-    // Warnings and errors of the log that name the file.
-    static QStringList problemsNaming(const RunResult &r, const QString &file)
-    {
-        QStringList out;
-        const QString name = QFileInfo(file).fileName();
-        for (const QString &line : r.log + r.analysisLog) {
-            if ((line.startsWith(QLatin1String("WARNING:")) || line.startsWith(QLatin1String("ERROR:")))
-                && line.contains(name))
-                out << line;
-        }
-        return out;
-    }
 
     QString original;
     QByteArray bytes;

@@ -54,6 +54,19 @@ inline std::string flagText(quint8 f)
 }
 
 // The log lines that contain every one of the texts.
+// Warnings and errors of a run's logs that name the file.
+inline QStringList problemsNaming(const RunResult &r, const QString &file)
+{
+    QStringList out;
+    const QString name = QFileInfo(file).fileName();
+    for (const QString &line : r.log + r.analysisLog) {
+        if ((line.startsWith(QLatin1String("WARNING:")) || line.startsWith(QLatin1String("ERROR:")))
+            && line.contains(name))
+            out << line;
+    }
+    return out;
+}
+
 inline QStringList linesWith(const QStringList &log, const QStringList &texts)
 {
     QStringList out;
