@@ -219,7 +219,7 @@ bool StoreJournal::read(const QString &path, qint64 maxBytes, QVector<Range> *ra
         const qint64 file = qFromLittleEndian<qint64>(all.constData() + at);
         r.offset = qFromLittleEndian<qint64>(all.constData() + at + 8);
         const qint64 n = qFromLittleEndian<qint64>(all.constData() + at + 16);
-        if ((file != 0 && file != 1) || r.offset < 0 || n <= 0 || at + RangeHeadBytes + n > total - 8)
+        if (file < 0 || file > 15 || r.offset < 0 || n <= 0 || at + RangeHeadBytes + n > total - 8)
             return false;
         r.file = static_cast<int>(file);
         r.bytes = all.mid(static_cast<int>(at + RangeHeadBytes), static_cast<int>(n));

@@ -25,8 +25,9 @@ bool write(const QString &path, qint64 offset, const char *bytes, qint64 n);
 // range and bytes. False when there is none, or it is cut short or damaged.
 bool read(const QString &path, qint64 maxBytes, qint64 *offset, QByteArray *bytes);
 
-// One range of a store journal: which of the collection's two files
-// (0 the records, 1 the blocks), where, and the bytes that go there.
+// One range of a store journal: where its bytes go (0 the records file, 1
+// the blocks file; a format may give other numbers, up to 15, a meaning of
+// its own), the offset, and the bytes.
 struct Range
 {
     int file = 0;

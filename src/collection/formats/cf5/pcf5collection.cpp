@@ -873,7 +873,7 @@ HUX::Status PCF5Collection::replayStoreJournal()
     // A station stored in place lies wholly within both files.
     for (const recordjournal::Range &r : ranges) {
         const qint64 size = r.file == 0 ? metadataSize : dataSize;
-        valid = valid && r.offset + r.bytes.size() <= size
+        valid = valid && (r.file == 0 || r.file == 1) && r.offset + r.bytes.size() <= size
                 && (r.file == 1 || r.offset >= HeaderField::StationCount);
     }
     for (const recordjournal::Range &r : ranges) {

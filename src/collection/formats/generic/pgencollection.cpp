@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QVarLengthArray>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,8 +58,6 @@ constexpr qint64 MaxLineBytes = 1024;
 // The C streams' buffers: a block or record goes out in few system calls.
 constexpr size_t HeaderStreamBytes = 64 * 1024;
 constexpr size_t DataStreamBytes = 1024 * 1024;
-// Reads after a write in place that go straight to the file.
-constexpr int ColdReads = 8;
 
 // The next line of a ".var" without its line end; false at the end.
 bool readHeaderLine(QFile &file, QByteArray *line)
@@ -1319,13 +1318,24 @@ bool PGenCollection::replayStoreJournal()
     QVector<recordjournal::Range> ranges;
     bool valid = m_recordLength > 0
                  && recordjournal::StoreJournal::read(path, headerSize + dataSize, &ranges);
+    const qint64 records = m_recordLength > 0 ? (headerSize - MagicLength) / m_recordLength : 0;
+    qint64 count = -1;
     for (const recordjournal::Range &r : ranges) {
-        valid = valid && r.offset + r.bytes.size() <= (r.file == 0 ? headerSize : dataSize)
+        if (r.file == CountRange) {
+            // A deletion's new count: no more than the records the file holds.
+            count = r.bytes.size() == 8 ? qFromLittleEndian<qint64>(r.bytes.constData()) : -1;
+            valid = valid && count >= 0 && count <= records && count <= std::numeric_limits<int>::max();
+            continue;
+        }
+        valid = valid && (r.file == 0 || r.file == 1)
+                && r.offset + r.bytes.size() <= (r.file == 0 ? headerSize : dataSize)
                 && (r.file == 1
                     || (r.offset >= MagicLength && (r.offset - MagicLength) % m_recordLength == 0
-                        && r.bytes.size() == m_recordLength));
+                        && r.bytes.size() % m_recordLength == 0));
     }
     for (const recordjournal::Range &r : ranges) {
+        if (r.file == CountRange)
+            continue;
         if (valid && !pwriteAll(fileno(r.file == 0 ? m_header : m_data), r.bytes.constData(),
                                 r.bytes.size(), r.offset)) {
             HUX::fail(HUX::CollOpenErr,
@@ -1334,6 +1344,14 @@ bool PGenCollection::replayStoreJournal()
                           .arg(r.file == 0 ? headerFilePath() : dataFilePath()));
             return false;
         }
+    }
+    // The count goes out after the records it counts, as the deletion did.
+    if (valid && count >= 0 && writeStationCount(static_cast<int>(count)) != HUX::NoErr) {
+        HUX::fail(HUX::CollOpenErr,
+                  QStringLiteral("%1: the station count of an interrupted deletion could not be "
+                                 "written")
+                      .arg(path));
+        return false;
     }
     QFile::remove(path);
     return true;

@@ -30,6 +30,9 @@
 class PGenCollection : public PCollection
 {
 public:
+    // The store journal's range that holds a new station count (8 bytes,
+    // little-endian) for the descriptor.
+    static constexpr int CountRange = 2;
     static constexpr int MagicLength = 6;
     // Station header bytes before the per-variable counts.
     static constexpr int FixedRecordBytes = 80;
@@ -145,6 +148,8 @@ private:
     bool readCold(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n,
                   bool again = false);
     static constexpr qint64 ColdRead = -2;
+    // Reads after a write in place that go straight to the file.
+    static constexpr int ColdReads = 8;
     int m_coldHeaderReads = 0;
     int m_coldDataReads = 0;
     // Where the last read past each stream ended.

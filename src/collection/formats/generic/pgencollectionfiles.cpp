@@ -5,6 +5,7 @@
 #include "pgencollection.h"
 
 #include "fileutils.h"
+#include "huxerror.h"
 #include "huxcollectioninventory.h"
 #include "pcollectioninventory.h"
 #include "platform.h"
@@ -15,9 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QtEndian>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -169,27 +175,76 @@ int PGenCollection::deleteStations(const int *indices, int n)
     }
     if (!m_header || m_accessMode != ReadWrite || m_recordLength <= 0)
         return 0;
-    const qint64 bufferSize = 100 * static_cast<qint64>(m_recordLength);
-    char *buffer = scratchBuffer()->allocateSingle(static_cast<int>(bufferSize));
-    if (!buffer)
+    // The records behind the first deleted station move up over the deleted
+    // ones, and the count in the descriptor shrinks: two files. Both go into
+    // the store journal first, so that a kill between them (or inside the
+    // move) is finished by the next writer and no station shows twice.
+    const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * indices[0];
+    const qint64 end = MagicLength + static_cast<qint64>(m_recordLength) * count;
+    if (end - from > std::numeric_limits<int>::max() || flushFiles() != HUX::NoErr)
         return 0;
+    QByteArray records(static_cast<int>(end - from), Qt::Uninitialized);
     {
         QMutexLocker locker(metadataMutex());
         m_headerPlace.position = -1;
-        for (int k = 0; k < n; ++k) {
-            const int first = indices[k] + 1;
-            const int last = k + 1 < n ? indices[k + 1] - 1 : count - 1;
-            if (last < first)
-                continue;
-            const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * first;
-            const qint64 length = static_cast<qint64>(m_recordLength) * (last - first + 1);
-            if (!shiftFileBlock(m_header, from, length,
-                                static_cast<qint64>(m_recordLength) * (k + 1), buffer,
-                                bufferSize))
+        qint64 done = 0;
+        while (done < records.size()) {
+            const ssize_t got = ::pread(fileno(m_header), records.data() + done,
+                                        static_cast<size_t>(records.size() - done),
+                                        static_cast<off_t>(from + done));
+            if (got <= 0)
                 return 0;
+            done += got;
         }
     }
-    writeStationCount(count - n);
+    int kept = 0;
+    for (int i = indices[0], k = 0; i < count; ++i) {
+        if (k < n && indices[k] == i) {
+            ++k;
+            continue;
+        }
+        const qint64 to = static_cast<qint64>(m_recordLength) * kept;
+        const qint64 at = static_cast<qint64>(m_recordLength) * (i - indices[0]);
+        if (to != at)
+            std::memmove(records.data() + to, records.constData() + at, static_cast<size_t>(m_recordLength));
+        ++kept;
+    }
+    records.resize(static_cast<int>(static_cast<qint64>(m_recordLength) * kept));
+    QVector<recordjournal::Range> ranges;
+    if (!records.isEmpty())
+        ranges.push_back({0, from, records});
+    QByteArray newCount(8, '\0');
+    qToLittleEndian<qint64>(count - n, newCount.data());
+    ranges.push_back({CountRange, 0, newCount});
+    m_storeJournal.setPath(storeJournalPath());
+    if (!m_storeJournal.begin(ranges)) {
+        HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the journal of a deletion cannot be written")
+                                         .arg(storeJournalPath()));
+        return 0;
+    }
+    bool written = true;
+    if (!records.isEmpty()) {
+        QMutexLocker locker(metadataMutex());
+        qint64 done = 0;
+        while (written && done < records.size()) {
+            const ssize_t got = ::pwrite(fileno(m_header), records.constData() + done,
+                                         static_cast<size_t>(records.size() - done),
+                                         static_cast<off_t>(from + done));
+            written = got > 0;
+            done += written ? got : 0;
+        }
+    }
+    const int oldCount = m_stationCount;
+    written = written && writeStationCount(count - n) == HUX::NoErr;
+    // A journal left valid after a failed write would be replayed over
+    // whatever comes next.
+    if (!m_storeJournal.finish() || !written) {
+        m_stationCount = written ? m_stationCount : oldCount;
+        HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the remaining records could not be written")
+                                         .arg(headerFilePath()));
+        return 0;
+    }
+    m_coldHeaderReads = ColdReads;
     // The next block goes after the last remaining station's.
     RecordInfo last;
     if (m_stationCount == 0)
@@ -403,7 +458,7 @@ HUX::Status PGenCollection::deleteFiles(const QString &varPath, bool all)
     if (!QFile::remove(varPath) && isLinkOrExists(varPath))
         return HUX::CollDelErr;
     const QString stem = varPath.left(varPath.size() - 4);
-    for (const char *s : {".hob", ".dob", ".idv", ".inv", ".inventory", ".cid", ".cfl", ".~records",
+    for (const char *s : {".hob", ".dob", ".idv", ".inv", ".inventory", ".cid", ".cfl", ".~records", ".~stores",
                           ".settings"})
         QFile::remove(stem + QLatin1String(s));
     if (all) {

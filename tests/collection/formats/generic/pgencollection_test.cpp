@@ -812,6 +812,89 @@ TEST_F(GenericFormat, ARecordRewriteCutBetweenPagesIsFinishedByTheNextWriter)
     EXPECT_FALSE(QFile::exists(path("g.~records")));
 }
 
+// A deletion moves the later records up in the ".hob" and then lowers the
+// count in the ".var": a kill between the two showed the last stations
+// twice. Both go into the store journal, which the next writer finishes.
+TEST_F(GenericFormat, ADeletionStoppedBeforeItsCountIsFinishedByTheNextWriter)
+{
+    const QString var = path("g.var");
+    {
+        auto c = createGenericCollection(var, {"Depth [m]", "Temperature"});
+        ASSERT_TRUE(c);
+        for (int i = 0; i < 12; ++i)
+            ASSERT_EQ(writeGenericStation(c.get(), profile("A", QString::number(i), 1, 1,
+                                                           {{1, 2}, {3, 4}})),
+                      HUX::NoErr);
+    }
+    const QByteArray hobBefore = testsupport::readBytes(path("g.hob"));
+    const QByteArray varBefore = testsupport::readBytes(path("g.var"));
+    {
+        auto c = openGenericCollection(var, 3);
+        ASSERT_TRUE(c);
+        const int gone[] = {2, 5, 11};
+        ASSERT_EQ(c->backEnd()->deleteStations(gone, 3), 3);
+        EXPECT_EQ(c->stationCount(), 9);
+    }
+    EXPECT_FALSE(QFile::exists(path("g.~stores")));
+    const QByteArray hobAfter = testsupport::readBytes(path("g.hob"));
+    const QByteArray varAfter = testsupport::readBytes(path("g.var"));
+    auto labels = [&]() {
+        QStringList out;
+        auto reader = openGenericCollection(var, 1);
+        if (!reader)
+            return out;
+        for (int i = 0; i < reader->stationCount(); ++i)
+            out << readGenericStation(reader.get(), i).station;
+        return out;
+    };
+    const QStringList expected = {"0", "1", "3", "4", "6", "7", "8", "9", "10"};
+    ASSERT_EQ(labels(), expected);
+
+    // The kill came after the records moved, before the count: without the
+    // journal the old count shows stations 9 and 10 twice.
+    const int recordLength = (hobBefore.size() - 6) / 12;
+    const qint64 from = 6 + qint64(recordLength) * 2;
+    ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hobAfter));
+    ASSERT_TRUE(testsupport::writeBytes(path("g.var"), varBefore));
+    QByteArray count(8, '\0');
+    qToLittleEndian<qint64>(9, count.data());
+    {
+        recordjournal::StoreJournal journal;
+        journal.setPath(path("g.~stores"));
+        ASSERT_TRUE(journal.begin({{0, from, hobAfter.mid(int(from), recordLength * 7)},
+                                   {PGenCollection::CountRange, 0, count}}));
+        // Left behind as the kill leaves it: the journal object goes
+        // without closing the file.
+        QFile::copy(path("g.~stores"), path("kept"));
+    }
+    ASSERT_TRUE(QFile::rename(path("kept"), path("g.~stores")));
+    EXPECT_EQ(labels().size(), 12) << "a reader sees the file as the kill left it";
+    {
+        auto writer = openGenericCollection(var, 3);
+        ASSERT_TRUE(writer) << HUX::lastErrorText().toStdString();
+        EXPECT_EQ(writer->stationCount(), 9);
+    }
+    EXPECT_FALSE(QFile::exists(path("g.~stores")));
+    EXPECT_EQ(labels(), expected);
+
+    // A count beyond the records the file holds is damage: not applied.
+    ASSERT_TRUE(testsupport::writeBytes(path("g.var"), varAfter));
+    qToLittleEndian<qint64>(13, count.data());
+    {
+        recordjournal::StoreJournal journal;
+        journal.setPath(path("g.~stores"));
+        ASSERT_TRUE(journal.begin({{PGenCollection::CountRange, 0, count}}));
+        QFile::copy(path("g.~stores"), path("kept"));
+    }
+    ASSERT_TRUE(QFile::rename(path("kept"), path("g.~stores")));
+    {
+        auto writer = openGenericCollection(var, 3);
+        ASSERT_TRUE(writer);
+        EXPECT_EQ(writer->stationCount(), 9);
+    }
+    EXPECT_EQ(labels(), expected);
+}
+
 TEST_F(GenericFormat, BlocksBeyondTwoGigabytesReadBack)
 {
     auto c = createGenericCollection(path("g.var"), {"Depth [m]", "Temperature"});
