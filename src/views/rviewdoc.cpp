@@ -107,6 +107,8 @@ void readDataWindows(RView *view, const QDomElement &root)
         if (!window)
             continue;
         view->setDataWindow(window, 0);
+        RViewDoc::readGraphicsObjects(
+            view, window, e.firstChildElement(QStringLiteral("Window")));
         ++count;
     }
 }
@@ -195,6 +197,12 @@ QDomDocument RViewDoc::writeViewDocument(RView *view)
         if (!e.isNull())
             root.appendChild(e);
     }
+    if (RWindow *canvas = view->window(-1); canvas && !canvas->gobjects.isEmpty()) {
+        QDomElement e = doc.createElement(QStringLiteral("Canvas"));
+        writeGraphicsObjects(view, canvas, doc, e);
+        if (e.hasChildNodes())
+            root.appendChild(e);
+    }
     RStationFilter *filter = view->stationFilter();
     if (filter && !filter->isDefault())
         root.appendChild(filter->writeXml(doc));
@@ -225,13 +233,20 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
     if (!mapElement.isNull())
         map.reset(readGeographicMap(view, &packageName, mapElement));
 
+    const QDomElement canvasElement = root.firstChildElement(QStringLiteral("Canvas"));
+    if (!canvasElement.isNull())
+        readGraphicsObjects(view, view->window(-1), canvasElement);
+
     RMapWindow *mapWindow = nullptr;
     const QDomElement windowElement = root.firstChildElement(QStringLiteral("MapWindow"));
     if (map && !windowElement.isNull()) {
         RGeographicMap *installed = map.release();
         mapWindow = readMapWindow(view, installed, windowElement);
-        if (mapWindow)
+        if (mapWindow) {
             mapWindow->setResolutionName(packageName);
+            readGraphicsObjects(view, mapWindow,
+                                windowElement.firstChildElement(QStringLiteral("Window")));
+        }
         else
             delete installed;
     }

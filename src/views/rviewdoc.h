@@ -109,6 +109,17 @@ public:
     // coordinates; -1e10 for each when the element gives none.
     static void readCoordinates(const QDomElement &e, RWindow *window, double *x, double *y);
 
+    // Graphics objects and boxes (rviewdocgobjects.cpp): "GraphicsObjects"
+    // appended to a "Canvas" or "Window" element when the window has objects
+    // other than boxes, and read back in place of the window's objects; the
+    // three box elements of a "Window" read into the window's box settings.
+    static void writeGraphicsObjects(RView *view, RWindow *window, QDomDocument &doc,
+                                     QDomElement &parent);
+    static void readGraphicsObjects(RView *view, RWindow *window, const QDomElement &e);
+    static void writeWindowBoxes(RView *view, RWindow *window, QDomDocument &doc,
+                                 QDomElement &windowElement);
+    static void readWindowBoxes(RView *view, RWindow *window, const QDomElement &windowElement);
+
     // The station map side.
     static void writeGeographicMap(RView *view, QDomDocument &doc, QDomElement &parent);
     // A new map (owned by the caller); the package name goes out.

@@ -669,6 +669,7 @@ RDataWindow *RViewDoc::readDataWindow(RView *view, int version, const QDomElemen
                                    v.reversed[1], v.reversed[2]);
     applyValues(view, window, v);
     readWindowAxes(window, windowElement);
+    readWindowBoxes(view, window, windowElement);
     // Older documents keep one set of criteria for the whole view, which
     // the caller gives every window.
     if (version > LastSharedSelectionVersion)

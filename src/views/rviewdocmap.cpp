@@ -446,6 +446,7 @@ RMapWindow *RViewDoc::readMapWindow(RView *view, RGeographicMap *map, const QDom
     w->setFontScaleFactor(fontFactor);
     w->setPalette(palette);
     readWindowAxes(w, windowElement);
+    readWindowBoxes(view, w, windowElement);
     return w;
 }
 

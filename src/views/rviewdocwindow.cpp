@@ -171,7 +171,6 @@ QDomElement colorScaleElement(RWindow *window, QDomDocument &doc)
 void RViewDoc::writeWindow(RView *view, RWindow *window, QDomDocument &doc,
                            QDomElement &parent)
 {
-    (void)view;
     const bool mapParent = parent.tagName().toLower() == QLatin1String("mapwindow");
     QDomElement e = doc.createElement(QStringLiteral("Window"));
     setIf(e, window->fixedFontSize() != -1.0, QStringLiteral("font_size"),
@@ -186,6 +185,8 @@ void RViewDoc::writeWindow(RView *view, RWindow *window, QDomDocument &doc,
     const QDomElement scale = colorScaleElement(window, doc);
     if (scale.hasAttributes())
         e.appendChild(scale);
+    writeWindowBoxes(view, window, doc, e);
+    writeGraphicsObjects(view, window, doc, e);
     parent.appendChild(e);
 }
 

@@ -219,7 +219,9 @@ protected:
             QStringLiteral("version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"")));
         QDomElement root = doc.createElement(QStringLiteral("View"));
         doc.appendChild(root);
-        root.appendChild(RViewDoc::writeDataWindow(doc, source.get(), w));
+        // The window's own view: its boxes name that view's canvas.
+        RView *owner = target->dataWindows().contains(w) ? target.get() : source.get();
+        root.appendChild(RViewDoc::writeDataWindow(doc, owner, w));
         return doc.toString(0);
     }
 

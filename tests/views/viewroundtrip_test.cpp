@@ -4,6 +4,7 @@
 // recorded, element by element.
 
 #include "viewfixture.h"
+#include "domdifference.h"
 
 #include "rviewdoc.h"
 
@@ -18,43 +19,7 @@
 namespace {
 
 using viewstest::ViewFixture;
-
-// The first difference between two elements (names, attributes, text and
-// children in order), as a path; empty when they are equal.
-QString firstDifference(const QDomElement &a, const QDomElement &b, const QString &path)
-{
-    const QString here = path + QLatin1Char('/') + a.tagName();
-    if (a.tagName() != b.tagName())
-        return here + QStringLiteral(" <> ") + b.tagName();
-    const QDomNamedNodeMap aa = a.attributes(), ba = b.attributes();
-    if (aa.count() != ba.count())
-        return here + QStringLiteral(": attribute count");
-    for (int i = 0; i < aa.count(); ++i) {
-        const QDomAttr attr = aa.item(i).toAttr();
-        if (b.attribute(attr.name(), QStringLiteral("\x01")) != attr.value())
-            return here + QStringLiteral("@") + attr.name() + QStringLiteral(": ") + attr.value()
-                   + QStringLiteral(" <> ") + b.attribute(attr.name());
-    }
-    QDomNode ca = a.firstChild(), cb = b.firstChild();
-    int index = 0;
-    for (; !ca.isNull() && !cb.isNull(); ca = ca.nextSibling(), cb = cb.nextSibling(), ++index) {
-        if (ca.isElement() != cb.isElement())
-            return here + QStringLiteral(": node kinds at %1").arg(index);
-        if (ca.isElement()) {
-            const QString d = firstDifference(ca.toElement(), cb.toElement(),
-                                              here + QStringLiteral("[%1]").arg(index));
-            if (!d.isEmpty())
-                return d;
-        } else if (ca.nodeValue() != cb.nodeValue()) {
-            return here + QStringLiteral(": text ") + ca.nodeValue();
-        }
-    }
-    if (!ca.isNull() || !cb.isNull())
-        return here + QStringLiteral(": child count, extra ")
-               + (ca.isNull() ? cb.nodeName() + QStringLiteral(" in the second")
-                              : ca.nodeName() + QStringLiteral(" in the first"));
-    return QString();
-}
+using viewstest::firstDifference;
 
 class ViewRoundTripTest : public ViewFixture
 {
@@ -168,15 +133,19 @@ TEST_F(ViewRoundTripTest, UndoAndRedoOverATableOfChangesGiveTheRecordedDocuments
     ASSERT_EQ(host.undoLabels.size(), n);
     EXPECT_TRUE(view->isModified());
 
-    // Back one step at a time, then forward again.
+    // Back one step at a time, then forward again. The windows' automatic
+    // objects (axis titles) are stored but made again by the next drawing,
+    // as after any undo in the program.
     for (int k = n - 1; k >= 0; --k) {
         view->undo(1);
+        view->updateView(-1, true);
         EXPECT_EQ(difference(document(), states[size_t(k)]).toStdString(), "") << "undo to " << k;
     }
     EXPECT_FALSE(view->isModified());
     EXPECT_EQ(view->dataWindowCount(), 2);
     for (int k = 1; k <= n; ++k) {
         view->redo(1);
+        view->updateView(-1, true);
         EXPECT_EQ(difference(document(), states[size_t(k)]).toStdString(), "") << "redo to " << k;
     }
     EXPECT_TRUE(view->isModified());
