@@ -155,6 +155,7 @@ public:
     QWidget *dialogParent() const override { return const_cast<RMainWindow *>(this); }
     QString installationFolder() const override { return m_installDir; }
     QString userFolder() const override { return m_userDir; }
+    QString utilityFile(const QString &key) const override;
     RCollectionManager *collectionManager() const override { return m_manager.get(); }
     // Sections (rmainwindowsection.cpp).
     int loadSection(RView *view, const QString &path, bool interactive) override;

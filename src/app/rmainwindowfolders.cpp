@@ -9,6 +9,7 @@
 #include "rcollection.h"
 #include "rpostscriptwriter.h"
 #include "rsettingsfile.h"
+#include "rtracegashistory.h"
 #include "rtextfont.h"
 
 #include <QApplication>
@@ -469,29 +470,16 @@ bool RMainWindow::dialogDue(const QString &key, int minutes)
 
 QString RMainWindow::traceGasHistoryFile(int kind) const
 {
-    const QString folder = m_includeDir + QStringLiteral("atmhist/");
-    switch (kind) {
-    case 7:  // CFC11SATUR
-    case 27: // CFC11PPRESS
-        return folder + QStringLiteral("atmcfc11.his");
-    case 8:  // CFC12SATUR
-    case 28: // CFC12PPRESS
-        return folder + QStringLiteral("atmcfc12.his");
-    case 24: // CFC10SATUR
-    case 29: // CFC10PPRESS
-        return folder + QStringLiteral("atmcfc10.his");
-    case 25: // CFC113SATUR
-    case 30: // CFC113PPRESS
-        return folder + QStringLiteral("atmcfc113.his");
-    case 26: // CH4SATUR
-    case 31: // CH4PPRESS
-        return folder + QStringLiteral("atmch4.his");
-    case 32: // SF6SATUR
-    case 33: // SF6PPRESS
-        return folder + QStringLiteral("atmsf6.his");
-    default:
-        return folder;
-    }
+    return m_includeDir + QStringLiteral("atmhist/") + RTraceGasHistory::fileNameForKind(kind);
+}
+
+QString RMainWindow::utilityFile(const QString &key) const
+{
+    if (key == QLatin1String("Gebco1File"))
+        return m_gebcoFile;
+    if (key == QLatin1String("Etopo2File"))
+        return m_etopoFile;
+    return QString();
 }
 
 QList<QUrl> RMainWindow::sidebarUrls()

@@ -718,3 +718,16 @@ void RDrvdVariable::setPotentialTemperatureFormula(PotentialTemperatureFormula f
 {
     potentialTemperatureFormula() = formula;
 }
+
+bool RDrvdVariable::checkInputs(HUXCollection *collection, int kind,
+                                const QVector<int> &intParams, QVector<int> *inputIds)
+{
+    (void)intParams;
+    if (!collection || !inputIds || kind == DRVDVART::NONE || !hasDrvdKindComputation(kind))
+        return false;
+    const int dataCount = collection->variableCount();
+    for (int id : *inputIds)
+        if (id >= 0 && id < dataCount && !collection->variable(id))
+            return false;
+    return true;
+}

@@ -156,6 +156,13 @@ public:
     // and of its inputs that have samples in the station; empty otherwise.
     QString sdnAggregationText(HUXStation *station) const;
 
+    // Whether a variable of the kind can be built from the input ids in the
+    // collection: the kind is one the program computes, and every input id
+    // that names a collection variable exists (the section coordinate and
+    // the other fixed ids of the derived-variable set pass). Completes
+    // nothing yet.
+    static bool checkInputs(HUXCollection *collection, int kind, const QVector<int> &intParams,
+                            QVector<int> *inputIds);
     static int kindFromStored(int stored) { return stored; }
     // The first catalogue entry of the kind; the empty entry (kind -1) when
     // the kind has none.

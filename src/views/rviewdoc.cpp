@@ -203,6 +203,8 @@ QDomDocument RViewDoc::writeViewDocument(RView *view)
         if (e.hasChildNodes())
             root.appendChild(e);
     }
+    writeBasicVariables(view, doc, root);
+    writeDerivedVariables(view, doc, root);
     RStationFilter *filter = view->stationFilter();
     if (filter && !filter->isDefault())
         root.appendChild(filter->writeXml(doc));
@@ -266,6 +268,15 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
     }
 
     readStationFilter(view, mapWindow, root, sameCollection);
+
+    // Ranges for whatever collection the view shows; derived variables only
+    // for the collection the document was written for. The data windows
+    // below may use them.
+    readBasicVariables(view, collection,
+                       root.firstChildElement(QStringLiteral("BasicVariables")));
+    const QDomElement derived = root.firstChildElement(QStringLiteral("DerivedVariables"));
+    if (sameCollection && !derived.isNull())
+        readDerivedVariables(view, derived, false);
 
     if (mapWindow && collection)
         view->setIsoSurfaceSet(

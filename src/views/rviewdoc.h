@@ -109,6 +109,18 @@ public:
     // coordinates; -1e10 for each when the element gives none.
     static void readCoordinates(const QDomElement &e, RWindow *window, double *x, double *y);
 
+    // Variables (rviewdocvariables.cpp): the value ranges of the
+    // collection's own variables and the view's derived variables. Reading
+    // the ranges first resets every range (a null element only resets);
+    // readDerivedVariable builds one variable and adds it to the collection,
+    // false when refused; readDerivedVariables empties the view's set and
+    // reads the element's variables in passes, returning how many it built.
+    static void writeBasicVariables(RView *view, QDomDocument &doc, QDomElement &root);
+    static void readBasicVariables(RView *view, RCollection *collection, const QDomElement &e);
+    static void writeDerivedVariables(RView *view, QDomDocument &doc, QDomElement &root);
+    static bool readDerivedVariable(RView *view, const QDomElement &e);
+    static int readDerivedVariables(RView *view, const QDomElement &e, bool keepSection);
+
     // Graphics objects and boxes (rviewdocgobjects.cpp): "GraphicsObjects"
     // appended to a "Canvas" or "Window" element when the window has objects
     // other than boxes, and read back in place of the window's objects; the

@@ -48,6 +48,13 @@ public:
     // separator; empty when unknown.
     virtual QString installationFolder() const { return QString(); }
     virtual QString userFolder() const { return QString(); }
+    // The path that a utility-file setting ("Gebco1File", "Etopo2File")
+    // holds; empty when unset or unknown.
+    virtual QString utilityFile(const QString &key) const
+    {
+        (void)key;
+        return QString();
+    }
     // The program run's temporary folder (the run folder), with a trailing
     // separator; empty when there is none.
     virtual QString sessionDir() const { return QString(); }

@@ -448,8 +448,11 @@ TEST_F(CommandFileTest, AMatchListComparesNumbersExactly)
     EXPECT_EQ(readAll(neverMatched), QStringLiteral("kept\n"));
     EXPECT_TRUE(readAll(dir + batchLogs().value(0)).contains(QStringLiteral("Total station match count:  \t0")));
 
-    // Without a writable collection the command fails.
+    // Without a writable collection the command fails. (The run's log is
+    // named by the second it starts in: the older ones go first.)
     w->collectionManager()->closeCollection(true, false);
+    for (const QString &old : batchLogs())
+        QFile::remove(dir + old);
     EXPECT_FALSE(run({QStringLiteral("delete_stations_matching Cruise"), QStringLiteral("CR0")}));
     EXPECT_TRUE(readAll(dir + batchLogs().value(0)).contains(QStringLiteral("ERROR:\tCollection not ReadWrite.")));
 }

@@ -65,13 +65,25 @@ TEST_F(ViewRoundTripTest, SavedViewPassesXmllintAndReopensElementByElement)
     RView reopened(&host, collection.get());
     reopened.onCanvasSizeChanged(SurfaceWidth, SurfaceHeight);
     ASSERT_TRUE(RViewDoc::readViewDocument(&reopened, saved));
+    // The zoom of window 1 set the ranges of its variables, which the
+    // document keeps; drawing later widens them to the data shown, so the
+    // element is compared here and left out below.
+    double lo, hi;
+    collection->variable(viewstest::TemperatureId)->range(&lo, &hi);
+    EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(4.0, 9.0));
+    collection->variable(viewstest::DepthId)->range(&lo, &hi);
+    EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(2.0, 10.0));
     reopened.updateView(-1, true);
     EXPECT_EQ(reopened.dataWindowCount(), 2);
     ASSERT_NE(reopened.mapWindow(), nullptr);
     EXPECT_EQ(reopened.variableOrder(), (QList<int>{2, 0, 1}));
 
     // Domain, projection, windows, ranges and variables: the whole document.
-    const QDomDocument again = RViewDoc::writeViewDocument(&reopened);
+    QDomDocument again = RViewDoc::writeViewDocument(&reopened);
+    for (QDomDocument *d : {&saved, &again}) {
+        QDomElement root = d->documentElement();
+        root.removeChild(root.firstChildElement(QStringLiteral("BasicVariables")));
+    }
     EXPECT_EQ(difference(saved, again).toStdString(), "");
     EXPECT_EQ(reopened.mapWindow()->domain().lonMin(), view->mapWindow()->domain().lonMin());
     const Range a = axisRange(view->window(1)), b = axisRange(reopened.window(1));

@@ -37,6 +37,32 @@ double valueAt(const QVector<double> &times, const QVector<double> &values, doub
 
 } // namespace
 
+QString RTraceGasHistory::fileNameForKind(int kind)
+{
+    switch (kind) {
+    case 7:  // CFC11SATUR
+    case 27: // CFC11PPRESS
+        return QStringLiteral("atmcfc11.his");
+    case 8:  // CFC12SATUR
+    case 28: // CFC12PPRESS
+        return QStringLiteral("atmcfc12.his");
+    case 24: // CFC10SATUR
+    case 29: // CFC10PPRESS
+        return QStringLiteral("atmcfc10.his");
+    case 25: // CFC113SATUR
+    case 30: // CFC113PPRESS
+        return QStringLiteral("atmcfc113.his");
+    case 26: // CH4SATUR
+    case 31: // CH4PPRESS
+        return QStringLiteral("atmch4.his");
+    case 32: // SF6SATUR
+    case 33: // SF6PPRESS
+        return QStringLiteral("atmsf6.his");
+    default:
+        return QString();
+    }
+}
+
 RTraceGasHistory::RTraceGasHistory(const QString &path)
 {
     load(path);

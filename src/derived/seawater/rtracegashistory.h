@@ -17,6 +17,12 @@
 class RTraceGasHistory
 {
 public:
+    // The history file's name for a trace-gas saturation or partial-pressure
+    // kind (kinds 7, 8, 24 to 33: "atmcfc11.his" ...); empty for any other
+    // kind. The files live in the installation's "include/atmhist/".
+    static QString fileNameForKind(int kind);
+
+public:
     RTraceGasHistory() = default;
     explicit RTraceGasHistory(const QString &path);
 
