@@ -180,6 +180,10 @@ const RConversionList timeInYearsConversions{
     {55, QStringLiteral("Chronological Julian Date [days]   >>  Time [yr]"), 1.0, 0.0},
 };
 
+const RConversionList &positionConversions = degMinConversions;
+const RConversionList &dateTimeConversions = metaConversions;
+const RConversionList &decimalTimeConversions = timeInYearsConversions;
+
 int guessConversion(const QString &sourceLabel, const RConversionList &list)
 {
     if (sourceLabel.size() < 5)

@@ -50,6 +50,13 @@ extern const RConversionList metaConversions;
 extern const RConversionList dayOfYearConversions;
 extern const RConversionList timeInYearsConversions;
 
+// The same lists under the names the import and derived-variable dialogs
+// use for them: one set of entries, two names.
+using RConversionEntry = RConversion;
+extern const RConversionList &positionConversions;     // degMinConversions
+extern const RConversionList &dateTimeConversions;     // metaConversions
+extern const RConversionList &decimalTimeConversions;  // timeInYearsConversions
+
 // The entry of the list that fits a source variable's label (a date or time
 // given as "<unit>s since <date>", or a name the entry contains), -1 when
 // none does.

@@ -43,6 +43,7 @@ RSearchBox::RSearchBox(QWidget *parent) : QWidget(parent)
     setMinimumSize(185, 22);
     setMaximumSize(16777215, 46);
     setBaseSize(0, 22);
+    setStyleSheet(QStringLiteral("border-color: rgb(255, 255, 255);"));
     setWindowTitle(QStringLiteral("RSearchBox"));
 
     auto *layout = new QHBoxLayout(this);
@@ -55,6 +56,8 @@ RSearchBox::RSearchBox(QWidget *parent) : QWidget(parent)
     m_lineEdit->setMinimumSize(70, 22);
     m_lineEdit->setMaximumSize(16777215, 22);
     m_lineEdit->setBaseSize(200, 22);
+    m_lineEdit->setAutoFillBackground(false);
+    m_lineEdit->setFrame(true);
     m_clear = makeButton(this, "pushButton");
     m_previous = makeButton(this, "pbPrevious");
     m_next = makeButton(this, "pbNext");

@@ -224,8 +224,11 @@ public:
     // Reads a graphics-object file into the window with that id; the number
     // of objects added, -1 when the file was refused.
     int importGob(const QString &path, int windowId);
-    // The displayed form of an annotation text; placeholders are not
-    // expanded yet, so the text is shown as stored.
+
+    // --- Annotation placeholders (rviewplaceholders.cpp) ---
+    // The displayed form of an annotation text: every placeholder such as
+    // "=date()" or "=collectionName()", in any letter case, replaced by its
+    // value. Inserted values are never expanded again.
     QString expandPlaceholders(const QString &text) const;
 
     // --- Ranges, domains, axis variables and properties (rviewcommands.cpp) ---

@@ -3,8 +3,6 @@
 #include "rviewhost.h"
 #include "rwindow.h"
 
-QString RView::expandPlaceholders(const QString &text) const { return text; }
-
 int RView::importGob(const QString &path, int windowId)
 {
     RWindow *target = window(windowId);
