@@ -14,6 +14,11 @@
 #include "rcolorpalette.h"
 #include "rcontourlevel.h"
 #include "rdatawindow.h"
+#include "rdrvdvariable.h"
+#include "rpatch.h"
+#include "drvdkinds.h"
+#include "drvdvarinfo.h"
+#include "huxerror.h"
 #include "rgeographicmap.h"
 #include "rgraphicsfile.h"
 #include "risosurface.h"
@@ -417,6 +422,12 @@ void convertStationFilter(RView *view, RMapWindow *w, const File &f)
     }
 }
 
+// Variable records set ranges only for the collection they were made for.
+bool rangesApply(RCollection *c, const File &f)
+{
+    return f.nameMatches && (f.version < 25 || f.storedVariableCount == c->variableCount());
+}
+
 HUXSampleFilter sampleFilter(RCollection *c, const File &f)
 {
     HUXSampleFilter filter;
@@ -438,20 +449,21 @@ HUXSampleFilter sampleFilter(RCollection *c, const File &f)
     if (excluded)
         for (int i = 0; i < c->variableCount(); ++i)
             filter.setAcceptedFlags(i, accepted);
+    // A data variable's range comes with its variable record, under the
+    // same condition.
     const int variable = s.i32(432);
-    if (variable >= 1 && variable <= c->variableCount())
+    if (rangesApply(c, f) && variable >= 1 && variable <= c->variableCount())
         filter.setValueRange(variable - 1, finiteOr(s.f32(436), 0), finiteOr(s.f32(440), 0));
     return filter;
 }
 
 // --- Variables -----------------------------------------------------------------
 
-void convertVariables(RView *view, const File &f)
+void convertVariables(RView *view, const File &f, const QVector<int> &derivedPositions)
 {
     RCollection *c = view->collection();
     const int data = c->variableCount();
-    const bool apply = f.nameMatches && (f.version < 25 || f.storedVariableCount == data);
-    if (apply) {
+    if (rangesApply(c, f)) {
         for (int i = 1; i < f.variables.size() && i <= data; ++i) {
             const RLegacyView::VariableRecord &r = f.variables[i];
             if (HUXVariable *v = c->variable(i - 1))
@@ -461,14 +473,268 @@ void convertVariables(RView *view, const File &f)
     }
     // Descriptor i + 1 places the i-th variable id; a later equal position
     // replaces the earlier id.
+    QVector<int> positions;
+    for (int i = 1; i < f.variables.size(); ++i)
+        positions << f.variables[i].position;
+    positions.resize(std::min(positions.size(), data));
+    while (positions.size() < data)
+        positions << positions.size();
+    positions << derivedPositions;
     const QList<int> ids = c->variableIds(true, true);
     QMap<int, int> byPosition;
-    for (int i = 0; i < ids.size() && i + 1 < f.variables.size(); ++i)
-        byPosition.insert(f.variables[i + 1].position, ids.at(i));
+    for (int i = 0; i < ids.size() && i < positions.size(); ++i)
+        byPosition.insert(positions[i], ids.at(i));
     if (byPosition.size() == ids.size())
         view->setVariableOrder(byPosition.values());
     else
         view->resetVariableOrder();
+}
+
+// --- Derived variables, expressions and patches -------------------------------
+
+namespace Drv {
+constexpr int Label = 0, SecondText = 183, TextSize = 81;
+constexpr int Number = 264, RangeMin = 268, RangeMax = 272, Kind = 276, Integer = 280;
+constexpr int ConstructorValue = 292, Position = 296, SourceCount = 300, Sources = 304;
+// As many source numbers as the record has room for.
+constexpr int MaxSources = (RLegacyView::DerivedSize - Sources) / 4;
+constexpr int DefaultSources = 10;
+} // namespace Drv
+
+enum {
+    MacroKind = 12,
+    NutrientKind = 13,
+    LongitudeKind = 15,
+    PatchesKind = 17,
+    ReferenceKind = 18,
+    GammaNKind = 44,
+    ExpressionKind = 45
+};
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty())
+        appendDirSeparator(folder);
+    return folder;
+}
+
+QString traceGasHistoryFile(RViewHost *host, int kind)
+{
+    QString name;
+    switch (kind) {
+    case 7: case 27: name = QStringLiteral("atmcfc11.his"); break;
+    case 8: case 28: name = QStringLiteral("atmcfc12.his"); break;
+    case 24: case 29: name = QStringLiteral("atmcfc10.his"); break;
+    case 25: case 30: name = QStringLiteral("atmcfc113.his"); break;
+    case 26: case 31: name = QStringLiteral("atmch4.his"); break;
+    default: name = QStringLiteral("atmsf6.his"); break;
+    }
+    const QString install = host ? withSlash(host->installationFolder()) : QString();
+    return install + QStringLiteral("include/atmhist/") + name;
+}
+
+// The patch records as the patches of a kind-17 variable; the base file
+// names, in order, for its label.
+QList<RPatch *> *makePatches(const File &f, int totalVariables, QStringList *names)
+{
+    auto *list = new QList<RPatch *>();
+    for (const QByteArray &record : f.patches) {
+        const RecordView r = f.view(record);
+        const int xVar = r.i32(188), yVar = r.i32(192);
+        if (xVar < 1 || xVar > totalVariables || yVar < 1 || yVar > totalVariables)
+            continue;
+        const int n = r.i32(196); // checked by the reader
+        QVector<float> x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = r.f32(200 + 4 * i);
+            y[i] = r.f32(280 + 4 * i);
+        }
+        auto *patch = new RPatch();
+        patch->setPoints(n, x.constData(), y.constData());
+        patch->setAxis(0, xVar - 1, fieldText(record, 61, 61));
+        patch->setAxis(1, yVar - 1, fieldText(record, 122, 62));
+        const QString file = fieldText(record, 0, 61);
+        patch->name = QFileInfo(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                          .completeBaseName();
+        names->append(patch->name);
+        list->append(patch);
+    }
+    return list;
+}
+
+// The expression text of record r goes to the first variable of kind 12
+// or 45 whose first integer parameter is r.
+QString expressionFor(const File &f, int index, int recordIndex)
+{
+    if (index < 0 || index >= f.expressions.size())
+        return QString();
+    for (int j = 0; j < recordIndex; ++j) {
+        const RecordView earlier = f.view(f.derived[j]);
+        const int kind = earlier.i32(Drv::Kind);
+        if ((kind == MacroKind || kind == ExpressionKind) && earlier.i32(Drv::Integer) == index)
+            return QString();
+    }
+    return fieldText(f.expressions[index], 0, RLegacyView::ExpressionSize);
+}
+
+struct DerivedParams
+{
+    QVector<int> sources, ints;
+    QVector<double> doubles;
+    QVector<QString> texts;
+    quint64 extra = 0;
+};
+
+// The kind's parameters; false when the record cannot make a variable.
+bool kindParameters(RView *view, const File &f, int j, int kind, const RecordView &r,
+                    DerivedParams *p, QList<RPatch *> **patches, QString *label)
+{
+    RViewHost *host = view->host();
+    const QString user = host ? withSlash(host->userFolder()) : QString();
+    const int integer = r.i32(Drv::Integer);
+    switch (kind) {
+    case 1: case 2: case 3: case 9: case 11:
+        p->doubles << finiteOr(r.f32(Drv::Number), 0.0);
+        break;
+    case 73:
+        p->doubles << finiteOr(r.f32(Drv::Number), 0.0) << integer * 0.0001;
+        break;
+    case 7: case 8:
+    case 24: case 25: case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 33:
+        p->texts << traceGasHistoryFile(host, kind);
+        break;
+    case MacroKind:
+    case ExpressionKind:
+        p->ints << integer;
+        p->texts << QString() << expressionFor(f, integer, j) << QString()
+                 << user + QStringLiteral("bathymetry/GEBCO_2014_6x6min_Global.nc") << QString()
+                 << user + QStringLiteral("bathymetry/ETOPO1_6x6min_Global.nc");
+        if (p->texts[1].isEmpty())
+            return false;
+        break;
+    case NutrientKind:
+        p->ints << 0 << 0 << 0 << 1 << 1;
+        break;
+    case LongitudeKind:
+        if (!view->mapWindow())
+            return false;
+        p->extra = quint64(reinterpret_cast<quintptr>(view->mapWindow()->geographicMap()));
+        break;
+    case PatchesKind: {
+        // Only the patch family, once registered, takes the list over.
+        if (!drvdKindEntry(PatchesKind).releaseAux)
+            return false;
+        QStringList names;
+        *patches = makePatches(f, view->collection()->totalVariableCount(), &names);
+        p->extra = quint64(reinterpret_cast<quintptr>(*patches));
+        if (!names.isEmpty()) {
+            QString text = *label + QStringLiteral("(1=") + names.first();
+            for (int i = 1; i < names.size(); ++i)
+                text += QStringLiteral(",%1=%2").arg(i + 1).arg(names[i]);
+            *label = text + QLatin1Char(')');
+        }
+        break;
+    }
+    case ReferenceKind: {
+        const QString second = fieldText(f.derived[j], Drv::SecondText, Drv::TextSize);
+        if (!second.isEmpty())
+            return false;
+        p->texts << user + QStringLiteral("reference/") << second;
+        break;
+    }
+    case 19: case 20: case 21: case 22: case 23: case 69: case 70: case 71: case 72:
+        p->ints = {integer, 0};
+        p->doubles << -1e10 << -1e10;
+        break;
+    case GammaNKind: {
+        const QString install = host ? withSlash(host->installationFolder()) : QString();
+        p->texts << install + QStringLiteral("include/gamma_n/");
+        break;
+    }
+    case 48:
+        p->ints << integer << 0 << 0 << 1 << 1;
+        break;
+    case 49: case 64: case 66: case 68: case 81:
+        p->ints << integer;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void convertDerived(RView *view, const File &f, QVector<int> *positions, HUXSampleFilter *samples)
+{
+    RCollection *c = view->collection();
+    const int data = c->variableCount();
+    const int rangeVariable = f.view(f.selection).i32(432);
+    for (int j = 0; j < f.derived.size(); ++j) {
+        const QByteArray &record = f.derived[j];
+        const RecordView r = f.view(record);
+        const int kind = r.i32(Drv::Kind);
+        const DrvdVarInfo entry = RDrvdVariable::catalogueEntry(kind);
+        if (entry.isEmpty())
+            continue;
+        double minimum = finiteOr(r.f32(Drv::RangeMin), -1e10);
+        double maximum = finiteOr(r.f32(Drv::RangeMax), 1e10);
+        const double scale = kind == 10 || kind == 11 ? 1000.0 : (kind == 50 ? 1e6 : 1.0);
+        minimum *= scale;
+        maximum *= scale;
+
+        DerivedParams p;
+        int stored = r.i32(Drv::SourceCount);
+        if (stored < 1)
+            stored = Drv::DefaultSources;
+        for (int i = 0; i < std::min(stored, Drv::MaxSources); ++i) {
+            const int64_t number = r.i32(Drv::Sources + 4 * i);
+            const int64_t magnitude = number < 0 ? -number : number;
+            if (magnitude < 1 || magnitude > data)
+                break;
+            p.sources << int(magnitude - 1);
+        }
+        int needed = entry.inputCount;
+        if ((kind == MacroKind || kind == ExpressionKind) && stored != Drv::DefaultSources)
+            needed = stored;
+        if (p.sources.size() < needed)
+            continue;
+        if (kind == 42 && p.sources.size() > 1)
+            p.sources.remove(1);
+
+        const QString text = fieldText(record, Drv::Label, Drv::SecondText);
+        QString label = labelPart(text, false);
+        QList<RPatch *> *patches = nullptr;
+        if (!kindParameters(view, f, j, kind, r, &p, &patches, &label)) {
+            if (patches)
+                qDeleteAll(*patches);
+            delete patches;
+            continue;
+        }
+        int status = HUX::NoErr;
+        QString message;
+        auto *var = new RDrvdVariable(&status, &message, c, label, unitsPart(text), kind,
+                                      r.i32(Drv::ConstructorValue), p.sources, p.ints, p.doubles,
+                                      p.texts, p.extra);
+        // The variable owns the patches once its kind has taken them.
+        if (patches && var->patches() != patches) {
+            qDeleteAll(*patches);
+            delete patches;
+        }
+        if (status != HUX::NoErr) {
+            delete var;
+            continue;
+        }
+        var->updateLabelAndUnits();
+        var->setRange(minimum, maximum);
+        const int id = data - 1 + j + 1;
+        if (c->addDerivedVariable(var, id) < 0) {
+            delete var;
+            continue;
+        }
+        positions->append(r.i32(Drv::Position));
+        if (rangeVariable == id + 1)
+            samples->setValueRange(id, finiteOr(f.view(f.selection).f32(436), 0),
+                                   finiteOr(f.view(f.selection).f32(440), 0));
+    }
 }
 
 // --- Isosurface variables -------------------------------------------------------
@@ -662,9 +928,11 @@ void RLegacyView::convert(RView *view, const QString &path, const File &f)
     convertDataWindows(view, f);
     convertSection(view, mapWindow, path, f);
     convertStationFilter(view, mapWindow, f);
-    convertVariables(view, f);
+    HUXSampleFilter samples = sampleFilter(c, f);
+    QVector<int> derivedPositions;
+    convertDerived(view, f, &derivedPositions, &samples);
+    convertVariables(view, f, derivedPositions);
     convertIsoSurfaces(view, mapWindow, f);
-    const HUXSampleFilter samples = sampleFilter(c, f);
     view->isoSurface()->setSampleFilter(samples);
     for (RDataWindow *w : view->dataWindows())
         w->setSampleFilter(samples);

@@ -8,11 +8,15 @@
 
 #include "viewtemplateshost.h"
 
+#include "allkinds.h"
 #include "huxerror.h"
 #include "huxvariable.h"
 #include "rannotationex.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
+#include "rdrvdvariable.h"
+#include "rmacro.h"
+#include "rpatch.h"
 #include "rgeographicmap.h"
 #include "rlegacyview.h"
 #include "rmaplayergroup.h"
@@ -267,6 +271,38 @@ TEST_F(LegacyViewTest, RecordsBecomeTheirSettings)
         EXPECT_FALSE(view->stationFilter()->isDefault());
         EXPECT_EQ(view->stationFilter()->polygon().size(), 5); // closed
     }
+}
+
+TEST_F(LegacyViewTest, DerivedVariablesWithTheirExpressionsAndPatches)
+{
+    // b27 holds a derivative, an expression, a record of an unknown kind
+    // and a patch variable; the new ids follow the 60 data variables in
+    // record order.
+    registerAllDerivedKinds();
+    std::unique_ptr<RView> view = load(folder + QStringLiteral("b27_le.cfg"));
+    ASSERT_EQ(host.log.size(), 1) << qPrintable(host.log.join(QLatin1Char('\n')));
+    auto *derivative = dynamic_cast<RDrvdVariable *>(collection->variable(60));
+    ASSERT_TRUE(derivative);
+    EXPECT_EQ(derivative->kind(), 10);
+    // The range of a derivative is stored per 1000.
+    EXPECT_DOUBLE_EQ(derivative->rangeMinimum(), 1500.0);
+    EXPECT_DOUBLE_EQ(derivative->rangeMaximum(), 2500.0);
+    EXPECT_EQ(derivative->inputIds(), (QVector<int>{1, 0}));
+
+    auto *expression = dynamic_cast<RDrvdVariable *>(collection->variable(61));
+    ASSERT_TRUE(expression);
+    ASSERT_TRUE(expression->macro());
+    EXPECT_TRUE(expression->macro()->isCompiled());
+    EXPECT_EQ(expression->textParam(1), QStringLiteral("#1 2 *"));
+
+    EXPECT_FALSE(collection->variable(62)); // the unknown kind
+    auto *patches = dynamic_cast<RDrvdVariable *>(collection->variable(63));
+    ASSERT_TRUE(patches);
+    ASSERT_TRUE(patches->patches());
+    ASSERT_EQ(patches->patches()->size(), 1);
+    EXPECT_EQ(patches->patches()->first()->name, QStringLiteral("ridge"));
+    EXPECT_TRUE(patches->label().endsWith(QStringLiteral("(1=ridge)")))
+        << qPrintable(patches->label());
 }
 
 TEST_F(LegacyViewTest, AFileCutAtAnyBlockEdgeGivesTheDefaultView)

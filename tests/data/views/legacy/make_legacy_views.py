@@ -410,10 +410,59 @@ def view_b27(order):
     section_name(b, 27, "")
     selection(b, 27)
     variables(b, 27)
-    empty_lists(b)
+    derived_block(b)
     b.block()
     b.i32(0)
     return b
+
+
+def derived_record(order, kind, label, sources, position, low=0.0, high=0.0, integer=0,
+                   stored=None):
+    r = Rec(356, order)
+    r.text(0, label)
+    r.f32(268, low)
+    r.f32(272, high)
+    r.i32(276, kind)
+    r.i32(280, integer)
+    r.i32(296, position)
+    r.i32(300, len(sources) if stored is None else stored)
+    for i, s in enumerate(sources):
+        r.i32(304 + 4 * i, s)
+    return bytes(r.b)
+
+
+def derived_block(b):
+    """Four derived variables (a derivative, an expression, one of an
+    unknown kind, patches), one expression, no isosurface variables and
+    the patch record of the kind-17 variable."""
+    o = b.order
+    records = [derived_record(o, 10, "dT/dz [degC/m]", [2, 1], 100, 1.5, 2.5),
+               derived_record(o, 45, "Twice [degC]", [2], 101, integer=0),
+               derived_record(o, 9999, "Unknown", [1], 102),
+               derived_record(o, 17, "Regions", [1, 2], 103, integer=1)]
+    b.block()
+    b.i32(len(records))
+    for r in records:
+        b.raw(r)
+    b.block()
+    b.i32(1)
+    e = Rec(501, o)
+    e.text(0, "#1 2 *")
+    b.raw(e.b)
+    b.block()
+    b.i32(0)
+    b.block()
+    p = Rec(360, o)
+    p.text(0, "ridge.ptc")
+    p.text(61, "Depth")
+    p.text(122, "Var 1")
+    p.i32(188, 1)
+    p.i32(192, 2)
+    p.i32(196, 4)
+    for i, (x, y) in enumerate(((0.0, 0.0), (100.0, 0.0), (100.0, 10.0), (0.0, 10.0))):
+        p.f32(200 + 4 * i, x)
+        p.f32(280 + 4 * i, y)
+    b.raw(p.b)
 
 
 def c35(order, layers=None, counts=(1, 0, 1, 0), levels=None, section="", listed=0,
