@@ -4,12 +4,15 @@
 #include "rlegacyview.h"
 
 #include "huxerror.h"
+#include "platform.h"
 #include "rcollection.h"
 #include "rview.h"
 
 #include <QFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -113,14 +116,9 @@ ByteOrder otherOrder(ByteOrder order)
     return order == ByteOrder::Little ? ByteOrder::Big : ByteOrder::Little;
 }
 
-// Fixed-size 8-bit text field, cut at its first NUL.
 QString fieldText(const QByteArray &record, int offset, int size)
 {
-    QByteArray bytes = record.mid(offset, size);
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromLatin1(bytes);
+    return RLegacyView::fieldText(record, offset, size);
 }
 
 void copyFields(QByteArray *to, const QByteArray &from, const Copy *table, size_t n)
@@ -132,6 +130,19 @@ void copyFields(QByteArray *to, const QByteArray &from, const Copy *table, size_
         if (available > 0)
             std::memcpy(to->data() + c.to, from.constData() + c.from, size_t(available));
     }
+}
+
+// The decimal number a text starts with (after blanks), as "%d" reads it,
+// without overflowing: fallback when there is none or it does not fit.
+int leadingNumber(const QByteArray &text, int fallback)
+{
+    const char *begin = text.constData(); // NUL-terminated by QByteArray
+    char *end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(begin, &end, 10);
+    if (end == begin || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+        return fallback;
+    return int(n);
 }
 
 void putText(QByteArray *record, int offset, int size, const QByteArray &text)
@@ -250,7 +261,8 @@ bool readHeader(Reader &in, File *f)
         return false;
     int version = 0;
     const QByteArray digits = header.mid(VersionDigits, TagSize - VersionDigits);
-    if (std::sscanf(digits.constData(), "%d", &version) != 1 || version < RLegacyView::FirstVersion
+    version = leadingNumber(digits, 0);
+    if (version < RLegacyView::FirstVersion
         || version > RLegacyView::LastVersion)
         return in.fail(QStringLiteral("header at offset %1: version \"%2\" outside %3..%4")
                            .arg(VersionDigits)
@@ -295,8 +307,10 @@ bool readPicks(Reader &in, File *f, bool swapDecided)
         if (!in.read(&r, RLegacyView::PickSize, QStringLiteral("pick record %1").arg(i)))
             return false;
         const RecordView v = f->view(r);
+        // Truncated to a code 0..8; anything else is no code.
         const float alignment = v.f32(8);
-        f->picks.append({v.i32(4), std::isfinite(alignment) ? int(alignment) : -1});
+        const bool code = alignment >= 0.0f && alignment < 9.0f;
+        f->picks.append({v.i32(4), code ? int(alignment) : -1});
     }
     return true;
 }
@@ -366,8 +380,7 @@ bool aToB(Reader &in, const QByteArray &a, File *f, QByteArray *b)
     w.setI32(MapB::CoastlineStyle, hasStyles ? v.i32(MapA::CoastlineStyle) : 1);
     w.setI32(MapB::BathymetryStyle, hasStyles ? v.i32(MapA::BathymetryStyle) : 1);
     w.setI32(MapB::Background, 31);
-    putText(b, 1103, 31,
-            f->version >= 22 ? fieldText(a, MapA::Palette, 31).toLatin1() : QByteArray("Hux.pal"));
+    putText(b, 1103, 31, f->version >= 22 ? a.mid(MapA::Palette, 31) : QByteArray("Hux.pal"));
     const int count = v.i32(MapA::LayerCount);
     if (count < 0 || count > MapA::MaxLayerNames)
         return in.fail(QStringLiteral("map record at offset %1: %2 layer names outside 0..%3")
@@ -376,8 +389,7 @@ bool aToB(Reader &in, const QByteArray &a, File *f, QByteArray *b)
                            .arg(MapA::MaxLayerNames));
     for (int i = 0; i < count; ++i)
         putText(b, MapB::BathymetryNames + MapB::BathymetryNameSize * i, MapB::BathymetryNameSize,
-                fieldText(a, MapA::LayerNames + MapA::LayerNameSize * i, MapA::LayerNameSize)
-                    .toLatin1());
+                a.mid(MapA::LayerNames + MapA::LayerNameSize * i, MapA::LayerNameSize));
     if (f->negativeMode)
         w.setI32(MapB::TicMode, 1);
     return true;
@@ -564,11 +576,7 @@ QByteArray normaliseSelection(const QByteArray &raw, const QByteArray &defaults,
     default: break;
     }
     auto parsed = [&](int offset) {
-        int n = -1;
-        const QByteArray label = fieldText(s, offset, Sel::LabelSize).toLatin1();
-        if (std::sscanf(label.constData(), "%d", &n) != 1)
-            n = -1;
-        return n;
+        return leadingNumber(s.mid(offset, Sel::LabelSize), -1);
     };
     w.setI32(Sel::FirstNumber, parsed(Sel::FirstLabel));
     w.setI32(Sel::LastNumber, parsed(Sel::LastLabel));
@@ -764,6 +772,15 @@ bool readObjects(Reader &in, File *f)
 
 } // namespace
 
+QString RLegacyView::fieldText(const QByteArray &record, int offset, int size)
+{
+    QByteArray bytes = record.mid(offset, size);
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return Platform::fromLocal8Bit(bytes);
+}
+
 int RLegacyView::convertLineWidth(int code)
 {
     if (code <= -2)
@@ -845,7 +862,8 @@ bool RLegacyView::probeCfg(RView *view, const QString &path)
                            .arg(header.size()));
     int version = 0;
     const QByteArray digits = header.mid(VersionDigits, TagSize - VersionDigits);
-    if (std::sscanf(digits.constData(), "%d", &version) != 1 || version < FirstVersion
+    version = leadingNumber(digits, 0);
+    if (version < FirstVersion
         || version > LastVersion)
         return in.fail(QStringLiteral("header at offset %1: version \"%2\" outside %3..%4")
                            .arg(VersionDigits)

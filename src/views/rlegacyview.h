@@ -166,6 +166,8 @@ public:
     // The default station-selection record against which the file's
     // criteria are compared; the map limits are the map record's.
     static QByteArray defaultSelection(int dataVariableCount, const File &file);
+    // A fixed-size 8-bit text field (Windows-1252), cut at its first NUL.
+    static QString fieldText(const QByteArray &record, int offset, int size);
     // Line-width codes of the older program to the current scale.
     static int convertLineWidth(int code);
 

@@ -66,11 +66,7 @@ double finiteOr(float value, double fallback)
 
 QString fieldText(const QByteArray &record, int offset, int size)
 {
-    QByteArray bytes = record.mid(offset, size);
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromLatin1(bytes);
+    return RLegacyView::fieldText(record, offset, size);
 }
 
 // A name the file gives for a file of a known folder is one file name:
@@ -403,7 +399,8 @@ void convertStationFilter(RView *view, RMapWindow *w, const File &f)
     else
         filter->setNames(QStringList{fieldText(f.selection, 0, 21)}, fieldText(f.selection, 21, 2),
                          fieldText(f.selection, 23, 21), fieldText(f.selection, 44, 21),
-                         s.i32(148) - 1, s.i32(152) - 1);
+                         int(std::max<int64_t>(int64_t(s.i32(148)) - 1, 0)),
+                         int(std::max<int64_t>(int64_t(s.i32(152)) - 1, 0)));
 
     if (differs(s, d, 116, 12))
         filter->setPeriod(s.i16(124), s.i16(116), s.i16(120), 0, 0, s.i16(126), s.i16(118),
@@ -604,14 +601,15 @@ bool kindParameters(RView *view, const File &f, int j, int kind, const RecordVie
         p->texts << traceGasHistoryFile(host, kind);
         break;
     case MacroKind:
-    case ExpressionKind:
+    case ExpressionKind: {
+        // Without an expression record of its own the variable keeps "1".
+        const QString expression = expressionFor(f, integer, j);
         p->ints << integer;
-        p->texts << QString() << expressionFor(f, integer, j) << QString()
-                 << user + QStringLiteral("bathymetry/GEBCO_2014_6x6min_Global.nc") << QString()
-                 << user + QStringLiteral("bathymetry/ETOPO1_6x6min_Global.nc");
-        if (p->texts[1].isEmpty())
-            return false;
+        p->texts << QString() << (expression.isEmpty() ? QStringLiteral("1") : expression)
+                 << QString() << user + QStringLiteral("bathymetry/GEBCO_2014_6x6min_Global.nc")
+                 << QString() << user + QStringLiteral("bathymetry/ETOPO1_6x6min_Global.nc");
         break;
+    }
     case NutrientKind:
         p->ints << 0 << 0 << 0 << 1 << 1;
         break;
@@ -908,7 +906,8 @@ void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject
             return;
         RWindow *styled = view->window(r.i32(24));
         if (styled && styled->unitArrow)
-            styled->unitArrow->setProperties(1.0, int(r.i32(0) * 1.1), r.i32(4), r.i32(4),
+            styled->unitArrow->setProperties(1.0, int(std::clamp(r.i32(0) * 1.1, -1e9, 1e9)),
+                                             r.i32(4), r.i32(4),
                                              r.i32(12), r.i32(16),
                                              RLegacyView::convertLineWidth(r.i32(20)));
         break;

@@ -248,6 +248,23 @@ TEST_F(LegacyViewTest, RecordsBecomeTheirSettings)
         EXPECT_DOUBLE_EQ(p2, 1.25);
         EXPECT_DOUBLE_EQ(p3, 1.75);
         EXPECT_TRUE(view->dataWindow(2)->contourLevels.isEmpty());
+        // A selection record equal to the default record sets no criterion.
+        EXPECT_TRUE(view->stationFilter()->isDefault());
+    }
+    // A SURFACE view keeps its map small in the corner whatever the file
+    // stores for the mode.
+    {
+        QByteArray bytes = readBytes(folder + QStringLiteral("c35_le.cfg"));
+        bytes[39] = 3;
+        writeFile(folder + QStringLiteral("surface.cfg"), bytes);
+        std::unique_ptr<RView> view = load(folder + QStringLiteral("surface.cfg"));
+        ASSERT_EQ(host.log.size(), 1) << qPrintable(host.log.join(QLatin1Char('\n')));
+        const Placement p = placementOf(view->mapWindow());
+        EXPECT_DOUBLE_EQ(p.width, 4.0);
+        EXPECT_DOUBLE_EQ(p.x, 0.5);
+        EXPECT_DOUBLE_EQ(p.height, 3.0);
+        EXPECT_DOUBLE_EQ(p.y, 0.5);
+        EXPECT_EQ(view->dataWindowCount(), 0);
     }
     // SECTION view: a later level of the same value replaces the earlier;
     // objects of windows the view lacks are skipped; annotations on the map
