@@ -389,7 +389,14 @@ void convertStationFilter(RView *view, RMapWindow *w, const File &f)
     if (differs(s, d, 136, 8))
         filter->setDayTimeRange(s.i16(136), s.i16(140), s.i16(138), s.i16(142));
 
-    const bool defaultNames = !differs(s, d, 0, 65) && !differs(s, d, 148, 8);
+    // Texts compare up to their NUL: what follows it in a field is not part
+    // of the name.
+    bool defaultNames = !differs(s, d, 148, 8);
+    for (const auto &field : {std::make_pair(0, 21), std::make_pair(21, 2), std::make_pair(23, 21),
+                              std::make_pair(44, 21)})
+        defaultNames = defaultNames
+                       && fieldText(f.selection, field.first, field.second)
+                              == fieldText(defaults, field.first, field.second);
     QStringList cruises;
     QString type, first, last;
     int firstIndex, lastIndex;

@@ -248,6 +248,19 @@ TEST_F(LegacyViewTest, RecordsBecomeTheirSettings)
         EXPECT_DOUBLE_EQ(p2, 1.25);
         EXPECT_DOUBLE_EQ(p3, 1.75);
         EXPECT_TRUE(view->dataWindow(2)->contourLevels.isEmpty());
+        // Layout B's style codes: bathymetry 3 draws lines of width 2 in
+        // the automatic colour, coastline 1 fills land with a black outline.
+        const RGeographicMap *map = view->mapWindow()->geographicMap();
+        for (const RMapLayer &layer : map->layerGroup(1).layerList()) {
+            EXPECT_EQ(layer.lineColor, -2) << qPrintable(layer.name);
+            EXPECT_EQ(layer.fillColor, -1) << qPrintable(layer.name);
+            EXPECT_EQ(layer.lineWidth, 2) << qPrintable(layer.name);
+        }
+        ASSERT_EQ(map->layerGroup(3).layerList().size(), 1);
+        const RMapLayer coast = map->layerGroup(3).layerList().first();
+        EXPECT_EQ(coast.name, QStringLiteral("coastline"));
+        EXPECT_EQ(coast.lineColor, 0);
+        EXPECT_EQ(coast.fillColor, -2);
         // A selection record equal to the default record sets no criterion.
         EXPECT_TRUE(view->stationFilter()->isDefault());
     }
