@@ -10,7 +10,8 @@ Three views, each in both byte orders, for a collection named "Legacy" of
        windows, two bathymetry layers and a coastline, a cruise selection,
        one canvas annotation
   b27  version 27 (map layout B), SCATTER mode: two scatter windows with
-       gridding and contour levels, three bathymetry layers
+       gridding and contour levels, three bathymetry layers, four derived
+       variables with an expression and a patch record
   c35  version 35 (map layout C), SECTION mode: a section window over the
        section coordinate, layer records, a polygon domain, a period, a
        text annotation, a symbol and a path
