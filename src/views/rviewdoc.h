@@ -169,7 +169,8 @@ public:
     static int defaultTemplateId(const RCollection *collection);
     // Reads a view document file into the view; false, with the view as it
     // was, when the file is missing, unreadable, no view document or
-    // refused. Legacy view files are not read here.
+    // refused. A legacy view file (".cfg") goes to the legacy reader, which
+    // records why it refused one as the thread's last error.
     static bool readViewFile(RView *view, const QString &path);
     // True for a working copy that the program saved beside a view: a file
     // directly in the views folder whose name is "~", digits, "~" and the

@@ -8,7 +8,9 @@
 #include "rcollectioninventory.h"
 #include "rcollectionmanager.h"
 #include "rdatawindow.h"
+#include "huxerror.h"
 #include "rgeographicmap.h"
+#include "rlegacyview.h"
 #include "risosurface.h"
 #include "rmappackageset.h"
 #include "rmapwindow.h"
@@ -571,8 +573,11 @@ bool RViewDoc::isTemporaryCopy(const QString &path, const QString &viewsFolder)
 bool RViewDoc::readViewFile(RView *view, const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    // Legacy binary views: the reader records why it refused a file.
+    if (suffix == QLatin1String("cfg"))
+        return RLegacyView::probeCfg(view, path);
     if (suffix != QLatin1String("xview"))
-        return false; // legacy ".cfg" views and anything else are not read here
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -601,10 +606,15 @@ bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
         ok = createFromTemplate(view, id);
     } else {
         path = name.isEmpty() || !QFileInfo::exists(name) ? c->recentViewFile() : name;
+        HUX::clearLastError();
         ok = !path.isEmpty() && readViewFile(view, path);
     }
 
     if (!ok) {
+        // Why a legacy view was refused: its block and offset.
+        if (QFileInfo(path).suffix().compare(QLatin1String("cfg"), Qt::CaseInsensitive) == 0
+            && !HUX::lastErrorText().isEmpty())
+            addLogLine(view, LogFailure, HUX::lastErrorText());
         addLogLine(view, LogFailure, QStringLiteral("Loading view ") + name);
         addLogLine(view, LogSuccess, QStringLiteral("Loading view Default view"));
         path = folder + QStringLiteral("Default.xview");

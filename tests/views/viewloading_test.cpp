@@ -112,14 +112,19 @@ TEST_F(ViewLoadingTest, WhatCannotBeLoadedGivesTheDefaultView)
         folder + QStringLiteral("Missing.xview"),
         damaged,
         wrongRoot,
-        legacy,                              // legacy views are not read yet
+        legacy,                              // no version in its header
         text,
     };
     for (const QString &name : names) {
         host.log.clear();
         RView view(&host, collection.get());
         ASSERT_TRUE(RViewDoc::loadView(&view, name, true)) << qPrintable(name);
-        EXPECT_EQ(host.log, fallbackLog(name)) << qPrintable(name);
+        // A refused legacy view also says why, before the fall-back.
+        QStringList expected = fallbackLog(name);
+        if (name == legacy)
+            expected.prepend(QStringLiteral("FAILURE\tlegacy view ") + legacy
+                             + QStringLiteral(": header at offset 5: version \"\" outside 19..35"));
+        EXPECT_EQ(host.log, expected) << qPrintable(name);
         EXPECT_EQ(view.dataWindowCount(), 2) << qPrintable(name);
         EXPECT_EQ(view.viewFilePath(), folder + QStringLiteral("Default.xview"));
         EXPECT_EQ(recentView(), QStringLiteral("Default.xview"));
