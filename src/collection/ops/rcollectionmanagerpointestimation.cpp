@@ -348,6 +348,56 @@ const char *qualityFlag(double distance)
     return distance <= 15.0 ? "4" : "8";
 }
 
+// One output line per point line with three numbers: the estimate at the
+// projected point, or the mark of a point outside the map's range x0, x1,
+// y0, y1. With a progress level, steps every 500 lines read; false when
+// that reports a cancel.
+bool writePointEstimates(FILE *in, FILE *out, const REstimator3D &est,
+                         const RProjectorInterface *projector, const double range[4],
+                         bool toPressure, RProgress *progress, int *written)
+{
+    double mapLonMin, mapLonMax, mapLatMin, mapLatMax;
+    projector->getRange(&mapLonMin, &mapLonMax, &mapLatMin, &mapLatMax);
+    char line[PointLineSize];
+    int linesRead = 0;
+    while (readLineInto(in, line, PointLineSize)) {
+        ++linesRead;
+        if (progress && linesRead % PointsPerStep == 0 && progress->step(true))
+            return false;
+        replaceInCString(line, "\t", " ", PointLineSize);
+        char *fields[10];
+        const int nf = splitCString(line, " ", fields, 10);
+        double lon, lat, z;
+        if (nf < 3 || std::sscanf(fields[0], "%lg", &lon) != 1
+            || std::sscanf(fields[1], "%lg", &lat) != 1 || std::sscanf(fields[2], "%lg", &z) != 1)
+            continue;
+        if (mapLonMin >= 0.0 && lon < 0.0)
+            lon += 360.0;
+        adjustLongitudes(mapLonMin, mapLonMax, &lon, 1, 2);
+        double x = lon, y = lat;
+        const bool projected = projector->project(x, y);
+        const double nx = (x - range[0]) / (range[1] - range[0]);
+        const double ny = (y - range[2]) / (range[3] - range[2]);
+        if (!projected || !(nx >= 0.0 && nx <= 1.0) || !(ny >= 0.0 && ny <= 1.0)) {
+            std::fprintf(out, "%s\t%s\t%s\t-1.e10\t1\t-1.e10\t0\t!outside map domain", fields[0],
+                         fields[1], fields[2]);
+        } else {
+            if (toPressure)
+                z = pressureFromDepthTeos10(z, lat);
+            double spread, distance;
+            int used;
+            const double e = est.estimateAt(x, y, z, 1.0, 1.0, 1.0, spread, distance, used);
+            std::fprintf(out, "%s\t%s\t%s\t%g\t%s\t%g\t%d", fields[0], fields[1], fields[2], e,
+                         qualityFlag(distance), distance, used);
+            if (distance > 5.0)
+                std::fputs("\t!poor estimate", out);
+        }
+        std::fputc('\n', out);
+        ++*written;
+    }
+    return true;
+}
+
 } // namespace
 
 void RCollectionManager::estimate3DPoints()
@@ -439,44 +489,10 @@ void RCollectionManager::estimate3DPoints()
         const HUXVariable *var = c->variable(variableId);
         std::fprintf(out, "Longitude\tLatitude\tDepth\t%s\tQF\tNormalized Distance\tNumber of data used\n",
                      local(var ? var->displayLabel(false, false) : QString()).constData());
-        double mapLonMin, mapLonMax, mapLatMin, mapLatMax;
-        projector->getRange(&mapLonMin, &mapLonMax, &mapLatMin, &mapLatMax);
-        char line[PointLineSize];
-        int linesRead = 0;
-        while (readLineInto(in, line, PointLineSize)) {
-            ++linesRead;
-            if (lineDepth && linesRead % PointsPerStep == 0 && progress->step(true))
-                return;
-            replaceInCString(line, "\t", " ", PointLineSize);
-            char *fields[10];
-            const int nf = splitCString(line, " ", fields, 10);
-            double lon, lat, z;
-            if (nf < 3 || std::sscanf(fields[0], "%lg", &lon) != 1
-                || std::sscanf(fields[1], "%lg", &lat) != 1 || std::sscanf(fields[2], "%lg", &z) != 1)
-                continue;
-            if (mapLonMin >= 0.0 && lon < 0.0)
-                lon += 360.0;
-            adjustLongitudes(mapLonMin, mapLonMax, &lon, 1, 2);
-            double x = lon, y = lat;
-            const bool projected = projector->project(x, y);
-            const double nx = (x - x0) / (x1 - x0), ny = (y - y0) / (y1 - y0);
-            if (!projected || !(nx >= 0.0 && nx <= 1.0) || !(ny >= 0.0 && ny <= 1.0)) {
-                std::fprintf(out, "%s\t%s\t%s\t-1.e10\t1\t-1.e10\t0\t!outside map domain", fields[0],
-                             fields[1], fields[2]);
-            } else {
-                if (toPressure)
-                    z = pressureFromDepthTeos10(z, lat);
-                double spread, distance;
-                int used;
-                const double e = est.estimateAt(x, y, z, 1.0, 1.0, 1.0, spread, distance, used);
-                std::fprintf(out, "%s\t%s\t%s\t%g\t%s\t%g\t%d", fields[0], fields[1], fields[2], e,
-                             qualityFlag(distance), distance, used);
-                if (distance > 5.0)
-                    std::fputs("\t!poor estimate", out);
-            }
-            std::fputc('\n', out);
-            ++written;
-        }
+        const double range[4] = {x0, x1, y0, y1};
+        if (!writePointEstimates(in, out, est, projector, range, toPressure,
+                                 lineDepth ? progress : nullptr, &written))
+            return;
         complete = true;
     }();
 

@@ -210,6 +210,19 @@ TEST_F(BoxAveragingRun, AnUncreatableResultFileIsReportedAndTheOthersWritten)
     EXPECT_EQ(readLines(dir.filePath(QStringLiteral("boxes_Oxygen [ml_l]_est.txt"))).size(), 3);
 }
 
+TEST_F(BoxAveragingRun, LoneCarriageReturnsAreReadFromARemovedCopy)
+{
+    QByteArray boxes(BoxFile);
+    boxes.replace('\n', '\r');
+    ASSERT_TRUE(writeText(boxPath, boxes));
+    analysis.session = dir.filePath(QStringLiteral("session"));
+    ASSERT_TRUE(QDir().mkpath(analysis.session));
+    run({1});
+    EXPECT_EQ(readLines(dir.filePath(QStringLiteral("boxes_Temperature_est.txt"))).size(), 3);
+    EXPECT_TRUE(QDir(analysis.session).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(sampleFolder + QStringLiteral("/#5_Temperature.dat")));
+}
+
 TEST_F(BoxAveragingRun, EndsSilentlyWithoutDepthFileOrVariables)
 {
     struct Case
