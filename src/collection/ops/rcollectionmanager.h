@@ -19,6 +19,8 @@ class HUXStation;
 class HUXVariable;
 class HUXVariableSet;
 class QTextStream;
+class RAnalysisHost;
+class RAnalysisSection;
 class RCollection;
 class RCollectionManagerHost;
 struct REstimationPointSet;
@@ -163,6 +165,17 @@ public:
                                             int primaryIndex, QList<int> &variables);
     static void writeCanvasDefaults(QTextStream &out);
 
+    // --- Analysis runs: box averages, point estimates, geostrophic transports ---
+    // The main window's side of the runs; without one they do nothing. Not
+    // owned.
+    void setAnalysisHost(RAnalysisHost *host) { m_analysisHost = host; }
+    void boxAverages();
+    void estimate1D();
+    void estimate2D();
+    void estimate3DPoints();
+    // True when the station-pair collection was written.
+    bool calcGeostrophicTransports(const QString &targetPath, const RAnalysisSection *section);
+
 public slots:
     void onCanvasSizeChanged(int newWidth, int newHeight);
 
@@ -197,6 +210,8 @@ private:
     RViewService *m_viewService = nullptr;
     RImporterFactory *m_importerFactory = nullptr;
     std::function<QDateTime()> m_clock;
+    // Analysis runs.
+    RAnalysisHost *m_analysisHost = nullptr;
 };
 
 #endif
