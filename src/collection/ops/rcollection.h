@@ -177,7 +177,7 @@ public:
                                      const QList<int> &metaSelection, const int *stationIds,
                                      int stationCount, const QString &software);
 
-    // --- WHP exchange exports -------------------------------------------------
+    // --- WHP exchange and station history exports ----------------------------
     // On 0 the thread's last error (HUX::lastErrorStatus, lastErrorText)
     // tells why; an earlier file at the path is then left as it was.
     // The bottle file: the number of stations read, 0 when the file cannot be
@@ -196,6 +196,11 @@ public:
                      bool oxygenInMlPerLitre, const QList<int> &variableIds,
                      const int *stationIds, int stationCount, const QString &stamp,
                      const QString &comment, const QString &software, const QString &source);
+    // "label<TAB>record" per history record of the stations that contains
+    // the filter (all with an empty one); the number of lines. Only CF6
+    // collections keep histories: 0 and no file for the others.
+    int exportStationHistory(const QString &path, const int *stationIds, int stationCount,
+                             const QString &filter);
 
     // --- Accessors and forwarders --------------------------------------------
     int formatCode() const;
