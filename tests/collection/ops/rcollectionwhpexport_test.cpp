@@ -336,6 +336,21 @@ TEST_F(WhpExportTest, BottleFileReadsBackWithPythonCsv)
     }
 }
 
+TEST_F(WhpExportTest, BottleFileTakesTheLinkedDocumentsAlong)
+{
+    const QString misc = c->miscDir();
+    ASSERT_TRUE(testsupport::writeBytes(misc + QStringLiteral("comments/c0.txt"), "comment 0"));
+    ASSERT_TRUE(testsupport::writeBytes(misc + QStringLiteral("comments/c2.txt"), "comment 2"));
+    const QVector<int> ids = {0, 2};
+    const QString file = out.filePath(QStringLiteral("l_hy1.csv"));
+    ASSERT_EQ(exportBottle(file, false, false, ids), 2);
+    EXPECT_EQ(testsupport::readBytes(out.filePath(QStringLiteral("l_hy1.misc/comments/c0.txt"))),
+              QByteArray("comment 0"));
+    EXPECT_EQ(testsupport::readBytes(out.filePath(QStringLiteral("l_hy1.misc/comments/c2.txt"))),
+              QByteArray("comment 2"));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("l_hy1.misc/comments/c1.txt"))));
+}
+
 TEST_F(WhpExportTest, MissingBottomDepthVariableWritesMissingValue)
 {
     SKIP_WITHOUT_PYTHON();

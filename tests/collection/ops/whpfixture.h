@@ -5,7 +5,8 @@
 // temperature (SeaDataNet flags) with a "," in its label, salinity with
 // error values in every other station, oxygen in ml/l (missing in station
 // 3), an integer count and a text note; cruise and station texts with a ","
-// and a line end; samples whose only value is the note; station histories.
+// and a line end; samples whose only value is the note; station histories
+// and a comment document "c<i>.txt" linked from every station.
 // The record of what was stored lets the tests build what an export must
 // hold without the writers' code. Positions and depths are exact in the
 // stored floats and none of the written numbers ends in a rounding tie.
@@ -110,6 +111,8 @@ inline HUXVariable *data(const QString &label, const QString &units, int digits,
 inline bool makeCollection(const QString &path, int count, bool botDepth, QVector<Station> *out)
 {
     QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(PCollection::CF6Format);
+    meta << new V(QStringLiteral("Comments"), QString(), 0, HUXQualityFlagSet::HUX,
+                  V::METACOMMENTSLINK, V::INDEXED_TEXT, 4);
     if (botDepth)
         meta << new V(QStringLiteral("Bot. Depth"), QStringLiteral("m"), 1, HUXQualityFlagSet::HUX,
                       V::METABOTDEPTH, V::FLOAT, 4);
@@ -138,6 +141,8 @@ inline bool makeCollection(const QString &path, int count, bool botDepth, QVecto
         s.setTextValue(c.metaVariableByType(V::METACRUISE), 0, st.cruise, '1');
         s.setTextValue(c.metaVariableByType(V::METASTATION), 0, st.label, '1');
         s.setTextValue(c.metaVariableByType(V::METATYPE), 0, QStringLiteral("B"), '1');
+        s.setTextValue(c.metaVariableByType(V::METACOMMENTSLINK), 0,
+                       QStringLiteral("c%1.txt").arg(i), '1');
         s.setMetaValueByType(V::METALONGITUDE, st.lon, '1');
         s.setMetaValueByType(V::METALATITUDE, st.lat, '1');
         s.setMetaValueByType(V::METAYEAR, st.year, '1');
