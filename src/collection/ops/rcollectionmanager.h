@@ -15,6 +15,7 @@
 #include <memory>
 
 class HUXCollection;
+class HUXQualityFlagSet;
 class HUXStation;
 class HUXVariable;
 class HUXVariableSet;
@@ -162,6 +163,13 @@ public:
     static void writeTimeSeriesOverviewView(const QString &filePath, const QString &collectionName,
                                             int primaryIndex, QList<int> &variables);
     static void writeCanvasDefaults(QTextStream &out);
+
+    // --- SeaDataNet harmonization and exports ----------------------------------
+    // Adds one SDNAGGREGATEDVAR variable per family of data variables with a
+    // listed P01 code and a common target unit; the number added. The flag
+    // scheme must outlive the added variables.
+    int prepareSdnHarmonization(int algorithm, int perSampleInfos, const HUXQualityFlagSet &scheme,
+                                QList<int> &exportIds, QString &message, QString &info);
 
 public slots:
     void onCanvasSizeChanged(int newWidth, int newHeight);
