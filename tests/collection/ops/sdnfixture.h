@@ -22,6 +22,11 @@
 #include <cmath>
 #include <memory>
 
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace sdntest {
 
 using binarytest::V;
@@ -83,10 +88,10 @@ inline double valueOf(int var, int i, int k)
 }
 
 // Makes the collection; the samples of variables listed in empties stay
-// empty everywhere, and codes replaces the codes of some variables. False
-// on failure.
+// empty everywhere, codes replaces the codes of some variables, and the
+// primary variable may be another. False on failure.
 inline bool makeSdnCollection(const QString &path, const QVector<int> &empties = {},
-                              const QMap<int, QString> &codes = {})
+                              const QMap<int, QString> &codes = {}, int primary = Depth)
 {
     QList<HUXVariable *> data;
     for (int v = 0; v < VariableCount; ++v) {
@@ -97,7 +102,7 @@ inline bool makeSdnCollection(const QString &path, const QVector<int> &empties =
         data.append(var);
     }
     std::unique_ptr<HUXCollection> c =
-        binarytest::createCollection(path, QString(), binarytest::mandatoryMeta(102), data, Depth);
+        binarytest::createCollection(path, QString(), binarytest::mandatoryMeta(102), data, primary);
     if (!c)
         return false;
     for (int i = 0; i < Stations; ++i) {
