@@ -30,6 +30,7 @@ class RManagedView;
 class RImporterFactory;
 class RProgress;
 class RViewService;
+struct RExportPrompts;
 
 // The one object through which the main window works on collections: the
 // current collection (at most one), the open views of it with one tab per
@@ -164,6 +165,17 @@ public:
                                             int primaryIndex, QList<int> &variables);
     static void writeCanvasDefaults(QTextStream &out);
 
+    // --- Export commands (file exports and exports into a new collection) ----
+    // The pickers and option dialogs of the exports; none asks nothing.
+    void setExportPrompts(const RExportPrompts &prompts);
+    void exportSpreadsheet(bool metadataOnly);
+    void exportToCollection();
+    // The new collection's path; empty when nothing was written.
+    QString exportToNewCollection(const QString &title, const QString &action,
+                                  const QString &prefix, const QString &infoLine1,
+                                  const QString &infoLine2, const QList<HUXVariable *> &meta,
+                                  const QList<int> &dataIds);
+
     // --- SeaDataNet harmonization and exports ----------------------------------
     // Adds one SDNAGGREGATEDVAR variable per family of data variables with a
     // listed P01 code and a common target unit; the number added. The flag
@@ -205,6 +217,9 @@ private:
     RViewService *m_viewService = nullptr;
     RImporterFactory *m_importerFactory = nullptr;
     std::function<QDateTime()> m_clock;
+    // The export commands' prompts (shared, so that the type may stay
+    // incomplete here).
+    std::shared_ptr<RExportPrompts> m_exportPrompts;
 };
 
 #endif
