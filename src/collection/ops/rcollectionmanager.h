@@ -182,6 +182,15 @@ public:
     // scheme must outlive the added variables.
     int prepareSdnHarmonization(int algorithm, int perSampleInfos, const HUXQualityFlagSet &scheme,
                                 QList<int> &exportIds, QString &message, QString &info);
+    // The P35 aggregation options (algorithm 1 Best-Of or 0 Use-All, per-
+    // sample infos 0 or 1), preset to the defaults; false when rejected.
+    // Without one the defaults hold.
+    using SdnAggregationPrompt = std::function<bool(int *algorithm, int *perSampleInfos)>;
+    void setSdnAggregationPrompt(SdnAggregationPrompt prompt) { m_sdnAggregationPrompt = std::move(prompt); }
+    // The new collection's path; empty when none was written.
+    QString exportSdnAggregated();
+    void exportSdnHarmonized();
+    void exportSdnTransposedSpreadsheet();
 
 public slots:
     void onCanvasSizeChanged(int newWidth, int newHeight);
@@ -220,6 +229,8 @@ private:
     // The export commands' prompts (shared, so that the type may stay
     // incomplete here).
     std::shared_ptr<RExportPrompts> m_exportPrompts;
+    // The SeaDataNet exports' options prompt.
+    SdnAggregationPrompt m_sdnAggregationPrompt;
 };
 
 #endif

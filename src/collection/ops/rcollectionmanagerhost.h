@@ -112,6 +112,9 @@ public:
     // --- SeaDataNet support files --------------------------------------------
     // The installation folder, with its trailing separator; empty when unknown.
     virtual QString installationFolder() const { return QString(); }
+    // The program's temporary work folder of this session, with its
+    // trailing separator; empty when there is none.
+    virtual QString sessionDir() const { return QString(); }
 };
 
 #endif
