@@ -15,6 +15,7 @@
 #include <memory>
 
 class HUXCollection;
+class HUXQualityFlagSet;
 class HUXStation;
 class HUXVariable;
 class HUXVariableSet;
@@ -31,6 +32,7 @@ class RManagedView;
 class RImporterFactory;
 class RProgress;
 class RViewService;
+struct RExportPrompts;
 
 // The one object through which the main window works on collections: the
 // current collection (at most one), the open views of it with one tab per
@@ -176,6 +178,33 @@ public:
     // True when the station-pair collection was written.
     bool calcGeostrophicTransports(const QString &targetPath, const RAnalysisSection *section);
 
+    // --- Export commands (file exports and exports into a new collection) ----
+    // The pickers and option dialogs of the exports; none asks nothing.
+    void setExportPrompts(const RExportPrompts &prompts);
+    void exportSpreadsheet(bool metadataOnly);
+    void exportToCollection();
+    // The new collection's path; empty when nothing was written.
+    QString exportToNewCollection(const QString &title, const QString &action,
+                                  const QString &prefix, const QString &infoLine1,
+                                  const QString &infoLine2, const QList<HUXVariable *> &meta,
+                                  const QList<int> &dataIds);
+
+    // --- SeaDataNet harmonization and exports ----------------------------------
+    // Adds one SDNAGGREGATEDVAR variable per family of data variables with a
+    // listed P01 code and a common target unit; the number added. The flag
+    // scheme must outlive the added variables.
+    int prepareSdnHarmonization(int algorithm, int perSampleInfos, const HUXQualityFlagSet &scheme,
+                                QList<int> &exportIds, QString &message, QString &info);
+    // The P35 aggregation options (algorithm 1 Best-Of or 0 Use-All, per-
+    // sample infos 0 or 1), preset to the defaults; false when rejected.
+    // Without one the defaults hold.
+    using SdnAggregationPrompt = std::function<bool(int *algorithm, int *perSampleInfos)>;
+    void setSdnAggregationPrompt(SdnAggregationPrompt prompt) { m_sdnAggregationPrompt = std::move(prompt); }
+    // The new collection's path; empty when none was written.
+    QString exportSdnAggregated();
+    void exportSdnHarmonized();
+    void exportSdnTransposedSpreadsheet();
+
 public slots:
     void onCanvasSizeChanged(int newWidth, int newHeight);
 
@@ -212,6 +241,12 @@ private:
     std::function<QDateTime()> m_clock;
     // Analysis runs.
     RAnalysisHost *m_analysisHost = nullptr;
+
+    // The export commands' prompts (shared, so that the type may stay
+    // incomplete here).
+    std::shared_ptr<RExportPrompts> m_exportPrompts;
+    // The SeaDataNet exports' options prompt.
+    SdnAggregationPrompt m_sdnAggregationPrompt;
 };
 
 #endif

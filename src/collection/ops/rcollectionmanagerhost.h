@@ -108,6 +108,13 @@ public:
     virtual int appStatus() const = 0;
     // An empty text means the status's default text.
     virtual void setAppStatus(int status, const QString &text) = 0;
+
+    // --- SeaDataNet support files --------------------------------------------
+    // The installation folder, with its trailing separator; empty when unknown.
+    virtual QString installationFolder() const { return QString(); }
+    // The program's temporary work folder of this session, with its
+    // trailing separator; empty when there is none.
+    virtual QString sessionDir() const { return QString(); }
 };
 
 #endif

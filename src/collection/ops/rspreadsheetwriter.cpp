@@ -1,6 +1,7 @@
 #include "rspreadsheetwriter.h"
 
 #include "huxcollection.h"
+#include "huxerror.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
 #include "huxvariable.h"
@@ -184,8 +185,11 @@ public:
 
     bool open()
     {
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            HUX::fail(HUX::FileWriteErr, QStringLiteral("%1 cannot be written: %2")
+                                             .arg(m_file.fileName(), m_file.errorString()));
             return false;
+        }
         m_stream.setDevice(&m_file);
         m_stream.setCodec("UTF-8");
         return true;
@@ -195,7 +199,11 @@ public:
     bool commit()
     {
         m_stream.flush();
-        return m_stream.status() == QTextStream::Ok && m_file.commit();
+        if (m_stream.status() == QTextStream::Ok && m_file.commit())
+            return true;
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1 could not be completed: %2")
+                                         .arg(m_file.fileName(), m_file.errorString()));
+        return false;
     }
     void cancel() { m_file.cancelWriting(); m_file.commit(); }
 

@@ -179,10 +179,11 @@ void RStation::copyFromOtherCollection(RStation *source, const QList<HUXVariable
         if (!target || !entry || entry->id() < 0)
             continue;
         HUXVariable *var = from->variable(entry->id());
-        if (!var || source->varSampleCount(var->id()) < 1)
+        if (!var)
             continue;
+        // Computed first: a derived variable counts its samples only then.
         const double *values = var->isNumeric() ? source->varValues(var, false) : nullptr;
-        if (var->isNumeric() && !values)
+        if (source->varSampleCount(var->id()) < 1 || (var->isNumeric() && !values))
             continue;
         const quint8 *flags = source->qualityFlags(var);
         if (!flags)

@@ -1,0 +1,251 @@
+// The collection manager's spreadsheet export commands: the stations the
+// map lists, the remembered export folder, the variable pickers and options
+// as the prompt records answer them (or their defaults in quiet mode), and
+// what the user is told.
+
+#include "exportfixture.h"
+
+#include "rsettingsfile.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace managertest;
+using namespace exporttest;
+
+namespace {
+
+class ManagerExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Src.hux"));
+        ASSERT_TRUE(makeSource(path, 102, 40));
+        host.user = dir.path() + QLatin1Char('/');
+        manager.setViewService(&views);
+        ASSERT_TRUE(manager.openCollection(path, QString(), 3));
+        auto *view = dynamic_cast<FakeView *>(manager.currentView());
+        ASSERT_NE(view, nullptr);
+        // Stations 37, 35 ... 1 (oxygen in every third of them), in a list
+        // order that is not the collection's.
+        for (int i = 37; i >= 1; i -= 2)
+            listed.indices << i;
+        view->listed = &listed;
+        manager.setExportPrompts(prompts.record());
+    }
+
+    QString exportDir() const
+    {
+        RSettingsFile s(manager.currentCollection()->settingsFilePath(), nullptr, QStringLiteral("Recent"));
+        return s.stringValue(QStringLiteral("ExportDir"));
+    }
+
+    QStringList linesOf(const QString &file) const
+    {
+        return QString::fromUtf8(testsupport::readBytes(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The header line of the station rows (the one naming "Cruise").
+    QStringList columnsOf(const QStringList &lines) const
+    {
+        for (const QString &l : lines)
+            if (l.startsWith(QLatin1String("Cruise\t")) || l.startsWith(QLatin1String("Station ID\t")))
+                return l.split(QLatin1Char('\t'));
+        return {};
+    }
+
+    // The station labels of the data rows in file order, each once.
+    QStringList stationsOf(const QStringList &lines) const
+    {
+        QStringList out;
+        for (const QString &l : lines) {
+            // The station list puts an id and an accession number in front.
+            QStringList f = l.split(QLatin1Char('\t'));
+            while (f.size() > 2 && !f.at(0).startsWith(QLatin1String("CR")))
+                f.removeFirst();
+            if (f.size() > 2 && !f.at(1).isEmpty() && (out.isEmpty() || out.last() != f.at(1)))
+                out << f.at(1);
+        }
+        return out;
+    }
+
+    QStringList expectedStations() const
+    {
+        QStringList out;
+        for (int i : listed.indices)
+            out << QStringLiteral("S%1").arg(i);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    FakeHost host;
+    FakeViewService views;
+    RCollectionManager manager{&host};
+    FixedList listed;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(ManagerExportTest, QuietSpreadsheetExportTakesTheDefaults)
+{
+    manager.exportSpreadsheet(false);
+    const QString file = dir.filePath(QStringLiteral("data_from_Src.txt"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(prompts.picks.empty()) << "quiet mode asks nothing";
+    EXPECT_TRUE(prompts.optionTitles.isEmpty());
+    EXPECT_EQ(host.count(QStringLiteral("file")) + host.count(QStringLiteral("message")), 0);
+    const QStringList lines = linesOf(file);
+    EXPECT_EQ(stationsOf(lines), expectedStations());
+    const QStringList columns = columnsOf(lines);
+    const QString all = columns.join(QLatin1Char('|'));
+    // The preselection: variables with data in the listed stations; the
+    // extended metadata all kept.
+    EXPECT_TRUE(all.contains(QLatin1String("Oxygen"))) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QLatin1String("Nitrate"))) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QLatin1String("Bot. Depth"))) << qPrintable(all);
+    EXPECT_TRUE(all.contains(QLatin1String("Sensor Depth"))) << qPrintable(all);
+    EXPECT_EQ(QDir(exportDir()).absolutePath(), QDir(dir.path()).absolutePath());
+}
+
+TEST_F(ManagerExportTest, FilledPromptsChooseFileVariablesAndOptions)
+{
+    host.quiet = false;
+    QDir().mkpath(dir.filePath(QStringLiteral("out")));
+    host.fileAnswers = {dir.filePath(QStringLiteral("out/mine"))};
+    // Extended metadata: only the bottom depth; data: salinity alone, so
+    // the primary variable comes back in front.
+    const int bottom = manager.currentCollection()->extraMetaVariableIds().value(0);
+    prompts.pickAnswers = {{true, {bottom}}, {true, {2}}};
+    prompts.edit = [](RExportOptions *o) { o->missingText = QStringLiteral("NA"); };
+    manager.exportSpreadsheet(false);
+
+    const QString file = dir.filePath(QStringLiteral("out/mine.txt"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << "the suffix is added to the chosen name";
+    ASSERT_EQ(prompts.picks.size(), 2u);
+    EXPECT_EQ(prompts.picks[0].title, QStringLiteral("Select Extended Metadata Variables for Export"));
+    EXPECT_EQ(prompts.picks[0].preselection, manager.currentCollection()->extraMetaVariableIds());
+    EXPECT_EQ(prompts.picks[1].title, QStringLiteral("Select Data Variables for Export"));
+    EXPECT_EQ(prompts.picks[1].preselection, (QList<int>{0, 1, 2, 3})) << "no nitrate in the listed stations";
+    EXPECT_EQ(prompts.optionTitles, QStringList{QStringLiteral("Spreadsheet File Properties")});
+    EXPECT_EQ(prompts.optionKinds, QList<int>{1});
+    EXPECT_TRUE(prompts.defaults.compact && prompts.defaults.dataFlags && !prompts.defaults.metaFlags);
+
+    const QStringList lines = linesOf(file);
+    const QString all = columnsOf(lines).join(QLatin1Char('|'));
+    EXPECT_TRUE(all.contains(QLatin1String("Bot. Depth")));
+    EXPECT_FALSE(all.contains(QLatin1String("Sensor Depth")));
+    EXPECT_FALSE(all.contains(QLatin1String("Temperature")));
+    const int depth = all.indexOf(QLatin1String("Depth [m]"), all.indexOf(QLatin1String("Bot. Depth")) + 12);
+    EXPECT_GE(depth, 0);
+    EXPECT_LT(depth, all.indexOf(QLatin1String("Salinity"))) << "the primary variable first";
+    EXPECT_EQ(stationsOf(lines), expectedStations());
+
+    ASSERT_EQ(host.events.back().what, QStringLiteral("message"));
+    EXPECT_EQ(host.events.back().title, QStringLiteral("Export to Spreadsheet File ..."));
+    EXPECT_EQ(host.events.back().text,
+              QStringLiteral("%1 station(s) exported to file: \n\n%2|")
+                  .arg(listed.indices.size())
+                  .arg(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(QDir(exportDir()).absolutePath(), QDir(dir.filePath(QStringLiteral("out"))).absolutePath());
+
+    // The next command starts there.
+    host.fileAnswers = {QString()};
+    manager.exportSpreadsheet(true);
+    EXPECT_TRUE(host.events.back().text.contains(dir.filePath(QStringLiteral("out/metadata_from_Src.txt"))))
+        << qPrintable(host.events.back().text);
+}
+
+TEST_F(ManagerExportTest, MetadataOnlyExportHasNoDataPicker)
+{
+    host.quiet = false;
+    host.fileAnswers = {dir.filePath(QStringLiteral("list.txt"))};
+    manager.exportSpreadsheet(true);
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("list.txt"))));
+    ASSERT_EQ(prompts.picks.size(), 1u);
+    EXPECT_EQ(prompts.picks[0].title, QStringLiteral("Select Extended Metadata Variables for Export"));
+    EXPECT_EQ(prompts.optionKinds, QList<int>{0});
+    EXPECT_EQ(host.count(QStringLiteral("samplefilter")), 0);
+    const QStringList lines = linesOf(dir.filePath(QStringLiteral("list.txt")));
+    EXPECT_EQ(stationsOf(lines), expectedStations());
+    EXPECT_FALSE(columnsOf(lines).join(QLatin1Char('|')).contains(QLatin1String("Salinity")));
+}
+
+TEST_F(ManagerExportTest, CancelledStepsWriteNothing)
+{
+    host.quiet = false;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> script;
+    };
+    const QString file = dir.filePath(QStringLiteral("x.txt"));
+    const std::vector<Case> cases = {
+        {"file dialog", [&] { host.fileAnswers = {QString()}; }},
+        {"metadata picker", [&] { host.fileAnswers = {file}; prompts.pickAnswers = {{false, {}}}; }},
+        {"data picker",
+         [&] { host.fileAnswers = {file}; prompts.pickAnswers = {{true, {}}, {false, {}}}; }},
+        {"options", [&] { host.fileAnswers = {file}; prompts.acceptOptions = false; }},
+    };
+    for (const Case &c : cases) {
+        prompts.pickAnswers.clear();
+        prompts.acceptOptions = true;
+        c.script();
+        const size_t before = host.events.size();
+        manager.exportSpreadsheet(false);
+        EXPECT_FALSE(QFileInfo::exists(file)) << c.name;
+        EXPECT_TRUE(exportDir().isEmpty()) << c.name;
+        for (size_t k = before; k < host.events.size(); ++k)
+            EXPECT_NE(host.events[k].what, QStringLiteral("message")) << c.name;
+    }
+}
+
+TEST_F(ManagerExportTest, ARejectedSampleFilterExportsUnfiltered)
+{
+    host.quiet = false;
+    host.fileAnswers = {dir.filePath(QStringLiteral("f.txt"))};
+    prompts.edit = [](RExportOptions *o) { o->applySampleFilter = true; };
+    host.acceptFilterDialog = false;
+    manager.exportSpreadsheet(false);
+    EXPECT_EQ(host.count(QStringLiteral("samplefilter")), 1);
+    EXPECT_EQ(host.events.back().what, QStringLiteral("message"));
+    EXPECT_EQ(stationsOf(linesOf(dir.filePath(QStringLiteral("f.txt")))), expectedStations());
+}
+
+TEST_F(ManagerExportTest, AFailedWriteSaysExportFailed)
+{
+    // The chosen folder is gone by the time the file is written.
+    host.quiet = false;
+    host.fileAnswers = {dir.filePath(QStringLiteral("gone/x.txt"))};
+    manager.exportSpreadsheet(false);
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.back().what, QStringLiteral("message"));
+    EXPECT_TRUE(host.events.back().text.startsWith(QLatin1String("Export failed!|")))
+        << qPrintable(host.events.back().text);
+    EXPECT_TRUE(host.events.back().text.contains(QLatin1String("x.txt")));
+
+    // Quiet runs have no box: the failure goes to the session log.
+    host.quiet = true;
+    QFile::remove(dir.filePath(QStringLiteral("data_from_Src.txt")));
+    QDir().mkpath(dir.filePath(QStringLiteral("data_from_Src.txt/blocked")));
+    manager.exportSpreadsheet(false);
+    ASSERT_FALSE(host.log.isEmpty());
+    EXPECT_TRUE(host.log.last().startsWith(QLatin1String("FAILURE\tExport to Spreadsheet File ...: Export failed!")))
+        << qPrintable(host.log.last());
+}
+
+TEST_F(ManagerExportTest, WithoutAStationListNothingHappens)
+{
+    dynamic_cast<FakeView *>(manager.currentView())->listed = nullptr;
+    host.quiet = false;
+    manager.exportSpreadsheet(false);
+    manager.exportSpreadsheet(true);
+    EXPECT_EQ(host.count(QStringLiteral("file")), 0);
+    EXPECT_TRUE(prompts.picks.empty());
+}
+
+} // namespace
