@@ -108,7 +108,8 @@ HUXVariable *dataVar(const QString &label, const QString &units, int digits, int
     return new V(label, units, digits, qf, V::BASIC, valueType, length);
 }
 
-bool makeCollection(const QString &path, QVector<Station> *out)
+bool makeCollection(const QString &path, QVector<Station> *out, int field = HUXCollection::Ocean,
+                    int type = HUXCollection::Profiles)
 {
     QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(102);
     meta << new V(QStringLiteral("Comments"), QString(), 0, HUXQualityFlagSet::HUX,
@@ -125,10 +126,11 @@ bool makeCollection(const QString &path, QVector<Station> *out)
          << dataVar(QStringLiteral("Count"), QString(), 0, HUXQualityFlagSet::HUX, V::INTEGER, 4)
          << dataVar(QStringLiteral("Note"), QString(), 0, HUXQualityFlagSet::HUX, V::TEXT, 21)
          << dataVar(QStringLiteral("Label"), QString(), 0, HUXQualityFlagSet::HUX, V::INDEXED_TEXT, 4);
-    vars.at(Temperature)->setComment(QStringLiteral("in situ, Kühlung"));
+    vars.at(Count)->setComment(QStringLiteral("Zählung, je Flasche"));
+    vars.at(Temperature)->setCodes(QStringLiteral("SDN:P01::TEMPPR01 SDN:P06::UPAA"));
+    vars.at(Salinity)->setCodes(QStringLiteral("SDN:P01::PSALPR01"));
     HUXCollection c(path, QString());
-    const HUX::Status created = c.create(meta, vars, Depth, HUXCollection::Ocean,
-                                         HUXCollection::Profiles, HUXQualityFlagSet::HUX,
+    const HUX::Status created = c.create(meta, vars, Depth, field, type, HUXQualityFlagSet::HUX,
                                          HUXQualityFlagSet::HUX);
     deleteVariables(meta);
     deleteVariables(vars);
@@ -372,6 +374,9 @@ TEST_F(CollectionNetCdfTest, ValuesFlagsTextsAndTimesReadBackByNetCdf4)
         EXPECT_EQ(exportTo(file, ids, lonRange, &error), StationCount) << error.toStdString();
         EXPECT_EQ(checkWithPython(file, expectation(ids, lonRange)).toStdString(), "OK");
     }
+    // The reader tells longitudes of the other range apart.
+    EXPECT_TRUE(checkWithPython(out.filePath(QStringLiteral("export0.nc")), expectation(ids, 1))
+                    .startsWith("position["));
 }
 
 TEST_F(CollectionNetCdfTest, LayoutAsNcdumpShowsIt)
@@ -419,11 +424,55 @@ TEST_F(CollectionNetCdfTest, LayoutAsNcdumpShowsIt)
     EXPECT_TRUE(lines.contains("longitude\tLongitude\tdegrees_east\t"));
     EXPECT_TRUE(lines.contains("date_time\tDecimal Gregorian Days of the station\t"
                                "days since 1995-01-01 00:00:00 UTC\tRelative Gregorian Days with decimal part"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("var2\tTemperature\tdegC\tin situ, Kühlung")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("var4\tCount\t\tZählung, je Flasche")))
+        << lines.join("\n").toStdString();
     const int separator = lines.indexOf("\t\t\t");
     ASSERT_GT(separator, 0);
     EXPECT_TRUE(lines.at(separator - 1).startsWith("date_time\t"));
     EXPECT_TRUE(lines.at(separator + 1).startsWith("var1\tDepth\tm\t"));
+}
+
+// Outside ocean profiles, "positive" comes from the SeaDataNet settings of
+// the two support folders, the second adding to the first; and without a
+// feature type no coordinates are named.
+TEST_F(CollectionNetCdfTest, PositiveDownFromTheSupportFolders)
+{
+    const QString ncdump = QStandardPaths::findExecutable(QStringLiteral("ncdump"));
+    if (ncdump.isEmpty())
+        GTEST_SKIP() << "ncdump is missing";
+    const QString general = out.filePath(QStringLiteral("general.hux"));
+    QVector<Station> record;
+    ASSERT_TRUE(makeCollection(general, &record, HUXCollection::GeneralField, HUXCollection::GeneralType));
+    const QString support = out.filePath(QStringLiteral("support"));
+    const QString user = out.filePath(QStringLiteral("user"));
+    ASSERT_TRUE(testsupport::writeBytes(
+        support + QStringLiteral("/import/sdn_import_settings.xml"),
+        "<S><PrimaryVarAttributes><Entry code=\"SDN:P011::TEMPPR01\" value=\"t,Ocean,Profiles\"/>"
+        "<Entry code=\"SDN:P01::PSALPR01\" value=\"s,Ocean,Profiles\"/></PrimaryVarAttributes></S>"));
+    ASSERT_TRUE(testsupport::writeBytes(
+        user + QStringLiteral("/import/sdn_import_settings.xml"),
+        "<S><PrimaryVarAttributes><Entry code=\"SDN:P01::PSALPR01\" value=\"s,ocean,profiles\"/>"
+        "</PrimaryVarAttributes></S>"));
+    RCollection g(general, QString());
+    ASSERT_EQ(g.open(1, QString()), HUX::CollReadOnly);
+    const QString file = out.filePath(QStringLiteral("general.nc"));
+    const QVector<int> ids = {0, 1, 2};
+    QString error;
+    ASSERT_EQ(g.exportNetCdf(file, 0, nullptr, false, false, false, false, {},
+                             {Depth, Temperature, Salinity}, ids.constData(), ids.size(), Software,
+                             support, user, &error),
+              3)
+        << error.toStdString();
+    QProcess p;
+    p.start(ncdump, {QStringLiteral("-h"), file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString header = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(header.contains("var2:positive = \"down\" ;")) << header.toStdString();
+    EXPECT_FALSE(header.contains("var1:positive")) << "the primary variable only in ocean profiles";
+    EXPECT_FALSE(header.contains("var3:positive")) << "the later settings replace the earlier";
+    EXPECT_FALSE(header.contains("featureType"));
+    EXPECT_FALSE(header.contains("coordinates"));
+    EXPECT_TRUE(header.contains(":DataField = \"GeneralField\" ;"));
 }
 
 TEST_F(CollectionNetCdfTest, NothingToExportWritesNoFile)
