@@ -464,7 +464,7 @@ bool NetCdfExport::defineAll()
     for (Exported &e : m_meta) {
         e.name = exportVariableName(e.var, &counter);
         QVector<int> dims = {m_stationDim};
-        if (e.var->isNumeric() == false && e.textLength > 1)
+        if (!e.var->isNumeric() && e.textLength > 1)
             dims << stringDimension(e.textLength);
         if (dims.contains(-1) || !defineRecords(e, dims, m_o.metaFlags, false, false, -1))
             return false;
