@@ -9,6 +9,7 @@
 #include "risosurface.h"
 #include "rmappackageset.h"
 #include "rmapwindow.h"
+#include "rnetcdfsource.h"
 #include "rstationfilter.h"
 #include "rstationfiltermap.h"
 #include "rview.h"
@@ -184,6 +185,10 @@ QDomDocument RViewDoc::writeViewDocument(RView *view)
     root.setAttribute(VersionAttribute, viewDocumentVersions().constLast());
     doc.appendChild(root);
 
+    // A netCDF file opened as a collection keeps how it is read.
+    if (RNetCdfSource *source = collection ? collection->netCdfReader() : nullptr)
+        source->writeViewEmulation(doc, root, collection);
+
     RMapWindow *mapWindow = view->mapWindow();
     if (mapWindow && mapWindow->geographicMap()) {
         writeGeographicMap(view, doc, root);
@@ -294,6 +299,16 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
 
     if (!sameCollection || !readVariableDisplayOrder(view, root))
         view->resetVariableOrder();
+
+    // The dimension subsets of a netCDF-backed collection; what names
+    // nothing of the file is skipped and logged.
+    if (RNetCdfSource *source = collection ? collection->netCdfReader() : nullptr) {
+        QStringList skipped;
+        source->readViewEmulation(root, &skipped);
+        if (RViewHost *host = view->host())
+            for (const QString &line : skipped)
+                host->addSessionLogLine(0, line);
+    }
     return true;
 }
 

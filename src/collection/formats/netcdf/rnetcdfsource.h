@@ -5,6 +5,9 @@
 
 class HUXCollection;
 class HUXStation;
+class QDomDocument;
+class QDomElement;
+class QStringList;
 class HUXVariable;
 class HUXVariableSet;
 
@@ -63,6 +66,26 @@ public:
     // A netCDF string value of the collection variable at the sample
     // (sample 0 for a meta variable); empty when there is none.
     virtual QString ncStringValue(const HUXVariable *variable, int sample) = 0;
+
+    // The emulation settings in a view document: the "NetcdfEmulation"
+    // element appended to the parent (the "View" element), and its dimension
+    // settings read back from under a "View" element; false when it has
+    // none. Elements that name nothing of this file are skipped, each with
+    // a line in skipped.
+    // A source without settings of its own writes nothing and reads none.
+    virtual void writeViewEmulation(QDomDocument &doc, QDomElement &parent,
+                                    const HUXCollection *collection) const
+    {
+        (void)doc;
+        (void)parent;
+        (void)collection;
+    }
+    virtual bool readViewEmulation(const QDomElement &viewElement, QStringList *skipped)
+    {
+        (void)viewElement;
+        (void)skipped;
+        return false;
+    }
 
     // The source is a data-server URL.
     virtual bool isRemote() const = 0;

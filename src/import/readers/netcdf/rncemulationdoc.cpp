@@ -15,6 +15,7 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <climits>
@@ -150,7 +151,8 @@ void RNetCdfFileReader::writeNetcdfEmulation(QDomDocument &doc, QDomElement &par
     parent.appendChild(e);
 }
 
-bool RNetCdfFileReader::readNetcdfEmulation(const QDomElement &parent, int *leadDimension)
+bool RNetCdfFileReader::readNetcdfEmulation(const QDomElement &parent, int *leadDimension,
+                                            QStringList *skipped)
 {
     if (leadDimension)
         *leadDimension = -1;
@@ -165,8 +167,16 @@ bool RNetCdfFileReader::readNetcdfEmulation(const QDomElement &parent, int *lead
         const int varID = smallIntAttribute(de, "varID", -1);
         RNcDimension *d = dimension(index);
         // An element that names no record of this file has nothing to fill.
-        if (index == -1 || varID == -1 || !d || !variable(varID))
+        if (index == -1 || varID == -1)
             continue;
+        if (!d || !variable(varID)) {
+            if (skipped)
+                skipped->append(QStringLiteral("NetcdfEmulation: Dimension index %1 varID %2 names "
+                                               "no dimension or variable of the file; skipped.")
+                                    .arg(de.attribute(QStringLiteral("index")),
+                                         de.attribute(QStringLiteral("varID"))));
+            continue;
+        }
         const int64_t size = d->fullLength;
         d->varID = varID;
         d->isNeeded = smallIntAttribute(de, "isNeeded", 1);
@@ -187,7 +197,7 @@ bool RNetCdfFileReader::readNetcdfEmulation(const QDomElement &parent, int *lead
 }
 
 bool RNetCdfFileReader::loadNetcdfEmulation(const QDomDocument &doc, QList<int> *metaVariableDigits,
-                                            QList<int> *variableDigits)
+                                            QList<int> *variableDigits, QStringList *skipped)
 {
     const QDomElement root = doc.documentElement();
     if (root.isNull())
@@ -201,11 +211,15 @@ bool RNetCdfFileReader::loadNetcdfEmulation(const QDomDocument &doc, QList<int> 
     int count = smallIntAttribute(e, "primaryVarLength", -1);
 
     int lead = -1;
-    readNetcdfEmulation(root, &lead);
+    readNetcdfEmulation(root, &lead, skipped);
     if (count == -1) {
         const RNcDimension *d = dimension(lead);
         count = d ? static_cast<int>(std::min<int64_t>(d->length, INT_MAX)) : 1;
     }
+    if (primary >= 0 && !variable(primary) && skipped)
+        skipped->append(QStringLiteral("NetcdfEmulation: primaryVarID %1 names no variable of the "
+                                       "file; the constant primary variable is used.")
+                            .arg(primary));
     setPrimaryVariable(primary, count, value);
 
     const RDateTime yearZero(0, 1, 1, 0, 0, 0);
@@ -220,8 +234,19 @@ bool RNetCdfFileReader::loadNetcdfEmulation(const QDomDocument &doc, QList<int> 
         const double offset = realAttribute(me, "cnvOffset", 0.0);
         const QString text = me.attribute(QStringLiteral("dfltVal"));
         RNcVariable *v = source >= 0 ? variable(source) : nullptr;
-        if (target < 0 || (source >= 0 && !v))
+        if (target < 0 || (source >= 0 && !v)) {
+            if (skipped)
+                skipped->append(QStringLiteral("NetcdfEmulation: MetaVariable trgVID %1 colID %2 "
+                                               "names no variable; skipped.")
+                                    .arg(me.attribute(QStringLiteral("trgVID")),
+                                         me.attribute(QStringLiteral("colID"))));
             continue;
+        }
+        if (qfSource >= 0 && !variable(qfSource) && skipped)
+            skipped->append(QStringLiteral("NetcdfEmulation: MetaVariable trgVID %1 qfColID %2 "
+                                           "names no variable; read without flags.")
+                                .arg(target)
+                                .arg(qfSource));
         QString label = QStringLiteral("Default");
         if (v) {
             v->cnvFactor = factor;

@@ -247,10 +247,23 @@ public:
     // --- Stored emulation in a view document (rncemulationdoc.cpp) ----------
     // The "NetcdfEmulation" element: written for a collection this reader
     // serves, read back whole or only its dimension settings.
+    // Elements that name no dimension or variable of this file are skipped,
+    // each with a line in skipped (when given).
     void writeNetcdfEmulation(QDomDocument &doc, QDomElement &parent, const HUXCollection *collection) const;
-    bool readNetcdfEmulation(const QDomElement &parent, int *leadDimension);
+    bool readNetcdfEmulation(const QDomElement &parent, int *leadDimension,
+                             QStringList *skipped = nullptr);
     bool loadNetcdfEmulation(const QDomDocument &doc, QList<int> *metaVariableDigits,
-                             QList<int> *variableDigits);
+                             QList<int> *variableDigits, QStringList *skipped = nullptr);
+    void writeViewEmulation(QDomDocument &doc, QDomElement &parent,
+                            const HUXCollection *collection) const override
+    {
+        writeNetcdfEmulation(doc, parent, collection);
+    }
+    bool readViewEmulation(const QDomElement &viewElement, QStringList *skipped) override
+    {
+        int lead = -1;
+        return readNetcdfEmulation(viewElement, &lead, skipped);
+    }
 
     // --- The netCDF-backed collection's source (rnetcdfsource.cpp) ----------
     bool prepareCollection(const HUXVariableSet *set, HUXCollection *collection) override;
