@@ -285,3 +285,125 @@ int writeStationValues(const NcVarInfo *r, int ncid, int stationIndex, HUXStatio
         *statusOut = status;
     return status == NC_NOERR ? n : -1;
 }
+
+namespace {
+
+bool isTextRecord(const NcVarInfo *r)
+{
+    return r->type == NC_CHAR;
+}
+
+int textWidth(const NcVarInfo *r)
+{
+    return isTextRecord(r) ? qMax(1, r->tag) : 1;
+}
+
+size_t elementSize(const NcVarInfo *r)
+{
+    if (isTextRecord(r))
+        return static_cast<size_t>(textWidth(r));
+    if (r->kind == FlagRecord)
+        return 1;
+    return static_cast<size_t>(valueTypeSize(valueTypeForNcType(r->type), 8));
+}
+
+size_t rowElements(const NcVarInfo *r, int sampleCount)
+{
+    return r->owner && r->owner->isMetaVariable() ? 1 : static_cast<size_t>(qMax(0, sampleCount));
+}
+
+void copyTextBytes(unsigned char *slot, int width, const QString &text)
+{
+    const QByteArray bytes = Platform::toLocal8Bit(text);
+    std::memcpy(slot, bytes.constData(), static_cast<size_t>(qMin(width, bytes.size())));
+}
+
+double inLongitudeRange(double lon, int range)
+{
+    if (HUX::isMissing(lon) || range < 0)
+        return lon;
+    if (lon < 0.0)
+        lon += 360.0;
+    if (range == 1 && lon > 180.0)
+        lon -= 360.0;
+    return lon;
+}
+
+} // namespace
+
+size_t stationRowSize(const NcVarInfo *r, int sampleCount)
+{
+    return rowElements(r, sampleCount) * elementSize(r);
+}
+
+void fillEmptyRow(const NcVarInfo *r, int sampleCount, unsigned char *row)
+{
+    const size_t n = rowElements(r, sampleCount);
+    if (isTextRecord(r)) {
+        std::memset(row, 0, n * elementSize(r));
+    } else if (r->kind == FlagRecord) {
+        std::memset(row, HUXQualityFlagSet(r->qfSetId).missingValueFlag(), n);
+    } else {
+        const std::vector<double> fill(n, missingValueForType(r->owner->valueType()));
+        doublesToStored(row, fill.data(), valueTypeForNcType(r->type), static_cast<int>(n));
+    }
+}
+
+void fillStationRow(const NcVarInfo *r, HUXStation *station, bool applySampleFilter,
+                    int sampleCount, int longitudeRange, unsigned char *row)
+{
+    HUXVariable *var = r->owner;
+    const bool meta = var->isMetaVariable();
+    const int n = meta ? 1 : qMin(station->sampleCount(), sampleCount);
+    if (n < 1)
+        return;
+    if (isTextRecord(r)) {
+        const int width = textWidth(r);
+        if (r->kind == InfoRecord) {
+            for (int i = 0; i < n; ++i)
+                copyTextBytes(row + static_cast<size_t>(i) * width, width, station->sampleInfo(var, i));
+        } else if (meta) {
+            copyTextBytes(row, width, station->metaValueText(var));
+        } else {
+            for (int i = 0; i < n; ++i)
+                copyTextBytes(row + static_cast<size_t>(i) * width, width,
+                              station->valueText(var, i, nullptr, applySampleFilter));
+        }
+        return;
+    }
+    if (r->kind == FlagRecord) {
+        if (const quint8 *stored = station->qualityFlags(var))
+            std::memcpy(row, stored, static_cast<size_t>(n));
+        return;
+    }
+    const double *source = nullptr;
+    double metaValue = HUX::MissingValue;
+    if (meta) {
+        metaValue = station->metaValue(var);
+        if (var->varType() == HUXVariable::METALONGITUDE)
+            metaValue = inLongitudeRange(metaValue, longitudeRange);
+        if (!HUX::isMissing(metaValue))
+            source = &metaValue;
+    } else if (r->kind == ErrorRecord) {
+        source = var->isNumeric() ? station->errorValues(var) : nullptr;
+    } else {
+        source = station->varValues(var, applySampleFilter);
+    }
+    if (source)
+        doublesToStored(row, source, valueTypeForNcType(r->type), n);
+}
+
+int writeStationRows(int ncid, const NcVarInfo *r, int firstStation, int stations, int sampleCount,
+                     const unsigned char *rows)
+{
+    const bool meta = r->owner && r->owner->isMetaVariable();
+    size_t start[3] = {static_cast<size_t>(firstStation), 0, 0};
+    size_t count[3] = {static_cast<size_t>(stations),
+                       meta ? static_cast<size_t>(textWidth(r)) : static_cast<size_t>(sampleCount),
+                       static_cast<size_t>(textWidth(r))};
+    if (r->ndims < 1 || r->ndims > 3)
+        return NC_EINVAL;
+    if (isTextRecord(r))
+        return nc_put_vara_text(ncid, r->varId, start, count, reinterpret_cast<const char *>(rows));
+    return putVara(ncid, r->varId, r->type, start, count, rows);
+}

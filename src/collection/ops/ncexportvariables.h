@@ -37,4 +37,29 @@ int writeVariableAttributes(int ncid, const NcVarInfo *record, const HUXVariable
 int writeStationValues(const NcVarInfo *record, int ncid, int stationIndex, HUXStation *station,
                        bool applySampleFilter, int paddedSampleCount, int *status = nullptr);
 
+// Row buffers of whole stations, for writers that put several stations at
+// once: a row holds the record's values of one station over sampleCount
+// samples (1 for a meta variable), each text as textLength bytes padded
+// with zeros, in the record's netCDF type.
+
+// The size in bytes of one station's row.
+size_t stationRowSize(const NcVarInfo *record, int sampleCount);
+
+// Fills a row with what an unwritten station reads as: the fill value of
+// the record (the scheme's missing-value flag for flags, zeros for texts).
+void fillEmptyRow(const NcVarInfo *record, int sampleCount, unsigned char *row);
+
+// Fills a row with the loaded station's values, texts in the local 8-bit
+// encoding cut to the text length; samples beyond the station's count keep
+// what the row holds. With a longitude range of 0 (0..360) or 1
+// (-180..180) longitudes are moved into it; -1 writes them as stored.
+// Flags of derived variables are written as the station holds them.
+void fillStationRow(const NcVarInfo *record, HUXStation *station, bool applySampleFilter,
+                    int sampleCount, int longitudeRange, unsigned char *row);
+
+// Writes stations rows, from firstStation on, of the record's variable;
+// the netCDF status.
+int writeStationRows(int ncid, const NcVarInfo *record, int firstStation, int stations,
+                     int sampleCount, const unsigned char *rows);
+
 #endif

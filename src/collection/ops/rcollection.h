@@ -177,6 +177,16 @@ public:
                                      const QList<int> &metaSelection, const int *stationIds,
                                      int stationCount, const QString &software);
 
+    // --- netCDF export ---------------------------------------------------------
+    // The stations written; 0 with the reason in *errorText when nothing was
+    // written (an earlier file of that name is then kept).
+    int exportNetCdf(const QString &path, int longitudeRange, HUXSampleFilter *filter,
+                     bool metaFlags, bool dataFlags, bool errors, bool infos,
+                     const QList<int> &metaSelection, const QList<int> &dataSelection,
+                     const int *stationIds, int stationCount, const QString &software,
+                     const QString &supportFolder, const QString &userSupportFolder,
+                     QString *errorText);
+
     // --- Accessors and forwarders --------------------------------------------
     int formatCode() const;
     // The source that serves a netCDF-backed collection; none for every
