@@ -168,6 +168,7 @@ public:
     // The pickers and option dialogs of the exports; none asks nothing.
     void setExportPrompts(const RExportPrompts &prompts);
     void exportSpreadsheet(bool metadataOnly);
+    void exportNetCdf();
     void exportToCollection();
     // The new collection's path; empty when nothing was written.
     QString exportToNewCollection(const QString &title, const QString &action,

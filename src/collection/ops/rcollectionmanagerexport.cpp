@@ -18,9 +18,8 @@ const RExportPrompts &promptsOf(const std::shared_ptr<RExportPrompts> &prompts)
 
 // A writer that wrote nothing and said why has failed: the user hears of
 // it (a quiet run through the session log).
-void reportFailure(RExportRoad &road, const QString &title, int written)
+void reportFailure(RExportRoad &road, const QString &title, int written, const QString &detail)
 {
-    const QString detail = HUX::lastErrorText();
     if (written != 0 || detail.isEmpty())
         return;
     if (road.isQuiet())
@@ -94,5 +93,41 @@ void RCollectionManager::exportSpreadsheet(bool metadataOnly)
                                        history);
     road.rememberFolder(path);
     road.reportWritten(title, written, path);
-    reportFailure(road, title, written);
+    reportFailure(road, title, written, HUX::lastErrorText());
+}
+
+void RCollectionManager::exportNetCdf()
+{
+    RExportRoad road(this, promptsOf(m_exportPrompts));
+    if (!road.isReady())
+        return;
+    RCollection *c = road.collection();
+    const QString title = QStringLiteral("Export to netCDF File ...");
+    QString path;
+    if (!road.chooseFile(title, QStringLiteral("NetCDF Files (*.nc)"),
+                         QStringLiteral("data_from_") + c->name() + QStringLiteral(".nc"),
+                         QStringLiteral(".nc"), &path))
+        return;
+    QList<int> extended;
+    if (!road.pickExtendedMetadata(&extended))
+        return;
+    QList<int> data = c->variableIds(true, false);
+    if (!road.pickDataVariables(QStringLiteral("Select Data Variables for Export"), &data))
+        return;
+    RExportOptions options = road.defaultOptions();
+    if (!road.editOptions(QStringLiteral("NetCDF File Properties"), 3, &options))
+        return;
+    HUXSampleFilter *filter = road.sampleFilter(&options);
+    road.insertPrimaryVariable(&data);
+
+    HUX::clearLastError();
+    QString errorText;
+    const int written = c->exportNetCdf(path, options.longitudeRange, filter, options.metaFlags,
+                                        options.dataFlags, options.errors, options.infos, extended,
+                                        data, road.stationIds(), road.stationCount(), road.software(),
+                                        promptsOf(m_exportPrompts).installationFolder,
+                                        m_host->userFolder(), &errorText);
+    road.rememberFolder(path);
+    road.reportWritten(title, written, path);
+    reportFailure(road, title, written, errorText);
 }

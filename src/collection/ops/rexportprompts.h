@@ -53,6 +53,9 @@ struct RExportPrompts
         editWhpStamp;
     // The program's identification written into export files.
     QString software;
+    // The installation folder, whose support files (with the user
+    // folder's) some writers read.
+    QString installationFolder;
 };
 
 #endif

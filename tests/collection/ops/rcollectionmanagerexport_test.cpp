@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -238,12 +240,80 @@ TEST_F(ManagerExportTest, AFailedWriteSaysExportFailed)
         << qPrintable(host.log.last());
 }
 
+// The dimensions and the station labels of a netCDF file, by ncdump.
+QString ncdumpOf(const QString &file)
+{
+    const QString ncdump = QStandardPaths::findExecutable(QStringLiteral("ncdump"));
+    if (ncdump.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(ncdump, {QStringLiteral("-h"), file});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(ManagerExportTest, NetCdfExportInQuietModeAndWithFilledPrompts)
+{
+    manager.exportNetCdf();
+    const QString quietFile = dir.filePath(QStringLiteral("data_from_Src.nc"));
+    ASSERT_TRUE(QFileInfo::exists(quietFile));
+    EXPECT_TRUE(prompts.picks.empty());
+    const QString header = ncdumpOf(quietFile);
+    if (!header.isEmpty()) {
+        EXPECT_TRUE(header.contains(QStringLiteral("N_STATIONS = %1 ;").arg(listed.count()))) << qPrintable(header);
+        // Every data variable, nitrate too: 5 data variables.
+        EXPECT_TRUE(header.contains(QLatin1String(" var5("))) << qPrintable(header);
+    }
+
+    host.quiet = false;
+    host.fileAnswers = {dir.filePath(QStringLiteral("picked"))};
+    prompts.pickAnswers = {{true, {}}, {true, {3}}};
+    manager.exportNetCdf();
+    const QString file = dir.filePath(QStringLiteral("picked.nc"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_EQ(prompts.picks.size(), 2u);
+    EXPECT_EQ(prompts.picks[1].preselection, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(prompts.optionTitles, QStringList{QStringLiteral("NetCDF File Properties")});
+    EXPECT_EQ(prompts.optionKinds, QList<int>{3});
+    const QString picked = ncdumpOf(file);
+    if (!picked.isEmpty()) {
+        // Depth in front of oxygen, nothing else.
+        EXPECT_TRUE(picked.contains(QLatin1String(" var2("))) << qPrintable(picked);
+        EXPECT_FALSE(picked.contains(QLatin1String(" var3("))) << qPrintable(picked);
+    }
+    ASSERT_EQ(host.events.back().what, QStringLiteral("message"));
+    EXPECT_EQ(host.events.back().text, QStringLiteral("%1 station(s) exported to file: \n\n%2|")
+                                           .arg(listed.count())
+                                           .arg(QDir::toNativeSeparators(file)));
+}
+
+TEST_F(ManagerExportTest, ANetCdfExportThatWritesNothingSaysWhy)
+{
+    // A file that cannot be made: the writer's reason as details.
+    host.quiet = false;
+    host.fileAnswers = {dir.filePath(QStringLiteral("gone/x.nc"))};
+    manager.exportNetCdf();
+    ASSERT_EQ(host.events.back().what, QStringLiteral("message"));
+    EXPECT_TRUE(host.events.back().text.startsWith(QLatin1String("Export failed!|")))
+        << qPrintable(host.events.back().text);
+    EXPECT_GT(host.events.back().text.size(), 15) << "the writer's reason as details";
+
+    // No station and no reason: no message at all.
+    listed.indices.clear();
+    host.fileAnswers = {dir.filePath(QStringLiteral("none.nc"))};
+    manager.exportNetCdf();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.nc"))));
+    EXPECT_EQ(host.events.back().what, QStringLiteral("file"));
+}
+
 TEST_F(ManagerExportTest, WithoutAStationListNothingHappens)
 {
     dynamic_cast<FakeView *>(manager.currentView())->listed = nullptr;
     host.quiet = false;
     manager.exportSpreadsheet(false);
     manager.exportSpreadsheet(true);
+    manager.exportNetCdf();
     EXPECT_EQ(host.count(QStringLiteral("file")), 0);
     EXPECT_TRUE(prompts.picks.empty());
 }
