@@ -187,6 +187,31 @@ public:
                      const QString &supportFolder, const QString &userSupportFolder,
                      QString *errorText);
 
+    // --- WHP exchange and station history exports ----------------------------
+    // On 0 the thread's last error (HUX::lastErrorStatus, lastErrorText)
+    // tells why; an earlier file at the path is then left as it was.
+    // The bottle file: the number of stations read, 0 when the file cannot be
+    // written or the user cancelled. The first variable is the vertical
+    // coordinate, written as pressure (depths converted with depthToPressure).
+    int exportWhpBottle(const QString &path, HUXSampleFilter *filter, bool dataFlags, bool errors,
+                        bool depthToPressure, const QList<int> &variableIds,
+                        const int *stationIds, int stationCount, const QString &stamp,
+                        const QString &comment, const QString &software, const QString &source);
+    // The CTD archive of one entry per readable station; variables are the
+    // vertical coordinate, temperature, salinity and oxygen (an unset id
+    // leaves its column out), oxygenInMlPerLitre converts the oxygen to
+    // umol/kg. The number of entries, 0 when any entry fails; a cancel keeps
+    // the entries written.
+    int exportWhpCtd(const QString &path, HUXSampleFilter *filter, bool depthToPressure,
+                     bool oxygenInMlPerLitre, const QList<int> &variableIds,
+                     const int *stationIds, int stationCount, const QString &stamp,
+                     const QString &comment, const QString &software, const QString &source);
+    // "label<TAB>record" per history record of the stations that contains
+    // the filter (all with an empty one); the number of lines. Only CF6
+    // collections keep histories: 0 and no file for the others.
+    int exportStationHistory(const QString &path, const int *stationIds, int stationCount,
+                             const QString &filter);
+
     // --- Accessors and forwarders --------------------------------------------
     int formatCode() const;
     // The source that serves a netCDF-backed collection; none for every
