@@ -169,6 +169,9 @@ public:
     void setExportPrompts(const RExportPrompts &prompts);
     void exportSpreadsheet(bool metadataOnly);
     void exportNetCdf();
+    // 157 the bottle file, 158 the CTD archive.
+    void exportWhpExchange(int actionId);
+    void exportStationHistory();
     void exportToCollection();
     // The new collection's path; empty when nothing was written.
     QString exportToNewCollection(const QString &title, const QString &action,
