@@ -182,6 +182,10 @@ public:
     // The pickers and option dialogs of the exports; none asks nothing.
     void setExportPrompts(const RExportPrompts &prompts);
     void exportSpreadsheet(bool metadataOnly);
+    void exportNetCdf();
+    // 157 the bottle file, 158 the CTD archive.
+    void exportWhpExchange(int actionId);
+    void exportStationHistory();
     void exportToCollection();
     // The new collection's path; empty when nothing was written.
     QString exportToNewCollection(const QString &title, const QString &action,

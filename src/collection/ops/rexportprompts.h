@@ -1,6 +1,8 @@
 #ifndef REXPORTPROMPTS_H
 #define REXPORTPROMPTS_H
 
+#include "rkeyvariables.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,8 +53,14 @@ struct RExportPrompts
     std::function<bool(RSettingsFile &settings, QString *division, QString *institution,
                        QString *initials, QString *comments)>
         editWhpStamp;
+    // The main window's identification of a variable by its role (the
+    // vertical coordinate and the key variables of the WHP exports).
+    VariablePrompt identifyVariable;
     // The program's identification written into export files.
     QString software;
+    // The installation folder, whose support files (with the user
+    // folder's) some writers read.
+    QString installationFolder;
 };
 
 #endif

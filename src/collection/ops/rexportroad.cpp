@@ -27,6 +27,7 @@ RExportRoad::RExportRoad(RCollectionManager *manager, const RExportPrompts &prom
     const RListedStations *listed = m_view ? m_view->listedStations() : nullptr;
     if (!m_collection || !listed)
         return;
+    m_listed = listed;
     m_stations.reserve(listed->count());
     for (int k = 0; k < listed->count(); ++k) {
         const int index = listed->stationIndex(k);

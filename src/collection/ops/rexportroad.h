@@ -14,6 +14,7 @@
 class RCollection;
 class RCollectionManager;
 class RCollectionManagerHost;
+class RListedStations;
 class RManagedView;
 
 // The steps that the export commands of the collection manager share: the
@@ -35,6 +36,7 @@ public:
     bool isQuiet() const;
     RCollection *collection() const { return m_collection; }
     RManagedView *view() const { return m_view; }
+    const RListedStations *listed() const { return m_listed; }
     RCollectionManagerHost *host() const { return m_host; }
     RSettingsFile &settings() { return *m_settings; }
     const QString &software() const { return m_prompts.software; }
@@ -80,6 +82,7 @@ private:
     RCollectionManagerHost *m_host;
     RCollection *m_collection;
     RManagedView *m_view;
+    const RListedStations *m_listed = nullptr;
     const RExportPrompts &m_prompts;
     std::unique_ptr<RSettingsFile> m_settings;
     QVector<int> m_stations;

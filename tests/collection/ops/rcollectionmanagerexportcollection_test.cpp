@@ -6,7 +6,12 @@
 
 #include "exportfixture.h"
 
+#include "drvdvartypes.h"
 #include "huxerror.h"
+#include "huxqualityflagset.h"
+#include "missingvalues.h"
+#include "rdrvdvariable.h"
+#include "rdrvdvariableset.h"
 #include "pcollection.h"
 #include "rsettingsfile.h"
 #include "rstation.h"
@@ -274,6 +279,39 @@ TEST_P(ManagerExportCollectionTest, SharedStepWritesInfoAgreementAndReplacesInQu
                     .isEmpty());
     holder.close();
     EXPECT_EQ(reader(target)->variableCount(), 2);
+}
+
+// The stored definition: the station copy carries no values of derived
+// variables yet, so only the definition is checked here.
+TEST_P(ManagerExportCollectionTest, ADerivedVariableBecomesAStoredOne)
+{
+    RCollection *c = manager.currentCollection();
+    RDrvdVariableSet set;
+    c->setDerivedVariableSet(&set);
+    // Temperature over salinity, in the flag scheme of SeaDataNet.
+    int status = -1;
+    QString message;
+    auto *ratio = new RDrvdVariable(&status, &message, c, QStringLiteral("Ratio"), QString(), DRVDVART::RATIO, 6,
+                                    {1, 2}, {}, {}, QVector<QString>(), 0);
+    ASSERT_EQ(status, HUX::NoErr) << qPrintable(message);
+    ratio->setQualityFlagSet(HUXQualityFlagSet::SEADATANET);
+    const int derived = c->addDerivedVariable(ratio, HUX::MissingInt);
+    ASSERT_GE(derived, 32000);
+    host.quiet = false;
+    host.fileAnswers = {dir.filePath(QStringLiteral("derived"))};
+    prompts.pickAnswers = {{true, {}}, {true, {0, derived}}};
+    manager.exportToCollection();
+    c->setDerivedVariableSet(nullptr);
+
+    std::unique_ptr<RCollection> made = reader(dir.filePath(QStringLiteral("derived.hux")));
+    ASSERT_TRUE(made) << qPrintable(HUX::lastErrorText());
+    ASSERT_EQ(made->variableCount(), 2);
+    HUXVariable *stored = made->variable(1);
+    EXPECT_EQ(stored->label(), QStringLiteral("Ratio"));
+    EXPECT_NE(stored->varType(), int(HUXVariable::DERIVED));
+    ASSERT_NE(stored->qualityFlagSet(), nullptr);
+    EXPECT_EQ(stored->qualityFlagSet()->id(), c->primaryVariable()->qualityFlagSet()->id())
+        << "the primary variable's scheme";
 }
 
 TEST_P(ManagerExportCollectionTest, WithoutAStationListNothingIsAsked)
