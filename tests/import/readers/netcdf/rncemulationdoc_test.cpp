@@ -177,9 +177,24 @@ TEST(NetCdfEmulationDoc, ElementsOutsideTheFileAndDamagedSubsetsAreKeptInside)
         <Dimension index="0" varID="55"/>
         <Dimension index="1" varID="1" strtIDX="-5" incIDX="0" endIDX="9999999999" length="123456789012"/>
         <MetaVariable trgVID="3" colID="400"/>
-        <MetaVariable trgVID="4" colID="-1" dfltVal="12.5"/>
+        <MetaVariable trgVID="4" colID="-1" dfltVal="12.5" qfColID="77"/>
         </NetcdfEmulation></View>)"));
-    ASSERT_TRUE(r.loadNetcdfEmulation(doc, nullptr, nullptr));
+    QStringList skipped;
+    ASSERT_TRUE(r.loadNetcdfEmulation(doc, nullptr, nullptr, &skipped));
+    // Each element that names nothing of the file is told, once.
+    EXPECT_EQ(skipped,
+              (QStringList{
+                  QStringLiteral("NetcdfEmulation: Dimension index 7 varID 0 names no dimension or "
+                                 "variable of the file; skipped."),
+                  QStringLiteral("NetcdfEmulation: Dimension index 0 varID 55 names no dimension "
+                                 "or variable of the file; skipped."),
+                  QStringLiteral("NetcdfEmulation: primaryVarID 99 names no variable of the file; "
+                                 "the constant primary variable is used."),
+                  QStringLiteral("NetcdfEmulation: MetaVariable trgVID 3 colID 400 names no "
+                                 "variable; skipped."),
+                  QStringLiteral("NetcdfEmulation: MetaVariable trgVID 4 qfColID 77 names no "
+                                 "variable; read without flags.")}))
+        << skipped.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.d(0).strtIDX, 0);
     EXPECT_EQ(r.d(0).varID, r.stationVar);
     const RNcDimension &z = r.d(1);
