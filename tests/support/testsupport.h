@@ -21,6 +21,10 @@ bool writeBytes(const QString &path, const QByteArray &bytes);
 // Reads a whole file; empty when it cannot be read.
 QByteArray readBytes(const QString &path);
 
+// Copies the folder with everything below it (hidden entries too) to the
+// target folder, which is made; false when a file cannot be copied.
+bool copyTree(const QString &from, const QString &to);
+
 // Debian's python3 (never a shadowing one on PATH).
 QString python3();
 

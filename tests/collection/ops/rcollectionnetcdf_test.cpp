@@ -8,6 +8,7 @@
 
 #include "allkinds.h"
 #include "drvdvartypes.h"
+#include "fixturecollection.h"
 #include "huxcollection.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
@@ -102,12 +103,6 @@ Station makeStation(int i)
     return s;
 }
 
-HUXVariable *dataVar(const QString &label, const QString &units, int digits, int qf, int valueType,
-                     int length)
-{
-    return new V(label, units, digits, qf, V::BASIC, valueType, length);
-}
-
 bool makeCollection(const QString &path, QVector<Station> *out, int field = HUXCollection::Ocean,
                     int type = HUXCollection::Profiles)
 {
@@ -119,22 +114,18 @@ bool makeCollection(const QString &path, QVector<Station> *out, int field = HUXC
          << new V(QStringLiteral("Investigator"), QString(), 0, HUXQualityFlagSet::HUX,
                   V::METAINVESTIGATOR, V::INDEXED_TEXT, 4);
     QList<HUXVariable *> vars;
-    vars << dataVar(QStringLiteral("Depth"), QStringLiteral("m"), 1, HUXQualityFlagSet::HUX, V::FLOAT, 4)
-         << dataVar(QStringLiteral("Temperature"), QStringLiteral("degC"), 3,
+    vars << opstest::dataVariable(QStringLiteral("Depth"), QStringLiteral("m"), 1, HUXQualityFlagSet::HUX, V::FLOAT, 4)
+         << opstest::dataVariable(QStringLiteral("Temperature"), QStringLiteral("degC"), 3,
                     HUXQualityFlagSet::SEADATANET, V::FLOAT, 4)
-         << dataVar(QStringLiteral("Salinity"), QString(), 4, HUXQualityFlagSet::HUX, V::DOUBLE, 8)
-         << dataVar(QStringLiteral("Count"), QString(), 0, HUXQualityFlagSet::HUX, V::INTEGER, 4)
-         << dataVar(QStringLiteral("Note"), QString(), 0, HUXQualityFlagSet::HUX, V::TEXT, 21)
-         << dataVar(QStringLiteral("Label"), QString(), 0, HUXQualityFlagSet::HUX, V::INDEXED_TEXT, 4);
+         << opstest::dataVariable(QStringLiteral("Salinity"), QString(), 4, HUXQualityFlagSet::HUX, V::DOUBLE, 8)
+         << opstest::dataVariable(QStringLiteral("Count"), QString(), 0, HUXQualityFlagSet::HUX, V::INTEGER, 4)
+         << opstest::dataVariable(QStringLiteral("Note"), QString(), 0, HUXQualityFlagSet::HUX, V::TEXT, 21)
+         << opstest::dataVariable(QStringLiteral("Label"), QString(), 0, HUXQualityFlagSet::HUX, V::INDEXED_TEXT, 4);
     vars.at(Count)->setComment(QStringLiteral("Zählung, je Flasche"));
     vars.at(Temperature)->setCodes(QStringLiteral("SDN:P01::TEMPPR01 SDN:P06::UPAA"));
     vars.at(Salinity)->setCodes(QStringLiteral("SDN:P01::PSALPR01"));
     HUXCollection c(path, QString());
-    const HUX::Status created = c.create(meta, vars, Depth, field, type, HUXQualityFlagSet::HUX,
-                                         HUXQualityFlagSet::HUX);
-    deleteVariables(meta);
-    deleteVariables(vars);
-    if (created != HUX::NoErr || c.open(3, QString()) != HUX::NoErr)
+    if (!opstest::createAndOpen(c, meta, vars, Depth, field, type))
         return false;
     for (int i = 0; i < StationCount; ++i) {
         const Station st = makeStation(i);

@@ -6,6 +6,7 @@
 // linked documents, and the record of everything stored in it, from which
 // the tests build what an export must contain (without the writer's code).
 
+#include "fixturecollection.h"
 #include "huxcollection.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
@@ -112,7 +113,7 @@ inline Station makeStation(int i)
 inline HUXVariable *data(const QString &label, const QString &units, int digits, int qf,
                          int valueType, int length)
 {
-    return new V(label, units, digits, qf, V::BASIC, valueType, length);
+    return opstest::dataVariable(label, units, digits, qf, valueType, length);
 }
 
 struct Fixture
@@ -141,12 +142,7 @@ inline bool makeCollection(const QString &path, int count, QVector<Station> *out
          << data(QStringLiteral("Note"), QString(), 0, HUXQualityFlagSet::HUX, V::TEXT, 21);
     vars.at(Temperature)->setComment(QStringLiteral("in situ"));
     HUXCollection c(path, QString());
-    const HUX::Status created = c.create(meta, vars, Depth, HUXCollection::Ocean,
-                                         HUXCollection::Profiles, HUXQualityFlagSet::HUX,
-                                         HUXQualityFlagSet::HUX);
-    deleteVariables(meta);
-    deleteVariables(vars);
-    if (created != HUX::NoErr || c.open(3, QString()) != HUX::NoErr)
+    if (!opstest::createAndOpen(c, meta, vars, Depth))
         return false;
     for (int i = 0; i < count; ++i) {
         Station st = makeStation(i);

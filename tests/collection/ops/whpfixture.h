@@ -11,6 +11,7 @@
 // hold without the writers' code. Positions and depths are exact in the
 // stored floats and none of the written numbers ends in a rounding tie.
 
+#include "fixturecollection.h"
 #include "huxcollection.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
@@ -103,7 +104,7 @@ inline Station makeStation(int i)
 inline HUXVariable *data(const QString &label, const QString &units, int digits, int qf,
                          int valueType, int length)
 {
-    return new V(label, units, digits, qf, V::BASIC, valueType, length);
+    return opstest::dataVariable(label, units, digits, qf, valueType, length);
 }
 
 // Creates the CF6 collection at path (".hux") with count stations and
@@ -127,12 +128,7 @@ inline bool makeCollection(const QString &path, int count, bool botDepth, QVecto
          << data(QStringLiteral("Count"), QString(), 0, HUXQualityFlagSet::HUX, V::INTEGER, 4)
          << data(QStringLiteral("Note"), QString(), 0, HUXQualityFlagSet::HUX, V::TEXT, 21);
     HUXCollection c(path, QString());
-    const HUX::Status created = c.create(meta, vars, Depth, HUXCollection::Ocean,
-                                         HUXCollection::Profiles, HUXQualityFlagSet::HUX,
-                                         HUXQualityFlagSet::HUX);
-    deleteVariables(meta);
-    deleteVariables(vars);
-    if (created != HUX::NoErr || c.open(3, QString()) != HUX::NoErr)
+    if (!opstest::createAndOpen(c, meta, vars, Depth))
         return false;
     for (int i = 0; i < count; ++i) {
         Station st = makeStation(i);

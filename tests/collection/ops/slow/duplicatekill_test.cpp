@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,21 +30,7 @@ constexpr int KilledTrials = 30;
 constexpr int MaxTrials = 100;
 constexpr int Groups = 10;
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
+using testsupport::copyTree;
 
 qint64 runChild(const std::function<bool()> &operation, qint64 killAfterMicros, bool *killed)
 {

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,21 +39,7 @@ constexpr int SourceStations = 300;
 constexpr int OldStations = 25;
 constexpr int Trials = 40;
 
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
+using testsupport::copyTree;
 
 // The export the child runs, in the trial's folder.
 bool exportIn(const QString &folder)

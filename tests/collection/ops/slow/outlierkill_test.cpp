@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "testsupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
