@@ -1,5 +1,7 @@
 #include "rmainwindow.h"
 
+#include "rexportprompts.h"
+
 #include "rflagprompt.h"
 
 #include "rdialog.h"
@@ -177,6 +179,13 @@ bool RMainWindow::init()
         m_manager->setQualityFlagPrompt(m_flagPrompt.get());
         m_viewService.reset(new RViewServiceImpl(this));
         m_manager->setViewService(m_viewService.get());
+        // Until the export dialogs come, the exports take their start
+        // values; they name the program and read the installed support
+        // files.
+        RExportPrompts prompts;
+        prompts.software = QStringLiteral("Tidescope %1").arg(QLatin1String(Version));
+        prompts.installationFolder = m_installDir;
+        m_manager->setExportPrompts(prompts);
     }
     if (!m_divaManager)
         m_divaManager.reset(new RDivaManager(this, m_settings.get(), QStringLiteral("diva/diva"),

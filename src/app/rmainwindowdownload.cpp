@@ -3,6 +3,8 @@
 
 #include "rmainwindow.h"
 
+#include "rcollectionmanager.h"
+
 #include "dialoghelpers.h"
 #include "dlgcheckversion.h"
 #include "rdownloader.h"
@@ -283,7 +285,11 @@ void RMainWindow::onDownloadP35FilesError(RDownloader *dnl, RStringPairList done
 
 void RMainWindow::runP35Aggregation()
 {
-    // The P35 aggregation of the collection operations joins here.
-    addSessionLogLine(LogInfo, QStringLiteral("P35 aggregation: ") + QLatin1String(NotAvailableText));
-    setSBModeMessage(QString::fromLatin1(NotAvailableText));
+    // The vocabulary and conversion files are in place (or the download
+    // failed and the files in place serve): the aggregated export.
+    if (!m_manager)
+        return;
+    const QString made = m_manager->exportSdnAggregated();
+    addSessionLogLine(LogInfo, QStringLiteral("P35 aggregation: ")
+                                   + (made.isEmpty() ? QStringLiteral("no collection written") : made));
 }

@@ -177,12 +177,37 @@ void RMainWindow::inheritViewFiles()
 
 bool RMainWindow::runExportEffect(int id)
 {
+    if (!m_manager)
+        return false;
     switch (id) {
     case 153:
         exportSpreadsheetFile(false);
         break;
     case 165:
         exportSpreadsheetFile(true);
+        break;
+    case 154:
+        m_manager->exportToCollection();
+        break;
+    case 156:
+        m_manager->exportNetCdf();
+        break;
+    case 157:
+    case 158:
+        m_manager->exportWhpExchange(id);
+        break;
+    case 159:
+        // The vocabulary is brought up to date first; the export follows.
+        downloadP35Files();
+        break;
+    case 166:
+        m_manager->exportStationHistory();
+        break;
+    case 167:
+        m_manager->exportSdnHarmonized();
+        break;
+    case 168:
+        m_manager->exportSdnTransposedSpreadsheet();
         break;
     default:
         return false;

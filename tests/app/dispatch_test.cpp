@@ -589,6 +589,38 @@ TEST_F(DispatchTest, StationListsOfTheShownStationsReadBack)
     EXPECT_NE(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
 }
 
+// The manager's export commands through the menu ids: netCDF and the
+// station history of the shown stations land in the export folder.
+TEST_F(DispatchTest, ExportCommandsWriteTheShownStations)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString exports = root.filePath(QStringLiteral("exports")) + '/';
+    QDir().mkpath(exports);
+    {
+        RSettingsFile recent(w->currentCollection()->settingsFilePath(), "UTF-8",
+                             QStringLiteral("Recent"));
+        recent.setValue(QStringLiteral("ExportDir"), exports);
+        recent.save();
+    }
+    const RIsoStationList *shown = w->currentView()->mapStationList();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_GT(shown->stationCount(), 0);
+
+    w->dispatchAction(156);
+    const QStringList written = QDir(exports).entryList({QStringLiteral("*.nc")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << readAll(w->runLogFile()).toStdString();
+    const QString ncdump = QStandardPaths::findExecutable(QStringLiteral("ncdump"));
+    if (!ncdump.isEmpty()) {
+        QProcess p;
+        p.start(ncdump, {QStringLiteral("-h"), exports + written.first()});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
+                        .contains(QStringLiteral("N_STATIONS = %1").arg(shown->stationCount())));
+    }
+}
+
 TEST_F(DispatchTest, ImportRemembersItsFolderWhereTheCollectionIs)
 {
     RMainWindow *w = window();
