@@ -570,6 +570,7 @@ private:
     void imageFileStart(const RSettingsFile &recent, QString *folder, QString *suffix) const;
     void importData(int importActionId);
     void exportSpreadsheetFile(bool stationsOnly);
+    void exportIsosurfaceData();
     void saveViewAs();
     void sortAndCondenseCollection();
     void deleteCurrentCollection();

@@ -186,6 +186,9 @@ bool RMainWindow::runExportEffect(int id)
     case 165:
         exportSpreadsheetFile(true);
         break;
+    case 155:
+        exportIsosurfaceData();
+        break;
     case 154:
         m_manager->exportToCollection();
         break;
@@ -285,4 +288,40 @@ void RMainWindow::exportSpreadsheetFile(bool stationsOnly)
                    QString(), 1);
     recent.setValue(QStringLiteral("ExportDir"), QFileInfo(path).absolutePath());
     recent.save();
+}
+
+void RMainWindow::exportIsosurfaceData()
+{
+    RCollection *collection = currentCollection();
+    RView *view = currentView();
+    if (!collection || !view || !view->mapWindow())
+        return;
+    const QString title = QStringLiteral("Export Isosurface Values to Spreadsheet File ...");
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
+    const QString folder = withSeparator(recent.existingPathValue(
+        QStringLiteral("ExportDir"), QFileInfo(collection->path()).absolutePath()));
+    QString path = folder + collection->name() + QStringLiteral("_isosurface_data.txt");
+    if (askFileName(title, SaveProposedFileMode, QStringLiteral("Spreadsheet Files (*.txt)"),
+                    folder, QString(), path, true)
+        != 1)
+        return;
+
+    setStatus(AppStatus::Working, QString());
+    const int written = view->exportIsosurfaceValues(path, view->mapWindow()->stationPoints());
+    setStatus(AppStatus::Ready, QString());
+    if (written < 1) {
+        addSessionLogLine(LogFailure,
+                          QStringLiteral("%1: %2").arg(title, QDir::toNativeSeparators(path)));
+        reportStatus(HUX::FileWriteErr, title, path);
+        return;
+    }
+    addSessionLogLine(LogSuccess, QStringLiteral("Isosurface values of %1 stations exported to file %2")
+                                      .arg(written)
+                                      .arg(QDir::toNativeSeparators(path)));
+    recent.setValue(QStringLiteral("ExportDir"), QFileInfo(path).absolutePath());
+    recent.save();
+    showMessageBox(title,
+                   QStringLiteral("Isosurface values exported to file:\n\n%1")
+                       .arg(shortenPath(path, 90, true)),
+                   QString(), 1);
 }

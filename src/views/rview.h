@@ -30,6 +30,7 @@ class RIsoSurface;
 class RMapTileDownload;
 class RMapWindow;
 class RProgress;
+class RStationPointList;
 class RStationFilter;
 class RViewHistory;
 class RViewHost;
@@ -317,11 +318,20 @@ public:
     // Writes the station map (windowId 0) or a map-projected data window
     // (n >= 1) as an interrupted world map, an image or an EPS file of the
     // suffix. False when the window cannot be drawn so or the file was not
-    // written; a negative windowId writes nothing and gives true.
+    // written; a negative windowId writes nothing and gives false.
     bool exportInterruptedMap(int windowId, const QString &fileName, const QString &title,
                               const QString &label, const QString &copyright, double fontFactor,
                               bool southCap, bool northCap, bool transparent, int resolution);
     // --- end of image export ---
+
+    // --- Isosurface values (rviewisoexport.cpp) ---
+    // Writes the values of the isosurface set for the listed stations (entry
+    // i has the values of position i) as a UTF-8 spreadsheet file: station
+    // metadata, a dummy variable and one column per isosurface variable.
+    // The number of station lines written; 0 when the file could not be
+    // written. A cancel keeps the lines written so far.
+    int exportIsosurfaceValues(const QString &fileName, const RStationPointList &stations);
+    // --- end of isosurface values ---
 
     // --- Graphics objects ---
     // Moves the object by (dx, dy) device pixels; false when it did not

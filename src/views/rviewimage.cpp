@@ -204,8 +204,9 @@ bool RView::exportInterruptedMap(int windowId, const QString &fileName, const QS
                                  double fontFactor, bool southCap, bool northCap,
                                  bool transparent, int resolution)
 {
+    // A negative id names no window: nothing is written, which is a failure.
     if (windowId < 0)
-        return true;
+        return false;
     RDataWindow *data = nullptr;
     if (windowId >= 1) {
         data = dataWindow(windowId);

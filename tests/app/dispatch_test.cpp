@@ -619,6 +619,19 @@ TEST_F(DispatchTest, ExportCommandsWriteTheShownStations)
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput())
                         .contains(QStringLiteral("N_STATIONS = %1").arg(shown->stationCount())));
     }
+
+    // The isosurface values of the shown stations: a line per station, read
+    // again by the program's own importer into a collection of as many.
+    const int stations = shown->stationCount();
+    w->dispatchAction(155);
+    const QString iso = exports + QStringLiteral("Stations_isosurface_data.txt");
+    const QStringList lines = readAll(iso).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), stations + 2) << readAll(w->runLogFile()).toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\tDummy Var\tLongitude\tLatitude")));
+    w->dispatchAction(3);
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{iso});
+    ASSERT_NE(w->currentCollection(), nullptr) << readAll(w->runLogFile()).toStdString();
+    EXPECT_EQ(w->currentCollection()->stationCount(), stations);
 }
 
 TEST_F(DispatchTest, ImportRemembersItsFolderWhereTheCollectionIs)

@@ -219,8 +219,8 @@ TEST_F(InterruptedMapTest, FailuresAreReported)
     EXPECT_FALSE(exportMap(view->dataWindowCount(), path));
     EXPECT_FALSE(exportMap(9, path));
     EXPECT_FALSE(QFileInfo::exists(path));
-    // A negative id asks for nothing.
-    EXPECT_TRUE(exportMap(-1, path));
+    // A negative id names no window: nothing is written, and that fails.
+    EXPECT_FALSE(exportMap(-1, path));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(AppStatus::instance().status(), 2);
 }
