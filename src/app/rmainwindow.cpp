@@ -512,6 +512,24 @@ bool RMainWindow::confirmOverwrite(const QString &path)
            == YesNoAnswer::Yes;
 }
 
+bool RMainWindow::getText(const QString &title, const QString &label, QString *text)
+{
+    // Nobody answers in a quiet run.
+    if (m_quiet)
+        return false;
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, title, label, QLineEdit::Normal, *text, &ok);
+    if (ok)
+        *text = answer;
+    return ok;
+}
+
+bool RMainWindow::askYesNo(const QString &title, const QString &text)
+{
+    // A quiet run takes the default answer, Yes.
+    return m_quiet || question(title, text, false) == YesNoAnswer::Yes;
+}
+
 QString RMainWindow::askText(const QString &title, const QString &label, bool password, bool *ok)
 {
     return QInputDialog::getText(this, title, label,

@@ -167,6 +167,8 @@ public:
     void showMessage(const QString &title, const QString &text, const QString &details,
                      int icon) override;
     bool synchronizeAxisRanges() const override;
+    bool getText(const QString &title, const QString &label, QString *text) override;
+    bool askYesNo(const QString &title, const QString &text) override;
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }

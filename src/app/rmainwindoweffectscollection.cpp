@@ -189,6 +189,17 @@ bool RMainWindow::runExportEffect(int id)
     case 155:
         exportIsosurfaceData();
         break;
+    case 160:
+    case 161:
+        if (RView *view = currentView()) {
+            QString written;
+            view->exportWindowData(&written, id, -1, m_quiet);
+            addSessionLogLine(written.isEmpty() ? LogFailure : LogSuccess,
+                              QStringLiteral("X, Y, Z window data: ")
+                                  + (written.isEmpty() ? QStringLiteral("nothing exported")
+                                                       : QDir::toNativeSeparators(written)));
+        }
+        break;
     case 154:
         m_manager->exportToCollection();
         break;

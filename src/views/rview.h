@@ -333,6 +333,22 @@ public:
     int exportIsosurfaceValues(const QString &fileName, const RStationPointList &stations);
     // --- end of isosurface values ---
 
+    // --- Window data (rviewwindowdata.cpp) ---
+    // Writes the X, Y, Z data of data window windowId (all of them for a
+    // negative id) into <user folder>/<mode's folder>/<string ID>/: mode
+    // 160 "export", 161 "reference" (the difference-from-reference data),
+    // 162 "depthcube" (the 3-D viewer's input). The string ID is one plain
+    // folder name: asked for interactively in modes 160 and 161, the view's
+    // name in batch and "<view name>_win<id>" in mode 162. Earlier files of
+    // such an export in the folder are deleted first (after a question
+    // unless batch); no other file is touched. *resultPath receives the
+    // written "ExportID.txt", empty when nothing was exported.
+    void exportWindowData(QString *resultPath, int mode, int windowId, bool batch);
+    // The folder name of the string ID, or empty when it is not one plain
+    // folder name (empty, ".", "..", a separator, a control character).
+    static QString windowDataFolderName(const QString &stringId);
+    // --- end of window data ---
+
     // --- Graphics objects ---
     // Moves the object by (dx, dy) device pixels; false when it did not
     // move.

@@ -305,6 +305,22 @@ public:
     // The modeless station-filter dialog for the view, not yet shown and
     // deleting itself when closed; its finished(int) result is page x 10 +
     // 1 when accepted, page x 10 when rejected. None without a main window.
+    // A line of text from the user (text holds the proposal); false when
+    // cancelled.
+    virtual bool getText(const QString &title, const QString &label, QString *text)
+    {
+        (void)title;
+        (void)label;
+        (void)text;
+        return false;
+    }
+    // A Yes/No question with Yes as the default answer; true for Yes.
+    virtual bool askYesNo(const QString &title, const QString &text)
+    {
+        (void)title;
+        (void)text;
+        return false;
+    }
     virtual QDialog *createStationFilterDialog(RView *view, int page)
     {
         (void)view;

@@ -634,6 +634,24 @@ TEST_F(DispatchTest, ExportCommandsWriteTheShownStations)
     EXPECT_EQ(w->currentCollection()->stationCount(), stations);
 }
 
+// The window data of the view in a quiet run: the string ID is the view's
+// name, under the user folder's "export" and "reference".
+TEST_F(DispatchTest, WindowDataGoesUnderTheUserFolder)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->currentView()->dataWindowCount(), 0);
+    const QString name = QFileInfo(w->currentView()->viewFilePath()).completeBaseName();
+    const QString id = name.isEmpty() ? QStringLiteral("Default") : name;
+    for (int mode : {160, 161}) {
+        w->dispatchAction(mode);
+        const QString folder = w->userFolder() + (mode == 160 ? "/export/" : "/reference/") + id;
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/ExportID.txt")))
+            << readAll(w->runLogFile()).toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/win1.oai")));
+    }
+}
+
 TEST_F(DispatchTest, ImportRemembersItsFolderWhereTheCollectionIs)
 {
     RMainWindow *w = window();

@@ -1,0 +1,236 @@
+#include "rview.h"
+
+#include "fileutils.h"
+#include "geodesy.h"
+#include "huxerror.h"
+#include "huxstation.h"
+#include "rcollection.h"
+#include "rdatawindow.h"
+#include "rmapwindow.h"
+#include "rprojectorpoints.h"
+#include "rsection.h"
+#include "rstationpointlist.h"
+#include "rviewhost.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString Title = QStringLiteral("Exporting Window Data") + QChar(0x2026);
+
+QString modeFolder(int mode)
+{
+    switch (mode) {
+    case 160:
+        return QStringLiteral("export");
+    case 161:
+        return QStringLiteral("reference");
+    case 162:
+        return QStringLiteral("depthcube");
+    default:
+        return QString();
+    }
+}
+
+// printf-style formatting into bytes (C locale numbers, as the files want).
+template <typename... Args>
+QByteArray formatted(const char *format, Args... args)
+{
+    char buffer[96];
+    const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+    return QByteArray(buffer, std::max(0, std::min(n, int(sizeof buffer) - 1)));
+}
+
+// Writes the bytes as the whole file, completed beside it and renamed.
+bool writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// A text inside a PostScript string: backslashes and parentheses escaped,
+// line breaks blanked, so a label cannot end the string early.
+QByteArray postScriptString(const QString &text)
+{
+    QByteArray out;
+    for (char c : text.toLocal8Bit()) {
+        if (c == '\\' || c == '(' || c == ')')
+            out += '\\';
+        out += (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    return out;
+}
+
+// The files an export writes into its folder: only these are removed
+// before a new export.
+bool isWindowDataFile(const QString &name)
+{
+    static const QRegularExpression windowFile(
+        QStringLiteral("^win\\d+\\.(oal|oag|oai|oao|oaob|dcv)$"));
+    return name == QLatin1String("ExportID.txt") || name == QLatin1String("overlay.tpl")
+           || name == QLatin1String("overlay.lbl") || windowFile.match(name).hasMatch();
+}
+
+QStringList windowDataFiles(const QString &folder)
+{
+    QStringList found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (isWindowDataFile(name))
+            found << name;
+    return found;
+}
+
+} // namespace
+
+QString RView::windowDataFolderName(const QString &stringId)
+{
+    const QString id = stringId.trimmed();
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")
+        || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))
+        return QString();
+    for (QChar c : id)
+        if (c.category() == QChar::Other_Control)
+            return QString();
+    return id;
+}
+
+void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool batch)
+{
+    if (resultPath)
+        resultPath->clear();
+    const QString folderName = modeFolder(mode);
+    const QString user = m_host ? m_host->userFolder() : QString();
+    if (folderName.isEmpty() || user.isEmpty() || !m_mapWindow)
+        return;
+    if (windowId >= 0 && !dataWindow(windowId))
+        return;
+
+    // The string ID names the export's folder.
+    QString viewName = QFileInfo(m_viewFilePath).completeBaseName();
+    if (viewName.isEmpty())
+        viewName = QStringLiteral("Default");
+    QString stringId;
+    if (mode == 162) {
+        stringId = viewName + QStringLiteral("_win") + QString::number(windowId);
+    } else if (batch) {
+        // An empty ID would make the mode's folder itself the export folder.
+        stringId = viewName;
+    } else {
+        stringId = viewName;
+        if (!m_host->getText(Title, QStringLiteral("Enter string ID:"), &stringId)
+            || stringId.trimmed().isEmpty())
+            return;
+    }
+    const QString id = windowDataFolderName(stringId);
+    if (id.isEmpty()) {
+        if (!batch)
+            m_host->showMessage(Title,
+                                QStringLiteral("The string ID must be a plain folder name "
+                                               "(no \"/\", \"\\\" or \"..\")."),
+                                stringId, 2);
+        return;
+    }
+    const QString folder = QDir(user).filePath(folderName + QLatin1Char('/') + id) + QLatin1Char('/');
+    if (!QDir().mkpath(folder))
+        return;
+
+    // Earlier files of an export into the same folder go first.
+    const QStringList earlier = windowDataFiles(folder);
+    if (!earlier.isEmpty()) {
+        if (!batch
+            && !m_host->askYesNo(Title, QStringLiteral("About to delete all files in:\n\n  %1\n\nProceed?")
+                                            .arg(shortenPath(folder, 90, true))))
+            return;
+        for (const QString &name : earlier)
+            QFile::remove(folder + name);
+    }
+
+    const QString exportId = folder + QStringLiteral("ExportID.txt");
+    if (!writeWholeFile(exportId, (stringId + QLatin1Char('\n')).toLocal8Bit()))
+        return;
+    if (resultPath)
+        *resultPath = exportId;
+
+    const int first = windowId >= 0 ? windowId : 1;
+    const int last = windowId >= 0 ? windowId : dataWindowCount();
+    for (int n = first; n <= last; ++n) {
+        RDataWindow *w = dataWindow(n);
+        if (!w)
+            continue;
+        const QString base = folder + QStringLiteral("win") + QString::number(n);
+        const REstimator &e = w->estimator;
+        const RProjectorPoints projection(w->projector);
+        // A file that cannot be written is skipped; the others still are.
+        if (mode != 162) {
+            double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+            w->getAxisRange(&x0, &x1, &y0, &y1);
+            double width = 0, x = 0, height = 0, y = 0;
+            w->getPlacement(&width, &x, &height, &y);
+            e.writeOalFile(base, x0, x1, width, x, y0, y1, height, y);
+            e.writeOagFile(base, &projection);
+        }
+        e.writeOaiFile(base, &projection, true);
+        if (mode != 161 && w->hasGriddedField())
+            e.writeOaoFile(base, &projection, false, mode == 162);
+    }
+
+    RSection &section = m_mapWindow->section();
+    if (mode != 161 && section.isDefined() && section.nPoints() > 0) {
+        const QVector<double> &lon = section.trackLon();
+        const QVector<double> &lat = section.trackLat();
+        const int points = std::min({section.nPoints(), int(lon.size()), int(lat.size())});
+        QByteArray track("    xcor      lon     lat\n");
+        double distance = 0;
+        for (int i = 0; i < points; ++i) {
+            double xcor = 0;
+            switch (section.coordinate()) {
+            case RSection::Distance:
+                if (i > 0)
+                    distance += segmentDistanceKm(lon[i - 1], lat[i - 1], lon[i], lat[i]);
+                xcor = distance;
+                break;
+            case RSection::Longitude:
+                xcor = lon[i];
+                break;
+            case RSection::Latitude:
+                xcor = lat[i];
+                break;
+            default:
+                break;
+            }
+            track += formatted("%8.2f%9.3f%8.3f\n", xcor, lon[i], lat[i]);
+        }
+        writeWholeFile(folder + QStringLiteral("overlay.tpl"), track);
+
+        if (mode != 162) {
+            QByteArray labels("%% station-labels start\n0 setgray usrsys /lorg 8 def 5 SetMyFont\n");
+            const QVector<int> &positions = section.stationPositions();
+            const QVector<double> &coordinates = section.stationCoordinates();
+            const RStationPointList &listed = m_mapWindow->stationPoints();
+            HUXStation station(m_collection, 1);
+            const int count = std::min(positions.size(), coordinates.size());
+            for (int k = 0; k < count; ++k) {
+                const int stationId = listed.stationId(positions[k]);
+                QString label;
+                if (stationId >= 0 && station.readHeader(stationId) == HUX::NoErr)
+                    label = station.roleValueText(1);
+                labels += "/labl [(" + postScriptString(label) + ")] def 90 "
+                          + formatted("%10.3f", coordinates[k]) + " ymax rotlabl\n";
+            }
+            labels += "dousrframe\n%% station-labels end\n";
+            writeWholeFile(folder + QStringLiteral("overlay.lbl"), labels);
+        }
+    }
+
+    if (!batch && mode != 162)
+        m_host->showMessage(Title,
+                            QStringLiteral("X,Y,Z data of windows written to:\n\n%1")
+                                .arg(shortenPath(folder, 90, true)),
+                            QString(), 1);
+}
