@@ -323,8 +323,20 @@ bool CommandRunner::execute(const QString &keyword, const QString &args, const Q
     }
     if (keyword == QLatin1String("export_graphics"))
         return exportGraphics(splitFields(args));
-    if (keyword == QLatin1String("export_3d_data") || keyword == QLatin1String("export_isoanimation"))
-        return true; // accepted; the 3-D viewer's data export joins with the viewer
+    if (keyword == QLatin1String("export_3d_data")) {
+        // The 3-D viewer's input of one window; never fails, the viewer is
+        // not started.
+        const QStringList fields = splitFields(args);
+        bool isInt = false;
+        const int windowId = fields.isEmpty() ? 0 : fields.first().toInt(&isInt);
+        if (RView *view = w->currentView(); isInt && view) {
+            QString written;
+            view->exportWindowData(&written, 162, windowId, true);
+        }
+        return true;
+    }
+    if (keyword == QLatin1String("export_isoanimation"))
+        return true; // accepted; the animation export joins with its dialog
     if (keyword == QLatin1String("export_data"))
         return exportData(args);
     if (keyword == QLatin1String("import_data"))

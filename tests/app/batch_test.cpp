@@ -324,9 +324,20 @@ TEST_F(CommandFileTest, ExportsWriteTheFilesTheyName)
                      QStringLiteral("export_graphics 0, map.png, 72"),
                      QStringLiteral("export_graphics 0, stored.png, 0"),
                      QStringLiteral("export_graphics -1, canvas.eps, 72"),
-                     QStringLiteral("export_data stations.txt")}));
+                     QStringLiteral("export_data stations.txt"),
+                     QStringLiteral("load_view $TwoScatterWin$"),
+                     QStringLiteral("export_3d_data 1"), QStringLiteral("export_3d_data first"),
+                     QStringLiteral("export_3d_data 9")}));
     for (const char *name : {"map.png", "canvas.eps"})
         EXPECT_GT(QFileInfo(dir + QLatin1String(name)).size(), 0) << name;
+    // The 3-D viewer's input of window 1 under the view's name; the id that
+    // is no number and the missing window write nothing and do not fail.
+    const QString viewName = QFileInfo(w->currentView()->viewFilePath()).completeBaseName();
+    const QString cube = w->userFolder() + QStringLiteral("/depthcube/")
+                         + (viewName.isEmpty() ? QStringLiteral("Default") : viewName)
+                         + QStringLiteral("_win1/");
+    EXPECT_TRUE(QFileInfo(cube + QStringLiteral("win1.oai")).isFile()) << cube.toStdString();
+    EXPECT_EQ(QDir(w->userFolder() + QStringLiteral("/depthcube")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     // Without a resolution the stored one holds, as the dialog would start.
     const QImage at72(dir + QStringLiteral("map.png"));
     const QImage stored(dir + QStringLiteral("stored.png"));
