@@ -342,7 +342,8 @@ public:
     // name in batch and "<view name>_win<id>" in mode 162. Earlier files of
     // such an export in the folder are deleted first (after a question
     // unless batch); no other file is touched. *resultPath receives the
-    // written "ExportID.txt", empty when nothing was exported.
+    // written "ExportID.txt" (mode 162: the scene file ".dcv" of a depth
+    // section window when it was written), empty when nothing was exported.
     void exportWindowData(QString *resultPath, int mode, int windowId, bool batch);
     // The folder name of the string ID, or empty when it is not one plain
     // folder name (empty, ".", "..", a separator, a control character).

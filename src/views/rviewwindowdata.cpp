@@ -5,7 +5,12 @@
 #include "huxerror.h"
 #include "huxstation.h"
 #include "rcollection.h"
+#include "directionangle.h"
 #include "rdatawindow.h"
+#include "rgeographicmap.h"
+#include "rkeyvariables.h"
+#include "rmappackage.h"
+#include "rprojector.h"
 #include "rmapwindow.h"
 #include "rprojectorpoints.h"
 #include "rsection.h"
@@ -84,6 +89,89 @@ QStringList windowDataFiles(const QString &folder)
         if (isWindowDataFile(name))
             found << name;
     return found;
+}
+
+
+// The global bathymetry grids the scene names: the GEBCO 2014 grid, and an
+// older one-minute grid in a comment line, both under the user folder.
+QString bathymetryGrid(const QString &user)
+{
+    return QDir(user).filePath(QStringLiteral("bathymetry/GEBCO_2014_2D.nc"));
+}
+
+QString olderBathymetryGrid(const QString &user)
+{
+    return QDir(user).filePath(QStringLiteral("bathymetry/GEBCO_1min.nc"));
+}
+
+// The 3-D viewer's scene of section window n, when its x axis is the
+// section coordinate and its y axis the depth or pressure variable; empty
+// otherwise.
+QByteArray sceneText(const RDataWindow *w, int n, const RMapWindow *mapWindow,
+                     RCollection *collection, const QString &user)
+{
+    if (w->windowScope != RDataWindow::SECTION
+        || w->axisVarSpec(0).id != RVarSpec::SectionCoordinateId || !collection)
+        return QByteArray();
+    RKeyVariables *keys = collection->keyVariables();
+    const RVarSpec y = w->axisVarSpec(1);
+    if (!keys || y.kind != RVarSpec::VariableKind
+        || (y.id != keys->varForRole(1, VariablePrompt())
+            && y.id != keys->varForRole(0, VariablePrompt())))
+        return QByteArray();
+    const RGeographicMap *map = mapWindow->geographicMap();
+    if (!map)
+        return QByteArray();
+
+    QByteArray out;
+    auto line = [&out](const QStringList &fields) {
+        out += fields.join(QLatin1Char('\t')).toLocal8Bit() + '\n';
+    };
+    auto g = [](double v) { return QString::fromLatin1(formatted("%g", v)); };
+    line({QStringLiteral("Palette"), w->palette.name()});
+    line({QStringLiteral("Logo\tlogo.bmp\t0.16\t0.01\t0.15\t0.08")});
+    line({QStringLiteral("#Reference\treference.bmp\t0.038\t0.01\t0.375\t0.05")});
+    const QList<RMapLayer> coast = map->layerGroup(RMapPackage::Coastlines).layerList();
+    if (!coast.isEmpty())
+        line({QStringLiteral("Coastlines"), map->coastlineFile(QString(), coast.first().name)});
+    line({QStringLiteral("#IslandPolygons\t../../Depthcube_Island_Polygons.txt")});
+    line({QStringLiteral("Bathymetry"), bathymetryGrid(user), QStringLiteral("500"),
+          QStringLiteral("500"), QStringLiteral("1.25")});
+    line({QStringLiteral("#Bathymetry"), olderBathymetryGrid(user), QStringLiteral("500"),
+          QStringLiteral("500"), QStringLiteral("1.")});
+    double cLon = 0, cLat = 0;
+    map->getProjectionCenter(&cLon, &cLat);
+    line({QStringLiteral("Projection"), QString::number(map->projectionKind()), g(cLon), g(cLat)});
+    line({QStringLiteral("Viewport\t0.01\t0.1\t1.\t0.99")});
+
+    double mx0 = 0, mx1 = 0, my0 = 0, my1 = 0;
+    if (mapWindow->projector)
+        mapWindow->projector->getRange(&mx0, &mx1, &my0, &my1);
+    double ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
+    w->getAxisRange(&ax0, &ax1, &ay0, &ay1);
+    const RSection &section = const_cast<RMapWindow *>(mapWindow)->section();
+    const QVector<double> &lon = section.trackLon();
+    const QVector<double> &lat = section.trackLat();
+    const int points = std::min({section.nPoints(), int(lon.size()), int(lat.size())});
+    const double angle =
+        points > 1 ? directionAngle(lon[0], lat[0], lon[points - 1], lat[points - 1], 1.0, 1.0) : 0.0;
+    line({QStringLiteral("Scene"), g(mx0), g(my0), g(-ay0), g(mx1), g(my1), QStringLiteral("0"),
+          QStringLiteral("500"), QStringLiteral("500"), QStringLiteral("0"), QStringLiteral("18"),
+          QStringLiteral("15"), QString::number(static_cast<int>(angle))});
+    out += '\n';
+
+    double z0 = 0, z1 = 0;
+    w->axisValueRange(2, &z0, &z1);
+    line({QStringLiteral("Property"), w->axisTitle(2), g(z0), g(z1),
+          g(w->palette.nonLinearityStart()), g(w->palette.nonLinearityEnd())});
+    bool hide = false;
+    double hideDistance = 0;
+    w->getBadEstimateHiding(&hide, &hideDistance);
+    const double mark = w->dataMarkOn && w->estimator.count <= 1000 ? w->dataMarkSize / 4.0 : 0.0;
+    line({QStringLiteral("Section\t./\twin") + QString::number(n), QStringLiteral("overlay.tpl"),
+          QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.99"),
+          g(hide ? hideDistance : 1000.0), g(mark)});
+    return out;
 }
 
 } // namespace
@@ -178,6 +266,12 @@ void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool b
         e.writeOaiFile(base, &projection, true);
         if (mode != 161 && w->hasGriddedField())
             e.writeOaoFile(base, &projection, false, mode == 162);
+        if (mode == 162) {
+            const QByteArray scene = sceneText(w, n, m_mapWindow, m_collection, user);
+            // The scene path is the result only when the scene was written.
+            if (!scene.isEmpty() && writeWholeFile(base + QStringLiteral(".dcv"), scene) && resultPath)
+                *resultPath = base + QStringLiteral(".dcv");
+        }
     }
 
     RSection &section = m_mapWindow->section();

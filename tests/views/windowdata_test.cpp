@@ -8,6 +8,7 @@
 #include "viewfixture.h"
 
 #include "restimator.h"
+#include "rkeyvariables.h"
 #include "rsection.h"
 #include "testsupport.h"
 
@@ -309,6 +310,46 @@ TEST_F(WindowDataTest, TheSectionTrackFollowsItsCoordinateAndGeodsDistances)
     host.answer = QStringLiteral("reference");
     ASSERT_FALSE(exportData(161, -1, false).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(host.user + QStringLiteral("/reference/reference/overlay.tpl")));
+}
+
+TEST_F(WindowDataTest, ADepthSectionWindowGetsTheViewersScene)
+{
+    defineSection(RSection::Distance);
+    // The collection's depth variable holds the depth role (1).
+    ASSERT_TRUE(collection->keyVariables());
+    collection->keyVariables()->setRoleAssociation(1, DepthId);
+    RDataWindow *w = view->addDataWindow(nullptr, RDataWindow::SECTION, 9.0, 1.0, 9.0, 23.0,
+                                         RVarSpec::SectionCoordinateId, false, DepthId, true,
+                                         TemperatureId, false);
+    ASSERT_TRUE(w);
+    view->updateView(-1, true);
+    const int n = view->dataWindowCount();
+    const QString folder = host.user + QStringLiteral("/depthcube/cruise_win%1/").arg(n);
+    const QString result = exportData(162, n, true);
+    ASSERT_EQ(result, folder + QStringLiteral("win%1.dcv").arg(n));
+    const QStringList lines = readText(result).split('\n');
+    ASSERT_GE(lines.size(), 12);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Palette\t")));
+    EXPECT_EQ(lines[1], QStringLiteral("Logo\tlogo.bmp\t0.16\t0.01\t0.15\t0.08"));
+    const int scene = lines.indexOf(QRegularExpression(QStringLiteral("^Scene\t.*")));
+    ASSERT_GT(scene, 0);
+    const QStringList fields = lines[scene].split('\t');
+    ASSERT_EQ(fields.size(), 13);
+    EXPECT_EQ(fields.mid(6, 6), (QStringList{"0", "500", "500", "0", "18", "15"}));
+    // From (-175, -45) to (-95, 1): north-east, between 0 and 90 degrees.
+    const int angle = fields[12].toInt();
+    EXPECT_TRUE(angle > 0 && angle < 90) << angle;
+    EXPECT_EQ(lines[scene + 1], QString());
+    EXPECT_TRUE(lines[scene + 2].startsWith(QStringLiteral("Property\t")));
+    EXPECT_TRUE(lines[scene + 3].startsWith(QStringLiteral("Section\t./\twin%1\toverlay.tpl\t1\t1\t0.99\t").arg(n)))
+        << qPrintable(lines[scene + 3]);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("overlay.tpl")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("overlay.lbl")));
+
+    // A scatter window gets no scene: the result is the ID file.
+    EXPECT_EQ(exportData(162, 1, true),
+              host.user + QStringLiteral("/depthcube/cruise_win1/ExportID.txt"));
+    EXPECT_FALSE(QFileInfo::exists(host.user + QStringLiteral("/depthcube/cruise_win1/win1.dcv")));
 }
 
 } // namespace
