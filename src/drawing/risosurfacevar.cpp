@@ -414,5 +414,6 @@ double RIsoSurfaceVar::isoLevelFromText(const QString &text)
         return HUX::MaximumValue;
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok ? v : HUX::MissingValue;
+    // "nan" and "inf" read as numbers but name no surface.
+    return ok && std::isfinite(v) ? v : HUX::MissingValue;
 }

@@ -210,6 +210,7 @@ QDomDocument RViewDoc::writeViewDocument(RView *view)
     }
     writeBasicVariables(view, doc, root);
     writeDerivedVariables(view, doc, root);
+    writeIsoSurfaceVariables(view, doc, root);
     RStationFilter *filter = view->stationFilter();
     if (filter && !filter->isDefault())
         root.appendChild(filter->writeXml(doc));
@@ -286,9 +287,12 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
     if (mapWindow && collection)
         view->setIsoSurfaceSet(
             new RIsoSurface(collection, &mapWindow->stationPoints(), mapWindow->geographicMap()));
+    const int version = versionNumber(root.attribute(VersionAttribute));
+    // Before the data windows: their axes may name isosurface entries.
+    readIsoSurfaceVariables(view, version,
+                            root.firstChildElement(QStringLiteral("IsoSurfaceVariables")));
 
     readDataWindows(view, root);
-    const int version = versionNumber(root.attribute(VersionAttribute));
     if (sameCollection && version <= LastSharedSelectionVersion) {
         const HUXSampleFilter filter = readSampleSelection(view, version, root, nullptr);
         if (RIsoSurface *set = view->isoSurface())

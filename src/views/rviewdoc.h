@@ -156,6 +156,12 @@ public:
                                      QDomDocument &doc, QDomElement &parent);
     static HUXSampleFilter readSampleSelection(RView *view, int version,
                                                const QDomElement &parent, bool *found);
+    // Isosurface variables (rviewdociso.cpp): the user's entries of the
+    // view's isosurface set with its sample filter, as "IsoSurfaceVariables";
+    // reading adds the entries whose variables exist (the value variable
+    // numeric) and, from version 0.17 on, sets the set's filter.
+    static void writeIsoSurfaceVariables(RView *view, QDomDocument &doc, QDomElement &parent);
+    static void readIsoSurfaceVariables(RView *view, int version, const QDomElement &e);
     // The ids of existing variables that the element names by "var_id" or,
     // without one, by "var_ids".
     static QList<int> readVarIds(const QDomElement &e, HUXCollection *collection);
