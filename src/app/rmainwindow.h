@@ -573,6 +573,11 @@ private:
     void importData(int importActionId);
     void exportSpreadsheetFile(bool stationsOnly);
     void exportIsosurfaceData();
+    // The spreadsheet file an export writes: proposed in the collection's
+    // "ExportDir" (else its folder) as its name + suffix; false when
+    // cancelled.
+    bool askSpreadsheetExportPath(RCollection *collection, RSettingsFile &recent,
+                                  const QString &title, const QString &suffix, QString *path);
     void saveViewAs();
     void sortAndCondenseCollection();
     void deleteCurrentCollection();

@@ -254,14 +254,11 @@ void RMainWindow::exportSpreadsheetFile(bool stationsOnly)
     }
 
     RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
-    const QString folder = withSeparator(recent.existingPathValue(
-        QStringLiteral("ExportDir"), QFileInfo(collection->path()).absolutePath()));
-    QString path = folder + collection->name()
-                   + (stationsOnly ? QStringLiteral("_stations.txt")
-                                   : QStringLiteral("_spreadsheet.txt"));
-    if (askFileName(title + QStringLiteral(" ..."), SaveProposedFileMode,
-                    QStringLiteral("Spreadsheet Files (*.txt)"), folder, QString(), path, true)
-        != 1)
+    QString path;
+    if (!askSpreadsheetExportPath(collection, recent, title + QStringLiteral(" ..."),
+                                  stationsOnly ? QStringLiteral("_stations.txt")
+                                               : QStringLiteral("_spreadsheet.txt"),
+                                  &path))
         return;
 
     QList<int> meta;
@@ -309,12 +306,9 @@ void RMainWindow::exportIsosurfaceData()
         return;
     const QString title = QStringLiteral("Export Isosurface Values to Spreadsheet File ...");
     RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
-    const QString folder = withSeparator(recent.existingPathValue(
-        QStringLiteral("ExportDir"), QFileInfo(collection->path()).absolutePath()));
-    QString path = folder + collection->name() + QStringLiteral("_isosurface_data.txt");
-    if (askFileName(title, SaveProposedFileMode, QStringLiteral("Spreadsheet Files (*.txt)"),
-                    folder, QString(), path, true)
-        != 1)
+    QString path;
+    if (!askSpreadsheetExportPath(collection, recent, title, QStringLiteral("_isosurface_data.txt"),
+                                  &path))
         return;
 
     setStatus(AppStatus::Working, QString());
@@ -335,4 +329,16 @@ void RMainWindow::exportIsosurfaceData()
                    QStringLiteral("Isosurface values exported to file:\n\n%1")
                        .arg(shortenPath(path, 90, true)),
                    QString(), 1);
+}
+
+bool RMainWindow::askSpreadsheetExportPath(RCollection *collection, RSettingsFile &recent,
+                                           const QString &title, const QString &suffix,
+                                           QString *path)
+{
+    const QString folder = withSeparator(recent.existingPathValue(
+        QStringLiteral("ExportDir"), QFileInfo(collection->path()).absolutePath()));
+    *path = folder + collection->name() + suffix;
+    return askFileName(title, SaveProposedFileMode, QStringLiteral("Spreadsheet Files (*.txt)"),
+                       folder, QString(), *path, true)
+           == 1;
 }

@@ -3,11 +3,11 @@
 
 #include "rmacro.h"
 
+#include "fileutils.h"
 #include "huxerror.h"
 #include "platform.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 
 namespace {
@@ -112,12 +112,10 @@ QByteArray RMacro::fileText() const
 
 HUX::Status RMacro::writeFile(const QString &path)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = fileText();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString error;
+    if (!writeWholeFile(path, fileText(), &error))
         return HUX::fail(HUX::FileWriteErr,
-                         QStringLiteral("%1: the macro could not be written: %2")
-                             .arg(path, file.errorString()));
+                         QStringLiteral("%1: the macro could not be written: %2").arg(path, error));
     m_modified = false;
     return HUX::NoErr;
 }

@@ -102,6 +102,25 @@ void RBox::copyBoxTo(RBox *other) const
     other->boxHeight = boxHeight;
 }
 
+void RBox::labelMetrics(QPainter *p, const QString &label, double fontSize, double paintedEm,
+                        double estimatedEm, double *labelWidth, double *em, double *height) const
+{
+    const RWindow *w = window;
+    if (p) {
+        double lh, mw;
+        measureText(p, label, w->boxScaleFactor() * fontSize, labelWidth, &lh);
+        measureText(p, QStringLiteral("M"), w->boxScaleFactor() * fontSize, &mw, height);
+        *em = paintedEm * mw;
+        return;
+    }
+    double lw, lh, mw, mh;
+    estimateTextExtent(label, fontSize, &lw, &lh);
+    estimateTextExtent(QStringLiteral("M"), fontSize, &mw, &mh);
+    *labelWidth = lw * w->xPixelsPerCm * 0.9;
+    *em = mw * estimatedEm * w->xPixelsPerCm;
+    *height = mh * w->yPixelsPerCm * 0.975;
+}
+
 void RBox::measureText(QPainter *p, const QString &text, double points, double *width,
                        double *height) const
 {

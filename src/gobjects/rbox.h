@@ -27,6 +27,11 @@ public:
     // the painter's font, or estimated without a painter.
     void measureText(QPainter *p, const QString &text, double points, double *width,
                      double *height) const;
+    // The label's width, the em (an "M" wide, times the factor for a
+    // painter or for the estimate) and the line height in device pixels:
+    // the metrics the unit arrow and unit dot lay out their boxes with.
+    void labelMetrics(QPainter *p, const QString &label, double fontSize, double paintedEm,
+                      double estimatedEm, double *labelWidth, double *em, double *height) const;
 
     int bckgrdColor = -1;
     int frameColor = 0;

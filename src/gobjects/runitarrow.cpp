@@ -59,21 +59,8 @@ void RUnitArrow::layoutBox(QPainter *p)
         return;
     const RWindow *w = window;
     const double a = w->xPixelsPerCm * arrowLength;
-    const double size = w->boxScaleFactor() * fontSize;
     double labelWidth, em, h;
-    if (p) {
-        double lh, mw;
-        measureText(p, label, size, &labelWidth, &lh);
-        measureText(p, QStringLiteral("M"), size, &mw, &h);
-        em = 0.75 * mw;
-    } else {
-        double lw, lh, mw, mh;
-        estimateTextExtent(label, fontSize, &lw, &lh);
-        estimateTextExtent(QStringLiteral("M"), fontSize, &mw, &mh);
-        labelWidth = lw * w->xPixelsPerCm * 0.9;
-        em = mw * 1.1 * w->xPixelsPerCm;
-        h = mh * w->yPixelsPerCm * 0.975;
-    }
+    labelMetrics(p, label, fontSize, 0.75, 1.1, &labelWidth, &em, &h);
     boxWidth = int(3 * em + a + labelWidth) / w->xPixelsPerUnit;
     boxHeight = int(-1.2 * h) / w->yPixelsPerUnit;
     arrowX = int(0.5 * a + em) / w->xPixelsPerUnit + posX;

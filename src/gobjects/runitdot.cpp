@@ -61,21 +61,8 @@ void RUnitDot::layoutBox(QPainter *p)
     const RWindow *w = window;
     const double dx = w->xPixelsPerCm * dotSize * 0.1;
     const double dy = w->yPixelsPerCm * dotSize * 0.1;
-    const double size = w->boxScaleFactor() * fontSize;
     double labelWidth, em, h;
-    if (p) {
-        double lh, mw;
-        measureText(p, label, size, &labelWidth, &lh);
-        measureText(p, QStringLiteral("M"), size, &mw, &h);
-        em = 0.5 * mw;
-    } else {
-        double lw, lh, mw, mh;
-        estimateTextExtent(label, fontSize, &lw, &lh);
-        estimateTextExtent(QStringLiteral("M"), fontSize, &mw, &mh);
-        labelWidth = lw * w->xPixelsPerCm * 0.9;
-        em = mw * 0.8 * w->xPixelsPerCm;
-        h = mh * w->yPixelsPerCm * 0.975;
-    }
+    labelMetrics(p, label, fontSize, 0.5, 0.8, &labelWidth, &em, &h);
     boxWidth = int(3 * em + dx + labelWidth) / w->xPixelsPerUnit;
     boxHeight = int(-std::max(1.2 * h, 1.1 * dy)) / w->yPixelsPerUnit;
     dotX = int(0.5 * dx + em) / w->xPixelsPerUnit + posX;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <cstring>
 
@@ -410,6 +411,16 @@ bool renameFile(const QString &oldPath, const QString &newPath)
         QFile::remove(newPath);
     }
     return QFile::rename(oldPath, newPath);
+}
+
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 bool isNonEmptyFile(const QString &path)

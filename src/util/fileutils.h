@@ -61,6 +61,10 @@ int deleteOldFiles(const QString &pathPattern, int days);
 bool renameEntry(const QString &oldPath, const QString &newPath);
 bool renameFile(const QString &oldPath, const QString &newPath);
 bool isNonEmptyFile(const QString &path);
+// Writes the bytes as the whole file, completed beside it and renamed over
+// it, so a failed write leaves an older file as it was; error receives the
+// reason of a failure.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 bool isWritableFolder(const QString &folder);
 // "last modified: ... | byte size: ... | MD5: ..." of a file.
 QString fileSignatureText(const QString &path);

@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,13 +49,6 @@ QByteArray formatted(const char *format, Args... args)
     char buffer[96];
     const int n = std::snprintf(buffer, sizeof buffer, format, args...);
     return QByteArray(buffer, std::max(0, std::min(n, int(sizeof buffer) - 1)));
-}
-
-// Writes the bytes as the whole file, completed beside it and renamed.
-bool writeWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
 // A text inside a PostScript string: backslashes and parentheses escaped,
@@ -108,7 +100,7 @@ QString olderBathymetryGrid(const QString &user)
 // section coordinate and its y axis the depth or pressure variable; empty
 // otherwise.
 QByteArray sceneText(const RDataWindow *w, int n, const RMapWindow *mapWindow,
-                     RCollection *collection, const QString &user)
+                     const RSection &section, RCollection *collection, const QString &user)
 {
     if (w->windowScope != RDataWindow::SECTION
         || w->axisVarSpec(0).id != RVarSpec::SectionCoordinateId || !collection)
@@ -149,7 +141,6 @@ QByteArray sceneText(const RDataWindow *w, int n, const RMapWindow *mapWindow,
         mapWindow->projector->getRange(&mx0, &mx1, &my0, &my1);
     double ax0 = 0, ax1 = 0, ay0 = 0, ay1 = 0;
     w->getAxisRange(&ax0, &ax1, &ay0, &ay1);
-    const RSection &section = const_cast<RMapWindow *>(mapWindow)->section();
     const QVector<double> &lon = section.trackLon();
     const QVector<double> &lat = section.trackLat();
     const int points = std::min({section.nPoints(), int(lon.size()), int(lat.size())});
@@ -245,6 +236,7 @@ void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool b
     if (resultPath)
         *resultPath = exportId;
 
+    const RSection &section = m_mapWindow->section();
     const int first = windowId >= 0 ? windowId : 1;
     const int last = windowId >= 0 ? windowId : dataWindowCount();
     for (int n = first; n <= last; ++n) {
@@ -267,14 +259,13 @@ void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool b
         if (mode != 161 && w->hasGriddedField())
             e.writeOaoFile(base, &projection, false, mode == 162);
         if (mode == 162) {
-            const QByteArray scene = sceneText(w, n, m_mapWindow, m_collection, user);
+            const QByteArray scene = sceneText(w, n, m_mapWindow, section, m_collection, user);
             // The scene path is the result only when the scene was written.
             if (!scene.isEmpty() && writeWholeFile(base + QStringLiteral(".dcv"), scene) && resultPath)
                 *resultPath = base + QStringLiteral(".dcv");
         }
     }
 
-    RSection &section = m_mapWindow->section();
     if (mode != 161 && section.isDefined() && section.nPoints() > 0) {
         const QVector<double> &lon = section.trackLon();
         const QVector<double> &lat = section.trackLat();
