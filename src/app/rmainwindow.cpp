@@ -100,6 +100,9 @@ RMainWindow::RMainWindow()
 
 RMainWindow::~RMainWindow()
 {
+    // Tools that end with the canvas below set the status once more; the
+    // window is no receiver by then.
+    disconnect(&AppStatus::instance(), nullptr, this, nullptr);
     RDialog::setMainWindow(nullptr);
     // Views hold pointers into the canvas and the progress tracker, so the
     // collection goes first.

@@ -169,6 +169,11 @@ public:
     bool synchronizeAxisRanges() const override;
     bool getText(const QString &title, const QString &label, QString *text) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    // Graphics objects (rmainwindowgobjects.cpp).
+    void showCanvasContextMenu(int window, const QList<RGObjectId> &objects, QPoint globalPos,
+                               bool shift, bool ctrl) override;
+    bool editGraphicsObjectDialog(RView *view, GObjectDialog dialog, const RGObjectId &ref,
+                                  bool newMode) override;
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }
@@ -564,6 +569,8 @@ private:
     bool runExportEffect(int id);
     bool runHelpEffect(int id);
     bool runViewEffect(int id);
+    // The add and object commands of graphics objects (rmainwindowgobjects.cpp).
+    bool runGraphicsObjectEffect(int id);
     // The commands behind them.
     void saveCanvasAs();
     void saveInterruptedMap();

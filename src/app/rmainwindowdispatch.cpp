@@ -38,6 +38,8 @@ const int BuiltIds[] = {
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
     188, 189,                                                         // Tools
     201, 202, 204, 205, 206, 207, 208, 209, 210,                      // Help
+    241, 242, 243, 244, 245, 246, 247,                                // add graphics objects
+    261, 262, 263, 264, 265, 266, 267, 268, 269,                      // graphics-object commands
     420, 421,                                                         // dock tables
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };
@@ -189,7 +191,8 @@ void RMainWindow::dispatchAction(int id)
 
     const bool done = isActionAvailable(id)
                       && (runFileEffect(id) || runCollectionEffect(id) || runExportEffect(id)
-                          || runHelpEffect(id) || runViewEffect(id));
+                          || runHelpEffect(id) || runViewEffect(id)
+                          || runGraphicsObjectEffect(id));
     if (!done)
         setSBModeMessage(QString::fromLatin1(NotAvailableText));
 

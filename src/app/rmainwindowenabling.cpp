@@ -477,9 +477,8 @@ void RMainWindow::updateGraphicsObjectActions()
     const int S = AppStatus::instance().status();
     RView *view = currentView();
     const int w = m_canvas ? m_canvas->currentWindow() : RCanvas::NoCurrentWindow;
-    // The canvas keeps no selection of graphics objects yet; the rules below
-    // take the one it reports once it does.
-    const RGObjectId selected = RGObjectId::none();
+    // The canvas's current graphics object: the first one under the mouse.
+    const RGObjectId selected = m_canvas ? m_canvas->firstObjectUnderMouse() : RGObjectId::none();
     const int windowId = selected.isNone() ? w : selected.window;
 
     const RGObject *object = (S == AppStatus::Ready && view && !selected.isNone())

@@ -10,6 +10,7 @@
 #include "rview.h"
 #include "rviewhost.h"
 #include "rwindow.h"
+#include "rpointgetter.h"
 #include "rzoomer.h"
 #include "rzoomernormal.h"
 #include "rzoomerz.h"
@@ -87,8 +88,21 @@ RCanvas::RCanvas(RViewHost *host, QScrollArea *parent, int width, int height, QC
 
 RCanvas::~RCanvas()
 {
+    // A point getter or zoomer still running restores the back buffer's
+    // painter as it ends: it must go while the painter lives.
+    endTools();
     if (m_painter && m_painter->isActive())
         m_painter->end();
+}
+
+void RCanvas::endTools(const std::function<bool(const RWindow *)> &inWindow)
+{
+    for (RPointGetter *g : findChildren<RPointGetter *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!inWindow || inWindow(g->window()))
+            delete g;
+    for (RZoomer *z : findChildren<RZoomer *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!inWindow || inWindow(z->window()))
+            delete z;
 }
 
 // --- Drag data ---

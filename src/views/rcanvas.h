@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -108,6 +109,10 @@ public:
     void zoomAtMouse(bool zoomIn);
     void startZoom();
     void startZZoom();
+    // Ends the point getters and zoomers that still run on the canvas
+    // without a result (before the windows they work in go away): all, or
+    // those whose window the test picks.
+    void endTools(const std::function<bool(const RWindow *)> &inWindow = {});
     void startMoveWindow();
 
 signals:

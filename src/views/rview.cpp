@@ -2,6 +2,7 @@
 
 #include "huxerror.h"
 #include "missingvalues.h"
+#include "rcanvas.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
 #include "rdivamanager.h"
@@ -153,6 +154,9 @@ void RView::clear()
 
 void RView::teardown()
 {
+    // Tools still collecting points in these windows end first.
+    if (RCanvas *c = canvas())
+        c->endTools([this](const RWindow *w) { return windowIdOfObjectOwner(w) != NoWindow; });
     m_viewFilePath.clear();
     m_modified = false;
     if (m_mapWindow)
@@ -913,18 +917,3 @@ void RView::reportTileFailure(const QString &text)
         RMapTileHost::reportTileFailure(text);
 }
 
-// --- Graphics objects ---
-
-bool RView::moveGraphicsObject(const RGObjectId &ref, int dx, int dy)
-{
-    RGObject *o = graphicsObject(ref);
-    if (!o || !o->movable || (dx == 0 && dy == 0))
-        return false;
-    RWindow *w = window(ref.window, true);
-    if (!o->moveBy(dx, dy, w))
-        return false;
-    o->resetSavedArea();
-    recordChange(QStringLiteral("Move Graphics Object"));
-    updateView(ref.window < 0 ? -1 : ref.window, true);
-    return true;
-}

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
@@ -26,6 +27,8 @@ class RDrvdVariableSet;
 class RGazetteer;
 class RGeographicMap;
 class RGObject;
+class RPointGetter;
+class RSymbolSet;
 class RIsoSurface;
 class RMapTileDownload;
 class RMapWindow;
@@ -350,10 +353,63 @@ public:
     static QString windowDataFolderName(const QString &stringId);
     // --- end of window data ---
 
-    // --- Graphics objects ---
+    // --- Graphics objects (rviewgobjects.cpp) ---
+    // The dispatcher's actions that add an object to a window and the
+    // object commands of the canvas's context menu.
+    enum {
+        AddAnnotation = 241,
+        AddLine = 242,
+        AddRectangle = 243,
+        AddEllipse = 244,
+        AddPolyline = 245,
+        AddPolygon = 246,
+        AddSymbol = 247,
+        AddSymbolSet = 249,
+        ObjectProperties = 261,
+        ExportObject = 262,
+        CopyObject = 263,
+        DeleteObject = 264,
+        DeleteAllObjects = 265,
+        MoveObjectUp = 266,
+        MoveObjectDown = 267,
+        MoveObjectToForeground = 268,
+        MoveObjectToBackground = 269
+    };
+    // The most points of a polyline or polygon entered with the mouse.
+    static constexpr int MaxEnteredPoints = 5000;
+    // Starts the tool that collects the new object's points in the window
+    // (a point getter or a zoomer on the canvas) for actions 241 to 247, or
+    // runs the symbol-set selection for 249. False when nothing started
+    // (another action, no such window, no canvas, a tool already running).
+    bool startAddGraphicsObject(int windowId, int actionId);
+    // Puts the first set into the window and lets the user style it; the
+    // others take its style. The list is emptied (its sets are owned by the
+    // window or deleted); true when the sets were added.
+    bool addSymbolSets(int windowId, QList<RSymbolSet *> &sets);
+    // A coastline-format file or a vector file drawn in the window; true
+    // when the user kept it.
+    bool addCoastlineFile(const QString &path, int windowId);
+    bool addShapefile(const QString &path, int windowId);
+    // Opens the property dialog of the object for its type; true when it
+    // was accepted.
+    bool editGraphicsObject(const RGObjectId &ref);
+    // One of the object commands 261 to 269 on the object; 1 when it
+    // changed the view (the caller redraws), 0 when it did nothing.
+    int graphicsObjectCommand(const RGObjectId &ref, int actionId);
     // Moves the object by (dx, dy) device pixels; false when it did not
     // move.
     bool moveGraphicsObject(const RGObjectId &ref, int dx, int dy);
+public slots:
+    // The results of the tools started by startAddGraphicsObject.
+    void addAnnotation(RPointGetter *getter, double *x, double *y, int nPoints);
+    void addLine(RPointGetter *getter, double *x, double *y, int nPoints);
+    void addPolyline(RPointGetter *getter, double *x, double *y, int nPoints);
+    void addPolygon(RPointGetter *getter, double *x, double *y, int nPoints);
+    void addSymbol(RPointGetter *getter, double *x, double *y, int nPoints);
+    void addRectangle(RWindow *window, QRectF rect);
+    void addEllipse(RWindow *window, QRectF rect);
+
+public:
     // --- end of graphics objects ---
 
 public slots:
@@ -378,6 +434,15 @@ private:
     static QPixmap *canvasPreviewPixmap(RCanvas *canvas);
     // Re-reads the view from the history's present state (rviewhistory.cpp).
     void restoreFromHistory();
+    // The object of a window's list (part -1 the whole object); none
+    // outside the view or the list.
+    RGObject *objectAt(const RGObjectId &ref) const;
+    // Puts a new object at the front of its window, lets the user accept it
+    // in its dialog and records it; a rejected object is deleted.
+    bool commitNewObject(RGObject *object, int windowId);
+    // The end of a point getter's entry: focus, canvas and the points.
+    void finishPointEntry();
+    int windowIdOfObjectOwner(const RWindow *window) const;
 
     QString m_viewFilePath;
     bool m_modified = false;
@@ -400,6 +465,9 @@ private:
     RViewHost *m_host = nullptr;
     RProgress *m_progress = nullptr;
     std::unique_ptr<RMapTileDownload> m_tiles;
+    // The coordinate arrays of a running point getter (room for the
+    // closing point of a polygon).
+    std::vector<double> m_entryX, m_entryY;
 
     // The view's own surface while there is no canvas.
     struct Surface;

@@ -19,6 +19,7 @@ class RGObjectId;
 class RMapPackageSet;
 class RProgress;
 class RSection;
+class RSymbolSet;
 class RView;
 template <typename T> class QList;
 
@@ -319,6 +320,39 @@ public:
     {
         (void)title;
         (void)text;
+        return false;
+    }
+    // The property dialogs of graphics objects, by the object they edit.
+    enum GObjectDialog {
+        AnnotationDialog,     // type 1
+        SymbolDialog,         // type 5
+        SymbolSetDialog,      // types 6 and 30
+        LineDialog,           // paths in line mode (types 10, 11, 13, 14)
+        PolygonDialog,        // paths in polygon mode (type 12)
+        GraphicsFileDialog,   // a coastline-format file (type 15)
+        LegendDialog,         // type 40
+        UnitArrowDialog       // type 42
+    };
+    // The property dialog of the object the reference names, in its "new"
+    // mode (a just-made object) or its "edit" mode; true when accepted.
+    // Until the dialogs exist the object keeps the values it starts with,
+    // which counts as accepted.
+    virtual bool editGraphicsObjectDialog(RView *view, GObjectDialog dialog,
+                                          const RGObjectId &ref, bool newMode)
+    {
+        (void)view;
+        (void)dialog;
+        (void)ref;
+        (void)newMode;
+        return true;
+    }
+    // The symbol-set selection: new sets for the window go into sets (the
+    // caller owns them); false when cancelled. None without a main window.
+    virtual bool selectSymbolSets(RView *view, int windowId, QList<RSymbolSet *> *sets)
+    {
+        (void)view;
+        (void)windowId;
+        (void)sets;
         return false;
     }
     virtual QDialog *createStationFilterDialog(RView *view, int page)

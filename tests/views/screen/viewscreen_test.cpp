@@ -13,7 +13,9 @@
 #include "../viewscollection.h"
 
 #include "appstatus.h"
+#include "rannotationex.h"
 #include "rcollection.h"
+#include "rdatawindow.h"
 #include "rgeographicmap.h"
 #include "rmappackageset.h"
 #include "rmapwindow.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
@@ -48,11 +51,39 @@ public:
     {
         log << QStringLiteral("%1 %2").arg(kind).arg(text);
     }
+    QLabel *statusBarLabel(int index) const override
+    {
+        return index >= 0 && index < 2 ? &labels[index] : nullptr;
+    }
+    // The property dialogs keep the start values; a new annotation gets a
+    // text with a placeholder.
+    bool editGraphicsObjectDialog(RView *v, GObjectDialog, const RGObjectId &ref,
+                                  bool newMode) override
+    {
+        RGObject *o = v->window(ref.window, true)->gobjects.value(ref.object);
+        if (auto *a = dynamic_cast<RAnnotationEx *>(o); a && newMode)
+            a->text = QStringLiteral("Added =collectionName()");
+        return true;
+    }
     RCanvas *canvasWidget = nullptr;
     RView *view = nullptr;
     RMapPackageSet *packages = nullptr;
     QStringList log;
+    mutable QLabel labels[2];
 };
+
+// A screenshot of the whole screen by ImageMagick's import; a null image
+// when it failed.
+QImage takeScreenshot(const QString &import, const QString &name)
+{
+    const QString shot = QDir::current().filePath(name);
+    QFile::remove(shot);
+    QProcess p;
+    p.start(import, {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QImage();
+    return QImage(shot);
+}
 
 TEST(ViewScreen, FullScreenMapShowsCoastlinesAndStations)
 {
@@ -148,6 +179,135 @@ TEST(ViewScreen, FullScreenMapShowsCoastlinesAndStations)
     const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
     EXPECT_GT(sizes[1], total / 20) << "no second colour (land or sea) in the map";
     EXPECT_GT(sizes[0], total / 5);
+}
+
+// Every kind of graphics object added with mouse clicks and keys on the
+// map and on a data window, on a real screen; the screenshot is kept as
+// gobjects_screenshot.png.
+TEST(ViewScreen, ObjectsAddedWithClicksShowOnTheCanvas)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
+    if (import.isEmpty())
+        GTEST_SKIP() << "ImageMagick's import is not installed";
+
+    RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
+    AppStatus::instance().setStatus(AppStatus::Ready);
+    QTemporaryDir dir;
+    std::unique_ptr<RCollection> collection =
+        viewstest::makeViewsCollection(dir.filePath(QStringLiteral("Objects.hux")), 12);
+    ASSERT_TRUE(collection);
+    const QString coast = QDir(qEnvironmentVariable("TIDESCOPE_COAST_DIR")).absolutePath() + '/';
+    RMapPackageSet packages(coast, QString());
+    ScreenHost host;
+    if (QFileInfo(coast + QStringLiteral("Terrafine/Terrafine.settings")).isFile())
+        host.packages = &packages;
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setGeometry(0, 0, 1200, 860);
+    auto *canvas = new RCanvas(&host, &area, 1200, 860, Qt::white);
+    host.canvasWidget = canvas;
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    canvas->resize(area.viewport()->size());
+    QApplication::processEvents();
+
+    RView view(&host, collection.get());
+    host.view = &view;
+    QObject::connect(canvas, &RCanvas::changedCanvasSize, &view, &RView::onCanvasSizeChanged);
+    view.onCanvasSizeChanged(canvas->backBuffer()->width(), canvas->backBuffer()->height());
+    view.createMapWindow(new RGeographicMap(-180, 180, -90, 90), 14, 1, 9, 1);
+    view.addDataWindow(nullptr, RDataWindow::SCATTER, 9, 17, 7, 2, 2, false, 1, false,
+                       RView::AnyVariable, false);
+    view.updateView(-1, true);
+    QTest::qWait(200);
+    const QImage before = canvas->backBuffer()->toImage();
+
+    const double ratio = canvas->devicePixelRatioF();
+    const auto widgetPoint = [ratio](QPoint device) {
+        return QPoint(int(device.x() / ratio), int(device.y() / ratio));
+    };
+    const auto clickAt = [&](QPoint device) {
+        QTest::mouseMove(canvas, widgetPoint(device));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, widgetPoint(device));
+        QApplication::processEvents();
+    };
+    const auto pressReturn = [&] {
+        QTest::keyClick(canvas, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    struct Step
+    {
+        int action;
+        QList<QPoint> offsets; // clicks relative to the spot; none: a band
+        bool accept;
+    };
+    const Step steps[] = {
+        {RView::AddAnnotation, {{0, 0}}, false},
+        {RView::AddLine, {{0, 0}, {90, 40}}, false},
+        {RView::AddPolyline, {{0, 0}, {40, 30}, {80, 0}, {120, 30}}, true},
+        {RView::AddPolygon, {{0, 0}, {60, 0}, {30, 45}}, true},
+        {RView::AddSymbol, {{0, 0}}, false},
+        {RView::AddRectangle, {}, true},
+        {RView::AddEllipse, {}, true},
+    };
+    for (const int id : {0, 1}) {
+        RWindow *w = view.window(id, true);
+        ASSERT_NE(w, nullptr);
+        const QRect plot = w->plotRect;
+        for (int k = 0; k < 7; ++k) {
+            SCOPED_TRACE(testing::Message() << "window " << id << " action " << steps[k].action);
+            const int count = w->gobjects.size();
+            // The spots run down the left of the window, clear of the
+            // rectangle and the ellipse, which start in its middle.
+            const QPoint spot(plot.left() + plot.width() / 12,
+                              plot.top() + plot.height() / 12 + k * plot.height() / 7);
+            ASSERT_TRUE(view.startAddGraphicsObject(id, steps[k].action));
+            for (const QPoint &o : steps[k].offsets)
+                clickAt(spot + o);
+            if (steps[k].accept)
+                pressReturn();
+            QTest::qWait(50);
+            EXPECT_EQ(w->gobjects.size(), count + 1);
+            EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+        }
+    }
+    view.updateView(-1, true);
+    canvas->repaint();
+    QTest::qWait(300);
+
+    // Every new object changed the canvas where it lies.
+    const QImage after = canvas->backBuffer()->toImage();
+    for (const int id : {0, 1}) {
+        RWindow *w = view.window(id, true);
+        for (RGObject *o : w->gobjects) {
+            if (o->isAutomatic)
+                continue;
+            const QRect r = o->boundingRect.intersected(after.rect());
+            ASSERT_FALSE(r.isEmpty()) << "type " << o->type;
+            int changed = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    changed += after.pixel(x, y) != before.pixel(x, y);
+            EXPECT_GT(changed, 3) << "type " << o->type << " in window " << id;
+        }
+    }
+
+    const QImage screen = takeScreenshot(import, QStringLiteral("gobjects_screenshot.png"));
+    ASSERT_FALSE(screen.isNull());
+    // The screen shows what the canvas holds.
+    const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
+    int differing = 0, compared = 0;
+    for (int y = 0; y < canvas->height(); y += 7)
+        for (int x = 0; x < canvas->width(); x += 7) {
+            const QPoint device(int(x * ratio), int(y * ratio));
+            if (!after.rect().contains(device))
+                continue;
+            ++compared;
+            differing += screen.pixel(origin + QPoint(x, y)) != after.pixel(device);
+        }
+    EXPECT_LT(differing, compared / 50) << "the screen is not the canvas";
 }
 
 } // namespace
