@@ -8,6 +8,7 @@
 
 #include "rmainwindow.h"
 
+#include "../views/canvasevents.h"
 #include "../views/modaldriver.h"
 #include "../views/viewscollection.h"
 
@@ -19,6 +20,8 @@
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
+#include "rmapwindow.h"
+#include "rpath.h"
 #include "risostationlist.h"
 #include "rsettingsfile.h"
 #include "rview.h"
@@ -32,6 +35,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -794,6 +798,65 @@ TEST_F(DispatchTest, QuietOpeningRefusesAnAgreementThatIsDue)
     EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
     EXPECT_TRUE(readAll(w->runLogFile()).contains(QStringLiteral("data usage agreement")))
         << readAll(w->runLogFile()).toStdString();
+}
+
+// Graphics objects from the menu: a line drawn with two clicks on the map,
+// copied and deleted through the object under the mouse, the graphics-object
+// context menu over it, and a quiet annotation that gets no text.
+TEST_F(DispatchTest, GraphicsObjectsAreAddedAndChangedThroughTheObjectUnderTheMouse)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    RCanvas *canvas = w->canvas();
+    ASSERT_TRUE(view && canvas && view->mapWindow());
+    view->updateView(-1, true);
+    RMapWindow *map = view->mapWindow();
+    const int before = map->gobjects.size();
+    const QPoint c = map->plotRect.center();
+    const double ratio = canvas->pixelRatio();
+    const auto widget = [ratio](QPoint device) {
+        return QPoint(int(device.x() / ratio), int(device.y() / ratio));
+    };
+    canvastest::move(canvas, widget(c));
+    ASSERT_EQ(canvas->currentWindow(), 0);
+
+    w->dispatchAction(RView::AddLine);
+    ASSERT_EQ(AppStatus::instance().status(), int(AppStatus::GettingPoints));
+    canvastest::click(canvas, widget(c));
+    canvastest::click(canvas, widget(c + QPoint(60, 0)));
+    canvastest::runDeferredDeletes();
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+    ASSERT_EQ(map->gobjects.size(), before + 1);
+    ASSERT_EQ(map->gobjects.first()->type, int(RGObject::Polyline));
+    EXPECT_EQ(view->history()->undoLabels().last(), QStringLiteral("Add Graphics Object"));
+
+    // The line is the object under the mouse now.
+    canvastest::move(canvas, widget(c + QPoint(30, 0)));
+    ASSERT_FALSE(canvas->firstObjectUnderMouse().isNone());
+    EXPECT_EQ(canvas->firstObjectUnderMouse().window, 0);
+    w->dispatchAction(RView::CopyObject);
+    EXPECT_EQ(map->gobjects.size(), before + 2);
+    EXPECT_TRUE(view->isModified());
+
+    w->showCanvasContextMenu(0, {canvas->firstObjectUnderMouse()}, canvas->mapToGlobal(QPoint()),
+                             false, false);
+    ASSERT_NE(w->menu(41), nullptr);
+    EXPECT_TRUE(w->menu(41)->isVisible()) << "the graphics-object menu over an object";
+    w->menu(41)->hide();
+    EXPECT_TRUE(w->action(RView::DeleteObject)->isEnabled());
+
+    canvastest::move(canvas, widget(c + QPoint(30, 0)));
+    w->dispatchAction(RView::DeleteObject);
+    EXPECT_EQ(map->gobjects.size(), before + 1);
+
+    // Quiet, an annotation gets no text and is not kept.
+    canvastest::move(canvas, widget(c + QPoint(0, 30)));
+    w->dispatchAction(RView::AddAnnotation);
+    canvastest::click(canvas, widget(c + QPoint(0, 30)));
+    canvastest::runDeferredDeletes();
+    EXPECT_EQ(map->gobjects.size(), before + 1);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
 }
 
 } // namespace
