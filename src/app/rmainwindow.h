@@ -569,8 +569,10 @@ private:
     bool runExportEffect(int id);
     bool runHelpEffect(int id);
     bool runViewEffect(int id);
-    // The add and object commands of graphics objects (rmainwindowgobjects.cpp).
+    // The add and object commands of graphics objects and the exports of
+    // window contents as graphics objects (rmainwindowgobjects.cpp).
     bool runGraphicsObjectEffect(int id);
+    bool runGobExport(int id);
     // The commands behind them.
     void saveCanvasAs();
     void saveInterruptedMap();

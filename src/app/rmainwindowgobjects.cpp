@@ -5,12 +5,25 @@
 #include "rmainwindow.h"
 
 #include "appstatus.h"
+#include "dialoghelpers.h"
+#include "huxerror.h"
 #include "rannotationex.h"
 #include "rcanvas.h"
+#include "rcollection.h"
+#include "rdatawindow.h"
+#include "rgobexports.h"
+#include "rmapwindow.h"
+#include "rsettingsfile.h"
 #include "rview.h"
 #include "rwindow.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -43,7 +56,7 @@ bool RMainWindow::runGraphicsObjectEffect(int id)
         }
         return true;
     }
-    return false;
+    return runGobExport(id);
 }
 
 void RMainWindow::showCanvasContextMenu(int window, const QList<RGObjectId> &objects,
@@ -84,5 +97,105 @@ bool RMainWindow::editGraphicsObjectDialog(RView *view, GObjectDialog dialog,
         text.isEmpty())
         return false;
     annotation->text = text;
+    return true;
+}
+
+// --- Graphics-object exports of what windows show ---
+
+namespace {
+
+struct GobExportKind
+{
+    const char *suffix;
+    const char *title;
+};
+
+} // namespace
+
+bool RMainWindow::runGobExport(int id)
+{
+    RView *view = currentView();
+    RCollection *collection = currentCollection();
+    const int current = m_canvas ? m_canvas->currentWindow() : -1;
+    RDataWindow *window = view ? view->dataWindow(current) : nullptr;
+    RMapWindow *map = view ? view->mapWindow() : nullptr;
+    RSection *section = map ? &map->section() : nullptr;
+    GobExportKind kind{nullptr, nullptr};
+    bool has = false;
+    std::function<int(FILE *)> write;
+    switch (id) {
+    case 386:
+        kind = {"_Contours.gob", "Export Contours ..."};
+        has = GobExports::hasContours(window);
+        write = [=](FILE *f) { return GobExports::writeContours(f, window); };
+        break;
+    case 388:
+        kind = {"_Sample_Dots.gob", "Export Sample Dots ..."};
+        has = window != nullptr;
+        write = [=](FILE *f) { return GobExports::writeSampleDots(f, window, view); };
+        break;
+    case 296:
+        kind = {"_Section_Bathymetry_Polygon.gob", "Export Section Bathymetry Polygon ..."};
+        has = GobExports::hasSectionBathymetry(section);
+        write = [=](FILE *f) { return GobExports::writeSectionBathymetry(f, section); };
+        break;
+    case 297:
+        kind = {"_Section_Station_Labels.gob", "Export Section Station Labels ..."};
+        has = GobExports::hasSectionStationLabels(window, section);
+        write = [=](FILE *f) {
+            return GobExports::writeSectionStationLabels(f, window, section, map, collection);
+        };
+        break;
+    case 395:
+        kind = {"_Selection_Polygon.gob", "Export Selection Polygon ..."};
+        has = GobExports::hasSelectionPolygon(view ? view->stationFilter() : nullptr);
+        write = [=](FILE *f) { return GobExports::writeSelectionPolygon(f, view->stationFilter()); };
+        break;
+    case 396:
+        kind = {"_Station_Dots.gob", "Export Station Dots ..."};
+        has = GobExports::hasStationDots(map, collection);
+        write = [=](FILE *f) { return GobExports::writeStationDots(f, map, collection); };
+        break;
+    default: return false;
+    }
+    if (!collection || !has)
+        return true;
+
+    // The folder of the last such export is kept with the collection.
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QStringLiteral("Recent"));
+    QString folder = recent.stringValue(QStringLiteral("GObjectDir"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = collection->gobjectsDir();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString title = QString::fromLatin1(kind.title);
+    QString path = folder + collection->name() + QLatin1String(kind.suffix);
+    if (askFileName(title, SaveProposedFileMode, QStringLiteral("Graphics Object Files (*.gob)"),
+                    folder, QString(), path, true) != 1)
+        return true;
+
+    // Written beside the target and put in its place when complete: a failed
+    // write leaves the older file.
+    const QString partial = path + QStringLiteral(".part~");
+    FILE *f = RGObject::openGobFileForWrite(partial, true);
+    bool ok = f != nullptr;
+    if (f) {
+        write(f);
+        ok = std::fflush(f) == 0 && !std::ferror(f);
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (ok)
+        ok = std::rename(QFile::encodeName(partial).constData(),
+                         QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        QFile::remove(partial);
+        addSessionLogLine(LogFailure, QStringLiteral("%1 %2").arg(title, QDir::toNativeSeparators(path)));
+        reportStatus(HUX::FileWriteErr, title, path);
+    } else {
+        recent.setValue(QStringLiteral("GObjectDir"), QFileInfo(path).absolutePath());
+        recent.save();
+    }
+    if (id == 388 && view && view->currentStationIndex() >= 0)
+        view->setCurrentSelection(view->currentStation(), view->currentSample(), true);
     return true;
 }

@@ -859,4 +859,33 @@ TEST_F(DispatchTest, GraphicsObjectsAreAddedAndChangedThroughTheObjectUnderTheMo
     EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
 }
 
+// "Station Dots" writes the map's stations as a graphics-object file named
+// after the collection, remembers its folder with the collection, and keeps
+// the older file when the new one cannot be written.
+TEST_F(DispatchTest, StationDotsGoToAGraphicsObjectFileAndAFailedWriteKeepsTheOldOne)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->currentView()->updateView(-1, true);
+    RCollection *collection = w->currentCollection();
+    const QString folder = collection->gobjectsDir();
+    const QString path = QDir(folder).filePath(collection->name() + QStringLiteral("_Station_Dots.gob"));
+    w->dispatchAction(396);
+    const QString text = readAll(path);
+    ASSERT_TRUE(text.startsWith(QStringLiteral("%GOB1.04 graphics objects\n\n:SYMBOLSET\nText=station dots\n")))
+        << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nnPts=18\n")));
+    EXPECT_EQ(QDir(collectionSetting(QStringLiteral("GObjectDir"))).absolutePath(),
+              QDir(folder).absolutePath());
+    EXPECT_FALSE(readAll(settingsPath()).contains(QStringLiteral("GObjectDir")))
+        << "the folder is the collection's, not the program's";
+
+    // A folder where the new file is written first: nothing can be written.
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".part~")));
+    w->dispatchAction(396);
+    EXPECT_EQ(readAll(path), text) << "the older file stays";
+    EXPECT_TRUE(readAll(w->runLogFile()).contains(QStringLiteral("Export Station Dots")))
+        << readAll(w->runLogFile()).toStdString();
+}
+
 } // namespace

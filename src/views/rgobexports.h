@@ -1,0 +1,42 @@
+#ifndef RGOBEXPORTS_H
+#define RGOBEXPORTS_H
+
+#include <cstdio>
+
+class RCollection;
+class RDataWindow;
+class RMapWindow;
+class RSection;
+class RStationFilter;
+class RView;
+
+// What a window shows, written as graphics-object blocks into an open
+// ".gob" stream: contours, sample dots, the section's bathymetry and station
+// labels, the station selection polygon and the map's station dots. Points
+// of a window on a geographic map go back to longitude and latitude.
+//
+// Each `has…` test says whether its source holds anything to export; the
+// writers return the number of blocks written.
+namespace GobExports {
+
+bool hasContours(RDataWindow *window);
+int writeContours(FILE *stream, RDataWindow *window);
+
+int writeSampleDots(FILE *stream, RDataWindow *window, RView *view);
+
+bool hasSectionBathymetry(const RSection *section);
+int writeSectionBathymetry(FILE *stream, const RSection *section);
+
+bool hasSectionStationLabels(const RDataWindow *window, const RSection *section);
+int writeSectionStationLabels(FILE *stream, RDataWindow *window, const RSection *section,
+                              RMapWindow *map, RCollection *collection);
+
+bool hasSelectionPolygon(const RStationFilter *filter);
+int writeSelectionPolygon(FILE *stream, const RStationFilter *filter);
+
+bool hasStationDots(const RMapWindow *map, RCollection *collection);
+int writeStationDots(FILE *stream, const RMapWindow *map, RCollection *collection);
+
+} // namespace GobExports
+
+#endif
