@@ -1,15 +1,18 @@
 #include <benchmark/benchmark.h>
 
 #include "rcontourtracer.h"
+#include "rgobexports.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -148,3 +151,54 @@ static void BM_GdalContourStartup(benchmark::State &state)
     runGdalContour(state, tif, benchGrid().levels);
 }
 BENCHMARK(BM_GdalContourStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The contour export of the same grid and levels as a graphics-object file
+// (fills of every second level, lines, labels), next to gdal_contour writing
+// its lines to a GeoJSON file: both read nothing from disk but write text.
+static void BM_ContourExportGob(benchmark::State &state)
+{
+    BenchGrid &g = benchGrid();
+    QMap<double, RContourLevel> levels;
+    for (size_t k = 0; k < g.levels.size(); ++k)
+        levels.insert(g.levels[k], RContourLevel(g.levels[k], 1, 0, 1, 1, 0, 10, k % 2 ? -1 : 5));
+    static QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("contours.gob")));
+    for (auto _ : state) {
+        FILE *f = std::fopen(path.constData(), "w");
+        if (!f) {
+            state.SkipWithError("cannot write the graphics-object file");
+            return;
+        }
+        std::fputs("%GOB1.04 graphics objects\n\n", f);
+        benchmark::DoNotOptimize(GobExports::writeContourField(
+            f, g.x.data(), GridSize, g.y.data(), GridSize, g.z.data(), levels, nullptr, nullptr,
+            1.0, 1.0, nullptr, nullptr, 3.0));
+        std::fclose(f);
+    }
+}
+BENCHMARK(BM_ContourExportGob)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_GdalContourToGeoJson(benchmark::State &state)
+{
+    if (!haveGdal()) {
+        state.SkipWithError("gdal_contour or gdal_translate (gdal-bin) is not installed");
+        return;
+    }
+    BenchGrid &g = benchGrid();
+    static const QString tif = geoTiff(g.z, GridSize, GridSize, QStringLiteral("grid"));
+    static QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("lines.geojson"));
+    QStringList args = {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("GeoJSON"),
+                        QStringLiteral("-fl")};
+    for (double l : g.levels)
+        args << QString::number(l, 'g', 17);
+    args << tif << out;
+    for (auto _ : state) {
+        QFile::remove(out);
+        if (tif.isEmpty() || QProcess::execute(QStringLiteral("gdal_contour"), args) != 0) {
+            state.SkipWithError("gdal_contour failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_GdalContourToGeoJson)->Unit(benchmark::kMillisecond)->UseRealTime();

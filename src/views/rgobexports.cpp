@@ -66,35 +66,52 @@ bool hasContours(RDataWindow *w)
            w->estimator.nx >= 2 && w->estimator.ny >= 2;
 }
 
+int writeContourField(FILE *f, const double *x, int nx, const double *y, int ny,
+                      const double *field, const QMap<double, RContourLevel> &levels,
+                      const RPointProjection *inverse, const RLevelPalette *palette,
+                      double xScale, double yScale, const QPolygonF *clip,
+                      const REstimator *estimator, double errorLimit)
+{
+    if (!f || !x || !y || !field || nx < 2 || ny < 2)
+        return 0;
+    // Tracing moves nodes that equal a level off it; the caller's field
+    // stays as it is.
+    std::vector<double> grid(field, field + size_t(nx) * size_t(ny));
+    std::vector<std::unique_ptr<RContourTracer>> tracers;
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it)
+        tracers.push_back(std::make_unique<RContourTracer>(x, nx, y, ny, grid.data(), it.value()));
+
+    int blocks = 0;
+    for (const auto &t : tracers)
+        if (int(t->level().fillColor) != -1) {
+            t->writePolygons(f, inverse, palette);
+            blocks += t->lineCount();
+        }
+    for (const auto &t : tracers) {
+        t->writeLines(f, inverse, palette);
+        for (const auto &line : t->lines())
+            blocks += line->runStarts().size();
+    }
+    QVector<const RContourTracer *> traced;
+    for (const auto &t : tracers)
+        traced.append(t.get());
+    const RContourLabeler labeler(traced, xScale, yScale, clip, estimator, errorLimit);
+    for (const RContourLabel &label : labeler.labels()) {
+        label.writeAnnotation(f, inverse);
+        ++blocks;
+    }
+    return blocks;
+}
+
 int writeContours(FILE *f, RDataWindow *w)
 {
     if (!f || !hasContours(w))
         return 0;
     const REstimator &e = w->estimator;
-    // Tracing moves nodes that equal a level off it; the window's field
-    // stays as it is drawn.
-    std::vector<double> grid(e.estimate.get(), e.estimate.get() + size_t(e.nx) * size_t(e.ny));
-    std::vector<std::unique_ptr<RContourTracer>> tracers;
-    for (auto it = w->contourLevels.cbegin(); it != w->contourLevels.cend(); ++it)
-        tracers.push_back(std::make_unique<RContourTracer>(e.xNodes.get(), e.nx, e.yNodes.get(),
-                                                           e.ny, grid.data(), it.value()));
     std::unique_ptr<RProjectorPoints> inverse;
     if (w->geographicMap())
         inverse = std::make_unique<RProjectorPoints>(w->projector);
     const RPaletteLevels palette(&w->palette);
-
-    int blocks = 0;
-    for (const auto &t : tracers)
-        if (int(t->level().fillColor) != -1) {
-            t->writePolygons(f, inverse.get(), &palette);
-            blocks += t->lineCount();
-        }
-    for (const auto &t : tracers) {
-        t->writeLines(f, inverse.get(), &palette);
-        for (const auto &line : t->lines())
-            blocks += line->runStarts().size();
-    }
-
     // The labels go where the window puts them when it draws.
     QPolygonF clipPolygon;
     const QPolygonF *clip = nullptr;
@@ -109,16 +126,9 @@ int writeContours(FILE *f, RDataWindow *w)
         }
         clip = &clipPolygon;
     }
-    QVector<const RContourTracer *> traced;
-    for (const auto &t : tracers)
-        traced.append(t.get());
-    const RContourLabeler labeler(traced, 1.0 / w->xUnitsPerCm, 1.0 / w->yUnitsPerCm, clip, &e,
-                                  w->maxDistance);
-    for (const RContourLabel &label : labeler.labels()) {
-        label.writeAnnotation(f, inverse.get());
-        ++blocks;
-    }
-    return blocks;
+    return writeContourField(f, e.xNodes.get(), e.nx, e.yNodes.get(), e.ny, e.estimate.get(),
+                             w->contourLevels, inverse.get(), &palette, 1.0 / w->xUnitsPerCm,
+                             1.0 / w->yUnitsPerCm, clip, &e, w->maxDistance);
 }
 
 // --- Sample dots ---

@@ -1,9 +1,17 @@
 #ifndef RGOBEXPORTS_H
 #define RGOBEXPORTS_H
 
+#include "rcontourlevel.h"
+
+#include <QMap>
+
 #include <cstdio>
 
+class QPolygonF;
 class RCollection;
+class REstimator;
+class RLevelPalette;
+class RPointProjection;
 class RDataWindow;
 class RMapWindow;
 class RSection;
@@ -21,6 +29,14 @@ namespace GobExports {
 
 bool hasContours(RDataWindow *window);
 int writeContours(FILE *stream, RDataWindow *window);
+// The same for any field: fills of the levels with a fill colour, then the
+// lines of every level, then the labels. xScale and yScale are centimetres
+// per axis unit; inverse takes points back to longitude and latitude.
+int writeContourField(FILE *stream, const double *x, int nx, const double *y, int ny,
+                      const double *field, const QMap<double, RContourLevel> &levels,
+                      const RPointProjection *inverse, const RLevelPalette *palette,
+                      double xScale, double yScale, const QPolygonF *clip,
+                      const REstimator *estimator, double errorLimit);
 
 int writeSampleDots(FILE *stream, RDataWindow *window, RView *view);
 
