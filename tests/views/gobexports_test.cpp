@@ -400,4 +400,64 @@ TEST_F(GobExportsTest, StationDotsAndTheSelectionPolygonAreWrittenInLongitudeAnd
     }
 }
 
+// A data window on a Mollweide map writes its dots in longitude and
+// latitude: PROJ's inverse of the same unit-sphere points (proj -I
+// +proj=moll +R=1) gives the same places.
+TEST_F(GobExportsTest, DotsOfAMapWindowGoBackToLongitudeAndLatitudeAsProjSays)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("proj")).isEmpty())
+        GTEST_SKIP() << "proj (proj-bin) is not installed";
+    RView mapped(nullptr, collection.get());
+    mapped.onCanvasSizeChanged(1200, 900);
+    RMapWindow *mollweide = mapped.createMapWindow(
+        new RGeographicMap(-180.0, 180.0, -90.0, 90.0, RGeographicMap::Mollweide, 0.0, 0.0), 12, 1,
+        8, 1);
+    DW *surface = mapped.addDataWindow(mollweide->geographicMap(), DW::SURFACE, 8, 15, 6, 2, 1,
+                                       false, 2, false, 1, false);
+    ASSERT_NE(surface->geographicMap(), nullptr);
+    REstimator &e = surface->estimator;
+    const double xs[] = {-2.1, -0.7, 0.0, 0.4, 1.3, 2.5}, ys[] = {0.9, -0.3, 0.0, 1.2, -1.1, 0.2};
+    ASSERT_TRUE(e.allocateData(6, QString(), QString(), QString(), false, false, false, false));
+    QByteArray input;
+    for (int k = 0; k < 6; ++k) {
+        e.x[k] = xs[k];
+        e.y[k] = ys[k];
+        e.value[k] = k + 1;
+        input += QByteArray::number(xs[k], 'g', 17) + ' ' + QByteArray::number(ys[k], 'g', 17) + '\n';
+    }
+    e.count = 6;
+    surface->plotMode = DW::ColoredDots;
+    const QString path = dir.filePath(QStringLiteral("mollweide.gob"));
+    FILE *f = RGObject::openGobFileForWrite(path, true);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(GobExports::writeSampleDots(f, surface, &mapped), 6);
+    std::fclose(f);
+    QString header;
+    const QList<Block> dots = readBlocks(path, &header);
+    ASSERT_EQ(dots.size(), 6);
+
+    QProcess proj;
+    proj.start(QStringLiteral("proj"), {QStringLiteral("-I"), QStringLiteral("-f"), QStringLiteral("%.10f"),
+                                        QStringLiteral("+proj=moll"), QStringLiteral("+R=1")});
+    ASSERT_TRUE(proj.waitForStarted());
+    proj.write(input);
+    proj.closeWriteChannel();
+    ASSERT_TRUE(proj.waitForFinished(30000));
+    const QStringList lines = QString::fromLatin1(proj.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6);
+    for (int k = 0; k < 6; ++k) {
+        const QStringList lonLat = lines[k].split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        ASSERT_EQ(lonLat.size(), 2) << lines[k].toStdString();
+        double lon = lonLat[0].toDouble();
+        if (lon < 0)
+            lon += 360; // the export writes 0 to 360
+        // "%g" keeps six significant digits.
+        const double lat = lonLat[1].toDouble();
+        EXPECT_NEAR(dots[k].keys.value(QStringLiteral("x")).toDouble(), lon, 5e-6 * std::max(1.0, lon)) << k;
+        EXPECT_NEAR(dots[k].keys.value(QStringLiteral("y")).toDouble(), lat,
+                    5e-6 * std::max(1.0, std::abs(lat)))
+            << k;
+    }
+}
+
 } // namespace
