@@ -15,6 +15,7 @@
 #include "rgeographicmap.h"
 #include "rgobject.h"
 #include "rmapwindow.h"
+#include "rpicklist.h"
 #include "rstationfilter.h"
 #include "rtextfont.h"
 #include "rview.h"
@@ -125,10 +126,15 @@ protected:
         QString header;
         QList<Block> blocks = readBlocks(path, &header);
         EXPECT_EQ(header, QStringLiteral("%GOB1.04 graphics objects"));
-        // The program reads the file back as ordinary objects.
+        // The program reads the file back as ordinary objects (a symbol set
+        // without points makes none).
+        int objects = 0;
+        for (const Block &b : blocks)
+            objects += b.keyword != QLatin1String(":SYMBOLSET") ||
+                       b.keys.value(QStringLiteral("nPts")).toInt() > 0;
         const int before = view->canvasWindow()->gobjects.size();
-        EXPECT_EQ(view->importGob(path, -1), blocks.size());
-        EXPECT_EQ(view->canvasWindow()->gobjects.size(), before + blocks.size());
+        EXPECT_EQ(view->importGob(path, -1), objects);
+        EXPECT_EQ(view->canvasWindow()->gobjects.size(), before + objects);
         return blocks;
     }
 
@@ -458,6 +464,45 @@ TEST_F(GobExportsTest, DotsOfAMapWindowGoBackToLongitudeAndLatitudeAsProjSays)
                     5e-6 * std::max(1.0, std::abs(lat)))
             << k;
     }
+}
+
+// A profile window writes one symbol set per picked station, named by its
+// own station even when it has no points in the window.
+TEST_F(GobExportsTest, ProfileDotsGoOneSetPerPickedStationUnderItsOwnLabel)
+{
+    DW *profiles = view->addDataWindow(nullptr, DW::STATION, 6, 1, 6, 10, 2, false, 1, true, 1,
+                                       false);
+    RPickList &picks = map->pickList();
+    for (const int id : {2, 5, 7})
+        ASSERT_TRUE(picks.add(id, 5));
+    REstimator &e = profiles->estimator;
+    ASSERT_TRUE(e.allocateData(5, QString(), QString(), QString(), false, false, false, false));
+    for (int k = 0; k < 5; ++k) {
+        e.x[k] = 10 + k;
+        e.y[k] = 100 * k;
+        e.value[k] = k;
+    }
+    e.count = 5;
+    profiles->buffers.firstPoint = {0, 3, 3}; // station 5 shows nothing
+    profiles->symbolSize = 0.4;
+    profiles->lineWidth = 2;
+    const QList<Block> sets = exportTo(QStringLiteral("profiles.gob"), [&](FILE *f) {
+        return GobExports::writeSampleDots(f, profiles, view.get());
+    });
+    ASSERT_EQ(sets.size(), 3);
+    const int counts[] = {3, 0, 2};
+    const char *labels[] = {"S2", "S5", "S7"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sets[i].keyword, QStringLiteral(":SYMBOLSET"));
+        EXPECT_TRUE(sets[i].keys.value(QStringLiteral("Text")).contains(QLatin1String(labels[i])))
+            << sets[i].keys.value(QStringLiteral("Text")).toStdString();
+        EXPECT_EQ(sets[i].keys.value(QStringLiteral("nPts")).toInt(), counts[i]);
+        EXPECT_EQ(sets[i].points.size(), counts[i]);
+        EXPECT_EQ(sets[i].keys.value(QStringLiteral("LineWidth")), QStringLiteral("2"));
+        EXPECT_EQ(sets[i].keys.value(QStringLiteral("symbolSize")), QStringLiteral("0.4"));
+    }
+    EXPECT_EQ(sets[2].points.value(1), QPointF(14, 400));
 }
 
 } // namespace
