@@ -132,9 +132,16 @@ protected:
         for (const Block &b : blocks)
             objects += b.keyword != QLatin1String(":SYMBOLSET") ||
                        b.keys.value(QStringLiteral("nPts")).toInt() > 0;
-        const int before = view->canvasWindow()->gobjects.size();
+        // Legend boxes come with sets that go into the legend.
+        const auto ownObjects = [this] {
+            int n = 0;
+            for (const RGObject *o : view->canvasWindow()->gobjects)
+                n += !o->isBox();
+            return n;
+        };
+        const int before = ownObjects();
         EXPECT_EQ(view->importGob(path, -1), objects);
-        EXPECT_EQ(view->canvasWindow()->gobjects.size(), before + objects);
+        EXPECT_EQ(ownObjects(), before + objects);
         return blocks;
     }
 
