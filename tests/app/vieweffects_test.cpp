@@ -13,11 +13,14 @@
 
 #include "rkeyvariables.h"
 #include "rprogress.h"
+#include "rsettingsfile.h"
 #include "rsection.h"
 #include "rviewdoc.h"
 #include "rviewhistory.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -472,6 +475,55 @@ TEST_F(ViewEffectsTest, NewSamplesAndSampleIdsComeFromTheInputs)
     w->dispatchAction(352);
     EXPECT_EQ(view->currentSample(), 2);
     EXPECT_EQ(driver.unexpected(), 0);
+}
+
+TEST_F(ViewEffectsTest, AGobFileComesFromTheRememberedFolderIntoTheCurrentWindow)
+{
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    RCollection *collection = w->currentCollection();
+    const QString settings = collection->settingsFilePath();
+    const QString folder = root.filePath(QStringLiteral("objects"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString gob = folder + QStringLiteral("/version3.gob");
+    ASSERT_TRUE(QFile::copy(testsupport::dataPath("gobjects/version3.gob"), gob));
+    ASSERT_TRUE(view->save(view->viewFilePath(), false));
+    w->canvas()->setCurrentWindow(0);
+    const int before = view->mapWindow()->gobjects.size();
+
+    // Cancelled, chosen, cancelled again: the file's folder is remembered
+    // only once a file was added, and the next dialog starts there.
+    struct Step
+    {
+        bool choose;
+        QString startFolder;
+    };
+    const Step steps[] = {{false, collection->gobjectsDir()}, {true, collection->gobjectsDir()},
+                          {false, folder}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.choose);
+        QString title, start;
+        modaltest::ModalDriver driver;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            title = dialog->windowTitle();
+            start = dialog->directory().absolutePath();
+            if (!step.choose) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(gob);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        w->dispatchAction(251);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QStringLiteral("Load Graphics File..."));
+        EXPECT_EQ(start, QDir::cleanPath(step.startFolder));
+    }
+    EXPECT_EQ(view->mapWindow()->gobjects.size(), before + 4);
+    EXPECT_TRUE(view->isModified());
+    const RSettingsFile recent(settings, "UTF-8", QStringLiteral("Recent"));
+    EXPECT_EQ(recent.stringValue(QStringLiteral("GObjectDir")), folder + QLatin1Char('/'));
 }
 
 class DepthcubeTest : public ViewWindowTest
