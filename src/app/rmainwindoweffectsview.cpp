@@ -332,6 +332,8 @@ void RMainWindow::closeThisView()
     }
     endCanvasInteractions();
     m_manager->closeView(key);
+    // The tabs have moved: a later command must not take an old index.
+    m_tabCommandIndex = -1;
 }
 
 void RMainWindow::closeOtherViews()
@@ -360,6 +362,7 @@ void RMainWindow::closeOtherViews()
         m_manager->closeView(key);
     }
     m_manager->setCurrentView(kept);
+    m_tabCommandIndex = -1;
 }
 
 bool RMainWindow::saveViewBeforeClosing(RView *view)

@@ -290,6 +290,7 @@ TEST_F(ViewEffectsTest, CloseThisViewSavesClosesOrKeepsAsAnswered)
         EXPECT_EQ(w->collectionManager()->viewKeys().contains(key), !c.closed);
         EXPECT_EQ(w->viewTabBar()->count(), c.closed ? 1 : 2);
         EXPECT_EQ(QFileInfo::exists(file), c.saved) << qPrintable(file);
+        EXPECT_EQ(w->tabCommandIndex(), c.closed ? -1 : w->viewTabBar()->currentIndex());
         w->setQuiet(true);
         w->collectionManager()->closeCollection(true, false);
         delete w;
