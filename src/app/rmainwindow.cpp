@@ -100,9 +100,10 @@ RMainWindow::RMainWindow()
 
 RMainWindow::~RMainWindow()
 {
-    // Tools that end with the canvas below set the status once more; the
-    // window is no receiver by then.
+    // Children that go later (a point getter still on the canvas) restore
+    // the status on their way out; no rule may run on a half-gone window.
     disconnect(&AppStatus::instance(), nullptr, this, nullptr);
+    endCanvasInteractions();
     RDialog::setMainWindow(nullptr);
     // Views hold pointers into the canvas and the progress tracker, so the
     // collection goes first.
@@ -247,8 +248,8 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
     setCentralWidget(central);
     connect(m_tabBar, &QTabBar::tabBarClicked, this, &RMainWindow::onTabBarClicked);
     connect(m_tabBar, &QTabBar::tabCloseRequested, this, &RMainWindow::onTabCloseRequested);
-    // The buttons' clicks and context menus belong to the view commands,
-    // which connect them when they join.
+    // The buttons' clicks and context menus, and the tabs' context menu.
+    connectViewControls();
 }
 
 void RMainWindow::setViewControlsVisible(bool visible)
@@ -433,18 +434,6 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
 void RMainWindow::updateViewButtons(RView *view)
 {
     updateViewButtons(static_cast<RManagedView *>(view));
-}
-
-void RMainWindow::onTabBarClicked(int index)
-{
-    if (m_manager && index >= 0)
-        m_manager->setCurrentView(m_tabBar->tabText(index));
-}
-
-void RMainWindow::onTabCloseRequested(int index)
-{
-    if (m_manager && index >= 0)
-        m_manager->closeView(m_tabBar->tabText(index));
 }
 
 void RMainWindow::enableActionStatusChanged()

@@ -8,8 +8,10 @@
 #include "rviewhost.h"
 
 #include <QDialogButtonBox>
+#include <QHash>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStringList>
@@ -22,6 +24,7 @@ class QAction;
 class QDragEnterEvent;
 class QDropEvent;
 class QHBoxLayout;
+class QKeyEvent;
 class QMenu;
 class QUrl;
 class QLabel;
@@ -40,6 +43,7 @@ class QIODevice;
 class RMapPackageSet;
 class RProgress;
 class RSettingsFile;
+class RStation;
 class RViewServiceImpl;
 
 // The main window: one per process, the hub of the program. It owns the
@@ -450,6 +454,60 @@ public slots:
 public:
     // --- end of downloads ------------------------------------------------------
 
+    // --- Keys, tool buttons, view tabs and window layout ---------------------
+    // (rmainwindowkeys.cpp, rmainwindowtabs.cpp)
+    int openDialogCount() const override { return m_openDialogCount; }
+    void setOpenDialogCount(int count) override { m_openDialogCount = count; }
+    bool canvasMarkersVisible() const override;
+    void setCanvasMarkersVisible(bool visible) override;
+    // The tab that "Close This View", "Close Other Views" and "Reload View"
+    // refer to; -1 when none.
+    int tabCommandIndex() const { return m_tabCommandIndex; }
+    void setTabCommandIndex(int index) { m_tabCommandIndex = index; }
+    // Enters window-layout mode: the status before it and the text of
+    // status-bar field 0 are handed out for endWindowLayout.
+    void beginWindowLayout(RView *view, int *previousStatus, QString *previousText);
+    void endWindowLayout(int status, const QString &text);
+    // The pictures of the windows taken when window-layout mode started,
+    // by window name ("M", "1", "2", ...).
+    const QHash<QString, QPixmap> &layoutPixmaps() const { return m_layoutPixmaps; }
+    int maxCanvasHeight(bool *shown = nullptr);
+    int maxCanvasWidth(bool *dockShown = nullptr);
+    void setProgramCommands(const QString &browserCommand, const QString &viewerCommand);
+    // The five buttons left of the view tabs: plus, undo, redo, grid, save.
+    enum ToolButton { PlusButton = 0, UndoButton, RedoButton, GridButton, SaveButton };
+    QPushButton *toolButton(int which) const { return m_buttons.value(which); }
+    QTabBar *viewTabBar() const { return m_tabBar; }
+
+public slots:
+    void onGridButtonClicked();
+    void onGridButtonContextMenuRequested();
+    void onPlusButtonClicked();
+    void onPlusButtonContextMenuRequested();
+    void onUndoButtonClicked();
+    void onUndoButtonContextMenuRequested(const QPoint &point);
+    void onRedoButtonClicked();
+    void onRedoButtonContextMenuRequested(const QPoint &point);
+    void onSaveButtonClicked();
+    void onSaveButtonContextMenuRequested();
+    void onShowTabContextMenu(const QPoint &point);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+public:
+    // --- end of keys and tabs ----------------------------------------------
+
+    // --- View, window, map and station commands --------------------------------
+    // (rmainwindoweffectsview.cpp)
+    // Starts the 3-D viewer "Depthcube" of the program folder on a scene
+    // file, detached; false, with a run-log line and a message, when it did
+    // not start.
+    bool startDepthcube(const QString &scenePath);
+    qint64 depthcubeProcessId() const { return m_depthcubePid; }
+    // --- end of view commands --------------------------------------------------
+
 signals:
     void importRequested(int importActionID, QStringList importFileList);
     void processCommandFileRequested(QString cmdFilePath);
@@ -595,6 +653,39 @@ private:
     // Block commands of the dynamic submenus; false for an id of no block.
     bool runBlockCommand(int id);
     // --- end of the dispatcher's state -----------------------------------------
+
+    // --- Private state of keys, tabs, layout mode and view commands ---------
+    int m_openDialogCount = 0;
+    int m_tabCommandIndex = -1;
+    QHash<QString, QPixmap> m_layoutPixmaps;
+    int m_layoutSavedStatus = AppStatus::Ready;
+    QString m_layoutSavedText;
+    qint64 m_depthcubePid = 0;
+    void connectViewControls();
+    // Ends a zoom or point collection still running on the canvas: it
+    // holds the window it works on, which is about to go.
+    void endCanvasInteractions();
+    bool runWindowEffect(int id);
+    bool runMapEffect(int id);
+    bool runStationEffect(int id);
+    void applyViewTemplate(int id);
+    void closeThisView();
+    void closeOtherViews();
+    bool saveViewBeforeClosing(RView *view);
+    void reloadView();
+    void acceptWindowLayout();
+    void cancelWindowLayout();
+    void createNewWindow(bool overlay);
+    void deleteCurrentWindow();
+    void filterWindowSamples(int id);
+    void redrawCurrentWindow();
+    void showDepthcube();
+    void loadGraphicsFile();
+    void selectSampleById();
+    void addNewSample();
+    void deleteCurrentSample();
+    RStation *readCurrentStation();
+    // --- end of their state ------------------------------------------------
 
     // --- Private state of command files ----------------------------------------
     bool m_commandFileFailed = false;

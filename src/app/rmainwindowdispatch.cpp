@@ -45,6 +45,14 @@ const int BuiltIds[] = {
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };
 
+// The view, window, map and station commands that are built, ascending.
+const int BuiltViewIds[] = {
+    57,  64,  65,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,
+    94,  95,  96,  97,  98,  99,  162, 221, 222, 223, 251, 273, 274, 291, 292, 293, 294, 295,
+    336, 338, 339, 341, 342, 343, 344, 352, 356, 357, 358, 359, 366, 367, 381, 392, 393, 419,
+    500, 501, 502, 800,
+};
+
 // The dynamic blocks whose commands are built.
 struct IdBlock
 {
@@ -162,6 +170,8 @@ bool RMainWindow::isActionAvailable(int id)
 {
     if (std::binary_search(std::begin(BuiltIds), std::end(BuiltIds), id))
         return true;
+    if (std::binary_search(std::begin(BuiltViewIds), std::end(BuiltViewIds), id))
+        return true;
     return std::any_of(std::begin(BuiltBlocks), std::end(BuiltBlocks),
                        [id](const IdBlock &b) { return id >= b.first && id <= b.last; });
 }
@@ -192,7 +202,7 @@ void RMainWindow::dispatchAction(int id)
 
     const bool done = isActionAvailable(id)
                       && (runFileEffect(id) || runCollectionEffect(id) || runExportEffect(id)
-                          || runHelpEffect(id) || runViewEffect(id)
+                          || runHelpEffect(id) || runViewEffect(id) || runWindowEffect(id)
                           || runGraphicsObjectEffect(id));
     if (!done)
         setSBModeMessage(QString::fromLatin1(NotAvailableText));
