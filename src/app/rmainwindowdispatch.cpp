@@ -38,6 +38,7 @@ const int BuiltIds[] = {
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
     188, 189,                                                         // Tools
     201, 202, 204, 205, 206, 207, 208, 209, 210,                      // Help
+    370, 371,                                                         // information tables
     420, 421,                                                         // dock tables
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };
@@ -189,7 +190,8 @@ void RMainWindow::dispatchAction(int id)
 
     const bool done = isActionAvailable(id)
                       && (runFileEffect(id) || runCollectionEffect(id) || runExportEffect(id)
-                          || runHelpEffect(id) || runViewEffect(id));
+                          || runHelpEffect(id) || runViewEffect(id)
+                          || runInfoTableEffect(id)); // information tables
     if (!done)
         setSBModeMessage(QString::fromLatin1(NotAvailableText));
 
