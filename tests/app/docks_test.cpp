@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -494,6 +495,52 @@ TEST_F(DocksTest, PointerOverADockCellChoosesItsVariable)
     EXPECT_EQ(w->dockVariableIndex(), station->rowIds().at(remark));
     EXPECT_EQ(w->dockVariableKind(), 0);
     EXPECT_EQ(w->contextKind(), RMainWindow::StationDockContext);
+}
+
+TEST_F(DocksTest, RightClickOpensTheMenuOfTheDockAndColumn)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    select(w, 2, 0);
+    struct Case
+    {
+        int kind;
+        int row;
+        int column;
+        int menu;
+        int context;
+    };
+    const Case cases[] = {
+        {RDockWidget::StationDock, 0, 1, 60, RMainWindow::StationDockContext},
+        {RDockWidget::SampleDock, 1, 0, 70, RMainWindow::SampleDockContext},
+        {RDockWidget::SampleDock, 1, 1, 71, RMainWindow::SampleDockContext},
+        {RDockWidget::SampleDock, 1, 2, 71, RMainWindow::SampleDockContext},
+        {RDockWidget::SampleDock, 1, 3, 72, RMainWindow::SampleDockContext},
+        {RDockWidget::IsosurfaceDock, 0, 1, 80, RMainWindow::IsosurfaceDockContext},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("dock %1 column %2").arg(c.kind).arg(c.column).toStdString());
+        RDockWidget *dock = w->dockWidget(c.kind);
+        if (!dock)
+            continue; // a view without isosurface variables
+        w->setContextKind(RMainWindow::NoContext);
+        RDockWidgetTable *table = dock->table();
+        const QRect rect = table->visualItemRect(table->item(c.row, c.column));
+        table->openContextMenu(rect.center());
+        QMenu *menu = w->menu(c.menu);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(w->contextKind(), c.context);
+        menu->hide();
+    }
+    // The title labels: the station's and the sample's own menus, none for
+    // the isosurface values.
+    w->dockWidget(RDockWidget::StationDock)->groupLabelClicked(QPoint(2, 2));
+    EXPECT_TRUE(w->menu(61)->isVisible());
+    w->menu(61)->hide();
+    w->dockWidget(RDockWidget::SampleDock)->groupLabelClicked(QPoint(2, 2));
+    EXPECT_TRUE(w->menu(73)->isVisible());
+    w->menu(73)->hide();
 }
 
 } // namespace

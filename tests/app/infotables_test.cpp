@@ -12,7 +12,9 @@
 #include "rmapwindow.h"
 #include "rstation.h"
 
+#include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableWidget>
 
@@ -191,6 +193,72 @@ TEST_F(InfoTablesTest, AvailabilitySelectsOnlyADataVariableRow)
         w->setDockSelection(c.index, c.kind);
         EXPECT_EQ(showTable(w, 370).selected, c.selected) << c.index << " kind " << c.kind;
     }
+}
+
+TEST_F(InfoTablesTest, AvailabilityTableGrowsPastThirtyVariables)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    for (int n : {30, 31}) {
+        SCOPED_TRACE(n);
+        const QString path = root.filePath(QStringLiteral("data/Wide%1.hux").arg(n));
+        {
+            QList<HUXVariable *> data;
+            for (int k = 0; k < n; ++k)
+                data << binarytest::dataVariable(QStringLiteral("V%1").arg(k), HUXVariable::FLOAT);
+            auto c = binarytest::createCollection(path, QString(), binarytest::mandatoryMeta(102),
+                                                  data, 0);
+            ASSERT_TRUE(c);
+            HUXStation s(c.get(), 100);
+            s.resetMetaData();
+            binarytest::setMetaText(s, *c, HUXVariable::METACRUISE, QStringLiteral("W"));
+            binarytest::setMeta(s, HUXVariable::METALONGITUDE, 1.0);
+            binarytest::setMeta(s, HUXVariable::METALATITUDE, 2.0);
+            const double v = 1.0;
+            const quint8 f = '0';
+            s.setValues(c->variable(0), 1, &v, &f);
+            ASSERT_EQ(binarytest::append(s, *c), HUX::NoErr);
+        }
+        ASSERT_TRUE(w->collectionManager()->openCollection(path, QString(),
+                                                           RCollectionManager::ReadWriteAccess));
+        QApplication::processEvents();
+        const Shown shown = showTable(w, 370);
+        EXPECT_EQ(shown.size, QSize(600, n < 31 ? 450 : 600));
+        ASSERT_EQ(shown.columns.size(), 5);
+        EXPECT_EQ(shown.columns.at(0).size(), n);
+    }
+}
+
+TEST(StdDisplayTable, SearchSelectsAndSavedTextHoldsEveryCell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DlgStdDisplayTable d(nullptr, QStringLiteral("Table"),
+                         {QStringLiteral("Name"), QStringLiteral("Value")},
+                         {{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")},
+                          {QStringLiteral("1"), QStringLiteral("2")}},
+                         {50, 50}, {QStringLiteral("tip"), QString()}, 300, 200, 2);
+    QTableWidget *t = d.table();
+    ASSERT_EQ(t->rowCount(), 3);
+    // A short column is filled with empty cells.
+    EXPECT_EQ(t->item(2, 1)->text(), QString());
+    EXPECT_EQ(t->horizontalHeaderItem(0)->toolTip(), QStringLiteral("tip"));
+    EXPECT_TRUE(t->selectionModel()->isRowSelected(2, QModelIndex()));
+    // Cells are read-only.
+    EXPECT_FALSE(t->item(0, 0)->flags() & Qt::ItemIsEditable);
+
+    d.searchField()->setText(QStringLiteral("BET"));
+    EXPECT_TRUE(t->selectionModel()->isRowSelected(1, QModelIndex()));
+    d.searchField()->setText(QStringLiteral("nothing"));
+    EXPECT_TRUE(t->selectionModel()->isRowSelected(1, QModelIndex()));
+
+    const QString path = dir.filePath(QStringLiteral("table.txt"));
+    ASSERT_TRUE(d.saveTo(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Name\tValue\nalpha\t1\nbeta\t2\ngamma\t\n"));
+    // A folder that does not exist fails, and says so.
+    EXPECT_FALSE(d.saveTo(dir.filePath(QStringLiteral("missing/table.txt"))));
 }
 
 } // namespace
