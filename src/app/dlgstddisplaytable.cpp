@@ -24,7 +24,6 @@ DlgStdDisplayTable::DlgStdDisplayTable(QWidget *parent, const QString &title,
     auto *layout = new QVBoxLayout(this);
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Search"));
-    m_search->setClearButtonEnabled(true);
     layout->addWidget(m_search);
 
     const int rows = columns.isEmpty() ? 0 : columns.first().size();
