@@ -321,6 +321,9 @@ TEST_F(DocksTest, LinkAddressesOfEntries)
         {"Website", "(https://x.example/p).", QStringLiteral("https://x.example/p")},
         {"Website", "https://x.example/a b", QStringLiteral("https://x.example/a")},
         {"Website", "ftp://x.example/a", QString()},
+        // Only the web address of an entry is taken, never another scheme.
+        {"Website", "file:///etc/passwd", QString()},
+        {"Website", "javascript:alert(1) http://x.example/", QStringLiteral("http://x.example/")},
         // A DOI host without a scheme is a web address, never a path.
         {"Website", "doi.pangaea.de/10.1594/X", QStringLiteral("https://doi.pangaea.de/10.1594/X")},
         {"Report", "https://csr.example/cgi-csr/XML/xmlDownload_V2.pl?csrref=12",
@@ -353,6 +356,8 @@ TEST_F(DocksTest, ClickedLinkReachesTheBrowserAsOneArgument)
         {2, "Reference DOI", QStringLiteral("https://doi.org/10.1234/abc")},
         {1, "Reference DOI", QStringLiteral("https://doi.pangaea.de/10.1594/PANGAEA.801")},
         {2, "Website", QStringLiteral("http://example.org/cruise2")},
+        // Shell characters reach the browser untouched, in one argument.
+        {7, "Website", QLatin1String(dockstest::shellLikeAddress())},
         {2, "Documents", report},
     };
     for (const Case &c : cases) {

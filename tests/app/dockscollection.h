@@ -15,7 +15,8 @@
 // Extra meta variables whose values the docks turn into links:
 //   "Reference DOI"  doi:10.1234/abc. (even) / doi:10.1594/PANGAEA.80<i> (odd)
 //   "Website"        http://example.org/cruise<i>,extra; station 3 holds two
-//                    entries "https://a.example/x | https://b.example/y"
+//                    entries "https://a.example/x | https://b.example/y",
+//                    station 7 an address with shell characters
 //   "Parameters"     SDN:P01::TEMPPR01 SDN:P06::UPAA
 //   "Documents"      lf:report.txt; station 5 lf:../outside.txt
 // and "Remark", a plain text.
@@ -50,8 +51,16 @@ inline char temperatureFlag(int sample)
     return flags[sample % 4];
 }
 
+// Station 7's address holds what a shell would act on.
+inline const char *shellLikeAddress()
+{
+    return "http://example.org/q?a=1&b=$(touch%20x);c='d'|e";
+}
+
 inline QString websiteOf(int i)
 {
+    if (i == 7)
+        return QLatin1String(shellLikeAddress());
     return i == 3 ? QStringLiteral("https://a.example/x | https://b.example/y")
                   : QStringLiteral("http://example.org/cruise%1,extra").arg(i);
 }
