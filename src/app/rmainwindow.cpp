@@ -1,5 +1,7 @@
 #include "rmainwindow.h"
 
+#include "rdockwidget.h"
+
 #include "rexportprompts.h"
 
 #include "rflagprompt.h"
@@ -295,10 +297,16 @@ void RMainWindow::installView(RCollection *collection, RView *view)
         m_canvas->setSynchronizeAxisRanges(
             file.intValue(QStringLiteral("SynchronizeAxisRanges"), 1));
     setViewControlsVisible(true);
+    createDockWindows(collection, view->isoSurfaceVariableCount());
     file.setGroup(QStringLiteral("Application Window"));
     const QByteArray state = file.bytesValue(QStringLiteral("Status"));
     if (!state.isEmpty())
         restoreState(state);
+    // The stored layout may hold the docks hidden; they are always shown.
+    for (int kind : {RDockWidget::StationDock, RDockWidget::IsosurfaceDock, RDockWidget::SampleDock}) {
+        if (RDockWidget *dock = dockWidget(kind))
+            dock->show();
+    }
     repaint();
     if (file.isModified())
         file.save();
@@ -306,9 +314,7 @@ void RMainWindow::installView(RCollection *collection, RView *view)
 
 void RMainWindow::releaseCollectionLayout(RCollection *collection)
 {
-    // The docks keep the stored window state; until they join, there is
-    // nothing of the collection's layout to store.
-    (void)collection;
+    deleteDockWindows(collection);
     repaint();
     setViewControlsVisible(false);
     if (m_canvas) {

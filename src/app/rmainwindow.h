@@ -35,6 +35,7 @@ class QVBoxLayout;
 class RCanvas;
 class RCollectionManager;
 class RDivaManager;
+class RDockWidget;
 class RDownloader;
 class RImportHost;
 class RImporterFactory;
@@ -507,6 +508,35 @@ public:
     bool startDepthcube(const QString &scenePath);
     qint64 depthcubeProcessId() const { return m_depthcubePid; }
     // --- end of view commands --------------------------------------------------
+
+    // --- Dock windows and information tables -----------------------------------
+    // (rmainwindowdocks.cpp, rinfotables.cpp)
+    // The station and sample docks, and the isosurface dock with one or more
+    // isosurface variables; nothing without an open collection of stations.
+    void createDockWindows(RCollection *collection, int isoVarCount);
+    // 0 the station dock, 1 the isosurface dock, any other kind the sample
+    // dock; each may be absent.
+    RDockWidget *dockWidget(int kind) const;
+    // A dock is absent, or the three need more than the dock area's height.
+    bool docksTooTall() const;
+    int dockAreaHeight() const;
+    // Stores the collection's window layout and the station dock's width,
+    // then deletes the docks.
+    void deleteDockWindows(RCollection *collection);
+    void refreshStationDocks(RView *view, bool station, bool samples) override;
+    void clearStationDocks() override;
+    void showCruiseInformation();
+    void showDataAvailability();
+    // The information-table commands of the dispatcher; false for other ids.
+    bool runInfoTableEffect(int id);
+
+private:
+    QPointer<RDockWidget> m_stationDock;
+    QPointer<RDockWidget> m_isoDock;
+    QPointer<RDockWidget> m_sampleDock;
+
+public:
+    // --- end of dock windows ---------------------------------------------------
 
 signals:
     void importRequested(int importActionID, QStringList importFileList);

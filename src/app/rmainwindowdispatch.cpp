@@ -40,7 +40,9 @@ const int BuiltIds[] = {
     201, 202, 204, 205, 206, 207, 208, 209, 210,                      // Help
     241, 242, 243, 244, 245, 246, 247,                                // add graphics objects
     261, 262, 263, 264, 265, 266, 267, 268, 269,                      // graphics-object commands
-    296, 297, 386, 388, 395, 396,                                     // window contents as objects
+    296, 297,                                                         // section contents as objects
+    370, 371,                                                         // information tables
+    386, 388, 395, 396,                                               // window contents as objects
     420, 421,                                                         // dock tables
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };
@@ -203,7 +205,7 @@ void RMainWindow::dispatchAction(int id)
     const bool done = isActionAvailable(id)
                       && (runFileEffect(id) || runCollectionEffect(id) || runExportEffect(id)
                           || runHelpEffect(id) || runViewEffect(id) || runWindowEffect(id)
-                          || runGraphicsObjectEffect(id));
+                          || runGraphicsObjectEffect(id) || runInfoTableEffect(id));
     if (!done)
         setSBModeMessage(QString::fromLatin1(NotAvailableText));
 

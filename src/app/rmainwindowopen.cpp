@@ -3,6 +3,8 @@
 
 #include "rmainwindow.h"
 
+#include "rdockwidget.h"
+
 #include "dialoghelpers.h"
 #include "fileutils.h"
 #include "rcanvas.h"
@@ -415,7 +417,10 @@ bool RMainWindow::hasCurrentSample() const
 
 void RMainWindow::hideDocks()
 {
-    // The station, isosurface and sample docks join with the dock windows.
+    for (int kind : {RDockWidget::StationDock, RDockWidget::IsosurfaceDock, RDockWidget::SampleDock}) {
+        if (RDockWidget *dock = dockWidget(kind))
+            dock->hide();
+    }
     repaint();
 }
 

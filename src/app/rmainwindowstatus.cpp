@@ -4,6 +4,8 @@
 
 #include "rmainwindow.h"
 
+#include "rdockwidget.h"
+
 #include "fileutils.h"
 #include "rcanvas.h"
 #include "rcollection.h"
@@ -208,6 +210,11 @@ void RMainWindow::layoutStatusBar()
     const int s = h * 110 / 100;
     for (QPushButton *button : qAsConst(m_buttons))
         button->setMaximumSize(s, s);
+    // The docks fit the new height.
+    for (int kind : {RDockWidget::StationDock, RDockWidget::IsosurfaceDock, RDockWidget::SampleDock}) {
+        if (RDockWidget *dock = dockWidget(kind))
+            dock->updateSizeLimits();
+    }
     if (m_canvas)
         m_canvas->updateScrollable();
 }

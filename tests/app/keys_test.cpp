@@ -375,7 +375,8 @@ TEST_F(KeysTest, TabClicksSwitchViewsOnlyWhenReadyWithoutDialogs)
 
     // The tab menu outside a tab still opens, for no tab.
     w->setTabCommandIndex(0);
-    w->onShowTabContextMenu(QPoint(tabs->width() + 50, tabs->height() / 2));
+    w->onShowTabContextMenu(
+        QPoint(tabs->tabRect(tabs->count() - 1).right() + 50, tabs->height() / 2));
     EXPECT_EQ(w->tabCommandIndex(), -1);
     ASSERT_NE(w->menu(36), nullptr);
     EXPECT_TRUE(w->menu(36)->isVisible());
