@@ -119,6 +119,9 @@ DlgNcePage4::DlgNcePage4(DlgNcEmulation *wizard)
 
 DlgNcePage4::~DlgNcePage4()
 {
+    // A zoom still running (the dialog closed meanwhile) puts the picture
+    // back through the painter when it ends: it goes while both live.
+    qDeleteAll(m_picture->findChildren<RZoomer *>());
     delete m_painter;
     delete m_window;
     delete m_picture;
