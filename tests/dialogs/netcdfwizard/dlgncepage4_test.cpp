@@ -277,6 +277,33 @@ TEST_F(SubsetPage, TrackZoomKeepsTheStationsInItsBox)
     });
 }
 
+// The float track's default primary variable lies on the measurement
+// dimension itself: the map still shows every measurement's position, not
+// the first one over and over.
+TEST_F(SubsetPage, TrackOnThePrimaryDimensionDrawsEveryPosition)
+{
+    if (!testsupport::pythonHas({QStringLiteral("netCDF4")}))
+        GTEST_SKIP() << "python3 has no netCDF4";
+    const QString file = copyFormatFile("argo/2900313_Rtraj.nc");
+    bool ok = false;
+    const auto ref = pythonNumbers(file, QStringLiteral("out(d['LONGITUDE'][:])\nout(d['LATITUDE'][:])\n"), &ok);
+    ASSERT_TRUE(ok);
+    int valid = 0;
+    double latMin = 90, latMax = -90;
+    for (int i = 0; i < 61; ++i)
+        if (ref[size_t(i)] != -1e10 && ref[61 + size_t(i)] != -1e10) {
+            ++valid;
+            latMin = std::min(latMin, ref[61 + size_t(i)]);
+            latMax = std::max(latMax, ref[61 + size_t(i)]);
+        }
+    run(file, false, [&](DlgNcEmulation &w, DlgNcePage4 *p) {
+        EXPECT_EQ(w.reader()->stationCount(nullptr, nullptr), 1);
+        EXPECT_EQ(p->drawnPositions(), valid);
+        EXPECT_NEAR(p->domain().latMin(), latMin, 1e-4);
+        EXPECT_NEAR(p->domain().latMax(), latMax, 1e-4);
+    });
+}
+
 // Subsetting the primary dimension changes the primary count; another
 // dimension leaves it; a dialog cancelled changes nothing.
 TEST_F(SubsetPage, SubsetDialogFromThePage)

@@ -61,11 +61,26 @@ bool RNetCdfFileReader::positionAtCurrentIndices(double *lon, double *lat)
 {
     *lon = -1e10;
     *lat = -1e10;
+    // The position belongs to the dimensions' current indices also where
+    // they carry the primary variable (a track whose time is the primary
+    // variable), which reads would otherwise take at its first sample.
+    RNcDimension *lonD = dimension(m_lonDim);
+    RNcDimension *latD = dimension(m_latDim);
+    const int lonLead = lonD ? lonD->isLeadDim : 0;
+    const int latLead = latD ? latD->isLeadDim : 0;
+    if (lonD)
+        lonD->isLeadDim = 0;
+    if (latD)
+        latD->isLeadDim = 0;
     RNcHyperslab h;
     if (m_lonVar >= 0 && sampleHyperslab(m_lonVar, 0, h) > 0 && h.total <= 1)
         readValues(m_lonVar, h, 1, lon);
     if (m_latVar >= 0 && sampleHyperslab(m_latVar, 0, h) > 0 && h.total <= 1)
         readValues(m_latVar, h, 1, lat);
+    if (lonD)
+        lonD->isLeadDim = lonLead;
+    if (latD)
+        latD->isLeadDim = latLead;
     normalizeLonLat(lon, lat);
     if (HUX::isMissing(*lon) || HUX::isMissing(*lat)) {
         if (HUX::isMissing(*lon))
