@@ -91,7 +91,11 @@ DlgNcePage4::DlgNcePage4(DlgNcEmulation *wizard)
         m_reader->setUpCoordinates();
         m_reader->coordinateIndices(&m_lonVar, &m_latVar, &m_lonDim, &m_latDim);
         m_canMap = m_lonVar >= 0 && m_latVar >= 0;
-        m_reader->loadAllVariableValues();
+        // The page reads nothing but the positions; the other variables
+        // are read when the collection asks for them.
+        for (int var : {m_lonVar, m_latVar})
+            if (RNcVariable *v = m_reader->variable(var))
+                m_reader->loadVariableValues(*v);
         for (const RNcVariable *v : m_reader->variables())
             if (v->isUsable)
                 m_usedVariables.append(v->varid);
