@@ -5,6 +5,8 @@
 #include "rmainwindow.h"
 
 #include "dialoghelpers.h"
+#include "dlgncemulation.h"
+#include "dlgselectncemulation.h"
 #include "importformats.h"
 #include "rcanvas.h"
 #include "rcollection.h"
@@ -85,13 +87,17 @@ public:
     QString installationFolder() const override { return m_window->installationFolder(); }
     RProgress *progress() const override { return m_window->progress(); }
     void setVariableIdentificationTitle(const QString &title) override { m_title = title; }
-    // The netCDF set-up dialogs join with the import dialogs; until then
-    // the layout is set up without asking.
-    bool selectNetCdfEmulation(const QString &, const QStringList &, QString &) override
+    // The netCDF set-up dialogs; quiet runs set the layout up without asking.
+    bool selectNetCdfEmulation(const QString &dir, const QStringList &views, QString &file) override
     {
-        return false;
+        return !m_window->isQuiet() && chooseNetCdfEmulation(m_window, dir, views, file);
     }
-    bool runNetCdfEmulationWizard(RCollection *, RImporter *) override { return false; }
+    bool runNetCdfEmulationWizard(RCollection *collection, RImporter *importer) override
+    {
+        return runNetCdfSetupWizard(m_window, collection, importer,
+                                    [this](const QString &path) { return m_window->spawnViewer(path, false); });
+    }
+    bool hasNetCdfEmulationWizard() const override { return !m_window->isQuiet(); }
     void setStatusFieldText(int field, const QString &text) override
     {
         m_window->setStatusBarLabel(field, text, QString());

@@ -24,6 +24,8 @@ public:
     ~RPixmapWidget() override;
 
     const QPixmap *pixmap() const { return m_pixmap.get(); }
+    // The surface a dialog draws into.
+    QPixmap *pixmap() { return m_pixmap.get(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -237,6 +237,23 @@ public:
     int timeDim() const { return m_timeDim; }
     int timeConversion() const { return m_timeConversion; }
 
+    // --- What the set-up wizard's subset page asks (rnetcdfsubsets.cpp) ------
+    // Strides of the longitude and latitude dimensions so that at most
+    // maxStations stations result: both strides start at 1; a grid gets
+    // equal strides on its two dimensions, a track (both coordinates on one
+    // dimension) one stride of ceil(n / maxStations). Rebuilds the station
+    // index; the station count.
+    int thinToStationLimit(int maxStations);
+    // Longitude and latitude at the dimensions' current indices; negative
+    // longitudes are moved up by 360, missing ones are -1e10. False when
+    // either is missing.
+    bool positionAtCurrentIndices(double *lon, double *lat);
+    // Restricts the longitude and latitude dimensions to the index range of
+    // the positions inside the box (every position of a track or of one-
+    // dimensional coordinates is tested), then thins to maxStations. The
+    // station count; a box without positions leaves the subsets as they were.
+    int subsetToBox(double lonMin, double lonMax, double latMin, double latMax, int maxStations);
+
     // --- Automatic set-up (rnetcdfautosetup.cpp) -----------------------------
     // The choices the set-up wizard starts with, taken without asking: the
     // dimensions, the meta-variable associations, the primary variable and

@@ -295,23 +295,14 @@ void RNetCdfFileReader::coordinateIndices(int *lonVar, int *latVar, int *lonDim,
 
 namespace {
 
-// Longitude and latitude at sample 0 of the current indices; false when
-// either is missing. Negative longitudes are brought into 0..360.
+// Longitude and latitude at the current indices (of the reader's own
+// position variables); false when either is missing. Negative longitudes
+// are brought into 0..360.
 bool readPoint(RNetCdfFileReader &r, int lonVar, int latVar, double *lon, double *lat)
 {
-    RNcHyperslab h;
-    *lon = -1e10;
-    *lat = -1e10;
-    if (lonVar >= 0 && r.sampleHyperslab(lonVar, 0, h) > 0 && h.total <= 1)
-        r.readValues(lonVar, h, 1, lon);
-    if (latVar >= 0 && r.sampleHyperslab(latVar, 0, h) > 0 && h.total <= 1)
-        r.readValues(latVar, h, 1, lat);
-    normalizeLonLat(lon, lat);
-    if (HUX::isMissing(*lon) || HUX::isMissing(*lat))
-        return false;
-    if (*lon < 0)
-        *lon += 360.0;
-    return true;
+    Q_UNUSED(lonVar)
+    Q_UNUSED(latVar)
+    return r.positionAtCurrentIndices(lon, lat);
 }
 
 // Indices first, first + step, ... up to last, and last itself.
