@@ -133,6 +133,8 @@ public:
     void createLegendBoxes();
     RLegend *legendObject(int entries);
     RLegend *updateLegend();
+    // Where a box dxCm right of and dyCm above this window's lower left corner is anchored.
+    void boxAnchorAt(double dxCm, double dyCm, double *x, double *y);
     void drawGraphicsObjects(QPainter *painter, RPostScriptWriter *writer, int layer);
     void eraseGraphicsObjects(QPainter *painter, int layer, QPixmap *scratch, RWindow *w);
     void preparePreviews(QPixmap *target);

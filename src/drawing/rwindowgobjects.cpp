@@ -88,6 +88,11 @@ void RWindow::createLegendBoxes()
                            BoxFrameWidth, BoxAbove, BoxClipped, BoxMovable);
 }
 
+void RWindow::boxAnchorAt(double dxCm, double dyCm, double *x, double *y)
+{
+    pagePositionIn(this, boxWindowOf(this), dxCm, dyCm, x, y);
+}
+
 RLegend *RWindow::legendObject(int entries)
 {
     int index = -1;

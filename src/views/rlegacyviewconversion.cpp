@@ -415,6 +415,11 @@ void convertStationFilter(RView *view, RMapWindow *w, const File &f)
     if (differs(s, d, 128, 8))
         filter->setSeason(s.i16(128), s.i16(132), s.i16(130), s.i16(134));
 
+    // The reader has refused counts beyond the record's 50 ids.
+    const int listed = std::clamp(s.i32(372), 0, RLegacyView::MaxListedStations);
+    for (int i = 0; i < listed; ++i)
+        filter->addListedStation(int(std::max<int64_t>(int64_t(s.i32(172 + 4 * i)) - 1, -1)));
+
     if (s.i32(376) == 1 && !f.polygonX.isEmpty()) {
         filter->setPolygon(f.polygonX.constData(), f.polygonY.constData(), f.polygonX.size());
     } else if (s.i32(376) == 0) {
@@ -790,6 +795,16 @@ void putInFront(RWindow *list, RGObject *object)
     list->gobjects.prepend(object);
 }
 
+// A legend or reference arrow sits at its window's lower left corner plus
+// the record's two offsets (cm) at the given field.
+void placeBox(RWindow *styled, RBox *box, const RecordView &r, int offsets)
+{
+    double x, y;
+    styled->boxAnchorAt(finiteOr(r.f32(offsets), 0), finiteOr(r.f32(offsets + 4), 0), &x, &y);
+    box->anchorX = x;
+    box->anchorY = y;
+}
+
 void convertOldAnnotations(RView *view, const File &f)
 {
     RWindow *canvas = view->canvasWindow();
@@ -903,9 +918,11 @@ void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject
         if (r.i32(32) != 0 || !view->window(r.i32(28)))
             return;
         RWindow *styled = view->window(r.i32(24));
-        if (styled && styled->legend)
+        if (styled && styled->legend) {
             styled->legend->setStyle(finiteOr(r.f32(4), 10) * 1.1, r.i32(8), r.i32(12),
                                      r.i32(16), RLegacyView::convertLineWidth(r.i32(20)));
+            placeBox(styled, styled->legend, r, 204);
+        }
         break;
     }
     case 42: {
@@ -917,6 +934,8 @@ void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject
                                              r.i32(4), r.i32(4),
                                              r.i32(12), r.i32(16),
                                              RLegacyView::convertLineWidth(r.i32(20)));
+        if (styled && styled->unitArrow)
+            placeBox(styled, styled->unitArrow, r, 128);
         break;
     }
     default:

@@ -36,6 +36,125 @@ const QString VersionAttribute = QStringLiteral("xview");
 const QString CollectionAttribute = QStringLiteral("collection");
 const QString DefaultViewName = QStringLiteral("$FullScreenMap$");
 
+// The document as the DOM's own writer saves it with indent 0, built in
+// one string: the DOM asks its codec about every character and flushes the
+// file after every line, which made saving a view of many objects slow.
+// Characters outside the Basic Multilingual Plane are written as UTF-8
+// (the DOM writes each half of their surrogate pair as a character
+// reference, which no XML reader accepts); a lone half becomes U+FFFD.
+void appendEscaped(QString *out, const QString &text, bool attribute)
+{
+    const QChar *p = text.constData();
+    const int n = text.size();
+    int run = 0; // start of the characters not yet appended
+    auto flush = [&](int i, QLatin1String replacement) {
+        out->append(p + run, i - run);
+        out->append(replacement);
+        run = i + 1;
+    };
+    for (int i = 0; i < n; ++i) {
+        const ushort c = p[i].unicode();
+        switch (c) {
+        case '<': flush(i, QLatin1String("&lt;")); break;
+        case '&': flush(i, QLatin1String("&amp;")); break;
+        case '"':
+            if (attribute)
+                flush(i, QLatin1String("&quot;"));
+            break;
+        case '>':
+            if (i >= 2 && p[i - 1] == QLatin1Char(']') && p[i - 2] == QLatin1Char(']'))
+                flush(i, QLatin1String("&gt;"));
+            break;
+        case '\n':
+            if (attribute)
+                flush(i, QLatin1String("&#xa;"));
+            break;
+        case '\t':
+            if (attribute)
+                flush(i, QLatin1String("&#x9;"));
+            break;
+        case '\r': flush(i, QLatin1String("&#xd;")); break;
+        default:
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode()))
+                ++i;
+            else if (QChar::isSurrogate(c)) {
+                out->append(p + run, i - run);
+                out->append(QChar(QChar::ReplacementCharacter));
+                run = i + 1;
+            }
+            break;
+        }
+    }
+    out->append(p + run, n - run);
+}
+
+// False for a node kind the view documents never hold; the caller then lets
+// the DOM write.
+bool appendChildren(QString *out, const QDomNode &parent)
+{
+    for (QDomNode n = parent.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const bool textFollows = n.nextSibling().isText();
+        switch (n.nodeType()) {
+        case QDomNode::ElementNode: {
+            const QDomElement e = n.toElement();
+            const QString tag = e.tagName();
+            out->append(QLatin1Char('<'));
+            out->append(tag);
+            const QDomNamedNodeMap attributes = e.attributes();
+            for (int i = 0; i < attributes.count(); ++i) {
+                const QDomAttr a = attributes.item(i).toAttr();
+                out->append(QLatin1Char(' '));
+                out->append(a.name());
+                out->append(QLatin1String("=\""));
+                appendEscaped(out, a.value(), true);
+                out->append(QLatin1Char('"'));
+            }
+            if (e.hasChildNodes()) {
+                out->append(QLatin1Char('>'));
+                if (!e.firstChild().isText())
+                    out->append(QLatin1Char('\n'));
+                if (!appendChildren(out, e))
+                    return false;
+                out->append(QLatin1String("</"));
+                out->append(tag);
+                out->append(QLatin1Char('>'));
+            } else {
+                out->append(QLatin1String("/>"));
+            }
+            if (!textFollows)
+                out->append(QLatin1Char('\n'));
+            break;
+        }
+        case QDomNode::TextNode:
+            appendEscaped(out, n.nodeValue(), false);
+            break;
+        case QDomNode::CommentNode: {
+            const QString text = n.nodeValue();
+            out->append(QLatin1String("<!--"));
+            out->append(text);
+            if (text.endsWith(QLatin1Char('-')))
+                out->append(QLatin1Char(' '));
+            out->append(QLatin1String("-->"));
+            if (!textFollows)
+                out->append(QLatin1Char('\n'));
+            break;
+        }
+        case QDomNode::ProcessingInstructionNode: {
+            const QDomProcessingInstruction pi = n.toProcessingInstruction();
+            out->append(QLatin1String("<?"));
+            out->append(pi.target());
+            out->append(QLatin1Char(' '));
+            out->append(pi.data());
+            out->append(QLatin1String("?>\n"));
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 // More data windows than any layout can show; a document asking for more
 // is damaged, and the rest of its windows are not built.
 constexpr int MaxDataWindows = 256;
@@ -327,7 +446,14 @@ bool RViewDoc::writeViewFile(RView *view, const QString &path)
         return false;
     }
     const QDomDocument doc = writeViewDocument(view);
-    {
+    QString text;
+    if (appendChildren(&text, doc)) {
+        // A file smaller than the device's buffer reaches the disk only at
+        // the flush, and a short write there would not stop the commit.
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            file.cancelWriting();
+    } else {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         doc.save(stream, 0, QDomNode::EncodingFromDocument);

@@ -19,12 +19,14 @@
 #include "rpatch.h"
 #include "rgeographicmap.h"
 #include "rlegacyview.h"
+#include "rlegend.h"
 #include "rmaplayergroup.h"
 #include "rmapwindow.h"
 #include "rpath.h"
 #include "rpicklist.h"
 #include "rstationfilter.h"
 #include "rsymbol.h"
+#include "runitarrow.h"
 #include "rview.h"
 #include "rviewdoc.h"
 #include "testsupport.h"
@@ -303,6 +305,59 @@ TEST_F(LegacyViewTest, RecordsBecomeTheirSettings)
     }
 }
 
+TEST_F(LegacyViewTest, ListedStationsAndBoxPlacementsInBothByteOrders)
+{
+    // c35 lists the 1-based ids 4, 2, 4 and 0: stations 3 and 1, once
+    // each. The section window (14 x 7 cm at 9, 1.5 on the canvas) has its
+    // legend 2.0 right of and 3.5 cm above its lower left corner and its
+    // reference arrow 0.5 and 0.25 cm from it.
+    for (const char *order : {"_le", "_be"}) {
+        const QString path = folder + QStringLiteral("c35") + QLatin1String(order) + QStringLiteral(".cfg");
+        SCOPED_TRACE(qPrintable(path));
+        std::unique_ptr<RView> view = load(path);
+        ASSERT_EQ(host.log, QStringList{QStringLiteral("SUCCESS\tLoading view ") + path});
+        EXPECT_EQ(view->stationFilter()->listedStations(), (QList<int>{3, 1}));
+        // A copy of the criteria (the view's undo snapshots, dialogs) keeps them.
+        const RStationFilter copy(*view->stationFilter());
+        EXPECT_EQ(copy.listedStations(), (QList<int>{3, 1}));
+
+        RDataWindow *w = view->dataWindow(1);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->legend);
+        ASSERT_TRUE(w->unitArrow);
+        EXPECT_DOUBLE_EQ(w->legend->anchorX, 11.0);
+        EXPECT_DOUBLE_EQ(w->legend->anchorY, 5.0);
+        double fontSize;
+        int text, background, frame, frameWidth;
+        w->legend->getStyle(&fontSize, &text, &background, &frame, &frameWidth);
+        EXPECT_DOUBLE_EQ(fontSize, 11.0);
+        EXPECT_EQ(text, 2);
+        EXPECT_EQ(frameWidth, 2);
+        EXPECT_DOUBLE_EQ(w->unitArrow->anchorX, 9.5);
+        EXPECT_DOUBLE_EQ(w->unitArrow->anchorY, 1.75);
+        double length;
+        int arrowColor;
+        w->unitArrow->getProperties(&length, &arrowColor, &text, &fontSize, &background, &frame,
+                                    &frameWidth);
+        EXPECT_EQ(arrowColor, 5); // 5 x 1.1 truncated
+        EXPECT_EQ(background, 30);
+        EXPECT_EQ(frameWidth, 3);
+
+        // The placements are the view's own: saved and read back as a view
+        // document, the boxes stay where the file put them.
+        const QString out = dir.filePath(QStringLiteral("placed%1.xview").arg(QLatin1String(order)));
+        ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), out)) << qPrintable(HUX::lastErrorText());
+        std::unique_ptr<RView> reread = load(out);
+        ASSERT_EQ(host.log, QStringList{QStringLiteral("SUCCESS\tLoading view ") + out});
+        RDataWindow *again = reread->dataWindow(1);
+        ASSERT_TRUE(again && again->legend && again->unitArrow);
+        EXPECT_NEAR(again->legend->anchorX, 11.0, 1e-4);
+        EXPECT_NEAR(again->legend->anchorY, 5.0, 1e-4);
+        EXPECT_NEAR(again->unitArrow->anchorX, 9.5, 1e-4);
+        EXPECT_NEAR(again->unitArrow->anchorY, 1.75, 1e-4);
+    }
+}
+
 TEST_F(LegacyViewTest, DerivedVariablesWithTheirExpressionsAndPatches)
 {
     // b27 holds a derivative, an expression, a record of an unknown kind
@@ -373,6 +428,7 @@ const FaultCase Faults[] = {
     {"fault_levels", "SECTION gridding record 0 contour levels at offset 1327: count 51 outside 0..50"},
     {"fault_layers", "layers in group 2 outside 0..50"},
     {"fault_listed", "station selection at offset 2055: 51 listed stations outside 0..50"},
+    {"fault_listednegative", "station selection at offset 2055: -1 listed stations outside 0..50"},
     {"fault_polygon", "polygon at offset 2127: count 1501 outside 0..1500"},
     {"fault_variables", "variable count at offset 2163: count 2147483647 outside 0..999"},
     {"fault_derived", "derived variables at offset 2899: count 1000000 outside 0..200"},

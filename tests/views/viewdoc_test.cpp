@@ -9,6 +9,7 @@
 
 #include "huxerror.h"
 #include "missingvalues.h"
+#include "rannotationex.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
 #include "rgazetteer.h"
@@ -23,12 +24,14 @@
 #include "testsupport.h"
 #include "xmlhelpers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -988,6 +991,80 @@ TEST_F(ViewDocTest, TemplateNamesAndIds)
     EXPECT_EQ(RViewDoc::templateName(0), QStringLiteral("FullScreenMap"));
     EXPECT_EQ(RViewDoc::templateName(19), QStringLiteral("OneIsoSurfaceOneScatterWin"));
     EXPECT_TRUE(RViewDoc::templateName(21).isEmpty());
+}
+
+// The view file is written in one piece, not through the DOM's own writer;
+// its bytes are still the DOM's, markup characters, quotes, line ends and
+// tabs in attributes included.
+TEST_F(ViewDocTest, TheViewFileHoldsWhatTheDomWouldWrite)
+{
+    std::unique_ptr<RView> view = fullView();
+    RWindow *canvas = view->canvasWindow();
+    ASSERT_TRUE(canvas);
+    const QString tricky = QStringLiteral("a<b & \"c\" ]]> d>\r\n\tx 'q' \u00e9\u6c34 --");
+    canvas->gobjects << new RAnnotationEx(canvas, tricky, 2.0, 3.0, nullptr, 10.0, 0.0,
+                                          RTextAlignment(0), 1, -1, -1, -1, 0, -1, true, false,
+                                          true);
+    const QString path = dir.filePath(QStringLiteral("same.xview"));
+    ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), path)) << qPrintable(HUX::lastErrorText());
+
+    QBuffer dom;
+    ASSERT_TRUE(dom.open(QIODevice::WriteOnly));
+    {
+        QTextStream stream(&dom);
+        stream.setCodec("UTF-8");
+        RViewDoc::writeViewDocument(view.get()).save(stream, 0, QDomNode::EncodingFromDocument);
+    }
+    const QByteArray written = readText(path);
+    EXPECT_TRUE(written.contains("&lt;b &amp; &quot;c&quot; ]]&gt; d>&#xd;&#xa;&#x9;x 'q' "));
+    EXPECT_EQ(written, dom.data());
+
+    auto back = newView();
+    ASSERT_TRUE(RViewDoc::readViewFile(back.get(), path));
+    ASSERT_EQ(back->canvasWindow()->gobjects.size(), 1);
+    auto *a = dynamic_cast<RAnnotationEx *>(back->canvasWindow()->gobjects.first());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text, tricky);
+}
+
+// Characters beyond the Basic Multilingual Plane are written as UTF-8 (the
+// DOM's writer makes a character reference of each half of their surrogate
+// pair, which XML readers refuse); a lone half becomes U+FFFD.
+TEST_F(ViewDocTest, CharactersBeyondTheBasicPlaneSurviveSaving)
+{
+    struct Case
+    {
+        QString text, readBack;
+    };
+    const QString wave = QString::fromUtf8("wave \xf0\x9f\x8c\x8a end");
+    const Case cases[] = {{wave, wave},
+                          {QStringLiteral("lone ") + QChar(0xd800) + QStringLiteral("!"),
+                           QStringLiteral("lone ") + QChar(QChar::ReplacementCharacter)
+                               + QStringLiteral("!")},
+                          {QStringLiteral("tail ") + QChar(0xdc00),
+                           QStringLiteral("tail ") + QChar(QChar::ReplacementCharacter)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.readBack.toStdString());
+        auto view = newView();
+        RWindow *canvas = view->canvasWindow();
+        ASSERT_TRUE(canvas);
+        canvas->gobjects << new RAnnotationEx(canvas, c.text, 2.0, 3.0, nullptr, 10.0, 0.0,
+                                              RTextAlignment(0), 1, -1, -1, -1, 0, -1, true,
+                                              false, true);
+        const QString path = dir.filePath(QStringLiteral("plane.xview"));
+        ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), path));
+        EXPECT_FALSE(readText(path).contains("&#xd8")) << readText(path).constData();
+        if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
+            QString lint;
+            EXPECT_EQ(xmllint(path, &lint), 0) << lint.toStdString();
+        }
+        auto back = newView();
+        ASSERT_TRUE(RViewDoc::readViewFile(back.get(), path));
+        ASSERT_EQ(back->canvasWindow()->gobjects.size(), 1);
+        auto *a = dynamic_cast<RAnnotationEx *>(back->canvasWindow()->gobjects.first());
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text, c.readBack);
+    }
 }
 
 TEST_F(ViewDocTest, EscapedCommentsAreWellFormed)

@@ -189,6 +189,7 @@ void RStationFilter::copyFrom(const RStationFilter &o)
     m_requiredProgram = o.m_requiredProgram;
     m_requiredExpressionText = o.m_requiredExpressionText;
     m_inverting = o.m_inverting;
+    m_listedStations = o.m_listedStations;
     m_allCruises = o.m_allCruises;
     m_labelRange = o.m_labelRange;
     m_numericLabels = o.m_numericLabels;
@@ -233,7 +234,17 @@ bool RStationFilter::reset()
     changed |= !m_metaRanges.isEmpty() || !m_metaWildcards.isEmpty();
     clearLists();
     m_inverting = false;
+    changed |= !m_listedStations.isEmpty();
+    m_listedStations.clear();
     return changed;
+}
+
+bool RStationFilter::addListedStation(int index)
+{
+    if (index < 0 || m_listedStations.contains(index))
+        return false;
+    m_listedStations.append(index);
+    return true;
 }
 
 bool RStationFilter::updateActivityFlags()

@@ -122,6 +122,10 @@ public:
     bool setInverting(bool inverting);
     bool isInverting() const { return m_inverting; }
 
+    // Stations listed one by one (legacy view files keep up to 50).
+    bool addListedStation(int index);
+    const QList<int> &listedStations() const { return m_listedStations; }
+
     bool matchesCruise(const QString &cruiseLabel) const;
     static bool hasWildcardCharacters(const QString &text);
 
@@ -205,6 +209,7 @@ private:
     QString m_requiredProgram;
     QString m_requiredExpressionText;
     bool m_inverting = false;
+    QList<int> m_listedStations;
 
     bool m_allCruises = true;
     bool m_labelRange = false;

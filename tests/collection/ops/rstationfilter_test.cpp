@@ -327,6 +327,29 @@ TEST(StationFilterCriteria, CopiesAreDeepAndIndependent)
     expectSameCriteria(f, h);
 }
 
+TEST(StationFilterCriteria, ListedStationsReportChangesAndGoWithCopiesAndReset)
+{
+    TestProjector projector;
+    RStationFilter f(nullptr, &projector);
+    const struct
+    {
+        int index;
+        bool added;
+    } cases[] = {{4, true}, {0, true}, {4, false}, {-1, false}, {7, true}};
+    for (const auto &c : cases)
+        EXPECT_EQ(f.addListedStation(c.index), c.added) << c.index;
+    EXPECT_EQ(f.listedStations(), (QList<int>{4, 0, 7}));
+    RStationFilter copy(f);
+    RStationFilter assigned(nullptr, nullptr);
+    assigned = f;
+    EXPECT_EQ(copy.listedStations(), f.listedStations());
+    EXPECT_EQ(assigned.listedStations(), f.listedStations());
+    EXPECT_TRUE(f.reset());
+    EXPECT_TRUE(f.listedStations().isEmpty());
+    EXPECT_FALSE(f.reset());
+    EXPECT_EQ(copy.listedStations().size(), 3);
+}
+
 TEST(StationFilterXml, DayTimeWritesOnlyWhatDiffers)
 {
     RStationFilter f(nullptr, nullptr);

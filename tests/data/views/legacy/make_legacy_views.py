@@ -13,8 +13,9 @@ Three views, each in both byte orders, for a collection named "Legacy" of
        gridding and contour levels, three bathymetry layers, four derived
        variables with an expression and a patch record
   c35  version 35 (map layout C), SECTION mode: a section window over the
-       section coordinate, layer records, a polygon domain, a period, a
-       text annotation, a symbol and a path
+       section coordinate, layer records, a polygon domain, a period, four
+       listed station ids, a text annotation, a symbol, a path and the
+       legend and reference-arrow styles of the section window
 
 The files are <name>_le.cfg and <name>_be.cfg. Beside each view the script
 writes <name>.edges: the offset of every block start, one per line, so a
@@ -280,7 +281,7 @@ def selection_size(version):
 
 
 def selection(buf, version, cruise="*", years=(-9999, 9999), polygon=None,
-              listed=0, mask=0x8F):
+              listed_ids=(), listed=None, mask=0x8F):
     r = Rec(selection_size(version), buf.order)
     r.text(0, cruise)
     r.text(21, "*")
@@ -307,7 +308,9 @@ def selection(buf, version, cruise="*", years=(-9999, 9999), polygon=None,
     r.i32(160, 9999999)
     r.i32(164, -9999999)
     r.i32(168, 9999999)
-    r.i32(372, listed)
+    for i, station in enumerate(listed_ids):
+        r.i32(172 + 4 * i, station)
+    r.i32(372, len(listed_ids) if listed is None else listed)
     r.i32(376, 1 if polygon else 0)
     box = 400 if 24 <= version <= 28 else 412
     if version >= 24:
@@ -466,7 +469,12 @@ def derived_block(b):
     b.raw(p.b)
 
 
-def c35(order, layers=None, counts=(1, 0, 1, 0), levels=None, section="", listed=0,
+# 1-based ids: 4 and 2 are stations 3 and 1; the repeated 4 and the 0
+# name nothing new.
+C35_LISTED = (4, 2, 4, 0)
+
+
+def c35(order, layers=None, counts=(1, 0, 1, 0), levels=None, section="", listed=None,
         polygon=None, objects=None, palette_name="Hux.pal"):
     b = Buf(order)
     header(b, 35, 2)
@@ -495,7 +503,8 @@ def c35(order, layers=None, counts=(1, 0, 1, 0), levels=None, section="", listed
     section_name(b, 35, section)
     if polygon is None:
         polygon = [(-50.0, -40.0), (20.0, -40.0), (20.0, 30.0), (-50.0, 30.0)]
-    selection(b, 35, years=(1990, 2000), polygon=polygon, listed=listed)
+    selection(b, 35, years=(1990, 2000), polygon=polygon, listed_ids=C35_LISTED,
+              listed=listed)
     variables(b, 35)
     empty_lists(b)
     b.block()
@@ -548,10 +557,36 @@ def default_objects(order):
     missing = Rec(48, order)   # a symbol of a window the view lacks
     missing.i32(16, 7)
     missing.i32(20, 7)
+    # The section window's legend 2.0 cm right of and 3.5 cm above its
+    # lower left corner, its reference arrow 0.5 and 0.25 cm from it.
+    legend = Rec(232, order)
+    legend.f32(4, 10.0)
+    legend.i32(8, 2)
+    legend.i32(12, 31)
+    legend.i32(16, 1)
+    legend.i32(20, 2)
+    legend.i32(24, 1)
+    legend.i32(28, 1)
+    legend.i32(32, 0)
+    legend.f32(204, 2.0)
+    legend.f32(208, 3.5)
+    arrow = Rec(156, order)
+    arrow.i32(0, 5)
+    arrow.i32(4, 9)
+    arrow.i32(12, 30)
+    arrow.i32(16, 4)
+    arrow.i32(20, 3)
+    arrow.i32(24, 1)
+    arrow.i32(28, 1)
+    arrow.i32(32, 0)
+    arrow.f32(128, 0.5)
+    arrow.f32(132, 0.25)
     return [struct.pack(order + "i", 1) + bytes(text.b),
             struct.pack(order + "i", 5) + bytes(symbol.b),
             struct.pack(order + "i", 11) + bytes(path.b) + points,
-            struct.pack(order + "i", 5) + bytes(missing.b)]
+            struct.pack(order + "i", 5) + bytes(missing.b),
+            struct.pack(order + "i", 40) + bytes(legend.b),
+            struct.pack(order + "i", 42) + bytes(arrow.b)]
 
 
 def write(folder, name, buf):
@@ -575,6 +610,7 @@ def main():
         "levels": c35(le, levels=[(float(i), 1, 1) for i in range(51)]),
         "layers": c35(le, layers={2: [("L%d" % i, 0, 0, 0, -1) for i in range(51)]}),
         "listed": c35(le, listed=51),
+        "listednegative": c35(le, listed=-1),
         "polygon": c35(le, polygon=[(0.0, 0.0)] * 1501),
         "section": c35(le, section="../outside"),
         "palette": c35(le, palette_name="../../Hux"),
