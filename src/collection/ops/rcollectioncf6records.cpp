@@ -37,6 +37,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -145,28 +146,34 @@ public:
     bool open(const QString &path, qint64 expectedSize)
     {
         m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        m_buffer.reserve(WriteChunk);
         return m_fd >= 0 && sizeOfFile(m_fd) == expectedSize;
     }
-    // Room for n bytes at the end of what is pending.
+    // Room for n bytes at the end of what is pending, valid until the next
+    // call; the bytes count as written.
     char *append(size_t n)
     {
-        if (m_buffer.size() + n > WriteChunk && !flush())
-            return nullptr;
-        const size_t at = m_buffer.size();
-        m_buffer.resize(at + n);
-        return m_buffer.data() + at;
+        if (m_used + n > m_capacity) {
+            if (!flush())
+                return nullptr;
+            if (n > m_capacity) {
+                m_capacity = std::max(n, WriteChunk);
+                m_buffer.reset(new char[m_capacity]);
+            }
+        }
+        char *at = m_buffer.get() + m_used;
+        m_used += n;
+        return at;
     }
     bool flush()
     {
         size_t done = 0;
-        while (done < m_buffer.size()) {
-            const ssize_t put = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        while (done < m_used) {
+            const ssize_t put = ::write(m_fd, m_buffer.get() + done, m_used - done);
             if (put <= 0)
                 return false;
             done += static_cast<size_t>(put);
         }
-        m_buffer.clear();
+        m_used = 0;
         return true;
     }
     bool close()
@@ -178,7 +185,9 @@ public:
 
 private:
     int m_fd = -1;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_capacity = 0;
+    size_t m_used = 0;
 };
 
 // A flag conversion between two schemes, worked out once for every code.
@@ -251,7 +260,26 @@ struct DataCopy
     const HUXQualityFlagSet *toScheme = nullptr;
     bool convertFlags = false;
     FlagTable flags;
+    // FLOAT samples: the flag the store settles each converted code to,
+    // for a present value and for a missing one.
+    FlagTable present;
+    FlagTable missing;
 };
+
+// The flags normalizeSampleFlags gives a FLOAT sample of each code in the
+// scheme, after the conversion into it.
+void settleTables(const HUXQualityFlagSet &scheme, const FlagTable &conversion, FlagTable *present,
+                  FlagTable *missing)
+{
+    const auto missingFlag = static_cast<quint8>(scheme.missingValueFlag());
+    const auto defaultFlag = static_cast<quint8>(scheme.defaultFlag(false));
+    for (int c = 0; c < 256; ++c) {
+        const auto normal = static_cast<quint8>(
+            scheme.ownFlagCode(static_cast<char>(conversion(static_cast<quint8>(c)))));
+        present->codes[static_cast<size_t>(c)] = normal == missingFlag ? defaultFlag : normal;
+        missing->codes[static_cast<size_t>(c)] = missingFlag;
+    }
+}
 
 bool isPlainNumber(int type)
 {
@@ -279,6 +307,14 @@ bool hasNaN(const char *in, int n)
     }
     return found;
 }
+
+// The stored missing float.
+const quint32 MissingFloatBits = [] {
+    const float missing = -1e10f;
+    quint32 bits;
+    std::memcpy(&bits, &missing, sizeof bits);
+    return bits;
+}();
 
 bool isAscii(const char *p, int n)
 {
@@ -510,6 +546,8 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         d.convertFlags = fromScheme && *fromScheme != *d.toScheme;
         if (d.convertFlags)
             d.flags = FlagTable(*fromScheme, *d.toScheme);
+        if (d.type == HUXVariable::FLOAT)
+            settleTables(*d.toScheme, d.flags, &d.present, &d.missing);
     }
     const HUXVariable *primary = target->primaryVariable();
     const int primaryTarget = primary ? indexOfPointer(target->variables(), primary) : -1;
@@ -540,13 +578,15 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
 
     // The import's log line names the source files with their digests: worked
     // out beside the copy, as the copy leaves the source files as they are.
-    std::future<QString> sourceText =
-        std::async(std::launch::async, [this]() { return sourceInfo(true, true, true); });
+    std::future<QString> sourceText;
+    try {
+        sourceText = std::async(std::launch::async, [this]() { return sourceInfo(true, true, true); });
+    } catch (const std::system_error &) {
+        // No thread to spare: worked out when the line is written.
+    }
 
     // Per-station scratch.
     std::vector<double> doubles;
-    std::vector<char> values;
-    std::vector<quint8> flags;
     // Where each variable's values and flags lie in the source block; -1
     // for a variable the station does not hold.
     std::vector<qint64> sourceAt(static_cast<size_t>(vars));
@@ -659,8 +699,13 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
 
         // The samples, as the store settles their flags.
         const int nn = n;
-        values.resize(static_cast<size_t>(valueSum));
-        flags.resize(static_cast<size_t>(flagSum + n));
+        // Straight into the target block, laid out as the source one: the
+        // values of every variable held, their flags, the sample flags.
+        char *blockAt = blockOut.append(static_cast<size_t>(blockLength));
+        if (!blockAt) {
+            failed = true;
+            break;
+        }
         if (doubles.size() < static_cast<size_t>(nn))
             doubles.resize(static_cast<size_t>(nn));
         qint64 valueAt = 0;
@@ -675,8 +720,8 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
             const DataCopy &d = dataCopies.at(i);
             const char *sourceValues = block + at;
             const char *sourceFlagBytes = block + valueSum + sourceFlagAt[static_cast<size_t>(i)];
-            char *v = values.data() + valueAt;
-            quint8 *f = flags.data() + flagAt;
+            char *v = blockAt + valueAt;
+            auto *f = reinterpret_cast<quint8 *>(blockAt + valueSum + flagAt);
             int present = 0;
             if (d.type == HUXVariable::FLOAT && !hasNaN(sourceValues, nn)) {
                 std::memcpy(v, sourceValues, static_cast<size_t>(4) * static_cast<size_t>(nn));
@@ -696,10 +741,19 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
                 failed = true;
                 break;
             }
-            std::memcpy(f, sourceFlagBytes, static_cast<size_t>(nn));
-            if (d.convertFlags)
-                d.flags.apply(f, nn);
-            normalizeSampleFlags(f, *d.toScheme, v, d.type, d.width, nn);
+            if (d.type == HUXVariable::FLOAT) {
+                for (int k = 0; k < nn; ++k) {
+                    quint32 bits;
+                    std::memcpy(&bits, v + 4 * static_cast<size_t>(k), sizeof bits);
+                    const auto code = static_cast<quint8>(sourceFlagBytes[k]);
+                    f[k] = bits != MissingFloatBits ? d.present(code) : d.missing(code);
+                }
+            } else {
+                std::memcpy(f, sourceFlagBytes, static_cast<size_t>(nn));
+                if (d.convertFlags)
+                    d.flags.apply(f, nn);
+                normalizeSampleFlags(f, *d.toScheme, v, d.type, d.width, nn);
+            }
             counts[static_cast<size_t>(i)] = static_cast<quint32>(present);
             if (i == primaryTarget)
                 primaryValues = v;
@@ -708,7 +762,7 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         }
         if (failed)
             break;
-        quint8 *sampleFlags = flags.data() + flagAt;
+        auto *sampleFlags = reinterpret_cast<quint8 *>(blockAt + valueSum + flagAt);
         std::memcpy(sampleFlags, block + valueSum + flagSum, static_cast<size_t>(nn));
         if (convertSampleFlags)
             sampleFlagTable.apply(sampleFlags, nn);
@@ -800,17 +854,13 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         w.setI32(CF6Record::InfoBytes, 0);
         for (int i = 0; i < vars; ++i)
             w.setU32(CF6Record::Counts + 4 * i, counts[static_cast<size_t>(i)]);
-        const size_t bytes = static_cast<size_t>(valueAt + flagAt + nn);
-        char *blockOutAt = blockOut.append(bytes);
         char *recordOutAt = recordOut.append(record.size());
-        if (!w.ok() || !blockOutAt || !recordOutAt) {
+        if (!w.ok() || !recordOutAt || valueAt != valueSum || flagAt != flagSum) {
             failed = true;
             break;
         }
-        std::memcpy(blockOutAt, values.data(), static_cast<size_t>(valueAt));
-        std::memcpy(blockOutAt + valueAt, flags.data(), static_cast<size_t>(flagAt + nn));
         std::memcpy(recordOutAt, record.data(), record.size());
-        appendOffset += static_cast<qint64>(bytes);
+        appendOffset += blockLength;
         ++written;
     }
 
@@ -828,11 +878,19 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
     // The header counts the stations once their blocks and records are out.
     if (out->writeStationCount(written) != HUX::NoErr)
         return giveWay();
+    // Closed and opened again, the header holds its final counter before
+    // the inventory is built: its cache is then no older than the files and
+    // serves the next open, where a later header write would have it built
+    // anew. Opened again, the back end also reads the files as they are.
+    target->close();
+    if (target->HUXCollection::open(PCollection::ReadWrite, QString()) != HUX::NoErr)
+        return giveWay();
 
     target->appendLogEntry(QStringLiteral("IMPORT"),
                            QStringLiteral("%1 station(s) imported from %2 (%3)")
                                .arg(total)
-                               .arg(this->path(), sourceText.get()),
+                               .arg(this->path(), sourceText.valid() ? sourceText.get()
+                                                                    : sourceInfo(true, true, true)),
                            nullptr);
     target->updateInventory(true, true);
     target->close();

@@ -7,6 +7,7 @@
 #include "rewritefixture.h"
 
 #include "fileutils.h"
+#include "huxqualityflagset.h"
 #include "huxerror.h"
 #include "pcollection.h"
 #include "recordview.h"
@@ -47,7 +48,10 @@ void PrintTo(const Variation &v, std::ostream *os)
     *os << v.name;
 }
 
-// Data variables of every number type; depth is primary.
+// Data variables of every number type, and one more whose flag scheme
+// has a missing-value flag of its own; depth is primary.
+constexpr int DataVariables = 10;
+
 QList<HUXVariable *> everyType()
 {
     return {binarytest::dataVariable(QStringLiteral("Depth"), V::FLOAT, 4, QStringLiteral("m")),
@@ -58,7 +62,8 @@ QList<HUXVariable *> everyType()
             binarytest::dataVariable(QStringLiteral("Integers"), V::INTEGER, 4),
             binarytest::dataVariable(QStringLiteral("UShorts"), V::UNSIGNED_SHORT, 2),
             binarytest::dataVariable(QStringLiteral("UIntegers"), V::UNSIGNED_INTEGER, 4),
-            binarytest::dataVariable(QStringLiteral("SBytes"), V::SIGNED_BYTE, 1)};
+            binarytest::dataVariable(QStringLiteral("SBytes"), V::SIGNED_BYTE, 1),
+            new V(QStringLiteral("Oxygen"), QString(), 3, HUXQualityFlagSet::GTSPP, V::BASIC, V::FLOAT, 4)};
 }
 
 // The mandatory CF5 meta variables, an investigator text (a pool text in
@@ -163,7 +168,7 @@ bool emptyStation(const QString &path, int k)
     const int length = (bytes.size() - 10) / count;
     const int at = 10 + length * k;
     RecordWriter record(bytes.data() + at, length, ByteOrder::Little);
-    for (int offset = 8; offset < 20 + 4 * 9; offset += 4)
+    for (int offset = 8; offset < 20 + 4 * DataVariables; offset += 4)
         record.setI32(offset, 0);
     return record.ok() && file.seek(0) && file.write(bytes) == bytes.size();
 }
@@ -264,11 +269,13 @@ QString differences(const QString &a, const QString &b)
             int first = 0;
             while (first < x.size() && first < y.size() && x.at(first) == y.at(first))
                 ++first;
-            problems << QStringLiteral("%1 (%2 and %3 bytes, first difference at %4)")
+            problems << QStringLiteral("%1 (%2 and %3 bytes, first difference at %4: %5 against %6)")
                             .arg(file)
                             .arg(x.size())
                             .arg(y.size())
-                            .arg(first);
+                            .arg(first)
+                            .arg(QString::fromLatin1(x.mid(first, 12).toHex()),
+                                 QString::fromLatin1(y.mid(first, 12).toHex()));
         }
     }
     return problems.join(QStringLiteral("; "));
@@ -305,8 +312,8 @@ TEST_F(CF6Records, GivesTheFilesOfTheCopyThroughTheStationModel)
     ASSERT_TRUE(makeCF5(source(), 420));
     ASSERT_TRUE(emptyStation(source(), 0));
     ASSERT_TRUE(emptyStation(source(), 200));
-    for (int k : {3, 4, 77})
-        ASSERT_TRUE(overwriteFlags(source(), k, k == 77 ? '9' : '1'));
+    for (int k : {3, 4, 78})
+        ASSERT_TRUE(overwriteFlags(source(), k, k == 78 ? '9' : '1'));
     bool covered = false;
     copyBothWays(source(), &covered);
     EXPECT_TRUE(covered);
