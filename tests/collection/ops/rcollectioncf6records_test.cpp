@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -34,13 +35,23 @@ using binarytest::V;
 // What a fixture station may carry beyond the ordinary.
 struct Variation
 {
+    typedef std::function<void(HUXStation &, HUXCollection &, int k)> Change;
+    typedef std::function<bool(const QString &path)> Damage;
+    Variation(const char *name, Change change = nullptr, bool unchecked = false,
+              Damage damage = nullptr)
+        : name(name), change(std::move(change)), unchecked(unchecked), damage(std::move(damage))
+    {
+    }
+
     const char *name;
     // Applied to every station k before it is stored as it is (unsorted
     // samples stay so).
-    std::function<void(HUXStation &, HUXCollection &, int k)> change;
+    Change change;
     // Stored without the store's checks, as a collection written elsewhere
     // may hold it.
-    bool unchecked = false;
+    bool unchecked;
+    // Applied to the collection's files once written; false when it failed.
+    Damage damage;
 };
 
 void PrintTo(const Variation &v, std::ostream *os)
@@ -82,7 +93,7 @@ QList<HUXVariable *> metaWithExtras()
 // assorted sample, variable and station flags, texts that repeat and some
 // that are empty or longer than their field; every eleventh station leaves
 // most variables out.
-bool makeCF5(const QString &path, int n, const Variation &variation = {"plain", nullptr})
+bool makeCF5(const QString &path, int n, const Variation &variation = Variation("plain"))
 {
     std::unique_ptr<HUXCollection> c =
         binarytest::createCollection(path, opstest::hintOf(101), metaWithExtras(), everyType(), 0);
@@ -392,6 +403,22 @@ const Variation GivingWay[] = {
              binarytest::setMeta(s, V::METALONGITUDE, -12.5);
      },
      true},
+    // A record whose block lies beyond the data file: the model leaves the
+    // station out.
+    {"BlockBeyondTheFile", nullptr, false,
+     [](const QString &path) {
+         QString folder, name, suffix;
+         splitFilePath(path, folder, name, suffix);
+         QFile file(folder + name + QStringLiteral(".Data/metadata"));
+         if (!file.open(QIODevice::ReadWrite))
+             return false;
+         QByteArray bytes = file.readAll();
+         const qint32 count = RecordView(bytes, ByteOrder::Little).i32(6);
+         const int length = count > 0 ? (bytes.size() - 10) / count : 0;
+         RecordWriter record(bytes.data() + 10 + length * 10, length, ByteOrder::Little);
+         record.setI64(0, qint64(1) << 40);
+         return count > 10 && record.ok() && file.seek(0) && file.write(bytes) == bytes.size();
+     }},
     // The store refuses a station without a position.
     {"NoPosition",
      [](HUXStation &s, HUXCollection &, int k) {
@@ -408,6 +435,9 @@ class CF6RecordsGivingWay : public CF6Records, public ::testing::WithParamInterf
 TEST_P(CF6RecordsGivingWay, LeavesNothingAndTheModelCopiesAsBefore)
 {
     ASSERT_TRUE(makeCF5(source(), 60, GetParam()));
+    if (GetParam().damage) {
+        ASSERT_TRUE(GetParam().damage(source()));
+    }
     bool covered = true;
     {
         auto c = rewritetest::openRCollection(source());
