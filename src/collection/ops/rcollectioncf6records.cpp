@@ -415,27 +415,33 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
     const int sourceRecord = from.valueBytes + from.count + 1;
     const int targetRecord = to.valueBytes + to.count + 1;
 
-    // A reset station of the target gives every byte no copy sets.
-    RStation blank(target.get(), 100);
-    blank.resetMetaData();
-    RRecordBuffer *blankValues = nullptr;
-    RRecordBuffer *blankFlags = nullptr;
-    PCollection::stationMetaBuffers(&blank, &blankValues, &blankFlags);
-    if (!blankValues || !blankFlags || !blankValues->block() || !blankFlags->block()
-        || blankValues->capacity() < to.valueBytes || blankFlags->capacity() < to.count + 1)
-        return giveWay();
-    for (int j = 0; j < to.count; ++j) {
-        const HUXVariable *v = targetMetas.at(j);
-        if (!v || v->id() != j || blankValues->find(j) != blankValues->block() + to.offsets.at(j)
-            || blankFlags->find(j) != blankFlags->block() + j)
-            return giveWay();
-    }
-    if (blankFlags->find(PStation::ExtraFlagRecord) != blankFlags->block() + to.count)
-        return giveWay();
+    // A reset station of the target gives every byte no copy sets; the
+    // station goes before the collection it belongs to.
     std::vector<char> templateRecord(static_cast<size_t>(targetRecord));
-    std::memcpy(templateRecord.data(), blankValues->block(), static_cast<size_t>(to.valueBytes));
-    std::memcpy(templateRecord.data() + to.valueBytes, blankFlags->block(),
-                static_cast<size_t>(to.count) + 1);
+    const bool laidOut = [&]() {
+        RStation blank(target.get(), 100);
+        blank.resetMetaData();
+        RRecordBuffer *blankValues = nullptr;
+        RRecordBuffer *blankFlags = nullptr;
+        PCollection::stationMetaBuffers(&blank, &blankValues, &blankFlags);
+        if (!blankValues || !blankFlags || !blankValues->block() || !blankFlags->block()
+            || blankValues->capacity() < to.valueBytes || blankFlags->capacity() < to.count + 1)
+            return false;
+        for (int j = 0; j < to.count; ++j) {
+            const HUXVariable *v = targetMetas.at(j);
+            if (!v || v->id() != j || blankValues->find(j) != blankValues->block() + to.offsets.at(j)
+                || blankFlags->find(j) != blankFlags->block() + j)
+                return false;
+        }
+        if (blankFlags->find(PStation::ExtraFlagRecord) != blankFlags->block() + to.count)
+            return false;
+        std::memcpy(templateRecord.data(), blankValues->block(), static_cast<size_t>(to.valueBytes));
+        std::memcpy(templateRecord.data() + to.valueBytes, blankFlags->block(),
+                    static_cast<size_t>(to.count) + 1);
+        return true;
+    }();
+    if (!laidOut)
+        return giveWay();
 
     QVector<MetaCopy> metaCopies;
     for (int j = 0; j < to.count; ++j) {
