@@ -1,8 +1,9 @@
 // The conversion of a 100,000-station CF5 collection (10 samples of 10
 // FLOAT variables each) to CF6 in its place, next to `cp -r` of the same
 // collection's folder in the same run: "ratio" is the conversion's seconds
-// over the copy's (1 is as fast as copying the files; the aim is within 5).
-// The collection is written once; every iteration converts a fresh copy.
+// over the copy's (1 is as fast as copying the files; the aim is within 5),
+// both the means over the iterations. The collection is written once; every
+// iteration converts a fresh copy.
 
 #include "benchstations.h"
 
@@ -47,16 +48,18 @@ void ConvertCF5ToCF6(benchmark::State &state)
     const QString work = dir.filePath(QStringLiteral("work"));
     double convertSeconds = 0.0;
     double copySeconds = 0.0;
+    int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         double seconds = 0.0;
+        double workSeconds = 0.0;
         // The plain counterpart, then the copy the conversion works on.
         if (!copyFolder(source, dir.filePath(QStringLiteral("plain")), &seconds)
-            || !copyFolder(source, work, &copySeconds)) {
+            || !copyFolder(source, work, &workSeconds)) {
             state.SkipWithError("cp failed");
             return;
         }
-        copySeconds = seconds;
+        copySeconds += seconds;
         auto c = std::make_unique<RCollection>(bench::collectionPath(bench::CF5, work), QString());
         if (c->open(PCollection::ReadWrite, QString()) != HUX::NoErr) {
             state.SkipWithError("cannot open the CF5 copy");
@@ -67,11 +70,16 @@ void ConvertCF5ToCF6(benchmark::State &state)
         timer.start();
         const HUX::Status status = c->convertToCF6();
         c.reset();
-        convertSeconds = timer.nsecsElapsed() / 1e9;
+        convertSeconds += timer.nsecsElapsed() / 1e9;
+        ++runs;
         if (status != HUX::NoErr) {
             state.SkipWithError(qPrintable(HUX::lastErrorText()));
             return;
         }
+    }
+    if (runs > 0) {
+        convertSeconds /= runs;
+        copySeconds /= runs;
     }
     state.counters["convert_s"] = convertSeconds;
     state.counters["cp_s"] = copySeconds;

@@ -289,6 +289,13 @@ public:
     // Rewrites a generic or CF5 collection as CF6 in its place; NoErr at once
     // for CF6 and netCDF-backed collections.
     HUX::Status convertToCF6();
+    // The CF5 collection's stations copied into a new CF6 collection at path
+    // straight from its files, as copyToNewCollection copies them with these
+    // meta variables. Without covered the collection holds what this copy
+    // does not follow: nothing is left at path, and the copy through the
+    // station model is the caller's.
+    HUX::Status copyCF5RecordsToCF6(const QString &path, const QList<HUXVariable *> &meta,
+                                    bool *covered);
     // Makes the collection's files those of the complete collection at
     // newPath (same format, or CF6 for a generic or CF5 collection) and
     // reopens it as it was open: NoErr, or CollCreateErr with this

@@ -144,8 +144,13 @@ HUX::Status RCollection::convertToCF6()
     ReplacementJournal plan(path());
     plan.addAbandonDeletion(copyPath);
     plan.write();
-    HUX::Status status = copyToNewCollection(copyPath, meta, variables(), -1, nullptr, 0, true, false,
-                                             false, QString(), false);
+    // The byte-level copy where it covers the collection, else the copy
+    // through the station model.
+    bool covered = false;
+    HUX::Status status = copyCF5RecordsToCF6(copyPath, meta, &covered);
+    if (!covered && status == HUX::NoErr)
+        status = copyToNewCollection(copyPath, meta, variables(), -1, nullptr, 0, true, false, false,
+                                     QString(), false);
     qDeleteAll(meta);
     if (status == HUX::NoErr)
         status = replaceWith(copyPath, RetryPrompt());
