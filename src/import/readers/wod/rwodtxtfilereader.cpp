@@ -93,6 +93,7 @@ void RWodTxtFileReader::closeFile()
     m_entriesFor = nullptr;
     m_entries.clear();
     m_entryFlags.clear();
+    m_metaEntries.clear();
     m_lastCruise = CruiseLabel();
 }
 
@@ -754,8 +755,8 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
 
 void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, RMessageLog *)
 {
-    // The clear resets the header too.
-    station->clear();
+    // The clear resets the header too; the columns get the cast's levels.
+    station->clearForSamples(cast.levels);
     RImportStation::Header &h = station->header();
     const HUXVariableSet *set = h.variableSet;
 
@@ -812,7 +813,6 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
 
     // Samples.
     const int levels = cast.levels;
-    station->resetColumns(levels);
     const HUXQualityFlagSet *wod = RWodTables::flagScheme();
     // The associations stay as they are while a file is read: they are
     // unpacked once per file and buffer.
@@ -831,6 +831,21 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
             }
             m_entries.append(e);
             m_entryFlags.append(converted);
+        }
+        m_metaEntries.clear();
+        for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
+            MetaEntry m;
+            m.index = it.key();
+            m.association = it.value();
+            if (m.index < FirstExtraMeta || !m.association || !set || m.index >= set->metaVariableCount())
+                continue;
+            m.fromSource = m.association->source != nullptr;
+            if (m.fromSource)
+                m.varType = m.association->source->varType();
+            const HUXVariable *meta = set->metaVariable(m.index);
+            const int scheme = meta->qualityFlagSet() ? meta->qualityFlagSet()->id() : HUXQualityFlagSet::WOD;
+            m.flag = static_cast<quint8>(wod ? wod->convertFlag(wod->defaultFlag(), scheme) : '0');
+            m_metaEntries.append(m);
         }
         m_entriesFor = station;
     }
@@ -869,36 +884,29 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
     }
 
     // Meta values beyond the header.
-    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
-        const int index = it.key();
-        const RVarAssociation *a = it.value();
-        if (index < FirstExtraMeta || !a || !set || index >= set->metaVariableCount())
+    for (const MetaEntry &m : qAsConst(m_metaEntries)) {
+        if (!m.fromSource) {
+            station->setMetaValue(m.index, m.association->text, m.flag, m.association);
             continue;
-        QString text;
-        if (!a->source) {
-            text = a->text;
-        } else {
-            switch (a->source->varType()) {
-            case V::METABOTDEPTH: text = cast.bottomDepth; break;
-            case V::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
-            case V::METAORIGCRUISE: text = cast.originatorsCruise; break;
-            case V::METAORIGSTATION: text = cast.originatorsStation; break;
-            case V::METAINVESTIGATOR: text = joined(cast.investigatorEntries); break;
-            case V::METAPROJECT: text = cast.project; break;
-            case V::METAPLATFORM: text = cast.platform; break;
-            case V::METAINSTITUTION:
-                text = cast.instituteEntries.isEmpty() ? cast.institute : joined(cast.instituteEntries);
-                break;
-            case V::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
-            case V::METAMETHODINFO: text = joined(cast.methodEntries); break;
-            case V::METACASTINFO: text = number; break;
-            case V::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
-            default: break;
-            }
         }
-        const HUXVariable *meta = set->metaVariable(index);
-        const int scheme = meta->qualityFlagSet() ? meta->qualityFlagSet()->id() : HUXQualityFlagSet::WOD;
-        const char flag = wod ? wod->convertFlag(wod->defaultFlag(), scheme) : '0';
-        station->setMetaValue(index, text, static_cast<quint8>(flag), a);
+        QString text;
+        switch (m.varType) {
+        case V::METABOTDEPTH: text = cast.bottomDepth; break;
+        case V::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
+        case V::METAORIGCRUISE: text = cast.originatorsCruise; break;
+        case V::METAORIGSTATION: text = cast.originatorsStation; break;
+        case V::METAINVESTIGATOR: text = joined(cast.investigatorEntries); break;
+        case V::METAPROJECT: text = cast.project; break;
+        case V::METAPLATFORM: text = cast.platform; break;
+        case V::METAINSTITUTION:
+            text = cast.instituteEntries.isEmpty() ? cast.institute : joined(cast.instituteEntries);
+            break;
+        case V::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
+        case V::METAMETHODINFO: text = joined(cast.methodEntries); break;
+        case V::METACASTINFO: text = number; break;
+        case V::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
+        default: break;
+        }
+        station->setMetaValue(m.index, text, m.flag, m.association);
     }
 }

@@ -157,6 +157,18 @@ private:
     QVector<AssociationEntry> m_entries;
     // Per entry: the flag of each digit flag of the file.
     QVector<std::array<char, 10>> m_entryFlags;
+    // The meta values beyond the header a cast gives, unpacked with the
+    // entries: the meta index, its association, the kind of meta variable
+    // the value comes from (none: the association's own text) and the flag.
+    struct MetaEntry
+    {
+        int index = 0;
+        const RVarAssociation *association = nullptr;
+        bool fromSource = false;
+        int varType = 0;
+        quint8 flag = 0;
+    };
+    QVector<MetaEntry> m_metaEntries;
     // The cruise label of the last cast, with what it was made of.
     struct CruiseLabel
     {
