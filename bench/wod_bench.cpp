@@ -5,6 +5,8 @@
 //       salinity and oxygen each, with character data and a secondary
 //       header) into memory and decode its count-prefixed fields into
 //       numbers, line ends skipped;
+//   Wod/Reader  the reader's own parse of that file into its casts, no
+//       station filled and nothing written;
 //   Wod/Quiet  the quiet import of that file into a new CF6 collection
 //       through RImporter::importFiles (the collection is created, written
 //       and closed in the timed part, and removed afterwards).
@@ -22,6 +24,7 @@
 #include "rcollectionmanagerhost.h"
 #include "rimporter.h"
 #include "rimporthost.h"
+#include "rwodtxtfilereader.h"
 
 #include "benchstations.h"
 #include "benchimport.h"
@@ -249,6 +252,41 @@ void parseCase(benchmark::State &state)
                                                 benchmark::Counter::kIsRate);
 }
 
+// The reader's parse alone: every cast of the file read. Seconds, negative
+// on failure.
+double readerParse(const QString &path, double *sum)
+{
+    QElapsedTimer t;
+    t.start();
+    RWodTxtFileReader reader(nullptr, path, QString());
+    if (!reader.startReading())
+        return -1.0;
+    RWodTxtFileReader::Cast cast;
+    QString message;
+    int casts = 0;
+    while (reader.readCast(&cast, &message)) {
+        *sum += cast.latitude + (cast.values.size() > 1 && cast.levels > 0 ? cast.values[1][0] : 0.0);
+        ++casts;
+    }
+    if (casts != Casts || !message.isEmpty())
+        return -1.0;
+    return t.nsecsElapsed() * 1e-9;
+}
+
+void readerCase(benchmark::State &state)
+{
+    Setup &s = setup();
+    if (!s.ok) {
+        state.SkipWithError("cannot write the WOD file");
+        return;
+    }
+    if (!bench::runTimedPasses(state, "the reader did not read every cast",
+                               [&](double *sum) { return readerParse(s.file, sum); }))
+        return;
+    state.counters["MB/s"] = benchmark::Counter(double(s.bytes) * 1e-6 * state.iterations(),
+                                                benchmark::Counter::kIsRate);
+}
+
 void importCase(benchmark::State &state)
 {
     Setup &s = setup();
@@ -296,6 +334,8 @@ void importCase(benchmark::State &state)
 
 const bool registered = [] {
     benchmark::RegisterBenchmark("Wod/BareParse", parseCase)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Wod/Reader", readerCase)
         ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Wod/Quiet", importCase)
         ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -419,6 +419,52 @@ void RImportStation::resetColumns(int n)
     m_sampleFlags.fill(m_sampleDefault, n < 0 ? m_sampleFlags.size() : n);
 }
 
+namespace {
+
+template <typename T>
+void fillTo(QVector<T> &v, T value, int n)
+{
+    if (v.size() != n)
+        v.resize(n);
+    std::fill(v.begin(), v.end(), value);
+}
+
+} // namespace
+
+void RImportStation::clearForSamples(int n)
+{
+    if (n < 0) {
+        clear();
+        resetColumns(n);
+        return;
+    }
+    resetMeta();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column &c = *m_columns[i];
+        c.texts.clear();
+        c.infos.clear();
+        c.count = 0;
+        c.hasErrors = false;
+        c.hasInfos = false;
+        // The columns resetColumns() fills keep their memory.
+        if (isActiveColumn(i)) {
+            fillTo(c.values, HUX::MissingValue, n);
+            fillTo(c.errors, HUX::MissingValue, n);
+            fillTo(c.flags, m_missingFlags.at(i), n);
+        } else {
+            c.values.clear();
+            c.flags.clear();
+            c.errors.clear();
+        }
+    }
+    const int scheme = m_set ? m_set->sampleQFSetId() : 0;
+    if (scheme != m_sampleScheme) {
+        m_sampleDefault = static_cast<quint8>(HUXQualityFlagSet(scheme).defaultFlag(false));
+        m_sampleScheme = scheme;
+    }
+    fillTo(m_sampleFlags, m_sampleDefault, n);
+}
+
 void RImportStation::setMetaValue(int index, const QString &text, quint8 flag,
                                   const RVarAssociation *association)
 {

@@ -80,6 +80,8 @@ public:
     void resetMeta();
     // Prepares the active columns for n samples (n < 0 keeps the sizes).
     void resetColumns(int n);
+    // clear() and then resetColumns(n), in one pass over the columns.
+    void clearForSamples(int n);
 
     void setMetaValue(int index, const QString &text, quint8 flag,
                       const RVarAssociation *association);

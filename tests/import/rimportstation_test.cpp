@@ -298,6 +298,66 @@ TEST(ImportStationBuffer, SampleCountsColumnsAndResets)
     EXPECT_EQ(s.metaText(99), "");
 }
 
+// The one-pass reset leaves a buffer just as clear() and resetColumns() do,
+// whatever the columns held before: longer or shorter columns, texts,
+// errors and infos, in active and inactive columns, and the meta values.
+TEST(ImportStationBuffer, TheOnePassResetEqualsClearAndResetColumns)
+{
+    std::unique_ptr<HUXVariableSet> set(makeSet(4));
+    RImportStation twoSteps(set.get()), onePass(set.get());
+    auto fill = [](RImportStation &s, int n) {
+        for (int c = 0; c < s.columnCount(); ++c) {
+            RImportStation::Column &col = s.column(c);
+            col.values = QVector<double>(n, 1.5 + c);
+            col.errors = QVector<double>(n + 1, 0.25);
+            col.flags = QVector<quint8>(n, quint8('4'));
+            col.texts = QStringList({"t"});
+            col.infos = QStringList({"i", "j"});
+            col.count = n;
+            col.hasErrors = col.hasInfos = true;
+        }
+        s.sampleFlags() = QVector<quint8>(n + 2, quint8('7'));
+        s.setMetaValue(12, QStringLiteral("x"), '3', nullptr);
+        s.setMetaPoolId(0, 12, '3');
+        s.setStationFlag('5');
+    };
+    auto expectSame = [](RImportStation &a, RImportStation &b) {
+        for (int c = 0; c < a.columnCount(); ++c) {
+            SCOPED_TRACE(c);
+            const RImportStation::Column &x = a.column(c);
+            const RImportStation::Column &y = b.column(c);
+            EXPECT_EQ(x.values, y.values);
+            EXPECT_EQ(x.errors, y.errors);
+            EXPECT_EQ(x.flags, y.flags);
+            EXPECT_EQ(x.texts, y.texts);
+            EXPECT_EQ(x.infos, y.infos);
+            EXPECT_EQ(x.count, y.count);
+            EXPECT_EQ(x.hasErrors, y.hasErrors);
+            EXPECT_EQ(x.hasInfos, y.hasInfos);
+        }
+        EXPECT_EQ(a.sampleFlags(), b.sampleFlags());
+        EXPECT_EQ(a.sampleCount(), b.sampleCount());
+        for (int m = 0; m < 14; ++m) {
+            EXPECT_EQ(a.metaText(m), b.metaText(m)) << m;
+            EXPECT_EQ(a.metaPoolId(m), b.metaPoolId(m)) << m;
+            EXPECT_EQ(a.metaFlag(m), b.metaFlag(m)) << m;
+        }
+        EXPECT_EQ(a.stationFlag(), b.stationFlag());
+    };
+    twoSteps.clear({0, 2, 2, 9});
+    onePass.clear({0, 2, 2, 9});
+    const struct { int before, n; } table[] = {{5, 3}, {2, 6}, {4, 4}, {3, 0}, {0, 0}, {6, -1}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(testing::Message() << row.before << " -> " << row.n);
+        fill(twoSteps, row.before);
+        fill(onePass, row.before);
+        twoSteps.clear();
+        twoSteps.resetColumns(row.n);
+        onePass.clearForSamples(row.n);
+        expectSame(twoSteps, onePass);
+    }
+}
+
 TEST(ImportStationBuffer, HeaderValuesAndStationNames)
 {
     std::unique_ptr<HUXVariableSet> set(makeSet(1));

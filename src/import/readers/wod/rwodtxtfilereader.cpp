@@ -93,6 +93,7 @@ void RWodTxtFileReader::closeFile()
     m_entriesFor = nullptr;
     m_entries.clear();
     m_entryFlags.clear();
+    m_metaEntries.clear();
     m_lastCruise = CruiseLabel();
 }
 
@@ -194,7 +195,7 @@ bool RWodTxtFileReader::startReading()
     const QByteArray path = QFile::encodeName(filePath().isEmpty() ? sourcePath() : filePath());
     m_file = std::fopen(path.constData(), "rb");
     m_bytesRead = 0;
-    m_position = 0;
+    m_bufferOffset = 0;
     if (!m_file)
         return false;
     m_reading = true;
@@ -205,19 +206,39 @@ bool RWodTxtFileReader::refill()
 {
     if (!m_file)
         return false;
-    // The reader reads byte by byte: its own buffer spares it the stream's
-    // call per byte.
     if (m_buffer.size() != ReadBufferBytes)
         m_buffer.resize(ReadBufferBytes);
+    if (m_end)
+        m_bufferOffset += m_end - m_buffer.data();
     const size_t got = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
     m_next = m_buffer.data();
     m_end = m_next + got;
     return got > 0;
 }
 
+bool RWodTxtFileReader::bufferedDigits(const char *&p, int n, qint64 *value)
+{
+    qint64 v = 0;
+    bool negative = false;
+    bool seenDigit = false;
+    for (int i = 0; i < n; ++i) {
+        const int c = nextBufferedChar(p);
+        if (c >= '0' && c <= '9') {
+            v = v * 10 + (c - '0');
+            seenDigit = true;
+        } else if (c == '-' && !seenDigit && !negative) {
+            negative = true;
+        } else if (c != ' ' || seenDigit || negative) {
+            return false;
+        }
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
 bool RWodTxtFileReader::readDigitCount(int *count)
 {
-    m_fieldOffset = m_position;
+    m_fieldOffset = position();
     const int c = nextChar();
     if (c == EOF) {
         m_fieldError = QStringLiteral("the file ends");
@@ -231,14 +252,26 @@ bool RWodTxtFileReader::readDigitCount(int *count)
     return true;
 }
 
-// n characters: blanks, an optional "-", then digits.
 bool RWodTxtFileReader::readDigits(int n, qint64 *value)
+{
+    if (buffered(n)) {
+        const char *p = m_next;
+        if (bufferedDigits(p, n, value)) {
+            m_next = p;
+            return true;
+        }
+    }
+    return readDigitsByChar(n, value);
+}
+
+// n characters: blanks, an optional "-", then digits.
+bool RWodTxtFileReader::readDigitsByChar(int n, qint64 *value)
 {
     qint64 v = 0;
     bool negative = false;
     bool seenDigit = false;
     for (int i = 0; i < n; ++i) {
-        const qint64 at = m_position;
+        const qint64 at = position();
         const int c = nextChar();
         if (c == EOF) {
             m_fieldOffset = at;
@@ -262,9 +295,34 @@ bool RWodTxtFileReader::readDigits(int n, qint64 *value)
     return true;
 }
 
+// "-" (missing), or a count digit and that many digits.
 bool RWodTxtFileReader::readInteger(qint64 *value, bool *missing)
 {
-    m_fieldOffset = m_position;
+    if (buffered(11)) {
+        const char *p = m_next;
+        const int c = nextBufferedChar(p);
+        if (c == '-') {
+            m_fieldOffset = position();
+            m_next = p;
+            *missing = true;
+            *value = -9999;
+            return true;
+        }
+        // The count digit, read again as the character put back.
+        const char *count = p - 1;
+        if (c >= '0' && c <= '9' && bufferedDigits(p, c - '0', value)) {
+            m_fieldOffset = offsetOf(count);
+            m_next = p;
+            *missing = false;
+            return true;
+        }
+    }
+    return readIntegerByChar(value, missing);
+}
+
+bool RWodTxtFileReader::readIntegerByChar(qint64 *value, bool *missing)
+{
+    m_fieldOffset = position();
     const int c = nextChar();
     if (c == '-') {
         *missing = true;
@@ -280,13 +338,48 @@ bool RWodTxtFileReader::readInteger(qint64 *value, bool *missing)
 
 bool RWodTxtFileReader::readFixed(int width, qint64 *value)
 {
-    m_fieldOffset = m_position;
+    m_fieldOffset = position();
     return readDigits(width, value);
 }
 
+namespace {
+const double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+}
+
+// "-" (missing), or the significant, total and decimal digit counts, then
+// the total digits.
 bool RWodTxtFileReader::readFloat(double *value, qint64 *raw, bool *missing)
 {
-    m_fieldOffset = m_position;
+    if (buffered(13)) {
+        const char *p = m_next;
+        const int c = nextBufferedChar(p);
+        if (c == '-') {
+            m_fieldOffset = position();
+            m_next = p;
+            *missing = true;
+            *raw = -9999;
+            return true;
+        }
+        --p;
+        const int s = nextBufferedChar(p);
+        const int t = nextBufferedChar(p);
+        const char *decimals = p;
+        const int d = nextBufferedChar(p);
+        if (s >= '0' && s <= '9' && t >= '0' && t <= '9' && d >= '0' && d <= '9'
+            && bufferedDigits(p, t - '0', raw)) {
+            m_fieldOffset = offsetOf(decimals);
+            m_next = p;
+            *missing = false;
+            *value = static_cast<double>(*raw) / Powers[d - '0'];
+            return true;
+        }
+    }
+    return readFloatByChar(value, raw, missing);
+}
+
+bool RWodTxtFileReader::readFloatByChar(double *value, qint64 *raw, bool *missing)
+{
+    m_fieldOffset = position();
     const int c = nextChar();
     if (c == '-') {
         *missing = true;
@@ -299,16 +392,25 @@ bool RWodTxtFileReader::readFloat(double *value, qint64 *raw, bool *missing)
     if (!readDigitCount(&s) || !readDigitCount(&t) || !readDigitCount(&p) || !readDigits(t, raw))
         return false;
     (void)s;
-    static const double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     *value = static_cast<double>(*raw) / Powers[p];
     return true;
 }
 
 bool RWodTxtFileReader::readChars(int n, QString *text)
 {
+    char chars[128];
+    if (n <= int(sizeof chars) && buffered(n)) {
+        const char *p = m_next;
+        for (int i = 0; i < n; ++i)
+            chars[i] = char(nextBufferedChar(p));
+        m_next = p;
+        // As from a QByteArray: up to the first NUL.
+        *text = n == 0 ? QString() : QString::fromLatin1(chars, int(qstrnlen(chars, uint(n))));
+        return true;
+    }
     QByteArray bytes;
     for (int i = 0; i < n; ++i) {
-        const qint64 at = m_position;
+        const qint64 at = position();
         const int c = nextChar();
         if (c == EOF) {
             m_fieldOffset = at;
@@ -331,14 +433,19 @@ bool RWodTxtFileReader::withinCast(qint64 count, qint64 bytesEach) const
 bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
 {
     message->clear();
-    // The level columns keep their memory from cast to cast.
+    // The level columns and the code list keep their memory from cast to
+    // cast.
     QVector<QVector<double>> values;
     QVector<QVector<int>> flags;
+    QVector<int> codes;
     values.swap(cast->values);
     flags.swap(cast->flags);
+    codes.swap(cast->codes);
     *cast = Cast();
     cast->values.swap(values);
     cast->flags.swap(flags);
+    codes.clear();
+    cast->codes.swap(codes);
     // Blank lines between casts and at the end are no casts.
     int c = rawChar();
     while (c == '\n' || c == '\r' || c == ' ')
@@ -346,7 +453,7 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     if (c == EOF)
         return false;
     putBack(c);
-    m_castOffset = m_position;
+    m_castOffset = position();
     cast->offset = m_castOffset;
     m_castBytes = 0;
 
@@ -627,7 +734,7 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
     for (;;) {
         QString message;
         const bool read = readCast(&cast, &message);
-        m_bytesRead = m_position;
+        m_bytesRead = position();
         if (!read) {
             if (!message.isEmpty() && log) {
                 if (m_fieldError.startsWith(QLatin1String("the file ends")))
@@ -648,8 +755,8 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
 
 void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, RMessageLog *)
 {
-    // The clear resets the header too.
-    station->clear();
+    // The clear resets the header too; the columns get the cast's levels.
+    station->clearForSamples(cast.levels);
     RImportStation::Header &h = station->header();
     const HUXVariableSet *set = h.variableSet;
 
@@ -706,7 +813,6 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
 
     // Samples.
     const int levels = cast.levels;
-    station->resetColumns(levels);
     const HUXQualityFlagSet *wod = RWodTables::flagScheme();
     // The associations stay as they are while a file is read: they are
     // unpacked once per file and buffer.
@@ -725,6 +831,21 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
             }
             m_entries.append(e);
             m_entryFlags.append(converted);
+        }
+        m_metaEntries.clear();
+        for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
+            MetaEntry m;
+            m.index = it.key();
+            m.association = it.value();
+            if (m.index < FirstExtraMeta || !m.association || !set || m.index >= set->metaVariableCount())
+                continue;
+            m.fromSource = m.association->source != nullptr;
+            if (m.fromSource)
+                m.varType = m.association->source->varType();
+            const HUXVariable *meta = set->metaVariable(m.index);
+            const int scheme = meta->qualityFlagSet() ? meta->qualityFlagSet()->id() : HUXQualityFlagSet::WOD;
+            m.flag = static_cast<quint8>(wod ? wod->convertFlag(wod->defaultFlag(), scheme) : '0');
+            m_metaEntries.append(m);
         }
         m_entriesFor = station;
     }
@@ -763,36 +884,29 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
     }
 
     // Meta values beyond the header.
-    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
-        const int index = it.key();
-        const RVarAssociation *a = it.value();
-        if (index < FirstExtraMeta || !a || !set || index >= set->metaVariableCount())
+    for (const MetaEntry &m : qAsConst(m_metaEntries)) {
+        if (!m.fromSource) {
+            station->setMetaValue(m.index, m.association->text, m.flag, m.association);
             continue;
-        QString text;
-        if (!a->source) {
-            text = a->text;
-        } else {
-            switch (a->source->varType()) {
-            case V::METABOTDEPTH: text = cast.bottomDepth; break;
-            case V::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
-            case V::METAORIGCRUISE: text = cast.originatorsCruise; break;
-            case V::METAORIGSTATION: text = cast.originatorsStation; break;
-            case V::METAINVESTIGATOR: text = joined(cast.investigatorEntries); break;
-            case V::METAPROJECT: text = cast.project; break;
-            case V::METAPLATFORM: text = cast.platform; break;
-            case V::METAINSTITUTION:
-                text = cast.instituteEntries.isEmpty() ? cast.institute : joined(cast.instituteEntries);
-                break;
-            case V::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
-            case V::METAMETHODINFO: text = joined(cast.methodEntries); break;
-            case V::METACASTINFO: text = number; break;
-            case V::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
-            default: break;
-            }
         }
-        const HUXVariable *meta = set->metaVariable(index);
-        const int scheme = meta->qualityFlagSet() ? meta->qualityFlagSet()->id() : HUXQualityFlagSet::WOD;
-        const char flag = wod ? wod->convertFlag(wod->defaultFlag(), scheme) : '0';
-        station->setMetaValue(index, text, static_cast<quint8>(flag), a);
+        QString text;
+        switch (m.varType) {
+        case V::METABOTDEPTH: text = cast.bottomDepth; break;
+        case V::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
+        case V::METAORIGCRUISE: text = cast.originatorsCruise; break;
+        case V::METAORIGSTATION: text = cast.originatorsStation; break;
+        case V::METAINVESTIGATOR: text = joined(cast.investigatorEntries); break;
+        case V::METAPROJECT: text = cast.project; break;
+        case V::METAPLATFORM: text = cast.platform; break;
+        case V::METAINSTITUTION:
+            text = cast.instituteEntries.isEmpty() ? cast.institute : joined(cast.instituteEntries);
+            break;
+        case V::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
+        case V::METAMETHODINFO: text = joined(cast.methodEntries); break;
+        case V::METACASTINFO: text = number; break;
+        case V::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
+        default: break;
+        }
+        station->setMetaValue(m.index, text, m.flag, m.association);
     }
 }

@@ -79,21 +79,25 @@ public:
     bool readCast(Cast *cast, QString *message);
 
 private:
-    // One character, the position kept by the reader.
+    // The file offset of a character in the buffer.
+    qint64 offsetOf(const char *at) const
+    {
+        return at ? m_bufferOffset + (at - m_buffer.data()) : m_bufferOffset;
+    }
+    // Offset of the next character of the file.
+    qint64 position() const { return offsetOf(m_next); }
+    // One character.
     int rawChar()
     {
         if (m_next == m_end && !refill())
             return EOF;
-        ++m_position;
         return static_cast<unsigned char>(*m_next++);
     }
     // Puts back the character read last.
     void putBack(int c)
     {
-        if (c != EOF && m_next && m_next > m_buffer.data()) {
+        if (c != EOF && m_next && m_next > m_buffer.data())
             --m_next;
-            --m_position;
-        }
     }
     bool refill();
     // The next character with line ends read past (at most two).
@@ -104,11 +108,36 @@ private:
             c = rawChar();
         return c;
     }
+    // As nextChar() on bytes known to be in the buffer: at least three per
+    // character taken.
+    static int nextBufferedChar(const char *&p)
+    {
+        int c = static_cast<unsigned char>(*p++);
+        if (c == '\n' || c == '\r') {
+            c = static_cast<unsigned char>(*p++);
+            if (c == '\n' || c == '\r')
+                c = static_cast<unsigned char>(*p++);
+        }
+        return c;
+    }
+    // The value of n digits (blanks, an optional "-", then digits) from p,
+    // past them in *p; false for any other character, p then unspecified.
+    static bool bufferedDigits(const char *&p, int n, qint64 *value);
+    // Whether the buffer holds the characters of a field of at most n
+    // characters, line ends included.
+    bool buffered(int n) const { return m_end - m_next >= 3 * n; }
+    // The fields of a cast. Each takes its characters from the buffer in
+    // one go where the buffer holds them and they are well formed; else
+    // (the end of the buffer, a bad character) it reads them one by one
+    // from where it began, which also says what is wrong and where.
     bool readDigitCount(int *count);
     bool readDigits(int n, qint64 *value);
+    bool readDigitsByChar(int n, qint64 *value);
     bool readInteger(qint64 *value, bool *missing);
+    bool readIntegerByChar(qint64 *value, bool *missing);
     bool readFixed(int width, qint64 *value);
     bool readFloat(double *value, qint64 *raw, bool *missing);
+    bool readFloatByChar(double *value, qint64 *raw, bool *missing);
     bool readChars(int n, QString *text);
     bool withinCast(qint64 count, qint64 bytesEach) const;
     void fillStation(const Cast &cast, RImportStation *station, RMessageLog *log);
@@ -116,8 +145,8 @@ private:
 
     static constexpr size_t ReadBufferBytes = 1 << 16;
     std::FILE *m_file = nullptr;
-    // The file's bytes are read a buffer at a time; the reader takes them
-    // one by one from the unread part.
+    // The file's bytes are read a buffer at a time; the reader parses them
+    // in place.
     std::vector<char> m_buffer;
     const char *m_next = nullptr;
     const char *m_end = nullptr;
@@ -128,6 +157,18 @@ private:
     QVector<AssociationEntry> m_entries;
     // Per entry: the flag of each digit flag of the file.
     QVector<std::array<char, 10>> m_entryFlags;
+    // The meta values beyond the header a cast gives, unpacked with the
+    // entries: the meta index, its association, the kind of meta variable
+    // the value comes from (none: the association's own text) and the flag.
+    struct MetaEntry
+    {
+        int index = 0;
+        const RVarAssociation *association = nullptr;
+        bool fromSource = false;
+        int varType = 0;
+        quint8 flag = 0;
+    };
+    QVector<MetaEntry> m_metaEntries;
     // The cruise label of the last cast, with what it was made of.
     struct CruiseLabel
     {
@@ -142,8 +183,8 @@ private:
     const RImportStation *m_entriesFor = nullptr;
     QString m_labelStem;
     qint64 m_bytesRead = 0;
-    // Offset of the next character of the file.
-    qint64 m_position = 0;
+    // File offset of the buffer's first byte.
+    qint64 m_bufferOffset = 0;
     // Of the cast being read: where it began and its byte count.
     qint64 m_castOffset = 0;
     qint64 m_castBytes = 0;

@@ -1,0 +1,375 @@
+// The WOD text reader's cast parser against the byte-by-byte parser it
+// replaced (wodreferenceparser.cpp): on the documentation's example file,
+// on generated files of every header section, line length and line end,
+// and on every cut and many damaged versions of a small file, both give the
+// same casts in the same order and end with the same message.
+
+#include "testsupport.h"
+#include "wodreferenceparser.h"
+
+#include "rwodtxtfilereader.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+// --- Dumps ---------------------------------------------------------------------
+
+QString number(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+// Every field of a cast as text, so that a difference shows where it is.
+QString dump(const RWodTxtFileReader::Cast &c)
+{
+    QStringList out;
+    out << QStringLiteral("offset %1 versioned %2 version %3 bytes %4 cast %5 country '%6' cruise %7")
+               .arg(c.offset).arg(c.versioned).arg(int(c.version)).arg(c.bytes).arg(c.castNumber)
+               .arg(c.country).arg(c.cruiseNumber);
+    out << QStringLiteral("date %1-%2-%3 time %4 %5 %6 lat %7 lon %8 levels %9")
+               .arg(c.year).arg(c.month).arg(c.day).arg(c.timeMissing).arg(c.timeRaw)
+               .arg(number(c.time), number(c.latitude), number(c.longitude)).arg(c.levels);
+    out << QStringLiteral("profile type %1").arg(c.profileType);
+    QStringList codes;
+    for (int code : c.codes)
+        codes << QString::number(code);
+    out << QStringLiteral("codes ") + codes.join(QLatin1Char(','));
+    // The columns hold room for earlier casts: only the cast's own levels
+    // and columns count.
+    for (int i = 0; i < c.codes.size() && i < c.values.size(); ++i) {
+        QStringList column;
+        for (int k = 0; k < c.levels; ++k)
+            column << number(c.values[i].value(k)) + QLatin1Char('/') + QString::number(c.flags[i].value(k));
+        out << QStringLiteral("column %1: ").arg(i) + column.join(QLatin1Char(' '));
+    }
+    out << c.originatorsCruise << c.originatorsStation << c.bottomDepth << c.project << c.platform
+        << c.institute << c.depthCorrection;
+    for (const QStringList *l : {&c.investigatorEntries, &c.projectEntries, &c.instituteEntries,
+                                 &c.instrumentEntries, &c.methodEntries})
+        out << l->join(QLatin1Char(';'));
+    return out.join(QLatin1Char('\n'));
+}
+
+bool sameCast(const RWodTxtFileReader::Cast &a, const RWodTxtFileReader::Cast &b)
+{
+    if (a.offset != b.offset || a.versioned != b.versioned || a.version != b.version || a.bytes != b.bytes
+        || a.castNumber != b.castNumber || a.country != b.country || a.cruiseNumber != b.cruiseNumber
+        || a.year != b.year || a.month != b.month || a.day != b.day || a.timeMissing != b.timeMissing
+        || a.timeRaw != b.timeRaw || a.time != b.time || a.latitude != b.latitude || a.longitude != b.longitude
+        || a.levels != b.levels || a.profileType != b.profileType || a.codes != b.codes
+        || a.originatorsCruise != b.originatorsCruise || a.originatorsStation != b.originatorsStation
+        || a.bottomDepth != b.bottomDepth || a.project != b.project || a.platform != b.platform
+        || a.institute != b.institute || a.depthCorrection != b.depthCorrection
+        || a.investigatorEntries != b.investigatorEntries || a.projectEntries != b.projectEntries
+        || a.instituteEntries != b.instituteEntries || a.instrumentEntries != b.instrumentEntries
+        || a.methodEntries != b.methodEntries)
+        return false;
+    for (int i = 0; i < a.codes.size(); ++i) {
+        if (i >= a.values.size() || i >= b.values.size() || i >= a.flags.size() || i >= b.flags.size())
+            return a.levels == 0;
+        for (int k = 0; k < a.levels; ++k) {
+            if (a.values[i].value(k) != b.values[i].value(k) || a.flags[i].value(k) != b.flags[i].value(k))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every cast both parsers read from the file, and the message each ended
+// with; the number of casts the two agree on before the first difference.
+struct Comparison
+{
+    int casts = 0;
+    QString difference;
+    QString message; // the one both ended with
+};
+
+Comparison compareParsers(const QString &path)
+{
+    Comparison result;
+    RWodTxtFileReader reader(nullptr, path, QString());
+    WodReferenceParser reference(path);
+    if (!reader.startReading() || !reference.isOpen()) {
+        result.difference = QStringLiteral("cannot open");
+        return result;
+    }
+    RWodTxtFileReader::Cast cast, referenceCast;
+    for (;;) {
+        QString message, referenceMessage;
+        const bool read = reader.readCast(&cast, &message);
+        const bool referenceRead = reference.readCast(&referenceCast, &referenceMessage);
+        if (read != referenceRead || message != referenceMessage) {
+            result.difference = QStringLiteral("after %1 casts: read %2, message \"%3\"; reference read %4, "
+                                               "message \"%5\"")
+                                    .arg(result.casts).arg(read).arg(message).arg(referenceRead)
+                                    .arg(referenceMessage);
+            return result;
+        }
+        if (!read) {
+            result.message = message;
+            return result;
+        }
+        if (!sameCast(cast, referenceCast)) {
+            result.difference = QStringLiteral("cast %1:\n%2\nreference:\n%3")
+                                    .arg(result.casts)
+                                    .arg(dump(cast), dump(referenceCast));
+            return result;
+        }
+        ++result.casts;
+    }
+}
+
+bool writeFile(const QString &path, const std::string &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly)
+           && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+}
+
+// --- Generated casts -----------------------------------------------------------
+
+class CastWriter
+{
+public:
+    explicit CastWriter(unsigned seed) : m_random(seed) {}
+
+    int pick(int n) { return int(m_random() % unsigned(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    static std::string intField(long long v)
+    {
+        const std::string digits = std::to_string(v);
+        return std::to_string(digits.size()) + digits;
+    }
+    static std::string floatField(long long raw, int decimals)
+    {
+        const std::string digits = std::to_string(raw);
+        const size_t significant = digits.size() - (raw < 0 ? 1 : 0);
+        return std::to_string(significant) + std::to_string(digits.size()) + std::to_string(decimals) + digits;
+    }
+    static std::string fixedField(long long v, size_t width)
+    {
+        const std::string s = std::to_string(v);
+        return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
+    }
+    std::string randomFloat(bool mayBeMissing)
+    {
+        if (mayBeMissing && chance(15))
+            return "-";
+        // At most nine characters with the sign.
+        long long raw = (long long)(m_random() % 100000000ULL);
+        raw /= (long long)std::pow(10.0, pick(8));
+        if (chance(30))
+            raw = -raw;
+        return floatField(raw, pick(7));
+    }
+    std::string section(const std::string &body) { return body.empty() ? "0" : intField((long long)body.size()) + body; }
+
+    // One cast, with its version letter (or none) and byte count.
+    std::string cast(long long number)
+    {
+        const char versions[] = {'C', 'C', 'B', 'A', 0};
+        const char version = versions[pick(5)];
+        const bool versioned = version != 0;
+        const int levels = pick(4) == 0 ? 0 : 1 + pick(40);
+        const int profileType = pick(4) == 0 ? 1 : 0;
+        const int variables = pick(5);
+        std::string b = intField(number) + (chance(50) ? "US" : "F ") + intField(pick(100000))
+                        + fixedField(1900 + pick(130), 4) + fixedField(pick(13), 2) + fixedField(pick(32), 2)
+                        + (chance(20) ? "-" : floatField(pick(2500), 2)) + randomFloat(true) + randomFloat(true)
+                        + intField(levels) + std::to_string(profileType) + fixedField(variables, 2);
+        const int codes[] = {1, 2, 3, 4, 6, 8, 24, 43, 99};
+        std::vector<int> used;
+        for (int v = 0; v < variables; ++v) {
+            int code = codes[pick(9)];
+            while (std::find(used.begin(), used.end(), code) != used.end())
+                code = codes[pick(9)];
+            used.push_back(code);
+            b += intField(code) + std::to_string(pick(10));
+            if (!versioned)
+                continue;
+            const int entries = pick(3);
+            b += chance(10) ? "-" : intField(entries);
+            if (b.back() == '-')
+                continue;
+            for (int k = 0; k < entries; ++k)
+                b += intField(2 + pick(6)) + floatField(pick(500), 0);
+        }
+        std::string characters;
+        if (chance(60)) {
+            const int entries = 1 + pick(3);
+            characters = std::to_string(entries);
+            for (int e = 0; e < entries; ++e) {
+                const int type = 1 + pick(3);
+                characters += std::to_string(type);
+                if (type == 3) {
+                    const int count = pick(3);
+                    characters += fixedField(count, 2);
+                    for (int k = 0; k < count; ++k)
+                        characters += intField(codes[pick(9)]) + intField(pick(900));
+                } else {
+                    std::string text = "OC" + std::to_string(pick(100000));
+                    if (chance(10))
+                        text = "";
+                    characters += fixedField((long long)text.size(), 2) + text;
+                }
+            }
+        }
+        b += section(characters);
+        std::string secondary;
+        if (chance(60)) {
+            const int entries = pick(5);
+            secondary = intField(entries);
+            const int secondaryCodes[] = {2, 3, 4, 10, 54, 29};
+            for (int k = 0; k < entries; ++k)
+                secondary += intField(secondaryCodes[pick(6)]) + randomFloat(true);
+        }
+        b += section(secondary);
+        std::string biological;
+        if (chance(20)) {
+            const int entries = pick(3);
+            biological = intField(entries);
+            for (int k = 0; k < entries; ++k)
+                biological += intField(pick(40)) + randomFloat(false);
+            const int taxa = pick(3);
+            biological += intField(taxa);
+            for (int t = 0; t < taxa; ++t) {
+                const int count = pick(3);
+                biological += intField(count);
+                for (int k = 0; k < count; ++k)
+                    biological += intField(pick(40)) + randomFloat(false) + std::to_string(pick(10))
+                                  + (versioned ? std::to_string(pick(10)) : "");
+            }
+        }
+        b += section(biological);
+        const bool depthField = version == 'C' || profileType == 0;
+        for (int level = 0; level < levels; ++level) {
+            for (int i = 0; i <= variables; ++i) {
+                if (i == 0 && !depthField)
+                    continue;
+                const std::string value = randomFloat(i > 0);
+                b += value;
+                if (value != "-")
+                    b += std::to_string(pick(10)) + (versioned ? std::to_string(pick(10)) : "");
+            }
+        }
+        const std::string lead = versioned ? std::string(1, version) : std::string();
+        long long total = (long long)(lead.size() + b.size()) + 2;
+        while ((long long)(lead + intField(total) + b).size() != total)
+            total = (long long)(lead + intField(total) + b).size();
+        return lead + intField(total) + b;
+    }
+
+    // Casts in lines of the given length, each line ended by lineEnd; the
+    // last line of a cast is filled with blanks.
+    std::string file(int casts, size_t lineLength, const std::string &lineEnd, bool blankLines)
+    {
+        std::string out;
+        for (int c = 0; c < casts; ++c) {
+            const std::string all = cast(1000 + c);
+            for (size_t i = 0; i < all.size(); i += lineLength) {
+                std::string line = all.substr(i, lineLength);
+                line.resize(lineLength, ' ');
+                out += line + lineEnd;
+            }
+            if (blankLines && chance(20))
+                out += lineEnd;
+        }
+        return out;
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+class WodParser : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(WodParser, TheDocumentationsExampleFileGivesTheSameCasts)
+{
+    const Comparison c = compareParsers(testsupport::dataPath(QStringLiteral("import/wod/classic.dat")));
+    EXPECT_TRUE(c.difference.isEmpty()) << c.difference.toStdString();
+    EXPECT_EQ(c.casts, 2);
+}
+
+// Long files cross the reader's buffer many times; short lines put line
+// ends inside the fields, where up to two line-end characters are read past.
+TEST_F(WodParser, GeneratedFilesOfEveryLineLayoutGiveTheSameCasts)
+{
+    const struct { int casts; size_t line; const char *end; bool blanks; } table[] = {
+        {400, 80, "\n", false},  {400, 80, "\r\n", true}, {300, 79, "\n\r", false}, {200, 7, "\n", true},
+        {100, 1, "\r\n", false}, {60, 2, "\n\n", false},  {60, 3, "\r\n", true},  {300, 4096, "\n", false},
+    };
+    unsigned seed = 7;
+    for (const auto &row : table) {
+        SCOPED_TRACE(testing::Message() << row.casts << " casts, lines of " << row.line);
+        CastWriter writer(++seed);
+        const std::string bytes = writer.file(row.casts, row.line, row.end, row.blanks);
+        const QString file = path(QStringLiteral("generated.dat"));
+        ASSERT_TRUE(writeFile(file, bytes));
+        const Comparison c = compareParsers(file);
+        EXPECT_TRUE(c.difference.isEmpty()) << c.difference.toStdString();
+        EXPECT_EQ(c.casts, row.casts) << c.message.toStdString();
+        EXPECT_TRUE(c.message.isEmpty()) << c.message.toStdString();
+    }
+    // Lines of one character with three line ends between them: the third
+    // is a character of the cast, which both find misplaced.
+    CastWriter writer(99);
+    const QString file = path(QStringLiteral("three.dat"));
+    ASSERT_TRUE(writeFile(file, writer.file(3, 1, "\n\r\n", false)));
+    const Comparison c = compareParsers(file);
+    EXPECT_TRUE(c.difference.isEmpty()) << c.difference.toStdString();
+    EXPECT_EQ(c.casts, 0);
+}
+
+// Every prefix of a small file, and the file with each of its bytes
+// replaced by characters that break a field: both parsers read the same
+// casts before the damage and give the same message, offsets included.
+TEST_F(WodParser, EveryCutAndDamagedByteEndsAlike)
+{
+    CastWriter writer(3);
+    std::string bytes;
+    for (int attempt = 0; attempt < 50 && bytes.size() < 500; ++attempt)
+        bytes = writer.file(3, 80, "\n", false);
+    ASSERT_GE(bytes.size(), 500u);
+    bytes = bytes.substr(0, std::min<size_t>(bytes.size(), 500));
+    const QString file = path(QStringLiteral("damaged.dat"));
+    int differences = 0;
+    auto check = [&](const std::string &content, const std::string &what) {
+        if (!writeFile(file, content)) {
+            ADD_FAILURE() << "cannot write " << what;
+            return;
+        }
+        const Comparison c = compareParsers(file);
+        if (!c.difference.isEmpty() && ++differences <= 5)
+            ADD_FAILURE() << what << ": " << c.difference.toStdString();
+    };
+    for (size_t n = 0; n < bytes.size(); ++n)
+        check(bytes.substr(0, n), "cut at " + std::to_string(n));
+    const char replacements[] = {'x', '-', ' ', '\n', '\0'};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        for (char r : replacements) {
+            if (bytes[i] == r)
+                continue;
+            std::string damaged = bytes;
+            damaged[i] = r;
+            check(damaged, "byte " + std::to_string(i) + " as " + std::to_string(int(r)));
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
