@@ -38,11 +38,6 @@ inline To bitsOf(From v)
 }
 
 const uint32_t MissingFloatBits = bitsOf<uint32_t>(MissingFloat);
-const int64_t MissingDoubleBits = bitsOf<int64_t>(HUX::MissingValue);
-// Magnitudes are compared as bit patterns: above FLT_MAX and below infinity
-// is a finite double that no float holds; NaN lies above infinity.
-const int64_t FloatMaxBits = bitsOf<int64_t>(static_cast<double>(FLT_MAX));
-const int64_t InfinityBits = bitsOf<int64_t>(HUGE_VAL);
 
 inline uint32_t floatBitsAt(const char *in, int i)
 {
@@ -62,33 +57,43 @@ inline float floatAt(const char *in, int i)
 
 FLOAT_SAMPLE_CLONES void floatsToDoubles(double *__restrict out, const char *__restrict in, int n)
 {
-    const uint32_t missingBits = MissingFloatBits;
-    for (int i = 0; i < n; ++i) {
-        const double converted = static_cast<double>(floatAt(in, i));
-        out[i] = floatBitsAt(in, i) == missingBits ? HUX::MissingValue : converted;
-    }
+    // The missing float converts to the missing double exactly (see the
+    // assertion above), so a plain conversion needs no select.
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<double>(floatAt(in, i));
 }
 
 FLOAT_SAMPLE_CLONES int doublesToFloats(char *__restrict out, const double *__restrict in, int n)
 {
     const uint32_t missingBits = MissingFloatBits;
-    const int64_t missingDouble = MissingDoubleBits;
-    const int64_t floatMax = FloatMaxBits;
-    const int64_t infinity = InfinityBits;
+    constexpr uint32_t MagnitudeBits = 0x7fffffffu;
+    constexpr uint32_t FloatMaxBits = 0x7f7fffffu;
     int present = 0;
+    int edges = 0;
+    // -1e10 converts to the missing float by itself, and a finite double
+    // beyond the float range to an infinity, or to FLT_MAX when it lies
+    // within rounding of it: the loop only converts and notes whether any
+    // float came out at FLT_MAX or beyond (NaN included), and the rare
+    // second pass turns those that stand for finite doubles beyond the
+    // float range into the missing float. NaN and infinities stay what
+    // they are.
     for (int i = 0; i < n; ++i) {
-        const int64_t bits = bitsOf<int64_t>(in[i]);
-        const int64_t magnitude = bits & INT64_MAX;
-        // Converted before the verdict, so that the loop has no branch; a
-        // double beyond the float range converts to an infinity that the
-        // select then drops.
-        const uint32_t converted = bitsOf<uint32_t>(static_cast<float>(in[i]));
-        const bool missing = (bits == missingDouble) | ((magnitude > floatMax) & (magnitude < infinity));
-        const uint32_t stored = missing ? missingBits : converted;
+        const uint32_t stored = bitsOf<uint32_t>(static_cast<float>(in[i]));
+        edges |= (stored & MagnitudeBits) >= FloatMaxBits;
         // A present double may round to the missing float; the count is of
         // what is stored.
         present += stored != missingBits;
         std::memcpy(out + 4 * static_cast<size_t>(i), &stored, sizeof stored);
+    }
+    if (edges) {
+        const double floatMax = FLT_MAX;
+        for (int i = 0; i < n; ++i) {
+            const double magnitude = std::fabs(in[i]);
+            if (magnitude > floatMax && magnitude < HUGE_VAL) {
+                std::memcpy(out + 4 * static_cast<size_t>(i), &missingBits, sizeof missingBits);
+                --present;
+            }
+        }
     }
     return present;
 }
@@ -101,17 +106,28 @@ FLOAT_SAMPLE_CLONES int countPresentFloats(const char *in, int n)
     return count;
 }
 
-void settleFloatFlags(unsigned char *__restrict flags, const char *__restrict in, int n,
-                      unsigned char withValue, unsigned char withoutValue)
+int settleFloatFlags(unsigned char *__restrict flags, const char *__restrict in, int n,
+                     unsigned char withValue, unsigned char withoutValue)
 {
     const uint32_t missingBits = MissingFloatBits;
     int i = 0;
+    int missingCount = 0;
 #if defined(__SSE2__)
     // Sixteen floats at a time: their compare masks narrowed to bytes pick
-    // the flag.
+    // the flag and, subtracted bytewise (a mask byte is -1), count the
+    // missing ones; the byte counts are summed before any can pass 255.
     const __m128i missing = _mm_set1_epi32(static_cast<int>(missingBits));
     const __m128i without = _mm_set1_epi8(static_cast<char>(withoutValue));
     const __m128i change = _mm_set1_epi8(static_cast<char>(withValue ^ withoutValue));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i counts = zero;
+    int rounds = 0;
+    const auto sumCounts = [&]() {
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        missingCount += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+        counts = zero;
+        rounds = 0;
+    };
     for (; i + 16 <= n; i += 16) {
         const char *p = in + 4 * static_cast<size_t>(i);
         const __m128i a = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), missing);
@@ -121,10 +137,18 @@ void settleFloatFlags(unsigned char *__restrict flags, const char *__restrict in
         const __m128i isMissing = _mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
         const __m128i out = _mm_xor_si128(without, _mm_andnot_si128(isMissing, change));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(flags + i), out);
+        counts = _mm_sub_epi8(counts, isMissing);
+        if (++rounds == 255)
+            sumCounts();
     }
+    sumCounts();
 #endif
-    for (; i < n; ++i)
-        flags[i] = floatBitsAt(in, i) != missingBits ? withValue : withoutValue;
+    for (; i < n; ++i) {
+        const bool present = floatBitsAt(in, i) != missingBits;
+        flags[i] = present ? withValue : withoutValue;
+        missingCount += !present;
+    }
+    return n > 0 ? n - missingCount : 0;
 }
 
 bool allBytesEqual(const unsigned char *bytes, int n)

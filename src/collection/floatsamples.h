@@ -17,8 +17,8 @@ int doublesToFloats(char *out, const double *in, int n);
 // How many of n floats are not the missing float.
 int countPresentFloats(const char *in, int n);
 // Sets each of n flags to withValue where its float is present, else to
-// withoutValue.
-void settleFloatFlags(unsigned char *flags, const char *in, int n, unsigned char withValue,
+// withoutValue; answers how many are present, as countPresentFloats would.
+int settleFloatFlags(unsigned char *flags, const char *in, int n, unsigned char withValue,
                       unsigned char withoutValue);
 // True when all n bytes are the same (and for none).
 bool allBytesEqual(const unsigned char *bytes, int n);

@@ -227,6 +227,9 @@ private:
     HUX::Status makeValueRecords(int id, int byteLength, quint8 flagFill, int valueType,
                                  bool *createdValues, bool *createdFlags);
     void countValueRecord(const HUXVariable *var, int n, int *v);
+    // recount, with the flags of every variable normalised in the same pass
+    // when settleFlags is on.
+    int recountSettling(bool settleFlags);
     void setHeaderText(int role, const QString &text, quint8 flag);
     void setHeaderNumber(int role, double value, quint8 flag);
     static bool hasFailed(const QBitArray &failed, int id);

@@ -752,6 +752,11 @@ void PStation::countValueRecord(const HUXVariable *var, int n, int *v)
 
 int PStation::recount()
 {
+    return recountSettling(false);
+}
+
+int PStation::recountSettling(bool settleFlags)
+{
     m_valueCount = 0;
     m_valueBytes = 0;
     m_errorBytes = 0;
@@ -764,12 +769,32 @@ int PStation::recount()
         const HUXVariable *var = b->variable(j);
         if (!var)
             continue;
-        const int before = v;
-        countValueRecord(var, n, &v);
-        if (v == before)
-            continue;
         const int id = var->id();
-        const int width = widthOf(var->valueType(), var->byteLength());
+        const int type = var->valueType();
+        const int width = widthOf(type, var->byteLength());
+        const char *record = m_dataValues.find(id);
+        auto *flags = settleFlags && record ? reinterpret_cast<quint8 *>(m_dataFlags.find(id)) : nullptr;
+        int k = 0;
+        if (record && type == HUXVariable::FLOAT) {
+            // Flags and count in one pass over the floats.
+            k = flags ? normalizeFloatFlags(flags, *var->qualityFlagSet(), record, n)
+                      : countPresentFloats(record, n);
+        } else if (record) {
+            k = countStoredNonMissing(record, type, width, n);
+            if (flags)
+                normalizeSampleFlags(flags, *var->qualityFlagSet(), record, type, width, n);
+        }
+        if (id >= 0 && id < vars)
+            b->setVarSampleCount(id, static_cast<quint32>(qMax(0, k)), m_countArray);
+        else
+            setVarSampleCount(id, k);
+        if (k <= 0)
+            continue;
+        // Summed in 64 bits: a sum beyond an int stays the largest int, a
+        // block that no back end stores (its block size says so).
+        m_valueCount = saturatedSum(m_valueCount, n);
+        m_valueBytes = saturatedSum(m_valueBytes, qint64(n) * width);
+        ++v;
         const bool errors = m_errorValues.find(id) != nullptr;
         if (errors)
             m_errorBytes = saturatedSum(m_errorBytes, qint64(n) * width);
@@ -785,7 +810,8 @@ int PStation::recount()
     const qint64 maxValues = f.maxValues > 0 ? f.maxValues : std::numeric_limits<qint64>::max();
     if (m_valueCount >= maxValues || n >= maxSamples) {
         // With no variable holding values there is nothing to share out; the
-        // station is only cut to the sample limit.
+        // station is only cut to the sample limit. Flags settled above for
+        // the samples cut off are never stored.
         const qint64 share = v > 0 ? (maxValues - 1) / v : maxSamples - 1;
         m_sampleCount = int(qMin<qint64>(share, maxSamples - 1));
         m_valueCount = 0;
@@ -825,8 +851,8 @@ HUX::Status PStation::store(int index, bool validate)
         return HUX::CollWriteErr;
     if (m_sampleCount < 1 || m_valueCount == 0)
         return HUX::InvalidStationData;
-    recount();
-    normalizeFlags();
+    // Counts and flags are settled in one pass over each variable's values.
+    recountSettling(true);
     const HUX::Status status = b->storeStation(&index, m_owner, validate);
     if (status != HUX::NoErr)
         return status;

@@ -165,6 +165,10 @@ int RAccessLock::availableAccessAt(const QDateTime &now) const
     {
         const FolderLock guard(m_path);
         RSettingsFile file(m_path, nullptr, lockGroup);
+        // The entries are session state: a crash leaves them stale whatever
+        // the disk holds, and each wait for the disk would cost every open
+        // and close of the collection.
+        file.setSyncOnSave(false);
         OwnerMarks marks(ownerLocksPath());
         const QString own = QString::number(m_sessionNumber);
         const QStringList keys = file.keys();
@@ -304,6 +308,7 @@ void RAccessLock::writeEntry() const
     {
         const FolderLock guard(m_path);
         RSettingsFile file(m_path, nullptr, lockGroup);
+        file.setSyncOnSave(false);
         file.setValue(QString::number(m_sessionNumber),
                       QStringLiteral("%1\t%2@%3\t%4")
                           .arg(QDateTime::currentDateTime().toString(Qt::ISODate), userName(),
@@ -317,6 +322,7 @@ void RAccessLock::removeEntry() const
     {
         const FolderLock guard(m_path);
         RSettingsFile file(m_path, nullptr, lockGroup);
+        file.setSyncOnSave(false);
         file.removeKey(QString::number(m_sessionNumber));
         file.save();
     }

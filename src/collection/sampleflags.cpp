@@ -55,45 +55,74 @@ const uint32_t MissingFloatBits = [] {
 
 } // namespace
 
+namespace {
+
+// The flag a sample ends with: the scheme's own code of its flag, then the
+// missing-value flag for a missing value and the default flag for a
+// present one that carries the missing-value flag.
+struct FlagVerdict
+{
+    explicit FlagVerdict(const HUXQualityFlagSet &set)
+        : flagSet(set), missingFlag(static_cast<quint8>(set.missingValueFlag())),
+          defaultFlag(static_cast<quint8>(set.defaultFlag(false)))
+    {
+    }
+    quint8 operator()(quint8 normal, bool present) const
+    {
+        if (!present)
+            return missingFlag;
+        return normal == missingFlag ? defaultFlag : normal;
+    }
+    quint8 normalOf(quint8 flag) const
+    {
+        return static_cast<quint8>(flagSet.ownFlagCode(static_cast<char>(flag)));
+    }
+    void settle(quint8 &flag, bool present) const { flag = (*this)(normalOf(flag), present); }
+
+    const HUXQualityFlagSet &flagSet;
+    const quint8 missingFlag;
+    const quint8 defaultFlag;
+};
+
+} // namespace
+
+int normalizeFloatFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const char *values, int n)
+{
+    if (!values || n <= 0)
+        return 0;
+    if (!flags)
+        return countPresentFloats(values, n);
+    const FlagVerdict verdict(flagSet);
+    // Floats, the commonest, are judged as they are stored; when all
+    // samples carry one flag, as an import mostly gives them, the scheme is
+    // asked once and both passes are plain byte loops that vectorise.
+    if (allBytesEqual(flags, n)) {
+        const quint8 normal = verdict.normalOf(flags[0]);
+        return settleFloatFlags(flags, values, n, verdict(normal, true), verdict(normal, false));
+    }
+    int present = 0;
+    for (int i = 0; i < n; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, values + 4 * static_cast<size_t>(i), sizeof bits);
+        const bool here = bits != MissingFloatBits;
+        verdict.settle(flags[i], here);
+        present += here;
+    }
+    return present;
+}
+
 void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const void *values,
                           int type, int width, int n)
 {
     if (!flags || n <= 0)
         return;
-    const auto missingFlag = static_cast<quint8>(flagSet.missingValueFlag());
-    const auto defaultFlag = static_cast<quint8>(flagSet.defaultFlag(false));
-    const auto verdict = [&](quint8 normal, bool present) {
-        if (!present)
-            return missingFlag;
-        return normal == missingFlag ? defaultFlag : normal;
-    };
-    const auto normalOf = [&](quint8 flag) {
-        return static_cast<quint8>(flagSet.ownFlagCode(static_cast<char>(flag)));
-    };
-
-    // Floats, the commonest, are judged as they are stored; when all
-    // samples carry one flag, as an import mostly gives them, the scheme is
-    // asked once and both passes are plain byte loops that vectorise.
     if (values && type == HUXVariable::FLOAT) {
-        if (allBytesEqual(flags, n)) {
-            const quint8 normal = normalOf(flags[0]);
-            settleFloatFlags(flags, static_cast<const char *>(values), n, verdict(normal, true),
-                             verdict(normal, false));
-            return;
-        }
-    }
-
-    const auto settle = [&](quint8 &flag, bool present) { flag = verdict(normalOf(flag), present); };
-
-    if (values && type == HUXVariable::FLOAT) {
-        const auto *p = static_cast<const char *>(values);
-        for (int i = 0; i < n; ++i) {
-            uint32_t bits;
-            std::memcpy(&bits, p + 4 * static_cast<size_t>(i), sizeof bits);
-            settle(flags[i], bits != MissingFloatBits);
-        }
+        normalizeFloatFlags(flags, flagSet, static_cast<const char *>(values), n);
         return;
     }
+    const FlagVerdict verdict(flagSet);
+    const auto settle = [&](quint8 &flag, bool present) { verdict.settle(flag, present); };
+
     // Numeric values are judged in chunks converted with the type decided
     // once per chunk; the converter marks stored missing values -1e10 and
     // refuses the types that are no numbers.

@@ -10,6 +10,12 @@
 #include <QTextStream>
 #include <QtDebug>
 
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A line end inside a name, key or value would start a line of its own when
@@ -21,6 +27,36 @@ QString oneLine(const QString &text)
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;
+}
+
+// Writes bytes to a new file beside path and renames it over path, without
+// waiting for the disk. The new file keeps the permission bits of the one it
+// replaces; a first file gets those the process's mask leaves of 0666.
+bool replaceWithoutSync(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    static std::atomic<unsigned> serial{0};
+    const QByteArray temporary =
+        target + ".~" + QByteArray::number(static_cast<qlonglong>(::getpid())) + '.' + QByteArray::number(++serial);
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    struct stat old = {};
+    if (::stat(target.constData(), &old) == 0)
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    for (qint64 done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(temporary.constData());
+    return ok;
 }
 
 } // namespace
@@ -122,12 +158,16 @@ void RSettingsFile::save(const QString &path)
 
     // Written beside the old file and renamed into place, so a failed or
     // interrupted write leaves the previous settings intact.
-    QSaveFile file(m_path);
-    bool ok = !m_path.isEmpty() && file.open(QIODevice::WriteOnly);
-    if (ok)
-        ok = file.write(bytes) == bytes.size() && file.commit();
+    bool ok = !m_path.isEmpty();
+    if (ok && !m_syncOnSave) {
+        ok = replaceWithoutSync(m_path, bytes);
+    } else if (ok) {
+        QSaveFile file(m_path);
+        ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        if (!ok)
+            file.cancelWriting();
+    }
     if (!ok) {
-        file.cancelWriting();
         m_hasSelection = false;
         m_selected.clear();
         return;

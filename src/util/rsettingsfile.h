@@ -35,6 +35,10 @@ public:
 
     QString path() const { return m_path; }
     bool isModified() const { return m_modified; }
+    // Off: save still replaces the file in one step (readers see the old or
+    // the new text, never a part), but does not wait for the disk to hold
+    // it. For files of session state that a crash makes stale anyway.
+    void setSyncOnSave(bool on) { m_syncOnSave = on; }
 
     void setGroup(const QString &name);
     bool hasGroup(const QString &name) const;
@@ -78,6 +82,7 @@ private:
     QString m_selected;     // map key of the selected group
     QString m_selectedName; // name under which setGroup last selected a group
     bool m_modified = false;
+    bool m_syncOnSave = true;
 };
 
 #endif

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -164,17 +165,55 @@ TEST(FloatSamples, NormalizedFloatFlagsMatchTheSchemeInEveryScheme)
                 normalizeSampleFlags(reinterpret_cast<quint8 *>(&same[0]), scheme, stored.data(),
                                      VT::FLOAT, 4, n);
                 EXPECT_EQ(same, expected);
+                // The pass that also counts settles them alike.
+                const int present = countStoredNonMissing(stored.data(), VT::FLOAT, 4, n);
+                std::string counted(static_cast<size_t>(n), codes[k]);
+                EXPECT_EQ(normalizeFloatFlags(reinterpret_cast<quint8 *>(&counted[0]), scheme,
+                                              reinterpret_cast<const char *>(stored.data()), n),
+                          present);
+                EXPECT_EQ(counted, expected);
                 // ...and flags that differ, one of them in the last sample.
                 std::string mixed(static_cast<size_t>(n), codes[k]);
                 for (int i = 0; i < n; i += 3)
                     mixed[static_cast<size_t>(i)] = codes[(k + static_cast<size_t>(i)) % codes.size()];
                 mixed.back() = codes[(k + 1) % codes.size()];
                 expected = expectedFlags(scheme, mixed, values);
+                std::string countedMixed = mixed;
                 normalizeSampleFlags(reinterpret_cast<quint8 *>(&mixed[0]), scheme, stored.data(),
                                      VT::FLOAT, 4, n);
                 EXPECT_EQ(mixed, expected);
+                EXPECT_EQ(normalizeFloatFlags(reinterpret_cast<quint8 *>(&countedMixed[0]), scheme,
+                                              reinterpret_cast<const char *>(stored.data()), n),
+                          present);
+                EXPECT_EQ(countedMixed, expected);
             }
         }
+    }
+}
+
+// Runs long enough for the vector loops' partial counts to fill: every
+// 13th sample missing, the edge values sprinkled over the run.
+TEST(FloatSamples, LongRunsCountAsTheTypedPath)
+{
+    for (int n : {16 * 255, 16 * 255 + 16, 2 * 16 * 255 + 21}) {
+        SCOPED_TRACE(n);
+        std::vector<double> in(static_cast<size_t>(n));
+        const std::vector<double> edges = edgeDoubles();
+        for (int i = 0; i < n; ++i)
+            in[static_cast<size_t>(i)] = i % 13 == 0   ? M
+                                         : i % 97 == 0 ? edges[static_cast<size_t>(i / 97) % edges.size()]
+                                                       : i * 0.25;
+        std::vector<char> fast(4 * static_cast<size_t>(n));
+        std::vector<char> typed(4 * static_cast<size_t>(n));
+        const int present = doublesToFloats(fast.data(), in.data(), n);
+        ASSERT_TRUE(doublesToStored(typed.data(), in.data(), VT::FLOAT, n));
+        EXPECT_EQ(fast, typed);
+        const int expected = countStoredNonMissing(typed.data(), VT::FLOAT, 4, n);
+        EXPECT_EQ(present, expected);
+        EXPECT_EQ(countPresentFloats(fast.data(), n), expected);
+        std::vector<unsigned char> flags(static_cast<size_t>(n));
+        EXPECT_EQ(settleFloatFlags(flags.data(), fast.data(), n, 'v', 'm'), expected);
+        EXPECT_EQ(std::count(flags.begin(), flags.end(), 'v'), expected);
     }
 }
 
@@ -190,7 +229,8 @@ TEST(FloatSamples, SettledFlagsAndExtremesMatchThePlainPath)
             if (n > 0)
                 std::memcpy(stored.data() + 1, floats.data(), 4 * static_cast<size_t>(n));
             std::vector<unsigned char> flags(static_cast<size_t>(n) + 2, 'g');
-            settleFloatFlags(flags.data() + 1, stored.data() + 1, n, 'v', 'm');
+            const int present = settleFloatFlags(flags.data() + 1, stored.data() + 1, n, 'v', 'm');
+            EXPECT_EQ(present, countStoredNonMissing(stored.data() + 1, VT::FLOAT, 4, n));
             std::vector<double> doubles(static_cast<size_t>(n));
             if (n > 0)
                 floatsToDoubles(doubles.data(), stored.data() + 1, n);

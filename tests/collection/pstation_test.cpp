@@ -580,6 +580,11 @@ TEST(StationStoring, StoreRecountsWritesAndReloads)
     ASSERT_EQ(f.station->setErrorValues(f.v(1), 3, QVector<double>({0.1, M, 0.3}).constData()),
               HUX::NoErr);
     ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+    // As the store counted them, before any recount of the test's own.
+    EXPECT_EQ(f.r()->valueCount(), 6);
+    EXPECT_EQ(f.r()->varSampleCount(0), 3);
+    EXPECT_EQ(f.r()->varSampleCount(1), 2);
+    EXPECT_EQ(f.r()->varSampleCount(2), 0);
     EXPECT_EQ(f.r()->recount(), 3 * 4 + 3 * 8);
     EXPECT_EQ(f.r()->valueCount(), 6);
     EXPECT_EQ(f.r()->errorBytes(), 24);
@@ -627,6 +632,30 @@ TEST(StationStoring, TheGenericFormatCutsLongStations)
             EXPECT_EQ(f.r()->varSampleCount(0), c.expected);
         }
     }
+}
+
+TEST(StationStoring, AStationCutToTheLimitIsStoredWithSettledFlagsAndCounts)
+{
+    // 30000 samples of two variables in the generic format keep 19999; the
+    // flags of the samples kept are settled, a missing value among them
+    // included, and the counts are of the samples kept.
+    const HUXQualityFlagSet hux(HUXQualityFlagSet::HUX);
+    Fixture f({dataVar("A", HUXVariable::FLOAT), dataVar("B", HUXVariable::FLOAT)},
+              PCollection::GenericFormat);
+    QVector<double> a(30000, 1.0);
+    a[5] = M;
+    f.setColumn(0, a, QVector<quint8>(30000, quint8(hux.missingValueFlag())));
+    f.setColumn(1, QVector<double>(30000, 2.0));
+    ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+    EXPECT_EQ(f.r()->sampleCount(), 19999);
+    EXPECT_EQ(f.r()->varSampleCount(0), 19998);
+    EXPECT_EQ(f.r()->varSampleCount(1), 19999);
+    EXPECT_EQ(f.r()->valueCount(), 2 * 19999);
+    const quint8 *flags = f.r()->dataFlags(0);
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags[0], hux.defaultFlag(false));
+    EXPECT_EQ(flags[5], hux.missingValueFlag());
+    EXPECT_EQ(flags[19998], hux.defaultFlag(false));
 }
 
 // --- Sorting, inserting and deleting -----------------------------------------------

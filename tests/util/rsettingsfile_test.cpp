@@ -433,3 +433,66 @@ TEST_F(SettingsFileTest, WriteGoesThroughTemporaryFileAndRename)
 }
 
 } // namespace
+
+namespace {
+
+// Both ways of saving replace the file as a whole, keep the permission bits
+// of the file they replace, leave nothing beside it and write nothing when
+// the folder is missing; the one without a sync only skips the wait for the
+// disk.
+TEST_F(SettingsFileTest, SavesWithAndWithoutSyncReplaceTheFileAlike)
+{
+    for (const bool sync : {true, false}) {
+        SCOPED_TRACE(sync ? "with sync" : "without sync");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("s.settings");
+        {
+            RSettingsFile s(path, nullptr, "G");
+            s.setSyncOnSave(sync);
+            s.setValue("k", "old");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        const QString link = folder.filePath("link.settings");
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        {
+            RSettingsFile s(path, nullptr, "G");
+            s.setSyncOnSave(sync);
+            s.setValue("k", "new");
+            s.save();
+            EXPECT_FALSE(s.isModified());
+        }
+        EXPECT_EQ(RSettingsFile(path, nullptr, "G").stringValue("k"), "new");
+        EXPECT_EQ(RSettingsFile(link, nullptr, "G").stringValue("k"), "old");
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        const QString missing = folder.path() + "/missing/s.settings";
+        RSettingsFile m(missing, nullptr, "G");
+        m.setSyncOnSave(sync);
+        m.setValue("k", "v");
+        m.save();
+        EXPECT_TRUE(m.isModified());
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(missing).absolutePath()));
+    }
+}
+
+// A first file without a sync gets the bits the process's mask leaves of
+// 0666, as one written with a sync does.
+TEST_F(SettingsFileTest, FirstFileWithoutSyncFollowsTheMask)
+{
+    const mode_t old = ::umask(027);
+    {
+        RSettingsFile s(file(), nullptr, "G");
+        s.setSyncOnSave(false);
+        s.setValue("k", "v");
+    }
+    ::umask(old);
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(RSettingsFile(file(), nullptr, "G").stringValue("k"), "v");
+}
+
+} // namespace

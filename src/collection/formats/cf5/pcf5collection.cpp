@@ -1160,15 +1160,17 @@ HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
 
 bool PCF5Collection::blockLiesInFile(qint64 offset, qint64 length)
 {
-    QMutexLocker locker(dataMutex());
     // Compared apart, so that neither sum can overflow.
-    const auto inside = [&] {
-        return offset >= 0 && length >= 0 && offset <= m_dataSize && length <= m_dataSize - offset;
+    const auto inside = [&](qint64 size) {
+        return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
     };
+    if (inside(m_dataSize.load(std::memory_order_acquire)))
+        return true;
+    QMutexLocker locker(dataMutex());
     // Another program may have added to the file since it was opened.
-    if (!inside())
-        m_dataSize = qMax(m_dataSize, streamSize(m_dataFile));
-    return inside();
+    const qint64 size = qMax(m_dataSize.load(std::memory_order_acquire), streamSize(m_dataFile));
+    m_dataSize.store(size, std::memory_order_release);
+    return inside(size);
 }
 
 void PCF5Collection::putRecordInfo(char *block, HUXStation *station, qint64 dataOffset) const
@@ -1274,8 +1276,8 @@ char *PCF5Collection::swapMetadataRecord(RRecordBuffer *record, bool copyFirst)
 
 void PCF5Collection::noteDataWritten(qint64 end)
 {
-    if (end > m_dataSize)
-        m_dataSize = end;
+    if (end > m_dataSize.load(std::memory_order_acquire))
+        m_dataSize.store(end, std::memory_order_release);
 }
 
 quint8 PCF5Collection::defaultSampleFlag() const

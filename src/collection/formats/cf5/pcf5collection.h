@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -248,7 +249,9 @@ private:
 
     HUX::Status readFileHeaders();
 
-    qint64 m_dataSize = 0;
+    // Only grows while the files are open; read without the data mutex,
+    // which only a block beyond it takes to look at the file again.
+    std::atomic<qint64> m_dataSize{0};
     qint64 m_dataPosition = -1;
     // Reads that go past the streams after a write in place dropped their
     // buffers: a station edited and stored one after the other would else

@@ -972,13 +972,14 @@ HUX::Status PGenCollection::readDataValues(HUXStation *station, int var, int val
 
 // --- Storing ---------------------------------------------------------------------
 
-QVector<int> PGenCollection::storedVariables(HUXStation *station) const
+void PGenCollection::storedVariables(HUXStation *station, QVector<int> *out) const
 {
-    QVector<int> vars;
+    QVector<int> &vars = *out;
+    vars.clear();
     const int n = stationSampleCount(station);
     const int nData = variableCount();
     if (n < 1 || nData < 1)
-        return vars;
+        return;
     // The first count of a record is the station's sample count, so the
     // first variable always has its n places in the block, missing values
     // where it holds none; a reader then finds every variable where its
@@ -991,7 +992,6 @@ QVector<int> PGenCollection::storedVariables(HUXStation *station) const
         if (varSampleCount(v, counts) > 0 && values && values->find(v))
             vars.append(v);
     }
-    return vars;
 }
 
 void PGenCollection::normalizeHeader(HUXStation *station)
@@ -1142,7 +1142,8 @@ HUX::Status PGenCollection::writeStationData(int index, HUXStation *station, qin
 {
     if (!station)
         return HUX::CollWriteErr;
-    const QVector<int> vars = storedVariables(station);
+    storedVariables(station, &m_storedVars);
+    const QVector<int> &vars = m_storedVars;
     const qint64 count = static_cast<qint64>(stationSampleCount(station)) * vars.size();
     if (count >= MaxStoredValues)
         return HUX::CollWriteErr;
@@ -1417,7 +1418,8 @@ HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
                              .arg(MaxSamples - 1));
     normalizeHeader(station);
 
-    const QVector<int> vars = storedVariables(station);
+    storedVariables(station, &m_storedVars);
+    const QVector<int> &vars = m_storedVars;
     const qint64 newCount = static_cast<qint64>(n) * vars.size();
     if (newCount >= MaxStoredValues)
         return HUX::fail(HUX::InvalidStationData,

@@ -178,8 +178,9 @@ private:
     // Converts a station record between the file's and the machine's byte
     // order (the conversion is its own inverse).
     void convertRecord(char *record) const;
-    // The data variables a station's block holds, in block order.
-    QVector<int> storedVariables(HUXStation *station) const;
+    // The data variables a station's block holds, in block order, in vars
+    // (whose room is kept from one station to the next).
+    void storedVariables(HUXStation *station, QVector<int> *vars) const;
     void normalizeHeader(HUXStation *station);
     HUX::Status writeBlock(HUXStation *station, const QVector<int> &vars, qint64 offset);
     HUX::Status buildBlock(HUXStation *station, const QVector<int> &vars, QByteArray *block);
@@ -206,6 +207,8 @@ private:
     qint64 m_uncounted = 0;
     // One block written at a time; kept for the next.
     QByteArray m_writeBuffer;
+    // The stored variables of the station being stored.
+    QVector<int> m_storedVars;
     // The ".var" this program last wrote and where its count's digits lie
     // (-1: not known); the file is kept open for rewriting them, as a count
     // is written with every store while write-through is on.
