@@ -352,6 +352,9 @@ public:
     RImportHost *batchImportHost() const { return m_batchImportHost.get(); }
     // --- end of command files --------------------------------------------------
 
+    // Key-variable identification of the current collection (rmainwindowkeyvars.cpp).
+    void identifyKeyVariables();
+
     // --- Opening files, drag and drop, outside programs ------------------------
     // (rmainwindowopen.cpp)
     // The File Open command: a collection or netCDF file opens as a
