@@ -225,7 +225,7 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
     // program, close or replace the collection, start a browser, a viewer
     // or a download, or ask in a box of their own (the other collection,
     // string values, quality flags) are left to their own tests.
-    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  30,  32,  36,  63,  188, 201, 204,
+    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  36,  63,  188, 201, 204,
                                   205, 206, 207, 208, 209, 210, 420, 421, 430, 431, 432, 433, 434,
                                   435, 436, 437, 438, 439};
     for (int id = 1; id <= 502; ++id) {
