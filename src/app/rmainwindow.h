@@ -53,6 +53,9 @@ class RViewServiceImpl;
 // the program's folders at start and keeps the run log. The views reach it
 // as their RViewHost, the collection manager as its RCollectionManagerHost.
 class RFlagPrompt;
+// Derived-variable definition (rmainwindowderived.cpp).
+class RDrvdVariable;
+struct DrvdVarInfo;
 
 class RMainWindow : public QMainWindow,
                     public RViewHost,
@@ -361,6 +364,12 @@ public:
     void ensureImportService();
     RImportHost *batchImportHost() const { return m_batchImportHost.get(); }
     // --- end of command files --------------------------------------------------
+
+    // Key-variable identification of the current collection (rmainwindowkeyvars.cpp).
+    void identifyKeyVariables();
+    // A new derived variable of the catalogue entry's kind for the current
+    // collection, owned by the caller; none when refused (rmainwindowderived.cpp).
+    RDrvdVariable *defineDerivedVariable(const DrvdVarInfo &entry);
 
     // --- Opening files, drag and drop, outside programs ------------------------
     // (rmainwindowopen.cpp)

@@ -34,7 +34,7 @@ namespace {
 // The fixed ids whose commands are built, ascending.
 const int BuiltIds[] = {
     1,   2,   3,   4,   5,   8,   10,  11,                            // File
-    21,  22,  23,  24,  30,  32,  36,  40,  41,                       // Collection
+    21,  22,  23,  24,  26,  30,  32,  36,  40,  41,                  // Collection
     58,  59,  62,  63,                                                // views, run log
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export

@@ -48,6 +48,9 @@ bool RMainWindow::runCollectionEffect(int id)
     case 24:
         sortAndCondenseCollection();
         break;
+    case 26:
+        identifyKeyVariables();
+        break;
     case 36:
         // Opening a netCDF file again offers its set-up anew.
         if (collection && m_manager)

@@ -2,8 +2,11 @@
 
 #include "dlgassociatemetavars.h"
 #include "dlgimportoptions.h"
+#include "dlgimportvareditor.h"
+#include "dlgspreadsheetproperties.h"
 #include "rassociationeditors.h"
 #include "rfilereader.h"
+#include "rspreadsheetdialogs.h"
 #include "rviewhost.h"
 
 namespace {
@@ -31,6 +34,19 @@ bool editImportOptions(RImporter *importer, RFileReader *reader, HUXVariableSet 
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool editSpreadSheetProperties(RSpreadSheetFileReader *reader, RMessageLog *log)
+{
+    DlgSpreadSheetProperties dialog(dialogParent(), reader, log);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool editNewCollectionVariables(RFileReader *reader, QList<HUXVariable *> &metaVars,
+                                QList<HUXVariable *> &dataVars, int &primaryIndex)
+{
+    DlgImportVarEditor dialog(dialogParent(), reader, &metaVars, &dataVars, &primaryIndex);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 void installImportDialogs()
@@ -39,4 +55,9 @@ void installImportDialogs()
     editors.meta = &associateMetaVariables;
     editors.options = &editImportOptions;
     setAssociationEditors(editors);
+
+    RSpreadSheetDialogs spreadsheet;
+    spreadsheet.properties = &editSpreadSheetProperties;
+    spreadsheet.variables = &editNewCollectionVariables;
+    setSpreadSheetDialogs(spreadsheet);
 }

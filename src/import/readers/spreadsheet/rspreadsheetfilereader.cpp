@@ -14,6 +14,7 @@
 #include "rimportvariable.h"
 #include "rmessagelog.h"
 #include "rmetavartemplates.h"
+#include "rspreadsheetdialogs.h"
 #include "rvarassociation.h"
 #include "scales.h"
 #include "textutils.h"
@@ -168,7 +169,8 @@ QStringList RSpreadSheetFileReader::splitLine(const QString &line) const
 
 // --- Header -----------------------------------------------------------------
 
-bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool, bool, bool *)
+bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool newCollection,
+                                        bool quiet, bool *reviewed)
 {
     if (!open()) {
         log->addError(msgFileNotOpened);
@@ -251,12 +253,28 @@ bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool,
         log->addWarning(msgNonGenericSpreadsheet);
         return false;
     }
-    // No dialog can describe an unusual layout here: such a file goes on
-    // with the automatic split, as in a command-file run.
+    // Without the dialogs (quiet runs, tools) an unusual layout goes on with
+    // the automatic split.
+    const RSpreadSheetDialogs &dialogs = spreadSheetDialogs();
+    const bool asked = singleFile && !recognized && !quiet && dialogs.properties;
+    if (asked && !dialogs.properties(this, log))
+        return false;
     if (!buildImportVariables(log, nullptr))
         return false;
     HUXVariableSet *target = targetVariableSet();
-    return target && target->metaVariableCount() > 0 && target->variableCount() > 0;
+    if (!target || target->metaVariableCount() == 0 || target->variableCount() == 0)
+        return false;
+    if (!asked)
+        return true;
+    if (newCollection && dialogs.variables) {
+        int primary = target->primaryVarIndex();
+        if (!dialogs.variables(this, *target->metaVariableList(), *target->variableList(), primary))
+            return false;
+        target->setPrimaryVarIndex(primary);
+    }
+    if (reviewed)
+        *reviewed = true;
+    return true;
 }
 
 void RSpreadSheetFileReader::addMissingValue(double value)

@@ -1,0 +1,346 @@
+// The main window's side of defining a derived variable: key variables and
+// variables of the current collection, prompts, file dialogs, settings and
+// the constructor.
+
+#include "rmainwindow.h"
+
+#include "dialoghelpers.h"
+#include "dlgidentifyvar.h"
+#include "drvdvarinfo.h"
+#include "huxvariable.h"
+#include "rcollection.h"
+#include "rconversion.h"
+#include "rderivedparams.h"
+#include "rdrvdvariable.h"
+#include "rkeyvariables.h"
+#include "rmacro.h"
+#include "rmapwindow.h"
+#include "rsettingsfile.h"
+#include "rview.h"
+#include "textutils.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CarbonGroup = QStringLiteral("Carbon Parameter Settings");
+
+class MainWindowDerivedSeam : public RDerivedParamsSeam
+{
+public:
+    MainWindowDerivedSeam(RMainWindow *window, RCollection *collection, const QString &title)
+        : m_window(window), m_collection(collection), m_title(title)
+    {
+    }
+
+    bool isQuiet() const override { return m_window->isQuiet(); }
+
+    VariablePrompt prompt(bool identify)
+    {
+        if (!identify || isQuiet())
+            return VariablePrompt();
+        return [this](const QString &name, int &index) {
+            int result = -1;
+            DlgIdentifyVar dialog(m_window, m_collection, m_title, name, &result);
+            const bool accepted = dialog.exec() == QDialog::Accepted;
+            index = result;
+            return accepted && result >= 0;
+        };
+    }
+    int varForRole(int role, bool identify) override
+    {
+        RKeyVariables *keys = m_collection->keyVariables();
+        return keys ? keys->varForRole(role, prompt(identify)) : HUX::MissingInt;
+    }
+    int varForName(const QString &label, bool identify) override
+    {
+        RKeyVariables *keys = m_collection->keyVariables();
+        return keys ? keys->varForName(label, prompt(identify)) : HUX::MissingInt;
+    }
+    void saveKeyVariables() override
+    {
+        if (RKeyVariables *keys = m_collection->keyVariables())
+            keys->save();
+    }
+    int primaryVarIndex() const override { return m_collection->primaryVarIndex(); }
+    int significantDigits(int var) const override
+    {
+        const HUXVariable *v = m_collection->variable(var);
+        return v ? v->significantDigits() : 0;
+    }
+    QString displayLabel(int var) const override
+    {
+        const HUXVariable *v = m_collection->variable(var);
+        return v ? textCodesToUnicode(v->displayLabel(false, false)) : QString();
+    }
+    static RDerivedChoice choice(int index, const HUXVariable *v)
+    {
+        return {index, v->label(), v->units(), v->significantDigits()};
+    }
+    static bool isText(const HUXVariable *v)
+    {
+        return v->valueType() == HUXVariable::TEXT || v->valueType() == HUXVariable::INDEXED_TEXT;
+    }
+    QList<RDerivedChoice> metaVariables() const override
+    {
+        QList<RDerivedChoice> out;
+        for (int i = 0; i < m_collection->metaVariableCount(); ++i) {
+            RDerivedChoice c = choice(i, m_collection->metaVariable(i));
+            c.label = textCodesToUnicode(m_collection->metaVariable(i)->displayLabel(false, false));
+            out << c;
+        }
+        return out;
+    }
+    QList<RDerivedChoice> variables() const override
+    {
+        QList<RDerivedChoice> out;
+        for (HUXVariable *v : m_collection->dataVariables(true, true))
+            out << choice(v->id(), v);
+        return out;
+    }
+    QList<RDerivedChoice> textMetaVariables() const override
+    {
+        QList<RDerivedChoice> out;
+        for (int i = 0; i < m_collection->metaVariableCount(); ++i) {
+            if (isText(m_collection->metaVariable(i)))
+                out << choice(i, m_collection->metaVariable(i));
+        }
+        return out;
+    }
+    QList<RDerivedChoice> textDataVariables() const override
+    {
+        QList<RDerivedChoice> out;
+        for (HUXVariable *v : m_collection->dataVariables(true, false)) {
+            if (isText(v))
+                out << choice(v->id(), v);
+        }
+        return out;
+    }
+
+    bool askParameterValue(int promptId, const QString &title, double &value) override
+    {
+        return RMainWindow::askParameterValue(m_window, promptId, title, value);
+    }
+    QString openFileName(const QString &title, const QString &filter, const QString &folder) override
+    {
+        QString path;
+        return m_window->getFileName(title, OpenFileMode, filter, folder, path, false, QString()) == 1 ? path
+                                                                                                      : QString();
+    }
+    QString saveFileName(const QString &title, const QString &filter, const QString &proposal) override
+    {
+        QString path = proposal;
+        const QString folder = proposal.left(proposal.lastIndexOf(QLatin1Char('/')) + 1);
+        return m_window->getFileName(title, SaveProposedFileMode, filter, folder, path, true, QString()) == 1
+                   ? path
+                   : QString();
+    }
+    bool editTimeSettings(int &unit, int &year, int &month, int &day) override
+    {
+        QDialog dialog(m_window);
+        dialog.setWindowTitle(QStringLiteral("Time Variable Settings"));
+        auto *units = new QComboBox(&dialog);
+        units->addItems({QStringLiteral("hours"), QStringLiteral("days"), QStringLiteral("years")});
+        units->setCurrentIndex(qBound(0, unit, 2));
+        auto spin = [&dialog](int lo, int hi, int v) {
+            auto *s = new QSpinBox(&dialog);
+            s->setRange(lo, hi);
+            s->setValue(v);
+            return s;
+        };
+        QSpinBox *y = spin(-4712, 9999, year), *m = spin(1, 12, month), *d = spin(1, 31, day);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        auto *form = new QFormLayout;
+        form->addRow(QStringLiteral("Time ["), units);
+        form->addRow(QStringLiteral("since"), y);
+        form->addRow(QString(), m);
+        form->addRow(QString(), d);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addLayout(form);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        unit = units->currentIndex();
+        year = y->value();
+        month = m->value();
+        day = d->value();
+        return true;
+    }
+    bool selectItem(const QString &title, const QStringList &items, int &index) override
+    {
+        QList<int> chosen;
+        if (!chooseFromList(title, items, false, chosen) || chosen.isEmpty())
+            return false;
+        index = chosen.first();
+        return true;
+    }
+    bool selectItems(const QString &title, const QStringList &items, bool several, QList<int> &chosen) override
+    {
+        return chooseFromList(title, items, several, chosen);
+    }
+    bool chooseFromList(const QString &title, const QStringList &items, bool several, QList<int> &chosen)
+    {
+        QDialog dialog(m_window);
+        dialog.setWindowTitle(title);
+        dialog.resize(440, 520);
+        auto *list = new QListWidget(&dialog);
+        list->addItems(items);
+        list->setSelectionMode(several ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(list);
+        layout->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        chosen.clear();
+        for (int r = 0; r < list->count(); ++r) {
+            if (list->item(r)->isSelected())
+                chosen << r;
+        }
+        return !chosen.isEmpty();
+    }
+    // The aggregation and carbonate settings keep what the definition
+    // proposes until their own dialogs exist.
+    bool editAggregatedVariable(const QString &, RDerivedDefinition &, int) override { return true; }
+    bool editCarbonSettings(const QString &, RCarbonSettings &) override { return true; }
+    bool editExpression(RDerivedDefinition &, QString &, bool &) override
+    {
+        showMessageBox(m_window, m_title, QStringLiteral("Expressions are not offered yet; use a macro file."),
+                       QString(), QMessageBox::Information);
+        return false;
+    }
+    int timeConversion(bool yearList, const QString &inputLabel, const QString &targetLabel) override
+    {
+        const RConversionList &list = yearList ? timeInYearsConversions : dayOfYearConversions;
+        int index = guessConversion(inputLabel, list);
+        if (index < 0)
+            index = askConversion(m_window, inputLabel, targetLabel, list, -1);
+        return index >= 0 && index < list.count() ? list.at(index).id : -1;
+    }
+    bool addPatches(RDerivedDefinition &, QString *why) override
+    {
+        *why = QStringLiteral("Patch variables are not offered yet.");
+        return false;
+    }
+    bool addReferenceData(RDerivedDefinition &, QString *why) override
+    {
+        *why = QStringLiteral("Reference-data differences are not offered yet.");
+        return false;
+    }
+    bool readMacro(const QString &path, RDerivedMacro &macro, QString *why) override
+    {
+        int status = 0;
+        RMacro m(path, &status, why);
+        if (status != HUX::NoErr)
+            return false;
+        macro = {m.label(), m.units(), m.expression(), m.digits(), m.inputNames()};
+        return true;
+    }
+    bool writeMacro(const QString &path, const RDerivedMacro &macro) override
+    {
+        RMacro m;
+        m.setLabel(macro.label);
+        m.setUnits(macro.units);
+        m.setComment(QString());
+        m.setExpression(macro.expression);
+        m.setDigits(macro.digits);
+        m.setInputNames(macro.inputNames);
+        return m.writeFile(path) == HUX::NoErr;
+    }
+    RCarbonSettings mainCarbonSettings() override
+    {
+        const RSettingsFile settings(m_window->settingsFilePath(), nullptr, CarbonGroup);
+        RCarbonSettings s;
+        s.equConstants = settings.intValue(QStringLiteral("EquConstants"), 3);
+        s.inputType = settings.intValue(QStringLiteral("InputType"), 0);
+        s.inputPhScale = settings.intValue(QStringLiteral("Input pH_Scale"), 0);
+        s.phScale = settings.intValue(QStringLiteral("pH_Scale"), 0);
+        s.inputPressure = settings.doubleValue(QStringLiteral("Input Pressure [dbar]"), -1e10);
+        s.pressure = settings.doubleValue(QStringLiteral("Pressure [dbar]"), -1e10);
+        s.inputTemperature = settings.doubleValue(QStringLiteral("Input Temperature [deg C]"), -1e10);
+        s.temperature = settings.doubleValue(QStringLiteral("Temperature [deg C]"), -1e10);
+        return s;
+    }
+    static QString number(double v) { return QString::number(v, 'g', 6); }
+    void saveMainCarbonSettings(const RCarbonSettings &s) override
+    {
+        RSettingsFile settings(m_window->settingsFilePath(), nullptr, CarbonGroup);
+        settings.setGroup(CarbonGroup);
+        settings.setIntValue(QStringLiteral("EquConstants"), s.equConstants);
+        settings.setIntValue(QStringLiteral("InputType"), s.inputType);
+        settings.setIntValue(QStringLiteral("Input pH_Scale"), s.inputPhScale);
+        settings.setIntValue(QStringLiteral("pH_Scale"), s.phScale);
+        settings.setValue(QStringLiteral("Input Pressure [dbar]"), number(s.inputPressure));
+        settings.setValue(QStringLiteral("Pressure [dbar]"), number(s.pressure));
+        settings.setValue(QStringLiteral("Input Temperature [deg C]"), number(s.inputTemperature));
+        settings.setValue(QStringLiteral("Temperature [deg C]"), number(s.temperature));
+        settings.save();
+    }
+    void collectionCarbonInputs(double &pressure, double &temperature) override
+    {
+        const RSettingsFile settings(m_collection->settingsFilePath(), nullptr, CarbonGroup);
+        pressure = settings.doubleValue(QStringLiteral("Input Pressure [dbar]"), -1e10);
+        temperature = settings.doubleValue(QStringLiteral("Input Temperature [deg C]"), -1e10);
+    }
+    void saveCollectionCarbonInputs(double pressure, double temperature) override
+    {
+        RSettingsFile settings(m_collection->settingsFilePath(), nullptr, CarbonGroup);
+        settings.setGroup(CarbonGroup);
+        settings.setValue(QStringLiteral("Input Pressure [dbar]"), number(pressure));
+        settings.setValue(QStringLiteral("Input Temperature [deg C]"), number(temperature));
+        settings.save();
+    }
+    QString userFolder() const override { return m_window->userFolder(); }
+    QString includeFolder() const override { return m_window->includeDir(); }
+    QString utilityFile(const QString &key) const override { return m_window->utilityFile(key); }
+    quint64 geographicMap() const override
+    {
+        RView *view = m_window->currentView();
+        RMapWindow *map = view ? view->mapWindow() : nullptr;
+        return map ? reinterpret_cast<quint64>(map->geographicMap()) : 0;
+    }
+    RDrvdVariable *create(const RDerivedDefinition &d, int *status, QString *message) override
+    {
+        return new RDrvdVariable(status, message, m_collection, d.label, d.units, d.kind, d.digits, d.inputs,
+                                 d.intParams, d.doubleParams, d.textParams, d.attached);
+    }
+
+private:
+    RMainWindow *m_window;
+    RCollection *m_collection;
+    QString m_title;
+};
+
+} // namespace
+
+RDrvdVariable *RMainWindow::defineDerivedVariable(const DrvdVarInfo &entry)
+{
+    RCollection *collection = currentCollection();
+    if (!collection)
+        return nullptr;
+    MainWindowDerivedSeam seam(this, collection, textCodesToUnicode(entry.label));
+    RDerivedParams params(&seam);
+    RDrvdVariable *var = params.define(entry);
+    // A refusal the user did not choose is explained; a command-file run
+    // keeps it in the run log.
+    if (!var && !params.cancelled() && !params.refusal().isEmpty()) {
+        if (isQuiet())
+            addSessionLogLine(0, params.refusal());
+        else
+            ::showMessageBox(this, textCodesToUnicode(entry.label), params.refusal(), QString(),
+                           QMessageBox::Warning);
+    }
+    return var;
+}
