@@ -719,7 +719,7 @@ private:
     void filterWindowSamples(int id);
     void redrawCurrentWindow();
     void showDepthcube();
-    void loadGraphicsFile();
+    void loadGraphicsFile(int id);
     void selectSampleById();
     void addNewSample();
     void deleteCurrentSample();

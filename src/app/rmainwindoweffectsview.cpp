@@ -106,7 +106,9 @@ bool RMainWindow::runWindowEffect(int id)
         showDepthcube();
         break;
     case 251:
-        loadGraphicsFile();
+    case 252:
+    case 253:
+        loadGraphicsFile(id);
         break;
     default:
         if (id >= FirstLayoutId && id <= LastLayoutId) {
@@ -462,23 +464,39 @@ bool RMainWindow::startDepthcube(const QString &scenePath)
 
 // --- Graphics-object files -------------------------------------------------------
 
-void RMainWindow::loadGraphicsFile()
+void RMainWindow::loadGraphicsFile(int id)
 {
     RView *view = currentView();
     RCollection *collection = currentCollection();
     if (!view || !collection || !m_canvas)
         return;
+    // 251 graphics-object files, 252 coastline-format files, 253 vector
+    // files, each from the folder it was last taken from.
+    struct Kind
+    {
+        const char *key;
+        const char *filter;
+    };
+    const Kind kind = id == 252   ? Kind{"CdtDir", "CDT Files (*.cdt)"}
+                      : id == 253 ? Kind{"OGRDir", "Shapefiles (*.shp)"}
+                                  : Kind{"GObjectDir", "Graphics Object Files (*.gob)"};
+    QString start = collection->gobjectsDir();
+    if (id == 252 && QFileInfo(m_installDir + QStringLiteral("coast")).isDir())
+        start = m_installDir + QStringLiteral("coast");
     RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
-    const QString folder = withSeparator(
-        recent.stringValue(QStringLiteral("GObjectDir"), collection->gobjectsDir()));
+    const QString folder = withSeparator(recent.stringValue(QLatin1String(kind.key), start));
     QString path;
     if (askFileName(QStringLiteral("Load Graphics File..."), OpenFileMode,
-                    QStringLiteral("Graphics Object Files (*.gob)"), folder, QString(), path, false)
+                    QLatin1String(kind.filter), folder, QString(), path, false)
         != 1)
         return;
-    if (view->importGob(path, m_canvas->currentWindow()) <= 0)
+    const int window = m_canvas->currentWindow();
+    const bool added = id == 252   ? view->addCoastlineFile(path, window)
+                       : id == 253 ? view->addShapefile(path, window)
+                                   : view->importGob(path, window) > 0;
+    if (!added)
         return;
-    recent.setValue(QStringLiteral("GObjectDir"), QFileInfo(path).absolutePath() + QLatin1Char('/'));
+    recent.setValue(QLatin1String(kind.key), QFileInfo(path).absolutePath() + QLatin1Char('/'));
     recent.save();
     redrawCanvas(true, 1);
     updateGraphicsObjectActions();

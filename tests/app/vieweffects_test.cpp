@@ -11,6 +11,7 @@
 
 #include "../views/modaldriver.h"
 
+#include "rgraphicsfile.h"
 #include "rkeyvariables.h"
 #include "rprogress.h"
 #include "rsettingsfile.h"
@@ -21,6 +22,8 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -525,6 +528,55 @@ TEST_F(ViewEffectsTest, AGobFileComesFromTheRememberedFolderIntoTheCurrentWindow
     EXPECT_TRUE(view->isModified());
     const RSettingsFile recent(settings, "UTF-8", QStringLiteral("Recent"));
     EXPECT_EQ(recent.stringValue(QStringLiteral("GObjectDir")), folder + QLatin1Char('/'));
+}
+
+// A shapefile made by ogr2ogr goes into the current window as one vector-file
+// object; its folder is remembered under its own key.
+TEST_F(ViewEffectsTest, AShapefileIsDrawnInTheCurrentWindowAndItsFolderRemembered)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    const QString folder = root.filePath(QStringLiteral("shapes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString json = folder + QStringLiteral("/track.geojson");
+    {
+        QFile f(json);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                "\"properties\":{\"name\":\"a\"},\"geometry\":{\"type\":\"LineString\","
+                "\"coordinates\":[[-30,10],[0,20],[20,-5]]}}]}");
+    }
+    const QString shp = folder + QStringLiteral("/track.shp");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ogr2ogr"),
+                                {QStringLiteral("-q"), QStringLiteral("-f"),
+                                 QStringLiteral("ESRI Shapefile"), shp, json}),
+              0);
+    w->canvas()->setCurrentWindow(0);
+    const int before = view->mapWindow()->gobjects.size();
+    QString filter;
+    modaltest::ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        filter = dialog->nameFilters().join(QLatin1Char(';'));
+        dialog->selectFile(shp);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    w->dispatchAction(253);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(filter, QStringLiteral("Shapefiles (*.shp)"));
+    ASSERT_EQ(view->mapWindow()->gobjects.size(), before + 1);
+    auto *file = dynamic_cast<RGraphicsFile *>(view->mapWindow()->gobjects.first());
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->isCdt);
+    EXPECT_EQ(QFileInfo(file->fileName).fileName(), QStringLiteral("track.shp"));
+    EXPECT_EQ(view->history()->undoLabels().last(),
+              QStringLiteral("Add Graphics Objects from Shapefile"));
+    const RSettingsFile recent(w->currentCollection()->settingsFilePath(), "UTF-8",
+                               QStringLiteral("Recent"));
+    EXPECT_EQ(recent.stringValue(QStringLiteral("OGRDir")), folder + QLatin1Char('/'));
+    EXPECT_TRUE(recent.stringValue(QStringLiteral("GObjectDir")).isEmpty());
 }
 
 class DepthcubeTest : public ViewWindowTest
