@@ -378,39 +378,44 @@ TEST_F(WodImport, LongCruiseLabelsCarryCountryAndCruiseNumber)
 // that end in CR LF: every cast arrives whole, with its own cruise label
 // when the cruise changes from one cast to the next, and its own values and
 // flags.
-TEST_F(WodImport, ManyCastsOfChangingCruisesArriveWhole)
+TEST_F(WodImport, ManyCastsOfChangingCruisesArriveWholeWithAnyLineEnd)
 {
-    host.settings = at(QStringLiteral("main.hux_settings"));
-    ASSERT_TRUE(writeFile(host.settings, "[Import]\nWODShortCruiseLabels = 0\n"));
-    const int casts = 600;
-    QByteArray bytes;
-    for (int c = 0; c < casts; ++c) {
-        CastSpec spec = handCast();
-        spec.cast = 5000 + c;
-        spec.cruise = 100 + c / 7;
-        spec.country = c % 50 < 25 ? "US" : "FR";
-        spec.levels = {{0.0, {10.0 + c * 0.001, 35.0}, {c % 3, 0}},
-                       {20.0, {9.0, c % 5 == 0 ? NAN : 34.0 + c * 0.001}, {0, 2}}};
-        bytes += castBytes(spec, "\r\n");
-    }
-    ASSERT_GT(bytes.size(), 2 << 16);
-    const QString file = at(QStringLiteral("many.dat"));
-    ASSERT_TRUE(writeFile(file, bytes));
-    const RunResult r = importWod({file});
-    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
-    ASSERT_EQ(r.stored.stations.size(), casts) << logText(r).toStdString();
-    for (int c = 0; c < casts; ++c) {
-        const StoredStation &s = r.stored.stations[c];
-        ASSERT_EQ(s.label, QString::number(5000 + c)) << c;
-        EXPECT_EQ(s.cruise, QStringLiteral("WOD_%1%2")
-                                .arg(QLatin1String(c % 50 < 25 ? "US" : "FR"))
-                                .arg(100 + c / 7, 6, 10, QLatin1Char('0')))
-            << c;
-        ASSERT_EQ(s.samples, 2) << c;
-        expectNear(s.columns.value(QStringLiteral("Temperature")).values, {10.0 + c * 0.001, 9.0});
-        expectNear(s.columns.value(QStringLiteral("Salinity")).values,
-                   {35.0, c % 5 == 0 ? HUX::MissingValue : 34.0 + c * 0.001});
-        EXPECT_EQ(s.columns.value(QStringLiteral("Temperature")).flags.value(0), quint8('0' + c % 3)) << c;
+    // Files come with Windows, Unix and old Mac line ends; a cast's last
+    // line must end at any of them, or the rest of the file is skipped.
+    for (const char *eol : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(eol).toHex().toStdString());
+        host.settings = at(QStringLiteral("main.hux_settings"));
+        ASSERT_TRUE(writeFile(host.settings, "[Import]\nWODShortCruiseLabels = 0\n"));
+        const int casts = 600;
+        QByteArray bytes;
+        for (int c = 0; c < casts; ++c) {
+            CastSpec spec = handCast();
+            spec.cast = 5000 + c;
+            spec.cruise = 100 + c / 7;
+            spec.country = c % 50 < 25 ? "US" : "FR";
+            spec.levels = {{0.0, {10.0 + c * 0.001, 35.0}, {c % 3, 0}},
+                           {20.0, {9.0, c % 5 == 0 ? NAN : 34.0 + c * 0.001}, {0, 2}}};
+            bytes += castBytes(spec, eol);
+        }
+        ASSERT_GT(bytes.size(), 2 << 16);
+        const QString file = at(QStringLiteral("many_%1.dat").arg(QString::fromLatin1(QByteArray(eol).toHex())));
+        ASSERT_TRUE(writeFile(file, bytes));
+        const RunResult r = importWod({file});
+        ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
+        ASSERT_EQ(r.stored.stations.size(), casts) << logText(r).toStdString();
+        for (int c = 0; c < casts; ++c) {
+            const StoredStation &s = r.stored.stations[c];
+            ASSERT_EQ(s.label, QString::number(5000 + c)) << c;
+            EXPECT_EQ(s.cruise, QStringLiteral("WOD_%1%2")
+                                    .arg(QLatin1String(c % 50 < 25 ? "US" : "FR"))
+                                    .arg(100 + c / 7, 6, 10, QLatin1Char('0')))
+                << c;
+            ASSERT_EQ(s.samples, 2) << c;
+            expectNear(s.columns.value(QStringLiteral("Temperature")).values, {10.0 + c * 0.001, 9.0});
+            expectNear(s.columns.value(QStringLiteral("Salinity")).values,
+                       {35.0, c % 5 == 0 ? HUX::MissingValue : 34.0 + c * 0.001});
+            EXPECT_EQ(s.columns.value(QStringLiteral("Temperature")).flags.value(0), quint8('0' + c % 3)) << c;
+        }
     }
 }
 
