@@ -73,7 +73,8 @@ DlgSymbolSetSelect::DlgSymbolSetSelect(QWidget *parent, RView *view, int windowI
 
     for (auto it = m_cruiseMap->cbegin(); it != m_cruiseMap->cend(); ++it) {
         const HUXCruiseInfo *info = it.value();
-        if (!info || !m_inventory->isCruiseSelected(it.key()))
+        // A view without selection criteria restricts no cruise.
+        if (!info || (m_criteria && !m_inventory->isCruiseSelected(it.key())))
             continue;
         for (int i = info->firstStationIndex(); i <= info->lastStationIndex(); ++i) {
             if (stationMatchesCruise(i, it.key()) && stationHasData(i)) {

@@ -15,6 +15,7 @@
 #include "rmapwindow.h"
 #include "rpath.h"
 #include "rsymbol.h"
+#include "rstationfilter.h"
 #include "rsymbolset.h"
 #include "rtextfont.h"
 #include "runitarrow.h"
@@ -33,7 +34,7 @@ using binarytest::V;
 
 double salinityOf(int station, int sample)
 {
-    return QString::number(34.123456789 + station / 10.0 + sample / 1000.0, 'f', 9).toDouble();
+    return QString::number(34.123456 + station / 10.0 + sample / 1000.0, 'f', 6).toDouble();
 }
 
 std::unique_ptr<RCollection> makeFixtureCollection(const QString &path, int stations,
@@ -116,6 +117,7 @@ void ManagerFixture::SetUp()
                         DepthId, false, SalinityId, false);
     view->addDataWindow(nullptr, RDataWindow::SCATTER, 9.0, 12.0, 9.0, 1.5, SalinityId, false,
                         DepthId, false, TemperatureId, false);
+    view->setStationFilter(new RStationFilter(collection.get(), view->window(0)->projector));
     view->updateView(-1, true);
 
     shapefile = makePointShapefile(dir.path());

@@ -31,8 +31,9 @@ enum { DepthId = 0, TemperatureId = 1, SalinityId = 2 };
 // Station i: cruise "CR<i / 3>", station label "S<i>", type "B" for even i
 // and "C" for odd i, longitude -170.25 + 10 i, latitude -40.5 + 5 i, and
 // n(i) samples: depth 10 k, temperature i + k, and salinity
-// 34.123456789 + i / 10 + k / 1000 written as a text of nine decimals and
-// read back (so that a reader of the text meets the stored double).
+// 34.123456 + i / 10 + k / 1000 written as a text of six decimals and read
+// back: eight significant digits, which the spreadsheet export writes in
+// full and a six-digit text does not.
 double salinityOf(int station, int sample);
 std::unique_ptr<RCollection> makeFixtureCollection(const QString &path, int stations,
                                                    const std::function<int(int)> &samplesOf);
