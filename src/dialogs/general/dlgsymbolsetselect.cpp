@@ -35,6 +35,17 @@ bool present(double v)
     return v != Missing;
 }
 
+// The selected items in list order; selectedItems() gives them in the order
+// they were selected, which would scramble a set's points.
+QList<QListWidgetItem *> selectedInOrder(const QListWidget *list)
+{
+    QList<QListWidgetItem *> items;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            items.append(list->item(i));
+    return items;
+}
+
 QListWidgetItem *pointItem(double x, double y)
 {
     auto *item = new QListWidgetItem(QStringLiteral("%1 : %2")
@@ -486,11 +497,11 @@ bool DlgSymbolSetSelect::addStationPoints(int index, QVector<double> *x, QVector
 
 QString DlgSymbolSetSelect::defaultSetName() const
 {
-    const QList<QListWidgetItem *> cruises = m_cruises->selectedItems();
+    const QList<QListWidgetItem *> cruises = selectedInOrder(m_cruises);
     if (cruises.size() >= 2)
         return QStringLiteral("Multiple Cruises");
     const QString cruise = cruises.isEmpty() ? QString() : cruises.first()->text();
-    const QList<QListWidgetItem *> stations = m_stations->selectedItems();
+    const QList<QListWidgetItem *> stations = selectedInOrder(m_stations);
     if (stations.size() >= 2 || isPlaceholder(m_stations->item(0)))
         return QStringLiteral("%1 (Multiple Stations)").arg(cruise);
     QString station = stations.isEmpty() ? QString() : stations.first()->text();
@@ -503,7 +514,7 @@ QString DlgSymbolSetSelect::defaultSetName() const
 void DlgSymbolSetSelect::processAdd()
 {
     QVector<double> x, y;
-    const QList<QListWidgetItem *> samples = m_samples->selectedItems();
+    const QList<QListWidgetItem *> samples = selectedInOrder(m_samples);
     if (!samples.isEmpty()) {
         // The points as read, not as rounded for the list.
         for (const QListWidgetItem *item : samples) {
@@ -513,13 +524,13 @@ void DlgSymbolSetSelect::processAdd()
     } else if (isPlaceholder(m_samples->item(0))) {
         int remaining = ListBudget;
         bool asked = false;
-        const QList<QListWidgetItem *> stations = m_stations->selectedItems();
+        const QList<QListWidgetItem *> stations = selectedInOrder(m_stations);
         if (!stations.isEmpty()) {
             for (const QListWidgetItem *item : stations)
                 if (!addStationPoints(stationIndexOfItem(item->text()), &x, &y, &remaining, &asked))
                     return;
         } else if (isPlaceholder(m_stations->item(0))) {
-            for (const QListWidgetItem *item : m_cruises->selectedItems()) {
+            for (const QListWidgetItem *item : selectedInOrder(m_cruises)) {
                 const QString cruise = item->text();
                 const HUXCruiseInfo *info = cruiseInfo(cruise);
                 if (!info)

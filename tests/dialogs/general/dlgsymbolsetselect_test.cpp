@@ -197,8 +197,12 @@ TEST_F(SymbolSetSelectTest, SamplePointsAreTheStoredValues)
     EXPECT_EQ(set->x, columns.value(QStringLiteral("Salinity")));
     EXPECT_EQ(set->y, columns.value(QStringLiteral("Depth")));
 
-    // Some of the samples only.
-    selectOnly(d.sampleList(), {d.sampleList()->item(4)->text(), d.sampleList()->item(0)->text()});
+    // Some of the samples only, picked from the last: the set keeps the
+    // samples' order.
+    d.sampleList()->clearSelection();
+    d.sampleList()->item(4)->setSelected(true);
+    d.sampleList()->item(0)->setSelected(true);
+    ASSERT_EQ(d.sampleList()->selectedItems().first(), d.sampleList()->item(4));
     d.processAdd();
     ASSERT_EQ(d.sets().size(), 2);
     EXPECT_EQ(d.sets()[1]->x, (QVector<double>{salinityOf(7, 0), salinityOf(7, 4)}));

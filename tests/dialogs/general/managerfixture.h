@@ -8,6 +8,7 @@
 // automatic legend, a unit arrow and a unit dot) and a few in data window 1.
 // The host answers the property dialogs with what a test puts into it.
 
+#include "rcollection.h"
 #include "rview.h"
 #include "rviewhost.h"
 
@@ -19,7 +20,6 @@
 #include <functional>
 #include <memory>
 
-class RCollection;
 class RGObject;
 class RWindow;
 
