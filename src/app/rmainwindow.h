@@ -182,6 +182,8 @@ public:
                                bool shift, bool ctrl) override;
     bool editGraphicsObjectDialog(RView *view, GObjectDialog dialog, const RGObjectId &ref,
                                   bool newMode) override;
+    // The symbol-set selection (rmainwindowgobmanager.cpp).
+    bool selectSymbolSets(RView *view, int windowId, QList<RSymbolSet *> *sets) override;
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }
@@ -670,6 +672,8 @@ private:
     // window contents as graphics objects (rmainwindowgobjects.cpp).
     bool runGraphicsObjectEffect(int id);
     bool runGobExport(int id);
+    // The graphics-object manager (rmainwindowgobmanager.cpp).
+    bool runGObjectManagerEffect(int id);
     // The commands behind them.
     void saveCanvasAs();
     void saveInterruptedMap();

@@ -187,7 +187,7 @@ const FixedAction FixedActions[] = {
     {244, "&Ellipse", false, "Adds an ellipse to the current window."},
     {245, "Polyli&ne", false, "Adds a polyline to the current window."},
     {246, "Polyg&on", false, "Adds a polygon to the current window."},
-    {249, "S&ymbol Set", false, "Adds a symbol set to the current window."},
+    {249, "S&ymbol Set", false, "Selects a data subset and associates a symbol."},
     {251, "&GOB File", true, "Adds the graphics objects of a GOB file to the current window."},
     {252, "&CDT File", true, "Adds the lines of a CDT file to the map."},
     {253, "&Shapefile", true, "Adds the contents of a shapefile to the map."},
@@ -212,7 +212,7 @@ const FixedAction FixedActions[] = {
     {414, "Statistics", true, "Shows statistics of the data in the current window."},
     {382, "Clipboard Copy", false, "Copies the data of the current window to the clipboard."},
     {415, "Gazetteer", true, "Finds and marks places of the gazetteer in the map."},
-    {270, "Manage Graphics Objects", true, "Lists and edits the graphics objects of the window."},
+    {270, "Manage Graphics Objects", true, "Manages the graphics objects of the current window or canvas."},
     {391, "1D Estimation", true, ""},
     {384, "2D Estimation", true,
      "Estimates Z-values at user-specified X-Y points using gridding parameters of the current "

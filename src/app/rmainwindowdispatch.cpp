@@ -40,8 +40,8 @@ const int BuiltIds[] = {
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
     188, 189,                                                         // Tools
     201, 202, 204, 205, 206, 207, 208, 209, 210,                      // Help
-    241, 242, 243, 244, 245, 246, 247,                                // add graphics objects
-    261, 262, 263, 264, 265, 266, 267, 268, 269,                      // graphics-object commands
+    241, 242, 243, 244, 245, 246, 247, 249,                           // add graphics objects
+    261, 262, 263, 264, 265, 266, 267, 268, 269, 270,                 // graphics-object commands
     296, 297,                                                         // section contents as objects
     370, 371,                                                         // information tables
     386, 388, 395, 396,                                               // window contents as objects
@@ -211,7 +211,8 @@ void RMainWindow::dispatchAction(int id)
     const bool done = isActionAvailable(id)
                       && (runFileEffect(id) || runCollectionEffect(id) || runExportEffect(id)
                           || runHelpEffect(id) || runViewEffect(id) || runWindowEffect(id)
-                          || runGraphicsObjectEffect(id) || runInfoTableEffect(id));
+                          || runGraphicsObjectEffect(id) || runInfoTableEffect(id)
+                          || runGObjectManagerEffect(id));
     if (!done)
         setSBModeMessage(QString::fromLatin1(NotAvailableText));
 

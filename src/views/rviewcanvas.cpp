@@ -47,5 +47,7 @@ QPainter *RView::canvasWidgetPainter(RCanvas *canvas)
 
 QPixmap *RView::canvasPreviewPixmap(RCanvas *canvas)
 {
-    return canvas->previewPixmap();
+    // A view without a canvas (batch drawing, dialogs over a bare view)
+    // has no preview to draw into.
+    return canvas ? canvas->previewPixmap() : nullptr;
 }
