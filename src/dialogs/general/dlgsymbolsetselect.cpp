@@ -97,7 +97,12 @@ DlgSymbolSetSelect::DlgSymbolSetSelect(QWidget *parent, RView *view, int windowI
     updateCountLabel(1);
 }
 
-DlgSymbolSetSelect::~DlgSymbolSetSelect() = default;
+// Sets not handed over (the dialog closed any other way than through
+// execForSymbolSets) are the dialog's own.
+DlgSymbolSetSelect::~DlgSymbolSetSelect()
+{
+    qDeleteAll(m_sets);
+}
 
 QString DlgSymbolSetSelect::allStationsText()
 {
