@@ -96,7 +96,9 @@ protected:
         writeFile(server + QStringLiteral("bathymetry/bathymetry_resources.txt"),
                   "[Arctic grid]\nPackageName = Arctic\nPackageInfo = Arctic Ocean\n"
                   "PackageFileName = Arctic.zip\n\n"
+                  "[Broken]\nPackageName = Broken\nPackageFileName = Broken.zip\n\n"
                   "[Dots]\nPackageName = ..\nPackageFileName = Dots.zip\n");
+        writeFile(server + QStringLiteral("bathymetry/Broken.zip"), "PK\x03\x04 this is no archive");
         // An outside file of the server, which a "../outside.zip" would fetch.
         writeFile(server + QStringLiteral("outside.zip"), "not for us");
 
@@ -181,7 +183,7 @@ TEST_F(PackagesTest, ListsAreFetchedOnceAndShowInstalledAndAvailablePackages)
     EXPECT_EQ(entries(ui.lwSeriesNames),
               QStringList({Checked + "A", Empty + "Hostile", Empty + "Missing", Empty + "NewSeries",
                            Empty + "Sneaky", Checked + "UserSeries"}));
-    EXPECT_EQ(entries(ui.lwBR), QStringList({Empty + "Arctic", Empty + ".."}));
+    EXPECT_EQ(entries(ui.lwBR), QStringList({Empty + "Arctic", Empty + "Broken", Empty + ".."}));
     EXPECT_FALSE(QFileInfo::exists(host.runDir + QStringLiteral("map_resources.txt")));
 
     // Installed: Install off, Uninstall on, the info shown.
@@ -363,6 +365,37 @@ TEST_F(PackagesTest, AFailedDownloadWarnsAndLeavesTheUserFoldersByteIdentical)
     EXPECT_FALSE(host.messages[0].details.isEmpty());
     EXPECT_EQ(treeDigest(userCoast()), coastBefore);
     EXPECT_EQ(treeDigest(userBathymetry()), bathyBefore);
+}
+
+// An archive that arrives whole but cannot be unpacked is reported with
+// the unpacker's reason, and the downloaded file does not stay behind.
+TEST_F(PackagesTest, AnArchiveThatCannotBeUnpackedIsReportedWithTheReason)
+{
+    openWithServer(http.rootUrl());
+    const auto bathyBefore = treeDigest(userBathymetry());
+    select(dialog->form().lwBR, QStringLiteral("Broken"));
+    dialog->form().pbBRinstall->click();
+    ASSERT_TRUE(waitForIdle());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].title, QStringLiteral("Installing gridded bathymetry"));
+    EXPECT_EQ(host.messages[0].text, QStringLiteral("The package could not be unpacked."));
+    EXPECT_FALSE(host.messages[0].details.isEmpty());
+    EXPECT_EQ(treeDigest(userBathymetry()), bathyBefore);
+    EXPECT_TRUE(QDir(host.runDir + QStringLiteral("package_download")).isEmpty());
+    EXPECT_EQ(entries(dialog->form().lwBR).at(1), Empty + QStringLiteral("Broken"));
+}
+
+TEST_F(PackagesTest, APackageNameWithAFolderPartFetchesNothing)
+{
+    openWithServer(http.rootUrl());
+    const auto before = treeDigest(base);
+    select(dialog->form().lwBR, QStringLiteral(".."));
+    ASSERT_TRUE(dialog->form().pbBRinstall->isEnabled());
+    dialog->form().pbBRinstall->click();
+    EXPECT_FALSE(RDownloader::instance(nullptr)->isBusy());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].title, QStringLiteral("Installing gridded bathymetry"));
+    EXPECT_EQ(treeDigest(base), before);
 }
 
 TEST_F(PackagesTest, UninstallRemovesOnlyUserSeriesAndTheirPriorityEntry)
