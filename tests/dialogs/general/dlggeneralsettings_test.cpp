@@ -346,7 +346,9 @@ TEST_F(GeneralSettingsTest, WithACollectionTheSynchronisationGoesToItsOwnSetting
     openServices(usualStart());
     makeCanvas(1000, 800);
     host.collectionSettings = base + QStringLiteral("coll/c.settings");
-    writeFile(host.collectionSettings, "[Window Settings]\nSynchronizeAxisRanges = 1\n");
+    // The collection's file is UTF-8; its other values stay as they are.
+    writeFile(host.collectionSettings,
+              "[Recent]\nImportFolder = /data/M\xc3\xbcll\n\n[Window Settings]\nSynchronizeAxisRanges = 1\n");
     host.canvasWidget->setSynchronizeAxisRanges(1);
     runDialog([](DlgGeneralSettings &d) {
         EXPECT_TRUE(d.form().cbSync->isEnabled());
@@ -356,6 +358,21 @@ TEST_F(GeneralSettingsTest, WithACollectionTheSynchronisationGoesToItsOwnSetting
     EXPECT_EQ(host.canvasWidget->synchronizeAxisRanges(), 0);
     RSettingsFile file(host.collectionSettings, "UTF-8", QStringLiteral("Window Settings"));
     EXPECT_EQ(file.intValue(QStringLiteral("SynchronizeAxisRanges"), -1), 0);
+    EXPECT_TRUE(readFile(host.collectionSettings).contains("ImportFolder = /data/M\xc3\xbcll"));
+}
+
+// A stored family that is not installed selects no entry; an untouched OK
+// keeps it rather than writing an empty family.
+TEST_F(GeneralSettingsTest, AnUninstalledFamilyIsKeptByAnUntouchedOk)
+{
+    openServices(usualStart());
+    RTextFont::instance().setFamily(QStringLiteral("No Such Family Anywhere"));
+    if (RTextFont::instance().family() != QStringLiteral("No Such Family Anywhere"))
+        GTEST_SKIP() << "the font keeps only installed families";
+    EXPECT_EQ(runDialog([](DlgGeneralSettings &d) { EXPECT_EQ(d.form().cbFontFamily->currentIndex(), -1); }),
+              DlgGeneralSettings::NoChange);
+    EXPECT_FALSE(readFile(settingsPath).contains("fontName"));
+    EXPECT_EQ(RTextFont::instance().family(), QStringLiteral("No Such Family Anywhere"));
 }
 
 TEST_F(GeneralSettingsTest, DefaultFontsChangeOnlyTheFields)
