@@ -668,6 +668,10 @@ private:
     bool runExportEffect(int id);
     bool runHelpEffect(int id);
     bool runViewEffect(int id);
+    // General Settings and the refresh by what it changed (rmainwindowsettings.cpp).
+    bool runSettingsEffect(int id);
+    void applySettingsChanges(int changes);
+    friend class RMainWindowSettingsHost;
     // The add and object commands of graphics objects and the exports of
     // window contents as graphics objects (rmainwindowgobjects.cpp).
     bool runGraphicsObjectEffect(int id);

@@ -35,7 +35,7 @@ namespace {
 const int BuiltIds[] = {
     1,   2,   3,   4,   5,   8,   10,  11,                            // File
     21,  22,  23,  24,  26,  30,  32,  36,  40,  41,                  // Collection
-    58,  59,  62,  63,                                                // views, run log
+    58,  59,  60,  62,  63,                                           // views, settings, run log
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
     188, 189,                                                         // Tools
@@ -210,7 +210,8 @@ void RMainWindow::dispatchAction(int id)
 
     const bool done = isActionAvailable(id)
                       && (runFileEffect(id) || runCollectionEffect(id) || runExportEffect(id)
-                          || runHelpEffect(id) || runViewEffect(id) || runWindowEffect(id)
+                          || runHelpEffect(id) || runViewEffect(id) || runSettingsEffect(id)
+                          || runWindowEffect(id)
                           || runGraphicsObjectEffect(id) || runInfoTableEffect(id)
                           || runGObjectManagerEffect(id));
     if (!done)
