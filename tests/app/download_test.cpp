@@ -101,8 +101,8 @@ protected:
         if (date)
             setSetting(QStringLiteral("Setup"), QStringLiteral("CheckForUpdatesDate"),
                        QLatin1String(date));
-        setSetting(QStringLiteral("Website"), QStringLiteral("DownloadPageURL"),
-                   QStringLiteral("https://example.org/download"));
+        setSetting(QStringLiteral("Website"), QStringLiteral("URL"),
+                   QStringLiteral("https://example.org/"));
         return RMainWindow::instance();
     }
 
@@ -126,7 +126,7 @@ QString daysAgo(int days)
 
 TEST_F(DownloadTest, AutomaticCheckIsDueAfterTenDays)
 {
-    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_w64=5.2.1\n"});
+    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_l64=5.2.1\n"});
     const QByteArray tenDays = daysAgo(10).toLatin1();
     const QByteArray elevenDays = daysAgo(11).toLatin1();
     struct Case
@@ -174,11 +174,13 @@ TEST_F(DownloadTest, AnswerOfTheCheckByModeAndVersion)
         bool dateWritten;
     };
     const Case cases[] = {
-        {0, "[HUX]\n_w64=5.3.0\n", true, "5.3.0", "A newer HUX version is available for download.", true},
-        {0, "[HUX]\n_w64=5.2.1\n", false, "", "", true},
-        {1, "[HUX]\n_w64=5.2.1\n", true, "5.2.1", "You already have the latest HUX version installed.",
+        {0, "[HUX]\n_l64=5.3.0\n", true, "5.3.0", "A newer HUX version is available for download.", true},
+        {0, "[HUX]\n_l64=5.2.1\n", false, "", "", true},
+        {1, "[HUX]\n_l64=5.2.1\n", true, "5.2.1", "You already have the latest HUX version installed.",
          false},
-        {1, "[HUX]\n_w32=9.0.0\n", true, "0.0.0", "You already have the latest HUX version installed.",
+        {1, "[HUX]\n_l64=5.1.9\n", true, "5.1.9", "You already have the latest HUX version installed.",
+         false},
+        {1, "[HUX]\n_w32=9.0.0\n_w64=9.0.0\n", true, "0.0.0", "You already have the latest HUX version installed.",
          false},
         {0, "<html>moved</html>", false, "", "", true},
     };
@@ -200,8 +202,10 @@ TEST_F(DownloadTest, AnswerOfTheCheckByModeAndVersion)
                 for (const QLabel *label : labels)
                     if (label->text() == QLatin1String(c.latest))
                         latest = label->text();
-                // The link opens the download page in the browser.
-                emit dialog->linkLabel()->linkActivated(QStringLiteral("https://example.org/download"));
+                // The link opens the download page of the site in the browser.
+                EXPECT_TRUE(dialog->linkLabel()->text().contains(
+                    QStringLiteral("href=\"https://example.org/en/software/download/\"")));
+                emit dialog->linkLabel()->linkActivated(dialog->downloadPage());
                 dialog->reject();
             });
         w->startUpdateDownload(c.mode);
@@ -211,7 +215,8 @@ TEST_F(DownloadTest, AnswerOfTheCheckByModeAndVersion)
         if (c.shown) {
             EXPECT_EQ(message, QLatin1String(c.message));
             EXPECT_EQ(latest, QLatin1String(c.latest));
-            EXPECT_EQ(recordedArguments(browserOut), QStringList{"https://example.org/download"});
+            EXPECT_EQ(recordedArguments(browserOut),
+                      QStringList{"https://example.org/en/software/download/"});
         }
         EXPECT_EQ(storedDate() != QLatin1String("2000-01-01T00:00:00"), c.dateWritten);
         EXPECT_FALSE(QFileInfo::exists(w->sessionDir() + QStringLiteral("HUX_download.txt")));
@@ -229,9 +234,9 @@ TEST_F(DownloadTest, FailedCheckKeepsTheDateAndSaysSoOnlyWhenAsked)
     };
     const Case cases[] = {
         {"missing", {"", 404, false}, 0},
-        {"cut short", {"[HUX]\n_w64=9.9.9\n", 200, true}, 0},
+        {"cut short", {"[HUX]\n_l64=9.9.9\n", 200, true}, 0},
         {"missing, asked", {"", 404, false}, 1},
-        {"cut short, asked", {"[HUX]\n_w64=9.9.9\n", 200, true}, 1},
+        {"cut short, asked", {"[HUX]\n_l64=9.9.9\n", 200, true}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,7 +390,7 @@ TEST_F(DownloadTest, AWindowClosedDuringACheckLeavesTheDownloaderFree)
 
     // The next window checks at once (the stored address was the silent
     // server's).
-    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_w64=5.2.1\n"});
+    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_l64=5.2.1\n"});
     w = RMainWindow::instance();
     ASSERT_NE(w, nullptr);
     qApp->setProperty("FileRootURL", server.root());
