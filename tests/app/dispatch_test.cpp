@@ -231,9 +231,10 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
     // string values, quality flags, the information tables, the key
     // variables) are left to their own tests; so is "Close This View", which
     // closes the collection with its last view.
-    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  36,  63,  188,
-                                  201, 204, 205, 206, 207, 208, 209, 210, 370, 371, 420, 421,
-                                  430, 431, 432, 433, 434, 435, 436, 437, 438, 439, 500};
+    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  33,  36,  63,
+                                  188, 201, 203, 204, 205, 206, 207, 208, 209, 210, 370, 371,
+                                  410, 420, 421, 430, 431, 432, 433, 434, 435, 436, 437, 438,
+                                  439, 500};
     for (int id = 1; id <= 502; ++id) {
         if (!RMainWindow::isActionAvailable(id) || elsewhere.contains(id))
             continue;

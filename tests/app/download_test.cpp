@@ -101,9 +101,12 @@ protected:
         if (date)
             setSetting(QStringLiteral("Setup"), QStringLiteral("CheckForUpdatesDate"),
                        QLatin1String(date));
+        RMainWindow *w = RMainWindow::instance();
+        // The first start writes the site address; the update dialog reads
+        // it afresh from the file.
         setSetting(QStringLiteral("Website"), QStringLiteral("URL"),
                    QStringLiteral("https://example.org/"));
-        return RMainWindow::instance();
+        return w;
     }
 
     QString storedDate() const
