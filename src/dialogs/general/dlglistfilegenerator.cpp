@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -19,8 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,22 +141,63 @@ QString DlgListFileGenerator::filterText(const QLineEdit *edit)
     return text;
 }
 
+namespace {
+
+bool passes(const QString &name, const QString &prefix, const QString &suffix,
+            Qt::CaseSensitivity sensitivity)
+{
+    return name.startsWith(prefix, sensitivity) && name.endsWith(suffix, sensitivity);
+}
+
+// The files below a folder, read with the kinds the folder listing gives
+// (a look-up only where the file system gives none), so that a large tree
+// costs no look-up per file. Symbolic links, hidden entries (a leading
+// dot) and entries that are neither files nor folders are passed over,
+// "." and ".." too.
+void collectBelow(const QString &folder, QStringList &list, const QString &prefix,
+                  const QString &suffix, Qt::CaseSensitivity sensitivity)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    DIR *dir = opendir(encoded.constData());
+    if (!dir)
+        return;
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st;
+            const QByteArray path = encoded + '/' + entry->d_name;
+            if (lstat(path.constData(), &st) != 0)
+                continue;
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type == DT_REG) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (passes(name, prefix, suffix, sensitivity))
+                list << base + name;
+        } else if (type == DT_DIR) {
+            collectBelow(base + QFile::decodeName(entry->d_name), list, prefix, suffix,
+                         sensitivity);
+        }
+    }
+    closedir(dir);
+}
+
+} // namespace
+
 void DlgListFileGenerator::collectFiles(const QString &path, QStringList &list,
                                         const QString &prefix, const QString &suffix,
                                         Qt::CaseSensitivity sensitivity)
 {
     const QFileInfo info(path);
     if (info.isFile()) {
-        const QString name = info.fileName();
-        if (name.startsWith(prefix, sensitivity) && name.endsWith(suffix, sensitivity))
+        if (passes(info.fileName(), prefix, suffix, sensitivity))
             list << path;
-        return;
+    } else if (info.isDir()) {
+        collectBelow(path, list, prefix, suffix, sensitivity);
     }
-    if (!info.isDir())
-        return;
-    QDirIterator entries(path, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    while (entries.hasNext())
-        collectFiles(entries.next(), list, prefix, suffix, sensitivity);
 }
 
 void DlgListFileGenerator::dragEnterEvent(QDragEnterEvent *event)
@@ -178,9 +223,9 @@ void DlgListFileGenerator::dropEvent(QDropEvent *event)
                      checkCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
     }
     if (!collected.isEmpty()) {
-        // One paragraph: a single change of the text, counted once.
+        // One paragraph: a single change of the text, which recounts the
+        // entries through textChanged().
         editFileNames->appendPlainText(collected.join(m_lineSeparator));
-        updateEntryCount();
     }
     QApplication::restoreOverrideCursor();
     event->acceptProposedAction();
@@ -188,7 +233,21 @@ void DlgListFileGenerator::dropEvent(QDropEvent *event)
 
 void DlgListFileGenerator::updateEntryCount()
 {
-    m_entryCount = editFileNames->toPlainText().split(m_lineSeparator, Qt::SkipEmptyParts).size();
+    // The non-empty lines of the plain text, counted on the document's
+    // blocks rather than on a copy of a text that may be megabytes long; a
+    // line separator inside a block ends a line of the plain text too.
+    int count = 0;
+    for (QTextBlock block = editFileNames->document()->begin(); block.isValid();
+         block = block.next()) {
+        if (block.length() <= 1)
+            continue;
+        const QString text = block.text();
+        if (text.contains(QChar::LineSeparator))
+            count += text.split(QChar::LineSeparator, Qt::SkipEmptyParts).size();
+        else
+            ++count;
+    }
+    m_entryCount = count;
     tlEntryCount->setText(QStringLiteral("%1 entry(ies)").arg(m_entryCount));
 }
 
