@@ -1,7 +1,8 @@
 // The update check and the vocabulary download against a small HTTP server
 // of the test on 127.0.0.1: when a check is due, what the answer shows,
 // which date is kept, what an error or a cut reply leaves, and which files
-// the vocabulary download fetches before the aggregation.
+// the vocabulary download fetches before the aggregation; and the verdicts
+// against python's own file server.
 
 #include "windowhome.h"
 
@@ -11,11 +12,16 @@
 #include "rdownloader.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <cstdlib>
@@ -404,3 +410,141 @@ TEST_F(DownloadTest, AWindowClosedDuringACheckLeavesTheDownloaderFree)
 }
 
 } // namespace
+
+namespace {
+
+// Python's own file server ("python3 -m http.server") on 127.0.0.1 over a
+// folder, on a port that was free a moment before; stopped with the object.
+class PythonFileServer
+{
+public:
+    explicit PythonFileServer(const QString &folder)
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (!QFileInfo(python).isExecutable())
+            return;
+        for (int attempt = 0; attempt < 5 && m_port == 0; ++attempt) {
+            quint16 port = 0;
+            {
+                QTcpServer probe;
+                if (!probe.listen(QHostAddress::LocalHost, 0))
+                    continue;
+                port = probe.serverPort();
+            }
+            m_process.start(python, {QStringLiteral("-m"), QStringLiteral("http.server"),
+                                     QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                     QStringLiteral("--directory"), folder, QString::number(port)});
+            if (!m_process.waitForStarted(10000))
+                continue;
+            // Up when it accepts a connection; gone when the port was taken.
+            QElapsedTimer timer;
+            timer.start();
+            while (m_process.state() == QProcess::Running && timer.elapsed() < 10000) {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port);
+                if (socket.waitForConnected(200)) {
+                    m_port = port;
+                    break;
+                }
+                QTest::qWait(50);
+            }
+            if (m_port == 0)
+                stop();
+        }
+    }
+    ~PythonFileServer() { stop(); }
+
+    bool running() const { return m_port != 0; }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+
+private:
+    void stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace
+
+TEST_F(DownloadTest, VerdictsFromPythonsFileServer)
+{
+    const QString folder = root.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PythonFileServer python(folder);
+    if (!python.running())
+        GTEST_SKIP() << "python3's http.server could not be started";
+    qApp->setProperty("FileRootURL", python.root());
+    const QString browserOut = root.filePath(QStringLiteral("browser.args"));
+    setSetting(QStringLiteral("Program Commands"), QStringLiteral("BrowserCommand"),
+               recordingProgram(QStringLiteral("browser"), browserOut));
+
+    const QString running = QLatin1String(RMainWindow::Version);
+    const QString newer = QStringLiteral("%1.0.0").arg(running.section('.', 0, 0).toInt() + 1);
+    const char *const newerText = "A newer HUX version is available for download.";
+    const char *const latestText = "You already have the latest HUX version installed.";
+    struct Case
+    {
+        const char *what;
+        QString list;   // the file's text; empty: no file
+        int mode;
+        QString latest; // shown as the latest version; empty: no dialog
+        const char *verdict;
+    };
+    const Case cases[] = {
+        {"newer, automatic", "[HUX]\n_l64=" + newer + "\n", 0, newer, newerText},
+        {"newer, asked", "[HUX]\n_w64=0.0.1\n_l64=" + newer + "\n", 1, newer, newerText},
+        {"equal, automatic", "[HUX]\n_l64=" + running + "\n", 0, QString(), ""},
+        {"equal, asked", "[HUX]\n_l64=" + running + "\n", 1, running, latestText},
+        {"older, asked", "[HUX]\n_l64=0.9.9\n", 1, QStringLiteral("0.9.9"), latestText},
+        {"no Linux version, asked", "[HUX]\n_w64=" + newer + "\n", 1, QStringLiteral("0.0.0"),
+         latestText},
+        {"no list, asked", QString(), 1, QString(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString list = folder + QStringLiteral("/hux_versions.txt");
+        QFile::remove(list);
+        if (!c.list.isEmpty())
+            writeFile(list, c.list.toUtf8());
+        RMainWindow *w = windowCheckedAt("2000-01-01T00:00:00");
+        ASSERT_NE(w, nullptr);
+        QFile::remove(browserOut);
+        modaltest::ModalDriver driver;
+        QString latest, verdict, failure;
+        if (!c.latest.isEmpty()) {
+            driver.expect<DlgCheckVersion>([&](DlgCheckVersion *dialog) {
+                verdict = dialog->message();
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    if (label->objectName() == QLatin1String("verLatest"))
+                        latest = label->text();
+                emit dialog->linkLabel()->linkActivated(dialog->downloadPage());
+                dialog->accept();
+            });
+        } else if (c.mode > 0) {
+            driver.expect<QMessageBox>([&](QMessageBox *box) {
+                failure = box->text();
+                box->accept();
+            });
+        }
+        w->startUpdateDownload(c.mode);
+        ASSERT_TRUE(waitFor([&] { return idle() && driver.pending() == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver.unexpected(), 0);
+        if (!c.latest.isEmpty()) {
+            EXPECT_EQ(latest, c.latest);
+            EXPECT_EQ(verdict, QLatin1String(c.verdict));
+            // The link reaches the stand-in browser.
+            EXPECT_EQ(recordedArguments(browserOut),
+                      QStringList{"https://example.org/en/software/download/"});
+        } else if (c.mode > 0) {
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("Error connecting to "))) << failure.toStdString();
+        }
+        delete w;
+    }
+}
