@@ -89,7 +89,7 @@ QString makeLogo(const QTemporaryDir &dir)
 
 } // namespace
 
-TEST(GeneralScreen, AboutDialogOnTheScreenAndItsClipboardText)
+TEST(AboutScreen, AboutDialogOnTheScreenAndItsClipboardText)
 {
     if (!onX())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
@@ -162,7 +162,7 @@ TEST(GeneralScreen, AboutDialogOnTheScreenAndItsClipboardText)
     EXPECT_EQ(lines.at(14), QString());
 }
 
-TEST(GeneralScreen, TableTextFromTheXClipboardReadsBackIntoTheSameCells)
+TEST(AboutScreen, TableTextFromTheXClipboardReadsBackIntoTheSameCells)
 {
     if (!onX())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
