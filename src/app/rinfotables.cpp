@@ -50,9 +50,9 @@ void RMainWindow::showCruiseInformation()
         cruise->latRangeText(),
         cruise->dateText(false, 4) + QStringLiteral(" - ") + cruise->dateText(true, 4),
         cruise->availabilityText()};
-    DlgStdDisplayTable dialog(this, QStringLiteral("Cruise Information"),
-                              {QStringLiteral("Cruise"), label}, {names, values}, {30, 70},
-                              QStringList(), 400, 350, -1);
+    const QStringList headers = {QStringLiteral("Cruise"), label};
+    DlgStdDisplayTable dialog(this, QStringLiteral("Cruise Information"), &headers,
+                              {names, values}, {30, 70}, nullptr, 400, 350, -1);
     dialog.exec();
 }
 
@@ -78,18 +78,17 @@ void RMainWindow::showDataAvailability()
     const int row = m_dockVarKind == 1 && m_dockVarIndex >= 0 && m_dockVarIndex < count
                         ? m_dockVarIndex
                         : -1;
-    DlgStdDisplayTable dialog(
-        this, QStringLiteral("Data Availability [%]"),
-        {QStringLiteral("Variable"), QStringLiteral("Collection"), QStringLiteral("Set"),
-         QStringLiteral("Cruise"), QStringLiteral("Station")},
-        {collection->variableLabels(true, false, false, false), inCollection, inSet, inCruise,
-         atStation},
-        {55, 10, 10, 10, 10},
-        {QStringLiteral("List of collection variables"),
-         QStringLiteral("Availability values for the entire collection"),
-         QStringLiteral("Availability values for the current station set"),
-         QStringLiteral("Availability values for the current cruise"),
-         QStringLiteral("Availability values for the current station")},
-        600, count < 31 ? 450 : 600, row);
+    const QStringList headers = {QStringLiteral("Variable"), QStringLiteral("Collection"),
+                                 QStringLiteral("Set"), QStringLiteral("Cruise"),
+                                 QStringLiteral("Station")};
+    const QStringList toolTips = {QStringLiteral("List of collection variables"),
+                                  QStringLiteral("Availability values for the entire collection"),
+                                  QStringLiteral("Availability values for the current station set"),
+                                  QStringLiteral("Availability values for the current cruise"),
+                                  QStringLiteral("Availability values for the current station")};
+    DlgStdDisplayTable dialog(this, QStringLiteral("Data Availability [%]"), &headers,
+                              {collection->variableLabels(true, false, false, false), inCollection,
+                               inSet, inCruise, atStation},
+                              {55, 10, 10, 10, 10}, &toolTips, 600, count < 31 ? 450 : 600, row);
     dialog.exec();
 }

@@ -393,7 +393,8 @@ public:
     QStringList bathymetryGridFiles(bool fullPaths) const;
     // Starts the text viewer on the file (made empty first when missing
     // and create is set); false only when the file is missing.
-    bool spawnViewer(const QString &path, bool createWhenMissing);
+    bool spawnViewer(const QString &path, bool createWhenMissing) override;
+    QStringList aboutValues() const override;
     // The address of a help page: 0 the user's guide, 1 getting started,
     // 2 the how-to guide, 3 the guide index.
     QString helpPageUrl(int kind) const;
@@ -449,9 +450,10 @@ public:
     static int remoteP35Version(const QString &path);
     // The version query of the vocabulary server for a vocabulary root.
     static QString p35VersionQueryUrl(const QString &vocabRoot);
-    // The address of the maker's download page behind the update dialog's
-    // link ("DownloadPageURL" of group "Website"); empty when none is set.
-    QString downloadPageUrl();
+    // The product's web site ("URL" of group "Website", by default the
+    // application's "URL"), below which the update dialog links the
+    // download page.
+    QString webSiteUrl();
 
 public slots:
     void onCheckForUpdatesError(RDownloader *dnl, RStringPairList done, QVariant userData,
@@ -540,6 +542,8 @@ public:
     void showDataAvailability();
     // The information-table commands of the dispatcher; false for other ids.
     bool runInfoTableEffect(int id);
+    // About, log comment and list-file generator; false for other ids.
+    bool runGeneralDialogEffect(int id);
 
 private:
     QPointer<RDockWidget> m_stationDock;

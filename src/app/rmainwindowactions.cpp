@@ -66,7 +66,7 @@ const FixedAction FixedActions[] = {
     {31, "Browse Inventory", false, "Shows the inventory of the collection."},
     {41, "Create Overview Plots", false, "Creates overview plots of the collection."},
     {32, "Browse Log File", false, "Shows the log file of the collection."},
-    {33, "Add Log File Comment", false, "Adds a comment to the log file of the collection."},
+    {33, "Add Log File Comment", false, "Adds a comment to the collection log file."},
     {63, "Browse Session Log File", false, "Shows the log file of this session."},
 
     // Filters, variables and views.
@@ -158,7 +158,7 @@ const FixedAction FixedActions[] = {
     {417, "Macro Editor", true, "Opens the macro editor."},
     {418, "Palette Editor", false, "Opens the palette editor."},
     {185, "Ocean Calculator", true, "Opens the ocean calculator."},
-    {410, "List File Generator", true, "Creates a list file of file names."},
+    {410, "List File Generator", true, "Invokes the HUX list file generator."},
     {186, "Grid File Generator", true, "Creates a grid file."},
 
     // Help.

@@ -34,17 +34,18 @@ namespace {
 // The fixed ids whose commands are built, ascending.
 const int BuiltIds[] = {
     1,   2,   3,   4,   5,   8,   10,  11,                            // File
-    21,  22,  23,  24,  26,  30,  32,  36,  40,  41,                  // Collection
+    21,  22,  23,  24,  26,  30,  32,  33,  36,  40,  41,             // Collection
     58,  59,  60,  62,  63,                                           // views, settings, run log
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
     188, 189,                                                         // Tools
-    201, 202, 204, 205, 206, 207, 208, 209, 210,                      // Help
+    201, 202, 203, 204, 205, 206, 207, 208, 209, 210,                 // Help
     241, 242, 243, 244, 245, 246, 247, 249,                           // add graphics objects
     261, 262, 263, 264, 265, 266, 267, 268, 269, 270,                 // graphics-object commands
     296, 297,                                                         // section contents as objects
     370, 371,                                                         // information tables
     386, 388, 395, 396,                                               // window contents as objects
+    410,                                                              // list-file generator
     420, 421,                                                         // dock tables
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };
@@ -213,7 +214,7 @@ void RMainWindow::dispatchAction(int id)
                           || runHelpEffect(id) || runViewEffect(id) || runSettingsEffect(id)
                           || runWindowEffect(id)
                           || runGraphicsObjectEffect(id) || runInfoTableEffect(id)
-                          || runGObjectManagerEffect(id));
+                          || runGObjectManagerEffect(id) || runGeneralDialogEffect(id));
     if (!done)
         setSBModeMessage(QString::fromLatin1(NotAvailableText));
 

@@ -142,12 +142,12 @@ void RMainWindow::onCheckForUpdatesFinished(RDownloader *dnl, RStringPairList do
     int difference = NoVersion;
     {
         RSettingsFile list(listFile, "UTF-8", QStringLiteral("HUX"));
-        difference = versionNumber(list, QStringLiteral("_w64"), &latest);
+        difference = versionNumber(list, QStringLiteral("_l64"), &latest);
     }
     QFile::remove(listFile);
 
     if ((mode >= 1 || difference >= 1) && !m_quiet) {
-        DlgCheckVersion dialog(this, QLatin1String(Version), latest, difference, downloadPageUrl());
+        DlgCheckVersion dialog(this, QLatin1String(Version), latest, difference, webSiteUrl());
         connect(dialog.linkLabel(), &QLabel::linkActivated, this, &RMainWindow::spawnBrowser);
         dialog.exec();
     } else if (difference >= 1) {
@@ -161,10 +161,11 @@ void RMainWindow::onCheckForUpdatesFinished(RDownloader *dnl, RStringPairList do
     }
 }
 
-QString RMainWindow::downloadPageUrl()
+QString RMainWindow::webSiteUrl()
 {
     m_settings->reload(QStringLiteral("Website"));
-    return m_settings->stringValue(QStringLiteral("DownloadPageURL")).trimmed();
+    return m_settings->stringValue(QStringLiteral("URL"),
+                                   QCoreApplication::instance()->property("URL").toString());
 }
 
 // --- P35 vocabulary ---------------------------------------------------------------

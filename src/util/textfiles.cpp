@@ -109,7 +109,21 @@ QStringList readListFile(const QString &fileName, const QString &tempFolder)
     QString folder = tempFolder;
     if (convertCrLineEndings(path, folder) == -1)
         return QStringList();
-    const QStringList lines = readAllLines(path, Platform::local8BitCodec());
+    // Lists written here are UTF-8; older ones in the 8-bit code page read
+    // as before.
+    QTextCodec *codec = Platform::local8BitCodec();
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+            QTextCodec::ConverterState state;
+            utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+            if (state.invalidChars == 0 && state.remainingChars == 0)
+                codec = utf8;
+        }
+    }
+    const QStringList lines = readAllLines(path, codec);
     if (path != fileName)
         QFile::remove(path);
     return lines;

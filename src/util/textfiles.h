@@ -17,7 +17,7 @@ bool appendFileToFile(const QString &targetFileName, const QString &sourceFileNa
 // Every line of a UTF-8 file, line ends removed; empty when it cannot be read.
 QStringList readLinesFromFile(const QString &fileName);
 
-// Every line of a local 8-bit list file; a file whose lines end in a lone CR
+// Every line of a list file, UTF-8 when its bytes are, else local 8-bit; a file whose lines end in a lone CR
 // is read through a converted copy in the temporary folder.
 QStringList readListFile(const QString &fileName, const QString &tempFolder);
 

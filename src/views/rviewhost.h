@@ -187,6 +187,19 @@ public:
         (void)icon;
     }
 
+    // Opens the file in the text viewer (made empty first when missing and
+    // create is set); false when the file is missing.
+    virtual bool spawnViewer(const QString &path, bool createWhenMissing)
+    {
+        (void)path;
+        (void)createWhenMissing;
+        return false;
+    }
+    // The values of the About table in its row order: version, TEOS-10
+    // version, user folder, browser, viewer, user, host, settings file,
+    // installation folder and run folder.
+    virtual QStringList aboutValues() const { return QStringList(); }
+
     // --- Exports ---
     // Clears the system clipboard and gives it the text.
     virtual void setClipboardText(const QString &text)

@@ -16,6 +16,9 @@
 #include "allkinds.h"
 #include "allreaders.h"
 #include "appstatus.h"
+#include "dlghuxversion.h"
+#include "dlglistfilegenerator.h"
+#include "dlglogcomment.h"
 #include "importformats.h"
 #include "rcanvas.h"
 #include "rcollection.h"
@@ -35,11 +38,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -230,11 +236,13 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
     // or a download, or ask in a box of their own (the other collection,
     // string values, quality flags, the information tables, the key
     // variables, the symbol-set selection, the graphics-object manager, the
-    // general settings) are left to their own tests; so is "Close This View",
-    // which closes the collection with its last view.
-    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  36,  60,  63,
-                                  188, 201, 204, 205, 206, 207, 208, 209, 210, 249, 270, 370,
-                                  371, 420, 421, 430, 431, 432, 433, 434, 435, 436, 437, 438,
+    // general settings, the log comment, About and the list-file generator)
+    // are left to their own tests; so is "Close This View", which closes the
+    // collection with its last view.
+    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  33,  36,  60,
+                                  63,  188, 201, 203, 204, 205, 206, 207, 208, 209, 210, 249,
+                                  270, 370, 371, 410, 420, 421, 430, 431, 432, 433, 434, 435,
+                                  436, 437, 438,
                                   439, 500};
     for (int id = 1; id <= 502; ++id) {
         if (!RMainWindow::isActionAvailable(id) || elsewhere.contains(id))
@@ -893,3 +901,159 @@ TEST_F(DispatchTest, StationDotsGoToAGraphicsObjectFileAndAFailedWriteKeepsTheOl
 }
 
 } // namespace
+
+namespace {
+
+// Reads the last line of a collection log with Debian's python: the ISO
+// time, user@host as getpass and socket name them, the keyword and the
+// comment; prints the comment's repr on success.
+const char *const LogLineScript = R"(import datetime, getpass, socket, sys
+lines = open(sys.argv[1], encoding='utf-8', newline='').read().split('\n')
+assert lines[-1] == '', 'the log line ends with a line end'
+stamp, who, action, comment = lines[-2].split('\t', 3)
+datetime.datetime.fromisoformat(stamp)
+assert who == getpass.getuser() + '@' + socket.gethostname(), who
+assert action == 'USERCOMMENT', action
+print(repr(comment))
+)";
+
+} // namespace
+
+TEST_F(DispatchTest, LogCommentGoesToTheCollectionLogAsTyped)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const bool havePython = QFileInfo(python).isExecutable();
+
+    // Without a collection no dialog opens.
+    {
+        RMainWindow *w = window();
+        ASSERT_NE(w, nullptr);
+        modaltest::ModalDriver driver;
+        w->dispatchAction(33);
+        QTest::qWait(50);
+        EXPECT_EQ(driver.unexpected(), 0);
+    }
+
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString log = w->currentCollection()->logFilePath();
+    const QString script = root.filePath(QStringLiteral("logline.py"));
+    writeFile(script, LogLineScript);
+
+    struct Case
+    {
+        const char *what;
+        const char *typed;
+        bool ok;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a comment", "Cast 12: winch stopped at 800 m", true, true},
+        {"blanks only", "   ", true, true},
+        {"a tab and outer blanks", " CTD\tbottle ", true, true},
+        {"non-ASCII", "\xc3\x85lesund \xe2\x80\x93 calm", true, true},
+        {"an empty line", "", true, false},
+        {"cancelled", "not this", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = readAll(log);
+        const QString typed = QString::fromUtf8(c.typed);
+        modaltest::ModalDriver driver;
+        QString title;
+        bool parentless = false;
+        driver.expect<DlgLogComment>([&](DlgLogComment *d) {
+            title = d->windowTitle();
+            parentless = d->parentWidget() == nullptr;
+            d->line()->setText(typed);
+            QTest::mouseClick(d->findChild<QPushButton *>(c.ok ? QStringLiteral("buttonOk")
+                                                               : QStringLiteral("buttonCancel")),
+                              Qt::LeftButton);
+        });
+        w->dispatchAction(33);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QStringLiteral("Add Log File Comment"));
+        EXPECT_TRUE(parentless);
+        const QString after = readAll(log);
+        if (!c.written) {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_TRUE(after.startsWith(before));
+        EXPECT_EQ(after.mid(before.size()).count('\n'), 1) << "one line";
+        if (!havePython)
+            continue;
+        QProcess q;
+        q.start(python, {script, log});
+        ASSERT_TRUE(q.waitForFinished(30000));
+        ASSERT_EQ(q.exitCode(), 0) << q.readAllStandardError().toStdString();
+        QString expected = typed;
+        expected.replace('\t', QStringLiteral("\\t"));
+        const QString printed = QString::fromUtf8(q.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(printed, QStringLiteral("'%1'").arg(expected)) << printed.toStdString();
+    }
+}
+
+TEST_F(DispatchTest, AboutShowsTheWindowsFolderAndCommands)
+{
+    {
+        RSettingsFile settings(settingsPath(), "UTF-8", QStringLiteral("Program Commands"));
+        settings.setValue(QStringLiteral("BrowserCommand"), QStringLiteral("/opt/web/browse"));
+        settings.setValue(QStringLiteral("ViewerCommand"), QStringLiteral("/opt/text/view"));
+        settings.save();
+    }
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    modaltest::ModalDriver driver;
+    QStringList labels, values;
+    QWidget *parent = nullptr;
+    QString logoFile;
+    bool fixed = false;
+    driver.expect<DlgHUXVersion>([&](DlgHUXVersion *d) {
+        parent = d->parentWidget();
+        fixed = d->minimumSize() == d->maximumSize();
+        for (int row = 0; row < d->table()->rowCount(); ++row) {
+            labels << d->table()->item(row, 0)->text();
+            values << d->table()->item(row, 1)->text();
+        }
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
+    });
+    w->dispatchAction(203);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(parent, w);
+    EXPECT_TRUE(fixed);
+    ASSERT_EQ(values.size(), 10);
+    EXPECT_EQ(labels.at(2), QStringLiteral("User Directory"));
+    EXPECT_EQ(values.at(2), w->userFolder());
+    EXPECT_EQ(values.at(3), QStringLiteral("/opt/web/browse"));
+    EXPECT_EQ(values.at(4), QStringLiteral("/opt/text/view"));
+    EXPECT_EQ(values.at(7), w->settingsFilePath());
+    EXPECT_EQ(values.at(8), w->installationFolder());
+    EXPECT_EQ(values.at(9), w->sessionDir());
+    EXPECT_TRUE(values.at(0).contains(QStringLiteral(" - 64 bit"))) << values.at(0).toStdString();
+}
+
+TEST_F(DispatchTest, ListFileGeneratorStartsAtTheUserFolder)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    modaltest::ModalDriver driver;
+    QWidget *parent = nullptr;
+    QString location, title;
+    driver.expect<DlgListFileGenerator>([&](DlgListFileGenerator *d) {
+        parent = d->parentWidget();
+        title = d->windowTitle();
+        location = d->saveLocation();
+        QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("buttonClose")),
+                          Qt::LeftButton);
+    });
+    w->dispatchAction(410);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(parent, w);
+    EXPECT_EQ(title, QStringLiteral("List File Generator"));
+    EXPECT_EQ(location, w->userFolder());
+    EXPECT_FALSE(location.isEmpty());
+}

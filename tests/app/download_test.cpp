@@ -1,7 +1,8 @@
 // The update check and the vocabulary download against a small HTTP server
 // of the test on 127.0.0.1: when a check is due, what the answer shows,
 // which date is kept, what an error or a cut reply leaves, and which files
-// the vocabulary download fetches before the aggregation.
+// the vocabulary download fetches before the aggregation; and the verdicts
+// against python's own file server.
 
 #include "windowhome.h"
 
@@ -11,11 +12,16 @@
 #include "rdownloader.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <cstdlib>
@@ -101,9 +107,12 @@ protected:
         if (date)
             setSetting(QStringLiteral("Setup"), QStringLiteral("CheckForUpdatesDate"),
                        QLatin1String(date));
-        setSetting(QStringLiteral("Website"), QStringLiteral("DownloadPageURL"),
-                   QStringLiteral("https://example.org/download"));
-        return RMainWindow::instance();
+        RMainWindow *w = RMainWindow::instance();
+        // The first start writes the site address; the update dialog reads
+        // it afresh from the file.
+        setSetting(QStringLiteral("Website"), QStringLiteral("URL"),
+                   QStringLiteral("https://example.org/"));
+        return w;
     }
 
     QString storedDate() const
@@ -126,7 +135,7 @@ QString daysAgo(int days)
 
 TEST_F(DownloadTest, AutomaticCheckIsDueAfterTenDays)
 {
-    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_w64=5.2.1\n"});
+    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_l64=5.2.1\n"});
     const QByteArray tenDays = daysAgo(10).toLatin1();
     const QByteArray elevenDays = daysAgo(11).toLatin1();
     struct Case
@@ -174,11 +183,13 @@ TEST_F(DownloadTest, AnswerOfTheCheckByModeAndVersion)
         bool dateWritten;
     };
     const Case cases[] = {
-        {0, "[HUX]\n_w64=5.3.0\n", true, "5.3.0", "A newer HUX version is available for download.", true},
-        {0, "[HUX]\n_w64=5.2.1\n", false, "", "", true},
-        {1, "[HUX]\n_w64=5.2.1\n", true, "5.2.1", "You already have the latest HUX version installed.",
+        {0, "[HUX]\n_l64=5.3.0\n", true, "5.3.0", "A newer HUX version is available for download.", true},
+        {0, "[HUX]\n_l64=5.2.1\n", false, "", "", true},
+        {1, "[HUX]\n_l64=5.2.1\n", true, "5.2.1", "You already have the latest HUX version installed.",
          false},
-        {1, "[HUX]\n_w32=9.0.0\n", true, "0.0.0", "You already have the latest HUX version installed.",
+        {1, "[HUX]\n_l64=5.1.9\n", true, "5.1.9", "You already have the latest HUX version installed.",
+         false},
+        {1, "[HUX]\n_w32=9.0.0\n_w64=9.0.0\n", true, "0.0.0", "You already have the latest HUX version installed.",
          false},
         {0, "<html>moved</html>", false, "", "", true},
     };
@@ -200,8 +211,10 @@ TEST_F(DownloadTest, AnswerOfTheCheckByModeAndVersion)
                 for (const QLabel *label : labels)
                     if (label->text() == QLatin1String(c.latest))
                         latest = label->text();
-                // The link opens the download page in the browser.
-                emit dialog->linkLabel()->linkActivated(QStringLiteral("https://example.org/download"));
+                // The link opens the download page of the site in the browser.
+                EXPECT_TRUE(dialog->linkLabel()->text().contains(
+                    QStringLiteral("href=\"https://example.org/en/software/download/\"")));
+                emit dialog->linkLabel()->linkActivated(dialog->downloadPage());
                 dialog->reject();
             });
         w->startUpdateDownload(c.mode);
@@ -211,7 +224,8 @@ TEST_F(DownloadTest, AnswerOfTheCheckByModeAndVersion)
         if (c.shown) {
             EXPECT_EQ(message, QLatin1String(c.message));
             EXPECT_EQ(latest, QLatin1String(c.latest));
-            EXPECT_EQ(recordedArguments(browserOut), QStringList{"https://example.org/download"});
+            EXPECT_EQ(recordedArguments(browserOut),
+                      QStringList{"https://example.org/en/software/download/"});
         }
         EXPECT_EQ(storedDate() != QLatin1String("2000-01-01T00:00:00"), c.dateWritten);
         EXPECT_FALSE(QFileInfo::exists(w->sessionDir() + QStringLiteral("HUX_download.txt")));
@@ -229,9 +243,9 @@ TEST_F(DownloadTest, FailedCheckKeepsTheDateAndSaysSoOnlyWhenAsked)
     };
     const Case cases[] = {
         {"missing", {"", 404, false}, 0},
-        {"cut short", {"[HUX]\n_w64=9.9.9\n", 200, true}, 0},
+        {"cut short", {"[HUX]\n_l64=9.9.9\n", 200, true}, 0},
         {"missing, asked", {"", 404, false}, 1},
-        {"cut short, asked", {"[HUX]\n_w64=9.9.9\n", 200, true}, 1},
+        {"cut short, asked", {"[HUX]\n_l64=9.9.9\n", 200, true}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,7 +399,7 @@ TEST_F(DownloadTest, AWindowClosedDuringACheckLeavesTheDownloaderFree)
 
     // The next window checks at once (the stored address was the silent
     // server's).
-    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_w64=5.2.1\n"});
+    server.set(QStringLiteral("/hux_versions.txt"), {"[HUX]\n_l64=5.2.1\n"});
     w = RMainWindow::instance();
     ASSERT_NE(w, nullptr);
     qApp->setProperty("FileRootURL", server.root());
@@ -396,3 +410,141 @@ TEST_F(DownloadTest, AWindowClosedDuringACheckLeavesTheDownloaderFree)
 }
 
 } // namespace
+
+namespace {
+
+// Python's own file server ("python3 -m http.server") on 127.0.0.1 over a
+// folder, on a port that was free a moment before; stopped with the object.
+class PythonFileServer
+{
+public:
+    explicit PythonFileServer(const QString &folder)
+    {
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (!QFileInfo(python).isExecutable())
+            return;
+        for (int attempt = 0; attempt < 5 && m_port == 0; ++attempt) {
+            quint16 port = 0;
+            {
+                QTcpServer probe;
+                if (!probe.listen(QHostAddress::LocalHost, 0))
+                    continue;
+                port = probe.serverPort();
+            }
+            m_process.start(python, {QStringLiteral("-m"), QStringLiteral("http.server"),
+                                     QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                     QStringLiteral("--directory"), folder, QString::number(port)});
+            if (!m_process.waitForStarted(10000))
+                continue;
+            // Up when it accepts a connection; gone when the port was taken.
+            QElapsedTimer timer;
+            timer.start();
+            while (m_process.state() == QProcess::Running && timer.elapsed() < 10000) {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port);
+                if (socket.waitForConnected(200)) {
+                    m_port = port;
+                    break;
+                }
+                QTest::qWait(50);
+            }
+            if (m_port == 0)
+                stop();
+        }
+    }
+    ~PythonFileServer() { stop(); }
+
+    bool running() const { return m_port != 0; }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+
+private:
+    void stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+} // namespace
+
+TEST_F(DownloadTest, VerdictsFromPythonsFileServer)
+{
+    const QString folder = root.filePath(QStringLiteral("site"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    PythonFileServer python(folder);
+    if (!python.running())
+        GTEST_SKIP() << "python3's http.server could not be started";
+    qApp->setProperty("FileRootURL", python.root());
+    const QString browserOut = root.filePath(QStringLiteral("browser.args"));
+    setSetting(QStringLiteral("Program Commands"), QStringLiteral("BrowserCommand"),
+               recordingProgram(QStringLiteral("browser"), browserOut));
+
+    const QString running = QLatin1String(RMainWindow::Version);
+    const QString newer = QStringLiteral("%1.0.0").arg(running.section('.', 0, 0).toInt() + 1);
+    const char *const newerText = "A newer HUX version is available for download.";
+    const char *const latestText = "You already have the latest HUX version installed.";
+    struct Case
+    {
+        const char *what;
+        QString list;   // the file's text; empty: no file
+        int mode;
+        QString latest; // shown as the latest version; empty: no dialog
+        const char *verdict;
+    };
+    const Case cases[] = {
+        {"newer, automatic", "[HUX]\n_l64=" + newer + "\n", 0, newer, newerText},
+        {"newer, asked", "[HUX]\n_w64=0.0.1\n_l64=" + newer + "\n", 1, newer, newerText},
+        {"equal, automatic", "[HUX]\n_l64=" + running + "\n", 0, QString(), ""},
+        {"equal, asked", "[HUX]\n_l64=" + running + "\n", 1, running, latestText},
+        {"older, asked", "[HUX]\n_l64=0.9.9\n", 1, QStringLiteral("0.9.9"), latestText},
+        {"no Linux version, asked", "[HUX]\n_w64=" + newer + "\n", 1, QStringLiteral("0.0.0"),
+         latestText},
+        {"no list, asked", QString(), 1, QString(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString list = folder + QStringLiteral("/hux_versions.txt");
+        QFile::remove(list);
+        if (!c.list.isEmpty())
+            writeFile(list, c.list.toUtf8());
+        RMainWindow *w = windowCheckedAt("2000-01-01T00:00:00");
+        ASSERT_NE(w, nullptr);
+        QFile::remove(browserOut);
+        modaltest::ModalDriver driver;
+        QString latest, verdict, failure;
+        if (!c.latest.isEmpty()) {
+            driver.expect<DlgCheckVersion>([&](DlgCheckVersion *dialog) {
+                verdict = dialog->message();
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    if (label->objectName() == QLatin1String("verLatest"))
+                        latest = label->text();
+                emit dialog->linkLabel()->linkActivated(dialog->downloadPage());
+                dialog->accept();
+            });
+        } else if (c.mode > 0) {
+            driver.expect<QMessageBox>([&](QMessageBox *box) {
+                failure = box->text();
+                box->accept();
+            });
+        }
+        w->startUpdateDownload(c.mode);
+        ASSERT_TRUE(waitFor([&] { return idle() && driver.pending() == 0; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver.unexpected(), 0);
+        if (!c.latest.isEmpty()) {
+            EXPECT_EQ(latest, c.latest);
+            EXPECT_EQ(verdict, QLatin1String(c.verdict));
+            // The link reaches the stand-in browser.
+            EXPECT_EQ(recordedArguments(browserOut),
+                      QStringList{"https://example.org/en/software/download/"});
+        } else if (c.mode > 0) {
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("Error connecting to "))) << failure.toStdString();
+        }
+        delete w;
+    }
+}

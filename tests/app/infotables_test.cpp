@@ -229,36 +229,4 @@ TEST_F(InfoTablesTest, AvailabilityTableGrowsPastThirtyVariables)
     }
 }
 
-TEST(StdDisplayTable, SearchSelectsAndSavedTextHoldsEveryCell)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    DlgStdDisplayTable d(nullptr, QStringLiteral("Table"),
-                         {QStringLiteral("Name"), QStringLiteral("Value")},
-                         {{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")},
-                          {QStringLiteral("1"), QStringLiteral("2")}},
-                         {50, 50}, {QStringLiteral("tip"), QString()}, 300, 200, 2);
-    QTableWidget *t = d.table();
-    ASSERT_EQ(t->rowCount(), 3);
-    // A short column is filled with empty cells.
-    EXPECT_EQ(t->item(2, 1)->text(), QString());
-    EXPECT_EQ(t->horizontalHeaderItem(0)->toolTip(), QStringLiteral("tip"));
-    EXPECT_TRUE(t->selectionModel()->isRowSelected(2, QModelIndex()));
-    // Cells are read-only.
-    EXPECT_FALSE(t->item(0, 0)->flags() & Qt::ItemIsEditable);
-
-    d.searchField()->setText(QStringLiteral("BET"));
-    EXPECT_TRUE(t->selectionModel()->isRowSelected(1, QModelIndex()));
-    d.searchField()->setText(QStringLiteral("nothing"));
-    EXPECT_TRUE(t->selectionModel()->isRowSelected(1, QModelIndex()));
-
-    const QString path = dir.filePath(QStringLiteral("table.txt"));
-    ASSERT_TRUE(d.saveTo(path));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("Name\tValue\nalpha\t1\nbeta\t2\ngamma\t\n"));
-    // A folder that does not exist fails, and says so.
-    EXPECT_FALSE(d.saveTo(dir.filePath(QStringLiteral("missing/table.txt"))));
-}
-
 } // namespace

@@ -1,49 +1,71 @@
 #ifndef DLGSTDDISPLAYTABLE_H
 #define DLGSTDDISPLAYTABLE_H
 
-#include <QDialog>
+#include "rdialog.h"
+
 #include <QList>
 #include <QStringList>
 
-class QLineEdit;
+class QModelIndex;
+class QPushButton;
 class QTableWidget;
+class RSearchBox;
 
-// A read-only table of texts given column by column, with a search field
-// that selects the next row holding the text, and buttons that copy the
-// table to the clipboard or save it as a tab-separated text file.
-class DlgStdDisplayTable : public QDialog
+// A read-only table of texts given column by column, with a search over all
+// cells and a button that copies the table to the clipboard as tab-separated
+// text. Column widths are percentages of the dialog's width.
+class DlgStdDisplayTable : public RDialog
 {
     Q_OBJECT
 
 public:
-    // Columns shorter than the first are filled with empty cells; header
-    // tooltips may be empty. The relative widths share the table's width.
-    DlgStdDisplayTable(QWidget *parent, const QString &title, const QStringList &headers,
-                       const QList<QStringList> &columns, const QList<int> &relativeWidths,
-                       const QStringList &headerToolTips, int width, int height,
-                       int selectedRow);
+    // The row count is that of the first column; a shorter column shows
+    // empty cells, a longer one is cut. Headers and tool tips may be null
+    // (the caller keeps them alive while the dialog lives) and may have
+    // fewer entries than there are columns. Width or height 0 or less keeps
+    // the form's size; selectedRow -1 preselects none.
+    DlgStdDisplayTable(QWidget *parent, const QString &title, const QStringList *headers,
+                       const QList<QStringList> &columns, const QList<int> &widths,
+                       const QStringList *toolTips, int width, int height, int selectedRow);
 
     QTableWidget *table() const { return m_table; }
-    QLineEdit *searchField() const { return m_search; }
-    // The table as lines of tab-separated fields, the headers first.
-    QString tableText() const;
-    bool saveTo(const QString &path) const;
+    RSearchBox *search() const { return searchBox; }
+    QPushButton *copyButton() const { return saveButton; }
+    // The clipboard text: an optional header line, then one numbered line
+    // per row.
+    QString clipboardText() const;
+    // The width a column of that percentage gets at a dialog width.
+    static int columnWidth(int percent, int dialogWidth);
 
 public slots:
-    void findText(const QString &text);
-    void copyTable();
-    void saveTable();
+    void performSearch(const QString &text);
+    void findNextMatch();
+    void findPreviousMatch();
+    void processClick(const QModelIndex &index);
+    void processSave();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void applyColumnWidths();
+    void selectCell(int row, int column);
+    QString cellText(int row, int column) const;
+    int rowCount() const;
 
+    RSearchBox *searchBox = nullptr;
     QTableWidget *m_table = nullptr;
-    QLineEdit *m_search = nullptr;
+    QPushButton *saveButton = nullptr;
+    QPushButton *closeButton = nullptr;
+
+    int m_width;
+    int m_height;
+    int m_selectedRow;
+    QList<QStringList> m_columns;
     QList<int> m_widths;
-    int m_selectedRow = -1;
+    const QStringList *m_headers;
+    QList<int> m_matchRows;
+    QList<int> m_matchColumns;
+    int m_matchPosition = -1;
 };
 
 #endif

@@ -1,0 +1,61 @@
+// The general dialogs of the main window: About, the collection log
+// comment and the list-file generator.
+
+#include "rmainwindow.h"
+
+#include "dlghuxversion.h"
+#include "dlglistfilegenerator.h"
+#include "dlglogcomment.h"
+#include "rcollection.h"
+#include "rteos10.h"
+#include "sysutils.h"
+
+#include <memory>
+
+QStringList RMainWindow::aboutValues() const
+{
+    QString version;
+    versionString(version, false, true, true, true);
+    return {version,
+            RTeos10().gsw_version(),
+            m_userDir,
+            m_browserCommand,
+            m_viewerCommand,
+            userName(),
+            computerName(),
+            settingsFilePath(),
+            m_installDir,
+            m_runDir};
+}
+
+bool RMainWindow::runGeneralDialogEffect(int id)
+{
+    switch (id) {
+    case 33: {
+        RCollection *collection = currentCollection();
+        if (!collection)
+            break;
+        QString comment;
+        {
+            auto dialog = std::make_unique<DlgLogComment>(nullptr);
+            comment = dialog->execForComment();
+        }
+        if (!comment.isEmpty())
+            collection->appendLogEntry(QStringLiteral("USERCOMMENT"), comment, nullptr);
+        break;
+    }
+    case 203: {
+        DlgHUXVersion dialog(this, m_programDir + QStringLiteral("hux_about-logo.png"));
+        dialog.exec();
+        break;
+    }
+    case 410: {
+        DlgListFileGenerator dialog(this);
+        dialog.exec();
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}

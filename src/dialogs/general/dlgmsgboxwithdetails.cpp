@@ -1,0 +1,87 @@
+#include "dlgmsgboxwithdetails.h"
+
+#include "rviewhost.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+DlgMsgBoxWithDetails::DlgMsgBoxWithDetails(QWidget *parent, const QString &title,
+                                           const QString &text, const QString &detailsFile,
+                                           bool withUndo)
+    : RDialog(parent), m_detailsFile(detailsFile)
+{
+    resize(469, 171);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *layout = new QVBoxLayout(this);
+    messageText = new QLabel(this);
+    messageText->setObjectName(QStringLiteral("messageText"));
+    layout->addWidget(messageText);
+    auto *row = new QHBoxLayout;
+    buttonDetails = new QPushButton(QStringLiteral("Details"), this);
+    buttonDetails->setObjectName(QStringLiteral("buttonDetails"));
+    buttonDetails->setAutoDefault(false);
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    row->addWidget(buttonDetails);
+    row->addStretch();
+    row->addWidget(buttonBox);
+    layout->addLayout(row);
+    detailsText = new QTextBrowser(this);
+    detailsText->setObjectName(QStringLiteral("detailsText"));
+    layout->addWidget(detailsText);
+    setTabOrder(buttonBox, buttonDetails);
+    setTabOrder(buttonDetails, detailsText);
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &DlgMsgBoxWithDetails::accept);
+
+    QString message = text;
+    if (!m_detailsFile.isEmpty() && QFileInfo::exists(m_detailsFile)) {
+        connect(buttonDetails, &QPushButton::clicked, this, &DlgMsgBoxWithDetails::openEditor);
+        message += QStringLiteral("\n\nClick 'Details' for further information.");
+    } else {
+        buttonDetails->hide();
+    }
+    setWindowTitle(title);
+    messageText->setText(message);
+    if (withUndo) {
+        m_undo = new QPushButton(tr("Undo"));
+        m_undo->setAutoDefault(false);
+        buttonBox->addButton(m_undo, QDialogButtonBox::RejectRole);
+        // Undo is the one way to a Rejected result; Escape and closing go
+        // through reject(), which counts as OK.
+        connect(m_undo, &QPushButton::clicked, this, &DlgMsgBoxWithDetails::undo);
+    }
+    detailsText->hide();
+}
+
+DlgMsgBoxWithDetails::~DlgMsgBoxWithDetails()
+{
+    delete m_undo;
+}
+
+void DlgMsgBoxWithDetails::openEditor()
+{
+    if (RViewHost *host = RDialog::mainWindow())
+        host->spawnViewer(m_detailsFile, false);
+}
+
+void DlgMsgBoxWithDetails::toggleDetails(bool visible)
+{
+    detailsText->setVisible(visible);
+    adjustSize();
+}
+
+void DlgMsgBoxWithDetails::reject()
+{
+    // Escape and the window's close button are no request to undo.
+    RDialog::accept();
+}
+
+void DlgMsgBoxWithDetails::undo()
+{
+    RDialog::reject();
+}
