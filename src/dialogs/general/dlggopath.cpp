@@ -315,9 +315,9 @@ void DlgGOPath::accept()
         if (m_endType.changed())
             endType = code(m_endType);
         if (m_startSize.changed())
-            startSize = m_startSize.value() * 0.1;
+            startSize = m_startSize.value() / 10.0;
         if (m_endSize.changed())
-            endSize = m_endSize.value() * 0.1;
+            endSize = m_endSize.value() / 10.0;
         p->setEndSymbols(startType, startSize, endType, endSize);
         ++changes;
     }

@@ -176,7 +176,7 @@ void DlgGOSymbol::accept()
         ++changes;
     }
     if (m_size.changed()) {
-        size = m_size.value() * 0.1;
+        size = m_size.value() / 10.0;
         ++changes;
     }
     if (m_borderColor.changed()) {

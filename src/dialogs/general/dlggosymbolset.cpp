@@ -136,7 +136,7 @@ void DlgGOSymbolSet::accept()
     take(CheckBox4->isChecked() != addToLegends, CheckBox4->isChecked(), &addToLegends);
     take(LegendText->text() != text, LegendText->text(), &text);
     take(m_type.changed(), m_type.item(), &type);
-    take(m_size.changed(), m_size.value() * 0.1, &size);
+    take(m_size.changed(), m_size.value() / 10.0, &size);
     take(m_borderColor.changed(), m_borderColor.code(), &borderColor);
     take(m_fillColor.changed(), m_fillColor.code(), &fillColor);
     take(m_lineColor.changed(), m_lineColor.code(), &lineColor);

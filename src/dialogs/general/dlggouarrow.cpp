@@ -96,7 +96,7 @@ void DlgGOUArrow::accept()
                               &frameColor, &frameWidth);
     int changes = 0;
     if (m_length.changed()) {
-        length = m_length.value() * 0.1;
+        length = m_length.value() / 10.0;
         ++changes;
     }
     if (m_fontSize.changed()) {
