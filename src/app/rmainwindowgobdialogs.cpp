@@ -10,6 +10,7 @@
 #include "dlggosymbol.h"
 #include "dlggosymbolset.h"
 #include "dlggouarrow.h"
+#include "gobjectdialogframe.h"
 
 #include <memory>
 
@@ -20,7 +21,8 @@ bool RMainWindow::editGraphicsObjectDialog(RView *view, GObjectDialog dialog,
     // values, but a new annotation has no text to show.
     if (m_quiet)
         return dialog != AnnotationDialog || !newMode;
-    if (!view)
+    // Nothing to edit, nothing to show.
+    if (!GObjectDialogFrame::canEdit(view, ref, dialog))
         return false;
     std::unique_ptr<QDialog> d;
     switch (dialog) {

@@ -123,9 +123,9 @@ DlgGOAnnotation::DlgGOAnnotation(QWidget *parent, RView *view, const RGObjectId 
             &DlgGOAnnotation::processOwnerChange);
 
     RWindow *owner = view ? view->window(ref.window, true) : nullptr;
-    m_annotation = owner ? dynamic_cast<RAnnotation *>(owner->pickedGraphicsObject(ref)) : nullptr;
+    m_annotation = owner ? dynamic_cast<RAnnotation *>(editedObject(view, ref)) : nullptr;
     if (!m_annotation) {
-        setEnabled(false);
+        PushButton5->setEnabled(false);
         return;
     }
     const RAnnotation *a = m_annotation;

@@ -70,11 +70,11 @@ DlgGOCdtfile::DlgGOCdtfile(QWidget *parent, RView *view, const RGObjectId &ref, 
 {
     setupUi(this);
     RWindow *owner = view ? view->window(ref.window, true) : nullptr;
-    m_file = owner ? dynamic_cast<RGraphicsFile *>(owner->pickedGraphicsObject(ref)) : nullptr;
+    m_file = owner ? dynamic_cast<RGraphicsFile *>(editedObject(view, ref)) : nullptr;
     setWindowTitle(m_file && !m_file->isCdt ? tr("Shapefile Object - Properties")
                                             : tr("CDT File Object - Properties"));
     if (!m_file) {
-        setEnabled(false);
+        pbOK->setEnabled(false);
         return;
     }
     const RGraphicsFile *g = m_file;

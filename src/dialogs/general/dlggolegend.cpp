@@ -73,7 +73,7 @@ DlgGOLegend::DlgGOLegend(QWidget *parent, RView *view, const RGObjectId &ref)
     m_owner = view ? view->window(ref.window, true) : nullptr;
     m_settings = m_owner ? m_owner->legend : nullptr;
     if (!m_settings) {
-        setEnabled(false);
+        PBOK->setEnabled(false);
         return;
     }
     double fontSize;

@@ -156,9 +156,9 @@ DlgGOPath::DlgGOPath(QWidget *parent, RView *view, const RGObjectId &ref, bool i
             &DlgGOPath::processOwnerChange);
 
     RWindow *owner = view ? view->window(ref.window, true) : nullptr;
-    m_path = owner ? dynamic_cast<RPath *>(owner->pickedGraphicsObject(ref)) : nullptr;
+    m_path = owner ? dynamic_cast<RPath *>(editedObject(view, ref)) : nullptr;
     if (!m_path) {
-        setEnabled(false);
+        PushButton5->setEnabled(false);
         return;
     }
     const RPath *p = m_path;

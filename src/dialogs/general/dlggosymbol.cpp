@@ -87,9 +87,9 @@ DlgGOSymbol::DlgGOSymbol(QWidget *parent, RView *view, const RGObjectId &ref, bo
             &DlgGOSymbol::processOwnerChange);
 
     RWindow *owner = view ? view->window(ref.window, true) : nullptr;
-    m_symbol = owner ? dynamic_cast<RSymbol *>(owner->pickedGraphicsObject(ref)) : nullptr;
+    m_symbol = owner ? dynamic_cast<RSymbol *>(editedObject(view, ref)) : nullptr;
     if (!m_symbol) {
-        setEnabled(false);
+        PushButton5->setEnabled(false);
         return;
     }
     const RSymbol *s = m_symbol;

@@ -88,9 +88,9 @@ DlgGOSymbolSet::DlgGOSymbolSet(QWidget *parent, RView *view, const RGObjectId &r
 {
     setupUi(this);
     RWindow *owner = view ? view->window(ref.window, true) : nullptr;
-    m_set = owner ? dynamic_cast<RSymbolSet *>(owner->pickedGraphicsObject(ref)) : nullptr;
+    m_set = owner ? dynamic_cast<RSymbolSet *>(editedObject(view, ref)) : nullptr;
     if (!m_set) {
-        setEnabled(false);
+        PBOK->setEnabled(false);
         return;
     }
     const RSymbolSet *s = m_set;

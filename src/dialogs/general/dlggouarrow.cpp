@@ -66,10 +66,10 @@ DlgGOUArrow::DlgGOUArrow(QWidget *parent, RView *view, const RGObjectId &ref)
     m_owner = view ? view->window(ref.window, true) : nullptr;
     m_settings = m_owner ? m_owner->unitArrow : nullptr;
     if (!m_settings) {
-        setEnabled(false);
+        PBOK->setEnabled(false);
         return;
     }
-    m_shown = dynamic_cast<RUnitArrow *>(m_owner->pickedGraphicsObject(ref));
+    m_shown = dynamic_cast<RUnitArrow *>(editedObject(view, ref));
     double length, size;
     int arrowColor, textColor, backgroundColor, frameColor, frameWidth;
     m_settings->getProperties(&length, &arrowColor, &textColor, &size, &backgroundColor,

@@ -2,6 +2,12 @@
 
 #include "rdatawindow.h"
 #include "rgobject.h"
+#include "rgobjectid.h"
+#include "rannotation.h"
+#include "rgraphicsfile.h"
+#include "rpath.h"
+#include "rsymbol.h"
+#include "rsymbolset.h"
 #include "rview.h"
 #include "rwindow.h"
 #include "widgetfillers.h"
@@ -97,6 +103,32 @@ bool ItemChoice::changed() const
 int ItemChoice::item() const
 {
     return m_combo ? m_combo->currentIndex() : m_shown;
+}
+
+RGObject *editedObject(const RView *view, const RGObjectId &ref)
+{
+    const RWindow *w = view ? view->window(ref.window, true) : nullptr;
+    return w ? w->gobjects.value(ref.object) : nullptr;
+}
+
+bool canEdit(const RView *view, const RGObjectId &ref, RViewHost::GObjectDialog dialog)
+{
+    const RWindow *w = view ? view->window(ref.window, true) : nullptr;
+    const RGObject *o = editedObject(view, ref);
+    switch (dialog) {
+    case RViewHost::LegendDialog: return w && w->legend;
+    case RViewHost::UnitArrowDialog: return w && w->unitArrow;
+    case RViewHost::AnnotationDialog: return dynamic_cast<const RAnnotation *>(o);
+    case RViewHost::SymbolDialog:
+    case RViewHost::FileSymbolDialog: return dynamic_cast<const RSymbol *>(o);
+    case RViewHost::SymbolSetDialog: return dynamic_cast<const RSymbolSet *>(o);
+    case RViewHost::LineDialog:
+    case RViewHost::PolygonDialog:
+    case RViewHost::FileLineDialog:
+    case RViewHost::FilePolygonDialog: return dynamic_cast<const RPath *>(o);
+    case RViewHost::GraphicsFileDialog: return dynamic_cast<const RGraphicsFile *>(o);
+    }
+    return false;
 }
 
 void showFlags(const RGObject *o, QCheckBox *preData, QCheckBox *clip, QCheckBox *dragging)

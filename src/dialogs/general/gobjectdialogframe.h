@@ -7,6 +7,8 @@
 // shown as 99 stays 120, a position shown with six digits keeps all of its
 // own, and an untouched OK on an existing object ends rejected.
 
+#include "rviewhost.h"
+
 #include <QString>
 #include <QVector>
 
@@ -16,6 +18,7 @@ class QLineEdit;
 class QSpinBox;
 class RColorPalette;
 class RGObject;
+struct RGObjectId;
 class RView;
 class RWindow;
 
@@ -85,6 +88,15 @@ private:
     QComboBox *m_combo = nullptr;
     int m_shown = 0;
 };
+
+// The object a dialog edits: the window's object at the identifier's index,
+// whichever of its parts was picked (the manager names objects without a
+// part); none when there is no such object.
+RGObject *editedObject(const RView *view, const RGObjectId &ref);
+
+// Whether the dialog would find what it edits: an object of its kind, or
+// for the legend and the unit arrow the window's settings object.
+bool canEdit(const RView *view, const RGObjectId &ref, RViewHost::GObjectDialog dialog);
 
 // The three drawing flags: "Pre-data plot" (checked: not post-data), "Clip to
 // window" and "Allow dragging"; a null box is left out.

@@ -11,6 +11,7 @@
 #include "dlggosymbol.h"
 #include "dlggosymbolset.h"
 #include "dlggouarrow.h"
+#include "gobjectdialogframe.h"
 #include "rgobject.h"
 #include "rview.h"
 #include "rwindow.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
 
@@ -25,6 +27,8 @@
 
 namespace gobjecttest {
 namespace {
+
+using GObjectDialogFrame::canEdit;
 
 // The dialog the view opens for an object of the type, as an edit or as a
 // new object; none for the unit dot.
@@ -45,6 +49,29 @@ std::unique_ptr<QDialog> dialogFor(RView *view, const RGObjectId &ref, int type,
     case RGObject::Legend: return std::make_unique<DlgGOLegend>(nullptr, view, ref);
     case RGObject::UnitArrow: return std::make_unique<DlgGOUArrow>(nullptr, view, ref);
     default: return nullptr;
+    }
+}
+
+bool okEnabled(QDialog *dialog)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("OK"))
+            return b->isEnabled();
+    ADD_FAILURE() << "no OK button";
+    return false;
+}
+
+RViewHost::GObjectDialog dialogKind(int type)
+{
+    switch (type) {
+    case RGObject::Annotation: return RViewHost::AnnotationDialog;
+    case RGObject::Symbol: return RViewHost::SymbolDialog;
+    case 6:
+    case RGObject::SymbolSet: return RViewHost::SymbolSetDialog;
+    case RGObject::GraphicsFile: return RViewHost::GraphicsFileDialog;
+    case RGObject::Legend: return RViewHost::LegendDialog;
+    case RGObject::UnitArrow: return RViewHost::UnitArrowDialog;
+    default: return RViewHost::LineDialog;
     }
 }
 
@@ -78,7 +105,9 @@ TEST_F(GObjectDialogsTest, AnUntouchedOkOnAnyObjectIsRejectedAndChangesNothing)
                 continue;
             }
             kinds.insert(o->type);
-            EXPECT_TRUE(dialog->isEnabled()) << "the dialog found its object";
+            EXPECT_TRUE(okEnabled(dialog.get())) << "the dialog found its object";
+            EXPECT_TRUE(canEdit(view.get(), RGObjectId(id, i, -1), dialogKind(o->type)))
+                << "a drawn object is found without its part";
             EXPECT_EQ(closeWith(dialog.get(), true), int(QDialog::Rejected));
             EXPECT_EQ(snapshot(), before);
         }
@@ -136,7 +165,8 @@ TEST_F(GObjectDialogsTest, AnObjectThatIsNotThereGivesADisabledDialogThatWritesN
             std::unique_ptr<QDialog> dialog = dialogFor(view.get(), ref, type, true);
             if (type == 42 && ref.window == 0)
                 continue; // the map's unit-arrow settings exist: a valid dialog
-            EXPECT_FALSE(dialog->isEnabled()) << type;
+            EXPECT_FALSE(okEnabled(dialog.get())) << type;
+            EXPECT_FALSE(canEdit(view.get(), ref, dialogKind(type))) << type;
             EXPECT_EQ(closeWith(dialog.get(), true), int(QDialog::Rejected)) << type;
         }
     EXPECT_EQ(snapshot(), before);
