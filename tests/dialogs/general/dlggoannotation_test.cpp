@@ -198,3 +198,35 @@ TEST_F(DlgGOAnnotationTest, SwitchingCoordinatesConvertsWhatWasTyped)
 
 } // namespace
 } // namespace gobjecttest
+
+namespace gobjecttest {
+namespace {
+
+// A colour the box does not offer (the text colours stop at 31) shows as the
+// first item; OK after another edit leaves it as stored.
+TEST_F(DlgGOAnnotationTest, AColourOutsideTheOfferedRangeStaysUnlessChosen)
+{
+    auto *a = firstAs<RAnnotation>(1, RGObject::Annotation);
+    ASSERT_NE(a, nullptr);
+    a->textColor = 40;
+    a->frameColor = 99;
+    {
+        DlgGOAnnotation dialog(nullptr, view.get(), idOf(a), false);
+        EXPECT_EQ(control<QComboBox>(&dialog, "TextColor")->currentIndex(), 0);
+        control<QLineEdit>(&dialog, "LineEdit1")->setText(QStringLiteral("Shelf"));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    }
+    EXPECT_EQ(a->textColor, 40);
+    EXPECT_EQ(a->frameColor, 99);
+    {
+        DlgGOAnnotation dialog(nullptr, view.get(), idOf(a), false);
+        control<QComboBox>(&dialog, "TextColor")->setCurrentIndex(3);
+        dialog.accept();
+    }
+    EXPECT_EQ(a->textColor, 3);
+    EXPECT_EQ(a->frameColor, 99);
+}
+
+} // namespace
+} // namespace gobjecttest
