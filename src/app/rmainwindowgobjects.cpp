@@ -1,13 +1,11 @@
 // The main window's side of graphics objects: the add and object commands
-// of the dispatcher, the canvas context menus, and the least forms of the
-// object dialogs until they are built.
+// of the dispatcher and the canvas context menus.
 
 #include "rmainwindow.h"
 
 #include "appstatus.h"
 #include "dialoghelpers.h"
 #include "huxerror.h"
-#include "rannotationex.h"
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
@@ -80,24 +78,6 @@ void RMainWindow::showCanvasContextMenu(int window, const QList<RGObjectId> &obj
         return;
     updateGraphicsObjectActions();
     popupContextMenu(menu(id), globalPos, CanvasContext);
-}
-
-bool RMainWindow::editGraphicsObjectDialog(RView *view, GObjectDialog dialog,
-                                           const RGObjectId &ref, bool newMode)
-{
-    // Until the property dialogs are built an object keeps its start
-    // values; a new annotation still needs its text.
-    if (dialog != AnnotationDialog || !newMode)
-        return true;
-    auto *annotation = view ? dynamic_cast<RAnnotationEx *>(view->graphicsObject(ref)) : nullptr;
-    if (!annotation)
-        return true;
-    QString text = annotation->text;
-    if (m_quiet || !getText(QStringLiteral("Annotation"), QStringLiteral("Text:"), &text) ||
-        text.isEmpty())
-        return false;
-    annotation->text = text;
-    return true;
 }
 
 // --- Graphics-object exports of what windows show ---

@@ -51,6 +51,8 @@ public:
     void setPoints(const double *x, const double *y, int n, int nStrokePts);
     void clearPoints();
     bool isClosed() const;
+    // The points actually drawn, from the nodes as they are now.
+    void computeStroke() { rebuildStroke(); }
     void getStyle(bool *doSmooth, double *lineColor, double *fillColor, int *lineWidth,
                   int *lineType) const;
     void setStyle(bool doSmooth, double lineColor, double fillColor, int lineWidth,

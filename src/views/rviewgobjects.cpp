@@ -447,15 +447,15 @@ FileStyleProxy makeProxy(const RGraphicsFile *g, RWindow *w)
     case RGObject::Symbol:
         p.object = new RSymbol(w, 0, 0, symbolType, symbolSize, int(fillColor), borderColor,
                                borderWidth, borderType, g->iOrder, g->clip, g->movable);
-        p.dialog = RViewHost::SymbolDialog;
+        p.dialog = RViewHost::FileSymbolDialog;
         break;
     case RGObject::Polyline:
     case RGObject::Polygon:
         p.object = new RPath(w, g->drawKind, x, y, 2, -1, fillColor, lineColor, lineWidth,
                              lineType, false, RPath::NoSymbol, 3.0, RPath::NoSymbol, 3.0,
                              g->iOrder, g->clip, g->movable);
-        p.dialog = g->drawKind == RGObject::Polygon ? RViewHost::PolygonDialog
-                                                   : RViewHost::LineDialog;
+        p.dialog = g->drawKind == RGObject::Polygon ? RViewHost::FilePolygonDialog
+                                                   : RViewHost::FileLineDialog;
         break;
     default: {
         auto *s = new RSymbolSet(w, QString(), false, g->iOrder, g->clip, g->movable);
@@ -531,12 +531,14 @@ bool RView::editGraphicsObject(const RGObjectId &ref)
         else if (!dialogForType(o, &dialog))
             return false;
         accepted = !m_host || m_host->editGraphicsObjectDialog(this, dialog, ref, false);
-        // The dialog may have changed the list; look the object up again.
-        o = w->gobjects.contains(o) ? o : nullptr;
-        if (accepted && o && dialog == RViewHost::SymbolSetDialog)
+        // The dialog may have moved the object to another window's list:
+        // still a change, which the caller draws with the whole canvas.
+        if (accepted && !w->gobjects.contains(o))
+            return true;
+        if (accepted && dialog == RViewHost::SymbolSetDialog)
             w->updateLegend();
     }
-    if (!accepted || !o)
+    if (!accepted)
         return false;
     if (QPixmap *preview = canvasPreviewPixmap(canvas()))
         o->drawPreview(preview, w);

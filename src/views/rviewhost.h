@@ -344,7 +344,13 @@ public:
         PolygonDialog,        // paths in polygon mode (type 12)
         GraphicsFileDialog,   // a coastline-format file (type 15)
         LegendDialog,         // type 40
-        UnitArrowDialog       // type 42
+        UnitArrowDialog,      // type 42
+        // The style of a vector file's layer, on a stand-in object: a point
+        // layer's symbol (position and owner fixed), a line layer's and a
+        // polygon layer's path.
+        FileSymbolDialog,
+        FileLineDialog,
+        FilePolygonDialog
     };
     // The property dialog of the object the reference names, in its "new"
     // mode (a just-made object) or its "edit" mode; true when accepted.

@@ -11,6 +11,7 @@
 
 #include "../views/modaldriver.h"
 
+#include "dlggocdtfile.h"
 #include "rgraphicsfile.h"
 #include "rkeyvariables.h"
 #include "rprogress.h"
@@ -563,7 +564,14 @@ TEST_F(ViewEffectsTest, AShapefileIsDrawnInTheCurrentWindowAndItsFolderRemembere
         dialog->selectFile(shp);
         static_cast<QDialog *>(dialog)->accept();
     });
+    // The new object's style, taken as offered.
+    QString title;
+    driver.expect<DlgGOCdtfile>([&](DlgGOCdtfile *dialog) {
+        title = dialog->windowTitle();
+        dialog->accept();
+    });
     w->dispatchAction(253);
+    EXPECT_EQ(title, QStringLiteral("Shapefile Object - Properties"));
     EXPECT_EQ(driver.unexpected(), 0);
     EXPECT_EQ(filter, QStringLiteral("Shapefiles (*.shp)"));
     ASSERT_EQ(view->mapWindow()->gobjects.size(), before + 1);

@@ -562,7 +562,7 @@ TEST_F(ViewGObjectsTest, AVectorFileIsStyledThroughAStandInOfItsGeometry)
     host.accept = true;
     EXPECT_TRUE(view->editGraphicsObject(RGObjectId(0, 0, -1)));
     ASSERT_EQ(host.calls.size(), 2);
-    EXPECT_EQ(host.calls[1].dialog, RViewHost::LineDialog);
+    EXPECT_EQ(host.calls[1].dialog, RViewHost::FileLineDialog);
     file->getProperties(&symbolType, &symbolSize, &fillColor, &borderColor, &borderWidth,
                         &borderType, &lineColor, &lineWidth, &lineType);
     EXPECT_EQ(lineColor, 5);

@@ -1,0 +1,157 @@
+#include "dlggosymbolset.h"
+
+#include "gobjectformparts.h"
+#include "rsymbolset.h"
+#include "rview.h"
+#include "rwindow.h"
+#include "widgetfillers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace GObjectDialogFrame;
+using namespace GObjectForm;
+
+void Ui::DlgGOSymbolSet::setupUi(QDialog *dialog)
+{
+    dialog->setWindowTitle(QObject::tr("Symbol Set - Properties"));
+    auto *layout = new QVBoxLayout(dialog);
+
+    LegendText = named<QLineEdit>(dialog, "LegendText");
+    auto *legendRow = new QHBoxLayout;
+    legendRow->addWidget(buddyLabel(QObject::tr("&Legend:"), LegendText, dialog));
+    legendRow->addWidget(LegendText, 1);
+    layout->addLayout(legendRow);
+
+    auto *groups = new QHBoxLayout;
+    auto *symbol = new QGroupBox(QObject::tr("Symbol"), dialog);
+    auto *symbolForm = new QFormLayout(symbol);
+    SymbolTypeCB = named<QComboBox>(symbol, "SymbolTypeCB");
+    FillColor = named<QComboBox>(symbol, "FillColor");
+    symbolSize = spinBox(symbol, "symbolSize", 1, 999, QObject::tr("  [.1 mm]"));
+    BorderColor = named<QComboBox>(symbol, "BorderColor");
+    BorderWidth = named<QComboBox>(symbol, "BorderWidth");
+    symbolForm->addRow(buddyLabel(QObject::tr("&Type:"), SymbolTypeCB, symbol), SymbolTypeCB);
+    symbolForm->addRow(buddyLabel(QObject::tr("&Fill color:"), FillColor, symbol), FillColor);
+    symbolForm->addRow(buddyLabel(QObject::tr("&Size:"), symbolSize, symbol), symbolSize);
+    symbolForm->addRow(buddyLabel(QObject::tr("Border color:"), BorderColor, symbol), BorderColor);
+    symbolForm->addRow(buddyLabel(QObject::tr("Border &width:"), BorderWidth, symbol), BorderWidth);
+    groups->addWidget(symbol);
+
+    auto *line = new QGroupBox(QObject::tr("Line"), dialog);
+    auto *lineLayout = new QVBoxLayout(line);
+    LineWidthCB = named<QComboBox>(line, "LineWidthCB");
+    LineTypeCB = named<QComboBox>(line, "LineTypeCB");
+    LineColor = named<QComboBox>(line, "LineColor");
+    lineLayout->addWidget(LineWidthCB);
+    lineLayout->addWidget(LineTypeCB);
+    lineLayout->addWidget(LineColor);
+    lineLayout->addStretch();
+    groups->addWidget(line);
+    layout->addLayout(groups);
+
+    CheckBox1 = checkBox(dialog, "CheckBox1", QObject::tr("Pre-data plot"));
+    clipVwp = checkBox(dialog, "clipVwp", QObject::tr("Clip to window"));
+    CheckBox3 = checkBox(dialog, "CheckBox3", QObject::tr("Allow dragging"));
+    CheckBox4 = checkBox(dialog, "CheckBox4", QObject::tr("Add to legends"));
+    auto *flags = new QGridLayout;
+    flags->addWidget(CheckBox1, 0, 0);
+    flags->addWidget(clipVwp, 1, 0);
+    flags->addWidget(CheckBox3, 0, 1);
+    flags->addWidget(CheckBox4, 1, 1);
+    layout->addLayout(flags);
+
+    PBOK = button(dialog, "PBOK", QObject::tr("OK"), true);
+    PBCancel = button(dialog, "PBCancel", QObject::tr("Cancel"), false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(PBOK);
+    buttons->addWidget(PBCancel);
+    layout->addLayout(buttons);
+
+    QObject::connect(PBOK, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(PBCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+DlgGOSymbolSet::DlgGOSymbolSet(QWidget *parent, RView *view, const RGObjectId &ref, bool isNew)
+    : RDialog(parent), m_view(view), m_ref(ref), m_isNew(isNew)
+{
+    setupUi(this);
+    RWindow *owner = view ? view->window(ref.window, true) : nullptr;
+    m_set = owner ? dynamic_cast<RSymbolSet *>(editedObject(view, ref)) : nullptr;
+    if (!m_set) {
+        PBOK->setEnabled(false);
+        return;
+    }
+    const RSymbolSet *s = m_set;
+    LegendText->setText(s->text);
+    LegendText->selectAll();
+    fillSymbolCombo(SymbolTypeCB, false, 0);
+    m_type.show(SymbolTypeCB, s->symbolType);
+    m_size.show(symbolSize, s->symbolSize, 10);
+    fillLineWidthCombo(BorderWidth, true, 0);
+    m_borderWidth.show(BorderWidth, s->borderWidth + 1);
+    fillLineWidthCombo(LineWidthCB, true, 0);
+    m_lineWidth.show(LineWidthCB, s->lineWidth + 1);
+    fillLineStyleCombo(LineTypeCB, false, 0);
+    m_lineType.show(LineTypeCB, s->lineType);
+    const int lastColor = std::max(0, owner->palette.colorCount() - 1);
+    m_fillColor.fill(FillColor, owner->palette, 0, lastColor, true, s->fillColor);
+    m_borderColor.fill(BorderColor, owner->palette, 0, lastColor, false, s->borderColor);
+    m_lineColor.fill(LineColor, owner->palette, 0, 31, false, s->lineColor);
+    showFlags(s, CheckBox1, clipVwp, CheckBox3);
+    CheckBox4->setChecked(s->addToLegends);
+}
+
+void DlgGOSymbolSet::accept()
+{
+    if (!m_set) {
+        reject();
+        return;
+    }
+    RSymbolSet *s = m_set;
+    bool addToLegends = s->addToLegends;
+    QString text = s->text;
+    int type, fillColor, borderColor, borderWidth, borderType, lineColor, lineWidth, lineType;
+    double size;
+    s->getSymbolProperties(&type, &size, &fillColor, &borderColor, &borderWidth, &borderType);
+    s->getLineProperties(&lineColor, &lineWidth, &lineType);
+    int changes = 0;
+    const auto take = [&changes](bool changed, auto value, auto *target) {
+        if (changed) {
+            *target = value;
+            ++changes;
+        }
+    };
+    take(CheckBox4->isChecked() != addToLegends, CheckBox4->isChecked(), &addToLegends);
+    take(LegendText->text() != text, LegendText->text(), &text);
+    take(m_type.changed(), m_type.item(), &type);
+    take(m_size.changed(), m_size.value() / 10.0, &size);
+    take(m_borderColor.changed(), m_borderColor.code(), &borderColor);
+    take(m_fillColor.changed(), m_fillColor.code(), &fillColor);
+    take(m_lineColor.changed(), m_lineColor.code(), &lineColor);
+    take(m_lineType.changed(), m_lineType.item(), &lineType);
+    take(m_borderWidth.changed(), m_borderWidth.item() - 1, &borderWidth);
+    take(m_lineWidth.changed(), m_lineWidth.item() - 1, &lineWidth);
+    if (changes > 0) {
+        s->addToLegends = addToLegends;
+        s->text = text;
+        s->setLineProperties(lineColor, lineWidth, lineType);
+        s->setSymbolProperties(type, size, fillColor, borderColor, borderWidth, borderType);
+    }
+    changes += storeFlags(s, CheckBox1, clipVwp, CheckBox3);
+    if (changes > 0 || m_isNew)
+        RDialog::accept();
+    else
+        reject();
+}
