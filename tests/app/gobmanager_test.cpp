@@ -8,6 +8,7 @@
 #include "../views/modaldriver.h"
 
 #include "dlggobjectmanager.h"
+#include "dlggosymbolset.h"
 #include "dlgsymbolsetselect.h"
 #include "rannotationex.h"
 #include "rcanvas.h"
@@ -104,6 +105,9 @@ TEST_F(GObjectManagerActionTest, SymbolSetActionAddsTheSelectedSets)
         d->processAdd();
         d->accept();
     });
+    // The first new set opens its property dialog in its "new" mode; OK
+    // keeps it as it was made.
+    driver.expect<DlgGOSymbolSet>([](DlgGOSymbolSet *d) { d->accept(); });
     w->dispatchAction(249);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
