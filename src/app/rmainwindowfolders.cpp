@@ -7,6 +7,8 @@
 #include "platform.h"
 #include "rcanvas.h"
 #include "rcollection.h"
+#include "rdatawindow.h"
+#include "rmapwindow.h"
 #include "rpostscriptwriter.h"
 #include "rsettingsfile.h"
 #include "rtracegashistory.h"
@@ -266,6 +268,12 @@ void RMainWindow::readSettings(int *canvasWidth, int *canvasHeight)
     const int defaultCanvasHeight = std::max(340, h - 120);
     m_viewerCommand = QString(); // empty: the desktop's default viewer
     readFontSettings();
+
+    // The highlight colours of map and data windows, as General Settings
+    // stores them; the windows refuse indices beyond their colour tables.
+    m_settings->reload(QStringLiteral("Highlighting"));
+    RMapWindow::setHighlightColor(m_settings->intValue(QStringLiteral("Color-Map"), 12));
+    RDataWindow::setHighlightColor(m_settings->intValue(QStringLiteral("Color-DataWindow"), 12));
 
     m_settings->reload(QStringLiteral("Geometry"));
     const int left = m_settings->intValue(QStringLiteral("Window-Left"), 20);

@@ -5,9 +5,12 @@
 #include "appwindowfixture.h"
 
 #include "dlggeneralsettings.h"
+#include "rdatawindow.h"
+#include "rmapwindow.h"
 #include "rcanvas.h"
 #include "rsettingsfile.h"
 
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -57,6 +60,45 @@ TEST_F(SettingsCommandTest, OkStoresTheTextSizeAndTheNewCanvasSize)
     stored.setGroup(QStringLiteral("Geometry"));
     EXPECT_EQ(stored.intValue(QStringLiteral("Canvas-Width")), width);
     QApplication::setFont(before);
+}
+
+// The highlight colours chosen in General Settings are those of the next
+// start too.
+TEST_F(SettingsCommandTest, HighlightColoursLastIntoTheNextStart)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(runSettings(w, [&](DlgGeneralSettings *d) {
+        d->form().cbHighlColorM->setCurrentIndex(3);
+        d->form().cbHighlColorD->setCurrentIndex(7);
+    }));
+    EXPECT_EQ(RMapWindow::highlightColor(), 3);
+    EXPECT_EQ(RDataWindow::highlightColor(), 7);
+    const QString settingsPath = w->settingsFilePath();
+    w->setQuiet(true);
+    delete w;
+
+    // A new start, with the program's own defaults in place again.
+    RMapWindow::setHighlightColor(12);
+    RDataWindow::setHighlightColor(12);
+    RMainWindow *again = window();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->settingsFilePath(), settingsPath);
+    EXPECT_EQ(RMapWindow::highlightColor(), 3);
+    EXPECT_EQ(RDataWindow::highlightColor(), 7);
+
+    // Indices beyond the colour tables in a hand-edited file change nothing.
+    RSettingsFile stored(settingsPath, nullptr, QStringLiteral("Highlighting"));
+    stored.setIntValue(QStringLiteral("Color-Map"), 40);
+    stored.setIntValue(QStringLiteral("Color-DataWindow"), 99);
+    stored.save();
+    again->setQuiet(true);
+    delete again;
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(RMapWindow::highlightColor(), 3);
+    EXPECT_EQ(RDataWindow::highlightColor(), 7);
+    RMapWindow::setHighlightColor(12);
+    RDataWindow::setHighlightColor(12);
 }
 
 TEST_F(SettingsCommandTest, NotWhileTheProgramWorks)
