@@ -6,7 +6,13 @@
 #include <QLabel>
 #include <QString>
 
+class QBoxLayout;
 class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -30,6 +36,35 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text);
 QPushButton *button(QWidget *parent, const char *name, const QString &text, bool isDefault);
 QSpinBox *spinBox(QWidget *parent, const char *name, int minimum, int maximum,
                   const QString &suffix);
+
+// The "Position" group: two line edits under "&X:" and "&Y:".
+QGroupBox *positionGroup(QWidget *parent, const char *xName, const char *yName, QLineEdit **x,
+                         QLineEdit **y);
+
+// The "Ownership" group: the owner and coordinate-window combo boxes
+// ("ownerCB", "coordsCB") under the given labels.
+QGroupBox *ownershipGroup(QWidget *parent, const QString &ownerText, const QString &coordsText,
+                          QComboBox **owner, QComboBox **coords);
+
+// A group of the line width, style and colour combo boxes, one above the
+// other; with stretch they keep to the top of the group.
+QGroupBox *lineGroup(QWidget *parent, const QString &title, const char *widthName,
+                     const char *styleName, const char *colorName, QComboBox **width,
+                     QComboBox **style, QComboBox **color, bool stretch);
+
+// The three drawing-flag boxes "Pre-data plot", "Clip to window" and
+// "Allow dragging", added to layout in that order.
+void addFlagBoxes(QBoxLayout *layout, QWidget *parent, const char *preDataName,
+                  const char *clipName, const char *draggingName, QCheckBox **preData,
+                  QCheckBox **clip, QCheckBox **dragging);
+
+// OK (the default button) and Cancel, wired to the dialog's accept() and
+// reject().
+void okCancelButtons(QDialog *dialog, const char *okName, const char *cancelName,
+                     QPushButton **ok, QPushButton **cancel);
+// The same two buttons at the right of a row of their own.
+QHBoxLayout *okCancelRow(QDialog *dialog, const char *okName, const char *cancelName,
+                         QPushButton **ok, QPushButton **cancel);
 
 } // namespace GObjectForm
 
