@@ -58,8 +58,8 @@ void Ui::DlgGOPath::setupUi(QDialog *dialog)
     auto *layout = new QHBoxLayout(dialog);
     auto *left = new QVBoxLayout;
 
-    left->addWidget(lineGroup(dialog, QObject::tr("Line"), "lineWidthCB", "lineStyleCB", "LineColor",
-                              &lineWidthCB, &lineStyleCB, &LineColor, false));
+    left->addWidget(lineGroup(dialog, QObject::tr("Line"), "lineWidthCB", "lineStyleCB",
+                              "LineColor", &lineWidthCB, &lineStyleCB, &LineColor, false));
 
     auto *fill = new QGroupBox(QObject::tr("Fill"), dialog);
     auto *fillLayout = new QVBoxLayout(fill);

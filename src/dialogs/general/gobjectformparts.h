@@ -1,7 +1,8 @@
 #ifndef GOBJECTFORMPARTS_H
 #define GOBJECTFORMPARTS_H
 
-// Small pieces the forms of the graphics-object dialogs are built from.
+// Small pieces the forms of this folder's dialogs are built from: the
+// graphics-object property dialogs and the pickers.
 
 #include <QLabel>
 #include <QString>
