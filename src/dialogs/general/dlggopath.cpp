@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -87,16 +86,9 @@ void Ui::DlgGOPath::setupUi(QDialog *dialog)
     nodesLayout->addWidget(table);
     right->addWidget(nodes, 1);
 
-    preDataPlot = checkBox(dialog, "preDataPlot", QObject::tr("Pre-data plot"));
-    clipVwp = checkBox(dialog, "clipVwp", QObject::tr("Clip to window"));
-    allowDragging = checkBox(dialog, "allowDragging", QObject::tr("Allow dragging"));
-    bezierSmoothing = checkBox(dialog, "bezierSmoothing", QObject::tr("Bezier smoothing"));
-    auto *flags = new QGridLayout;
-    flags->addWidget(preDataPlot, 0, 0);
-    flags->addWidget(clipVwp, 1, 0);
-    flags->addWidget(allowDragging, 0, 1);
-    flags->addWidget(bezierSmoothing, 1, 1);
-    right->addLayout(flags);
+    right->addLayout(flagGrid(dialog, "preDataPlot", "clipVwp", "allowDragging", "bezierSmoothing",
+                              QObject::tr("Bezier smoothing"), &preDataPlot, &clipVwp,
+                              &allowDragging, &bezierSmoothing));
 
     right->addLayout(okCancelRow(dialog, "PushButton5", "PushButton6", &PushButton5,
                                  &PushButton6));

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -50,16 +49,9 @@ void Ui::DlgGOSymbolSet::setupUi(QDialog *dialog)
                                 "LineColor", &LineWidthCB, &LineTypeCB, &LineColor, true));
     layout->addLayout(groups);
 
-    CheckBox1 = checkBox(dialog, "CheckBox1", QObject::tr("Pre-data plot"));
-    clipVwp = checkBox(dialog, "clipVwp", QObject::tr("Clip to window"));
-    CheckBox3 = checkBox(dialog, "CheckBox3", QObject::tr("Allow dragging"));
-    CheckBox4 = checkBox(dialog, "CheckBox4", QObject::tr("Add to legends"));
-    auto *flags = new QGridLayout;
-    flags->addWidget(CheckBox1, 0, 0);
-    flags->addWidget(clipVwp, 1, 0);
-    flags->addWidget(CheckBox3, 0, 1);
-    flags->addWidget(CheckBox4, 1, 1);
-    layout->addLayout(flags);
+    layout->addLayout(flagGrid(dialog, "CheckBox1", "clipVwp", "CheckBox3", "CheckBox4",
+                               QObject::tr("Add to legends"), &CheckBox1, &clipVwp, &CheckBox3,
+                               &CheckBox4));
 
     layout->addLayout(okCancelRow(dialog, "PBOK", "PBCancel", &PBOK, &PBCancel));
 }

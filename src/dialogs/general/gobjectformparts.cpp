@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +89,23 @@ void addFlagBoxes(QBoxLayout *layout, QWidget *parent, const char *preDataName,
     layout->addWidget(*preData);
     layout->addWidget(*clip);
     layout->addWidget(*dragging);
+}
+
+QGridLayout *flagGrid(QWidget *parent, const char *preDataName, const char *clipName,
+                      const char *draggingName, const char *fourthName, const QString &fourthText,
+                      QCheckBox **preData, QCheckBox **clip, QCheckBox **dragging,
+                      QCheckBox **fourth)
+{
+    *preData = checkBox(parent, preDataName, QObject::tr("Pre-data plot"));
+    *clip = checkBox(parent, clipName, QObject::tr("Clip to window"));
+    *dragging = checkBox(parent, draggingName, QObject::tr("Allow dragging"));
+    *fourth = checkBox(parent, fourthName, fourthText);
+    auto *grid = new QGridLayout;
+    grid->addWidget(*preData, 0, 0);
+    grid->addWidget(*clip, 1, 0);
+    grid->addWidget(*dragging, 0, 1);
+    grid->addWidget(*fourth, 1, 1);
+    return grid;
 }
 
 void okCancelButtons(QDialog *dialog, const char *okName, const char *cancelName,

@@ -11,6 +11,7 @@ class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QGridLayout;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -58,6 +59,14 @@ QGroupBox *lineGroup(QWidget *parent, const QString &title, const char *widthNam
 void addFlagBoxes(QBoxLayout *layout, QWidget *parent, const char *preDataName,
                   const char *clipName, const char *draggingName, QCheckBox **preData,
                   QCheckBox **clip, QCheckBox **dragging);
+
+// The same three boxes and a fourth of the dialog's own in a grid of two
+// columns: pre-data and clipping at the left, dragging and the fourth at
+// the right.
+QGridLayout *flagGrid(QWidget *parent, const char *preDataName, const char *clipName,
+                      const char *draggingName, const char *fourthName, const QString &fourthText,
+                      QCheckBox **preData, QCheckBox **clip, QCheckBox **dragging,
+                      QCheckBox **fourth);
 
 // OK (the default button) and Cancel, wired to the dialog's accept() and
 // reject().
