@@ -5,7 +5,9 @@
 // makes its own and drops it at its end, so that Qt's font caches go with it
 // rather than after Qt's thread storage at exit; none where the run has one
 // already (an error where that one is not a GUI application).
+// widgetApplication() is the same for cases that show widgets.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
@@ -27,6 +29,21 @@ inline std::unique_ptr<QGuiApplication> guiApplication(QString *error)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+inline std::unique_ptr<QApplication> widgetApplication(QString *error)
+{
+    if (QCoreApplication *existing = QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication *>(existing))
+            *error = QStringLiteral("the run has an application without widgets");
+        return nullptr;
+    }
+    static int argc = 1;
+    static char name[] = "tidescope_bench";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 } // namespace bench

@@ -3,7 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace bench {
+
+// The middle one of some timings (the upper middle of an even count).
+inline double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // Runs the iterations of a manually timed case: timed(&sum) returns the
 // seconds of one pass (adding what it read to sum, so that nothing is

@@ -41,7 +41,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -256,12 +255,6 @@ PlainResult plainPass(RCollection &c)
     return r;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The plain figure of this run, once the baseline case has measured it,
 // and the pressures of the plottable samples that the plain read summed.
 double runPlainSeconds = -1.0;
@@ -304,7 +297,7 @@ void plainRead(benchmark::State &state)
     if (!bench::runTimedPasses(state, "the plain read failed or missed plottable samples",
                                [&](double *sum) { return timedPlainPass(c, *made, &times, sum); }))
         return;
-    const double seconds = median(times);
+    const double seconds = bench::median(times);
     runPlainSeconds = seconds;
     state.counters["seconds"] = seconds;
     state.counters["values"] = static_cast<double>(made->plottable);
@@ -334,7 +327,7 @@ void scatterLoad(benchmark::State &state)
             }
         }
         benchmark::DoNotOptimize(sum);
-        runPlainSeconds = median(times);
+        runPlainSeconds = bench::median(times);
     }
     const std::unique_ptr<QGuiApplication> app = bench::guiApplication(&error);
     if (!error.isEmpty()) {
@@ -367,7 +360,7 @@ void scatterLoad(benchmark::State &state)
         });
     if (!loaded)
         return;
-    const double seconds = median(times);
+    const double seconds = bench::median(times);
     double pressureSum = 0.0;
     for (int i = 0; i < w.estimator.count; ++i)
         pressureSum += w.estimator.value[i];

@@ -15,7 +15,9 @@
 // what the walk alone (collectFiles) takes and what filling the editor
 // takes.
 
+#include "benchgui.h"
 #include "benchstations.h"
+#include "benchtiming.h"
 
 #include "dlglistfilegenerator.h"
 
@@ -34,7 +36,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -44,12 +45,6 @@ namespace {
 constexpr int Folders = 100;
 constexpr int FilesPerFolder = 1000;
 constexpr int FindRuns = 5;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // 10 groups of 10 folders, 1,000 files each; a third of the names pass
 // "ctd" / ".cnv" ignoring case, the others fail on the start or the end.
@@ -104,24 +99,16 @@ double findSeconds(const QString &root, QStringList *found)
         runs.push_back(timer.nsecsElapsed() / 1e9);
         *found = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    return median(runs);
+    return bench::median(runs);
 }
 
 void drop(benchmark::State &state)
 {
-    std::unique_ptr<QApplication> app;
-    if (QCoreApplication *existing = QCoreApplication::instance()) {
-        if (!qobject_cast<QApplication *>(existing)) {
-            state.SkipWithError("the run has an application without widgets");
-            return;
-        }
-    } else {
-        static int argc = 1;
-        static char name[] = "tidescope_bench";
-        static char *argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+    QString appError;
+    const std::unique_ptr<QApplication> app = bench::widgetApplication(&appError);
+    if (!appError.isEmpty()) {
+        state.SkipWithError(appError.toUtf8().constData());
+        return;
     }
 
     QTemporaryDir dir(bench::benchFolderTemplate(QStringLiteral("tidescope-listfile")));
@@ -150,7 +137,7 @@ void drop(benchmark::State &state)
         seconds.push_back(s);
         listed = dialog.editor()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    const double ours = median(seconds);
+    const double ours = bench::median(seconds);
 
     // The walk alone and the editor alone, once more.
     QElapsedTimer timer;

@@ -13,6 +13,7 @@
 
 #include "allformats.h"
 #include "allreaders.h"
+#include "benchgui.h"
 #include "benchstations.h"
 #include "dlgncemulation.h"
 #include "dlgncepage4.h"
@@ -194,19 +195,11 @@ void pageCase(benchmark::State &state)
         state.SkipWithError("cannot write the netCDF file");
         return;
     }
-    std::unique_ptr<QApplication> app;
-    if (QCoreApplication *existing = QCoreApplication::instance()) {
-        if (!qobject_cast<QApplication *>(existing)) {
-            state.SkipWithError("the run has an application without widgets; run NcWizard alone");
-            return;
-        }
-    } else {
-        static int argc = 1;
-        static char name[] = "tidescope_bench";
-        static char *argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+    QString appError;
+    const std::unique_ptr<QApplication> app = bench::widgetApplication(&appError);
+    if (!appError.isEmpty()) {
+        state.SkipWithError((appError + QStringLiteral("; run NcWizard alone")).toUtf8().constData());
+        return;
     }
     double plain = 1e30;
     BenchHost host;

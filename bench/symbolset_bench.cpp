@@ -15,6 +15,8 @@
 // median of 5 passes.
 
 #include "benchcollection.h"
+#include "benchgui.h"
+#include "benchtiming.h"
 
 #include "dlgsymbolsetselect.h"
 #include "huxcruiseinfo.h"
@@ -45,12 +47,6 @@ namespace {
 constexpr int Stations = 100000;
 constexpr int Passes = 5;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // The stations' positions read one by one through the collection API.
 void plainPoints(RCollection &collection, const RProjector *projector, QVector<double> *x,
                  QVector<double> *y)
@@ -77,19 +73,11 @@ void plainPoints(RCollection &collection, const RProjector *projector, QVector<d
 
 void BM_SymbolSetAllStations(benchmark::State &state)
 {
-    std::unique_ptr<QApplication> app;
-    if (QCoreApplication *existing = QCoreApplication::instance()) {
-        if (!qobject_cast<QApplication *>(existing)) {
-            state.SkipWithError("the run has an application without widgets; run SymbolSet alone");
-            return;
-        }
-    } else {
-        static int argc = 1;
-        static char name[] = "tidescope_bench";
-        static char *argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+    QString appError;
+    const std::unique_ptr<QApplication> app = bench::widgetApplication(&appError);
+    if (!appError.isEmpty()) {
+        state.SkipWithError((appError + QStringLiteral("; run SymbolSet alone")).toUtf8().constData());
+        return;
     }
     QTemporaryDir dir(bench::benchFolderTemplate(QStringLiteral("tidescope-symbolset-bench")));
     QString error;
@@ -128,8 +116,8 @@ void BM_SymbolSetAllStations(benchmark::State &state)
             plainPoints(*collection, projector, &plainX, &plainY);
             pt.push_back(timer.nsecsElapsed() / 1e9);
         }
-        selectSeconds = median(st);
-        plainSeconds = median(pt);
+        selectSeconds = bench::median(st);
+        plainSeconds = bench::median(pt);
         state.SetIterationTime(selectSeconds);
     }
     if (setX != plainX || setY != plainY || setX.size() < Stations * 9 / 10) {

@@ -33,13 +33,7 @@ void Ui::DlgGOAnnotation::setupUi(QDialog *dialog)
     layout->addLayout(textRow);
 
     auto *top = new QHBoxLayout;
-    auto *position = new QGroupBox(QObject::tr("Position"), dialog);
-    auto *positionForm = new QFormLayout(position);
-    LEXPos = named<QLineEdit>(position, "LEXPos");
-    LEYPos = named<QLineEdit>(position, "LEYPos");
-    positionForm->addRow(buddyLabel(QObject::tr("&X:"), LEXPos, position), LEXPos);
-    positionForm->addRow(buddyLabel(QObject::tr("&Y:"), LEYPos, position), LEYPos);
-    top->addWidget(position);
+    top->addWidget(positionGroup(dialog, "LEXPos", "LEYPos", &LEXPos, &LEYPos));
 
     auto *alignment = new QGroupBox(QObject::tr("Alignment"), dialog);
     auto *alignmentForm = new QFormLayout(alignment);
@@ -54,9 +48,7 @@ void Ui::DlgGOAnnotation::setupUi(QDialog *dialog)
     auto *grid = new QGridLayout(properties);
     TextColor = named<QComboBox>(properties, "TextColor");
     BackgroundColor = named<QComboBox>(properties, "BackgroundColor");
-    fontSize = named<QSpinBox>(properties, "fontSize");
-    fontSize->setRange(1, 99);
-    fontSize->setSuffix(QObject::tr(" pt"));
+    fontSize = spinBox(properties, "fontSize", 1, 99, QObject::tr(" pt"));
     fontSize->setValue(12);
     FrameColor = named<QComboBox>(properties, "FrameColor");
     orientationSP = named<QSpinBox>(properties, "orientationSP");
@@ -78,39 +70,20 @@ void Ui::DlgGOAnnotation::setupUi(QDialog *dialog)
     grid->addWidget(FrameWidth, 2, 3);
     layout->addWidget(properties);
 
-    auto *ownership = new QGroupBox(QObject::tr("Ownership"), dialog);
-    auto *ownershipForm = new QFormLayout(ownership);
-    ownerCB = named<QComboBox>(ownership, "ownerCB");
-    coordsCB = named<QComboBox>(ownership, "coordsCB");
-    ownershipForm->addRow(buddyLabel(QObject::tr("Ow&ner:"), ownerCB, ownership), ownerCB);
-    ownershipForm->addRow(buddyLabel(QObject::tr("Coordin&ates:"), coordsCB, ownership), coordsCB);
-    layout->addWidget(ownership);
+    layout->addWidget(ownershipGroup(dialog, QObject::tr("Ow&ner:"), QObject::tr("Coordin&ates:"),
+                                     &ownerCB, &coordsCB));
 
+    // The flags at the left, the buttons at the bottom right beside them.
     auto *bottom = new QHBoxLayout;
-    CheckBox1 = named<QCheckBox>(dialog, "CheckBox1");
-    CheckBox1->setText(QObject::tr("Pre-data plot"));
-    clipVwp = named<QCheckBox>(dialog, "clipVwp");
-    clipVwp->setText(QObject::tr("Clip to window"));
-    CheckBox3 = named<QCheckBox>(dialog, "CheckBox3");
-    CheckBox3->setText(QObject::tr("Allow dragging"));
-    PushButton5 = named<QPushButton>(dialog, "PushButton5");
-    PushButton5->setText(QObject::tr("OK"));
-    PushButton5->setDefault(true);
-    PushButton6 = named<QPushButton>(dialog, "PushButton6");
-    PushButton6->setText(QObject::tr("Cancel"));
-    PushButton6->setAutoDefault(false);
     auto *flags = new QVBoxLayout;
-    flags->addWidget(CheckBox1);
-    flags->addWidget(clipVwp);
-    flags->addWidget(CheckBox3);
+    addFlagBoxes(flags, dialog, "CheckBox1", "clipVwp", "CheckBox3", &CheckBox1, &clipVwp,
+                 &CheckBox3);
+    okCancelButtons(dialog, "PushButton5", "PushButton6", &PushButton5, &PushButton6);
     bottom->addLayout(flags);
     bottom->addStretch();
     bottom->addWidget(PushButton5, 0, Qt::AlignBottom);
     bottom->addWidget(PushButton6, 0, Qt::AlignBottom);
     layout->addLayout(bottom);
-
-    QObject::connect(PushButton5, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(PushButton6, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 DlgGOAnnotation::DlgGOAnnotation(QWidget *parent, RView *view, const RGObjectId &ref, bool isNew)
@@ -135,11 +108,8 @@ DlgGOAnnotation::DlgGOAnnotation(QWidget *parent, RView *view, const RGObjectId 
     m_y.show(LEYPos, a->y);
     m_fontSize.show(fontSize, a->ptSize, 1);
     m_orientation.show(orientationSP, a->orientation, 1);
-    m_textColor.fill(TextColor, owner->palette, 0, 31, false, a->textColor);
-    m_backgroundColor.fill(BackgroundColor, owner->palette, 0, 31, true, a->bckgrdColor);
-    m_frameColor.fill(FrameColor, owner->palette, 0, 31, true, a->frameColor);
-    fillLineWidthCombo(FrameWidth, true, 0);
-    m_frameWidth.show(FrameWidth, a->frameWidth + 1);
+    m_box.show(owner->palette, TextColor, BackgroundColor, FrameColor, FrameWidth, a->textColor,
+               a->bckgrdColor, a->frameColor, a->frameWidth);
     a->alignment.fillHorizontalCombo(CBXAlign);
     a->alignment.fillVerticalCombo(CBYAlign);
     m_xAlign.show(CBXAlign, CBXAlign->currentIndex());
@@ -148,20 +118,11 @@ DlgGOAnnotation::DlgGOAnnotation(QWidget *parent, RView *view, const RGObjectId 
     m_ownership.open(view, m_annotation, ref.window, ownerCB, coordsCB);
 }
 
-void DlgGOAnnotation::convertPosition(RWindow *from, RWindow *to)
-{
-    double x = m_x.value(), y = m_y.value();
-    if (from && to)
-        to->transformPointsFrom(from, &x, &y, 1, true);
-    m_x.show(x);
-    m_y.show(y);
-}
-
 void DlgGOAnnotation::processCoordSysChange(int iSel)
 {
     RWindow *from, *to;
     if (m_annotation && m_ownership.chooseCoordinates(iSel, &from, &to))
-        convertPosition(from, to);
+        convertPosition(&m_x, &m_y, from, to);
 }
 
 void DlgGOAnnotation::processOwnerChange(int iSel)
@@ -169,12 +130,9 @@ void DlgGOAnnotation::processOwnerChange(int iSel)
     RWindow *from, *to;
     if (!m_annotation || !m_ownership.chooseOwner(iSel, &from, &to))
         return;
-    if (RWindow *owner = m_ownership.owner()) {
-        m_textColor.refill(owner->palette, 0, 31);
-        m_backgroundColor.refill(owner->palette, 0, 31);
-        m_frameColor.refill(owner->palette, 0, 31);
-    }
-    convertPosition(from, to);
+    if (RWindow *owner = m_ownership.owner())
+        m_box.refill(owner->palette);
+    convertPosition(&m_x, &m_y, from, to);
 }
 
 void DlgGOAnnotation::accept()
@@ -189,59 +147,27 @@ void DlgGOAnnotation::accept()
     int align, textColor, bckgrdColor, frameColor, frameWidth, frameLineType, labelIndex;
     a->getProperties(&text, &x, &y, &ptSize, &orientation, &align, &textColor, &bckgrdColor,
                      &frameColor, &frameWidth, &frameLineType, &labelIndex);
-    int changes = 0;
-    if (LineEdit1->text() != text) {
-        text = LineEdit1->text();
-        ++changes;
-    }
+    Changes changes;
+    changes.take(LineEdit1->text() != text, LineEdit1->text(), &text);
     // Exact comparisons: the value behind an untouched field is the stored
     // one or its conversion, and any edit the user made is meant.
-    if (m_x.value() != x) {
-        x = m_x.value();
-        ++changes;
-    }
-    if (m_y.value() != y) {
-        y = m_y.value();
-        ++changes;
-    }
+    changes.take(m_x.value() != x, m_x.value(), &x);
+    changes.take(m_y.value() != y, m_y.value(), &y);
     if (m_xAlign.changed() || m_yAlign.changed()) {
         RTextAlignment alignment(align);
-        if (alignment.setFromHV(m_xAlign.item(), m_yAlign.item())) {
-            align = alignment.code();
-            ++changes;
-        }
+        if (alignment.setFromHV(m_xAlign.item(), m_yAlign.item()))
+            changes.take(true, alignment.code(), &align);
     }
-    if (m_fontSize.changed()) {
-        ptSize = m_fontSize.value();
-        ++changes;
-    }
-    if (m_orientation.changed()) {
-        orientation = m_orientation.value();
-        ++changes;
-    }
-    if (m_textColor.changed()) {
-        textColor = m_textColor.code();
-        ++changes;
-    }
-    if (m_backgroundColor.changed()) {
-        bckgrdColor = m_backgroundColor.code();
-        ++changes;
-    }
-    if (m_frameColor.changed()) {
-        frameColor = m_frameColor.code();
-        ++changes;
-    }
-    if (m_frameWidth.changed()) {
-        frameWidth = m_frameWidth.item() - 1;
-        ++changes;
-    }
-    if (changes > 0)
+    changes.take(m_fontSize.changed(), m_fontSize.value(), &ptSize);
+    changes.take(m_orientation.changed(), m_orientation.value(), &orientation);
+    m_box.take(&changes, &textColor, &bckgrdColor, &frameColor, &frameWidth);
+    if (changes.count() > 0)
         a->setProperties(text, x, y, ptSize, orientation, align, textColor, bckgrdColor,
                          frameColor, frameWidth, frameLineType, labelIndex);
     changes += storeFlags(a, CheckBox1, clipVwp, CheckBox3);
     bool moved = false;
     changes += m_ownership.store(a, &moved);
-    if (changes > 0 || m_isNew || moved)
+    if (changes.count() > 0 || m_isNew || moved)
         RDialog::accept();
     else
         reject();

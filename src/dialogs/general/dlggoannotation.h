@@ -61,16 +61,14 @@ public slots:
     void processOwnerChange(int iSel);
 
 private:
-    void convertPosition(RWindow *from, RWindow *to);
-
     RView *m_view;
     RGObjectId m_ref;
     bool m_isNew;
     RAnnotation *m_annotation = nullptr;
     GObjectDialogFrame::NumberField m_x, m_y;
     GObjectDialogFrame::SpinField m_fontSize, m_orientation;
-    GObjectDialogFrame::ItemChoice m_xAlign, m_yAlign, m_frameWidth;
-    GObjectDialogFrame::ColorChoice m_textColor, m_backgroundColor, m_frameColor;
+    GObjectDialogFrame::ItemChoice m_xAlign, m_yAlign;
+    GObjectDialogFrame::BoxStyle m_box;
     GObjectDialogFrame::Ownership m_ownership;
 };
 

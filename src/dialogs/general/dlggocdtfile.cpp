@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace GObjectDialogFrame;
 using namespace GObjectForm;
 
@@ -31,15 +29,9 @@ void Ui::DlgGOCdtfile::setupUi(QDialog *dialog)
     layout->addWidget(file);
 
     auto *groups = new QHBoxLayout;
-    auto *line = new QGroupBox(QObject::tr("Line Properties"), dialog);
-    auto *lineLayout = new QVBoxLayout(line);
-    lineWidthCB = named<QComboBox>(line, "lineWidthCB");
-    lineStyleCB = named<QComboBox>(line, "lineStyleCB");
-    LineColor = named<QComboBox>(line, "LineColor");
-    lineLayout->addWidget(lineWidthCB);
-    lineLayout->addWidget(lineStyleCB);
-    lineLayout->addWidget(LineColor);
-    groups->addWidget(line);
+    groups->addWidget(lineGroup(dialog, QObject::tr("Line Properties"), "lineWidthCB",
+                                "lineStyleCB", "LineColor", &lineWidthCB, &lineStyleCB,
+                                &LineColor, false));
     auto *fill = new QGroupBox(QObject::tr("Fill Color"), dialog);
     auto *fillLayout = new QVBoxLayout(fill);
     FillColor = named<QComboBox>(fill, "FillColor");
@@ -53,16 +45,7 @@ void Ui::DlgGOCdtfile::setupUi(QDialog *dialog)
     layout->addWidget(clipVwp);
     layout->addWidget(CheckBox1);
 
-    pbOK = button(dialog, "pbOK", QObject::tr("OK"), true);
-    pbCancel = button(dialog, "pbCancel", QObject::tr("Cancel"), false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(pbOK);
-    buttons->addWidget(pbCancel);
-    layout->addLayout(buttons);
-
-    QObject::connect(pbOK, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(pbCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    layout->addLayout(okCancelRow(dialog, "pbOK", "pbCancel", &pbOK, &pbCancel));
 }
 
 DlgGOCdtfile::DlgGOCdtfile(QWidget *parent, RView *view, const RGObjectId &ref, bool isNew)
@@ -83,7 +66,7 @@ DlgGOCdtfile::DlgGOCdtfile(QWidget *parent, RView *view, const RGObjectId &ref, 
     m_lineWidth.show(lineWidthCB, g->lineWidth + 1);
     fillLineStyleCombo(lineStyleCB, false, 0);
     m_lineStyle.show(lineStyleCB, g->lineType);
-    const int lastColor = std::max(0, owner->palette.colorCount() - 1);
+    const int lastColor = lastColorIndex(owner->palette);
     m_lineColor.fill(LineColor, owner->palette, 0, lastColor, true, int(g->lineColor));
     m_fillColor.fill(FillColor, owner->palette, 0, lastColor, true, int(g->fillColor));
     showFlags(g, CheckBox1, clipVwp, nullptr);
@@ -101,30 +84,18 @@ void DlgGOCdtfile::accept()
     double symbolSize, fillColor, lineColor;
     g->getProperties(&symbolType, &symbolSize, &fillColor, &borderColor, &borderWidth,
                      &borderType, &lineColor, &lineWidth, &lineType);
-    int changes = 0;
-    if (m_lineWidth.changed()) {
-        lineWidth = m_lineWidth.item() - 1;
-        ++changes;
-    }
-    if (m_lineStyle.changed()) {
-        lineType = m_lineStyle.item();
-        ++changes;
-    }
-    if (m_lineColor.changed()) {
-        lineColor = m_lineColor.code();
-        ++changes;
-    }
-    if (m_fillColor.changed()) {
-        fillColor = m_fillColor.code();
-        ++changes;
-    }
+    Changes changes;
+    changes.take(m_lineWidth.changed(), m_lineWidth.item() - 1, &lineWidth);
+    changes.take(m_lineStyle.changed(), m_lineStyle.item(), &lineType);
+    changes.take(m_lineColor.changed(), m_lineColor.code(), &lineColor);
+    changes.take(m_fillColor.changed(), m_fillColor.code(), &fillColor);
     // The symbol attributes a point layer was styled with go back as they
     // were read: this dialog does not show them.
-    if (changes > 0)
+    if (changes.count() > 0)
         g->setProperties(symbolType, symbolSize, fillColor, borderColor, borderWidth, borderType,
                          lineColor, lineWidth, lineType);
     changes += storeFlags(g, CheckBox1, nullptr, nullptr);
-    if (changes > 0 || m_isNew)
+    if (changes.count() > 0 || m_isNew)
         RDialog::accept();
     else
         reject();

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -24,13 +23,7 @@ void Ui::DlgGOLegend::setupUi(QDialog *dialog)
     dialog->setWindowTitle(QObject::tr("Legends - Properties"));
     auto *layout = new QVBoxLayout(dialog);
 
-    auto *position = new QGroupBox(QObject::tr("Position"), dialog);
-    auto *positionForm = new QFormLayout(position);
-    leXPos = named<QLineEdit>(position, "leXPos");
-    leYPos = named<QLineEdit>(position, "leYPos");
-    positionForm->addRow(buddyLabel(QObject::tr("&X:"), leXPos, position), leXPos);
-    positionForm->addRow(buddyLabel(QObject::tr("&Y:"), leYPos, position), leYPos);
-    layout->addWidget(position);
+    layout->addWidget(positionGroup(dialog, "leXPos", "leYPos", &leXPos, &leYPos));
 
     auto *properties = new QGroupBox(QObject::tr("Properties"), dialog);
     auto *form = new QFormLayout(properties);
@@ -47,23 +40,9 @@ void Ui::DlgGOLegend::setupUi(QDialog *dialog)
     form->addRow(buddyLabel(QObject::tr("Frame &width:"), BorderWidth, properties), BorderWidth);
     layout->addWidget(properties);
 
-    CheckBox1 = checkBox(dialog, "CheckBox1", QObject::tr("Pre-data plot"));
-    CheckBox2 = checkBox(dialog, "CheckBox2", QObject::tr("Clip to window"));
-    CheckBox3 = checkBox(dialog, "CheckBox3", QObject::tr("Allow dragging"));
-    layout->addWidget(CheckBox1);
-    layout->addWidget(CheckBox2);
-    layout->addWidget(CheckBox3);
-
-    PBOK = button(dialog, "PBOK", QObject::tr("OK"), true);
-    PBCancel = button(dialog, "PBCancel", QObject::tr("Cancel"), false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PBOK);
-    buttons->addWidget(PBCancel);
-    layout->addLayout(buttons);
-
-    QObject::connect(PBOK, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(PBCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    addFlagBoxes(layout, dialog, "CheckBox1", "CheckBox2", "CheckBox3", &CheckBox1, &CheckBox2,
+                 &CheckBox3);
+    layout->addLayout(okCancelRow(dialog, "PBOK", "PBCancel", &PBOK, &PBCancel));
 }
 
 DlgGOLegend::DlgGOLegend(QWidget *parent, RView *view, const RGObjectId &ref)
@@ -79,11 +58,8 @@ DlgGOLegend::DlgGOLegend(QWidget *parent, RView *view, const RGObjectId &ref)
     double fontSize;
     int textColor, backgroundColor, frameColor, frameWidth;
     m_settings->getStyle(&fontSize, &textColor, &backgroundColor, &frameColor, &frameWidth);
-    m_textColor.fill(TextColor, m_owner->palette, 0, 31, false, textColor);
-    m_backgroundColor.fill(BackgroundColor, m_owner->palette, 0, 31, true, backgroundColor);
-    m_frameColor.fill(BorderColor, m_owner->palette, 0, 31, true, frameColor);
-    fillLineWidthCombo(BorderWidth, true, 0);
-    m_frameWidth.show(BorderWidth, frameWidth + 1);
+    m_box.show(m_owner->palette, TextColor, BackgroundColor, BorderColor, BorderWidth, textColor,
+               backgroundColor, frameColor, frameWidth);
     m_fontSize.show(textSize, fontSize, 1);
     m_x.show(leXPos, m_settings->anchorX);
     m_y.show(leYPos, m_settings->anchorY);
@@ -100,28 +76,10 @@ void DlgGOLegend::accept()
     double fontSize;
     int textColor, backgroundColor, frameColor, frameWidth;
     m_settings->getStyle(&fontSize, &textColor, &backgroundColor, &frameColor, &frameWidth);
-    int changes = 0;
-    if (m_fontSize.changed()) {
-        fontSize = m_fontSize.value();
-        ++changes;
-    }
-    if (m_textColor.changed()) {
-        textColor = m_textColor.code();
-        ++changes;
-    }
-    if (m_backgroundColor.changed()) {
-        backgroundColor = m_backgroundColor.code();
-        ++changes;
-    }
-    if (m_frameColor.changed()) {
-        frameColor = m_frameColor.code();
-        ++changes;
-    }
-    if (m_frameWidth.changed()) {
-        frameWidth = m_frameWidth.item() - 1;
-        ++changes;
-    }
-    if (changes > 0) {
+    Changes changes;
+    changes.take(m_fontSize.changed(), m_fontSize.value(), &fontSize);
+    m_box.take(&changes, &textColor, &backgroundColor, &frameColor, &frameWidth);
+    if (changes.count() > 0) {
         m_settings->setStyle(fontSize, textColor, backgroundColor, frameColor, frameWidth);
         if (shown)
             shown->setStyle(fontSize, textColor, backgroundColor, frameColor, frameWidth);
@@ -134,16 +92,13 @@ void DlgGOLegend::accept()
                 l->anchorY = y;
                 l->resetSavedArea();
             }
-        ++changes;
+        changes += 1;
     }
     const int flagChanges = storeFlags(m_settings, CheckBox1, CheckBox2, CheckBox3);
-    if (shown && flagChanges > 0) {
-        shown->iOrder = m_settings->iOrder;
-        shown->clip = m_settings->clip;
-        shown->movable = m_settings->movable;
-    }
+    if (shown && flagChanges > 0)
+        copyFlags(m_settings, shown);
     changes += flagChanges;
-    if (changes > 0)
+    if (changes.count() > 0)
         RDialog::accept();
     else
         reject();

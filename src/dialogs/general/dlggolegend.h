@@ -58,8 +58,7 @@ private:
     RLegend *m_settings = nullptr;
     GObjectDialogFrame::NumberField m_x, m_y;
     GObjectDialogFrame::SpinField m_fontSize;
-    GObjectDialogFrame::ItemChoice m_frameWidth;
-    GObjectDialogFrame::ColorChoice m_textColor, m_backgroundColor, m_frameColor;
+    GObjectDialogFrame::BoxStyle m_box;
 };
 
 #endif

@@ -10,11 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -28,21 +26,13 @@ using namespace GObjectForm;
 
 namespace {
 
-QSpinBox *tenthsSpin(QWidget *parent, const char *name)
-{
-    auto *spin = named<QSpinBox>(parent, name);
-    spin->setRange(1, 999);
-    spin->setSuffix(QObject::tr("  [.1 mm]"));
-    return spin;
-}
-
 QGroupBox *endGroup(const QString &title, QComboBox **type, QSpinBox **size, const char *typeName,
                     const char *sizeName, QWidget *parent)
 {
     auto *group = new QGroupBox(title, parent);
     auto *form = new QFormLayout(group);
     *type = named<QComboBox>(group, typeName);
-    *size = tenthsSpin(group, sizeName);
+    *size = spinBox(group, sizeName, 1, 999, QObject::tr("  [.1 mm]"));
     form->addRow(QObject::tr("Type:"), *type);
     form->addRow(QObject::tr("Size:"), *size);
     return group;
@@ -67,15 +57,8 @@ void Ui::DlgGOPath::setupUi(QDialog *dialog)
     auto *layout = new QHBoxLayout(dialog);
     auto *left = new QVBoxLayout;
 
-    auto *line = new QGroupBox(QObject::tr("Line"), dialog);
-    auto *lineLayout = new QVBoxLayout(line);
-    lineWidthCB = named<QComboBox>(line, "lineWidthCB");
-    lineStyleCB = named<QComboBox>(line, "lineStyleCB");
-    LineColor = named<QComboBox>(line, "LineColor");
-    lineLayout->addWidget(lineWidthCB);
-    lineLayout->addWidget(lineStyleCB);
-    lineLayout->addWidget(LineColor);
-    left->addWidget(line);
+    left->addWidget(lineGroup(dialog, QObject::tr("Line"), "lineWidthCB", "lineStyleCB",
+                              "LineColor", &lineWidthCB, &lineStyleCB, &LineColor, false));
 
     auto *fill = new QGroupBox(QObject::tr("Fill"), dialog);
     auto *fillLayout = new QVBoxLayout(fill);
@@ -88,17 +71,8 @@ void Ui::DlgGOPath::setupUi(QDialog *dialog)
     left->addWidget(endGroup(QObject::tr("End type"), &cbEndType, &sbEndSize, "cbEndType",
                              "sbEndSize", dialog));
 
-    auto *ownership = new QGroupBox(QObject::tr("Ownership"), dialog);
-    auto *ownershipForm = new QFormLayout(ownership);
-    ownerCB = named<QComboBox>(ownership, "ownerCB");
-    coordsCB = named<QComboBox>(ownership, "coordsCB");
-    auto *ownerLabel = new QLabel(QObject::tr("&Owner:"), ownership);
-    ownerLabel->setBuddy(ownerCB);
-    auto *coordsLabel = new QLabel(QObject::tr("&Coordinates:"), ownership);
-    coordsLabel->setBuddy(coordsCB);
-    ownershipForm->addRow(ownerLabel, ownerCB);
-    ownershipForm->addRow(coordsLabel, coordsCB);
-    left->addWidget(ownership);
+    left->addWidget(ownershipGroup(dialog, QObject::tr("&Owner:"), QObject::tr("&Coordinates:"),
+                                   &ownerCB, &coordsCB));
     left->addStretch();
     layout->addLayout(left);
 
@@ -112,36 +86,13 @@ void Ui::DlgGOPath::setupUi(QDialog *dialog)
     nodesLayout->addWidget(table);
     right->addWidget(nodes, 1);
 
-    preDataPlot = named<QCheckBox>(dialog, "preDataPlot");
-    preDataPlot->setText(QObject::tr("Pre-data plot"));
-    clipVwp = named<QCheckBox>(dialog, "clipVwp");
-    clipVwp->setText(QObject::tr("Clip to window"));
-    allowDragging = named<QCheckBox>(dialog, "allowDragging");
-    allowDragging->setText(QObject::tr("Allow dragging"));
-    bezierSmoothing = named<QCheckBox>(dialog, "bezierSmoothing");
-    bezierSmoothing->setText(QObject::tr("Bezier smoothing"));
-    auto *flags = new QGridLayout;
-    flags->addWidget(preDataPlot, 0, 0);
-    flags->addWidget(clipVwp, 1, 0);
-    flags->addWidget(allowDragging, 0, 1);
-    flags->addWidget(bezierSmoothing, 1, 1);
-    right->addLayout(flags);
+    right->addLayout(flagGrid(dialog, "preDataPlot", "clipVwp", "allowDragging", "bezierSmoothing",
+                              QObject::tr("Bezier smoothing"), &preDataPlot, &clipVwp,
+                              &allowDragging, &bezierSmoothing));
 
-    PushButton5 = named<QPushButton>(dialog, "PushButton5");
-    PushButton5->setText(QObject::tr("OK"));
-    PushButton5->setDefault(true);
-    PushButton6 = named<QPushButton>(dialog, "PushButton6");
-    PushButton6->setText(QObject::tr("Cancel"));
-    PushButton6->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PushButton5);
-    buttons->addWidget(PushButton6);
-    right->addLayout(buttons);
+    right->addLayout(okCancelRow(dialog, "PushButton5", "PushButton6", &PushButton5,
+                                 &PushButton6));
     layout->addLayout(right, 1);
-
-    QObject::connect(PushButton5, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(PushButton6, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 DlgGOPath::DlgGOPath(QWidget *parent, RView *view, const RGObjectId &ref, bool isNew,
@@ -279,30 +230,15 @@ void DlgGOPath::accept()
     int lineWidth, lineType;
     p->getStyle(&doSmooth, &lineColor, &fillColor, &lineWidth, &lineType);
     int changes = 0;
-    int styleChanges = 0;
-    if (bezierSmoothing->isChecked() != doSmooth) {
-        doSmooth = bezierSmoothing->isChecked();
-        ++styleChanges;
-    }
-    if (m_lineColor.changed()) {
-        lineColor = m_lineColor.code();
-        ++styleChanges;
-    }
-    if (m_editMode != LineLayer && m_fillColor.changed()) {
-        fillColor = m_fillColor.code();
-        ++styleChanges;
-    }
-    if (m_lineWidth.changed()) {
-        lineWidth = m_lineWidth.item() - 1;
-        ++styleChanges;
-    }
-    if (m_lineStyle.changed()) {
-        lineType = m_lineStyle.item();
-        ++styleChanges;
-    }
-    if (styleChanges > 0)
+    Changes style;
+    style.take(bezierSmoothing->isChecked() != doSmooth, bezierSmoothing->isChecked(), &doSmooth);
+    style.take(m_lineColor.changed(), m_lineColor.code(), &lineColor);
+    style.take(m_editMode != LineLayer && m_fillColor.changed(), m_fillColor.code(), &fillColor);
+    style.take(m_lineWidth.changed(), m_lineWidth.item() - 1, &lineWidth);
+    style.take(m_lineStyle.changed(), m_lineStyle.item(), &lineType);
+    if (style.count() > 0)
         p->setStyle(doSmooth, lineColor, fillColor, lineWidth, lineType);
-    changes += styleChanges;
+    changes += style.count();
 
     if (m_startType.changed() || m_endType.changed() || m_startSize.changed() ||
         m_endSize.changed()) {

@@ -10,13 +10,10 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace GObjectDialogFrame;
 using namespace GObjectForm;
@@ -26,13 +23,7 @@ void Ui::DlgGOSymbol::setupUi(QDialog *dialog)
     dialog->setWindowTitle(QObject::tr("Symbol - Properties"));
     auto *layout = new QVBoxLayout(dialog);
 
-    auto *position = new QGroupBox(QObject::tr("Position"), dialog);
-    auto *positionForm = new QFormLayout(position);
-    LEXPos = named<QLineEdit>(position, "LEXPos");
-    LEYPos = named<QLineEdit>(position, "LEYPos");
-    positionForm->addRow(buddyLabel(QObject::tr("&X:"), LEXPos, position), LEXPos);
-    positionForm->addRow(buddyLabel(QObject::tr("&Y:"), LEYPos, position), LEYPos);
-    layout->addWidget(position);
+    layout->addWidget(positionGroup(dialog, "LEXPos", "LEYPos", &LEXPos, &LEYPos));
 
     auto *symbol = new QGroupBox(QObject::tr("Symbol"), dialog);
     auto *symbolForm = new QFormLayout(symbol);
@@ -49,31 +40,12 @@ void Ui::DlgGOSymbol::setupUi(QDialog *dialog)
     symbolForm->addRow(buddyLabel(QObject::tr("Border &width:"), FrameWidth, symbol), FrameWidth);
     layout->addWidget(symbol);
 
-    auto *ownership = new QGroupBox(QObject::tr("Ownership"), dialog);
-    auto *ownershipForm = new QFormLayout(ownership);
-    ownerCB = named<QComboBox>(ownership, "ownerCB");
-    coordsCB = named<QComboBox>(ownership, "coordsCB");
-    ownershipForm->addRow(buddyLabel(QObject::tr("&Owner:"), ownerCB, ownership), ownerCB);
-    ownershipForm->addRow(buddyLabel(QObject::tr("&Coordinates:"), coordsCB, ownership), coordsCB);
-    layout->addWidget(ownership);
-
-    CheckBox1 = checkBox(dialog, "CheckBox1", QObject::tr("Pre-data plot"));
-    clipVwp = checkBox(dialog, "clipVwp", QObject::tr("Clip to window"));
-    CheckBox3 = checkBox(dialog, "CheckBox3", QObject::tr("Allow dragging"));
-    layout->addWidget(CheckBox1);
-    layout->addWidget(clipVwp);
-    layout->addWidget(CheckBox3);
-
-    PushButton5 = button(dialog, "PushButton5", QObject::tr("OK"), true);
-    PushButton6 = button(dialog, "PushButton6", QObject::tr("Cancel"), false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PushButton5);
-    buttons->addWidget(PushButton6);
-    layout->addLayout(buttons);
-
-    QObject::connect(PushButton5, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(PushButton6, &QPushButton::clicked, dialog, &QDialog::reject);
+    layout->addWidget(ownershipGroup(dialog, QObject::tr("&Owner:"), QObject::tr("&Coordinates:"),
+                                     &ownerCB, &coordsCB));
+    addFlagBoxes(layout, dialog, "CheckBox1", "clipVwp", "CheckBox3", &CheckBox1, &clipVwp,
+                 &CheckBox3);
+    layout->addLayout(okCancelRow(dialog, "PushButton5", "PushButton6", &PushButton5,
+                                  &PushButton6));
 }
 
 DlgGOSymbol::DlgGOSymbol(QWidget *parent, RView *view, const RGObjectId &ref, bool isNew,
@@ -106,7 +78,7 @@ DlgGOSymbol::DlgGOSymbol(QWidget *parent, RView *view, const RGObjectId &ref, bo
     fillSymbolCombo(CBType, false, 0);
     m_type.show(CBType, s->symbolType);
     m_size.show(symbolSize, s->symbolSize, 10);
-    const int lastColor = std::max(0, owner->palette.colorCount() - 1);
+    const int lastColor = lastColorIndex(owner->palette);
     m_fillColor.fill(BackgroundColor, owner->palette, 0, lastColor, true, s->fillColor);
     m_borderColor.fill(FrameColor, owner->palette, 0, lastColor, false, s->borderColor);
     fillLineWidthCombo(FrameWidth, true, 0);
@@ -121,20 +93,11 @@ DlgGOSymbol::DlgGOSymbol(QWidget *parent, RView *view, const RGObjectId &ref, bo
     }
 }
 
-void DlgGOSymbol::convertPosition(RWindow *from, RWindow *to)
-{
-    double x = m_x.value(), y = m_y.value();
-    if (from && to)
-        to->transformPointsFrom(from, &x, &y, 1, true);
-    m_x.show(x);
-    m_y.show(y);
-}
-
 void DlgGOSymbol::processCoordSysChange(int iSel)
 {
     RWindow *from, *to;
     if (m_symbol && !m_fixedPosition && m_ownership.chooseCoordinates(iSel, &from, &to))
-        convertPosition(from, to);
+        convertPosition(&m_x, &m_y, from, to);
 }
 
 void DlgGOSymbol::processOwnerChange(int iSel)
@@ -143,11 +106,11 @@ void DlgGOSymbol::processOwnerChange(int iSel)
     if (!m_symbol || m_fixedPosition || !m_ownership.chooseOwner(iSel, &from, &to))
         return;
     if (RWindow *owner = m_ownership.owner()) {
-        const int lastColor = std::max(0, owner->palette.colorCount() - 1);
+        const int lastColor = lastColorIndex(owner->palette);
         m_fillColor.refill(owner->palette, 0, lastColor);
         m_borderColor.refill(owner->palette, 0, lastColor);
     }
-    convertPosition(from, to);
+    convertPosition(&m_x, &m_y, from, to);
 }
 
 void DlgGOSymbol::accept()
@@ -160,44 +123,23 @@ void DlgGOSymbol::accept()
     int type, fillColor, borderColor, borderWidth, borderType;
     double size, x, y;
     s->getProperties(&type, &size, &fillColor, &borderColor, &borderWidth, &borderType, &x, &y);
-    int changes = 0;
+    Changes changes;
     if (!m_fixedPosition) {
-        if (m_x.value() != x) {
-            x = m_x.value();
-            ++changes;
-        }
-        if (m_y.value() != y) {
-            y = m_y.value();
-            ++changes;
-        }
+        changes.take(m_x.value() != x, m_x.value(), &x);
+        changes.take(m_y.value() != y, m_y.value(), &y);
     }
-    if (m_type.changed()) {
-        type = m_type.item();
-        ++changes;
-    }
-    if (m_size.changed()) {
-        size = m_size.value() / 10.0;
-        ++changes;
-    }
-    if (m_borderColor.changed()) {
-        borderColor = m_borderColor.code();
-        ++changes;
-    }
-    if (m_fillColor.changed()) {
-        fillColor = m_fillColor.code();
-        ++changes;
-    }
-    if (m_borderWidth.changed()) {
-        borderWidth = m_borderWidth.item() - 1;
-        ++changes;
-    }
-    if (changes > 0)
+    changes.take(m_type.changed(), m_type.item(), &type);
+    changes.take(m_size.changed(), m_size.value() / 10.0, &size);
+    changes.take(m_borderColor.changed(), m_borderColor.code(), &borderColor);
+    changes.take(m_fillColor.changed(), m_fillColor.code(), &fillColor);
+    changes.take(m_borderWidth.changed(), m_borderWidth.item() - 1, &borderWidth);
+    if (changes.count() > 0)
         s->setProperties(type, size, fillColor, borderColor, borderWidth, borderType, x, y);
     changes += storeFlags(s, CheckBox1, clipVwp, CheckBox3);
     bool moved = false;
     if (!m_fixedPosition)
         changes += m_ownership.store(s, &moved);
-    if (changes > 0 || m_isNew)
+    if (changes.count() > 0 || m_isNew)
         RDialog::accept();
     else
         reject();

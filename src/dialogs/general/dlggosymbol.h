@@ -58,8 +58,6 @@ public slots:
     void processOwnerChange(int iSel);
 
 private:
-    void convertPosition(RWindow *from, RWindow *to);
-
     RView *m_view;
     RGObjectId m_ref;
     bool m_isNew;

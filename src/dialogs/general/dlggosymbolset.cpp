@@ -9,15 +9,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace GObjectDialogFrame;
 using namespace GObjectForm;
@@ -48,39 +45,15 @@ void Ui::DlgGOSymbolSet::setupUi(QDialog *dialog)
     symbolForm->addRow(buddyLabel(QObject::tr("Border &width:"), BorderWidth, symbol), BorderWidth);
     groups->addWidget(symbol);
 
-    auto *line = new QGroupBox(QObject::tr("Line"), dialog);
-    auto *lineLayout = new QVBoxLayout(line);
-    LineWidthCB = named<QComboBox>(line, "LineWidthCB");
-    LineTypeCB = named<QComboBox>(line, "LineTypeCB");
-    LineColor = named<QComboBox>(line, "LineColor");
-    lineLayout->addWidget(LineWidthCB);
-    lineLayout->addWidget(LineTypeCB);
-    lineLayout->addWidget(LineColor);
-    lineLayout->addStretch();
-    groups->addWidget(line);
+    groups->addWidget(lineGroup(dialog, QObject::tr("Line"), "LineWidthCB", "LineTypeCB",
+                                "LineColor", &LineWidthCB, &LineTypeCB, &LineColor, true));
     layout->addLayout(groups);
 
-    CheckBox1 = checkBox(dialog, "CheckBox1", QObject::tr("Pre-data plot"));
-    clipVwp = checkBox(dialog, "clipVwp", QObject::tr("Clip to window"));
-    CheckBox3 = checkBox(dialog, "CheckBox3", QObject::tr("Allow dragging"));
-    CheckBox4 = checkBox(dialog, "CheckBox4", QObject::tr("Add to legends"));
-    auto *flags = new QGridLayout;
-    flags->addWidget(CheckBox1, 0, 0);
-    flags->addWidget(clipVwp, 1, 0);
-    flags->addWidget(CheckBox3, 0, 1);
-    flags->addWidget(CheckBox4, 1, 1);
-    layout->addLayout(flags);
+    layout->addLayout(flagGrid(dialog, "CheckBox1", "clipVwp", "CheckBox3", "CheckBox4",
+                               QObject::tr("Add to legends"), &CheckBox1, &clipVwp, &CheckBox3,
+                               &CheckBox4));
 
-    PBOK = button(dialog, "PBOK", QObject::tr("OK"), true);
-    PBCancel = button(dialog, "PBCancel", QObject::tr("Cancel"), false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PBOK);
-    buttons->addWidget(PBCancel);
-    layout->addLayout(buttons);
-
-    QObject::connect(PBOK, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(PBCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    layout->addLayout(okCancelRow(dialog, "PBOK", "PBCancel", &PBOK, &PBCancel));
 }
 
 DlgGOSymbolSet::DlgGOSymbolSet(QWidget *parent, RView *view, const RGObjectId &ref, bool isNew)
@@ -105,7 +78,7 @@ DlgGOSymbolSet::DlgGOSymbolSet(QWidget *parent, RView *view, const RGObjectId &r
     m_lineWidth.show(LineWidthCB, s->lineWidth + 1);
     fillLineStyleCombo(LineTypeCB, false, 0);
     m_lineType.show(LineTypeCB, s->lineType);
-    const int lastColor = std::max(0, owner->palette.colorCount() - 1);
+    const int lastColor = lastColorIndex(owner->palette);
     m_fillColor.fill(FillColor, owner->palette, 0, lastColor, true, s->fillColor);
     m_borderColor.fill(BorderColor, owner->palette, 0, lastColor, false, s->borderColor);
     m_lineColor.fill(LineColor, owner->palette, 0, 31, false, s->lineColor);
@@ -126,31 +99,25 @@ void DlgGOSymbolSet::accept()
     double size;
     s->getSymbolProperties(&type, &size, &fillColor, &borderColor, &borderWidth, &borderType);
     s->getLineProperties(&lineColor, &lineWidth, &lineType);
-    int changes = 0;
-    const auto take = [&changes](bool changed, auto value, auto *target) {
-        if (changed) {
-            *target = value;
-            ++changes;
-        }
-    };
-    take(CheckBox4->isChecked() != addToLegends, CheckBox4->isChecked(), &addToLegends);
-    take(LegendText->text() != text, LegendText->text(), &text);
-    take(m_type.changed(), m_type.item(), &type);
-    take(m_size.changed(), m_size.value() / 10.0, &size);
-    take(m_borderColor.changed(), m_borderColor.code(), &borderColor);
-    take(m_fillColor.changed(), m_fillColor.code(), &fillColor);
-    take(m_lineColor.changed(), m_lineColor.code(), &lineColor);
-    take(m_lineType.changed(), m_lineType.item(), &lineType);
-    take(m_borderWidth.changed(), m_borderWidth.item() - 1, &borderWidth);
-    take(m_lineWidth.changed(), m_lineWidth.item() - 1, &lineWidth);
-    if (changes > 0) {
+    Changes changes;
+    changes.take(CheckBox4->isChecked() != addToLegends, CheckBox4->isChecked(), &addToLegends);
+    changes.take(LegendText->text() != text, LegendText->text(), &text);
+    changes.take(m_type.changed(), m_type.item(), &type);
+    changes.take(m_size.changed(), m_size.value() / 10.0, &size);
+    changes.take(m_borderColor.changed(), m_borderColor.code(), &borderColor);
+    changes.take(m_fillColor.changed(), m_fillColor.code(), &fillColor);
+    changes.take(m_lineColor.changed(), m_lineColor.code(), &lineColor);
+    changes.take(m_lineType.changed(), m_lineType.item(), &lineType);
+    changes.take(m_borderWidth.changed(), m_borderWidth.item() - 1, &borderWidth);
+    changes.take(m_lineWidth.changed(), m_lineWidth.item() - 1, &lineWidth);
+    if (changes.count() > 0) {
         s->addToLegends = addToLegends;
         s->text = text;
         s->setLineProperties(lineColor, lineWidth, lineType);
         s->setSymbolProperties(type, size, fillColor, borderColor, borderWidth, borderType);
     }
     changes += storeFlags(s, CheckBox1, clipVwp, CheckBox3);
-    if (changes > 0 || m_isNew)
+    if (changes.count() > 0 || m_isNew)
         RDialog::accept();
     else
         reject();

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -40,23 +39,9 @@ void Ui::DlgGOUArrow::setupUi(QDialog *dialog)
     form->addRow(buddyLabel(QObject::tr("Frame &width:"), BorderWidth, group), BorderWidth);
     layout->addWidget(group);
 
-    CheckBox1 = checkBox(dialog, "CheckBox1", QObject::tr("Pre-data plot"));
-    CheckBox2 = checkBox(dialog, "CheckBox2", QObject::tr("Clip to window"));
-    CheckBox3 = checkBox(dialog, "CheckBox3", QObject::tr("Allow dragging"));
-    layout->addWidget(CheckBox1);
-    layout->addWidget(CheckBox2);
-    layout->addWidget(CheckBox3);
-
-    PBOK = button(dialog, "PBOK", QObject::tr("OK"), true);
-    PBCancel = button(dialog, "PBCancel", QObject::tr("Cancel"), false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PBOK);
-    buttons->addWidget(PBCancel);
-    layout->addLayout(buttons);
-
-    QObject::connect(PBOK, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(PBCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    addFlagBoxes(layout, dialog, "CheckBox1", "CheckBox2", "CheckBox3", &CheckBox1, &CheckBox2,
+                 &CheckBox3);
+    layout->addLayout(okCancelRow(dialog, "PBOK", "PBCancel", &PBOK, &PBCancel));
 }
 
 DlgGOUArrow::DlgGOUArrow(QWidget *parent, RView *view, const RGObjectId &ref)
@@ -74,11 +59,8 @@ DlgGOUArrow::DlgGOUArrow(QWidget *parent, RView *view, const RGObjectId &ref)
     int arrowColor, textColor, backgroundColor, frameColor, frameWidth;
     m_settings->getProperties(&length, &arrowColor, &textColor, &size, &backgroundColor,
                               &frameColor, &frameWidth);
-    m_textColor.fill(TextColor, m_owner->palette, 0, 31, false, textColor);
-    m_backgroundColor.fill(BackgroundColor, m_owner->palette, 0, 31, true, backgroundColor);
-    m_frameColor.fill(BorderColor, m_owner->palette, 0, 31, true, frameColor);
-    fillLineWidthCombo(BorderWidth, true, 0);
-    m_frameWidth.show(BorderWidth, frameWidth + 1);
+    m_box.show(m_owner->palette, TextColor, BackgroundColor, BorderColor, BorderWidth, textColor,
+               backgroundColor, frameColor, frameWidth);
     m_fontSize.show(fontSize, size, 1);
     m_length.show(arrowLength, length, 10);
     showFlags(m_settings, CheckBox1, CheckBox2, CheckBox3);
@@ -94,44 +76,20 @@ void DlgGOUArrow::accept()
     int arrowColor, textColor, backgroundColor, frameColor, frameWidth;
     m_settings->getProperties(&length, &arrowColor, &textColor, &size, &backgroundColor,
                               &frameColor, &frameWidth);
-    int changes = 0;
-    if (m_length.changed()) {
-        length = m_length.value() / 10.0;
-        ++changes;
-    }
-    if (m_fontSize.changed()) {
-        size = m_fontSize.value();
-        ++changes;
-    }
-    if (m_textColor.changed()) {
-        textColor = m_textColor.code();
-        ++changes;
-    }
-    if (m_backgroundColor.changed()) {
-        backgroundColor = m_backgroundColor.code();
-        ++changes;
-    }
-    if (m_frameColor.changed()) {
-        frameColor = m_frameColor.code();
-        ++changes;
-    }
-    if (m_frameWidth.changed()) {
-        frameWidth = m_frameWidth.item() - 1;
-        ++changes;
-    }
-    if (changes > 0)
+    Changes changes;
+    changes.take(m_length.changed(), m_length.value() / 10.0, &length);
+    changes.take(m_fontSize.changed(), m_fontSize.value(), &size);
+    m_box.take(&changes, &textColor, &backgroundColor, &frameColor, &frameWidth);
+    if (changes.count() > 0)
         for (RUnitArrow *a : {m_settings, m_shown})
             if (a)
                 a->setProperties(length, textColor, textColor, size, backgroundColor, frameColor,
                                  frameWidth);
     const int flagChanges = storeFlags(m_settings, CheckBox1, CheckBox2, CheckBox3);
-    if (m_shown && flagChanges > 0) {
-        m_shown->iOrder = m_settings->iOrder;
-        m_shown->clip = m_settings->clip;
-        m_shown->movable = m_settings->movable;
-    }
+    if (m_shown && flagChanges > 0)
+        copyFlags(m_settings, m_shown);
     changes += flagChanges;
-    if (changes > 0)
+    if (changes.count() > 0)
         RDialog::accept();
     else
         reject();

@@ -56,8 +56,7 @@ private:
     RUnitArrow *m_settings = nullptr;
     RUnitArrow *m_shown = nullptr;
     GObjectDialogFrame::SpinField m_fontSize, m_length;
-    GObjectDialogFrame::ItemChoice m_frameWidth;
-    GObjectDialogFrame::ColorChoice m_textColor, m_backgroundColor, m_frameColor;
+    GObjectDialogFrame::BoxStyle m_box;
 };
 
 #endif

@@ -1,11 +1,10 @@
 #include "dlgselectaxisvar.h"
 
+#include "gobjectformparts.h"
 #include "listsearch.h"
 #include "rsearchbox.h"
 
 #include <QCheckBox>
-#include <QFont>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,39 +20,14 @@ DlgSelectAxisVar::DlgSelectAxisVar(QWidget *parent, const QString &prompt,
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(6);
     layout->setContentsMargins(11, 11, 11, 11);
-    auto *top = new QHBoxLayout;
-    txtLabel = new QLabel(QStringLiteral("TextLabel"), this);
-    txtLabel->setObjectName(QStringLiteral("txtLabel"));
-    searchBox = new RSearchBox(this);
-    searchBox->setObjectName(QStringLiteral("searchBox"));
-    top->addWidget(txtLabel);
-    top->addStretch();
-    top->addWidget(searchBox);
-    layout->addLayout(top);
-    listWidget = new QListWidget(this);
-    listWidget->setObjectName(QStringLiteral("listWidget"));
-    QFont font = listWidget->font();
-    font.setPointSize(8);
-    listWidget->setFont(font);
+    addSearchableList(this, layout, true, &txtLabel, &searchBox, &listWidget);
     listWidget->setAlternatingRowColors(true);
     txtLabel->setBuddy(listWidget);
-    layout->addWidget(listWidget);
     cbReverse_2 = new QCheckBox(QStringLiteral("Reverse range"), this);
     cbReverse_2->setObjectName(QStringLiteral("cbReverse_2"));
     layout->addWidget(cbReverse_2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
-    connect(okButton, &QPushButton::clicked, this, &DlgSelectAxisVar::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &DlgSelectAxisVar::reject);
+    layout->addLayout(
+        GObjectForm::okCancelRow(this, "okButton", "cancelButton", &okButton, &cancelButton));
 
     connect(listWidget, &QListWidget::clicked, this, &DlgSelectAxisVar::varListClicked);
     connect(listWidget, &QListWidget::doubleClicked, this, &DlgSelectAxisVar::accept);
@@ -90,29 +64,26 @@ void DlgSelectAxisVar::varListClicked()
 
 void DlgSelectAxisVar::performSearch(const QString &text)
 {
-    m_matchRows = matchingRows(listWidget, text);
-    m_matchPosition = -1;
+    const int row = m_search.start(listWidget, text);
     if (text.isEmpty())
         setCurrent(m_callerIndex);
-    searchBox->setMatchCount(m_matchRows.size());
-    if (!m_matchRows.isEmpty()) {
-        m_matchPosition = 0;
-        setCurrent(m_matchRows.first());
-    }
+    searchBox->setMatchCount(m_search.count());
+    if (row >= 0)
+        setCurrent(row);
 }
 
 void DlgSelectAxisVar::findNextMatch()
 {
-    m_matchPosition = steppedMatch(m_matchPosition, 1, m_matchRows.size());
-    if (m_matchPosition >= 0)
-        setCurrent(m_matchRows.at(m_matchPosition));
+    const int row = m_search.step(1);
+    if (row >= 0)
+        setCurrent(row);
 }
 
 void DlgSelectAxisVar::findPreviousMatch()
 {
-    m_matchPosition = steppedMatch(m_matchPosition, -1, m_matchRows.size());
-    if (m_matchPosition >= 0)
-        setCurrent(m_matchRows.at(m_matchPosition));
+    const int row = m_search.step(-1);
+    if (row >= 0)
+        setCurrent(row);
 }
 
 void DlgSelectAxisVar::accept()

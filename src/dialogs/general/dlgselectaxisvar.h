@@ -1,6 +1,8 @@
 #ifndef DLGSELECTAXISVAR_H
 #define DLGSELECTAXISVAR_H
 
+#include "listsearch.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -50,8 +52,7 @@ private:
     bool *m_reversed;
     int m_callerIndex;
     bool m_callerReversed;
-    QList<int> m_matchRows;
-    int m_matchPosition = -1;
+    ListSearch m_search;
 };
 
 #endif

@@ -1,10 +1,9 @@
 #include "dlgselectitem.h"
 
+#include "gobjectformparts.h"
 #include "listsearch.h"
 #include "rsearchbox.h"
 
-#include <QFont>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,34 +17,9 @@ DlgSelectItem::DlgSelectItem(QWidget *parent, const QString &title, const QStrin
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(6);
     layout->setContentsMargins(11, 11, 11, 11);
-    auto *top = new QHBoxLayout;
-    txtLabel = new QLabel(QStringLiteral("TextLabel"), this);
-    txtLabel->setObjectName(QStringLiteral("txtLabel"));
-    searchBox = new RSearchBox(this);
-    searchBox->setObjectName(QStringLiteral("searchBox"));
-    top->addWidget(txtLabel);
-    top->addSpacing(10);
-    top->addWidget(searchBox);
-    layout->addLayout(top);
-    listWidget = new QListWidget(this);
-    listWidget->setObjectName(QStringLiteral("listWidget"));
-    QFont font = listWidget->font();
-    font.setPointSize(8);
-    listWidget->setFont(font);
-    layout->addWidget(listWidget);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
-    connect(okButton, &QPushButton::clicked, this, &DlgSelectItem::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &DlgSelectItem::reject);
+    addSearchableList(this, layout, false, &txtLabel, &searchBox, &listWidget);
+    layout->addLayout(
+        GObjectForm::okCancelRow(this, "okButton", "cancelButton", &okButton, &cancelButton));
 
     connect(listWidget, &QListWidget::clicked, this, &DlgSelectItem::processClick);
     connect(listWidget, &QListWidget::doubleClicked, this, &DlgSelectItem::accept);
@@ -72,8 +46,7 @@ void DlgSelectItem::enableOK(bool enable)
 
 void DlgSelectItem::performSearch(const QString &text)
 {
-    m_matchRows = matchingRows(listWidget, text);
-    m_matchPosition = -1;
+    const int row = m_search.start(listWidget, text);
     if (text.isEmpty()) {
         if (m_initialIndex >= 0 && m_initialIndex < listWidget->count())
             listWidget->setCurrentRow(m_initialIndex);
@@ -81,32 +54,26 @@ void DlgSelectItem::performSearch(const QString &text)
             listWidget->setCurrentRow(-1);
         enableOK(m_initialIndex >= 0);
     }
-    searchBox->setMatchCount(m_matchRows.size());
-    if (!m_matchRows.isEmpty()) {
-        m_matchPosition = 0;
-        showMatch();
-    }
+    searchBox->setMatchCount(m_search.count());
+    showMatch(row);
 }
 
 void DlgSelectItem::findNextMatch()
 {
-    m_matchPosition = steppedMatch(m_matchPosition, 1, m_matchRows.size());
-    showMatch();
+    showMatch(m_search.step(1));
 }
 
 void DlgSelectItem::findPreviousMatch()
 {
-    m_matchPosition = steppedMatch(m_matchPosition, -1, m_matchRows.size());
-    showMatch();
+    showMatch(m_search.step(-1));
 }
 
-void DlgSelectItem::showMatch()
+void DlgSelectItem::showMatch(int row)
 {
-    if (m_matchPosition < 0 || m_matchPosition >= m_matchRows.size())
+    if (row < 0)
         return;
-    const int row = m_matchRows.at(m_matchPosition);
     listWidget->setCurrentRow(row);
-    enableOK(row >= 0);
+    enableOK(true);
 }
 
 void DlgSelectItem::processClick(const QModelIndex &index)

@@ -1,6 +1,7 @@
 #ifndef DLGSELECTITEM_H
 #define DLGSELECTITEM_H
 
+#include "listsearch.h"
 #include "rdialog.h"
 
 #include <QList>
@@ -43,12 +44,12 @@ protected:
     QPushButton *cancelButton = nullptr;
 
 private:
-    void showMatch();
+    // Makes a match's row current; none for -1.
+    void showMatch(int row);
 
     int *m_index;
     int m_initialIndex;
-    QList<int> m_matchRows;
-    int m_matchPosition = -1;
+    ListSearch m_search;
 };
 
 #endif

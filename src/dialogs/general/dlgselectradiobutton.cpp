@@ -1,8 +1,9 @@
 #include "dlgselectradiobutton.h"
 
+#include "gobjectformparts.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -25,20 +26,9 @@ DlgSelectRadioButton::DlgSelectRadioButton(QWidget *parent, const QString &title
     groupBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     column->addWidget(groupBox);
     column->addItem(new QSpacerItem(427, 10));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton->setAutoDefault(false);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    column->addLayout(buttons);
+    column->addLayout(
+        GObjectForm::okCancelRow(this, "okButton", "cancelButton", &okButton, &cancelButton));
     grid->addLayout(column, 1, 0);
-    connect(okButton, &QPushButton::clicked, this, &DlgSelectRadioButton::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &DlgSelectRadioButton::reject);
 
     if (parent)
         placeCentered(parent, width, height);

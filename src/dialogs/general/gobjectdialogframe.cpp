@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace GObjectDialogFrame {
@@ -40,6 +41,11 @@ int ColorChoice::code() const
 {
     const int i = m_combo ? m_combo->currentIndex() : -1;
     return i >= 0 && i < m_codes.size() ? m_codes[i] : m_shown;
+}
+
+int lastColorIndex(const RColorPalette &palette)
+{
+    return std::max(0, palette.colorCount() - 1);
 }
 
 void NumberField::show(QLineEdit *edit, double value)
@@ -105,6 +111,33 @@ int ItemChoice::item() const
     return m_combo ? m_combo->currentIndex() : m_shown;
 }
 
+void BoxStyle::show(const RColorPalette &palette, QComboBox *text, QComboBox *background,
+                    QComboBox *frame, QComboBox *width, int textColor, int backgroundColor,
+                    int frameColor, int frameWidth)
+{
+    m_text.fill(text, palette, 0, 31, false, textColor);
+    m_background.fill(background, palette, 0, 31, true, backgroundColor);
+    m_frame.fill(frame, palette, 0, 31, true, frameColor);
+    fillLineWidthCombo(width, true, 0);
+    m_width.show(width, frameWidth + 1);
+}
+
+void BoxStyle::refill(const RColorPalette &palette)
+{
+    m_text.refill(palette, 0, 31);
+    m_background.refill(palette, 0, 31);
+    m_frame.refill(palette, 0, 31);
+}
+
+void BoxStyle::take(Changes *changes, int *textColor, int *backgroundColor, int *frameColor,
+                    int *frameWidth) const
+{
+    changes->take(m_text.changed(), m_text.code(), textColor);
+    changes->take(m_background.changed(), m_background.code(), backgroundColor);
+    changes->take(m_frame.changed(), m_frame.code(), frameColor);
+    changes->take(m_width.changed(), m_width.item() - 1, frameWidth);
+}
+
 RGObject *editedObject(const RView *view, const RGObjectId &ref)
 {
     const RWindow *w = view ? view->window(ref.window, true) : nullptr;
@@ -158,6 +191,13 @@ int storeFlags(RGObject *o, const QCheckBox *preData, const QCheckBox *clip,
         ++changes;
     }
     return changes;
+}
+
+void copyFlags(const RGObject *from, RGObject *to)
+{
+    to->iOrder = from->iOrder;
+    to->clip = from->clip;
+    to->movable = from->movable;
 }
 
 bool readNumber(const QString &text, double *value)
@@ -236,6 +276,15 @@ int Ownership::store(RGObject *object, bool *moved) const
         ++changes;
     }
     return changes;
+}
+
+void convertPosition(NumberField *x, NumberField *y, RWindow *from, RWindow *to)
+{
+    double vx = x->value(), vy = y->value();
+    if (from && to)
+        to->transformPointsFrom(from, &vx, &vy, 1, true);
+    x->show(vx);
+    y->show(vy);
 }
 
 } // namespace GObjectDialogFrame

@@ -24,6 +24,29 @@ class RWindow;
 
 namespace GObjectDialogFrame {
 
+// What OK writes and how many attributes that is: take() puts a control's
+// value into the attribute it stands for when the control changed.
+class Changes
+{
+public:
+    template <typename T, typename U> void take(bool changed, const U &value, T *attribute)
+    {
+        if (changed) {
+            *attribute = value;
+            ++m_count;
+        }
+    }
+    Changes &operator+=(int count)
+    {
+        m_count += count;
+        return *this;
+    }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
 // A colour combo box with the codes of its items (-1 for "(none)", else the
 // colour index) and the code it showed when it was filled.
 class ColorChoice
@@ -43,6 +66,10 @@ private:
     int m_shown = 0;
     bool m_withNone = false;
 };
+
+// The last colour index of a window's palette, for colour combos that
+// offer all of it.
+int lastColorIndex(const RColorPalette &palette);
 
 // A number in a line edit ('g', 6 digits). The exact value stays behind the
 // shown text: value() is the typed number only when the text was edited and
@@ -89,6 +116,25 @@ private:
     int m_shown = 0;
 };
 
+// The box of a text (annotation, legend, unit arrow): text colour, and
+// background and frame colour with "(none)", out of the first 32 colours,
+// and the frame width (the first item, "(none)", stands for -1).
+class BoxStyle
+{
+public:
+    void show(const RColorPalette &palette, QComboBox *text, QComboBox *background,
+              QComboBox *frame, QComboBox *width, int textColor, int backgroundColor,
+              int frameColor, int frameWidth);
+    // Fills the colours again from another window's palette.
+    void refill(const RColorPalette &palette);
+    void take(Changes *changes, int *textColor, int *backgroundColor, int *frameColor,
+              int *frameWidth) const;
+
+private:
+    ColorChoice m_text, m_background, m_frame;
+    ItemChoice m_width;
+};
+
 // The object a dialog edits: the window's object at the identifier's index,
 // whichever of its parts was picked (the manager names objects without a
 // part); none when there is no such object.
@@ -103,6 +149,9 @@ bool canEdit(const RView *view, const RGObjectId &ref, RViewHost::GObjectDialog 
 void showFlags(const RGObject *o, QCheckBox *preData, QCheckBox *clip, QCheckBox *dragging);
 int storeFlags(RGObject *o, const QCheckBox *preData, const QCheckBox *clip,
                const QCheckBox *dragging);
+
+// The drawing flags of one object copied to another.
+void copyFlags(const RGObject *from, RGObject *to);
 
 // A text number for a table cell or line edit: finite numbers only.
 bool readNumber(const QString &text, double *value);
@@ -137,6 +186,10 @@ private:
     int m_openingCoordId = -1;
     int m_coordId = -1;
 };
+
+// Shows the position in x and y converted from one window's coordinates to
+// another's; unconverted when either window is missing.
+void convertPosition(NumberField *x, NumberField *y, RWindow *from, RWindow *to);
 
 } // namespace GObjectDialogFrame
 

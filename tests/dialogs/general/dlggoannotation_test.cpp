@@ -15,13 +15,6 @@
 namespace gobjecttest {
 namespace {
 
-template <typename T> T *control(QDialog *d, const char *name)
-{
-    T *w = d->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 void choose(QComboBox *combo, int item)
 {
     combo->setCurrentIndex(item);

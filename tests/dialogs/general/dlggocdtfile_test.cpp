@@ -17,13 +17,6 @@
 namespace gobjecttest {
 namespace {
 
-template <typename T> T *control(QDialog *d, const char *name)
-{
-    T *w = d->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 RGraphicsFile *fileOf(RWindow *w, bool cdt)
 {
     for (RGObject *o : w->gobjects)

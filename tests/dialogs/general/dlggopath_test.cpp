@@ -19,13 +19,6 @@
 namespace gobjecttest {
 namespace {
 
-template <typename T> T *control(QDialog *d, const char *name)
-{
-    T *w = d->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
 QAbstractItemModel *tableOf(QDialog *d)
 {
     return control<QTableView>(d, "table")->model();
@@ -41,13 +34,6 @@ QString cell(QDialog *d, int row, int column)
 {
     QAbstractItemModel *m = tableOf(d);
     return m->data(m->index(row, column)).toString();
-}
-
-int closeWithOk(QDialog *d)
-{
-    d->setResult(-1);
-    d->accept();
-    return d->result();
 }
 
 RPath *pathOfType(GObjectFixture *, RWindow *w, int type)

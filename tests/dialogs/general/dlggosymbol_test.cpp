@@ -19,20 +19,6 @@
 namespace gobjecttest {
 namespace {
 
-template <typename T> T *control(QDialog *d, const char *name)
-{
-    T *w = d->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-int closeWithOk(QDialog *d)
-{
-    d->setResult(-1);
-    d->accept();
-    return d->result();
-}
-
 using DlgGOSymbolTest = GObjectFixture;
 
 TEST_F(DlgGOSymbolTest, SizesAndPositionsWriteOnlyWhenEdited)

@@ -1,5 +1,6 @@
 #include "gobjectfixture.h"
 
+#include "managerfixture.h"
 #include "viewscollection.h"
 
 #include "appstatus.h"
@@ -21,7 +22,6 @@
 #include "testsupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTextStream>
 
 #include <cstdio>
@@ -71,31 +71,6 @@ QString boxText(const RBox *b)
         .arg(flags(b));
 }
 
-// The point shapefile: three points written as GeoJSON and converted by GDAL's
-// own tool.
-QString makePointShapefile(const QString &folder)
-{
-    const QString json = folder + QStringLiteral("/points.geojson");
-    QFile f(json);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write("{\"type\":\"FeatureCollection\",\"features\":["
-            "{\"type\":\"Feature\",\"properties\":{\"name\":\"a\"},"
-            "\"geometry\":{\"type\":\"Point\",\"coordinates\":[-30.5,10.25]}},"
-            "{\"type\":\"Feature\",\"properties\":{\"name\":\"b\"},"
-            "\"geometry\":{\"type\":\"Point\",\"coordinates\":[12.125,-20.5]}},"
-            "{\"type\":\"Feature\",\"properties\":{\"name\":\"c\"},"
-            "\"geometry\":{\"type\":\"Point\",\"coordinates\":[100,45]}}]}");
-    f.close();
-    const QString shp = folder + QStringLiteral("/points.shp");
-    QProcess ogr;
-    ogr.start(QStringLiteral("ogr2ogr"),
-              {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), shp, json});
-    if (!ogr.waitForFinished(30000) || ogr.exitCode() != 0)
-        return QString();
-    return shp;
-}
-
 } // namespace
 
 void GObjectFixture::SetUp()
@@ -120,7 +95,8 @@ void GObjectFixture::SetUp()
 
     cdtPath = testsupport::dataPath(QStringLiteral("maptiles/records/boxes.cdt"));
     ASSERT_TRUE(QFile::exists(cdtPath));
-    shapefilePath = makePointShapefile(dir.path());
+    shapefilePath = managertest::makePointShapefile(dir.path(),
+                                                    {{-30.5, 10.25}, {12.125, -20.5}, {100, 45}});
     ASSERT_FALSE(shapefilePath.isEmpty()) << "ogr2ogr made no shapefile";
 
     // Lists are built back to front: the first object named is drawn last.

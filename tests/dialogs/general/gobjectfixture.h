@@ -26,6 +26,7 @@
 #include "rview.h"
 #include "rviewhost.h"
 
+#include <QDialog>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,6 +69,24 @@ protected:
     std::unique_ptr<RView> view;
     QString cdtPath, shapefilePath;
 };
+
+// The dialog's control of that object name and type; a test failure when
+// there is none.
+template <typename T> T *control(QDialog *d, const char *name)
+{
+    T *w = d->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// The result OK gives: accept() on a dialog whose result was -1, so that
+// an accept() that rejects shows as 0 and one that does nothing as -1.
+inline int closeWithOk(QDialog *d)
+{
+    d->setResult(-1);
+    d->accept();
+    return d->result();
+}
 
 } // namespace gobjecttest
 

@@ -76,7 +76,7 @@ std::unique_ptr<RCollection> makeFixtureCollection(const QString &path, int stat
     return c;
 }
 
-QString makePointShapefile(const QString &folder)
+QString makePointShapefile(const QString &folder, const QVector<QPointF> &points)
 {
     const QString json = folder + QStringLiteral("/points.geojson");
     const QString shp = folder + QStringLiteral("/points.shp");
@@ -85,12 +85,17 @@ QString makePointShapefile(const QString &folder)
         ADD_FAILURE() << "cannot write " << qPrintable(json);
         return QString();
     }
-    f.write(R"({"type": "FeatureCollection", "features": [
-  {"type": "Feature", "properties": {"name": "a"}, "geometry": {"type": "Point", "coordinates": [-30.5, 10.25]}},
-  {"type": "Feature", "properties": {"name": "b"}, "geometry": {"type": "Point", "coordinates": [20.0, -15.5]}},
-  {"type": "Feature", "properties": {"name": "c"}, "geometry": {"type": "Point", "coordinates": [100.75, 45.0]}}
-]}
-)");
+    const QString feature = QStringLiteral(
+        "{\"type\": \"Feature\", \"properties\": {\"name\": \"%1\"}, "
+        "\"geometry\": {\"type\": \"Point\", \"coordinates\": [%2, %3]}}");
+    QStringList features;
+    for (int i = 0; i < points.size(); ++i)
+        features << feature.arg(QChar('a' + i))
+                        .arg(points[i].x(), 0, 'g', 17)
+                        .arg(points[i].y(), 0, 'g', 17);
+    f.write(QStringLiteral("{\"type\": \"FeatureCollection\", \"features\": [\n%1\n]}\n")
+                .arg(features.join(QStringLiteral(",\n")))
+                .toUtf8());
     f.close();
     QProcess ogr;
     ogr.start(QStringLiteral("ogr2ogr"),
@@ -120,7 +125,7 @@ void ManagerFixture::SetUp()
     view->setStationFilter(new RStationFilter(collection.get(), view->window(0)->projector));
     view->updateView(-1, true);
 
-    shapefile = makePointShapefile(dir.path());
+    shapefile = makePointShapefile(dir.path(), {{-30.5, 10.25}, {20.0, -15.5}, {100.75, 45.0}});
     ASSERT_FALSE(shapefile.isEmpty());
     cdtFile = testsupport::dataPath(QStringLiteral("maptiles/records/boxes.cdt"));
     ASSERT_TRUE(QFile::exists(cdtFile));

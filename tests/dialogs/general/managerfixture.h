@@ -12,8 +12,10 @@
 #include "rview.h"
 #include "rviewhost.h"
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,9 +40,10 @@ double salinityOf(int station, int sample);
 std::unique_ptr<RCollection> makeFixtureCollection(const QString &path, int stations,
                                                    const std::function<int(int)> &samplesOf);
 
-// A shapefile of three points made by ogr2ogr from a GeoJSON text in the
-// folder; empty (with the reason added as a failure) when that fails.
-QString makePointShapefile(const QString &folder);
+// A shapefile of points named "a", "b", ... made by ogr2ogr from a GeoJSON
+// text in the folder; empty (with the reason added as a failure) when that
+// fails.
+QString makePointShapefile(const QString &folder, const QVector<QPointF> &points);
 
 class FixtureHost : public RViewHost
 {
