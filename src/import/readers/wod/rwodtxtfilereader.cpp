@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -755,8 +756,9 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
 
 void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, RMessageLog *)
 {
-    // The clear resets the header too; the columns get the cast's levels.
-    station->clearForSamples(cast.levels);
+    // The clear resets the header too. A cast holds a few of the many
+    // variables associated: only the columns it fills get its levels.
+    station->clearForSparseSamples(cast.levels);
     RImportStation::Header &h = station->header();
     const HUXVariableSet *set = h.variableSet;
 
@@ -852,34 +854,29 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
     for (int a = 0; a < m_entries.size(); ++a) {
         const AssociationEntry &e = m_entries.at(a);
         const std::array<char, 10> &converted = m_entryFlags.at(a);
-        RImportStation::Column &column = *e.column;
-        if (column.values.size() < levels)
-            continue;
         if (!e.source || e.valueSource < 0) {
-            for (int k = 0; k < levels; ++k)
-                column.values[k] = e.constantValue;
+            RImportStation::Column &column = station->prepareColumn(e.index, levels);
+            std::fill(column.values.begin(), column.values.end(), e.constantValue);
             column.count = levels;
             continue;
         }
         const int position = cast.codes.indexOf(e.valueSource);
         if (position < 0 || position >= cast.values.size() || position >= cast.flags.size())
             continue;
-        const QVector<double> &values = cast.values.at(position);
-        const QVector<int> &flags = cast.flags.at(position);
+        RImportStation::Column &column = station->prepareColumn(e.index, levels);
+        const double *values = cast.values.at(position).constData();
+        const int *flags = cast.flags.at(position).constData();
         double *out = column.values.data();
         quint8 *outFlags = column.flags.data();
-        const int flagCount = column.flags.size();
         for (int k = 0; k < levels; ++k) {
-            const double value = values.at(k);
+            const double value = values[k];
             if (value != Missing) {
                 out[k] = value * e.factor + e.offset;
                 ++column.count;
             }
-            if (k < flagCount) {
-                const int f = flags.at(k);
-                outFlags[k] = f >= 0 && f < 10 ? static_cast<quint8>(converted[f])
-                                               : RWodTables::convertedFlag(f, e.flagScheme);
-            }
+            const int f = flags[k];
+            outFlags[k] = f >= 0 && f < 10 ? static_cast<quint8>(converted[f])
+                                           : RWodTables::convertedFlag(f, e.flagScheme);
         }
     }
 
