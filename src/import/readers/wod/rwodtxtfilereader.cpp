@@ -217,26 +217,6 @@ bool RWodTxtFileReader::refill()
     return got > 0;
 }
 
-bool RWodTxtFileReader::bufferedDigits(const char *&p, int n, qint64 *value)
-{
-    qint64 v = 0;
-    bool negative = false;
-    bool seenDigit = false;
-    for (int i = 0; i < n; ++i) {
-        const int c = nextBufferedChar(p);
-        if (c >= '0' && c <= '9') {
-            v = v * 10 + (c - '0');
-            seenDigit = true;
-        } else if (c == '-' && !seenDigit && !negative) {
-            negative = true;
-        } else if (c != ' ' || seenDigit || negative) {
-            return false;
-        }
-    }
-    *value = negative ? -v : v;
-    return true;
-}
-
 bool RWodTxtFileReader::readDigitCount(int *count)
 {
     m_fieldOffset = position();
@@ -251,18 +231,6 @@ bool RWodTxtFileReader::readDigitCount(int *count)
     }
     *count = c - '0';
     return true;
-}
-
-bool RWodTxtFileReader::readDigits(int n, qint64 *value)
-{
-    if (buffered(n)) {
-        const char *p = m_next;
-        if (bufferedDigits(p, n, value)) {
-            m_next = p;
-            return true;
-        }
-    }
-    return readDigitsByChar(n, value);
 }
 
 // n characters: blanks, an optional "-", then digits.
@@ -335,12 +303,6 @@ bool RWodTxtFileReader::readIntegerByChar(qint64 *value, bool *missing)
     int n = 0;
     // A count of 0 is the number 0.
     return readDigitCount(&n) && readDigits(n, value);
-}
-
-bool RWodTxtFileReader::readFixed(int width, qint64 *value)
-{
-    m_fieldOffset = position();
-    return readDigits(width, value);
 }
 
 namespace {
@@ -691,8 +653,10 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     const int columns = cast->codes.size();
     cast->values.resize(columns);
     cast->flags.resize(columns);
-    QVector<double *> valueColumns(columns);
-    QVector<int *> flagColumns(columns);
+    std::vector<double *> &valueColumns = m_valueColumns;
+    std::vector<int *> &flagColumns = m_flagColumns;
+    valueColumns.resize(size_t(columns));
+    flagColumns.resize(size_t(columns));
     for (int i = 0; i < columns; ++i) {
         cast->values[i].fill(Missing, cast->levels);
         cast->flags[i].fill(wodDefault, cast->levels);
