@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -684,11 +685,22 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
         }
     }
 
-    // The rest of the line.
-    c = rawChar();
-    while (c != EOF && c != '\n')
-        c = rawChar();
+    skipLine();
     return true;
+}
+
+// Past the next "\n" (the blanks that fill a cast's last line), or to the
+// end of the file.
+void RWodTxtFileReader::skipLine()
+{
+    while (m_next != m_end || refill()) {
+        const void *lineEnd = std::memchr(m_next, '\n', size_t(m_end - m_next));
+        if (lineEnd) {
+            m_next = static_cast<const char *>(lineEnd) + 1;
+            return;
+        }
+        m_next = m_end;
+    }
 }
 
 int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log)

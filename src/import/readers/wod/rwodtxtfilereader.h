@@ -174,6 +174,7 @@ private:
     bool readFloatByChar(double *value, qint64 *raw, bool *missing);
     bool readChars(int n, QString *text);
     bool withinCast(qint64 count, qint64 bytesEach) const;
+    void skipLine();
     void fillStation(const Cast &cast, RImportStation *station, RMessageLog *log);
     void closeFile();
 
