@@ -888,12 +888,21 @@ bool PStation::sortSamples()
     QVector<double> keys(n);
     for (int i = 0; i < n; ++i)
         keys[i] = cached[i] == HUX::MissingValue ? 1e10 : cached[i];
-    if (order)
-        indexSort(n, keys.constData(), order);
-    // Samples that come in order, as most do, stay where they are.
+    // Samples that come in order, as most do, stay where they are; keys
+    // that rise strictly need no sort to tell.
+    bool rising = true;
+    for (int i = 1; i < n && rising; ++i)
+        rising = keys[i - 1] < keys[i];
     bool moved = false;
-    for (int i = 0; order && i < n && !moved; ++i)
-        moved = order[i] != i;
+    if (order && !rising) {
+        indexSort(n, keys.constData(), order);
+        for (int i = 0; i < n && !moved; ++i)
+            moved = order[i] != i;
+    }
+    if (order && !moved && m_sortScratch.recordLength(-1) > 0) {
+        dropCaches();
+        return true;
+    }
 
     bool result = true;
     const int vars = dataVariableCount();

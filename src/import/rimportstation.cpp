@@ -465,6 +465,44 @@ void RImportStation::clearForSamples(int n)
     fillTo(m_sampleFlags, m_sampleDefault, n);
 }
 
+void RImportStation::clearForSparseSamples(int n)
+{
+    resetMeta();
+    const int first = m_activeColumns.isEmpty() ? -1 : m_activeColumns.first();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        Column &c = *m_columns[i];
+        if (!c.texts.isEmpty())
+            c.texts.clear();
+        if (!c.infos.isEmpty())
+            c.infos.clear();
+        c.count = 0;
+        c.hasErrors = false;
+        c.hasInfos = false;
+        if (i == first && n >= 0) {
+            prepareColumn(i, n);
+        } else {
+            c.values.clear();
+            c.flags.clear();
+            c.errors.clear();
+        }
+    }
+    const int scheme = m_set ? m_set->sampleQFSetId() : 0;
+    if (scheme != m_sampleScheme) {
+        m_sampleDefault = static_cast<quint8>(HUXQualityFlagSet(scheme).defaultFlag(false));
+        m_sampleScheme = scheme;
+    }
+    fillTo(m_sampleFlags, m_sampleDefault, std::max(n, 0));
+}
+
+HUXImportStation::Column &RImportStation::prepareColumn(int i, int n)
+{
+    Column &c = *m_columns[i];
+    fillTo(c.values, HUX::MissingValue, n);
+    fillTo(c.errors, HUX::MissingValue, n);
+    fillTo(c.flags, m_missingFlags.at(i), n);
+    return c;
+}
+
 void RImportStation::setMetaValue(int index, const QString &text, quint8 flag,
                                   const RVarAssociation *association)
 {

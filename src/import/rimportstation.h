@@ -82,6 +82,14 @@ public:
     void resetColumns(int n);
     // clear() and then resetColumns(n), in one pass over the columns.
     void clearForSamples(int n);
+    // As clearForSamples(n) for a reader that prepares each column it fills
+    // through prepareColumn(): only the first active column, which gives the
+    // sample count, is prepared for n samples; the other columns are left
+    // empty, which a station takes as holding no values (a reader with a few
+    // of many associated variables in each station).
+    void clearForSparseSamples(int n);
+    // Prepares one column for n samples as resetColumns(n) does.
+    Column &prepareColumn(int i, int n);
 
     void setMetaValue(int index, const QString &text, quint8 flag,
                       const RVarAssociation *association);

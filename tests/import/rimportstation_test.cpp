@@ -358,6 +358,65 @@ TEST(ImportStationBuffer, TheOnePassResetEqualsClearAndResetColumns)
     }
 }
 
+// The sparse reset: the first active column (the sample count) and the
+// columns prepared afterwards as after clearForSamples(n), the other
+// columns empty; meta values and sample flags as after the full reset.
+TEST(ImportStationBuffer, TheSparseResetPreparesTheFirstAndTheAskedColumns)
+{
+    std::unique_ptr<HUXVariableSet> set(makeSet(4));
+    RImportStation full(set.get()), sparse(set.get());
+    auto fill = [](RImportStation &s, int n) {
+        for (int c = 0; c < s.columnCount(); ++c) {
+            RImportStation::Column &col = s.column(c);
+            col.values = QVector<double>(n, 2.5 + c);
+            col.errors = QVector<double>(n, 0.5);
+            col.flags = QVector<quint8>(n + 1, quint8('4'));
+            col.texts = QStringList({"t"});
+            col.infos = QStringList({"i"});
+            col.count = n;
+            col.hasErrors = col.hasInfos = true;
+        }
+        s.sampleFlags() = QVector<quint8>(n, quint8('7'));
+        s.setMetaValue(12, QStringLiteral("x"), '3', nullptr);
+        s.setStationFlag('5');
+    };
+    full.clear({1, 3});
+    sparse.clear({1, 3});
+    const struct { int before, n; } table[] = {{5, 3}, {2, 6}, {4, 4}, {3, 0}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(testing::Message() << row.before << " -> " << row.n);
+        fill(full, row.before);
+        fill(sparse, row.before);
+        full.clearForSamples(row.n);
+        sparse.clearForSparseSamples(row.n);
+        EXPECT_EQ(sparse.sampleCount(), row.n);
+        for (int c = 0; c < sparse.columnCount(); ++c) {
+            SCOPED_TRACE(c);
+            const RImportStation::Column &y = sparse.column(c);
+            EXPECT_EQ(y.count, 0);
+            EXPECT_FALSE(y.hasErrors || y.hasInfos);
+            EXPECT_TRUE(y.texts.isEmpty() && y.infos.isEmpty());
+            if (c == 1) {
+                EXPECT_EQ(y.values, full.column(c).values);
+                EXPECT_EQ(y.errors, full.column(c).errors);
+                EXPECT_EQ(y.flags, full.column(c).flags);
+            } else {
+                EXPECT_TRUE(y.values.isEmpty() && y.errors.isEmpty() && y.flags.isEmpty());
+            }
+        }
+        const RImportStation::Column &prepared = sparse.prepareColumn(3, row.n);
+        EXPECT_EQ(prepared.values, full.column(3).values);
+        EXPECT_EQ(prepared.errors, full.column(3).errors);
+        EXPECT_EQ(prepared.flags, full.column(3).flags);
+        EXPECT_EQ(sparse.sampleFlags(), full.sampleFlags());
+        EXPECT_EQ(sparse.stationFlag(), full.stationFlag());
+        for (int m = 0; m < 14; ++m) {
+            EXPECT_EQ(sparse.metaText(m), full.metaText(m)) << m;
+            EXPECT_EQ(sparse.metaFlag(m), full.metaFlag(m)) << m;
+        }
+    }
+}
+
 TEST(ImportStationBuffer, HeaderValuesAndStationNames)
 {
     std::unique_ptr<HUXVariableSet> set(makeSet(1));

@@ -29,10 +29,14 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
     const int m = import->sampleCount();
     const int columns = m_collection->variableCount();
     for (int j = 0; j < columns; ++j) {
-        const HUXVariable *var = m_collection->variable(j);
-        if (!var || !import->isActiveColumn(j))
+        if (!import->isActiveColumn(j))
             continue;
         const HUXImportStation::Column &column = import->column(j);
+        if (column.values.size() <= m && column.texts.size() <= m)
+            continue;
+        const HUXVariable *var = m_collection->variable(j);
+        if (!var)
+            continue;
         int beyond = 0;
         for (int i = m; i < column.values.size(); ++i)
             beyond += HUX::isMissing(column.values.at(i)) ? 0 : 1;
@@ -57,12 +61,10 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
     const int n = r->sampleCount();
     if (!cut) {
         for (int j = 0; j < columns; ++j) {
+            if (!import->isActiveColumn(j) || qMin(m, import->column(j).count) <= 0)
+                continue;
             const HUXVariable *var = m_collection->variable(j);
-            if (!var || !import->isActiveColumn(j))
-                continue;
-            if (qMin(m, import->column(j).count) <= 0)
-                continue;
-            if (!r->dataValueBuffer()->find(var->id()))
+            if (var && !r->dataValueBuffer()->find(var->id()))
                 return HUX::fail(HUX::OutOfMemory,
                                  QStringLiteral("the samples of %1 could not be taken over")
                                      .arg(var->label()));
@@ -73,7 +75,11 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
 
     // One flag per sample the station holds: a cut station holds fewer
     // than the buffer delivered.
-    QVector<quint8> flags = sampleFlags.mid(0, n);
+    if (sampleFlags.size() >= n) {
+        setSampleQualityFlags(n, sampleFlags.constData());
+        return HUX::NoErr;
+    }
+    QVector<quint8> flags = sampleFlags;
     const HUXQualityFlagSet *scheme = m_collection->sampleQualityFlagSet();
     const quint8 fill = static_cast<quint8>(scheme ? scheme->defaultFlag(false) : '1');
     while (flags.size() < n)

@@ -14,7 +14,9 @@
 #include <QDate>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -216,26 +218,6 @@ bool RWodTxtFileReader::refill()
     return got > 0;
 }
 
-bool RWodTxtFileReader::bufferedDigits(const char *&p, int n, qint64 *value)
-{
-    qint64 v = 0;
-    bool negative = false;
-    bool seenDigit = false;
-    for (int i = 0; i < n; ++i) {
-        const int c = nextBufferedChar(p);
-        if (c >= '0' && c <= '9') {
-            v = v * 10 + (c - '0');
-            seenDigit = true;
-        } else if (c == '-' && !seenDigit && !negative) {
-            negative = true;
-        } else if (c != ' ' || seenDigit || negative) {
-            return false;
-        }
-    }
-    *value = negative ? -v : v;
-    return true;
-}
-
 bool RWodTxtFileReader::readDigitCount(int *count)
 {
     m_fieldOffset = position();
@@ -250,18 +232,6 @@ bool RWodTxtFileReader::readDigitCount(int *count)
     }
     *count = c - '0';
     return true;
-}
-
-bool RWodTxtFileReader::readDigits(int n, qint64 *value)
-{
-    if (buffered(n)) {
-        const char *p = m_next;
-        if (bufferedDigits(p, n, value)) {
-            m_next = p;
-            return true;
-        }
-    }
-    return readDigitsByChar(n, value);
 }
 
 // n characters: blanks, an optional "-", then digits.
@@ -334,12 +304,6 @@ bool RWodTxtFileReader::readIntegerByChar(qint64 *value, bool *missing)
     int n = 0;
     // A count of 0 is the number 0.
     return readDigitCount(&n) && readDigits(n, value);
-}
-
-bool RWodTxtFileReader::readFixed(int width, qint64 *value)
-{
-    m_fieldOffset = position();
-    return readDigits(width, value);
 }
 
 namespace {
@@ -690,8 +654,10 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     const int columns = cast->codes.size();
     cast->values.resize(columns);
     cast->flags.resize(columns);
-    QVector<double *> valueColumns(columns);
-    QVector<int *> flagColumns(columns);
+    std::vector<double *> &valueColumns = m_valueColumns;
+    std::vector<int *> &flagColumns = m_flagColumns;
+    valueColumns.resize(size_t(columns));
+    flagColumns.resize(size_t(columns));
     for (int i = 0; i < columns; ++i) {
         cast->values[i].fill(Missing, cast->levels);
         cast->flags[i].fill(wodDefault, cast->levels);
@@ -719,11 +685,22 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
         }
     }
 
-    // The rest of the line.
-    c = rawChar();
-    while (c != EOF && c != '\n')
-        c = rawChar();
+    skipLine();
     return true;
+}
+
+// Past the next "\n" (the blanks that fill a cast's last line), or to the
+// end of the file.
+void RWodTxtFileReader::skipLine()
+{
+    while (m_next != m_end || refill()) {
+        const void *lineEnd = std::memchr(m_next, '\n', size_t(m_end - m_next));
+        if (lineEnd) {
+            m_next = static_cast<const char *>(lineEnd) + 1;
+            return;
+        }
+        m_next = m_end;
+    }
 }
 
 int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log)
@@ -755,8 +732,9 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
 
 void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, RMessageLog *)
 {
-    // The clear resets the header too; the columns get the cast's levels.
-    station->clearForSamples(cast.levels);
+    // The clear resets the header too. A cast holds a few of the many
+    // variables associated: only the columns it fills get its levels.
+    station->clearForSparseSamples(cast.levels);
     RImportStation::Header &h = station->header();
     const HUXVariableSet *set = h.variableSet;
 
@@ -852,34 +830,29 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
     for (int a = 0; a < m_entries.size(); ++a) {
         const AssociationEntry &e = m_entries.at(a);
         const std::array<char, 10> &converted = m_entryFlags.at(a);
-        RImportStation::Column &column = *e.column;
-        if (column.values.size() < levels)
-            continue;
         if (!e.source || e.valueSource < 0) {
-            for (int k = 0; k < levels; ++k)
-                column.values[k] = e.constantValue;
+            RImportStation::Column &column = station->prepareColumn(e.index, levels);
+            std::fill(column.values.begin(), column.values.end(), e.constantValue);
             column.count = levels;
             continue;
         }
         const int position = cast.codes.indexOf(e.valueSource);
         if (position < 0 || position >= cast.values.size() || position >= cast.flags.size())
             continue;
-        const QVector<double> &values = cast.values.at(position);
-        const QVector<int> &flags = cast.flags.at(position);
+        RImportStation::Column &column = station->prepareColumn(e.index, levels);
+        const double *values = cast.values.at(position).constData();
+        const int *flags = cast.flags.at(position).constData();
         double *out = column.values.data();
         quint8 *outFlags = column.flags.data();
-        const int flagCount = column.flags.size();
         for (int k = 0; k < levels; ++k) {
-            const double value = values.at(k);
+            const double value = values[k];
             if (value != Missing) {
                 out[k] = value * e.factor + e.offset;
                 ++column.count;
             }
-            if (k < flagCount) {
-                const int f = flags.at(k);
-                outFlags[k] = f >= 0 && f < 10 ? static_cast<quint8>(converted[f])
-                                               : RWodTables::convertedFlag(f, e.flagScheme);
-            }
+            const int f = flags[k];
+            outFlags[k] = f >= 0 && f < 10 ? static_cast<quint8>(converted[f])
+                                           : RWodTables::convertedFlag(f, e.flagScheme);
         }
     }
 

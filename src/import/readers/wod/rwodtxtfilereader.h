@@ -122,7 +122,27 @@ private:
     }
     // The value of n digits (blanks, an optional "-", then digits) from p,
     // past them in *p; false for any other character, p then unspecified.
-    static bool bufferedDigits(const char *&p, int n, qint64 *value);
+    // Inline, as the functions below: they run for every character of a
+    // cast.
+    static bool bufferedDigits(const char *&p, int n, qint64 *value)
+    {
+        qint64 v = 0;
+        bool negative = false;
+        bool seenDigit = false;
+        for (int i = 0; i < n; ++i) {
+            const int c = nextBufferedChar(p);
+            if (c >= '0' && c <= '9') {
+                v = v * 10 + (c - '0');
+                seenDigit = true;
+            } else if (c == '-' && !seenDigit && !negative) {
+                negative = true;
+            } else if (c != ' ' || seenDigit || negative) {
+                return false;
+            }
+        }
+        *value = negative ? -v : v;
+        return true;
+    }
     // Whether the buffer holds the characters of a field of at most n
     // characters, line ends included.
     bool buffered(int n) const { return m_end - m_next >= 3 * n; }
@@ -131,15 +151,30 @@ private:
     // (the end of the buffer, a bad character) it reads them one by one
     // from where it began, which also says what is wrong and where.
     bool readDigitCount(int *count);
-    bool readDigits(int n, qint64 *value);
+    bool readDigits(int n, qint64 *value)
+    {
+        if (buffered(n)) {
+            const char *p = m_next;
+            if (bufferedDigits(p, n, value)) {
+                m_next = p;
+                return true;
+            }
+        }
+        return readDigitsByChar(n, value);
+    }
     bool readDigitsByChar(int n, qint64 *value);
     bool readInteger(qint64 *value, bool *missing);
     bool readIntegerByChar(qint64 *value, bool *missing);
-    bool readFixed(int width, qint64 *value);
+    bool readFixed(int width, qint64 *value)
+    {
+        m_fieldOffset = position();
+        return readDigits(width, value);
+    }
     bool readFloat(double *value, qint64 *raw, bool *missing);
     bool readFloatByChar(double *value, qint64 *raw, bool *missing);
     bool readChars(int n, QString *text);
     bool withinCast(qint64 count, qint64 bytesEach) const;
+    void skipLine();
     void fillStation(const Cast &cast, RImportStation *station, RMessageLog *log);
     void closeFile();
 
@@ -152,6 +187,9 @@ private:
     const char *m_end = nullptr;
     // The cast being read, kept so that its level columns keep their memory.
     Cast m_cast;
+    // Where readCast() puts each column's levels.
+    std::vector<double *> m_valueColumns;
+    std::vector<int *> m_flagColumns;
     // The numeric data associations unpacked for the buffer m_entriesFor,
     // from the start of reading to the file's close.
     QVector<AssociationEntry> m_entries;
