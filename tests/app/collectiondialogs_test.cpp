@@ -1,0 +1,186 @@
+// The main window's collection dialogs: Change Password reports what the
+// collection answered, and Create New Collection with manually defined
+// variables makes a collection that opens with them, whose descriptor
+// python's configparser reads.
+
+#include "appwindowfixture.h"
+
+#include "../views/modaldriver.h"
+
+#include "dlgcollproperties.h"
+#include "dlgpassword.h"
+#include "dlgselectcollectiontemplate.h"
+#include "dlgselectradiobutton.h"
+#include "dlgvarlisteditor.h"
+#include "dlgvarproperties.h"
+#include "huxvariable.h"
+#include "rcollection.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+using apptest::AppWindowTest;
+
+class CollectionDialogsTest : public AppWindowTest
+{
+};
+
+QByteArray python(const QString &script, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+TEST_F(CollectionDialogsTest, ChangePasswordSaysWhetherTheCollectionTookIt)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    ASSERT_TRUE(w->currentCollection()->changePassword(QStringLiteral("secret"), QString()));
+
+    struct Case
+    {
+        const char *oldPassword;
+        const char *message;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {"wrong", "Failure: Collection password was not changed.", QMessageBox::Warning},
+        {"secret", "Success: Collection password was changed.", QMessageBox::Information},
+        {"secret", "Failure: Collection password was not changed.", QMessageBox::Warning},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        modaltest::ModalDriver driver;
+        driver.expect<DlgPassword>([&](DlgPassword *d) {
+            d->oldEdit()->setText(QLatin1String(c.oldPassword));
+            d->newEdit()->setText(QStringLiteral("other"));
+            d->repeatEdit()->setText(QStringLiteral("other"));
+            d->okButton()->click();
+        });
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        driver.expect<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            box->accept();
+        });
+        w->dispatchAction(38);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(title, QStringLiteral("Change Collection Password"));
+        EXPECT_EQ(text, QLatin1String(c.message));
+        EXPECT_EQ(icon, c.icon);
+    }
+    // Cancel asks nothing more.
+    modaltest::ModalDriver driver;
+    driver.expect<DlgPassword>([](DlgPassword *d) { d->reject(); });
+    w->dispatchAction(38);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    w->setQuiet(true);
+}
+
+TEST_F(CollectionDialogsTest, ManualCreateNewCollectionOpensWithTheTypedVariables)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString target = root.filePath(QStringLiteral("made/Typed.hux"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+
+    modaltest::ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Create New Collection"));
+        d->selectFile(target);
+        static_cast<QDialog *>(d)->accept();
+    });
+    driver.expect<DlgSelectCollectionTemplate>([](DlgSelectCollectionTemplate *d) {
+        d->list()->setCurrentRow(1);
+        EXPECT_TRUE(d->customizedBox()->isChecked());
+        EXPECT_FALSE(d->customizedBox()->isEnabled());
+        d->accept();
+    });
+    QStringList metaRows;
+    driver.expect<DlgVarListEditor>([&](DlgVarListEditor *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Meta Variables"));
+        for (int i = 0; i < d->list()->count(); ++i)
+            metaRows << d->list()->item(i)->text();
+        d->accept();
+    });
+    QStringList dataRows;
+    driver.expect<DlgVarListEditor>([&](DlgVarListEditor *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Data Variables"));
+        // After the driver's turn: New opens dialogs of its own.
+        QTimer::singleShot(0, d, [&dataRows, d] {
+            d->processNew();
+            for (int i = 0; i < d->list()->count(); ++i)
+                dataRows << d->list()->item(i)->text();
+            d->accept();
+        });
+    });
+    driver.expect<DlgSelectRadioButton>([](DlgSelectRadioButton *d) { d->accept(); });
+    driver.expect<DlgVarProperties>([](DlgVarProperties *d) {
+        d->labelEdit()->setText(QStringLiteral("Nitrate"));
+        d->unitsEdit()->setText(QStringLiteral("umol/kg"));
+        d->digitsBox()->setValue(3);
+        d->accept();
+    });
+    driver.expect<DlgCollProperties>([](DlgCollProperties *d) { d->accept(); });
+    w->dispatchAction(1);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    ASSERT_NE(w->currentCollection(), nullptr) << "the new collection opens";
+    RCollection *c = w->currentCollection();
+    EXPECT_EQ(QFileInfo(c->path()), QFileInfo(target));
+    const QList<HUXVariable *> data = c->dataVariables(true, false);
+    ASSERT_FALSE(data.isEmpty());
+    const HUXVariable *typed = data.last();
+    EXPECT_EQ(typed->label(), QStringLiteral("Nitrate"));
+    EXPECT_EQ(typed->units(), QStringLiteral("umol/kg"));
+    EXPECT_EQ(typed->significantDigits(), 3);
+    EXPECT_EQ(c->metaVariableCount(), metaRows.size());
+    EXPECT_EQ(data.size(), dataRows.size());
+
+    // The descriptor as python's configparser reads it (no interpolation:
+    // labels may hold "%").
+    const QByteArray json = python(QStringLiteral(R"(
+import configparser, json, sys
+p = configparser.ConfigParser(interpolation=None, strict=True)
+p.optionxform = str
+p.read(sys.argv[1], encoding='utf-8')
+v = p['Variables']
+n = int(p['General']['NumberOfVariables'])
+print(json.dumps({'n': n, 'meta': int(p['General']['NumberOfMetaVariables']),
+                  'last': v['%04d' % n].split(';')}))
+)"),
+                                   {target});
+    const QJsonObject read = QJsonDocument::fromJson(json).object();
+    ASSERT_FALSE(read.isEmpty()) << json.constData();
+    EXPECT_EQ(read.value(QStringLiteral("n")).toInt(), data.size());
+    EXPECT_EQ(read.value(QStringLiteral("meta")).toInt(), metaRows.size());
+    const QJsonArray last = read.value(QStringLiteral("last")).toArray();
+    ASSERT_GE(last.size(), 9) << json.constData();
+    EXPECT_EQ(last[0].toString(), QStringLiteral("Nitrate"));
+    EXPECT_EQ(last[1].toString(), QStringLiteral("umol/kg"));
+    EXPECT_EQ(last[2].toString(), QStringLiteral("FLOAT"));
+    EXPECT_EQ(last[4].toString(), QStringLiteral("3"));
+    w->setQuiet(true);
+}
+
+} // namespace
