@@ -17,6 +17,7 @@
 #include "rcollection.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,6 +181,83 @@ print(json.dumps({'n': n, 'meta': int(p['General']['NumberOfMetaVariables']),
     EXPECT_EQ(last[1].toString(), QStringLiteral("umol/kg"));
     EXPECT_EQ(last[2].toString(), QStringLiteral("FLOAT"));
     EXPECT_EQ(last[4].toString(), QStringLiteral("3"));
+    w->setQuiet(true);
+}
+
+TEST_F(CollectionDialogsTest, DataVariablesEditedThroughTheMenuReachTheCollection)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString path = w->currentCollection()->path();
+    auto labelsOf = [](RCollection *c) {
+        QStringList out;
+        for (const HUXVariable *v : c->dataVariables(true, false))
+            out << v->label();
+        return out;
+    };
+    ASSERT_EQ(labelsOf(w->currentCollection()), (QStringList{"Depth", "Temperature", "Salinity"}));
+
+    // Units only: stored without a rewrite, the collection stays open.
+    {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgVarListEditor>([](DlgVarListEditor *d) {
+            EXPECT_EQ(d->list()->currentRow(), 0);
+            EXPECT_TRUE(d->button("pbSelectEmpty")->isVisibleTo(d));
+            d->list()->setCurrentRow(2);
+            QTimer::singleShot(0, d, [d] {
+                d->processEdit();
+                d->accept();
+            });
+        });
+        driver.expect<DlgVarProperties>([](DlgVarProperties *p) {
+            p->unitsEdit()->setText(QStringLiteral("psu"));
+            p->accept();
+        });
+        RCollection *before = w->currentCollection();
+        w->dispatchAction(25);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(w->currentCollection(), before);
+        EXPECT_EQ(w->currentCollection()->variable(2)->units(), QStringLiteral("psu"));
+    }
+
+    // A move: confirmed, re-written and opened again in the new order.
+    {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgVarListEditor>([](DlgVarListEditor *d) {
+            d->list()->setCurrentRow(2);
+            d->processTop();
+            d->accept();
+        });
+        QString question;
+        driver.expect<QMessageBox>([&](QMessageBox *box) {
+            question = box->windowTitle();
+            box->button(QMessageBox::Yes)->click();
+        });
+        w->dispatchAction(25);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(question, QStringLiteral("Confirm Change of Variables"));
+        ASSERT_NE(w->currentCollection(), nullptr);
+        EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(path));
+        EXPECT_EQ(labelsOf(w->currentCollection()), (QStringList{"Salinity", "Depth", "Temperature"}));
+    }
+
+    // General: a new data type is stored without a rewrite.
+    {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgCollProperties>([](DlgCollProperties *d) {
+            EXPECT_TRUE(d->typeBox()->isEnabled());
+            d->typeBox()->setCurrentIndex(d->typeBox()->findText(QStringLiteral("TimeSeries")));
+            d->accept();
+        });
+        w->dispatchAction(35);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        int field = -1, type = -1;
+        w->currentCollection()->dataFieldAndType(&field, &type);
+        EXPECT_EQ(type, 3);
+    }
     w->setQuiet(true);
 }
 
