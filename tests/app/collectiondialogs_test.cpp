@@ -7,6 +7,7 @@
 
 #include "../views/modaldriver.h"
 
+#include "dlgagree.h"
 #include "dlgcollproperties.h"
 #include "dlgpassword.h"
 #include "dlgselectcollectiontemplate.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -258,6 +260,47 @@ TEST_F(CollectionDialogsTest, DataVariablesEditedThroughTheMenuReachTheCollectio
         w->currentCollection()->dataFieldAndType(&field, &type);
         EXPECT_EQ(type, 3);
     }
+    w->setQuiet(true);
+}
+
+TEST_F(CollectionDialogsTest, ADueAgreementOpensTheCollectionOnlyWhenAgreed)
+{
+    const QString path = root.filePath(QStringLiteral("data/Stations.hux"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString agreementFile;
+    {
+        auto c = viewstest::makeViewsCollection(path, 4);
+        ASSERT_NE(c, nullptr);
+        agreementFile = c->dataDirectory() + QStringLiteral(".agreement");
+        apptest::writeFile(agreementFile, "[Agreement]\nText = <p>Cite <b>us</b>.</p>\n");
+        c->close();
+    }
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        modaltest::ModalDriver driver;
+        QString title, text;
+        driver.expect<DlgAgree>([&](DlgAgree *d) {
+            title = d->windowTitle();
+            text = d->text()->toPlainText();
+            if (agree)
+                d->agreeButton()->click();
+            else
+                d->reject();
+        });
+        w->collectionManager()->openCollection(path, QString(), RCollectionManager::ReadWriteAccess);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(title, QStringLiteral("Data Usage Agreement"));
+        EXPECT_EQ(text, QStringLiteral("Cite us."));
+        EXPECT_EQ(w->collectionManager()->isCollectionOpen(), agree);
+    }
+    // Agreed just now: the next opening asks nothing.
+    w->collectionManager()->closeCollection(false, true);
+    modaltest::ModalDriver driver;
+    EXPECT_TRUE(w->collectionManager()->openCollection(path, QString(), RCollectionManager::ReadWriteAccess));
+    EXPECT_EQ(driver.unexpected(), 0);
     w->setQuiet(true);
 }
 

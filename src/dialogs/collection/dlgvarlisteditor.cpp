@@ -119,6 +119,8 @@ DlgVarListEditor::DlgVarListEditor(QWidget *mainWindow, RCollection *collection,
 
 DlgVarListEditor::~DlgVarListEditor()
 {
+    // The caller may have changed the list since; the rows must not look at it.
+    disconnect(ListBox1, nullptr, this, nullptr);
     releaseBackups();
 }
 
