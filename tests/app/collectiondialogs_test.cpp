@@ -91,11 +91,31 @@ TEST_F(CollectionDialogsTest, ChangePasswordSaysWhetherTheCollectionTookIt)
         EXPECT_EQ(icon, c.icon);
     }
     // Cancel asks nothing more.
+    {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgPassword>([](DlgPassword *d) { d->reject(); });
+        w->dispatchAction(38);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+    }
+
+    // A CF5 collection keeps no password: even an empty old one fails.
+    const QString cf5 = root.filePath(QStringLiteral("data/Five.hux"));
+    ASSERT_NE(binarytest::createCollection(cf5, QString::fromLatin1(HUXCollection::CF5Hint),
+                                           binarytest::mandatoryMeta(101),
+                                           binarytest::profileVariables()),
+              nullptr);
+    ASSERT_TRUE(w->collectionManager()->openCollection(cf5, QString(), RCollectionManager::ReadWriteAccess));
     modaltest::ModalDriver driver;
-    driver.expect<DlgPassword>([](DlgPassword *d) { d->reject(); });
+    driver.expect<DlgPassword>([](DlgPassword *d) { d->okButton()->click(); });
+    QString text;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        box->accept();
+    });
     w->dispatchAction(38);
     EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(text, QStringLiteral("Failure: Collection password was not changed."));
     w->setQuiet(true);
 }
 
