@@ -14,7 +14,10 @@
 #include "dlgselectradiobutton.h"
 #include "dlgvarlisteditor.h"
 #include "dlgvarproperties.h"
+#include "drvdvartypes.h"
 #include "huxvariable.h"
+#include "missingvalues.h"
+#include "rdrvdvariable.h"
 #include "rcollection.h"
 
 #include <QCheckBox>
@@ -321,6 +324,51 @@ TEST_F(CollectionDialogsTest, ADueAgreementOpensTheCollectionOnlyWhenAgreed)
     modaltest::ModalDriver driver;
     EXPECT_TRUE(w->collectionManager()->openCollection(path, QString(), RCollectionManager::ReadWriteAccess));
     EXPECT_EQ(driver.unexpected(), 0);
+    w->setQuiet(true);
+}
+
+TEST_F(CollectionDialogsTest, PropertiesOfADataVariableShowTheDerivedOnesAndStoreOnlyTheStoredOnes)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    RCollection *c = w->currentCollection();
+    const int derivedId = c->addDerivedVariable(
+        new RDrvdVariable(QStringLiteral("Sigma"), QStringLiteral("kg/m3"), 3, DRVDVART::TIME),
+        HUX::MissingInt);
+    ASSERT_GE(derivedId, 32000);
+    w->setDockSelection(1, 1);
+
+    modaltest::ModalDriver driver;
+    QStringList rows;
+    driver.expect<DlgVarListEditor>([&](DlgVarListEditor *d) {
+        for (int i = 0; i < d->list()->count(); ++i)
+            rows << d->list()->item(i)->text();
+        EXPECT_EQ(d->list()->currentRow(), 1);
+        EXPECT_FALSE(d->button("newButton")->isEnabled());
+        EXPECT_FALSE(d->button("deleteButton")->isEnabled());
+        EXPECT_FALSE(d->button("pbSelectEmpty")->isVisibleTo(d));
+        QTimer::singleShot(0, d, [d] {
+            d->processEdit();
+            d->accept();
+        });
+    });
+    driver.expect<DlgVarProperties>([](DlgVarProperties *p) {
+        EXPECT_FALSE(p->valueTypeBox()->isEnabled());
+        EXPECT_EQ(p->errorVariableBox()->count(), 4) << "(none) and the three stored variables";
+        p->labelEdit()->setText(QStringLiteral("Pot. Temperature"));
+        p->accept();
+    });
+    w->dispatchAction(56);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows[3].contains(QLatin1String("Sigma"))) << qPrintable(rows[3]);
+    ASSERT_EQ(w->currentCollection(), c) << "a descriptive change needs no rewrite";
+    EXPECT_EQ(c->variableCount(), 3);
+    EXPECT_EQ(c->variable(1)->label(), QStringLiteral("Pot. Temperature"));
+    ASSERT_NE(c->derivedVariable(derivedId), nullptr);
+    EXPECT_EQ(c->derivedVariable(derivedId)->label(), QStringLiteral("Sigma"));
     w->setQuiet(true);
 }
 
