@@ -9,6 +9,7 @@
 #include "rdialog.h"
 
 #include "absolutesalinity.h"
+#include "exportdialogprompts.h"
 #include "fileutils.h"
 #include "gswdata.h"
 #include "rcanvas.h"
@@ -185,10 +186,10 @@ bool RMainWindow::init()
         m_manager->setQualityFlagPrompt(m_flagPrompt.get());
         m_viewService.reset(new RViewServiceImpl(this));
         m_manager->setViewService(m_viewService.get());
-        // Until the export dialogs come, the exports take their start
-        // values; they name the program and read the installed support
-        // files.
+        // The exports ask through the export dialogs; they name the
+        // program and read the installed support files.
         RExportPrompts prompts;
+        installExportDialogs(&prompts, this, [this] { return currentCollection(); });
         prompts.software = QStringLiteral("Tidescope %1").arg(QLatin1String(Version));
         prompts.installationFolder = m_installDir;
         m_manager->setExportPrompts(prompts);
@@ -534,32 +535,8 @@ QString RMainWindow::askText(const QString &title, const QString &label, bool pa
                                  password ? QLineEdit::Password : QLineEdit::Normal, QString(), ok);
 }
 
-bool RMainWindow::agreeToDataUsage(const QString &title, const QString &html)
-{
-    // Nobody can agree in a quiet run.
-    if (m_quiet)
-        return false;
-    QMessageBox box(QMessageBox::Information, title, html, QMessageBox::NoButton, this);
-    QPushButton *agree = box.addButton(QStringLiteral("I Agree"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.exec();
-    return box.clickedButton() == agree;
-}
-
-int RMainWindow::selectCollectionTemplate(const QStringList &choices, bool *interactive)
-{
-    // The new-collection dialogs join with the collection dialogs.
-    (void)choices;
-    (void)interactive;
-    return -1;
-}
-
-bool RMainWindow::editNewCollectionSet(SetupStage stage, HUXVariableSet &set)
-{
-    (void)stage;
-    (void)set;
-    return false;
-}
+// agreeToDataUsage, selectCollectionTemplate and editNewCollectionSet are
+// in rmainwindowcollectiondialogs.cpp.
 
 void RMainWindow::setWindowTitle(const QString &title)
 {

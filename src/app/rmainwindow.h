@@ -669,6 +669,14 @@ private:
     // false for an id it does not handle.
     bool runFileEffect(int id);
     bool runCollectionEffect(int id);
+    // The dialogs of the collection's properties, variables and password
+    // (rmainwindowcollectiondialogs.cpp).
+    static bool isCollectionDialogAction(int id);
+    bool runCollectionDialogEffect(int id);
+    void editCollectionProperties(RCollection *collection);
+    void editCollectionVariables(RCollection *collection, bool meta, bool fixedStructure,
+                                 int preselectId);
+    void changeCollectionPassword(RCollection *collection);
     bool runExportEffect(int id);
     bool runHelpEffect(int id);
     bool runViewEffect(int id);

@@ -32,6 +32,8 @@ QString withSeparator(const QString &folder)
 
 bool RMainWindow::runCollectionEffect(int id)
 {
+    if (runCollectionDialogEffect(id))
+        return true;
     RCollection *collection = currentCollection();
     switch (id) {
     case 21:

@@ -5,7 +5,8 @@ zipfile modules and compares it with what the test expects.
     check_whp.py bottle FILE EXPECT.json
     check_whp.py ctd ARCHIVE EXPECT.json
 
-EXPECT holds, for the bottle file, {"stamp", "comment", "columns", "units",
+EXPECT holds, for the bottle file, {"stamp", "comment" (a text or a list of
+lines), "columns", "units",
 "rows"} and for the archive {"stamp", "entries": {name: {"headers",
 "columns", "units", "rows"}}}. A cell of "rows" is the exact text, or
 {"f": value, "d": decimals} (the value in fixed-point, formatted here), or
@@ -55,10 +56,14 @@ def check_comments(lines, kind, expect, where):
     if not lines[5].startswith("#"):
         fail("%s: source line %r" % (where, lines[5]))
     n = 6
-    if expect.get("comment"):
-        if lines[6] != "#" + expect["comment"]:
-            fail("%s: comment line %r" % (where, lines[6]))
-        n = 7
+    comment = expect.get("comment") or []
+    # One comment line per line of the comments.
+    if isinstance(comment, str):
+        comment = [comment]
+    for text in comment:
+        if lines[n] != "#" + text:
+            fail("%s: comment line %r" % (where, lines[n]))
+        n += 1
     if lines[n].startswith("#"):
         fail("%s: unexpected comment line %r" % (where, lines[n]))
     return n

@@ -149,9 +149,9 @@ bool whpStamp(RExportRoad &road, const RExportPrompts &prompts, QString *stamp, 
 {
     RSettingsFile &settings = road.settings();
     settings.setGroup(QLatin1String(WhpGroup));
-    QString division = settings.stringValue(QStringLiteral("Division")).left(3);
-    QString institution = settings.stringValue(QStringLiteral("Institution")).left(3);
-    QString initials = settings.stringValue(QStringLiteral("Initials")).left(3);
+    QString division = settings.stringValue(QStringLiteral("Division")).trimmed();
+    QString institution = settings.stringValue(QStringLiteral("Institution")).trimmed();
+    QString initials = settings.stringValue(QStringLiteral("Initials")).trimmed();
     bool accepted = true;
     if (!road.isQuiet() && prompts.editWhpStamp)
         accepted = prompts.editWhpStamp(settings, &division, &institution, &initials, comments);
@@ -160,7 +160,17 @@ bool whpStamp(RExportRoad &road, const RExportPrompts &prompts, QString *stamp, 
         comments->clear();
         return false;
     }
-    *stamp = division.left(3) + institution.left(3) + initials.left(3);
+    // Only letters and digits: the stamp shares the first line with the
+    // file kind, which a "," would split.
+    const auto field = [](const QString &text) {
+        QString out;
+        for (const QChar c : text) {
+            if (out.size() < 3 && c.unicode() < 128 && c.isLetterOrNumber())
+                out += c;
+        }
+        return out;
+    };
+    *stamp = field(division) + field(institution) + field(initials);
     return true;
 }
 

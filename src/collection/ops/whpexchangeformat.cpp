@@ -8,6 +8,7 @@
 #include "sysutils.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -101,8 +102,11 @@ QStringList headerLines(Kind kind, const QString &stamp, const QString &comment,
           << QStringLiteral("#Creator: %1@%2").arg(lineText(userName()), lineText(computerName()))
           << QStringLiteral("#CreateTime: %1").arg(now.toString(QLatin1String(IsoTimeFormat)))
           << QStringLiteral("#%1").arg(lineText(source));
-    if (!comment.isEmpty())
-        lines << QStringLiteral("#%1").arg(lineText(comment));
+    // Every line of the comments is a comment line of its own; a line
+    // without the mark would be read as the start of the column names.
+    static const QRegularExpression lineEnd(QStringLiteral("\\r\\n|\\r|\\n"));
+    for (const QString &line : comment.split(lineEnd, Qt::SkipEmptyParts))
+        lines << QStringLiteral("#%1").arg(line);
     return lines;
 }
 

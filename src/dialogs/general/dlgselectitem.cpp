@@ -18,8 +18,8 @@ DlgSelectItem::DlgSelectItem(QWidget *parent, const QString &title, const QStrin
     layout->setSpacing(6);
     layout->setContentsMargins(11, 11, 11, 11);
     addSearchableList(this, layout, false, &txtLabel, &searchBox, &listWidget);
-    layout->addLayout(
-        GObjectForm::okCancelRow(this, "okButton", "cancelButton", &okButton, &cancelButton));
+    buttonRow = GObjectForm::okCancelRow(this, "okButton", "cancelButton", &okButton, &cancelButton);
+    layout->addLayout(buttonRow);
 
     connect(listWidget, &QListWidget::clicked, this, &DlgSelectItem::processClick);
     connect(listWidget, &QListWidget::doubleClicked, this, &DlgSelectItem::accept);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QModelIndex;
@@ -42,6 +43,8 @@ protected:
     QListWidget *listWidget = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
+    // The row of OK and Cancel, for the controls of subclasses.
+    QHBoxLayout *buttonRow = nullptr;
 
 private:
     // Makes a match's row current; none for -1.

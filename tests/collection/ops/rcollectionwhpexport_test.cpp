@@ -224,7 +224,7 @@ protected:
                 rows << row;
             }
         }
-        return QJsonObject{{"stamp", Stamp}, {"comment", "first, second line"},
+        return QJsonObject{{"stamp", Stamp}, {"comment", QJsonArray{"first, second", "line"}},
                            {"columns", columns}, {"units", units}, {"rows", rows}};
     }
 
@@ -364,7 +364,7 @@ TEST_F(WhpExportTest, MissingBottomDepthVariableWritesMissingValue)
     QJsonObject entries;
     entries["x_1_ct1.csv"] = ctdEntry(0);
     entries["x_2_ct1.csv"] = ctdEntry(1);
-    EXPECT_EQ(check("ctd", archive, QJsonObject{{"stamp", Stamp}, {"comment", "first, second line"},
+    EXPECT_EQ(check("ctd", archive, QJsonObject{{"stamp", Stamp}, {"comment", QJsonArray{"first, second", "line"}},
                                                 {"entries", entries}}),
               "OK");
 }
@@ -385,7 +385,7 @@ TEST_F(WhpExportTest, CtdArchiveHoldsOneEntryPerReadableStation)
             entries[QStringLiteral("cruise_%1_ct1.csv").arg(p + 1, 2, 10, QLatin1Char('0'))] =
                 ctdEntry(ids[p]);
     }
-    EXPECT_EQ(check("ctd", archive, QJsonObject{{"stamp", Stamp}, {"comment", "first, second line"},
+    EXPECT_EQ(check("ctd", archive, QJsonObject{{"stamp", Stamp}, {"comment", QJsonArray{"first, second", "line"}},
                                                 {"entries", entries}}),
               "OK");
     EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}), 0);

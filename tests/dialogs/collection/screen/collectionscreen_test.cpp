@@ -1,0 +1,108 @@
+// The variable list editor and the export file properties on a real
+// screen, photographed whole by ImageMagick's import as a user would take a
+// screenshot. The pictures are kept as varlisteditor_screenshot.png and
+// exportproperties_screenshot.png in the folder the test runs from.
+
+#include "collectiondialogsfixture.h"
+
+#include "dlgexportfileproperties.h"
+#include "dlgvarlisteditor.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace collectiondialogs;
+
+namespace {
+
+class CollectionScreen : public ::testing::Test
+{
+protected:
+    QImage screenshot(const QString &name)
+    {
+        const QString shot = QDir::current().filePath(name);
+        QFile::remove(shot);
+        QProcess grab;
+        grab.start(QStandardPaths::findExecutable(QStringLiteral("import")),
+                   {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        EXPECT_TRUE(grab.waitForFinished(30000));
+        EXPECT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
+        return QImage(shot);
+    }
+    // Pixels of the widget's area that are saturated: a highlighted row.
+    static int colouredPixels(const QImage &screen, const QWidget *w)
+    {
+        const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (screen.pixelColor(x, y).saturation() > 80)
+                    ++n;
+        return n;
+    }
+    bool skipWithoutScreen()
+    {
+        return QGuiApplication::platformName() != QLatin1String("xcb")
+               || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(CollectionScreen, ListEditorShowsTheDataVariablesWithTheSecondSelected)
+{
+    if (skipWithoutScreen())
+        GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
+    auto c = openSource(dir.filePath(QStringLiteral("Src.hux")), 102);
+    ASSERT_NE(c, nullptr);
+    QList<HUXVariable *> list = cloneVariables(c->dataVariables(true, false));
+    int level = 0;
+    {
+        DlgVarListEditor d(nullptr, c.get(), QStringLiteral("Data Variables"), &level, &list, -1,
+                           false, 1, true);
+        d.move(20, 20);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QTest::qWait(300);
+        const QImage screen = screenshot(QStringLiteral("varlisteditor_screenshot.png"));
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_GT(colouredPixels(screen, d.list()->viewport()), 200) << "the selected row";
+        EXPECT_TRUE(d.button("pbSelectEmpty")->isVisible());
+        d.reject();
+    }
+    deleteVariables(list);
+}
+
+TEST_F(CollectionScreen, ExportPropertiesOfASpreadsheet)
+{
+    if (skipWithoutScreen())
+        GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
+    auto c = openSource(dir.filePath(QStringLiteral("Src.hux")), 102);
+    ASSERT_NE(c, nullptr);
+    QString missing;
+    int lon = 0, metaDate = 0, dataDate = 0;
+    bool filter = false, compact = false, metaQF = false, dataQF = false, errors = false,
+         infos = false, history = false, linked = false;
+    DlgExportFileProperties d(nullptr, QStringLiteral("Spreadsheet File Properties"),
+                              DlgExportFileProperties::Spreadsheet, c.get(), &missing, &lon, &filter,
+                              &metaDate, &dataDate, &compact, &metaQF, &dataQF, &errors, &infos,
+                              &history, &linked);
+    d.move(20, 20);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTest::qWait(300);
+    const QImage screen = screenshot(QStringLiteral("exportproperties_screenshot.png"));
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_FALSE(d.findChild<QCheckBox *>(QStringLiteral("cbLinkedFiles"))->isVisible());
+    d.reject();
+}
+
+} // namespace
