@@ -184,6 +184,8 @@ public:
                                   bool newMode) override;
     // The symbol-set selection (rmainwindowgobmanager.cpp).
     bool selectSymbolSets(RView *view, int windowId, QList<RSymbolSet *> *sets) override;
+    // The station filter of a view, shown modeless (rmainwindowfilters.cpp).
+    QDialog *createStationFilterDialog(RView *view, int page) override;
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }

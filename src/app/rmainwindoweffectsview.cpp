@@ -62,6 +62,10 @@ bool RMainWindow::runWindowEffect(int id)
             redrawCanvas(true, 0);
         }
         break;
+    case 51:
+        if (view)
+            view->editStationFilter();
+        break;
     case 64:
     case 65:
         filterWindowSamples(id);
