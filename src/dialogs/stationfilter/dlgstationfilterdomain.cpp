@@ -270,8 +270,11 @@ void DlgStationFilter::loadPolygonFile(const QString &path)
     polygonY = std::move(polygon.y);
     polygonCount = static_cast<int>(polygonX.size());
     if (RGeographicMap *map = mapWindow ? mapWindow->geographicMap() : nullptr) {
-        const HUXDomain domain = map->domain();
-        adjustLongitudes(domain.lonMin(), domain.lonMax(), polygonX.data(), polygonCount, 2);
+        // The map's own longitude range: its domain would name a whole globe
+        // in the 0..360 convention.
+        double x0, x1, y0, y1;
+        map->getRange(&x0, &x1, &y0, &y1);
+        adjustLongitudes(x0, x1, polygonX.data(), polygonCount, 2);
     }
     setPolygonMode(true);
 }
