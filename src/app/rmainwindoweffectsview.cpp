@@ -66,6 +66,7 @@ bool RMainWindow::runWindowEffect(int id)
         if (view)
             view->editStationFilter();
         break;
+    case 52:
     case 64:
     case 65:
         filterWindowSamples(id);

@@ -1,15 +1,22 @@
-// The station filter reached from the main window's menu: the modeless
-// dialog over the current view, and the view's undo step after OK. Quiet
-// runs open nothing.
+// The station and sample filters reached from the main window's menu: the
+// modeless station filter over the current view, the sample filter of the
+// current data window, and the view's undo steps after OK. Quiet runs open
+// nothing.
 
 #include "viewwindow.h"
 
+#include "../views/modaldriver.h"
+
+#include "dlgsamplefilter.h"
 #include "dlgstationfilter.h"
+#include "rdatawindow.h"
 #include "rstationfilter.h"
 #include "rviewhistory.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -51,6 +58,46 @@ TEST_F(FiltersTest, StationFilterOpensModelessOverTheViewAndRecordsOk)
     w->setQuiet(true);
     w->dispatchAction(51);
     EXPECT_EQ(shownStationFilter(), nullptr);
+}
+
+// Customize Settings of the sample filter: OK with a range records the
+// window's undo step; Cancel leaves the window's filter and the history.
+TEST_F(FiltersTest, SampleFilterOfTheCurrentWindowIsUndoable)
+{
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    ASSERT_GE(view->dataWindowCount(), 1);
+    w->canvas()->setCurrentWindow(1);
+    const int undoSteps = view->history()->undoCount();
+
+    modaltest::ModalDriver driver;
+    QString title;
+    driver.expect<DlgSampleFilter>([&title](DlgSampleFilter *d) {
+        title = d->windowTitle();
+        d->cbVariables1->setCurrentIndex(1);
+        d->rangeLower->setText(QStringLiteral("6"));
+        d->accept();
+    });
+    w->dispatchAction(RCollectionManager::CustomizeSampleFilter);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(title, QStringLiteral("Sample Filter - Window 1"));
+    EXPECT_TRUE(view->dataWindow(1)->sampleFilter.hasRangeFilter(1));
+    ASSERT_EQ(view->history()->undoCount(), undoSteps + 1);
+    EXPECT_EQ(view->history()->undoLabels().last(), QStringLiteral("Edit Sample Filter - Window 1"));
+
+    // The redraw forgot the window under the pointer.
+    w->canvas()->setCurrentWindow(1);
+    driver.expect<DlgSampleFilter>([](DlgSampleFilter *d) {
+        d->rangeLower->setText(QStringLiteral("8"));
+        d->reject();
+    });
+    w->dispatchAction(RCollectionManager::CustomizeSampleFilter);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(view->dataWindow(1)->sampleFilter.valueRange(1).first, 6.0);
+    EXPECT_EQ(view->history()->undoCount(), undoSteps + 1);
 }
 
 } // namespace
