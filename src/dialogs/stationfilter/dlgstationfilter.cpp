@@ -86,6 +86,9 @@ DlgStationFilter::DlgStationFilter(QWidget *parent, RView *view, bool mapInterac
     connect(ui.definePolygon, &QPushButton::clicked, this, &DlgStationFilter::domainPolygon);
     connect(ui.loadPolygon, &QPushButton::clicked, this, &DlgStationFilter::domainLoadPolygon);
     connect(ui.mapDomain, &QPushButton::clicked, this, &DlgStationFilter::domainMap);
+    // The dialog is modeless: a view closed meanwhile takes its criteria
+    // along, and the dialog goes with them without writing anything.
+    connect(view, &QObject::destroyed, this, &DlgStationFilter::forgetView);
 
     readNames();
     readDates();
@@ -108,6 +111,20 @@ DlgStationFilter::DlgStationFilter(QWidget *parent, RView *view, bool mapInterac
     connect(ui.tabWidget, &QTabWidget::currentChanged, this, &DlgStationFilter::pageChange);
     connect(ui.requiredVarList, &QListWidget::itemPressed, this,
             &DlgStationFilter::onRequiredVarPressed);
+}
+
+void DlgStationFilter::forgetView()
+{
+    view = nullptr;
+    criteria = nullptr;
+    collection = nullptr;
+    inventory = nullptr;
+    mapWindow = nullptr;
+    geographicMap = nullptr;
+    metaVariables.clear();
+    highlightedCruise = nullptr;
+    hide();
+    deleteLater();
 }
 
 DlgStationFilter::~DlgStationFilter()

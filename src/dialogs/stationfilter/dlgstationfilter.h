@@ -92,6 +92,9 @@ public slots:
     void findNextAvailabilityMatch();
     void findPreviousAvailabilityMatch();
 
+private slots:
+    void forgetView();
+
 private:
     // Construction and OK, page by page.
     void readNames();

@@ -165,7 +165,7 @@ void DlgStationFilter::domainMap()
 
 void DlgStationFilter::domainZoom()
 {
-    RCanvas *canvas = view->canvas();
+    RCanvas *canvas = view ? view->canvas() : nullptr;
     if (!mapInteraction || !mapWindow || !canvas)
         return;
     hide();
@@ -200,7 +200,7 @@ void DlgStationFilter::domainZoomFinish(RWindow *window, QRectF rect)
 
 void DlgStationFilter::domainPolygon()
 {
-    RCanvas *canvas = view->canvas();
+    RCanvas *canvas = view ? view->canvas() : nullptr;
     if (!mapInteraction || !mapWindow || !canvas)
         return;
     hide();

@@ -315,6 +315,23 @@ TEST_P(StationFilterDialog, WithoutMapInteractionZoomAndPolygonAreOff)
     EXPECT_EQ(close(false), 0);
 }
 
+// The dialog is modeless: a view closed while it is open takes the dialog
+// along, and nothing reaches the deleted criteria.
+TEST_P(StationFilterDialog, ClosingTheViewClosesTheDialog)
+{
+    host.mapInteraction = true;
+    ASSERT_NE(open(), nullptr);
+    host.dialog->show();
+    form().invertCheckBox->setChecked(true);
+    form().cruiseLabel->setEditText(QStringLiteral("A"));
+    view.reset();
+    EXPECT_FALSE(host.dialog->isVisible());
+    // OK before the deferred deletion writes nothing.
+    host.dialog->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(host.dialog.isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, StationFilterDialog, testing::Values(102, 101),
                          [](const testing::TestParamInfo<int> &info) {
                              return std::string(formatName(info.param));

@@ -209,6 +209,26 @@ TEST_P(StationFilterDomain, AFailedLoadFreesTheEarlierPolygonOnlyWhenABlockWasFo
     EXPECT_EQ(shownStations(), StationCount);
 }
 
+// The zoomer reports its rectangle with the corner at the north-west and a
+// negative height; the box is clipped to the map, and Escape (a left edge
+// of -1e10) keeps the edits. The dialog shows itself again either way.
+TEST_P(StationFilterDomain, ZoomRectanglesAreClippedToTheMap)
+{
+    ASSERT_NE(open(), nullptr);
+    host.dialog->show();
+    host.dialog->hide();
+    host.dialog->domainZoomFinish(view->mapWindow(), QRectF(-100, 100, 300, -250));
+    EXPECT_TRUE(host.dialog->isVisible());
+    EXPECT_EQ(edits(), (QStringList{"-100", "180", "-90", "90"}));
+    host.dialog->hide();
+    host.dialog->domainZoomFinish(view->mapWindow(), QRectF(-1e10, 0, 0, 0));
+    EXPECT_TRUE(host.dialog->isVisible());
+    host.dialog->domainZoomFinish(view->mapWindow(), QRectF(-25, 30, 55, -25));
+    EXPECT_EQ(edits(), (QStringList{"-25", "30", "5", "30"}));
+    EXPECT_EQ(close(true), 1);
+    EXPECT_EQ(shownStations(), 1); // the station at (-20, 20)
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, StationFilterDomain, testing::Values(102, 101),
                          [](const testing::TestParamInfo<int> &info) {
                              return std::string(formatName(info.param));
