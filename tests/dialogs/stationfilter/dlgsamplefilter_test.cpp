@@ -7,6 +7,9 @@
 
 #include "dlgsamplefilter.h"
 #include "huxsamplefilter.h"
+#include "missingvalues.h"
+#include "rdrvdvariable.h"
+#include "rdrvdvariableset.h"
 #include "rdatawindow.h"
 
 #include <QCheckBox>
@@ -194,6 +197,30 @@ TEST_P(SampleFilterDialog, ApplyAllPushesTheFilterIntoTheViewsWindows)
     auto again = dialog(&filter);
     again->cbApplyAll->setChecked(true);
     EXPECT_EQ(finish(*again, true), int(QDialog::Rejected));
+}
+
+// A derived variable that needs the whole profile cannot pass or fail one
+// sample and is not offered; one computed sample by sample is.
+TEST_P(SampleFilterDialog, OnlySampleWiseDerivedVariablesAreOffered)
+{
+    RDrvdVariableSet set;
+    collection->setDerivedVariableSet(&set);
+    auto *ratio = new RDrvdVariable(QStringLiteral("T/S"), QString(), 2, DRVDVART::RATIO);
+    ratio->setInputIds({TemperatureId, SalinityId});
+    const int ratioId = collection->addDerivedVariable(ratio, HUX::MissingInt);
+    auto *slope = new RDrvdVariable(QStringLiteral("dT/dz"), QString(), 2, DRVDVART::DERIVATIVE);
+    slope->setInputIds({TemperatureId, DepthId});
+    const int slopeId = collection->addDerivedVariable(slope, HUX::MissingInt);
+    ASSERT_GE(ratioId, 0);
+    ASSERT_GE(slopeId, 0);
+    HUXSampleFilter filter;
+    {
+        auto d = dialog(&filter);
+        EXPECT_EQ(d->variableIds(), (QList<int>{DepthId, TemperatureId, SalinityId, ratioId}));
+        EXPECT_EQ(d->cbVariables1->count(), 4);
+    }
+    set.clear(false);
+    collection->setDerivedVariableSet(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SampleFilterDialog, testing::Values(102, 101),
