@@ -40,7 +40,7 @@ namespace filtertest {
 
 using binarytest::V;
 
-struct StationSpec
+struct StationRow
 {
     const char *cruise;
     const char *label;
@@ -54,7 +54,7 @@ struct StationSpec
 };
 
 constexpr int StationCount = 5;
-const StationSpec Stations[StationCount] = {
+const StationRow Stations[StationCount] = {
     {"A", "1", "B", -30, 10, 2001, 3, 5, 6, 0, 1000, "Meteor", true},
     {"A", "2", "C", -20, 20, 2002, 6, 10, 12, 30, 2000, "Meteor", false},
     {"B", "3", "B", 0, 0, 2003, 9, 15, 18, 45, 3000, "Polarstern", true},
@@ -84,21 +84,21 @@ inline std::unique_ptr<RCollection> makeFilterCollection(const QString &path, in
             ADD_FAILURE() << "collection not created: " << qPrintable(HUX::lastErrorText());
             return nullptr;
         }
-        for (const StationSpec &spec : Stations) {
+        for (const StationRow &row : Stations) {
             HUXStation s(c.get(), 100);
             s.resetMetaData();
-            binarytest::setMetaText(s, *c, V::METACRUISE, QLatin1String(spec.cruise));
-            binarytest::setMetaText(s, *c, V::METASTATION, QLatin1String(spec.label));
-            binarytest::setMetaText(s, *c, V::METATYPE, QLatin1String(spec.type));
-            binarytest::setMetaText(s, *c, V::METABASIC, QLatin1String(spec.ship));
-            binarytest::setMeta(s, V::METALONGITUDE, spec.lon);
-            binarytest::setMeta(s, V::METALATITUDE, spec.lat);
-            binarytest::setMeta(s, V::METAYEAR, spec.year);
-            binarytest::setMeta(s, V::METAMONTH, spec.month);
-            binarytest::setMeta(s, V::METADAY, spec.day);
-            binarytest::setMeta(s, V::METAHOUR, spec.hour);
-            binarytest::setMeta(s, V::METAMINUTE, spec.minute);
-            binarytest::setMeta(s, V::METABOTDEPTH, spec.bottomDepth);
+            binarytest::setMetaText(s, *c, V::METACRUISE, QLatin1String(row.cruise));
+            binarytest::setMetaText(s, *c, V::METASTATION, QLatin1String(row.label));
+            binarytest::setMetaText(s, *c, V::METATYPE, QLatin1String(row.type));
+            binarytest::setMetaText(s, *c, V::METABASIC, QLatin1String(row.ship));
+            binarytest::setMeta(s, V::METALONGITUDE, row.lon);
+            binarytest::setMeta(s, V::METALATITUDE, row.lat);
+            binarytest::setMeta(s, V::METAYEAR, row.year);
+            binarytest::setMeta(s, V::METAMONTH, row.month);
+            binarytest::setMeta(s, V::METADAY, row.day);
+            binarytest::setMeta(s, V::METAHOUR, row.hour);
+            binarytest::setMeta(s, V::METAMINUTE, row.minute);
+            binarytest::setMeta(s, V::METABOTDEPTH, row.bottomDepth);
             const int n = 4;
             QVector<double> depth(n), temp(n), sal(n);
             QVector<quint8> flags(n, '1');
@@ -109,10 +109,10 @@ inline std::unique_ptr<RCollection> makeFilterCollection(const QString &path, in
             }
             s.setValues(c->variable(DepthId), n, depth.constData(), flags.constData());
             s.setValues(c->variable(TemperatureId), n, temp.constData(), flags.constData());
-            if (spec.salinity)
+            if (row.salinity)
                 s.setValues(c->variable(SalinityId), n, sal.constData(), flags.constData());
             if (s.write(-1, false, true) != HUX::NoErr) {
-                ADD_FAILURE() << "station " << spec.label << ": " << qPrintable(HUX::lastErrorText());
+                ADD_FAILURE() << "station " << row.label << ": " << qPrintable(HUX::lastErrorText());
                 return nullptr;
             }
         }
