@@ -184,6 +184,8 @@ public:
                                   bool newMode) override;
     // The symbol-set selection (rmainwindowgobmanager.cpp).
     bool selectSymbolSets(RView *view, int windowId, QList<RSymbolSet *> *sets) override;
+    // The station filter of a view, shown modeless (rmainwindowfilters.cpp).
+    QDialog *createStationFilterDialog(RView *view, int page) override;
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }
@@ -197,6 +199,9 @@ public:
     QString askText(const QString &title, const QString &label, bool password,
                     bool *ok) override;
     bool agreeToDataUsage(const QString &title, const QString &html) override;
+    // The sample filter dialog over the filter (rmainwindowfilters.cpp).
+    bool editSampleFilter(HUXSampleFilter &filter, RCollection *collection, RManagedView *view,
+                          const QString &title) override;
     int selectCollectionTemplate(const QStringList &choices, bool *interactive) override;
     bool editNewCollectionSet(SetupStage stage, HUXVariableSet &set) override;
     QStringList tabTexts() const override;

@@ -52,6 +52,7 @@ const int BuiltIds[] = {
 
 // The view, window, map and station commands that are built, ascending.
 const int BuiltViewIds[] = {
+    51,  52,                                                          // station and sample filters
     57,  64,  65,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,
     94,  95,  96,  97,  98,  99,  162, 221, 222, 223, 251, 252, 253, 273, 274, 291, 292, 293, 294, 295,
     336, 338, 339, 341, 342, 343, 344, 352, 356, 357, 358, 359, 366, 367, 381, 392, 393, 419,

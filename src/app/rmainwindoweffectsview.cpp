@@ -62,6 +62,11 @@ bool RMainWindow::runWindowEffect(int id)
             redrawCanvas(true, 0);
         }
         break;
+    case 51:
+        if (view)
+            view->editStationFilter();
+        break;
+    case 52:
     case 64:
     case 65:
         filterWindowSamples(id);
