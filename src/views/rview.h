@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -420,6 +421,13 @@ signals:
 
 private:
     void init(RViewHost *host, RCollection *collection);
+    // Draws the windows of id (rviewimage.cpp) with their graphics objects
+    // into a painter of the given size, as the image export does, and
+    // returns their rectangles at that size; step is asked after each part
+    // and ends the drawing when it returns false. The screen's state of the
+    // windows is kept.
+    QRect drawWindows(QPainter *painter, int windowId, int width, int height,
+                      const std::function<bool()> &step);
     // Deletes what clear() deletes; the destructor also deletes the rest.
     void teardown();
     void computeClipRegions();
