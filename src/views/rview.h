@@ -118,6 +118,10 @@ public:
     int windowCount(int scope) const;
     bool reorderWindows(int id, int action);
     QRect windowsRect(int id) const;
+    // The same with everything the windows draw beyond their rectangles
+    // (labels, titles, colour bars, stamps and objects), found by drawing
+    // them once at the canvas's size.
+    QRect drawnWindowsArea(int id);
     bool isWindowReady(int id) const;
     RGObject *graphicsObject(const RGObjectId &ref) const;
     // The paint device that new windows are created on (the canvas back

@@ -151,6 +151,20 @@ QRect RView::drawWindows(QPainter *painter, int windowId, int width, int height,
     return crop;
 }
 
+QRect RView::drawnWindowsArea(int windowId)
+{
+    const int width = m_canvasWindow->deviceWidth, height = m_canvasWindow->deviceHeight;
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return windowsRect(windowId);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRect crop = drawWindows(&painter, windowId, width, height, []() { return true; });
+    painter.end();
+    return crop.united(drawnArea(image, QColor(Qt::white))).united(windowsRect(windowId));
+}
+
 int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool askResolution,
                        bool transparent)
 {
