@@ -259,6 +259,89 @@ TEST_F(ViewImageTest, TheObjectsOfEveryWindowReachTheExportedPicture)
     }
 }
 
+// What identify -verbose prints of a file; empty without ImageMagick.
+QString identifyVerbose(const QString &path)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("identify"));
+    if (tool.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(tool, {QStringLiteral("-verbose"), path});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_F(ViewImageTest, SizesFollowTheResolutionForEachFormatAndWindow)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("identify")).isEmpty())
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    // The export crops to the windows' rectangles united with every pixel
+    // drawn (titles, labels and colour bars reach beyond the rectangles).
+    // That rectangle is taken from the export at the screen's resolution,
+    // which holds the windows' own rectangles; the others are that many
+    // screen pixels times dpi / screen dpi. Text is laid out anew at each
+    // size, and the drawn area has a margin of two pixels, so a size may be
+    // off by a few pixels.
+    struct Window
+    {
+        int id;
+        const char *name;
+        QRect own; // what the crop must hold at the screen's resolution: the
+                   // map's frame, the data windows' outer rectangles
+    };
+    QRect canvasOwn = view->mapWindow()->plotRect;
+    for (int k : {1, 2})
+        canvasOwn = canvasOwn.united(view->dataWindow(k)->outerRect());
+    const QRect screenRect(0, 0, SurfaceWidth, SurfaceHeight);
+    const Window windows[] = {
+        {-1, "canvas", canvasOwn & screenRect},
+        {0, "map", view->mapWindow()->plotRect & screenRect},
+        {1, "window", view->dataWindow(1)->outerRect() & screenRect},
+    };
+    view->updateView(-1, true);
+    for (const Window &w : windows) {
+        int dpi = screenDpi;
+        const QString reference = dir.filePath(QStringLiteral("reference.png"));
+        ASSERT_EQ(view->exportImage(w.id, reference, &dpi, false, false), 0);
+        const QSize crop = QImage(reference).size();
+        EXPECT_GE(crop.width(), w.own.width()) << w.name;
+        EXPECT_GE(crop.height(), w.own.height()) << w.name;
+        for (const char *suffix : {"png", "jpg", "gif"}) {
+            for (int wanted : {72, 150, 300}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 at %3 dpi")
+                                 .arg(QLatin1String(w.name), QLatin1String(suffix))
+                                 .arg(wanted)
+                                 .toStdString());
+                const QString path =
+                    dir.filePath(QStringLiteral("%1_%2.%3").arg(w.name).arg(wanted).arg(suffix));
+                dpi = wanted;
+                // Transparency is asked for everywhere; JPEG and GIF ignore it.
+                ASSERT_EQ(view->exportImage(w.id, path, &dpi, false,
+                                            QLatin1String(suffix) != QLatin1String("png")),
+                          0);
+                const QString seen = identify(path);
+                const QStringList parts = seen.split(QLatin1Char(' '));
+                ASSERT_EQ(parts.size(), 2) << seen.toStdString();
+                const QStringList size = parts[1].split(QLatin1Char('x'));
+                ASSERT_EQ(size.size(), 2);
+                const double k = double(wanted) / screenDpi;
+                const double tolerance = 4 + 0.005 * k * std::max(crop.width(), crop.height());
+                EXPECT_NEAR(size[0].toInt(), crop.width() * k, tolerance) << seen.toStdString();
+                EXPECT_NEAR(size[1].toInt(), crop.height() * k, tolerance) << seen.toStdString();
+                const QString verbose = identifyVerbose(path);
+                EXPECT_TRUE(verbose.contains(QLatin1String("Created by "))) << "no description";
+                if (QLatin1String(suffix) == QLatin1String("jpg")) {
+                    const QImage image(path);
+                    EXPECT_FALSE(image.hasAlphaChannel());
+                    EXPECT_TRUE(verbose.contains(QLatin1String("Type: TrueColor\n"))
+                                || !verbose.contains(QLatin1String("Alpha")))
+                        << "JPEG is opaque";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ViewImageTest, JpegIsOpaqueAndTransparentPngIsNot)
 {
     int dpi = screenDpi;
