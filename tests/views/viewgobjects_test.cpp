@@ -655,6 +655,71 @@ TEST_F(ViewGObjectsTest, ExportObjectOffersTheViewAndWindowNameAndRecordsNothing
     EXPECT_EQ(undoCount(), records);
 }
 
+TEST_F(ViewGObjectsTest, PointAndPolygonFilesAreStyledThroughTheirOwnStandIns)
+{
+    struct Case
+    {
+        const char *name;
+        const char *geometry;
+        Dialog dialog;
+    };
+    const Case cases[] = {
+        {"points.geojson", "{\"type\":\"Point\",\"coordinates\":[-30,10]}",
+         RViewHost::FileSymbolDialog},
+        {"area.geojson",
+         "{\"type\":\"Polygon\",\"coordinates\":[[[-30,10],[0,20],[20,-5],[-30,10]]]}",
+         RViewHost::FilePolygonDialog},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                           "\"properties\":{\"name\":\"a\"},\"geometry\":")
+                + c.geometry + "}]}");
+        f.close();
+        auto *file = new RGraphicsFile(map, nullptr, path, false, 0, 1, 9, 0, 0, 0, 3, 2, 0,
+                                       true, true, false);
+        map->gobjects.prepend(file);
+        const int n = map->gobjects.size();
+        host.calls.clear();
+        host.edit = [](RGObject *o) {
+            if (auto *s = dynamic_cast<RSymbol *>(o)) {
+                s->setProperties(4, 2.5, 6, 1, 2, 0, 0, 0);
+            } else if (auto *p = dynamic_cast<RPath *>(o)) {
+                EXPECT_EQ(p->type, RGObject::Polygon) << "a polygon file is edited as a polygon";
+                p->setStyle(false, 5, 11, 7, 2);
+            } else {
+                ADD_FAILURE() << "stand-in of type " << o->type;
+            }
+        };
+        host.accept = true;
+        EXPECT_TRUE(view->editGraphicsObject(RGObjectId(0, 0, -1)));
+        ASSERT_EQ(host.calls.size(), 1);
+        EXPECT_EQ(host.calls[0].dialog, c.dialog);
+        int symbolType, borderColor, borderWidth, borderType, lineWidth, lineType;
+        double symbolSize, fillColor, lineColor;
+        file->getProperties(&symbolType, &symbolSize, &fillColor, &borderColor, &borderWidth,
+                            &borderType, &lineColor, &lineWidth, &lineType);
+        if (c.dialog == RViewHost::FileSymbolDialog) {
+            EXPECT_EQ(symbolType, 4);
+            EXPECT_DOUBLE_EQ(symbolSize, 2.5);
+            EXPECT_EQ(fillColor, 6);
+            EXPECT_EQ(borderWidth, 2);
+        } else {
+            EXPECT_EQ(lineColor, 5);
+            EXPECT_EQ(fillColor, 11);
+            EXPECT_EQ(lineWidth, 7);
+            EXPECT_EQ(lineType, 2);
+        }
+        EXPECT_EQ(map->gobjects.size(), n) << "the stand-in is gone";
+        EXPECT_EQ(map->gobjects.first(), file);
+        map->gobjects.removeOne(file);
+        delete file;
+    }
+}
+
 TEST_F(ViewGObjectsTest, SymbolSetsTakeTheStyleOfTheFirstAndStayApartOnTheMap)
 {
     const double x[] = {10, 20, 30}, y[] = {5, 6, 7};
