@@ -8,9 +8,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -459,6 +463,64 @@ HUX::Status RPostScriptWriter::writeCollectionStamp(bool portrait, const QString
     });
     next([&] { return endGroup("CollectionStamp", true); });
     return status;
+}
+
+QRect RPostScriptWriter::collectionStampBox(bool portrait, const QString &collectionPath,
+                                            const QString &viewPath, const QString &sectionPath,
+                                            const QString &creator) const
+{
+    // The prolog's text box (pagetext): the text's width plus 1.5 widths of
+    // an "I", 1.25 font sizes high, placed by the anchor code; the stamp
+    // draws at the orientation's own magnification. The widths are measured
+    // in the metric twin of the stamp's sans font, with a tenth to spare for
+    // a font of other widths.
+    const Orientation &o = orientation(portrait);
+    const double m0 = o.magnification;
+    const double unit = PointsPerCm * m0;
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setBold(true);
+    font.setItalic(true);
+    font.setPixelSize(1000);
+    const QFontMetricsF metrics(font);
+    const double fontFactor = 0.725;
+    QRectF box;
+    const auto add = [&](const QString &text, double size, double xCm, double yCm, bool right) {
+        const double em = size * fontFactor / 1000.0;
+        const double w = 1.1 * (metrics.horizontalAdvance(text) + 1.5 * metrics.horizontalAdvance(
+                                                                           QLatin1Char('I')))
+                         * em;
+        const double h = 1.25 * size * fontFactor;
+        const double x = xCm * unit, y = yCm * unit;
+        // Both anchors hang the text below the point; TA_RU ends it there,
+        // TA_LU starts it there.
+        const QRectF r(right ? x - m0 * w : x, y - m0 * h, m0 * w, m0 * h);
+        box = box.isNull() ? r : box.united(r);
+    };
+    double y = o.stampBase + 0.08;
+    add(creator + QStringLiteral("  ") + timeStamp(), 6.2, o.stampRight / m0, y, true);
+    add(QStringLiteral("hux"), 11.6, 3.4, o.stampBase, true);
+    QStringList lines{collectionPath, viewPath};
+    if (!sectionPath.isEmpty())
+        lines << sectionPath;
+    for (const QString &path : qAsConst(lines)) {
+        add(path, 6.2, 3.5, y, false);
+        y -= 0.23;
+    }
+    // One point for the frame line of the logo and for rounding.
+    box.adjust(-1, -1, 1, 1);
+    int left = int(std::floor(box.left())), right = int(std::ceil(box.right()));
+    int bottom = int(std::floor(box.top())), top = int(std::ceil(box.bottom()));
+    if (!portrait) {
+        const int turnedLeft = PageWidthPoints - top, turnedRight = PageWidthPoints - bottom;
+        bottom = left;
+        top = right;
+        left = turnedLeft;
+        right = turnedRight;
+    }
+    QRect page;
+    page.setCoords(std::max(left, 0), std::min(top, 835), std::min(right, 590),
+                   std::max(bottom, 0));
+    return page;
 }
 
 QString RPostScriptWriter::escapeStringDelimiters(QString text)

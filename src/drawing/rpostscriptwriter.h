@@ -45,6 +45,12 @@ public:
     HUX::Status writeCollectionStamp(bool portrait, const QString &collectionPath,
                                      const QString &viewPath, const QString &sectionPath,
                                      const QString &creator, const QColor &color);
+    // The page rectangle (points, as pageRect) that the collection stamp of
+    // these texts covers; it stands at a fixed page position, whatever the
+    // drawing's layout, so a bounding box must take it in on its own.
+    QRect collectionStampBox(bool portrait, const QString &collectionPath,
+                             const QString &viewPath, const QString &sectionPath,
+                             const QString &creator) const;
     // Text that goes into a PostScript string: a parenthesis or backslash of
     // a label would otherwise end the string early, and whatever followed
     // would run as PostScript.

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,10 @@ public:
     int windowCount(int scope) const;
     bool reorderWindows(int id, int action);
     QRect windowsRect(int id) const;
+    // The same with everything the windows draw beyond their rectangles
+    // (labels, titles, colour bars, stamps and objects), found by drawing
+    // them once at the canvas's size.
+    QRect drawnWindowsArea(int id);
     bool isWindowReady(int id) const;
     RGObject *graphicsObject(const RGObjectId &ref) const;
     // The paint device that new windows are created on (the canvas back
@@ -420,6 +425,13 @@ signals:
 
 private:
     void init(RViewHost *host, RCollection *collection);
+    // Draws the windows of id (rviewimage.cpp) with their graphics objects
+    // into a painter of the given size, as the image export does, and
+    // returns their rectangles at that size; step is asked after each part
+    // and ends the drawing when it returns false. The screen's state of the
+    // windows is kept.
+    QRect drawWindows(QPainter *painter, int windowId, int width, int height,
+                      const std::function<bool()> &step);
     // Deletes what clear() deletes; the destructor also deletes the rest.
     void teardown();
     void computeClipRegions();

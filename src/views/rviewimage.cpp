@@ -5,6 +5,7 @@
 #include "huxerror.h"
 #include "rcanvas.h"
 #include "rgeographicmap.h"
+#include "rgobject.h"
 #include "rinterruptedmap.h"
 #include "rmappackage.h"
 #include "rmapwindow.h"
@@ -20,6 +21,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -58,7 +60,110 @@ QRect drawnArea(const QImage &image, const QColor &fill)
     return QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-2, -2, 2, 2);
 }
 
+// What a window keeps of the screen as a graphics object of the canvas:
+// its area and the saved pieces that the composition puts back. A window
+// drawing in screen mode renews them (the map window saves its picture from
+// the canvas), so the export puts them back when it is done.
+class ScreenPieces
+{
+public:
+    explicit ScreenPieces(RGObject *w)
+        : m_window(w), m_bounds(w->boundingRect), m_outlines(w->savedOutlines),
+          m_pieces(w->savedPieces), m_restored(w->restored)
+    {
+    }
+    ~ScreenPieces()
+    {
+        m_window->boundingRect = m_bounds;
+        m_window->savedOutlines = m_outlines;
+        m_window->savedPieces = m_pieces;
+        m_window->restored = m_restored;
+    }
+    ScreenPieces(const ScreenPieces &) = delete;
+    ScreenPieces &operator=(const ScreenPieces &) = delete;
+
+private:
+    RGObject *m_window;
+    QRect m_bounds;
+    QList<QPolygon> m_outlines;
+    QList<RPixmapSnapshot> m_pieces;
+    bool m_restored;
+};
+
+// On screen a window's graphics objects come from the canvas composition,
+// which an export does not use: they are drawn here around the window, in
+// the layers the composition gives them. The titles a data window makes
+// while it draws are drawn by the window itself.
+template <class Draw> void drawWithObjects(RWindow *w, QPainter *painter, Draw drawWindow)
+{
+    w->drawGraphicsObjects(painter, nullptr, 0);
+    drawWindow();
+    for (int i = w->gobjects.size() - 1; i >= 0; --i) {
+        RGObject *o = w->gobjects[i];
+        if (o->iOrder && !(o->isAutomatic && !o->isBox()))
+            o->draw(painter, nullptr, w);
+    }
+}
+
 } // namespace
+
+QRect RView::drawWindows(QPainter *painter, int windowId, int width, int height,
+                         const std::function<bool()> &step)
+{
+    bool aborted = false;
+    const auto next = [&]() {
+        if (!step())
+            aborted = true;
+    };
+    const QList<int> ids = windowsToDraw(windowId);
+    QRect crop;
+    RWindowStateSaver canvasState(m_canvasWindow, width, height, -1.0, false);
+    if (windowId == -1) {
+        m_canvasWindow->drawGraphicsObjects(painter, nullptr, 0);
+        next();
+    }
+    for (int k : ids) {
+        if (aborted)
+            break;
+        RDataWindow *w = dataWindow(k);
+        const ScreenPieces screen(w);
+        RWindowStateSaver state(w, width, height, -1.0, false);
+        drawWithObjects(w, painter, [&]() { w->draw(painter, nullptr, m_canvasWindow); });
+        crop = crop.united(w->outerRect());
+        next();
+    }
+    if (!aborted && (windowId == 0 || windowId == -1) && m_mapWindow) {
+        const ScreenPieces screen(m_mapWindow);
+        RWindowStateSaver state(m_mapWindow, width, height, -1.0, false);
+        drawWithObjects(m_mapWindow, painter, [&]() { m_mapWindow->draw(painter, nullptr); });
+        // The area drawn here, before the screen's comes back.
+        crop = crop.united(m_mapWindow->boundingRect);
+        next();
+    }
+    if (!aborted && windowId == -1) {
+        m_canvasWindow->drawGraphicsObjects(painter, nullptr, 1);
+        QRect objects;
+        m_canvasWindow->unitedBoundingRect(&objects);
+        if (!objects.isEmpty())
+            crop = crop.united(objects);
+        next();
+    }
+    return crop;
+}
+
+QRect RView::drawnWindowsArea(int windowId)
+{
+    const int width = m_canvasWindow->deviceWidth, height = m_canvasWindow->deviceHeight;
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
+        return windowsRect(windowId);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRect crop = drawWindows(&painter, windowId, width, height, []() { return true; });
+    painter.end();
+    return crop.united(drawnArea(image, QColor(Qt::white))).united(windowsRect(windowId));
+}
 
 int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool askResolution,
                        bool transparent)
@@ -128,37 +233,7 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
                 aborted = true;
             return !aborted;
         };
-        QRect crop;
-        {
-            RWindowStateSaver canvasState(m_canvasWindow, width, height, -1.0, false);
-            if (windowId == -1) {
-                m_canvasWindow->drawGraphicsObjects(&painter, nullptr, 0);
-                step();
-            }
-            for (int k : ids) {
-                if (aborted)
-                    break;
-                RDataWindow *w = dataWindow(k);
-                RWindowStateSaver state(w, width, height, -1.0, false);
-                w->draw(&painter, nullptr, m_canvasWindow);
-                crop = crop.united(w->outerRect());
-                step();
-            }
-            if (!aborted && (windowId == 0 || windowId == -1) && m_mapWindow) {
-                RWindowStateSaver state(m_mapWindow, width, height, -1.0, false);
-                m_mapWindow->draw(&painter, nullptr);
-                crop = crop.united(m_mapWindow->boundingRect);
-                step();
-            }
-            if (!aborted && windowId == -1) {
-                m_canvasWindow->drawGraphicsObjects(&painter, nullptr, 1);
-                QRect objects;
-                m_canvasWindow->unitedBoundingRect(&objects);
-                if (!objects.isEmpty())
-                    crop = crop.united(objects);
-                step();
-            }
-        }
+        QRect crop = drawWindows(&painter, windowId, width, height, step);
         painter.end();
         if (depth >= 0)
             m_progress->end(depth);

@@ -8,6 +8,7 @@
 #include "rprogress.h"
 #include "sysutils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,8 +23,10 @@ int RView::writePostScript(const QString &path, int id, bool portrait, bool fit,
 {
     RPostScriptWriter writer;
 
-    // The area to write in device pixels, with a margin on every side.
-    QRect area = windowsRect(id);
+    // The area to write in device pixels, with a margin on every side: the
+    // windows with their labels, titles, colour bars and objects, so that
+    // a window fitted to the page keeps its axis titles on it.
+    QRect area = drawnWindowsArea(id);
     if (id >= 1 && includeMapRect && m_mapWindow)
         area = area.united(m_mapWindow->boundingRect);
     const int margin = static_cast<int>(0.35 * m_canvasWindow->xPixelsPerCm);
@@ -33,6 +36,18 @@ int RView::writePostScript(const QString &path, int id, bool portrait, bool fit,
     writer.computePageLayout(box, QRectF(area), m_canvasWindow->deviceWidth,
                              m_canvasWindow->deviceHeight, m_canvasWindow->xPixelsPerCm,
                              m_canvasWindow->yPixelsPerCm, portrait, fit);
+    const QString section = m_mapWindow ? m_mapWindow->section().storedFilePath() : QString();
+    const QString creator = userName() + QLatin1Char('@') + computerName();
+    const QString collectionPath = m_collection ? m_collection->path() : QString();
+    if (stamp) {
+        // The stamp keeps its place at the foot of the page; the box grows
+        // to hold it.
+        const QRect stampBox =
+            writer.collectionStampBox(portrait, collectionPath, m_viewFilePath, section, creator);
+        box.setCoords(std::min(box.left(), stampBox.left()), std::max(box.top(), stampBox.top()),
+                      std::max(box.right(), stampBox.right()),
+                      std::min(box.bottom(), stampBox.bottom()));
+    }
     const HUX::Status opened = writer.open(path, portrait, box, FontFactor, true);
     if (opened != HUX::NoErr)
         return static_cast<int>(opened);
@@ -68,12 +83,9 @@ int RView::writePostScript(const QString &path, int id, bool portrait, bool fit,
 
     int result = 0;
     if (stamp) {
-        const QString section =
-            m_mapWindow ? m_mapWindow->section().storedFilePath() : QString();
-        const QString creator = userName() + QLatin1Char('@') + computerName();
         result = static_cast<int>(writer.writeCollectionStamp(
-            portrait, m_collection ? m_collection->path() : QString(), m_viewFilePath, section,
-            creator, m_canvasWindow->palette.colorAt(0)));
+            portrait, collectionPath, m_viewFilePath, section, creator,
+            m_canvasWindow->palette.colorAt(0)));
     }
     // A file that could not be completed is a failure, whatever came
     // before.

@@ -4,15 +4,22 @@
 // of files taken from a document.
 
 #include "viewfixture.h"
+#include "domdifference.h"
 
 #include "allkinds.h"
 #include "drvdvartypes.h"
 #include "rdrvdvariable.h"
 #include "rdrvdvariableset.h"
+#include "restimator.h"
 #include "rpatch.h"
 #include "rviewdoc.h"
+#include "testsupport.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace {
@@ -279,6 +286,122 @@ TEST_F(ViewDocVariables, PatchIdsAreNotAddedToTheInputsAgainOnEachSave)
                   "<Variable var_id='9001' type='17'><Patch input_x='1' input_y='2'>"
                   "<xValues>1,2,3</xValues><yValues>1,2</yValues></Patch></Variable>")),
               0);
+}
+
+TEST_F(ViewDocVariables, MacroTimeAndReferenceKindsSurviveASavedViewFile)
+{
+    // A reference field (value lat + lon / 4 every 10 degrees) in the user's
+    // "reference/" folder, where a view document's name must point.
+    struct UserHost : viewstest::RecordingHost
+    {
+        QString user;
+        QString userFolder() const override { return user; }
+    } userHost;
+    userHost.user = dir.filePath(QStringLiteral("user")) + QLatin1Char('/');
+    const QString references = userHost.user + QStringLiteral("reference/");
+    ASSERT_TRUE(QDir().mkpath(references));
+    {
+        REstimator field;
+        ASSERT_TRUE(field.allocateData(37 * 13, "lon", "lat", "ref", false, false, false, false));
+        int n = 0;
+        for (int i = 0; i < 37; ++i)
+            for (int j = 0; j < 13; ++j, ++n) {
+                field.x[n] = -180 + 10 * i;
+                field.y[n] = -60 + 10 * j;
+                field.value[n] = field.y[n] + field.x[n] / 4;
+                field.use[n] = 1;
+            }
+        field.count = n;
+        ASSERT_GT(field.setupGrid(-180, 180, 7.5, -60, 60, 7.5, 37, 13, false), 0);
+        const QString base = references + QStringLiteral("field");
+        ASSERT_EQ(field.writeOaiFile(base, nullptr, true), 0);
+        ASSERT_EQ(field.writeOalFile(base, -180, 180, 10, 0, -60, 60, 10, 0), 0);
+        ASSERT_EQ(field.writeOagFile(base, nullptr), 0);
+    }
+
+    struct Case
+    {
+        int id;
+        int kind;
+        QVector<int> inputs;
+        QVector<int> intParams;
+        QVector<QString> texts;
+        const char *child; // the kind's own element
+    };
+    const Case cases[] = {
+        {7001, DRVDVART::MACRO, {TemperatureId, SalinityId}, {}, {QString(), QStringLiteral("#2 #1 +")},
+         "Expression"},
+        {7002, DRVDVART::TIME, {}, {0, 0, 0, 1, 1}, {}, nullptr},
+        {7003, DRVDVART::DIFFREF, {TemperatureId, SalinityId, DepthId}, {},
+         {references, QStringLiteral("field")}, "DiffReference"},
+    };
+    for (const Case &c : cases) {
+        int status = HUX::NoErr;
+        QString message;
+        auto *v = new RDrvdVariable(&status, &message, collection.get(),
+                                    QStringLiteral("K%1").arg(c.kind), QStringLiteral("u"),
+                                    c.kind, 3, c.inputs, c.intParams, {}, c.texts);
+        ASSERT_EQ(status, HUX::NoErr) << c.kind << ": " << qPrintable(message);
+        // The label and units of the kind, as a reader gives them.
+        v->updateLabelAndUnits();
+        ASSERT_EQ(collection->addDerivedVariable(v, c.id), c.id);
+    }
+    // A chain: an expression on the macro variable.
+    addExpression(7004, QStringLiteral("#1 2 *"), {7001});
+
+    const QString path = dir.filePath(QStringLiteral("Kinds.xview"));
+    ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), path));
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (!xmllint.isEmpty()) {
+        QProcess p;
+        p.start(xmllint, {QStringLiteral("--noout"), path});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument saved;
+    ASSERT_TRUE(saved.setContent(&file));
+    const QDomElement written =
+        saved.documentElement().firstChildElement(QStringLiteral("DerivedVariables"));
+    QMap<int, QDomElement> byId;
+    for (QDomElement e = written.firstChildElement(QStringLiteral("Variable")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("Variable")))
+        byId.insert(e.attribute(QStringLiteral("var_id")).toInt(), e);
+    ASSERT_EQ(byId.keys(), (QList<int>{7001, 7002, 7003, 7004}));
+    EXPECT_EQ(byId[7003].firstChildElement(QStringLiteral("DiffReference"))
+                  .attribute(QStringLiteral("file_name")),
+              QStringLiteral("field"))
+        << "the name alone, not the folder";
+
+    RView back(&userHost, collection.get());
+    back.onCanvasSizeChanged(SurfaceWidth, SurfaceHeight);
+    ASSERT_TRUE(RViewDoc::readViewDocument(&back, saved));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const RDrvdVariable *read = back.derivedVariables()->variable(c.id);
+        ASSERT_TRUE(read) << "read back";
+        EXPECT_EQ(read->kind(), c.kind);
+        EXPECT_EQ(read->inputIds(), c.inputs);
+        if (!c.intParams.isEmpty()) {
+            EXPECT_EQ(read->intParams(), c.intParams);
+        }
+        for (int i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(read->textParam(i), c.texts[i]) << i;
+    }
+    ASSERT_TRUE(back.derivedVariables()->variable(7004));
+    EXPECT_EQ(back.derivedVariables()->variable(7004)->inputIds(), (QVector<int>{7001}));
+    // Written again, the variables are the same element by element.
+    const auto derivedOnly = [](const QDomDocument &doc) {
+        QDomDocument out;
+        out.appendChild(out.importNode(
+            doc.documentElement().firstChildElement(QStringLiteral("DerivedVariables")), true));
+        return out;
+    };
+    EXPECT_EQ(viewstest::documentDifference(derivedOnly(RViewDoc::writeViewDocument(&back)),
+                                            derivedOnly(saved))
+                  .toStdString(),
+              "");
 }
 
 } // namespace

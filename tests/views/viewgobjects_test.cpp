@@ -7,6 +7,7 @@
 #include "rview.h"
 
 #include "canvasevents.h"
+#include "modaldriver.h"
 #include "viewscollection.h"
 
 #include "appstatus.h"
@@ -26,10 +27,15 @@
 #include "rviewhistory.h"
 #include "rviewhost.h"
 #include "rzoomer.h"
+#include "testsupport.h"
 #include "../gobjects/testgobject.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -571,6 +577,147 @@ TEST_F(ViewGObjectsTest, AVectorFileIsStyledThroughAStandInOfItsGeometry)
     EXPECT_FALSE(file->iOrder) << "the object flags come back too";
     EXPECT_EQ(map->gobjects.size(), n);
     EXPECT_EQ(map->gobjects.first(), file);
+}
+
+TEST_F(ViewGObjectsTest, ACoastlineFileIsAddedThroughItsDialogAndRecordedWhenAccepted)
+{
+    const QString cdt = testsupport::dataPath(QStringLiteral("maptiles/records/boxes.cdt"));
+    ASSERT_TRUE(QFile::exists(cdt));
+    for (int id : {0, 1}) {
+        SCOPED_TRACE(id);
+        RWindow *w = windowOf(id);
+        const int before = w->gobjects.size(), records = undoCount();
+        host.calls.clear();
+        host.accept = false;
+        EXPECT_FALSE(view->addCoastlineFile(cdt, id));
+        ASSERT_EQ(host.calls.size(), 1);
+        EXPECT_EQ(host.calls[0].dialog, RViewHost::GraphicsFileDialog);
+        EXPECT_EQ(host.calls[0].ref, RGObjectId(id, 0, -1));
+        EXPECT_TRUE(host.calls[0].newMode);
+        EXPECT_EQ(w->gobjects.size(), before) << "rejected: nothing is left";
+        EXPECT_EQ(undoCount(), records);
+
+        host.accept = true;
+        EXPECT_TRUE(view->addCoastlineFile(cdt, id));
+        ASSERT_EQ(w->gobjects.size(), before + 1);
+        auto *file = dynamic_cast<RGraphicsFile *>(w->gobjects.first());
+        ASSERT_NE(file, nullptr) << "the file is put in front";
+        EXPECT_EQ(file->type, RGObject::GraphicsFile);
+        EXPECT_EQ(undoCount(), records + 1);
+        EXPECT_EQ(lastLabel(), QStringLiteral("Add Graphics Objects from CDT File"));
+    }
+    view->undo(1);
+    const auto files = [this](int id) {
+        int n = 0;
+        for (RGObject *o : windowOf(id)->gobjects)
+            n += dynamic_cast<RGraphicsFile *>(o) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(files(1), 0) << "undo takes the last file away";
+    EXPECT_EQ(files(0), 1);
+}
+
+TEST_F(ViewGObjectsTest, ExportObjectOffersTheViewAndWindowNameAndRecordsNothing)
+{
+    const QPoint c = map->plotRect.center();
+    ASSERT_TRUE(view->startAddGraphicsObject(0, RView::AddLine));
+    clickPoints({c, c + QPoint(60, 30)}, false);
+    ASSERT_FALSE(map->gobjects.isEmpty());
+    view->setViewFilePath(dir.filePath(QStringLiteral("Cruise.xview")));
+    const int records = undoCount();
+
+    const QString target = dir.filePath(QStringLiteral("exported.gob"));
+    QString proposed;
+    modaltest::ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        proposed = nameEdit ? nameEdit->text() : QStringLiteral("<no edit>");
+        dialog->selectFile(target);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    driver.expect<QMessageBox>([](QMessageBox *box) { box->accept(); });
+    EXPECT_EQ(view->graphicsObjectCommand(RGObjectId(0, 0, -1), RView::ExportObject), 0);
+    // The view's name and the window's short name; the dialog's filter
+    // gives the suffix.
+    EXPECT_EQ(proposed, QStringLiteral("Cruise_M"));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    ASSERT_TRUE(QFileInfo(target).isFile());
+    EXPECT_GT(QFileInfo(target).size(), 0);
+    EXPECT_EQ(undoCount(), records) << "an export changes nothing";
+
+    // A cancelled dialog writes nothing; a batch run shows none.
+    QFile::remove(target);
+    modaltest::ModalDriver cancelling;
+    cancelling.expect<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    EXPECT_EQ(view->graphicsObjectCommand(RGObjectId(0, 0, -1), RView::ExportObject), 0);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(undoCount(), records);
+}
+
+TEST_F(ViewGObjectsTest, PointAndPolygonFilesAreStyledThroughTheirOwnStandIns)
+{
+    struct Case
+    {
+        const char *name;
+        const char *geometry;
+        Dialog dialog;
+    };
+    const Case cases[] = {
+        {"points.geojson", "{\"type\":\"Point\",\"coordinates\":[-30,10]}",
+         RViewHost::FileSymbolDialog},
+        {"area.geojson",
+         "{\"type\":\"Polygon\",\"coordinates\":[[[-30,10],[0,20],[20,-5],[-30,10]]]}",
+         RViewHost::FilePolygonDialog},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                           "\"properties\":{\"name\":\"a\"},\"geometry\":")
+                + c.geometry + "}]}");
+        f.close();
+        auto *file = new RGraphicsFile(map, nullptr, path, false, 0, 1, 9, 0, 0, 0, 3, 2, 0,
+                                       true, true, false);
+        map->gobjects.prepend(file);
+        const int n = map->gobjects.size();
+        host.calls.clear();
+        host.edit = [](RGObject *o) {
+            if (auto *s = dynamic_cast<RSymbol *>(o)) {
+                s->setProperties(4, 2.5, 6, 1, 2, 0, 0, 0);
+            } else if (auto *p = dynamic_cast<RPath *>(o)) {
+                EXPECT_EQ(p->type, RGObject::Polygon) << "a polygon file is edited as a polygon";
+                p->setStyle(false, 5, 11, 7, 2);
+            } else {
+                ADD_FAILURE() << "stand-in of type " << o->type;
+            }
+        };
+        host.accept = true;
+        EXPECT_TRUE(view->editGraphicsObject(RGObjectId(0, 0, -1)));
+        ASSERT_EQ(host.calls.size(), 1);
+        EXPECT_EQ(host.calls[0].dialog, c.dialog);
+        int symbolType, borderColor, borderWidth, borderType, lineWidth, lineType;
+        double symbolSize, fillColor, lineColor;
+        file->getProperties(&symbolType, &symbolSize, &fillColor, &borderColor, &borderWidth,
+                            &borderType, &lineColor, &lineWidth, &lineType);
+        if (c.dialog == RViewHost::FileSymbolDialog) {
+            EXPECT_EQ(symbolType, 4);
+            EXPECT_DOUBLE_EQ(symbolSize, 2.5);
+            EXPECT_EQ(fillColor, 6);
+            EXPECT_EQ(borderWidth, 2);
+        } else {
+            EXPECT_EQ(lineColor, 5);
+            EXPECT_EQ(fillColor, 11);
+            EXPECT_EQ(lineWidth, 7);
+            EXPECT_EQ(lineType, 2);
+        }
+        EXPECT_EQ(map->gobjects.size(), n) << "the stand-in is gone";
+        EXPECT_EQ(map->gobjects.first(), file);
+        map->gobjects.removeOne(file);
+        delete file;
+    }
 }
 
 TEST_F(ViewGObjectsTest, SymbolSetsTakeTheStyleOfTheFirstAndStayApartOnTheMap)

@@ -8,6 +8,7 @@
 #include "rcanvas.h"
 #include "rview.h"
 #include "rviewdoc.h"
+#include "rviewhistory.h"
 #include "rviewhost.h"
 
 #include "../viewscollection.h"
@@ -22,6 +23,8 @@
 #include "rtextfont.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -65,9 +68,20 @@ public:
             a->text = QStringLiteral("Added =collectionName()");
         return true;
     }
+    // The main window's context menu shows the objects under the mouse;
+    // the test runs the menu's commands on them.
+    void showCanvasContextMenu(int window, const QList<RGObjectId> &objects, QPoint, bool,
+                               bool) override
+    {
+        menuWindow = window;
+        menuObjects = objects;
+        ++menus;
+    }
     RCanvas *canvasWidget = nullptr;
     RView *view = nullptr;
     RMapPackageSet *packages = nullptr;
+    int menuWindow = -2, menus = 0;
+    QList<RGObjectId> menuObjects;
     QStringList log;
     mutable QLabel labels[2];
 };
@@ -308,6 +322,149 @@ TEST(ViewScreen, ObjectsAddedWithClicksShowOnTheCanvas)
             differing += screen.pixel(origin + QPoint(x, y)) != after.pixel(device);
         }
     EXPECT_LT(differing, compared / 50) << "the screen is not the canvas";
+}
+
+// Pixels that differ between two pictures of one size.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST(ViewScreen, ContextMenuCommandsAndUndoOnObjectsAddedWithClicks)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+
+    RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
+    AppStatus::instance().setStatus(AppStatus::Ready);
+    QTemporaryDir dir;
+    std::unique_ptr<RCollection> collection =
+        viewstest::makeViewsCollection(dir.filePath(QStringLiteral("Menus.hux")), 12);
+    ASSERT_TRUE(collection);
+    ScreenHost host;
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.setGeometry(0, 0, 1200, 860);
+    auto *canvas = new RCanvas(&host, &area, 1200, 860, Qt::white);
+    host.canvasWidget = canvas;
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    canvas->resize(area.viewport()->size());
+    QApplication::processEvents();
+
+    RView view(&host, collection.get());
+    host.view = &view;
+    QObject::connect(canvas, &RCanvas::changedCanvasSize, &view, &RView::onCanvasSizeChanged);
+    view.onCanvasSizeChanged(canvas->backBuffer()->width(), canvas->backBuffer()->height());
+    view.createMapWindow(new RGeographicMap(-180, 180, -90, 90), 14, 1, 9, 1);
+    // The view as the document readers leave it, which is what undo
+    // restores (they fit the map's range to the window's shape).
+    ASSERT_TRUE(RViewDoc::readViewDocument(&view, RViewDoc::writeViewDocument(&view)));
+    view.updateView(-1, true);
+    QTest::qWait(200);
+
+    const double ratio = canvas->devicePixelRatioF();
+    const auto widgetPoint = [ratio](QPoint device) {
+        return QPoint(int(device.x() / ratio), int(device.y() / ratio));
+    };
+    const auto clickAt = [&](QPoint device) {
+        QTest::mouseMove(canvas, widgetPoint(device));
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, widgetPoint(device));
+        QApplication::processEvents();
+    };
+    // A right click where the menu asks the canvas what lies under the
+    // mouse.
+    const auto menuAt = [&](QPoint device) {
+        host.menuObjects.clear();
+        host.menuWindow = -2;
+        QTest::mouseMove(canvas, widgetPoint(device));
+        QTest::qWait(30);
+        // The pointer's move as the canvas gets it from the X server.
+        QMouseEvent move(QEvent::MouseMove, widgetPoint(device), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QApplication::processEvents();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, widgetPoint(device),
+                                canvas->mapToGlobal(widgetPoint(device)));
+        QApplication::sendEvent(canvas, &event);
+        QApplication::processEvents();
+        return host.menuObjects;
+    };
+
+    RWindow *map = view.window(0, true);
+    const QRect plot = map->plotRect;
+    const QPoint corner(plot.left() + plot.width() / 4, plot.top() + plot.height() / 4);
+    ASSERT_TRUE(view.startAddGraphicsObject(0, RView::AddPolygon));
+    for (const QPoint &o : {QPoint(0, 0), QPoint(120, 0), QPoint(60, 90)})
+        clickAt(corner + o);
+    QTest::keyClick(canvas, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(map->gobjects.size(), 1);
+    view.updateView(-1, true);
+    QTest::qWait(100);
+    const QImage withPolygon = canvas->backBuffer()->toImage();
+    const int records = view.history()->undoCount();
+
+    // On the triangle's outline the menu names it.
+    const QPoint inside = corner + QPoint(60, 0);
+    const QList<RGObjectId> under = menuAt(inside);
+    ASSERT_EQ(host.menuWindow, 0);
+    ASSERT_EQ(under.size(), 1);
+    EXPECT_EQ(under.first().window, 0);
+    EXPECT_EQ(under.first().object, 0);
+    // Nowhere near it, the menu names no object.
+    EXPECT_TRUE(menuAt(QPoint(plot.right() - 20, plot.bottom() - 20)).isEmpty());
+    EXPECT_EQ(host.menuWindow, 0);
+
+    struct Command
+    {
+        int action;
+        int objects; // in the map window afterwards
+        const char *label;
+    };
+    // The copy stands half a centimetre away: the original stays under
+    // the mouse, behind it, until it is brought to the front and deleted.
+    // "Delete All" comes from a menu away from any object.
+    const QPoint empty(plot.right() - 20, plot.bottom() - 20);
+    const Command commands[] = {
+        {RView::CopyObject, 2, "Copy Graphics Object"},
+        {RView::MoveObjectToForeground, 2, "Move To Foreground Graphics Object"},
+        {RView::DeleteObject, 1, "Delete Graphics Object"},
+        {RView::DeleteAllObjects, 0, "Delete All Graphics Objects"},
+    };
+    for (const Command &c : commands) {
+        SCOPED_TRACE(c.label);
+        const bool all = c.action == RView::DeleteAllObjects;
+        const QList<RGObjectId> objects = menuAt(all ? empty : inside);
+        ASSERT_EQ(host.menuWindow, 0);
+        ASSERT_EQ(objects.isEmpty(), all);
+        const RGObjectId ref = all ? RGObjectId(0, -1, -1) : objects.first();
+        if (c.action == RView::MoveObjectToForeground) {
+            EXPECT_EQ(ref.object, 1) << "the original is behind its copy";
+        }
+        EXPECT_EQ(view.graphicsObjectCommand(ref, c.action), 1);
+        view.updateView(-1, true);
+        QTest::qWait(50);
+        EXPECT_EQ(view.window(0, true)->gobjects.size(), c.objects);
+        EXPECT_EQ(view.history()->undoLabels().value(view.history()->undoCount() - 1),
+                  QString::fromLatin1(c.label));
+    }
+    EXPECT_TRUE(menuAt(inside).isEmpty()) << "nothing is left under the mouse";
+    EXPECT_GT(differingPixels(canvas->backBuffer()->toImage(), withPolygon), 100);
+
+    // Undoing the four commands brings back the triangle, on the screen too.
+    view.undo(view.history()->undoCount() - records);
+    view.updateView(-1, true);
+    canvas->repaint();
+    QTest::qWait(100);
+    EXPECT_EQ(view.window(0, true)->gobjects.size(), 1);
+    EXPECT_EQ(menuAt(inside).size(), 1);
+    EXPECT_LT(differingPixels(canvas->backBuffer()->toImage(), withPolygon),
+              withPolygon.width() * withPolygon.height() / 1000);
 }
 
 } // namespace
