@@ -298,9 +298,11 @@ TEST_F(SubsetPage, GridZoomAndFullDomain)
 }
 
 // On the real float track the zoom keeps the index range from the first to
-// the last measurement inside the box: every measurement in the box stays,
-// and both ends of the range lie in it.
-TEST_F(SubsetPage, TrackZoomKeepsTheStationsInItsBox)
+// the last measurement inside the box. A subset is first:stride:last and
+// cannot hold a scattered set of indices, so the measurements in the box
+// all stay, both ends of the range lie in the box, and the measurements
+// between them that lie outside it (or have no position) stay as well.
+TEST_F(SubsetPage, TrackZoomKeepsTheIndexRangeOfItsBox)
 {
     if (!testsupport::pythonHas({QStringLiteral("netCDF4")}))
         GTEST_SKIP() << "python3 has no netCDF4";
