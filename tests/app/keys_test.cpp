@@ -7,6 +7,9 @@
 
 #include "viewwindow.h"
 
+#include "rprojector.h"
+#include "../gobjects/testgobject.h"
+#include "../views/canvasevents.h"
 #include "../views/modaldriver.h"
 
 #include "rviewdoc.h"
@@ -180,6 +183,61 @@ TEST_F(KeysTest, ReleasedKeysGoWhereThePointerAndTheStatusSay)
         release(w, c.key, c.modifiers);
         EXPECT_EQ(w->currentActionId(), c.dispatched);
     }
+}
+
+// Alt+P over a graphics object opens the object's properties (261) when it
+// is free, or locked but a legend or unit arrow; over another locked object
+// it does nothing, whatever dock the pointer passed before.
+TEST_F(KeysTest, AltPOverAGraphicsObjectOpensItsPropertiesUnlessLocked)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RCanvas *canvas = w->canvas();
+    RView *view = w->currentView();
+    ASSERT_TRUE(canvas && view && view->canvasWindow());
+    RWindow *page = view->canvasWindow();
+    const double ratio = canvas->pixelRatio();
+    const auto widget = [ratio](QPoint device) {
+        return QPoint(int(device.x() / ratio), int(device.y() / ratio));
+    };
+    struct Case
+    {
+        int type;
+        bool movable;
+        int dispatched;
+    } cases[] = {
+        {RGObject::Annotation, true, 261},
+        {RGObject::Annotation, false, NoCommand},
+        {RGObject::Polyline, false, NoCommand},
+        {RGObject::Legend, false, 261},
+        {RGObject::UnitArrow, false, 261},
+    };
+    modaltest::ModalDriver driver;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 movable %2").arg(c.type).arg(c.movable).toStdString());
+        AppStatus::instance().setStatus(AppStatus::Ready);
+        // A rectangle on the page below its windows: it is the first object
+        // under the mouse there.
+        const QPoint at(page->plotLeft + 20, page->plotBottom - 20);
+        const double x = (at.x() - page->plotLeft) / page->xPixelsPerUnit + page->rangeX0;
+        const double y = (at.y() - page->plotBottom) / page->yPixelsPerUnit + page->rangeY0;
+        auto *o = new TestGObject(page, x, y, 40, 20, false, false, c.movable, c.type);
+        page->gobjects.prepend(o);
+        view->paintWindows(-1);
+        ASSERT_FALSE(o->savedOutlines.isEmpty());
+        const QPoint on = widget(o->savedOutlines.first().boundingRect().center());
+        canvastest::move(canvas, on + QPoint(200, 200));
+        canvastest::move(canvas, on);
+        ASSERT_EQ(view->graphicsObject(canvas->firstObjectUnderMouse()), o);
+        w->setContextKind(RMainWindow::SampleDockContext);
+        w->dispatchAction(NoCommand);
+        release(w, Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(w->currentActionId(), c.dispatched);
+        page->gobjects.removeOne(o);
+        delete o;
+        view->paintWindows(-1);
+    }
+    EXPECT_EQ(driver.unexpected(), 0);
 }
 
 TEST_F(KeysTest, EscapeEndsOnlyTheCanvasModes)
