@@ -138,10 +138,11 @@ bool RMainWindow::runMapEffect(int id)
             m_canvas->zoomAtMouse(id == 358);
         break;
     case 356:
-    case 359:
-        // The valid stations' domain is the collection's domain until the
-        // map keeps a domain of its own listed stations.
         if (view && view->setFullMapDomain(true, true))
+            redrawCanvas(true, 1);
+        break;
+    case 359:
+        if (view && view->setValidMapDomain(true))
             redrawCanvas(true, 1);
         break;
     case 381:

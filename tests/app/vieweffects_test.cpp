@@ -12,11 +12,13 @@
 #include "../views/modaldriver.h"
 
 #include "dlggocdtfile.h"
+#include "rgeographicmap.h"
 #include "rgraphicsfile.h"
 #include "rkeyvariables.h"
 #include "rprogress.h"
 #include "rsettingsfile.h"
 #include "rsection.h"
+#include "rstationfilter.h"
 #include "rviewdoc.h"
 #include "rviewhistory.h"
 #include "testsupport.h"
@@ -30,6 +32,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+
+#include <cmath>
 
 namespace {
 
@@ -386,6 +390,67 @@ TEST_F(ViewEffectsTest, MapAndPickListCommandsMarkTheViewAsTheirResultsSay)
         w->dispatchAction(419);
         EXPECT_FALSE(view->isModified());
     }
+}
+
+// Valid Domain fits the map to the stations the station filter passes
+// (stations 5 to 8 at 120 W to 90 W, 20 S to 8 S); with a filter that
+// passes none it gives the full domain, as Full Domain does.
+TEST_F(ViewEffectsTest, ValidDomainFitsTheFilteredStationsOrFallsBackToTheFullDomain)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    RGeographicMap *map = view->mapWindow()->geographicMap();
+    RStationFilter *filter = view->stationFilter();
+    ASSERT_TRUE(map && filter);
+    struct Range
+    {
+        double lonMin, lonMax, latMin, latMax;
+    };
+    auto range = [&] {
+        Range r{};
+        map->getRange(&r.lonMin, &r.lonMax, &r.latMin, &r.latMax);
+        return r;
+    };
+    // Longitudes in the map's convention (0 ... 360 or -180 ... 180).
+    auto contains = [](const Range &r, double lon, double lat) {
+        if (lon < r.lonMin - 1e-6)
+            lon += 360.0;
+        return lon >= r.lonMin - 1e-6 && lon <= r.lonMax + 1e-6 && lat >= r.latMin - 1e-6
+               && lat <= r.latMax + 1e-6;
+    };
+    w->dispatchAction(356);
+    const Range full = range();
+    auto select = [&](int first, int last) {
+        QStringList cruises;
+        QString type, firstLabel, lastLabel;
+        int a = 0, b = 0;
+        filter->getNames(cruises, type, firstLabel, lastLabel, a, b);
+        filter->setNames(cruises, type, firstLabel, lastLabel, first, last);
+        filter->updateActivityFlags();
+    };
+
+    select(5, 8);
+    view->setModified(false);
+    w->dispatchAction(359);
+    EXPECT_TRUE(view->isModified());
+    const Range valid = range();
+    for (int i = 5; i <= 8; ++i)
+        EXPECT_TRUE(contains(valid, -170.0 + 10 * i, -40.0 + 4 * i)) << i;
+    for (int i : {0, 2, 12, 19})
+        EXPECT_FALSE(contains(valid, -170.0 + 10 * i, -40.0 + 4 * i)) << i;
+    EXPECT_LT(valid.lonMax - valid.lonMin, (full.lonMax - full.lonMin) / 2);
+    EXPECT_NEAR(std::remainder((valid.lonMin + valid.lonMax) / 2 + 105.0, 360.0), 0.0, 1.0);
+    EXPECT_NEAR((valid.latMin + valid.latMax) / 2, -14.0, 1.0);
+
+    // Indices past the last station: none passes.
+    select(50, 60);
+    w->dispatchAction(359);
+    const Range fallback = range();
+    EXPECT_DOUBLE_EQ(fallback.lonMin, full.lonMin);
+    EXPECT_DOUBLE_EQ(fallback.lonMax, full.lonMax);
+    EXPECT_DOUBLE_EQ(fallback.latMin, full.latMin);
+    EXPECT_DOUBLE_EQ(fallback.latMax, full.latMax);
 }
 
 TEST_F(ViewEffectsTest, FullRangesMarkOnlyAfterAChange)
