@@ -187,6 +187,12 @@ bool RMainWindow::runStationEffect(int id)
     case 393:
         deleteCurrentSample();
         break;
+    case 398:
+        editInfoValue();
+        break;
+    case 372:
+        browseStationHistory();
+        break;
     default:
         return false;
     }

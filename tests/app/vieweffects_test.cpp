@@ -547,6 +547,117 @@ TEST_F(ViewEffectsTest, NewSamplesAndSampleIdsComeFromTheInputs)
     EXPECT_EQ(driver.unexpected(), 0);
 }
 
+// Edit Info Value changes the info text of the current sample of the dock's
+// variable, or, when asked to, every sample of the station with the same
+// text; each change is a line of the station's history, which Browse
+// Station History hands to the text viewer.
+TEST_F(ViewEffectsTest, InfoValuesChangeOneOrEveryInstanceAndTheHistoryShowsThem)
+{
+    const QString record = root.filePath(QStringLiteral("viewer.args"));
+    const QString viewer = recordingProgram(QStringLiteral("viewer"), record);
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    w->setProgramCommands(QString(), viewer);
+    RView *view = w->currentView();
+    RCollection *c = w->currentCollection();
+    int station = 3;
+    HUXVariable *temperature = c->variable(1);
+    HUXVariable *depth = c->primaryVariable();
+    ASSERT_TRUE(temperature && depth);
+    ASSERT_EQ(temperature->label(), QStringLiteral("Temperature"));
+    w->setDockSelection(1, 1);
+    auto infos = [&] {
+        RStation s(c, 100);
+        EXPECT_EQ(s.readData(station), HUX::NoErr);
+        QStringList out = s.sampleInfos(temperature);
+        return out.mid(0, 8).join(QLatin1Char('|')).toStdString();
+    };
+    auto depthText = [&](int sample) {
+        RStation s(c, 100);
+        EXPECT_EQ(s.readData(station), HUX::NoErr);
+        return s.valueText(depth, sample);
+    };
+    auto text = [](const QString &t) { return t.toStdString(); };
+
+    // answer: the new text, or null for Cancel; options: 0 no question
+    // expected, 1 this instance, 2 all instances, -1 Cancel.
+    struct Edit
+    {
+        int sample;
+        const char *answer;
+        int options;
+        const char *infos; // samples 0 to 7 afterwards
+    };
+    const Edit edits[] = {
+        {4, "spike", 0, "||||spike|||"},
+        {6, "spike", 0, "||||spike||spike|"},
+        {2, "spike", 0, "||spike||spike||spike|"},
+        {4, "bad", 1, "||spike||bad||spike|"},
+        {6, "checked", 2, "||checked||bad||checked|"},
+        {2, nullptr, 0, "||checked||bad||checked|"},    // cancelled
+        {2, "checked", 0, "||checked||bad||checked|"},  // unchanged: no question
+        {4, "worse", -1, "||checked||bad||checked|"},   // options cancelled
+    };
+    modaltest::ModalDriver driver;
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(QStringLiteral("sample %1 -> %2").arg(e.sample).arg(QLatin1String(e.answer)).toStdString());
+        view->setCurrentSelection(station, e.sample, false);
+        RStation before(c, 100);
+        ASSERT_EQ(before.readData(station), HUX::NoErr);
+        const QString old = before.sampleInfo(temperature, e.sample);
+        QString prompt, options;
+        driver.expect<QInputDialog>([&](QInputDialog *input) {
+            prompt = input->windowTitle() + QLatin1Char('|') + input->labelText() + QLatin1Char('|')
+                     + input->textValue();
+            if (!e.answer) {
+                input->reject();
+                return;
+            }
+            input->setTextValue(QLatin1String(e.answer));
+            input->accept();
+        });
+        if (e.options != 0)
+            driver.expect<QInputDialog>([&](QInputDialog *input) {
+                options = input->windowTitle() + QLatin1Char('|') + input->labelText();
+                if (e.options < 0) {
+                    input->reject();
+                    return;
+                }
+                input->setTextValue(e.options == 1 ? QStringLiteral("Modify current instance")
+                                                   : QStringLiteral("Modify all instances"));
+                input->accept();
+            });
+        w->dispatchAction(398);
+        // A station that grows is stored anew at the end of the collection.
+        station = view->currentStation();
+        ASSERT_GE(station, 0);
+        RStation after(c, 100);
+        ASSERT_EQ(after.readData(station), HUX::NoErr);
+        EXPECT_EQ(text(after.metaValueTextByType(HUXVariable::METASTATION)), "S3");
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(text(prompt), text(QStringLiteral("Enter new info value|Info Temperature @ %1 = %2:\t\t\t|%2")
+                                         .arg(depthText(e.sample), old)));
+        if (e.options != 0) {
+            EXPECT_EQ(text(options), text(QStringLiteral("Edit Options|INFO: %1").arg(old)));
+        }
+        EXPECT_EQ(infos(), e.infos);
+    }
+    EXPECT_EQ(driver.unexpected(), 0);
+
+    // The history of the station: the five edits that were written.
+    view->setCurrentSelection(station, 0, false);
+    w->dispatchAction(372);
+    const QStringList arguments = recordedArguments(record);
+    ASSERT_EQ(arguments.size(), 1);
+    EXPECT_EQ(QFileInfo(arguments[0]).fileName(), QStringLiteral("history_from_%1.txt").arg(c->name()));
+    const QString history = QString::fromUtf8(windowhome::readFile(arguments[0]));
+    EXPECT_EQ(history.count(QStringLiteral("EDITINFO")), 5) << qPrintable(history);
+    const QString one = QStringLiteral("Temperature [degC] @ Depth [m] = {%1:spike} -> bad").arg(depthText(4));
+    EXPECT_TRUE(history.contains(one)) << qPrintable(history);
+    EXPECT_TRUE(history.contains(QStringLiteral("all spike -> checked"))) << qPrintable(history);
+    EXPECT_FALSE(history.contains(QStringLiteral("worse")));
+}
+
 TEST_F(ViewEffectsTest, AGobFileComesFromTheRememberedFolderIntoTheCurrentWindow)
 {
     RMainWindow *w = openWindow(false);
