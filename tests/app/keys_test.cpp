@@ -16,6 +16,8 @@
 #include "rviewhistory.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -266,6 +268,44 @@ TEST_F(KeysTest, EscapeEndsOnlyTheCanvasModes)
 }
 
 // --- Tool buttons ---------------------------------------------------------------
+
+// Every tool button shows its picture, and the ones that change with the
+// view's state show the picture of that state: the red diskette for a
+// changed view, grey arrows when there is nothing to undo or redo, the
+// dark grid in layout mode.
+TEST_F(KeysTest, ToolButtonsShowThePicturesOfTheirStates)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    auto shows = [&](int button, const char *resource) {
+        const QIcon icon = w->toolButton(button)->icon();
+        const QImage picture{QString::fromLatin1(resource)};
+        if (picture.isNull() || icon.isNull())
+            return false;
+        const QSize size = picture.size();
+        return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+               == picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    EXPECT_TRUE(shows(RMainWindow::PlusButton, ":/black_plus.png"));
+    EXPECT_TRUE(shows(RMainWindow::GridButton, ":/black_grid.png"));
+    view->setModified(false);
+    w->updateViewButtons(view);
+    EXPECT_TRUE(shows(RMainWindow::SaveButton, ":/black_save.png"));
+    EXPECT_TRUE(shows(RMainWindow::UndoButton, ":/gray_undo.png"));
+    EXPECT_TRUE(shows(RMainWindow::RedoButton, ":/gray_redo.png"));
+    // A change of the view: something to undo, and to save.
+    w->dispatchAction(381);
+    ASSERT_TRUE(view->isModified());
+    w->updateViewButtons(view);
+    EXPECT_TRUE(shows(RMainWindow::SaveButton, ":/red_save.png"));
+    EXPECT_TRUE(shows(RMainWindow::UndoButton, ":/black_undo.png"));
+    w->dispatchAction(57);
+    ASSERT_EQ(AppStatus::instance().status(), int(AppStatus::LayoutEditing));
+    EXPECT_TRUE(shows(RMainWindow::GridButton, ":/dark_grid.png"));
+    w->dispatchAction(367);
+    EXPECT_TRUE(shows(RMainWindow::GridButton, ":/black_grid.png"));
+}
 
 TEST_F(KeysTest, GridAndSaveButtonsActOnlyInTheirStatuses)
 {
