@@ -60,6 +60,12 @@ const char *const ButtonIcons[] = {":/black_plus.png", ":/black_undo.png", ":/bl
 
 } // namespace
 
+// Outside any namespace, as the resource's own registration function is.
+static void registerButtonIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
 const char *const RMainWindow::Version = "5.2.1";
 const char *const RMainWindow::InstallationEnvironment = "TIDESCOPE_HOME";
 
@@ -82,6 +88,7 @@ RMainWindow *RMainWindow::existingInstance()
 
 RMainWindow::RMainWindow()
 {
+    registerButtonIcons();
     // Dialogs find the main window (and its quiet mode) through their base.
     RDialog::setMainWindow(this);
     setAttribute(Qt::WA_DeleteOnClose);

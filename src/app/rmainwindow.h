@@ -749,6 +749,9 @@ private:
     void addNewSample();
     void deleteCurrentSample();
     RStation *readCurrentStation();
+    // Info texts and the station history (rmainwindowstationedits.cpp).
+    void editInfoValue();
+    void browseStationHistory();
     // --- end of their state ------------------------------------------------
 
     // --- Private state of command files ----------------------------------------

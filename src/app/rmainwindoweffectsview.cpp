@@ -143,10 +143,11 @@ bool RMainWindow::runMapEffect(int id)
             m_canvas->zoomAtMouse(id == 358);
         break;
     case 356:
-    case 359:
-        // The valid stations' domain is the collection's domain until the
-        // map keeps a domain of its own listed stations.
         if (view && view->setFullMapDomain(true, true))
+            redrawCanvas(true, 1);
+        break;
+    case 359:
+        if (view && view->setValidMapDomain(true))
             redrawCanvas(true, 1);
         break;
     case 381:
@@ -190,6 +191,12 @@ bool RMainWindow::runStationEffect(int id)
         break;
     case 393:
         deleteCurrentSample();
+        break;
+    case 398:
+        editInfoValue();
+        break;
+    case 372:
+        browseStationHistory();
         break;
     default:
         return false;

@@ -99,9 +99,9 @@ void RMainWindow::keyReleaseEvent(QKeyEvent *event)
     }
 
     if (key == Qt::Key_P && (modifiers & Qt::AltModifier)) {
-        // The canvas keeps no selection of graphics objects yet: every
-        // Alt+P is one without a selected object.
-        const RGObjectId selected = RGObjectId::none();
+        // The canvas's current graphics object is the first one under the
+        // mouse, as for the object commands and their enabling.
+        const RGObjectId selected = m_canvas ? m_canvas->firstObjectUnderMouse() : RGObjectId::none();
         if (selected.isNone()) {
             dispatchAction(m_contextKind == StationDockContext  ? 61
                            : m_contextKind == SampleDockContext ? 56

@@ -459,6 +459,62 @@ void RMapWindow::drawChunk(QPainter *painter, RPostScriptWriter *writer, double 
     drawSymbols(painter, writer, x, y, n, m_symbolType, m_symbolSize, colour, 0, 0, colour);
 }
 
+RMapWindow::StationTest::StationTest(RStationFilter *filter, RCollectionInventory *inventory)
+    : m_filter(filter)
+{
+    if (m_filter) {
+        m_filter->updateActivityFlags();
+        // The cruise preselection leaves the map range to the station test:
+        // its cruise-domain test rejects cruises that do lie on a
+        // whole-world map.
+        inventory->applyStationFilter(m_filter, false, true);
+        m_flags = inventory->cruiseFilterFlags();
+        m_defaultFilter = m_filter->isDefault();
+        m_inverting = m_filter->isInverting();
+    }
+    m_days = inventory->stationDays();
+    m_times = inventory->stationTimesOfDay();
+    m_cruiseIds = inventory->stationCruiseIds();
+    m_availability = inventory->availabilityBits();
+}
+
+bool RMapWindow::StationTest::operator()(int i, double lon, double lat) const
+{
+    if (!m_filter)
+        return true;
+    const int cruise = m_cruiseIds ? m_cruiseIds[i] : 0;
+    const quint8 flag = m_flags && cruise >= 0 && cruise < m_flags->size()
+                            ? static_cast<quint8>(m_flags->at(cruise))
+                            : 1;
+    const bool passes =
+        flag != 0
+        && (m_defaultFilter
+            || m_filter->test(i, lon, lat, m_days ? m_days[i] : 0,
+                              m_times ? static_cast<qint16>(m_times[i]) : qint16(-32768),
+                              m_availability, &flag));
+    return m_inverting ? !passes : passes;
+}
+
+HUXDomain RMapWindow::validStationDomain()
+{
+    HUXDomain domain;
+    RCollectionInventory *inventory = m_collection ? m_collection->inventory() : nullptr;
+    if (!inventory || !inventory->isValid())
+        return domain;
+    const int n = std::max(0, std::min(m_collection->stationCount(),
+                                       static_cast<int>(RStationPointList::MaxPoints)));
+    const StationTest passes(m_stationFilter, inventory);
+    // The filter's domain is tested in the longitudes the map lists with.
+    const double *lonDomain = longitudeDomain();
+    for (int i = 0; i < n; ++i) {
+        const double lon = inventory->stationLongitude(i, lonDomain);
+        const double lat = inventory->stationLatitude(i);
+        if (lon != Missing && lat != Missing && passes(i, lon, lat))
+            domain.addPoint(lon, lat);
+    }
+    return domain;
+}
+
 void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
 {
     RCollectionInventory *inventory = m_collection->inventory();
@@ -472,24 +528,8 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
     clearStatistics();
     markDataWindowsForRedraw(0, 4, AnyVariable);
 
-    RStationFilter *filter = m_stationFilter;
-    bool defaultFilter = true;
-    bool inverting = false;
-    const QByteArray *flags = nullptr;
-    if (filter) {
-        filter->updateActivityFlags();
-        // The cruise preselection leaves the map range to the station test
-        // below: its cruise-domain test rejects cruises that do lie on a
-        // whole-world map.
-        inventory->applyStationFilter(filter, false, true);
-        flags = inventory->cruiseFilterFlags();
-        defaultFilter = filter->isDefault();
-        inverting = filter->isInverting();
-    }
-    const int *days = inventory->stationDays();
-    const quint16 *times = inventory->stationTimesOfDay();
+    const StationTest passes(m_stationFilter, inventory);
     const int *cruiseIds = inventory->stationCruiseIds();
-    const QVector<QBitArray> *availability = inventory->availabilityBits();
 
     m_stationPoints.clear();
     if (!m_stationPoints.reserve(n))
@@ -518,23 +558,10 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
         if (lon == Missing || lat == Missing)
             continue;
 
-        bool passes = true;
-        if (filter) {
-            const quint8 flag = flags && cruise >= 0 && cruise < flags->size()
-                                    ? static_cast<quint8>(flags->at(cruise))
-                                    : 1;
-            passes = flag != 0
-                     && (defaultFilter
-                         || filter->test(i, lon, lat, days ? days[i] : 0,
-                                         times ? static_cast<qint16>(times[i]) : qint16(-32768),
-                                         availability, &flag));
-            if (inverting)
-                passes = !passes;
-        }
         lastCruise = cruise;
         // Stations on the edges of the map belong to it: a map fitted to its
         // stations has some on the right edge and at the bottom.
-        if (!passes || !projector->isInside(lon, lat, EdgeTolerance, EdgeTolerance))
+        if (!passes(i, lon, lat) || !projector->isInside(lon, lat, EdgeTolerance, EdgeTolerance))
             continue;
 
         double px = lon, py = lat;

@@ -26,6 +26,7 @@ class QPainter;
 class QPixmap;
 class HUXCruiseInfo;
 class RCollection;
+class RCollectionInventory;
 class RGazetteer;
 class RGeographicMap;
 class RHistogram;
@@ -187,6 +188,9 @@ public:
 
     RStationPointList &stationPoints() { return m_stationPoints; }
     const RStationPointList &stationPoints() const { return m_stationPoints; }
+    // The domain of the stations with a position that pass the map's
+    // station filter (every one without a filter); empty when none does.
+    HUXDomain validStationDomain();
     RPickList &pickList() { return m_pickList; }
     RSection &section() { return m_section; }
     RView *view() const { return m_view; }
@@ -244,6 +248,24 @@ private:
     void saveWindowImage();
     void drawListedStations(QPainter *painter, RPostScriptWriter *writer);
     void listStations(QPainter *painter, RPostScriptWriter *writer);
+    // The station filter's test of one station of the inventory, with what
+    // it needs looked up once for a run over the stations.
+    class StationTest
+    {
+    public:
+        StationTest(RStationFilter *filter, RCollectionInventory *inventory);
+        bool operator()(int i, double lon, double lat) const;
+
+    private:
+        RStationFilter *m_filter = nullptr;
+        const QByteArray *m_flags = nullptr;
+        bool m_defaultFilter = true;
+        bool m_inverting = false;
+        const int *m_days = nullptr;
+        const quint16 *m_times = nullptr;
+        const int *m_cruiseIds = nullptr;
+        const QVector<QBitArray> *m_availability = nullptr;
+    };
     void drawChunk(QPainter *painter, RPostScriptWriter *writer, double *x, double *y, int n,
                    int cruiseId);
     void chooseCurrentStation();

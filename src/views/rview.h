@@ -22,6 +22,7 @@
 class QPainter;
 class QPaintDevice;
 class QPixmap;
+class HUXDomain;
 class RCanvas;
 class RCollection;
 class RDrvdVariableSet;
@@ -254,6 +255,9 @@ public:
     // variables; the number of axis changes.
     int setFullRanges(int id);
     bool setFullMapDomain(bool useCollectionDomain, bool record);
+    // The domain of the stations that pass the map's station filter; the
+    // full domain when none does.
+    bool setValidMapDomain(bool record);
     bool setGlobalMapDomain();
     // The global domain without recording and with the map's image kept.
     bool setGlobalDomain();
@@ -432,6 +436,9 @@ private:
     // windows is kept.
     QRect drawWindows(QPainter *painter, int windowId, int width, int height,
                       const std::function<bool()> &step);
+    // Fits the map to the domain (the window's aspect kept); true when the
+    // domain changed, recorded as "Set Full Map Domain" when asked.
+    bool setMapDomain(const HUXDomain &domain, bool record);
     // Deletes what clear() deletes; the destructor also deletes the rest.
     void teardown();
     void computeClipRegions();

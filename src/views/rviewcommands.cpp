@@ -225,13 +225,29 @@ int RView::setFullRanges(int id)
 
 bool RView::setFullMapDomain(bool useCollectionDomain, bool record)
 {
-    RGeographicMap *map = m_mapWindow ? m_mapWindow->geographicMap() : nullptr;
-    if (!map || !m_collection || !useCollectionDomain)
+    if (!m_collection || !useCollectionDomain)
         return false;
     RCollectionInventory *inventory = m_collection->inventory();
     const HUXDomain *domain = inventory && inventory->isValid() ? inventory->domain() : nullptr;
+    return domain && setMapDomain(*domain, record);
+}
+
+bool RView::setValidMapDomain(bool record)
+{
+    if (!m_mapWindow || !m_collection)
+        return false;
+    const HUXDomain valid = m_mapWindow->validStationDomain();
+    double lonMin, lonMax, latMin, latMax;
+    if (!valid.mapRange(&lonMin, &lonMax, &latMin, &latMax, false))
+        return setFullMapDomain(true, record);
+    return setMapDomain(valid, record);
+}
+
+bool RView::setMapDomain(const HUXDomain &domain, bool record)
+{
+    RGeographicMap *map = m_mapWindow ? m_mapWindow->geographicMap() : nullptr;
     LonLatBox box{};
-    if (!domain || !domain->mapRange(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax, false))
+    if (!map || !domain.mapRange(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax, false))
         return false;
     double width, x, height, y;
     m_mapWindow->getNominalPlacement(&width, &x, &height, &y);

@@ -7,12 +7,17 @@
 
 #include "viewwindow.h"
 
+#include "rprojector.h"
+#include "../gobjects/testgobject.h"
+#include "../views/canvasevents.h"
 #include "../views/modaldriver.h"
 
 #include "rviewdoc.h"
 #include "rviewhistory.h"
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -182,6 +187,61 @@ TEST_F(KeysTest, ReleasedKeysGoWhereThePointerAndTheStatusSay)
     }
 }
 
+// Alt+P over a graphics object opens the object's properties (261) when it
+// is free, or locked but a legend or unit arrow; over another locked object
+// it does nothing, whatever dock the pointer passed before.
+TEST_F(KeysTest, AltPOverAGraphicsObjectOpensItsPropertiesUnlessLocked)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RCanvas *canvas = w->canvas();
+    RView *view = w->currentView();
+    ASSERT_TRUE(canvas && view && view->canvasWindow());
+    RWindow *page = view->canvasWindow();
+    const double ratio = canvas->pixelRatio();
+    const auto widget = [ratio](QPoint device) {
+        return QPoint(int(device.x() / ratio), int(device.y() / ratio));
+    };
+    struct Case
+    {
+        int type;
+        bool movable;
+        int dispatched;
+    } cases[] = {
+        {RGObject::Annotation, true, 261},
+        {RGObject::Annotation, false, NoCommand},
+        {RGObject::Polyline, false, NoCommand},
+        {RGObject::Legend, false, 261},
+        {RGObject::UnitArrow, false, 261},
+    };
+    modaltest::ModalDriver driver;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 movable %2").arg(c.type).arg(c.movable).toStdString());
+        AppStatus::instance().setStatus(AppStatus::Ready);
+        // A rectangle on the page below its windows: it is the first object
+        // under the mouse there.
+        const QPoint at(page->plotLeft + 20, page->plotBottom - 20);
+        const double x = (at.x() - page->plotLeft) / page->xPixelsPerUnit + page->rangeX0;
+        const double y = (at.y() - page->plotBottom) / page->yPixelsPerUnit + page->rangeY0;
+        auto *o = new TestGObject(page, x, y, 40, 20, false, false, c.movable, c.type);
+        page->gobjects.prepend(o);
+        view->paintWindows(-1);
+        ASSERT_FALSE(o->savedOutlines.isEmpty());
+        const QPoint on = widget(o->savedOutlines.first().boundingRect().center());
+        canvastest::move(canvas, on + QPoint(200, 200));
+        canvastest::move(canvas, on);
+        ASSERT_EQ(view->graphicsObject(canvas->firstObjectUnderMouse()), o);
+        w->setContextKind(RMainWindow::SampleDockContext);
+        w->dispatchAction(NoCommand);
+        release(w, Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(w->currentActionId(), c.dispatched);
+        page->gobjects.removeOne(o);
+        delete o;
+        view->paintWindows(-1);
+    }
+    EXPECT_EQ(driver.unexpected(), 0);
+}
+
 TEST_F(KeysTest, EscapeEndsOnlyTheCanvasModes)
 {
     RMainWindow *w = openWindow();
@@ -208,6 +268,44 @@ TEST_F(KeysTest, EscapeEndsOnlyTheCanvasModes)
 }
 
 // --- Tool buttons ---------------------------------------------------------------
+
+// Every tool button shows its picture, and the ones that change with the
+// view's state show the picture of that state: the red diskette for a
+// changed view, grey arrows when there is nothing to undo or redo, the
+// dark grid in layout mode.
+TEST_F(KeysTest, ToolButtonsShowThePicturesOfTheirStates)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    auto shows = [&](int button, const char *resource) {
+        const QIcon icon = w->toolButton(button)->icon();
+        const QImage picture{QString::fromLatin1(resource)};
+        if (picture.isNull() || icon.isNull())
+            return false;
+        const QSize size = picture.size();
+        return icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+               == picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    EXPECT_TRUE(shows(RMainWindow::PlusButton, ":/black_plus.png"));
+    EXPECT_TRUE(shows(RMainWindow::GridButton, ":/black_grid.png"));
+    view->setModified(false);
+    w->updateViewButtons(view);
+    EXPECT_TRUE(shows(RMainWindow::SaveButton, ":/black_save.png"));
+    EXPECT_TRUE(shows(RMainWindow::UndoButton, ":/gray_undo.png"));
+    EXPECT_TRUE(shows(RMainWindow::RedoButton, ":/gray_redo.png"));
+    // A change of the view: something to undo, and to save.
+    w->dispatchAction(381);
+    ASSERT_TRUE(view->isModified());
+    w->updateViewButtons(view);
+    EXPECT_TRUE(shows(RMainWindow::SaveButton, ":/red_save.png"));
+    EXPECT_TRUE(shows(RMainWindow::UndoButton, ":/black_undo.png"));
+    w->dispatchAction(57);
+    ASSERT_EQ(AppStatus::instance().status(), int(AppStatus::LayoutEditing));
+    EXPECT_TRUE(shows(RMainWindow::GridButton, ":/dark_grid.png"));
+    w->dispatchAction(367);
+    EXPECT_TRUE(shows(RMainWindow::GridButton, ":/black_grid.png"));
+}
 
 TEST_F(KeysTest, GridAndSaveButtonsActOnlyInTheirStatuses)
 {

@@ -12,11 +12,13 @@
 #include "../views/modaldriver.h"
 
 #include "dlggocdtfile.h"
+#include "rgeographicmap.h"
 #include "rgraphicsfile.h"
 #include "rkeyvariables.h"
 #include "rprogress.h"
 #include "rsettingsfile.h"
 #include "rsection.h"
+#include "rstationfilter.h"
 #include "rviewdoc.h"
 #include "rviewhistory.h"
 #include "testsupport.h"
@@ -30,6 +32,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+
+#include <cmath>
 
 namespace {
 
@@ -388,6 +392,67 @@ TEST_F(ViewEffectsTest, MapAndPickListCommandsMarkTheViewAsTheirResultsSay)
     }
 }
 
+// Valid Domain fits the map to the stations the station filter passes
+// (stations 5 to 8 at 120 W to 90 W, 20 S to 8 S); with a filter that
+// passes none it gives the full domain, as Full Domain does.
+TEST_F(ViewEffectsTest, ValidDomainFitsTheFilteredStationsOrFallsBackToTheFullDomain)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    RGeographicMap *map = view->mapWindow()->geographicMap();
+    RStationFilter *filter = view->stationFilter();
+    ASSERT_TRUE(map && filter);
+    struct Range
+    {
+        double lonMin, lonMax, latMin, latMax;
+    };
+    auto range = [&] {
+        Range r{};
+        map->getRange(&r.lonMin, &r.lonMax, &r.latMin, &r.latMax);
+        return r;
+    };
+    // Longitudes in the map's convention (0 ... 360 or -180 ... 180).
+    auto contains = [](const Range &r, double lon, double lat) {
+        if (lon < r.lonMin - 1e-6)
+            lon += 360.0;
+        return lon >= r.lonMin - 1e-6 && lon <= r.lonMax + 1e-6 && lat >= r.latMin - 1e-6
+               && lat <= r.latMax + 1e-6;
+    };
+    w->dispatchAction(356);
+    const Range full = range();
+    auto select = [&](int first, int last) {
+        QStringList cruises;
+        QString type, firstLabel, lastLabel;
+        int a = 0, b = 0;
+        filter->getNames(cruises, type, firstLabel, lastLabel, a, b);
+        filter->setNames(cruises, type, firstLabel, lastLabel, first, last);
+        filter->updateActivityFlags();
+    };
+
+    select(5, 8);
+    view->setModified(false);
+    w->dispatchAction(359);
+    EXPECT_TRUE(view->isModified());
+    const Range valid = range();
+    for (int i = 5; i <= 8; ++i)
+        EXPECT_TRUE(contains(valid, -170.0 + 10 * i, -40.0 + 4 * i)) << i;
+    for (int i : {0, 2, 12, 19})
+        EXPECT_FALSE(contains(valid, -170.0 + 10 * i, -40.0 + 4 * i)) << i;
+    EXPECT_LT(valid.lonMax - valid.lonMin, (full.lonMax - full.lonMin) / 2);
+    EXPECT_NEAR(std::remainder((valid.lonMin + valid.lonMax) / 2 + 105.0, 360.0), 0.0, 1.0);
+    EXPECT_NEAR((valid.latMin + valid.latMax) / 2, -14.0, 1.0);
+
+    // Indices past the last station: none passes.
+    select(50, 60);
+    w->dispatchAction(359);
+    const Range fallback = range();
+    EXPECT_DOUBLE_EQ(fallback.lonMin, full.lonMin);
+    EXPECT_DOUBLE_EQ(fallback.lonMax, full.lonMax);
+    EXPECT_DOUBLE_EQ(fallback.latMin, full.latMin);
+    EXPECT_DOUBLE_EQ(fallback.latMax, full.latMax);
+}
+
 TEST_F(ViewEffectsTest, FullRangesMarkOnlyAfterAChange)
 {
     RMainWindow *w = openWindow();
@@ -480,6 +545,117 @@ TEST_F(ViewEffectsTest, NewSamplesAndSampleIdsComeFromTheInputs)
     w->dispatchAction(352);
     EXPECT_EQ(view->currentSample(), 2);
     EXPECT_EQ(driver.unexpected(), 0);
+}
+
+// Edit Info Value changes the info text of the current sample of the dock's
+// variable, or, when asked to, every sample of the station with the same
+// text; each change is a line of the station's history, which Browse
+// Station History hands to the text viewer.
+TEST_F(ViewEffectsTest, InfoValuesChangeOneOrEveryInstanceAndTheHistoryShowsThem)
+{
+    const QString record = root.filePath(QStringLiteral("viewer.args"));
+    const QString viewer = recordingProgram(QStringLiteral("viewer"), record);
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    w->setProgramCommands(QString(), viewer);
+    RView *view = w->currentView();
+    RCollection *c = w->currentCollection();
+    int station = 3;
+    HUXVariable *temperature = c->variable(1);
+    HUXVariable *depth = c->primaryVariable();
+    ASSERT_TRUE(temperature && depth);
+    ASSERT_EQ(temperature->label(), QStringLiteral("Temperature"));
+    w->setDockSelection(1, 1);
+    auto infos = [&] {
+        RStation s(c, 100);
+        EXPECT_EQ(s.readData(station), HUX::NoErr);
+        QStringList out = s.sampleInfos(temperature);
+        return out.mid(0, 8).join(QLatin1Char('|')).toStdString();
+    };
+    auto depthText = [&](int sample) {
+        RStation s(c, 100);
+        EXPECT_EQ(s.readData(station), HUX::NoErr);
+        return s.valueText(depth, sample);
+    };
+    auto text = [](const QString &t) { return t.toStdString(); };
+
+    // answer: the new text, or null for Cancel; options: 0 no question
+    // expected, 1 this instance, 2 all instances, -1 Cancel.
+    struct Edit
+    {
+        int sample;
+        const char *answer;
+        int options;
+        const char *infos; // samples 0 to 7 afterwards
+    };
+    const Edit edits[] = {
+        {4, "spike", 0, "||||spike|||"},
+        {6, "spike", 0, "||||spike||spike|"},
+        {2, "spike", 0, "||spike||spike||spike|"},
+        {4, "bad", 1, "||spike||bad||spike|"},
+        {6, "checked", 2, "||checked||bad||checked|"},
+        {2, nullptr, 0, "||checked||bad||checked|"},    // cancelled
+        {2, "checked", 0, "||checked||bad||checked|"},  // unchanged: no question
+        {4, "worse", -1, "||checked||bad||checked|"},   // options cancelled
+    };
+    modaltest::ModalDriver driver;
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(QStringLiteral("sample %1 -> %2").arg(e.sample).arg(QLatin1String(e.answer)).toStdString());
+        view->setCurrentSelection(station, e.sample, false);
+        RStation before(c, 100);
+        ASSERT_EQ(before.readData(station), HUX::NoErr);
+        const QString old = before.sampleInfo(temperature, e.sample);
+        QString prompt, options;
+        driver.expect<QInputDialog>([&](QInputDialog *input) {
+            prompt = input->windowTitle() + QLatin1Char('|') + input->labelText() + QLatin1Char('|')
+                     + input->textValue();
+            if (!e.answer) {
+                input->reject();
+                return;
+            }
+            input->setTextValue(QLatin1String(e.answer));
+            input->accept();
+        });
+        if (e.options != 0)
+            driver.expect<QInputDialog>([&](QInputDialog *input) {
+                options = input->windowTitle() + QLatin1Char('|') + input->labelText();
+                if (e.options < 0) {
+                    input->reject();
+                    return;
+                }
+                input->setTextValue(e.options == 1 ? QStringLiteral("Modify current instance")
+                                                   : QStringLiteral("Modify all instances"));
+                input->accept();
+            });
+        w->dispatchAction(398);
+        // A station that grows is stored anew at the end of the collection.
+        station = view->currentStation();
+        ASSERT_GE(station, 0);
+        RStation after(c, 100);
+        ASSERT_EQ(after.readData(station), HUX::NoErr);
+        EXPECT_EQ(text(after.metaValueTextByType(HUXVariable::METASTATION)), "S3");
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(text(prompt), text(QStringLiteral("Enter new info value|Info Temperature @ %1 = %2:\t\t\t|%2")
+                                         .arg(depthText(e.sample), old)));
+        if (e.options != 0) {
+            EXPECT_EQ(text(options), text(QStringLiteral("Edit Options|INFO: %1").arg(old)));
+        }
+        EXPECT_EQ(infos(), e.infos);
+    }
+    EXPECT_EQ(driver.unexpected(), 0);
+
+    // The history of the station: the five edits that were written.
+    view->setCurrentSelection(station, 0, false);
+    w->dispatchAction(372);
+    const QStringList arguments = recordedArguments(record);
+    ASSERT_EQ(arguments.size(), 1);
+    EXPECT_EQ(QFileInfo(arguments[0]).fileName(), QStringLiteral("history_from_%1.txt").arg(c->name()));
+    const QString history = QString::fromUtf8(windowhome::readFile(arguments[0]));
+    EXPECT_EQ(history.count(QStringLiteral("EDITINFO")), 5) << qPrintable(history);
+    const QString one = QStringLiteral("Temperature [degC] @ Depth [m] = {%1:spike} -> bad").arg(depthText(4));
+    EXPECT_TRUE(history.contains(one)) << qPrintable(history);
+    EXPECT_TRUE(history.contains(QStringLiteral("all spike -> checked"))) << qPrintable(history);
+    EXPECT_FALSE(history.contains(QStringLiteral("worse")));
 }
 
 TEST_F(ViewEffectsTest, AGobFileComesFromTheRememberedFolderIntoTheCurrentWindow)

@@ -9,15 +9,19 @@
 #include "dlgncepage3.h"
 #include "dlgncepage4.h"
 #include "dlgncsubsetdim.h"
+#include "huxvariable.h"
 #include "rgeographicmap.h"
+#include "rstation.h"
 #include "rwindow.h"
 
+#include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 
 #include <cmath>
 
@@ -100,6 +104,78 @@ TEST(StationLimit, GridTakesEqualStridesAndKeepsToTheLimit)
         EXPECT_EQ(r.d(x).incIDX, r.d(y).incIDX);
         EXPECT_EQ(r.d(x).incIDX, c.stride) << c.nx << " x " << c.ny;
         EXPECT_EQ(int64_t(n), ((c.nx + c.stride - 1) / c.stride) * ((c.ny + c.stride - 1) / c.stride));
+    }
+}
+
+namespace {
+
+// A contiguous ragged layout laid out by hand: n profiles of 1 ... 5
+// samples each, in profile order on the sample dimension, with the
+// longitude and latitude on the profile dimension.
+struct RaggedTrack
+{
+    explicit RaggedTrack(int64_t n)
+    {
+        profile = r.dim("profile", n);
+        int64_t samples = 0;
+        for (int64_t i = 0; i < n; ++i)
+            samples += rowSize(i);
+        obs = r.dim("obs", samples, RNcDimension::Z);
+        z = r.var("z", {obs}, "m");
+        r.var("temp", {obs}, "degC");
+        lon = r.var("lon", {profile}, "degrees_east");
+        lat = r.var("lat", {profile}, "degrees_north");
+        const int rows = r.var("row_size", {profile}, "", NC_INT);
+        RNcVariable &count = r.v(rows);
+        count.raggedSampleDim = obs;
+        count.values = new double[size_t(n)];
+        count.valueCount = n;
+        count.raggedOffsets = new int64_t[size_t(n)];
+        int64_t offset = 0;
+        for (int64_t i = 0; i < n; ++i) {
+            count.values[i] = double(rowSize(i));
+            count.raggedOffsets[i] = offset;
+            offset += rowSize(i);
+        }
+        r.d(obs).isRagged = 1;
+        r.d(obs).raggedCountVar = rows;
+        r.setRagged(1);
+        r.setCoordinates(lon, lat, profile, profile);
+        r.selectPrimaryVariable(z);
+    }
+    static int64_t rowSize(int64_t i) { return i % 5 + 1; }
+    int64_t offsetOf(int64_t i) { return r.v(r.d(obs).raggedCountVar).raggedOffsets[i]; }
+    RecordReader r;
+    int profile, obs, z, lon, lat;
+};
+
+} // namespace
+
+// A ragged file has a station per profile: above the limit the profiles
+// thin by one stride of ceil(n / limit), and station k reads the samples
+// and the position of profile k * stride.
+TEST(StationLimit, RaggedProfilesTakeOneStrideOfTheRatio)
+{
+    struct Case
+    {
+        int64_t n;
+        int64_t stride;
+        int stations;
+    } cases[] = {{300000, 1, 300000}, {300001, 2, 150001}, {1000000, 4, 250000}, {12, 1, 12}};
+    for (const Case &c : cases) {
+        RaggedTrack t(c.n);
+        EXPECT_EQ(t.r.thinToStationLimit(300000), c.stations) << c.n;
+        EXPECT_EQ(t.r.d(t.profile).incIDX, c.stride) << c.n;
+        EXPECT_EQ(t.r.stationCount(nullptr, nullptr), c.stations) << c.n;
+        for (int k : {0, 1, c.stations / 2, c.stations - 1}) {
+            const int64_t profile = int64_t(k) * c.stride;
+            EXPECT_EQ(t.r.selectStation(k), RaggedTrack::rowSize(profile)) << c.n << " station " << k;
+            EXPECT_EQ(t.r.d(t.profile).fixedIndex, profile) << c.n << " station " << k;
+            EXPECT_EQ(t.r.d(t.obs).fixedIndex, t.offsetOf(profile)) << c.n << " station " << k;
+            RNcHyperslab h;
+            EXPECT_EQ(t.r.stationHyperslab(t.z, h), RaggedTrack::rowSize(profile));
+            EXPECT_EQ(h.start[0], t.offsetOf(profile));
+        }
     }
 }
 
@@ -222,9 +298,11 @@ TEST_F(SubsetPage, GridZoomAndFullDomain)
 }
 
 // On the real float track the zoom keeps the index range from the first to
-// the last measurement inside the box: every measurement in the box stays,
-// and both ends of the range lie in it.
-TEST_F(SubsetPage, TrackZoomKeepsTheStationsInItsBox)
+// the last measurement inside the box. A subset is first:stride:last and
+// cannot hold a scattered set of indices, so the measurements in the box
+// all stay, both ends of the range lie in the box, and the measurements
+// between them that lie outside it (or have no position) stay as well.
+TEST_F(SubsetPage, TrackZoomKeepsTheIndexRangeOfItsBox)
 {
     if (!testsupport::pythonHas({QStringLiteral("netCDF4")}))
         GTEST_SKIP() << "python3 has no netCDF4";
@@ -373,4 +451,126 @@ TEST_F(SubsetPage, WithoutPositionVariablesThereIsNoMap)
         return false;
     });
     EXPECT_TRUE(ran);
+}
+
+namespace {
+
+HUXVariable *labelled(RCollection *c, const QString &label)
+{
+    for (int v = 0; v < c->variableCount(); ++v)
+        if (c->variable(v)->label() == label)
+            return c->variable(v);
+    return nullptr;
+}
+
+} // namespace
+
+// A subset, a stride and a zoom on the profile dimension of a ragged file
+// keep those profiles as the stations: each station's position, date and
+// samples are those python reads for the profile it stands for.
+TEST_F(SubsetPage, RaggedSubsetStrideAndZoomKeepTheirProfiles)
+{
+    if (!testsupport::pythonHas({QStringLiteral("netCDF4"), QStringLiteral("cftime")}))
+        GTEST_SKIP() << "python3 has no netCDF4";
+    const QString made = make("wizard_ragged.cdl");
+    ASSERT_FALSE(made.isEmpty());
+    struct Case
+    {
+        const char *name;
+        std::function<void(DlgNcePage4 *)> act;
+        std::vector<int> kept;
+    };
+    auto subset = [](const char *first, int stride, const char *last) {
+        return [=](DlgNcePage4 *p) {
+            ASSERT_TRUE(p->dimensionList()->item(0)->text().startsWith(QStringLiteral("profile[3]")));
+            p->dimensionList()->setCurrentRow(0);
+            answerNextDialog([=](QWidget *d) {
+                auto *dialog = qobject_cast<DlgNCSubsetDim *>(d);
+                ASSERT_NE(dialog, nullptr);
+                dialog->firstEdit()->setText(QLatin1String(first));
+                dialog->incrementBox()->setValue(stride);
+                dialog->lastEdit()->setText(QLatin1String(last));
+                dialog->accept();
+            });
+            p->processSubset();
+        };
+    };
+    // Profile 1 lies at 169.5 E, 41.25 S; the others far from it.
+    auto zoom = [](DlgNcePage4 *p) {
+        double lonMin, lonMax, latMin, latMax;
+        p->map()->getRange(&lonMin, &lonMax, &latMin, &latMax);
+        auto inMap = [&](double lon) { return lon < lonMin ? lon + 360.0 : lon > lonMax ? lon - 360.0 : lon; };
+        p->zoomFinish(p->window(), boxRect(p, inMap(165.0), inMap(175.0), -45.0, -35.0));
+    };
+    const Case cases[] = {{"subset", subset("1", 1, "2"), {1, 2}},
+                          {"stride", subset("0", 2, "2"), {0, 2}},
+                          {"zoom", zoom, {1}}};
+
+    bool ok = false;
+    const auto dates = pythonDates(made, "time", &ok);
+    ASSERT_TRUE(ok);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("ragged_%1.nc").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(QFile::copy(made, file));
+        QString list;
+        for (int i : c.kept)
+            list += QString::number(i) + QLatin1Char(',');
+        const auto ref = pythonNumbers(
+            file,
+            QStringLiteral("idx = [%1]\n"
+                           "rs = numpy.asarray(d['row_size'][:])\n"
+                           "off = numpy.concatenate(([0], numpy.cumsum(rs)[:-1]))\n"
+                           "t = d['TEMP'][:]\n"
+                           "out(d['lon'][:][idx])\nout(d['lat'][:][idx])\nout(rs[idx])\n"
+                           "out(numpy.ma.concatenate([t[off[i]:off[i] + rs[i]] for i in idx]))\n")
+                .arg(list),
+            &ok);
+        ASSERT_TRUE(ok);
+        const size_t n = c.kept.size();
+        ASSERT_GE(ref.size(), 3 * n);
+
+        const bool accepted = open(file, [&](DlgNcEmulation &w) {
+            w.nextButton()->click();
+            w.nextButton()->click();
+            w.nextButton()->click();
+            DlgNcePage4 *p = w.page4();
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return false;
+            c.act(p);
+            EXPECT_EQ(w.reader()->stationCount(nullptr, nullptr), int(n));
+            EXPECT_TRUE(p->infoLabel()->text().startsWith(QStringLiteral("%1 stations.").arg(n)))
+                << p->infoLabel()->text().toStdString();
+            return true;
+        });
+        ASSERT_TRUE(accepted);
+        ASSERT_EQ(collection->stationCount(), int(n));
+        HUXVariable *temp = labelled(collection.get(), QStringLiteral("TEMP"));
+        ASSERT_NE(temp, nullptr);
+        RStation s(collection.get(), 100);
+        const int types[6] = {HUXVariable::METAYEAR, HUXVariable::METAMONTH, HUXVariable::METADAY,
+                              HUXVariable::METAHOUR, HUXVariable::METAMINUTE, HUXVariable::METASECOND};
+        size_t sample = 3 * n;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t profile = size_t(c.kept[k]);
+            ASSERT_EQ(s.readData(int(k)), HUX::NoErr) << k;
+            EXPECT_NEAR(std::remainder(s.longitude(nullptr) - ref[k], 360.0), 0.0, 1e-5) << k;
+            EXPECT_NEAR(s.latitude(), ref[n + k], 1e-5) << k;
+            for (int part = 0; part < 5; ++part)
+                EXPECT_EQ(s.metaValueByType(types[part]), dates[profile * 6 + size_t(part)]) << k << " part " << part;
+            EXPECT_NEAR(s.metaValueByType(HUXVariable::METASECOND), dates[profile * 6 + 5], 1e-3) << k;
+            const int samples = int(ref[2 * n + k]);
+            ASSERT_EQ(s.sampleCount(), samples) << k;
+            const double *values = s.varValues(temp, false);
+            ASSERT_NE(values, nullptr);
+            for (int i = 0; i < samples; ++i, ++sample) {
+                ASSERT_LT(sample, ref.size());
+                EXPECT_EQ(values[i], ref[sample]) << "station " << k << " sample " << i;
+            }
+        }
+        EXPECT_EQ(sample, ref.size());
+        collection->close();
+        collection.reset();
+    }
 }

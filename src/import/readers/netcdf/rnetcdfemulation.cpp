@@ -211,15 +211,13 @@ int64_t RNetCdfFileReader::stationCount64(int *countVar, int *perVariable) const
     int64_t maximum = 0;
 
     // Ragged only when the primary variable lies on a ragged sample
-    // dimension; otherwise the grid rule numbers the stations.
-    const bool ragged = m_raggedMode == 1 && m_primaryCountVar;
-    int instanceDim = -1;
+    // dimension; otherwise the grid rule numbers the stations. A ragged
+    // file has a station for every instance its subset keeps.
+    const int instanceDim = raggedInstanceDimension();
+    const bool ragged = instanceDim >= 0;
     int64_t instances = 0;
-    if (ragged && m_primaryCountVar->ndims > 0) {
-        instanceDim = m_primaryCountVar->dimIds[0];
-        if (const RNcDimension *d = dimension(instanceDim))
-            instances = d->fullLength;
-    }
+    if (const RNcDimension *d = dimension(instanceDim))
+        instances = subsetLength(*d);
 
     for (int i = 0; i < m_variables.size(); ++i) {
         const RNcVariable *v = m_variables.at(i);
@@ -274,7 +272,13 @@ int RNetCdfFileReader::updateStationCount()
         return 0;
     const int n = static_cast<int>(n64);
 
-    if (const RNcVariable *v = variable(countVar)) {
+    const int instanceDim = raggedInstanceDimension();
+    if (instanceDim >= 0) {
+        // Station k is instance strtIDX + k * incIDX of the instance
+        // dimension, whatever role that dimension was given.
+        m_stationDims.append(instanceDim);
+        m_stationDivisors.append(1);
+    } else if (const RNcVariable *v = variable(countVar)) {
         int64_t r = n;
         for (int j = 0; j < v->ndims; ++j) {
             const RNcDimension *d = dimension(v->dimIds[j]);
@@ -320,29 +324,34 @@ int RNetCdfFileReader::limitStationCount(int maxStations)
     return stationCount(nullptr, nullptr);
 }
 
+int RNetCdfFileReader::raggedInstanceDimension() const
+{
+    if (m_raggedMode != 1 || !m_primaryCountVar || m_primaryCountVar->ndims < 1)
+        return -1;
+    return dimension(m_primaryCountVar->dimIds[0]) ? m_primaryCountVar->dimIds[0] : -1;
+}
+
+int64_t RNetCdfFileReader::raggedInstance(const RNcVariable &count) const
+{
+    const RNcDimension *d = count.ndims > 0 ? dimension(count.dimIds[0]) : nullptr;
+    if (!d || !count.raggedOffsets || m_currentStation < 0 || d->incIDX < 1 || d->strtIDX < 0)
+        return -1;
+    if (m_currentStation > (INT64_MAX - d->strtIDX) / d->incIDX)
+        return -1;
+    const int64_t instance = d->strtIDX + int64_t(m_currentStation) * d->incIDX;
+    if (instance > d->endIDX || instance >= count.valueCount)
+        return -1;
+    return instance;
+}
+
 int RNetCdfFileReader::selectStation(int station)
 {
     m_currentStation = station;
-    const bool ragged = m_raggedMode == 1 && m_primaryCountVar;
+    const bool ragged = raggedInstanceDimension() >= 0;
     m_currentSampleCount = ragged ? 0 : m_primaryVarLength;
 
-    for (RNcDimension *d : qAsConst(m_dimensions)) {
+    for (RNcDimension *d : qAsConst(m_dimensions))
         d->fixedIndex = d->strtIDX;
-        const RNcVariable *count = variable(d->raggedCountVar);
-        if (count && count->raggedOffsets && station >= 0 && station < count->valueCount)
-            d->fixedIndex = count->raggedOffsets[station];
-    }
-
-    if (ragged && station >= 0) {
-        const int64_t n = raggedCount(*m_primaryCountVar, station);
-        const RNcDimension *samples = dimension(m_primaryCountVar->raggedSampleDim);
-        const int64_t offset = m_primaryCountVar->raggedOffsets ? m_primaryCountVar->raggedOffsets[station] : -1;
-        // A count that runs past the sample dimension (a damaged file) gives
-        // no samples rather than a read beyond the data.
-        if (n >= 0 && offset >= 0 && samples && offset <= samples->fullLength
-            && n <= samples->fullLength - offset)
-            m_currentSampleCount = clampToInt(n);
-    }
 
     int64_t r = station;
     for (int i = 0; i < m_stationDims.size() && i < m_stationDivisors.size(); ++i) {
@@ -352,6 +361,29 @@ int RNetCdfFileReader::selectStation(int station)
             continue;
         d->fixedIndex = d->incIDX * (r / divisor) + d->strtIDX;
         r %= divisor;
+    }
+
+    // A ragged sample dimension starts at the first sample of the station's
+    // instance, the index the station has on the instance dimension, so
+    // that the samples and the metadata of a station come from the same
+    // instance.
+    for (RNcDimension *d : qAsConst(m_dimensions)) {
+        const RNcVariable *count = variable(d->raggedCountVar);
+        const int64_t instance = count ? raggedInstance(*count) : -1;
+        if (instance >= 0)
+            d->fixedIndex = count->raggedOffsets[instance];
+    }
+
+    const int64_t instance = ragged ? raggedInstance(*m_primaryCountVar) : -1;
+    if (instance >= 0) {
+        const int64_t n = raggedCount(*m_primaryCountVar, instance);
+        const RNcDimension *samples = dimension(m_primaryCountVar->raggedSampleDim);
+        const int64_t offset = m_primaryCountVar->raggedOffsets[instance];
+        // A count that runs past the sample dimension (a damaged file) gives
+        // no samples rather than a read beyond the data.
+        if (n >= 0 && offset >= 0 && samples && offset <= samples->fullLength
+            && n <= samples->fullLength - offset)
+            m_currentSampleCount = clampToInt(n);
     }
     return m_currentSampleCount;
 }

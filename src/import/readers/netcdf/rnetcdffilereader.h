@@ -213,6 +213,12 @@ public:
     void setEmulatedCollection(RCollection *collection) { m_collection = collection; }
     // The station count in 64 bits (stationCount limits it to an int).
     int64_t stationCount64(int *countVar, int *perVariable) const;
+    // The instance dimension of a contiguous ragged layout (the dimension
+    // of the primary variable's count variable), -1 for other layouts.
+    int raggedInstanceDimension() const;
+    // The instance of the current station on a count variable's dimension:
+    // strtIDX + station * incIDX; -1 past the subset or the counts.
+    int64_t raggedInstance(const RNcVariable &count) const;
     // The collection label (long name for generic names), the label with
     // the units in brackets, and the description of a variable.
     static QString variableName(const RNcVariable &var);

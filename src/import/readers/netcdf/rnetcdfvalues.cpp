@@ -427,8 +427,8 @@ int64_t RNetCdfFileReader::stationHyperslab(int var, RNcHyperslab &h) const
             return 0;
         if (dim->raggedCountVar >= 0) {
             const RNcVariable *counts = variable(dim->raggedCountVar);
-            const int s = m_currentStation;
-            if (counts && counts->values && counts->raggedOffsets && s >= 0 && s < counts->valueCount) {
+            const int64_t s = counts ? raggedInstance(*counts) : -1;
+            if (counts && counts->values && s >= 0) {
                 const double n = counts->values[s];
                 h.start[d] = counts->raggedOffsets[s];
                 h.count[d] = n > 0 && n < 9.0e18 ? static_cast<int64_t>(n) : 0;
