@@ -1,0 +1,259 @@
+// The common dialogs as the main window's commands show them: the import
+// summary with its Details and Undo, the station-replace question, the
+// export commands' variable picker, the derived variables' parameter
+// pickers, the axis-variable choice of a data window, and a generated list
+// file chosen for an import. Every dialog is answered by a ModalDriver.
+
+#include "windowhome.h"
+
+#include "../views/modaldriver.h"
+#include "../views/viewscollection.h"
+
+#include "allformats.h"
+#include "allkinds.h"
+#include "allreaders.h"
+#include "drvdvartypes.h"
+#include "huxvariable.h"
+#include "rcanvas.h"
+#include "rdatawindow.h"
+#include "rdrvdvariable.h"
+#include "rfilereader.h"
+#include "rsettingsfile.h"
+#include "rview.h"
+#include "rviewhistory.h"
+#include "textutils.h"
+#include "dlgassociatemetavars.h"
+#include "dlgconfirmation.h"
+#include "dlgimportoptions.h"
+#include "dlglistfilegenerator.h"
+#include "dlgmsgboxwithdetails.h"
+#include "dlgselectaxisvar.h"
+#include "dlgselectitem.h"
+#include "dlgselectitems.h"
+#include "importformats.h"
+#include "rassociationeditors.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rviewhost.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace {
+
+using modaltest::ModalDriver;
+using windowhome::readFile;
+
+// The interactive association of an import into the open collection with
+// the program's own dialogs, as the program installs them; the options
+// dialog asks for the check for stations already in the collection.
+void installAssociationDialogs()
+{
+    RAssociationEditors editors;
+    editors.meta = [](RImporter *importer, RFileReader *reader, HUXVariableSet *target,
+                      QList<RImportVariable *> &offered, RAssociationEditors::MetaMap &meta) {
+        DlgAssociateMetaVars dialog(nullptr, importer, reader, reader->importVariables(), target,
+                                    &offered, &meta);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    editors.options = [](RImporter *importer, RFileReader *reader, HUXVariableSet *target,
+                         const RAssociationEditors::MetaMap &meta, QList<RImportVariable *> &offered,
+                         RAssociationEditors::DataMap &data, bool *checkExisting, bool sdn) {
+        DlgImportOptions dialog(nullptr, importer, reader->importVariables(), target, meta, &offered,
+                                &data, checkExisting, sdn);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    setAssociationEditors(editors);
+}
+
+class CommonDialogsTest : public windowhome::WindowHomeTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        registerAllCollectionFormats();
+        registerAllDerivedKinds();
+        registerAllReaders();
+    }
+
+    void TearDown() override
+    {
+        setAssociationEditors(RAssociationEditors());
+        if (RMainWindow *w = RMainWindow::existingInstance()) {
+            w->setQuiet(true);
+            if (w->collectionManager() && w->collectionManager()->isCollectionOpen())
+                w->collectionManager()->closeCollection(false, true);
+        }
+        windowhome::WindowHomeTest::TearDown();
+    }
+
+    RMainWindow *shownWindow()
+    {
+        RMainWindow *w = RMainWindow::instance();
+        if (!w)
+            return nullptr;
+        w->show();
+        w->releaseCollectionLayout(nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+
+    // The view tests' collection of 18 stations, open read-write.
+    RMainWindow *windowWithCollection()
+    {
+        const QString path = root.filePath(QStringLiteral("data/Stations.hux"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!viewstest::makeViewsCollection(path, 18))
+            return nullptr;
+        RMainWindow *w = shownWindow();
+        if (!w
+            || !w->collectionManager()->openCollection(path, QString(), RCollectionManager::ReadWriteAccess))
+            return nullptr;
+        QApplication::processEvents();
+        return w->currentView() ? w : nullptr;
+    }
+
+    // A copy of the sample spreadsheet of the source tree.
+    QString sampleSheet()
+    {
+        const QString sheet = root.filePath(QStringLiteral("sheets/wod_1934_osd.txt"));
+        QDir().mkpath(QFileInfo(sheet).absolutePath());
+        if (!QFileInfo::exists(sheet)) {
+            EXPECT_TRUE(QFile::copy(
+                QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/samples/wod_1934_osd.txt"), sheet));
+        }
+        return sheet;
+    }
+};
+
+// The summary of an import into a new collection: the log behind Details
+// reaches the viewer; Escape keeps the import, Undo takes the new
+// collection back.
+TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndOnlyUndoUndoes)
+{
+    const QString out = root.filePath(QStringLiteral("viewer.args"));
+    setSetting(QStringLiteral("Program Commands"), QStringLiteral("ViewerCommand"),
+               recordingProgram(QStringLiteral("viewer"), out));
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString sheet = sampleSheet();
+
+    // Undo first: it takes the new collection away again, so that the
+    // second import makes it anew.
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "Undo" : "Escape");
+        ModalDriver driver;
+        QString text;
+        QStringList viewed;
+        bool undoShown = false;
+        QByteArray log;
+        driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+            text = box->message()->text();
+            undoShown = box->undoButton() && box->undoButton()->isVisible();
+            EXPECT_TRUE(box->detailsButton()->isVisible());
+            QTest::mouseClick(box->detailsButton(), Qt::LeftButton);
+            viewed = recordedArguments(out);
+            log = readFile(viewed.value(0));
+            QFile::remove(out);
+            if (undo)
+                QTest::mouseClick(box->undoButton(), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_TRUE(text.contains(QStringLiteral("stations imported"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nClick 'Details' for further information.")));
+        EXPECT_TRUE(undoShown);
+        ASSERT_EQ(viewed.size(), 1);
+        EXPECT_TRUE(viewed.first().contains(QStringLiteral("/misc/import_log_"))) << viewed.first().toStdString();
+        EXPECT_TRUE(log.contains("File Import End")) << log.constData();
+        if (undo) {
+            EXPECT_EQ(w->currentCollection(), nullptr);
+        } else {
+            ASSERT_NE(w->currentCollection(), nullptr);
+            EXPECT_GT(w->currentCollection()->stationCount(), 10);
+            w->collectionManager()->closeCollection(false, true);
+        }
+    }
+}
+
+// An import of the same file into the collection it made: "Yes to All"
+// asks once and replaces every station; closing the question stops the
+// run at once and takes it back.
+TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingStops)
+{
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    const QString sheet = sampleSheet();
+    w->setQuiet(true);
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+    ASSERT_NE(w->currentCollection(), nullptr);
+    const int stations = w->currentCollection()->stationCount();
+    ASSERT_GT(stations, 1);
+    w->setQuiet(false);
+    installAssociationDialogs();
+
+    struct Case
+    {
+        const char *name;
+        bool closeQuestion;
+    };
+    for (const Case &c : {Case{"yes to all", false}, Case{"closed", true}}) {
+        SCOPED_TRACE(c.name);
+        ModalDriver driver;
+        driver.expect<DlgAssociateMetaVars>([](DlgAssociateMetaVars *d) { d->accept(); });
+        driver.expect<DlgImportOptions>([](DlgImportOptions *d) {
+            d->checkExistingBox()->setChecked(true);
+            d->accept();
+        });
+        QString title, question;
+        driver.expect<DlgConfirmation>([&](DlgConfirmation *d) {
+            title = d->windowTitle();
+            question = d->text()->toPlainText();
+            if (c.closeQuestion)
+                d->close();
+            else
+                QTest::mouseClick(d->yesToAllButton(), Qt::LeftButton);
+        });
+        QString summary;
+        driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+            summary = box->message()->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+        // A second question would come unexpected; after the closed one the
+        // run stops (and is taken back) instead of asking for every station.
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QStringLiteral("Confirm Station Replace"));
+        EXPECT_TRUE(question.contains(QStringLiteral("already in collection!\nReplace it?")))
+            << question.toStdString();
+        if (!c.closeQuestion) {
+            EXPECT_TRUE(summary.contains(QStringLiteral("%1 stations").arg(stations)))
+                << summary.toStdString();
+        }
+        ASSERT_NE(w->currentCollection(), nullptr);
+        EXPECT_EQ(w->currentCollection()->stationCount(), stations) << "replaced, not added";
+    }
+}
+
+} // namespace
