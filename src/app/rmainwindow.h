@@ -184,6 +184,10 @@ public:
                                   bool newMode) override;
     // The symbol-set selection (rmainwindowgobmanager.cpp).
     bool selectSymbolSets(RView *view, int windowId, QList<RSymbolSet *> *sets) override;
+    // The common pickers and the message box with a details file
+    // (rmainwindowpickers.cpp).
+    void showMessageWithDetailsFile(const QString &title, const QString &text,
+                                    const QString &detailsPath) override;
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }

@@ -256,4 +256,45 @@ TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingStops)
     }
 }
 
+// The collection manager's result box with a log: Details opens the log
+// in the viewer.
+TEST_F(CommonDialogsTest, AManagerMessageWithALogOffersItAsDetails)
+{
+    const QString out = root.filePath(QStringLiteral("viewer.args"));
+    setSetting(QStringLiteral("Program Commands"), QStringLiteral("ViewerCommand"),
+               recordingProgram(QStringLiteral("viewer"), out));
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString log = root.filePath(QStringLiteral("session/missing_conversions.log"));
+    windowhome::writeFile(log, "'Nitrate [ppt]'  not used\n");
+
+    ModalDriver driver;
+    QString text, title;
+    QStringList viewed;
+    bool undo = true;
+    driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+        title = box->windowTitle();
+        text = box->message()->text();
+        undo = box->undoButton() != nullptr;
+        QTest::mouseClick(box->detailsButton(), Qt::LeftButton);
+        viewed = recordedArguments(out);
+        box->accept();
+    });
+    static_cast<RCollectionManagerHost *>(w)->showMessageWithDetailsFile(
+        QStringLiteral("P35 Aggregated Export"), QStringLiteral("Missing conversions encountered."), log);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(title, QStringLiteral("P35 Aggregated Export"));
+    EXPECT_EQ(text, QStringLiteral("Missing conversions encountered.\n\nClick 'Details' for further information."));
+    EXPECT_FALSE(undo);
+    EXPECT_EQ(viewed, QStringList{log});
+
+    // A quiet run shows nothing.
+    w->setQuiet(true);
+    static_cast<RCollectionManagerHost *>(w)->showMessageWithDetailsFile(QStringLiteral("t"),
+                                                                         QStringLiteral("x"), log);
+    EXPECT_EQ(driver.unexpected(), 0);
+}
+
 } // namespace

@@ -1,0 +1,15 @@
+// The common pickers the main window shows for the views, the exports and
+// the collection manager, and the result box whose Details open a file.
+
+#include "rmainwindow.h"
+
+#include "dlgmsgboxwithdetails.h"
+
+void RMainWindow::showMessageWithDetailsFile(const QString &title, const QString &text,
+                                             const QString &detailsPath)
+{
+    if (m_quiet)
+        return;
+    DlgMsgBoxWithDetails box(this, title, text, detailsPath, false);
+    box.exec();
+}
