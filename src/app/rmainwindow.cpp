@@ -187,10 +187,14 @@ bool RMainWindow::init()
         m_manager->setViewService(m_viewService.get());
         // Until the export dialogs come, the exports take their start
         // values; they name the program and read the installed support
-        // files.
+        // files. The variables to export are chosen in the item picker.
         RExportPrompts prompts;
         prompts.software = QStringLiteral("Tidescope %1").arg(QLatin1String(Version));
         prompts.installationFolder = m_installDir;
+        prompts.selectItems = [this](const QString &title, const QStringList &items,
+                                     const QList<int> &ids, QList<int> *selection) {
+            return selectExportItems(title, items, ids, selection);
+        };
         m_manager->setExportPrompts(prompts);
     }
     if (!m_divaManager)

@@ -188,6 +188,10 @@ public:
     // (rmainwindowpickers.cpp).
     void showMessageWithDetailsFile(const QString &title, const QString &text,
                                     const QString &detailsPath) override;
+    // The export commands' variable picker, several at a time; false when
+    // rejected.
+    bool selectExportItems(const QString &title, const QStringList &items, const QList<int> &ids,
+                           QList<int> *selection);
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }

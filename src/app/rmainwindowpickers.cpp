@@ -4,6 +4,7 @@
 #include "rmainwindow.h"
 
 #include "dlgmsgboxwithdetails.h"
+#include "dlgselectitems.h"
 
 void RMainWindow::showMessageWithDetailsFile(const QString &title, const QString &text,
                                              const QString &detailsPath)
@@ -12,4 +13,15 @@ void RMainWindow::showMessageWithDetailsFile(const QString &title, const QString
         return;
     DlgMsgBoxWithDetails box(this, title, text, detailsPath, false);
     box.exec();
+}
+
+bool RMainWindow::selectExportItems(const QString &title, const QStringList &items,
+                                    const QList<int> &ids, QList<int> *selection)
+{
+    if (!selection)
+        return false;
+    if (m_quiet)
+        return true;
+    DlgSelectItems dialog(this, title, items, ids, selection, -1);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -297,4 +297,91 @@ TEST_F(CommonDialogsTest, AManagerMessageWithALogOffersItAsDetails)
     EXPECT_EQ(driver.unexpected(), 0);
 }
 
+// The netCDF export from the menu asks for its data variables: a rejected
+// picker writes nothing, a chosen subset is what the file holds besides the
+// primary variable.
+TEST_F(CommonDialogsTest, ExportAsksForTheVariablesAndWritesTheChosenOnes)
+{
+    const QString ncdump = QStandardPaths::findExecutable(QStringLiteral("ncdump"));
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    const QString exports = root.filePath(QStringLiteral("exports")) + '/';
+    QDir().mkpath(exports);
+    {
+        RSettingsFile recent(w->currentCollection()->settingsFilePath(), "UTF-8",
+                             QStringLiteral("Recent"));
+        recent.setValue(QStringLiteral("ExportDir"), exports);
+        recent.save();
+    }
+    w->setQuiet(false);
+
+    struct Case
+    {
+        const char *name;
+        bool accept;
+    };
+    for (const Case &c : {Case{"rejected", false}, Case{"subset", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString target = exports + QString::fromLatin1(c.name) + QStringLiteral(".nc");
+        ModalDriver driver;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(target);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QString title;
+        QStringList items;
+        int preselected = 0;
+        QString chosenLabel, leftLabel;
+        driver.expect<DlgSelectItems>([&](DlgSelectItems *d) {
+            title = d->windowTitle();
+            for (int r = 0; r < d->list()->count(); ++r)
+                items << d->list()->item(r)->text();
+            preselected = d->list()->selectedItems().size();
+            if (!c.accept) {
+                d->reject();
+                return;
+            }
+            // Only the last variable; the primary variable goes in anyway.
+            d->list()->clearSelection();
+            d->list()->item(d->list()->count() - 1)->setSelected(true);
+            chosenLabel = items.last();
+            leftLabel = items.value(items.size() - 2);
+            d->accept();
+        });
+        QString report;
+        if (c.accept) {
+            driver.expect<QMessageBox>([&](QMessageBox *box) {
+                report = box->text();
+                box->accept();
+            });
+        }
+        w->action(156)->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QStringLiteral("Select Data Variables for Export"));
+        ASSERT_GE(items.size(), 3) << items.join('|').toStdString();
+        EXPECT_EQ(preselected, items.size()) << "every data variable is preselected";
+        if (!c.accept) {
+            EXPECT_FALSE(QFileInfo::exists(target));
+            continue;
+        }
+        ASSERT_TRUE(QFileInfo::exists(target));
+        EXPECT_TRUE(report.contains(QStringLiteral("station(s) exported"))) << report.toStdString();
+        if (ncdump.isEmpty())
+            continue;
+        QProcess p;
+        p.start(ncdump, {QStringLiteral("-h"), target});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString header = QString::fromUtf8(p.readAllStandardOutput());
+        // The picker numbers the labels ("   3: Salinity"); the long names
+        // are the labels without number and units.
+        auto longName = [](QString label) {
+            label.remove(QRegularExpression(QStringLiteral("^\\s*\\d+: ")));
+            return QStringLiteral(":long_name = \"%1\"").arg(label.section(QStringLiteral(" ["), 0, 0));
+        };
+        EXPECT_TRUE(header.contains(longName(chosenLabel))) << chosenLabel.toStdString() << "\n" << header.toStdString();
+        EXPECT_FALSE(header.contains(longName(leftLabel))) << header.toStdString();
+    }
+}
+
 } // namespace
