@@ -384,4 +384,89 @@ TEST_F(CommonDialogsTest, ExportAsksForTheVariablesAndWritesTheChosenOnes)
     }
 }
 
+// The derived variables' parameter choices: a meta variable from the
+// single picker, the members of an aggregation from the multiple one, the
+// one variable of a conversion; cancelling defines nothing.
+TEST_F(CommonDialogsTest, DerivedVariableChoicesGoThroughThePickers)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+
+    {
+        ModalDriver driver;
+        driver.expect<DlgSelectItem>([](DlgSelectItem *d) { d->reject(); });
+        EXPECT_EQ(w->defineDerivedVariable(RDrvdVariable::catalogueEntry(DRVDVART::METAVARVALUE)), nullptr);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0) << "a cancelled choice explains nothing";
+    }
+    {
+        ModalDriver driver;
+        QString title, chosen;
+        int count = 0;
+        driver.expect<DlgSelectItem>([&](DlgSelectItem *d) {
+            title = d->windowTitle();
+            count = d->list()->count();
+            if (count < 2) {
+                d->reject();
+                return;
+            }
+            d->list()->setCurrentRow(count - 1);
+            chosen = d->list()->item(count - 1)->text();
+            d->accept();
+        });
+        std::unique_ptr<RDrvdVariable> var(
+            w->defineDerivedVariable(RDrvdVariable::catalogueEntry(DRVDVART::METAVARVALUE)));
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QStringLiteral("Select a Meta Variable"));
+        ASSERT_GE(count, 2) << "every meta variable is offered";
+        ASSERT_NE(var, nullptr);
+        EXPECT_EQ(var->intParams().size(), 1);
+        EXPECT_EQ(var->displayLabel(), chosen);
+    }
+
+    struct Case
+    {
+        int kind;
+        bool several;
+        QList<int> rows; // chosen; empty: cancelled
+        QVector<int> inputs; // the inputs the variable gets
+    };
+    const Case cases[] = {
+        {DRVDVART::AGGREGATEDVAR, true, {0, 2}, {0, 2}},
+        {DRVDVART::AGGREGATEDVAR, true, {}, {}},
+        {DRVDVART::CONVERTEDVAR, false, {1}, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        ModalDriver driver;
+        bool multi = false, bulkShown = false;
+        driver.expect<DlgSelectItems>([&](DlgSelectItems *d) {
+            multi = d->list()->selectionMode() == QAbstractItemView::ExtendedSelection;
+            bulkShown = !d->selectAllButton()->isHidden();
+            if (c.rows.isEmpty()) {
+                d->reject();
+                return;
+            }
+            for (int r : c.rows) {
+                if (QListWidgetItem *item = d->list()->item(r))
+                    item->setSelected(true);
+            }
+            d->accept();
+        });
+        std::unique_ptr<RDrvdVariable> var(w->defineDerivedVariable(RDrvdVariable::catalogueEntry(c.kind)));
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(multi, c.several);
+        EXPECT_EQ(bulkShown, c.several);
+        if (c.rows.isEmpty()) {
+            EXPECT_EQ(var, nullptr);
+            continue;
+        }
+        ASSERT_NE(var, nullptr);
+        EXPECT_EQ(var->inputIds(), c.inputs);
+    }
+}
+
 } // namespace
