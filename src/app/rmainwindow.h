@@ -186,6 +186,8 @@ public:
     bool selectSymbolSets(RView *view, int windowId, QList<RSymbolSet *> *sets) override;
     // The common pickers and the message box with a details file
     // (rmainwindowpickers.cpp).
+    bool selectAxisVariable(const QString &title, const QStringList &names, int *index,
+                            bool *reversed) override;
     void showMessageWithDetailsFile(const QString &title, const QString &text,
                                     const QString &detailsPath) override;
     // The export commands' variable picker, several at a time; false when

@@ -73,6 +73,7 @@ const IdBlock BuiltBlocks[] = {
     {830, 849}, // redo steps
     {510, 539}, // go to view
     {440, 489}, // quality flags of the samples a window shows
+    {330, 332}, // axis variables of the current data window
 };
 
 // What the importer asks of the main window while it runs: folders, the

@@ -4,7 +4,23 @@
 #include "rmainwindow.h"
 
 #include "dlgmsgboxwithdetails.h"
+#include "dlgselectaxisvar.h"
 #include "dlgselectitems.h"
+
+bool RMainWindow::selectAxisVariable(const QString &title, const QStringList &names, int *index,
+                                     bool *reversed)
+{
+    if (m_quiet || !index || !reversed)
+        return false;
+    int chosen = *index;
+    bool reverse = *reversed;
+    DlgSelectAxisVar dialog(this, title, names, &chosen, &reverse);
+    if (dialog.exec() != QDialog::Accepted || chosen < 0 || chosen >= names.size())
+        return false;
+    *index = chosen;
+    *reversed = reverse;
+    return true;
+}
 
 void RMainWindow::showMessageWithDetailsFile(const QString &title, const QString &text,
                                              const QString &detailsPath)

@@ -469,4 +469,60 @@ TEST_F(CommonDialogsTest, DerivedVariableChoicesGoThroughThePickers)
     }
 }
 
+// Y-Variable from the menu: the window's Y axis takes the chosen variable
+// and the reverse flag, recorded as one step; Cancel changes nothing.
+TEST_F(CommonDialogsTest, AxisVariableFromTheMenuChangesTheAxisOnlyWhenAccepted)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    ASSERT_GT(view->dataWindowCount(), 0);
+    w->canvas()->setCurrentWindow(1);
+    w->enableActionStatusChanged();
+    ASSERT_TRUE(w->action(331)->isEnabled());
+    w->setQuiet(false);
+    RDataWindow *window = view->dataWindow(1);
+    const RVarSpec before = window->axisVarSpec(1);
+    const bool reversedBefore = window->isAxisReversed(1);
+    const int steps = view->history()->undoLabels().size();
+
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        ModalDriver driver;
+        QString prompt, chosen;
+        int currentRow = -2;
+        driver.expect<DlgSelectAxisVar>([&](DlgSelectAxisVar *d) {
+            prompt = d->label()->text();
+            currentRow = d->list()->currentRow();
+            const int row = currentRow == 0 ? 1 : 0;
+            d->list()->setCurrentRow(row);
+            chosen = d->list()->item(row)->text();
+            d->reverseBox()->setChecked(!reversedBefore);
+            if (accept)
+                d->accept();
+            else
+                d->reject();
+        });
+        w->action(331)->trigger();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(prompt, QStringLiteral("&Y-Axis Variable: Window 1")) << "with its mnemonic";
+        EXPECT_GE(currentRow, 0) << "the axis' variable is the current row";
+        const RVarSpec after = window->axisVarSpec(1);
+        if (!accept) {
+            EXPECT_EQ(after.id, before.id);
+            EXPECT_EQ(window->isAxisReversed(1), reversedBefore);
+            EXPECT_EQ(view->history()->undoLabels().size(), steps);
+            continue;
+        }
+        EXPECT_NE(after.id, before.id);
+        const HUXVariable *var = w->currentCollection()->variable(after.id);
+        ASSERT_NE(var, nullptr);
+        EXPECT_EQ(textCodesToUnicode(var->displayLabel()), chosen);
+        EXPECT_EQ(window->isAxisReversed(1), !reversedBefore);
+        ASSERT_EQ(view->history()->undoLabels().size(), steps + 1);
+        EXPECT_EQ(view->history()->undoLabels().last(), QStringLiteral("Edit Y-Axis Variable Window 1"));
+    }
+}
+
 } // namespace
