@@ -525,4 +525,91 @@ TEST_F(CommonDialogsTest, AxisVariableFromTheMenuChangesTheAxisOnlyWhenAccepted)
     }
 }
 
+// A list saved by the list-file generator from a dropped tree with
+// non-ASCII names is expanded by the import's file choice into the files
+// the generator collected, and each is imported.
+TEST_F(CommonDialogsTest, AGeneratedListFileImportsTheFilesItCollected)
+{
+    const QString tree = root.filePath(QStringLiteral("tree"));
+    const QString sample = sampleSheet();
+    const QStringList names = {QString::fromUtf8("s\xc3\xbc" "d/wod_\xc3\xa9t\xc3\xa9.txt"),
+                               QString::fromUtf8("\xe6\xb5\xb7/deep/Wod 2.TXT")};
+    for (const QString &name : names) {
+        QDir().mkpath(QFileInfo(tree + '/' + name).absolutePath());
+        ASSERT_TRUE(QFile::copy(sample, tree + '/' + name));
+    }
+    windowhome::writeFile(tree + QStringLiteral("/notes.dat"), "not listed\n");
+    ASSERT_EQ(symlink(QFile::encodeName(tree).constData(),
+                      QFile::encodeName(tree + QStringLiteral("/loop")).constData()),
+              0);
+
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(true);
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{sample});
+    ASSERT_NE(w->currentCollection(), nullptr);
+    const int perFile = w->currentCollection()->stationCount();
+    w->collectionManager()->closeCollection(false, true);
+    w->setQuiet(false);
+
+    const QString list = root.filePath(QStringLiteral("lists/files.lst"));
+    QDir().mkpath(QFileInfo(list).absolutePath());
+    QStringList collected;
+    {
+        DlgListFileGenerator generator(w);
+        generator.endFilter()->setText(QStringLiteral(".txt"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(tree)});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        static_cast<QObject &>(generator).event(&drop);
+        collected = generator.editor()->toPlainText().split('\n', Qt::SkipEmptyParts);
+        ModalDriver driver;
+        driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(list);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        generator.processWriteToFile();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+    }
+    collected.sort();
+    QStringList expected;
+    for (const QString &name : names)
+        expected << tree + '/' + name;
+    expected.sort();
+    ASSERT_EQ(collected, expected);
+    ASSERT_TRUE(QFileInfo::exists(list));
+
+    ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectFile(list);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    // The listed files lie in different folders: the new collection's
+    // place is asked.
+    const QString made = root.filePath(QStringLiteral("made/Listed.hux"));
+    QDir().mkpath(QFileInfo(made).absolutePath());
+    QString saveTitle;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        saveTitle = dialog->windowTitle();
+        dialog->selectFile(made);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QString summary;
+    driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+        summary = box->message()->text();
+        box->accept();
+    });
+    w->dispatchAction(ImportAction::Spreadsheet);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(saveTitle, QStringLiteral("Save New Collection"));
+    ASSERT_NE(w->currentCollection(), nullptr);
+    EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(made));
+    EXPECT_EQ(w->currentCollection()->stationCount(), 2 * perFile) << summary.toStdString();
+    for (const QString &name : names)
+        EXPECT_TRUE(summary.contains(QFileInfo(name).fileName())) << summary.toStdString();
+    EXPECT_FALSE(summary.contains(QStringLiteral(".lst")));
+}
+
 } // namespace
