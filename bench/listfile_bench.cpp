@@ -46,8 +46,9 @@ constexpr int Folders = 100;
 constexpr int FilesPerFolder = 1000;
 constexpr int FindRuns = 5;
 
-// 10 groups of 10 folders, 1,000 files each; a third of the names pass
-// "ctd" / ".cnv" ignoring case, the others fail on the start or the end.
+// 10 groups of 10 folders, 1,000 files each; about half of the names (501
+// of every 1,000) pass "ctd" / ".cnv" ignoring case, the others fail on the
+// start or the end.
 bool makeTree(const QString &root, QString *error)
 {
     static const char *const starts[] = {"ctd_", "CTD_", "Ctd-", "btl_"};

@@ -193,12 +193,17 @@ bool RMainWindow::init()
         m_manager->setQualityFlagPrompt(m_flagPrompt.get());
         m_viewService.reset(new RViewServiceImpl(this));
         m_manager->setViewService(m_viewService.get());
-        // The exports ask through the export dialogs; they name the
-        // program and read the installed support files.
+        // The exports ask through the export dialogs and choose the
+        // variables to export in the item picker; they name the program
+        // and read the installed support files.
         RExportPrompts prompts;
         installExportDialogs(&prompts, this, [this] { return currentCollection(); });
         prompts.software = QStringLiteral("Tidescope %1").arg(QLatin1String(Version));
         prompts.installationFolder = m_installDir;
+        prompts.selectItems = [this](const QString &title, const QStringList &items,
+                                     const QList<int> &ids, QList<int> *selection) {
+            return selectExportItems(title, items, ids, selection);
+        };
         m_manager->setExportPrompts(prompts);
     }
     if (!m_divaManager)

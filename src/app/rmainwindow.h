@@ -186,6 +186,16 @@ public:
     bool selectSymbolSets(RView *view, int windowId, QList<RSymbolSet *> *sets) override;
     // The station filter of a view, shown modeless (rmainwindowfilters.cpp).
     QDialog *createStationFilterDialog(RView *view, int page) override;
+    // The common pickers and the message box with a details file
+    // (rmainwindowpickers.cpp).
+    bool selectAxisVariable(const QString &title, const QStringList &names, int *index,
+                            bool *reversed) override;
+    void showMessageWithDetailsFile(const QString &title, const QString &text,
+                                    const QString &detailsPath) override;
+    // The export commands' variable picker, several at a time; false when
+    // rejected.
+    bool selectExportItems(const QString &title, const QStringList &items, const QList<int> &ids,
+                           QList<int> *selection);
 
     // --- What the collection manager asks (RCollectionManagerHost) ---
     QString dataFolder() const override { return dataDir(); }

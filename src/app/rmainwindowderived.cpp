@@ -6,6 +6,8 @@
 
 #include "dialoghelpers.h"
 #include "dlgidentifyvar.h"
+#include "dlgselectitem.h"
+#include "dlgselectitems.h"
 #include "drvdvarinfo.h"
 #include "huxvariable.h"
 #include "rcollection.h"
@@ -24,7 +26,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QInputDialog>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -177,39 +178,25 @@ public:
     }
     bool selectItem(const QString &title, const QStringList &items, int &index) override
     {
-        QList<int> chosen;
-        if (!chooseFromList(title, items, false, chosen) || chosen.isEmpty())
+        int chosen = index;
+        DlgSelectItem dialog(m_window, title, QString(), items, &chosen, 440, 520);
+        if (dialog.exec() != QDialog::Accepted || chosen < 0 || chosen >= items.size())
             return false;
-        index = chosen.first();
+        index = chosen;
         return true;
     }
+    // The ids are the rows; one row unless several may be chosen.
     bool selectItems(const QString &title, const QStringList &items, bool several, QList<int> &chosen) override
     {
-        return chooseFromList(title, items, several, chosen);
-    }
-    bool chooseFromList(const QString &title, const QStringList &items, bool several, QList<int> &chosen)
-    {
-        QDialog dialog(m_window);
-        dialog.setWindowTitle(title);
-        dialog.resize(440, 520);
-        auto *list = new QListWidget(&dialog);
-        list->addItems(items);
-        list->setSelectionMode(several ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-        auto *layout = new QVBoxLayout(&dialog);
-        layout->addWidget(list);
-        layout->addWidget(buttons);
-        if (dialog.exec() != QDialog::Accepted)
+        QList<int> rows;
+        for (int r = 0; r < items.size(); ++r)
+            rows << r;
+        QList<int> selection = chosen;
+        DlgSelectItems dialog(m_window, title, items, rows, &selection, several ? -1 : 0);
+        if (dialog.exec() != QDialog::Accepted || selection.isEmpty())
             return false;
-        chosen.clear();
-        for (int r = 0; r < list->count(); ++r) {
-            if (list->item(r)->isSelected())
-                chosen << r;
-        }
-        return !chosen.isEmpty();
+        chosen = selection;
+        return true;
     }
     // The aggregation and carbonate settings keep what the definition
     // proposes until their own dialogs exist.

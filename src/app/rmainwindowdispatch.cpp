@@ -5,6 +5,8 @@
 #include "rmainwindow.h"
 
 #include "dialoghelpers.h"
+#include "dlgconfirmation.h"
+#include "dlgmsgboxwithdetails.h"
 #include "dlgncemulation.h"
 #include "dlgselectncemulation.h"
 #include "importformats.h"
@@ -73,6 +75,7 @@ const IdBlock BuiltBlocks[] = {
     {830, 849}, // redo steps
     {510, 539}, // go to view
     {440, 489}, // quality flags of the samples a window shows
+    {330, 332}, // axis variables of the current data window
 };
 
 // What the importer asks of the main window while it runs: folders, the
@@ -131,35 +134,32 @@ public:
     bool messageWithDetails(const QString &title, const QString &text, const QString &detailsPath,
                             bool undoButton) override
     {
-        (void)detailsPath; // the text viewer joins with the outside programs
         if (m_window->isQuiet())
             return false;
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, m_window);
-        QPushButton *undo =
-            undoButton ? box.addButton(QStringLiteral("Undo"), QMessageBox::RejectRole) : nullptr;
-        // Only the Undo button undoes: Escape or closing the box keeps what
-        // was imported.
-        box.setEscapeButton(box.button(QMessageBox::Ok));
-        box.exec();
-        return undo && box.clickedButton() == undo;
+        // Only the Undo button ends the box Rejected: Escape or closing it
+        // keeps what was imported.
+        DlgMsgBoxWithDetails box(m_window, title, text, detailsPath, undoButton);
+        return box.exec() == QDialog::Rejected && undoButton;
     }
     ReplaceAnswer confirmStationReplace(const QString &title, const QString &text) override
     {
         if (m_window->isQuiet())
             return ReplaceNo;
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, m_window);
-        QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
-        QPushButton *yesAll = box.addButton(QStringLiteral("Yes to All"), QMessageBox::YesRole);
-        QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-        QPushButton *noAll = box.addButton(QStringLiteral("No to All"), QMessageBox::NoRole);
-        box.setDefaultButton(no);
+        int answer = DlgConfirmation::Aborted;
+        DlgConfirmation box(m_window, title, text, &answer);
         box.exec();
-        const QAbstractButton *clicked = box.clickedButton();
-        return clicked == yes      ? ReplaceYes
-               : clicked == yesAll ? ReplaceYesToAll
-               : clicked == no     ? ReplaceNo
-               : clicked == noAll  ? ReplaceNoToAll
-                                   : ReplaceClosed;
+        switch (answer) {
+        case DlgConfirmation::Yes:
+            return ReplaceYes;
+        case DlgConfirmation::YesToAll:
+            return ReplaceYesToAll;
+        case DlgConfirmation::No:
+            return ReplaceNo;
+        case DlgConfirmation::NoToAll:
+            return ReplaceNoToAll;
+        default:
+            return ReplaceClosed;
+        }
     }
     YesNoAnswer question(const QString &title, const QString &text, bool withCancel) override
     {

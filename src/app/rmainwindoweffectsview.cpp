@@ -174,6 +174,14 @@ bool RMainWindow::runMapEffect(int id)
             && view->setFullRanges(id == 341 ? -1 : m_canvas->currentWindow()) != 0)
             redrawCanvas(true, 1);
         break;
+    case 330:
+    case 331:
+    case 332:
+        if (view && m_canvas && view->editAxisVariable(id, m_canvas->currentWindow())) {
+            view->updateView(m_canvas->currentWindow(), true);
+            redrawCanvas(true, 1);
+        }
+        break;
     default:
         return false;
     }

@@ -32,8 +32,8 @@ public:
 
     // A message box whose Details button opens the file at detailsPath
     // (no button when the path is empty or no file is there). With an Undo
-    // button the answer is true when the box was closed without its OK
-    // button (Undo, Escape, the window's close button); otherwise false.
+    // button the answer is true when the user chose Undo; Escape and the
+    // window's close button count as OK. Otherwise false.
     virtual bool messageWithDetails(const QString &title, const QString &text,
                                     const QString &detailsPath, bool undoButton)
     {

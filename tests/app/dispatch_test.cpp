@@ -19,6 +19,7 @@
 #include "dlghuxversion.h"
 #include "dlglistfilegenerator.h"
 #include "dlglogcomment.h"
+#include "dlgmsgboxwithdetails.h"
 #include "importformats.h"
 #include "rcanvas.h"
 #include "rcollection.h"
@@ -737,10 +738,9 @@ TEST_F(DispatchTest, AnImportStartsInTheRememberedFolderAndRemembersTheChosenOne
     // The summary: closing it keeps the import; only its Undo button undoes.
     QString summary;
     bool undoOffered = false;
-    driver.expect<QMessageBox>([&](QMessageBox *box) {
-        summary = box->text();
-        for (QAbstractButton *button : box->buttons())
-            undoOffered = undoOffered || button->text() == QLatin1String("Undo");
+    driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+        summary = box->message()->text();
+        undoOffered = box->undoButton() != nullptr;
         box->close();
     });
     w->dispatchAction(ImportAction::Spreadsheet);

@@ -42,6 +42,14 @@ public:
     // --- Boxes and prompts -------------------------------------------------
     virtual void showMessage(MessageIcon icon, const QString &title, const QString &text,
                              const QString &details) = 0;
+    // A result message with a Details button that opens the file at
+    // detailsPath in the text viewer. The default shows the message alone.
+    virtual void showMessageWithDetailsFile(const QString &title, const QString &text,
+                                            const QString &detailsPath)
+    {
+        (void)detailsPath;
+        showMessage(Warning, title, text, QString());
+    }
     virtual YesNoAnswer question(const QString &title, const QString &text, bool withCancel) = 0;
     virtual void setClipboardText(const QString &text) { (void)text; }
     // The message of a status; nothing for NoErr and UserAbort.

@@ -102,8 +102,12 @@ QString RCollectionManager::exportSdnAggregated()
         const QString session = withSlash(m_host->sessionDir());
         if (!session.isEmpty() && appendLineToFile(session + QLatin1String(MissingConversionsLog), message))
             log = session + QLatin1String(MissingConversionsLog);
-        m_host->showMessage(RCollectionManagerHost::Warning, title,
-                            QStringLiteral("Missing conversions encountered."), message);
+        // The log is the details; without one the text goes with the box.
+        if (!log.isEmpty())
+            m_host->showMessageWithDetailsFile(title, QStringLiteral("Missing conversions encountered."), log);
+        else
+            m_host->showMessage(RCollectionManagerHost::Warning, title,
+                                QStringLiteral("Missing conversions encountered."), message);
     }
     QString made;
     if (added > 0) {

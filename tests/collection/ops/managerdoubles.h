@@ -16,6 +16,7 @@
 #include "rprogress.h"
 #include "rviewservice.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QStringList>
@@ -49,6 +50,15 @@ public:
                      const QString &details) override
     {
         events.push_back({QStringLiteral("message"), title, text + QLatin1Char('|') + details});
+    }
+    void showMessageWithDetailsFile(const QString &title, const QString &text,
+                                    const QString &detailsPath) override
+    {
+        // The file as it was while the box showed, after its path.
+        QFile file(detailsPath);
+        const QByteArray shown = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        events.push_back({QStringLiteral("details"), title,
+                          text + QLatin1Char('|') + detailsPath + QLatin1Char('|') + QString::fromUtf8(shown)});
     }
     YesNoAnswer question(const QString &title, const QString &text, bool) override
     {

@@ -143,8 +143,11 @@ TEST_F(SdnExportTest, AggregatedCollectionInteractively)
     const QString made = manager.exportSdnAggregated();
     ASSERT_EQ(made, dir.filePath("mine.hux"));
     ASSERT_GE(host.events.size(), 1u);
-    EXPECT_EQ(host.events.front().what, QStringLiteral("message"));
-    EXPECT_TRUE(host.events.front().text.startsWith("Missing conversions encountered.|'Nitrate2"));
+    // The box offers the session's log of missing conversions as details.
+    EXPECT_EQ(host.events.front().what, QStringLiteral("details"));
+    EXPECT_TRUE(host.events.front().text.startsWith("Missing conversions encountered.|" + host.session
+                                                    + "missing_conversions.log|'Nitrate2"))
+        << qPrintable(host.events.front().text);
     // The report went with the new collection.
     EXPECT_FALSE(QFile::exists(host.session + "missing_conversions.log"));
     const QString moved = RCollection(made, QString()).miscDir() + "missing_conversions.log";

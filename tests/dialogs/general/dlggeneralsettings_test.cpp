@@ -120,6 +120,56 @@ TEST_F(GeneralSettingsTest, OkWritesTheKeysThatPythonReadsBackAndKeepsTheDivaFac
     EXPECT_FALSE(lines.filter(QStringLiteral("Color-DataWindow")).size());
 }
 
+// The font, highlighting, thread and synchronisation keys, each changed,
+// read back by python's configparser from the main and the collection's
+// settings file.
+TEST_F(GeneralSettingsTest, FontColourThreadAndSynchronisationKeysReadBackInPython)
+{
+    openServices(usualStart());
+    makeCanvas(1000, 800);
+    host.collectionSettings = base + QStringLiteral("coll/c.settings");
+    writeFile(host.collectionSettings, "[Window Settings]\nSynchronizeAxisRanges = 0\n");
+    host.canvasWidget->setSynchronizeAxisRanges(0);
+    QString family;
+    int weight = -1, size = 0, colour = -1, threads = 0;
+    bool italic = false, underline = false;
+    runDialog([&](DlgGeneralSettings &d) {
+        const Ui::DlgGeneralSettings &ui = d.form();
+        ASSERT_GE(ui.cbFontFamily->count(), 2);
+        ui.cbFontFamily->setCurrentIndex(ui.cbFontFamily->currentIndex() == 0 ? 1 : 0);
+        family = ui.cbFontFamily->currentText();
+        weight = ui.cbFontWeight->currentIndex() == 1 ? 2 : 1;
+        ui.cbFontWeight->setCurrentIndex(weight);
+        italic = !ui.checkBoxItal->isChecked();
+        ui.checkBoxItal->setChecked(italic);
+        underline = !ui.checkBoxUline->isChecked();
+        ui.checkBoxUline->setChecked(underline);
+        size = ui.txtfontSize->value() == 11 ? 12 : 11;
+        ui.txtfontSize->setValue(size);
+        colour = ui.cbHighlColorD->currentIndex() == 3 ? 4 : 3;
+        ui.cbHighlColorD->setCurrentIndex(colour);
+        ASSERT_GE(ui.sbMaxThreads->maximum(), 2);
+        threads = ui.sbMaxThreads->value() == 2 ? 1 : 2;
+        ui.sbMaxThreads->setValue(threads);
+        ui.cbSync->setChecked(true);
+    });
+    const QStringList lines = pythonReadBack();
+    const QStringList expected = {
+        QStringLiteral("Font|fontName=") + family,
+        QStringLiteral("Font|fontWeight=%1").arg(weight),
+        QStringLiteral("Font|fontItalic=%1").arg(italic ? 1 : 0),
+        QStringLiteral("Font|fontUnderline=%1").arg(underline ? 1 : 0),
+        QStringLiteral("Font|txtFontPtSize=%1").arg(size),
+        QStringLiteral("Highlighting|Color-DataWindow=%1").arg(colour),
+        QStringLiteral("DIVA|MaxDivaThreadCount=%1").arg(threads),
+    };
+    for (const QString &line : expected)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\n"
+                                          << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(pythonReadBack(host.collectionSettings)
+                    .contains(QStringLiteral("Window Settings|SynchronizeAxisRanges=1")));
+}
+
 // The change code is the kind of change written last: text size 3, then
 // graphics font 1, then canvas 2.
 TEST_F(GeneralSettingsTest, TheChangeCodeIsTheKindWrittenLast)

@@ -94,6 +94,32 @@ TEST_F(DlgGOPathTest, ACoordinateChangeKeepsTypedCells)
     EXPECT_EQ(p->y, y);
 }
 
+// A change of owner converts the nodes too, typed cells included, and moves
+// the path into the new owner's objects.
+TEST_F(DlgGOPathTest, AnOwnerChangeKeepsTypedCells)
+{
+    RWindow *map = windowOf(0), *data = windowOf(1);
+    ASSERT_NE(data, nullptr);
+    RPath *p = pathOfType(this, map, RGObject::Polyline);
+    ASSERT_TRUE(p && p->x.size() == 4);
+    QVector<double> x = p->x, y = p->y;
+    DlgGOPath dialog(nullptr, view.get(), idOf(p), false, DlgGOPath::PathNodes);
+    setCell(&dialog, 1, 1, QStringLiteral("-11.25"));
+    QComboBox *owner = control<QComboBox>(&dialog, "ownerCB");
+    owner->setCurrentIndex(2);
+    emit owner->activated(2);
+    y[1] = -11.25;
+    data->transformPointsFrom(map, x.data(), y.data(), x.size(), true);
+    EXPECT_EQ(cell(&dialog, 1, 1), QString::number(y[1], 'f', 6));
+    EXPECT_EQ(cell(&dialog, 2, 0), QString::number(x[2], 'f', 6));
+    EXPECT_EQ(closeWithOk(&dialog), int(QDialog::Accepted));
+    EXPECT_EQ(p->window, data);
+    EXPECT_TRUE(data->gobjects.contains(p));
+    EXPECT_FALSE(map->gobjects.contains(p));
+    EXPECT_EQ(p->x, x);
+    EXPECT_EQ(p->y, y);
+}
+
 TEST_F(DlgGOPathTest, EndSymbolsKeepTheSizesNobodyTouched)
 {
     RWindow *map = windowOf(0);

@@ -6,6 +6,7 @@
 #include "dlgsymbolsetselect.h"
 
 #include "managerfixture.h"
+#include "modaldriver.h"
 
 #include "rcollection.h"
 #include "rdatawindow.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTimer>
 
@@ -280,6 +283,34 @@ TEST_F(LargeSetTest, QuestionNamesTheBudgetAndNoMakesNoSet)
         selectOnly(d.stationList(), {"S0 (B) ID=1", "S1 (C) ID=2"});
         d.processAdd();
         EXPECT_EQ(d.asked, QList<int>{DlgSymbolSetSelect::ListBudget});
+        ASSERT_EQ(d.sets().size(), yes ? 1 : 0);
+        if (yes) {
+            EXPECT_EQ(d.sets()[0]->x.size(), 12000);
+        }
+    }
+}
+
+// The dialog's own question box, answered by the modal driver: its text
+// names the budget; No makes no set, Yes the whole one.
+TEST_F(LargeSetTest, TheQuestionBoxNamesTheBudget)
+{
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        DlgSymbolSetSelect d(nullptr, view.get(), 1);
+        selectOnly(d.cruiseList(), {"CR0"});
+        selectOnly(d.stationList(), {"S0 (B) ID=1", "S1 (C) ID=2"});
+        modaltest::ModalDriver driver;
+        QString title, text;
+        driver.expect<QMessageBox>([&](QMessageBox *box) {
+            title = box->windowTitle();
+            text = box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        d.processAdd();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(title, QStringLiteral("Symbol Set Selection"));
+        EXPECT_EQ(text, QStringLiteral("Symbol set contains more than 9999 samples! Proceed?"));
         ASSERT_EQ(d.sets().size(), yes ? 1 : 0);
         if (yes) {
             EXPECT_EQ(d.sets()[0]->x.size(), 12000);

@@ -274,6 +274,34 @@ TEST_F(PackagesTest, AnInstalledBathymetryGridMatchesItsArchive)
     EXPECT_EQ(entries(ui.lwBR).first(), Empty + QStringLiteral("Arctic"));
 }
 
+// A removal that fails is reported with the path and the reason; what
+// could go, goes. (The tests run as root, so a settings file that is a
+// non-empty folder stands for a file that cannot be removed.)
+TEST_F(PackagesTest, AFailedRemovalIsReportedWithThePathAndTheReason)
+{
+    const QString grid = userBathymetry() + QStringLiteral("Arctic.nc");
+    const QString stuck = userBathymetry() + QStringLiteral("Arctic.settings");
+    writeFile(grid, "CDF\x01");
+    QDir().mkpath(stuck);
+    writeFile(stuck + QStringLiteral("/keep.txt"), "kept\n");
+    openWithServer(http.rootUrl());
+    const Ui::DlgGeneralSettings &ui = dialog->form();
+    select(ui.lwBR, QStringLiteral("Arctic"));
+    ASSERT_TRUE(ui.pbBRuninstall->isEnabled());
+    ui.pbBRuninstall->click();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].icon, int(QMessageBox::Warning));
+    EXPECT_EQ(host.messages[0].title, QStringLiteral("Uninstalling gridded bathymetry"));
+    EXPECT_EQ(host.messages[0].text, QStringLiteral("The package could not be removed completely."));
+    const QString details = host.messages[0].details;
+    const QString prefix = QDir::toNativeSeparators(stuck) + QStringLiteral(": ");
+    EXPECT_TRUE(details.startsWith(prefix)) << details.toStdString();
+    EXPECT_FALSE(details.mid(prefix.size()).trimmed().isEmpty()) << "the reason follows the path";
+    EXPECT_FALSE(details.contains(QStringLiteral("Arctic.nc")));
+    EXPECT_FALSE(QFileInfo::exists(grid));
+    EXPECT_TRUE(QFileInfo::exists(stuck + QStringLiteral("/keep.txt")));
+}
+
 // Names with a folder part fetch nothing; archive entries that climb out
 // or are absolute are not written. Nothing changes outside the user's
 // folders, and the server's outside file is never requested.
@@ -460,6 +488,7 @@ TEST_F(PackagesTest, PriorityMovesFollowTheButtonRuleAndOnlyAChangedOrderIsStore
     EXPECT_EQ(d.execForChanges(), DlgGeneralSettings::RedrawView);
     settings->setGroup(QStringLiteral("Setup"));
     EXPECT_EQ(settings->stringValue(QStringLiteral("MapSeriesPriority")), QStringLiteral("A,B,UserSeries,C"));
+    EXPECT_TRUE(pythonReadBack().contains(QStringLiteral("Setup|MapSeriesPriority=A,B,UserSeries,C")));
     EXPECT_EQ(packages->seriesPriority(), QStringList({"A", "B", "UserSeries", "C"}));
 }
 

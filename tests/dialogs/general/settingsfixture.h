@@ -231,7 +231,9 @@ protected:
 
     // The groups and keys of the settings file as python's configparser
     // (keys kept as written) reads them: "group|key=value" lines.
-    QStringList pythonReadBack()
+    // Every "group|key=value" of the main settings file, or of the file at
+    // path, as python's configparser reads it.
+    QStringList pythonReadBack(const QString &path = QString())
     {
         const QString script = QStringLiteral(R"(
 import configparser
@@ -242,7 +244,7 @@ for s in c.sections():
     for k, v in c.items(s):
         print('%s|%s=%s' % (s, k, v))
 )")
-                                   .arg(QString::fromLatin1(settingsPath.toUtf8().toHex()));
+                                   .arg(QString::fromLatin1((path.isEmpty() ? settingsPath : path).toUtf8().toHex()));
         bool ok = false;
         const QByteArray out = testsupport::runPython(script, &ok);
         EXPECT_TRUE(ok) << out.constData();
