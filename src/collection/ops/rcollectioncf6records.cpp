@@ -14,9 +14,13 @@
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
+#include "metavartemplates.h"
 #include "missingvalues.h"
 #include "pcollection.h"
+#include "pcollectioninventory.h"
+#include "pcruiseinfo.h"
 #include "pstation.h"
+#include "rcollectioninventory.h"
 #include "recordview.h"
 #include "rprogress.h"
 #include "rrecordbuffer.h"
@@ -371,6 +375,96 @@ int fieldLength(const char *p, int width)
 {
     const void *end = std::memchr(p, 0, static_cast<size_t>(width));
     return end ? static_cast<int>(static_cast<const char *>(end) - p) : width;
+}
+
+// Fills the inventory of a CF6 collection from its records file as the copy
+// wrote it: the values its build reads station by station through the
+// station model, taken from the bytes at the offsets of the layout. False
+// where that cannot be done (the caller then builds it the usual way).
+bool fillInventoryFromRecords(RCollection *c, PCollectionInventory *inventory,
+                              const QString &recordsPath, const MetaLayout &layout, int recordBytes,
+                              int stations, int vars, qint64 usedBytes)
+{
+    // Where each role's value lies, as a station finds its role variables.
+    struct RoleField
+    {
+        int offset = -1;
+        int type = 0;
+        int width = 0;
+    };
+    RoleField roles[PStation::RoleCount];
+    const QList<HUXVariable *> metas = c->metaVariables();
+    const QList<RMetaVarTemplate> &templates = mandatoryMetaTemplates();
+    for (int r = 0; r < PStation::RoleCount && r < templates.size(); ++r) {
+        const HUXVariable *v = c->metaVariableByType(templates.at(r).varType);
+        const int j = v ? indexOfPointer(metas, v) : -1;
+        if (v && (j < 0 || j >= layout.offsets.size()))
+            return false;
+        if (j >= 0)
+            roles[r] = {layout.offsets.at(j), v->valueType(), v->byteLength()};
+    }
+    // A CF6 cruise label is a pool text.
+    const RoleField &cruise = roles[PStation::CruiseRole];
+    if (cruise.offset < 0 || cruise.type != HUXVariable::INDEXED_TEXT)
+        return false;
+    const auto roleValue = [&](const char *record, int role) {
+        const RoleField &f = roles[role];
+        if (f.offset < 0 || f.type == HUXVariable::INDEXED_TEXT)
+            return HUX::MissingValue;
+        double v = storedValueToDouble(record + f.offset, f.type, f.width);
+        if (role == PStation::LongitudeRole && v < 0.0 && v != HUX::MissingValue)
+            v += 360.0;
+        return v;
+    };
+
+    WindowReader records;
+    if (!records.open(recordsPath)
+        || records.size() < CF6Record::HeaderBytes + static_cast<qint64>(recordBytes) * stations
+        || !inventory->allocate(stations, vars))
+        return false;
+    PCollection *backEnd = c->backEnd();
+    std::vector<int> counts(static_cast<size_t>(vars));
+    QString label;
+    quint32 labelId = PStation::NoPoolId;
+    HUXCruiseInfo *cruiseInfo = nullptr;
+    for (int s = 0; s < stations; ++s) {
+        const char *record =
+            records.at(CF6Record::HeaderBytes + static_cast<qint64>(recordBytes) * s, recordBytes);
+        if (!record)
+            return false;
+        // The label, and with it the cruise record, change rarely.
+        quint32 id;
+        std::memcpy(&id, record + cruise.offset, sizeof id);
+        if (id != labelId || !cruiseInfo) {
+            label = id == PStation::NoPoolId ? QString() : backEnd->poolString(static_cast<int>(id));
+            labelId = id;
+            cruiseInfo = nullptr;
+        }
+
+        const RecordView r(record, recordBytes, ByteOrder::Little);
+        PStationEntry e;
+        e.index = s;
+        const RoleField &accession = roles[PStation::AccessionNumberRole];
+        if (accession.offset >= 0)
+            std::memcpy(&e.accessionNumber, record + accession.offset, sizeof e.accessionNumber);
+        e.longitude = roleValue(record, PStation::LongitudeRole);
+        e.latitude = roleValue(record, PStation::LatitudeRole);
+        e.year = roleValue(record, PStation::YearRole);
+        e.month = roleValue(record, PStation::MonthRole);
+        e.day = roleValue(record, PStation::DayRole);
+        e.hour = roleValue(record, PStation::HourRole);
+        e.minute = roleValue(record, PStation::MinuteRole);
+        e.second = roleValue(record, PStation::SecondRole);
+        e.sampleCount = r.i32(CF6Record::SampleCount);
+        for (int i = 0; i < vars; ++i)
+            counts[static_cast<size_t>(i)] = static_cast<int>(r.u32(CF6Record::Counts + 4 * i));
+        e.varCounts = counts.data();
+        if (!r.ok())
+            return false;
+        cruiseInfo = inventory->addStation(label, e, cruiseInfo);
+    }
+    inventory->finishBuild(usedBytes);
+    return true;
 }
 
 } // namespace
@@ -950,7 +1044,19 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
                                .arg(this->path(), sourceText.valid() ? sourceText.get()
                                                                     : sourceInfo(true, true, true)),
                            nullptr);
-    target->updateInventory(true, true);
+    // The inventory from the records as written, without reading the
+    // stations back; its cache is written as its build writes it.
+    RCollectionInventory *inventory = target->inventory();
+    if (!inventory) {
+        inventory = new RCollectionInventory(target.get());
+        target->backEnd()->setInventory(inventory);
+    }
+    inventory->clear();
+    target->removeInventoryCache();
+    if (!fillInventoryFromRecords(target.get(), inventory->record(),
+                                  targetFolder + QStringLiteral("metadata"), to, targetRecord,
+                                  written, vars, appendOffset))
+        target->updateInventory(true, true);
     target->close();
     target.reset();
     *covered = true;
