@@ -522,11 +522,10 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
     const HUX::Status created = target->create(set);
     if (created != HUX::NoErr)
         return finish(created);
+    // Opened without its companions: the copy is written as bytes, and its
+    // inventory is built from the records once they are out (one built now
+    // of no stations would only be written to the disk to be replaced).
     const HUX::Status opened = target->HUXCollection::open(PCollection::ReadWrite, QString());
-    if (opened == HUX::NoErr || opened == HUX::CollReadOnly) {
-        if (target->stateWord() & PCollection::StateFilesOpen)
-            target->attachCompanions();
-    }
     if (opened != HUX::NoErr) {
         target->close();
         return finish(opened);
