@@ -1037,12 +1037,6 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
     if (target->HUXCollection::open(PCollection::ReadWrite, QString()) != HUX::NoErr)
         return giveWay();
 
-    target->appendLogEntry(QStringLiteral("IMPORT"),
-                           QStringLiteral("%1 station(s) imported from %2 (%3)")
-                               .arg(total)
-                               .arg(this->path(), sourceText.valid() ? sourceText.get()
-                                                                    : sourceInfo(true, true, true)),
-                           nullptr);
     // The inventory from the records as written, without reading the
     // stations back; its cache is written as its build writes it.
     RCollectionInventory *inventory = target->inventory();
@@ -1056,6 +1050,14 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
                                   targetFolder + QStringLiteral("metadata"), to, targetRecord,
                                   written, vars, appendOffset))
         target->updateInventory(true, true);
+    // The log line last: the digests of the source files, worked out
+    // meanwhile, are then most likely ready.
+    target->appendLogEntry(QStringLiteral("IMPORT"),
+                           QStringLiteral("%1 station(s) imported from %2 (%3)")
+                               .arg(total)
+                               .arg(this->path(), sourceText.valid() ? sourceText.get()
+                                                                    : sourceInfo(true, true, true)),
+                           nullptr);
     target->close();
     target.reset();
     *covered = true;
