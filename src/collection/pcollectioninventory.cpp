@@ -287,6 +287,25 @@ void PCollectionInventory::addStation(HUXStation *station)
     dirty = true;
 }
 
+HUXCruiseInfo *PCollectionInventory::addStation(const QString &label, const PStationEntry &entry,
+                                                HUXCruiseInfo *cruise)
+{
+    HUXCruiseInfo *info = cruise ? cruise : cruises.value(label, nullptr);
+    if (info) {
+        info->record()->addStation(entry);
+    } else {
+        info = new HUXCruiseInfo(owner);
+        info->record()->id = lastCruiseId + 1;
+        info->record()->addStation(entry);
+        lastCruiseId = info->id();
+        cruises.insert(label, info);
+    }
+    if (isValidStation(entry.index))
+        cruiseIds[entry.index] = info->id();
+    dirty = true;
+    return info;
+}
+
 int PCollectionInventory::build(const ProgressCallback &progress)
 {
     if (built)
@@ -305,7 +324,6 @@ int PCollectionInventory::build(const ProgressCallback &progress)
     HUXStation station(collection, 1000);
     // The data file's magic counts as used.
     qint64 used = 6;
-    const qint64 total = collection->dataFileSize();
     for (int i = 0; i < n; ++i) {
         if (station.readHeader(i) == HUX::NoErr) {
             used += station.dataBlockSize();
@@ -317,6 +335,16 @@ int PCollectionInventory::build(const ProgressCallback &progress)
         if (i % 5000 == 0 && progress)
             progress(i);
     }
+    finishBuild(used);
+    return cruises.size();
+}
+
+void PCollectionInventory::finishBuild(qint64 used)
+{
+    if (!collection || !allCruises)
+        return;
+    const int n = m_stations;
+    const qint64 total = collection->dataFileSize();
     fillRatio = n > 0 && used > 0 ? static_cast<double>(total) / static_cast<double>(used) : 1.0;
 
     allCruises->record()->clear();
@@ -327,9 +355,8 @@ int PCollectionInventory::build(const ProgressCallback &progress)
     }
     sortRatio = n > 0 ? static_cast<double>(span) / n : 1.0;
 
-    saveCacheFile(path);
+    saveCacheFile(cacheFilePath());
     built = true;
-    return cruises.size();
 }
 
 // --- Updates ---------------------------------------------------------------------

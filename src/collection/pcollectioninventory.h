@@ -16,6 +16,7 @@ class HUXCollection;
 class HUXCollectionInventory;
 class HUXCruiseInfo;
 class HUXStation;
+struct PStationEntry;
 
 // The record behind a collection inventory: the cruise records and flat
 // per-station tables, indexed by station, that answer questions about all
@@ -53,6 +54,16 @@ public:
     void addCruise(const QString &label, HUXCruiseInfo *info);
     // Files a station whose header is loaded under its cruise.
     void addStation(HUXStation *station);
+    // Files a station under the cruise of that label from its header's
+    // values (a writer that has them without reading the station back);
+    // cruise, when given, is the record filed under the label, as the last
+    // call answered it. Answers the station's cruise record.
+    HUXCruiseInfo *addStation(const QString &label, const PStationEntry &entry,
+                              HUXCruiseInfo *cruise = nullptr);
+    // The end of a build once every station is in: the fill ratio from the
+    // bytes the stations' blocks use (the data file's magic counted), the
+    // record of all cruises, the sort ratio and the cache file.
+    void finishBuild(qint64 usedBytes);
     bool updateStationData(HUXStation *newStation, int index, HUXStation *oldStation);
     bool updateStationHeader(HUXStation *newStation, int index, HUXStation *oldStation);
     void moveStationToEnd(int index, const QString &cruiseLabel);

@@ -10,7 +10,9 @@
 #include "platform.h"
 #include "recordview.h"
 
+#include <QBitArray>
 #include <QDataStream>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -73,23 +75,38 @@ void PCruiseInfo::addStation(HUXStation *station)
 {
     if (!station)
         return;
-    const int i = station->stationIndex();
+    QVarLengthArray<int, 64> counts(varCounts.size());
+    for (int v = 0; v < counts.size(); ++v)
+        counts[v] = station->varSampleCount(v);
+    PStationEntry e;
+    e.index = station->stationIndex();
+    e.accessionNumber = station->accessionNumber();
+    e.longitude = station->roleValue(3);
+    e.latitude = station->roleValue(4);
+    e.year = station->roleValue(5);
+    e.month = station->roleValue(6);
+    e.day = station->roleValue(7);
+    e.hour = station->roleValue(8);
+    e.minute = station->roleValue(9);
+    e.second = station->roleValue(10);
+    e.sampleCount = station->sampleCount();
+    e.varCounts = counts.constData();
+    addStation(e);
+}
+
+void PCruiseInfo::addStation(const PStationEntry &e)
+{
+    const int i = e.index;
     addCount(stationCount, 1);
     firstStationIndex = std::min(firstStationIndex, i);
     lastStationIndex = std::max(lastStationIndex, i);
 
     PCollectionInventory *inv = tablesOf(inventory);
     const bool entry = inv && inv->isValidStation(i);
-    if (entry) {
-        const int accession = station->accessionNumber();
-        if (accession != -1)
-            inv->accessionNumbers[i] = accession;
-    }
+    if (entry && e.accessionNumber != -1)
+        inv->accessionNumbers[i] = e.accessionNumber;
 
-    const double year = station->roleValue(5);
-    const double month = station->roleValue(6);
-    const double day = station->roleValue(7);
-    const int32_t d = PCollectionInventory::dayEntry(year, month, day);
+    const int32_t d = PCollectionInventory::dayEntry(e.year, e.month, e.day);
     if (d != PCollectionInventory::UnknownDay) {
         firstDate = std::min(firstDate, d);
         lastDate = std::max(lastDate, d);
@@ -98,14 +115,13 @@ void PCruiseInfo::addStation(HUXStation *station)
     }
 
     if (entry) {
-        const quint16 t = PCollectionInventory::timeOfDayEntry(
-            station->roleValue(8), station->roleValue(9), station->roleValue(10));
+        const quint16 t = PCollectionInventory::timeOfDayEntry(e.hour, e.minute, e.second);
         if (t != PCollectionInventory::UnknownTime)
             inv->timesOfDay[i] = t;
     }
 
-    double lon = station->roleValue(3);
-    double lat = station->roleValue(4);
+    double lon = e.longitude;
+    double lat = e.latitude;
     if (!HUX::isMissing(lon) && !HUX::isMissing(lat)) {
         normalizeLonLat(&lon, &lat);
         domain.addPoint(lon, lat);
@@ -115,16 +131,20 @@ void PCruiseInfo::addStation(HUXStation *station)
         }
     }
 
-    const int samples = station->sampleCount();
-    addCount(sampleCount, samples);
+    addCount(sampleCount, e.sampleCount);
     if (entry)
-        inv->sampleCounts[i] = samples;
+        inv->sampleCounts[i] = e.sampleCount;
 
-    for (int v = 0; v < varCounts.size(); ++v) {
-        const int k = station->varSampleCount(v);
-        addCount(varCounts[v], k);
-        if (entry && v < inv->availability.size() && i < inv->availability.at(v).size())
-            inv->availability[v].setBit(i, k > 0);
+    // The availability bits of the station, one variable after another.
+    int32_t *sums = varCounts.data();
+    const int n = varCounts.size();
+    const int bitTables = entry ? std::min(n, inv->availability.size()) : 0;
+    QBitArray *bits = bitTables > 0 ? inv->availability.data() : nullptr;
+    for (int v = 0; v < n; ++v) {
+        const int k = e.varCounts[v];
+        addCount(sums[v], k);
+        if (v < bitTables && i < bits[v].size())
+            bits[v].setBit(i, k > 0);
     }
 }
 

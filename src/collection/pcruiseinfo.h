@@ -13,6 +13,26 @@ class HUXCruiseInfo;
 class HUXStation;
 class QDataStream;
 
+// What a station's header gives its cruise record and the inventory's
+// tables, as the station model reads it: missing values as it gives them,
+// the longitude in 0..360.
+struct PStationEntry
+{
+    int index = -1;
+    int accessionNumber = -1;
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double year = 0.0;
+    double month = 0.0;
+    double day = 0.0;
+    double hour = 0.0;
+    double minute = 0.0;
+    double second = 0.0;
+    int sampleCount = 0;
+    // Samples of each data variable, for as many as the collection has.
+    const int *varCounts = nullptr;
+};
+
 // The record behind a cruise summary. With an inventory it also fills and
 // reads the inventory's per-station tables (day, time of day, position,
 // sample count, availability bits, accession number); without one it only
@@ -30,6 +50,7 @@ public:
     // Per-variable counts sized to the collection's data variables, all 0.
     void resizeCounts();
     void addStation(HUXStation *station);
+    void addStation(const PStationEntry &entry);
     // The stations left; index range, dates and domain wait for recompute.
     int removeStation(HUXStation *station);
     void adjustCounts(int sampleDelta, const QVector<int> &varDeltas);

@@ -97,7 +97,10 @@ void RCollection::close()
     // collection that attached them), so nothing outlives its collection.
     m_derivedSet = nullptr;
     if (m_goodCoverage) {
-        m_goodCoverage->save();
+        // Unchanged criteria are what the settings file already gives: the
+        // file is not written (each write waits for the disk).
+        if (m_goodCoverage->isChanged())
+            m_goodCoverage->save();
         delete m_goodCoverage;
         m_goodCoverage = nullptr;
     }

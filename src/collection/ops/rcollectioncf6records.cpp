@@ -14,9 +14,13 @@
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
+#include "metavartemplates.h"
 #include "missingvalues.h"
 #include "pcollection.h"
+#include "pcollectioninventory.h"
+#include "pcruiseinfo.h"
 #include "pstation.h"
+#include "rcollectioninventory.h"
 #include "recordview.h"
 #include "rprogress.h"
 #include "rrecordbuffer.h"
@@ -73,9 +77,10 @@ constexpr int64_t HeaderBytes = 34;
 constexpr qint64 FirstBlockOffset = 6;
 
 // Pieces of the source files read at once, and of the target files written
-// at once.
-constexpr qint64 ReadWindow = 8 << 20;
-constexpr size_t WriteChunk = 8 << 20;
+// at once: small enough that a piece is still in the processor's cache
+// when it is converted or written.
+constexpr qint64 ReadWindow = 256 << 10;
+constexpr size_t WriteChunk = 256 << 10;
 
 qint64 sizeOfFile(int fd)
 {
@@ -83,7 +88,7 @@ qint64 sizeOfFile(int fd)
     return fstat(fd, &st) == 0 ? static_cast<qint64>(st.st_size) : -1;
 }
 
-// A file read through one large window that moves on as reads go past it.
+// A file read through one window that moves on as reads go past it.
 class WindowReader
 {
 public:
@@ -106,13 +111,16 @@ public:
         if (offset < 0 || n < 0 || offset > m_size || n > m_size - offset)
             return nullptr;
         if (offset >= m_start && offset - m_start + n <= m_filled)
-            return m_buffer.data() + (offset - m_start);
+            return m_buffer.get() + (offset - m_start);
         const qint64 want = std::min(std::max(n, ReadWindow), m_size - offset);
-        if (static_cast<qint64>(m_buffer.size()) < want)
-            m_buffer.resize(static_cast<size_t>(want));
+        if (m_capacity < want) {
+            // Left unset: the read fills what is used.
+            m_buffer.reset(new char[static_cast<size_t>(want)]);
+            m_capacity = want;
+        }
         qint64 done = 0;
         while (done < want) {
-            const ssize_t got = pread(m_fd, m_buffer.data() + done, static_cast<size_t>(want - done),
+            const ssize_t got = pread(m_fd, m_buffer.get() + done, static_cast<size_t>(want - done),
                                       static_cast<off_t>(offset + done));
             if (got <= 0) {
                 m_filled = 0;
@@ -122,7 +130,7 @@ public:
         }
         m_start = offset;
         m_filled = want;
-        return m_buffer.data();
+        return m_buffer.get();
     }
 
 private:
@@ -130,7 +138,8 @@ private:
     qint64 m_size = -1;
     qint64 m_start = 0;
     qint64 m_filled = 0;
-    std::vector<char> m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_capacity = 0;
 };
 
 // Appends to a file in large writes.
@@ -242,6 +251,9 @@ struct MetaCopy
     int targetIndex = 0;
     int targetType = 0;
     int targetWidth = 0;
+    // A number of the same type in both: its bytes, where a pass through a
+    // double leaves them as they are.
+    bool sameNumber = false;
     bool convertFlag = false;
     FlagTable flags;
     // The text last put into the pool and its id: the pool gives a text it
@@ -260,25 +272,25 @@ struct DataCopy
     const HUXQualityFlagSet *toScheme = nullptr;
     bool convertFlags = false;
     FlagTable flags;
-    // FLOAT samples: the flag the store settles each converted code to,
-    // for a present value and for a missing one.
+    // FLOAT samples: the flag the store settles each converted code to for
+    // a present value, and the one it gives every missing value.
     FlagTable present;
-    FlagTable missing;
+    quint8 missingFlag = 0;
 };
 
 // The flags normalizeSampleFlags gives a FLOAT sample of each code in the
-// scheme, after the conversion into it.
-void settleTables(const HUXQualityFlagSet &scheme, const FlagTable &conversion, FlagTable *present,
-                  FlagTable *missing)
+// scheme, after the conversion into it, where the value is present.
+FlagTable settledFlags(const HUXQualityFlagSet &scheme, const FlagTable &conversion)
 {
     const auto missingFlag = static_cast<quint8>(scheme.missingValueFlag());
     const auto defaultFlag = static_cast<quint8>(scheme.defaultFlag(false));
+    FlagTable present;
     for (int c = 0; c < 256; ++c) {
         const auto normal = static_cast<quint8>(
             scheme.ownFlagCode(static_cast<char>(conversion(static_cast<quint8>(c)))));
-        present->codes[static_cast<size_t>(c)] = normal == missingFlag ? defaultFlag : normal;
-        missing->codes[static_cast<size_t>(c)] = missingFlag;
+        present.codes[static_cast<size_t>(c)] = normal == missingFlag ? defaultFlag : normal;
     }
+    return present;
 }
 
 bool isPlainNumber(int type)
@@ -295,19 +307,6 @@ int indexOfPointer(const QList<HUXVariable *> &list, const HUXVariable *v)
     return -1;
 }
 
-// Whether any of n floats is a NaN, which a pass through a double may change
-// (a signalling one comes back quiet); every other float comes back as it was.
-bool hasNaN(const char *in, int n)
-{
-    bool found = false;
-    for (int i = 0; i < n; ++i) {
-        quint32 bits;
-        std::memcpy(&bits, in + 4 * static_cast<size_t>(i), sizeof bits);
-        found |= (bits & 0x7fffffffu) > 0x7f800000u;
-    }
-    return found;
-}
-
 // The stored missing float.
 const quint32 MissingFloatBits = [] {
     const float missing = -1e10f;
@@ -315,6 +314,52 @@ const quint32 MissingFloatBits = [] {
     std::memcpy(&bits, &missing, sizeof bits);
     return bits;
 }();
+
+bool isNaNBits(quint32 bits)
+{
+    return (bits & 0x7fffffffu) > 0x7f800000u;
+}
+
+// n FLOAT samples as the store keeps them, in one pass: the values as they
+// are, each flag settled by whether its value is present. Answers how many
+// are present, or -1 for a NaN among them, which a pass through a double
+// may change (a signalling one comes back quiet) and is left to the caller;
+// every other float comes back from a double as it was.
+int copyFloatSamples(char *__restrict values, quint8 *__restrict flags, const char *__restrict in,
+                     const quint8 *__restrict inFlags, int n, const FlagTable &present,
+                     quint8 missingFlag)
+{
+    int count = 0;
+    bool nan = false;
+    for (int k = 0; k < n; ++k) {
+        quint32 bits;
+        std::memcpy(&bits, in + 4 * static_cast<size_t>(k), sizeof bits);
+        std::memcpy(values + 4 * static_cast<size_t>(k), &bits, sizeof bits);
+        nan |= isNaNBits(bits);
+        const bool isPresent = bits != MissingFloatBits;
+        flags[k] = isPresent ? present(inFlags[k]) : missingFlag;
+        count += isPresent;
+    }
+    return nan ? -1 : count;
+}
+
+// Whether a number of this type comes back from a double with its bytes
+// unchanged: integers and missing values always do, floats and doubles
+// unless they are NaN.
+bool keepsItsBytes(const char *p, int type)
+{
+    if (type == HUXVariable::FLOAT) {
+        quint32 bits;
+        std::memcpy(&bits, p, sizeof bits);
+        return !isNaNBits(bits);
+    }
+    if (type == HUXVariable::DOUBLE) {
+        quint64 bits;
+        std::memcpy(&bits, p, sizeof bits);
+        return (bits & 0x7fffffffffffffffull) <= 0x7ff0000000000000ull;
+    }
+    return true;
+}
 
 bool isAscii(const char *p, int n)
 {
@@ -330,6 +375,96 @@ int fieldLength(const char *p, int width)
 {
     const void *end = std::memchr(p, 0, static_cast<size_t>(width));
     return end ? static_cast<int>(static_cast<const char *>(end) - p) : width;
+}
+
+// Fills the inventory of a CF6 collection from its records file as the copy
+// wrote it: the values its build reads station by station through the
+// station model, taken from the bytes at the offsets of the layout. False
+// where that cannot be done (the caller then builds it the usual way).
+bool fillInventoryFromRecords(RCollection *c, PCollectionInventory *inventory,
+                              const QString &recordsPath, const MetaLayout &layout, int recordBytes,
+                              int stations, int vars, qint64 usedBytes)
+{
+    // Where each role's value lies, as a station finds its role variables.
+    struct RoleField
+    {
+        int offset = -1;
+        int type = 0;
+        int width = 0;
+    };
+    RoleField roles[PStation::RoleCount];
+    const QList<HUXVariable *> metas = c->metaVariables();
+    const QList<RMetaVarTemplate> &templates = mandatoryMetaTemplates();
+    for (int r = 0; r < PStation::RoleCount && r < templates.size(); ++r) {
+        const HUXVariable *v = c->metaVariableByType(templates.at(r).varType);
+        const int j = v ? indexOfPointer(metas, v) : -1;
+        if (v && (j < 0 || j >= layout.offsets.size()))
+            return false;
+        if (j >= 0)
+            roles[r] = {layout.offsets.at(j), v->valueType(), v->byteLength()};
+    }
+    // A CF6 cruise label is a pool text.
+    const RoleField &cruise = roles[PStation::CruiseRole];
+    if (cruise.offset < 0 || cruise.type != HUXVariable::INDEXED_TEXT)
+        return false;
+    const auto roleValue = [&](const char *record, int role) {
+        const RoleField &f = roles[role];
+        if (f.offset < 0 || f.type == HUXVariable::INDEXED_TEXT)
+            return HUX::MissingValue;
+        double v = storedValueToDouble(record + f.offset, f.type, f.width);
+        if (role == PStation::LongitudeRole && v < 0.0 && v != HUX::MissingValue)
+            v += 360.0;
+        return v;
+    };
+
+    WindowReader records;
+    if (!records.open(recordsPath)
+        || records.size() < CF6Record::HeaderBytes + static_cast<qint64>(recordBytes) * stations
+        || !inventory->allocate(stations, vars))
+        return false;
+    PCollection *backEnd = c->backEnd();
+    std::vector<int> counts(static_cast<size_t>(vars));
+    QString label;
+    quint32 labelId = PStation::NoPoolId;
+    HUXCruiseInfo *cruiseInfo = nullptr;
+    for (int s = 0; s < stations; ++s) {
+        const char *record =
+            records.at(CF6Record::HeaderBytes + static_cast<qint64>(recordBytes) * s, recordBytes);
+        if (!record)
+            return false;
+        // The label, and with it the cruise record, change rarely.
+        quint32 id;
+        std::memcpy(&id, record + cruise.offset, sizeof id);
+        if (id != labelId || !cruiseInfo) {
+            label = id == PStation::NoPoolId ? QString() : backEnd->poolString(static_cast<int>(id));
+            labelId = id;
+            cruiseInfo = nullptr;
+        }
+
+        const RecordView r(record, recordBytes, ByteOrder::Little);
+        PStationEntry e;
+        e.index = s;
+        const RoleField &accession = roles[PStation::AccessionNumberRole];
+        if (accession.offset >= 0)
+            std::memcpy(&e.accessionNumber, record + accession.offset, sizeof e.accessionNumber);
+        e.longitude = roleValue(record, PStation::LongitudeRole);
+        e.latitude = roleValue(record, PStation::LatitudeRole);
+        e.year = roleValue(record, PStation::YearRole);
+        e.month = roleValue(record, PStation::MonthRole);
+        e.day = roleValue(record, PStation::DayRole);
+        e.hour = roleValue(record, PStation::HourRole);
+        e.minute = roleValue(record, PStation::MinuteRole);
+        e.second = roleValue(record, PStation::SecondRole);
+        e.sampleCount = r.i32(CF6Record::SampleCount);
+        for (int i = 0; i < vars; ++i)
+            counts[static_cast<size_t>(i)] = static_cast<int>(r.u32(CF6Record::Counts + 4 * i));
+        e.varCounts = counts.data();
+        if (!r.ok())
+            return false;
+        cruiseInfo = inventory->addStation(label, e, cruiseInfo);
+    }
+    inventory->finishBuild(usedBytes);
+    return true;
 }
 
 } // namespace
@@ -387,11 +522,10 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
     const HUX::Status created = target->create(set);
     if (created != HUX::NoErr)
         return finish(created);
+    // Opened without its companions: the copy is written as bytes, and its
+    // inventory is built from the records once they are out (one built now
+    // of no stations would only be written to the disk to be replaced).
     const HUX::Status opened = target->HUXCollection::open(PCollection::ReadWrite, QString());
-    if (opened == HUX::NoErr || opened == HUX::CollReadOnly) {
-        if (target->stateWord() & PCollection::StateFilesOpen)
-            target->attachCompanions();
-    }
     if (opened != HUX::NoErr) {
         target->close();
         return finish(opened);
@@ -477,6 +611,7 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
             && isPlainNumber(c.targetType)
             && valueTypeSize(c.targetType, c.targetWidth) == c.targetWidth) {
             c.kind = MetaCopy::Number;
+            c.sameNumber = c.sourceType == c.targetType && c.sourceWidth == c.targetWidth;
         } else if (c.sourceType == HUXVariable::TEXT && c.targetType == HUXVariable::TEXT
                    && c.targetWidth >= 1) {
             c.kind = MetaCopy::Text;
@@ -552,8 +687,10 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         d.convertFlags = fromScheme && *fromScheme != *d.toScheme;
         if (d.convertFlags)
             d.flags = FlagTable(*fromScheme, *d.toScheme);
-        if (d.type == HUXVariable::FLOAT)
-            settleTables(*d.toScheme, d.flags, &d.present, &d.missing);
+        if (d.type == HUXVariable::FLOAT) {
+            d.present = settledFlags(*d.toScheme, d.flags);
+            d.missingFlag = static_cast<quint8>(d.toScheme->missingValueFlag());
+        }
     }
     const HUXVariable *primary = target->primaryVariable();
     const int primaryTarget = primary ? indexOfPointer(target->variables(), primary) : -1;
@@ -628,13 +765,15 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         }
         qint64 valueSum = 0;
         qint64 flagSum = 0;
+        // The counts lie in the record as the host keeps them (little-endian
+        // both).
+        std::memcpy(counts.data(), in + CF5Record::Counts, 4 * static_cast<size_t>(vars));
         for (int i = 0; i < vars; ++i) {
-            const quint32 count = r.u32(CF5Record::Counts + 4 * i);
+            const quint32 count = counts[static_cast<size_t>(i)];
             if (count > static_cast<quint32>(n)) {
                 failed = true;
                 break;
             }
-            counts[static_cast<size_t>(i)] = count;
             if (count > 0 && n > 0) {
                 sourceAt[static_cast<size_t>(i)] = valueSum;
                 sourceFlagAt[static_cast<size_t>(i)] = flagSum;
@@ -667,8 +806,14 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
             const char *field = in + from.offsets.at(c.sourceIndex);
             char *target = record.data() + to.offsets.at(c.targetIndex);
             if (c.kind == MetaCopy::Number) {
-                const double v = storedValueToDouble(field, c.sourceType, c.sourceWidth);
-                if (doublesToStored(target, &v, c.targetType, 1) && flag != PStation::KeepFlag)
+                bool stored = true;
+                if (c.sameNumber && keepsItsBytes(field, c.sourceType)) {
+                    std::memcpy(target, field, static_cast<size_t>(c.targetWidth));
+                } else {
+                    const double v = storedValueToDouble(field, c.sourceType, c.sourceWidth);
+                    stored = doublesToStored(target, &v, c.targetType, 1);
+                }
+                if (stored && flag != PStation::KeepFlag)
                     targetFlags[c.targetIndex] = static_cast<char>(flag);
                 continue;
             }
@@ -725,16 +870,24 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
             }
             const DataCopy &d = dataCopies.at(i);
             const char *sourceValues = block + at;
-            const char *sourceFlagBytes = block + valueSum + sourceFlagAt[static_cast<size_t>(i)];
+            const auto *sourceFlagBytes = reinterpret_cast<const quint8 *>(
+                block + valueSum + sourceFlagAt[static_cast<size_t>(i)]);
             char *v = blockAt + valueAt;
             auto *f = reinterpret_cast<quint8 *>(blockAt + valueSum + flagAt);
             int present = 0;
-            if (d.type == HUXVariable::FLOAT && !hasNaN(sourceValues, nn)) {
-                std::memcpy(v, sourceValues, static_cast<size_t>(4) * static_cast<size_t>(nn));
-                present = countPresentFloats(v, nn);
-            } else if (d.type == HUXVariable::FLOAT) {
-                floatsToDoubles(doubles.data(), sourceValues, nn);
-                present = doublesToFloats(v, doubles.data(), nn);
+            if (d.type == HUXVariable::FLOAT) {
+                present = copyFloatSamples(v, f, sourceValues, sourceFlagBytes, nn, d.present,
+                                           d.missingFlag);
+                if (present < 0) {
+                    floatsToDoubles(doubles.data(), sourceValues, nn);
+                    present = doublesToFloats(v, doubles.data(), nn);
+                    for (int k = 0; k < nn; ++k) {
+                        quint32 bits;
+                        std::memcpy(&bits, v + 4 * static_cast<size_t>(k), sizeof bits);
+                        f[k] = bits != MissingFloatBits ? d.present(sourceFlagBytes[k])
+                                                        : d.missingFlag;
+                    }
+                }
             } else {
                 if (!storedToDoubles(doubles.data(), sourceValues, d.type, nn)
                     || !doublesToStored(v, doubles.data(), d.type, nn)) {
@@ -747,14 +900,7 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
                 failed = true;
                 break;
             }
-            if (d.type == HUXVariable::FLOAT) {
-                for (int k = 0; k < nn; ++k) {
-                    quint32 bits;
-                    std::memcpy(&bits, v + 4 * static_cast<size_t>(k), sizeof bits);
-                    const auto code = static_cast<quint8>(sourceFlagBytes[k]);
-                    f[k] = bits != MissingFloatBits ? d.present(code) : d.missing(code);
-                }
-            } else {
+            if (d.type != HUXVariable::FLOAT) {
                 std::memcpy(f, sourceFlagBytes, static_cast<size_t>(nn));
                 if (d.convertFlags)
                     d.flags.apply(f, nn);
@@ -858,8 +1004,7 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         w.setI32(CF6Record::SampleCount, nn);
         w.setI32(CF6Record::ErrorBytes, 0);
         w.setI32(CF6Record::InfoBytes, 0);
-        for (int i = 0; i < vars; ++i)
-            w.setU32(CF6Record::Counts + 4 * i, counts[static_cast<size_t>(i)]);
+        std::memcpy(record.data() + CF6Record::Counts, counts.data(), 4 * static_cast<size_t>(vars));
         char *recordOutAt = recordOut.append(record.size());
         if (!w.ok() || !recordOutAt || valueAt != valueSum || flagAt != flagSum) {
             failed = true;
@@ -892,13 +1037,27 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
     if (target->HUXCollection::open(PCollection::ReadWrite, QString()) != HUX::NoErr)
         return giveWay();
 
+    // The inventory from the records as written, without reading the
+    // stations back; its cache is written as its build writes it.
+    RCollectionInventory *inventory = target->inventory();
+    if (!inventory) {
+        inventory = new RCollectionInventory(target.get());
+        target->backEnd()->setInventory(inventory);
+    }
+    inventory->clear();
+    target->removeInventoryCache();
+    if (!fillInventoryFromRecords(target.get(), inventory->record(),
+                                  targetFolder + QStringLiteral("metadata"), to, targetRecord,
+                                  written, vars, appendOffset))
+        target->updateInventory(true, true);
+    // The log line last: the digests of the source files, worked out
+    // meanwhile, are then most likely ready.
     target->appendLogEntry(QStringLiteral("IMPORT"),
                            QStringLiteral("%1 station(s) imported from %2 (%3)")
                                .arg(total)
                                .arg(this->path(), sourceText.valid() ? sourceText.get()
                                                                     : sourceInfo(true, true, true)),
                            nullptr);
-    target->updateInventory(true, true);
     target->close();
     target.reset();
     *covered = true;

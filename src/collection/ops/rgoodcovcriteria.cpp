@@ -41,6 +41,7 @@ void RGoodCovCriteria::load()
     m_gapSlope = settings.doubleValue(QString::fromLatin1(GapSlopeKey), m_gapSlope);
     m_gapUpperLimit =
         settings.doubleValue(QString::fromLatin1(GapUpperLimitKey), m_gapUpperLimit);
+    m_changed = false;
 }
 
 void RGoodCovCriteria::save() const
@@ -54,11 +55,16 @@ void RGoodCovCriteria::save() const
     settings.setDoubleValue(QString::fromLatin1(GapSlopeKey), m_gapSlope);
     settings.setDoubleValue(QString::fromLatin1(GapUpperLimitKey), m_gapUpperLimit);
     settings.save();
+    m_changed = false;
 }
 
 void RGoodCovCriteria::set(int minimumCount, int minimumPercent, double gapAtMinimum,
                            double gapSlope, double gapUpperLimit)
 {
+    if (minimumCount != m_minimumCount || minimumPercent != m_minimumPercent
+        || gapAtMinimum != m_gapAtMinimum || gapSlope != m_gapSlope
+        || gapUpperLimit != m_gapUpperLimit)
+        m_changed = true;
     m_minimumCount = minimumCount;
     m_minimumPercent = minimumPercent;
     m_gapAtMinimum = gapAtMinimum;

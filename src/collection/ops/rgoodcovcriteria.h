@@ -28,6 +28,9 @@ public:
     // A missing or empty key keeps the current value.
     void load();
     void save() const;
+    // Criteria set to other values than the settings file gave (or the
+    // defaults, with none in the file) since the last load or save.
+    bool isChanged() const { return m_changed; }
     void set(int minimumCount, int minimumPercent, double gapAtMinimum, double gapSlope,
              double gapUpperLimit);
     void get(int *minimumCount, int *minimumPercent, double *gapAtMinimum, double *gapSlope,
@@ -52,6 +55,7 @@ private:
     double m_gapAtMinimum = DefaultGapAtMinimum;
     double m_gapSlope = DefaultGapSlope;
     double m_gapUpperLimit = DefaultGapUpperLimit;
+    mutable bool m_changed = false;
     std::vector<double> m_scratch; // primary values of the last test
 };
 
