@@ -1379,16 +1379,7 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     shape[3] = errorBytes;
     shape[4] = infoBytes;
     qint64 *const varShape = shape.data() + Lengths;
-    enum { Present = 1, WithErrors = 2, WithInfos = 4, WidthShift = 3 };
-    for (int i = 0; i < vars; ++i) {
-        // A count above INT_MAX reads as none, as varSampleCount gives it.
-        const bool present = counts && static_cast<int>(counts[i]) > 0 && n > 0;
-        // A variable whose flag byte is clear has neither part.
-        const bool flagged = present && varFlags && varFlags[i] != 0;
-        varShape[i] = (static_cast<qint64>(widths[i]) << WidthShift) | (present ? Present : 0)
-                      | (flagged && hasErrorValues(i, varFlags) ? WithErrors : 0)
-                      | (flagged && hasSampleInfos(i, varFlags) ? WithInfos : 0);
-    }
+    variableShapes(counts, varFlags, widths, n, varShape);
     const int shapeBytes = static_cast<int>(sizeof(qint64)) * shape.size();
     RBlockLayout *layout = stationBlockLayout(station);
     bool known = layout && layout->shape.size() == shapeBytes
@@ -1403,11 +1394,11 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     } else {
         qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
         for (int i = 0; i < vars; ++i) {
-            if (!(varShape[i] & Present))
+            if (!(varShape[i] & ShapePresent))
                 continue;
             const qint64 bytes = static_cast<qint64>(widths[i]) * n;
-            const bool withErrors = varShape[i] & WithErrors;
-            const bool withInfos = varShape[i] & WithInfos;
+            const bool withErrors = varShape[i] & ShapeWithErrors;
+            const bool withInfos = varShape[i] & ShapeWithInfos;
             if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
                 || (withErrors && errorAt + bytes > errorBytes)
                 || (withInfos && infoAt + 4 * n > infoBytes))
@@ -1442,6 +1433,21 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     if (status != HUX::NoErr)
         return failure(status, QStringLiteral("short read"));
     return HUX::NoErr;
+}
+
+void PCF5Collection::variableShapes(const quint32 *counts, const quint8 *varFlags, const int *widths,
+                                    qint64 n, qint64 *out) const
+{
+    const int vars = variableCount();
+    for (int i = 0; i < vars; ++i) {
+        // A count above INT_MAX reads as none, as varSampleCount gives it.
+        const bool present = counts && static_cast<int>(counts[i]) > 0 && n > 0;
+        // A variable whose flag byte is clear has neither part.
+        const bool flagged = present && varFlags && varFlags[i] != 0;
+        out[i] = (static_cast<qint64>(widths[i]) << ShapeWidthShift) | (present ? ShapePresent : 0)
+                 | (flagged && hasErrorValues(i, varFlags) ? ShapeWithErrors : 0)
+                 | (flagged && hasSampleInfos(i, varFlags) ? ShapeWithInfos : 0);
+    }
 }
 
 HUX::Status PCF5Collection::readDataBlock(HUXStation *station)
