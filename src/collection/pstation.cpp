@@ -266,14 +266,33 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
     const int id = var->id();
     if (const char *p = cache.find(id))
         return reinterpret_cast<const double *>(p);
+    // The common case, kept short: unfiltered FLOAT values converted from
+    // their record straight into the cache, which is therefore not filled
+    // beforehand (where the back end reads FLOAT values from the record
+    // itself, as it would convert them).
+    int floatBytes = -1;
+    const char *floats =
+        var->valueType() == HUXVariable::FLOAT && !filtered ? m_dataValues.find(id, &floatBytes) : nullptr;
+    const PCollection *b = floats ? backEnd() : nullptr;
+    if (b && floatBytes >= 4 * static_cast<qint64>(m_sampleCount) && b->readsFloatsFromRecords()) {
+        if (char *values = cache.append(id, m_sampleCount * static_cast<int>(sizeof(double)))) {
+            floatsToDoubles(reinterpret_cast<double *>(values), floats, m_sampleCount);
+            return reinterpret_cast<const double *>(values);
+        }
+        return nullptr;
+    }
+    return loadValues(var, filtered);
+}
+
+const double *PStation::loadValues(const HUXVariable *var, bool filtered)
+{
+    RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
+    const int id = var->id();
     if (!m_failedValueReads.isEmpty() && hasFailed(m_failedValueReads, id))
         return nullptr;
     PCollection *b = backEnd();
     if (!b)
         return nullptr;
-    // Where the back end reads FLOAT values from the record itself, the
-    // record is converted here, as it would convert it: straight into the
-    // cache, which is therefore not filled beforehand.
     const int type = var->valueType();
     int floatBytes = -1;
     const char *floats = type == HUXVariable::FLOAT ? m_dataValues.find(id, &floatBytes) : nullptr;

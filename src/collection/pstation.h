@@ -214,6 +214,9 @@ private:
     // Text bytes of a fixed-width field, up to its first zero byte, in the
     // collection's encoding (Latin-1 where the format says so, else Windows-1252).
     QString fieldText(const char *field, int width) const;
+    // varValues for what its short path leaves: filtered values, other
+    // types, values the back end reads itself, and failures.
+    const double *loadValues(const HUXVariable *var, bool filtered);
     // The flags of a variable whose record is not loaded, from the back end.
     quint8 *loadDataFlags(int varId);
     void readRoleValue(int role, double *value, quint8 *flag) const;
