@@ -211,6 +211,9 @@ public:
                                    RRecordBuffer **flags, RRecordBuffer **errors,
                                    RRecordBuffer **infos, RRecordBuffer **valueCache,
                                    RRecordBuffer **errorCache);
+    // The layout of the last data block read into the station, for the
+    // next block of the same shape.
+    static RBlockLayout *stationBlockLayout(HUXStation *station);
     static quint32 *stationCountArray(HUXStation *station);
     static quint8 *stationVariableFlagArray(HUXStation *station);
     static HUX::Status setStationValue(HUXStation *station, const HUXVariable *var, int sample,

@@ -113,6 +113,11 @@ void PCollection::stationDataBuffers(HUXStation *station, RRecordBuffer **values
         *errorCache = r ? r->errorCache() : nullptr;
 }
 
+RBlockLayout *PCollection::stationBlockLayout(HUXStation *station)
+{
+    return station ? station->d->blockLayout() : nullptr;
+}
+
 quint32 *PCollection::stationCountArray(HUXStation *station)
 {
     return station ? station->d->countArray() : nullptr;

@@ -147,6 +147,8 @@ void PStation::releaseBuffers()
         buffer->reset(0, 0);
     m_derivedCounts.clear();
     m_metaResets.clear();
+    // A layout belongs to the buffers and the collection it was made for.
+    m_blockLayout.shape.clear();
     // The pointers into the metadata record would dangle otherwise.
     m_metaBlock = nullptr;
     m_metaFlagBlock = nullptr;
@@ -258,28 +260,49 @@ HUX::Status PStation::readData(int index)
 
 const double *PStation::varValues(const HUXVariable *var, bool filtered)
 {
-    RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
-    if (!var || var->isMetaVariable() || !var->isNumeric() || var->isDerived()
-        || m_sampleCount < 1)
+    if (!var || var->isMetaVariable() || !var->isNumeric() || m_sampleCount < 1 || var->isDerived())
         return nullptr;
+    RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
     const int id = var->id();
     if (const char *p = cache.find(id))
         return reinterpret_cast<const double *>(p);
-    PCollection *b = backEnd();
-    if (!b || (!m_failedValueReads.isEmpty() && hasFailed(m_failedValueReads, id)))
+    // The common case, kept short: unfiltered FLOAT values converted from
+    // their record straight into the cache, which is therefore not filled
+    // beforehand (where the back end reads FLOAT values from the record
+    // itself, as it would convert them).
+    int floatBytes = -1;
+    const char *floats =
+        var->valueType() == HUXVariable::FLOAT && !filtered ? m_dataValues.find(id, &floatBytes) : nullptr;
+    const PCollection *b = floats ? backEnd() : nullptr;
+    if (b && floatBytes >= 4 * static_cast<qint64>(m_sampleCount) && b->readsFloatsFromRecords()) {
+        if (char *values = cache.append(id, m_sampleCount * static_cast<int>(sizeof(double)))) {
+            floatsToDoubles(reinterpret_cast<double *>(values), floats, m_sampleCount);
+            return reinterpret_cast<const double *>(values);
+        }
         return nullptr;
-    // The back end converts straight into the cache and fills every sample
-    // when it succeeds, so the cache is not filled beforehand.
+    }
+    return loadValues(var, filtered);
+}
+
+const double *PStation::loadValues(const HUXVariable *var, bool filtered)
+{
+    RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
+    const int id = var->id();
+    if (!m_failedValueReads.isEmpty() && hasFailed(m_failedValueReads, id))
+        return nullptr;
+    PCollection *b = backEnd();
+    if (!b)
+        return nullptr;
+    const int type = var->valueType();
+    int floatBytes = -1;
+    const char *floats = type == HUXVariable::FLOAT ? m_dataValues.find(id, &floatBytes) : nullptr;
+    const bool fromRecord = floats && floatBytes >= 4 * static_cast<qint64>(m_sampleCount)
+                            && b->readsFloatsFromRecords();
     auto *values = reinterpret_cast<double *>(
         cache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
     if (!values)
         return nullptr;
-    const int type = var->valueType();
-    const char *floats = type == HUXVariable::FLOAT ? m_dataValues.find(id) : nullptr;
-    if (floats && m_dataValues.recordLength(id) >= 4 * static_cast<qint64>(m_sampleCount)
-        && b->readsFloatsFromRecords()) {
-        // Where the back end reads FLOAT values from the record itself, the
-        // record is converted here, as it would convert it.
+    if (fromRecord) {
         floatsToDoubles(values, floats, m_sampleCount);
     } else if (b->readDataValues(m_owner, id, type, values) != HUX::NoErr) {
         cache.discardCurrent();
@@ -429,10 +452,8 @@ char *PStation::textValues(const HUXVariable *var)
     return m_dataValues.find(id);
 }
 
-quint8 *PStation::dataFlags(int varId)
+quint8 *PStation::loadDataFlags(int varId)
 {
-    if (char *p = m_dataFlags.find(varId))
-        return reinterpret_cast<quint8 *>(p);
     PCollection *b = backEnd();
     if (!b)
         return nullptr;

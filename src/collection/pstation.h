@@ -87,7 +87,13 @@ public:
     void applySampleFilter(int varId, double *values);
     int computeSampleMask();
     char *textValues(const HUXVariable *var);
-    quint8 *dataFlags(int varId);
+    // Asked for every flag a station hands out: the loaded record inline.
+    quint8 *dataFlags(int varId)
+    {
+        if (char *p = m_dataFlags.find(varId))
+            return reinterpret_cast<quint8 *>(p);
+        return loadDataFlags(varId);
+    }
     int varSampleCount(int varId) const;
     bool hasErrorValues(int varId) const;
     bool hasSampleInfos(int varId) const;
@@ -193,6 +199,8 @@ public:
     RRecordBuffer *unfilteredCache() { return &m_unfilteredCache; }
     RRecordBuffer *filteredCache() { return &m_filteredCache; }
     RRecordBuffer *errorCache() { return &m_errorCache; }
+    // The layout of the last data block a back end read into this station.
+    RBlockLayout *blockLayout() { return &m_blockLayout; }
     const QBitArray &sampleMask() const { return m_mask; }
     bool isMaskValid() const { return m_maskValid; }
 
@@ -206,6 +214,11 @@ private:
     // Text bytes of a fixed-width field, up to its first zero byte, in the
     // collection's encoding (Latin-1 where the format says so, else Windows-1252).
     QString fieldText(const char *field, int width) const;
+    // varValues for what its short path leaves: filtered values, other
+    // types, values the back end reads itself, and failures.
+    const double *loadValues(const HUXVariable *var, bool filtered);
+    // The flags of a variable whose record is not loaded, from the back end.
+    quint8 *loadDataFlags(int varId);
     void readRoleValue(int role, double *value, quint8 *flag) const;
     // Takes back a record that a failed setter made itself.
     static void takeBack(RRecordBuffer &buffer, int id);
@@ -267,6 +280,7 @@ private:
     HUXSampleFilter m_filter;
     QBitArray m_mask;
     bool m_maskValid = false;
+    RBlockLayout m_blockLayout;
     // What resetMetaValues puts in each meta variable, in meta order.
     struct MetaReset
     {

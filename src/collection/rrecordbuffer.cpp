@@ -101,6 +101,21 @@ void RRecordBuffer::dropEntries()
     m_holdsEntries = false;
 }
 
+bool RRecordBuffer::takeEntries(const RRecordBuffer &layout)
+{
+    if (layout.m_indexSize != m_indexSize)
+        return false;
+    if (m_indexSize > 0)
+        std::memcpy(m_index, layout.m_index, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
+    m_fixed[0] = layout.m_fixed[0];
+    m_fixed[1] = layout.m_fixed[1];
+    if (!m_overflow.isEmpty() || !layout.m_overflow.isEmpty())
+        m_overflow = layout.m_overflow;
+    m_holdsEntries = layout.m_holdsEntries;
+    m_current = noRecord;
+    return true;
+}
+
 void RRecordBuffer::resizeIndex(int n)
 {
     delete[] m_index;

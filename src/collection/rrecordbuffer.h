@@ -1,6 +1,7 @@
 #ifndef RRECORDBUFFER_H
 #define RRECORDBUFFER_H
 
+#include <QByteArray>
 #include <QMap>
 #include <cstdint>
 
@@ -50,6 +51,10 @@ public:
         else
             setOverflowEntry(record, entry);
     }
+    // Takes the record entries of layout, not its bytes, so that a reader
+    // lays a layout it kept over a block of the same shape; false (nothing
+    // taken) when the two indexes differ in size.
+    bool takeEntries(const RRecordBuffer &layout);
     // Reserves length bytes at the end of the used part, growing the block.
     char *append(int record, int length)
     {
@@ -81,6 +86,13 @@ public:
         if (!m_block)
             return nullptr;
         const int64_t entry = entryOf(record);
+        return entry < 0 ? nullptr : m_block + static_cast<uint32_t>(static_cast<uint64_t>(entry));
+    }
+    // The same, with the record's length in bytes (-1 when it is absent).
+    char *find(int record, int *length) const
+    {
+        const int64_t entry = m_block ? entryOf(record) : -1;
+        *length = entry < 0 ? -1 : static_cast<int>(static_cast<uint64_t>(entry) >> 32);
         return entry < 0 ? nullptr : m_block + static_cast<uint32_t>(static_cast<uint64_t>(entry));
     }
     // Length in bytes of a present record; -1 when it is absent.
@@ -140,6 +152,16 @@ private:
     // buffers several times per store, mostly while they are still empty.
     bool m_holdsEntries = false;
     QMap<int32_t, int64_t> m_overflow;
+};
+
+// The record layout of one station's data block as a reader laid it out,
+// kept for the next block of the same shape: shape is the reader's own
+// description of the block, parts hold the entries of its value, flag,
+// error and info records (no bytes).
+struct RBlockLayout
+{
+    QByteArray shape;
+    RRecordBuffer parts[4];
 };
 
 #endif

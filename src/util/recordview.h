@@ -2,6 +2,7 @@
 #define RECORDVIEW_H
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -14,6 +15,15 @@ inline constexpr ByteOrder hostByteOrder()
 {
     return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? ByteOrder::Little : ByteOrder::Big;
 }
+
+namespace recordview_detail {
+// A field's bytes in the other order (the field types are the fixed-width
+// unsigned ones, which need not be Qt's own).
+inline uint8_t swapped(uint8_t v) { return v; }
+inline uint16_t swapped(uint16_t v) { return qbswap(static_cast<quint16>(v)); }
+inline uint32_t swapped(uint32_t v) { return qbswap(static_cast<quint32>(v)); }
+inline uint64_t swapped(uint64_t v) { return qbswap(static_cast<quint64>(v)); }
+} // namespace recordview_detail
 
 // Reads the fields of one binary record at named offsets, in the record's
 // byte order. A field that does not lie wholly inside the record reads as 0
@@ -92,13 +102,9 @@ private:
             m_ok = false;
             return T(0);
         }
-        const unsigned char *p = m_data + offset;
-        T v = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) {
-            const size_t k = m_order == ByteOrder::Little ? sizeof(T) - 1 - i : i;
-            v = static_cast<T>((v << 8) | p[k]);
-        }
-        return v;
+        T v;
+        std::memcpy(&v, m_data + offset, sizeof v);
+        return m_order == hostByteOrder() ? v : recordview_detail::swapped(v);
     }
 
     const unsigned char *m_data;
@@ -160,12 +166,8 @@ private:
             m_ok = false;
             return;
         }
-        unsigned char *p = m_data + offset;
-        for (size_t i = 0; i < sizeof(T); ++i) {
-            const size_t k = m_order == ByteOrder::Little ? i : sizeof(T) - 1 - i;
-            p[k] = static_cast<unsigned char>(v & 0xff);
-            v = static_cast<T>(v >> 8);
-        }
+        const T stored = m_order == hostByteOrder() ? v : recordview_detail::swapped(v);
+        std::memcpy(m_data + offset, &stored, sizeof stored);
     }
 
     unsigned char *m_data;

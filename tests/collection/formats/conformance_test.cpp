@@ -78,6 +78,42 @@ TEST_P(FormatConformance, EveryValueTypeRoundTripsOverManyStations)
     }
 }
 
+// One station object reads many stations in turn, as a list or a plot does:
+// stations of one shape (sample count, parts, variables without values) share
+// how their blocks are laid out, and a change of shape must not carry the
+// previous layout over.
+TEST_P(FormatConformance, OneStationReadsStationsOfChangingShapes)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models;
+    for (int i = 0; i < 96; ++i) {
+        // Runs of up to three stations of one shape; a seed of 3 modulo 7
+        // leaves a variable without values.
+        const int seed = i % 5 == 0 ? 7 * (1000 + i) + 3 : 5000 + 7 * i;
+        StationModel m = makeStation(format(), *c, seed, 4 + (i / 3) % 4, (i / 6) % 2 == 1);
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+    }
+    for (const PCollection::AccessMode mode : {PCollection::ReadWrite, PCollection::ReadOnly}) {
+        if (mode == PCollection::ReadOnly) {
+            c.reset();
+            c = openCollection(path(), PCollection::ReadOnly);
+            ASSERT_TRUE(c);
+        }
+        HUXStation reader(c.get(), 100);
+        for (int i = 0; i < models.size(); ++i)
+            ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
+                << "in order, station " << i;
+        std::mt19937 random(17);
+        for (int k = 0; k < 200; ++k) {
+            const int i = static_cast<int>(random() % models.size());
+            ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
+                << "at random, station " << i << " at step " << k;
+        }
+    }
+}
+
 // Sample infos, per-sample flags and error values are part of a station's
 // block: a block length that leaves one of them out lets the next station's
 // block overwrite them.

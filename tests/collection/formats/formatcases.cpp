@@ -307,6 +307,12 @@ HUX::Status storeStation(HUXCollection &c, StationModel &m, int index, bool writ
 QString compareStation(const StoringFormat &f, HUXCollection &c, int index, const StationModel &m)
 {
     HUXStation s(&c, 100);
+    return compareStation(f, c, s, index, m);
+}
+
+QString compareStation(const StoringFormat &f, HUXCollection &c, HUXStation &s, int index,
+                       const StationModel &m)
+{
     const HUX::Status loaded = s.readData(index);
     const QString at = QStringLiteral("station %1 (%2): ").arg(index).arg(m.label);
     if (loaded != HUX::NoErr)

@@ -92,6 +92,10 @@ HUX::Status storeStation(HUXCollection &c, StationModel &m, int index, bool writ
 // Empty when station index reads back as the model; otherwise what differs.
 QString compareStation(const StoringFormat &f, HUXCollection &c, int index,
                        const StationModel &m);
+// The same, read through a station of the caller's that may have read others
+// before.
+QString compareStation(const StoringFormat &f, HUXCollection &c, HUXStation &s, int index,
+                       const StationModel &m);
 
 // Empty when the collection holds exactly the models in order.
 QString compareAll(const StoringFormat &f, HUXCollection &c, const QVector<StationModel> &models);

@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -1096,10 +1097,23 @@ QString PCF5Collection::recordProblem(const RecordView &record) const
     // samples would let the station's getters look past its block.
     const int vars = variableCount();
     const char *counts = record.pointer(m_fixedRecordBytes, 4 * static_cast<qint64>(vars));
-    for (int i = 0; counts && i < vars; ++i) {
-        const quint32 count = record.byteOrder() == ByteOrder::Little
-                                  ? qFromLittleEndian<quint32>(counts + 4 * static_cast<size_t>(i))
-                                  : qFromBigEndian<quint32>(counts + 4 * static_cast<size_t>(i));
+    if (!counts)
+        return QString();
+    // All counts are compared at once; the variable is looked for only to
+    // name it.
+    const bool swapped = record.byteOrder() != hostByteOrder();
+    const auto countAt = [&](int i) {
+        quint32 count;
+        std::memcpy(&count, counts + 4 * static_cast<size_t>(i), sizeof count);
+        return swapped ? qbswap(count) : count;
+    };
+    quint32 most = 0;
+    for (int i = 0; i < vars; ++i)
+        most = std::max(most, countAt(i));
+    if (most <= static_cast<quint32>(samples))
+        return QString();
+    for (int i = 0; i < vars; ++i) {
+        const quint32 count = countAt(i);
         if (count > static_cast<quint32>(samples))
             return QStringLiteral("variable %1 counts %2 values in %3 samples")
                 .arg(i + 1)
@@ -1352,43 +1366,88 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
         || (errorBytes > 0 && !errors->useBytes(errorBytes))
         || (infoBytes > 0 && !infos->useBytes(infoBytes)))
         return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
-    qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
+    // Stations of one shape (sample count, part lengths, and per variable
+    // its value width, whether it holds values and which parts) have one
+    // layout, made from the shape alone: the last one the station was given
+    // is laid again as a whole when the shape repeats.
     const int vars = variableCount();
-    for (int i = 0; i < vars; ++i) {
-        // A count above INT_MAX reads as none, as varSampleCount gives it.
-        if (!counts || static_cast<int>(counts[i]) <= 0 || n <= 0)
-            continue;
-        const qint64 bytes = static_cast<qint64>(widths[i]) * n;
-        // A variable whose flag byte is clear has neither part.
-        const bool flagged = varFlags && varFlags[i] != 0;
-        const bool withErrors = flagged && hasErrorValues(i, varFlags);
-        const bool withInfos = flagged && hasSampleInfos(i, varFlags);
-        if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
-            || (withErrors && errorAt + bytes > errorBytes)
-            || (withInfos && infoAt + 4 * n > infoBytes))
-            return failure(HUX::CollReadErr,
-                           QStringLiteral("variable %1 of %2 samples does not fit the record's "
-                                          "lengths")
-                               .arg(i + 1)
-                               .arg(n));
-        // Each length is within its part's, which is an int.
-        values->setEntry(i, static_cast<int>(valueAt), static_cast<int>(bytes));
-        flags->setEntry(i, static_cast<int>(flagAt), static_cast<int>(n));
-        if (withErrors)
-            errors->setEntry(i, static_cast<int>(errorAt), static_cast<int>(bytes));
-        if (withInfos)
-            infos->setEntry(i, static_cast<int>(infoAt), static_cast<int>(4 * n));
-        valueAt += bytes;
-        flagAt += n;
-        errorAt += withErrors ? bytes : 0;
-        infoAt += withInfos ? 4 * n : 0;
+    constexpr int Lengths = 5;
+    QVarLengthArray<qint64, 64> shape(Lengths + vars);
+    shape[0] = n;
+    shape[1] = flagBytes;
+    shape[2] = valueBytes;
+    shape[3] = errorBytes;
+    shape[4] = infoBytes;
+    qint64 *const varShape = shape.data() + Lengths;
+    variableShapes(counts, varFlags, widths, n, varShape);
+    const int shapeBytes = static_cast<int>(sizeof(qint64)) * shape.size();
+    RBlockLayout *layout = stationBlockLayout(station);
+    bool known = layout && layout->shape.size() == shapeBytes
+                 && std::memcmp(layout->shape.constData(), shape.constData(),
+                                static_cast<size_t>(shapeBytes))
+                        == 0;
+    for (int k = 0; known && k < 4; ++k)
+        known = layout->parts[k].indexSize() == buffers[k]->indexSize();
+    if (known) {
+        for (int k = 0; k < 4; ++k)
+            buffers[k]->takeEntries(layout->parts[k]);
+    } else {
+        qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
+        for (int i = 0; i < vars; ++i) {
+            if (!(varShape[i] & ShapePresent))
+                continue;
+            const qint64 bytes = static_cast<qint64>(widths[i]) * n;
+            const bool withErrors = varShape[i] & ShapeWithErrors;
+            const bool withInfos = varShape[i] & ShapeWithInfos;
+            if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
+                || (withErrors && errorAt + bytes > errorBytes)
+                || (withInfos && infoAt + 4 * n > infoBytes))
+                return failure(HUX::CollReadErr,
+                               QStringLiteral("variable %1 of %2 samples does not fit the record's "
+                                              "lengths")
+                                   .arg(i + 1)
+                                   .arg(n));
+            // Each length is within its part's, which is an int.
+            values->setEntry(i, static_cast<int>(valueAt), static_cast<int>(bytes));
+            flags->setEntry(i, static_cast<int>(flagAt), static_cast<int>(n));
+            if (withErrors)
+                errors->setEntry(i, static_cast<int>(errorAt), static_cast<int>(bytes));
+            if (withInfos)
+                infos->setEntry(i, static_cast<int>(infoAt), static_cast<int>(4 * n));
+            valueAt += bytes;
+            flagAt += n;
+            errorAt += withErrors ? bytes : 0;
+            infoAt += withInfos ? 4 * n : 0;
+        }
+        if (n > 0)
+            flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
+        if (layout) {
+            layout->shape = QByteArray(reinterpret_cast<const char *>(shape.constData()), shapeBytes);
+            for (int k = 0; k < 4; ++k) {
+                layout->parts[k].resizeIndex(buffers[k]->indexSize());
+                layout->parts[k].takeEntries(*buffers[k]);
+            }
+        }
     }
-    if (n > 0)
-        flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
     const HUX::Status status = readDataBlock(station);
     if (status != HUX::NoErr)
         return failure(status, QStringLiteral("short read"));
     return HUX::NoErr;
+}
+
+void PCF5Collection::variableShapes(const quint32 *counts, const quint8 *varFlags, const int *widths,
+                                    qint64 n, qint64 *out) const
+{
+    const int vars = variableCount();
+    for (int i = 0; i < vars; ++i) {
+        // A count above INT_MAX reads as none, as varSampleCount gives it.
+        const bool present = counts && static_cast<int>(counts[i]) > 0 && n > 0;
+        // A variable whose flag byte is clear has neither part.
+        const bool flagged = present && varFlags && varFlags[i] != 0;
+        out[i] = (static_cast<qint64>(widths[i]) << ShapeWidthShift) | (present ? ShapePresent : 0)
+                 | (flagged && hasErrorValues(i, varFlags) ? ShapeWithErrors : 0)
+                 | (flagged && hasSampleInfos(i, varFlags) ? ShapeWithInfos : 0);
+    }
 }
 
 HUX::Status PCF5Collection::readDataBlock(HUXStation *station)

@@ -167,6 +167,12 @@ protected:
     // Bytes of one value of each data variable, looked up once per layout
     // of the variables rather than per station read; null without variables.
     const int *valueWidths();
+    // What a station's block layout depends on per data variable, one word
+    // each into out: its value width and whether it holds values, error
+    // values and sample infos (BlockShapeBits).
+    enum BlockShapeBits { ShapePresent = 1, ShapeWithErrors = 2, ShapeWithInfos = 4, ShapeWidthShift = 3 };
+    void variableShapes(const quint32 *counts, const quint8 *varFlags, const int *widths, qint64 n,
+                        qint64 *out) const;
     // Positions the data file for a read at offset (under the data mutex);
     // a read that goes on where the previous one ended needs no seek, which
     // would drop the stream's buffer.

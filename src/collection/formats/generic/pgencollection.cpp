@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -387,22 +388,25 @@ bool PGenCollection::rewriteCountInPlace()
     // whole header. While what the header is made of is as it was, the new
     // header is the old one with the new count, whose digits must fill the
     // old ones' place.
-    QByteArray text;
     qint64 countAt = m_countAt;
-    const QByteArray number = QByteArray::number(m_stationCount);
-    const qint64 digits = number.size();
+    char number[24];
+    const std::to_chars_result printed = std::to_chars(number, number + sizeof number, m_stationCount);
+    if (printed.ec != std::errc())
+        return false;
+    const qint64 digits = printed.ptr - number;
+    // Mostly the header is the one written last with other digits: those are
+    // replaced in place, without a new copy of the whole text.
+    QByteArray rebuilt;
     if (headerInputsUnchanged()) {
         if (m_writtenHeader.indexOf('\n', static_cast<int>(m_countAt)) != m_countAt + digits)
             return false;
-        text = m_writtenHeader;
-        std::memcpy(text.data() + countAt, number.constData(), static_cast<size_t>(digits));
     } else {
-        text = headerText(path(), &countAt);
+        rebuilt = headerText(path(), &countAt);
         const qint64 rest = countAt + digits;
-        if (countAt != m_countAt || text.size() != m_writtenHeader.size()
-            || std::memcmp(text.constData(), m_writtenHeader.constData(), static_cast<size_t>(countAt)) != 0
-            || std::memcmp(text.constData() + rest, m_writtenHeader.constData() + rest,
-                           static_cast<size_t>(text.size() - rest))
+        if (countAt != m_countAt || rebuilt.size() != m_writtenHeader.size()
+            || std::memcmp(rebuilt.constData(), m_writtenHeader.constData(), static_cast<size_t>(countAt)) != 0
+            || std::memcmp(rebuilt.constData() + rest, m_writtenHeader.constData() + rest,
+                           static_cast<size_t>(rebuilt.size() - rest))
                    != 0)
             return false;
         rememberHeaderInputs();
@@ -414,13 +418,13 @@ bool PGenCollection::rewriteCountInPlace()
     }
     // A few bytes inside one line: a killed writer leaves the old digits or
     // the new ones, as the rename does for the whole header.
-    if (pwrite(m_varFd, text.constData() + countAt, static_cast<size_t>(digits),
-               static_cast<off_t>(countAt))
-        != digits) {
+    if (pwrite(m_varFd, number, static_cast<size_t>(digits), static_cast<off_t>(countAt)) != digits) {
         forgetCountField();
         return false;
     }
-    m_writtenHeader = text;
+    if (!rebuilt.isNull())
+        m_writtenHeader = rebuilt;
+    std::memcpy(m_writtenHeader.data() + countAt, number, static_cast<size_t>(digits));
     return true;
 }
 
