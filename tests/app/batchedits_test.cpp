@@ -1,7 +1,8 @@
 // The main window's duplicate and outlier searches through their dialogs:
 // the list files they leave (which python's csv module reads), the
 // per-item questions with the confirmation of "Apply to All", and what the
-// answers change in the collection.
+// answers change in the collection; and the map's clipboard copy through
+// the copy dialog.
 
 #include "appwindowfixture.h"
 
@@ -14,6 +15,9 @@
 #include "dlgoutlieraction.h"
 #include "dlgoutlierresults.h"
 #include "dlgoutlierscanprms.h"
+#include "dlgwindowdatacopy.h"
+#include "rcanvas.h"
+#include "rmapwindow.h"
 #include "huxqualityflagset.h"
 #include "rcollection.h"
 #include "rlistedstations.h"
@@ -21,6 +25,7 @@
 #include "rview.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -322,6 +327,40 @@ TEST_P(BatchEditsTest, OutliersOfOneStationAnsweredOneByOneAreAllKept)
     EXPECT_EQ(t[2], 7.0);
     ASSERT_EQ(s.readData(1), HUX::NoErr);
     EXPECT_EQ(s.varValues(reader.variable(1), false)[0], 5.0) << "cancelled before station 2";
+    w->setQuiet(true);
+}
+
+TEST_P(BatchEditsTest, ClipboardCopyOfTheMapAsksWithoutAGriddedField)
+{
+    RMainWindow *w = windowWithBatchCollection();
+    ASSERT_NE(w, nullptr);
+    RMapWindow *map = w->currentView()->mapWindow();
+    ASSERT_NE(map, nullptr);
+    w->canvas()->setCurrentWindow(0);
+    QApplication::clipboard()->clear();
+    modaltest::ModalDriver driver;
+    driver.expect<DlgWindowDataCopy>([](DlgWindowDataCopy *d) {
+        EXPECT_FALSE(d->modeBox()->isEnabled());
+        EXPECT_EQ(d->modeBox()->currentIndex(), 0);
+        d->separatorBox()->setCurrentIndex(1);
+        d->okButton()->click();
+    });
+    w->dispatchAction(382);
+    EXPECT_EQ(driver.pending(), 0);
+    RMapWindow::CopyOptions semicolon;
+    semicolon.separator = 1;
+    const QString expected = map->stationListText(semicolon);
+    EXPECT_TRUE(expected.startsWith(QStringLiteral("Longitude [degrees East];Latitude [degrees North]\n")))
+        << expected.toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    // Cancelled, nothing is copied.
+    QApplication::clipboard()->clear();
+    driver.expect<DlgWindowDataCopy>([](DlgWindowDataCopy *d) { d->reject(); });
+    w->dispatchAction(382);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    EXPECT_EQ(driver.unexpected(), 0);
     w->setQuiet(true);
 }
 
