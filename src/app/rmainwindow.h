@@ -177,6 +177,9 @@ public:
     bool synchronizeAxisRanges() const override;
     bool getText(const QString &title, const QString &label, QString *text) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    // The window-data copy dialog (rmainwindowbatchedits.cpp).
+    bool editWindowDataCopy(RWindowDataCopy *options, bool griddedFieldAvailable,
+                            bool xyChoiceDisabled) override;
     // Graphics objects (rmainwindowgobjects.cpp).
     void showCanvasContextMenu(int window, const QList<RGObjectId> &objects, QPoint globalPos,
                                bool shift, bool ctrl) override;
@@ -692,6 +695,10 @@ private:
     void editCollectionVariables(RCollection *collection, bool meta, bool fixedStructure,
                                  int preselectId);
     void changeCollectionPassword(RCollection *collection);
+    // The duplicate and outlier searches with their dialogs and the clipboard
+    // copy of the current window (rmainwindowbatchedits.cpp).
+    static bool isBatchEditAction(int id);
+    bool runBatchEditEffect(int id);
     bool runExportEffect(int id);
     bool runHelpEffect(int id);
     bool runViewEffect(int id);

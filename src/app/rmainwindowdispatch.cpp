@@ -181,6 +181,8 @@ bool RMainWindow::isActionAvailable(int id)
 {
     if (isCollectionDialogAction(id))
         return true;
+    if (isBatchEditAction(id))
+        return true;
     if (std::binary_search(std::begin(BuiltIds), std::end(BuiltIds), id))
         return true;
     if (std::binary_search(std::begin(BuiltViewIds), std::end(BuiltViewIds), id))

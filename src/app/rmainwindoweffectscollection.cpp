@@ -34,6 +34,8 @@ bool RMainWindow::runCollectionEffect(int id)
 {
     if (runCollectionDialogEffect(id))
         return true;
+    if (runBatchEditEffect(id))
+        return true;
     RCollection *collection = currentCollection();
     switch (id) {
     case 21:

@@ -18,6 +18,7 @@
 #include "rprogress.h"
 #include "rstation.h"
 #include "rstationfilter.h"
+#include "rwindowdatacopy.h"
 #include "rwindowfield.h"
 #include "windowfieldset.h"
 
@@ -770,11 +771,26 @@ void RMapWindow::markStation(QPainter *painter, int stationId)
     drawHighlightMarks(painter, &x, &y, 1, m_symbolSize + 0.75);
 }
 
-bool RMapWindow::askCopyOptions(CopyOptions *, bool)
+bool RMapWindow::askCopyOptions(CopyOptions *options, bool mapIsLinear)
 {
-    // The window-data copy dialog (DlgWindowDataCopy) is asked here; without
-    // it the listing counts as cancelled.
-    return false;
+    // The main window's copy dialog, which never offers a gridded field;
+    // without a view the listing counts as cancelled.
+    RViewHost *host = m_view ? m_view->host() : nullptr;
+    if (!host)
+        return false;
+    RWindowDataCopy choice;
+    choice.coordinates = options->projected ? RWindowDataCopy::ProjectedCoordinates
+                                            : RWindowDataCopy::DataCoordinates;
+    choice.separatorIndex = options->separator;
+    choice.header = options->labels;
+    choice.metadata = options->metadata;
+    if (!host->editWindowDataCopy(&choice, false, mapIsLinear))
+        return false;
+    options->projected = choice.coordinates == RWindowDataCopy::ProjectedCoordinates;
+    options->separator = choice.separatorIndex;
+    options->labels = choice.header;
+    options->metadata = choice.metadata;
+    return true;
 }
 
 void RMapWindow::noValidStationFound()

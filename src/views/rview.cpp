@@ -829,6 +829,13 @@ void RView::setClipboardText(const QString &text)
         RDataWindowView::setClipboardText(text);
 }
 
+int RView::runWindowDataCopyDialog(RWindowDataCopy *options, bool hasGriddedField, bool linear)
+{
+    if (!m_host)
+        return RDataWindowView::runWindowDataCopyDialog(options, hasGriddedField, linear);
+    return m_host->editWindowDataCopy(options, hasGriddedField, linear) ? 1 : 0;
+}
+
 const RIsoStationList *RView::mapStationList() const
 {
     return m_mapWindow ? &m_mapWindow->stationPoints() : nullptr;

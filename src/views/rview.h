@@ -213,6 +213,8 @@ public:
     RSection *section() const override;
     ProfileStyle pickedStationStyle(int entry) const override;
     void setClipboardText(const QString &text) override;
+    int runWindowDataCopyDialog(RWindowDataCopy *options, bool hasGriddedField,
+                                bool linear) override;
 
     // --- RMapTileHost ---
     RMapWindow *tileMapWindow() override { return m_mapWindow; }

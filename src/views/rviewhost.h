@@ -21,6 +21,7 @@ class RProgress;
 class RSection;
 class RSymbolSet;
 class RView;
+struct RWindowDataCopy;
 template <typename T> class QList;
 
 // What a view, its canvas and its tools ask of the main window. The main
@@ -208,6 +209,18 @@ public:
             clipboard->clear();
             clipboard->setText(text);
         }
+    }
+    // The window-data copy dialog on the options (start values in, the
+    // choice out), told whether a gridded field can be offered and whether
+    // the X/Y choice is fixed to the original values; false when cancelled.
+    // Without a dialog the start values hold.
+    virtual bool editWindowDataCopy(RWindowDataCopy *options, bool griddedFieldAvailable,
+                                    bool xyChoiceDisabled)
+    {
+        (void)options;
+        (void)griddedFieldAvailable;
+        (void)xyChoiceDisabled;
+        return true;
     }
     // The program identification text (name, version, platform and build).
     virtual QString programIdentification() const { return QStringLiteral("Tidescope"); }

@@ -1,15 +1,19 @@
-// The variable list editor and the export file properties on a real
-// screen, photographed whole by ImageMagick's import as a user would take a
-// screenshot. The pictures are kept as varlisteditor_screenshot.png and
-// exportproperties_screenshot.png in the folder the test runs from.
+// The variable list editor, the export file properties and the duplicate
+// station checks on a real screen, photographed whole by ImageMagick's
+// import as a user would take a screenshot. The pictures are kept as
+// varlisteditor_screenshot.png, exportproperties_screenshot.png and
+// duplicatechecks_screenshot.png in the folder the test runs from.
 
+#include "batcheditfixture.h"
 #include "collectiondialogsfixture.h"
 
+#include "dlgduplicatetol.h"
 #include "dlgexportfileproperties.h"
 #include "dlgvarlisteditor.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
@@ -102,6 +106,30 @@ TEST_F(CollectionScreen, ExportPropertiesOfASpreadsheet)
     const QImage screen = screenshot(QStringLiteral("exportproperties_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
     EXPECT_FALSE(d.findChild<QCheckBox *>(QStringLiteral("cbLinkedFiles"))->isVisible());
+    d.reject();
+}
+
+TEST_F(CollectionScreen, DuplicateChecksWithTheCruiseChecked)
+{
+    if (skipWithoutScreen())
+        GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
+    const QString path = dir.filePath(QStringLiteral("Dup.hux"));
+    ASSERT_TRUE(batchtest::makeBatchCollection(path, 102));
+    RCollection c(path, QString());
+    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    QList<int> checks, outputs;
+    double t = 0, lon = 0, lat = 0;
+    DlgDuplicateTol d(nullptr, &c, &checks, &outputs, &t, &lon, &lat);
+    d.checksList()->item(0)->setSelected(true); // Cruise
+    d.move(20, 20);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTest::qWait(300);
+    const QImage screen = screenshot(QStringLiteral("duplicatechecks_screenshot.png"));
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_GT(colouredPixels(screen, d.checksList()->viewport()), 200) << "the selected row";
+    EXPECT_EQ(colouredPixels(screen, d.outputList()->viewport()), 0) << "nothing selected";
+    EXPECT_TRUE(d.timeBox()->isVisible());
     d.reject();
 }
 

@@ -1,0 +1,141 @@
+// Clipboard Copy of a data window through the main window on a real X
+// server (ctest runs this program under xvfb-run): the copy dialog is
+// answered with the ";" separator, and xclip, another X client, reads the
+// text back from the X clipboard while this program serves it.
+
+#include "rmainwindow.h"
+
+#include "../../dialogs/collection/batcheditfixture.h"
+#include "../../views/modaldriver.h"
+
+#include "appstatus.h"
+#include "dlgwindowdatacopy.h"
+#include "rcanvas.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rdatawindow.h"
+#include "rview.h"
+#include "rwindowdatacopy.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readWithXclip(const QString &xclip, QString *error)
+{
+    QProcess p;
+    p.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!p.waitForStarted(10000)) {
+        *error = QStringLiteral("xclip did not start");
+        return {};
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (p.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(20);
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        *error = QStringLiteral("xclip did not finish");
+        return {};
+    }
+    if (p.exitCode() != 0)
+        *error = QString::fromLocal8Bit(p.readAllStandardError());
+    return p.readAllStandardOutput();
+}
+
+TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (xclip.isEmpty())
+        GTEST_SKIP() << "xclip is not installed";
+
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home")) + '/';
+    const QString install = root.filePath(QStringLiteral("install")) + '/';
+    for (const char *sub : {"bin_l64", "coast", "include"})
+        QDir().mkpath(install + QLatin1String(sub));
+    QDir().mkpath(home);
+    {
+        QFile program(install + QStringLiteral("bin_l64/hux"));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(install + QStringLiteral("bin_l64/hux"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
+    qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(install));
+
+    const QString path = root.filePath(QStringLiteral("data/Copy.hux"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(batchtest::makeBatchCollection(path, 102));
+    RMainWindow *w = RMainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    w->setGeometry(0, 0, 1260, 980);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(w->collectionManager()->openCollection(path, QString(),
+                                                       RCollectionManager::ReadWriteAccess));
+    QTest::qWait(300);
+    RView *view = w->currentView();
+    ASSERT_NE(view, nullptr);
+    w->setQuiet(false);
+    // Temperature against depth, coloured by salinity.
+    RDataWindow *window = view->addDataWindow(nullptr, RDataWindow::SCATTER, 9.0, 1.0, 9.0, 1.5,
+                                              1, false, 0, false, 2, false);
+    ASSERT_NE(window, nullptr);
+    view->updateView(-1, true);
+    ASSERT_GT(window->estimator.count, 0);
+    const int id = view->dataWindows().indexOf(window) + 1;
+    w->canvas()->setCurrentWindow(id);
+    ASSERT_EQ(w->canvas()->currentWindow(), id);
+
+    modaltest::ModalDriver driver;
+    driver.expect<DlgWindowDataCopy>([](DlgWindowDataCopy *d) {
+        EXPECT_FALSE(d->xyBox()->isEnabled()) << "linear axes";
+        d->separatorBox()->setCurrentIndex(1);
+        d->okButton()->click();
+    });
+    w->dispatchAction(382);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+
+    RWindowDataCopy semicolon;
+    semicolon.separatorIndex = 1;
+    const QString expected = window->windowDataText(semicolon);
+    ASSERT_TRUE(expected.startsWith(window->estimator.xTitle + ';' + window->estimator.yTitle + ';'))
+        << expected.left(80).toStdString();
+    EXPECT_EQ(expected.count('\n'), window->estimator.count + 1);
+    QString error;
+    const QByteArray read = readWithXclip(xclip, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(read), expected);
+    // Every value row has the three columns.
+    for (const QString &line : QString::fromUtf8(read).split('\n', Qt::SkipEmptyParts))
+        EXPECT_EQ(line.count(';'), 2) << line.toStdString();
+
+    w->setQuiet(true);
+    w->collectionManager()->closeCollection(true, false);
+    delete w;
+    qputenv("HOME", savedHome);
+    qunsetenv(RMainWindow::InstallationEnvironment);
+}
+
+} // namespace
