@@ -255,7 +255,9 @@ void RViewDoc::writeVariableDisplayOrder(RView *view, QDomDocument &doc, QDomEle
 {
     RCollection *collection = view->collection();
     const QList<int> &order = view->variableOrder();
-    if (!collection || order == collection->variableIds(true, true))
+    // An empty order (a view whose order was never set up) is none: the
+    // reader gives the collection's order for it.
+    if (!collection || order.isEmpty() || order == collection->variableIds(true, true))
         return;
     QStringList ids;
     ids.reserve(order.size());

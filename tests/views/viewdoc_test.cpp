@@ -481,6 +481,48 @@ TEST_F(ViewDocTest, DocumentOfAnotherCollectionKeepsItsMapButNotItsPicksOrderOrF
     EXPECT_EQ(second->variableOrder(), collection->variableIds(true, true));
 }
 
+// The display order goes into the file only when it is the user's own; an
+// order the view never set up is none (it was written as an empty element
+// that no reopened view wrote again).
+TEST_F(ViewDocTest, TheVariableOrderSurvivesAViewFileAndNoOrderIsNotWritten)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> order;
+        QString element; // "-": none
+        QList<int> reread;
+    };
+    const QList<int> ids = collection->variableIds(true, true);
+    ASSERT_EQ(ids, QList<int>({0, 1, 2}));
+    const Case cases[] = {{"the user's order", {2, 0, 1}, QStringLiteral("2,0,1"), {2, 0, 1}},
+                          {"a partial order", {1}, QStringLiteral("1"), {1, 0, 2}},
+                          {"the collection's order", ids, QStringLiteral("-"), ids},
+                          {"no order", {}, QStringLiteral("-"), ids}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = fullView();
+        view->setVariableOrder(c.order);
+        const QString path = dir.filePath(QStringLiteral("order.xview"));
+        ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), path));
+        const QDomElement saved = loadDomDocument(path).documentElement().firstChildElement(
+            QStringLiteral("VariableDisplayOrder"));
+        EXPECT_EQ(saved.isNull() ? QStringLiteral("-") : saved.text(), c.element);
+
+        auto back = newView();
+        ASSERT_TRUE(RViewDoc::readViewFile(back.get(), path));
+        EXPECT_EQ(back->variableOrder(), c.reread);
+        const QDomElement again = RViewDoc::writeViewDocument(back.get())
+                                      .documentElement()
+                                      .firstChildElement(QStringLiteral("VariableDisplayOrder"));
+        QStringList reread;
+        for (int id : c.reread)
+            reread << QString::number(id);
+        EXPECT_EQ(again.isNull() ? QStringLiteral("-") : again.text(),
+                  c.reread == ids ? QStringLiteral("-") : reread.join(QLatin1Char(',')));
+    }
+}
+
 TEST_F(ViewDocTest, DocumentWithoutMapHasNoMapWindowButItsDataWindows)
 {
     auto view = fullView();
