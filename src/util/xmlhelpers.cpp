@@ -1,7 +1,5 @@
 #include "xmlhelpers.h"
 
-#include "textutils.h"
-
 #include <QFile>
 #include <QStringList>
 #include <atomic>
@@ -30,21 +28,43 @@ bool boolAttribute(const QDomElement &element, const QString &name, bool default
 {
     if (!element.hasAttribute(name))
         return defaultValue;
-    return element.attribute(name) == QLatin1String("T");
+    const QString value = element.attribute(name);
+    return boolAttributeValue(QStringRef(&value));
 }
 
 double doubleAttribute(const QDomElement &element, const QString &name, double defaultValue)
 {
     if (!element.hasAttribute(name))
         return defaultValue;
-    return toDoubleOr(element.attribute(name), defaultValue);
+    const QString value = element.attribute(name);
+    return doubleAttributeValue(QStringRef(&value), defaultValue);
 }
 
 int intAttribute(const QDomElement &element, const QString &name, int defaultValue)
 {
     if (!element.hasAttribute(name))
         return defaultValue;
-    const double value = element.attribute(name).toDouble();
+    const QString value = element.attribute(name);
+    return intAttributeValue(QStringRef(&value));
+}
+
+bool boolAttributeValue(const QStringRef &value)
+{
+    return value == QLatin1String("T");
+}
+
+double doubleAttributeValue(const QStringRef &value, double defaultValue)
+{
+    if (value.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : defaultValue;
+}
+
+int intAttributeValue(const QStringRef &text)
+{
+    const double value = text.toDouble();
     // Values beyond the range of an int are held at its ends rather than
     // converted with undefined results.
     if (std::isnan(value))

@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
+#include <QStringRef>
 
 class QWidget;
 
@@ -19,6 +20,10 @@ double doubleAttribute(const QDomElement &element, const QString &name, double d
 // The number truncated towards zero; 0 when the value is no number.
 int intAttribute(const QDomElement &element, const QString &name, int defaultValue);
 QString stringAttribute(const QDomElement &element, const QString &name, const QString &defaultValue);
+// The same readings of a value already at hand (a present attribute).
+bool boolAttributeValue(const QStringRef &value);
+double doubleAttributeValue(const QStringRef &value, double defaultValue);
+int intAttributeValue(const QStringRef &value);
 
 // "SDN:P01::PSALST01" from a vocabulary URL ending in .../P01/current/PSALST01/.
 QString sdnUrnFromUrl(const QString &url);

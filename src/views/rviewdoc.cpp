@@ -13,6 +13,7 @@
 #include "rstationfilter.h"
 #include "rstationfiltermap.h"
 #include "rview.h"
+#include "rviewdocstream.h"
 #include "rviewhost.h"
 #include "textutils.h"
 #include "xmlhelpers.h"
@@ -42,55 +43,12 @@ const QString DefaultViewName = QStringLiteral("$FullScreenMap$");
 // Characters outside the Basic Multilingual Plane are written as UTF-8
 // (the DOM writes each half of their surrogate pair as a character
 // reference, which no XML reader accepts); a lone half becomes U+FFFD.
-void appendEscaped(QString *out, const QString &text, bool attribute)
-{
-    const QChar *p = text.constData();
-    const int n = text.size();
-    int run = 0; // start of the characters not yet appended
-    auto flush = [&](int i, QLatin1String replacement) {
-        out->append(p + run, i - run);
-        out->append(replacement);
-        run = i + 1;
-    };
-    for (int i = 0; i < n; ++i) {
-        const ushort c = p[i].unicode();
-        switch (c) {
-        case '<': flush(i, QLatin1String("&lt;")); break;
-        case '&': flush(i, QLatin1String("&amp;")); break;
-        case '"':
-            if (attribute)
-                flush(i, QLatin1String("&quot;"));
-            break;
-        case '>':
-            if (i >= 2 && p[i - 1] == QLatin1Char(']') && p[i - 2] == QLatin1Char(']'))
-                flush(i, QLatin1String("&gt;"));
-            break;
-        case '\n':
-            if (attribute)
-                flush(i, QLatin1String("&#xa;"));
-            break;
-        case '\t':
-            if (attribute)
-                flush(i, QLatin1String("&#x9;"));
-            break;
-        case '\r': flush(i, QLatin1String("&#xd;")); break;
-        default:
-            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1].unicode()))
-                ++i;
-            else if (QChar::isSurrogate(c)) {
-                out->append(p + run, i - run);
-                out->append(QChar(QChar::ReplacementCharacter));
-                run = i + 1;
-            }
-            break;
-        }
-    }
-    out->append(p + run, n - run);
-}
+using ViewDocStream::appendEscaped;
 
 // False for a node kind the view documents never hold; the caller then lets
-// the DOM write.
-bool appendChildren(QString *out, const QDomNode &parent)
+// the DOM write. The stand-ins of deferred objects are written from their
+// windows.
+bool appendChildren(QString *out, const QDomNode &parent, ViewDocStream::DeferredObjects *deferred)
 {
     for (QDomNode n = parent.firstChild(); !n.isNull(); n = n.nextSibling()) {
         const bool textFollows = n.nextSibling().isText();
@@ -98,6 +56,11 @@ bool appendChildren(QString *out, const QDomNode &parent)
         case QDomNode::ElementNode: {
             const QDomElement e = n.toElement();
             const QString tag = e.tagName();
+            if (deferred && tag == QLatin1String("GraphicsObjects") && deferred->write(out, e)) {
+                if (textFollows)
+                    out->chop(1);
+                break;
+            }
             out->append(QLatin1Char('<'));
             out->append(tag);
             const QDomNamedNodeMap attributes = e.attributes();
@@ -113,7 +76,7 @@ bool appendChildren(QString *out, const QDomNode &parent)
                 out->append(QLatin1Char('>'));
                 if (!e.firstChild().isText())
                     out->append(QLatin1Char('\n'));
-                if (!appendChildren(out, e))
+                if (!appendChildren(out, e, deferred))
                     return false;
                 out->append(QLatin1String("</"));
                 out->append(tag);
@@ -215,7 +178,23 @@ int versionNumber(const QString &version)
     return version.mid(2).toInt();
 }
 
-void readDataWindows(RView *view, const QDomElement &root)
+// The window's graphics objects from the "GraphicsObjects" of the element,
+// or from what the file's parser kept aside for it.
+void readWindowObjects(RView *view, RWindow *window, const QDomElement &e,
+                       const ViewDocStream::ParsedObjects *objects)
+{
+    if (objects && window) {
+        const int list = objects->listOf(e.firstChildElement(QStringLiteral("GraphicsObjects")));
+        if (list >= 0) {
+            ViewDocStream::readParsedGraphicsObjects(view, window, *objects, list);
+            return;
+        }
+    }
+    RViewDoc::readGraphicsObjects(view, window, e);
+}
+
+void readDataWindows(RView *view, const QDomElement &root,
+                     const ViewDocStream::ParsedObjects *objects)
 {
     const int version = versionNumber(root.attribute(VersionAttribute));
     int count = 0;
@@ -227,8 +206,7 @@ void readDataWindows(RView *view, const QDomElement &root)
         if (!window)
             continue;
         view->setDataWindow(window, 0);
-        RViewDoc::readGraphicsObjects(
-            view, window, e.firstChildElement(QStringLiteral("Window")));
+        readWindowObjects(view, window, e.firstChildElement(QStringLiteral("Window")), objects);
         ++count;
     }
 }
@@ -348,6 +326,12 @@ QDomDocument RViewDoc::writeViewDocument(RView *view)
 
 bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
 {
+    return ViewDocStream::readViewDocument(view, doc, nullptr);
+}
+
+bool ViewDocStream::readViewDocument(RView *view, const QDomDocument &doc,
+                                     const ParsedObjects *objects)
+{
     view->clear();
     const QDomElement root = doc.documentElement();
     RCollection *collection = view->collection();
@@ -358,21 +342,21 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
     std::unique_ptr<RGeographicMap> map;
     const QDomElement mapElement = root.firstChildElement(QStringLiteral("GeographicMap"));
     if (!mapElement.isNull())
-        map.reset(readGeographicMap(view, &packageName, mapElement));
+        map.reset(RViewDoc::readGeographicMap(view, &packageName, mapElement));
 
     const QDomElement canvasElement = root.firstChildElement(QStringLiteral("Canvas"));
     if (!canvasElement.isNull())
-        readGraphicsObjects(view, view->window(-1), canvasElement);
+        readWindowObjects(view, view->window(-1), canvasElement, objects);
 
     RMapWindow *mapWindow = nullptr;
     const QDomElement windowElement = root.firstChildElement(QStringLiteral("MapWindow"));
     if (map && !windowElement.isNull()) {
         RGeographicMap *installed = map.release();
-        mapWindow = readMapWindow(view, installed, windowElement);
+        mapWindow = RViewDoc::readMapWindow(view, installed, windowElement);
         if (mapWindow) {
             mapWindow->setResolutionName(packageName);
-            readGraphicsObjects(view, mapWindow,
-                                windowElement.firstChildElement(QStringLiteral("Window")));
+            readWindowObjects(view, mapWindow,
+                              windowElement.firstChildElement(QStringLiteral("Window")), objects);
         }
         else
             delete installed;
@@ -381,15 +365,15 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
     if (mapWindow) {
         const QDomElement section = root.firstChildElement(QStringLiteral("Section"));
         if (!section.isNull())
-            readSection(view, &mapWindow->section(), section);
+            RViewDoc::readSection(view, &mapWindow->section(), section);
         // The gazetteer's markers and the pick list belong to the map
         // window; without one there is nothing to put them on.
         const QDomElement gazetteer = root.firstChildElement(QStringLiteral("Gazetteer"));
         if (!gazetteer.isNull())
-            readGazetteer(view, gazetteer);
+            RViewDoc::readGazetteer(view, gazetteer);
         const QDomElement picked = root.firstChildElement(QStringLiteral("PickedStations"));
         if (!picked.isNull() && sameCollection)
-            readPickedStations(view, picked);
+            RViewDoc::readPickedStations(view, picked);
     }
 
     readStationFilter(view, mapWindow, root, sameCollection);
@@ -397,30 +381,30 @@ bool RViewDoc::readViewDocument(RView *view, const QDomDocument &doc)
     // Ranges for whatever collection the view shows; derived variables only
     // for the collection the document was written for. The data windows
     // below may use them.
-    readBasicVariables(view, collection,
+    RViewDoc::readBasicVariables(view, collection,
                        root.firstChildElement(QStringLiteral("BasicVariables")));
     const QDomElement derived = root.firstChildElement(QStringLiteral("DerivedVariables"));
     if (sameCollection && !derived.isNull())
-        readDerivedVariables(view, derived, false);
+        RViewDoc::readDerivedVariables(view, derived, false);
 
     if (mapWindow && collection)
         view->setIsoSurfaceSet(
             new RIsoSurface(collection, &mapWindow->stationPoints(), mapWindow->geographicMap()));
     const int version = versionNumber(root.attribute(VersionAttribute));
     // Before the data windows: their axes may name isosurface entries.
-    readIsoSurfaceVariables(view, version,
+    RViewDoc::readIsoSurfaceVariables(view, version,
                             root.firstChildElement(QStringLiteral("IsoSurfaceVariables")));
 
-    readDataWindows(view, root);
+    readDataWindows(view, root, objects);
     if (sameCollection && version <= LastSharedSelectionVersion) {
-        const HUXSampleFilter filter = readSampleSelection(view, version, root, nullptr);
+        const HUXSampleFilter filter = RViewDoc::readSampleSelection(view, version, root, nullptr);
         if (RIsoSurface *set = view->isoSurface())
             set->setSampleFilter(filter);
         for (RDataWindow *w : view->dataWindows())
             w->setSampleFilter(filter);
     }
 
-    if (!sameCollection || !readVariableDisplayOrder(view, root))
+    if (!sameCollection || !RViewDoc::readVariableDisplayOrder(view, root))
         view->resetVariableOrder();
 
     // The dimension subsets of a netCDF-backed collection; what names
@@ -445,15 +429,23 @@ bool RViewDoc::writeViewFile(RView *view, const QString &path)
                                         .arg(path, file.errorString()));
         return false;
     }
-    const QDomDocument doc = writeViewDocument(view);
+    // The graphics objects go from the windows straight into the text.
     QString text;
-    if (appendChildren(&text, doc)) {
+    bool written;
+    {
+        ViewDocStream::DeferredObjects deferred;
+        const QDomDocument doc = writeViewDocument(view);
+        deferred.release();
+        written = appendChildren(&text, doc, &deferred);
+    }
+    if (written) {
         // A file smaller than the device's buffer reaches the disk only at
         // the flush, and a short write there would not stop the commit.
         const QByteArray bytes = text.toUtf8();
         if (file.write(bytes) != bytes.size() || !file.flush())
             file.cancelWriting();
     } else {
+        const QDomDocument doc = writeViewDocument(view);
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         doc.save(stream, 0, QDomNode::EncodingFromDocument);

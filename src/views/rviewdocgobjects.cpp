@@ -1,6 +1,11 @@
 // The graphics objects of a window in the view document ("GraphicsObjects"
 // with one "GObject" per object) and the styles of its three boxes
 // ("UnitDot", "UnitArrow", "Legend"), both inside the window's element.
+//
+// The object elements are written through an output that either builds DOM
+// elements or writes a view file's text, and read from either a DOM element
+// or what the file's parser kept aside (rviewdocstream.h), so that both
+// ways give the same elements and the same objects.
 
 #include "rviewdoc.h"
 
@@ -16,6 +21,7 @@
 #include "runitarrow.h"
 #include "runitdot.h"
 #include "rview.h"
+#include "rviewdocstream.h"
 #include "rviewhost.h"
 #include "rwindow.h"
 #include "scales.h"
@@ -29,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using ViewDocStream::ParsedObjects;
 
 constexpr double Unset = -1e10;
 // A coordinate list longer than this holds no object anyone drew; the
@@ -60,156 +68,331 @@ struct CoordinateDigits
     }
 };
 
-QString joined(const QVector<double> &values, int digits)
-{
-    QStringList parts;
-    parts.reserve(values.size());
-    for (double v : values)
-        parts << QString::number(v, 'g', digits);
-    return parts.join(QLatin1Char(','));
-}
-
 void setPosition(QDomElement &e, const CoordinateDigits &digits, double x, double y)
 {
     e.setAttribute(QStringLiteral("x_coordinate"), QString::number(x, 'g', digits.x));
     e.setAttribute(QStringLiteral("y_coordinate"), QString::number(y, 'g', digits.y));
 }
 
-void setFlags(QDomElement &e, const RGObject *o, const RWindow *canvas)
+// --- Writing the object elements ---------------------------------------------
+
+// The output that builds DOM elements under a parent.
+class DomOutput
 {
-    e.setAttribute(QStringLiteral("own_coordinates"), flag(o->window != canvas));
-    e.setAttribute(QStringLiteral("dragging"), flag(o->movable));
-    e.setAttribute(QStringLiteral("clipping"), flag(o->clip));
-    e.setAttribute(QStringLiteral("post_data"), flag(o->iOrder));
+public:
+    DomOutput(QDomDocument &doc, QDomElement &parent) : m_doc(doc) { m_open.push_back(parent); }
+
+    void open(const QString &tag)
+    {
+        QDomElement e = m_doc.createElement(tag);
+        m_open.back().appendChild(e);
+        m_open.push_back(e);
+    }
+    void attribute(const QString &name, const QString &value)
+    {
+        m_open.back().setAttribute(name, value);
+    }
+    void attribute(const QString &name, int value) { m_open.back().setAttribute(name, value); }
+    void attribute(const QString &name, double value, int digits)
+    {
+        m_open.back().setAttribute(name, QString::number(value, 'g', digits));
+    }
+    void values(const QString &tag, const QVector<double> &values, int count, int digits)
+    {
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                text += QLatin1Char(',');
+            text += QString::number(i < values.size() ? values[i] : 0.0, 'g', digits);
+        }
+        appendTextElement(m_doc, m_open.back(), tag, text);
+    }
+    void close() { m_open.pop_back(); }
+
+private:
+    QDomDocument &m_doc;
+    std::vector<QDomElement> m_open;
+};
+
+template <class Out> void writePosition(Out &out, const RWindow *w, double x, double y)
+{
+    const CoordinateDigits digits(w);
+    out.attribute(QStringLiteral("x_coordinate"), x, digits.x);
+    out.attribute(QStringLiteral("y_coordinate"), y, digits.y);
 }
 
-QDomElement annotationElement(QDomDocument &doc, const RAnnotation *a)
+template <class Out> void writeAnnotation(Out &out, const RAnnotation *a)
 {
     QString text;
     double x, y, size, angle;
     int alignment, textColor, background, frameColor, frameWidth, frameType, labelIndex;
     a->getProperties(&text, &x, &y, &size, &angle, &alignment, &textColor, &background,
                      &frameColor, &frameWidth, &frameType, &labelIndex);
-    QDomElement e = doc.createElement(QStringLiteral("Annotation"));
-    setPosition(e, CoordinateDigits(a->window), x, y);
-    e.setAttribute(QStringLiteral("font_size"), number(size));
-    e.setAttribute(QStringLiteral("angle"), number(angle));
-    e.setAttribute(QStringLiteral("text_alignment"), alignment);
-    e.setAttribute(QStringLiteral("text_color"), textColor);
-    e.setAttribute(QStringLiteral("background_color"), background);
-    e.setAttribute(QStringLiteral("frame_color"), frameColor);
-    e.setAttribute(QStringLiteral("frame_width"), frameWidth);
-    e.setAttribute(QStringLiteral("frame_type"), frameType);
-    e.setAttribute(QStringLiteral("text"), text);
-    return e;
+    out.open(QStringLiteral("Annotation"));
+    writePosition(out, a->window, x, y);
+    out.attribute(QStringLiteral("font_size"), size, 6);
+    out.attribute(QStringLiteral("angle"), angle, 6);
+    out.attribute(QStringLiteral("text_alignment"), alignment);
+    out.attribute(QStringLiteral("text_color"), textColor);
+    out.attribute(QStringLiteral("background_color"), background);
+    out.attribute(QStringLiteral("frame_color"), frameColor);
+    out.attribute(QStringLiteral("frame_width"), frameWidth);
+    out.attribute(QStringLiteral("frame_type"), frameType);
+    out.attribute(QStringLiteral("text"), text);
+    out.close();
 }
 
-QDomElement symbolElement(QDomDocument &doc, const RSymbol *s)
+template <class Out> void writeSymbol(Out &out, const RSymbol *s)
 {
     int type, fill, border, borderWidth, borderType;
     double size, x, y;
     s->getProperties(&type, &size, &fill, &border, &borderWidth, &borderType, &x, &y);
-    QDomElement e = doc.createElement(QStringLiteral("Symbol"));
-    e.setAttribute(QStringLiteral("symbol_type"), type);
-    e.setAttribute(QStringLiteral("symbol_size"), number(size));
-    e.setAttribute(QStringLiteral("fill_color"), fill);
-    e.setAttribute(QStringLiteral("border_color"), border);
-    e.setAttribute(QStringLiteral("border_width"), borderWidth);
-    e.setAttribute(QStringLiteral("border_type"), borderType);
-    setPosition(e, CoordinateDigits(s->window), x, y);
-    return e;
+    out.open(QStringLiteral("Symbol"));
+    out.attribute(QStringLiteral("symbol_type"), type);
+    out.attribute(QStringLiteral("symbol_size"), size, 6);
+    out.attribute(QStringLiteral("fill_color"), fill);
+    out.attribute(QStringLiteral("border_color"), border);
+    out.attribute(QStringLiteral("border_width"), borderWidth);
+    out.attribute(QStringLiteral("border_type"), borderType);
+    writePosition(out, s->window, x, y);
+    out.close();
 }
 
-QDomElement pathElement(QDomDocument &doc, const RPath *p)
+// The points of a path or symbol set, both lists as long as the x list.
+template <class Out>
+void writePoints(Out &out, const RWindow *w, const QVector<double> &x, const QVector<double> &y)
+{
+    const CoordinateDigits digits(w);
+    out.values(QStringLiteral("xValues"), x, x.size(), digits.x);
+    out.values(QStringLiteral("yValues"), y, x.size(), digits.y);
+}
+
+template <class Out> void writePath(Out &out, const RPath *p)
 {
     bool smooth;
     double lineColor, fillColor, startSize, endSize;
     int lineWidth, lineType, startType, endType;
     p->getStyle(&smooth, &lineColor, &fillColor, &lineWidth, &lineType);
     p->getEndSymbols(&startType, &startSize, &endType, &endSize);
-    QDomElement e = doc.createElement(QStringLiteral("Path"));
-    e.setAttribute(QStringLiteral("smoothing"), flag(smooth));
-    e.setAttribute(QStringLiteral("line_color"), number(lineColor));
-    e.setAttribute(QStringLiteral("fill_color"), number(fillColor));
-    e.setAttribute(QStringLiteral("line_width"), lineWidth);
-    e.setAttribute(QStringLiteral("line_type"), lineType);
+    out.open(QStringLiteral("Path"));
+    out.attribute(QStringLiteral("smoothing"), flag(smooth));
+    out.attribute(QStringLiteral("line_color"), lineColor, 6);
+    out.attribute(QStringLiteral("fill_color"), fillColor, 6);
+    out.attribute(QStringLiteral("line_width"), lineWidth);
+    out.attribute(QStringLiteral("line_type"), lineType);
     if (startType != -1) {
-        e.setAttribute(QStringLiteral("symbol_type_at_start"), startType);
-        e.setAttribute(QStringLiteral("symbol_size_at_start"), number(startSize));
+        out.attribute(QStringLiteral("symbol_type_at_start"), startType);
+        out.attribute(QStringLiteral("symbol_size_at_start"), startSize, 6);
     }
     if (endType != -1) {
-        e.setAttribute(QStringLiteral("symbol_type_at_end"), endType);
-        e.setAttribute(QStringLiteral("symbol_size_at_end"), number(endSize));
+        out.attribute(QStringLiteral("symbol_type_at_end"), endType);
+        out.attribute(QStringLiteral("symbol_size_at_end"), endSize, 6);
     }
-    return e;
+    out.close();
+    writePoints(out, p->window, p->x, p->y);
 }
 
-QDomElement graphicsFileElement(QDomDocument &doc, const RGraphicsFile *g)
+template <class Out> void writeGraphicsFile(Out &out, const RGraphicsFile *g)
 {
     int symbolType, borderColor, borderWidth, borderType, lineWidth, lineType;
     double symbolSize, fillColor, lineColor;
     g->getProperties(&symbolType, &symbolSize, &fillColor, &borderColor, &borderWidth,
                      &borderType, &lineColor, &lineWidth, &lineType);
-    QDomElement e = doc.createElement(QStringLiteral("CdtFile"));
-    e.setAttribute(QStringLiteral("file_name"), g->fileName);
-    e.setAttribute(QStringLiteral("line_color"), number(lineColor));
-    e.setAttribute(QStringLiteral("fill_color"), number(fillColor));
-    e.setAttribute(QStringLiteral("line_width"), lineWidth);
-    e.setAttribute(QStringLiteral("line_style"), lineType);
-    e.setAttribute(QStringLiteral("symbol_type"), symbolType);
-    e.setAttribute(QStringLiteral("symbol_size"), number(symbolSize));
-    e.setAttribute(QStringLiteral("border_color"), borderColor);
-    e.setAttribute(QStringLiteral("border_width"), borderWidth);
-    e.setAttribute(QStringLiteral("border_style"), borderType);
-    return e;
+    out.open(QStringLiteral("CdtFile"));
+    out.attribute(QStringLiteral("file_name"), g->fileName);
+    out.attribute(QStringLiteral("line_color"), lineColor, 6);
+    out.attribute(QStringLiteral("fill_color"), fillColor, 6);
+    out.attribute(QStringLiteral("line_width"), lineWidth);
+    out.attribute(QStringLiteral("line_style"), lineType);
+    out.attribute(QStringLiteral("symbol_type"), symbolType);
+    out.attribute(QStringLiteral("symbol_size"), symbolSize, 6);
+    out.attribute(QStringLiteral("border_color"), borderColor);
+    out.attribute(QStringLiteral("border_width"), borderWidth);
+    out.attribute(QStringLiteral("border_style"), borderType);
+    out.close();
 }
 
-QDomElement symbolSetElement(QDomDocument &doc, const RSymbolSet *s)
+template <class Out> void writeSymbolSet(Out &out, const RSymbolSet *s)
 {
     int type, fill, border, borderWidth, borderType, lineColor, lineWidth, lineType;
     double size;
     s->getSymbolProperties(&type, &size, &fill, &border, &borderWidth, &borderType);
     s->getLineProperties(&lineColor, &lineWidth, &lineType);
-    QDomElement e = doc.createElement(QStringLiteral("SymbolSet"));
-    e.setAttribute(QStringLiteral("line_color"), lineColor);
-    e.setAttribute(QStringLiteral("line_width"), lineWidth);
-    e.setAttribute(QStringLiteral("line_type"), lineType);
-    e.setAttribute(QStringLiteral("add_to_legend"), flag(s->addToLegends));
-    e.setAttribute(QStringLiteral("symbol_type"), type);
-    e.setAttribute(QStringLiteral("symbol_size"), number(size));
-    e.setAttribute(QStringLiteral("fill_color"), fill);
-    e.setAttribute(QStringLiteral("border_color"), border);
-    e.setAttribute(QStringLiteral("border_width"), borderWidth);
-    e.setAttribute(QStringLiteral("border_style"), borderType);
-    e.setAttribute(QStringLiteral("legend_text"), s->text);
-    return e;
+    out.open(QStringLiteral("SymbolSet"));
+    out.attribute(QStringLiteral("line_color"), lineColor);
+    out.attribute(QStringLiteral("line_width"), lineWidth);
+    out.attribute(QStringLiteral("line_type"), lineType);
+    out.attribute(QStringLiteral("add_to_legend"), flag(s->addToLegends));
+    out.attribute(QStringLiteral("symbol_type"), type);
+    out.attribute(QStringLiteral("symbol_size"), size, 6);
+    out.attribute(QStringLiteral("fill_color"), fill);
+    out.attribute(QStringLiteral("border_color"), border);
+    out.attribute(QStringLiteral("border_width"), borderWidth);
+    out.attribute(QStringLiteral("border_style"), borderType);
+    out.attribute(QStringLiteral("legend_text"), s->text);
+    out.close();
+    writePoints(out, s->window, s->x, s->y);
 }
 
-void appendPoints(QDomDocument &doc, QDomElement &gobject, const RWindow *w,
-                  const QVector<double> &x, const QVector<double> &y)
+template <class Out> void writeObject(Out &out, const RGObject *o, const RWindow *canvas)
 {
-    const CoordinateDigits digits(w);
-    // Both lists as long as the x list.
-    QVector<double> ys = y;
-    ys.resize(x.size());
-    appendTextElement(doc, gobject, QStringLiteral("xValues"), joined(x, digits.x));
-    appendTextElement(doc, gobject, QStringLiteral("yValues"), joined(ys, digits.y));
+    out.open(QStringLiteral("GObject"));
+    out.attribute(QStringLiteral("type"), o->type);
+    out.attribute(QStringLiteral("own_coordinates"), flag(o->window != canvas));
+    out.attribute(QStringLiteral("dragging"), flag(o->movable));
+    out.attribute(QStringLiteral("clipping"), flag(o->clip));
+    out.attribute(QStringLiteral("post_data"), flag(o->iOrder));
+    out.attribute(QStringLiteral("is_automatic"), flag(o->isAutomatic));
+    if (o->type == RGObject::Annotation) {
+        if (auto *a = dynamic_cast<const RAnnotation *>(o))
+            writeAnnotation(out, a);
+    } else if (o->type == RGObject::Symbol) {
+        if (auto *s = dynamic_cast<const RSymbol *>(o))
+            writeSymbol(out, s);
+    } else if (o->type >= RPath::OldPolyline && o->type <= 14) {
+        if (auto *p = dynamic_cast<const RPath *>(o))
+            writePath(out, p);
+    } else if (o->type == RGObject::GraphicsFile) {
+        if (auto *f = dynamic_cast<const RGraphicsFile *>(o))
+            writeGraphicsFile(out, f);
+    } else if (o->type == RGObject::SymbolSet) {
+        if (auto *s = dynamic_cast<const RSymbolSet *>(o))
+            writeSymbolSet(out, s);
+    }
+    out.close();
+}
+
+// The "GraphicsObjects" of a window that has objects other than boxes.
+template <class Out> void writeObjectList(Out &out, RView *view, const RWindow *window)
+{
+    const RWindow *canvas = view->window(-1);
+    out.open(QStringLiteral("GraphicsObjects"));
+    for (const RGObject *o : window->gobjects)
+        if (!o->isBox())
+            writeObject(out, o, canvas);
+    out.close();
+}
+
+// --- Reading the object elements ---------------------------------------------
+
+// An element of the document, read as the typed attribute readers read it.
+class DomElementRef
+{
+public:
+    explicit DomElementRef(const QDomElement &e) : m_e(e) {}
+
+    bool isNull() const { return m_e.isNull(); }
+    DomElementRef child(const QString &tag) const { return DomElementRef(m_e.firstChildElement(tag)); }
+    QString text() const { return m_e.text(); }
+    bool boolean(const QString &name, bool fallback) const
+    {
+        return boolAttribute(m_e, name, fallback);
+    }
+    double real(const QString &name, double fallback) const
+    {
+        return doubleAttribute(m_e, name, fallback);
+    }
+    int integer(const QString &name, int fallback) const { return intAttribute(m_e, name, fallback); }
+    QString string(const QString &name, const QString &fallback) const
+    {
+        return stringAttribute(m_e, name, fallback);
+    }
+
+private:
+    QDomElement m_e;
+};
+
+// An element the file's parser kept aside, read the same way.
+class ParsedElementRef
+{
+public:
+    ParsedElementRef(const ParsedObjects *objects, int index) : m_objects(objects), m_index(index)
+    {}
+
+    bool isNull() const { return m_index < 0; }
+    ParsedElementRef child(const QString &tag) const
+    {
+        if (m_index >= 0) {
+            const int last = m_index + element().childCount;
+            for (int i = m_index + 1; i <= last; ++i)
+                if (m_objects->text(m_objects->elements[size_t(i)].tag) == tag)
+                    return ParsedElementRef(m_objects, i);
+        }
+        return ParsedElementRef(m_objects, -1);
+    }
+    QStringRef text() const { return m_index < 0 ? QStringRef() : m_objects->text(element().text); }
+    bool boolean(const QString &name, bool fallback) const
+    {
+        QStringRef value;
+        return find(name, &value) ? boolAttributeValue(value) : fallback;
+    }
+    double real(const QString &name, double fallback) const
+    {
+        QStringRef value;
+        return find(name, &value) ? doubleAttributeValue(value, fallback) : fallback;
+    }
+    int integer(const QString &name, int fallback) const
+    {
+        QStringRef value;
+        return find(name, &value) ? intAttributeValue(value) : fallback;
+    }
+    QString string(const QString &name, const QString &fallback) const
+    {
+        QStringRef value;
+        return find(name, &value) ? value.toString() : fallback;
+    }
+
+private:
+    const ParsedObjects::Element &element() const { return m_objects->elements[size_t(m_index)]; }
+    bool find(const QString &name, QStringRef *value) const
+    {
+        if (m_index < 0)
+            return false;
+        const ParsedObjects::Element &e = element();
+        for (int i = 0; i < e.attributeCount; ++i) {
+            const ParsedObjects::Attribute &a = m_objects->attributes[size_t(e.firstAttribute + i)];
+            if (m_objects->text(a.name) == name) {
+                *value = m_objects->text(a.value);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const ParsedObjects *m_objects;
+    int m_index;
+};
+
+QStringRef refTo(const QString &text)
+{
+    return QStringRef(&text);
+}
+
+QStringRef refTo(const QStringRef &text)
+{
+    return text;
 }
 
 // The reals of a comma-joined list; text that is no number reads as 0.
-QVector<double> splitValues(const QString &text)
+QVector<double> splitValues(const QStringRef &text)
 {
     QVector<double> out;
     if (text.isEmpty())
         return out;
-    const QVector<QStringRef> parts = text.splitRef(QLatin1Char(','));
-    if (parts.size() > MaxListValues)
+    const int parts = text.count(QLatin1Char(',')) + 1;
+    if (parts > MaxListValues)
         return out;
-    out.reserve(parts.size());
-    for (const QStringRef &p : parts) {
+    out.reserve(parts);
+    int start = 0;
+    for (;;) {
+        const int comma = text.indexOf(QLatin1Char(','), start);
+        const QStringRef part = text.mid(start, comma < 0 ? -1 : comma - start);
         bool ok = false;
-        const double v = p.trimmed().toDouble(&ok);
+        const double v = part.trimmed().toDouble(&ok);
         out << (ok && std::isfinite(v) ? v : 0.0);
+        if (comma < 0)
+            break;
+        start = comma + 1;
     }
     return out;
 }
@@ -225,25 +408,45 @@ void pixelToData(const RWindow *w, double px, double py, double *x, double *y)
     *y = v;
 }
 
+// The position of an annotation or symbol: "x_coordinate"/"y_coordinate",
+// else whole canvas pixels; Unset for both when the element gives neither.
+template <class E> void readPosition(const E &e, const RWindow *window, double *x, double *y)
+{
+    *x = e.real(QStringLiteral("x_coordinate"), Unset);
+    *y = e.real(QStringLiteral("y_coordinate"), Unset);
+    if (*x != Unset)
+        return;
+    const double px = e.real(QStringLiteral("px_coordinate"), Unset);
+    const double py = e.real(QStringLiteral("py_coordinate"), Unset);
+    if (px == Unset || py == Unset || window->xPixelsPerUnit == 0 || window->yPixelsPerUnit == 0) {
+        *x = *y = Unset;
+        return;
+    }
+    // Whole pixels, as the canvas stores them.
+    pixelToData(window, std::trunc(std::clamp(px, -1e9, 1e9)),
+                std::trunc(std::clamp(py, -1e9, 1e9)), x, y);
+}
+
 // The points of a path or symbol set: "xValues"/"yValues", else the pixel
 // lists. False when the lists are missing, empty, or the y list is shorter
 // than the x list (a damaged element gives no object).
-bool readPoints(const QDomElement &gobject, const RWindow *w, QVector<double> *x,
-                QVector<double> *y)
+template <class E>
+bool readPoints(const E &gobject, const RWindow *w, QVector<double> *x, QVector<double> *y)
 {
-    QDomElement xe = gobject.firstChildElement(QStringLiteral("xValues"));
-    QDomElement ye = gobject.firstChildElement(QStringLiteral("yValues"));
+    E xe = gobject.child(QStringLiteral("xValues"));
+    E ye = gobject.child(QStringLiteral("yValues"));
     bool pixels = false;
     if (xe.isNull()) {
-        xe = gobject.firstChildElement(QStringLiteral("pxValues"));
-        ye = gobject.firstChildElement(QStringLiteral("pyValues"));
+        xe = gobject.child(QStringLiteral("pxValues"));
+        ye = gobject.child(QStringLiteral("pyValues"));
         pixels = true;
     }
-    const QString xt = xe.text(), yt = ye.text();
+    const auto xt = xe.text();
+    const auto yt = ye.text();
     if (xt.isEmpty() || yt.isEmpty())
         return false;
-    *x = splitValues(xt);
-    *y = splitValues(yt);
+    *x = splitValues(refTo(xt));
+    *y = splitValues(refTo(yt));
     if (x->isEmpty() || y->size() < x->size())
         return false;
     y->resize(x->size());
@@ -262,29 +465,30 @@ struct CommonFlags
     bool own = true, movable = true, clip = true, above = true, automatic = false;
 };
 
-CommonFlags readCommonFlags(const QDomElement &e)
+template <class E> CommonFlags readCommonFlags(const E &e)
 {
     CommonFlags f;
-    f.type = intAttribute(e, QStringLiteral("type"), 0);
-    f.own = boolAttribute(e, QStringLiteral("own_coordinates"), true);
-    f.movable = boolAttribute(e, QStringLiteral("dragging"), true);
-    f.clip = boolAttribute(e, QStringLiteral("clipping"), true);
-    f.above = boolAttribute(e, QStringLiteral("post_data"), true);
-    f.automatic = boolAttribute(e, QStringLiteral("is_automatic"), false);
+    f.type = e.integer(QStringLiteral("type"), 0);
+    f.own = e.boolean(QStringLiteral("own_coordinates"), true);
+    f.movable = e.boolean(QStringLiteral("dragging"), true);
+    f.clip = e.boolean(QStringLiteral("clipping"), true);
+    f.above = e.boolean(QStringLiteral("post_data"), true);
+    f.automatic = e.boolean(QStringLiteral("is_automatic"), false);
     return f;
 }
 
-int alignmentCode(const QDomElement &e)
+template <class E> int alignmentCode(const E &e)
 {
-    const int code = intAttribute(e, QStringLiteral("text_alignment"), 0);
+    const int code = e.integer(QStringLiteral("text_alignment"), 0);
     return code >= 0 && code <= 8 ? code : 0;
 }
 
+template <class E>
 RGObject *readAnnotation(RView *view, RWindow *window, RWindow *coordinates, bool map,
-                         const CommonFlags &f, const QDomElement &e)
+                         const CommonFlags &f, const E &e)
 {
     double x, y;
-    RViewDoc::readCoordinates(e, window, &x, &y);
+    readPosition(e, window, &x, &y);
     if (f.own && map && x != Unset)
         wrapLongitudesTo360(&x, 1);
     QPointer<RView> owner(view);
@@ -292,69 +496,66 @@ RGObject *readAnnotation(RView *view, RWindow *window, RWindow *coordinates, boo
         return owner ? owner->expandPlaceholders(text) : text;
     };
     return new RAnnotationEx(
-        coordinates, stringAttribute(e, QStringLiteral("text"), QString()), x, y, resolver,
-        doubleAttribute(e, QStringLiteral("font_size"), -1.0),
-        doubleAttribute(e, QStringLiteral("angle"), 0.0), RTextAlignment(alignmentCode(e)),
-        intAttribute(e, QStringLiteral("text_color"), 0),
-        intAttribute(e, QStringLiteral("background_color"), -1),
-        intAttribute(e, QStringLiteral("frame_color"), -1),
-        intAttribute(e, QStringLiteral("frame_width"), -1),
-        intAttribute(e, QStringLiteral("frame_type"), 0), -1, f.above, f.clip, f.movable);
+        coordinates, e.string(QStringLiteral("text"), QString()), x, y, resolver,
+        e.real(QStringLiteral("font_size"), -1.0), e.real(QStringLiteral("angle"), 0.0),
+        RTextAlignment(alignmentCode(e)), e.integer(QStringLiteral("text_color"), 0),
+        e.integer(QStringLiteral("background_color"), -1),
+        e.integer(QStringLiteral("frame_color"), -1), e.integer(QStringLiteral("frame_width"), -1),
+        e.integer(QStringLiteral("frame_type"), 0), -1, f.above, f.clip, f.movable);
 }
 
+template <class E>
 RGObject *readSymbol(RWindow *window, RWindow *coordinates, bool map, const CommonFlags &f,
-                     const QDomElement &e)
+                     const E &e)
 {
     double x, y;
-    RViewDoc::readCoordinates(e, window, &x, &y);
+    readPosition(e, window, &x, &y);
     if (f.own && map && x != Unset)
         wrapLongitudesTo360(&x, 1);
-    return new RSymbol(coordinates, x, y, intAttribute(e, QStringLiteral("symbol_type"), 0),
-                       doubleAttribute(e, QStringLiteral("symbol_size"), 2.0),
-                       intAttribute(e, QStringLiteral("fill_color"), -1),
-                       intAttribute(e, QStringLiteral("border_color"), 0),
-                       intAttribute(e, QStringLiteral("border_width"), 0),
-                       intAttribute(e, QStringLiteral("border_type"), 0), f.above, f.clip,
-                       f.movable);
+    return new RSymbol(coordinates, x, y, e.integer(QStringLiteral("symbol_type"), 0),
+                       e.real(QStringLiteral("symbol_size"), 2.0),
+                       e.integer(QStringLiteral("fill_color"), -1),
+                       e.integer(QStringLiteral("border_color"), 0),
+                       e.integer(QStringLiteral("border_width"), 0),
+                       e.integer(QStringLiteral("border_type"), 0), f.above, f.clip, f.movable);
 }
 
-RGObject *readPath(RWindow *window, RWindow *coordinates, const CommonFlags &f,
-                   const QDomElement &gobject, const QDomElement &e)
+template <class E>
+RGObject *readPath(RWindow *window, RWindow *coordinates, const CommonFlags &f, const E &gobject,
+                   const E &e)
 {
     QVector<double> x, y;
     if (!readPoints(gobject, window, &x, &y) || x.size() < 2)
         return nullptr;
     return new RPath(coordinates, f.type, x.constData(), y.constData(), x.size(), -1,
-                     doubleAttribute(e, QStringLiteral("fill_color"), -1.0),
-                     doubleAttribute(e, QStringLiteral("line_color"), 0.0),
-                     intAttribute(e, QStringLiteral("line_width"), 3),
-                     intAttribute(e, QStringLiteral("line_type"), 0),
-                     boolAttribute(e, QStringLiteral("smoothing"), false),
-                     intAttribute(e, QStringLiteral("symbol_type_at_start"), -1),
-                     doubleAttribute(e, QStringLiteral("symbol_size_at_start"), 3.0),
-                     intAttribute(e, QStringLiteral("symbol_type_at_end"), -1),
-                     doubleAttribute(e, QStringLiteral("symbol_size_at_end"), 3.0), f.above,
-                     f.clip, f.movable);
+                     e.real(QStringLiteral("fill_color"), -1.0),
+                     e.real(QStringLiteral("line_color"), 0.0),
+                     e.integer(QStringLiteral("line_width"), 3),
+                     e.integer(QStringLiteral("line_type"), 0),
+                     e.boolean(QStringLiteral("smoothing"), false),
+                     e.integer(QStringLiteral("symbol_type_at_start"), -1),
+                     e.real(QStringLiteral("symbol_size_at_start"), 3.0),
+                     e.integer(QStringLiteral("symbol_type_at_end"), -1),
+                     e.real(QStringLiteral("symbol_size_at_end"), 3.0), f.above, f.clip,
+                     f.movable);
 }
 
-RGObject *readGraphicsFile(RView *view, RWindow *window, const CommonFlags &f,
-                           const QDomElement &e)
+template <class E>
+RGObject *readGraphicsFile(RView *view, RWindow *window, const CommonFlags &f, const E &e)
 {
-    const QString path = stringAttribute(e, QStringLiteral("file_name"), QString());
+    const QString path = e.string(QStringLiteral("file_name"), QString());
     const QFileInfo info(path);
     RGraphicsFile *file = nullptr;
     if (!path.isEmpty() && info.isFile()) {
         const bool isCdt = info.suffix().compare(QLatin1String("cdt"), Qt::CaseInsensitive) == 0;
         file = new RGraphicsFile(
-            window, view->progress(), path, isCdt, intAttribute(e, QStringLiteral("symbol_type"), -1),
-            doubleAttribute(e, QStringLiteral("symbol_size"), 0.0),
-            doubleAttribute(e, QStringLiteral("fill_color"), -1.0),
-            intAttribute(e, QStringLiteral("border_color"), 0),
-            intAttribute(e, QStringLiteral("border_width"), -1),
-            intAttribute(e, QStringLiteral("border_style"), 0),
-            doubleAttribute(e, QStringLiteral("line_color"), 0.0),
-            intAttribute(e, QStringLiteral("line_width"), 1),
-            intAttribute(e, QStringLiteral("line_style"), 0), f.above, f.clip, f.movable);
+            window, view->progress(), path, isCdt, e.integer(QStringLiteral("symbol_type"), -1),
+            e.real(QStringLiteral("symbol_size"), 0.0), e.real(QStringLiteral("fill_color"), -1.0),
+            e.integer(QStringLiteral("border_color"), 0),
+            e.integer(QStringLiteral("border_width"), -1),
+            e.integer(QStringLiteral("border_style"), 0), e.real(QStringLiteral("line_color"), 0.0),
+            e.integer(QStringLiteral("line_width"), 1), e.integer(QStringLiteral("line_style"), 0),
+            f.above, f.clip, f.movable);
         if (!isCdt) {
             int kind = 0, count = 0;
             QStringList fields;
@@ -370,29 +571,81 @@ RGObject *readGraphicsFile(RView *view, RWindow *window, const CommonFlags &f,
     return file;
 }
 
-RGObject *readSymbolSet(RWindow *window, bool map, const CommonFlags &f,
-                        const QDomElement &gobject, const QDomElement &e)
+template <class E>
+RGObject *readSymbolSet(RWindow *window, bool map, const CommonFlags &f, const E &gobject,
+                        const E &e)
 {
     QVector<double> x, y;
-    if (gobject.firstChildElement(QStringLiteral("xValues")).isNull()
-        || !readPoints(gobject, window, &x, &y))
+    if (gobject.child(QStringLiteral("xValues")).isNull() || !readPoints(gobject, window, &x, &y))
         return nullptr;
     if (map)
         wrapLongitudesTo360(x.data(), x.size());
     return new RSymbolSet(window, x.constData(), y.constData(), x.size(),
-                          intAttribute(e, QStringLiteral("symbol_type"), 0),
-                          doubleAttribute(e, QStringLiteral("symbol_size"), 2.0),
-                          intAttribute(e, QStringLiteral("fill_color"), -1),
-                          intAttribute(e, QStringLiteral("border_color"), 0),
-                          intAttribute(e, QStringLiteral("border_width"), 0),
-                          intAttribute(e, QStringLiteral("border_style"), 0),
-                          intAttribute(e, QStringLiteral("line_color"), -1),
-                          intAttribute(e, QStringLiteral("line_width"), -1),
-                          intAttribute(e, QStringLiteral("line_type"), 0),
-                          boolAttribute(e, QStringLiteral("add_to_legend"), false),
-                          stringAttribute(e, QStringLiteral("legend_text"), QString()), f.above,
-                          f.clip, f.movable);
+                          e.integer(QStringLiteral("symbol_type"), 0),
+                          e.real(QStringLiteral("symbol_size"), 2.0),
+                          e.integer(QStringLiteral("fill_color"), -1),
+                          e.integer(QStringLiteral("border_color"), 0),
+                          e.integer(QStringLiteral("border_width"), 0),
+                          e.integer(QStringLiteral("border_style"), 0),
+                          e.integer(QStringLiteral("line_color"), -1),
+                          e.integer(QStringLiteral("line_width"), -1),
+                          e.integer(QStringLiteral("line_type"), 0),
+                          e.boolean(QStringLiteral("add_to_legend"), false),
+                          e.string(QStringLiteral("legend_text"), QString()), f.above, f.clip,
+                          f.movable);
 }
+
+// Reads "GObject" elements into a window whose objects it removed first.
+class ObjectReader
+{
+public:
+    ObjectReader(RView *view, RWindow *window)
+        : m_view(view), m_window(window), m_canvas(view->window(-1)),
+          m_map(window->geographicMap() != nullptr)
+    {
+        window->deleteGraphicsObjects(-1);
+    }
+
+    template <class E> void read(const E &g)
+    {
+        const CommonFlags f = readCommonFlags(g);
+        if (f.automatic)
+            return;
+        RWindow *coordinates = f.own || !m_canvas ? m_window : m_canvas;
+        RGObject *made = nullptr;
+        switch (f.type) {
+        case RGObject::Annotation:
+            made = readAnnotation(m_view, m_window, coordinates, m_map, f,
+                                  g.child(QStringLiteral("Annotation")));
+            break;
+        case RGObject::Symbol:
+            made = readSymbol(m_window, coordinates, m_map, f, g.child(QStringLiteral("Symbol")));
+            break;
+        case RGObject::Polyline:
+        case RGObject::Polygon:
+            made = readPath(m_window, coordinates, f, g, g.child(QStringLiteral("Path")));
+            break;
+        case RGObject::GraphicsFile:
+            made = readGraphicsFile(m_view, m_window, f, g.child(QStringLiteral("CdtFile")));
+            break;
+        case RGObject::SymbolSet:
+            made = readSymbolSet(m_window, m_map, f, g, g.child(QStringLiteral("SymbolSet")));
+            break;
+        default:
+            break;
+        }
+        if (made)
+            m_window->gobjects.append(made);
+    }
+
+private:
+    RView *m_view;
+    RWindow *m_window;
+    RWindow *m_canvas;
+    bool m_map;
+};
+
+// --- Boxes ---------------------------------------------------------------------
 
 template <class Box> Box *liveBox(const RWindow *w, int type)
 {
@@ -418,45 +671,21 @@ void readBoxFlags(const QDomElement &e, RGObject *settings, RWindow *window, RWi
 
 } // namespace
 
+// --- The objects in the document -------------------------------------------
+
 void RViewDoc::writeGraphicsObjects(RView *view, RWindow *window, QDomDocument &doc,
                                     QDomElement &parent)
 {
-    if (!view || !window)
+    if (!view || !window || !ViewDocStream::hasListedObjects(window))
         return;
-    RWindow *canvas = view->window(-1);
-    QDomElement list = doc.createElement(QStringLiteral("GraphicsObjects"));
-    const QList<RGObject *> objects = window->gobjects;
-    for (const RGObject *o : objects) {
-        if (o->isBox())
-            continue;
-        QDomElement g = doc.createElement(QStringLiteral("GObject"));
-        g.setAttribute(QStringLiteral("type"), o->type);
-        setFlags(g, o, canvas);
-        g.setAttribute(QStringLiteral("is_automatic"), flag(o->isAutomatic));
-        if (o->type == RGObject::Annotation) {
-            if (auto *a = dynamic_cast<const RAnnotation *>(o))
-                g.appendChild(annotationElement(doc, a));
-        } else if (o->type == RGObject::Symbol) {
-            if (auto *s = dynamic_cast<const RSymbol *>(o))
-                g.appendChild(symbolElement(doc, s));
-        } else if (o->type >= RPath::OldPolyline && o->type <= 14) {
-            if (auto *p = dynamic_cast<const RPath *>(o)) {
-                g.appendChild(pathElement(doc, p));
-                appendPoints(doc, g, p->window, p->x, p->y);
-            }
-        } else if (o->type == RGObject::GraphicsFile) {
-            if (auto *f = dynamic_cast<const RGraphicsFile *>(o))
-                g.appendChild(graphicsFileElement(doc, f));
-        } else if (o->type == RGObject::SymbolSet) {
-            if (auto *s = dynamic_cast<const RSymbolSet *>(o)) {
-                g.appendChild(symbolSetElement(doc, s));
-                appendPoints(doc, g, s->window, s->x, s->y);
-            }
-        }
-        list.appendChild(g);
+    if (ViewDocStream::DeferredObjects *deferred = ViewDocStream::DeferredObjects::current()) {
+        QDomElement standIn = doc.createElement(QStringLiteral("GraphicsObjects"));
+        parent.appendChild(standIn);
+        deferred->add(standIn, view, window);
+        return;
     }
-    if (!list.firstChildElement(QStringLiteral("GObject")).isNull())
-        parent.appendChild(list);
+    DomOutput out(doc, parent);
+    writeObjectList(out, view, window);
 }
 
 void RViewDoc::readGraphicsObjects(RView *view, RWindow *window, const QDomElement &e)
@@ -466,42 +695,39 @@ void RViewDoc::readGraphicsObjects(RView *view, RWindow *window, const QDomEleme
     const QDomElement list = e.firstChildElement(QStringLiteral("GraphicsObjects"));
     if (list.isNull())
         return;
-    const bool map = window->geographicMap() != nullptr;
-    RWindow *canvas = view->window(-1);
-    window->deleteGraphicsObjects(-1);
+    ObjectReader reader(view, window);
     for (QDomElement g = list.firstChildElement(QStringLiteral("GObject")); !g.isNull();
-         g = g.nextSiblingElement(QStringLiteral("GObject"))) {
-        const CommonFlags f = readCommonFlags(g);
-        if (f.automatic)
-            continue;
-        RWindow *coordinates = f.own || !canvas ? window : canvas;
-        RGObject *made = nullptr;
-        switch (f.type) {
-        case RGObject::Annotation:
-            made = readAnnotation(view, window, coordinates, map, f,
-                                  g.firstChildElement(QStringLiteral("Annotation")));
-            break;
-        case RGObject::Symbol:
-            made = readSymbol(window, coordinates, map, f,
-                              g.firstChildElement(QStringLiteral("Symbol")));
-            break;
-        case RGObject::Polyline:
-        case RGObject::Polygon:
-            made = readPath(window, coordinates, f, g, g.firstChildElement(QStringLiteral("Path")));
-            break;
-        case RGObject::GraphicsFile:
-            made = readGraphicsFile(view, window, f, g.firstChildElement(QStringLiteral("CdtFile")));
-            break;
-        case RGObject::SymbolSet:
-            made = readSymbolSet(window, map, f, g, g.firstChildElement(QStringLiteral("SymbolSet")));
-            break;
-        default:
-            break;
-        }
-        if (made)
-            window->gobjects.append(made);
-    }
+         g = g.nextSiblingElement(QStringLiteral("GObject")))
+        reader.read(DomElementRef(g));
 }
+
+void RViewDoc::readCoordinates(const QDomElement &e, RWindow *window, double *x, double *y)
+{
+    readPosition(DomElementRef(e), window, x, y);
+}
+
+bool ViewDocStream::hasListedObjects(const RWindow *window)
+{
+    return std::any_of(window->gobjects.cbegin(), window->gobjects.cend(),
+                       [](const RGObject *o) { return !o->isBox(); });
+}
+
+void ViewDocStream::writeGraphicsObjectsText(TextOutput &out, RView *view, RWindow *window)
+{
+    writeObjectList(out, view, window);
+}
+
+void ViewDocStream::readParsedGraphicsObjects(RView *view, RWindow *window,
+                                              const ParsedObjects &objects, int list)
+{
+    if (!view || !window || list < 0 || list >= objects.lists.size())
+        return;
+    ObjectReader reader(view, window);
+    for (int index : objects.lists[list].objects)
+        reader.read(ParsedElementRef(&objects, index));
+}
+
+// --- Boxes -------------------------------------------------------------------
 
 void RViewDoc::writeWindowBoxes(RView *view, RWindow *window, QDomDocument &doc,
                                 QDomElement &windowElement)

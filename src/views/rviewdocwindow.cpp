@@ -255,7 +255,9 @@ void RViewDoc::writeVariableDisplayOrder(RView *view, QDomDocument &doc, QDomEle
 {
     RCollection *collection = view->collection();
     const QList<int> &order = view->variableOrder();
-    if (!collection || order == collection->variableIds(true, true))
+    // An empty order (a view whose order was never set up) is none: the
+    // reader gives the collection's order for it.
+    if (!collection || order.isEmpty() || order == collection->variableIds(true, true))
         return;
     QStringList ids;
     ids.reserve(order.size());
@@ -287,28 +289,4 @@ bool RViewDoc::readVariableDisplayOrder(RView *view, const QDomElement &root)
     view->setVariableOrder(order);
     view->syncVariableOrder();
     return true;
-}
-
-void RViewDoc::readCoordinates(const QDomElement &e, RWindow *window, double *x, double *y)
-{
-    *x = doubleAttribute(e, QStringLiteral("x_coordinate"), UnsetMin);
-    *y = doubleAttribute(e, QStringLiteral("y_coordinate"), UnsetMin);
-    if (*x != UnsetMin)
-        return;
-    const double px = doubleAttribute(e, QStringLiteral("px_coordinate"), UnsetMin);
-    const double py = doubleAttribute(e, QStringLiteral("py_coordinate"), UnsetMin);
-    if (px == UnsetMin || py == UnsetMin || window->xPixelsPerUnit == 0
-        || window->yPixelsPerUnit == 0) {
-        *x = *y = UnsetMin;
-        return;
-    }
-    // Whole pixels, as the canvas stores them.
-    const double pixelX = std::trunc(std::clamp(px, -1e9, 1e9));
-    const double pixelY = std::trunc(std::clamp(py, -1e9, 1e9));
-    double u = (pixelX - window->plotLeft) / window->xPixelsPerUnit + window->rangeX0;
-    double v = (pixelY - window->plotBottom) / window->yPixelsPerUnit + window->rangeY0;
-    if (window->projector)
-        window->projector->unproject(u, v);
-    *x = u;
-    *y = v;
 }

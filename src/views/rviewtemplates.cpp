@@ -17,6 +17,7 @@
 #include "rsettingsfile.h"
 #include "rstationfilter.h"
 #include "rview.h"
+#include "rviewdocstream.h"
 #include "rviewhost.h"
 #include "rwindow.h"
 
@@ -581,12 +582,15 @@ bool RViewDoc::readViewFile(RView *view, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QDomDocument doc;
-    const bool parsed = doc.setContent(&file);
+    const QByteArray bytes = file.readAll();
     file.close();
-    if (!parsed || doc.isNull())
+    // The graphics objects are kept aside from the document, which they
+    // would fill with nodes.
+    QDomDocument doc;
+    ViewDocStream::ParsedObjects objects;
+    if (!ViewDocStream::parseViewFile(bytes, &doc, &objects) || doc.isNull())
         return false;
-    return checkViewDocument(view, doc) && readViewDocument(view, doc);
+    return checkViewDocument(view, doc) && ViewDocStream::readViewDocument(view, doc, &objects);
 }
 
 bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)

@@ -13,12 +13,16 @@
 #include "rcollection.h"
 #include "rdatawindow.h"
 #include "rgazetteer.h"
+#include "rgraphicsfile.h"
 #include "rgeographicmap.h"
 #include "rmaplayergroup.h"
 #include "rmappackageset.h"
 #include "rmapwindow.h"
+#include "rpath.h"
 #include "rsection.h"
 #include "rstationfilter.h"
+#include "rsymbol.h"
+#include "rsymbolset.h"
 #include "rview.h"
 #include "rviewhost.h"
 #include "testsupport.h"
@@ -479,6 +483,48 @@ TEST_F(ViewDocTest, DocumentOfAnotherCollectionKeepsItsMapButNotItsPicksOrderOrF
     ASSERT_TRUE(second->stationFilter());
     EXPECT_TRUE(second->stationFilter()->isDefault());
     EXPECT_EQ(second->variableOrder(), collection->variableIds(true, true));
+}
+
+// The display order goes into the file only when it is the user's own; an
+// order the view never set up is none (it was written as an empty element
+// that no reopened view wrote again).
+TEST_F(ViewDocTest, TheVariableOrderSurvivesAViewFileAndNoOrderIsNotWritten)
+{
+    struct Case
+    {
+        const char *name;
+        QList<int> order;
+        QString element; // "-": none
+        QList<int> reread;
+    };
+    const QList<int> ids = collection->variableIds(true, true);
+    ASSERT_EQ(ids, QList<int>({0, 1, 2}));
+    const Case cases[] = {{"the user's order", {2, 0, 1}, QStringLiteral("2,0,1"), {2, 0, 1}},
+                          {"a partial order", {1}, QStringLiteral("1"), {1, 0, 2}},
+                          {"the collection's order", ids, QStringLiteral("-"), ids},
+                          {"no order", {}, QStringLiteral("-"), ids}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = fullView();
+        view->setVariableOrder(c.order);
+        const QString path = dir.filePath(QStringLiteral("order.xview"));
+        ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), path));
+        const QDomElement saved = loadDomDocument(path).documentElement().firstChildElement(
+            QStringLiteral("VariableDisplayOrder"));
+        EXPECT_EQ(saved.isNull() ? QStringLiteral("-") : saved.text(), c.element);
+
+        auto back = newView();
+        ASSERT_TRUE(RViewDoc::readViewFile(back.get(), path));
+        EXPECT_EQ(back->variableOrder(), c.reread);
+        const QDomElement again = RViewDoc::writeViewDocument(back.get())
+                                      .documentElement()
+                                      .firstChildElement(QStringLiteral("VariableDisplayOrder"));
+        QStringList reread;
+        for (int id : c.reread)
+            reread << QString::number(id);
+        EXPECT_EQ(again.isNull() ? QStringLiteral("-") : again.text(),
+                  c.reread == ids ? QStringLiteral("-") : reread.join(QLatin1Char(',')));
+    }
 }
 
 TEST_F(ViewDocTest, DocumentWithoutMapHasNoMapWindowButItsDataWindows)
@@ -1005,6 +1051,30 @@ TEST_F(ViewDocTest, TheViewFileHoldsWhatTheDomWouldWrite)
     canvas->gobjects << new RAnnotationEx(canvas, tricky, 2.0, 3.0, nullptr, 10.0, 0.0,
                                           RTextAlignment(0), 1, -1, -1, -1, 0, -1, true, false,
                                           true);
+    // Objects of every kind in the map window and a data window: the file
+    // writes them itself and must give each element the attributes, and the
+    // attributes the order, that the DOM gives them.
+    const QString cdt = testsupport::dataPath(QStringLiteral("maptiles/records/boxes.cdt"));
+    ASSERT_TRUE(QFile::exists(cdt));
+    for (RWindow *w : {static_cast<RWindow *>(view->mapWindow()), view->window(1)}) {
+        ASSERT_TRUE(w);
+        const double px[] = {-20.0, 10.5, 30.25};
+        const double py[] = {-10.0, 20.0, 0.125};
+        w->gobjects << new RAnnotationEx(w, tricky, -30.5, 12.0, nullptr, 12.0, 45.0,
+                                         RTextAlignment(4), 2, 7, 3, 1, 2, -1, false, true, false);
+        w->gobjects << new RSymbol(w, 1e-7, -2.5e6, 7, 2.5, 4, 2, 1, 2, false, true, false);
+        w->gobjects << new RPath(w, RGObject::Polyline, px, py, 3, -1, -1.0, 5.0, 2, 3, true, 4,
+                                 2.5, 6, 3.5, true, true, true);
+        w->gobjects << new RPath(w, RGObject::Polygon, px, py, 3, -1, 9.0, 1.0, 1, 0, false, -1,
+                                 3.0, 6, 3.0, false, false, true);
+        w->gobjects << new RSymbolSet(w, px, py, 2, 3, 1.5, 5, 6, 2, 1, 8, 2, 3, true, tricky,
+                                      true, true, true);
+        w->gobjects << new RGraphicsFile(w, nullptr, cdt, true, -1, 0.0, 4.0, 0, -1, 0, 2.0, 2, 1,
+                                         false, true, true);
+        auto *automatic = new RSymbol(w, 1.0, 1.0, 1, 2.0, -1, 0, 0, 0, true, true, true);
+        automatic->isAutomatic = true;
+        w->gobjects << automatic;
+    }
     const QString path = dir.filePath(QStringLiteral("same.xview"));
     ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), path)) << qPrintable(HUX::lastErrorText());
 
@@ -1018,6 +1088,8 @@ TEST_F(ViewDocTest, TheViewFileHoldsWhatTheDomWouldWrite)
     const QByteArray written = readText(path);
     EXPECT_TRUE(written.contains("&lt;b &amp; &quot;c&quot; ]]&gt; d>&#xd;&#xa;&#x9;x 'q' "));
     EXPECT_EQ(written, dom.data());
+
+    EXPECT_EQ(written.count("<GObject "), 15);
 
     auto back = newView();
     ASSERT_TRUE(RViewDoc::readViewFile(back.get(), path));

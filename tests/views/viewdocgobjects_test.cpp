@@ -22,6 +22,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 using viewstest::ViewFixture;
@@ -83,6 +85,34 @@ protected:
                                         + QStringLiteral("</GraphicsObjects>")));
         window.appendChild(doc.importNode(fragment.documentElement(), true));
         return doc;
+    }
+
+    // The text of the view's document with the raw text of "GObject"
+    // elements in its map window, as a file written by another program
+    // could hold them.
+    QString textWithMapObjects(const QString &gobjects)
+    {
+        QDomDocument doc = RViewDoc::writeViewDocument(view.get());
+        QDomElement window = windowElementOf(doc, 0);
+        const QDomElement old = window.firstChildElement(QStringLiteral("GraphicsObjects"));
+        if (!old.isNull())
+            window.removeChild(old);
+        window.appendChild(doc.createElement(QStringLiteral("Marker")));
+        QString text = doc.toString(1);
+        EXPECT_EQ(text.count(QStringLiteral("<Marker/>")), 1);
+        text.replace(QStringLiteral("<Marker/>"),
+                     QStringLiteral("<GraphicsObjects>") + gobjects
+                         + QStringLiteral("</GraphicsObjects>"));
+        return text;
+    }
+
+    // The view file read into a fresh view by the program's file reader.
+    std::unique_ptr<RView> readFile(const QString &path)
+    {
+        auto v = std::make_unique<RView>(&logHost, collection.get());
+        v->onCanvasSizeChanged(SurfaceWidth, SurfaceHeight);
+        EXPECT_TRUE(RViewDoc::readViewFile(v.get(), path));
+        return v;
     }
 
     LoggingHost logHost;
@@ -189,6 +219,20 @@ TEST_F(ViewDocGObjects, EveryKindReadsBackWithItsStyleInEachWindow)
     const QDomDocument again = RViewDoc::writeViewDocument(back.get());
     const QDomDocument third = RViewDoc::writeViewDocument(reopened(again).get());
     EXPECT_EQ(viewstest::documentDifference(third, again).toStdString(), "");
+
+    // A view file holds the same elements, and reading it gives the same
+    // objects as reading the document.
+    const QString path = dir.filePath(QStringLiteral("kinds.xview"));
+    ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument saved;
+    ASSERT_TRUE(saved.setContent(&file));
+    EXPECT_EQ(viewstest::documentDifference(saved, doc).toStdString(), "");
+    EXPECT_EQ(viewstest::documentDifference(RViewDoc::writeViewDocument(readFile(path).get()),
+                                            RViewDoc::writeViewDocument(back.get()))
+                  .toStdString(),
+              "");
 }
 
 TEST_F(ViewDocGObjects, CoordinateWindowsAndLongitudeWrapping)
@@ -314,6 +358,89 @@ TEST_F(ViewDocGObjects, DamagedAndLegacyElements)
     map->projector->unproject(u, v);
     EXPECT_NEAR(x, u < 0 ? u + 360 : u, 1e-9);
     EXPECT_NEAR(y, v, 1e-9);
+}
+
+// The file reader keeps the object elements out of the document; what it
+// reads from them must be what the document's reader reads from the same
+// text, down to text of blanks, sections, comments and elements in odd
+// places.
+TEST_F(ViewDocGObjects, TheFileReaderReadsTheObjectsTheDocumentReaderReads)
+{
+    struct Case
+    {
+        const char *name;
+        const char *gobjects;
+        int objects;
+    };
+    const Case cases[] = {
+        {"every kind", "<GObject type='1'><Annotation x_coordinate='10' y_coordinate='5' "
+                       "text='a &amp; &lt;b&gt; &#x3a8;' font_size='12' text_color='3'/></GObject>"
+                       "<GObject type='5' dragging='F' clipping='F' post_data='F'><Symbol "
+                       "symbol_type='4' symbol_size='1.5' x_coordinate='-30' y_coordinate='2'/>"
+                       "</GObject><GObject type='12'><Path line_color='4' fill_color='2' "
+                       "smoothing='T' symbol_type_at_end='3' symbol_size_at_end='2'/>"
+                       "<xValues>1,2,3</xValues><yValues>4,5,6</yValues></GObject>"
+                       "<GObject type='30'><SymbolSet legend_text='Set' add_to_legend='T'/>"
+                       "<xValues>-10,20</xValues><yValues>1,2</yValues></GObject>", 4},
+        {"blanks around and inside", "\n  <GObject type='11'>\n <Path/>\n <xValues> 1 , 2 "
+                                     "</xValues>\n <yValues>\n3,4\n</yValues>\n</GObject>\n",
+         1},
+        {"lists of blanks only", "<GObject type='11'><Path/><xValues>  </xValues><yValues> "
+                                 "</yValues></GObject>", 0},
+        {"character data and references",
+         "<GObject type='11'><Path/><xValues><![CDATA[1,2]]>,3</xValues>"
+         "<yValues>&#52;,5,6</yValues></GObject>", 1},
+        {"comments and instructions inside", "<!-- a note --><GObject type='11'><?pi x?><Path/>"
+                                             "<xValues>1,<!-- c -->2</xValues><yValues>3,4"
+                                             "</yValues></GObject>", 1},
+        {"text in nested elements", "<GObject type='11'><Path><Extra a='1'/></Path><xValues>1,"
+                                    "<b>2<i>0</i></b></xValues><yValues>3,4</yValues></GObject>",
+         1},
+        {"later kind elements and lists", "<GObject type='5'><Symbol symbol_type='2'/><Symbol "
+                                          "symbol_type='6'/></GObject><GObject type='11'><Path/>"
+                                          "<xValues>1,2</xValues><yValues>3,4</yValues><xValues>"
+                                          "9,9,9</xValues></GObject>", 2},
+        {"objects not directly in the list", "<Group><GObject type='5'><Symbol/></GObject>"
+                                             "</Group><GObject type='5'><Symbol/></GObject>", 1},
+        {"no objects", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = textWithMapObjects(QString::fromUtf8(c.gobjects));
+        QDomDocument doc;
+        ASSERT_TRUE(doc.setContent(text));
+        const QString path = dir.filePath(QStringLiteral("raw.xview"));
+        ASSERT_TRUE(testsupport::writeBytes(path, text.toUtf8()));
+        auto fromDocument = reopened(doc);
+        auto fromFile = readFile(path);
+        const QList<RGObject *> &read = fromFile->window(0)->gobjects;
+        EXPECT_EQ(std::count_if(read.cbegin(), read.cend(),
+                                [](const RGObject *o) { return !o->isBox(); }),
+                  c.objects);
+        EXPECT_EQ(viewstest::documentDifference(RViewDoc::writeViewDocument(fromFile.get()),
+                                                RViewDoc::writeViewDocument(fromDocument.get()))
+                      .toStdString(),
+                  "");
+    }
+
+    // A second list in the same window is not read, by either reader.
+    const QString text = textWithMapObjects(QStringLiteral(
+        "<GObject type='5'><Symbol/></GObject></GraphicsObjects><GraphicsObjects>"
+        "<GObject type='5'><Symbol/></GObject><GObject type='5'><Symbol/></GObject>"));
+    const QString path = dir.filePath(QStringLiteral("two.xview"));
+    ASSERT_TRUE(testsupport::writeBytes(path, text.toUtf8()));
+    EXPECT_EQ(objectsOf<RSymbol>(readFile(path)->window(0)).size(), 1);
+
+    // Text that is no well-formed XML is refused, as xmllint refuses it (the
+    // DOM's reader took a repeated attribute and an undeclared entity).
+    for (const char *broken : {"<GObject type='5'><Symbol></GObject>", "<GObject type='5' "
+                               "type='5'/>", "<GObject>&undefined;</GObject>"}) {
+        SCOPED_TRACE(broken);
+        const QString bad = textWithMapObjects(QString::fromLatin1(broken));
+        ASSERT_TRUE(testsupport::writeBytes(path, bad.toUtf8()));
+        auto v = std::make_unique<RView>(&logHost, collection.get());
+        EXPECT_FALSE(RViewDoc::readViewFile(v.get(), path));
+    }
 }
 
 TEST_F(ViewDocGObjects, GraphicsFilesThatAreNotThereOrNotVectorsGiveNoObject)
