@@ -1,26 +1,23 @@
 #include "rflagprompt.h"
 
+#include "dlgassignqf.h"
 #include "huxqualityflagset.h"
+#include "textutils.h"
 
-#include <QInputDialog>
-#include <QStringList>
-
-bool RFlagPrompt::chooseFlag(const QString &heading, const HUXQualityFlagSet &scheme, int initialFlag, bool,
-                             Choice *choice)
+bool RFlagPrompt::chooseFlag(const QString &heading, const HUXQualityFlagSet &scheme, int initialFlag,
+                             bool withMode, Choice *choice)
 {
-    QStringList items;
-    for (int i = 0; i < scheme.flagCount(); ++i)
-        items << scheme.flagTextAt(i);
-    if (items.isEmpty() || !choice)
+    if (!choice || scheme.flagCount() == 0)
         return false;
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(m_parent, QStringLiteral("Assign Quality Flag"), heading, items,
-                                                 initialFlag >= 0 && initialFlag < items.size() ? initialFlag : 0,
-                                                 false, &ok);
-    if (!ok)
+    int flag = -1;
+    int mode = 0;
+    int comparison = -1;
+    DlgAssignQF dialog(m_parent, textCodesToUnicode(heading), &scheme, initialFlag, &flag,
+                       withMode ? &mode : nullptr, &comparison, withMode);
+    if (dialog.exec() != QDialog::Accepted || flag < 0)
         return false;
-    choice->newFlag = items.indexOf(chosen);
-    choice->mode = 0;
-    choice->comparisonFlag = -1;
-    return choice->newFlag >= 0;
+    choice->newFlag = flag;
+    choice->mode = withMode ? mode : 0;
+    choice->comparisonFlag = comparison;
+    return true;
 }

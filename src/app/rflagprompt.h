@@ -5,9 +5,9 @@
 
 class QWidget;
 
-// The main window's question for a new quality flag: the scheme's flags
-// in a list, every sample of the scope rewritten (the choice of a mode
-// comes with the full flag dialog).
+// The main window's question for a new quality flag: the flag assignment
+// dialog, with the condition on the present flags where the rewrite
+// offers one.
 class RFlagPrompt : public RQualityFlagPrompt
 {
 public:

@@ -130,6 +130,7 @@ public:
     bool isQuiet() const override { return m_quiet; }
     // Quiet runs show no dialogs or message boxes to the views either.
     bool isBatchMode() const override { return m_quiet; }
+    int currentVariable() const override { return m_dockVarKind == 1 ? m_dockVarIndex : -1; }
     bool setQuiet(bool quiet) override;
     void activateViewTab(RView *view);
     bool acceptsDroppedFile(const QString &path) const;
@@ -690,6 +691,10 @@ private:
     // The dialogs of the collection's properties, variables and password
     // (rmainwindowcollectiondialogs.cpp).
     static bool isCollectionDialogAction(int id);
+    // The station editors: Edit Data, Edit Sample Data, Edit Metadata.
+    static bool isDataEditAction(int id);
+    bool runDataEditEffect(int id);
+    void editStation(int id);
     bool runCollectionDialogEffect(int id);
     void editCollectionProperties(RCollection *collection);
     void editCollectionVariables(RCollection *collection, bool meta, bool fixedStructure,

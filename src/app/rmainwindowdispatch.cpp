@@ -179,7 +179,7 @@ private:
 
 bool RMainWindow::isActionAvailable(int id)
 {
-    if (isCollectionDialogAction(id))
+    if (isCollectionDialogAction(id) || isDataEditAction(id))
         return true;
     if (isBatchEditAction(id))
         return true;
@@ -243,7 +243,10 @@ bool RMainWindow::runBlockCommand(int id)
     }
 
     RView *view = currentView();
-    if (id >= 600 && id <= 619) {
+    if ((id >= 432 && id <= 435) || (id >= 440 && id <= 489)) {
+        // The flag menu of the dock's current data variable.
+        runCollectionEffect(id);
+    } else if (id >= 600 && id <= 619) {
         const QString path = m_recentFiles.value(id - 600);
         if (!path.isEmpty() && m_manager)
             m_manager->openCollection(path, QString(), RCollectionManager::ReadWriteAccess);

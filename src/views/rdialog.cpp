@@ -73,6 +73,12 @@ void RDialog::showHelp()
         m_mainWindow->showHelpTopic(m_helpTopic);
 }
 
+void RDialog::resumeCanvasMarkers()
+{
+    if (m_mainWindow && m_markersWereVisible)
+        m_mainWindow->setCanvasMarkersVisible(true);
+}
+
 void RDialog::fixSize()
 {
     setMinimumSize(size());

@@ -47,6 +47,11 @@ public:
 public slots:
     void showHelp();
 
+protected:
+    // Shows the canvas's live markers again while the dialog is open, when
+    // they were shown before it opened (a dialog that follows the canvas).
+    void resumeCanvasMarkers();
+
 private:
     RViewHost *m_mainWindow = nullptr;
     bool m_markersWereVisible = false;

@@ -44,6 +44,8 @@ public:
     virtual QObject *downloaderParent() const { return nullptr; }
     // The view shown on the canvas now; none without one.
     virtual RView *currentView() const { return nullptr; }
+    // The data variable the data-edit commands work on; -1 when none.
+    virtual int currentVariable() const { return -1; }
     // The widget that owns dialogs and message boxes.
     virtual QWidget *dialogParent() const { return nullptr; }
     // The installation folder and the user folder, each with a trailing

@@ -77,6 +77,12 @@ public:
     void onMetadataEdited(int stationIndex, HUXStation *metadata);
     void onQualityFlagsChanged(int variableId);
     void onDerivedVariablesChanged();
+    // After an accepted edit of a station's samples (before: the station as
+    // it was) or of its metadata: the inventory follows the station, the
+    // view makes it current again with a reload and redraws (a sample of
+    // -1 keeps the view's current sample).
+    void refreshAfterDataEdit(HUXStation *before, int stationIndex, int sampleIndex);
+    void refreshAfterMetaDataEdit(int stationIndex, HUXStation *before);
     bool isCollectionOpen() const;
     bool isRemoteNetCdfOpen() const;
 

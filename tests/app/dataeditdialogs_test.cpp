@@ -1,0 +1,153 @@
+// The station editors reached through the main window: Edit Data stores
+// and logs its edits and the window shows the stored station afterwards;
+// the flag rewrite of a station's samples asks through the flag assignment
+// dialog, whose condition reaches the rewrite; Edit Metadata and Edit
+// Sample Data open on the view's current station.
+
+#include "appwindowfixture.h"
+
+#include "../views/modaldriver.h"
+
+#include "dlgassignqf.h"
+#include "dlgeditdata.h"
+#include "dlgeditmetadata.h"
+#include "dlgeditsampledata.h"
+#include "huxqualityflagset.h"
+#include "missingvalues.h"
+#include "rcollection.h"
+#include "rstation.h"
+#include "rview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+using apptest::AppWindowTest;
+
+class DataEditDialogsTest : public AppWindowTest
+{
+};
+
+TEST_F(DataEditDialogsTest, EditDataStoresLogsAndShowsTheStoredStation)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    RView *view = w->currentView();
+    view->setCurrentSelection(4, 1, true);
+    w->setDockSelection(1, 1);
+    ASSERT_TRUE(RMainWindow::isActionAvailable(390));
+
+    modaltest::ModalDriver driver;
+    QString title;
+    driver.expect<DlgEditData>([&](DlgEditData *d) {
+        title = d->windowTitle();
+        // After the driver's answer returns: the question below is a dialog
+        // of its own.
+        QTimer::singleShot(0, d, [d] {
+            d->selectAll();
+            d->processDelete();
+            d->accept();
+        });
+    });
+    driver.expect<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); });
+    w->dispatchAction(390);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(title, QStringLiteral("Edit Data - Temperature [degC]"));
+
+    RStation *current = w->currentCollection()->workingStation();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->stationIndex(), 4);
+    EXPECT_EQ(view->currentStation(), 4);
+    ASSERT_EQ(current->sampleCount(), 7);
+    for (int k = 0; k < current->sampleCount(); ++k)
+        EXPECT_TRUE(HUX::isMissing(current->value(w->currentCollection()->variable(1), k))) << k;
+    const QStringList history = current->history().filter(QStringLiteral("\tDELETEDATA\t"));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history.at(0).endsWith(QStringLiteral("Temperature [degC] @ Depth [m] = {0:4 10:5 20:6 30:7 40:8 50:9 60:10}")))
+        << history.at(0).toStdString();
+}
+
+TEST_F(DataEditDialogsTest, FlagRewriteOfAStationAsksWithTheConditionAndAppliesIt)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    w->currentView()->setCurrentSelection(2, 0, true);
+    RCollection *c = w->currentCollection();
+    w->setDockSelection(1, 1);
+    const HUXQualityFlagSet *scheme = c->variable(1)->qualityFlagSet();
+    // First mark sample 0 bad, then every sample still flagged "1" gets
+    // the last flag but one: sample 0 keeps its own.
+    const int bad = scheme->flagCount() - 1;
+    const int other = scheme->flagCount() - 2;
+    {
+        RStation s(c, 100);
+        ASSERT_EQ(s.readData(2), HUX::NoErr);
+        QVector<quint8> flags(s.qualityFlags(c->variable(1)), s.qualityFlags(c->variable(1)) + s.sampleCount());
+        flags[0] = static_cast<quint8>(scheme->flagCode(bad));
+        ASSERT_EQ(s.setValues(c->variable(1), s.sampleCount(), s.varValues(c->variable(1), false), flags.constData()),
+                  HUX::NoErr);
+        ASSERT_EQ(s.write(2, false, false), HUX::NoErr);
+    }
+    modaltest::ModalDriver driver;
+    QString prompt;
+    bool conditionShown = false;
+    driver.expect<DlgAssignQF>([&](DlgAssignQF *d) {
+        prompt = d->promptLabel()->text();
+        conditionShown = !d->logicCombo()->isHidden();
+        d->flagList()->setCurrentRow(other);
+        d->logicCombo()->setCurrentIndex(1);
+        d->valueCombo()->setCurrentIndex(scheme->findFlag('1'));
+        d->ok()->click();
+    });
+    w->dispatchAction(433);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(prompt, QStringLiteral("Temperature [degC]"));
+    EXPECT_TRUE(conditionShown);
+    RStation back(c, 100);
+    ASSERT_EQ(back.readData(2), HUX::NoErr);
+    const quint8 *f = back.qualityFlags(c->variable(1));
+    EXPECT_EQ(f[0], static_cast<quint8>(scheme->flagCode(bad)));
+    for (int k = 1; k < back.sampleCount(); ++k)
+        EXPECT_EQ(f[k], static_cast<quint8>(scheme->flagCode(other))) << k;
+}
+
+TEST_F(DataEditDialogsTest, MetadataAndSampleEditorsOpenOnTheCurrentStation)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    w->currentView()->setCurrentSelection(3, 2, true);
+    modaltest::ModalDriver driver;
+    QString station;
+    driver.expect<DlgEditMetaData>([&](DlgEditMetaData *d) {
+        station = d->table()->item(d->rowOfType(HUXVariable::METASTATION), 0)->text();
+        d->reject();
+    });
+    QString title;
+    driver.expect<DlgEditSampleData>([&](DlgEditSampleData *d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    w->dispatchAction(389);
+    w->dispatchAction(397);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(station, QStringLiteral("S3"));
+    EXPECT_EQ(title, QStringLiteral("Edit Sample Data - 3 / 6"));
+    // In a command file nothing opens.
+    w->setQuiet(true);
+    modaltest::ModalDriver none;
+    w->dispatchAction(390);
+    w->dispatchAction(389);
+    EXPECT_EQ(none.unexpected(), 0);
+}
+
+} // namespace

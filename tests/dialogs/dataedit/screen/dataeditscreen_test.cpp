@@ -1,0 +1,71 @@
+// The station data editor on a real screen, photographed whole by
+// ImageMagick's import as a user would take a screenshot. The picture is
+// kept as dataeditor_screenshot.png in the folder the test runs from.
+
+#include "dataeditfixture.h"
+
+#include "dlgeditdata.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace dataedittest;
+
+namespace {
+
+TEST(DataEditScreen, DataEditorShowsTheSamplesWithThreeSelected)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")
+        || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+        GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Screen.hux"));
+    ASSERT_TRUE(makeCollection(path, 102));
+    RCollection c(path, QString());
+    ASSERT_EQ(c.open(3, QString()), HUX::NoErr);
+    StandInHost host;
+    RView view(&host, &c);
+    view.setCurrentSelection(0, 4, true);
+    RStation station(&c, RCollection::WorkingStationCapacity);
+    ASSERT_EQ(station.readData(0), HUX::NoErr);
+    DlgEditData d(nullptr, &station, &c, &view);
+    d.move(20, 20);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QItemSelectionModel *s = d.table()->selectionModel();
+    for (int r : {5, 6})
+        s->select(d.table()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::qWait(300);
+    const QString shot = QDir::current().filePath(QStringLiteral("dataeditor_screenshot.png"));
+    QFile::remove(shot);
+    QProcess grab;
+    grab.start(QStandardPaths::findExecutable(QStringLiteral("import")),
+               {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    ASSERT_TRUE(grab.waitForFinished(30000));
+    const QImage screen(shot);
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(d.countLabel()->text(), QStringLiteral("3 of 45 samples selected"));
+    EXPECT_TRUE(d.button("cerrButton")->isVisible());
+    // The selected rows are highlighted: saturated pixels in the table.
+    const QWidget *w = d.table()->viewport();
+    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+    int coloured = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (screen.pixelColor(x, y).saturation() > 80)
+                ++coloured;
+    EXPECT_GT(coloured, 300);
+    d.reject();
+}
+
+} // namespace
