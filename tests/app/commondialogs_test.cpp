@@ -24,6 +24,7 @@
 #include "textutils.h"
 #include "dlgassociatemetavars.h"
 #include "dlgconfirmation.h"
+#include "dlgexportfileproperties.h"
 #include "dlgimportoptions.h"
 #include "dlglistfilegenerator.h"
 #include "dlgmsgboxwithdetails.h"
@@ -350,6 +351,10 @@ TEST_F(CommonDialogsTest, ExportAsksForTheVariablesAndWritesTheChosenOnes)
         });
         QString report;
         if (c.accept) {
+            // The file properties come after the variables; their start
+            // values stand.
+            driver.expect<DlgExportFileProperties>(
+                [](DlgExportFileProperties *d) { d->accept(); });
             driver.expect<QMessageBox>([&](QMessageBox *box) {
                 report = box->text();
                 box->accept();
