@@ -15,6 +15,7 @@
 #include "huxqualityflagset.h"
 #include "missingvalues.h"
 #include "rcollection.h"
+#include "rcollectioninventory.h"
 #include "rstation.h"
 #include "rview.h"
 
@@ -44,6 +45,14 @@ TEST_F(DataEditDialogsTest, EditDataStoresLogsAndShowsTheStoredStation)
     w->setDockSelection(1, 1);
     ASSERT_TRUE(RMainWindow::isActionAvailable(390));
 
+    // The inventory knows the station holds temperatures before the edit
+    // and none after it.
+    const auto holdsTemperature = [w] {
+        const QVector<QBitArray> *bits = w->currentCollection()->inventory()->availabilityBits();
+        return bits && bits->size() > 1 && bits->at(1).size() > 4 && bits->at(1).testBit(4);
+    };
+    EXPECT_TRUE(holdsTemperature());
+
     modaltest::ModalDriver driver;
     QString title;
     driver.expect<DlgEditData>([&](DlgEditData *d) {
@@ -66,6 +75,7 @@ TEST_F(DataEditDialogsTest, EditDataStoresLogsAndShowsTheStoredStation)
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->stationIndex(), 4);
     EXPECT_EQ(view->currentStation(), 4);
+    EXPECT_FALSE(holdsTemperature());
     ASSERT_EQ(current->sampleCount(), 7);
     for (int k = 0; k < current->sampleCount(); ++k)
         EXPECT_TRUE(HUX::isMissing(current->value(w->currentCollection()->variable(1), k))) << k;

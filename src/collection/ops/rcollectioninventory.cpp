@@ -171,6 +171,12 @@ bool RCollectionInventory::updateStationMetadata(HUXStation *station, int index,
     return record()->updateStationHeader(station, index, oldStation);
 }
 
+bool RCollectionInventory::updateStationData(HUXStation *station, int index,
+                                             HUXStation *oldStation)
+{
+    return record()->updateStationData(station, index, oldStation);
+}
+
 void RCollectionInventory::removeStation(int index, const QString &cruiseLabel)
 {
     record()->moveStationToEnd(index, cruiseLabel);

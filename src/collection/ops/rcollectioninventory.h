@@ -45,6 +45,8 @@ public:
     // True when the station opened a new cruise record.
     bool addStation(HUXStation *station, int index, HUXStation *oldStation);
     bool updateStationMetadata(HUXStation *station, int index, HUXStation *oldStation);
+    // Sample counts and availability of a stored station whose data changed.
+    bool updateStationData(HUXStation *station, int index, HUXStation *oldStation);
     void removeStation(int index, const QString &cruiseLabel);
 
     // The cruise-level preselection of station selection criteria: one flag

@@ -15,8 +15,14 @@ void RCollectionManager::refreshAfterDataEdit(HUXStation *before, int stationInd
         return;
     RStation after(c, RCollection::WorkingStationCapacity);
     if (after.readData(stationIndex) == HUX::NoErr)
-        if (RCollectionInventory *inventory = c->inventory())
+        if (RCollectionInventory *inventory = c->inventory()) {
+            // Deleted or added values change the station's sample counts
+            // and the variables it holds; a station stored anew elsewhere
+            // is the store's to account for.
+            if (before && before->stationIndex() == stationIndex)
+                inventory->updateStationData(&after, stationIndex, before);
             inventory->updateStationMetadata(&after, stationIndex, before);
+        }
     if (m_currentView)
         m_currentView->onStationEdited(&after, stationIndex,
                                        sampleIndex >= 0 ? sampleIndex : m_currentView->currentSample());
