@@ -1,27 +1,18 @@
 #include "dlgduplicateaction.h"
 
-#include "batchactionbuttons.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 DlgDuplicateAction::DlgDuplicateAction(QWidget *parent, int maxStation, int *choice, int *keep,
                                        int *action, int *x, int *y, const QString &info)
-    : RDialog(parent), m_choice(choice), m_keep(keep), m_action(action), m_x(x), m_y(y)
+    : DlgBatchAction(parent, QStringLiteral("DlgDuplicateAction"), tr("Duplicate Station Action"),
+                     action, x, y, info),
+      m_choice(choice), m_keep(keep)
 {
-    setObjectName(QStringLiteral("DlgDuplicateAction"));
-    setWindowTitle(tr("Duplicate Station Action"));
-    resize(414, 206);
-    tlInfo = new QLabel(info, this);
-    tlInfo->setObjectName(QStringLiteral("tlInfo"));
-    tlInfo->setWordWrap(true);
-    tlInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     rbKeep = new QRadioButton(tr("Keep no."), this);
     rbKeep->setObjectName(QStringLiteral("rbKeep"));
     spinBox = new QSpinBox(this);
@@ -38,57 +29,15 @@ DlgDuplicateAction::DlgDuplicateAction(QWidget *parent, int maxStation, int *cho
     else if (m_choice && *m_choice == MergeAll)
         rbMerge->setChecked(true);
 
-    batchactions::Buttons b = batchactions::makeButtons(this);
-    PBApply = b.apply;
-    PBApplyToAll = b.applyToAll;
-    PBKeep = b.keep;
-    PBCancel = b.cancel;
-    connect(PBApply, &QPushButton::clicked, this, &DlgDuplicateAction::processApply);
-    connect(PBApplyToAll, &QPushButton::clicked, this, &DlgDuplicateAction::processApplyToAll);
-    connect(PBKeep, &QPushButton::clicked, this, &DlgDuplicateAction::processKeep);
-    connect(PBCancel, &QPushButton::clicked, this, &DlgDuplicateAction::reject);
-
     auto *keepRow = new QHBoxLayout;
     keepRow->addWidget(rbKeep);
     keepRow->addWidget(spinBox);
     keepRow->addWidget(tlOthers);
     keepRow->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tlInfo);
-    layout->addLayout(keepRow);
-    layout->addWidget(rbMerge);
-    layout->addStretch();
-    layout->addLayout(b.row);
-    if (m_x && m_y)
-        move(*m_x, *m_y);
+    finishForm(keepRow, rbMerge);
 }
 
-QPushButton *DlgDuplicateAction::button(const char *name) const
-{
-    return findChild<QPushButton *>(QLatin1String(name));
-}
-
-void DlgDuplicateAction::processApply()
-{
-    finish(Apply);
-}
-
-void DlgDuplicateAction::processApplyToAll()
-{
-    finish(ApplyToAll);
-}
-
-void DlgDuplicateAction::processKeep()
-{
-    finish(Keep);
-}
-
-void DlgDuplicateAction::reject()
-{
-    finish(Cancel);
-}
-
-void DlgDuplicateAction::finish(int action)
+void DlgDuplicateAction::storeChoices()
 {
     if (m_choice) {
         if (rbMerge->isChecked())
@@ -98,11 +47,4 @@ void DlgDuplicateAction::finish(int action)
     }
     if (m_keep)
         *m_keep = spinBox->value();
-    if (m_x && m_y) {
-        *m_x = x();
-        *m_y = y();
-    }
-    if (m_action)
-        *m_action = action;
-    QDialog::accept();
 }

@@ -1,10 +1,9 @@
 #ifndef DLGDUPLICATEACTION_H
 #define DLGDUPLICATEACTION_H
 
-#include "rdialog.h"
+#include "dlgbatchaction.h"
 
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
@@ -14,46 +13,30 @@ class QSpinBox;
 // not at all (1 Keep, 0 Cancel). Every way out ends Accepted: the action
 // code carries the answer, and the choice, the number to keep and the
 // dialog's position are stored each time.
-class DlgDuplicateAction : public RDialog
+class DlgDuplicateAction : public DlgBatchAction
 {
     Q_OBJECT
 
 public:
     enum Choice { KeepOne = 1, MergeAll = 2 };
-    enum Action { Cancel = 0, Keep = 1, Apply = 2, ApplyToAll = 3 };
 
     DlgDuplicateAction(QWidget *parent, int maxStation, int *choice, int *keep, int *action,
                        int *x, int *y, const QString &info);
 
-    QLabel *infoLabel() const { return tlInfo; }
     QRadioButton *keepButton() const { return rbKeep; }
     QRadioButton *mergeButton() const { return rbMerge; }
     QSpinBox *stationBox() const { return spinBox; }
-    QPushButton *button(const char *name) const;
 
-public slots:
-    void processApply();
-    void processApplyToAll();
-    void processKeep();
-    void reject() override;
+protected:
+    void storeChoices() override;
 
 private:
-    void finish(int action);
-
-    QLabel *tlInfo = nullptr;
     QRadioButton *rbKeep = nullptr;
     QSpinBox *spinBox = nullptr;
     QLabel *tlOthers = nullptr;
     QRadioButton *rbMerge = nullptr;
-    QPushButton *PBApply = nullptr;
-    QPushButton *PBApplyToAll = nullptr;
-    QPushButton *PBKeep = nullptr;
-    QPushButton *PBCancel = nullptr;
     int *m_choice;
     int *m_keep;
-    int *m_action;
-    int *m_x;
-    int *m_y;
 };
 
 #endif

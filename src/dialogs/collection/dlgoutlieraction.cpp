@@ -1,26 +1,15 @@
 #include "dlgoutlieraction.h"
 
-#include "batchactionbuttons.h"
-
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 DlgOutlierAction::DlgOutlierAction(QWidget *parent, const HUXQualityFlagSet &scheme, int *choice,
                                    char *flag, int *action, int *x, int *y, const QString &info)
-    : RDialog(parent), m_scheme(scheme), m_choice(choice), m_flag(flag), m_action(action), m_x(x),
-      m_y(y)
+    : DlgBatchAction(parent, QStringLiteral("DlgOutlierAction"), tr("Outlier Action"), action, x, y,
+                     info),
+      m_scheme(scheme), m_choice(choice), m_flag(flag)
 {
-    setObjectName(QStringLiteral("DlgOutlierAction"));
-    setWindowTitle(tr("Outlier Action"));
-    resize(414, 206);
-    tlInfo = new QLabel(info, this);
-    tlInfo->setObjectName(QStringLiteral("tlInfo"));
-    tlInfo->setWordWrap(true);
-    tlInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     rbSetQF = new QRadioButton(tr("Flag as"), this);
     rbSetQF->setObjectName(QStringLiteral("rbSetQF"));
     cbQF = new QComboBox(this);
@@ -36,55 +25,13 @@ DlgOutlierAction::DlgOutlierAction(QWidget *parent, const HUXQualityFlagSet &sch
     else if (m_choice && *m_choice == DeleteValue)
         rbDelete->setChecked(true);
 
-    batchactions::Buttons b = batchactions::makeButtons(this);
-    PBApply = b.apply;
-    PBApplyToAll = b.applyToAll;
-    PBKeep = b.keep;
-    PBCancel = b.cancel;
-    connect(PBApply, &QPushButton::clicked, this, &DlgOutlierAction::processApply);
-    connect(PBApplyToAll, &QPushButton::clicked, this, &DlgOutlierAction::processApplyToAll);
-    connect(PBKeep, &QPushButton::clicked, this, &DlgOutlierAction::processKeep);
-    connect(PBCancel, &QPushButton::clicked, this, &DlgOutlierAction::reject);
-
     auto *flagRow = new QHBoxLayout;
     flagRow->addWidget(rbSetQF);
     flagRow->addWidget(cbQF, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tlInfo);
-    layout->addLayout(flagRow);
-    layout->addWidget(rbDelete);
-    layout->addStretch();
-    layout->addLayout(b.row);
-    if (m_x && m_y)
-        move(*m_x, *m_y);
+    finishForm(flagRow, rbDelete);
 }
 
-QPushButton *DlgOutlierAction::button(const char *name) const
-{
-    return findChild<QPushButton *>(QLatin1String(name));
-}
-
-void DlgOutlierAction::processApply()
-{
-    finish(Apply);
-}
-
-void DlgOutlierAction::processApplyToAll()
-{
-    finish(ApplyToAll);
-}
-
-void DlgOutlierAction::processKeep()
-{
-    finish(Keep);
-}
-
-void DlgOutlierAction::reject()
-{
-    finish(Cancel);
-}
-
-void DlgOutlierAction::finish(int action)
+void DlgOutlierAction::storeChoices()
 {
     if (m_choice) {
         if (rbDelete->isChecked())
@@ -95,11 +42,4 @@ void DlgOutlierAction::finish(int action)
     // No selection gives the scheme's default flag.
     if (m_flag)
         *m_flag = m_scheme.flagCode(cbQF->currentIndex());
-    if (m_x && m_y) {
-        *m_x = x();
-        *m_y = y();
-    }
-    if (m_action)
-        *m_action = action;
-    QDialog::accept();
 }

@@ -1,13 +1,11 @@
 #ifndef DLGOUTLIERACTION_H
 #define DLGOUTLIERACTION_H
 
-#include "rdialog.h"
+#include "dlgbatchaction.h"
 
 #include "huxqualityflagset.h"
 
 class QComboBox;
-class QLabel;
-class QPushButton;
 class QRadioButton;
 
 // What to do with one outlier: flag the value with a flag of the scheme
@@ -15,46 +13,30 @@ class QRadioButton;
 // to all remaining ones (3), or not at all (1 Keep, 0 Cancel). Every way
 // out ends Accepted: the action code carries the answer, and the choice,
 // the flag and the dialog's position are stored each time.
-class DlgOutlierAction : public RDialog
+class DlgOutlierAction : public DlgBatchAction
 {
     Q_OBJECT
 
 public:
     enum Choice { NoChoice = 0, SetFlag = 1, DeleteValue = 2 };
-    enum Action { Cancel = 0, Keep = 1, Apply = 2, ApplyToAll = 3 };
 
     DlgOutlierAction(QWidget *parent, const HUXQualityFlagSet &scheme, int *choice, char *flag,
                      int *action, int *x, int *y, const QString &info);
 
-    QLabel *infoLabel() const { return tlInfo; }
     QRadioButton *flagButton() const { return rbSetQF; }
     QRadioButton *deleteButton() const { return rbDelete; }
     QComboBox *flagBox() const { return cbQF; }
-    QPushButton *button(const char *name) const;
 
-public slots:
-    void processApply();
-    void processApplyToAll();
-    void processKeep();
-    void reject() override;
+protected:
+    void storeChoices() override;
 
 private:
-    void finish(int action);
-
-    QLabel *tlInfo = nullptr;
     QRadioButton *rbSetQF = nullptr;
     QComboBox *cbQF = nullptr;
     QRadioButton *rbDelete = nullptr;
-    QPushButton *PBApply = nullptr;
-    QPushButton *PBApplyToAll = nullptr;
-    QPushButton *PBKeep = nullptr;
-    QPushButton *PBCancel = nullptr;
     HUXQualityFlagSet m_scheme;
     int *m_choice;
     char *m_flag;
-    int *m_action;
-    int *m_x;
-    int *m_y;
 };
 
 #endif

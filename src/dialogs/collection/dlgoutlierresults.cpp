@@ -1,55 +1,9 @@
 #include "dlgoutlierresults.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 DlgOutlierResults::DlgOutlierResults(QWidget *parent, const QString &text, bool *viewList,
                                      bool *inspect, bool inspectEnabled)
-    : RDialog(parent), m_viewList(viewList), m_inspect(inspect)
+    : DlgCheckResults(parent, QStringLiteral("DlgOutlierResults"), tr("Identifying Outliers"),
+                      tr("View outlier list"), tr("Inspect and edit outliers"), text, viewList,
+                      inspect, inspectEnabled)
 {
-    setObjectName(QStringLiteral("DlgOutlierResults"));
-    setWindowTitle(tr("Identifying Outliers"));
-    resize(311, 203);
-    TextLabel1 = new QLabel(text, this);
-    TextLabel1->setObjectName(QStringLiteral("TextLabel1"));
-    TextLabel1->setWordWrap(true);
-    CheckBox1 = new QCheckBox(tr("View outlier list"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(m_viewList && *m_viewList);
-    CheckBox2 = new QCheckBox(tr("Inspect and edit outliers"), this);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(m_inspect && *m_inspect);
-    CheckBox2->setEnabled(inspectEnabled);
-    PBOK = new QPushButton(tr("OK"), this);
-    PBOK->setObjectName(QStringLiteral("PBOK"));
-    PBOK->setDefault(true);
-    pbCancel = new QPushButton(tr("Cancel"), this);
-    pbCancel->setObjectName(QStringLiteral("pbCancel"));
-    pbCancel->setAutoDefault(false);
-    connect(PBOK, &QPushButton::clicked, this, &DlgOutlierResults::accept);
-    connect(pbCancel, &QPushButton::clicked, this, &DlgOutlierResults::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(PBOK);
-    buttons->addWidget(pbCancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(TextLabel1);
-    layout->addWidget(CheckBox1);
-    layout->addWidget(CheckBox2);
-    layout->addStretch();
-    layout->addLayout(buttons);
-}
-
-void DlgOutlierResults::accept()
-{
-    if (m_viewList)
-        *m_viewList = CheckBox1->isChecked();
-    // A disabled option is not asked for: the opener's flag stays.
-    if (m_inspect && CheckBox2->isEnabled())
-        *m_inspect = CheckBox2->isChecked();
-    RDialog::accept();
 }

@@ -9,6 +9,14 @@
 #include "platform.h"
 #include "textutils.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
 namespace dataedit {
 
 namespace {
@@ -51,6 +59,67 @@ QString rawLabel(const HUXVariable *var)
 QString displayLabel(const HUXVariable *var)
 {
     return textCodesToUnicode(rawLabel(var));
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+ClosingButtons makeClosingButtons(QWidget *dialog, const char *helpName, const char *okName,
+                                  const char *cancelName)
+{
+    ClosingButtons c;
+    c.line = new QFrame(dialog);
+    c.line->setObjectName(QStringLiteral("line"));
+    c.line->setFrameShape(QFrame::HLine);
+    c.line->setFrameShadow(QFrame::Sunken);
+    c.help = makeButton(dialog, helpName, QObject::tr("Help"));
+    c.ok = makeButton(dialog, okName, QObject::tr("OK"));
+    c.ok->setAutoDefault(true);
+    c.ok->setDefault(true);
+    c.cancel = makeButton(dialog, cancelName, QObject::tr("Cancel"));
+    c.row = new QHBoxLayout;
+    c.row->addWidget(c.help);
+    c.row->addStretch();
+    c.row->addWidget(c.ok);
+    c.row->addWidget(c.cancel);
+    return c;
+}
+
+QVBoxLayout *makeEditColumn(QPushButton *change, QPushButton *changeError, QPushButton *remove,
+                            QPushButton *removeError, QPushButton *changeFlag)
+{
+    auto *column = new QVBoxLayout;
+    column->addStretch();
+    column->addWidget(change);
+    column->addWidget(changeError);
+    column->addSpacing(12);
+    column->addWidget(remove);
+    column->addWidget(removeError);
+    column->addSpacing(12);
+    column->addWidget(changeFlag);
+    column->addStretch();
+    return column;
+}
+
+void setValueColumnWidths(QTableView *table, bool errorsEditable)
+{
+    if (!table || !table->model())
+        return;
+    int w = table->width() - table->verticalHeader()->width();
+    if (table->verticalScrollBar()->isVisible())
+        w -= table->verticalScrollBar()->width();
+    const int e = errorsEditable ? w * 26 / 100 : 0;
+    const int f = w * 10 / 100;
+    const int rest = w - f - e;
+    table->setColumnWidth(0, (rest - 2) * 45 / 100);
+    table->setColumnWidth(1, (rest - 2) * 55 / 100);
+    table->setColumnWidth(2, e);
+    table->setColumnWidth(3, f);
 }
 
 void reportFailure(QWidget *dialog, const QString &title, const QString &text)

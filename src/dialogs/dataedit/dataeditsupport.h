@@ -4,11 +4,16 @@
 #include <QString>
 
 class HUXVariable;
+class QFrame;
+class QHBoxLayout;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
 class QWidget;
 
 // What the station editors share: the action keywords of their history
-// lines, the number formats of their cells and detail lines, and the way a
-// store that failed is told.
+// lines, the number formats of their cells and detail lines, the parts of
+// their forms, and the way a store that failed is told.
 namespace dataedit {
 
 constexpr const char *EditDataAction = "EDITDATA";
@@ -35,6 +40,33 @@ quint8 flagOfText(const QString &text);
 // display form.
 QString rawLabel(const HUXVariable *var);
 QString displayLabel(const HUXVariable *var);
+
+// A push button with its object name that is no auto default.
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text);
+
+// The closing part of an editor's form: a sunken line and, below it, Help
+// on the left and OK (the default button) and Cancel on the right, the
+// buttons named as given.
+struct ClosingButtons
+{
+    QFrame *line;
+    QPushButton *help;
+    QPushButton *ok;
+    QPushButton *cancel;
+    QHBoxLayout *row;
+};
+ClosingButtons makeClosingButtons(QWidget *dialog, const char *helpName, const char *okName,
+                                  const char *cancelName);
+
+// The column of edit buttons beside a table: value and error value
+// changes, their deletes, then the flag change, in groups.
+QVBoxLayout *makeEditColumn(QPushButton *change, QPushButton *changeError, QPushButton *remove,
+                            QPushButton *removeError, QPushButton *changeFlag);
+
+// The widths of the four columns of a value table (name or primary value,
+// value, error value, flag) to fill its width; the error column is hidden
+// when error values cannot be edited.
+void setValueColumnWidths(QTableView *table, bool errorsEditable);
 
 // A store that failed: a warning box over the dialog, or, while a command
 // file runs, a failure line in the run log.

@@ -17,7 +17,6 @@
 #include "typedvalues.h"
 
 #include <QAbstractTableModel>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,7 +27,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -88,14 +86,6 @@ private:
     QStringList m_headers;
     CellText m_cell;
 };
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -238,37 +228,18 @@ void DlgEditData::buildForm()
     deleteButton = makeButton(this, "deleteButton", tr("Delete Value(s)"));
     delErrButton = makeButton(this, "delErrButton", tr("Delete Error Value(s)"));
     cqfButton = makeButton(this, "cqfButton", tr("Change Quality Flag(s)"));
-    auto *editColumn = new QVBoxLayout;
-    editColumn->addStretch();
-    editColumn->addWidget(cvalButton);
-    editColumn->addWidget(cerrButton);
-    editColumn->addSpacing(12);
-    editColumn->addWidget(deleteButton);
-    editColumn->addWidget(delErrButton);
-    editColumn->addSpacing(12);
-    editColumn->addWidget(cqfButton);
-    editColumn->addStretch();
+    QVBoxLayout *editColumn = makeEditColumn(cvalButton, cerrButton, deleteButton, delErrButton, cqfButton);
 
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    helpButton = makeButton(this, "helpButton", tr("Help"));
-    okButton = makeButton(this, "okButton", tr("OK"));
-    okButton->setAutoDefault(true);
-    okButton->setDefault(true);
-    cancelButton = makeButton(this, "cancelButton", tr("Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(helpButton);
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    const ClosingButtons closing = makeClosingButtons(this, "helpButton", "okButton", "cancelButton");
+    helpButton = closing.help;
+    okButton = closing.ok;
+    cancelButton = closing.cancel;
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(group, 0, 0);
     grid->addLayout(editColumn, 0, 1);
-    grid->addWidget(line, 1, 0, 1, 2);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addWidget(closing.line, 1, 0, 1, 2);
+    grid->addLayout(closing.row, 2, 0, 1, 2);
 }
 
 QPushButton *DlgEditData::button(const char *name) const
@@ -562,18 +533,7 @@ void DlgEditData::accept()
 
 void DlgEditData::adjustColumnWidths()
 {
-    if (!tbl || !tbl->model())
-        return;
-    int w = tbl->width() - tbl->verticalHeader()->width();
-    if (tbl->verticalScrollBar()->isVisible())
-        w -= tbl->verticalScrollBar()->width();
-    const int e = m_errorsEditable ? w * 26 / 100 : 0;
-    const int f = w * 10 / 100;
-    const int rest = w - f - e;
-    tbl->setColumnWidth(0, (rest - 2) * 45 / 100);
-    tbl->setColumnWidth(1, (rest - 2) * 55 / 100);
-    tbl->setColumnWidth(2, e);
-    tbl->setColumnWidth(3, f);
+    setValueColumnWidths(tbl, m_errorsEditable);
 }
 
 void DlgEditData::resizeEvent(QResizeEvent *event)

@@ -10,7 +10,6 @@
 #include "rstation.h"
 #include "textutils.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -21,18 +20,6 @@
 #include <QVBoxLayout>
 
 using namespace dataedit;
-
-namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 DlgEditMetaData::DlgEditMetaData(QWidget *parent, RCollection *collection, int stationIndex)
     : RDialog(parent), m_collection(collection), m_station(collection ? collection->workingStation() : nullptr),
@@ -53,25 +40,15 @@ DlgEditMetaData::DlgEditMetaData(QWidget *parent, RCollection *collection, int s
     auto *flagRow = new QHBoxLayout;
     flagRow->addStretch();
     flagRow->addWidget(pbQF);
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    PushButton3 = makeButton(this, "PushButton3", tr("Help"));
-    PushButton1 = makeButton(this, "PushButton1", tr("OK"));
-    PushButton1->setAutoDefault(true);
-    PushButton1->setDefault(true);
-    PushButton2 = makeButton(this, "PushButton2", tr("Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(PushButton3);
-    buttons->addStretch();
-    buttons->addWidget(PushButton1);
-    buttons->addWidget(PushButton2);
+    const ClosingButtons closing = makeClosingButtons(this, "PushButton3", "PushButton1", "PushButton2");
+    PushButton3 = closing.help;
+    PushButton1 = closing.ok;
+    PushButton2 = closing.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addLayout(flagRow);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
+    layout->addWidget(closing.line);
+    layout->addLayout(closing.row);
 
     if (collection) {
         for (int i = 0; i < collection->metaVariableCount(); ++i) {

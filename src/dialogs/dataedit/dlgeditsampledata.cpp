@@ -14,7 +14,6 @@
 #include "scales.h"
 #include "widgetfillers.h"
 
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +22,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -34,14 +32,6 @@ using namespace dataedit;
 namespace {
 
 constexpr int Columns = 4;
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -159,38 +149,19 @@ void DlgEditSampleData::buildForm()
     deleteButton = makeButton(this, "deleteButton", tr("Delete Value"));
     delErrButton = makeButton(this, "delErrButton", tr("Delete Error Value"));
     cqfButton = makeButton(this, "cqfButton", tr("Change Quality Flag"));
-    auto *editColumn = new QVBoxLayout;
-    editColumn->addStretch();
-    editColumn->addWidget(cvalButton);
-    editColumn->addWidget(cerrButton);
-    editColumn->addSpacing(12);
-    editColumn->addWidget(deleteButton);
-    editColumn->addWidget(delErrButton);
-    editColumn->addSpacing(12);
-    editColumn->addWidget(cqfButton);
-    editColumn->addStretch();
+    QVBoxLayout *editColumn = makeEditColumn(cvalButton, cerrButton, deleteButton, delErrButton, cqfButton);
     auto *top = new QHBoxLayout;
     top->addWidget(group);
     top->addLayout(editColumn);
 
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    helpButton = makeButton(this, "helpButton", tr("Help"));
-    okButton = makeButton(this, "okButton", tr("OK"));
-    okButton->setAutoDefault(true);
-    okButton->setDefault(true);
-    cancelButton = makeButton(this, "cancelButton", tr("Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(helpButton);
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    const ClosingButtons closing = makeClosingButtons(this, "helpButton", "okButton", "cancelButton");
+    helpButton = closing.help;
+    okButton = closing.ok;
+    cancelButton = closing.cancel;
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
+    layout->addWidget(closing.line);
+    layout->addLayout(closing.row);
 }
 
 QPushButton *DlgEditSampleData::button(const char *name) const
@@ -472,16 +443,7 @@ void DlgEditSampleData::accept()
 
 void DlgEditSampleData::adjustColumnWidths()
 {
-    int w = tbl->width() - tbl->verticalHeader()->width();
-    if (tbl->verticalScrollBar()->isVisible())
-        w -= tbl->verticalScrollBar()->width();
-    const int e = m_errorsEditable ? w * 26 / 100 : 0;
-    const int f = w * 10 / 100;
-    const int rest = w - f - e;
-    tbl->setColumnWidth(0, (rest - 2) * 45 / 100);
-    tbl->setColumnWidth(1, (rest - 2) * 55 / 100);
-    tbl->setColumnWidth(2, e);
-    tbl->setColumnWidth(3, f);
+    setValueColumnWidths(tbl, m_errorsEditable);
 }
 
 void DlgEditSampleData::resizeEvent(QResizeEvent *event)

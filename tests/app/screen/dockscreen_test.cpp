@@ -18,12 +18,12 @@
 #include "rdockwidget.h"
 #include "rdockwidgettable.h"
 #include "rview.h"
+#include "screenshots.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +32,8 @@
 #include <clocale>
 
 namespace {
+
+using namespace screenshots;
 
 // Pixels of the rectangle (global coordinates) near the colour.
 int pixelsNear(const QImage &screen, const QRect &rect, const QColor &colour)
@@ -48,17 +50,11 @@ int pixelsNear(const QImage &screen, const QRect &rect, const QColor &colour)
     return n;
 }
 
-QRect globalRect(const QWidget *w)
-{
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-}
-
 TEST(DockScreen, DockedMainWindowShowsStationAndSample)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!onXScreen())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (import.isEmpty())
+    if (importProgram().isEmpty())
         GTEST_SKIP() << "ImageMagick's import is not installed";
 
     QTemporaryDir root;
@@ -107,13 +103,7 @@ TEST(DockScreen, DockedMainWindowShowsStationAndSample)
     ASSERT_TRUE(station && sample);
     ASSERT_TRUE(station->isVisible() && sample->isVisible());
 
-    const QString shot = QDir::current().filePath(QStringLiteral("docks_screenshot.png"));
-    QFile::remove(shot);
-    QProcess p;
-    p.start(import, {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QImage screen(shot);
+    const QImage screen = takeScreenshot(QStringLiteral("docks_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
 
     // The docks lie right of the canvas, and their link and flag colours

@@ -16,13 +16,12 @@
 #include "rdatawindow.h"
 #include "rview.h"
 #include "rwindowdatacopy.h"
+#include "screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,34 +30,9 @@
 
 namespace {
 
-QByteArray readWithXclip(const QString &xclip, QString *error)
-{
-    QProcess p;
-    p.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    if (!p.waitForStarted(10000)) {
-        *error = QStringLiteral("xclip did not start");
-        return {};
-    }
-    QElapsedTimer timer;
-    timer.start();
-    while (p.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        p.waitForFinished(20);
-    }
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished();
-        *error = QStringLiteral("xclip did not finish");
-        return {};
-    }
-    if (p.exitCode() != 0)
-        *error = QString::fromLocal8Bit(p.readAllStandardError());
-    return p.readAllStandardOutput();
-}
-
 TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!screenshots::onXScreen())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
     if (xclip.isEmpty())
@@ -124,7 +98,7 @@ TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
         << expected.left(80).toStdString();
     EXPECT_EQ(expected.count('\n'), window->estimator.count + 1);
     QString error;
-    const QByteArray read = readWithXclip(xclip, &error);
+    const QByteArray read = screenshots::readClipboardWithXclip(xclip, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(QString::fromUtf8(read), expected);
     // Every value row has the three columns.

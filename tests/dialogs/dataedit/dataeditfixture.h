@@ -5,7 +5,9 @@
 // of three cruises (CF6, or the same stations in CF5) with depth,
 // temperature (with error values where the format keeps them), salinity
 // and a bottle label; a stand-in main window that names the current
-// variable and keeps the run log; and a second reader of the files.
+// variable and keeps the run log; a fixture with that collection open in a
+// view and a working copy of one station; the edit lines among history or
+// log lines; and a second reader of the files.
 
 #include "binarycollections.h"
 
@@ -15,8 +17,11 @@
 #include "rview.h"
 #include "rviewhost.h"
 
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QVector>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -118,6 +123,56 @@ inline bool waitUntilWritable(RCollection &c, bool writable = true)
         QThread::msleep(20);
     }
     return false;
+}
+
+// The collection in the format of the test's parameter, open in a view,
+// and a working copy of the current station.
+class StationEditTest : public ::testing::TestWithParam<int>
+{
+protected:
+    // Makes the collection in the file of that name and opens it.
+    void openCollection(const QString &name)
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(name);
+        ASSERT_TRUE(makeCollection(path, format()));
+        collection.reset(new RCollection(path, QString()));
+        ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
+        view.reset(new RView(&host, collection.get()));
+    }
+    // Makes the station and sample current and reads the working copy.
+    void select(int station, int sample)
+    {
+        view->setCurrentSelection(station, sample, true);
+        edited.reset(new RStation(collection.get(), RCollection::WorkingStationCapacity));
+        ASSERT_EQ(edited->readData(station), HUX::NoErr);
+    }
+    int format() const { return GetParam(); }
+
+    QTemporaryDir dir;
+    QString path;
+    StandInHost host;
+    std::unique_ptr<RCollection> collection;
+    std::unique_ptr<RView> view;
+    std::unique_ptr<RStation> edited;
+};
+
+// The data edit lines among history or log lines, as "ACTION|details".
+inline QStringList editLines(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &l : lines) {
+        for (const char *action : {"EDITDATA", "EDITERRORDATA", "DELETEDATA", "DELETEERRORDATA", "EDITFLAGS"}) {
+            const QString key = QLatin1Char('\t') + QLatin1String(action) + QLatin1Char('\t');
+            if (l.contains(key)) {
+                // The collection log puts the station's label before the
+                // details; the details hold no tab.
+                out << QLatin1String(action) + QLatin1Char('|') + l.section(QLatin1Char('\t'), -1);
+                break;
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace dataedittest

@@ -29,25 +29,13 @@ using namespace dataedittest;
 
 namespace {
 
-class EditDataTest : public ::testing::TestWithParam<int>
+class EditDataTest : public StationEditTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("Edit.hux"));
-        ASSERT_TRUE(makeCollection(path, format()));
-        collection.reset(new RCollection(path, QString()));
-        ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
-        view.reset(new RView(&host, collection.get()));
+        ASSERT_NO_FATAL_FAILURE(openCollection(QStringLiteral("Edit.hux")));
         select(0, 0);
-    }
-    int format() const { return GetParam(); }
-    void select(int station, int sample)
-    {
-        view->setCurrentSelection(station, sample, true);
-        edited.reset(new RStation(collection.get(), RCollection::WorkingStationCapacity));
-        ASSERT_EQ(edited->readData(station), HUX::NoErr);
     }
     std::unique_ptr<DlgEditData> open()
     {
@@ -80,27 +68,8 @@ protected:
                     if (l.contains(QStringLiteral("S%1").arg(station)))
                         lines << l;
         }
-        QStringList out;
-        for (const QString &l : qAsConst(lines)) {
-            for (const char *action : {"EDITDATA", "EDITERRORDATA", "DELETEDATA", "DELETEERRORDATA", "EDITFLAGS"}) {
-                const QString key = QLatin1Char('\t') + QLatin1String(action) + QLatin1Char('\t');
-                if (l.contains(key)) {
-                    // The collection log puts the station's label before the
-                    // details; the details hold no tab.
-                    out << QLatin1String(action) + QLatin1Char('|') + l.section(QLatin1Char('\t'), -1);
-                    break;
-                }
-            }
-        }
-        return out;
+        return editLines(lines);
     }
-
-    QTemporaryDir dir;
-    QString path;
-    StandInHost host;
-    std::unique_ptr<RCollection> collection;
-    std::unique_ptr<RView> view;
-    std::unique_ptr<RStation> edited;
 };
 
 TEST_P(EditDataTest, DeletingFortyFiveValuesRecordsLinesOfTwentyTwentyAndFive)

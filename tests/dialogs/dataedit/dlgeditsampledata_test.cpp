@@ -28,20 +28,13 @@ using namespace dataedittest;
 
 namespace {
 
-class EditSampleDataTest : public ::testing::TestWithParam<int>
+class EditSampleDataTest : public StationEditTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("Sample.hux"));
-        ASSERT_TRUE(makeCollection(path, GetParam()));
-        collection.reset(new RCollection(path, QString()));
-        ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
-        view.reset(new RView(&host, collection.get()));
-        view->setCurrentSelection(1, 2, true);
-        edited.reset(new RStation(collection.get(), RCollection::WorkingStationCapacity));
-        ASSERT_EQ(edited->readData(1), HUX::NoErr);
+        ASSERT_NO_FATAL_FAILURE(openCollection(QStringLiteral("Sample.hux")));
+        select(1, 2);
     }
     std::unique_ptr<DlgEditSampleData> open()
     {
@@ -83,26 +76,8 @@ protected:
             if (log.open(QIODevice::ReadOnly))
                 lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
-        QStringList out;
-        for (const QString &l : qAsConst(lines))
-            for (const char *a : {"EDITDATA", "EDITERRORDATA", "DELETEDATA", "DELETEERRORDATA", "EDITFLAGS"}) {
-                const QString key = QLatin1Char('\t') + QLatin1String(a) + QLatin1Char('\t');
-                if (l.contains(key)) {
-                    // The collection log puts the station's label before the
-                    // details; the details hold no tab.
-                    out << QLatin1String(a) + QLatin1Char('|') + l.section(QLatin1Char('\t'), -1);
-                    break;
-                }
-            }
-        return out;
+        return editLines(lines);
     }
-
-    QTemporaryDir dir;
-    QString path;
-    StandInHost host;
-    std::unique_ptr<RCollection> collection;
-    std::unique_ptr<RView> view;
-    std::unique_ptr<RStation> edited;
 };
 
 TEST_P(EditSampleDataTest, EditsOfTheSampleAreLoggedInOrderAndReadBack)

@@ -21,6 +21,7 @@
 #include "rmappackageset.h"
 #include "rmapwindow.h"
 #include "rtextfont.h"
+#include "screenshots.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -29,7 +30,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -43,6 +43,8 @@
 #include <numeric>
 
 namespace {
+
+using namespace screenshots;
 
 class ScreenHost : public RViewHost
 {
@@ -86,28 +88,14 @@ public:
     mutable QLabel labels[2];
 };
 
-// A screenshot of the whole screen by ImageMagick's import; a null image
-// when it failed.
-QImage takeScreenshot(const QString &import, const QString &name)
-{
-    const QString shot = QDir::current().filePath(name);
-    QFile::remove(shot);
-    QProcess p;
-    p.start(import, {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QImage();
-    return QImage(shot);
-}
-
 TEST(ViewScreen, FullScreenMapShowsCoastlinesAndStations)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!onXScreen())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     const QString coast = QDir(qEnvironmentVariable("TIDESCOPE_COAST_DIR")).absolutePath() + '/';
     if (!QFileInfo(coast + QStringLiteral("Terrafine/Terrafine.settings")).isFile())
         GTEST_SKIP() << "no coastline package built in " << coast.toStdString();
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (import.isEmpty())
+    if (importProgram().isEmpty())
         GTEST_SKIP() << "ImageMagick's import is not installed";
 
     RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
@@ -154,13 +142,7 @@ TEST(ViewScreen, FullScreenMapShowsCoastlinesAndStations)
     EXPECT_EQ(map->geographicMap()->mapPackage().name(), QStringLiteral("Terrafine"));
 
     // The screenshot, as a user takes one.
-    const QString shot = QDir::current().filePath(QStringLiteral("fullscreenmap_screenshot.png"));
-    QFile::remove(shot);
-    QProcess p;
-    p.start(import, {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const QImage screen(shot);
+    const QImage screen = takeScreenshot(QStringLiteral("fullscreenmap_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
 
     // Where the canvas lies on the screen.
@@ -200,10 +182,9 @@ TEST(ViewScreen, FullScreenMapShowsCoastlinesAndStations)
 // gobjects_screenshot.png.
 TEST(ViewScreen, ObjectsAddedWithClicksShowOnTheCanvas)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!onXScreen())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (import.isEmpty())
+    if (importProgram().isEmpty())
         GTEST_SKIP() << "ImageMagick's import is not installed";
 
     RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));
@@ -308,7 +289,7 @@ TEST(ViewScreen, ObjectsAddedWithClicksShowOnTheCanvas)
         }
     }
 
-    const QImage screen = takeScreenshot(import, QStringLiteral("gobjects_screenshot.png"));
+    const QImage screen = takeScreenshot(QStringLiteral("gobjects_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
     // The screen shows what the canvas holds.
     const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
@@ -336,7 +317,7 @@ int differingPixels(const QImage &a, const QImage &b)
 
 TEST(ViewScreen, ContextMenuCommandsAndUndoOnObjectsAddedWithClicks)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!onXScreen())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
 
     RTextFont::instance().setFamily(QStringLiteral("Liberation Sans"));

@@ -14,11 +14,10 @@
 #include "rgeographicmap.h"
 #include "rtextfont.h"
 #include "rwindowdatacopy.h"
+#include "screenshots.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,35 +33,9 @@ class ClipboardHost : public RViewHost
 {
 };
 
-// Runs xclip and serves the clipboard's selection requests until it ends.
-QByteArray readWithXclip(const QString &xclip, QString *error)
-{
-    QProcess p;
-    p.start(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    if (!p.waitForStarted(10000)) {
-        *error = QStringLiteral("xclip did not start");
-        return {};
-    }
-    QElapsedTimer timer;
-    timer.start();
-    while (p.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        p.waitForFinished(20);
-    }
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished();
-        *error = QStringLiteral("xclip did not finish");
-        return {};
-    }
-    if (p.exitCode() != 0)
-        *error = QString::fromLocal8Bit(p.readAllStandardError());
-    return p.readAllStandardOutput();
-}
-
 TEST(WindowClipboard, XclipReadsTheExportedValues)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!screenshots::onXScreen())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
     if (xclip.isEmpty())
@@ -93,7 +66,7 @@ TEST(WindowClipboard, XclipReadsTheExportedValues)
         << expected.left(80).toStdString();
 
     QString error;
-    const QByteArray read = readWithXclip(xclip, &error);
+    const QByteArray read = screenshots::readClipboardWithXclip(xclip, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(QString::fromUtf8(read), expected);
 

@@ -10,60 +10,31 @@
 #include "dlgduplicatetol.h"
 #include "dlgexportfileproperties.h"
 #include "dlgvarlisteditor.h"
+#include "screenshots.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace collectiondialogs;
+using namespace screenshots;
 
 namespace {
 
 class CollectionScreen : public ::testing::Test
 {
 protected:
-    QImage screenshot(const QString &name)
-    {
-        const QString shot = QDir::current().filePath(name);
-        QFile::remove(shot);
-        QProcess grab;
-        grab.start(QStandardPaths::findExecutable(QStringLiteral("import")),
-                   {QStringLiteral("-window"), QStringLiteral("root"), shot});
-        EXPECT_TRUE(grab.waitForFinished(30000));
-        EXPECT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
-        return QImage(shot);
-    }
-    // Pixels of the widget's area that are saturated: a highlighted row.
-    static int colouredPixels(const QImage &screen, const QWidget *w)
-    {
-        const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
-        int n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (screen.pixelColor(x, y).saturation() > 80)
-                    ++n;
-        return n;
-    }
-    bool skipWithoutScreen()
-    {
-        return QGuiApplication::platformName() != QLatin1String("xcb")
-               || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty();
-    }
     QTemporaryDir dir;
 };
 
 TEST_F(CollectionScreen, ListEditorShowsTheDataVariablesWithTheSecondSelected)
 {
-    if (skipWithoutScreen())
+    if (!canTakeScreenshots())
         GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
     auto c = openSource(dir.filePath(QStringLiteral("Src.hux")), 102);
     ASSERT_NE(c, nullptr);
@@ -76,9 +47,9 @@ TEST_F(CollectionScreen, ListEditorShowsTheDataVariablesWithTheSecondSelected)
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         QTest::qWait(300);
-        const QImage screen = screenshot(QStringLiteral("varlisteditor_screenshot.png"));
+        const QImage screen = takeScreenshot(QStringLiteral("varlisteditor_screenshot.png"));
         ASSERT_FALSE(screen.isNull());
-        EXPECT_GT(colouredPixels(screen, d.list()->viewport()), 200) << "the selected row";
+        EXPECT_GT(saturatedPixels(screen, d.list()->viewport()), 200) << "the selected row";
         EXPECT_TRUE(d.button("pbSelectEmpty")->isVisible());
         d.reject();
     }
@@ -87,7 +58,7 @@ TEST_F(CollectionScreen, ListEditorShowsTheDataVariablesWithTheSecondSelected)
 
 TEST_F(CollectionScreen, ExportPropertiesOfASpreadsheet)
 {
-    if (skipWithoutScreen())
+    if (!canTakeScreenshots())
         GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
     auto c = openSource(dir.filePath(QStringLiteral("Src.hux")), 102);
     ASSERT_NE(c, nullptr);
@@ -103,7 +74,7 @@ TEST_F(CollectionScreen, ExportPropertiesOfASpreadsheet)
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     QTest::qWait(300);
-    const QImage screen = screenshot(QStringLiteral("exportproperties_screenshot.png"));
+    const QImage screen = takeScreenshot(QStringLiteral("exportproperties_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
     EXPECT_FALSE(d.findChild<QCheckBox *>(QStringLiteral("cbLinkedFiles"))->isVisible());
     d.reject();
@@ -111,7 +82,7 @@ TEST_F(CollectionScreen, ExportPropertiesOfASpreadsheet)
 
 TEST_F(CollectionScreen, DuplicateChecksWithTheCruiseChecked)
 {
-    if (skipWithoutScreen())
+    if (!canTakeScreenshots())
         GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
     const QString path = dir.filePath(QStringLiteral("Dup.hux"));
     ASSERT_TRUE(batchtest::makeBatchCollection(path, 102));
@@ -125,10 +96,10 @@ TEST_F(CollectionScreen, DuplicateChecksWithTheCruiseChecked)
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     QTest::qWait(300);
-    const QImage screen = screenshot(QStringLiteral("duplicatechecks_screenshot.png"));
+    const QImage screen = takeScreenshot(QStringLiteral("duplicatechecks_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
-    EXPECT_GT(colouredPixels(screen, d.checksList()->viewport()), 200) << "the selected row";
-    EXPECT_EQ(colouredPixels(screen, d.outputList()->viewport()), 0) << "nothing selected";
+    EXPECT_GT(saturatedPixels(screen, d.checksList()->viewport()), 200) << "the selected row";
+    EXPECT_EQ(saturatedPixels(screen, d.outputList()->viewport()), 0) << "nothing selected";
     EXPECT_TRUE(d.timeBox()->isVisible());
     d.reject();
 }

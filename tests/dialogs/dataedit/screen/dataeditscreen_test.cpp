@@ -5,15 +5,12 @@
 #include "dataeditfixture.h"
 
 #include "dlgeditdata.h"
+#include "screenshots.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,8 +22,7 @@ namespace {
 
 TEST(DataEditScreen, DataEditorShowsTheSamplesWithThreeSelected)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")
-        || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+    if (!screenshots::canTakeScreenshots())
         GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Screen.hux"));
@@ -46,25 +42,12 @@ TEST(DataEditScreen, DataEditorShowsTheSamplesWithThreeSelected)
     for (int r : {5, 6})
         s->select(d.table()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::qWait(300);
-    const QString shot = QDir::current().filePath(QStringLiteral("dataeditor_screenshot.png"));
-    QFile::remove(shot);
-    QProcess grab;
-    grab.start(QStandardPaths::findExecutable(QStringLiteral("import")),
-               {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    ASSERT_TRUE(grab.waitForFinished(30000));
-    const QImage screen(shot);
+    const QImage screen = screenshots::takeScreenshot(QStringLiteral("dataeditor_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(d.countLabel()->text(), QStringLiteral("3 of 45 samples selected"));
     EXPECT_TRUE(d.button("cerrButton")->isVisible());
     // The selected rows are highlighted: saturated pixels in the table.
-    const QWidget *w = d.table()->viewport();
-    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
-    int coloured = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (screen.pixelColor(x, y).saturation() > 80)
-                ++coloured;
-    EXPECT_GT(coloured, 300);
+    EXPECT_GT(screenshots::saturatedPixels(screen, d.table()->viewport()), 300);
     d.reject();
 }
 

@@ -11,44 +11,22 @@
 #include "rannotation.h"
 #include "rpath.h"
 #include "rwindow.h"
+#include "screenshots.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 
 namespace gobjecttest {
 namespace {
 
-// Takes the screen into the file; the image, null when it failed.
-QImage grabScreen(const QString &import, const QString &shot)
-{
-    QFile::remove(shot);
-    QProcess grab;
-    grab.start(import, {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    EXPECT_TRUE(grab.waitForFinished(30000));
-    EXPECT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
-    return QImage(shot);
-}
-
-int saturatedPixels(const QImage &screen, const QWidget *w)
-{
-    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (screen.pixelColor(x, y).saturation() > 80)
-                ++n;
-    return n;
-}
+using namespace screenshots;
 
 // Pixels darker than mid grey: text and lines drawn into the widget.
 int darkPixels(const QImage &screen, const QWidget *w)
 {
-    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect area = globalRect(w);
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -62,14 +40,12 @@ class GObjectScreen : public GObjectFixture
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!onXScreen())
             GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-        import = QStandardPaths::findExecutable(QStringLiteral("import"));
-        if (import.isEmpty())
+        if (importProgram().isEmpty())
             GTEST_SKIP() << "ImageMagick's import is not installed";
         GObjectFixture::SetUp();
     }
-    QString import;
 };
 
 TEST_F(GObjectScreen, AnnotationDialogShowsTheMapAnnotation)
@@ -81,8 +57,7 @@ TEST_F(GObjectScreen, AnnotationDialogShowsTheMapAnnotation)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::qWait(300);
-    const QImage screen = grabScreen(
-        import, QDir::current().filePath(QStringLiteral("gobject_annotation_screenshot.png")));
+    const QImage screen = takeScreenshot(QStringLiteral("gobject_annotation_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
     // The frame colour 5 and the background colour 4 show their swatches.
     EXPECT_GT(saturatedPixels(screen, dialog.findChild<QComboBox *>("FrameColor")), 20);
@@ -104,8 +79,7 @@ TEST_F(GObjectScreen, PathDialogShowsTheNodesOfTheMapLine)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::qWait(300);
-    const QImage screen = grabScreen(
-        import, QDir::current().filePath(QStringLiteral("gobject_path_screenshot.png")));
+    const QImage screen = takeScreenshot(QStringLiteral("gobject_path_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
     auto *table = dialog.findChild<QTableView *>("table");
     ASSERT_NE(table, nullptr);

@@ -3,12 +3,11 @@
 // would take one. The picture is kept as generalsettings_screenshot.png in
 // the folder the test runs from.
 
+#include "screenshots.h"
 #include "settingsfixture.h"
 
 #include <QImage>
-#include <QProcess>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTreeWidget>
 
 using namespace settingstest;
@@ -21,10 +20,9 @@ class SettingsScreen : public SettingsTest
 
 TEST_F(SettingsScreen, OpensOnTheFontsPage)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!screenshots::onXScreen())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    const QString import = QStandardPaths::findExecutable(QStringLiteral("import"));
-    if (import.isEmpty())
+    if (screenshots::importProgram().isEmpty())
         GTEST_SKIP() << "ImageMagick's import is not installed";
     host.runDir.clear();
     openServices("[Font]\ntxtFontPtSize = 10\n");
@@ -37,20 +35,15 @@ TEST_F(SettingsScreen, OpensOnTheFontsPage)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::qWait(300);
-    const QString shot = QDir::current().filePath(QStringLiteral("generalsettings_screenshot.png"));
-    QFile::remove(shot);
-    QProcess grab;
-    grab.start(import, {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    ASSERT_TRUE(grab.waitForFinished(30000));
-    ASSERT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
-    const QImage screen(shot);
+    const QImage screen =
+        screenshots::takeScreenshot(QStringLiteral("generalsettings_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
 
     // The topic tree on the screen holds text: dark pixels on its light
     // ground, in the rows of its six topics and their pages.
     const QTreeWidget *tree = dialog.form().twTopics;
     EXPECT_EQ(dialog.form().stackedWidget->currentWidget(), dialog.form().fontPage);
-    const QRect area(tree->viewport()->mapToGlobal(QPoint(0, 0)), tree->viewport()->size());
+    const QRect area = screenshots::globalRect(tree->viewport());
     int dark = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)

@@ -5,57 +5,27 @@
 // kept as stationfilter_page<N>.png in the folder the test runs from.
 
 #include "filterfixture.h"
+#include "screenshots.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 
 namespace {
 
 using namespace filtertest;
+using namespace screenshots;
 
 class StationFilterScreen : public FilterFixture
 {
-protected:
-    QImage screenshot(const QString &name)
-    {
-        const QString shot = QDir::current().filePath(name);
-        QFile::remove(shot);
-        QProcess grab;
-        grab.start(QStandardPaths::findExecutable(QStringLiteral("import")),
-                   {QStringLiteral("-window"), QStringLiteral("root"), shot});
-        EXPECT_TRUE(grab.waitForFinished(30000));
-        EXPECT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
-        return QImage(shot);
-    }
-    // Pixels of the widget's area on the screen that are neither white nor
-    // grey.
-    static int colouredPixels(const QImage &screen, const QWidget *w)
-    {
-        const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
-        int n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                if (screen.pixelColor(x, y).saturation() > 60)
-                    ++n;
-        return n;
-    }
-    bool skipWithoutScreen()
-    {
-        return QGuiApplication::platformName() != QLatin1String("xcb")
-               || QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty();
-    }
 };
 
 TEST_P(StationFilterScreen, PagesZeroTwoAndFour)
 {
-    if (skipWithoutScreen())
+    if (!canTakeScreenshots())
         GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
     criteria()->setNames({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("*"),
                          QStringLiteral("0"), QStringLiteral("99999999"), 0,
@@ -71,24 +41,25 @@ TEST_P(StationFilterScreen, PagesZeroTwoAndFour)
 
     form.tabWidget->setCurrentIndex(0);
     QTest::qWait(300);
-    QImage screen = screenshot(QStringLiteral("stationfilter_page0.png"));
+    QImage screen = takeScreenshot(QStringLiteral("stationfilter_page0.png"));
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(form.cruiseLabel->currentText(), QStringLiteral("A || B"));
     EXPECT_TRUE(form.tabWidget->tabText(0).endsWith(QLatin1String(" *")));
 
     form.tabWidget->setCurrentIndex(2);
     QTest::qWait(300);
-    screen = screenshot(QStringLiteral("stationfilter_page2.png"));
+    screen = takeScreenshot(QStringLiteral("stationfilter_page2.png"));
     ASSERT_FALSE(screen.isNull());
     // The blue compass rose of the program folder fills its frame.
-    EXPECT_GT(colouredPixels(screen, form.frWindRose), 1500) << "the compass rose";
+    EXPECT_GT(saturatedPixels(screen, form.frWindRose, 60), 1500) << "the compass rose";
     EXPECT_EQ(form.westLongitude->text(), QStringLiteral("-40"));
 
     form.tabWidget->setCurrentIndex(4);
     QTest::qWait(300);
-    screen = screenshot(QStringLiteral("stationfilter_page4.png"));
+    screen = takeScreenshot(QStringLiteral("stationfilter_page4.png"));
     ASSERT_FALSE(screen.isNull());
-    EXPECT_GT(colouredPixels(screen, form.requiredVarList->viewport()), 200) << "the selected row";
+    EXPECT_GT(saturatedPixels(screen, form.requiredVarList->viewport(), 60), 200)
+        << "the selected row";
     EXPECT_EQ(close(false), 40);
 }
 
