@@ -4,7 +4,9 @@
 #include "huxerror.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
+#include "rcollection.h"
 #include "rdialog.h"
+#include "rstation.h"
 #include "rviewhost.h"
 #include "platform.h"
 #include "textutils.h"
@@ -132,6 +134,29 @@ void reportFailure(QWidget *dialog, const QString &title, const QString &text)
         return;
     }
     showMessageBox(dialog, title, text, detail, QMessageBox::Warning);
+}
+
+bool writeOrRestore(QWidget *dialog, RStation *station, int index, HUX::Status status,
+                    const QString &failureText)
+{
+    if (status == HUX::NoErr)
+        status = station->write(index, true, true);
+    if (status == HUX::NoErr)
+        return true;
+    const QString detail = HUX::lastErrorText();
+    // A station object answers a read of the index it holds from memory.
+    station->clear();
+    station->readData(index);
+    HUX::fail(status, detail);
+    reportFailure(dialog, dialog->windowTitle(), failureText);
+    return false;
+}
+
+void logEdits(RCollection *collection, RStation *station, const QStringList &actions,
+              const QStringList &details)
+{
+    for (int i = 0; i < actions.size(); ++i)
+        collection->logStationEdit(actions.at(i), details.value(i), station, QString());
 }
 
 } // namespace dataedit

@@ -1,9 +1,14 @@
 #ifndef DATAEDITSUPPORT_H
 #define DATAEDITSUPPORT_H
 
+#include "huxerror.h"
+
 #include <QString>
+#include <QStringList>
 
 class HUXVariable;
+class RCollection;
+class RStation;
 class QFrame;
 class QHBoxLayout;
 class QPushButton;
@@ -71,6 +76,18 @@ void setValueColumnWidths(QTableView *table, bool errorsEditable);
 // A store that failed: a warning box over the dialog, or, while a command
 // file runs, a failure line in the run log.
 void reportFailure(QWidget *dialog, const QString &title, const QString &text);
+
+// Writes the edited station back at its index when the stores before it
+// gave NoErr (status). On a failure the station object is read again from
+// the collection, so that a second OK starts from what is stored (the write
+// may have sorted the samples), and the failure is told with the library's
+// detail. True when the station was stored.
+bool writeOrRestore(QWidget *dialog, RStation *station, int index, HUX::Status status,
+                    const QString &failureText);
+
+// One history line per edit, in the order the edits were made.
+void logEdits(RCollection *collection, RStation *station, const QStringList &actions,
+              const QStringList &details);
 
 } // namespace dataedit
 

@@ -502,20 +502,8 @@ bool DlgEditData::storeAndWrite()
     } else {
         status = m_station->setTextValues(m_variable, m_sampleCount, m_texts, m_flags.constData());
     }
-    if (status == HUX::NoErr)
-        status = m_station->write(m_stationIndex, true, true);
-    if (status == HUX::NoErr)
-        return true;
-    const QString detail = HUX::lastErrorText();
-    // The station object goes back to what the collection holds, so that a
-    // second OK stores the working copies into the samples they came from
-    // (the write may have sorted them).
-    // A station object answers a read of the index it holds from memory.
-    m_station->clear();
-    m_station->readData(m_stationIndex);
-    HUX::fail(status, detail);
-    reportFailure(this, windowTitle(), tr("The station could not be stored; the edits are kept."));
-    return false;
+    return writeOrRestore(this, m_station, m_stationIndex, status,
+                          tr("The station could not be stored; the edits are kept."));
 }
 
 void DlgEditData::accept()
@@ -526,8 +514,7 @@ void DlgEditData::accept()
     }
     if (!storeAndWrite())
         return;
-    for (int i = 0; i < m_actions.size(); ++i)
-        m_collection->logStationEdit(m_actions.at(i), m_details.at(i), m_station, QString());
+    logEdits(m_collection, m_station, m_actions, m_details);
     RDialog::accept();
 }
 

@@ -412,19 +412,8 @@ bool DlgEditSampleData::storeAndWrite()
             status = m_station->setTextValue(v, m_sample, m_texts.at(i), m_flags.at(i), false);
         }
     }
-    if (status == HUX::NoErr)
-        status = m_station->write(m_stationIndex, true, true);
-    if (status == HUX::NoErr)
-        return true;
-    const QString detail = HUX::lastErrorText();
-    // Back to what the collection holds: the stores made so far and a sort
-    // of the samples are undone, so a second OK stores into the same sample.
-    // A station object answers a read of the index it holds from memory.
-    m_station->clear();
-    m_station->readData(m_stationIndex);
-    HUX::fail(status, detail);
-    reportFailure(this, windowTitle(), tr("The sample could not be stored; the edits are kept."));
-    return false;
+    return writeOrRestore(this, m_station, m_stationIndex, status,
+                          tr("The sample could not be stored; the edits are kept."));
 }
 
 void DlgEditSampleData::accept()
@@ -436,8 +425,7 @@ void DlgEditSampleData::accept()
     }
     if (!storeAndWrite())
         return;
-    for (int i = 0; i < m_actions.size(); ++i)
-        m_collection->logStationEdit(m_actions.at(i), m_details.at(i), m_station, QString());
+    logEdits(m_collection, m_station, m_actions, m_details);
     RDialog::accept();
 }
 
