@@ -75,6 +75,9 @@ public:
     virtual QString metaText(int index) const = 0;
     // -2 when the value is a plain text.
     virtual int metaPoolId(int index) const = 0;
+    // A numeric meta value that a reader gave as a number rather than as a
+    // text; false when there is none (then metaText holds the value).
+    virtual bool metaNumber(int /*index*/, double * /*value*/) const { return false; }
     virtual quint8 metaFlag(int index) const = 0;
 };
 

@@ -1237,9 +1237,9 @@ void PStation::setHeaderFromImport(HUXImportStation *import)
         const quint8 flag = import->metaFlag(j);
         if (var->isNumeric()) {
             // Accession numbers are the collection's to give.
-            const double value = var->varType() == HUXVariable::METAACCESSIONNUMBER
-                                     ? HUX::MissingValue
-                                     : toDoubleOr(import->metaText(j), HUX::MissingValue);
+            double value = HUX::MissingValue;
+            if (var->varType() != HUXVariable::METAACCESSIONNUMBER && !import->metaNumber(j, &value))
+                value = toDoubleOr(import->metaText(j), HUX::MissingValue);
             setValue(var, 0, value, flag);
         } else {
             const int poolId = import->metaPoolId(j);

@@ -81,15 +81,22 @@ void RStringDictionary::clear()
     m_pendingJournal.clear();
 }
 
-void RStringDictionary::enter(int id, const QString &text, bool keepRecent)
+void RStringDictionary::enter(int id, const QString &text)
 {
-    if (!keepRecent) {
-        for (Recent &r : m_recent)
-            r = Recent();
-    }
+    // Another text may take an id remembered.
+    for (Recent &r : m_recent)
+        r = Recent();
     forget(id);
     m_texts.insert(id, text);
     m_codes.insert(codeOf(text), id);
+    if (static_cast<uint32_t>(id) >= m_nextId)
+        m_nextId = static_cast<uint32_t>(id) + 1;
+}
+
+void RStringDictionary::enterNew(int id, const QString &text, uint64_t code)
+{
+    m_texts.insert(id, text);
+    m_codes.insert(code, id);
     if (static_cast<uint32_t>(id) >= m_nextId)
         m_nextId = static_cast<uint32_t>(id) + 1;
 }
@@ -138,7 +145,7 @@ int RStringDictionary::insert(const QString &text, bool *collided)
     const int id = static_cast<int>(m_nextId);
     m_modified = true;
     // No text has the new id yet: the ids remembered stay right.
-    enter(id, text, true);
+    enterNew(id, text, code);
     remember(text, id);
     appendToJournal(InsertOperation, id, text);
     return id;

@@ -84,9 +84,9 @@ public:
     static uint64_t codeOf(const QString &text);
 
 private:
-    // keepRecent: the text is new and takes a new id, which changes no
-    // other text's id.
-    void enter(int id, const QString &text, bool keepRecent = false);
+    void enter(int id, const QString &text);
+    // A text under an id that no text has had (the next one), with its code.
+    void enterNew(int id, const QString &text, uint64_t code);
     void remember(const QString &text, int id);
     bool writeJournal(const QByteArray &records);
     void forget(int id);

@@ -323,6 +323,7 @@ RImportStation::RImportStation(const HUXVariableSet *set) : m_set(set), m_header
     const int metaCount = set ? set->metaVariableCount() : 0;
     m_metaTexts.resize(metaCount);
     m_metaPoolIds.fill(-2, metaCount);
+    m_metaNumbers.fill(std::numeric_limits<double>::quiet_NaN(), metaCount);
     m_metaFlags.resize(metaCount);
     for (int i = 0; i < metaCount; ++i)
         m_metaFlags[i] = static_cast<quint8>(set->metaVariable(i)->defaultQualityFlag());
@@ -393,6 +394,7 @@ void RImportStation::resetMeta()
         m_metaTexts[i].clear();
         m_metaPoolIds[i] = -2;
     }
+    m_metaNumbers.fill(std::numeric_limits<double>::quiet_NaN());
     std::copy(m_metaDefaultFlags.cbegin(), m_metaDefaultFlags.cend(), m_metaFlags.begin());
     m_stationFlag = 0;
     m_header.reset();
@@ -515,6 +517,7 @@ void RImportStation::setMetaValue(int index, const QString &text, quint8 flag,
         m_header.setField(varType, text, flag, association);
     else
         m_metaTexts[index] = text;
+    m_metaNumbers[index] = std::numeric_limits<double>::quiet_NaN();
     m_metaFlags[index] = flag;
 }
 
@@ -529,6 +532,23 @@ void RImportStation::setMetaPoolId(int index, int id, quint8 flag)
 QString RImportStation::metaText(int index) const
 {
     return index >= 0 && index < m_metaTexts.size() ? m_metaTexts.at(index) : QString();
+}
+
+void RImportStation::setMetaNumber(int index, double value, quint8 flag)
+{
+    if (index < 0 || index >= m_metaNumbers.size() || std::isnan(value))
+        return;
+    m_metaNumbers[index] = value;
+    m_metaTexts[index].clear();
+    m_metaFlags[index] = flag;
+}
+
+bool RImportStation::metaNumber(int index, double *value) const
+{
+    if (index < 0 || index >= m_metaNumbers.size() || std::isnan(m_metaNumbers.at(index)))
+        return false;
+    *value = m_metaNumbers.at(index);
+    return true;
 }
 
 int RImportStation::metaPoolId(int index) const

@@ -94,8 +94,12 @@ public:
     void setMetaValue(int index, const QString &text, quint8 flag,
                       const RVarAssociation *association);
     void setMetaPoolId(int index, int id, quint8 flag);
+    // A numeric meta value beyond the header, as its number: spares the
+    // station a text that it would only parse back.
+    void setMetaNumber(int index, double value, quint8 flag);
     QString metaText(int index) const override;
     int metaPoolId(int index) const override;
+    bool metaNumber(int index, double *value) const override;
     quint8 metaFlag(int index) const override;
     void setStationFlag(quint8 flag) { m_stationFlag = flag; }
     quint8 stationFlag() const { return m_stationFlag; }
@@ -123,6 +127,8 @@ private:
     QList<Column *> m_columns;
     QVector<QString> m_metaTexts;
     QVector<int> m_metaPoolIds;
+    // NaN where the value is a text (or none).
+    QVector<double> m_metaNumbers;
     QVector<quint8> m_metaFlags;
     // Of the variable set, taken once: the meta variables' default flags
     // and the data variables' flags of missing values.

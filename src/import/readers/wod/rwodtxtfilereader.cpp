@@ -604,7 +604,7 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
             case 2: cast->project = RWodTables::codeText(RWodTables::projects(), raw); break;
             case 3: cast->platform = RWodTables::codeText(RWodTables::platforms(), raw); break;
             case 4: cast->institute = RWodTables::codeText(RWodTables::institutes(), raw); break;
-            case 10: cast->bottomDepth = QString::number(value, 'g', 6); break;
+            case 10: cast->bottomDepth = value; break;
             case 54: cast->depthCorrection = RWodTables::codeText(RWodTables::depthCorrections(), raw); break;
             default: break;
             }
@@ -864,7 +864,15 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
         }
         QString text;
         switch (m.varType) {
-        case V::METABOTDEPTH: text = cast.bottomDepth; break;
+        case V::METABOTDEPTH:
+            // A number for a numeric target: no text to format and parse back.
+            if (!std::isnan(cast.bottomDepth) && set->metaVariable(m.index)->isNumeric()) {
+                station->setMetaNumber(m.index, cast.bottomDepth, m.flag);
+                continue;
+            }
+            if (!std::isnan(cast.bottomDepth))
+                text = QString::number(cast.bottomDepth, 'g', 6);
+            break;
         case V::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
         case V::METAORIGCRUISE: text = cast.originatorsCruise; break;
         case V::METAORIGSTATION: text = cast.originatorsStation; break;

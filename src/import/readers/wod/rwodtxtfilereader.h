@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 struct FileReaderFormat;
@@ -67,8 +68,10 @@ public:
         // By position in codes.
         QVector<QVector<double>> values;
         QVector<QVector<int>> flags;
-        QString originatorsCruise, originatorsStation, bottomDepth, project, platform,
-            institute, depthCorrection;
+        QString originatorsCruise, originatorsStation, project, platform, institute,
+            depthCorrection;
+        // NaN when the cast gives none.
+        double bottomDepth = std::numeric_limits<double>::quiet_NaN();
         QStringList investigatorEntries, projectEntries, instituteEntries, instrumentEntries,
             methodEntries;
     };

@@ -339,6 +339,9 @@ TEST_F(WodImport, EveryHeaderSectionAndMissingValuesWithCrLf)
     };
     for (auto it = want.cbegin(); it != want.cend(); ++it)
         EXPECT_EQ(s.meta.value(it.key()), it.value()) << it.key().toStdString();
+    // The bottom depth reaches its numeric meta variable as a number (250.5,
+    // shown without decimals).
+    EXPECT_EQ(s.meta.value(QStringLiteral("Bot. Depth")), QStringLiteral("251"));
 
     // 24.00 h on the last day of the year is midnight of the new year.
     const StoredStation &l = r.stored.stations[1];

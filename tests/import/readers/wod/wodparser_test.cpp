@@ -51,7 +51,8 @@ QString dump(const RWodTxtFileReader::Cast &c)
             column << number(c.values[i].value(k)) + QLatin1Char('/') + QString::number(c.flags[i].value(k));
         out << QStringLiteral("column %1: ").arg(i) + column.join(QLatin1Char(' '));
     }
-    out << c.originatorsCruise << c.originatorsStation << c.bottomDepth << c.project << c.platform
+    out << c.originatorsCruise << c.originatorsStation
+        << (std::isnan(c.bottomDepth) ? QString() : QString::number(c.bottomDepth, 'g', 17)) << c.project << c.platform
         << c.institute << c.depthCorrection;
     for (const QStringList *l : {&c.investigatorEntries, &c.projectEntries, &c.instituteEntries,
                                  &c.instrumentEntries, &c.methodEntries})
@@ -67,7 +68,8 @@ bool sameCast(const RWodTxtFileReader::Cast &a, const RWodTxtFileReader::Cast &b
         || a.timeRaw != b.timeRaw || a.time != b.time || a.latitude != b.latitude || a.longitude != b.longitude
         || a.levels != b.levels || a.profileType != b.profileType || a.codes != b.codes
         || a.originatorsCruise != b.originatorsCruise || a.originatorsStation != b.originatorsStation
-        || a.bottomDepth != b.bottomDepth || a.project != b.project || a.platform != b.platform
+        || !(a.bottomDepth == b.bottomDepth || (std::isnan(a.bottomDepth) && std::isnan(b.bottomDepth)))
+        || a.project != b.project || a.platform != b.platform
         || a.institute != b.institute || a.depthCorrection != b.depthCorrection
         || a.investigatorEntries != b.investigatorEntries || a.projectEntries != b.projectEntries
         || a.instituteEntries != b.instituteEntries || a.instrumentEntries != b.instrumentEntries

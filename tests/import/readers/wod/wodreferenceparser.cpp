@@ -366,7 +366,7 @@ bool WodReferenceParser::readCast(Cast *cast, QString *message)
             case 2: cast->project = RWodTables::codeText(RWodTables::projects(), raw); break;
             case 3: cast->platform = RWodTables::codeText(RWodTables::platforms(), raw); break;
             case 4: cast->institute = RWodTables::codeText(RWodTables::institutes(), raw); break;
-            case 10: cast->bottomDepth = QString::number(value, 'g', 6); break;
+            case 10: cast->bottomDepth = value; break;
             case 54: cast->depthCorrection = RWodTables::codeText(RWodTables::depthCorrections(), raw); break;
             default: break;
             }
