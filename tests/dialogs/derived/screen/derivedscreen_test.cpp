@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
