@@ -8,12 +8,15 @@
 #include "../views/modaldriver.h"
 
 #include "allkinds.h"
+#include "dlgcarbonproperties.h"
 #include "dlgderivedvar.h"
 #include "dlgexpression.h"
 #include "dlgisovar.h"
 #include "drvdvartypes.h"
 #include "rcollection.h"
 #include "rdrvdvariable.h"
+#include "rkeyvariables.h"
+#include "rsettingsfile.h"
 #include "risosurface.h"
 #include "rview.h"
 #include "rviewhistory.h"
@@ -89,6 +92,40 @@ TEST_F(DerivedDialogsTest, DerivedVariablesRecordsAChangeAndNothingElse)
     EXPECT_EQ(vars.first()->textParam(1), QStringLiteral("#1 #2 +"));
     ASSERT_EQ(undoLabels(view).size(), before.size() + 1);
     EXPECT_EQ(undoLabels(view).last(), QStringLiteral("Edit Derived Variable(s)"));
+}
+
+TEST_F(DerivedDialogsTest, NewCarbonVariableTakesItsSettingsFromTheDialogAndKeepsThem)
+{
+    registerAllDerivedKinds();
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    // Depth, temperature and salinity as themselves; alkalinity and DIC
+    // stood in for by temperature and salinity.
+    RKeyVariables *keys = w->currentCollection()->keyVariables();
+    ASSERT_NE(keys, nullptr);
+    for (const auto &role : {std::pair<int, int>{1, 0}, {2, 1}, {4, 2}, {10, 1}, {9, 2}})
+        keys->setRoleAssociation(role.first, role.second);
+
+    modaltest::ModalDriver driver;
+    QString title;
+    driver.expect<DlgCarbonProperties>([&title](DlgCarbonProperties *d) {
+        title = d->windowTitle();
+        // The output pressure waits for a number.
+        d->combo("cbPress")->setCurrentIndex(2);
+        d->accept();
+        EXPECT_EQ(d->result(), 0);
+        d->combo("cbPress")->setEditText(QStringLiteral("1500"));
+        d->accept();
+    });
+    std::unique_ptr<RDrvdVariable> v(w->defineDerivedVariable(RDrvdVariable::catalogueEntry(DRVDVART::PH_ANYP)));
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Settings - pH"))) << title.toStdString();
+    EXPECT_EQ(v->doubleParam(2), 1500.0);
+    const RSettingsFile settings(w->settingsFilePath(), nullptr, QStringLiteral("Carbon Parameter Settings"));
+    EXPECT_EQ(settings.doubleValue(QStringLiteral("Pressure [dbar]"), 0), 1500.0);
+    EXPECT_EQ(settings.intValue(QStringLiteral("InputType"), -1), 0);
 }
 
 TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsOnlyAnEffectiveChange)
