@@ -391,6 +391,9 @@ public:
     // A new derived variable of the catalogue entry's kind for the current
     // collection, owned by the caller; none when refused (rmainwindowderived.cpp).
     RDrvdVariable *defineDerivedVariable(const DrvdVarInfo &entry);
+    // Derived Variables and Isosurface Variables (rmainwindowderiveddialogs.cpp).
+    static bool isDerivedDialogAction(int id);
+    bool runDerivedDialogEffect(int id);
 
     // --- Opening files, drag and drop, outside programs ------------------------
     // (rmainwindowopen.cpp)

@@ -5,6 +5,9 @@
 #include "rmainwindow.h"
 
 #include "dialoghelpers.h"
+#include "dlgaggregatedvar.h"
+#include "dlgcarbonproperties.h"
+#include "dlgexpression.h"
 #include "dlgidentifyvar.h"
 #include "dlgselectitem.h"
 #include "dlgselectitems.h"
@@ -36,8 +39,8 @@ const QString CarbonGroup = QStringLiteral("Carbon Parameter Settings");
 class MainWindowDerivedSeam : public RDerivedParamsSeam
 {
 public:
-    MainWindowDerivedSeam(RMainWindow *window, RCollection *collection, const QString &title)
-        : m_window(window), m_collection(collection), m_title(title)
+    MainWindowDerivedSeam(RMainWindow *window, RCollection *collection, const QString &title, int kind)
+        : m_window(window), m_collection(collection), m_title(title), m_kind(kind)
     {
     }
 
@@ -198,15 +201,34 @@ public:
         chosen = selection;
         return true;
     }
-    // The aggregation and carbonate settings keep what the definition
-    // proposes until their own dialogs exist.
-    bool editAggregatedVariable(const QString &, RDerivedDefinition &, int) override { return true; }
-    bool editCarbonSettings(const QString &, RCarbonSettings &) override { return true; }
-    bool editExpression(RDerivedDefinition &, QString &, bool &) override
+    bool editAggregatedVariable(const QString &title, RDerivedDefinition &d, int mode) override
     {
-        showMessageBox(m_window, m_title, QStringLiteral("Expressions are not offered yet; use a macro file."),
-                       QString(), QMessageBox::Information);
-        return false;
+        if (isQuiet())
+            return false;
+        DlgAggregatedVar dialog(m_window, title, m_collection, &d.label, &d.units, &d.digits, &d.inputs,
+                                &d.intParams, &d.doubleParams, mode);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    bool editCarbonSettings(const QString &title, RCarbonSettings &s) override
+    {
+        DlgCarbonProperties dialog(m_window, title, m_collection, m_kind, &s.equConstants, &s.inputType,
+                                   &s.inputPressure, &s.inputTemperature, &s.pressure, &s.temperature,
+                                   &s.inputPhScale, &s.phScale);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    // The input list is edited in place; it counts only when accepted.
+    bool editExpression(RDerivedDefinition &d, QString &expression, bool &saveAsMacro) override
+    {
+        if (isQuiet())
+            return false;
+        QVector<int> inputs = d.inputs;
+        bool save = false;
+        DlgExpression dialog(m_window, m_collection, &d.label, &d.units, &d.digits, &expression, &inputs, &save);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        d.inputs = inputs;
+        saveAsMacro = save;
+        return true;
     }
     int timeConversion(bool yearList, const QString &inputLabel, const QString &targetLabel) override
     {
@@ -308,6 +330,7 @@ private:
     RMainWindow *m_window;
     RCollection *m_collection;
     QString m_title;
+    int m_kind;
 };
 
 } // namespace
@@ -317,7 +340,7 @@ RDrvdVariable *RMainWindow::defineDerivedVariable(const DrvdVarInfo &entry)
     RCollection *collection = currentCollection();
     if (!collection)
         return nullptr;
-    MainWindowDerivedSeam seam(this, collection, textCodesToUnicode(entry.label));
+    MainWindowDerivedSeam seam(this, collection, textCodesToUnicode(entry.label), entry.kind);
     RDerivedParams params(&seam);
     RDrvdVariable *var = params.define(entry);
     // A refusal the user did not choose is explained; a command-file run

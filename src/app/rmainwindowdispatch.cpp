@@ -179,7 +179,7 @@ private:
 
 bool RMainWindow::isActionAvailable(int id)
 {
-    if (isCollectionDialogAction(id) || isDataEditAction(id))
+    if (isCollectionDialogAction(id) || isDataEditAction(id) || isDerivedDialogAction(id))
         return true;
     if (isBatchEditAction(id))
         return true;

@@ -32,7 +32,7 @@ QString withSeparator(const QString &folder)
 
 bool RMainWindow::runCollectionEffect(int id)
 {
-    if (runCollectionDialogEffect(id) || runDataEditEffect(id))
+    if (runCollectionDialogEffect(id) || runDataEditEffect(id) || runDerivedDialogEffect(id))
         return true;
     if (runBatchEditEffect(id))
         return true;

@@ -117,6 +117,10 @@ public:
     void setIntParam(int i, int v);
     void setDoubleParam(int i, double v);
     void setTextParam(int i, const QString &s);
+    // Whole vectors, for definitions whose length changes; label and units
+    // stay as they are.
+    void setIntParams(const QVector<int> &v) { m_intParams = v; }
+    void setDoubleParams(const QVector<double> &v) { m_doubleParams = v; }
 
     // --- Auxiliary objects and scratch space --------------------------------
     // Slot i, 0 outside the slots; slot 0 is the kind's auxiliary object.

@@ -29,6 +29,7 @@
 #include "dlglistfilegenerator.h"
 #include "dlgmsgboxwithdetails.h"
 #include "dlgselectaxisvar.h"
+#include "dlgaggregatedvar.h"
 #include "dlgselectitem.h"
 #include "dlgselectitems.h"
 #include "importformats.h"
@@ -45,6 +46,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
@@ -460,6 +462,17 @@ TEST_F(CommonDialogsTest, DerivedVariableChoicesGoThroughThePickers)
             }
             d->accept();
         });
+        // The chosen variables reach the aggregation dialog, whose OK
+        // makes the variable.
+        int rows = -1;
+        bool restricted = false;
+        if (!c.rows.isEmpty()) {
+            driver.expect<DlgAggregatedVar>([&](DlgAggregatedVar *d) {
+                rows = d->table()->rowCount();
+                restricted = !d->button("pbAdd")->isVisibleTo(d);
+                d->accept();
+            });
+        }
         std::unique_ptr<RDrvdVariable> var(w->defineDerivedVariable(RDrvdVariable::catalogueEntry(c.kind)));
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(driver.unexpected(), 0);
@@ -471,6 +484,8 @@ TEST_F(CommonDialogsTest, DerivedVariableChoicesGoThroughThePickers)
         }
         ASSERT_NE(var, nullptr);
         EXPECT_EQ(var->inputIds(), c.inputs);
+        EXPECT_EQ(rows, c.rows.size());
+        EXPECT_EQ(restricted, !c.several);
     }
 }
 
