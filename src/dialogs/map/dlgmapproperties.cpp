@@ -160,6 +160,8 @@ DlgMapProperties::DlgMapProperties(QWidget *parent, RMapWindow *mapWindow,
     m_openRows[2] = ComboBox2->currentIndex();
     m_openPaletteRow = ComboBox3->currentIndex();
     m_openFontText = leFontSize->text();
+    m_openSeries = cbSeries->currentText();
+    m_openAutoSeries = cbAutoSeries->isChecked();
 
     const int first = page ? *page : 0;
     tabWidget->setCurrentIndex(first >= 0 && first < PageCount ? first : 0);
@@ -625,9 +627,14 @@ int DlgMapProperties::writeLayerSettings()
         ++changes;
     }
 
+    // The series combo shows a package even for a map without a series name:
+    // untouched, the name stays.
+    const bool seriesShownAsOpened = cbAutoSeries->isChecked() == m_openAutoSeries
+                                     && (m_openAutoSeries || cbSeries->currentText() == m_openSeries);
     const QString series = cbAutoSeries->isChecked() ? RMapPackageSet::automaticName()
                                                      : cbSeries->currentText();
-    if (series != m_mapWindow->resolutionName() && m_mapWindow->setResolutionName(series))
+    if (!seriesShownAsOpened && series != m_mapWindow->resolutionName()
+        && m_mapWindow->setResolutionName(series))
         ++changes;
     // The package is chosen again every time; it counts only when the map
     // then uses another one.

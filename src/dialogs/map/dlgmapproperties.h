@@ -216,6 +216,8 @@ private:
     int m_openRows[3] = {-1, -1, -1};
     int m_openPaletteRow = -1;
     QString m_openFontText;
+    QString m_openSeries;
+    bool m_openAutoSeries = false;
 };
 
 #endif
