@@ -20,6 +20,7 @@
 #include "rdatawindow.h"
 #include "rdialog.h"
 #include "rgeographicmap.h"
+#include "rkeyvariables.h"
 #include "rmappackageset.h"
 #include "rmapwindow.h"
 #include "rstationfilter.h"
@@ -85,6 +86,9 @@ protected:
         ASSERT_TRUE(meridional::writeCollection(path));
         collection = std::make_unique<RCollection>(path, QString());
         ASSERT_EQ(collection->open(3, QString()), HUX::NoErr);
+        // The salinity is the collection's practical salinity.
+        ASSERT_NE(collection->keyVariables(), nullptr);
+        collection->keyVariables()->setRoleAssociation(4, Salinity);
         host.user = dir.filePath(QStringLiteral("user")) + QLatin1Char('/');
         QDir().mkpath(host.user + QStringLiteral("palettes"));
         for (const char *name : {"hux", "Rainbow", "grey"})
