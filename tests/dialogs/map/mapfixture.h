@@ -94,7 +94,12 @@ protected:
         for (const char *name : {"hux", "Rainbow", "grey"})
             writePalette(host.user + QStringLiteral("palettes/") + QLatin1String(name)
                          + QStringLiteral(".pal"));
-        host.install = QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/");
+        // An installation whose program folder holds the source tree's wind
+        // rose.
+        host.install = dir.filePath(QStringLiteral("install")) + QLatin1Char('/');
+        QDir().mkpath(host.install + QStringLiteral("bin_l64"));
+        QFile::copy(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/program/windrose.png"),
+                    host.install + QStringLiteral("bin_l64/windrose.png"));
         packageSet = std::make_unique<RMapPackageSet>(packagesFolder(), QString());
         host.packages = packageSet.get();
         RDialog::setMainWindow(&host);
