@@ -97,6 +97,8 @@ DlgSetIsopycnals::DlgSetIsopycnals(QWidget *parent, RDataWindow *window, QString
     cbDoDraw->setChecked(m_draw);
     m_shownPressure = LineEdit1->text();
     m_shownColor = colorCB->currentIndex();
+    m_shownWidth = widthCB->currentIndex();
+    m_shownStyle = styleCB->currentIndex();
 }
 
 void DlgSetIsopycnals::accept()
@@ -112,6 +114,8 @@ void DlgSetIsopycnals::accept()
         pressure = typed;
         ++changes;
     }
+    // Each combo shows its first item for a value it does not offer: only a
+    // new choice counts.
     int color = m_color;
     if (colorCB->currentIndex() >= 0 && colorCB->currentIndex() != m_shownColor
         && colorCB->currentIndex() != m_color) {
@@ -119,12 +123,14 @@ void DlgSetIsopycnals::accept()
         ++changes;
     }
     int width = m_lineWidth;
-    if (widthCB->currentIndex() >= 0 && widthCB->currentIndex() != m_lineWidth) {
+    if (widthCB->currentIndex() >= 0 && widthCB->currentIndex() != m_shownWidth
+        && widthCB->currentIndex() != m_lineWidth) {
         width = widthCB->currentIndex();
         ++changes;
     }
     int style = m_lineStyle;
-    if (styleCB->currentIndex() >= 0 && styleCB->currentIndex() != m_lineStyle) {
+    if (styleCB->currentIndex() >= 0 && styleCB->currentIndex() != m_shownStyle
+        && styleCB->currentIndex() != m_lineStyle) {
         style = styleCB->currentIndex();
         ++changes;
     }

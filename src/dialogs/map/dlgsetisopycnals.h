@@ -55,6 +55,8 @@ private:
     // What the controls showed at opening.
     QString m_shownPressure;
     int m_shownColor = 0;
+    int m_shownWidth = 0;
+    int m_shownStyle = 0;
 };
 
 #endif

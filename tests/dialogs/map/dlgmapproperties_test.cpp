@@ -6,6 +6,7 @@
 
 #include "dlgaxisranges.h"
 #include "dlgcomposemaplayers.h"
+#include "rcollectioninventory.h"
 #include "rstationfilter.h"
 
 #include <QCheckBox>
@@ -296,6 +297,29 @@ TEST_F(DlgMapPropertiesTest, DomainButtonsAndProjectionDefaults)
             }
         },
         false);
+}
+
+// A collection without stations has no station domain: Full Domain
+// leaves the edits as they are.
+TEST_F(DlgMapPropertiesTest, FullDomainWithoutStationsChangesNothing)
+{
+    std::unique_ptr<RCollection> empty =
+        viewstest::makeViewsCollection(dir.filePath(QStringLiteral("Empty.hux")), 0);
+    ASSERT_TRUE(empty);
+    RView emptyView(&host, empty.get());
+    RMapWindow *emptyMap =
+        emptyView.createMapWindow(new RGeographicMap(-180, 180, -90, 90), 14.0, 0.5, 9.0, 12.0);
+    // The inventory is there; its domain gives no range.
+    ASSERT_NE(empty->inventory(), nullptr);
+    EXPECT_TRUE(empty->inventory()->isValid());
+    DlgMapProperties d(nullptr, emptyMap, nullptr, nullptr);
+    setDomainEdits(&d, "1", "2", "3", "4");
+    d.processFullDomain();
+    EXPECT_EQ(d.LineEdit6->text(), QStringLiteral("1"));
+    EXPECT_EQ(d.LineEdit7->text(), QStringLiteral("2"));
+    EXPECT_EQ(d.LineEdit5->text(), QStringLiteral("3"));
+    EXPECT_EQ(d.LineEdit4->text(), QStringLiteral("4"));
+    d.reject();
 }
 
 TEST_F(DlgMapPropertiesTest, LayerDefaultsGoToTheWorkingGroupsOnly)

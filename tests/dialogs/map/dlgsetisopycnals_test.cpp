@@ -38,6 +38,7 @@ TEST_F(DlgSetIsopycnalsTest, UntouchedOkIsRejected)
         {false, 0.0, 8, 1, 0},
         {true, 0.1234567, 3, 2, 1},
         {false, 1234.56789, 40, 0, 0}, // a colour the combo does not offer
+        {false, 10.0, 8, 99, 99},      // a width and a style it does not offer
     };
     for (const Values &c : cases) {
         SCOPED_TRACE(c.pressure);
