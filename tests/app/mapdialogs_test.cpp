@@ -8,11 +8,13 @@
 
 #include "dlgaxisranges.h"
 #include "dlgmapproperties.h"
+#include "dlgsetisopycnals.h"
 #include "rcanvas.h"
 #include "rdatawindow.h"
 #include "rviewhistory.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -69,6 +71,44 @@ TEST_F(MapDialogsTest, IsopycnalsAreOfferedOnlyForTSWindows)
     ASSERT_NE(isopycnals, nullptr);
     EXPECT_FALSE(w->currentView()->dataWindow(1)->isTSPlot());
     EXPECT_FALSE(isopycnals->isEnabled());
+}
+
+// An accepted isopycnal edit is a step of the view, so that it can be
+// undone and is saved with the view; on the station map nothing opens.
+TEST_F(MapDialogsTest, IsopycnalEditsAreRecorded)
+{
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    w->dispatchAction(84);
+    RView *view = w->currentView();
+    const int steps = view->history()->undoCount();
+    {
+        ModalDriver driver;
+        w->canvas()->setCurrentWindow(0);
+        w->dispatchAction(406);
+        EXPECT_EQ(driver.unexpected(), 0);
+    }
+    w->canvas()->setCurrentWindow(1);
+    {
+        ModalDriver driver;
+        driver.expect<DlgSetIsopycnals>([](DlgSetIsopycnals *d) { d->accept(); });
+        w->dispatchAction(406);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(view->history()->undoCount(), steps);
+    view->setModified(false);
+    {
+        ModalDriver driver;
+        driver.expect<DlgSetIsopycnals>([](DlgSetIsopycnals *d) {
+            d->cbDoDraw->setChecked(!d->cbDoDraw->isChecked());
+            d->accept();
+        });
+        w->dispatchAction(406);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    ASSERT_EQ(view->history()->undoCount(), steps + 1);
+    EXPECT_EQ(view->history()->undoLabels().first(), QStringLiteral("Edit Isopycnals Window 1"));
+    EXPECT_TRUE(view->isModified());
 }
 
 TEST_F(MapDialogsTest, MapPropertiesRecordTheirStep)
