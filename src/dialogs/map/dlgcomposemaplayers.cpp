@@ -157,7 +157,10 @@ DlgComposeMapLayers::DlgComposeMapLayers(QWidget *parent, RMapWindow *mapWindow,
     m_initialKind = group->kind;
 
     ListBox2->clear();
-    ListBox2->addItems(RMapLayerGroup::layerFileNames(*group, packageFolder));
+    // Without a package there is no folder to offer layers from (an empty
+    // path would name the current folder).
+    if (!packageFolder.isEmpty())
+        ListBox2->addItems(RMapLayerGroup::layerFileNames(*group, packageFolder));
     const RColorPalette &palette = mapWindow->palette;
     m_lineColors = fillColorCombo(ComboBox3, palette, 0, LastColor, true, true, true,
                                   RMapLayer::NoColor);

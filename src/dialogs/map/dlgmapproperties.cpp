@@ -543,7 +543,9 @@ void DlgMapProperties::processCompose()
     if (row < 0 || row >= RMapPackage::GroupCount)
         return;
     const RMapPackage package = currentPackage();
-    const QString folder = RMapPackage::layerFolder(package.baseFolder(), package.name(), -1);
+    const QString folder = package.isValid()
+                               ? RMapPackage::layerFolder(package.baseFolder(), package.name(), -1)
+                               : QString();
     DlgComposeMapLayers composer(this, m_mapWindow, &m_groups[row], folder,
                                  RMapPackage::groupName(row) + QStringLiteral(" Layer Set"));
     if (composer.exec() == QDialog::Accepted)

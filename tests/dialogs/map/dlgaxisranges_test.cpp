@@ -164,6 +164,32 @@ TEST_F(DlgAxisRangesTest, MapWindowRangesBecomeTheMapDomain)
     EXPECT_EQ(r[0], -60);
 }
 
+// The SECTION and the map window both show temperature as Z: with
+// synchronisation a new Z range is stored in both, without it only in the
+// edited one (the other keeps its full range; what it shows follows the
+// variable's range).
+TEST_F(DlgAxisRangesTest, SynchronizedRangesReachEveryWindowOfTheVariable)
+{
+    for (const bool synchronize : {false, true}) {
+        SCOPED_TRACE(synchronize);
+        double before0 = 0, before1 = 0;
+        lonLat->axisValueRange(2, &before0, &before1);
+        const double low = synchronize ? 3.0 : 4.0;
+        DlgAxisRanges d(nullptr, view.get(), 2, synchronize);
+        d.leZMin->setText(QString::number(low));
+        d.leZMax->setText(QStringLiteral("20"));
+        d.accept();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        double a = 0, b = 0;
+        section->axisValueRange(2, &a, &b);
+        EXPECT_EQ(a, low);
+        EXPECT_EQ(b, 20);
+        lonLat->axisValueRange(2, &a, &b);
+        EXPECT_EQ(a, synchronize ? low : before0);
+        EXPECT_EQ(b, synchronize ? 20 : before1);
+    }
+}
+
 TEST_F(DlgAxisRangesTest, StationMapClosesTheDialogAtOnce)
 {
     DlgAxisRanges d(nullptr, view.get(), 0, false);

@@ -43,6 +43,7 @@ TEST_F(DlgComposeMapLayersTest, OffersTheGroupFolderOfThePackage)
         {RMapPackage::Coastlines, folder(), {"World"}},
         {RMapPackage::LandTopography, folder(), {}},
         {RMapPackage::Coastlines, folder() + QStringLiteral("missing/"), {}},
+        {RMapPackage::Coastlines, QString(), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
