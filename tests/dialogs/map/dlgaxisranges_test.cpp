@@ -190,6 +190,26 @@ TEST_F(DlgAxisRangesTest, SynchronizedRangesReachEveryWindowOfTheVariable)
     }
 }
 
+// Halving the longitude range of a gridded window on the map projection
+// hands the factor 0.5 to the view, which doubles its x scale length.
+TEST_F(DlgAxisRangesTest, HalvedMapRangeDoublesTheGriddingScaleLength)
+{
+    lonLat->setPlotMode(RDataWindow::WeightedGridding);
+    lonLat->setGriddingSettings(true, false, false, 0.5, 0.5);
+    ASSERT_TRUE(lonLat->hasGriddedField());
+    map->setDomain(-80, 0, -60, 60, false);
+    DlgAxisRanges d(nullptr, view.get(), 3, false);
+    ASSERT_EQ(d.leXMin->text(), QStringLiteral("-80"));
+    d.leXMin->setText(QStringLiteral("-40"));
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    bool shaded = false, automatic = false, isopycnic = false;
+    double sx = 0, sy = 0;
+    lonLat->getGriddingSettings(&shaded, &automatic, &isopycnic, &sx, &sy);
+    EXPECT_DOUBLE_EQ(sx, 1.0);
+    EXPECT_DOUBLE_EQ(sy, 0.5);
+}
+
 TEST_F(DlgAxisRangesTest, StationMapClosesTheDialogAtOnce)
 {
     DlgAxisRanges d(nullptr, view.get(), 0, false);
