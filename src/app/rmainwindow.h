@@ -169,6 +169,7 @@ public:
     // Sections (rmainwindowsection.cpp).
     int loadSection(RView *view, const QString &path, bool interactive) override;
     bool editSectionProperties(RSection *section, bool *flag) override;
+    bool editMapProperties(RView *view, int *page) override;
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;
@@ -755,6 +756,8 @@ private:
     // holds the window it works on, which is about to go.
     void endCanvasInteractions();
     bool runWindowEffect(int id);
+    // Set Ranges and Isopycnals of the current data window.
+    bool runRangeDialogs(int id);
     bool runMapEffect(int id);
     bool runStationEffect(int id);
     void applyViewTemplate(int id);

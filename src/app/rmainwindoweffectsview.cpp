@@ -174,6 +174,9 @@ bool RMainWindow::runMapEffect(int id)
             && view->setFullRanges(id == 341 ? -1 : m_canvas->currentWindow()) != 0)
             redrawCanvas(true, 1);
         break;
+    case 337:
+    case 406:
+        return runRangeDialogs(id);
     case 330:
     case 331:
     case 332:

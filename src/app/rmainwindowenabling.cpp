@@ -411,7 +411,7 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
         setActionEnabled(297, computed && dw && x == SectionCoordinate);
         setActionEnabled(400, dw && mode != RDataWindow::SURFACE);
         // Isopycnal lines need a temperature and salinity pair on the axes.
-        setActionEnabled(406, false);
+        setActionEnabled(406, dw && dw->isTSPlot());
         const int primary = c->primaryVarIndex();
         const bool estimate1D = in.loaded && mode != RDataWindow::SURFACE && c->variable(x)
                                 && c->variable(y) && (x == primary || y == primary);
