@@ -150,7 +150,8 @@ void DlgWinProperties::pmOriginalType()
     if (mode == RDataWindow::Arrows) {
         DlgArrowProperties arrows(this, collection, workWindow.get(), windowIndex, isoSurfaces);
         if (arrows.exec() == QDialog::Accepted) {
-            ++changeCount;
+            // An arrow dialog left unedited is accepted but changed nothing.
+            changeCount += arrows.changeCount() > 0 ? 1 : 0;
         } else {
             cbOrigSymb->setCurrentIndex(0);
             workWindow->setPlotMode(plotModes.isEmpty() ? 0 : plotModes[0]);

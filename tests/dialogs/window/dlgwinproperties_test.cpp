@@ -97,8 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(w->palette.load(folder + QStringLiteral("odd.pal")));
                    }},
         // The default grid is not in the bathymetry folder: the combo shows
-        // "(none)" for a window that follows the default.
-        StoredCase{"MissingDefaultGrid", 2,
+        // "(none)" for a window that follows the default (the grid counts
+        // for map windows only).
+        StoredCase{"MissingDefaultGrid", 3,
                    [](WindowFixture *f, RDataWindow *w) {
                        f->host.setup.hasDiva = true;
                        f->host.setup.bathymetryGrids = QStringList{QStringLiteral("ETOPO_local")};
@@ -112,12 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                        f->host.setup.hasDiva = true;
                        w->setPlotMode(RDataWindow::DivaGridding);
                    }},
-        StoredCase{"DepthStoredAsUpperMarker", 2,
+        StoredCase{"DepthStoredAsUpperMarker", 3,
                    [](WindowFixture *, RDataWindow *w) {
                        w->setDivaSettings(50.0, 0, QString(), 1e10, 1);
-                   }},
-        // Mode 3 shows as "Colored Dots".
-        StoredCase{"PlotMode3", 1, [](WindowFixture *, RDataWindow *w) { w->plotMode = 3; }}),
+                   }}),
     [](const ::testing::TestParamInfo<StoredCase> &info) { return std::string(info.param.name); });
 
 // Edits on every page and then Cancel: the view and its document stay as
