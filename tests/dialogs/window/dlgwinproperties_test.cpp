@@ -363,3 +363,46 @@ TEST_F(WindowFixture, DisplayStyleUnits)
 }
 
 } // namespace windowtest
+
+namespace windowtest {
+
+// Coming back from SURFACE selects X row 1, Y row 0 and Z row 3: rows past
+// the end of a short list select nothing and leave the variable as it is.
+TEST(WindowDialogShortList, FixedRowsPastTheListSelectNothing)
+{
+    AppStatus::instance().setStatus(2);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("One.hux"));
+    {
+        auto c = binarytest::createCollection(
+            path, QString(), binarytest::mandatoryMeta(102),
+            {binarytest::dataVariable(QStringLiteral("Depth"), binarytest::V::FLOAT, 4,
+                                      QStringLiteral("m"))});
+        ASSERT_TRUE(c);
+        c->backEnd()->writeStationCount(-1);
+    }
+    RCollection collection(path, QString());
+    ASSERT_EQ(collection.open(3, QString()), HUX::NoErr);
+    DialogHost host;
+    RView view(&host, &collection);
+    view.onCanvasSizeChanged(800, 600);
+    view.createMapWindow(new RGeographicMap(-180, 180, -90, 90), 14.0, 0.5, 9.0, 12.0);
+    view.addDataWindow(nullptr, RDataWindow::SCATTER, 9.0, 1.0, 9.0, 1.5, 0, false, 0, true,
+                       RVarSpec::NoId, false);
+    int page = 0;
+    DlgWinProperties dialog(nullptr, &view, 0, &page, host.setup);
+    // Depth and the collection's one derived variable: "(none)" and two
+    // rows for Z.
+    ASSERT_EQ(dialog.cbZVar->count(), 3);
+    dialog.cbScope->setCurrentIndex(RDataWindow::SURFACE);
+    dialog.cbScope->setCurrentIndex(RDataWindow::SECTION);
+    EXPECT_EQ(dialog.cbXVar->currentIndex(), 1);
+    EXPECT_EQ(dialog.cbYVar->currentIndex(), 0);
+    EXPECT_EQ(dialog.cbZVar->currentIndex(), -1);
+    EXPECT_EQ(dialog.workingCopy()->axisVarId(1), 0);
+    EXPECT_EQ(dialog.workingCopy()->axisVarId(2), int(RVarSpec::NoId));
+    dialog.reject();
+    AppStatus::instance().setStatus(0);
+}
+
+} // namespace windowtest
