@@ -85,8 +85,8 @@ void windowDialog(benchmark::State &state, bool dialog)
     view.paintWindows(0);
     RDataWindow *w = view.addDataWindow(nullptr, RDataWindow::SCATTER, 10, 14, 8, 1, 1, false, 0,
                                         true, 2, false);
-    w->loadData();
-    w->clearRedrawFlags(0);
+    // Drawn once, as a window on the screen is.
+    view.updateView(-1, true);
     const int n = w->estimator.count;
 
     std::vector<double> seconds;

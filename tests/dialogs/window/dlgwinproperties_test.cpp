@@ -406,3 +406,31 @@ TEST(WindowDialogShortList, FixedRowsPastTheListSelectNothing)
 }
 
 } // namespace windowtest
+
+namespace windowtest {
+
+// The working copy of a drawn window takes over its value distributions
+// rather than counting the values again; they belong to the copy.
+TEST_F(WindowFixture, WorkingCopyKeepsTheDistributions)
+{
+    window(1)->setAxisVar(2, RVarSpec(DepthId, RVarSpec::VariableKind), false);
+    view->updateView(-1, true);
+    const RHistogram *source = window(1)->fieldSet.field(2);
+    ASSERT_TRUE(source);
+    ASSERT_GT(source->count, 0);
+    editWindow(1, [&](DlgWinProperties &d) {
+        const RHistogram *copy = d.workingCopy()->fieldSet.field(2);
+        EXPECT_TRUE(copy && copy != source);
+        if (copy) {
+            EXPECT_EQ(copy->count, source->count);
+            EXPECT_EQ(copy->binCount, source->binCount);
+            EXPECT_TRUE(std::equal(copy->counts.get(), copy->counts.get() + copy->binCount,
+                                   source->counts.get()));
+            EXPECT_EQ(copy->window, &d.workingCopy()->fieldWindow);
+        }
+        EXPECT_TRUE(d.pbAutoAdjust->isEnabledTo(d.propColorMapping));
+        return false;
+    });
+}
+
+} // namespace windowtest
