@@ -179,6 +179,8 @@ public:
     bool synchronizeAxisRanges() const override;
     bool getText(const QString &title, const QString &label, QString *text) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    // The data window properties dialog (rmainwindowwindowdialogs.cpp).
+    bool editDataWindowProperties(RView *view, int index, int *page) override;
     // The window-data copy dialog (rmainwindowbatchedits.cpp).
     bool editWindowDataCopy(RWindowDataCopy *options, bool griddedFieldAvailable,
                             bool xyChoiceDisabled) override;

@@ -313,9 +313,16 @@ void RDataWindow::copySettings(const RDataWindow *source, bool overlay, double d
     } else if (setMapProjector(source->projector)) {
         resetSavedArea();
     }
-    double x0, x1, y0, y1;
-    getAxisRange(&x0, &x1, &y0, &y1);
-    fieldSet.build(source->estimator, x0, x1, y0, y1, palette.rangeMin(), palette.rangeMax());
+    // The source's distributions are those of its ranges, which the copy
+    // now shares, unless the source has yet to recompute them: counting a
+    // million values again would cost more than the rest of the copy.
+    if (!source->needsLayer(1)) {
+        fieldSet.copyFrom(source->fieldSet);
+    } else {
+        double x0, x1, y0, y1;
+        getAxisRange(&x0, &x1, &y0, &y1);
+        fieldSet.build(source->estimator, x0, x1, y0, y1, palette.rangeMin(), palette.rangeMax());
+    }
 }
 
 // --- The window as a graphics object ---

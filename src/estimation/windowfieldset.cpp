@@ -229,3 +229,70 @@ void WindowFieldSet::rebuildZHistogram(int n, const double *x, const double *y,
         m_fields[2] = makeHistogram(2, s.zMin, s.zMax, n, z, zTitle,
                                     s.masking ? &s.mask : nullptr);
 }
+
+void WindowFieldSet::copyFrom(const WindowFieldSet &other)
+{
+    clear();
+    for (int axis = 0; axis < 3; ++axis) {
+        const RHistogram *from = other.m_fields[axis].get();
+        if (!from)
+            continue;
+        auto h = std::make_unique<RHistogram>();
+        h->title = from->title;
+        h->count = from->count;
+        h->mean = from->mean;
+        h->stdDev = from->stdDev;
+        h->minimum = from->minimum;
+        h->maximum = from->maximum;
+        h->binCount = from->binCount;
+        h->firstEdge = from->firstEdge;
+        h->binWidth = from->binWidth;
+        if (from->counts && from->binCount > 0) {
+            h->counts.reset(new double[from->binCount]);
+            std::copy(from->counts.get(), from->counts.get() + from->binCount, h->counts.get());
+        }
+        h->window = m_window;
+        h->axis = from->axis;
+        h->pageRect = from->pageRect;
+        m_fields[axis] = std::move(h);
+    }
+    if (const RHistogram2D *from = other.m_histogram2D.get()) {
+        auto h = std::make_unique<RHistogram2D>();
+        h->xTitle = from->xTitle;
+        h->yTitle = from->yTitle;
+        h->nx = from->nx;
+        h->ny = from->ny;
+        h->x0 = from->x0;
+        h->dx = from->dx;
+        h->y0 = from->y0;
+        h->dy = from->dy;
+        const size_t tiles = static_cast<size_t>(std::max(0, from->nx)) * std::max(0, from->ny);
+        if (from->counts && tiles > 0) {
+            h->counts.reset(new double[tiles]);
+            std::copy(from->counts.get(), from->counts.get() + tiles, h->counts.get());
+        }
+        h->xRangeStart = from->xRangeStart;
+        h->xRangeEnd = from->xRangeEnd;
+        h->yRangeStart = from->yRangeStart;
+        h->yRangeEnd = from->yRangeEnd;
+        h->count = from->count;
+        h->intercept = from->intercept;
+        h->slope = from->slope;
+        h->correlation = from->correlation;
+        h->rms = from->rms;
+        h->meanX = from->meanX;
+        h->stdDevX = from->stdDevX;
+        h->meanY = from->meanY;
+        h->stdDevY = from->stdDevY;
+        h->window = m_window;
+        h->pageRect = from->pageRect;
+        m_histogram2D = std::move(h);
+    }
+    m_xMin = other.m_xMin;
+    m_xMax = other.m_xMax;
+    m_yMin = other.m_yMin;
+    m_yMax = other.m_yMax;
+    m_zMin = other.m_zMin;
+    m_zMax = other.m_zMax;
+    m_zCount = other.m_zCount;
+}

@@ -48,6 +48,10 @@ public:
     // is -1e10 or 1e10).
     bool range(int axis, double *min, double *max) const;
 
+    // The other set's histograms and ranges, for a copy of its window; the
+    // histograms belong to this set's window.
+    void copyFrom(const WindowFieldSet &other);
+
     // A start of -1e10 asks for the range of the data; z may be none.
     void buildHistograms(int n, const double *x, const double *y, const double *z,
                          const QString &xTitle, const QString &yTitle, const QString &zTitle,

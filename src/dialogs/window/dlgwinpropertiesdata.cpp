@@ -1,0 +1,223 @@
+// The Data page: scope, axis variables and the axis dialogs.
+
+#include "dlgwinproperties.h"
+
+#include "dlgarrowproperties.h"
+#include "dlgaxisproperties.h"
+#include "rcollection.h"
+#include "rcolorscalewidget.h"
+#include "rdatawindow.h"
+#include "risosurface.h"
+#include "rvarspec.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+namespace {
+
+// A row of a list, -1 when it is past the list's end.
+int rowWithin(int row, int count) { return row >= 0 && row < count ? row : -1; }
+
+} // namespace
+
+int DlgWinProperties::kindOfScope() const
+{
+    return workWindow->windowScope == RDataWindow::SURFACE ? RVarSpec::IsoSurfaceKind
+                                                           : RVarSpec::VariableKind;
+}
+
+void DlgWinProperties::scopeChanged(int scope)
+{
+    if (scope < RDataWindow::STATION || scope > RDataWindow::SURFACE)
+        return;
+    connectVariableCombos(false);
+    const int old = workWindow->windowScope;
+    const bool first = scopeChangeCount == 0;
+    const bool surfaceChange = (old == RDataWindow::SURFACE) != (scope == RDataWindow::SURFACE);
+    if (first || surfaceChange) {
+        cbXVar->clear();
+        cbYVar->clear();
+        cbZVar->clear();
+        QStringList labels;
+        QList<int> ids;
+        if (scope == RDataWindow::SURFACE) {
+            if (isoSurfaces) {
+                labels = isoSurfaces->labels(false);
+                ids = isoSurfaces->ids(true, true);
+            }
+        } else if (collection) {
+            labels = collection->variableLabels(true, true, false, true);
+            ids = collection->variableIds(true, true);
+        }
+        const int n = std::min(labels.size(), ids.size());
+        xyVarIds = ids.mid(0, n);
+        zVarIds = xyVarIds;
+        zVarIds.prepend(RVarSpec::NoId);
+        cbXVar->addItems(labels.mid(0, n));
+        cbYVar->addItems(labels.mid(0, n));
+        cbZVar->addItem(tr("(none)"));
+        cbZVar->addItems(labels.mid(0, n));
+    }
+
+    int rows[3];
+    bool reversed[3];
+    const RDataWindow *edited = windows->at(windowIndex);
+    const auto fromWindow = [&](const RDataWindow *w) {
+        rows[0] = xyVarIds.indexOf(w->axisVarId(0));
+        rows[1] = xyVarIds.indexOf(w->axisVarId(1));
+        rows[2] = zVarIds.indexOf(w->axisVarId(2));
+        for (int axis = 0; axis < 3; ++axis)
+            reversed[axis] = w->isAxisReversed(axis);
+    };
+    if (first) {
+        fromWindow(workWindow.get());
+    } else if (scope == edited->windowScope) {
+        fromWindow(edited);
+    } else if (scope == RDataWindow::SURFACE) {
+        rows[0] = rowWithin(0, xyVarIds.size());
+        rows[1] = rowWithin(1, xyVarIds.size());
+        const int isoCount = isoSurfaces ? isoSurfaces->count() : 0;
+        const int builtIn = isoSurfaces ? isoSurfaces->builtInCount() : 0;
+        rows[2] = rowWithin(std::min(isoCount, builtIn + 1), zVarIds.size());
+        reversed[0] = reversed[1] = reversed[2] = false;
+    } else if (surfaceChange) {
+        // The usual profile layout, as far as the list reaches.
+        rows[0] = rowWithin(1, xyVarIds.size());
+        rows[1] = rowWithin(0, xyVarIds.size());
+        rows[2] = rowWithin(3, zVarIds.size());
+        reversed[0] = false;
+        reversed[1] = true;
+        reversed[2] = false;
+    } else {
+        rows[0] = cbXVar->currentIndex();
+        rows[1] = cbYVar->currentIndex();
+        rows[2] = cbZVar->currentIndex();
+        reversed[0] = reverseXRange->isChecked();
+        reversed[1] = reverseYRange->isChecked();
+        reversed[2] = reverseZRange->isChecked();
+    }
+    if (!first && scope == RDataWindow::STATION
+        && RDataWindow::isGriddedMode(workWindow->plotMode)) {
+        const int item = cbOrigSymb->currentIndex();
+        const int mode = item >= 0 && item < plotModes.size() ? plotModes[item] : 0;
+        workWindow->setPlotMode(mode);
+        if (mode == RDataWindow::Arrows) {
+            DlgArrowProperties arrows(this, collection, workWindow.get(), windowIndex, isoSurfaces);
+            if (arrows.exec() == QDialog::Accepted) {
+                // An arrow dialog left unedited is accepted but changed nothing.
+                changeCount += arrows.changeCount() > 0 ? 1 : 0;
+            } else {
+                cbOrigSymb->setCurrentIndex(0);
+                workWindow->setPlotMode(plotModes.isEmpty() ? 0 : plotModes[0]);
+            }
+        }
+    }
+    if (scope == RDataWindow::STATION) {
+        rows[2] = 0;
+        reversed[2] = false;
+    }
+
+    if (!first)
+        workWindow->setWindowMode(static_cast<RDataWindow::WindowScope>(scope));
+    const int kind = kindOfScope();
+    QComboBox *xy[2] = {cbXVar, cbYVar};
+    QCheckBox *reverse[3] = {reverseXRange, reverseYRange, reverseZRange};
+    for (int axis = 0; axis < 2; ++axis) {
+        xy[axis]->setCurrentIndex(rows[axis]);
+        if (rows[axis] < 0)
+            continue;
+        const RVarSpec spec(xyVarIds[rows[axis]], kind);
+        if (spec != workWindow->axisVarSpec(axis)) {
+            workWindow->setAxisVar(axis, spec, false);
+            workWindow->resolveFullRanges();
+            reverse[axis]->setChecked(false);
+        }
+    }
+    cbZVar->setCurrentIndex(rows[2]);
+    if (rows[2] >= 0)
+        newZVar(rows[2]);
+    for (int axis = 0; axis < 3; ++axis)
+        reverse[axis]->setChecked(reversed[axis]);
+    if (!first)
+        enableItems();
+    ++scopeChangeCount;
+    connectVariableCombos(true);
+}
+
+void DlgWinProperties::newXVar(int iRow)
+{
+    if (iRow < 0 || iRow >= xyVarIds.size())
+        return;
+    const RVarSpec spec(xyVarIds[iRow], kindOfScope());
+    if (spec == workWindow->axisVarSpec(0))
+        return;
+    workWindow->setAxisVar(0, spec, false);
+    workWindow->resolveFullRanges();
+    reverseXRange->setChecked(false);
+}
+
+void DlgWinProperties::newYVar(int iRow)
+{
+    if (iRow < 0 || iRow >= xyVarIds.size())
+        return;
+    const RVarSpec spec(xyVarIds[iRow], kindOfScope());
+    if (spec == workWindow->axisVarSpec(1))
+        return;
+    workWindow->setAxisVar(1, spec, false);
+    workWindow->resolveFullRanges();
+    reverseYRange->setChecked(false);
+}
+
+void DlgWinProperties::newZVar(int iRow)
+{
+    if (iRow < 0 || iRow >= zVarIds.size())
+        return;
+    const RVarSpec spec = zVarIds[iRow] == RVarSpec::NoId ? RVarSpec::none()
+                                                            : RVarSpec(zVarIds[iRow], kindOfScope());
+    if (spec == workWindow->axisVarSpec(2)) {
+        if (scopeChangeCount > 0)
+            enableItems();
+        return;
+    }
+    workWindow->setAxisVar(2, spec, false);
+    workWindow->resolveFullRanges();
+    reverseZRange->setChecked(false);
+    // A new variable starts with a linear colour mapping and no levels.
+    workWindow->palette.setNonLinearity(-0.1, 0.1);
+    m_mappingEdited = true;
+    int median = 0, nonLinearity = 0;
+    workWindow->palette.nonLinearitySliders(&median, &nonLinearity);
+    setSliders(median, nonLinearity);
+    cbAutoAdjust->setChecked(false);
+    updateColMap();
+    if (!workWindow->contourLevels.isEmpty())
+        m_levelsEdited = true;
+    workWindow->contourLevels.clear();
+    updateAlready();
+    enableItems();
+}
+
+void DlgWinProperties::processXSettings()
+{
+    DlgAxisProperties dialog(this, collection, workWindow.get(), 0);
+    if (dialog.exec() == QDialog::Accepted) {
+        ++changeCount;
+        axisDialogAccepted = true;
+    }
+}
+
+void DlgWinProperties::processYSettings()
+{
+    DlgAxisProperties dialog(this, collection, workWindow.get(), 1);
+    if (dialog.exec() == QDialog::Accepted) {
+        ++changeCount;
+        axisDialogAccepted = true;
+    }
+}
+
+void DlgWinProperties::processZSettings()
+{
+    DlgAxisProperties dialog(this, collection, workWindow.get(), 2);
+    if (dialog.exec() == QDialog::Accepted)
+        ++changeCount;
+}
