@@ -441,6 +441,8 @@ public slots:
     // argument), else with the desktop's handler; refused links are said so.
     void spawnBrowser(QString url);
     void showCalculatorHelp();
+    // Forgets the ocean calculator; the next calculator action makes one.
+    void setCalculatorUtil();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -563,6 +565,10 @@ public:
     bool runInfoTableEffect(int id);
     // About, log comment and list-file generator; false for other ids.
     bool runGeneralDialogEffect(int id);
+    // The ocean calculator (one per window, modeless) and the macro editor.
+    void showCalculator();
+    void runMacroEditor();
+    QDialog *m_calculator = nullptr;
 
 private:
     QPointer<RDockWidget> m_stationDock;
