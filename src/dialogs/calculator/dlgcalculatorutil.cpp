@@ -2,6 +2,7 @@
 
 #include "dialoghelpers.h"
 #include "dlgcalculatorsettings.h"
+#include "dlgcustompage.h"
 #include "rsettingsfile.h"
 #include "rviewhost.h"
 #include "textutils.h"
@@ -443,9 +444,8 @@ void DlgCalculatorUtil::onEvaluate()
 
 void DlgCalculatorUtil::showPlotPage(int pageKind, RUserDrawnWidget::PointSet &data)
 {
-    // The drawn page viewer is not part of this build yet.
-    (void)pageKind;
-    (void)data;
+    DlgCustomPage page(this, RDialog::mainWindow(), Title, pageKind, &data);
+    page.exec();
 }
 
 void DlgCalculatorUtil::processSettings()

@@ -9,6 +9,7 @@
 #include "absolutesalinity.h"
 #include "dlgcalculatorsettings.h"
 #include "dlgcalculatorutil.h"
+#include "dlgcustompage.h"
 #include "rsettingsfile.h"
 #include "testsupport.h"
 
@@ -157,6 +158,32 @@ TEST_F(CalculatorTest, ConductivitySweepToClipboard)
     EXPECT_EQ(c.pages[0].yTitle, QString());
     EXPECT_EQ(c.pages[0].x, (std::vector<double>{0, 5, 10, 15, 20}));
     EXPECT_EQ(c.pages[0].y, (std::vector<double>(5, 0.0)));
+}
+
+// The calculator itself shows the sweep on the drawn page viewer.
+TEST_F(CalculatorTest, SweepOpensThePageViewer)
+{
+    DlgCalculatorUtil c(nullptr, settings);
+    modaltest::ModalDriver driver;
+    std::vector<int> kinds;
+    QStringList titles;
+    for (int i = 0; i < 2; ++i)
+        driver.expect<DlgCustomPage>([&](DlgCustomPage *page) {
+            kinds.push_back(page->page()->kind());
+            titles << page->windowTitle();
+            page->reject();
+        });
+    c.functionList()->setCurrentRow(c.rowOfFunction(Conductivity));
+    const QStringList one{QStringLiteral("10"), QStringLiteral("0:5:20"), QStringLiteral("35")};
+    const QStringList two{QStringLiteral("10"), QStringLiteral("0:5:10"), QStringLiteral("30:1:33")};
+    for (const QStringList &inputs : {one, two}) {
+        for (int i = 0; i < 3; ++i)
+            c.inputEdit(i)->setText(inputs[i]);
+        c.evaluateButton()->click();
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{3, 4}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Ocean Calculator"), QStringLiteral("Ocean Calculator")}));
+    EXPECT_EQ(driver.unexpected(), 0);
 }
 
 TEST_F(CalculatorTest, TwoAndThreeRangesCountFirstFastest)
