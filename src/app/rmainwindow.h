@@ -97,6 +97,7 @@ public:
     // The main settings file of a platform index (0 "_w32", 1 the running
     // program's suffix; -1 means 1).
     QString settingsFilePath(int platformIndex = -1) const;
+    QString mainSettingsFilePath() const override { return settingsFilePath(); }
     QString sessionDir() const override { return m_runDir; }
     static int copyMatchingFiles(const QString &sourceDir, const QString &destinationDir,
                                  const QString &nameFilter, bool force);
@@ -447,6 +448,8 @@ public slots:
     // argument), else with the desktop's handler; refused links are said so.
     void spawnBrowser(QString url);
     void showCalculatorHelp();
+    // Forgets the ocean calculator; the next calculator action makes one.
+    void setCalculatorUtil();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -569,6 +572,10 @@ public:
     bool runInfoTableEffect(int id);
     // About, log comment and list-file generator; false for other ids.
     bool runGeneralDialogEffect(int id);
+    // The ocean calculator (one per window, modeless) and the macro editor.
+    void showCalculator();
+    void runMacroEditor();
+    QDialog *m_calculator = nullptr;
 
 private:
     QPointer<RDockWidget> m_stationDock;

@@ -8,6 +8,7 @@
 #include "dlgaggregatedvar.h"
 #include "dlgcarbonproperties.h"
 #include "dlgexpression.h"
+#include "dlgcomposepatches.h"
 #include "dlgidentifyvar.h"
 #include "dlgselectitem.h"
 #include "dlgselectitems.h"
@@ -238,10 +239,14 @@ public:
             index = askConversion(m_window, inputLabel, targetLabel, list, -1);
         return index >= 0 && index < list.count() ? list.at(index).id : -1;
     }
-    bool addPatches(RDerivedDefinition &, QString *why) override
+    bool addPatches(RDerivedDefinition &definition, QString *why) override
     {
-        *why = QStringLiteral("Patch variables are not offered yet.");
-        return false;
+        QList<RPatch *> *patches = nullptr;
+        if (!composePatchVariable(m_window, m_collection, &definition.inputs, &patches, why))
+            return false;
+        // The new variable owns the list.
+        definition.attached = quint64(reinterpret_cast<quintptr>(patches));
+        return true;
     }
     bool addReferenceData(RDerivedDefinition &, QString *why) override
     {

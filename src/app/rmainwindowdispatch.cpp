@@ -40,6 +40,7 @@ const int BuiltIds[] = {
     58,  59,  60,  62,  63,                                           // views, settings, run log
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
+    185,                                                              // ocean calculator
     188, 189,                                                         // Tools
     201, 202, 203, 204, 205, 206, 207, 208, 209, 210,                 // Help
     241, 242, 243, 244, 245, 246, 247, 249,                           // add graphics objects
@@ -48,6 +49,7 @@ const int BuiltIds[] = {
     370, 371,                                                         // information tables
     386, 388, 395, 396,                                               // window contents as objects
     410,                                                              // list-file generator
+    417,                                                              // macro editor
     420, 421,                                                         // dock tables
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };

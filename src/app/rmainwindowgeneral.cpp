@@ -54,6 +54,12 @@ bool RMainWindow::runGeneralDialogEffect(int id)
         dialog.exec();
         break;
     }
+    case 185:
+        showCalculator();
+        break;
+    case 417:
+        runMacroEditor();
+        break;
     default:
         return false;
     }

@@ -237,14 +237,15 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
     // or a download, or ask in a box of their own (the other collection,
     // string values, quality flags, the information tables, the key
     // variables, the symbol-set selection, the graphics-object manager, the
-    // general settings, the log comment, About and the list-file generator)
+    // general settings, the log comment, About, the list-file generator,
+    // the ocean calculator and the macro editor)
     // are left to their own tests; so is "Close This View", which closes the
     // collection with its last view.
     const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  33,  36,  60,
                                   63,  188, 201, 203, 204, 205, 206, 207, 208, 209, 210, 249,
                                   270, 370, 371, 410, 420, 421, 430, 431, 432, 433, 434, 435,
                                   436, 437, 438,
-                                  439, 500};
+                                  439, 500, 185, 417};
     for (int id = 1; id <= 502; ++id) {
         if (!RMainWindow::isActionAvailable(id) || elsewhere.contains(id))
             continue;
