@@ -14,7 +14,8 @@ TEST(PlotwerkHostLayer, LinesStopOnePixelShortAndRectanglesLeaveOutRightAndBotto
     pwLineTo(dc, 12, 5);
     HBRUSH brush = pwCreateSolidBrush(PWRGB(0, 0, 255));
     pwSelectObject(dc, brush);
-    pwSelectObject(dc, pwCreatePen(PWSolid, 1, PWRGB(0, 0, 255)));
+    HPEN bluePen = pwCreatePen(PWSolid, 1, PWRGB(0, 0, 255));
+    pwSelectObject(dc, bluePen);
     pwRectangle(dc, 20, 20, 30, 25);
     pwDeleteDC(dc);
 
@@ -31,6 +32,7 @@ TEST(PlotwerkHostLayer, LinesStopOnePixelShortAndRectanglesLeaveOutRightAndBotto
             blue += image.pixel(x, y) == qRgb(0, 0, 255);
     EXPECT_EQ(blue, 50);
     pwDeleteObject(pen);
+    pwDeleteObject(bluePen);
     pwDeleteObject(brush);
 }
 

@@ -25,6 +25,8 @@ TestHost::TestHost(int width, int height, float paperWidthCm, float paperHeightC
 TestHost::~TestHost()
 {
     DeleteMYPalette();
+    // The library's last font stays selected until its host lets it go.
+    pwDeleteObject(pwSelectObject(hdcMem, pwGetStockObject(PWSystemFont)));
     pwDeleteDC(hdcMem);
     hdcMem = nullptr;
     hBitmap = nullptr;
