@@ -5,6 +5,7 @@
 
 #include "plotwerk.h"
 
+#include <algorithm>
 #include <cstdio>
 
 // Appends "<date time>> text" to the error log when the host named one.
