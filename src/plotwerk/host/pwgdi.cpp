@@ -166,6 +166,32 @@ PWGdiObject *newObject(PWGdiObject::Kind kind)
     return o;
 }
 
+// A line from a up to the pixel before b, as the stepping from a to b reaches
+// it: the end point itself is left out, in every direction.
+void drawLineShort(QPainter *p, QPoint a, QPoint b)
+{
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0)
+        return;
+    if (steps == 1) {
+        p->drawPoint(a);
+        return;
+    }
+    const double f = double(steps - 1) / steps;
+    const QPoint end(a.x() + int(std::lround(dx * f)), a.y() + int(std::lround(dy * f)));
+    if (p->pen().widthF() > 1.0) {
+        p->drawLine(a, b); // wide pens end round at the end point
+        return;
+    }
+    QPen pen = p->pen();
+    pen.setCapStyle(Qt::SquareCap);
+    p->setPen(pen);
+    p->drawLine(a, end);
+    pen.setCapStyle(Qt::FlatCap);
+    p->setPen(pen);
+}
+
 } // namespace
 
 HDC pwCreateImageDC(QImage *image)
@@ -350,8 +376,7 @@ bool pwLineTo(HDC dc, int x, int y)
     if (dc->inPath) {
         dc->path.lineTo(x, y);
     } else if (QPainter *p = painterOf(dc)) {
-        if (dc->current != QPoint(x, y))
-            p->drawLine(dc->current, QPoint(x, y));
+        drawLineShort(p, dc->current, QPoint(x, y));
     } else {
         return false;
     }
