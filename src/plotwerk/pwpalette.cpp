@@ -108,9 +108,11 @@ int ReadPaletteEntries(FILE *file, float (*rgb)[3], int capacity)
 
 void LoadPaletteFile(HDC hdc, const char *filename)
 {
-    if (filename && std::strcmp(filename, mCGS.paletteName) == 0)
+    // An empty name names no file: it brings the built-in palette rather
+    // than matching the empty name of a library that has none loaded.
+    if (filename && *filename && std::strcmp(filename, mCGS.paletteName) == 0)
         return;
-    FILE *f = filename ? std::fopen(filename, "r") : nullptr;
+    FILE *f = filename && *filename ? std::fopen(filename, "r") : nullptr;
     if (f) {
         static float rgb[PWMaxColors][3];
         const int n = ReadPaletteEntries(f, rgb, PWMaxColors);

@@ -73,6 +73,11 @@ TEST(PlotwerkPalette, FilesAreReadByTheSharedRules)
     Vcolor[0][0] = 9;
     LoadPaletteFile(hdcMem, missing.c_str());
     EXPECT_EQ(Vcolor[0][0], 0);
+    // An empty name brings the built-in palette too, also before any other.
+    mCGS.paletteName[0] = 0;
+    mCGS.nColors = 0;
+    LoadPaletteFile(hdcMem, "");
+    EXPECT_EQ(mCGS.nColors, 177);
 }
 
 TEST(PlotwerkPalette, EntriesPast256AreLeftOutWithALogLine)
