@@ -48,6 +48,7 @@ const int BuiltIds[] = {
     370, 371,                                                         // information tables
     386, 388, 395, 396,                                               // window contents as objects
     410,                                                              // list-file generator
+    418,                                                              // palette editor
     420, 421,                                                         // dock tables
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };

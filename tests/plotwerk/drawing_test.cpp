@@ -1,4 +1,9 @@
+#include "pwdemopaths.h"
 #include "pwtesthost.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -248,4 +253,40 @@ TEST(PlotwerkSystem, ProcessesStartWithoutAShell)
     EXPECT_FALSE(QFile::exists(dir.filePath("injected")));
     EXPECT_EQ(SpawnDetachedProcess("/nonexistent/program", nullptr, 1), 1);
     EXPECT_EQ(SpawnDetachedProcess("", nullptr, 0), 1);
+}
+
+// Ghostscript's bbox device finds the box that a screen dump states, within
+// a point, with the installed prolog.
+TEST(PlotwerkPostScript, ScreenDumpBoxMatchesWhatGhostscriptFinds)
+{
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        GTEST_SKIP() << "no Ghostscript";
+    TestHost host(60, 40, 6, 4);
+    // A black bitmap: every cell is ink, up to the white row and column past it.
+    host.image().fill(qRgb(0, 0, 0));
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("dump.ps"));
+    PSDumpScreen(hdcMem, PWDEMO_PROLOG, path.constData());
+    const QByteArray ps = fileBytes(dir.filePath("dump.ps"));
+    const QRegularExpressionMatch stated =
+        QRegularExpression(QStringLiteral("%%BoundingBox: (\\d+) (\\d+) (\\d+) (\\d+)")).match(QString::fromLatin1(ps));
+    ASSERT_TRUE(stated.hasMatch());
+    QProcess p;
+    p.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=bbox", dir.filePath("dump.ps")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromLatin1(p.readAllStandardError() + p.readAllStandardOutput());
+    EXPECT_FALSE(out.contains(QLatin1String("Error"))) << out.toStdString();
+    const QRegularExpressionMatch found =
+        QRegularExpression(QStringLiteral("%%HiResBoundingBox: ([\\d.]+) ([\\d.]+) ([\\d.]+) ([\\d.]+)")).match(out);
+    ASSERT_TRUE(found.hasMatch()) << out.toStdString();
+    // The black cells cover all but the last row and column of the box; on
+    // the turned page rows run along x (the last one at the right) and
+    // columns along y (the last one at the top).
+    const double s = std::min(28.0 / 61, 19.0 / 41);
+    const double cell = 28.35 * s;
+    EXPECT_NEAR(found.captured(1).toDouble(), stated.captured(1).toDouble(), 1.0);
+    EXPECT_NEAR(found.captured(2).toDouble(), stated.captured(2).toDouble(), 1.0);
+    EXPECT_NEAR(found.captured(3).toDouble(), stated.captured(3).toDouble() - cell, 1.0);
+    EXPECT_NEAR(found.captured(4).toDouble(), stated.captured(4).toDouble() - cell, 1.0);
 }
