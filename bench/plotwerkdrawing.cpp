@@ -22,6 +22,7 @@ struct Scene
     std::vector<float> x, y;
     std::vector<QPoint> pixels;
     QImage image{1600, 1200, QImage::Format_RGB32};
+    QImage plain{1600, 1200, QImage::Format_RGB32}; // for the QPainter runs
 
     Scene()
     {
@@ -64,7 +65,7 @@ void BM_QPainterCurve(benchmark::State &state)
 {
     Scene &s = scene();
     for (auto _ : state) {
-        QPainter p(&s.image);
+        QPainter p(&s.plain);
         p.setPen(QPen(QColor(0, 0, 255), 0));
         p.drawPolyline(s.pixels.data(), int(s.pixels.size()));
         benchmark::ClobberMemory();
@@ -87,7 +88,7 @@ void BM_QPainterSquares(benchmark::State &state)
     Scene &s = scene();
     const int h = std::max(int(0.41 * 50 * 0.1), 1);
     for (auto _ : state) {
-        QPainter p(&s.image);
+        QPainter p(&s.plain);
         p.setPen(QPen(QColor(255, 0, 0), 0));
         p.setBrush(QColor(255, 0, 0));
         for (const QPoint &c : s.pixels)

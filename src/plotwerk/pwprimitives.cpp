@@ -63,8 +63,9 @@ void pathShape(HDC hdc, const PWPoint *corners, int n)
     pwLineTo(hdc, corners[0].x, corners[0].y);
     pwEndPath(hdc);
     if (mCGS.fill)
-        pwFillPath(hdc);
-    pwStrokePath(hdc);
+        pwStrokeAndFillPath(hdc);
+    else
+        pwStrokePath(hdc);
 }
 
 template <typename Shape>

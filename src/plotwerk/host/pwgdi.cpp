@@ -4,8 +4,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygon>
+#include <QVector>
 #include <QTextCodec>
 
 #include <cmath>
@@ -41,7 +41,10 @@ struct PWDC
     bool brushDirty = true;
     bool fontDirty = true;
     bool inPath = false;
-    QPainterPath path;
+    QVector<QPolygon> path; // the figures of the path, one per MoveTo
+    // LineTo calls since the last MoveTo, drawn as one polyline when
+    // anything else happens to the device context.
+    QVector<QPoint> pendingLine;
     bool clipped = false;
     QRect clip;
     QFont qfont;
@@ -98,7 +101,11 @@ QColor qcolor(const PWDC *dc, COLORREF c)
     return QColor(PWGetRValue(rgb), PWGetGValue(rgb), PWGetBValue(rgb));
 }
 
-QPainter *painterOf(HDC dc)
+void flushLine(HDC dc);
+
+// The painter with the device context's pen, brush and font, without
+// drawing the pending line first.
+QPainter *painterState(HDC dc)
 {
     if (!dc || !dc->image || dc->image->isNull())
         return nullptr;
@@ -118,8 +125,9 @@ QPainter *painterOf(HDC dc)
         } else {
             QPen qp(qcolor(dc, pen->color));
             qp.setWidth(pen->width <= 1 ? 0 : pen->width);
-            // Thin lines leave out their end pixel; wide ones end round.
-            qp.setCapStyle(pen->width <= 1 ? Qt::FlatCap : Qt::RoundCap);
+            // Thin lines cover both ends (the drawing shortens them itself);
+            // wide ones end round.
+            qp.setCapStyle(pen->width <= 1 ? Qt::SquareCap : Qt::RoundCap);
             qp.setJoinStyle(Qt::RoundJoin);
             static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                   Qt::DashDotDotLine};
@@ -174,22 +182,44 @@ void drawLineShort(QPainter *p, QPoint a, QPoint b)
     const int steps = std::max(std::abs(dx), std::abs(dy));
     if (steps == 0)
         return;
+    if (p->pen().widthF() > 1.0) {
+        p->drawLine(a, b); // wide pens end round at the end point
+        return;
+    }
     if (steps == 1) {
         p->drawPoint(a);
         return;
     }
     const double f = double(steps - 1) / steps;
-    const QPoint end(a.x() + int(std::lround(dx * f)), a.y() + int(std::lround(dy * f)));
-    if (p->pen().widthF() > 1.0) {
-        p->drawLine(a, b); // wide pens end round at the end point
+    p->drawLine(a, QPoint(a.x() + int(std::lround(dx * f)), a.y() + int(std::lround(dy * f))));
+}
+
+// A polyline whose last point is left out, as its last segment stops short.
+void drawPolylineShort(QPainter *p, const QPoint *points, int count)
+{
+    if (count < 2)
+        return;
+    if (count > 2)
+        p->drawPolyline(points, count - 1);
+    drawLineShort(p, points[count - 2], points[count - 1]);
+}
+
+void flushLine(HDC dc)
+{
+    if (!dc || dc->pendingLine.size() < 2) {
+        if (dc)
+            dc->pendingLine.clear();
         return;
     }
-    QPen pen = p->pen();
-    pen.setCapStyle(Qt::SquareCap);
-    p->setPen(pen);
-    p->drawLine(a, end);
-    pen.setCapStyle(Qt::FlatCap);
-    p->setPen(pen);
+    if (QPainter *p = painterState(dc))
+        drawPolylineShort(p, dc->pendingLine.constData(), dc->pendingLine.size());
+    dc->pendingLine.clear();
+}
+
+QPainter *painterOf(HDC dc)
+{
+    flushLine(dc);
+    return painterState(dc);
 }
 
 } // namespace
@@ -210,12 +240,14 @@ void pwSelectBitmap(HDC dc, QImage *image)
 {
     if (!dc)
         return;
+    flushLine(dc);
     dc->painter.reset();
     dc->image = image;
 }
 
 QImage *pwDCImage(HDC dc)
 {
+    flushLine(dc);
     return dc ? dc->image : nullptr;
 }
 
@@ -223,6 +255,7 @@ bool pwDeleteDC(HDC dc)
 {
     if (!dc)
         return false;
+    flushLine(dc);
     delete dc;
     return true;
 }
@@ -282,6 +315,7 @@ HGDIOBJ pwSelectObject(HDC dc, HGDIOBJ object)
 {
     if (!dc || !object)
         return nullptr;
+    flushLine(dc);
     HGDIOBJ old = nullptr;
     switch (object->kind) {
     case PWGdiObject::Pen:
@@ -318,6 +352,7 @@ HPALETTE pwSelectPalette(HDC dc, HPALETTE palette)
 {
     if (!dc || !palette)
         return nullptr;
+    flushLine(dc);
     HPALETTE old = dc->palette ? dc->palette : &stockPalette;
     dc->palette = palette;
     dc->penDirty = dc->brushDirty = true;
@@ -343,6 +378,7 @@ COLORREF pwResolveColor(HDC dc, COLORREF color)
 
 COLORREF pwGetPixel(HDC dc, int x, int y)
 {
+    flushLine(dc);
     if (!dc || !dc->image || !dc->image->valid(x, y))
         return PWInvalidColor;
     const QRgb c = dc->image->pixel(x, y);
@@ -351,6 +387,7 @@ COLORREF pwGetPixel(HDC dc, int x, int y)
 
 void pwSetPixel(HDC dc, int x, int y, COLORREF color)
 {
+    flushLine(dc);
     if (!dc || !dc->image || !dc->image->valid(x, y))
         return;
     if (dc->clipped && !dc->clip.contains(x, y))
@@ -363,8 +400,9 @@ bool pwMoveToEx(HDC dc, int x, int y)
 {
     if (!dc)
         return false;
+    flushLine(dc);
     if (dc->inPath)
-        dc->path.moveTo(x, y);
+        dc->path.push_back(QPolygon(QVector<QPoint>{QPoint(x, y)}));
     dc->current = QPoint(x, y);
     return true;
 }
@@ -374,11 +412,13 @@ bool pwLineTo(HDC dc, int x, int y)
     if (!dc)
         return false;
     if (dc->inPath) {
-        dc->path.lineTo(x, y);
-    } else if (QPainter *p = painterOf(dc)) {
-        drawLineShort(p, dc->current, QPoint(x, y));
+        if (dc->path.isEmpty())
+            dc->path.push_back(QPolygon(QVector<QPoint>{dc->current}));
+        dc->path.back().push_back(QPoint(x, y));
     } else {
-        return false;
+        if (dc->pendingLine.isEmpty())
+            dc->pendingLine.push_back(dc->current);
+        dc->pendingLine.push_back(QPoint(x, y));
     }
     dc->current = QPoint(x, y);
     return true;
@@ -389,16 +429,17 @@ bool pwPolyline(HDC dc, const PWPoint *points, int count)
     if (!dc || count < 2)
         return false;
     if (dc->inPath) {
-        dc->path.moveTo(points[0].x, points[0].y);
-        for (int i = 1; i < count; ++i)
-            dc->path.lineTo(points[i].x, points[i].y);
+        QPolygon figure;
+        for (int i = 0; i < count; ++i)
+            figure.push_back(QPoint(points[i].x, points[i].y));
+        dc->path.push_back(figure);
         return true;
     }
     QPainter *p = painterOf(dc);
     if (!p)
         return false;
     static_assert(sizeof(PWPoint) == sizeof(QPoint), "pixel points are pairs of ints");
-    p->drawPolyline(reinterpret_cast<const QPoint *>(points), count);
+    drawPolylineShort(p, reinterpret_cast<const QPoint *>(points), count);
     return true;
 }
 
@@ -463,9 +504,9 @@ bool pwBeginPath(HDC dc)
 {
     if (!dc)
         return false;
+    flushLine(dc);
     dc->inPath = true;
-    dc->path = QPainterPath();
-    dc->path.moveTo(dc->current);
+    dc->path.resize(0);
     return true;
 }
 
@@ -477,33 +518,49 @@ bool pwEndPath(HDC dc)
     return true;
 }
 
+// A stroked figure covers its end pixels, as closed outlines do.
 bool pwStrokePath(HDC dc)
 {
     QPainter *p = painterOf(dc);
     if (!p)
         return false;
-    // A stroked figure covers its end pixels, as closed outlines do.
-    QPen pen = p->pen();
-    pen.setCapStyle(pen.width() <= 1 ? Qt::SquareCap : Qt::RoundCap);
-    p->save();
-    p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
-    p->drawPath(dc->path);
-    p->restore();
-    dc->path = QPainterPath();
+    for (const QPolygon &figure : dc->path)
+        if (figure.size() > 1)
+            p->drawPolyline(figure);
+    dc->path.resize(0);
     return true;
 }
 
+// Fills the figures with the brush and strokes them with the pen, in one
+// pass per figure.
+bool pwStrokeAndFillPath(HDC dc)
+{
+    QPainter *p = painterOf(dc);
+    if (!p)
+        return false;
+    for (const QPolygon &figure : dc->path) {
+        if (figure.size() > 2)
+            p->drawPolygon(figure, Qt::OddEvenFill);
+        else if (figure.size() == 2)
+            p->drawPolyline(figure);
+    }
+    dc->path.resize(0);
+    return true;
+}
+
+// Fills the figures with the brush (even-odd, no outline); the path stays
+// for a stroke after it.
 bool pwFillPath(HDC dc)
 {
     QPainter *p = painterOf(dc);
     if (!p)
         return false;
-    const PWGdiObject *brush = dc->brush ? dc->brush : &stockWhiteBrush;
-    QPainterPath closed = dc->path;
-    closed.closeSubpath();
-    closed.setFillRule(Qt::OddEvenFill);
-    p->fillPath(closed, qcolor(dc, brush->color));
+    const QPen pen = p->pen();
+    p->setPen(Qt::NoPen);
+    for (const QPolygon &figure : dc->path)
+        if (figure.size() > 2)
+            p->drawPolygon(figure, Qt::OddEvenFill);
+    p->setPen(pen);
     return true;
 }
 
@@ -598,6 +655,7 @@ bool pwSetClipRect(HDC dc, const PWRect *r)
 {
     if (!dc)
         return false;
+    flushLine(dc);
     dc->clipped = r != nullptr;
     if (r)
         dc->clip = QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1));

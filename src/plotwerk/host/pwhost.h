@@ -144,6 +144,7 @@ bool pwBeginPath(HDC dc);
 bool pwEndPath(HDC dc);
 bool pwStrokePath(HDC dc);
 bool pwFillPath(HDC dc);
+bool pwStrokeAndFillPath(HDC dc);
 
 int pwSetTextAlign(HDC dc, int align);
 int pwSetBkMode(HDC dc, int mode);
