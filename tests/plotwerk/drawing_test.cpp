@@ -290,3 +290,52 @@ TEST(PlotwerkPostScript, ScreenDumpBoxMatchesWhatGhostscriptFinds)
     EXPECT_NEAR(found.captured(3).toDouble(), stated.captured(3).toDouble() - cell, 1.0);
     EXPECT_NEAR(found.captured(4).toDouble(), stated.captured(4).toDouble() - cell, 1.0);
 }
+
+TEST(PlotwerkPrimitives, ViewportFrameIsCentredOnTheEdgeAndMapFramesDrawBars)
+{
+    TestHost host(400, 300, 4, 3); // 100 pixels per cm: w = 1, a frame 3 pixels thick
+    UsrSys(hdcMem, 0, 1, 2, 1, 0, 1, 1, 1);
+    FrameVWP(hdcMem, 12);
+    const int y = (VY.startPixel + VY.endPixel) / 2;
+    int red = 0;
+    for (int x = VX.startPixel - 4; x <= VX.startPixel + 4; ++x)
+        red += host.image().pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_EQ(red, 3);
+    EXPECT_EQ(host.image().pixel(VX.startPixel, y), qRgb(255, 0, 0));
+    // The piano keys of a plain map sit outside the viewport.
+    InitmemDC();
+    UsrSys(hdcMem, 0, 40, 2, 1, 0, 20, 1, 1);
+    SetColor(0);
+    EXPECT_EQ(DrawXMapFrame(nullptr, 0, 0, 10), int(0.015 * 100));
+    XMapLabels(hdcMem, 0, 0, 10, 20);
+    int below = 0;
+    for (int x = VX.startPixel; x <= VX.endPixel; ++x)
+        below += host.image().pixel(x, VY.startPixel) == qRgb(0, 0, 0);
+    EXPECT_GT(below, 40);
+}
+
+TEST(PlotwerkFiles, FileDialogValidatesSavedNamesAndAsksBeforeOverwriting)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(dir.filePath("old_one.pal"));
+        f.open(QIODevice::WriteOnly);
+    }
+    char name[256] = "";
+    FileDialogSpec spec{};
+    spec.fileName = name;
+    spec.filterIndex = 2;
+    EXPECT_EQ(MyGetFileName(0, spec), 0);
+    pwClearFileDialogAnswers();
+    pwClearMessageBoxAnswers();
+    pwQueueFileDialogAnswer(QFile::encodeName(dir.filePath("new name.pal")).constData());
+    EXPECT_EQ(MyGetFileName(3, spec), 2);
+    EXPECT_EQ(QFile::decodeName(name), dir.filePath("new_name.pal"));
+    pwQueueFileDialogAnswer(QFile::encodeName(dir.filePath("old one.pal")).constData());
+    pwQueueMessageBoxAnswer(PWIdNo);
+    EXPECT_EQ(MyGetFileName(3, spec), 0);
+    EXPECT_STREQ(pwLastMessageBoxCaption(), "Confirm Overwrite ...");
+    pwQueueFileDialogAnswer(""); // cancelled
+    EXPECT_EQ(MyGetFileName(1, spec), 0);
+    pwClearMessageBoxAnswers();
+}
