@@ -41,7 +41,9 @@ struct PWDC
     bool brushDirty = true;
     bool fontDirty = true;
     bool inPath = false;
-    QVector<QPolygon> path; // the figures of the path, one per MoveTo
+    // The path's points, and where each figure (one per MoveTo) starts.
+    std::vector<QPoint> pathPoints;
+    std::vector<int> pathStarts;
     // LineTo calls since the last MoveTo, drawn as one polyline when
     // anything else happens to the device context.
     QVector<QPoint> pendingLine;
@@ -401,8 +403,10 @@ bool pwMoveToEx(HDC dc, int x, int y)
     if (!dc)
         return false;
     flushLine(dc);
-    if (dc->inPath)
-        dc->path.push_back(QPolygon(QVector<QPoint>{QPoint(x, y)}));
+    if (dc->inPath) {
+        dc->pathStarts.push_back(int(dc->pathPoints.size()));
+        dc->pathPoints.push_back(QPoint(x, y));
+    }
     dc->current = QPoint(x, y);
     return true;
 }
@@ -412,9 +416,11 @@ bool pwLineTo(HDC dc, int x, int y)
     if (!dc)
         return false;
     if (dc->inPath) {
-        if (dc->path.isEmpty())
-            dc->path.push_back(QPolygon(QVector<QPoint>{dc->current}));
-        dc->path.back().push_back(QPoint(x, y));
+        if (dc->pathStarts.empty()) {
+            dc->pathStarts.push_back(0);
+            dc->pathPoints.push_back(dc->current);
+        }
+        dc->pathPoints.push_back(QPoint(x, y));
     } else {
         if (dc->pendingLine.isEmpty())
             dc->pendingLine.push_back(dc->current);
@@ -429,10 +435,9 @@ bool pwPolyline(HDC dc, const PWPoint *points, int count)
     if (!dc || count < 2)
         return false;
     if (dc->inPath) {
-        QPolygon figure;
+        dc->pathStarts.push_back(int(dc->pathPoints.size()));
         for (int i = 0; i < count; ++i)
-            figure.push_back(QPoint(points[i].x, points[i].y));
-        dc->path.push_back(figure);
+            dc->pathPoints.push_back(QPoint(points[i].x, points[i].y));
         return true;
     }
     QPainter *p = painterOf(dc);
@@ -506,7 +511,8 @@ bool pwBeginPath(HDC dc)
         return false;
     flushLine(dc);
     dc->inPath = true;
-    dc->path.resize(0);
+    dc->pathPoints.clear();
+    dc->pathStarts.clear();
     return true;
 }
 
@@ -518,16 +524,39 @@ bool pwEndPath(HDC dc)
     return true;
 }
 
+namespace {
+
+// Calls draw(points, count) for each figure of the path.
+template <typename Draw>
+void eachFigure(const PWDC *dc, Draw draw)
+{
+    const size_t n = dc->pathStarts.size();
+    for (size_t f = 0; f < n; ++f) {
+        const int start = dc->pathStarts[f];
+        const int end = f + 1 < n ? dc->pathStarts[f + 1] : int(dc->pathPoints.size());
+        draw(dc->pathPoints.data() + start, end - start);
+    }
+}
+
+void clearPath(PWDC *dc)
+{
+    dc->pathPoints.clear();
+    dc->pathStarts.clear();
+}
+
+} // namespace
+
 // A stroked figure covers its end pixels, as closed outlines do.
 bool pwStrokePath(HDC dc)
 {
     QPainter *p = painterOf(dc);
     if (!p)
         return false;
-    for (const QPolygon &figure : dc->path)
-        if (figure.size() > 1)
-            p->drawPolyline(figure);
-    dc->path.resize(0);
+    eachFigure(dc, [p](const QPoint *points, int count) {
+        if (count > 1)
+            p->drawPolyline(points, count);
+    });
+    clearPath(dc);
     return true;
 }
 
@@ -538,13 +567,13 @@ bool pwStrokeAndFillPath(HDC dc)
     QPainter *p = painterOf(dc);
     if (!p)
         return false;
-    for (const QPolygon &figure : dc->path) {
-        if (figure.size() > 2)
-            p->drawPolygon(figure, Qt::OddEvenFill);
-        else if (figure.size() == 2)
-            p->drawPolyline(figure);
-    }
-    dc->path.resize(0);
+    eachFigure(dc, [p](const QPoint *points, int count) {
+        if (count > 2)
+            p->drawPolygon(points, count, Qt::OddEvenFill);
+        else if (count == 2)
+            p->drawPolyline(points, count);
+    });
+    clearPath(dc);
     return true;
 }
 
@@ -557,9 +586,10 @@ bool pwFillPath(HDC dc)
         return false;
     const QPen pen = p->pen();
     p->setPen(Qt::NoPen);
-    for (const QPolygon &figure : dc->path)
-        if (figure.size() > 2)
-            p->drawPolygon(figure, Qt::OddEvenFill);
+    eachFigure(dc, [p](const QPoint *points, int count) {
+        if (count > 2)
+            p->drawPolygon(points, count, Qt::OddEvenFill);
+    });
     p->setPen(pen);
     return true;
 }
