@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -231,6 +232,12 @@ SwatchpadWindow::SwatchpadWindow(const char *commandLine, QSize bitmapSize)
     hdcMem = pwCreateImageDC(&m_bitmap);
     InitCGS(hdcMem, &mCGS);
     InitmemDC();
+
+    // The view opens one page down, where the swatches are, when the bitmap
+    // is taller than the window.
+    QTimer::singleShot(0, m_client, [this] {
+        m_client->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    });
 
     resetEditor();
     locateFolders(commandLine);

@@ -58,7 +58,7 @@ TEST(SwatchpadScreen, DragSaveAndCloseChangeOnlyTheRedScale)
     const QString saved = dir.filePath("edited.pal");
     {
         SwatchpadWindow window(QFile::encodeName(dir.path() + '/').constData());
-        window.resize(1200, 900);
+        window.resize(1280, 1000);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         // Without a window manager the window is made active by hand, so
@@ -69,6 +69,9 @@ TEST(SwatchpadScreen, DragSaveAndCloseChangeOnlyTheRedScale)
         pwQueueFileDialogAnswer(QFile::encodeName(fixture).constData());
         window.processCommand(40001);
         ASSERT_EQ(editor().colorCount, 177);
+        // The view opened one page down: the swatch rows at the paper's foot
+        // are in sight.
+        EXPECT_GT(iVscrollPos, 0);
         EXPECT_STREQ(pwLastFileDialogFolder(), QFile::encodeName(dir.path() + '/').constData());
         EXPECT_EQ(window.windowTitle(), "Palette Editor - " + fixture);
 
