@@ -339,3 +339,21 @@ TEST(PlotwerkFiles, FileDialogValidatesSavedNamesAndAsksBeforeOverwriting)
     EXPECT_EQ(MyGetFileName(1, spec), 0);
     pwClearMessageBoxAnswers();
 }
+
+TEST(PlotwerkText, DrawStringExFillsAndFramesItsBoxAndRestoresTheOrigin)
+{
+    TestHost host;
+    UsrSys(hdcMem, 0, 20, 20, 0, 0, 15, 15, 0);
+    SetLorgVal(hdcMem, 3);
+    DrawStringEx(hdcMem, "Box", 5, 5, 0, 20, 6, 0, 12, 1, 2);
+    EXPECT_EQ(mCGS.labelOrigin, 3);
+    EXPECT_GT(host.count(qRgb(255, 0, 0)), 100); // the box in colour 12
+    EXPECT_GT(host.count(qRgb(0, 0, 255)), 20);  // its frame in colour 1
+    EXPECT_GT(host.count(qRgb(0, 0, 0)), 20);    // the text
+    // Colours outside the palette mean no box and no frame.
+    InitmemDC();
+    DrawStringEx(hdcMem, "Box", 5, 5, 0, 20, 6, 0, 300, -1, 2);
+    EXPECT_EQ(host.count(qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(host.count(qRgb(0, 0, 255)), 0);
+    EXPECT_GT(host.count(qRgb(0, 0, 0)), 20);
+}

@@ -236,3 +236,23 @@ TEST_F(Editor, HoverIndexFollowsTheSwatchLayout)
     EXPECT_EQ(hoverIndexAt(row.left + 1, (row.top + row.bottom) / 2), 145);
     EXPECT_EQ(hoverIndexAt(0, 0), -1);
 }
+
+// The text pane names the colour under the mouse in the editor's format.
+TEST_F(Editor, TextPaneShowsTheHoveredColour)
+{
+    open(fixture());
+    editor().hoverIndex = 33;
+    TextPane *pane = window->textPane();
+    pane->resize(600, 20);
+    const QImage empty = [&] {
+        editor().hoverIndex = -1;
+        return pane->grab().toImage();
+    }();
+    editor().hoverIndex = 33;
+    const QImage shown = pane->grab().toImage();
+    EXPECT_NE(shown, empty);
+    const EditorState &s = editor();
+    EXPECT_EQ(QString::asprintf("%d: (%6.3f,%6.3f,%6.3f) / (%d,%d,%d)", 33, s.value[0][33], s.value[1][33],
+                                s.value[2][33], s.byte[0][33], s.byte[1][33], s.byte[2][33]),
+              QStringLiteral("33: ( 0.205, 0.517, 0.950) / (52,131,242)"));
+}
