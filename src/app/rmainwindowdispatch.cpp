@@ -50,6 +50,7 @@ const int BuiltIds[] = {
     386, 388, 395, 396,                                               // window contents as objects
     410,                                                              // list-file generator
     417,                                                              // macro editor
+    418,                                                              // palette editor
     420, 421,                                                         // dock tables
     430, 431, 432, 433, 434, 435, 436, 437, 438, 439,                 // quality flags
 };

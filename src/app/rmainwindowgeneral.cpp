@@ -1,5 +1,5 @@
 // The general dialogs of the main window: About, the collection log
-// comment and the list-file generator.
+// comment, the list-file generator and the start of the palette editor.
 
 #include "rmainwindow.h"
 
@@ -59,6 +59,11 @@ bool RMainWindow::runGeneralDialogEffect(int id)
         break;
     case 417:
         runMacroEditor();
+        break;
+    case 418:
+        // The palette editor, detached, opening in the user's palettes.
+        startDetachedProcess(m_programDir + QStringLiteral("swatchpad"), {m_userDir + QStringLiteral("palettes/")},
+                             QString());
         break;
     default:
         return false;

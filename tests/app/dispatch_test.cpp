@@ -243,7 +243,7 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
     // collection with its last view.
     const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  33,  36,  60,
                                   63,  188, 201, 203, 204, 205, 206, 207, 208, 209, 210, 249,
-                                  270, 370, 371, 410, 420, 421, 430, 431, 432, 433, 434, 435,
+                                  270, 370, 371, 410, 418, 420, 421, 430, 431, 432, 433, 434, 435,
                                   436, 437, 438,
                                   439, 500, 185, 417};
     for (int id = 1; id <= 502; ++id) {

@@ -407,6 +407,21 @@ TEST_F(OpenTest, ViewerGetsItsOptionsAndTheFileAsOneArgument)
     EXPECT_EQ(recordedArguments(out, 300), QStringList());
 }
 
+// The palette editor is started from the program folder with the user's
+// palette folder as its one argument.
+TEST_F(OpenTest, PaletteEditorStartsInTheUserPaletteFolder)
+{
+    const QString out = root.filePath(QStringLiteral("swatchpad.args"));
+    const QString recorder = recordingProgram(QStringLiteral("recorder"), out);
+    const QString editor = install + QStringLiteral("bin_l64/swatchpad");
+    ASSERT_TRUE(QFile::copy(recorder, editor));
+    QFile::setPermissions(editor, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    RMainWindow *w = RMainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    w->dispatchAction(418);
+    EXPECT_EQ(recordedArguments(out), QStringList{w->userFolder() + QStringLiteral("palettes/")});
+}
+
 TEST_F(OpenTest, ParameterPromptReadsANumber)
 {
     struct Case

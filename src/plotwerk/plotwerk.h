@@ -1,0 +1,451 @@
+#ifndef PLOTWERK_H
+#define PLOTWERK_H
+
+// Plotwerk: drawing and computation for host programs with one main window.
+// Every function and datum here is exported from libplotwerk.so under its
+// plain name (C linkage); all state is process-global and shared with the
+// host. Drawing goes into the host's memory bitmap (hdcMem) and, in the same
+// call, into a PostScript file when one is given. Texts are Windows-1252
+// bytes. Missing values are -1.0e10.
+
+#include "pwhost.h"
+
+#include <cstdint>
+
+struct GraphicsState
+{
+    int32_t clip;
+    int32_t frameViewport;
+    int32_t grid;
+    int32_t frameTextBox;
+    int32_t fill;
+    int32_t inputDone;
+    int32_t hostWord;
+    int32_t screenWidthMm;
+    int32_t screenHeightMm;
+    int32_t metrics[8];
+    int32_t colorIndex[4];
+    int32_t colorMode;
+    int32_t nColors;
+    int32_t nDeviceColors;
+    int32_t lineWidth;
+    int32_t penStyle;
+    int32_t fontAngle;
+    int32_t fontKind;
+    int32_t labelOrigin;
+    float scale;
+    float defaultFontSize;
+    float fontSize;
+    double fontCos;
+    double fontSin;
+    PWTextMetrics textMetrics;
+    COLORREF color;
+    char fontFace[81];
+    char paletteName[256];
+};
+
+struct AxisSystem
+{
+    int32_t bitmapPixels;
+    int32_t startPixel;
+    int32_t endPixel;
+    float paperCm;
+    float userAtPaperStart;
+    float userAtPaperEnd;
+    float lengthCm;
+    float userMin;
+    float userMax;
+    float offsetCm;
+    float pixelsPerCm;
+    float pixelsPerUnit;
+    float unitsPerCm;
+};
+
+struct FontTable
+{
+    float sizeFactor;
+    int32_t weightClass; // 0..3 for 300, 400, 500, 700; 3 is bold
+    int32_t italic;
+    int32_t underline;
+    int32_t strikeOut;
+    char textFace[81];
+    char symbolFace[81];
+    char psName[81];
+};
+
+struct TextLayout
+{
+    PWPoint textBox[5];
+    double boxX[5];
+    double boxY[5];
+    double textWidth;
+    double lineHeight;
+    double padFactor;
+    double leadingFactor;
+    double anchorX;
+    double anchorY;
+    double fontHeight;
+    float penX;
+    float penY;
+    float riseOffset;
+};
+
+struct ColorMapParams
+{
+    float p1;
+    float p2;
+    float dp;
+    float tanhP1;
+    float tanhP2;
+    float invTanhSpan;
+    float z1;
+    float z2;
+    float invZSpan;
+};
+
+struct MapProjection
+{
+    int32_t projection;
+    double visibleHalfWidth[181];
+    double centerLon;
+    double centerLat;
+    double sinCenterLat;
+    double cosCenterLat;
+    double domainWest;
+    double domainEast;
+    double domainSouth;
+    double domainNorth;
+};
+
+struct SystemInfo
+{
+    unsigned char versionRecord[148];
+    char userName[81];
+    char computerName[81];
+};
+
+// Label-origin codes.
+enum PWLabelOrigin {
+    LorgCentreTop = 1,
+    LorgCentreBottom = 2,
+    LorgRightTop = 3,
+    LorgRightBottom = 4,
+    LorgLeftTop = 5,
+    LorgLeftBottom = 6,
+    LorgRightMiddle = 7,
+    LorgLeftMiddle = 8
+};
+
+// Palette roles of the colour scale.
+enum PWPaletteRole { BelowRangeColor = 32, FirstScaleColor = 33, LastScaleColor = 143, AboveRangeColor = 144 };
+
+enum { PWMaxColors = 256, PWPathPoints = 1500, PWStatusLineSize = 400, PWNameSize = 256, PWMaxTextLength = 1500 };
+
+extern "C" {
+
+// ---- host window model (the host sets these) ----
+extern HINSTANCE hInst;
+extern HWND hWnd, hWndClient, hWndClientText, hWndStatusBar, hWndProgrBar, hDlgModeless;
+extern HDC hdcMem, hdcMap;
+extern QImage *hBitmap, *hBitmapMap;
+extern int32_t Vbmp_size_cx, Vbmp_size_cy, Vbmpmap_size_cx, Vbmpmap_size_cy;
+extern int32_t cxClient, cyClient, cyText, cyStatus;
+extern int32_t lpSBParts[3];
+extern int32_t iHscrollPos, iVscrollPos, iHscrPos, iVscrPos, iHscrollMax, iVscrollMax;
+extern int32_t iHscrollPage, iVscrollPage, iHscrollLim, iVscrollLim;
+extern int32_t CM_Xpos, CM_Ypos, CM_Bstatus;
+extern char DlgVar[544];
+extern char VClientLine1[400], VClientLine2[400], VClientLine3[400];
+extern float text_xofff, text_yofff;
+
+// ---- library state ----
+extern GraphicsState mCGS;
+extern AxisSystem VX, VY;
+extern FontTable mFS;
+extern TextLayout dli;
+extern HDC VCFontHDC;
+extern int32_t VCFontSelects;
+extern HPEN hBP, hOP, hCP;
+extern HBRUSH hBB, hOB, hCB;
+extern HFONT hOF;
+extern HPALETTE hMYpal;
+extern unsigned char Vcolor[256][3];
+extern COLORREF VCR[256];
+extern ColorMapParams Vcmap;
+extern char VStatusLine[400];
+extern int32_t KBEntry_typ[10], KBEntry_one[10], KBEntry_two[10];
+extern int32_t KBfirst, KBlast, KBEmpty;
+extern float *UTwrk;
+extern int32_t *UTiwrk;
+extern float *Vfp;
+extern int32_t *Vip;
+extern SystemInfo sysInfo;
+extern char szErrorLogFile[256];
+extern int32_t Vdraw_ticmark;
+extern MapProjection proj;
+extern int32_t nVp;
+
+// ---- constant tables ----
+extern const float xmiss;
+extern const double XMISS;
+extern const float ExpValue[101];
+extern const int32_t lStyle[5];
+extern const char szlStyle[5][11];
+extern const char szlWidth[6][30];
+extern const char szPSlStyle[5][20];
+extern const char szPSlWidth[6][30];
+extern const char szsymbName[8][13];
+extern const char szPSsymbName[8][11];
+extern const char szProjLabel[7][31];
+extern const char szMonth[13][4];
+extern const char szNCdTypes[7][7];
+extern int32_t CToutpthFormat;
+
+// ---- frame and host window model ----
+void initPlotwerk(HINSTANCE instance);
+void freePlotwerk();
+void SetDfltFont(FontTable *table);
+void PeekMessagePump();
+void UpdateStatusBar(const char *text);
+void UpdateView();
+HWND MyProgressBar(int range, int step);
+void AppendRecord(const char *name, const char *text);
+int LogLastError(const char *message, int show);
+void KBAddKey(int type, int one, int two);
+void KBGetKey(int *type, int *one, int *two);
+void KBInitialize();
+
+// ---- graphics state and user coordinate systems ----
+void InitCGS(HDC hdc, GraphicsState *cgs);
+void InitmemDC();
+void SetupUsrSys(float xmin, float xmax, float xlen, float xoff, float ymin, float ymax, float ylen, float yoff);
+void UsrSys(HDC hdc, float xmin, float xmax, float xlen, float xoff, float ymin, float ymax, float ylen,
+            float yoff);
+void PSUsrSys(PWFILE file, const char *text, float xmin, float xmax, float xlen, float xoff, float ymin,
+              float ymax, float ylen, float yoff);
+void SetLorgVal(HDC hdc, int lorg);
+double DfltFontSize(float xlen, float ylen);
+void ClipVWP(HDC hdc, int on);
+int PixelLineWidth(int widthClass, float *cm);
+HPEN SelectMyPen(HDC hdc, int style, int width, COLORREF color);
+HBRUSH SelectMyBrush(HDC hdc, COLORREF color);
+void SelectMyPalette(HDC hdc, HPALETTE palette);
+void ResetMyPen(HDC hdc, HPEN pen);
+void ResetMyBrush(HDC hdc, HBRUSH brush);
+void ResetMyPalette(HDC hdc);
+void RestorePen(HDC hdc, const char *caller);
+void RestoreBrush(HDC hdc, const char *caller);
+void RestorePalette(HDC hdc, HPALETTE palette, const char *caller);
+void SetColor(int index);
+void SetColorMode(int mode);
+void SetDoFill(HDC hdc, int on);
+void SetZColor(float z);
+void SetMYFont(HDC hdc, int kind, float size, int angle);
+void SetPSFontName(FontTable *table);
+int UserToPixelX(float x);
+int UserToPixelY(float y);
+
+// ---- palettes and colour mapping ----
+void LoadPaletteFile(HDC hdc, const char *filename);
+int CreateMYPalette(HDC hdc);
+void DeleteMYPalette();
+HPALETTE ActivateMyPalette(HDC hdc);
+int FindClosestColor(float r, float g, float b);
+int FindClosestColorCR(COLORREF color);
+void CMapInitialize(float z1, float z2, float p1, float p2);
+float CMapCalGray(float z);
+float CMapCalZval(float g);
+int CMapCalColor(float z);
+void PSPalette(PWFILE file);
+// Reads palette-file entries ("%d%f%f%f" until a scan fails) into up to
+// capacity float triples; returns the count. Shared by the editor.
+int ReadPaletteEntries(FILE *file, float (*rgb)[3], int capacity);
+
+// ---- PostScript files ----
+PWFILE PSOpenFile(const char *filename, const char *preamble, const char *header, const char *trailer, int eps);
+void PSSetColor(PWFILE file, int index);
+void PSOutPix(PWFILE file, int count, COLORREF color);
+void PSDumpScreen(HDC hdc, const char *preamble, const char *filename);
+void PSWrite(PWFILE file, const char *text);
+
+// ---- linear algebra and B-spline curves ----
+int LACholeskyDcmp(int n, double *a, double *diag);
+int LACholeskyDcmpF(int n, float *a, float *diag);
+void LAInvertCholDcmp(int n, double *a, double *diag);
+void LAInvertCholDcmpF(int n, float *a, float *diag);
+int LALUDcmp(int n, double *a, int *indx, double *d);
+int LALUDcmpF(int n, float *a, int *indx, float *d);
+void LALUSolve(int n, const double *lu, const int *indx, double *b);
+void LALUSolveF(int n, const float *lu, const int *indx, float *b);
+void LAMMMultiply(int rows, int cols, const double *a, int colsB, const double *b, double *c);
+void LAMMMultiplyF(int rows, int cols, const float *a, int colsB, const float *b, float *c);
+void LAMVMultiply(int rows, int cols, const double *a, const double *x, double *y);
+void LAMVMultiplyF(int rows, int cols, const float *a, const float *x, float *y);
+int NURBSFindSpan(float u, const float *knots, int n, int p);
+void NURBSBasisFuns(float u, const float *knots, float *N, int span, int p);
+void NURBSCurveEvalPoint(float u, float *point, const float *knots, const float *controlPoints,
+                         const float *weights, int n, int p);
+void NURBSCurveEvalXYPoints(const float *x, const float *y, int n, int p, float *outX, float *outY, int count);
+void NURBSCurveDraw(HDC hdc, PWFILE file, const float *x, const float *y, int n, int p, int mode);
+
+// ---- drawing primitives and symbols ----
+void DrawPoly(HDC hdc, PWFILE file, float *x, float *y, int n, int project, int mode);
+void DrawCurve(HDC hdc, PWFILE file, float *x, float *y, int n, float missing, int symbol, float symbolSize,
+               int widthClass);
+void DrawClippedPolyline(HDC hdc, PWFILE file, float *x, float *y, int n, float xmin, float xmax, float ymin,
+                         float ymax, int project);
+void DrawBox(HDC hdc, int left, int top, int right, int bottom);
+void DrawArrow(HDC hdc, float x, float y, float length, float angle);
+void DrawArrows(HDC hdc, float *x, float *y, float *length, float *angle, int n);
+void DrawSymbols(HDC hdc, PWFILE file, float *x, float *y, int n, int symbol, float size);
+void DrawDots(HDC hdc, float *x, float *y, int n, float size);
+void DrawSquares(HDC hdc, float *x, float *y, int n, float size);
+void DrawDiamonds(HDC hdc, float *x, float *y, int n, float size);
+void DrawTriangles(HDC hdc, float *x, float *y, int n, float size);
+void DrawInvTriangles(HDC hdc, float *x, float *y, int n, float size);
+void DrawStars(HDC hdc, float *x, float *y, int n, float size);
+void DrawCrosses(HDC hdc, float *x, float *y, int n, float size);
+void DrawPluses(HDC hdc, float *x, float *y, int n, float size);
+void FrameVWP(HDC hdc, int colour);
+
+// ---- text output ----
+void DrawString(HDC hdc, const char *text, float x, float y, float angle, float size);
+void DrawStringEx(HDC hdc, const char *text, float x, float y, float angle, float size, int lorg,
+                  int textColour, int boxColour, int frameColour, int frameWidthClass);
+void ScanString(HDC hdc, const char *text, float x, float y, float angle, float size, int draw);
+void CharOut(HDC hdc, const char *character, float rise, int draw, int advance, int index);
+void MkePSString(char *text, int capacity);
+
+// ---- map projections ----
+void Project(float *x, float *y);
+void UnProject(float *x, float *y);
+int adjustMapLayout(float *xmin, float *xmax, float *width, float *xoff, float *ymin, float *ymax, float *height,
+                    float *yoff, float *west, float *east, float *centreLon, float *south, float *north,
+                    float *centreLat, int projection, float availWidth, float availX, float availHeight,
+                    float availY);
+int setupGenOrthoProj(float *west, float *east, float *centreLon, float *south, float *north, float *centreLat);
+int switchOrthoProj(int *projection, float centreLat, float south, float north);
+double lonVisibleRange(float latitude);
+void getMapProjBB(float west, float east, float south, float north, float *xmin, float *xmax, float *ymin,
+                  float *ymax);
+int checkMapDomain(float *west, float *east, float *south, float *north);
+int IsProjMapCoord(float x, float y);
+int IsInsideGlobalMapDomain(float longitude, float latitude);
+int IsInsideMapDomain(float longitude, float latitude);
+void AdjustLongitude(float *longitudes, int n, float west, float east, int mode);
+double DfltPoleLat(int projection, float south, float north, float centreLat);
+
+// ---- axes ----
+void XAxisLabels(HDC hdc, float y, float start, float minorStep, float majorStep, const char *title,
+                 const char *topTitle, int flags);
+void XAxLabels(HDC hdc, float y, float start, float minorStep, float majorStep, const char *title,
+               const char *topTitle);
+void XMapLabels(HDC hdc, float y, float start, float minorStep, float majorStep);
+double YAxisLabels(HDC hdc, float x, float start, float minorStep, float majorStep, const char *title, int flags);
+void YAxLabels(HDC hdc, float x, float start, float minorStep, float majorStep, const char *title);
+double YAxLabelsH(HDC hdc, float x, float start, float minorStep, float majorStep, const char *title);
+void YMapLabels(HDC hdc, float x, float start, float minorStep, float majorStep);
+void SetAxisAnnotationPos(int *kmin, int *kmax, float *step, float start, float low, float high, float maxLabels);
+int DrawXMapFrame(HDC hdc, int ignored, float start, float step);
+int DrawYMapFrame(HDC hdc, int ignored, float start, float step);
+void MkeLatLabel(float latitude, char *out, int postscript);
+void MkeLonLabel(float longitude, char *out, int postscript);
+
+// ---- dates ----
+int IsGregorianLeapYear(int year);
+int LastDayOfGregorianMonth(int month, int year);
+int GregorianDayOfYear(int month, int day, int year);
+int GetDayOfYear(short month, short day, short year);
+int GregorianDay(int month, int day, int year);
+void GregorianDate(int absday, short *month, short *day, short *year);
+double GetDecimalTime(short month, short day, short year, short hour, short minute);
+int julday(int month, int day, int year);
+int GetDateTime(char *buf);
+
+// ---- files, directories, paths and text helpers ----
+struct PW_FIND_DATA
+{
+    uint32_t attributes; // PWFileAttributeDirectory for folders
+    uint32_t sizeLow;
+    int64_t lastWriteSeconds; // since the epoch, UTC
+    char name[256];
+};
+const uint32_t PWFileAttributeDirectory = 0x10;
+typedef void *PWFINDHANDLE;
+#define PW_INVALID_FIND_HANDLE ((PWFINDHANDLE)(intptr_t)-1)
+
+typedef void (*PWListAdd)(HWND listBox, unsigned message, const char *text);
+
+struct DirWalkInfo
+{
+    HWND listBox;
+    int32_t recurse;
+    int32_t childFound;
+    PW_FIND_DATA findData;
+    uint32_t addMessage;
+    char pattern[256];
+    char listFile[256];
+};
+
+struct FileDialogSpec
+{
+    char filter[256];
+    char defaultExtension[11];
+    char title[256];
+    char *initialFolder;
+    int32_t filterIndex;
+    char *fileName;
+};
+
+PWFINDHANDLE PWFindFirstFile(const char *pattern, PW_FIND_DATA *fd);
+int PWFindNextFile(PWFINDHANDLE h, PW_FIND_DATA *fd);
+void PWFindClose(PWFINDHANDLE h);
+void SetListAddFunction(PWListAdd add);
+
+int IsFileExisting(const char *name);
+int MyGetFileSize(const char *name);
+int LinesInFile(const char *name);
+int AllowFileWrite(const char *name);
+void InsertFile(PWFILE out, const char *name);
+int GetEOLFileFormat(const char *name);
+int ConvertEOLFileFormat(const char *outName, const char *inName, int format);
+void DeleteOldFiles(const char *pattern, int days);
+int IsChildDir(const PW_FIND_DATA *fd);
+PWFINDHANDLE FindFirstChildDir(const char *pattern, PW_FIND_DATA *fd);
+int FindNextChildDir(PWFINDHANDLE h, PW_FIND_DATA *fd);
+int GetMatchingFilesInfo(const char *pattern, unsigned int *totalBytes);
+int GenerateFileList(const char *pattern, HWND listBox, unsigned addMessage, int stripExt);
+int GenerateFileListString(const char *pattern, char *out, int size, int stripExt);
+int GenerateFileListEx(const char *folder, const char *pattern, int recurse, HWND listBox, unsigned addMessage,
+                       const char *listFile, int stripExt);
+void DirWalkRecurse(DirWalkInfo *w, int stripExt);
+int MyGetFileName(int mode, FileDialogSpec spec);
+void dcmpnam(const char *path, char *folder, char *name);
+void dcmpnamEx(const char *path, char *folder, char *fname, char *ext);
+void GetParentDirectory(char *out, const char *path);
+void CleanDirString(char *path);
+void PathFull2Rel(char *out, const char *full, const char *base);
+void PathRel2Full(const char *rel, char *out, const char *base);
+void ValidateFileName(char *name);
+int BreakLine(char *line, const char *sep, char **fields, int maxFields);
+char *Tstrip(char *text);
+char *mystrlwr(char *text);
+void ReplaceInString(char *text, const char *oldText, const char *newText, int size);
+void ReplaceSeparator(char *path, int size, const char *system);
+void rmext(char *name);
+void rmNL(char *text);
+void ExtractRHS(char *out, const char *line);
+
+// ---- system utilities ----
+int GetRegValue(const char *root, const char *key, const char *subkey, const char *valueName, char *data,
+                uint32_t size, const char *defaultText);
+int SetRegValue(const char *root, const char *key, const char *subkey, const char *valueName, const char *data);
+int SpawnDetachedProcess(const char *commandLine, const char *workingFolder, int wait);
+int YesNoQuery(const char *text, const char *title, int *ask);
+int IsDiskSpaceAvailable(unsigned int bytes);
+int isBigEndian();
+void swapBytes(const void *src, int count, int size, void *dst);
+
+} // extern "C"
+
+#endif

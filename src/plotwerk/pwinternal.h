@@ -1,0 +1,26 @@
+#ifndef PWINTERNAL_H
+#define PWINTERNAL_H
+
+// Helpers the library's source units share; not exported.
+
+#include "plotwerk.h"
+
+#include <algorithm>
+#include <cstdio>
+
+// Appends "<date time>> text" to the error log when the host named one.
+void pwLogLine(const char *text);
+
+// Copies text into a buffer of size bytes; a longer text is cut (at a whole
+// byte) and the cut is written to the log, naming what was cut.
+void pwCopyBounded(char *out, int size, const char *text, const char *what);
+
+// printf into a file; nothing without a file.
+void pwPrintf(PWFILE file, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+inline int pwTrunc(double v)
+{
+    return int(v);
+}
+
+#endif
