@@ -1,9 +1,10 @@
 #include "dlgmacroeditor.h"
 
+#include "dlginfixexpression.h"
+
 #include "dialoghelpers.h"
 #include "fileutils.h"
 #include "huxerror.h"
-#include "rinfixexpression.h"
 #include "rmacro.h"
 #include "rviewhost.h"
 
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -267,13 +267,12 @@ void DlgMacroEditor::processModified()
 
 bool DlgMacroEditor::askInfixExpression(QString *postfix)
 {
-    bool ok = false;
-    const QString infix = QInputDialog::getMultiLineText(this, tr("Enter Infix Expression"),
-                                                         tr("Infix expression:"), QString(), &ok);
-    if (!ok)
+    QString result;
+    DlgInfixExpression infix(this, &result);
+    if (infix.exec() != QDialog::Accepted || result.isEmpty())
         return false;
-    *postfix = RInfixExpression::toPostfix(infix);
-    return !postfix->isEmpty();
+    *postfix = result;
+    return true;
 }
 
 void DlgMacroEditor::getInfixExpr()
