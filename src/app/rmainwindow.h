@@ -564,6 +564,9 @@ public:
     bool runInfoTableEffect(int id);
     // About, log comment and list-file generator; false for other ids.
     bool runGeneralDialogEffect(int id);
+    // Window statistics, good coverage criteria and the grid file generator.
+    bool runAnalysisEffect(int id);
+    void installAnalysisPrompts();
 
 private:
     QPointer<RDockWidget> m_stationDock;
