@@ -189,6 +189,7 @@ bool RMainWindow::init()
     createStatusBarFields();
     if (!m_manager) {
         m_manager.reset(new RCollectionManager(this));
+        installAnalysisPrompts();
         m_flagPrompt.reset(new RFlagPrompt(this));
         m_manager->setQualityFlagPrompt(m_flagPrompt.get());
         m_viewService.reset(new RViewServiceImpl(this));

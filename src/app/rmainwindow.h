@@ -576,6 +576,9 @@ public:
     void showCalculator();
     void runMacroEditor();
     QDialog *m_calculator = nullptr;
+    // Window statistics, good coverage criteria and the grid file generator.
+    bool runAnalysisEffect(int id);
+    void installAnalysisPrompts();
 
 private:
     QPointer<RDockWidget> m_stationDock;

@@ -12,6 +12,7 @@
 #include "dlgidentifyvar.h"
 #include "dlgselectitem.h"
 #include "dlgselectitems.h"
+#include "dlgtimevarsettings.h"
 #include "drvdvarinfo.h"
 #include "huxvariable.h"
 #include "rcollection.h"
@@ -149,36 +150,8 @@ public:
     }
     bool editTimeSettings(int &unit, int &year, int &month, int &day) override
     {
-        QDialog dialog(m_window);
-        dialog.setWindowTitle(QStringLiteral("Time Variable Settings"));
-        auto *units = new QComboBox(&dialog);
-        units->addItems({QStringLiteral("hours"), QStringLiteral("days"), QStringLiteral("years")});
-        units->setCurrentIndex(qBound(0, unit, 2));
-        auto spin = [&dialog](int lo, int hi, int v) {
-            auto *s = new QSpinBox(&dialog);
-            s->setRange(lo, hi);
-            s->setValue(v);
-            return s;
-        };
-        QSpinBox *y = spin(-4712, 9999, year), *m = spin(1, 12, month), *d = spin(1, 31, day);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Time ["), units);
-        form->addRow(QStringLiteral("since"), y);
-        form->addRow(QString(), m);
-        form->addRow(QString(), d);
-        auto *layout = new QVBoxLayout(&dialog);
-        layout->addLayout(form);
-        layout->addWidget(buttons);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        unit = units->currentIndex();
-        year = y->value();
-        month = m->value();
-        day = d->value();
-        return true;
+        DlgTimeVarSettings dialog(m_window, &unit, &year, &month, &day);
+        return dialog.exec() == QDialog::Accepted;
     }
     bool selectItem(const QString &title, const QStringList &items, int &index) override
     {

@@ -37,11 +37,12 @@ namespace {
 const int BuiltIds[] = {
     1,   2,   3,   4,   5,   8,   10,  11,                            // File
     21,  22,  23,  24,  26,  30,  32,  33,  36,  40,  41,             // Collection
+    53,                                                               // good coverage criteria
     58,  59,  60,  62,  63,                                           // views, settings, run log
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
     185,                                                              // ocean calculator
-    188, 189,                                                         // Tools
+    186, 188, 189,                                                    // Tools
     201, 202, 203, 204, 205, 206, 207, 208, 209, 210,                 // Help
     241, 242, 243, 244, 245, 246, 247, 249,                           // add graphics objects
     261, 262, 263, 264, 265, 266, 267, 268, 269, 270,                 // graphics-object commands
@@ -61,7 +62,7 @@ const int BuiltViewIds[] = {
     57,  64,  65,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,
     94,  95,  96,  97,  98,  99,  162, 221, 222, 223, 251, 252, 253, 273, 274, 291, 292, 293, 294, 295,
     336, 337, 338, 339, 341, 342, 343, 344, 352, 356, 357, 358, 359, 366, 367, 372, 381, 392, 393,
-    398, 406, 419,
+    398, 406, 414, 419,
     500, 501, 502, 800,
 };
 
@@ -223,7 +224,8 @@ void RMainWindow::dispatchAction(int id)
                           || runHelpEffect(id) || runViewEffect(id) || runSettingsEffect(id)
                           || runWindowEffect(id)
                           || runGraphicsObjectEffect(id) || runInfoTableEffect(id)
-                          || runGObjectManagerEffect(id) || runGeneralDialogEffect(id));
+                          || runGObjectManagerEffect(id) || runGeneralDialogEffect(id)
+                          || runAnalysisEffect(id));
     if (!done)
         setSBModeMessage(QString::fromLatin1(NotAvailableText));
 

@@ -17,6 +17,8 @@
 #include "allreaders.h"
 #include "appstatus.h"
 #include "dlghuxversion.h"
+#include "dlggoodcovcriteria.h"
+#include "dlggridgenerator.h"
 #include "dlglistfilegenerator.h"
 #include "dlglogcomment.h"
 #include "dlgmsgboxwithdetails.h"
@@ -238,14 +240,14 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
     // string values, quality flags, the information tables, the key
     // variables, the symbol-set selection, the graphics-object manager, the
     // general settings, the log comment, About, the list-file generator,
-    // the ocean calculator and the macro editor)
-    // are left to their own tests; so is "Close This View", which closes the
-    // collection with its last view.
-    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  33,  36,  60,
-                                  63,  188, 201, 203, 204, 205, 206, 207, 208, 209, 210, 249,
-                                  270, 370, 371, 410, 418, 420, 421, 430, 431, 432, 433, 434, 435,
-                                  436, 437, 438,
-                                  439, 500, 185, 417};
+    // the ocean calculator, the macro editor, the good coverage criteria,
+    // the grid file generator and the statistics) are left to their own
+    // tests; so is "Close This View", which closes the collection with its
+    // last view.
+    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  33,  36,  53,  60,
+                                  63,  185, 186, 188, 201, 203, 204, 205, 206, 207, 208, 209, 210,
+                                  249, 270, 370, 371, 410, 414, 417, 418, 420, 421, 430, 431, 432,
+                                  433, 434, 435, 436, 437, 438, 439, 500};
     for (int id = 1; id <= 502; ++id) {
         if (!RMainWindow::isActionAvailable(id) || elsewhere.contains(id))
             continue;
@@ -1057,4 +1059,34 @@ TEST_F(DispatchTest, ListFileGeneratorStartsAtTheUserFolder)
     EXPECT_EQ(title, QStringLiteral("List File Generator"));
     EXPECT_EQ(location, w->userFolder());
     EXPECT_FALSE(location.isEmpty());
+}
+
+TEST_F(DispatchTest, AnalysisCommandsOpenTheirDialogs)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    modaltest::ModalDriver driver;
+    QString coverageTitle, gridTitle;
+    driver.expect<DlgGoodCovCriteria>([&](DlgGoodCovCriteria *d) {
+        coverageTitle = d->windowTitle();
+        d->reject();
+    });
+    driver.expect<DlgGridGenerator>([&](DlgGridGenerator *d) {
+        gridTitle = d->windowTitle();
+        d->reject();
+    });
+    w->dispatchAction(53);
+    w->dispatchAction(186);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(coverageTitle, QStringLiteral("Good Coverage Criteria"));
+    EXPECT_EQ(gridTitle, QStringLiteral("Grid File Generator"));
+
+    // The map's statistics are another dialog's: with the map current this
+    // command says it is not available.
+    w->canvas()->setCurrentWindow(0);
+    w->setStatusBarLabel(5, QString(), QString());
+    w->dispatchAction(414);
+    EXPECT_EQ(field(w, 5), QString::fromLatin1(RMainWindow::NotAvailableText));
 }

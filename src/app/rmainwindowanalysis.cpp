@@ -1,0 +1,75 @@
+// The analysis commands of the main window: window statistics, good
+// coverage criteria, the grid file generator and the options the
+// collection manager's P35 aggregation asks for.
+
+#include "rmainwindow.h"
+
+#include "dlggoodcovcriteria.h"
+#include "dlggridgenerator.h"
+#include "dlgsdnaggregationproperties.h"
+#include "dlgstatistics.h"
+#include "p35aggregation.h"
+#include "rcanvas.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rdatawindow.h"
+#include "risosurface.h"
+#include "rview.h"
+
+#include <QDir>
+
+bool RMainWindow::runAnalysisEffect(int id)
+{
+    RView *view = currentView();
+    RCollection *collection = currentCollection();
+    switch (id) {
+    case 53: {
+        RGoodCovCriteria *criteria = collection ? collection->goodCoverageCriteria() : nullptr;
+        if (!criteria)
+            return true;
+        DlgGoodCovCriteria dialog(this, criteria);
+        if (dialog.exec() != QDialog::Accepted || !view)
+            return true;
+        if (RIsoSurface *iso = view->isoSurface())
+            iso->update(-1);
+        view->markDataWindowsForRedraw(0, RDataWindow::AnyScope, RView::AnyVariable);
+        redrawCanvas(true, 0);
+        return true;
+    }
+    case 186: {
+        const QString folder = collection ? collection->miscDir() : QDir::currentPath();
+        DlgGridGenerator dialog(this, folder);
+        dialog.exec();
+        return true;
+    }
+    case 414: {
+        // The map's statistics are a dialog of their own.
+        const int number = m_canvas ? m_canvas->currentWindow() : -1;
+        if (!view || number < 1 || number > view->windowCount(RDataWindow::AnyScope))
+            return false;
+        RDataWindow *window = view->dataWindow(number);
+        if (!window || window->estimator.count < 1)
+            return true;
+        DlgStatistics dialog(this, collection, window, number);
+        dialog.exec();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void RMainWindow::installAnalysisPrompts()
+{
+    m_manager->setSdnAggregationPrompt([this](int *algorithm, int *perSampleInfos) {
+        if (m_quiet)
+            return true;
+        bool bestOf = *algorithm == P35BestOf, infos = *perSampleInfos != 0;
+        DlgSdnAggregationProperties dialog(this, &bestOf, &infos);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        *algorithm = bestOf ? P35BestOf : P35UseAll;
+        *perSampleInfos = infos ? 1 : 0;
+        return true;
+    });
+}
