@@ -291,6 +291,13 @@ void DlgStatistics::fillSummary()
         setNumberEdit(lo, zDigits, ZMin);
         setNumberEdit(hi, zDigits, ZMax);
     }
+    // The label column is as wide as its longest axis title, within reason,
+    // so that a selected title shows whole.
+    int width = 0;
+    for (QLineEdit *e : {XLabel, YLabel, ZLabel})
+        width = qMax(width, e->fontMetrics().horizontalAdvance(e->text()));
+    for (QLineEdit *e : {XLabel, YLabel, ZLabel})
+        e->setMinimumWidth(qMin(width + 12, 260));
 }
 
 QLineEdit *DlgStatistics::field(const QString &name) const
