@@ -169,6 +169,7 @@ public:
     // Sections (rmainwindowsection.cpp).
     int loadSection(RView *view, const QString &path, bool interactive) override;
     bool editSectionProperties(RSection *section, bool *flag) override;
+    bool editPostScriptSettings(bool *portrait, bool *fit, bool *stamp) override;
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;
