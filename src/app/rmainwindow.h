@@ -170,6 +170,9 @@ public:
     int loadSection(RView *view, const QString &path, bool interactive) override;
     bool editSectionProperties(RSection *section, bool *flag) override;
     bool editPostScriptSettings(bool *portrait, bool *fit, bool *stamp) override;
+    // The pickers of matches on one spot (rmainwindowpickers.cpp).
+    int chooseMatchingSample(RDataWindow *window, const QVector<int> &points) override;
+    int chooseMatchingStation(RMapWindow *map, const QVector<int> &entries) override;
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;
