@@ -4,6 +4,7 @@
 #include "rmainwindow.h"
 
 #include "dialoghelpers.h"
+#include "dlgpicklisteditor.h"
 #include "huxvariable.h"
 #include "rcanvas.h"
 #include "rcollection.h"
@@ -167,6 +168,17 @@ bool RMainWindow::runMapEffect(int id)
     case 223:
         if (view)
             redrawCanvas(true, view->pickListCommand(id));
+        break;
+    case 224:
+        if (view && view->mapWindow()) {
+            DlgPickListEditor dialog(this, view->collection());
+            const bool accepted = dialog.exec() == QDialog::Accepted;
+            if (accepted)
+                view->recordChange(QStringLiteral("Edit Pick List"));
+            // The working copy has already told the station windows of its
+            // edits, also of cancelled ones: they draw the map's list again.
+            redrawCanvas(true, accepted ? 1 : 0);
+        }
         break;
     case 338:
     case 341:
