@@ -173,6 +173,9 @@ public:
     // The pickers of matches on one spot (rmainwindowpickers.cpp).
     int chooseMatchingSample(RDataWindow *window, const QVector<int> &points) override;
     int chooseMatchingStation(RMapWindow *map, const QVector<int> &entries) override;
+    // The station searches by name, station ID and accession number
+    // (rmainwindoweffectsview.cpp).
+    void findStation(RView *view, int actionId);
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;

@@ -5,6 +5,8 @@
 
 #include "dialoghelpers.h"
 #include "dlgpicklisteditor.h"
+#include "dlgstatnameselect.h"
+#include "dlgstatnumberselect.h"
 #include "huxvariable.h"
 #include "rcanvas.h"
 #include "rcollection.h"
@@ -168,6 +170,12 @@ bool RMainWindow::runMapEffect(int id)
     case 223:
         if (view)
             redrawCanvas(true, view->pickListCommand(id));
+        break;
+    case 346:
+    case 349:
+    case 350:
+        if (view && view->mapWindow())
+            findStation(view, id);
         break;
     case 224:
         if (view && view->mapWindow()) {
@@ -602,4 +610,26 @@ void RMainWindow::deleteCurrentSample()
     const int next = station->deleteSample(view->currentSample());
     if (next >= 0)
         m_manager->onStationEdited(station, station->stationIndex(), next);
+}
+
+void RMainWindow::findStation(RView *view, int actionId)
+{
+    RMapWindow *map = view->mapWindow();
+    int station = view->currentStation();
+    bool accepted = false;
+    if (actionId == 349) {
+        DlgStatNameSelect dialog(this, view->collection(), map, view->stationFilter(), &station);
+        accepted = dialog.exec() == QDialog::Accepted;
+    } else {
+        DlgStatNumberSelect dialog(this, view->collection(), view->stationFilter(), &station,
+                                   actionId == 346 ? DlgStatNumberSelect::AccessionMode
+                                                   : DlgStatNumberSelect::StationIdMode);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted && station >= 0 && map->stationPoints().indexOfStation(station) >= 0)
+        view->setCurrentSelection(station, -1, false);
+    else
+        refreshCurrentStation();
+    if (actionId == 349)
+        redrawCanvas(true, 0);
 }

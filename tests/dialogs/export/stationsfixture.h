@@ -78,7 +78,9 @@ inline std::unique_ptr<RCollection> makeStationsCollection(const QString &path)
             binarytest::setMeta(s, V::METAMONTH, 1 + i % 12);
             binarytest::setMeta(s, V::METADAY, 1 + i);
             binarytest::setMeta(s, V::METAACCESSIONNUMBER, accessionOf(i));
-            if (s.write(-1, false, true) != HUX::NoErr) {
+            // Validation would turn a type other than B and C into one of
+            // them.
+            if (s.write(-1, false, i != StarStation) != HUX::NoErr) {
                 ADD_FAILURE() << "station " << i << ": " << qPrintable(HUX::lastErrorText());
                 return nullptr;
             }
