@@ -97,6 +97,7 @@ public:
     // The main settings file of a platform index (0 "_w32", 1 the running
     // program's suffix; -1 means 1).
     QString settingsFilePath(int platformIndex = -1) const;
+    QString mainSettingsFilePath() const override { return settingsFilePath(); }
     QString sessionDir() const override { return m_runDir; }
     static int copyMatchingFiles(const QString &sourceDir, const QString &destinationDir,
                                  const QString &nameFilter, bool force);

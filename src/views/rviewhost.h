@@ -55,6 +55,8 @@ public:
     // separator; empty when unknown.
     virtual QString installationFolder() const { return QString(); }
     virtual QString userFolder() const { return QString(); }
+    // The program's main settings file; empty when there is none.
+    virtual QString mainSettingsFilePath() const { return QString(); }
     // The path that a utility-file setting ("Gebco1File", "Etopo2File")
     // holds; empty when unset or unknown.
     virtual QString utilityFile(const QString &key) const
