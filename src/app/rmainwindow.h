@@ -170,7 +170,9 @@ public:
     // Sections (rmainwindowsection.cpp).
     int loadSection(RView *view, const QString &path, bool interactive) override;
     bool editSectionProperties(RSection *section, bool *flag) override;
+    // Graphics output (rmainwindowoutputdialogs.cpp).
     bool editPostScriptSettings(bool *portrait, bool *fit, bool *stamp) override;
+    bool editImageResolution(int screenDpi, int *dpi, bool *transparent) override;
     // The pickers of matches on one spot (rmainwindowpickers.cpp).
     int chooseMatchingSample(RDataWindow *window, const QVector<int> &points) override;
     int chooseMatchingStation(RMapWindow *map, const QVector<int> &entries) override;

@@ -1,6 +1,5 @@
 #include "rmainwindow.h"
 
-#include "dlgpssettings.h"
 #include "dlgsectionprop.h"
 
 #include "rmapwindow.h"
@@ -26,13 +25,5 @@ bool RMainWindow::editSectionProperties(RSection *section, bool *flag)
         return false;
     }
     DlgSectionProp dialog(this, section, flag);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-bool RMainWindow::editPostScriptSettings(bool *portrait, bool *fit, bool *stamp)
-{
-    if (m_quiet)
-        return true;
-    DlgPSSettings dialog(this, portrait, fit, stamp);
     return dialog.exec() == QDialog::Accepted;
 }
