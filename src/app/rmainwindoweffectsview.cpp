@@ -4,6 +4,7 @@
 #include "rmainwindow.h"
 
 #include "dialoghelpers.h"
+#include "dlgmapstatistics.h"
 #include "dlgpicklisteditor.h"
 #include "dlgstatnameselect.h"
 #include "dlgstatnumberselect.h"
@@ -170,6 +171,13 @@ bool RMainWindow::runMapEffect(int id)
     case 223:
         if (view)
             redrawCanvas(true, view->pickListCommand(id));
+        break;
+    case 414:
+        // The statistics of the data windows have a dialog of their own.
+        if (view && view->mapWindow() && m_canvas && m_canvas->currentWindow() == 0) {
+            DlgMapStatistics dialog(this, currentCollection(), view->mapWindow());
+            dialog.exec();
+        }
         break;
     case 346:
     case 349:
