@@ -6,6 +6,7 @@
 #include "dialoghelpers.h"
 #include "dlgmapstatistics.h"
 #include "dlgpicklisteditor.h"
+#include "dlgsetgazetteer.h"
 #include "dlgstatnameselect.h"
 #include "dlgstatnumberselect.h"
 #include "huxvariable.h"
@@ -171,6 +172,13 @@ bool RMainWindow::runMapEffect(int id)
     case 223:
         if (view)
             redrawCanvas(true, view->pickListCommand(id));
+        break;
+    case 415:
+        if (view && view->mapWindow()) {
+            DlgSetGazetteer dialog(this);
+            if (dialog.exec() == QDialog::Accepted)
+                redrawCanvas(true, 1);
+        }
         break;
     case 414:
         // The statistics of the data windows have a dialog of their own.
