@@ -5,6 +5,7 @@
 
 #include "dialoghelpers.h"
 #include "dlgmapstatistics.h"
+#include "dlgorderedvarlist.h"
 #include "dlgpicklisteditor.h"
 #include "dlgsetgazetteer.h"
 #include "dlgstatnameselect.h"
@@ -13,6 +14,7 @@
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
+#include "rdockwidget.h"
 #include "missingvalues.h"
 #include "rmapwindow.h"
 #include "rprogress.h"
@@ -172,6 +174,18 @@ bool RMainWindow::runMapEffect(int id)
     case 223:
         if (view)
             redrawCanvas(true, view->pickListCommand(id));
+        break;
+    case 402:
+        if (view) {
+            QList<int> order = view->variableOrder();
+            DlgOrderedVarList dialog(this, view->collection(), &order, currentVariable());
+            if (dialog.exec() == QDialog::Accepted) {
+                view->setVariableOrder(order);
+                view->recordChange(QStringLiteral("Change Variable Display Order"));
+                if (m_sampleDock)
+                    m_sampleDock->rebuildTable();
+            }
+        }
         break;
     case 415:
         if (view && view->mapWindow()) {
