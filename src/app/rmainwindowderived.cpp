@@ -237,7 +237,7 @@ public:
             return false;
         // The folder is a path: its letters are compared as they are.
         const QString relative = chosen.startsWith(folder) ? chosen.mid(folder.size()) : chosen;
-        QList<int> inputs;
+        QVector<int> inputs;
         for (const QString &name : {estimator.xTitle, estimator.yTitle, estimator.title}) {
             const int v = varForName(name, true);
             if (v < 0) {
