@@ -9,7 +9,8 @@
 // -150 + 10 i and latitude -60 + 4 i, except that station 11 stands on
 // station 10's position; year 2000 + i % 10, month 1 + i % 12, day 1 + i;
 // accession numbers i + 1, with a gap of 100 from station 20 on; 3 + i % 5
-// samples of depth, temperature and salinity.
+// samples of depth, temperature and salinity. The last station is dated
+// 31 December 2009, so that the dates span 2000 to 2009 (3652 days).
 
 #include "binarycollections.h"
 
@@ -75,8 +76,9 @@ inline std::unique_ptr<RCollection> makeStationsCollection(const QString &path)
             binarytest::setMeta(s, V::METALONGITUDE, longitudeOf(i));
             binarytest::setMeta(s, V::METALATITUDE, latitudeOf(i));
             binarytest::setMeta(s, V::METAYEAR, 2000 + i % 10);
-            binarytest::setMeta(s, V::METAMONTH, 1 + i % 12);
-            binarytest::setMeta(s, V::METADAY, 1 + i);
+            const bool last = i == StationCount - 1;
+            binarytest::setMeta(s, V::METAMONTH, last ? 12 : 1 + i % 12);
+            binarytest::setMeta(s, V::METADAY, last ? 31 : 1 + i);
             binarytest::setMeta(s, V::METAACCESSIONNUMBER, accessionOf(i));
             // Validation would turn a type other than B and C into one of
             // them.
