@@ -179,6 +179,9 @@ public:
     // The station searches by name, station ID and accession number
     // (rmainwindoweffectsview.cpp).
     void findStation(RView *view, int actionId);
+    // The animations over the selection's period (mode 1) and season
+    // (mode 2) (rmainwindowanimations.cpp).
+    void animateTime(RView *view, int mode);
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;

@@ -175,6 +175,11 @@ bool RMainWindow::runMapEffect(int id)
         if (view)
             redrawCanvas(true, view->pickListCommand(id));
         break;
+    case 311:
+    case 312:
+        if (view)
+            animateTime(view, id == 311 ? 1 : 2);
+        break;
     case 402:
         if (view) {
             QList<int> order = view->variableOrder();
