@@ -32,6 +32,7 @@ class QPushButton;
 class QScrollArea;
 class QTabBar;
 class QVBoxLayout;
+class Animation;
 class RCanvas;
 class RCollectionManager;
 class RDivaManager;
@@ -182,6 +183,11 @@ public:
     // The animations over the selection's period (mode 1) and season
     // (mode 2) (rmainwindowanimations.cpp).
     void animateTime(RView *view, int mode);
+    void animateRange(RView *view);
+    // The output file asked for, empty when cancelled; the written file
+    // reported and kept as the last image file.
+    QString animationFile(RView *view, RCollection *collection);
+    void finishAnimation(Animation &animation, RCollection *collection, const QString &path);
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;

@@ -7,7 +7,9 @@
 #include "calendar.h"
 #include "dialoghelpers.h"
 #include "dlganimheadertime.h"
+#include "dlganimrange.h"
 #include "fileutils.h"
+#include "huxvariable.h"
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rsettingsfile.h"
@@ -40,16 +42,9 @@ void RMainWindow::animateTime(RView *view, int mode)
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QStringLiteral("Recent"));
-    const QString stored = recent.existingPathValue(QStringLiteral("ImageFile"));
-    const QString folder = stored.isEmpty() ? QFileInfo(collection->path()).absolutePath() + QLatin1Char('/')
-                                            : QFileInfo(stored).absolutePath() + QLatin1Char('/');
-    QString path = folder + view->viewName() + QStringLiteral("_Animation.gif");
-    if (askFileName(QStringLiteral("Specify Animation Output File ..."), SaveProposedFileMode,
-                    QStringLiteral("GIF Files (*.gif)"), folder, QString(), path, true)
-        != 1)
+    const QString path = animationFile(view, collection);
+    if (path.isEmpty())
         return;
-
     const bool season = mode == DlgAnimHeaderTime::TimeOfYearMode;
     const double start = season ? dayOfYear(0, month, day) : absoluteDay(year, month, day);
     if (season)
@@ -59,11 +54,59 @@ void RMainWindow::animateTime(RView *view, int mode)
                         season ? QStringLiteral("Day of Year") : QStringLiteral("Time"), windowId,
                         -1, season ? SeasonLabelKind : PeriodLabelKind, RDateTime(), frames, start,
                         step, width, LabelDigits, adjustZRange, adjustZColors);
+    finishAnimation(animation, collection, path);
+}
+
+void RMainWindow::animateRange(RView *view)
+{
+    RCollection *collection = currentCollection();
+    if (m_quiet || !view || !collection)
+        return;
+    const HUXVariable *primary = collection->primaryVariable();
+    int variable = primary ? primary->id() : 0;
+    int frames = 100, type = Animation::FixedWidth;
+    double start = 0.0, step = 1.0, width = 1.0;
+    bool adjustZRange = false, adjustZColors = false;
+    DlgAnimRange dialog(this, collection, &variable, &frames, &start, &step, &width, &type,
+                        &adjustZRange, &adjustZColors);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = animationFile(view, collection);
+    if (path.isEmpty())
+        return;
+    const HUXVariable *v = collection->variable(variable);
+    Animation animation(Animation::ValueRange, type, view, m_canvas, collection,
+                        v ? v->displayLabel(false, false) : QString(),
+                        m_canvas ? m_canvas->currentWindow() : 0, variable, -1, RDateTime(),
+                        frames, start, step, width, v ? v->significantDigits() : LabelDigits,
+                        adjustZRange, adjustZColors);
+    finishAnimation(animation, collection, path);
+}
+
+QString RMainWindow::animationFile(RView *view, RCollection *collection)
+{
+    const RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QStringLiteral("Recent"));
+    const QString stored = recent.existingPathValue(QStringLiteral("ImageFile"));
+    const QString folder =
+        (stored.isEmpty() ? QFileInfo(collection->path()) : QFileInfo(stored)).absolutePath()
+        + QLatin1Char('/');
+    QString path = folder + view->viewName() + QStringLiteral("_Animation.gif");
+    if (askFileName(QStringLiteral("Specify Animation Output File ..."), SaveProposedFileMode,
+                    QStringLiteral("GIF Files (*.gif)"), folder, QString(), path, true)
+        != 1)
+        return QString();
+    return path;
+}
+
+void RMainWindow::finishAnimation(Animation &animation, RCollection *collection,
+                                  const QString &path)
+{
     if (animation.writeGif(path, m_progress.get()) <= 0)
         return;
     showMessageBox(QStringLiteral("Save Animation ..."),
                    QStringLiteral("Animation written to file:\n\n") + shortenPath(path, 90, true),
                    QString(), 1);
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QStringLiteral("Recent"));
     recent.setValue(QStringLiteral("ImageFile"), path);
     recent.save();
 }

@@ -180,6 +180,10 @@ bool RMainWindow::runMapEffect(int id)
         if (view)
             animateTime(view, id == 311 ? 1 : 2);
         break;
+    case 314:
+        if (view)
+            animateRange(view);
+        break;
     case 402:
         if (view) {
             QList<int> order = view->variableOrder();
