@@ -1,9 +1,11 @@
-// The pick list editor, the station picker, the map statistics and the
-// section properties on a real screen, photographed whole by ImageMagick's
-// import. The pictures are kept as picklist_screenshot.png,
-// stationpicker_screenshot.png, mapstatistics_screenshot.png and
-// sectionproperties_screenshot.png in the folder the test runs from.
+// The pick list editor, the station picker, the map statistics, the
+// section properties and the range animation on a real screen, photographed
+// whole by ImageMagick's import. The pictures are kept as
+// picklist_screenshot.png, stationpicker_screenshot.png,
+// mapstatistics_screenshot.png, sectionproperties_screenshot.png and
+// rangeanimation_screenshot.png in the folder the test runs from.
 
+#include "dlganimrange.h"
 #include "dlgmapstatistics.h"
 #include "dlgmultistatselect.h"
 #include "dlgpicklisteditor.h"
@@ -17,6 +19,7 @@
 #include "rsection.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -128,6 +131,22 @@ TEST_F(ViewDialogsScreen, SectionPropertiesOfANewSection)
     DlgSectionProp d(nullptr, &section, &flag);
     const QImage screen = shoot(d, "sectionproperties_screenshot.png");
     ASSERT_FALSE(screen.isNull());
+    d.reject();
+}
+
+TEST_F(ViewDialogsScreen, RangeAnimationOfTheDepth)
+{
+    if (!canTakeScreenshots())
+        GTEST_SKIP() << "needs an X server (xvfb-run) and ImageMagick's import";
+    collection->variable(0)->setRange(0.0, 50.0);
+    int variable = 0, frames = 0, type = 0;
+    double start = 0, step = 0, width = 0;
+    bool zRange = false, zColor = false;
+    DlgAnimRange d(nullptr, collection.get(), &variable, &frames, &start, &step, &width, &type,
+                   &zRange, &zColor);
+    const QImage screen = shoot(d, "rangeanimation_screenshot.png");
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_GT(saturatedPixels(screen, d.variableList()->viewport()), 100) << "the chosen variable";
     d.reject();
 }
 
