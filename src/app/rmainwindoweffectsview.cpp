@@ -185,7 +185,7 @@ bool RMainWindow::runMapEffect(int id)
             animateRange(view);
         break;
     case 402:
-        if (view) {
+        if (!m_quiet && view) {
             QList<int> order = view->variableOrder();
             DlgOrderedVarList dialog(this, view->collection(), &order, currentVariable());
             if (dialog.exec() == QDialog::Accepted) {
@@ -197,7 +197,7 @@ bool RMainWindow::runMapEffect(int id)
         }
         break;
     case 415:
-        if (view && view->mapWindow()) {
+        if (!m_quiet && view && view->mapWindow()) {
             DlgSetGazetteer dialog(this);
             if (dialog.exec() == QDialog::Accepted)
                 redrawCanvas(true, 1);
@@ -205,7 +205,7 @@ bool RMainWindow::runMapEffect(int id)
         break;
     case 414:
         // The statistics of the data windows have a dialog of their own.
-        if (view && view->mapWindow() && m_canvas && m_canvas->currentWindow() == 0) {
+        if (!m_quiet && view && view->mapWindow() && m_canvas && m_canvas->currentWindow() == 0) {
             DlgMapStatistics dialog(this, currentCollection(), view->mapWindow());
             dialog.exec();
         }
@@ -213,11 +213,12 @@ bool RMainWindow::runMapEffect(int id)
     case 346:
     case 349:
     case 350:
-        if (view && view->mapWindow())
+        if (!m_quiet && view && view->mapWindow())
             findStation(view, id);
         break;
     case 224:
-        if (view && view->mapWindow()) {
+        // Command files have no dialogs to answer.
+        if (!m_quiet && view && view->mapWindow()) {
             DlgPickListEditor dialog(this, view->collection());
             const bool accepted = dialog.exec() == QDialog::Accepted;
             if (accepted)
