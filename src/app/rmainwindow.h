@@ -32,6 +32,7 @@ class QPushButton;
 class QScrollArea;
 class QTabBar;
 class QVBoxLayout;
+class Animation;
 class RCanvas;
 class RCollectionManager;
 class RDivaManager;
@@ -171,6 +172,23 @@ public:
     int loadSection(RView *view, const QString &path, bool interactive) override;
     bool editSectionProperties(RSection *section, bool *flag) override;
     bool editMapProperties(RView *view, int *page) override;
+    // Graphics output (rmainwindowoutputdialogs.cpp).
+    bool editPostScriptSettings(bool *portrait, bool *fit, bool *stamp) override;
+    bool editImageResolution(int screenDpi, int *dpi, bool *transparent) override;
+    // The pickers of matches on one spot (rmainwindowpickers.cpp).
+    int chooseMatchingSample(RDataWindow *window, const QVector<int> &points) override;
+    int chooseMatchingStation(RMapWindow *map, const QVector<int> &entries) override;
+    // The station searches by name, station ID and accession number
+    // (rmainwindoweffectsview.cpp).
+    void findStation(RView *view, int actionId);
+    // The animations over the selection's period (mode 1) and season
+    // (mode 2) (rmainwindowanimations.cpp).
+    void animateTime(RView *view, int mode);
+    void animateRange(RView *view);
+    // The output file asked for, empty when cancelled; the written file
+    // reported and kept as the last image file.
+    QString animationFile(RView *view, RCollection *collection);
+    void finishAnimation(Animation &animation, RCollection *collection, const QString &path);
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;

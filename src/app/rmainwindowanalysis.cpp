@@ -22,6 +22,9 @@ bool RMainWindow::runAnalysisEffect(int id)
 {
     RView *view = currentView();
     RCollection *collection = currentCollection();
+    // A command file opens no dialog: it would wait for a user.
+    if (m_quiet && (id == 53 || id == 186 || id == 414))
+        return true;
     switch (id) {
     case 53: {
         RGoodCovCriteria *criteria = collection ? collection->goodCoverageCriteria() : nullptr;

@@ -10,6 +10,7 @@
 #include "dlgexpression.h"
 #include "dlgcomposepatches.h"
 #include "dlgidentifyvar.h"
+#include "dlgrefdataselect.h"
 #include "dlgselectitem.h"
 #include "dlgselectitems.h"
 #include "dlgtimevarsettings.h"
@@ -19,6 +20,7 @@
 #include "rconversion.h"
 #include "rderivedparams.h"
 #include "rdrvdvariable.h"
+#include "restimator.h"
 #include "rkeyvariables.h"
 #include "rmacro.h"
 #include "rmapwindow.h"
@@ -221,10 +223,33 @@ public:
         definition.attached = quint64(reinterpret_cast<quintptr>(patches));
         return true;
     }
-    bool addReferenceData(RDerivedDefinition &, QString *why) override
+    bool addReferenceData(RDerivedDefinition &definition, QString *why) override
     {
-        *why = QStringLiteral("Reference-data differences are not offered yet.");
-        return false;
+        const QString folder = m_window->userReferenceDir();
+        const QString idFile = openFileName(QStringLiteral("Select Reference Data"),
+                                            QStringLiteral("ExportID.txt Files (*.txt)"), folder);
+        if (idFile.isEmpty())
+            return false;
+        REstimator estimator;
+        QString firstLine, chosen;
+        DlgRefDataSelect dialog(m_window, idFile, &estimator, &firstLine, &chosen);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // The folder is a path: its letters are compared as they are.
+        const QString relative = chosen.startsWith(folder) ? chosen.mid(folder.size()) : chosen;
+        QVector<int> inputs;
+        for (const QString &name : {estimator.xTitle, estimator.yTitle, estimator.title}) {
+            const int v = varForName(name, true);
+            if (v < 0) {
+                *why = QStringLiteral("The reference data's variable \"%1\" is not in the collection.")
+                           .arg(name);
+                return false;
+            }
+            inputs << v;
+        }
+        definition.textParams << folder << relative;
+        definition.inputs << inputs;
+        return true;
     }
     bool readMacro(const QString &path, RDerivedMacro &macro, QString *why) override
     {

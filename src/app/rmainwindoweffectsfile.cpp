@@ -245,7 +245,13 @@ void RMainWindow::saveInterruptedMap()
         return;
     const QString title = QStringLiteral("Save as Interrupted Map Image");
     m_settings->reload(QLatin1String(PrintingGroup));
-    DlgInterruptedMapProperties::Values values;
+    struct
+    {
+        QString title, label, copyright;
+        double fontFactor = 1.0;
+        int resolution = 300;
+        bool southCap = true, northCap = true, transparent = true, transparencyOffered = true;
+    } values;
     values.resolution = m_settings->intValue(QStringLiteral("ImageDPI"), 300);
     RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
     QString folder;
@@ -255,8 +261,7 @@ void RMainWindow::saveInterruptedMap()
     values.title = recent.stringValue(QStringLiteral("InterruptedMapTitle"));
     values.label = recent.stringValue(QStringLiteral("InterruptedMapLabel"));
     values.copyright = recent.stringValue(QStringLiteral("InterruptedMapCopyRight"));
-    const double factor = recent.doubleValue(QStringLiteral("InterruptedMapFontFactor"), 1.0);
-    values.fontPercent = qBound(10, qRound(factor * 100.0), 1000);
+    values.fontFactor = recent.doubleValue(QStringLiteral("InterruptedMapFontFactor"), 1.0);
     values.southCap = recent.intValue(QStringLiteral("InterruptedMapDoSouthPolar"), 1) != 0;
     values.northCap = recent.intValue(QStringLiteral("InterruptedMapDoNorthPolar"), 1) != 0;
 
@@ -271,7 +276,11 @@ void RMainWindow::saveInterruptedMap()
     values.transparencyOffered = chosen != QLatin1String("jpg") && chosen != QLatin1String("gif");
     values.transparent = values.transparencyOffered;
     if (!m_quiet) {
-        DlgInterruptedMapProperties dialog(this, &values);
+        DlgInterruptedMapProperties dialog(this, &values.title, &values.label, &values.copyright,
+                                           &values.fontFactor, &values.resolution,
+                                           &values.southCap, &values.northCap,
+                                           values.transparencyOffered ? &values.transparent
+                                                                      : nullptr);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
@@ -280,7 +289,7 @@ void RMainWindow::saveInterruptedMap()
     {
         RBusyMessage busy(this, QStringLiteral("Creating interrupted map image."), false);
         written = view->exportInterruptedMap(id, path, values.title, values.label,
-                                             values.copyright, values.fontPercent / 100.0,
+                                             values.copyright, values.fontFactor,
                                              values.southCap, values.northCap,
                                              values.transparent, values.resolution);
     }
@@ -300,7 +309,7 @@ void RMainWindow::saveInterruptedMap()
     recent.setValue(QStringLiteral("InterruptedMapTitle"), values.title);
     recent.setValue(QStringLiteral("InterruptedMapLabel"), values.label);
     recent.setValue(QStringLiteral("InterruptedMapCopyRight"), values.copyright);
-    recent.setDoubleValue(QStringLiteral("InterruptedMapFontFactor"), values.fontPercent / 100.0);
+    recent.setDoubleValue(QStringLiteral("InterruptedMapFontFactor"), values.fontFactor);
     recent.setIntValue(QStringLiteral("InterruptedMapDoSouthPolar"), values.southCap ? 1 : 0);
     recent.setIntValue(QStringLiteral("InterruptedMapDoNorthPolar"), values.northCap ? 1 : 0);
     recent.save();

@@ -4,10 +4,17 @@
 #include "rmainwindow.h"
 
 #include "dialoghelpers.h"
+#include "dlgmapstatistics.h"
+#include "dlgorderedvarlist.h"
+#include "dlgpicklisteditor.h"
+#include "dlgsetgazetteer.h"
+#include "dlgstatnameselect.h"
+#include "dlgstatnumberselect.h"
 #include "huxvariable.h"
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
+#include "rdockwidget.h"
 #include "missingvalues.h"
 #include "rmapwindow.h"
 #include "rprogress.h"
@@ -167,6 +174,61 @@ bool RMainWindow::runMapEffect(int id)
     case 223:
         if (view)
             redrawCanvas(true, view->pickListCommand(id));
+        break;
+    case 311:
+    case 312:
+        if (view)
+            animateTime(view, id == 311 ? 1 : 2);
+        break;
+    case 314:
+        if (view)
+            animateRange(view);
+        break;
+    case 402:
+        if (!m_quiet && view) {
+            QList<int> order = view->variableOrder();
+            DlgOrderedVarList dialog(this, view->collection(), &order, currentVariable());
+            if (dialog.exec() == QDialog::Accepted) {
+                view->setVariableOrder(order);
+                view->recordChange(QStringLiteral("Change Variable Display Order"));
+                if (m_sampleDock)
+                    m_sampleDock->rebuildTable();
+            }
+        }
+        break;
+    case 415:
+        if (!m_quiet && view && view->mapWindow()) {
+            DlgSetGazetteer dialog(this);
+            if (dialog.exec() == QDialog::Accepted)
+                redrawCanvas(true, 1);
+        }
+        break;
+    case 414:
+        // The statistics of the data windows have a dialog of their own.
+        if (m_canvas && m_canvas->currentWindow() != 0)
+            return runAnalysisEffect(id);
+        if (!m_quiet && view && view->mapWindow()) {
+            DlgMapStatistics dialog(this, currentCollection(), view->mapWindow());
+            dialog.exec();
+        }
+        break;
+    case 346:
+    case 349:
+    case 350:
+        if (!m_quiet && view && view->mapWindow())
+            findStation(view, id);
+        break;
+    case 224:
+        // Command files have no dialogs to answer.
+        if (!m_quiet && view && view->mapWindow()) {
+            DlgPickListEditor dialog(this, view->collection());
+            const bool accepted = dialog.exec() == QDialog::Accepted;
+            if (accepted)
+                view->recordChange(QStringLiteral("Edit Pick List"));
+            // The working copy has already told the station windows of its
+            // edits, also of cancelled ones: they draw the map's list again.
+            redrawCanvas(true, accepted ? 1 : 0);
+        }
         break;
     case 338:
     case 341:
@@ -593,4 +655,26 @@ void RMainWindow::deleteCurrentSample()
     const int next = station->deleteSample(view->currentSample());
     if (next >= 0)
         m_manager->onStationEdited(station, station->stationIndex(), next);
+}
+
+void RMainWindow::findStation(RView *view, int actionId)
+{
+    RMapWindow *map = view->mapWindow();
+    int station = view->currentStation();
+    bool accepted = false;
+    if (actionId == 349) {
+        DlgStatNameSelect dialog(this, view->collection(), map, view->stationFilter(), &station);
+        accepted = dialog.exec() == QDialog::Accepted;
+    } else {
+        DlgStatNumberSelect dialog(this, view->collection(), view->stationFilter(), &station,
+                                   actionId == 346 ? DlgStatNumberSelect::AccessionMode
+                                                   : DlgStatNumberSelect::StationIdMode);
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (accepted && station >= 0 && map->stationPoints().indexOfStation(station) >= 0)
+        view->setCurrentSelection(station, -1, false);
+    else
+        refreshCurrentStation();
+    if (actionId == 349)
+        redrawCanvas(true, 0);
 }

@@ -4,6 +4,11 @@
 #include "rmainwindow.h"
 
 #include "dlgmsgboxwithdetails.h"
+#include "dlgmultismplselect.h"
+#include "dlgmultistatselect.h"
+#include "rdatawindow.h"
+#include "rmapwindow.h"
+#include "rview.h"
 #include "dlgselectaxisvar.h"
 #include "dlgselectitems.h"
 
@@ -40,4 +45,27 @@ bool RMainWindow::selectExportItems(const QString &title, const QStringList &ite
         return true;
     DlgSelectItems dialog(this, title, items, ids, selection, -1);
     return dialog.exec() == QDialog::Accepted;
+}
+
+int RMainWindow::chooseMatchingSample(RDataWindow *window, const QVector<int> &points)
+{
+    RView *view = currentView();
+    RMapWindow *map = view ? view->mapWindow() : nullptr;
+    if (m_quiet || !window)
+        return -1;
+    int result = -1;
+    DlgMultiSmplSelect dialog(this, window, &window->buffers, points,
+                              map ? &map->stationPoints() : nullptr, &result);
+    dialog.exec();
+    return result;
+}
+
+int RMainWindow::chooseMatchingStation(RMapWindow *map, const QVector<int> &entries)
+{
+    if (m_quiet || !map)
+        return -1;
+    int result = -1;
+    DlgMultiStatSelect dialog(this, map, entries, &result);
+    dialog.exec();
+    return result;
 }

@@ -1,5 +1,7 @@
 #include "rmainwindow.h"
 
+#include "dlgsectionprop.h"
+
 #include "rmapwindow.h"
 #include "rsectionloader.h"
 #include "rview.h"
@@ -14,11 +16,14 @@ int RMainWindow::loadSection(RView *view, const QString &path, bool interactive)
 
 bool RMainWindow::editSectionProperties(RSection *section, bool *flag)
 {
-    // Until the properties dialog is written the section keeps the settings
-    // it was given, as when the user accepts the dialog unchanged.
     if (!section)
         return false;
-    if (flag)
-        *flag = true;
-    return true;
+    // A command file confirms the section it drew unchanged.
+    if (m_quiet) {
+        if (flag)
+            *flag = true;
+        return false;
+    }
+    DlgSectionProp dialog(this, section, flag);
+    return dialog.exec() == QDialog::Accepted;
 }

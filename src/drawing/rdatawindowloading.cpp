@@ -572,7 +572,7 @@ void RDataWindow::selectSampleAt(const QPoint &point, bool several)
                 matching.append(i);
         }
         if (matching.size() > 1) {
-            const int choice = view->chooseMatchingSample(matching);
+            const int choice = view->chooseMatchingSample(this, matching);
             if (choice < 0 || choice >= matching.size())
                 return;
             v = matching[choice];

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+class RDataWindow;
 class RDrvdVariableSet;
 class RDivaManager;
 class RIsoStationList;
@@ -69,8 +70,9 @@ public:
     // Lets the user choose among the values drawn on one spot (ascending
     // value indices; up to 499 in a table of the samples, more by their
     // place in the list); the chosen place in the list, -1 for none.
-    virtual int chooseMatchingSample(const QVector<int> &valueIndexes)
+    virtual int chooseMatchingSample(RDataWindow *window, const QVector<int> &valueIndexes)
     {
+        (void)window;
         return valueIndexes.isEmpty() ? -1 : 0;
     }
     // --- end of data loading ---

@@ -701,10 +701,13 @@ void RMapWindow::pickStationAt(QPoint devicePoint, bool allAtPoint)
 bool RMapWindow::chooseAmongStations(const QVector<int> &entries, int *chosen)
 {
     const int count = entries.size();
-    if (count < 500) {
-        // The choice dialog of stations on one spot (DlgMultiStatSelect)
-        // belongs here; without it nothing is chosen.
-        return false;
+    if (count < MaxPickerMatches) {
+        RViewHost *host = m_view ? m_view->host() : nullptr;
+        const int match = host ? host->chooseMatchingStation(this, entries) : -1;
+        if (match < 0)
+            return false;
+        *chosen = match;
+        return true;
     }
     bool ok = false;
     int k = QInputDialog::getInt(nullptr, tr("%1 Matching Stations").arg(count),

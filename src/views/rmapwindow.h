@@ -77,6 +77,9 @@ public:
     // cruise's stations are examined for the highlight.
     static constexpr int MaxHighlightCruise = 1000000;
     static constexpr int MaxHighlightPositions = 10000;
+    // From this many matches on one spot a number is asked for instead of
+    // showing the table of matches.
+    static constexpr int MaxPickerMatches = 500;
 
     RMapWindow(RView *view, RCollection *collection, RProgress *progress, RGeographicMap *map,
                double width, double x, double height, double y, QPaintDevice *device);

@@ -99,8 +99,11 @@ void RSectionLoader::setSection(RPointGetter *getter, double *x, double *y, int 
     if (nPoints > 1 && x && y) {
         section->applyNewSectionDefaults();
         section->setTrack(x, y, std::min(nPoints, MaxPoints));
+        // OK keeps the new track even when nothing else was changed: the
+        // flag tells, not the dialog's result.
         bool flag = false;
-        accepted = mainWindow->editSectionProperties(section, &flag);
+        mainWindow->editSectionProperties(section, &flag);
+        accepted = flag;
     }
     restoreMapPlacement();
 

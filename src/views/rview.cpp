@@ -26,6 +26,7 @@
 #include "rwindow.h"
 
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QPainter>
 #include <QPixmap>
 
@@ -882,6 +883,19 @@ QVector<int> RView::pickedStations() const
 RSection *RView::section() const
 {
     return m_mapWindow ? &m_mapWindow->section() : nullptr;
+}
+
+int RView::chooseMatchingSample(RDataWindow *window, const QVector<int> &valueIndexes)
+{
+    const int count = valueIndexes.size();
+    if (count < 1 || !m_host)
+        return -1;
+    if (count < RMapWindow::MaxPickerMatches)
+        return valueIndexes.indexOf(m_host->chooseMatchingSample(window, valueIndexes));
+    bool ok = false;
+    const int k = QInputDialog::getInt(m_host->dialogParent(), tr("%1 Matching Samples").arg(count),
+                                       tr("Selection [1 - %1]").arg(count), 1, 1, count, 1, &ok);
+    return ok ? k - 1 : -1;
 }
 
 RDataWindowView::ProfileStyle RView::pickedStationStyle(int entry) const

@@ -211,6 +211,8 @@ public:
     bool sectionCoordinateRange(double *start, double *end) const override;
     QVector<int> pickedStations() const override;
     RSection *section() const override;
+    // Up to 499 matches go to the host's picker, more to a number box.
+    int chooseMatchingSample(RDataWindow *window, const QVector<int> &valueIndexes) override;
     ProfileStyle pickedStationStyle(int entry) const override;
     void setClipboardText(const QString &text) override;
     int runWindowDataCopyDialog(RWindowDataCopy *options, bool hasGriddedField,

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class QDialog;
 class QLabel;
@@ -14,9 +15,11 @@ class QWidget;
 class RCanvas;
 class RCollection;
 class RCollectionManager;
+class RDataWindow;
 class RDivaManager;
 class RGObjectId;
 class RMapPackageSet;
+class RMapWindow;
 class RProgress;
 class RSection;
 class RSymbolSet;
@@ -316,6 +319,21 @@ public:
         (void)label;
         (void)parameter;
         return false;
+    }
+    // The choice among matches drawn on one screen position: point indices
+    // of a data window's buffer, or indices into the map's list of shown
+    // stations. The chosen match, -1 for none.
+    virtual int chooseMatchingSample(RDataWindow *window, const QVector<int> &points)
+    {
+        (void)window;
+        (void)points;
+        return -1;
+    }
+    virtual int chooseMatchingStation(RMapWindow *map, const QVector<int> &entries)
+    {
+        (void)map;
+        (void)entries;
+        return -1;
     }
     virtual bool editSectionProperties(RSection *section, bool *flag)
     {

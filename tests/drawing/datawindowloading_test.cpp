@@ -74,7 +74,7 @@ public:
     QVector<int> pickedStations() const override { return picked; }
     QVector<int> offered;
     int choice = 0;
-    int chooseMatchingSample(const QVector<int> &valueIndexes) override
+    int chooseMatchingSample(RDataWindow *, const QVector<int> &valueIndexes) override
     {
         offered = valueIndexes;
         return choice;

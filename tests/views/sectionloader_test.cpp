@@ -57,9 +57,11 @@ public:
         ++propertyDialogs;
         // The loader hands over a section with its new track.
         EXPECT_TRUE(section->isDefined());
+        // OK without a change ends the dialog Rejected: the loader must go
+        // by the flag, which any OK sets.
         if (accept)
             *flag = true;
-        return accept;
+        return false;
     }
 };
 

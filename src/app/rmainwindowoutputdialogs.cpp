@@ -1,0 +1,23 @@
+// The dialogs of graphics output: the resolution of an image and the page
+// options of an EPS file.
+
+#include "rmainwindow.h"
+
+#include "dlgpssettings.h"
+#include "dlgresolution.h"
+
+bool RMainWindow::editPostScriptSettings(bool *portrait, bool *fit, bool *stamp)
+{
+    if (m_quiet)
+        return true;
+    DlgPSSettings dialog(this, portrait, fit, stamp);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool RMainWindow::editImageResolution(int screenDpi, int *dpi, bool *transparent)
+{
+    if (m_quiet)
+        return true;
+    DlgResolution dialog(this, screenDpi, dpi, transparent);
+    return dialog.exec() == QDialog::Accepted;
+}
