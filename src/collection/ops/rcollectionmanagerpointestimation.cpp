@@ -447,7 +447,8 @@ void RCollectionManager::estimate3DPoints()
         return;
     }
 
-    int variableId = -1;
+    // The first candidate is preselected, so that an untouched OK estimates it.
+    int variableId = 0;
     double lonScale = 50.0, latScale = 50.0, depthScale = 50.0;
     RProgress *progress = m_progress;
     int depth = 0, lineDepth = 0;
