@@ -19,6 +19,7 @@
 #include "dlghuxversion.h"
 #include "dlggoodcovcriteria.h"
 #include "dlggridgenerator.h"
+#include "dlgmapstatistics.h"
 #include "dlglistfilegenerator.h"
 #include "dlglogcomment.h"
 #include "dlgmsgboxwithdetails.h"
@@ -1083,10 +1084,15 @@ TEST_F(DispatchTest, AnalysisCommandsOpenTheirDialogs)
     EXPECT_EQ(coverageTitle, QStringLiteral("Good Coverage Criteria"));
     EXPECT_EQ(gridTitle, QStringLiteral("Grid File Generator"));
 
-    // The map's statistics are another dialog's: with the map current this
-    // command says it is not available.
+    // With the map current the same command opens the map's statistics.
     w->canvas()->setCurrentWindow(0);
-    w->setStatusBarLabel(5, QString(), QString());
+    bool mapStatistics = false;
+    driver.expect<DlgMapStatistics>([&](DlgMapStatistics *d) {
+        mapStatistics = true;
+        d->reject();
+    });
     w->dispatchAction(414);
-    EXPECT_EQ(field(w, 5), QString::fromLatin1(RMainWindow::NotAvailableText));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_TRUE(mapStatistics);
 }
