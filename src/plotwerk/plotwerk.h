@@ -446,6 +446,44 @@ int IsDiskSpaceAvailable(unsigned int bytes);
 int isBigEndian();
 void swapBytes(const void *src, int count, int size, void *dst);
 
+// ---- numerical and geometric utilities ----
+double PolyVal(double x, int m, double *c);
+int PolyFit(int n, float *x, float *y, float *sig, int m, double *c);
+double PolyZero(double x0, int m, double *c);
+int linreg(int n, float *x, float *y, float *sig, float *xmean, float *ymean, float *b, float *a, float *varB,
+           float *varA, float *covTerm, float *r, float *chi2);
+int linest(int n, float *x, float *y, float missing, int m, float *xt, float *yt, float *dist, float *xmin,
+           float *xmax, int *first, int *last);
+int PlaneFit(int n, float *x, float *y, float *z, float *a, float *b, float *c);
+int IterateTowardsZero(int *status, double x0, double x1, double tol, double *x, double *f, int maxIter);
+void indexx(int n, float *v, int *index);
+void mimaex(int n, float *v, float missing, float *min, float *max);
+int FindBin(float *edges, int n, float v);
+void BinCount(float *v, int n, float lo, float hi, int nb, float *centre, float *count);
+void AutoScale(float a, float b, float *start, float *end, float *first, float *tic, float *ltic);
+double roundd(double x, int nd);
+float FORTRAN_mod(float a, float b);
+double angle(float x1, float y1, float x2, float y2, float sx, float sy);
+double calDistance(float lon1, float lat1, float lon2, float lat2);
+int FindLineIntersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float *x,
+                      float *y);
+int FindRectIntersect(float x1, float y1, float x2, float y2, float xa, float ya, float xb, float yb, float *x,
+                      float *y);
+int ProjectOntoLine(float x1, float y1, float x2, float y2, float sx, float sy, float px, float py, float *fx,
+                    float *fy);
+int MyPtInPolygon(float *xs, float *ys, int n, float x, float y);
+int MyPtInPolygonI(int *xs, int *ys, int n, int x, int y);
+int MyPtInRect(PWRect *r, int x, int y);
+int dfltNDecimals(float v, float t1, float t2, float t3, float t4);
+void SetStrRandom(char *out);
+void initf1(void *a, int first, int last, int32_t value);
+void initi1(void *a, int first, int last, int32_t value);
+void inits1(short *a, int first, int last, short value);
+
 } // extern "C"
+
+// x rounded to nd decimals, half away from zero, as roundd. C++ linkage:
+// an extern "C" roundf would replace the C library's one-argument roundf.
+float roundf(float x, int nd);
 
 #endif
