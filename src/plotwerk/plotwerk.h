@@ -124,6 +124,41 @@ struct SystemInfo
     char computerName[81];
 };
 
+// One crossed grid-cell edge of a contour level: kind 1 the edge from node
+// (i, j) to (i+1, j), 2 the edge from (i, j) to (i, j+1), 0 already traced.
+struct EdgeCrossing
+{
+    int16_t i;
+    int16_t j;
+    uint8_t kind;
+};
+
+// One contour level as the host passes it; colours -1 take the colour of
+// the value on the colour scale.
+struct ContourLevel
+{
+    float value;
+    int32_t lineColor;
+    int32_t lineStyle;
+    int32_t lineWidth;
+    int32_t labelDensity; // labels per started 250 path points, 0 none
+    int32_t labelColor;
+    int32_t labelSize;
+    int32_t labelFill;
+};
+
+// One collected contour label, centred at (x, y) in user units.
+struct ContourLabel
+{
+    float value;
+    float x;
+    float y;
+    float angle;
+    int32_t color;
+    int32_t size;
+    int32_t fill;
+};
+
 // Label-origin codes.
 enum PWLabelOrigin {
     LorgCentreTop = 1,
@@ -445,6 +480,23 @@ int YesNoQuery(const char *text, const char *title, int *ask);
 int IsDiskSpaceAvailable(unsigned int bytes);
 int isBigEndian();
 void swapBytes(const void *src, int count, int size, void *dst);
+
+// ---- contouring, shading and erasing of gridded fields ----
+void ContourField(float *grid, float *x, int nx, float *y, int ny, ContourLevel *levels, int nLevels, HDC hdc,
+                  PWFILE psFile);
+void EraseField(float *grid, float limit, float *x, int nx, float *y, int ny, int color, HDC hdc, PWFILE psFile);
+void ShadeField(float *grid, int unused1, int unused2, float *x, int nx, float *y, int ny, float p1, float p2,
+                float z1, float z2, HDC hdc, PWFILE psFile);
+void ContourLine(HDC hdc, PWFILE file, float *grid, ContourLabel *labels, int *nLabels, float *x, int nx, float *y,
+                 int ny, ContourLevel level);
+EdgeCrossing *CTsetgs(float *grid, float level, int nx, int ny, int *count);
+int CTstapth(float *grid, int nx, int ny, EdgeCrossing *list, int count, int none);
+int CTconpth(float *grid, int nx, int ny, EdgeCrossing *list, int count, EdgeCrossing current, int index, int none);
+int CTfindi(int i, int j, int kind, EdgeCrossing *list, int count, int from, int to, int none);
+void CTaddpoi(float *grid, float level, float *x, int nx, float *y, int ny, EdgeCrossing edge);
+int CTpackgs(EdgeCrossing *list, int count);
+void CToutpth(HDC hdc, PWFILE file, ContourLabel *labels, int *nLabels, ContourLevel level);
+void CToutlbl(HDC hdc, PWFILE file, ContourLabel *labels, int n);
 
 // ---- numerical and geometric utilities ----
 double PolyVal(double x, int m, double *c);
