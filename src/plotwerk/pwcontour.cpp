@@ -172,23 +172,20 @@ EdgeCrossing *CTsetgs(float *grid, float level, int nx, int ny, int *count)
         return true;
     };
     for (int j = 0; j < ny; ++j) {
+        const float *row = grid + size_t(j) * size_t(nx);
+        const float *up = j < ny - 1 ? row + nx : nullptr;
         for (int i = 0; i < nx; ++i) {
-            const float v = at(grid, nx, i, j);
+            const float v = row[i];
             if (v == xmiss)
                 continue;
-            if (i < nx - 1) {
-                const float r = at(grid, nx, i + 1, j);
-                if (r != xmiss && above(v, level) != above(r, level) && !append(i, j, 1)) {
-                    std::free(list);
-                    return nullptr;
-                }
+            const bool high = above(v, level);
+            if (i < nx - 1 && row[i + 1] != xmiss && above(row[i + 1], level) != high && !append(i, j, 1)) {
+                std::free(list);
+                return nullptr;
             }
-            if (j < ny - 1) {
-                const float u = at(grid, nx, i, j + 1);
-                if (u != xmiss && above(v, level) != above(u, level) && !append(i, j, 2)) {
-                    std::free(list);
-                    return nullptr;
-                }
+            if (up && up[i] != xmiss && above(up[i], level) != high && !append(i, j, 2)) {
+                std::free(list);
+                return nullptr;
             }
         }
     }
