@@ -159,6 +159,35 @@ struct ContourLabel
     int32_t fill;
 };
 
+// The two-dimensional estimator's record: data, adaptive axes, grid fields,
+// tile index and plot layout. Zero-filled by OAInitializeSet; its arrays
+// belong to it and are freed by OAFreeSet.
+struct OASet
+{
+    enum { Tiles = 40 };
+    int32_t nData;
+    int32_t nSorted;
+    int32_t capacity;
+    float *x, *xs, *y, *ys;
+    float *value;
+    float *error;
+    float *weight;
+    unsigned char *valid;
+    float *estimate, *spread, *relativeError;
+    int32_t nx;
+    float *xGrid, *xScaled, *xScale;
+    float xMaxScale, xInvMaxScale;
+    int32_t ny;
+    float *yGrid, *yScaled, *yScale;
+    float yMaxScale, yInvMaxScale;
+    float xmin, xmax, xslen, xof, ymin, ymax, yslen, yof, sxmin, sxmax, symin, symax;
+    int32_t nTilesX, nTilesY;
+    int32_t tileFirst[Tiles][Tiles];
+    int32_t tileLast[Tiles][Tiles];
+    float tileOriginX, tileWidthX, tileInvWidthX, tileOriginY, tileWidthY, tileInvWidthY;
+    char title[121], xtitle[121], ytitle[121];
+};
+
 // Label-origin codes.
 enum PWLabelOrigin {
     LorgCentreTop = 1,
@@ -497,6 +526,25 @@ void CTaddpoi(float *grid, float level, float *x, int nx, float *y, int ny, Edge
 int CTpackgs(EdgeCrossing *list, int count);
 void CToutpth(HDC hdc, PWFILE file, ContourLabel *labels, int *nLabels, ContourLevel level);
 void CToutlbl(HDC hdc, PWFILE file, ContourLabel *labels, int n);
+
+// ---- objective analysis in two dimensions ----
+int OAInitializeSet(OASet *set);
+int OAAllocSet(OASet *set, float xlen, float ylen, int maxNx, int nData);
+int OAFreeSet(OASet *set);
+double OASetupAxisGrid(float *data, int n, float min, float max, float factor, float *grid, float *scale,
+                       int nNodes);
+double OATransformCoord(float v, int n, float *grid, float *scaled, float *scale, float maxScale);
+void OAScaleTransformation(OASet *set);
+void OAInitializeTiles(OASet *set);
+void OASortDataPoints(OASet *set);
+double OAEstimateValueT(float xs, float ys, float lx, float ly, float *spread, float *relativeError, int *count,
+                        OASet *set);
+double OAEstimateValue(float x, float y, float lx, float ly, float *spread, float *relativeError, int *count,
+                       OASet *set);
+double OACovariance(float x1, float x2, float y1, float y2, float c0, float lx, float ly);
+int OAObjectASetup(OASet *set, int unused, float *C, float *b, float *sigma);
+float OAObjectAEstimateT(float xs, float ys, float lx, float ly, float *error, float *relativeError, OASet *set,
+                         float *C, float *b, float sigma, int wantError);
 
 // ---- numerical and geometric utilities ----
 double PolyVal(double x, int m, double *c);
