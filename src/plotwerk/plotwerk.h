@@ -545,6 +545,15 @@ double OACovariance(float x1, float x2, float y1, float y2, float c0, float lx, 
 int OAObjectASetup(OASet *set, int unused, float *C, float *b, float *sigma);
 float OAObjectAEstimateT(float xs, float ys, float lx, float ly, float *error, float *relativeError, OASet *set,
                          float *C, float *b, float sigma, int wantError);
+int OALoadLayout(const char *base, OASet *set);
+int OALoadGrid(const char *base, OASet *set);
+int OALoadField(const char *base, OASet *set);
+int OALoadData(const char *base, OASet *set);
+int OALoadSet(const char *base, OASet *set);
+int OAWriteLayout(const char *base, OASet *set);
+int OAWriteGrid(const char *base, OASet *set);
+int OAWriteField(const char *base, OASet *set);
+int OAWriteData(const char *base, OASet *set, int all);
 
 // ---- numerical and geometric utilities ----
 double PolyVal(double x, int m, double *c);

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <string>
 #include <vector>
 
 namespace {
@@ -397,6 +400,323 @@ float OAObjectAEstimateT(float xs, float ys, float lx, float ly, float *error, f
         }
     }
     return float(estimate);
+}
+
+} // extern "C"
+
+// ---- estimator exchange files ----
+
+namespace {
+
+constexpr int LineSize = 200;
+constexpr int LayoutValueColumn = 10;
+constexpr int LayoutLines = 27;
+constexpr int MaxAxisNodes = 100000;
+constexpr float RegularScalePercent = 7.5f;
+
+std::string fileName(const char *base, const char *suffix)
+{
+    return std::string(base ? base : "") + suffix;
+}
+
+class TextFile
+{
+public:
+    TextFile(const std::string &name, const char *mode) : m_file(std::fopen(name.c_str(), mode)) {}
+    ~TextFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+    FILE *get() const { return m_file; }
+    // Closes a written file; false when anything failed to reach it.
+    bool finish()
+    {
+        const bool ok = !std::ferror(m_file);
+        const bool closed = std::fclose(m_file) == 0;
+        m_file = nullptr;
+        return ok && closed;
+    }
+    bool line(char *buf)
+    {
+        if (!std::fgets(buf, LineSize, m_file))
+            return false;
+        const size_t n = std::strlen(buf);
+        if (n > 0 && buf[n - 1] != '\n') {
+            int c; // the rest of an overlong line is dropped
+            while ((c = std::fgetc(m_file)) != EOF && c != '\n') {
+            }
+        }
+        rmNL(buf);
+        return true;
+    }
+
+private:
+    FILE *m_file;
+};
+
+bool blank(const char *s)
+{
+    for (; *s; ++s)
+        if (!std::isspace(static_cast<unsigned char>(*s)))
+            return false;
+    return true;
+}
+
+void writeRange(FILE *f, const char *p, float a, float b)
+{
+    float start, end, first, tic, ltic;
+    AutoScale(a, b, &start, &end, &first, &tic, &ltic);
+    const std::string q(p);
+    std::fprintf(f, "%8s =%9.2f\n%8s =%9.2f\n%8s =%9.2f\n%8s =%9.2f\n%8s =%9.2f\n", (q + "min").c_str(), double(a),
+                 (q + "max").c_str(), double(b), (q + "start").c_str(), double(first), (q + "tic").c_str(),
+                 double(tic), (q + "ltic").c_str(), double(ltic));
+}
+
+void writeList(FILE *f, const float *v, size_t n, size_t perLine)
+{
+    for (size_t k = 0; k < n; ++k) {
+        std::fprintf(f, " %g", double(v[k]));
+        if ((k + 1) % perLine == 0)
+            std::fputc('\n', f);
+    }
+    std::fputc('\n', f);
+}
+
+bool reallocAxis(float *&grid, float *&scaled, float *&scale, int n)
+{
+    freeArray(grid);
+    freeArray(scaled);
+    freeArray(scale);
+    return allocArray(grid, size_t(n)) && allocArray(scaled, size_t(n)) && allocArray(scale, size_t(n));
+}
+
+bool readAxis(TextFile &f, int n, float *grid, float *scaled, float *scale)
+{
+    char buf[LineSize];
+    for (int k = 0; k < n;) {
+        if (!f.line(buf))
+            return false;
+        if (blank(buf))
+            continue;
+        if (std::sscanf(buf, "%f %f", &grid[k], &scale[k]) != 2)
+            return false;
+        scaled[k] = grid[k];
+        ++k;
+    }
+    return true;
+}
+
+// The main program writes -1 as every scale length: it asks for the
+// regular grid between the layout's limits with scales of 7.5 % of the range.
+void regularAxis(int n, float min, float max, float *grid, float *scaled, float *scale)
+{
+    for (int k = 0; k < n; ++k) {
+        grid[k] = scaled[k] = n > 1 ? min + k * (max - min) / (n - 1) : min;
+        scale[k] = std::fabs(max - min) * RegularScalePercent * 0.01f;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+int OAWriteData(const char *base, OASet *set, int all)
+{
+    TextFile f(fileName(base, ".oai"), "w+");
+    if (!f.get())
+        return 1;
+    for (int k = 0; k < set->nData; ++k)
+        if (all || set->valid[k])
+            std::fprintf(f.get(), "%g %g %g %g\n", double(set->x[k]), double(set->y[k]), double(set->value[k]),
+                         double(set->error[k]));
+    return f.finish() ? 0 : 1;
+}
+
+int OALoadData(const char *base, OASet *set)
+{
+    const std::string name = fileName(base, ".oai");
+    const int lines = LinesInFile(name.c_str());
+    TextFile f(name, "r");
+    if (!f.get() || lines < 0)
+        return 0;
+    // Room for one more point than lines: a last line without a line end.
+    const int room = lines + 1;
+    if (!allocData(set, room))
+        return 0;
+    int n = 0;
+    float x, y, v, e;
+    while (n < room && std::fscanf(f.get(), "%f%f%f%f", &x, &y, &v, &e) == 4) {
+        set->x[n] = set->xs[n] = x;
+        set->y[n] = set->ys[n] = y;
+        set->value[n] = v;
+        set->error[n] = e;
+        set->weight[n] = 1.0f / e;
+        set->valid[n] = v != xmiss;
+        ++n;
+    }
+    set->nData = set->capacity = n;
+    return n;
+}
+
+int OAWriteGrid(const char *base, OASet *set)
+{
+    TextFile f(fileName(base, ".oag"), "w");
+    if (!f.get())
+        return 1;
+    std::fprintf(f.get(), "%d %d\n\n", set->nx, set->ny);
+    for (int k = 0; k < set->nx; ++k)
+        std::fprintf(f.get(), "%g %g\n", double(set->xGrid[k]), double(set->xScale[k]));
+    std::fputs("\n", f.get());
+    for (int k = 0; k < set->ny; ++k)
+        std::fprintf(f.get(), "%g %g\n", double(set->yGrid[k]), double(set->yScale[k]));
+    std::fprintf(f.get(), "\n1 %d  1 %d 1.00 10000 1\n", set->nx, set->ny);
+    return f.finish() ? 0 : 1;
+}
+
+int OALoadGrid(const char *base, OASet *set)
+{
+    TextFile f(fileName(base, ".oag"), "r");
+    if (!f.get())
+        return 1;
+    char buf[LineSize];
+    int nx, ny;
+    if (!f.line(buf) || std::sscanf(buf, "%d %d", &nx, &ny) != 2 || nx < 1 || ny < 1 || nx > MaxAxisNodes
+        || ny > MaxAxisNodes || !f.line(buf))
+        return 1;
+    if (!reallocAxis(set->xGrid, set->xScaled, set->xScale, nx)
+        || !reallocAxis(set->yGrid, set->yScaled, set->yScale, ny))
+        return 1;
+    set->nx = nx;
+    set->ny = ny;
+    if (!readAxis(f, nx, set->xGrid, set->xScaled, set->xScale)
+        || !readAxis(f, ny, set->yGrid, set->yScaled, set->yScale))
+        return 1;
+    do {
+        if (!f.line(buf))
+            return 1;
+    } while (blank(buf));
+    const auto positive = [](const float *s, int n) {
+        return std::all_of(s, s + n, [](float v) { return v > 0; });
+    };
+    if (!positive(set->xScale, nx) || !positive(set->yScale, ny)) {
+        regularAxis(nx, set->xmin, set->xmax, set->xGrid, set->xScaled, set->xScale);
+        regularAxis(ny, set->ymin, set->ymax, set->yGrid, set->yScaled, set->yScale);
+    }
+    return 0;
+}
+
+int OAWriteField(const char *base, OASet *set)
+{
+    TextFile f(fileName(base, ".oao"), "w+");
+    if (!f.get())
+        return 1;
+    const size_t cells = size_t(set->nx) * size_t(set->ny);
+    std::fprintf(f.get(), "0\n%d %d\n", set->nx, set->ny);
+    writeList(f.get(), set->xGrid, size_t(set->nx), 6);
+    writeList(f.get(), set->yGrid, size_t(set->ny), 6);
+    writeList(f.get(), set->estimate, cells, 5);
+    writeList(f.get(), set->relativeError, cells, 5);
+    return f.finish() ? 0 : 1;
+}
+
+int OALoadField(const char *base, OASet *set)
+{
+    TextFile f(fileName(base, ".oao"), "r");
+    if (!f.get())
+        return 1;
+    int m, nx, ny;
+    float skip;
+    if (std::fscanf(f.get(), "%d", &m) != 1 || m < 0)
+        return 1;
+    for (long k = 0; k < 6L * m; ++k)
+        if (std::fscanf(f.get(), "%f", &skip) != 1)
+            return 1;
+    if (std::fscanf(f.get(), "%d %d", &nx, &ny) != 2)
+        return 1;
+    nx = std::abs(nx);
+    ny = std::abs(ny);
+    if (nx < 1 || ny < 1 || nx > MaxAxisNodes || ny > MaxAxisNodes || int64_t(nx) * ny > 100000000)
+        return 1;
+    if (nx != set->nx || ny != set->ny || !set->xGrid || !set->yGrid) {
+        if (!reallocAxis(set->xGrid, set->xScaled, set->xScale, nx)
+            || !reallocAxis(set->yGrid, set->yScaled, set->yScale, ny))
+            return 1;
+        set->nx = nx;
+        set->ny = ny;
+    }
+    const size_t cells = size_t(nx) * size_t(ny);
+    freeArray(set->estimate);
+    freeArray(set->relativeError);
+    if (!allocArray(set->estimate, cells) || !allocArray(set->relativeError, cells))
+        return 1;
+    const auto read = [&f](float *v, size_t n) {
+        for (size_t k = 0; k < n; ++k)
+            if (std::fscanf(f.get(), "%f", &v[k]) != 1)
+                return false;
+        return true;
+    };
+    return read(set->xGrid, size_t(nx)) && read(set->yGrid, size_t(ny)) && read(set->estimate, cells)
+            && read(set->relativeError, cells)
+        ? 0
+        : 1;
+}
+
+int OAWriteLayout(const char *base, OASet *set)
+{
+    TextFile f(fileName(base, ".oal"), "w");
+    if (!f.get())
+        return 1;
+    std::fprintf(f.get(), "   title =%s\n  xtitle =%s\n  ytitle =%s\n", set->title, set->xtitle, set->ytitle);
+    writeRange(f.get(), "x", set->xmin, set->xmax);
+    writeRange(f.get(), "y", set->ymin, set->ymax);
+    writeRange(f.get(), "sx", set->sxmin, set->sxmax);
+    writeRange(f.get(), "sy", set->symin, set->symax);
+    std::fprintf(f.get(), "   xslen =%9.2f\n     xof =%9.2f\n   yslen =%9.2f\n     yof =%9.2f\n",
+                 double(set->xslen), double(set->xof), double(set->yslen), double(set->yof));
+    return f.finish() ? 0 : 1;
+}
+
+int OALoadLayout(const char *base, OASet *set)
+{
+    TextFile f(fileName(base, ".oal"), "r");
+    if (!f.get())
+        return 1;
+    char lines[LayoutLines][LineSize];
+    for (auto &l : lines)
+        if (!f.line(l))
+            return 1;
+    const auto value = [&lines](int k) {
+        return std::strlen(lines[k]) > size_t(LayoutValueColumn) ? lines[k] + LayoutValueColumn : lines[k] + std::strlen(lines[k]);
+    };
+    const auto number = [&value](int k) { return float(std::atof(value(k))); };
+    char *titles[3] = {set->title, set->xtitle, set->ytitle};
+    for (int k = 0; k < 3; ++k) {
+        pwCopyBounded(titles[k], 121, value(k), "estimator layout title");
+        Tstrip(titles[k]);
+    }
+    set->xmin = number(3);
+    set->xmax = number(4);
+    set->ymin = number(8);
+    set->ymax = number(9);
+    set->xslen = number(23);
+    set->xof = number(24);
+    set->yslen = number(25);
+    set->yof = number(26);
+    return 0;
+}
+
+int OALoadSet(const char *base, OASet *set)
+{
+    OAInitializeSet(set);
+    if (OALoadLayout(base, set) != 0 || OALoadGrid(base, set) != 0 || OALoadData(base, set) == 0)
+        return 0;
+    OAScaleTransformation(set);
+    OAInitializeTiles(set);
+    OASortDataPoints(set);
+    return 1;
 }
 
 } // extern "C"

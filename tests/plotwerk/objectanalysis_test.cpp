@@ -1,9 +1,12 @@
 #include "plotwerk.h"
+#include "pwtesthost.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -236,4 +239,73 @@ TEST(PlotwerkObjectAnalysis, AgreesWithNumpy)
                                        b.data(), sigma, 0),
                     ours[size_t(q)] + 5, 1e-3)
             << q;
+}
+
+// Files in the main program's layout (its writer puts -1 as every scale
+// length, right-aligned keys before " =" in the layout) load; ours
+// round-trip.
+TEST(PlotwerkObjectAnalysis, ExchangeFiles)
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.filePath(QStringLiteral("set")));
+    QByteArray layout = "   title =Silicate at 200 m\n  xtitle =Longitude\n  ytitle =Latitude\n";
+    const char *keys[24] = {"xmin", "xmax", "xstart", "xtic", "xltic", "ymin", "ymax", "ystart", "ytic", "yltic",
+                            "sxmin", "sxmax", "sxstart", "sxtic", "sxltic", "symin", "symax", "systart", "sytic",
+                            "syltic", "xslen", "xof", "yslen", "yof"};
+    const double values[24] = {-30, 10, -30, 5, 10, 40, 60, 40, 2.5, 5, 0.5, 1, 0.5, 0.05, 0.1,
+                               0.5, 1, 0.5, 0.05, 0.1, 15, 2.5, 10, 2.5};
+    for (int k = 0; k < 24; ++k)
+        layout += QByteArray(QString::asprintf("%8s =%9.2f\n", keys[k], values[k]).toLatin1());
+    ASSERT_TRUE(testsupport::writeBytes(QFile::decodeName(base + ".oal"), layout));
+    ASSERT_TRUE(testsupport::writeBytes(QFile::decodeName(base + ".oag"),
+                                        "3 2\n\n-30 -1\n-10 -1\n10 -1\n\n40 -1\n60 -1\n\n1 3  1 2 1.00 10000 1\n"));
+    // The last line has no line end: it is read all the same.
+    ASSERT_TRUE(testsupport::writeBytes(QFile::decodeName(base + ".oai"),
+                                        "-20 45 12.5 0.1\r\n0 50 -1e10 0.2\r\n5 55 14 0.5"));
+    OASet set;
+    ASSERT_EQ(OALoadSet(base.constData(), &set), 1);
+    EXPECT_STREQ(set.title, "Silicate at 200 m");
+    EXPECT_STREQ(set.ytitle, "Latitude");
+    EXPECT_FLOAT_EQ(set.xmin, -30);
+    EXPECT_FLOAT_EQ(set.ymax, 60);
+    EXPECT_FLOAT_EQ(set.xof, 2.5f);
+    EXPECT_EQ(set.nx, 3);
+    EXPECT_EQ(set.ny, 2);
+    EXPECT_FLOAT_EQ(set.xGrid[1], -10);
+    EXPECT_FLOAT_EQ(set.xScale[0], 3); // 7.5 % of the 40 degrees
+    EXPECT_FLOAT_EQ(set.yScale[1], 1.5f);
+    EXPECT_EQ(set.nData, 3);
+    int valid = 0;
+    for (int k = 0; k < set.nData; ++k)
+        valid += set.valid[k];
+    EXPECT_EQ(valid, 2);
+
+    // Round trip of ours: layout offsets as held, scales kept, field errors
+    // into relativeError.
+    const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("ours")));
+    set.estimate = static_cast<float *>(std::calloc(6, sizeof(float)));
+    set.relativeError = static_cast<float *>(std::calloc(6, sizeof(float)));
+    for (int k = 0; k < 6; ++k) {
+        set.estimate[k] = 10 + k;
+        set.relativeError[k] = k == 4 ? 1e10f : 0.1f * k;
+    }
+    set.xScale[2] = 4.5f;
+    ASSERT_EQ(OAWriteLayout(out.constData(), &set), 0);
+    ASSERT_EQ(OAWriteGrid(out.constData(), &set), 0);
+    ASSERT_EQ(OAWriteData(out.constData(), &set, 1), 0);
+    ASSERT_EQ(OAWriteField(out.constData(), &set), 0);
+    EXPECT_TRUE(fileBytes(QFile::decodeName(out + ".oal")).contains("\n     xof =     2.50\n"));
+    OASet back;
+    ASSERT_EQ(OALoadSet(out.constData(), &back), 1);
+    EXPECT_FLOAT_EQ(back.xof, 2.5f);
+    EXPECT_FLOAT_EQ(back.xScale[2], 4.5f);
+    EXPECT_EQ(back.nData, 3);
+    ASSERT_EQ(OALoadField(out.constData(), &back), 0);
+    EXPECT_FLOAT_EQ(back.estimate[5], 15);
+    EXPECT_FLOAT_EQ(back.relativeError[3], 0.3f);
+    EXPECT_FLOAT_EQ(back.relativeError[4], 1e10f);
+    OAFreeSet(&back);
+    EXPECT_EQ(OALoadSet(QFile::encodeName(dir.filePath(QStringLiteral("none"))).constData(), &back), 0);
+    OAFreeSet(&back);
+    OAFreeSet(&set);
 }
