@@ -554,6 +554,10 @@ int OAWriteLayout(const char *base, OASet *set);
 int OAWriteGrid(const char *base, OASet *set);
 int OAWriteField(const char *base, OASet *set);
 int OAWriteData(const char *base, OASet *set, int all);
+int OAFindVeryClosePoint(float x, float y, float dx, float dy, OASet *set);
+int OARemoveOutliers(OASet *set, float factor, float xmin, float xmax, float ymin, float ymax);
+int OAPackData(OASet *set);
+void OAMarkDataPos(HDC hdc, PWFILE psFile, OASet *set, float size, int color, int which);
 
 // ---- numerical and geometric utilities ----
 double PolyVal(double x, int m, double *c);

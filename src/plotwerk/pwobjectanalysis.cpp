@@ -720,3 +720,106 @@ int OALoadSet(const char *base, OASet *set)
 }
 
 } // extern "C"
+
+extern "C" {
+
+int OAFindVeryClosePoint(float x, float y, float dx, float dy, OASet *set)
+{
+    const float xs = float(OATransformCoord(x, set->nx, set->xGrid, set->xScaled, set->xScale, set->xMaxScale));
+    const float ys = float(OATransformCoord(y, set->ny, set->yGrid, set->yScaled, set->yScale, set->yMaxScale));
+    const int T = OASet::Tiles;
+    const int ix = std::max(0, std::min(tileIndex(xs, set->tileOriginX, set->tileInvWidthX), T - 1));
+    const int iy = std::max(0, std::min(tileIndex(ys, set->tileOriginY, set->tileInvWidthY), T - 1));
+    int best = -1;
+    double bestD = 0;
+    for (int widen = 0; widen <= 1 && best < 0; ++widen)
+        for (int a = std::max(ix - widen, 0); a <= std::min(ix + widen, T - 1); ++a)
+            for (int b = std::max(iy - widen, 0); b <= std::min(iy + widen, T - 1); ++b)
+                for (int k = set->tileFirst[a][b]; k <= set->tileLast[a][b]; ++k) {
+                    if (!set->valid[k])
+                        continue;
+                    const double ex = (xs - set->xs[k]) * set->xInvMaxScale, ey = (ys - set->ys[k]) * set->yInvMaxScale;
+                    const double d = ex * ex + ey * ey;
+                    if (best < 0 || d < bestD) {
+                        best = k;
+                        bestD = d;
+                    }
+                }
+    if (best < 0)
+        return -1;
+    const double ex = std::fabs((xs - set->xs[best]) * set->xInvMaxScale);
+    const double ey = std::fabs((ys - set->ys[best]) * set->yInvMaxScale);
+    return ex <= dx && ey <= dy ? best : -1;
+}
+
+int OARemoveOutliers(OASet *set, float factor, float xmin, float xmax, float ymin, float ymax)
+{
+    int removed = 0;
+    const int nx = set->nx;
+    for (int k = 0; k < set->nData; ++k) {
+        const float x = set->x[k], y = set->y[k];
+        if (!set->valid[k] || x < xmin || x > xmax || y < ymin || y > ymax)
+            continue;
+        const int i = FindBin(set->xGrid, nx, x), j = FindBin(set->yGrid, set->ny, y);
+        if (i < 0 || j < 0 || i + 1 >= nx || j + 1 >= set->ny)
+            continue;
+        const float tx = (x - set->xGrid[i]) / (set->xGrid[i + 1] - set->xGrid[i]);
+        const float ty = (y - set->yGrid[j]) / (set->yGrid[j + 1] - set->yGrid[j]);
+        const auto bilinear = [&](const float *f) {
+            const size_t c = size_t(j) * size_t(nx) + size_t(i);
+            return (1 - tx) * (1 - ty) * f[c] + tx * (1 - ty) * f[c + 1] + (1 - tx) * ty * f[c + size_t(nx)]
+                + tx * ty * f[c + size_t(nx) + 1];
+        };
+        const float spread = bilinear(set->spread);
+        if (spread != 0 && std::fabs((bilinear(set->estimate) - set->value[k]) / spread) > factor) {
+            set->valid[k] = 0;
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+int OAPackData(OASet *set)
+{
+    int kept = 0;
+    for (int k = 0; k < set->nData; ++k) {
+        if (!set->valid[k] || set->value[k] == xmiss)
+            continue;
+        set->x[kept] = set->x[k];
+        set->y[kept] = set->y[k];
+        set->value[kept] = set->value[k];
+        set->error[kept] = set->error[k];
+        set->weight[kept] = set->weight[k];
+        set->valid[kept] = set->valid[k];
+        ++kept;
+    }
+    const int removed = set->nData - kept;
+    set->nData = kept;
+    return removed;
+}
+
+void OAMarkDataPos(HDC hdc, PWFILE psFile, OASet *set, float size, int color, int which)
+{
+    std::vector<float> x, y;
+    for (int k = 0; k < set->nData; ++k)
+        if ((set->valid[k] == 1) == (which != 0)) {
+            x.push_back(set->x[k]);
+            y.push_back(set->y[k]);
+        }
+    if (hdc) {
+        SetColor(color);
+        SetDoFill(hdc, 1);
+        DrawDots(hdc, x.data(), y.data(), int(x.size()), 0.1f * size);
+        SetColor(0);
+    }
+    if (psFile) {
+        std::fputs("\n%%PS-OBJECT: DataPointMarks begin\n", psFile);
+        PSSetColor(psFile, color);
+        std::fprintf(psFile, "/d { %5.3f dotr } bind def /fill? true def %s\n", double(size), "very_thin_line");
+        for (size_t k = 0; k < x.size(); ++k)
+            std::fprintf(psFile, "%g %g d\n", double(x[k]), double(y[k]));
+        std::fputs("0 setgray /fill? false def\n%%PS-OBJECT: DataPointMarks end\n\n", psFile);
+    }
+}
+
+} // extern "C"

@@ -309,3 +309,43 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
     OAFreeSet(&back);
     OAFreeSet(&set);
 }
+
+TEST(PlotwerkObjectAnalysis, ClosePointsOutliersAndPacking)
+{
+    TestHost host;
+    const Points p = scatter(60);
+    auto set = makeSet(p);
+    const int n = set->nData;
+    // Right beside a point it is found; a tenth of a scale away with a
+    // tolerance of a hundredth it is not.
+    const int k = 7;
+    EXPECT_EQ(OAFindVeryClosePoint(set->x[k], set->y[k], 0.01f, 0.01f, set.get()), k);
+    const float off = set->x[k] + 0.1f * set->xScale[0];
+    const int near = OAFindVeryClosePoint(off, set->y[k], 0.5f, 0.5f, set.get());
+    EXPECT_GE(near, 0);
+
+    // A flat field of 0 with spread 1: a point of value 5 is an outlier at
+    // factor 3, the others (|value| < 3.5) not at factor 4.
+    const size_t cells = size_t(set->nx) * size_t(set->ny);
+    std::fill(set->estimate, set->estimate + cells, 0.0f);
+    std::fill(set->spread, set->spread + cells, 1.0f);
+    set->value[3] = 5;
+    EXPECT_EQ(OARemoveOutliers(set.get(), 4, 0, 10, 0, 10), 1);
+    EXPECT_EQ(set->valid[3], 0);
+    set->value[4] = xmiss;
+    const float x5 = set->x[5];
+    EXPECT_EQ(OAPackData(set.get()), 2);
+    EXPECT_EQ(set->nData, n - 2);
+    EXPECT_EQ(set->x[3], x5);
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("marks.ps"));
+    FILE *f = std::fopen(QFile::encodeName(name).constData(), "w");
+    OAMarkDataPos(hdcMem, f, set.get(), 0.2f, 1, 1);
+    std::fclose(f);
+    const QByteArray ps = fileBytes(name);
+    EXPECT_EQ(ps.count(" d\n"), n - 2);
+    EXPECT_TRUE(ps.startsWith("\n%%PS-OBJECT: DataPointMarks begin\n"));
+    EXPECT_TRUE(ps.contains("/d { 0.200 dotr } bind def /fill? true def very_thin_line\n"));
+    EXPECT_GT(host.countNonWhite(), 0);
+}
