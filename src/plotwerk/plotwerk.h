@@ -188,6 +188,50 @@ struct OASet
     char title[121], xtitle[121], ytitle[121];
 };
 
+// One axis of the three-dimensional estimator: nodes, scaled nodes, local
+// scale lengths, the range the host gives for the node placement and the
+// largest scale of that placement.
+struct D3Axis
+{
+    int32_t n;
+    float *grid, *scaled, *scale;
+    float maxScale, invMaxScale;
+    float min, max;
+    float hostWord;
+    float largestScale;
+};
+
+// Tile geometry of one axis: origin and width unscaled and scaled.
+struct D3Tiles
+{
+    int32_t n;
+    float origin, width;
+    float scaledOrigin, scaledWidth, invScaledWidth;
+};
+
+// The three-dimensional estimator's record: data, axes, grid fields (node
+// (ix, iy, iz) at (iz * ny + iy) * nx + ix), tile index and titles.
+struct D3Set
+{
+    enum { Tiles = 12 };
+    int32_t nData;
+    int32_t nSorted;
+    int32_t capacity;
+    float *x, *xs, *y, *ys, *z, *zs;
+    float *value;
+    float *error;
+    float *weight;
+    unsigned char *valid;
+    float *estimate, *spread, *relativeError;
+    D3Axis xAxis, yAxis, zAxis;
+    D3Tiles xTiles, yTiles, zTiles;
+    int32_t tileFirst[Tiles][Tiles][Tiles];
+    int32_t tileLast[Tiles][Tiles][Tiles];
+    char title[121];
+    char hostText1[121], hostText2[121];
+    char ztitle[121];
+};
+
 // Label-origin codes.
 enum PWLabelOrigin {
     LorgCentreTop = 1,
@@ -558,6 +602,19 @@ int OAFindVeryClosePoint(float x, float y, float dx, float dy, OASet *set);
 int OARemoveOutliers(OASet *set, float factor, float xmin, float xmax, float ymin, float ymax);
 int OAPackData(OASet *set);
 void OAMarkDataPos(HDC hdc, PWFILE psFile, OASet *set, float size, int color, int which);
+
+// ---- three-dimensional estimation ----
+int D3AllocSet(D3Set *set, int nx, int ny, int nz, int nData);
+void D3FreeSet(D3Set *set);
+int D3GenerateGrid(D3Set *set, float fx, float fy, float fz);
+void D3ScaleTransformation(D3Set *set);
+void D3SortDataPoints(D3Set *set);
+double D3EstimateValueT(float xs, float ys, float zs, float lx, float ly, float lz, float *spread,
+                        float *relativeError, int *count, D3Set *set);
+double D3EstimateValue(float x, float y, float z, float lx, float ly, float lz, float *spread,
+                       float *relativeError, int *count, D3Set *set);
+void D3EstimateField(D3Set *set);
+void D3WriteFieldHUX(const char *fileName, const char *cruise, const char *date, D3Set *set);
 
 // ---- numerical and geometric utilities ----
 double PolyVal(double x, int m, double *c);
