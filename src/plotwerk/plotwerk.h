@@ -124,6 +124,114 @@ struct SystemInfo
     char computerName[81];
 };
 
+// One crossed grid-cell edge of a contour level: kind 1 the edge from node
+// (i, j) to (i+1, j), 2 the edge from (i, j) to (i, j+1), 0 already traced.
+struct EdgeCrossing
+{
+    int16_t i;
+    int16_t j;
+    uint8_t kind;
+};
+
+// One contour level as the host passes it; colours -1 take the colour of
+// the value on the colour scale.
+struct ContourLevel
+{
+    float value;
+    int32_t lineColor;
+    int32_t lineStyle;
+    int32_t lineWidth;
+    int32_t labelDensity; // labels per started 250 path points, 0 none
+    int32_t labelColor;
+    int32_t labelSize;
+    int32_t labelFill;
+};
+
+// One collected contour label, centred at (x, y) in user units.
+struct ContourLabel
+{
+    float value;
+    float x;
+    float y;
+    float angle;
+    int32_t color;
+    int32_t size;
+    int32_t fill;
+};
+
+// The two-dimensional estimator's record: data, adaptive axes, grid fields,
+// tile index and plot layout. Zero-filled by OAInitializeSet; its arrays
+// belong to it and are freed by OAFreeSet.
+struct OASet
+{
+    enum { Tiles = 40 };
+    int32_t nData;
+    int32_t nSorted;
+    int32_t capacity;
+    float *x, *xs, *y, *ys;
+    float *value;
+    float *error;
+    float *weight;
+    unsigned char *valid;
+    float *estimate, *spread, *relativeError;
+    int32_t nx;
+    float *xGrid, *xScaled, *xScale;
+    float xMaxScale, xInvMaxScale;
+    int32_t ny;
+    float *yGrid, *yScaled, *yScale;
+    float yMaxScale, yInvMaxScale;
+    float xmin, xmax, xslen, xof, ymin, ymax, yslen, yof, sxmin, sxmax, symin, symax;
+    int32_t nTilesX, nTilesY;
+    int32_t tileFirst[Tiles][Tiles];
+    int32_t tileLast[Tiles][Tiles];
+    float tileOriginX, tileWidthX, tileInvWidthX, tileOriginY, tileWidthY, tileInvWidthY;
+    char title[121], xtitle[121], ytitle[121];
+};
+
+// One axis of the three-dimensional estimator: nodes, scaled nodes, local
+// scale lengths, the range the host gives for the node placement and the
+// largest scale of that placement.
+struct D3Axis
+{
+    int32_t n;
+    float *grid, *scaled, *scale;
+    float maxScale, invMaxScale;
+    float min, max;
+    float hostWord;
+    float largestScale;
+};
+
+// Tile geometry of one axis: origin and width unscaled and scaled.
+struct D3Tiles
+{
+    int32_t n;
+    float origin, width;
+    float scaledOrigin, scaledWidth, invScaledWidth;
+};
+
+// The three-dimensional estimator's record: data, axes, grid fields (node
+// (ix, iy, iz) at (iz * ny + iy) * nx + ix), tile index and titles.
+struct D3Set
+{
+    enum { Tiles = 12 };
+    int32_t nData;
+    int32_t nSorted;
+    int32_t capacity;
+    float *x, *xs, *y, *ys, *z, *zs;
+    float *value;
+    float *error;
+    float *weight;
+    unsigned char *valid;
+    float *estimate, *spread, *relativeError;
+    D3Axis xAxis, yAxis, zAxis;
+    D3Tiles xTiles, yTiles, zTiles;
+    int32_t tileFirst[Tiles][Tiles][Tiles];
+    int32_t tileLast[Tiles][Tiles][Tiles];
+    char title[121];
+    char hostText1[121], hostText2[121];
+    char ztitle[121];
+};
+
 // Label-origin codes.
 enum PWLabelOrigin {
     LorgCentreTop = 1,
@@ -446,6 +554,106 @@ int IsDiskSpaceAvailable(unsigned int bytes);
 int isBigEndian();
 void swapBytes(const void *src, int count, int size, void *dst);
 
+// ---- contouring, shading and erasing of gridded fields ----
+void ContourField(float *grid, float *x, int nx, float *y, int ny, ContourLevel *levels, int nLevels, HDC hdc,
+                  PWFILE psFile);
+void EraseField(float *grid, float limit, float *x, int nx, float *y, int ny, int color, HDC hdc, PWFILE psFile);
+void ShadeField(float *grid, int unused1, int unused2, float *x, int nx, float *y, int ny, float p1, float p2,
+                float z1, float z2, HDC hdc, PWFILE psFile);
+void ContourLine(HDC hdc, PWFILE file, float *grid, ContourLabel *labels, int *nLabels, float *x, int nx, float *y,
+                 int ny, ContourLevel level);
+EdgeCrossing *CTsetgs(float *grid, float level, int nx, int ny, int *count);
+int CTstapth(float *grid, int nx, int ny, EdgeCrossing *list, int count, int none);
+int CTconpth(float *grid, int nx, int ny, EdgeCrossing *list, int count, EdgeCrossing current, int index, int none);
+int CTfindi(int i, int j, int kind, EdgeCrossing *list, int count, int from, int to, int none);
+void CTaddpoi(float *grid, float level, float *x, int nx, float *y, int ny, EdgeCrossing edge);
+int CTpackgs(EdgeCrossing *list, int count);
+void CToutpth(HDC hdc, PWFILE file, ContourLabel *labels, int *nLabels, ContourLevel level);
+void CToutlbl(HDC hdc, PWFILE file, ContourLabel *labels, int n);
+
+// ---- objective analysis in two dimensions ----
+int OAInitializeSet(OASet *set);
+int OAAllocSet(OASet *set, float xlen, float ylen, int maxNx, int nData);
+int OAFreeSet(OASet *set);
+double OASetupAxisGrid(float *data, int n, float min, float max, float factor, float *grid, float *scale,
+                       int nNodes);
+double OATransformCoord(float v, int n, float *grid, float *scaled, float *scale, float maxScale);
+void OAScaleTransformation(OASet *set);
+void OAInitializeTiles(OASet *set);
+void OASortDataPoints(OASet *set);
+double OAEstimateValueT(float xs, float ys, float lx, float ly, float *spread, float *relativeError, int *count,
+                        OASet *set);
+double OAEstimateValue(float x, float y, float lx, float ly, float *spread, float *relativeError, int *count,
+                       OASet *set);
+double OACovariance(float x1, float x2, float y1, float y2, float c0, float lx, float ly);
+int OAObjectASetup(OASet *set, int unused, float *C, float *b, float *sigma);
+float OAObjectAEstimateT(float xs, float ys, float lx, float ly, float *error, float *relativeError, OASet *set,
+                         float *C, float *b, float sigma, int wantError);
+int OALoadLayout(const char *base, OASet *set);
+int OALoadGrid(const char *base, OASet *set);
+int OALoadField(const char *base, OASet *set);
+int OALoadData(const char *base, OASet *set);
+int OALoadSet(const char *base, OASet *set);
+int OAWriteLayout(const char *base, OASet *set);
+int OAWriteGrid(const char *base, OASet *set);
+int OAWriteField(const char *base, OASet *set);
+int OAWriteData(const char *base, OASet *set, int all);
+int OAFindVeryClosePoint(float x, float y, float dx, float dy, OASet *set);
+int OARemoveOutliers(OASet *set, float factor, float xmin, float xmax, float ymin, float ymax);
+int OAPackData(OASet *set);
+void OAMarkDataPos(HDC hdc, PWFILE psFile, OASet *set, float size, int color, int which);
+
+// ---- three-dimensional estimation ----
+int D3AllocSet(D3Set *set, int nx, int ny, int nz, int nData);
+void D3FreeSet(D3Set *set);
+int D3GenerateGrid(D3Set *set, float fx, float fy, float fz);
+void D3ScaleTransformation(D3Set *set);
+void D3SortDataPoints(D3Set *set);
+double D3EstimateValueT(float xs, float ys, float zs, float lx, float ly, float lz, float *spread,
+                        float *relativeError, int *count, D3Set *set);
+double D3EstimateValue(float x, float y, float z, float lx, float ly, float lz, float *spread,
+                       float *relativeError, int *count, D3Set *set);
+void D3EstimateField(D3Set *set);
+void D3WriteFieldHUX(const char *fileName, const char *cruise, const char *date, D3Set *set);
+
+// ---- numerical and geometric utilities ----
+double PolyVal(double x, int m, double *c);
+int PolyFit(int n, float *x, float *y, float *sig, int m, double *c);
+double PolyZero(double x0, int m, double *c);
+int linreg(int n, float *x, float *y, float *sig, float *xmean, float *ymean, float *b, float *a, float *varB,
+           float *varA, float *covTerm, float *r, float *chi2);
+int linest(int n, float *x, float *y, float missing, int m, float *xt, float *yt, float *dist, float *xmin,
+           float *xmax, int *first, int *last);
+int PlaneFit(int n, float *x, float *y, float *z, float *a, float *b, float *c);
+int IterateTowardsZero(int *status, double x0, double x1, double tol, double *x, double *f, int maxIter);
+void indexx(int n, float *v, int *index);
+void mimaex(int n, float *v, float missing, float *min, float *max);
+int FindBin(float *edges, int n, float v);
+void BinCount(float *v, int n, float lo, float hi, int nb, float *centre, float *count);
+void AutoScale(float a, float b, float *start, float *end, float *first, float *tic, float *ltic);
+double roundd(double x, int nd);
+float FORTRAN_mod(float a, float b);
+double angle(float x1, float y1, float x2, float y2, float sx, float sy);
+double calDistance(float lon1, float lat1, float lon2, float lat2);
+int FindLineIntersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float *x,
+                      float *y);
+int FindRectIntersect(float x1, float y1, float x2, float y2, float xa, float ya, float xb, float yb, float *x,
+                      float *y);
+int ProjectOntoLine(float x1, float y1, float x2, float y2, float sx, float sy, float px, float py, float *fx,
+                    float *fy);
+int MyPtInPolygon(float *xs, float *ys, int n, float x, float y);
+int MyPtInPolygonI(int *xs, int *ys, int n, int x, int y);
+int MyPtInRect(PWRect *r, int x, int y);
+int dfltNDecimals(float v, float t1, float t2, float t3, float t4);
+void SetStrRandom(char *out);
+void initf1(void *a, int first, int last, int32_t value);
+void initi1(void *a, int first, int last, int32_t value);
+void inits1(short *a, int first, int last, short value);
+
 } // extern "C"
+
+// x rounded to nd decimals, half away from zero, as roundd. C++ linkage:
+// an extern "C" roundf would replace the C library's one-argument roundf.
+float roundf(float x, int nd);
 
 #endif

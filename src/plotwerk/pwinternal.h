@@ -18,6 +18,11 @@ void pwCopyBounded(char *out, int size, const char *text, const char *what);
 // printf into a file; nothing without a file.
 void pwPrintf(PWFILE file, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// The library's own pseudo-random generator (0..32767), the classic linear
+// congruential one, so sequences repeat from a seed on every platform.
+void pwSeedRandom(unsigned seed);
+int pwRandom();
+
 inline int pwTrunc(double v)
 {
     return int(v);

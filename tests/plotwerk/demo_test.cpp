@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,4 +47,47 @@ TEST(PlotwerkDemo, RendersToPngAndPostScriptThatGhostscriptReads)
     const double stated[4] = {14, 14, 553, 412};
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(m.captured(i + 1).toDouble(), stated[i], 1.0) << i;
+}
+
+// The field page: shaded cells in many scale colours with contours over
+// them, and a PostScript file Ghostscript renders without an error into a
+// picture that has those colours too.
+TEST(PlotwerkDemo, FieldPageRendersShadedAndContoured)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath("field.png"), ps = dir.filePath("field.ps");
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(PWDEMO_PROGRAM), {QStringLiteral("field"), png, ps, QStringLiteral(PWDEMO_PROLOG)});
+    ASSERT_TRUE(demo.waitForFinished(60000));
+    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+    const auto colours = [](const QImage &image) {
+        QSet<QRgb> seen;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(colours(image), 30);
+    const QByteArray text = testsupport::readBytes(ps);
+    EXPECT_GT(text.count(" G\n"), 2000);
+    EXPECT_GT(text.count(" L\n"), 500);
+    EXPECT_GE(text.count("rotatedText"), 5);
+
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty())
+        GTEST_SKIP() << "no Ghostscript";
+    const QString rendered = dir.filePath("gs.png");
+    QProcess render;
+    render.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r50",
+                      "-sOutputFile=" + rendered, ps});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    EXPECT_EQ(render.exitCode(), 0);
+    const QString out = QString::fromLatin1(render.readAllStandardError() + render.readAllStandardOutput());
+    EXPECT_FALSE(out.contains(QLatin1String("Error"))) << out.toStdString();
+    EXPECT_GT(colours(QImage(rendered)), 30);
 }

@@ -5,6 +5,8 @@
 // into PostScript, and saves the bitmap as PNG.
 //
 // Usage: pwdemo <out.png> <out.ps> <prolog.ps>
+//        pwdemo field <out.png> <out.ps> <prolog.ps>
+// The second form draws a shaded field with labelled contours instead.
 
 #include "plotwerk.h"
 
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +191,31 @@ void pageFrame(PWFILE ps)
     ResetMyPen(hdcMem, pen);
 }
 
+// Two bumps and a trough on a 60 x 45 grid, shaded on the colour scale and
+// contoured every 0.25 with labels on every other level.
+void fieldPage(PWFILE ps)
+{
+    const int nx = 60, ny = 45;
+    std::vector<float> x(nx), y(ny), z(size_t(nx * ny));
+    for (int i = 0; i < nx; ++i)
+        x[size_t(i)] = i * 20.0f / (nx - 1);
+    for (int j = 0; j < ny; ++j)
+        y[size_t(j)] = j * 15.0f / (ny - 1);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const float u = x[size_t(i)], v = y[size_t(j)];
+            z[size_t(j * nx + i)] = 1.5f * std::exp(-((u - 6) * (u - 6) + (v - 9) * (v - 9)) / 12)
+                + std::exp(-((u - 14) * (u - 14) + (v - 5) * (v - 5)) / 8)
+                - 0.8f * std::exp(-((u - 15) * (u - 15) + (v - 12) * (v - 12)) / 6);
+        }
+    userSystem(ps, 0, 20, 17, 1.5f, 0, 15, 12.75f, 1.125f);
+    ShadeField(z.data(), 0, 0, x.data(), nx, y.data(), ny, -1.5f, 1.5f, -1, 1.6f, hdcMem, ps);
+    std::vector<ContourLevel> levels;
+    for (int k = 0; k < 11; ++k)
+        levels.push_back(ContourLevel{-0.75f + 0.25f * k, 0, 0, 1, k % 2 ? 0 : 1, 0, 8, 1});
+    ContourField(z.data(), x.data(), nx, y.data(), ny, levels.data(), int(levels.size()), hdcMem, ps);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -196,8 +224,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    const bool field = argc > 1 && std::string(argv[1]) == "field";
+    if (field) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: pwdemo <out.png> <out.ps> <prolog.ps>\n");
+        std::fprintf(stderr, "usage: pwdemo [field] <out.png> <out.ps> <prolog.ps>\n");
         return 2;
     }
     initPlotwerk(nullptr);
@@ -222,11 +255,15 @@ int main(int argc, char **argv)
         return 1;
     }
     PSPalette(ps);
-    pageFrame(ps);
-    curvePanel(ps);
-    symbolPanel(ps);
-    textPanel(ps);
-    paletteStrip(ps);
+    if (field) {
+        fieldPage(ps);
+    } else {
+        pageFrame(ps);
+        curvePanel(ps);
+        symbolPanel(ps);
+        textPanel(ps);
+        paletteStrip(ps);
+    }
     std::fputs("\nshowpage\nEndPlot\n%%Trailer\n", ps);
     std::fclose(ps);
 
