@@ -9,8 +9,9 @@
 // The peer, run by /usr/bin/python3, selects the used points with a numpy
 // mask and fits them with numpy.polyfit (line) or averages them at the
 // same nodes with the same lengths with exponential weights (moving
-// average); the piece-wise fit is set beside the line's peer. The printed
-// ratio is ours over the peer's time.
+// average), or fits a straight line to the points around each node after
+// one sort (piece-wise linear). The printed ratio is ours over the peer's
+// time.
 
 #include "fittedcurve.h"
 
@@ -90,6 +91,14 @@ for _ in range(5):
         a = 3.0 * np.abs(ux[None, :] - nodes[:, None]) / lengths[:, None]
         w = np.where(a < 20.0, np.exp(-a), 0.0)
         r = (w * uy).sum(axis=1) / w.sum(axis=1)
+    elif kind == 1:
+        # The same local straight-line fits: the points sorted once, each
+        # node fitted over the points within half its spacing to both sides.
+        o = np.argsort(ux, kind='stable'); sx, sy = ux[o], uy[o]
+        h = np.empty(len(nodes)); h[1:-1] = np.abs(nodes[2:] - nodes[:-2]) / 2
+        h[0] = abs(nodes[1] - nodes[0]); h[-1] = abs(nodes[-1] - nodes[-2])
+        i0 = np.searchsorted(sx, nodes - h, 'left'); i1 = np.searchsorted(sx, nodes + h, 'right')
+        r = [np.polyval(np.polyfit(sx[a:b], sy[a:b], 1), t) for a, b, t in zip(i0, i1, nodes) if b - a > 1]
     else:
         r = np.polyfit(ux, uy, 1)
     runs.append(time.perf_counter() - t0)
@@ -121,7 +130,8 @@ void construct(benchmark::State &state)
     }
     std::sort(runs.begin(), runs.end());
     const double ours = runs.at(runs.size() / 2);
-    const double peer = peerSeconds(type == FittedCurve::MovingAverage ? 2 : 0, curve);
+    const int peerKind = type == FittedCurve::MovingAverage ? 2 : type == FittedCurve::PiecewiseLinear ? 1 : 0;
+    const double peer = peerSeconds(peerKind, curve);
     if (peer <= 0) {
         std::printf("Construct Curve type %d on %d points: ours %.2f ms (no numpy peer)\n", type,
                     Points, ours * 1e3);

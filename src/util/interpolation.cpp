@@ -211,19 +211,20 @@ int interpolateProfile(int n, const double *x, const double *y, double missing, 
     }
 
     // Equal abscissae would make the local fits singular: average them,
-    // pairwise in running order.
-    for (int i = 1; i < count;) {
-        if (xs[i] == xs[i - 1]) {
-            ys[i - 1] = (ys[i - 1] + ys[i]) / 2.0;
-            for (int j = i; j + 1 < count; ++j) {
-                xs[j] = xs[j + 1];
-                ys[j] = ys[j + 1];
-                ws[j] = ws[j + 1];
+    // pairwise in running order, in one pass.
+    if (count > 0) {
+        int kept = 0;
+        for (int i = 1; i < count; ++i) {
+            if (xs[i] == xs[kept]) {
+                ys[kept] = (ys[kept] + ys[i]) / 2.0;
+            } else {
+                ++kept;
+                xs[kept] = xs[i];
+                ys[kept] = ys[i];
+                ws[kept] = ws[i];
             }
-            --count;
-        } else {
-            ++i;
         }
+        count = kept + 1;
     }
     if (count < 2 || xMax == xMin)
         return 1;
@@ -266,26 +267,27 @@ int interpolateProfile(int n, const double *x, const double *y, double missing, 
             }
             windowWidth = hi - lo;
             c = 1.0 / windowWidth;
-            for (int i = 0; i < count; ++i) {
-                if (xs[i] >= lo && xs[i] <= hi) {
-                    if (i0 < 0)
-                        i0 = i;
-                    i1 = i;
-                }
+            // The samples are in ascending order: the window is the run
+            // from the first at or above lo to the last at or below hi.
+            const double *begin = xs.get();
+            const double *end = begin + count;
+            const int from = static_cast<int>(std::lower_bound(begin, end, lo) - begin);
+            const int to = static_cast<int>(std::upper_bound(begin, end, hi) - begin) - 1;
+            if (lo <= hi && from <= to) {
+                i0 = from;
+                i1 = to;
             }
         } else {
             c = 50.0 / (xMax - xMin);
         }
 
         if (m == 1 || i0 == i1) {
-            int ia = -1;
-            int ib = -1;
-            for (int i = 0; i < count; ++i) {
-                if (xs[i] <= t)
-                    ia = i;
-                if (ib < 0 && xs[i] > t)
-                    ib = i;
-            }
+            // The last sample at or below t and the first above it.
+            const double *begin = xs.get();
+            const double *end = begin + count;
+            const int above = static_cast<int>(std::upper_bound(begin, end, t) - begin);
+            int ia = above - 1;
+            int ib = above < count ? above : -1;
             if (ia == -1)
                 ia = ib + 1;
             if (ib == -1)

@@ -296,6 +296,12 @@ TEST(InterpolateProfile, EqualAbscissaeAreMerged)
     ASSERT_EQ(p.result, 0);
     EXPECT_NEAR(p.y[0], 1.0, 1e-12);
 
+    // Runs of equal abscissae at the start, inside and at the end each
+    // become one sample, so the fit is that of the same three points.
+    const Profile runs = profile({2, 0, 1, 2, 0, 1, 2, 0}, {3, 0, 0, 3, 0, 0, 3, 0}, {1, 3});
+    ASSERT_EQ(runs.result, 0);
+    EXPECT_NEAR(runs.y[0], 1.0, 1e-12);
+
     const Profile two = profile({1, 1}, {2, 4}, {1});
     EXPECT_EQ(two.result, 1);
     EXPECT_EQ(two.y[0], M);
