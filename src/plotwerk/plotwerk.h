@@ -141,6 +141,21 @@ enum PWPaletteRole { BelowRangeColor = 32, FirstScaleColor = 33, LastScaleColor 
 
 enum { PWMaxColors = 256, PWPathPoints = 1500, PWStatusLineSize = 400, PWNameSize = 256, PWMaxTextLength = 1500 };
 
+// An owner-drawn list or combo box item to paint.
+struct DRAWITEMSTRUCT
+{
+    uint32_t CtlType;
+    uint32_t CtlID;
+    uint32_t itemID;
+    uint32_t itemAction;
+    uint32_t itemState;
+    HWND hwndItem;
+    HDC hDC;
+    PWRect rcItem;
+    uintptr_t itemData;
+};
+enum { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
+
 extern "C" {
 
 // ---- host window model (the host sets these) ----
@@ -350,6 +365,41 @@ int DrawXMapFrame(HDC hdc, int ignored, float start, float step);
 int DrawYMapFrame(HDC hdc, int ignored, float start, float step);
 void MkeLatLabel(float latitude, char *out, int postscript);
 void MkeLonLabel(float longitude, char *out, int postscript);
+
+// ---- map clipping path and coastlines ----
+int ConstructMapClipPath(float *x, float *y, int maxPoints, int projection, float west, float east, float south,
+                         float north);
+void ClipMapWindow(HDC hdc, PWFILE file, float west, float east, float south, float north, float xmin, float xmax,
+                   float xlen, float xoff, float ymin, float ymax, float ylen, float yoff, int outline);
+void StrokeMapClippingPath(HDC hdc, PWFILE file, int widthClass, float west, float east, float south, float north,
+                           float xmin, float xmax, float xlen, float xoff, float ymin, float ymax, float ylen,
+                           float yoff);
+void DrawWorld(HDC hdc, PWFILE file, const char *path, float west, float east, float south, float north, float xmin,
+               float xmax, float xlen, float xoff, float ymin, float ymax, float ylen, float yoff, int fill,
+               int outline);
+void DrawWorldPass(HDC hdc, PWFILE file, float west, float east, float xmin, float xmax, float south, float north,
+                   float ymin, float ymax, int fill, int outline, float shift, float *points, int n, int m);
+
+// ---- map frame, graticule and map labels ----
+void DrawMapFrame(HDC hdc, PWFILE file, float west, float east, float south, float north, float xmin, float xmax,
+                  float xlen, float xoff, float ymin, float ymax, float ylen, float yoff, float fontSize, int colour,
+                  int grid, int labels);
+void DrawMeridian(HDC hdc, PWFILE file, float south, float north, float longitude, int n, int widthClass);
+void DrawParallel(HDC hdc, PWFILE file, float west, float east, float latitude, int n, int widthClass);
+void DrawLatLabel(HDC hdc, PWFILE file, float longitude, float latitude, float lonSpan, float fontSize, int lorg);
+void DrawLonLabel(HDC hdc, PWFILE file, float longitude, float latitude, float lonSpan, float fontSize, int lorg);
+float LatMapLabelXPos(float west, float east, int *lorg, int projection, double centreLon);
+float LonMapLabelYPos(float west, float east, float south, float north, float nearEquator, float nearEquatorAbs,
+                      int *lorg, int projection, double centreLon);
+void AdjustMapLabelPos(float low, float high, float *start, float *minorStep, float *majorStep, int *kmin, int *kmax,
+                       int isLatitude);
+
+// ---- colour bar and colour swatches ----
+void DrawColorBar(HDC hdc, PWFILE file, const char *title, float fontSize, float xmin, float xmax, float xlen,
+                  float ybottom, float ytop, float zmin, float zmax, float stretchA, float stretchB);
+int ODADrawColorRect(DRAWITEMSTRUCT *item, int showIndex);
+void CTSelectLines(float fractionLow, float fractionHigh, int wanted, float zref, float *first, float *step,
+                   float *last);
 
 // ---- dates ----
 int IsGregorianLeapYear(int year);

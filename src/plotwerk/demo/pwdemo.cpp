@@ -5,8 +5,10 @@
 // into PostScript, and saves the bitmap as PNG.
 //
 // Usage: pwdemo <out.png> <out.ps> <prolog.ps>
+//        pwdemo map --proj <0..6> <out.png> <out.ps> <prolog.ps> [coastline file]
 
 #include "plotwerk.h"
+#include "pwdemomap.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -196,6 +199,22 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    int mapProjection = -1;
+    const char *coastFile = "";
+    if (argc >= 2 && std::string(argv[1]) == "map") {
+        if (argc < 7 || std::string(argv[2]) != "--proj") {
+            std::fprintf(stderr, "usage: pwdemo map --proj <0..6> <out.png> <out.ps> <prolog.ps> [coastline file]\n");
+            return 2;
+        }
+        mapProjection = std::atoi(argv[3]);
+        if (mapProjection < 0 || mapProjection > 6) {
+            std::fprintf(stderr, "pwdemo: projection %s is not one of 0..6\n", argv[3]);
+            return 2;
+        }
+        coastFile = argc > 7 ? argv[7] : "";
+        argv += 3;
+        argc -= 3;
+    }
     if (argc < 4) {
         std::fprintf(stderr, "usage: pwdemo <out.png> <out.ps> <prolog.ps>\n");
         return 2;
@@ -223,10 +242,14 @@ int main(int argc, char **argv)
     }
     PSPalette(ps);
     pageFrame(ps);
-    curvePanel(ps);
-    symbolPanel(ps);
-    textPanel(ps);
-    paletteStrip(ps);
+    if (mapProjection >= 0) {
+        drawMapPage(ps, mapProjection, coastFile);
+    } else {
+        curvePanel(ps);
+        symbolPanel(ps);
+        textPanel(ps);
+        paletteStrip(ps);
+    }
     std::fputs("\nshowpage\nEndPlot\n%%Trailer\n", ps);
     std::fclose(ps);
 

@@ -155,6 +155,8 @@ bool pwGetTextMetrics(HDC dc, PWTextMetrics *metrics);
 
 // Clipping to a rectangle (right and bottom excluded); a null rect clears it.
 bool pwSetClipRect(HDC dc, const PWRect *rect);
+// Clipping to a polygon (alternate filling) of pixel vertices.
+bool pwSetClipPolygon(HDC dc, const PWPoint *points, int count);
 
 // Windows.
 void pwProcessEvents();
