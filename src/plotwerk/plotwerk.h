@@ -156,6 +156,36 @@ struct DRAWITEMSTRUCT
 };
 enum { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
 
+// The information header of a device-independent bitmap.
+struct BITMAPINFOHEADER
+{
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight; // negative: rows from the top
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+
+// The GIF writer's record; the caller sets file.
+struct GIFEncoder
+{
+    int32_t *children; // 4096 codes x 12 child slots during an image
+    int32_t minCodeSize;
+    int32_t codeLength;
+    int32_t clearCode;
+    int32_t endCode;
+    int32_t prefix[4096];
+    int32_t nextCode;
+    unsigned char suffix[4096];
+    PWFILE file;
+};
+
 extern "C" {
 
 // ---- host window model (the host sets these) ----
@@ -400,6 +430,22 @@ void DrawColorBar(HDC hdc, PWFILE file, const char *title, float fontSize, float
 int ODADrawColorRect(DRAWITEMSTRUCT *item, int showIndex);
 void CTSelectLines(float fractionLow, float fractionHigh, int wanted, float zref, float *first, float *step,
                    float *last);
+
+// ---- GIF writer and bitmap files ----
+int BMPtoGIF(HDC hdc, QImage *bitmap, int *rect, const char *filename);
+void GIFWriteStart(GIFEncoder *encoder, unsigned short width, unsigned short height);
+void GIFWriteNetscApplExtBlk(GIFEncoder *encoder, unsigned short loops);
+void GIFWriteGrphCtrlBlk(GIFEncoder *encoder, unsigned short delay, unsigned char transparentIndex);
+void GIFWriteImage(GIFEncoder *encoder, const BITMAPINFOHEADER *info, const unsigned char *bits,
+                   const unsigned short *indexTable, unsigned short left, unsigned short width, unsigned short top,
+                   unsigned short height);
+void GIFWriteEnd(GIFEncoder *encoder);
+void GIFEncodeLZW(GIFEncoder *encoder, int value);
+void GIFWriteCode(GIFEncoder *encoder, int code, int length);
+int GetCodeLength(int code);
+// 1 when a write of the GIF being written (since GIFWriteStart) failed.
+int GIFWriteFailed();
+void DrawDIB(HDC hdc, const char *filename, int left, int top, int right, int bottom, int usePalette);
 
 // ---- dates ----
 int IsGregorianLeapYear(int year);

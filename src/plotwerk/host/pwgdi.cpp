@@ -713,3 +713,12 @@ bool pwSetClipPolygon(HDC dc, const PWPoint *points, int count)
         dc->painter->setClipRegion(dc->clip);
     return true;
 }
+
+bool pwDrawImage(HDC dc, const QImage &image, int left, int top, int right, int bottom)
+{
+    QPainter *p = painterOf(dc);
+    if (!p || image.isNull() || right <= left || bottom <= top)
+        return false;
+    p->drawImage(QRect(left, top, right - left, bottom - top), image);
+    return true;
+}
