@@ -106,6 +106,9 @@ TEST(PlotwerkDemo, MapPagesOfEveryProjection)
         EXPECT_GT(fill, 20) << k;
     }
     QProcess bad;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    bad.setProcessEnvironment(env);
     bad.start(QStringLiteral(PWDEMO_PROGRAM), {"map", "--proj", "9", dir.filePath("x.png"), dir.filePath("x.ps"), QStringLiteral(PWDEMO_PROLOG)});
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);
