@@ -249,6 +249,51 @@ enum PWPaletteRole { BelowRangeColor = 32, FirstScaleColor = 33, LastScaleColor 
 
 enum { PWMaxColors = 256, PWPathPoints = 1500, PWStatusLineSize = 400, PWNameSize = 256, PWMaxTextLength = 1500 };
 
+// An owner-drawn list or combo box item to paint.
+struct DRAWITEMSTRUCT
+{
+    uint32_t CtlType;
+    uint32_t CtlID;
+    uint32_t itemID;
+    uint32_t itemAction;
+    uint32_t itemState;
+    HWND hwndItem;
+    HDC hDC;
+    PWRect rcItem;
+    uintptr_t itemData;
+};
+enum { ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4 };
+
+// The information header of a device-independent bitmap.
+struct BITMAPINFOHEADER
+{
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight; // negative: rows from the top
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+
+// The GIF writer's record; the caller sets file.
+struct GIFEncoder
+{
+    int32_t *children; // 4096 codes x 12 child slots during an image
+    int32_t minCodeSize;
+    int32_t codeLength;
+    int32_t clearCode;
+    int32_t endCode;
+    int32_t prefix[4096];
+    int32_t nextCode;
+    unsigned char suffix[4096];
+    PWFILE file;
+};
+
 extern "C" {
 
 // ---- host window model (the host sets these) ----
@@ -458,6 +503,57 @@ int DrawXMapFrame(HDC hdc, int ignored, float start, float step);
 int DrawYMapFrame(HDC hdc, int ignored, float start, float step);
 void MkeLatLabel(float latitude, char *out, int postscript);
 void MkeLonLabel(float longitude, char *out, int postscript);
+
+// ---- map clipping path and coastlines ----
+int ConstructMapClipPath(float *x, float *y, int maxPoints, int projection, float west, float east, float south,
+                         float north);
+void ClipMapWindow(HDC hdc, PWFILE file, float west, float east, float south, float north, float xmin, float xmax,
+                   float xlen, float xoff, float ymin, float ymax, float ylen, float yoff, int outline);
+void StrokeMapClippingPath(HDC hdc, PWFILE file, int widthClass, float west, float east, float south, float north,
+                           float xmin, float xmax, float xlen, float xoff, float ymin, float ymax, float ylen,
+                           float yoff);
+void DrawWorld(HDC hdc, PWFILE file, const char *path, float west, float east, float south, float north, float xmin,
+               float xmax, float xlen, float xoff, float ymin, float ymax, float ylen, float yoff, int fill,
+               int outline);
+void DrawWorldPass(HDC hdc, PWFILE file, float west, float east, float xmin, float xmax, float south, float north,
+                   float ymin, float ymax, int fill, int outline, float shift, float *points, int n, int m);
+
+// ---- map frame, graticule and map labels ----
+void DrawMapFrame(HDC hdc, PWFILE file, float west, float east, float south, float north, float xmin, float xmax,
+                  float xlen, float xoff, float ymin, float ymax, float ylen, float yoff, float fontSize, int colour,
+                  int grid, int labels);
+void DrawMeridian(HDC hdc, PWFILE file, float south, float north, float longitude, int n, int widthClass);
+void DrawParallel(HDC hdc, PWFILE file, float west, float east, float latitude, int n, int widthClass);
+void DrawLatLabel(HDC hdc, PWFILE file, float longitude, float latitude, float lonSpan, float fontSize, int lorg);
+void DrawLonLabel(HDC hdc, PWFILE file, float longitude, float latitude, float lonSpan, float fontSize, int lorg);
+float LatMapLabelXPos(float west, float east, int *lorg, int projection, double centreLon);
+float LonMapLabelYPos(float west, float east, float south, float north, float nearEquator, float nearEquatorAbs,
+                      int *lorg, int projection, double centreLon);
+void AdjustMapLabelPos(float low, float high, float *start, float *minorStep, float *majorStep, int *kmin, int *kmax,
+                       int isLatitude);
+
+// ---- colour bar and colour swatches ----
+void DrawColorBar(HDC hdc, PWFILE file, const char *title, float fontSize, float xmin, float xmax, float xlen,
+                  float ybottom, float ytop, float zmin, float zmax, float stretchA, float stretchB);
+int ODADrawColorRect(DRAWITEMSTRUCT *item, int showIndex);
+void CTSelectLines(float fractionLow, float fractionHigh, int wanted, float zref, float *first, float *step,
+                   float *last);
+
+// ---- GIF writer and bitmap files ----
+int BMPtoGIF(HDC hdc, QImage *bitmap, int *rect, const char *filename);
+void GIFWriteStart(GIFEncoder *encoder, unsigned short width, unsigned short height);
+void GIFWriteNetscApplExtBlk(GIFEncoder *encoder, unsigned short loops);
+void GIFWriteGrphCtrlBlk(GIFEncoder *encoder, unsigned short delay, unsigned char transparentIndex);
+void GIFWriteImage(GIFEncoder *encoder, const BITMAPINFOHEADER *info, const unsigned char *bits,
+                   const unsigned short *indexTable, unsigned short left, unsigned short width, unsigned short top,
+                   unsigned short height);
+void GIFWriteEnd(GIFEncoder *encoder);
+void GIFEncodeLZW(GIFEncoder *encoder, int value);
+void GIFWriteCode(GIFEncoder *encoder, int code, int length);
+int GetCodeLength(int code);
+// 1 when a write of the GIF being written (since GIFWriteStart) failed.
+int GIFWriteFailed();
+void DrawDIB(HDC hdc, const char *filename, int left, int top, int right, int bottom, int usePalette);
 
 // ---- dates ----
 int IsGregorianLeapYear(int year);

@@ -1,6 +1,7 @@
 #include "pwdemopaths.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -90,4 +91,69 @@ TEST(PlotwerkDemo, FieldPageRendersShadedAndContoured)
     const QString out = QString::fromLatin1(render.readAllStandardError() + render.readAllStandardOutput());
     EXPECT_FALSE(out.contains(QLatin1String("Error"))) << out.toStdString();
     EXPECT_GT(colours(QImage(rendered)), 30);
+}
+
+// The map page of every projection: the coastline (the build's global
+// package, or a small island when it is not built) filled inside the clip
+// path, frame, graticule, labels and colour bar; Ghostscript renders the
+// PostScript without an error and draws the fill colour.
+TEST(PlotwerkDemo, MapPagesOfEveryProjection)
+{
+    QTemporaryDir dir;
+    QString coast = QStringLiteral(PWDEMO_COAST);
+    if (!QFile::exists(coast)) {
+        coast = dir.filePath("island.cdt");
+        QFile f(coast);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // One island in the north and one in the south.
+        for (float lat : {40.0f, -75.0f}) {
+            const int32_t header[2] = {5, 5};
+            const float points[10] = {5, lat, 30, lat, 30, lat + 20, 5, lat + 20, 5, lat};
+            f.write(reinterpret_cast<const char *>(header), sizeof header);
+            f.write(reinterpret_cast<const char *>(points), sizeof points);
+        }
+    }
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    for (int k = 0; k <= 6; ++k) {
+        const QString png = dir.filePath(QStringLiteral("map%1.png").arg(k)), ps = dir.filePath(QStringLiteral("map%1.ps").arg(k));
+        QProcess demo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        demo.setProcessEnvironment(env);
+        demo.start(QStringLiteral(PWDEMO_PROGRAM),
+                   {"map", "--proj", QString::number(k), png, ps, QStringLiteral(PWDEMO_PROLOG), coast});
+        ASSERT_TRUE(demo.waitForFinished(120000));
+        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().constData();
+        const QImage image(png);
+        ASSERT_FALSE(image.isNull());
+        int land = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                land += (image.pixel(x, y) & 0xFFFFFF) == (qRgb(254, 198, 27) & 0xFFFFFF);
+        EXPECT_GT(land, 100) << k;
+        if (gs.isEmpty())
+            continue;
+        const QString rendered = dir.filePath(QStringLiteral("gs%1.png").arg(k));
+        QProcess render;
+        render.start(gs, {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r40", "-sOutputFile=" + rendered, ps});
+        ASSERT_TRUE(render.waitForFinished(120000));
+        const QString out = QString::fromLatin1(render.readAllStandardError() + render.readAllStandardOutput());
+        EXPECT_EQ(render.exitCode(), 0) << k;
+        EXPECT_FALSE(out.contains(QLatin1String("Error"))) << out.toStdString();
+        const QImage page(rendered);
+        int fill = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb c = page.pixel(x, y);
+                fill += qRed(c) > 240 && qGreen(c) > 180 && qGreen(c) < 215 && qBlue(c) < 60;
+            }
+        EXPECT_GT(fill, 20) << k;
+    }
+    QProcess bad;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    bad.setProcessEnvironment(env);
+    bad.start(QStringLiteral(PWDEMO_PROGRAM), {"map", "--proj", "9", dir.filePath("x.png"), dir.filePath("x.ps"), QStringLiteral(PWDEMO_PROLOG)});
+    ASSERT_TRUE(bad.waitForFinished(60000));
+    EXPECT_EQ(bad.exitCode(), 2);
 }

@@ -6,9 +6,12 @@
 //
 // Usage: pwdemo <out.png> <out.ps> <prolog.ps>
 //        pwdemo field <out.png> <out.ps> <prolog.ps>
-// The second form draws a shaded field with labelled contours instead.
+//        pwdemo map --proj <0..6> <out.png> <out.ps> <prolog.ps> [coastline file]
+// The second form draws a shaded field with labelled contours instead, the
+// third a map page in one of the projections.
 
 #include "plotwerk.h"
+#include "pwdemomap.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -17,6 +20,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -229,8 +233,24 @@ int main(int argc, char **argv)
         --argc;
         ++argv;
     }
+    int mapProjection = -1;
+    const char *coastFile = "";
+    if (argc >= 2 && std::string(argv[1]) == "map") {
+        if (argc < 7 || std::string(argv[2]) != "--proj") {
+            std::fprintf(stderr, "usage: pwdemo map --proj <0..6> <out.png> <out.ps> <prolog.ps> [coastline file]\n");
+            return 2;
+        }
+        mapProjection = std::atoi(argv[3]);
+        if (mapProjection < 0 || mapProjection > 6) {
+            std::fprintf(stderr, "pwdemo: projection %s is not one of 0..6\n", argv[3]);
+            return 2;
+        }
+        coastFile = argc > 7 ? argv[7] : "";
+        argv += 3;
+        argc -= 3;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: pwdemo [field] <out.png> <out.ps> <prolog.ps>\n");
+        std::fprintf(stderr, "usage: pwdemo [field | map --proj <0..6>] <out.png> <out.ps> <prolog.ps> [coastline file]\n");
         return 2;
     }
     initPlotwerk(nullptr);
@@ -257,6 +277,9 @@ int main(int argc, char **argv)
     PSPalette(ps);
     if (field) {
         fieldPage(ps);
+    } else if (mapProjection >= 0) {
+        pageFrame(ps);
+        drawMapPage(ps, mapProjection, coastFile);
     } else {
         pageFrame(ps);
         curvePanel(ps);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QRegion>
 #include <QVector>
 #include <QTextCodec>
 
@@ -48,7 +49,7 @@ struct PWDC
     // anything else happens to the device context.
     QVector<QPoint> pendingLine;
     bool clipped = false;
-    QRect clip;
+    QRegion clip;
     QFont qfont;
 };
 
@@ -117,7 +118,7 @@ QPainter *painterState(HDC dc)
         dc->painter->setRenderHint(QPainter::TextAntialiasing, false);
         dc->penDirty = dc->brushDirty = dc->fontDirty = true;
         if (dc->clipped)
-            dc->painter->setClipRect(dc->clip);
+            dc->painter->setClipRegion(dc->clip);
     }
     QPainter *p = dc->painter.get();
     if (dc->penDirty) {
@@ -392,7 +393,7 @@ void pwSetPixel(HDC dc, int x, int y, COLORREF color)
     flushLine(dc);
     if (!dc || !dc->image || !dc->image->valid(x, y))
         return;
-    if (dc->clipped && !dc->clip.contains(x, y))
+    if (dc->clipped && !dc->clip.contains(QPoint(x, y)))
         return;
     const COLORREF c = pwResolveColor(dc, color);
     dc->image->setPixel(x, y, qRgb(PWGetRValue(c), PWGetGValue(c), PWGetBValue(c)));
@@ -688,12 +689,36 @@ bool pwSetClipRect(HDC dc, const PWRect *r)
     flushLine(dc);
     dc->clipped = r != nullptr;
     if (r)
-        dc->clip = QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1));
+        dc->clip = QRegion(QRect(QPoint(r->left, r->top), QPoint(r->right - 1, r->bottom - 1)));
     if (dc->painter) {
         if (dc->clipped)
-            dc->painter->setClipRect(dc->clip);
+            dc->painter->setClipRegion(dc->clip);
         else
             dc->painter->setClipping(false);
     }
+    return true;
+}
+
+bool pwSetClipPolygon(HDC dc, const PWPoint *points, int count)
+{
+    if (!dc || !points || count < 3)
+        return false;
+    flushLine(dc);
+    QPolygon polygon;
+    for (int i = 0; i < count; ++i)
+        polygon << QPoint(points[i].x, points[i].y);
+    dc->clipped = true;
+    dc->clip = QRegion(polygon, Qt::OddEvenFill);
+    if (dc->painter)
+        dc->painter->setClipRegion(dc->clip);
+    return true;
+}
+
+bool pwDrawImage(HDC dc, const QImage &image, int left, int top, int right, int bottom)
+{
+    QPainter *p = painterOf(dc);
+    if (!p || image.isNull() || right <= left || bottom <= top)
+        return false;
+    p->drawImage(QRect(left, top, right - left, bottom - top), image);
     return true;
 }

@@ -155,6 +155,10 @@ bool pwGetTextMetrics(HDC dc, PWTextMetrics *metrics);
 
 // Clipping to a rectangle (right and bottom excluded); a null rect clears it.
 bool pwSetClipRect(HDC dc, const PWRect *rect);
+// Draws the image scaled into left..right-1, top..bottom-1.
+bool pwDrawImage(HDC dc, const QImage &image, int left, int top, int right, int bottom);
+// Clipping to a polygon (alternate filling) of pixel vertices.
+bool pwSetClipPolygon(HDC dc, const PWPoint *points, int count);
 
 // Windows.
 void pwProcessEvents();
