@@ -222,6 +222,10 @@ private:
     void connectSignals();
     void connectVariableCombos(bool on);
     void enableItems();
+    // Sets the plot mode chosen for the original data; the arrow mode asks
+    // for its arrow settings and falls back on the first mode when those are
+    // cancelled.
+    void applyOriginalType();
     void fillColorCombos();
     void setSliders(int median, int nonLinearity);
     int kindOfScope() const;

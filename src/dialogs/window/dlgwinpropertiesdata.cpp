@@ -2,7 +2,6 @@
 
 #include "dlgwinproperties.h"
 
-#include "dlgarrowproperties.h"
 #include "dlgaxisproperties.h"
 #include "rcollection.h"
 #include "rcolorscalewidget.h"
@@ -98,19 +97,7 @@ void DlgWinProperties::scopeChanged(int scope)
     }
     if (!first && scope == RDataWindow::STATION
         && RDataWindow::isGriddedMode(workWindow->plotMode)) {
-        const int item = cbOrigSymb->currentIndex();
-        const int mode = item >= 0 && item < plotModes.size() ? plotModes[item] : 0;
-        workWindow->setPlotMode(mode);
-        if (mode == RDataWindow::Arrows) {
-            DlgArrowProperties arrows(this, collection, workWindow.get(), windowIndex, isoSurfaces);
-            if (arrows.exec() == QDialog::Accepted) {
-                // An arrow dialog left unedited is accepted but changed nothing.
-                changeCount += arrows.changeCount() > 0 ? 1 : 0;
-            } else {
-                cbOrigSymb->setCurrentIndex(0);
-                workWindow->setPlotMode(plotModes.isEmpty() ? 0 : plotModes[0]);
-            }
-        }
+        applyOriginalType();
     }
     if (scope == RDataWindow::STATION) {
         rows[2] = 0;
@@ -183,13 +170,7 @@ void DlgWinProperties::newZVar(int iRow)
     workWindow->resolveFullRanges();
     reverseZRange->setChecked(false);
     // A new variable starts with a linear colour mapping and no levels.
-    workWindow->palette.setNonLinearity(-0.1, 0.1);
-    m_mappingEdited = true;
-    int median = 0, nonLinearity = 0;
-    workWindow->palette.nonLinearitySliders(&median, &nonLinearity);
-    setSliders(median, nonLinearity);
-    cbAutoAdjust->setChecked(false);
-    updateColMap();
+    doLinMapping();
     if (!workWindow->contourLevels.isEmpty())
         m_levelsEdited = true;
     workWindow->contourLevels.clear();
