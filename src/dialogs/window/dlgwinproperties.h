@@ -226,6 +226,9 @@ private:
     // for its arrow settings and falls back on the first mode when those are
     // cancelled.
     void applyOriginalType();
+    // A new x (axis 0) or y (axis 1) variable from the row of the shared
+    // list; the axis starts unreversed.
+    void newXYVar(int axis, int iRow, QCheckBox *reverse);
     void fillColorCombos();
     void setSliders(int median, int nonLinearity);
     int kindOfScope() const;

@@ -133,26 +133,24 @@ void DlgWinProperties::scopeChanged(int scope)
 
 void DlgWinProperties::newXVar(int iRow)
 {
-    if (iRow < 0 || iRow >= xyVarIds.size())
-        return;
-    const RVarSpec spec(xyVarIds[iRow], kindOfScope());
-    if (spec == workWindow->axisVarSpec(0))
-        return;
-    workWindow->setAxisVar(0, spec, false);
-    workWindow->resolveFullRanges();
-    reverseXRange->setChecked(false);
+    newXYVar(0, iRow, reverseXRange);
 }
 
 void DlgWinProperties::newYVar(int iRow)
 {
+    newXYVar(1, iRow, reverseYRange);
+}
+
+void DlgWinProperties::newXYVar(int axis, int iRow, QCheckBox *reverse)
+{
     if (iRow < 0 || iRow >= xyVarIds.size())
         return;
     const RVarSpec spec(xyVarIds[iRow], kindOfScope());
-    if (spec == workWindow->axisVarSpec(1))
+    if (spec == workWindow->axisVarSpec(axis))
         return;
-    workWindow->setAxisVar(1, spec, false);
+    workWindow->setAxisVar(axis, spec, false);
     workWindow->resolveFullRanges();
-    reverseYRange->setChecked(false);
+    reverse->setChecked(false);
 }
 
 void DlgWinProperties::newZVar(int iRow)
