@@ -1,5 +1,6 @@
 #include "dlgexpression.h"
 
+#include "derivedformparts.h"
 #include "dialoghelpers.h"
 #include "dlginfixexpression.h"
 #include "huxerror.h"
@@ -26,13 +27,7 @@ namespace {
 
 const QString ExpressionTitle = QStringLiteral("Expression Derived Variable");
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using DerivedForm::makeButton;
 
 QLabel *wrappedLabel(const QString &text, QWidget *parent)
 {
