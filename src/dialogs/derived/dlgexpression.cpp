@@ -5,6 +5,7 @@
 #include "dlginfixexpression.h"
 #include "huxerror.h"
 #include "huxvariable.h"
+#include "postfixvalidation.h"
 #include "rcollection.h"
 #include "rmacro.h"
 #include "textutils.h"
@@ -260,21 +261,7 @@ bool DlgExpression::storeInput()
 
 bool DlgExpression::processValidate(bool noMsgBoxIfOk)
 {
-    const QString text = exprTextEdit->toPlainText();
-    if (text.isEmpty())
-        return false;
-    int status = HUX::NoErr;
-    QString message;
-    RMacro macro(QString(), QString(), QString(), text, 2, QStringList(), &status, &message);
-    if (status == HUX::MacroErr) {
-        showMessageBox(opener, ExpressionTitle, QStringLiteral("Invalid Postfix Expression."), message,
-                       QMessageBox::Warning);
-        return false;
-    }
-    if (!noMsgBoxIfOk)
-        showMessageBox(opener, ExpressionTitle, QStringLiteral("Valid Postfix Expression."), QString(),
-                       QMessageBox::Information);
-    return true;
+    return validatePostfixExpression(opener, ExpressionTitle, exprTextEdit->toPlainText(), noMsgBoxIfOk);
 }
 
 void DlgExpression::processValidate()
