@@ -11,8 +11,9 @@
 // "ratio" is separate seconds over joint seconds (4 would be the whole
 // saving of three passes). Each figure is the median of five passes.
 
+#include "benchcollection.h"
 #include "benchgui.h"
-#include "benchstations.h"
+#include "benchtiming.h"
 
 #include "huxerror.h"
 #include "missingvalues.h"
@@ -44,12 +45,6 @@ struct Figures
 };
 Figures figures;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void viewLoads(benchmark::State &state, bool joint)
 {
     QString error;
@@ -63,17 +58,13 @@ void viewLoads(benchmark::State &state, bool joint)
     shape.stations = Stations;
     shape.samples = 30;
     shape.variables = 4;
-    const QString folder = dir.filePath(QStringLiteral("c"));
-    const bench::WriteResult written = bench::writeStations(bench::CF6, folder, shape, false);
-    if (!written.ok) {
-        state.SkipWithError(written.error.toUtf8().constData());
+    const std::unique_ptr<RCollection> opened =
+        bench::writtenCollection(dir.filePath(QStringLiteral("c")), shape, &error);
+    if (!opened) {
+        state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    RCollection collection(bench::collectionPath(bench::CF6, folder), QString());
-    if (collection.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr) {
-        state.SkipWithError("cannot open the collection");
-        return;
-    }
+    RCollection &collection = *opened;
     RView view(nullptr, &collection);
     view.onCanvasSizeChanged(1200, 900);
     view.createMapWindow(new RGeographicMap(-180, 180, -90, 90), 12, 1, 8, 1);
@@ -105,10 +96,10 @@ void viewLoads(benchmark::State &state, bool joint)
             values += w->estimator.count;
     }
     if (joint) {
-        figures.joint = median(seconds);
+        figures.joint = bench::median(seconds);
         figures.jointValues = values;
     } else {
-        figures.separate = median(seconds);
+        figures.separate = bench::median(seconds);
         figures.separateValues = values;
     }
     state.counters["values"] = double(values);

@@ -16,8 +16,9 @@
 // building the document, writing the file, parsing it and applying it, and
 // what writing the same document through the DOM's own writer takes.
 
+#include "benchcollection.h"
 #include "benchgui.h"
-#include "benchstations.h"
+#include "benchtiming.h"
 
 #include "huxerror.h"
 #include "pcollection.h"
@@ -50,12 +51,6 @@ namespace {
 
 constexpr int Objects = 10000;
 constexpr int LintRuns = 5;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 int objectCount(RView &view)
 {
@@ -159,7 +154,7 @@ double xmllintSeconds(const QString &path)
         }
         runs.push_back(timer.nsecsElapsed() / 1e9);
     }
-    return median(runs);
+    return bench::median(runs);
 }
 
 void saveReload(benchmark::State &state)
@@ -176,17 +171,13 @@ void saveReload(benchmark::State &state)
     shape.stations = 200;
     shape.samples = 10;
     shape.variables = 4;
-    const QString folder = dir.filePath(QStringLiteral("c"));
-    const bench::WriteResult written = bench::writeStations(bench::CF6, folder, shape, false);
-    if (!written.ok) {
-        state.SkipWithError(written.error.toUtf8().constData());
+    const std::unique_ptr<RCollection> opened =
+        bench::writtenCollection(dir.filePath(QStringLiteral("c")), shape, &error);
+    if (!opened) {
+        state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    RCollection collection(bench::collectionPath(bench::CF6, folder), QString());
-    if (collection.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr) {
-        state.SkipWithError("cannot open the collection");
-        return;
-    }
+    RCollection &collection = *opened;
     RView view(nullptr, &collection);
     view.onCanvasSizeChanged(1200, 900);
     if (!RViewDoc::createFromTemplate(&view, RViewDoc::SixScatterWin) || !view.mapWindow()) {
@@ -214,7 +205,7 @@ void saveReload(benchmark::State &state)
         seconds.push_back(s);
         reread = objectCount(copy);
     }
-    const double ours = median(seconds);
+    const double ours = bench::median(seconds);
     printPhases(view, collection, path);
     const double lint = xmllintSeconds(path);
     state.counters["objects"] = made;

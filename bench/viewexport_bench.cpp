@@ -14,8 +14,9 @@
 //
 // "ratio" is ours over gs; the aim is at most 1.
 
+#include "benchcollection.h"
 #include "benchgui.h"
-#include "benchstations.h"
+#include "benchtiming.h"
 
 #include "huxerror.h"
 #include "pcollection.h"
@@ -44,12 +45,6 @@ namespace {
 constexpr int Stations = 2000;
 constexpr int Dpi = 300;
 constexpr int GsRuns = 5;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Seconds of the median gs run over the EPS file, negative when gs could
 // not render it; *size gets the picture's size.
@@ -81,7 +76,7 @@ double ghostscriptSeconds(const QString &eps, const QString &png, QSize *size)
         runs.push_back(timer.nsecsElapsed() / 1e9);
     }
     *size = QImageReader(png).size();
-    return median(runs);
+    return bench::median(runs);
 }
 
 void imageExport(benchmark::State &state)
@@ -100,17 +95,13 @@ void imageExport(benchmark::State &state)
     shape.stations = Stations;
     shape.samples = 30;
     shape.variables = 4;
-    const QString folder = dir.filePath(QStringLiteral("c"));
-    const bench::WriteResult written = bench::writeStations(bench::CF6, folder, shape, false);
-    if (!written.ok) {
-        state.SkipWithError(written.error.toUtf8().constData());
+    const std::unique_ptr<RCollection> opened =
+        bench::writtenCollection(dir.filePath(QStringLiteral("c")), shape, &error);
+    if (!opened) {
+        state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    RCollection collection(bench::collectionPath(bench::CF6, folder), QString());
-    if (collection.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr) {
-        state.SkipWithError("cannot open the collection");
-        return;
-    }
+    RCollection &collection = *opened;
     RView view(nullptr, &collection);
     view.onCanvasSizeChanged(1200, 900);
     if (!RViewDoc::createFromTemplate(&view, RViewDoc::SixScatterWin) || view.dataWindowCount() != 6) {
@@ -135,7 +126,7 @@ void imageExport(benchmark::State &state)
         seconds.push_back(s);
     }
     const QSize ours = QImageReader(png).size();
-    const double oursSeconds = median(seconds);
+    const double oursSeconds = bench::median(seconds);
 
     const QString eps = dir.filePath(QStringLiteral("view.eps"));
     if (view.writePostScript(eps, -1, false, false, true, false) != 0) {

@@ -12,8 +12,9 @@
 // "ratio" is dialog seconds over copy seconds (the aim is at most 3). Each
 // figure is the median of five passes.
 
+#include "benchcollection.h"
 #include "benchgui.h"
-#include "benchstations.h"
+#include "benchtiming.h"
 
 #include "dlgwinproperties.h"
 #include "huxerror.h"
@@ -49,12 +50,6 @@ struct Figures
 };
 Figures figures;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void windowDialog(benchmark::State &state, bool dialog)
 {
     QString error;
@@ -68,17 +63,13 @@ void windowDialog(benchmark::State &state, bool dialog)
     shape.stations = Stations;
     shape.samples = Samples;
     shape.variables = 4;
-    const QString folder = dir.filePath(QStringLiteral("c"));
-    const bench::WriteResult written = bench::writeStations(bench::CF6, folder, shape, false);
-    if (!written.ok) {
-        state.SkipWithError(written.error.toUtf8().constData());
+    const std::unique_ptr<RCollection> opened =
+        bench::writtenCollection(dir.filePath(QStringLiteral("c")), shape, &error);
+    if (!opened) {
+        state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    RCollection collection(bench::collectionPath(bench::CF6, folder), QString());
-    if (collection.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr) {
-        state.SkipWithError("cannot open the collection");
-        return;
-    }
+    RCollection &collection = *opened;
     RView view(nullptr, &collection);
     view.onCanvasSizeChanged(1200, 900);
     view.createMapWindow(new RGeographicMap(-180, 180, -90, 90), 12, 1, 8, 1);
@@ -113,10 +104,10 @@ void windowDialog(benchmark::State &state, bool dialog)
     }
     figures.points = n;
     if (dialog) {
-        figures.dialog = median(seconds);
+        figures.dialog = bench::median(seconds);
         figures.reloaded = w->needsLayer(0) || w->estimator.count != n;
     } else {
-        figures.copy = median(seconds);
+        figures.copy = bench::median(seconds);
     }
     state.counters["points"] = double(n);
     if (figures.copy > 0 && figures.dialog > 0) {

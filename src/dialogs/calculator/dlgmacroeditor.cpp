@@ -1,6 +1,7 @@
 #include "dlgmacroeditor.h"
 
 #include "dlginfixexpression.h"
+#include "postfixvalidation.h"
 
 #include "dialoghelpers.h"
 #include "fileutils.h"
@@ -309,20 +310,8 @@ bool DlgMacroEditor::storeInput()
 
 bool DlgMacroEditor::processValidate(bool noMsgBoxIfOk)
 {
-    const QString text = exprTextEdit->toPlainText();
-    if (text.isEmpty())
-        return false;
-    int status = HUX::NoErr;
-    QString message;
-    RMacro check(QString(), QString(), QString(), text, 2, QStringList(), &status, &message);
-    const QString title = QStringLiteral("Macro Derived Variable");
-    if (status == HUX::MacroErr) {
-        showMessageBox(m_mainWindow, title, tr("Invalid Postfix Expression."), message, QMessageBox::Warning);
-        return false;
-    }
-    if (!noMsgBoxIfOk)
-        showMessageBox(m_mainWindow, title, tr("Valid Postfix Expression."), QString(), QMessageBox::Information);
-    return true;
+    return validatePostfixExpression(m_mainWindow, QStringLiteral("Macro Derived Variable"),
+                                     exprTextEdit->toPlainText(), noMsgBoxIfOk);
 }
 
 bool DlgMacroEditor::processValidate()

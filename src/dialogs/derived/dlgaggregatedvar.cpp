@@ -1,5 +1,6 @@
 #include "dlgaggregatedvar.h"
 
+#include "derivedformparts.h"
 #include "dialoghelpers.h"
 #include "dlgselectitem.h"
 #include "huxvariable.h"
@@ -21,13 +22,7 @@
 
 namespace {
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, bool autoDefault = false)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(autoDefault);
-    return b;
-}
+using DerivedForm::makeButton;
 
 int conversionIndex(int id)
 {

@@ -1,5 +1,6 @@
 #include "dlgderivedvar.h"
 
+#include "derivedformparts.h"
 #include "drvdvartypes.h"
 #include "fileutils.h"
 #include "huxvariable.h"
@@ -56,13 +57,7 @@ bool isEditableKind(int kind)
     }
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, bool autoDefault)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(autoDefault);
-    return b;
-}
+using DerivedForm::makeButton;
 
 } // namespace
 

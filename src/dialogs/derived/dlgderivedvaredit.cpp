@@ -46,6 +46,43 @@ enum {
 constexpr double PressureFromVariable = 1e10;
 constexpr double TemperatureFromVariable = 2e10;
 
+// Finds the collection variables of carbonate inputs through the key
+// variables, asking the user for a role the collection has none for; each
+// one found becomes an input of the edited variable.
+class CarbonInputs
+{
+public:
+    CarbonInputs(DlgDerivedVar *dialog, RKeyVariables *keys, RDrvdVariable *work)
+        : keys(keys), work(work),
+          prompt([dialog](const QString &role, int &index) { return dialog->identifyVariable(role, &index); })
+    {
+    }
+
+    // False when no variable was identified for the role.
+    bool lookUp(int role, int input)
+    {
+        const int found = keys->varForRole(role, prompt);
+        work->setInputId(input, found);
+        return found != HUX::MissingInt;
+    }
+
+    // A pressure and a temperature taken from variables become inputs
+    // pressureInput and pressureInput + 1; fixed values leave those empty.
+    bool lookUpConditions(double pressure, int pressureRole, double temperature, int temperatureRole,
+                          int pressureInput)
+    {
+        work->setInputId(pressureInput, HUX::MissingInt);
+        work->setInputId(pressureInput + 1, HUX::MissingInt);
+        return (pressure != PressureFromVariable || lookUp(pressureRole, pressureInput))
+               && (temperature != TemperatureFromVariable || lookUp(temperatureRole, pressureInput + 1));
+    }
+
+private:
+    RKeyVariables *keys;
+    RDrvdVariable *work;
+    const VariablePrompt prompt;
+};
+
 } // namespace
 
 bool DlgDerivedVar::identifyVariable(const QString &role, int *index)
@@ -191,28 +228,16 @@ bool DlgDerivedVar::editCarbonAnyPair(RDrvdVariable *work)
     RKeyVariables *keys = collection->keyVariables();
     if (!keys)
         return false;
-    const VariablePrompt prompt = [this](const QString &role, int &index) { return identifyVariable(role, &index); };
-    auto lookUp = [&](int role, int input) {
-        const int found = keys->varForRole(role, prompt);
-        work->setInputId(input, found);
-        return found != HUX::MissingInt;
-    };
+    CarbonInputs inputs(this, keys, work);
     if (pair != work->intParam(1)) {
         const CarbonInputPair roles = carbonInputPair(pair);
-        if (!lookUp(roles.firstRole, 3))
+        if (!inputs.lookUp(roles.firstRole, 3))
             return false;
-        if (roles.secondRole != HUX::MissingInt && !lookUp(roles.secondRole, 4))
+        if (roles.secondRole != HUX::MissingInt && !inputs.lookUp(roles.secondRole, 4))
             return false;
     }
-    for (int input : {7, 8, 9, 10})
-        work->setInputId(input, HUX::MissingInt);
-    if (inputPressure == PressureFromVariable && !lookUp(InputPressureRole, 7))
-        return false;
-    if (inputTemperature == TemperatureFromVariable && !lookUp(InputTemperatureRole, 8))
-        return false;
-    if (pressure == PressureFromVariable && !lookUp(OutputPressureRole, 9))
-        return false;
-    if (temperature == TemperatureFromVariable && !lookUp(OutputTemperatureRole, 10))
+    if (!inputs.lookUpConditions(inputPressure, InputPressureRole, inputTemperature, InputTemperatureRole, 7)
+        || !inputs.lookUpConditions(pressure, OutputPressureRole, temperature, OutputTemperatureRole, 9))
         return false;
 
     RSettingsFile settings(collection->settingsFilePath(), nullptr, CarbonGroup);
@@ -258,17 +283,8 @@ bool DlgDerivedVar::editCarbonConversion(RDrvdVariable *work)
     RKeyVariables *keys = collection->keyVariables();
     if (!keys)
         return false;
-    const VariablePrompt prompt = [this](const QString &role, int &index) { return identifyVariable(role, &index); };
-    auto lookUp = [&](int role, int input) {
-        const int found = keys->varForRole(role, prompt);
-        work->setInputId(input, found);
-        return found != HUX::MissingInt;
-    };
-    work->setInputId(4, HUX::MissingInt);
-    work->setInputId(5, HUX::MissingInt);
-    if (inputPressure == PressureFromVariable && !lookUp(InputPressureRole, 4))
-        return false;
-    if (inputTemperature == TemperatureFromVariable && !lookUp(InputTemperatureRole, 5))
+    CarbonInputs inputs(this, keys, work);
+    if (!inputs.lookUpConditions(inputPressure, InputPressureRole, inputTemperature, InputTemperatureRole, 4))
         return false;
 
     RSettingsFile settings(collection->settingsFilePath(), nullptr, CarbonGroup);

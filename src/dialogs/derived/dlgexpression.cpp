@@ -1,9 +1,11 @@
 #include "dlgexpression.h"
 
+#include "derivedformparts.h"
 #include "dialoghelpers.h"
 #include "dlginfixexpression.h"
 #include "huxerror.h"
 #include "huxvariable.h"
+#include "postfixvalidation.h"
 #include "rcollection.h"
 #include "rmacro.h"
 #include "textutils.h"
@@ -26,13 +28,7 @@ namespace {
 
 const QString ExpressionTitle = QStringLiteral("Expression Derived Variable");
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using DerivedForm::makeButton;
 
 QLabel *wrappedLabel(const QString &text, QWidget *parent)
 {
@@ -265,21 +261,7 @@ bool DlgExpression::storeInput()
 
 bool DlgExpression::processValidate(bool noMsgBoxIfOk)
 {
-    const QString text = exprTextEdit->toPlainText();
-    if (text.isEmpty())
-        return false;
-    int status = HUX::NoErr;
-    QString message;
-    RMacro macro(QString(), QString(), QString(), text, 2, QStringList(), &status, &message);
-    if (status == HUX::MacroErr) {
-        showMessageBox(opener, ExpressionTitle, QStringLiteral("Invalid Postfix Expression."), message,
-                       QMessageBox::Warning);
-        return false;
-    }
-    if (!noMsgBoxIfOk)
-        showMessageBox(opener, ExpressionTitle, QStringLiteral("Valid Postfix Expression."), QString(),
-                       QMessageBox::Information);
-    return true;
+    return validatePostfixExpression(opener, ExpressionTitle, exprTextEdit->toPlainText(), noMsgBoxIfOk);
 }
 
 void DlgExpression::processValidate()

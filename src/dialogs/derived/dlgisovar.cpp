@@ -1,5 +1,6 @@
 #include "dlgisovar.h"
 
+#include "derivedformparts.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "pcollection.h"
@@ -26,13 +27,7 @@
 
 namespace {
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
+using DerivedForm::makeButton;
 
 // The surface value a text names: a level keyword or a finite number;
 // false for anything else.

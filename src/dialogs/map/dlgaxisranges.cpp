@@ -1,5 +1,6 @@
 #include "dlgaxisranges.h"
 
+#include "mapformparts.h"
 #include "rdatawindow.h"
 #include "rgeographicmap.h"
 #include "rmapwindow.h"
@@ -30,13 +31,7 @@ constexpr double HighMarker = 1e10;
 // marker.
 constexpr double MarkerTolerance = 1e-9;
 
-template <class W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using MapForm::named;
 
 void addAxisGroup(QDialog *dialog, QVBoxLayout *layout, QLabel **caption, const char *captionName,
                   QLineEdit **minEdit, const char *minName, QLineEdit **maxEdit,

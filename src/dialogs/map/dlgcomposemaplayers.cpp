@@ -1,5 +1,6 @@
 #include "dlgcomposemaplayers.h"
 
+#include "mapformparts.h"
 #include "rgeographicmap.h"
 #include "rmapwindow.h"
 #include "widgetfillers.h"
@@ -14,13 +15,7 @@
 
 namespace {
 
-template <class W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using MapForm::named;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {

@@ -3,6 +3,8 @@
 
 #include "dlgmapproperties.h"
 
+#include "mapformparts.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -22,13 +24,7 @@
 
 namespace {
 
-template <class W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using MapForm::named;
 
 template <class W>
 W *titled(QWidget *parent, const char *name, const QString &text)

@@ -1,5 +1,6 @@
 #include "dlgsetisopycnals.h"
 
+#include "mapformparts.h"
 #include "rdatawindow.h"
 #include "widgetfillers.h"
 
@@ -17,13 +18,7 @@
 
 namespace {
 
-template <class W>
-W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using MapForm::named;
 
 // Highest colour number the colour combo offers.
 constexpr int LastColor = 31;

@@ -222,6 +222,13 @@ private:
     void connectSignals();
     void connectVariableCombos(bool on);
     void enableItems();
+    // Sets the plot mode chosen for the original data; the arrow mode asks
+    // for its arrow settings and falls back on the first mode when those are
+    // cancelled.
+    void applyOriginalType();
+    // A new x (axis 0) or y (axis 1) variable from the row of the shared
+    // list; the axis starts unreversed.
+    void newXYVar(int axis, int iRow, QCheckBox *reverse);
     void fillColorCombos();
     void setSliders(int median, int nonLinearity);
     int kindOfScope() const;

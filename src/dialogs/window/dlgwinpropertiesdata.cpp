@@ -2,7 +2,6 @@
 
 #include "dlgwinproperties.h"
 
-#include "dlgarrowproperties.h"
 #include "dlgaxisproperties.h"
 #include "rcollection.h"
 #include "rcolorscalewidget.h"
@@ -98,19 +97,7 @@ void DlgWinProperties::scopeChanged(int scope)
     }
     if (!first && scope == RDataWindow::STATION
         && RDataWindow::isGriddedMode(workWindow->plotMode)) {
-        const int item = cbOrigSymb->currentIndex();
-        const int mode = item >= 0 && item < plotModes.size() ? plotModes[item] : 0;
-        workWindow->setPlotMode(mode);
-        if (mode == RDataWindow::Arrows) {
-            DlgArrowProperties arrows(this, collection, workWindow.get(), windowIndex, isoSurfaces);
-            if (arrows.exec() == QDialog::Accepted) {
-                // An arrow dialog left unedited is accepted but changed nothing.
-                changeCount += arrows.changeCount() > 0 ? 1 : 0;
-            } else {
-                cbOrigSymb->setCurrentIndex(0);
-                workWindow->setPlotMode(plotModes.isEmpty() ? 0 : plotModes[0]);
-            }
-        }
+        applyOriginalType();
     }
     if (scope == RDataWindow::STATION) {
         rows[2] = 0;
@@ -146,26 +133,24 @@ void DlgWinProperties::scopeChanged(int scope)
 
 void DlgWinProperties::newXVar(int iRow)
 {
-    if (iRow < 0 || iRow >= xyVarIds.size())
-        return;
-    const RVarSpec spec(xyVarIds[iRow], kindOfScope());
-    if (spec == workWindow->axisVarSpec(0))
-        return;
-    workWindow->setAxisVar(0, spec, false);
-    workWindow->resolveFullRanges();
-    reverseXRange->setChecked(false);
+    newXYVar(0, iRow, reverseXRange);
 }
 
 void DlgWinProperties::newYVar(int iRow)
 {
+    newXYVar(1, iRow, reverseYRange);
+}
+
+void DlgWinProperties::newXYVar(int axis, int iRow, QCheckBox *reverse)
+{
     if (iRow < 0 || iRow >= xyVarIds.size())
         return;
     const RVarSpec spec(xyVarIds[iRow], kindOfScope());
-    if (spec == workWindow->axisVarSpec(1))
+    if (spec == workWindow->axisVarSpec(axis))
         return;
-    workWindow->setAxisVar(1, spec, false);
+    workWindow->setAxisVar(axis, spec, false);
     workWindow->resolveFullRanges();
-    reverseYRange->setChecked(false);
+    reverse->setChecked(false);
 }
 
 void DlgWinProperties::newZVar(int iRow)
@@ -183,13 +168,7 @@ void DlgWinProperties::newZVar(int iRow)
     workWindow->resolveFullRanges();
     reverseZRange->setChecked(false);
     // A new variable starts with a linear colour mapping and no levels.
-    workWindow->palette.setNonLinearity(-0.1, 0.1);
-    m_mappingEdited = true;
-    int median = 0, nonLinearity = 0;
-    workWindow->palette.nonLinearitySliders(&median, &nonLinearity);
-    setSliders(median, nonLinearity);
-    cbAutoAdjust->setChecked(false);
-    updateColMap();
+    doLinMapping();
     if (!workWindow->contourLevels.isEmpty())
         m_levelsEdited = true;
     workWindow->contourLevels.clear();

@@ -144,6 +144,12 @@ void DlgWinProperties::fillDisplayStylePage()
 
 void DlgWinProperties::pmOriginalType()
 {
+    applyOriginalType();
+    enableItems();
+}
+
+void DlgWinProperties::applyOriginalType()
+{
     const int item = cbOrigSymb->currentIndex();
     const int mode = item >= 0 && item < plotModes.size() ? plotModes[item] : 0;
     workWindow->setPlotMode(mode);
@@ -157,7 +163,6 @@ void DlgWinProperties::pmOriginalType()
             workWindow->setPlotMode(plotModes.isEmpty() ? 0 : plotModes[0]);
         }
     }
-    enableItems();
 }
 
 void DlgWinProperties::pmGriddingType()

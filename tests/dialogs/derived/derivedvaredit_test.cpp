@@ -144,6 +144,57 @@ TEST_F(DerivedEditTest, AnyPairCarbonEditStoresTheInputsAndSettingsOrNothing)
     EXPECT_EQ(s.intValue(QStringLiteral("EquConstants"), -1), 3);
 }
 
+TEST_F(DerivedEditTest, ConversionPressureAndTemperatureFromVariablesBecomeInputsOrNothing)
+{
+    open();
+    const QVector<int> inputs = {TemperatureId, TemperatureId, SalinityId, DepthId, HUX::MissingInt,
+                                 HUX::MissingInt};
+    const int id = addVariable(FCO2_PCO2, inputs, {3}, {-1e10, -1e10});
+    ASSERT_NE(collection->derivedVariable(id), nullptr);
+    auto fromVariables = [](DlgCarbonProperties *d) {
+        d->combo("cbPressIn")->setCurrentIndex(1);
+        d->combo("cbTempIn")->setCurrentIndex(2);
+        d->findChild<QPushButton *>(QStringLiteral("pbOK"))->click();
+    };
+
+    // The pressure variable nobody names: nothing changes and the
+    // temperature is not asked for.
+    {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgCarbonProperties>(fromVariables);
+        EXPECT_FALSE(edit(id));
+    }
+    EXPECT_EQ(collection->derivedVariable(id)->inputIds(), inputs);
+    EXPECT_TRUE(carbonKeys().isEmpty());
+    ASSERT_EQ(host.identified.size(), 1);
+
+    // The pressure named but not the temperature: still nothing.
+    host.identifyAnswers.insert(host.identified.first(), DepthId);
+    {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgCarbonProperties>(fromVariables);
+        EXPECT_FALSE(edit(id));
+    }
+    EXPECT_EQ(collection->derivedVariable(id)->inputIds(), inputs);
+    ASSERT_EQ(host.identified.size(), 3);
+
+    // Both named: they become inputs 4 and 5, and the choices are stored.
+    host.identifyAnswers.insert(host.identified.last(), TemperatureId);
+    {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgCarbonProperties>(fromVariables);
+        EXPECT_TRUE(edit(id));
+    }
+    const RDrvdVariable *v = collection->derivedVariable(id);
+    EXPECT_EQ(v->inputId(4), DepthId);
+    EXPECT_EQ(v->inputId(5), TemperatureId);
+    EXPECT_EQ(v->doubleParam(0), 1e10);
+    EXPECT_EQ(v->doubleParam(1), 2e10);
+    RSettingsFile s(collection->settingsFilePath(), nullptr, CarbonGroup);
+    EXPECT_EQ(s.doubleValue(QStringLiteral("Input Pressure [dbar]"), 0), 1e10);
+    EXPECT_EQ(s.doubleValue(QStringLiteral("Input Temperature [deg C]"), 0), 2e10);
+}
+
 TEST_F(DerivedEditTest, FixedPairCarbonEditUnchangedWritesNothing)
 {
     open();
