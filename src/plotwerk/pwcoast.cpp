@@ -221,7 +221,7 @@ void DrawWorldPass(HDC hdc, PWFILE file, float west, float east, float xmin, flo
         }
     }
     if (!anyInside &&
-        !(filled && proj.projection != 5 && pwPointInPolygon(x.data(), y.data(), n, testLon, south)))
+        !(filled && proj.projection != 5 && pwPointInPolygon(x, y, n, testLon, south)))
         return;
     const bool stroked = outline != 0 && m > 0;
     if (hdc) {

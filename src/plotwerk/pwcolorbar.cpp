@@ -49,7 +49,7 @@ void DrawColorBar(HDC hdc, PWFILE file, const char *title, float fontSize, float
     const float titleSize = 1.15f * labelSize;
     CMapInitialize(zmin, zmax, stretchA, stretchB);
     float axisMin, axisMax, firstLabel, minor, major;
-    pwAutoScale(zmin, zmax, &axisMin, &axisMax, &firstLabel, &minor, &major);
+    AutoScale(zmin, zmax, &axisMin, &axisMax, &firstLabel, &minor, &major);
     if (std::fabs((zmax - zmin) / major) < 4)
         major /= 2;
     int kmin = pwTrunc((axisMin - firstLabel) / major) - 1, kmax = pwTrunc((axisMax - firstLabel) / major) + 1;

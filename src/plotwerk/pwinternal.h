@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // Appends "<date time>> text" to the error log when the host named one.
 void pwLogLine(const char *text);
@@ -28,16 +29,9 @@ inline int pwTrunc(double v)
     return int(v);
 }
 
-// Round tick values for the range a..b: axis limits, first label, minor and
-// major step (negative steps for a descending range).
-void pwAutoScale(float a, float b, float *start, float *end, float *first, float *tic, float *ltic);
-
-// Direction of point 2 seen from point 1 in degrees, 0 <= a < 360, with the
-// differences scaled by sx and sy.
-double pwAngle(float x1, float y1, float x2, float y2, float sx, float sy);
-
-// Even-odd test of (x, y) against the n vertices (the first repeated at the
-// end); a vertex level with the test point counts as lying a little above.
-bool pwPointInPolygon(const float *xs, const float *ys, int n, float x, float y);
+// The exported even-odd test of (x, y) against the n vertices (the first
+// repeated at the end) on copies of the outline; false for n outside the
+// outline.
+bool pwPointInPolygon(std::vector<float> xs, std::vector<float> ys, int n, float x, float y);
 
 #endif

@@ -57,7 +57,7 @@ void drawMapLabel(HDC hdc, PWFILE file, float lon, float lat, float lonSpan, flo
     float x1 = lon, y1 = lat, x2 = float(lon + 0.01 * lonSpan), y2 = lat;
     Project(&x1, &y1);
     Project(&x2, &y2);
-    double a = pwAngle(x1, y1, x2, y2, 1, 1);
+    double a = angle(x1, y1, x2, y2, 1, 1);
     if (a > 90 && a < 270) {
         a += 180;
         if (a >= 360)
@@ -116,7 +116,7 @@ void AdjustMapLabelPos(float low, float high, float *start, float *minorStep, fl
                        int isLatitude)
 {
     float axisStart, axisEnd;
-    pwAutoScale(low, high, &axisStart, &axisEnd, start, minorStep, majorStep);
+    AutoScale(low, high, &axisStart, &axisEnd, start, minorStep, majorStep);
     const float span = high - low;
     if (isLatitude) {
         if (*majorStep > 30) {
