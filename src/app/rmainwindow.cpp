@@ -5,6 +5,7 @@
 #include "rexportprompts.h"
 
 #include "rflagprompt.h"
+#include "rmainwindowanalysishost.h"
 
 #include "rdialog.h"
 

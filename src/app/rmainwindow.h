@@ -40,6 +40,7 @@ class RDockWidget;
 class RDownloader;
 class RImportHost;
 class RImporterFactory;
+class RMainWindowAnalysisHost;
 class RMessageLog;
 class QIODevice;
 class RMapPackageSet;
@@ -594,9 +595,13 @@ public:
     void showCalculator();
     void runMacroEditor();
     QDialog *m_calculator = nullptr;
-    // Window statistics, good coverage criteria and the grid file generator.
+    // Window statistics, good coverage criteria, the grid file generator,
+    // the point estimations and the geostrophic transports.
     bool runAnalysisEffect(int id);
     void installAnalysisPrompts();
+    // Geostrophic Flows: the target collection from the file dialog, then
+    // the transports along the map's section.
+    void geostrophicTransports();
 
 private:
     QPointer<RDockWidget> m_stationDock;
@@ -648,6 +653,8 @@ private:
 
     // Managers.
     std::unique_ptr<RFlagPrompt> m_flagPrompt;
+    // Before the manager, which keeps a pointer to it.
+    std::unique_ptr<RMainWindowAnalysisHost> m_analysisHost;
     std::unique_ptr<RCollectionManager> m_manager;
     std::unique_ptr<RViewServiceImpl> m_viewService;
     std::unique_ptr<RDivaManager> m_divaManager;

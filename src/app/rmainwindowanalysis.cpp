@@ -1,9 +1,11 @@
 // The analysis commands of the main window: window statistics, good
-// coverage criteria, the grid file generator and the options the
-// collection manager's P35 aggregation asks for.
+// coverage criteria, the grid file generator, the point estimations, the
+// geostrophic transports along the map's section, and what the collection
+// manager's analysis runs and P35 aggregation ask for.
 
 #include "rmainwindow.h"
 
+#include "dialoghelpers.h"
 #include "dlggoodcovcriteria.h"
 #include "dlggridgenerator.h"
 #include "dlgsdnaggregationproperties.h"
@@ -13,10 +15,13 @@
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rdatawindow.h"
+#include "rmainwindowanalysishost.h"
+#include "rmapwindow.h"
 #include "risosurface.h"
 #include "rview.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 bool RMainWindow::runAnalysisEffect(int id)
 {
@@ -57,13 +62,53 @@ bool RMainWindow::runAnalysisEffect(int id)
         dialog.exec();
         return true;
     }
+    case 391:
+        // The estimations ask for their point file; a quiet run has nobody
+        // to choose one and ends there.
+        if (m_manager)
+            m_manager->estimate1D();
+        return true;
+    case 384:
+        if (m_manager)
+            m_manager->estimate2D();
+        return true;
+    case 183:
+        if (m_manager)
+            m_manager->estimate3DPoints();
+        return true;
+    case 182:
+        geostrophicTransports();
+        return true;
     default:
         return false;
     }
 }
 
+void RMainWindow::geostrophicTransports()
+{
+    RView *view = currentView();
+    RCollection *collection = currentCollection();
+    RMapWindow *map = view ? view->mapWindow() : nullptr;
+    if (!m_manager || !collection || !map)
+        return;
+    const QString folder = collection->dataDirectory() + QStringLiteral("GeoVel");
+    QDir().mkpath(folder);
+    QString path = view->viewName();
+    if (askFileName(QStringLiteral("Exporting Geostrophic Transports..."), SaveProposedFileMode,
+                    QStringLiteral("HUX Collections (*.hux)"), folder, QString(), path, true)
+        != 1)
+        return;
+    // The station-pair collection is a collection file whatever name was typed.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".hux");
+    const RMapWindowAnalysisSection section(&map->section(), map);
+    m_manager->calcGeostrophicTransports(path, &section);
+}
+
 void RMainWindow::installAnalysisPrompts()
 {
+    m_analysisHost.reset(new RMainWindowAnalysisHost(this));
+    m_manager->setAnalysisHost(m_analysisHost.get());
     m_manager->setSdnAggregationPrompt([this](int *algorithm, int *perSampleInfos) {
         if (m_quiet)
             return true;
