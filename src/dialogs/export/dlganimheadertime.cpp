@@ -1,5 +1,6 @@
 #include "dlganimheadertime.h"
 
+#include "animationformparts.h"
 #include "calendar.h"
 #include "huxcruiseinfo.h"
 #include "rcollection.h"
@@ -137,29 +138,8 @@ void DlgAnimHeaderTime::buildForm()
     grid->addWidget(daysWidth, 4, 1);
     layout->addWidget(period);
 
-    auto *style = new QGroupBox(QStringLiteral("Style"), this);
-    style->setObjectName(QStringLiteral("groupBoxStyle"));
-    auto *styleLayout = new QVBoxLayout(style);
-    autoZRange = new QCheckBox(QStringLiteral("Adjust Z value range"), style);
-    autoZRange->setObjectName(QStringLiteral("autoZRange"));
-    autoZCMap = new QCheckBox(QStringLiteral("Adjust Z color mapping"), style);
-    autoZCMap->setObjectName(QStringLiteral("autoZCMap"));
-    styleLayout->addWidget(autoZRange);
-    styleLayout->addWidget(autoZCMap);
-    layout->addWidget(style);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &DlgAnimHeaderTime::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &DlgAnimHeaderTime::reject);
+    AnimationForm::addStyleGroup(this, layout, &autoZRange, &autoZCMap);
+    AnimationForm::addOkCancelRow(this, layout, &m_ok, &m_cancel);
     QWidget *order[] = {fromMon, fromDay, fromYear, daysStep, spinBox1, subTypeCB,
                         autoZRange, autoZCMap, m_ok, m_cancel};
     for (size_t i = 0; i + 1 < std::size(order); ++i)

@@ -1,5 +1,6 @@
 #include "dlganimrange.h"
 
+#include "animationformparts.h"
 #include "huxvariable.h"
 #include "rcollection.h"
 #include "textutils.h"
@@ -129,29 +130,8 @@ void DlgAnimRange::buildForm()
     top->addWidget(values);
     layout->addLayout(top);
 
-    auto *style = new QGroupBox(QStringLiteral("Style"), this);
-    style->setObjectName(QStringLiteral("groupBoxStyle"));
-    auto *styleLayout = new QVBoxLayout(style);
-    autoZRange = new QCheckBox(QStringLiteral("Adjust Z value range"), style);
-    autoZRange->setObjectName(QStringLiteral("autoZRange"));
-    autoZCMap = new QCheckBox(QStringLiteral("Adjust Z color mapping"), style);
-    autoZCMap->setObjectName(QStringLiteral("autoZCMap"));
-    styleLayout->addWidget(autoZRange);
-    styleLayout->addWidget(autoZCMap);
-    layout->addWidget(style);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &DlgAnimRange::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &DlgAnimRange::reject);
+    AnimationForm::addStyleGroup(this, layout, &autoZRange, &autoZCMap);
+    AnimationForm::addOkCancelRow(this, layout, &m_ok, &m_cancel);
     QWidget *order[] = {varLB, fromVal, stepVal, spinBox1, typeCB, coordinatesButton,
                         autoZRange, autoZCMap, m_ok, m_cancel};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
