@@ -623,7 +623,7 @@ int GenerateFileListString(const char *pattern, char *out, int size, int stripEx
 int GenerateFileListEx(const char *folder, const char *pattern, int recurse, HWND listBox, unsigned addMessage,
                        const char *listFile, int stripExt);
 void DirWalkRecurse(DirWalkInfo *w, int stripExt);
-int MyGetFileName(int mode, FileDialogSpec spec);
+int MyGetFileName(int mode, FileDialogSpec request);
 void dcmpnam(const char *path, char *folder, char *name);
 void dcmpnamEx(const char *path, char *folder, char *fname, char *ext);
 void GetParentDirectory(char *out, const char *path);

@@ -452,13 +452,13 @@ void DirWalkRecurse(DirWalkInfo *w, int stripExt)
     walkFolder(w, std::string(cwd) + "/", stripExt, 0);
 }
 
-int MyGetFileName(int mode, FileDialogSpec spec)
+int MyGetFileName(int mode, FileDialogSpec request)
 {
-    if (mode < 1 || mode > 4 || !spec.fileName)
+    if (mode < 1 || mode > 4 || !request.fileName)
         return 0;
     const bool save = mode >= 3;
     if (mode == 1 || mode == 3)
-        spec.fileName[0] = 0;
+        request.fileName[0] = 0;
     auto validated = [](char *name) {
         char folder[256], file[256];
         dcmpnam(name, folder, file);
@@ -467,18 +467,18 @@ int MyGetFileName(int mode, FileDialogSpec spec)
         pwCopyBounded(name, 255, joined.c_str(), "file name");
     };
     if (mode == 4)
-        validated(spec.fileName);
+        validated(request.fileName);
     char chosen[256];
-    std::snprintf(chosen, sizeof chosen, "%s", spec.fileName);
-    if (!pwFileDialog(hWnd, save, spec.title, spec.filter, spec.initialFolder, chosen, 255))
+    std::snprintf(chosen, sizeof chosen, "%s", request.fileName);
+    if (!pwFileDialog(hWnd, save, request.title, request.filter, request.initialFolder, chosen, 255))
         return 0;
     if (save) {
         validated(chosen);
         if (!AllowFileWrite(chosen))
             return 0;
     }
-    pwCopyBounded(spec.fileName, 255, chosen, "file name");
-    return spec.filterIndex > 0 ? spec.filterIndex : 1;
+    pwCopyBounded(request.fileName, 255, chosen, "file name");
+    return request.filterIndex > 0 ? request.filterIndex : 1;
 }
 
 void dcmpnam(const char *path, char *folder, char *name)

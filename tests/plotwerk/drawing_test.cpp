@@ -322,21 +322,21 @@ TEST(PlotwerkFiles, FileDialogValidatesSavedNamesAndAsksBeforeOverwriting)
         f.open(QIODevice::WriteOnly);
     }
     char name[256] = "";
-    FileDialogSpec spec{};
-    spec.fileName = name;
-    spec.filterIndex = 2;
-    EXPECT_EQ(MyGetFileName(0, spec), 0);
+    FileDialogSpec request{};
+    request.fileName = name;
+    request.filterIndex = 2;
+    EXPECT_EQ(MyGetFileName(0, request), 0);
     pwClearFileDialogAnswers();
     pwClearMessageBoxAnswers();
     pwQueueFileDialogAnswer(QFile::encodeName(dir.filePath("new name.pal")).constData());
-    EXPECT_EQ(MyGetFileName(3, spec), 2);
+    EXPECT_EQ(MyGetFileName(3, request), 2);
     EXPECT_EQ(QFile::decodeName(name), dir.filePath("new_name.pal"));
     pwQueueFileDialogAnswer(QFile::encodeName(dir.filePath("old one.pal")).constData());
     pwQueueMessageBoxAnswer(PWIdNo);
-    EXPECT_EQ(MyGetFileName(3, spec), 0);
+    EXPECT_EQ(MyGetFileName(3, request), 0);
     EXPECT_STREQ(pwLastMessageBoxCaption(), "Confirm Overwrite ...");
     pwQueueFileDialogAnswer(""); // cancelled
-    EXPECT_EQ(MyGetFileName(1, spec), 0);
+    EXPECT_EQ(MyGetFileName(1, request), 0);
     pwClearMessageBoxAnswers();
 }
 

@@ -467,15 +467,15 @@ void DlgStatistics::variableTexts(int axis, QString *labelText, QString *units) 
 {
     labelText->clear();
     units->clear();
-    const RVarSpec spec = dataWindow->axisVarSpec(axis);
-    if (spec.kind == RVarSpec::IsoSurfaceKind) {
+    const RVarSpec axisVar = dataWindow->axisVarSpec(axis);
+    if (axisVar.kind == RVarSpec::IsoSurfaceKind) {
         RIsoSurface *set = dataWindow->view ? dataWindow->view->isoSurface() : nullptr;
-        if (RIsoSurfaceVar *iso = RDataWindow::isoSurfaceVariable(set, spec.id)) {
+        if (RIsoSurfaceVar *iso = RDataWindow::isoSurfaceVariable(set, axisVar.id)) {
             *labelText = iso->label(false);
             *units = iso->units(false);
         }
-    } else if (collection && spec.id >= 0 && spec.id != static_cast<int>(0x80000002u)) {
-        if (HUXVariable *v = collection->variable(spec.id)) {
+    } else if (collection && axisVar.id >= 0 && axisVar.id != static_cast<int>(0x80000002u)) {
+        if (HUXVariable *v = collection->variable(axisVar.id)) {
             *labelText = v->displayLabel(false, false);
             *units = v->units(false);
         }

@@ -377,9 +377,9 @@ void DlgDerivedVar::refreshAfterEdit(int id)
             if (!v || (!affected.contains(v->varId()) && !affected.contains(v->surfaceVarId())))
                 continue;
             v->clearCache();
-            const qint64 spec = RVarSpec(isoId, RVarSpec::IsoSurfaceKind).toInt64();
+            const qint64 isoVar = RVarSpec(isoId, RVarSpec::IsoSurfaceKind).toInt64();
             for (RDataWindow *w : view->dataWindows()) {
-                if (w->windowScope == RDataWindow::SURFACE && w->axisOfVarSpec(spec) != -1)
+                if (w->windowScope == RDataWindow::SURFACE && w->axisOfVarSpec(isoVar) != -1)
                     w->markForRedraw(0);
             }
         }

@@ -113,9 +113,9 @@ void DlgWinProperties::scopeChanged(int scope)
         xy[axis]->setCurrentIndex(rows[axis]);
         if (rows[axis] < 0)
             continue;
-        const RVarSpec spec(xyVarIds[rows[axis]], kind);
-        if (spec != workWindow->axisVarSpec(axis)) {
-            workWindow->setAxisVar(axis, spec, false);
+        const RVarSpec axisVar(xyVarIds[rows[axis]], kind);
+        if (axisVar != workWindow->axisVarSpec(axis)) {
+            workWindow->setAxisVar(axis, axisVar, false);
             workWindow->resolveFullRanges();
             reverse[axis]->setChecked(false);
         }
@@ -145,10 +145,10 @@ void DlgWinProperties::newXYVar(int axis, int iRow, QCheckBox *reverse)
 {
     if (iRow < 0 || iRow >= xyVarIds.size())
         return;
-    const RVarSpec spec(xyVarIds[iRow], kindOfScope());
-    if (spec == workWindow->axisVarSpec(axis))
+    const RVarSpec axisVar(xyVarIds[iRow], kindOfScope());
+    if (axisVar == workWindow->axisVarSpec(axis))
         return;
-    workWindow->setAxisVar(axis, spec, false);
+    workWindow->setAxisVar(axis, axisVar, false);
     workWindow->resolveFullRanges();
     reverse->setChecked(false);
 }
@@ -157,14 +157,14 @@ void DlgWinProperties::newZVar(int iRow)
 {
     if (iRow < 0 || iRow >= zVarIds.size())
         return;
-    const RVarSpec spec = zVarIds[iRow] == RVarSpec::NoId ? RVarSpec::none()
+    const RVarSpec axisVar = zVarIds[iRow] == RVarSpec::NoId ? RVarSpec::none()
                                                             : RVarSpec(zVarIds[iRow], kindOfScope());
-    if (spec == workWindow->axisVarSpec(2)) {
+    if (axisVar == workWindow->axisVarSpec(2)) {
         if (scopeChangeCount > 0)
             enableItems();
         return;
     }
-    workWindow->setAxisVar(2, spec, false);
+    workWindow->setAxisVar(2, axisVar, false);
     workWindow->resolveFullRanges();
     reverseZRange->setChecked(false);
     // A new variable starts with a linear colour mapping and no levels.
