@@ -76,6 +76,12 @@ bool RMainWindow::runAnalysisEffect(int id)
         if (m_manager)
             m_manager->estimate3DPoints();
         return true;
+    case 181:
+        // The box file and the variables are asked for; a quiet run ends
+        // there as the estimations do.
+        if (m_manager)
+            m_manager->boxAverages();
+        return true;
     case 182:
         geostrophicTransports();
         return true;

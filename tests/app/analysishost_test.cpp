@@ -10,6 +10,7 @@
 #include "binarycollections.h"
 #include "dlgd3params.h"
 #include "dlggeostrophyprms.h"
+#include "dlgselectitems.h"
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -240,6 +242,63 @@ TEST_F(AnalysisHostTest, GeostrophicTransportsAlongTheSectionMakeThePairCollecti
     ASSERT_TRUE(opened == HUX::NoErr || opened == HUX::CollReadOnly) << HUX::lastErrorText().toStdString();
     EXPECT_EQ(pairs.stationCount(), 4);
     EXPECT_TRUE(QFile::exists(pairs.viewsDir() + QStringLiteral("Transect.sec")));
+    w->setQuiet(true);
+}
+
+TEST_F(AnalysisHostTest, BoxAveragingWritesOneResultFilePerChosenVariable)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    RCollection *collection = w->currentCollection();
+    collection->keyVariables()->setRoleAssociation(RCollection::DepthRole, Depth);
+    w->currentView()->paintWindows(0);
+    // One box around every station and one far away from all of them.
+    const QString boxes = root.filePath(QStringLiteral("data/misc/boxes.txt"));
+    writeFile(boxes, "0 0 2500 720 180 5000\n200 -89 0 1 1 1\n");
+    const QString label = collection->variable(Temperature)->label(false);
+    // One result file per variable, named after it (made a valid file name).
+    const auto results = [&] {
+        return QDir(root.filePath(QStringLiteral("data/misc")))
+            .entryList({QStringLiteral("boxes_*_est.txt")}, QDir::Files);
+    };
+
+    // Quiet, as from a command file: nobody chooses a box file.
+    w->setQuiet(true);
+    w->dispatchAction(181);
+    EXPECT_TRUE(results().isEmpty());
+
+    w->setQuiet(false);
+    modaltest::ModalDriver driver;
+    choose(driver, boxes);
+    QStringList offered;
+    driver.expect<DlgSelectItems>([&](DlgSelectItems *d) {
+        d->list()->clearSelection();
+        for (int r = 0; r < d->list()->count(); ++r) {
+            offered << d->list()->item(r)->text();
+            if (d->list()->item(r)->text().contains(label))
+                d->list()->item(r)->setSelected(true);
+        }
+        d->accept();
+    });
+    QString message;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        message = box->text();
+        box->accept();
+    });
+    w->dispatchAction(181);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Box averages written to directory"))) << message.toStdString();
+    ASSERT_EQ(results().size(), 1) << offered.join('|').toStdString();
+    EXPECT_TRUE(results()[0].contains(QStringLiteral("Temperature"))) << results()[0].toStdString();
+    const QStringList lines = readLines(root.filePath(QStringLiteral("data/misc/")) + results()[0]);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList full = lines[0].split(QLatin1Char('\t'));
+    const QStringList empty = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(full.size(), 10);
+    ASSERT_EQ(empty.size(), 10);
+    EXPECT_GT(full[8].toInt(), 0);
+    EXPECT_EQ(empty[8], QStringLiteral("0"));
     w->setQuiet(true);
 }
 

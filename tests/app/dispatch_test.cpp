@@ -226,7 +226,7 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
 
     // Ids of commands that are not built, of no command, and of blocks
     // whose operations do not exist yet: nothing but the status text.
-    for (int id : {27, 28, 120, 135, 151, 181, 490, 890, -5, 5000}) {
+    for (int id : {27, 28, 120, 135, 151, 490, 890, -5, 5000}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(RMainWindow::isActionAvailable(id));
         w->setStatusBarLabel(5, QString(), QString());
