@@ -161,7 +161,8 @@ struct ContourLabel
 
 // The two-dimensional estimator's record: data, adaptive axes, grid fields,
 // tile index and plot layout. Zero-filled by OAInitializeSet; its arrays
-// belong to it and are freed by OAFreeSet.
+// belong to it and are freed by OAFreeSet. OALoadSet frees what the set
+// holds before it loads, so a set must be zero-filled before its first use.
 struct OASet
 {
     enum { Tiles = 40 };

@@ -710,7 +710,8 @@ int OALoadLayout(const char *base, OASet *set)
 
 int OALoadSet(const char *base, OASet *set)
 {
-    OAInitializeSet(set);
+    // A set loaded again lets its earlier arrays go first.
+    OAFreeSet(set);
     if (OALoadLayout(base, set) != 0 || OALoadGrid(base, set) != 0 || OALoadData(base, set) == 0)
         return 0;
     OAScaleTransformation(set);
