@@ -126,6 +126,77 @@ TEST(EstimatorCompat, TheProgramsFilesLoadInTheLibrary)
     OAFreeSet(&set);
 }
 
+// The other way: layout, grid and data the library writes read in the
+// program with the library's nodes, scales and points.
+TEST(EstimatorCompat, TheLibrarysFilesReadInTheProgram)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("library"));
+    const QByteArray cbase = QFile::encodeName(base);
+    OASet set{};
+    ASSERT_EQ(OAAllocSet(&set, 0.2f, 0.15f, 4, 5), 1);
+    ASSERT_EQ(set.nx, 4);
+    ASSERT_EQ(set.ny, 3);
+    const float xg[4] = {-30, -25, -15, 10}, xs[4] = {2, 3, 4.5f, 6}, yg[3] = {40, 50, 60}, ys[3] = {1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        set.xGrid[i] = xg[i];
+        set.xScale[i] = xs[i];
+    }
+    for (int j = 0; j < 3; ++j) {
+        set.yGrid[j] = yg[j];
+        set.yScale[j] = ys[j];
+    }
+    for (int k = 0; k < 5; ++k) {
+        set.x[k] = -28.5f + 7 * k;
+        set.y[k] = 41.25f + 4 * k;
+        set.value[k] = k == 2 ? xmiss : 12.5f + k;
+        set.error[k] = 0.1f * (k + 1);
+        set.valid[k] = k != 2;
+    }
+    set.nData = 5;
+    std::strcpy(set.title, "Oxygen [umol/kg]");
+    std::strcpy(set.xtitle, "Longitude");
+    std::strcpy(set.ytitle, "Latitude");
+    set.xmin = -30;
+    set.xmax = 10;
+    set.ymin = 40;
+    set.ymax = 60;
+    set.xslen = 15;
+    set.xof = 2.5f;
+    set.yslen = 10;
+    set.yof = 3;
+    ASSERT_EQ(OAWriteLayout(cbase.constData(), &set), 0);
+    ASSERT_EQ(OAWriteGrid(cbase.constData(), &set), 0);
+    ASSERT_EQ(OAWriteData(cbase.constData(), &set, 1), 0);
+    OAFreeSet(&set);
+
+    REstimator est;
+    ASSERT_EQ(est.readOalFile(base), 0);
+    EXPECT_EQ(est.title, QStringLiteral("Oxygen [umol/kg]"));
+    EXPECT_EQ(est.yTitle, QStringLiteral("Latitude"));
+    EXPECT_DOUBLE_EQ(est.xMin, -30);
+    EXPECT_DOUBLE_EQ(est.yMax, 60);
+    ASSERT_EQ(est.readOagFile(base), 0);
+    ASSERT_EQ(est.nx, 4);
+    ASSERT_EQ(est.ny, 3);
+    EXPECT_TRUE(est.adaptiveGrid); // scales of its own: the nodes as read
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(est.xNodes[i], xg[i], 1e-5) << i;
+        EXPECT_NEAR(est.xScales[i], xs[i], 1e-5) << i;
+    }
+    for (int j = 0; j < 3; ++j)
+        EXPECT_NEAR(est.yNodes[j], yg[j], 1e-5) << j;
+    ASSERT_EQ(est.readOaiFile(base), 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_NEAR(est.x[k], -28.5 + 7 * k, 1e-5) << k;
+        EXPECT_NEAR(est.y[k], 41.25 + 4 * k, 1e-5) << k;
+        if (k == 2)
+            EXPECT_EQ(est.value[k], HUX::MissingValue);
+        else
+            EXPECT_NEAR(est.value[k], 12.5 + k, 1e-5) << k;
+    }
+}
+
 namespace {
 
 // Associates every data variable of the reader's target set with the import
