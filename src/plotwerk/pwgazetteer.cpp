@@ -54,23 +54,20 @@ bool copyArray(T *&p, const std::vector<T> &v, size_t capacity)
 }
 
 // One line of at most MaxLineBytes bytes without its line end; the rest of
-// a longer line is dropped, so that it is not read as further lines.
+// a longer line is dropped, so that it is not read as further lines. Read
+// byte by byte so that a zero byte cannot join two lines.
 bool readLine(FILE *f, std::string &line)
 {
     line.clear();
-    char buf[65536];
-    bool any = false;
-    while (std::fgets(buf, sizeof buf, f)) {
-        any = true;
-        const size_t n = std::strlen(buf);
-        const size_t room = MaxLineBytes > line.size() ? MaxLineBytes - line.size() : 0;
-        line.append(buf, std::min(n, room));
-        if (n > 0 && buf[n - 1] == '\n')
-            break;
-    }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    int c = getc_unlocked(f);
+    if (c == EOF)
+        return false;
+    for (; c != EOF && c != '\n'; c = getc_unlocked(f))
+        if (line.size() < size_t(MaxLineBytes))
+            line.push_back(char(c));
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
-    return any;
+    return true;
 }
 
 std::string lowerCase(const char *text)

@@ -138,6 +138,16 @@ TEST(PlotwerkGazetteer, ReadsFeaturesToTheEndOfTheFile)
     EXPECT_EQ(gz.name(200), "Last Place");
     EXPECT_EQ(gz.pieceLength(200, 0), 2);
     EXPECT_FLOAT_EQ(gz.g.lat[gz.g.firstPoint[200] + 1], 42);
+
+    // A line longer than the 400,000 bytes a line may hold is cut, its rest
+    // is no further feature; a zero byte does not join two lines.
+    QByteArray overlong = "Overlong;Place;1;5;45;" + QByteArray(500000, 'x') + ";After;Place;1;6;46\n";
+    overlong += QByteArray("Zero;Pl\0ace;1;7;47\n", 19) + "Next;Place;1;8;48\n";
+    ASSERT_EQ(gz.load(write(dir, "overlong.gzt", "% GZT01\nFeature;\n\n" + overlong)), 3);
+    EXPECT_EQ(gz.name(0), "Overlong");
+    EXPECT_EQ(gz.pieceLength(0, 0), 1);
+    EXPECT_EQ(gz.type(1), "Pl");
+    EXPECT_EQ(gz.name(2), "Next");
 }
 
 TEST(PlotwerkGazetteer, FiltersMatchLowerCasedTexts)
