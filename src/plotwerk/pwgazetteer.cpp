@@ -217,7 +217,6 @@ struct VisibleSink
 {
     int32_t *xy;
     int capacity;
-    int stored = 0;
 };
 
 struct Domain
@@ -343,7 +342,6 @@ int drawPiece(HDC hdc, const float *lon, const float *lat, int n, int start, flo
             if (slot >= 0 && slot < sink.capacity) {
                 sink.xy[2 * slot] = scrolled ? ix + iHscrollPos : ix;
                 sink.xy[2 * slot + 1] = scrolled ? iy + iVscrollPos : iy;
-                sink.stored = std::max(sink.stored, slot + 1);
             }
             ++visible;
             state = Inside;
@@ -384,10 +382,7 @@ int drawFeature(HDC hdc, int feature, GazetteerSet *gz, const Domain &d, bool sc
 
 VisibleSink vipSink()
 {
-    VisibleSink s;
-    s.xy = Vip;
-    s.capacity = Vip ? HalfPairs : 0;
-    return s;
+    return VisibleSink{Vip, Vip ? HalfPairs : 0};
 }
 
 int loadedPoints(const GazetteerSet *gz)
@@ -506,9 +501,7 @@ int GazetteerMarkFeatures(HDC hdc, GazetteerSet *gz, float xmin, float xmax, flo
     for (int f = 0; f < gz->featureCount; ++f) {
         if (!gz->selected[f])
             continue;
-        VisibleSink sink;
-        sink.xy = xy.data();
-        sink.capacity = capacity - marked;
+        VisibleSink sink{xy.data(), capacity - marked};
         const int visible = drawFeature(hdc, f, gz, d, false, sink);
         for (int k = 0; k < std::min(visible, sink.capacity); ++k) {
             gz->markedX[marked] = toShort(xy[2 * size_t(k)]);
