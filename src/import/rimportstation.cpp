@@ -642,7 +642,9 @@ double RImportStation::convertMetaText(const QString &text, int varType,
                                        double missingValue)
 {
     const int c = association ? association->conversion : 0;
-    const int kind = c < 2 ? static_cast<int>(V::METABASIC) : varType;
+    // Identity and linear conversions take the text as a number; the date
+    // codes, -1 (mm/dd/yyyy) among them, read the parts of a date.
+    const int kind = (c == 0 || c == 1) ? static_cast<int>(V::METABASIC) : varType;
     const RDateTime reference = association ? association->reference : RDateTime();
     const QByteArray bytes = text.toLatin1();
     switch (kind) {

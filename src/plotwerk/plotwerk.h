@@ -161,7 +161,8 @@ struct ContourLabel
 
 // The two-dimensional estimator's record: data, adaptive axes, grid fields,
 // tile index and plot layout. Zero-filled by OAInitializeSet; its arrays
-// belong to it and are freed by OAFreeSet.
+// belong to it and are freed by OAFreeSet. OALoadSet frees what the set
+// holds before it loads, so a set must be zero-filled before its first use.
 struct OASet
 {
     enum { Tiles = 40 };
@@ -292,6 +293,44 @@ struct GIFEncoder
     int32_t nextCode;
     unsigned char suffix[4096];
     PWFILE file;
+};
+
+// A gazetteer loaded from a ".gzt" file: named features, each with a type
+// and pieces of longitude/latitude points, and the bitmap positions of the
+// points last drawn. Host-owned and zero-filled before the first load; the
+// host sets the filters, colour and marker size, GazetteerLoad allocates
+// the arrays and GazetteerFree frees them.
+struct GazetteerSet
+{
+    char fileName[256];
+    char nameFilter[81];
+    char typeFilter[81];
+    char *names;
+    char *types;
+    int32_t markerWidth, markerHeight;
+    int32_t colorIndex;
+    int32_t featureCount;
+    int32_t markedCount;
+    int32_t *markedFeature;
+    unsigned char *selected;
+    int16_t *markedX, *markedY;
+    int16_t *pieces; // per feature: the number of pieces, then each one's point count
+    int32_t *nameOffset, *typeOffset, *firstPoint, *firstPiece;
+    float *lon, *lat;
+    float markerSizeMm;
+};
+
+// The 32-byte header of an elevation grid tagged "ETOPO01" (little-endian
+// in the file, decoded field by field).
+struct EtopoHeader
+{
+    char tag[8];
+    int32_t reserved1;
+    float columnsPerDegree;
+    int32_t columns;
+    float southPlus90; // southern edge latitude + 90
+    float rowsPerDegree;
+    int32_t reserved2;
 };
 
 extern "C" {
@@ -649,6 +688,33 @@ int YesNoQuery(const char *text, const char *title, int *ask);
 int IsDiskSpaceAvailable(unsigned int bytes);
 int isBigEndian();
 void swapBytes(const void *src, int count, int size, void *dst);
+
+// ---- gazetteer ----
+int GazetteerLoad(const char *filename, GazetteerSet *gz);
+void GazetteerFree(GazetteerSet *gz);
+int GazetteerMarkFeatures(HDC hdc, GazetteerSet *gz, float xmin, float xmax, float ymin, float ymax);
+int GazetteerDrawFeature(HDC hdc, int feature, GazetteerSet *gz, float xmin, float xmax, float ymin, float ymax,
+                         int scrolled);
+int GazetteerDrawFeaturePiece(HDC hdc, const float *lon, const float *lat, int n, int start, float shift,
+                              float xmin, float xmax, float ymin, float ymax, int scrolled, int markerSize);
+
+// ---- elevation grids and sounding-correction tables ----
+// Grid files are opened by the caller (fopen "rb"; OpenEtopoFileEx for the
+// tagged kind), who keeps and closes the handle. A 16-bit look-up that
+// falls outside the file gives EtopoNoData, the float grid xmiss.
+enum { EtopoNoData = -32768, CarterAreaEntries = 6128, CarterDepthEntries = 5813, CarterNoValue = -999 };
+short GetEtopoHeight(PWFILE file, float lon, float lat);
+PWFILE OpenEtopoFileEx(const char *name, EtopoHeader *header);
+short GetEtopoHeightEx(PWFILE file, EtopoHeader header, float lon, float lat);
+float GetIBCAOHeight(PWFILE file, float lon, float lat);
+// Carter's echo-sounding correction tables from a file of the correction-
+// area table (CarterAreaEntries) followed by the corrected-depth table
+// (CarterDepthEntries), signed 16-bit little-endian numbers; 1 when the
+// file holds two consistent tables, else 0 (tables loaded before stay).
+// Without tables crtarea and crtdcorr give CarterNoValue.
+int LoadCarterTables(const char *filename);
+int crtarea(float lat, float lon);
+float crtdcorr(float depth, int area);
 
 // ---- contouring, shading and erasing of gridded fields ----
 void ContourField(float *grid, float *x, int nx, float *y, int ny, ContourLevel *levels, int nLevels, HDC hdc,

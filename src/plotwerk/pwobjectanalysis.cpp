@@ -658,10 +658,20 @@ int OALoadField(const char *base, OASet *set)
                 return false;
         return true;
     };
-    return read(set->xGrid, size_t(nx)) && read(set->yGrid, size_t(ny)) && read(set->estimate, cells)
-            && read(set->relativeError, cells)
-        ? 0
-        : 1;
+    if (!read(set->xGrid, size_t(nx)) || !read(set->yGrid, size_t(ny)) || !read(set->estimate, cells))
+        return 1;
+    // The main program writes its fields without the error field: a file
+    // that ends after the estimates leaves the errors unknown (xmiss).
+    float first;
+    const int got = std::fscanf(f.get(), "%f", &first);
+    if (got == EOF) {
+        std::fill(set->relativeError, set->relativeError + cells, xmiss);
+        return 0;
+    }
+    if (got != 1)
+        return 1;
+    set->relativeError[0] = first;
+    return read(set->relativeError + 1, cells - 1) ? 0 : 1;
 }
 
 int OAWriteLayout(const char *base, OASet *set)
@@ -710,7 +720,8 @@ int OALoadLayout(const char *base, OASet *set)
 
 int OALoadSet(const char *base, OASet *set)
 {
-    OAInitializeSet(set);
+    // A set loaded again lets its earlier arrays go first.
+    OAFreeSet(set);
     if (OALoadLayout(base, set) != 0 || OALoadGrid(base, set) != 0 || OALoadData(base, set) == 0)
         return 0;
     OAScaleTransformation(set);

@@ -150,11 +150,13 @@ void swapBytes(const void *src, int count, int size, void *dst)
 {
     if (count < 1 || size < 1 || !src || !dst)
         return;
-    const auto *s = static_cast<const unsigned char *>(src);
+    // Copied first, then reversed item by item in place: the same result
+    // when dst is src (the usual in-place swap) or overlaps it.
     auto *d = static_cast<unsigned char *>(dst);
-    for (int i = 0; i < count; ++i)
-        for (int b = 0; b < size; ++b)
-            d[i * size + b] = s[i * size + size - 1 - b];
+    const size_t itemBytes = size_t(size);
+    std::memmove(d, src, size_t(count) * itemBytes);
+    for (size_t i = 0; i < size_t(count); ++i)
+        std::reverse(d + i * itemBytes, d + (i + 1) * itemBytes);
 }
 
 } // extern "C"

@@ -227,6 +227,11 @@ TEST(ImportConversions, MetaTextsByKindAndConversion)
     EXPECT_EQ(RImportStation::convertMetaText(when, V::METAMINUTE, &iso, false, M), 30);
     EXPECT_EQ(RImportStation::convertMetaText(when, V::METASECOND, &iso, false, M), 5.5);
     EXPECT_EQ(RImportStation::convertMetaText("2016-03", V::METADAY, &iso, false, M), M);
+    // A "mon/day/yr" column (code -1) gives each part of its date.
+    const RVarAssociation monDayYear(&v, -1, 1.0, 0.0, RDateTime(), QString());
+    EXPECT_EQ(RImportStation::convertMetaText("06/01/2024", V::METAYEAR, &monDayYear, false, M), 2024);
+    EXPECT_EQ(RImportStation::convertMetaText("06/01/2024", V::METAMONTH, &monDayYear, false, M), 6);
+    EXPECT_EQ(RImportStation::convertMetaText("06/01/2024", V::METADAY, &monDayYear, false, M), 1);
 }
 
 TEST(ImportConversions, TimesAsDecimalYears)

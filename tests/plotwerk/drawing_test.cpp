@@ -235,6 +235,30 @@ TEST(PlotwerkSystem, QuestionsBytesAndKeys)
     EXPECT_STREQ(data, "fallback");
 }
 
+// Swapping in place (dst the same as src), the way byte-order fixes are
+// written, gives the same bytes as a swap into another buffer; so does a
+// destination that overlaps the source by part of the items.
+TEST(PlotwerkSystem, SwappingBytesInPlace)
+{
+    const struct {
+        int size;
+        int count;
+        int shift; // dst = src + shift items' worth of bytes, within one buffer
+    } cases[] = {{2, 4, 0}, {4, 2, 0}, {8, 1, 0}, {3, 3, 0}, {4, 3, 1}, {2, 5, 2}};
+    for (const auto &c : cases) {
+        const int bytes = c.size * c.count;
+        unsigned char expected[64], buffer[64];
+        for (int i = 0; i < bytes; ++i)
+            buffer[i] = (unsigned char)(i + 1);
+        for (int i = 0; i < c.count; ++i)
+            for (int b = 0; b < c.size; ++b)
+                expected[i * c.size + b] = (unsigned char)(i * c.size + c.size - b);
+        swapBytes(buffer, c.count, c.size, buffer + c.shift * c.size);
+        EXPECT_EQ(std::memcmp(buffer + c.shift * c.size, expected, size_t(bytes)), 0)
+            << c.size << " x " << c.count << " shifted by " << c.shift;
+    }
+}
+
 // The command line is split into program and arguments and run without a
 // shell: a quoted argument stays one, shell characters stay plain text.
 TEST(PlotwerkSystem, ProcessesStartWithoutAShell)

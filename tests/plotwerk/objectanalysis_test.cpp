@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -262,7 +266,7 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
     // The last line has no line end: it is read all the same.
     ASSERT_TRUE(testsupport::writeBytes(QFile::decodeName(base + ".oai"),
                                         "-20 45 12.5 0.1\r\n0 50 -1e10 0.2\r\n5 55 14 0.5"));
-    OASet set;
+    OASet set{};
     ASSERT_EQ(OALoadSet(base.constData(), &set), 1);
     EXPECT_STREQ(set.title, "Silicate at 200 m");
     EXPECT_STREQ(set.ytitle, "Latitude");
@@ -295,7 +299,7 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
     ASSERT_EQ(OAWriteData(out.constData(), &set, 1), 0);
     ASSERT_EQ(OAWriteField(out.constData(), &set), 0);
     EXPECT_TRUE(fileBytes(QFile::decodeName(out + ".oal")).contains("\n     xof =     2.50\n"));
-    OASet back;
+    OASet back{};
     ASSERT_EQ(OALoadSet(out.constData(), &back), 1);
     EXPECT_FLOAT_EQ(back.xof, 2.5f);
     EXPECT_FLOAT_EQ(back.xScale[2], 4.5f);
@@ -307,6 +311,44 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
     OAFreeSet(&back);
     EXPECT_EQ(OALoadSet(QFile::encodeName(dir.filePath(QStringLiteral("none"))).constData(), &back), 0);
     OAFreeSet(&back);
+    OAFreeSet(&set);
+}
+
+// Loading a set again without freeing it lets the arrays of the first
+// load go: no memory of it stays unreachable.
+TEST(PlotwerkObjectAnalysis, LoadingAgainReleasesTheEarlierArrays)
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.filePath(QStringLiteral("again")));
+    OASet set{};
+    ASSERT_EQ(OAAllocSet(&set, 1, 1, 3, 3), 1);
+    for (int k = 0; k < 3; ++k) {
+        set.xGrid[k] = set.yGrid[k] = float(k);
+        set.xScale[k] = set.yScale[k] = 1;
+        set.x[k] = set.y[k] = float(k);
+        set.value[k] = float(10 + k);
+        set.error[k] = 0.5f;
+        set.valid[k] = 1;
+    }
+    set.nData = 3;
+    set.xmax = set.ymax = 2;
+    ASSERT_EQ(OAWriteLayout(base.constData(), &set), 0);
+    ASSERT_EQ(OAWriteGrid(base.constData(), &set), 0);
+    ASSERT_EQ(OAWriteData(base.constData(), &set, 1), 0);
+    ASSERT_EQ(OAWriteField(base.constData(), &set), 0);
+#ifdef __SANITIZE_ADDRESS__
+    if (__lsan_do_recoverable_leak_check() != 0)
+        GTEST_SKIP() << "leaks found before this test";
+#endif
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(OALoadSet(base.constData(), &set), 1) << round;
+        ASSERT_EQ(OALoadField(base.constData(), &set), 0) << round;
+        EXPECT_EQ(set.nData, 3);
+        EXPECT_FLOAT_EQ(set.value[2], 12);
+    }
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
     OAFreeSet(&set);
 }
 
