@@ -767,6 +767,8 @@ void SetStrRandom(char *out);
 void initf1(void *a, int first, int last, int32_t value);
 void initi1(void *a, int first, int last, int32_t value);
 void inits1(short *a, int first, int last, short value);
+double sigma(float p, float t, float s);
+
 // ---- neutral density ----
 void NDinitialize(NDState *st);
 int NDopen(NDState *st, const char *folder);
@@ -801,6 +803,26 @@ void NDeosall(float s, float t, float p, float *th, float *sth, float *alpha, fl
 void NDderthe(float s, float t, float p, float *dthedt, float *dtheds, float *dthedp);
 float NDtheta(float s, float t0, float p0, float pr);
 float NDatg(float s, float t, float p);
+
+// ---- seawater chemistry and formulas ----
+float CFCSaturation(float t, float s, float pGas, int kind);
+float o2sat(float t, float s);
+float gravity(float lat);
+void CO2EquConst(int set, float t, float s, double *K1, double *K2, double *KW, double *KS, double *KF,
+                 double *KB, double *K0, double *tempFactor);
+void CComp1(int set, float t, float s, float tco2, float alk, float missing, float *pH, float *pCO2, float *co2,
+            float *hco3, float *co3);
+float adtg(float p, float t, float s);
+float calDepth(float p, float lat);
+float calPress(float depth, float lat);
+float coriolis(float lat);
+float cpsw(float p, float t, float s);
+float distance(float lon1, float lat1, float lon2, float lat2, float *azimuth);
+float EOS80(float p, float t, float s);
+float SoundVel(float p, float t, float s);
+float tfreeze(float p, float s);
+float theta(float p0, float t0, float s, float pr);
+float v350p(float p);
 
 } // extern "C"
 
