@@ -281,6 +281,28 @@ struct BITMAPINFOHEADER
     uint32_t biClrImportant;
 };
 
+// Neutral density: the reference casts and the four around the last
+// position. The host keeps one; the library fills and frees only data.
+struct NDState
+{
+    int32_t loaded;
+    int32_t nlev[4050];  // levels of each grid cast (0 = land), i + 90 j
+    int32_t ocean[4050]; // ocean-basin code of each grid cast
+    float lon[90];
+    float lat[45];
+    float p[33];
+    float *data; // 4050 casts x {s, t, gamma, a} x 33 levels
+    // Per call of NDread, [di][dj] and slot di * 2 + dj: the corner casts.
+    int32_t nlev0[2][2];
+    int32_t ocean0[2][2];
+    float *s0[4];
+    float *t0[4];
+    float *g0[4];
+    float *a0[4];
+    float lon0[2];
+    float lat0[2];
+};
+
 // The GIF writer's record; the caller sets file.
 struct GIFEncoder
 {
@@ -811,6 +833,62 @@ void SetStrRandom(char *out);
 void initf1(void *a, int first, int last, int32_t value);
 void initi1(void *a, int first, int last, int32_t value);
 void inits1(short *a, int first, int last, short value);
+double sigma(float p, float t, float s);
+
+// ---- neutral density ----
+void NDinitialize(NDState *st);
+int NDopen(NDState *st, const char *folder);
+void NDclose(NDState *st);
+int NDread(float lon, float lat, NDState *st);
+int NDgamma_n(const float *s, const float *t, const float *p, int n, float lon, float lat, float *gamma,
+              float *dg_lo, float *dg_hi, float missing, NDState *st);
+int NDdepth_ns(const float *s, const float *t, const float *p, int n, float sb, float tb, float pb, float *sns,
+               float *tns, float *pns);
+int NDe_solve(const float *s, const float *t, const float *p, const float *e, int n, int k, float sb, float tb,
+              float pb, float *sns, float *tns, float *pns, int *iter);
+int NDgoor(const float *s, const float *t, const float *p, const float *gamma, int n, float sb, float tb, float pb,
+           float *gammab, float *g1_err, float *g2_l_err, float *g2_h_err);
+int NDgoor_solve(float sl, float tl, float el, float su, float tu, float eu, float p, float sb, float tb, float pb,
+                 float sigb, float *sns, float *tns);
+int NDdepth_scv(const float *s, const float *t, const float *p, int n, float sb, float tb, float pb, float *sscv,
+                float *tscv, float *pscv, int *nscv);
+int NDscv_solve(const float *s, const float *t, const float *p, const float *e, int n, int k, float sb, float tb,
+                float pb, float *sns, float *tns, float *pns);
+int NDgamma_errors(const float *s, const float *t, const float *p, const float *gamma, const float *a, int n,
+                   float lon, float lat, float sb, float tb, float pb, float sns, float tns, float pns, int kns,
+                   float gamma_ns, float *g1_err, float *g2_l_err, float *g2_h_err);
+float NDgamma_qdr(float pl, float gl, float a, float pu, float gu, float p);
+int NDindx(const float *x, int n, float z);
+int NDocean_test(float x1, float y1, int io1, float x2, float y2, int io2, float z);
+void NDsig_vals(float s1, float t1, float p1, float s2, float t2, float p2, float *sig1, float *sig2);
+void NDstp_interp(const float *s, const float *t, const float *p, int n, float *s0, float *t0, float p0);
+float NDsvan(float s, float t, float p, float *sigma);
+float NDeos8d(float s, float t, float p, float drv[3][8]);
+void NDeosall(float s, float t, float p, float *th, float *sth, float *alpha, float *beta, float *gamma,
+              float *soundv);
+void NDderthe(float s, float t, float p, float *dthedt, float *dtheds, float *dthedp);
+float NDtheta(float s, float t0, float p0, float pr);
+float NDatg(float s, float t, float p);
+
+// ---- seawater chemistry and formulas ----
+float CFCSaturation(float t, float s, float pGas, int kind);
+float o2sat(float t, float s);
+float gravity(float lat);
+void CO2EquConst(int set, float t, float s, double *K1, double *K2, double *KW, double *KS, double *KF,
+                 double *KB, double *K0, double *tempFactor);
+void CComp1(int set, float t, float s, float tco2, float alk, float missing, float *pH, float *pCO2, float *co2,
+            float *hco3, float *co3);
+float adtg(float p, float t, float s);
+float calDepth(float p, float lat);
+float calPress(float depth, float lat);
+float coriolis(float lat);
+float cpsw(float p, float t, float s);
+float distance(float lon1, float lat1, float lon2, float lat2, float *azimuth);
+float EOS80(float p, float t, float s);
+float SoundVel(float p, float t, float s);
+float tfreeze(float p, float s);
+float theta(float p0, float t0, float s, float pr);
+float v350p(float p);
 
 } // extern "C"
 

@@ -9,6 +9,8 @@
 // never changed. Distances are kilometres at 111.194929 km per degree of arc.
 // Azimuths are degrees 0 to 360 counted counter-clockwise from east.
 
+#include "distanceazimuth.h"
+
 #include <QList>
 #include <QString>
 
@@ -34,10 +36,6 @@ void expandLonLatBox(double *lonMin, double *lonMax, double *latMin, double *lat
 // Length in km of the straight lon/lat segment, summed in steps of at most
 // one degree of latitude. Longitudes are used as given (no wrap at 180).
 double segmentDistanceKm(double lon0, double lat0, double lon1, double lat1);
-
-// Distance in km and direction from the first point to the second; the
-// direction is that of the plain degree differences.
-double distanceAndAzimuth(double lon0, double lat0, double lon1, double lat1, double *azimuth);
 
 // Latitude where the straight segment crosses longitude 0 (longitudes folded
 // into -180..180 first) and the shift that moves its western part; false

@@ -2,10 +2,11 @@
 // precision, the neutral surface of a bottle on a cast, the extrapolation
 // beyond a cast's ends and the error terms.
 
-#include "neutraldensity.h"
+#include "neutraldensitycore.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace NeutralDensity;
 
@@ -34,6 +35,28 @@ constexpr float DensityTolerance = 5e-5f;
 constexpr float FractionTolerance = 0.005f;
 constexpr int MaxFractionSteps = 21;
 constexpr int MaxCrossings = 50;
+
+// A work array of one entry per cast level: on the stack for the reference
+// casts, on the heap for the longer casts a host may hand in.
+template <typename T>
+class LevelWork
+{
+public:
+    explicit LevelWork(int n)
+    {
+        if (n > Levels) {
+            heap_.resize(size_t(n));
+            data_ = heap_.data();
+        }
+    }
+    T &operator[](int i) { return data_[i]; }
+    T *data() { return data_; }
+
+private:
+    T local_[Levels];
+    std::vector<T> heap_;
+    T *data_ = local_;
+};
 
 inline float adiabaticGradient(float s, float t, float p)
 {
@@ -210,7 +233,7 @@ CastPoint castPoint(const NdCast &cast, float pc, float s, float t, float p)
 // halving takes seventeen. A round that does not halve the bracket is
 // followed by a halving.
 void bracketCrossing(const NdCast &cast, int k, float eLo, float eHi, float s, float t, float p,
-                     float *sns, float *tns, float *pns)
+                     float *sns, float *tns, float *pns, int *count = nullptr)
 {
     CastPoint lo{cast.p[k], cast.s[k], cast.t[k], eLo};
     CastPoint hi{cast.p[k + 1], cast.s[k + 1], cast.t[k + 1], eHi};
@@ -218,6 +241,8 @@ void bracketCrossing(const NdCast &cast, int k, float eLo, float eHi, float s, f
     // Evaluates at pc and narrows the bracket; true when pc is the crossing.
     const auto evaluate = [&](float pc, CastPoint *c) {
         ++evaluations;
+        if (count)
+            ++*count;
         *c = castPoint(cast, pc, s, t, p);
         if (c->e == 0.0f)
             return true;
@@ -289,7 +314,7 @@ void levelDifferences(const NdCast &cast, float s, float t, float p, const float
 {
     // Square roots apart, so that the loop of the equation of state
     // vectorises.
-    float root[Levels];
+    LevelWork<float> root(cast.n);
     for (int k = 0; k < cast.n; ++k)
         root[k] = cast.rootS ? cast.rootS[k] : rootOf(cast.s[k]);
     for (int k = 0; k < cast.n; ++k)
@@ -325,6 +350,20 @@ float pathError(float s, float t, float p, float sns, float tns, float pns)
 }
 
 } // namespace
+
+float ndSigmaAt(float s, float t, float p, float pr)
+{
+    return sigmaAt(s, t, p, pr);
+}
+
+void ndCastAt(const NdCast &cast, float pc, float *sc, float *tc)
+{
+    if (cast.n < 1) {
+        *sc = *tc = NoCrossing;
+        return;
+    }
+    castAt(cast, pc, sc, tc);
+}
 
 float ndAtg(float s, float t, float p)
 {
@@ -389,16 +428,16 @@ void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float 
         *crossingCount = 0;
     if (cast.n < 1)
         return;
-    float e[Levels];
-    levelDifferences(cast, s, t, p, bottleSigma, e);
-    Crossing crossings[Levels];
-    const int count = findCrossings(e, cast.n, crossings, Levels);
+    LevelWork<float> e(cast.n);
+    levelDifferences(cast, s, t, p, bottleSigma, e.data());
+    LevelWork<Crossing> crossings(cast.n);
+    const int count = findCrossings(e.data(), cast.n, crossings.data(), cast.n);
     if (crossingCount)
         *crossingCount = count;
     if (count == 0)
         return;
     if (count == 1) {
-        solveCrossing(cast, crossings[0], e, s, t, p, sns, tns, pns);
+        solveCrossing(cast, crossings[0], e.data(), s, t, p, sns, tns, pns);
         return;
     }
     // Several crossings come from unstable stretches of the cast; they reduce
@@ -418,7 +457,7 @@ void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float 
         setAll(SeveralCrossings, sns, tns, pns);
         return;
     }
-    solveCrossing(cast, *stable, e, s, t, p, sns, tns, pns);
+    solveCrossing(cast, *stable, e.data(), s, t, p, sns, tns, pns);
 }
 
 int ndDepthScv(const NdCast &cast, float s, float t, float p, float *sns, float *tns, float *pns,
@@ -426,13 +465,13 @@ int ndDepthScv(const NdCast &cast, float s, float t, float p, float *sns, float 
 {
     if (cast.n < 1 || maxCrossings < 1)
         return 0;
-    float e[Levels];
-    levelDifferences(cast, s, t, p, bottleSigma, e);
-    Crossing crossings[Levels];
-    const int count = findCrossings(e, cast.n, crossings, std::min(maxCrossings, int(Levels)));
+    LevelWork<float> e(cast.n);
+    levelDifferences(cast, s, t, p, bottleSigma, e.data());
+    LevelWork<Crossing> crossings(cast.n);
+    const int count = findCrossings(e.data(), cast.n, crossings.data(), std::min(maxCrossings, cast.n));
     int solved = 0;
     for (int i = 0; i < count; ++i) {
-        solveCrossing(cast, crossings[i], e, s, t, p, &sns[solved], &tns[solved], &pns[solved]);
+        solveCrossing(cast, crossings[i], e.data(), s, t, p, &sns[solved], &tns[solved], &pns[solved]);
         if (pns[solved] != NoCrossing)
             ++solved;
     }
@@ -440,7 +479,7 @@ int ndDepthScv(const NdCast &cast, float s, float t, float p, float *sns, float 
 }
 
 void ndESolve(const NdCast &cast, int k, float s, float t, float p, float *sns, float *tns,
-              float *pns)
+              float *pns, int *evaluations)
 {
     setAll(NoCrossing, sns, tns, pns);
     if (k < 0 || k + 1 >= cast.n)
@@ -451,14 +490,14 @@ void ndESolve(const NdCast &cast, int k, float s, float t, float p, float *sns, 
         const int at = eLo == 0.0f ? k : k + 1;
         *sns = cast.s[at], *tns = cast.t[at], *pns = cast.p[at];
     } else if ((eLo < 0.0f) != (eHi < 0.0f)) {
-        bracketCrossing(cast, k, eLo, eHi, s, t, p, sns, tns, pns);
+        bracketCrossing(cast, k, eLo, eHi, s, t, p, sns, tns, pns, evaluations);
     }
 }
 
 void ndScvSolve(const NdCast &cast, int k, float s, float t, float p, float *sns, float *tns,
-                float *pns)
+                float *pns, int *evaluations)
 {
-    ndESolve(cast, k, s, t, p, sns, tns, pns);
+    ndESolve(cast, k, s, t, p, sns, tns, pns, evaluations);
 }
 
 void ndGammaErrors(const NdCast &cast, float s, float t, float p, float sns, float tns, float pns,

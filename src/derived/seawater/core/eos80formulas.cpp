@@ -1,14 +1,19 @@
 // Coefficients are those of Fofonoff and Millard (1983) and the papers they
 // cite; the check values in the tests are the ones printed there.
 
-#include "eos80.h"
-#include "rteos10.h"
-
-#include "missingvalues.h"
+#include "eos80formulas.h"
 
 #include <cmath>
 
 namespace {
+
+// The missing value of the whole program.
+constexpr double MissingValue = -1e10;
+
+inline bool isMissing(double v)
+{
+    return v == MissingValue;
+}
 
 constexpr double Deg2Rad = 3.14159265358979323846 / 180.0;
 
@@ -105,8 +110,8 @@ double depthFromPressure(double p, double lat)
 
 double pressureFromDepth(double depth, double lat)
 {
-    if (HUX::isMissing(depth))
-        return HUX::MissingValue;
+    if (isMissing(depth))
+        return MissingValue;
     const double x = std::sin(std::fabs(lat) * Deg2Rad);
     const double c1 = 5.92e-3 + 5.25e-3 * x * x;
     const double a = 1.0 - c1;
@@ -193,21 +198,6 @@ double spiciness(double theta, double s)
     return result;
 }
 
-double depthFromPressureTeos10(double p, double lat)
-{
-    return -RTeos10().gsw_z_from_p(p, lat, 0.0);
-}
-
-double pressureFromDepthTeos10(double depth, double lat)
-{
-    return RTeos10().gsw_p_from_z(-depth, lat, 0.0);
-}
-
-double pressureFromFeetTeos10(double depthFeet, double lat)
-{
-    return RTeos10().gsw_p_from_z(-0.3048 * depthFeet, lat, 0.0);
-}
-
 double psiToBar(double x)
 {
     return 0.0689476 * x;
@@ -222,7 +212,7 @@ void differenceQuotients(int n, const double *y, const double *x, double *backwa
 {
     for (int i = 0; i < n; ++i)
         backward[i] = forward[i] = fill;
-    auto usable = [&](int i) { return !HUX::isMissing(x[i]) && !HUX::isMissing(y[i]); };
+    auto usable = [&](int i) { return !isMissing(x[i]) && !isMissing(y[i]); };
     for (int i = 0; i < n; ++i) {
         if (!usable(i))
             continue;
