@@ -555,6 +555,20 @@ int GetCodeLength(int code);
 int GIFWriteFailed();
 void DrawDIB(HDC hdc, const char *filename, int left, int top, int right, int bottom, int usePalette);
 
+// ---- interactive input and zooming ----
+// Modal loops on the client window; results in user units of the current
+// coordinate system. Zoom box modes: 1 a viewport rectangle, 2 a colour-bar
+// range; x1 = xmiss only erases the box on screen.
+int GetPoints(float *x, float *y, int max, int n, COLORREF colour);
+void TrackPolygon(int *px, int *py, int n, int *dx, int *dy);
+int MoveBitMap();
+int ZoomViewPortQuick(int px, int py, float *x1, float *x2, float *y1, float *y2);
+int ZoomViewPort(float *x1, float *x2, int decimalsX, float *y1, float *y2, int decimalsY);
+int ZoomColorBar(float *z1, float *z2, int decimals);
+void DrawZoomBox(float x1, float y1, float x2, float y2, int mode, int handles);
+int MouseOverWindow(HWND window);
+void CopyRectPix(int *rect, float *xscale, float *yscale);
+
 // ---- dates ----
 int IsGregorianLeapYear(int year);
 int LastDayOfGregorianMonth(int month, int year);

@@ -51,6 +51,7 @@ struct PWDC
     bool clipped = false;
     QRegion clip;
     QFont qfont;
+    unsigned changes = 0; // drawing calls so far, for windows that show the image
 };
 
 namespace {
@@ -112,6 +113,7 @@ QPainter *painterState(HDC dc)
 {
     if (!dc || !dc->image || dc->image->isNull())
         return nullptr;
+    ++dc->changes;
     if (!dc->painter) {
         dc->painter = std::make_unique<QPainter>(dc->image);
         dc->painter->setRenderHint(QPainter::Antialiasing, false);
@@ -720,5 +722,25 @@ bool pwDrawImage(HDC dc, const QImage &image, int left, int top, int right, int 
     if (!p || image.isNull() || right <= left || bottom <= top)
         return false;
     p->drawImage(QRect(left, top, right - left, bottom - top), image);
+    return true;
+}
+
+unsigned pwDCChangeCount(HDC dc)
+{
+    return dc ? dc->changes : 0;
+}
+
+bool pwBitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy)
+{
+    if (!src || !src->image || width <= 0 || height <= 0)
+        return false;
+    flushLine(src);
+    QPainter *p = painterOf(dst);
+    if (!p)
+        return false;
+    const QPainter::CompositionMode mode = p->compositionMode();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QRect(x, y, width, height), *src->image, QRect(sx, sy, width, height));
+    p->setCompositionMode(mode);
     return true;
 }

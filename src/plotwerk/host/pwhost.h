@@ -185,4 +185,38 @@ void pwQueueFileDialogAnswer(const char *name);
 void pwClearFileDialogAnswers();
 const char *pwLastFileDialogFolder();
 
+// Window device contexts: what the library draws on a window (rubber bands,
+// zoom boxes) goes into an overlay image of the window's client size, which
+// the window's paint handler draws over its own content (pwWindowOverlay).
+// The overlay stays until the window is repainted from its content
+// (pwClearWindowOverlay, which UpdateView calls). A scroll area's overlay
+// covers its viewport.
+HDC pwGetDC(HWND window);
+void pwReleaseDC(HWND window, HDC dc);
+const QImage *pwWindowOverlay(HWND window); // null while nothing is drawn on it
+void pwClearWindowOverlay(HWND window);
+// Copies a block of pixels as they are (no blending).
+bool pwBitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy);
+unsigned pwDCChangeCount(HDC dc); // drawing calls on the device context so far
+
+// Mouse capture, cursor and the cursor's position.
+void pwSetCapture(HWND window);
+void pwReleaseCapture();
+enum PWCursor { PWCursorArrow, PWCursorCross, PWCursorSizeAll, PWCursorSizeNESW, PWCursorSizeNWSE, PWCursorSizeNS,
+                PWCursorSizeWE };
+void pwSetCursor(HWND window, int cursor);
+int pwCursorShape(HWND window); // the PWCursor last set, PWCursorArrow when none
+bool pwCursorInWindow(HWND window); // the cursor's screen position in the window's rectangle, edges included
+
+// One pass of an interactive loop: waits for events and dispatches them (a
+// nested event loop), showing what was drawn on window overlays first.
+// Returns PWNonClientPress when a mouse button was pressed on the client's
+// top-level window outside the client (its frame, title, menu, bars).
+enum { PWNonClientPress = 1 };
+int pwWaitMessage(HWND client);
+
+// A scroll request with the thumb-track code: moves the window's
+// horizontal or vertical scroll bar to the position.
+void pwScrollWindow(HWND window, bool vertical, int position);
+
 #endif

@@ -1,0 +1,296 @@
+// The field and map pages of pwdemo in their window on an X screen (ctest
+// runs this program under xvfb-run), driven by QTest as a user would: a
+// zoom rectangle dragged with the mouse, the zoom box edited and cancelled
+// with Escape or accepted with Enter, points entered and deleted. A script
+// of mouse and key events runs from a timer while the library's loop waits,
+// one event per pass, as a person's events come.
+
+#include "pwdemowindow.h"
+#include "screenshots.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using pwdemo::DemoWindow;
+
+namespace {
+
+// Steps run one per timer tick inside the library's loop; when the steps
+// are done and the loop still runs, the watchdog ends it and says so.
+class Script
+{
+public:
+    void add(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+    void start()
+    {
+        m_next = 0;
+        m_timer = std::make_unique<QTimer>();
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] { tick(); });
+        m_timer->start(25);
+    }
+    bool finished() const { return m_next >= m_steps.size(); }
+    bool timedOut() const { return m_timedOut; }
+    void stop() { m_timer.reset(); }
+
+private:
+    void tick()
+    {
+        if (m_next < m_steps.size()) {
+            m_steps[m_next++]();
+            return;
+        }
+        if (++m_idleTicks > 120 && mCGS.inputDone == 0) {
+            m_timedOut = true;
+            mCGS.inputDone = 1;
+        }
+    }
+
+    std::vector<std::function<void()>> m_steps;
+    size_t m_next = 0;
+    int m_idleTicks = 0;
+    bool m_timedOut = false;
+    std::unique_ptr<QTimer> m_timer;
+};
+
+QPoint windowPixel(float x, float y)
+{
+    return QPoint(UserToPixelX(x) - iHscrollPos, UserToPixelY(y) - iVscrollPos);
+}
+
+void send(QWidget *w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, p, w->mapToGlobal(p), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void move(Script &s, QWidget *w, QPoint p, Qt::MouseButtons held = Qt::NoButton)
+{
+    s.add([=] { send(w, QEvent::MouseMove, p, Qt::NoButton, held); });
+}
+
+void press(Script &s, QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
+{
+    s.add([=] { send(w, QEvent::MouseButtonPress, p, b, b); });
+}
+
+void release(Script &s, QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
+{
+    s.add([=] { send(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton); });
+}
+
+void click(Script &s, QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
+{
+    move(s, w, p);
+    press(s, w, p, b);
+    release(s, w, p, b);
+}
+
+void key(Script &s, QWidget *window, Qt::Key k)
+{
+    s.add([=] { QTest::keyClick(window, k); });
+}
+
+// A drag in steps with the left button held.
+void drag(Script &s, QWidget *w, QPoint from, QPoint to, int steps = 6)
+{
+    for (int i = 1; i <= steps; ++i)
+        move(s, w, from + (to - from) * i / steps, Qt::LeftButton);
+}
+
+int redPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+    return n;
+}
+
+class PwdemoScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        initPlotwerk(nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        freePlotwerk();
+    }
+    void open(DemoWindow::Page page, int projection = 0, const char *coast = "")
+    {
+        window = std::make_unique<DemoWindow>(page, projection, coast);
+        window->resize(1040, 840);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        QTest::qWait(50);
+        viewport = window->client()->viewport();
+        ASSERT_EQ(iHscrollPos, 0);
+        ASSERT_EQ(iVscrollPos, 0);
+    }
+    // Runs a command of the window (a key, or the press that starts a
+    // drag) with the script feeding the loop it starts.
+    void run(Script &script, const std::function<void()> &command)
+    {
+        script.start();
+        command();
+        script.stop();
+        EXPECT_TRUE(script.finished());
+        EXPECT_FALSE(script.timedOut()) << "the loop did not end by itself";
+        EXPECT_EQ(mCGS.inputDone, 1);
+    }
+
+    std::unique_ptr<DemoWindow> window;
+    QWidget *viewport = nullptr;
+};
+
+} // namespace
+
+TEST_F(PwdemoScreen, DraggedRectangleZoomsTheField)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    const float ppx = VX.pixelsPerUnit, ppy = -VY.pixelsPerUnit;
+    const QPoint from = windowPixel(4, 3), to = windowPixel(12, 9);
+    int bandPixels = -1, bitmapRed = -1;
+    Script s;
+    drag(s, viewport, from, to);
+    s.add([&] {
+        bandPixels = redPixels(viewport->grab().toImage());
+        bitmapRed = redPixels(*hBitmap);
+        EXPECT_NE(VStatusLine, std::string()); // "Quick Zoom ..."
+        EXPECT_STREQ(VStatusLine, "Quick Zoom ...");
+        window->grab().save(QStringLiteral("pwdemo_quickzoom_band.png"));
+    });
+    release(s, viewport, to);
+    run(s, [&] {
+        send(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    });
+    // The band is on the window, not in the bitmap: its outline at least.
+    EXPECT_GT(bandPixels, 2 * (to.x() - from.x()) + 2 * (from.y() - to.y()) - 8);
+    EXPECT_EQ(bitmapRed, 0);
+    const float *r = window->range();
+    EXPECT_NEAR(r[0], 4, 1.5 / ppx);
+    EXPECT_NEAR(r[1], 12, 1.5 / ppx);
+    EXPECT_NEAR(r[2], 3, 1.5 / ppy);
+    EXPECT_NEAR(r[3], 9, 1.5 / ppy);
+    // The new user system maps the rectangle onto the viewport.
+    EXPECT_FLOAT_EQ(VX.userMin, r[0]);
+    EXPECT_FLOAT_EQ(VY.userMax, r[3]);
+    EXPECT_STRNE(VStatusLine, "Quick Zoom ...");
+    EXPECT_EQ(redPixels(viewport->grab().toImage()), 0) << "the band stayed on the window";
+    window->grab().save(QStringLiteral("pwdemo_field_zoomed.png"));
+}
+
+TEST_F(PwdemoScreen, ZoomBoxEscapeKeepsTheRangeEnterTakesTheDraggedEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    const float before[4] = {window->range()[0], window->range()[1], window->range()[2], window->range()[3]};
+    // The box starts as the whole range: drag its top-right corner inwards,
+    // then Escape.
+    const QPoint corner = windowPixel(before[1], before[3]);
+    int cornerCursor = -1;
+    QString part1;
+    Script s;
+    move(s, viewport, corner + QPoint(-1, 1));
+    s.add([&] { cornerCursor = pwCursorShape(hWndClient); });
+    press(s, viewport, corner + QPoint(-1, 1));
+    drag(s, viewport, corner, corner + QPoint(-200, 150));
+    release(s, viewport, corner + QPoint(-200, 150));
+    s.add([&] {
+        part1 = hWndStatusBar->findChild<QLabel *>()->text();
+        window->grab().save(QStringLiteral("pwdemo_zoombox.png"));
+    });
+    key(s, window.get(), Qt::Key_Escape);
+    run(s, [&] { QTest::keyClick(window.get(), Qt::Key_Z); });
+    EXPECT_EQ(cornerCursor, PWCursorSizeNESW);
+    EXPECT_EQ(window->lastZoomKey(), 27);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(window->range()[k], before[k]) << k;
+    // Part 1 showed the dragged box, rounded to two decimals.
+    EXPECT_TRUE(part1.startsWith(QStringLiteral("LL: [0/0] - UR: ["))) << part1.toStdString();
+    EXPECT_TRUE(hWndStatusBar->findChild<QLabel *>()->text().isEmpty());
+
+    // Now the right edge 100 pixels to the left, and Enter.
+    const float ppx = VX.pixelsPerUnit;
+    const QPoint edge = windowPixel(before[1], (before[2] + before[3]) / 2);
+    Script t;
+    move(t, viewport, edge);
+    press(t, viewport, edge);
+    drag(t, viewport, edge, edge + QPoint(-100, 0), 4);
+    release(t, viewport, edge + QPoint(-100, 0));
+    key(t, window.get(), Qt::Key_Return);
+    run(t, [&] { QTest::keyClick(window.get(), Qt::Key_Z); });
+    EXPECT_EQ(window->lastZoomKey(), 13);
+    EXPECT_NEAR(window->range()[1], before[1] - 100 / ppx, 1e-3);
+    EXPECT_EQ(window->range()[0], before[0]);
+    EXPECT_EQ(window->range()[2], before[2]);
+    EXPECT_EQ(window->range()[3], before[3]);
+}
+
+TEST_F(PwdemoScreen, PointsAreEnteredDeletedAndDroppedWithEscape)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    const float ppx = VX.pixelsPerUnit;
+    Script s;
+    click(s, viewport, windowPixel(2, 2));
+    click(s, viewport, windowPixel(6, 8));
+    click(s, viewport, windowPixel(10, 3));
+    // A right click near the second point takes it out.
+    click(s, viewport, windowPixel(6.3f, 7.8f), Qt::RightButton);
+    click(s, viewport, windowPixel(16, 12));
+    move(s, viewport, windowPixel(18, 6));
+    s.add([&] { window->grab().save(QStringLiteral("pwdemo_points_band.png")); });
+    key(s, window.get(), Qt::Key_Return);
+    run(s, [&] { QTest::keyClick(window.get(), Qt::Key_P); });
+    const QVector<QPointF> &p = window->points();
+    ASSERT_EQ(p.size(), 3);
+    const float expected[3][2] = {{2, 2}, {10, 3}, {16, 12}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p[i].x(), expected[i][0], 1.5 / ppx) << i;
+        EXPECT_NEAR(p[i].y(), expected[i][1], 1.5 / ppx) << i;
+    }
+    window->grab().save(QStringLiteral("pwdemo_points.png"));
+
+    // Escape drops what was entered; the points drawn before stay.
+    Script t;
+    click(t, viewport, windowPixel(5, 5));
+    key(t, window.get(), Qt::Key_Escape);
+    run(t, [&] { QTest::keyClick(window.get(), Qt::Key_P); });
+    EXPECT_EQ(window->points().size(), 3);
+}
+
+TEST_F(PwdemoScreen, MapZoomAndScreenshot)
+{
+    const char *coast = PWDEMO_COAST;
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Map, 2, QFile::exists(coast) ? coast : ""));
+    const float before[4] = {window->range()[0], window->range()[1], window->range()[2], window->range()[3]};
+    const float cx = (before[0] + before[1]) / 2, cy = (before[2] + before[3]) / 2;
+    const float hx = (before[1] - before[0]) / 4, hy = (before[3] - before[2]) / 4;
+    const QPoint from = windowPixel(cx - hx, cy + hy), to = windowPixel(cx + hx, cy - hy);
+    Script s;
+    drag(s, viewport, from, to);
+    release(s, viewport, to);
+    run(s, [&] { send(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton); });
+    EXPECT_NEAR(window->range()[1] - window->range()[0], 2 * hx, 3 / VX.pixelsPerUnit);
+    EXPECT_NEAR(window->range()[3] - window->range()[2], 2 * hy, 3 / -VY.pixelsPerUnit);
+    QTest::qWait(100);
+    if (!screenshots::canTakeScreenshots())
+        GTEST_SKIP() << "no X screen or no ImageMagick import";
+    const QImage shot = screenshots::takeScreenshot(QStringLiteral("pwdemo_map_zoomed_screenshot.png"));
+    ASSERT_FALSE(shot.isNull());
+    // The zoomed map is on the screen: its coloured scale bar and land.
+    EXPECT_GT(screenshots::saturatedPixels(shot, viewport), 2000);
+}
