@@ -200,8 +200,11 @@ void pageFrame(PWFILE ps)
     ResetMyPen(hdcMem, pen);
 }
 
-int showWindow(int argc, char **argv)
+// argv[1] is "window"; the page follows.
+int showWindow(int programArgc, char **programArgv)
 {
+    const int argc = programArgc - 1;
+    char **argv = programArgv + 1;
     const bool map = argc >= 3 && std::string(argv[1]) == "map" && std::string(argv[2]) == "--proj";
     if (!(argc == 2 && std::string(argv[1]) == "field") && !(map && argc >= 4)) {
         std::fprintf(stderr, "usage: pwdemo window field | window map --proj <0..6> [coastline file]\n");
@@ -212,6 +215,8 @@ int showWindow(int argc, char **argv)
         std::fprintf(stderr, "pwdemo: projection %s is not one of 0..6\n", argv[3]);
         return 2;
     }
+    QApplication app(programArgc, programArgv);
+    std::setlocale(LC_NUMERIC, "C");
     initPlotwerk(nullptr);
     int result;
     {
@@ -229,13 +234,12 @@ int showWindow(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    const bool window = argc > 1 && std::string(argv[1]) == "window";
-    if (!window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (argc > 1 && std::string(argv[1]) == "window")
+        return showWindow(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    if (window)
-        return showWindow(argc - 1, argv + 1);
     const bool field = argc > 1 && std::string(argv[1]) == "field";
     if (field) {
         --argc;

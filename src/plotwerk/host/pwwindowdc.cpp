@@ -25,6 +25,11 @@ namespace {
 
 struct Overlay
 {
+    Overlay() = default;
+    Overlay(const Overlay &) = delete;
+    Overlay &operator=(const Overlay &) = delete;
+    ~Overlay() { pwDeleteDC(dc); } // ends its painter before the image goes
+
     QPointer<QWidget> target;
     std::unique_ptr<QImage> image;
     HDC dc = nullptr;
@@ -58,7 +63,6 @@ Overlay *overlayOf(HWND window, bool create)
     auto &all = overlays();
     auto it = all.find(window);
     if (it != all.end() && !it->second.target) {
-        pwDeleteDC(it->second.dc);
         all.erase(it);
         it = all.end();
     }

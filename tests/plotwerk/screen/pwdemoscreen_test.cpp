@@ -9,6 +9,7 @@
 #include "screenshots.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
@@ -293,4 +294,215 @@ TEST_F(PwdemoScreen, MapZoomAndScreenshot)
     ASSERT_FALSE(shot.isNull());
     // The zoomed map is on the screen: its coloured scale bar and land.
     EXPECT_GT(screenshots::saturatedPixels(shot, viewport), 2000);
+}
+
+// The operations called directly on the demo's window, for the cases a user
+// meets less often.
+TEST_F(PwdemoScreen, PointEntryEndsAtItsMaximumKeepsGivenPointsAndEndsOnAFrameClick)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    float x[5] = {1}, y[5] = {1};
+    int n = -1;
+    Script s;
+    // A right click with no added points takes out none of the given one.
+    click(s, viewport, windowPixel(1, 1), Qt::RightButton);
+    click(s, viewport, windowPixel(5, 4));
+    // The third point ends the entry by itself.
+    click(s, viewport, windowPixel(7, 5));
+    run(s, [&] { n = GetPoints(x, y, 3, 1, PWRGB(0, 0, 0)); });
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(x[0], 1);
+    EXPECT_NEAR(x[1], 5, 1.5 / VX.pixelsPerUnit);
+    EXPECT_NEAR(x[2], 7, 1.5 / VX.pixelsPerUnit);
+
+    // A press on the status bar (outside the client) ends with no points.
+    Script t;
+    click(t, viewport, windowPixel(5, 4));
+    t.add([&] {
+        QWidget *bar = hWndStatusBar;
+        send(bar, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+        send(bar, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    });
+    run(t, [&] { n = GetPoints(x, y, 5, 0, PWRGB(0, 0, 0)); });
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(pwWindowOverlay(hWndClient), nullptr) << "the band was left on the window";
+    EXPECT_EQ(pwCursorShape(hWndClient), PWCursorArrow);
+}
+
+TEST_F(PwdemoScreen, LosingTheFocusEndsPointEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    QWidget other;
+    other.resize(100, 100);
+    other.move(1100, 0);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QApplication::setActiveWindow(window.get());
+    QTest::qWait(50);
+    float x[5], y[5];
+    int n = -1;
+    Script s;
+    click(s, viewport, windowPixel(5, 4));
+    s.add([&] { QApplication::setActiveWindow(&other); });
+    run(s, [&] { n = GetPoints(x, y, 5, 0, PWRGB(0, 0, 0)); });
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(PwdemoScreen, QuickZoomClickWithoutMovingGivesAnEmptyRectangleAtTheClick)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    const QPoint at = windowPixel(8, 6);
+    float x1, x2, y1, y2;
+    int moved = -1;
+    Script s;
+    release(s, viewport, at);
+    run(s, [&] {
+        send(viewport, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        CM_Bstatus = 1;
+        moved = ZoomViewPortQuick(at.x() + iHscrollPos, at.y() + iVscrollPos, &x1, &x2, &y1, &y2);
+    });
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(x1, x2);
+    EXPECT_EQ(y1, y2);
+    EXPECT_NEAR(x1, 8, 1.5 / VX.pixelsPerUnit);
+    EXPECT_NEAR(y1, 6, 1.5 / VX.pixelsPerUnit);
+}
+
+TEST_F(PwdemoScreen, ZoomBoxWidensAOnePixelBoxAndSwapsEdgesDraggedPastEachOther)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    float x1 = 10, x2 = 10, y1 = 7, y2 = 7;
+    int result = 0;
+    Script s;
+    key(s, window.get(), Qt::Key_Escape);
+    run(s, [&] { result = ZoomViewPort(&x1, &x2, 2, &y1, &y2, 2); });
+    EXPECT_EQ(result, 27);
+    EXPECT_EQ(UserToPixelX(x2), UserToPixelX(x1) + 1);
+    EXPECT_EQ(UserToPixelY(y2), UserToPixelY(y1) - 1);
+
+    // The left edge dragged in one step 100 pixels past the right one: the
+    // values swap at the next redraw.
+    x1 = 6;
+    x2 = 8;
+    y1 = 4;
+    y2 = 10;
+    const QPoint edge = windowPixel(6, 7), past = edge + QPoint(2 * int(VX.pixelsPerUnit) + 100, 0);
+    Script t;
+    move(t, viewport, edge);
+    press(t, viewport, edge);
+    drag(t, viewport, edge, past, 1);
+    release(t, viewport, past);
+    key(t, window.get(), Qt::Key_Return);
+    run(t, [&] { result = ZoomViewPort(&x1, &x2, 2, &y1, &y2, 2); });
+    EXPECT_EQ(result, 13);
+    EXPECT_FLOAT_EQ(x1, 8);
+    EXPECT_NEAR(x2, 6 + (past.x() - edge.x()) / VX.pixelsPerUnit, 1e-3);
+    EXPECT_LT(x1, x2);
+}
+
+TEST_F(PwdemoScreen, ZoomBoxDrawsItsHandlesOnTheWindowAndAMissingBoxErasesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    DrawZoomBox(xmiss, 0, 0, 0, 1, 1);
+    EXPECT_EQ(pwWindowOverlay(hWndClient), nullptr);
+    const int outline = [] {
+        const int w = UserToPixelX(12) - UserToPixelX(4), h = UserToPixelY(3) - UserToPixelY(9);
+        return 2 * (w + h);
+    }();
+    DrawZoomBox(4, 3, 12, 9, 1, 1);
+    ASSERT_NE(pwWindowOverlay(hWndClient), nullptr);
+    EXPECT_EQ(redPixels(*pwWindowOverlay(hWndClient)), outline + 8 * 16);
+    DrawZoomBox(4, 3, 12, 9, 2, 1);
+    EXPECT_EQ(redPixels(*pwWindowOverlay(hWndClient)), outline + 2 * 16);
+    DrawZoomBox(xmiss, 0, 0, 0, 1, 1);
+    EXPECT_EQ(redPixels(*pwWindowOverlay(hWndClient)), 0);
+    EXPECT_EQ(redPixels(*hBitmap), 0);
+}
+
+TEST_F(PwdemoScreen, ColourBarRangeFollowsTheDraggedTopAndARightClickCancels)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Map, 0));
+    float z1 = Vcmap.z1, z2 = Vcmap.z2;
+    ASSERT_EQ(z1, 0);
+    ASSERT_EQ(z2, 6);
+    const double s = (Vcmap.z2 - Vcmap.z1) / (VY.userMax - VY.userMin);
+    const int w = int((VX.userMax - VX.userMin) * std::max(0.35f / VX.lengthCm, 0.03f) * VX.pixelsPerUnit);
+    const int barX = VX.endPixel + w / 2 + 1 + w - iHscrollPos;
+    const int topRow = UserToPixelY(float((z2 - Vcmap.z1) / s + VY.userMin)) - iVscrollPos;
+    int result = 0;
+    Script t;
+    move(t, viewport, QPoint(barX, topRow));
+    t.add([&] { EXPECT_EQ(pwCursorShape(hWndClient), PWCursorSizeNS); });
+    press(t, viewport, QPoint(barX, topRow));
+    drag(t, viewport, QPoint(barX, topRow), QPoint(barX, topRow + 60), 3);
+    release(t, viewport, QPoint(barX, topRow + 60));
+    key(t, window.get(), Qt::Key_Return);
+    run(t, [&] { result = ZoomColorBar(&z1, &z2, 1); });
+    EXPECT_EQ(result, 13);
+    EXPECT_EQ(z1, 0);
+    EXPECT_NEAR(z2, 6 + 60 / VY.pixelsPerUnit * s, 1e-4);
+
+    Script u;
+    click(u, viewport, QPoint(barX, topRow), Qt::RightButton);
+    run(u, [&] { result = ZoomColorBar(&z1, &z2, 1); });
+    EXPECT_EQ(result, 27);
+}
+
+TEST_F(PwdemoScreen, PolygonDragGivesTheOffsetAndCanvasMoveScrollsIgnoringJumps)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    window->resize(600, 450);
+    QTest::qWait(100);
+    ASSERT_GT(iHscrollLim, 100);
+    ASSERT_GT(iVscrollLim, 100);
+    int px[4] = {100, 200, 200, 100}, py[4] = {100, 100, 180, 180}, dx = 0, dy = 0;
+    const QPoint start(150, 140);
+    Script s;
+    drag(s, viewport, start, start + QPoint(40, 25), 4);
+    release(s, viewport, start + QPoint(40, 25));
+    run(s, [&] {
+        send(viewport, QEvent::MouseMove, start, Qt::NoButton, Qt::LeftButton);
+        CM_Bstatus = 1;
+        TrackPolygon(px, py, 4, &dx, &dy);
+    });
+    EXPECT_EQ(dx, 40);
+    EXPECT_EQ(dy, 25);
+
+    // The canvas follows the mouse: dragging left and up scrolls right and
+    // down; a jump of 1000 pixels or more in one step is left out.
+    int total = -1;
+    const QPoint from(300, 300);
+    Script t;
+    t.add([=] { send(viewport, QEvent::MouseMove, from + QPoint(-30, -20), Qt::NoButton, Qt::RightButton); });
+    t.add([=] { send(viewport, QEvent::MouseMove, from + QPoint(-1230, -20), Qt::NoButton, Qt::RightButton); });
+    t.add([=] { send(viewport, QEvent::MouseMove, from + QPoint(-1240, -20), Qt::NoButton, Qt::RightButton); });
+    release(t, viewport, from + QPoint(-1240, -20), Qt::RightButton);
+    run(t, [&] {
+        send(viewport, QEvent::MouseMove, from, Qt::NoButton, Qt::RightButton);
+        total = MoveBitMap();
+    });
+    EXPECT_EQ(total, 60);
+    EXPECT_EQ(iHscrollPos, 40);
+    EXPECT_EQ(iVscrollPos, 20);
+    int rect[4];
+    float xs, ys;
+    CopyRectPix(rect, &xs, &ys);
+    EXPECT_EQ(rect[0], VX.startPixel);
+    EXPECT_EQ(rect[1], VY.endPixel);
+    EXPECT_EQ(rect[2], VX.endPixel);
+    EXPECT_EQ(rect[3], VY.startPixel);
+    EXPECT_EQ(xs, VX.pixelsPerUnit);
+    EXPECT_EQ(ys, VY.pixelsPerUnit);
+}
+
+TEST_F(PwdemoScreen, MouseOverWindowCountsTheEdges)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    const QPoint topLeft = hWndClient->mapToGlobal(QPoint(0, 0));
+    QCursor::setPos(topLeft + QPoint(hWndClient->width(), 10));
+    QTest::qWait(50);
+    EXPECT_EQ(MouseOverWindow(hWndClient), 1);
+    QCursor::setPos(topLeft + QPoint(hWndClient->width() + 1, 10));
+    QTest::qWait(50);
+    EXPECT_EQ(MouseOverWindow(hWndClient), 0);
 }
