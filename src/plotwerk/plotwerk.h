@@ -655,6 +655,20 @@ void rmNL(char *text);
 void ExtractRHS(char *out, const char *line);
 
 // ---- system utilities ----
+// Access rights of an open key (OpenRegKey).
+enum PWKeyAccess {
+    PWKeyQueryValue = 0x0001,
+    PWKeySetValue = 0x0002,
+    PWKeyCreateSubKey = 0x0004,
+    PWKeyRead = 0x20019,
+    PWKeyWrite = 0x20006,
+    PWKeyAllAccess = 0xF003F
+};
+struct PWRegKey;
+typedef PWRegKey *HKEY;
+enum { PWDeviceNameSize = 32 };
+HKEY OpenRegKey(const char *root, const char *key, const char *subkey, uint32_t access);
+HDC GetPrinterDC(short orientation, char *deviceName);
 int GetRegValue(const char *root, const char *key, const char *subkey, const char *valueName, char *data,
                 uint32_t size, const char *defaultText);
 int SetRegValue(const char *root, const char *key, const char *subkey, const char *valueName, const char *data);
@@ -761,6 +775,14 @@ void initi1(void *a, int first, int last, int32_t value);
 void inits1(short *a, int first, int last, short value);
 
 } // extern "C"
+
+// Values of a key that OpenRegKey opened: the length of the value read
+// (-1 when it is missing or the key was not opened for reading), 1 when a
+// value was written (0 when not, or not opened for writing); the caller
+// closes the key.
+int pwRegQueryValue(HKEY key, const char *valueName, char *data, uint32_t size);
+int pwRegSetValue(HKEY key, const char *valueName, const char *data);
+void pwRegCloseKey(HKEY key);
 
 // x rounded to nd decimals, half away from zero, as roundd. C++ linkage:
 // an extern "C" roundf would replace the C library's one-argument roundf.

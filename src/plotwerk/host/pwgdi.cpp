@@ -52,6 +52,10 @@ struct PWDC
     QRegion clip;
     QFont qfont;
     unsigned changes = 0; // drawing calls so far, for windows that show the image
+    // A page device context owns its page and hands finished pages on.
+    std::unique_ptr<QImage> ownedPage;
+    std::unique_ptr<PWPageSink> sink;
+    unsigned changesAtPageEnd = 0;
 };
 
 namespace {
@@ -261,8 +265,46 @@ bool pwDeleteDC(HDC dc)
     if (!dc)
         return false;
     flushLine(dc);
+    if (dc->sink)
+        pwEndDoc(dc);
+    dc->painter.reset();
     delete dc;
     return true;
+}
+
+HDC pwCreatePageDC(const QSize &pageSize, PWPageSink *sink)
+{
+    auto *dc = new PWDC;
+    dc->sink.reset(sink);
+    dc->ownedPage = std::make_unique<QImage>(pageSize, QImage::Format_RGB32);
+    dc->ownedPage->fill(Qt::white);
+    dc->image = dc->ownedPage.get();
+    return dc;
+}
+
+bool pwEndPage(HDC dc)
+{
+    if (!dc || !dc->sink || !dc->ownedPage)
+        return false;
+    flushLine(dc);
+    dc->painter.reset();
+    const bool ok = dc->sink->page(*dc->ownedPage);
+    dc->ownedPage->fill(Qt::white);
+    dc->changesAtPageEnd = dc->changes;
+    return ok;
+}
+
+bool pwEndDoc(HDC dc)
+{
+    if (!dc || !dc->sink)
+        return false;
+    flushLine(dc);
+    bool ok = true;
+    if (dc->changes != dc->changesAtPageEnd)
+        ok = pwEndPage(dc);
+    ok = dc->sink->finish() && ok;
+    dc->sink.reset();
+    return ok;
 }
 
 HPEN pwCreatePen(int style, int width, COLORREF color)

@@ -109,6 +109,7 @@ enum PWMessageBox {
 };
 
 // Device contexts.
+class QSize;
 HDC pwCreateImageDC(QImage *image); // draws on the image; the caller keeps the image
 HDC pwCreateCompatibleDC(HDC dc);   // a memory DC with no bitmap
 void pwSelectBitmap(HDC dc, QImage *image);
@@ -218,5 +219,32 @@ int pwWaitMessage(HWND client);
 // A scroll request with the thumb-track code: moves the window's
 // horizontal or vertical scroll bar to the position.
 void pwScrollWindow(HWND window, bool vertical, int position);
+
+// Page device contexts: drawing goes into a white page image of the given
+// size; each finished page (pwEndPage) goes to the sink, and pwEndDoc (or
+// deleting the device context) hands on a page drawn since and ends the
+// document. The device context owns the sink.
+class PWPageSink
+{
+public:
+    virtual ~PWPageSink() = default;
+    virtual bool page(const QImage &image) = 0;
+    virtual bool finish() = 0;
+};
+HDC pwCreatePageDC(const QSize &pageSize, PWPageSink *sink);
+bool pwEndPage(HDC dc);
+bool pwEndDoc(HDC dc);
+
+// The print dialog: a device context on the chosen printer's pages (at 300
+// pixels per inch, the whole paper, portrait for orientation 1 and
+// landscape for 2), or null when cancelled or when the printer cannot be
+// used. deviceName receives the printer's name, or the output file's name
+// when printing to a file (at most size bytes). With a queued answer no
+// dialog is shown: "" cancels, a name ending in ".pdf" prints into that PDF
+// file, any other name is a printer's.
+HDC pwPrinterDC(HWND owner, int orientation, char *deviceName, int size);
+void pwQueuePrintDialogAnswer(const char *answer);
+void pwClearPrintDialogAnswers();
+int pwPrintDialogCount(); // dialogs asked for since the last clear
 
 #endif
