@@ -83,10 +83,14 @@ public:
     }
 
     // One pass: wait for and dispatch messages, then read the mouse. True
-    // when the button was pressed outside the client area.
+    // when the button was pressed outside the client area. Without a client
+    // window or an application no event can come: the operation ends as if
+    // the window had lost the focus.
     bool pass()
     {
         const int flags = pwWaitMessage(hWndClient);
+        if (flags & PWNoEvents)
+            mCGS.inputDone = 1;
         readMouse();
         return (flags & PWNonClientPress) != 0;
     }
@@ -573,6 +577,9 @@ int ZoomColorBar(float *z1, float *z2, int decimals)
     const int w = pwTrunc((VX.userMax - VX.userMin) * f * VX.pixelsPerUnit);
     const int first = VX.endPixel + w / 2 + 1, last = first + 2 * w - 1;
     const double s = double(Vcmap.z2 - Vcmap.z1) / (VY.userMax - VY.userMin);
+    // Without a value range on the colour scale there is no bar to zoom.
+    if (!std::isfinite(s) || s == 0)
+        return Escape;
     auto yOf = [&](float z) { return float((z - Vcmap.z1) / s + VY.userMin); };
     auto zOf = [&](float yUser) { return float((yUser - VY.userMin) * s + Vcmap.z1); };
 

@@ -212,8 +212,10 @@ bool pwCursorInWindow(HWND window); // the cursor's screen position in the windo
 // One pass of an interactive loop: waits for events and dispatches them (a
 // nested event loop), showing what was drawn on window overlays first.
 // Returns PWNonClientPress when a mouse button was pressed on the client's
-// top-level window outside the client (its frame, title, menu, bars).
-enum { PWNonClientPress = 1 };
+// top-level window outside the client (its frame, title, menu, bars), and
+// PWNoEvents at once when there is no window or no application whose
+// events could come.
+enum { PWNonClientPress = 1, PWNoEvents = 2 };
 int pwWaitMessage(HWND client);
 
 // A scroll request with the thumb-track code: moves the window's

@@ -201,8 +201,8 @@ int pwWaitMessage(HWND client)
             o.target->update();
         }
     }
-    if (!QCoreApplication::instance())
-        return 0;
+    if (!client || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return PWNoEvents;
     NonClientWatch watch(client);
     qApp->installEventFilter(&watch);
     QEventLoop loop;
