@@ -185,6 +185,26 @@ void drawPointBand(HDC dc, Band &band, int count)
         pwPolyline(dc, line, count + 1);
 }
 
+// Point k of the entry, at bitmap pixel (bx, by).
+void addPoint(float *x, float *y, int k, int bx, int by)
+{
+    Vip[2 * k] = bx;
+    Vip[2 * k + 1] = by;
+    x[k] = userX(bx);
+    y[k] = userY(by);
+}
+
+// Point k of count taken out; the later ones move down.
+void removePoint(float *x, float *y, int count, int k)
+{
+    for (int i = k; i < count - 1; ++i) {
+        Vip[2 * i] = Vip[2 * i + 2];
+        Vip[2 * i + 1] = Vip[2 * i + 3];
+        x[i] = x[i + 1];
+        y[i] = y[i + 1];
+    }
+}
+
 int nearestPoint(int count, int bx, int by)
 {
     int best = -1;
@@ -259,6 +279,41 @@ void showMode(int mode)
         pwSetCapture(hWndClient);
 }
 
+// The corners of a viewport rectangle in bitmap pixels, at least one pixel
+// apart, with x1 left of x2 and y1 below y2 (the values swapped to match):
+// left and right columns, top and bottom rows.
+PWRect normalisedBox(float *x1, float *x2, float *y1, float *y2)
+{
+    int cx1 = UserToPixelX(*x1), cx2 = UserToPixelX(*x2);
+    int ry1 = UserToPixelY(*y1), ry2 = UserToPixelY(*y2);
+    if (cx1 == cx2)
+        *x2 = userX(cx2 = cx1 + 1);
+    if (ry1 == ry2)
+        *y2 = userY(ry2 = ry1 - 1);
+    if (cx1 > cx2) {
+        std::swap(*x1, *x2);
+        std::swap(cx1, cx2);
+    }
+    if (ry1 < ry2) {
+        std::swap(*y1, *y2);
+        std::swap(ry1, ry2);
+    }
+    return PWRect{cx1, ry2, cx2, ry1};
+}
+
+// A drag of (dx, dy) user units moves the values of the mode's edges.
+void moveEdges(int mode, float dx, float dy, float *x1, float *x2, float *y1, float *y2)
+{
+    if (mode == 1 || mode == 4 || mode == 6 || mode == 9)
+        *x1 += dx;
+    if (mode == 2 || mode == 3 || mode == 8 || mode == 9)
+        *x2 += dx;
+    if (mode == 1 || mode == 3 || mode == 7 || mode == 9)
+        *y1 += dy;
+    if (mode == 2 || mode == 4 || mode == 5 || mode == 9)
+        *y2 += dy;
+}
+
 } // namespace
 
 extern "C" {
@@ -313,23 +368,12 @@ int GetPoints(float *x, float *y, int max, int n, COLORREF colour)
             int type, one, two;
             KBGetKey(&type, &one, &two);
             if (type == LeftUp) {
-                const int bx = one + iHscrollPos, by = two + iVscrollPos;
-                Vip[2 * count] = bx;
-                Vip[2 * count + 1] = by;
-                x[count] = userX(bx);
-                y[count] = userY(by);
-                ++count;
+                addPoint(x, y, count++, one + iHscrollPos, two + iVscrollPos);
                 redraw = true;
                 if (count >= max)
                     mCGS.inputDone = 1;
             } else if (type == RightClick && count > n) {
-                const int k = nearestPoint(count, one + iHscrollPos, two + iVscrollPos);
-                for (int i = k; i < count - 1; ++i) {
-                    Vip[2 * i] = Vip[2 * i + 2];
-                    Vip[2 * i + 1] = Vip[2 * i + 3];
-                    x[i] = x[i + 1];
-                    y[i] = y[i + 1];
-                }
+                removePoint(x, y, count, nearestPoint(count, one + iHscrollPos, two + iVscrollPos));
                 --count;
                 redraw = true;
                 if (count == 0)
@@ -489,28 +533,11 @@ int ZoomViewPort(float *x1, float *x2, int decimalsX, float *y1, float *y2, int 
     InputSession session("ZOOM:   L-MSE drag,  ENTER accept,  ESC abort ...");
     int key = Escape, mode = 0;
     bool dragging = false, redraw = true;
-    int left = 0, right = 0, top = 0, bottom = 0;
+    PWRect box{0, 0, 0, 0};
     int lastX = mouseBitmapX(), lastY = mouseBitmapY();
     while (!mCGS.inputDone) {
         if (redraw) {
-            int cx1 = UserToPixelX(*x1), cx2 = UserToPixelX(*x2);
-            int ry1 = UserToPixelY(*y1), ry2 = UserToPixelY(*y2);
-            if (cx1 == cx2)
-                *x2 = userX(cx2 = cx1 + 1);
-            if (ry1 == ry2)
-                *y2 = userY(ry2 = ry1 - 1);
-            if (cx1 > cx2) {
-                std::swap(*x1, *x2);
-                std::swap(cx1, cx2);
-            }
-            if (ry1 < ry2) {
-                std::swap(*y1, *y2);
-                std::swap(ry1, ry2);
-            }
-            left = cx1;
-            right = cx2;
-            bottom = ry1;
-            top = ry2;
+            box = normalisedBox(x1, x2, y1, y2);
             char text[200];
             std::snprintf(text, sizeof text, "LL: [%g/%g] - UR: [%g/%g]", roundd(*x1, decimalsX),
                           roundd(*y1, decimalsY), roundd(*x2, decimalsX), roundd(*y2, decimalsY));
@@ -522,7 +549,7 @@ int ZoomViewPort(float *x1, float *x2, int decimalsX, float *y1, float *y2, int 
         const int bx = mouseBitmapX(), by = mouseBitmapY();
         if (CM_Bstatus == 0) {
             dragging = false;
-            const int now = zoomMode(bx, by, left, right, top, bottom);
+            const int now = zoomMode(bx, by, box.left, box.right, box.top, box.bottom);
             if (now != mode || pwCursorShape(hWndClient) != cursorOfMode(now))
                 showMode(now);
             mode = now;
@@ -547,18 +574,7 @@ int ZoomViewPort(float *x1, float *x2, int decimalsX, float *y1, float *y2, int 
             const float ddy = float((by - lastY) / double(VY.pixelsPerUnit));
             lastX = bx;
             lastY = by;
-            const bool moveX1 = mode == 1 || mode == 4 || mode == 6 || mode == 9;
-            const bool moveX2 = mode == 2 || mode == 3 || mode == 8 || mode == 9;
-            const bool moveY1 = mode == 1 || mode == 3 || mode == 7 || mode == 9;
-            const bool moveY2 = mode == 2 || mode == 4 || mode == 5 || mode == 9;
-            if (moveX1)
-                *x1 += ddx;
-            if (moveX2)
-                *x2 += ddx;
-            if (moveY1)
-                *y1 += ddy;
-            if (moveY2)
-                *y2 += ddy;
+            moveEdges(mode, ddx, ddy, x1, x2, y1, y2);
             redraw = true;
         }
     }

@@ -318,6 +318,9 @@ TEST_F(PwdemoScreen, PointEntryEndsAtItsMaximumKeepsGivenPointsAndEndsOnAFrameCl
     // A press on the status bar (outside the client) ends with no points.
     Script t;
     click(t, viewport, windowPixel(5, 4));
+    // A position past 10000 is that of a mouse left of the window.
+    t.add([] { CM_Xpos = 65535 - 7; });
+    t.add([] { EXPECT_EQ(CM_Xpos, -7); });
     t.add([&] {
         QWidget *bar = hWndStatusBar;
         send(bar, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
