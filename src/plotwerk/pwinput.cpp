@@ -336,6 +336,9 @@ int GetPoints(float *x, float *y, int max, int n, COLORREF colour)
         Vip[2 * i + 1] = UserToPixelY(y[i]);
     }
     int count = n;
+    // Given as many points as fit, the entry is complete before it starts.
+    if (count >= max)
+        mCGS.inputDone = 1;
     Band band;
     bool redraw = true;
     int lastX = CM_Xpos, lastY = CM_Ypos;
@@ -367,7 +370,7 @@ int GetPoints(float *x, float *y, int max, int n, COLORREF colour)
         while (CM_Bstatus == 0 && !KBEmpty && !mCGS.inputDone) {
             int type, one, two;
             KBGetKey(&type, &one, &two);
-            if (type == LeftUp) {
+            if (type == LeftUp && count < max) {
                 addPoint(x, y, count++, one + iHscrollPos, two + iVscrollPos);
                 redraw = true;
                 if (count >= max)

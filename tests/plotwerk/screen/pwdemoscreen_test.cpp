@@ -315,6 +315,15 @@ TEST_F(PwdemoScreen, PointEntryEndsAtItsMaximumKeepsGivenPointsAndEndsOnAFrameCl
     EXPECT_NEAR(x[1], 5, 1.5 / VX.pixelsPerUnit);
     EXPECT_NEAR(x[2], 7, 1.5 / VX.pixelsPerUnit);
 
+    // Given as many points as fit, the entry ends before it waits (a wait
+    // would end with the Escape and no points).
+    float full[2] = {1, 2}, fullY[2] = {1, 2};
+    Script f;
+    key(f, window.get(), Qt::Key_Escape);
+    f.start();
+    EXPECT_EQ(GetPoints(full, fullY, 2, 2, PWRGB(0, 0, 0)), 2);
+    f.stop();
+
     // A press on the status bar (outside the client) ends with no points.
     Script t;
     click(t, viewport, windowPixel(5, 4));
