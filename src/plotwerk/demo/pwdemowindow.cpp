@@ -198,7 +198,7 @@ void DemoWindow::drawPoints()
     HPEN pen = SelectMyPen(hdcMem, PWSolid, 2, mCGS.color);
     SelectMyPalette(hdcMem, hMYpal);
     ClipVWP(hdcMem, 1);
-    DrawPoly(hdcMem, nullptr, x.data(), y.data(), int(x.size()), 0, 0);
+    DrawPoly(hdcMem, nullptr, x.data(), y.data(), int(x.size()), 0, 1);
     DrawSymbols(hdcMem, nullptr, x.data(), y.data(), int(x.size()), 2, 0.2f);
     ClipVWP(hdcMem, 0);
     ResetMyPalette(hdcMem);

@@ -263,6 +263,13 @@ TEST_F(PwdemoScreen, PointsAreEnteredDeletedAndDroppedWithEscape)
         EXPECT_NEAR(p[i].x(), expected[i][0], 1.5 / ppx) << i;
         EXPECT_NEAR(p[i].y(), expected[i][1], 1.5 / ppx) << i;
     }
+    // The kept points are drawn on the page as a line with marks.
+    const QRgb mark = qRgb(Vcolor[2][0], Vcolor[2][1], Vcolor[2][2]);
+    int markPixels = 0;
+    for (int yy = 0; yy < hBitmap->height(); ++yy)
+        for (int xx = 0; xx < hBitmap->width(); ++xx)
+            markPixels += (hBitmap->pixel(xx, yy) & 0xFFFFFF) == (mark & 0xFFFFFF);
+    EXPECT_GT(markPixels, 2 * (windowPixel(16, 12) - windowPixel(2, 2)).manhattanLength() / 2);
     window->grab().save(QStringLiteral("pwdemo_points.png"));
 
     // Escape drops what was entered; the points drawn before stay.
