@@ -36,7 +36,7 @@ Domain domainOf(int projection)
 
 } // namespace
 
-void drawMapPage(PWFILE ps, int projection, const char *coastFile, const float *range)
+void drawMapPage(PWFILE ps, int projection, const char *coastFile, const float *range, const float *depths)
 {
     Domain d = domainOf(projection);
     float xmin, xmax, width, xoff, ymin, ymax, height, yoff;
@@ -79,7 +79,8 @@ void drawMapPage(PWFILE ps, int projection, const char *coastFile, const float *
         SetColor(0);
         FrameVWP(hdcMem, 0);
     }
-    DrawColorBar(hdcMem, ps, "Depth (km)", 10, xmin, xmax, width, ymin, ymax, 0, 6, -1, 1);
+    DrawColorBar(hdcMem, ps, "Depth (km)", 10, xmin, xmax, width, ymin, ymax, depths ? depths[0] : 0,
+                 depths ? depths[1] : 6, -1, 1);
     SetColor(0);
     PSSetColor(ps, 0);
 }

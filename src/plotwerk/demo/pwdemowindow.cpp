@@ -150,7 +150,8 @@ DemoWindow::DemoWindow(Page page, int projection, const char *coastFile)
         m_zoomed = true; // the field page is always drawn with its axes here
     }
     redraw();
-    UpdateStatusBar("Drag: zoom   Z: zoom box   P: points   U: whole page   right drag: move");
+    UpdateStatusBar(page == Map ? "Drag: zoom   Z: zoom box   P: points   T: move points   C: colour bar   U: whole map"
+                                : "Drag: zoom   Z: zoom box   P: points   T: move points   U: whole page");
 }
 
 DemoWindow::~DemoWindow()
@@ -173,7 +174,7 @@ void DemoWindow::redraw()
     if (m_page == Field) {
         drawFieldPage(nullptr, m_range);
     } else {
-        drawMapPage(nullptr, m_projection, m_coastFile.c_str(), m_zoomed ? m_range : nullptr);
+        drawMapPage(nullptr, m_projection, m_coastFile.c_str(), m_zoomed ? m_range : nullptr, m_depths);
         if (!m_zoomed) {
             m_range[0] = VX.userMin;
             m_range[1] = VX.userMax;
@@ -241,6 +242,37 @@ void DemoWindow::enterPoints()
     }
 }
 
+void DemoWindow::movePoints()
+{
+    if (m_points.isEmpty())
+        return;
+    std::vector<int> px, py;
+    for (const QPointF &p : m_points) {
+        px.push_back(UserToPixelX(float(p.x())));
+        py.push_back(UserToPixelY(float(p.y())));
+    }
+    int dx = 0, dy = 0;
+    TrackPolygon(px.data(), py.data(), int(px.size()), &dx, &dy);
+    for (int i = 0; i < m_points.size(); ++i) {
+        const int bx = px[size_t(i)] + dx, by = py[size_t(i)] + dy;
+        m_points[i] = QPointF((bx - VX.startPixel) / double(VX.pixelsPerUnit) + VX.userMin,
+                              (by - VY.startPixel) / double(VY.pixelsPerUnit) + VY.userMin);
+    }
+    redraw();
+}
+
+void DemoWindow::zoomColourBar()
+{
+    if (m_page != Map)
+        return;
+    float z1 = m_depths[0], z2 = m_depths[1];
+    if (ZoomColorBar(&z1, &z2, 1) == 13 && z1 < z2) {
+        m_depths[0] = z1;
+        m_depths[1] = z2;
+        redraw();
+    }
+}
+
 void DemoWindow::unzoom()
 {
     if (m_page == Field) {
@@ -269,6 +301,12 @@ void DemoWindow::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_P:
         enterPoints();
+        break;
+    case Qt::Key_T:
+        movePoints();
+        break;
+    case Qt::Key_C:
+        zoomColourBar();
         break;
     case Qt::Key_U:
         unzoom();

@@ -36,8 +36,10 @@ protected:
 // window model. A left drag zooms to the rectangle dragged; Z edits the
 // shown range with the zoom box (Enter zooms, Escape leaves it); P enters
 // points (left click adds, right click deletes, Enter keeps them, Escape
-// drops them), drawn on the page afterwards; U shows the whole page again;
-// a right drag moves the canvas.
+// drops them), drawn on the page afterwards; T moves the kept points with
+// the mouse (a click drops them); C chooses the map's colour bar range
+// (Enter takes it); U shows the whole page again; a right drag moves the
+// canvas.
 class DemoWindow : public QMainWindow
 {
 public:
@@ -49,12 +51,15 @@ public:
     // The user range shown: x1, x2, y1, y2.
     const float *range() const { return m_range; }
     const QVector<QPointF> &points() const { return m_points; }
+    const float *depths() const { return m_depths; }
     int lastZoomKey() const { return m_lastZoomKey; }
 
     void redraw();
     void zoomQuick(int bitmapX, int bitmapY);
     void zoomBox();
     void enterPoints();
+    void movePoints();
+    void zoomColourBar();
     void unzoom();
 
 protected:
@@ -74,6 +79,7 @@ private:
     bool m_zoomed = false;
     float m_range[4] = {0, 0, 0, 0};
     QVector<QPointF> m_points;
+    float m_depths[2] = {0, 6};
     int m_lastZoomKey = 0;
 };
 

@@ -525,3 +525,47 @@ TEST_F(PwdemoScreen, MouseOverWindowCountsTheEdges)
     QTest::qWait(50);
     EXPECT_EQ(MouseOverWindow(hWndClient), 0);
 }
+
+// The kept points follow the mouse after T and stay where the click drops
+// them; on the map, C chooses the colour bar's range by its handles.
+TEST_F(PwdemoScreen, KeptPointsMoveWithTheMouseAndTheColourBarRangeIsChosenOnTheMap)
+{
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Field));
+    Script s;
+    click(s, viewport, windowPixel(4, 4));
+    click(s, viewport, windowPixel(8, 6));
+    key(s, window.get(), Qt::Key_Return);
+    run(s, [&] { QTest::keyClick(window.get(), Qt::Key_P); });
+    ASSERT_EQ(window->points().size(), 2);
+    const QPointF before = window->points()[1];
+    const QPoint start = windowPixel(10, 10);
+    Script t;
+    for (int i = 1; i <= 4; ++i)
+        move(t, viewport, start + QPoint(50, 30) * i / 4);
+    click(t, viewport, start + QPoint(50, 30));
+    run(t, [&] {
+        send(viewport, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        QTest::keyClick(window.get(), Qt::Key_T);
+    });
+    EXPECT_NEAR(window->points()[1].x(), before.x() + 50 / VX.pixelsPerUnit, 1.5 / VX.pixelsPerUnit);
+    EXPECT_NEAR(window->points()[1].y(), before.y() + 30 / VY.pixelsPerUnit, 1.5 / -VY.pixelsPerUnit);
+
+    window.reset();
+    ASSERT_NO_FATAL_FAILURE(open(DemoWindow::Map, 0));
+    const double scale = (Vcmap.z2 - Vcmap.z1) / (VY.userMax - VY.userMin);
+    const int w = int((VX.userMax - VX.userMin) * std::max(0.35f / VX.lengthCm, 0.03f) * VX.pixelsPerUnit);
+    const QPoint bottom(VX.endPixel + w / 2 + 1 + w - iHscrollPos,
+                        UserToPixelY(float((0 - Vcmap.z1) / scale + VY.userMin)) - iVscrollPos);
+    Script u;
+    move(u, viewport, bottom);
+    press(u, viewport, bottom);
+    drag(u, viewport, bottom, bottom + QPoint(0, -80), 4);
+    release(u, viewport, bottom + QPoint(0, -80));
+    u.add([&] { window->grab().save(QStringLiteral("pwdemo_colourbar_zoom.png")); });
+    key(u, window.get(), Qt::Key_Return);
+    run(u, [&] { QTest::keyClick(window.get(), Qt::Key_C); });
+    EXPECT_NEAR(window->depths()[0], -80 / VY.pixelsPerUnit * scale, 1e-3);
+    EXPECT_EQ(window->depths()[1], 6);
+    // The bar is drawn again for the range chosen.
+    EXPECT_EQ(Vcmap.z1, window->depths()[0]);
+}
