@@ -616,6 +616,20 @@ int GetCodeLength(int code);
 int GIFWriteFailed();
 void DrawDIB(HDC hdc, const char *filename, int left, int top, int right, int bottom, int usePalette);
 
+// ---- interactive input and zooming ----
+// Modal loops on the client window; results in user units of the current
+// coordinate system. Zoom box modes: 1 a viewport rectangle, 2 a colour-bar
+// range; x1 = xmiss only erases the box on screen.
+int GetPoints(float *x, float *y, int max, int n, COLORREF colour);
+void TrackPolygon(int *px, int *py, int n, int *dx, int *dy);
+int MoveBitMap();
+int ZoomViewPortQuick(int px, int py, float *x1, float *x2, float *y1, float *y2);
+int ZoomViewPort(float *x1, float *x2, int decimalsX, float *y1, float *y2, int decimalsY);
+int ZoomColorBar(float *z1, float *z2, int decimals);
+void DrawZoomBox(float x1, float y1, float x2, float y2, int mode, int handles);
+int MouseOverWindow(HWND window);
+void CopyRectPix(int *rect, float *xscale, float *yscale);
+
 // ---- dates ----
 int IsGregorianLeapYear(int year);
 int LastDayOfGregorianMonth(int month, int year);
@@ -702,6 +716,20 @@ void rmNL(char *text);
 void ExtractRHS(char *out, const char *line);
 
 // ---- system utilities ----
+// Access rights of an open key (OpenRegKey).
+enum PWKeyAccess {
+    PWKeyQueryValue = 0x0001,
+    PWKeySetValue = 0x0002,
+    PWKeyCreateSubKey = 0x0004,
+    PWKeyRead = 0x20019,
+    PWKeyWrite = 0x20006,
+    PWKeyAllAccess = 0xF003F
+};
+struct PWRegKey;
+typedef PWRegKey *HKEY;
+enum { PWDeviceNameSize = 32 };
+HKEY OpenRegKey(const char *root, const char *key, const char *subkey, uint32_t access);
+HDC GetPrinterDC(short orientation, char *deviceName);
 int GetRegValue(const char *root, const char *key, const char *subkey, const char *valueName, char *data,
                 uint32_t size, const char *defaultText);
 int SetRegValue(const char *root, const char *key, const char *subkey, const char *valueName, const char *data);
@@ -891,6 +919,14 @@ float theta(float p0, float t0, float s, float pr);
 float v350p(float p);
 
 } // extern "C"
+
+// Values of a key that OpenRegKey opened: the length of the value read
+// (-1 when it is missing or the key was not opened for reading), 1 when a
+// value was written (0 when not, or not opened for writing); the caller
+// closes the key.
+int pwRegQueryValue(HKEY key, const char *valueName, char *data, uint32_t size);
+int pwRegSetValue(HKEY key, const char *valueName, const char *data);
+void pwRegCloseKey(HKEY key);
 
 // x rounded to nd decimals, half away from zero, as roundd. C++ linkage:
 // an extern "C" roundf would replace the C library's one-argument roundf.

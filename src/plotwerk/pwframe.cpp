@@ -3,6 +3,7 @@
 
 #include "pwinternal.h"
 
+#include <QAbstractScrollArea>
 #include <QProgressBar>
 #include <QVariant>
 #include <QStatusBar>
@@ -221,8 +222,12 @@ void UpdateStatusBar(const char *text)
 void UpdateView()
 {
     if (hWndClient) {
+        // Rubber bands drawn on the window go with the repaint.
+        pwClearWindowOverlay(hWndClient);
         hWndClient->update();
         hWndClient->repaint();
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(hWndClient))
+            area->viewport()->repaint();
     }
 }
 

@@ -1,16 +1,19 @@
 // System services: the registry (our install root and a key store of our
-// own), processes, Yes/No questions, free disk space and byte order.
+// own), the printer device context, processes, Yes/No questions, free disk
+// space and byte order.
 
 #include "pwinternal.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTextStream>
 
 #include <cstring>
+#include <string>
 #include <sys/statvfs.h>
 
 namespace {
@@ -22,12 +25,17 @@ QString keyStorePath()
     return QDir::homePath() + QStringLiteral("/.plotwerk_keys");
 }
 
-QString keyPath(const char *root, const char *key, const char *subkey, const char *valueName)
+QString keyOnlyPath(const char *root, const char *key, const char *subkey)
 {
     QString path = QString::fromLatin1(root ? root : "") + '\\' + QString::fromLatin1(key ? key : "");
     if (subkey && *subkey)
         path += '\\' + QString::fromLatin1(subkey);
-    return path + '\\' + QString::fromLatin1(valueName ? valueName : "");
+    return path + '\\';
+}
+
+QString keyPath(const char *root, const char *key, const char *subkey, const char *valueName)
+{
+    return keyOnlyPath(root, key, subkey) + QString::fromLatin1(valueName ? valueName : "");
 }
 
 // The installation root: the folder above the program's folder.
@@ -55,7 +63,96 @@ bool lookUp(const QString &path, QString *value)
     return false;
 }
 
+bool isOurKey(const char *key, const char *subkey)
+{
+    return key && (!subkey || !*subkey)
+        && (!qstricmp(key, "Software\\Tidescope") || !qstricmp(key, "Software\\Wow6432Node\\Tidescope"));
+}
+
+bool readValue(const char *root, const char *key, const char *subkey, const char *valueName, QString *value)
+{
+    if (isOurKey(key, subkey) && valueName && !qstricmp(valueName, "Install Root")) {
+        *value = installRoot();
+        if (!value->isEmpty())
+            return true;
+    }
+    return lookUp(keyPath(root, key, subkey, valueName), value);
+}
+
+QStringList storeLines()
+{
+    QStringList lines;
+    QFile in(keyStorePath());
+    if (in.open(QIODevice::ReadOnly)) {
+        while (!in.atEnd()) {
+            const QString line = QString::fromUtf8(in.readLine()).remove('\n');
+            if (!line.isEmpty())
+                lines << line;
+        }
+    }
+    return lines;
+}
+
+bool writeStore(const QStringList &lines)
+{
+    QSaveFile out(keyStorePath());
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write((lines.join('\n') + '\n').toUtf8());
+    return out.commit();
+}
+
+// A key exists when the store names it, or one of its values or subkeys.
+bool keyExists(const QString &path)
+{
+    for (const QString &line : storeLines())
+        if (line.startsWith(path, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool storeWritable()
+{
+    const QFileInfo store(keyStorePath());
+    return store.exists() ? store.isWritable() : QFileInfo(QDir::homePath()).isWritable();
+}
+
+// Names with a line end or an equals sign would break the store's lines.
+bool validKeyName(const char *name)
+{
+    return !name || !std::strpbrk(name, "\r\n=");
+}
+
 } // namespace
+
+struct PWRegKey
+{
+    std::string root, key, subkey;
+    uint32_t access;
+};
+
+int pwRegQueryValue(HKEY key, const char *valueName, char *data, uint32_t size)
+{
+    if (!key || !(key->access & PWKeyQueryValue) || !data || size == 0)
+        return -1;
+    QString value;
+    if (!readValue(key->root.c_str(), key->key.c_str(), key->subkey.c_str(), valueName, &value))
+        return -1;
+    pwCopyBounded(data, int(size), QFile::encodeName(value).constData(), "registry value");
+    return int(std::strlen(data));
+}
+
+int pwRegSetValue(HKEY key, const char *valueName, const char *data)
+{
+    if (!key || !(key->access & PWKeySetValue) || !validKeyName(valueName))
+        return 0;
+    return SetRegValue(key->root.c_str(), key->key.c_str(), key->subkey.c_str(), valueName, data);
+}
+
+void pwRegCloseKey(HKEY key)
+{
+    delete key;
+}
 
 extern "C" {
 
@@ -65,14 +162,7 @@ int GetRegValue(const char *root, const char *key, const char *subkey, const cha
     if (!data || size == 0)
         return 0;
     QString value;
-    bool found = false;
-    const bool ours = key && (!qstricmp(key, "Software\\Tidescope") || !qstricmp(key, "Software\\Wow6432Node\\Tidescope"));
-    if (ours && (!subkey || !*subkey) && valueName && !qstricmp(valueName, "Install Root")) {
-        value = installRoot();
-        found = !value.isEmpty();
-    }
-    if (!found)
-        found = lookUp(keyPath(root, key, subkey, valueName), &value);
+    const bool found = readValue(root, key, subkey, valueName, &value);
     const QByteArray bytes = found ? QFile::encodeName(value) : QByteArray(defaultText ? defaultText : "");
     pwCopyBounded(data, int(size), bytes.constData(), "registry value");
     return int(std::strlen(data));
@@ -80,22 +170,58 @@ int GetRegValue(const char *root, const char *key, const char *subkey, const cha
 
 int SetRegValue(const char *root, const char *key, const char *subkey, const char *valueName, const char *data)
 {
+    if (!validKeyName(root) || !validKeyName(key) || !validKeyName(subkey) || !validKeyName(valueName)
+        || (data && std::strpbrk(data, "\r\n")))
+        return 0;
     const QString path = keyPath(root, key, subkey, valueName);
     QStringList lines;
-    QFile in(keyStorePath());
-    if (in.open(QIODevice::ReadOnly)) {
-        while (!in.atEnd()) {
-            const QString line = QString::fromUtf8(in.readLine()).remove('\n');
-            if (!line.startsWith(path + '=', Qt::CaseInsensitive) && !line.isEmpty())
-                lines << line;
-        }
-    }
+    for (const QString &line : storeLines())
+        if (!line.startsWith(path + '=', Qt::CaseInsensitive))
+            lines << line;
     lines << path + '=' + QString::fromUtf8(data ? data : "");
-    QSaveFile out(keyStorePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return 0;
-    out.write((lines.join('\n') + '\n').toUtf8());
-    return out.commit() ? 1 : 0;
+    return writeStore(lines) ? 1 : 0;
+}
+
+// Opening asks for the key as it is; a key that is not there is created
+// (a line of its own in the store) and opened again.
+HKEY OpenRegKey(const char *root, const char *key, const char *subkey, uint32_t access)
+{
+    if (!key || !*key || !validKeyName(root) || !validKeyName(key) || !validKeyName(subkey))
+        return nullptr;
+    const QString path = keyOnlyPath(root, key, subkey);
+    const bool writing = (access & (PWKeySetValue | PWKeyCreateSubKey)) != 0;
+    auto open = [&]() -> HKEY {
+        if (!isOurKey(key, subkey) && !keyExists(path))
+            return nullptr;
+        if (writing && !storeWritable())
+            return nullptr;
+        return new PWRegKey{root ? root : "", key, subkey ? subkey : "", access};
+    };
+    if (HKEY opened = open())
+        return opened;
+    if (!storeWritable())
+        return nullptr;
+    QStringList lines = storeLines();
+    lines << path;
+    if (!writeStore(lines))
+        return nullptr;
+    return open();
+}
+
+HDC GetPrinterDC(short orientation, char *deviceName)
+{
+    char name[PWNameSize];
+    HDC dc = pwPrinterDC(hWnd, orientation, name, sizeof name);
+    if (!dc) {
+        pwMessageBox(hWnd, "Could not obtain a Printer device context!", "Abort Printing ...",
+                     PWMbOk | PWMbIconExclamation | PWMbTaskModal);
+        return nullptr;
+    }
+    // The platform's device names have at most 31 characters, and the
+    // callers' buffers are sized for them.
+    if (deviceName)
+        pwCopyBounded(deviceName, PWDeviceNameSize, name, "printer device name");
+    return dc;
 }
 
 // The command line is split into the program and its arguments (quotes

@@ -7,14 +7,19 @@
 // Usage: pwdemo <out.png> <out.ps> <prolog.ps>
 //        pwdemo field <out.png> <out.ps> <prolog.ps>
 //        pwdemo map --proj <0..6> <out.png> <out.ps> <prolog.ps> [coastline file]
+//        pwdemo window field
+//        pwdemo window map --proj <0..6> [coastline file]
 // The second form draws a shaded field with labelled contours instead, the
-// third a map page in one of the projections.
+// third a map page in one of the projections; the last two show the field
+// or the map in a window, to zoom with the mouse and enter points.
 
 #include "plotwerk.h"
+#include "pwdemofield.h"
 #include "pwdemomap.h"
+#include "pwdemowindow.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 
 #include <clocale>
@@ -195,38 +200,45 @@ void pageFrame(PWFILE ps)
     ResetMyPen(hdcMem, pen);
 }
 
-// Two bumps and a trough on a 60 x 45 grid, shaded on the colour scale and
-// contoured every 0.25 with labels on every other level.
-void fieldPage(PWFILE ps)
+// argv[1] is "window"; the page follows.
+int showWindow(int programArgc, char **programArgv)
 {
-    const int nx = 60, ny = 45;
-    std::vector<float> x(nx), y(ny), z(size_t(nx * ny));
-    for (int i = 0; i < nx; ++i)
-        x[size_t(i)] = i * 20.0f / (nx - 1);
-    for (int j = 0; j < ny; ++j)
-        y[size_t(j)] = j * 15.0f / (ny - 1);
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const float u = x[size_t(i)], v = y[size_t(j)];
-            z[size_t(j * nx + i)] = 1.5f * std::exp(-((u - 6) * (u - 6) + (v - 9) * (v - 9)) / 12)
-                + std::exp(-((u - 14) * (u - 14) + (v - 5) * (v - 5)) / 8)
-                - 0.8f * std::exp(-((u - 15) * (u - 15) + (v - 12) * (v - 12)) / 6);
-        }
-    userSystem(ps, 0, 20, 17, 1.5f, 0, 15, 12.75f, 1.125f);
-    ShadeField(z.data(), 0, 0, x.data(), nx, y.data(), ny, -1.5f, 1.5f, -1, 1.6f, hdcMem, ps);
-    std::vector<ContourLevel> levels;
-    for (int k = 0; k < 11; ++k)
-        levels.push_back(ContourLevel{-0.75f + 0.25f * k, 0, 0, 1, k % 2 ? 0 : 1, 0, 8, 1});
-    ContourField(z.data(), x.data(), nx, y.data(), ny, levels.data(), int(levels.size()), hdcMem, ps);
+    const int argc = programArgc - 1;
+    char **argv = programArgv + 1;
+    const bool map = argc >= 3 && std::string(argv[1]) == "map" && std::string(argv[2]) == "--proj";
+    if (!(argc == 2 && std::string(argv[1]) == "field") && !(map && argc >= 4)) {
+        std::fprintf(stderr, "usage: pwdemo window field | window map --proj <0..6> [coastline file]\n");
+        return 2;
+    }
+    const int projection = map ? std::atoi(argv[3]) : 0;
+    if (map && (projection < 0 || projection > 6)) {
+        std::fprintf(stderr, "pwdemo: projection %s is not one of 0..6\n", argv[3]);
+        return 2;
+    }
+    QApplication app(programArgc, programArgv);
+    std::setlocale(LC_NUMERIC, "C");
+    initPlotwerk(nullptr);
+    int result;
+    {
+        pwdemo::DemoWindow w(map ? pwdemo::DemoWindow::Map : pwdemo::DemoWindow::Field, projection,
+                             map && argc > 4 ? argv[4] : "");
+        w.resize(1040, 820);
+        w.show();
+        result = QApplication::exec();
+    }
+    freePlotwerk();
+    return result;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "window")
+        return showWindow(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const bool field = argc > 1 && std::string(argv[1]) == "field";
     if (field) {
@@ -276,7 +288,7 @@ int main(int argc, char **argv)
     }
     PSPalette(ps);
     if (field) {
-        fieldPage(ps);
+        drawFieldPage(ps);
     } else if (mapProjection >= 0) {
         pageFrame(ps);
         drawMapPage(ps, mapProjection, coastFile);

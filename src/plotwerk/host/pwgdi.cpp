@@ -51,6 +51,11 @@ struct PWDC
     bool clipped = false;
     QRegion clip;
     QFont qfont;
+    unsigned changes = 0; // drawing calls so far, for windows that show the image
+    // A page device context owns its page and hands finished pages on.
+    std::unique_ptr<QImage> ownedPage;
+    std::unique_ptr<PWPageSink> sink;
+    unsigned changesAtPageEnd = 0;
 };
 
 namespace {
@@ -112,6 +117,7 @@ QPainter *painterState(HDC dc)
 {
     if (!dc || !dc->image || dc->image->isNull())
         return nullptr;
+    ++dc->changes;
     if (!dc->painter) {
         dc->painter = std::make_unique<QPainter>(dc->image);
         dc->painter->setRenderHint(QPainter::Antialiasing, false);
@@ -259,8 +265,46 @@ bool pwDeleteDC(HDC dc)
     if (!dc)
         return false;
     flushLine(dc);
+    if (dc->sink)
+        pwEndDoc(dc);
+    dc->painter.reset();
     delete dc;
     return true;
+}
+
+HDC pwCreatePageDC(const QSize &pageSize, PWPageSink *sink)
+{
+    auto *dc = new PWDC;
+    dc->sink.reset(sink);
+    dc->ownedPage = std::make_unique<QImage>(pageSize, QImage::Format_RGB32);
+    dc->ownedPage->fill(Qt::white);
+    dc->image = dc->ownedPage.get();
+    return dc;
+}
+
+bool pwEndPage(HDC dc)
+{
+    if (!dc || !dc->sink || !dc->ownedPage)
+        return false;
+    flushLine(dc);
+    dc->painter.reset();
+    const bool ok = dc->sink->page(*dc->ownedPage);
+    dc->ownedPage->fill(Qt::white);
+    dc->changesAtPageEnd = dc->changes;
+    return ok;
+}
+
+bool pwEndDoc(HDC dc)
+{
+    if (!dc || !dc->sink)
+        return false;
+    flushLine(dc);
+    bool ok = true;
+    if (dc->changes != dc->changesAtPageEnd)
+        ok = pwEndPage(dc);
+    ok = dc->sink->finish() && ok;
+    dc->sink.reset();
+    return ok;
 }
 
 HPEN pwCreatePen(int style, int width, COLORREF color)
@@ -720,5 +764,25 @@ bool pwDrawImage(HDC dc, const QImage &image, int left, int top, int right, int 
     if (!p || image.isNull() || right <= left || bottom <= top)
         return false;
     p->drawImage(QRect(left, top, right - left, bottom - top), image);
+    return true;
+}
+
+unsigned pwDCChangeCount(HDC dc)
+{
+    return dc ? dc->changes : 0;
+}
+
+bool pwBitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy)
+{
+    if (!src || !src->image || width <= 0 || height <= 0)
+        return false;
+    flushLine(src);
+    QPainter *p = painterOf(dst);
+    if (!p)
+        return false;
+    const QPainter::CompositionMode mode = p->compositionMode();
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->drawImage(QRect(x, y, width, height), *src->image, QRect(sx, sy, width, height));
+    p->setCompositionMode(mode);
     return true;
 }

@@ -109,6 +109,7 @@ enum PWMessageBox {
 };
 
 // Device contexts.
+class QSize;
 HDC pwCreateImageDC(QImage *image); // draws on the image; the caller keeps the image
 HDC pwCreateCompatibleDC(HDC dc);   // a memory DC with no bitmap
 void pwSelectBitmap(HDC dc, QImage *image);
@@ -184,5 +185,68 @@ bool pwFileDialog(HWND owner, bool save, const char *title, const char *filter, 
 void pwQueueFileDialogAnswer(const char *name);
 void pwClearFileDialogAnswers();
 const char *pwLastFileDialogFolder();
+
+// Window device contexts: what the library draws on a window (rubber bands,
+// zoom boxes) goes into an overlay image of the window's client size, which
+// the window's paint handler draws over its own content (pwWindowOverlay).
+// The overlay stays until the window is repainted from its content
+// (pwClearWindowOverlay, which UpdateView calls). A scroll area's overlay
+// covers its viewport.
+HDC pwGetDC(HWND window);
+void pwReleaseDC(HWND window, HDC dc);
+const QImage *pwWindowOverlay(HWND window); // null while nothing is drawn on it
+void pwClearWindowOverlay(HWND window);
+// Copies a block of pixels as they are (no blending).
+bool pwBitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy);
+unsigned pwDCChangeCount(HDC dc); // drawing calls on the device context so far
+
+// Mouse capture, cursor and the cursor's position.
+void pwSetCapture(HWND window);
+void pwReleaseCapture();
+enum PWCursor { PWCursorArrow, PWCursorCross, PWCursorSizeAll, PWCursorSizeNESW, PWCursorSizeNWSE, PWCursorSizeNS,
+                PWCursorSizeWE };
+void pwSetCursor(HWND window, int cursor);
+int pwCursorShape(HWND window); // the PWCursor last set, PWCursorArrow when none
+bool pwCursorInWindow(HWND window); // the cursor's screen position in the window's rectangle, edges included
+
+// One pass of an interactive loop: waits for events and dispatches them (a
+// nested event loop), showing what was drawn on window overlays first.
+// Returns PWNonClientPress when a mouse button was pressed on the client's
+// top-level window outside the client (its frame, title, menu, bars), and
+// PWNoEvents at once when there is no window or no application whose
+// events could come.
+enum { PWNonClientPress = 1, PWNoEvents = 2 };
+int pwWaitMessage(HWND client);
+
+// A scroll request with the thumb-track code: moves the window's
+// horizontal or vertical scroll bar to the position.
+void pwScrollWindow(HWND window, bool vertical, int position);
+
+// Page device contexts: drawing goes into a white page image of the given
+// size; each finished page (pwEndPage) goes to the sink, and pwEndDoc (or
+// deleting the device context) hands on a page drawn since and ends the
+// document. The device context owns the sink.
+class PWPageSink
+{
+public:
+    virtual ~PWPageSink() = default;
+    virtual bool page(const QImage &image) = 0;
+    virtual bool finish() = 0;
+};
+HDC pwCreatePageDC(const QSize &pageSize, PWPageSink *sink);
+bool pwEndPage(HDC dc);
+bool pwEndDoc(HDC dc);
+
+// The print dialog: a device context on the chosen printer's pages (at 300
+// pixels per inch, the whole paper, portrait for orientation 1 and
+// landscape for 2), or null when cancelled or when the printer cannot be
+// used. deviceName receives the printer's name, or the output file's name
+// when printing to a file (at most size bytes). With a queued answer no
+// dialog is shown: "" cancels, a name ending in ".pdf" prints into that PDF
+// file, any other name is a printer's.
+HDC pwPrinterDC(HWND owner, int orientation, char *deviceName, int size);
+void pwQueuePrintDialogAnswer(const char *answer);
+void pwClearPrintDialogAnswers();
+int pwPrintDialogCount(); // dialogs asked for since the last clear
 
 #endif
