@@ -205,6 +205,15 @@ char *RRecordBuffer::useBytes(int length)
     return m_block;
 }
 
+char *RRecordBuffer::room(int length)
+{
+    if (length < 0)
+        return nullptr;
+    if (length > m_capacity && !reserve(length - m_used))
+        return nullptr;
+    return m_block;
+}
+
 void RRecordBuffer::setOverflowEntry(int record, int64_t entry)
 {
     m_overflow.insert(record, entry);
