@@ -1130,6 +1130,8 @@ bool PCF5Collection::recordIsSound(const char *record, qint64 bytes) const
     const qint64 fields = m_fixedRecordBytes + 4 * vars + (m_fixedRecordBytes > 20 ? vars : 0);
     if (!record || m_fixedRecordBytes < 20 || fields > bytes)
         return false;
+    // All fields lie in the record, checked at once above: they are read
+    // straight, little-endian, as dataBlockLength reads them.
     if (qFromLittleEndian<qint64>(record + RecordField::DataOffset) < 0)
         return false;
     // Every length behind the offset (flag bytes, value bytes, samples, and
