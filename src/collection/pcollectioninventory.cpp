@@ -18,8 +18,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -31,37 +29,14 @@ namespace {
 constexpr int StreamVersion = 10; // Qt 4.4
 
 // The station tables of a large collection take tens of megabytes, and
-// fresh memory costs a page fault per page at first touch, which the cache
-// file's read would take page by page. Huge pages were tried for them:
-// where the system backs a request for them (Linux with transparent huge
-// pages on request), zeroing each 2 MiB page at its first touch took longer
-// than the faults of small pages (14 against 10 ms for the 26 MB of a
-// million stations). Large tables are therefore mapped with their pages
-// made at once, in one call; small ones take plain memory.
-constexpr size_t MappedTableBytes = size_t(1) << 20;
-
+// fresh memory costs a page fault per page at first touch. Huge pages were
+// tried for them: where the system backs a request for them (Linux with
+// transparent huge pages on request), zeroing each 2 MiB page at its first
+// touch took longer than the faults of small pages (14 against 10 ms for
+// the 26 MB of a million stations), so the tables take plain memory.
 void *allocateTableBlock(size_t bytes)
 {
-#if defined(MAP_POPULATE)
-    if (bytes >= MappedTableBytes) {
-        void *p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        return p == MAP_FAILED ? nullptr : p;
-    }
-#endif
     return std::malloc(std::max<size_t>(bytes, 1));
-}
-
-void freeTableBlock(void *block, size_t bytes)
-{
-    if (!block)
-        return;
-#if defined(MAP_POPULATE)
-    if (bytes >= MappedTableBytes) {
-        munmap(block, bytes);
-        return;
-    }
-#endif
-    std::free(block);
 }
 
 // Room for n entries of T at the end of a layout of size bytes, kept
@@ -199,9 +174,8 @@ QString PCollectionInventory::cacheFilePath() const
 
 void PCollectionInventory::freeTables()
 {
-    freeTableBlock(m_tableBlock, m_tableBytes);
+    std::free(m_tableBlock);
     m_tableBlock = nullptr;
-    m_tableBytes = 0;
     accessionNumbers = nullptr;
     cruiseIds = nullptr;
     latitudes = nullptr;
@@ -229,7 +203,6 @@ bool PCollectionInventory::allocate(int stations, int variables, bool fill)
     const size_t timeAt = placeTable<quint16>(&size, stations);
     const size_t countAt = placeTable<int32_t>(&size, stations);
     m_tableBlock = allocateTableBlock(size);
-    m_tableBytes = m_tableBlock ? size : 0;
     if (!m_tableBlock) {
         release();
         return false;

@@ -126,7 +126,6 @@ private:
     int m_variables = 0;
     // Every station table lies in this one block.
     void *m_tableBlock = nullptr;
-    size_t m_tableBytes = 0;
 };
 
 #endif
