@@ -4,13 +4,25 @@
 //
 //   tidescope_syscall_probe write <CF6|CF5|Generic> <on|off> <stations> <folder>
 //   tidescope_syscall_probe read  <CF6|CF5|Generic> <stations> <folder>
+//   tidescope_syscall_probe positions <CF6|CF5> <stations> <folder>
+//   tidescope_syscall_probe open  <CF6|CF5|Generic> <folder>
 //
 // "write" makes a new collection in folder (stations of 50 samples of 10
 // FLOAT variables with flags, write-through on or off); "read" opens the
 // collection in folder read-only and loads values and flags of the first
-// stations.
+// stations; "positions" makes a collection of stations of one sample of one
+// variable and its inventory cache (a read-write session); "open" opens the
+// collection in folder read-only with its inventory and prints how long
+// that took.
 
 #include "benchstations.h"
+
+#include "huxcollection.h"
+#include "huxcollectioninventory.h"
+#include "huxerror.h"
+#include "pcollection.h"
+
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +33,9 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: tidescope_syscall_probe write <CF6|CF5|Generic> <on|off> <stations> <folder>\n"
-                 "       tidescope_syscall_probe read <CF6|CF5|Generic> <stations> <folder>\n");
+                 "       tidescope_syscall_probe read <CF6|CF5|Generic> <stations> <folder>\n"
+                 "       tidescope_syscall_probe positions <CF6|CF5> <stations> <folder>\n"
+                 "       tidescope_syscall_probe open <CF6|CF5|Generic> <folder>\n");
     return 2;
 }
 
@@ -67,6 +81,41 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(r.error));
             return 1;
         }
+        return 0;
+    }
+    if (mode == QLatin1String("positions") && argc == 5) {
+        const bench::Format *format = bench::formatNamed(QString::fromLocal8Bit(argv[2]));
+        bench::Shape shape;
+        shape.samples = 1;
+        shape.variables = 1;
+        if (!format || !parseCount(argv[3], &shape.stations))
+            return usage();
+        const QString folder = QString::fromLocal8Bit(argv[4]);
+        const bench::WriteResult w = bench::writeStations(*format, folder, shape, false);
+        if (!w.ok) {
+            std::fprintf(stderr, "%s\n", qPrintable(w.error));
+            return 1;
+        }
+        HUXCollection c(bench::collectionPath(*format, folder), QString());
+        if (c.open(PCollection::ReadWrite, QString()) != HUX::NoErr || !c.inventory()) {
+            std::fprintf(stderr, "cannot open the collection for its inventory\n");
+            return 1;
+        }
+        c.close();
+        return 0;
+    }
+    if (mode == QLatin1String("open") && argc == 4) {
+        const bench::Format *format = bench::formatNamed(QString::fromLocal8Bit(argv[2]));
+        if (!format)
+            return usage();
+        HUXCollection c(bench::collectionPath(*format, QString::fromLocal8Bit(argv[3])), QString());
+        QElapsedTimer timer;
+        timer.start();
+        if (c.open(PCollection::ReadOnly, QString()) == HUX::CollOpenErr || !c.inventory()) {
+            std::fprintf(stderr, "cannot open the collection with its inventory\n");
+            return 1;
+        }
+        std::printf("open %.2f ms\n", timer.nsecsElapsed() / 1e6);
         return 0;
     }
     return usage();

@@ -110,6 +110,7 @@ HUX::Status PStation::attach(int sampleCapacity)
         m_metaFlagBlock = nullptr;
         return HUX::CollOpenErr;
     }
+    m_floatsFromRecords = b->readsFloatsFromRecords();
     m_countArray = countOffset >= 0 ? reinterpret_cast<quint32 *>(m_metaBlock + countOffset)
                                     : nullptr;
     m_varFlagArray = flagOffset >= 0 ? reinterpret_cast<quint8 *>(m_metaBlock + flagOffset)
@@ -154,6 +155,7 @@ void PStation::releaseBuffers()
     m_metaFlagBlock = nullptr;
     m_countArray = nullptr;
     m_varFlagArray = nullptr;
+    m_floatsFromRecords = false;
     for (int i = 0; i < RoleCount; ++i) {
         m_roleVars[i] = nullptr;
         m_roleFlags[i] = nullptr;
@@ -260,28 +262,34 @@ HUX::Status PStation::readData(int index)
 
 const double *PStation::varValues(const HUXVariable *var, bool filtered)
 {
-    if (!var || var->isMetaVariable() || !var->isNumeric() || m_sampleCount < 1 || var->isDerived())
+    if (!var || var->isMetaVariable() || !var->isNumeric() || m_sampleCount < 1)
         return nullptr;
-    RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
     const int id = var->id();
-    if (const char *p = cache.find(id))
-        return reinterpret_cast<const double *>(p);
-    // The common case, kept short: unfiltered FLOAT values converted from
-    // their record straight into the cache, which is therefore not filled
-    // beforehand (where the back end reads FLOAT values from the record
-    // itself, as it would convert them).
+    if (filtered) {
+        if (const char *p = m_filteredCache.find(id))
+            return reinterpret_cast<const double *>(p);
+        return var->isDerived() ? nullptr : loadValues(var, true);
+    }
+    // A derived variable keeps its values under its own id through
+    // derivedValues, never as the values of a stored variable.
+    if (const char *p = m_unfilteredCache.find(id))
+        return var->isDerived() ? nullptr : reinterpret_cast<const double *>(p);
+    // The common case, kept short: FLOAT values converted from their record
+    // straight into the cache, which is therefore not filled beforehand
+    // (where the back end reads FLOAT values from the record itself, as it
+    // would convert them).
     int floatBytes = -1;
-    const char *floats =
-        var->valueType() == HUXVariable::FLOAT && !filtered ? m_dataValues.find(id, &floatBytes) : nullptr;
-    const PCollection *b = floats ? backEnd() : nullptr;
-    if (b && floatBytes >= 4 * static_cast<qint64>(m_sampleCount) && b->readsFloatsFromRecords()) {
-        if (char *values = cache.append(id, m_sampleCount * static_cast<int>(sizeof(double)))) {
+    const char *floats = m_floatsFromRecords && var->valueType() == HUXVariable::FLOAT
+                             ? m_dataValues.find(id, &floatBytes)
+                             : nullptr;
+    if (floats && floatBytes >= 4 * static_cast<qint64>(m_sampleCount) && !var->isDerived()) {
+        if (char *values = m_unfilteredCache.append(id, m_sampleCount * static_cast<int>(sizeof(double)))) {
             floatsToDoubles(reinterpret_cast<double *>(values), floats, m_sampleCount);
             return reinterpret_cast<const double *>(values);
         }
         return nullptr;
     }
-    return loadValues(var, filtered);
+    return var->isDerived() ? nullptr : loadValues(var, false);
 }
 
 const double *PStation::loadValues(const HUXVariable *var, bool filtered)

@@ -280,6 +280,9 @@ private:
     HUXSampleFilter m_filter;
     QBitArray m_mask;
     bool m_maskValid = false;
+    // Whether the back end reads FLOAT values from the value records as
+    // they stand, as varValues then converts them itself.
+    bool m_floatsFromRecords = false;
     RBlockLayout m_blockLayout;
     // What resetMetaValues puts in each meta variable, in meta order.
     struct MetaReset

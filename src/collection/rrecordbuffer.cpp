@@ -105,6 +105,12 @@ bool RRecordBuffer::takeEntries(const RRecordBuffer &layout)
 {
     if (layout.m_indexSize != m_indexSize)
         return false;
+    // Both without entries (a part that no variable of the shape has, on a
+    // cleared buffer): nothing to take.
+    if (!layout.m_holdsEntries && !m_holdsEntries) {
+        m_current = noRecord;
+        return true;
+    }
     if (m_indexSize > 0)
         std::memcpy(m_index, layout.m_index, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
     m_fixed[0] = layout.m_fixed[0];
@@ -202,6 +208,15 @@ char *RRecordBuffer::useBytes(int length)
             return nullptr;
         m_used = length;
     }
+    return m_block;
+}
+
+char *RRecordBuffer::room(int length)
+{
+    if (length < 0)
+        return nullptr;
+    if (length > m_capacity && !reserve(length - m_used))
+        return nullptr;
     return m_block;
 }
 

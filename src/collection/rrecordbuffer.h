@@ -79,6 +79,11 @@ public:
     // instead of appending them one by one; null when the block cannot grow
     // (or holds nothing for a length of 0).
     char *useBytes(int length);
+    // Makes the block at least length bytes long, keeping the used part
+    // and the records, for a reader that reads more at the block's start
+    // than it keeps there; null when the block cannot grow (or holds
+    // nothing for a length of 0).
+    char *room(int length);
 
     // Looked up for every value a station hands out: inline.
     char *find(int record) const

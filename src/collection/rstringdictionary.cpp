@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -308,9 +311,16 @@ int RStringDictionary::save()
         QDataStream out(&file);
         prepare(out);
         out << static_cast<qint32>(m_texts.size());
-        for (auto it = m_texts.constBegin(); it != m_texts.constEnd(); ++it) {
-            out << static_cast<qint32>(it.key());
-            writeText(out, it.value());
+        // In id order, which is the order the texts came in: the same table
+        // always gives the same bytes (the hash's order changes between runs).
+        QVector<qint32> ids;
+        ids.reserve(m_texts.size());
+        for (auto it = m_texts.constBegin(); it != m_texts.constEnd(); ++it)
+            ids.append(it.key());
+        std::sort(ids.begin(), ids.end());
+        for (const qint32 id : qAsConst(ids)) {
+            out << id;
+            writeText(out, m_texts.value(id));
         }
         written = file.pos();
         if (out.status() != QDataStream::Ok || !file.commit())
@@ -347,6 +357,13 @@ int RStringDictionary::load()
         prepare(in);
         qint32 n = 0;
         in >> n;
+        // Each text takes at least its id and its byte count: a count the
+        // file cannot hold sizes nothing.
+        const qint64 most = file.size() / 8;
+        if (n > 0) {
+            m_texts.reserve(static_cast<int>(std::min<qint64>(n, most)));
+            m_codes.reserve(static_cast<int>(std::min<qint64>(n, most)));
+        }
         qint32 read = 0;
         for (; read < n && in.status() == QDataStream::Ok; ++read) {
             qint32 id = 0;
@@ -354,8 +371,14 @@ int RStringDictionary::load()
             const QString text = readText(in);
             if (in.status() != QDataStream::Ok)
                 break;
-            if (id != NoId)
+            // Ids come once each in a sound file; a repeated one replaces
+            // the text read before.
+            if (id == NoId)
+                continue;
+            if (m_texts.contains(id))
                 enter(id, text);
+            else
+                enterNew(id, text, codeOf(text));
         }
         if (in.status() != QDataStream::Ok || n < 0 || read < n)
             m_loadError = QStringLiteral("%1: %2 of %3 texts readable").arg(m_filePath).arg(read).arg(n);

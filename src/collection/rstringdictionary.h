@@ -16,7 +16,8 @@
 // is on, so that a program that ends without saving loses nothing.
 //
 // Both files are QDataStream streams (version 10, little-endian); a text is a
-// 32-bit byte count followed by its UTF-8 bytes.
+// 32-bit byte count followed by its UTF-8 bytes. The consolidated file lists
+// the texts by ascending id, so that equal tables give equal files.
 class RStringDictionary
 {
 public:

@@ -114,6 +114,40 @@ TEST_P(FormatConformance, OneStationReadsStationsOfChangingShapes)
     }
 }
 
+// Stations whose blocks have the same sample count and part lengths but
+// hold their values in other variables of one value width are laid out apart: a
+// layout taken over from the previous station would read one variable's
+// values as another's.
+TEST_P(FormatConformance, EqualLengthsWithValuesInOtherVariables)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    int first = -1, second = -1;
+    for (int i = 1; i < c->variableCount() && second < 0; ++i) {
+        const HUXVariable *a = c->variable(i);
+        for (int j = i + 1; j < c->variableCount() && second < 0; ++j) {
+            if (c->variable(j)->byteLength() == a->byteLength()) {
+                first = i;
+                second = j;
+            }
+        }
+    }
+    ASSERT_GE(second, 0) << "no two variables of one width";
+    QVector<StationModel> models;
+    for (int k = 0; k < 8; ++k) {
+        StationModel m = makeStation(format(), *c, 400 + 7 * k, 6, false);
+        const int empty = k % 2 == 0 ? first : second;
+        m.values[empty].clear();
+        m.texts[empty].clear();
+        m.flags[empty].clear();
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+    }
+    HUXStation reader(c.get(), 100);
+    for (int i = 0; i < models.size(); ++i)
+        ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "") << "station " << i;
+}
+
 // Sample infos, per-sample flags and error values are part of a station's
 // block: a block length that leaves one of them out lets the next station's
 // block overwrite them.

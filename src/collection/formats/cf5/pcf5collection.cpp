@@ -1123,6 +1123,35 @@ QString PCF5Collection::recordProblem(const RecordView &record) const
     return QString();
 }
 
+bool PCF5Collection::recordIsSound(const char *record, qint64 bytes) const
+{
+    const qint64 vars = variableCount();
+    // CF6 keeps one flag byte per data variable behind the counts.
+    const qint64 fields = m_fixedRecordBytes + 4 * vars + (m_fixedRecordBytes > 20 ? vars : 0);
+    if (!record || m_fixedRecordBytes < 20 || fields > bytes)
+        return false;
+    // All fields lie in the record, checked at once above: they are read
+    // straight, little-endian, as dataBlockLength reads them.
+    if (qFromLittleEndian<qint64>(record + RecordField::DataOffset) < 0)
+        return false;
+    // Every length behind the offset (flag bytes, value bytes, samples, and
+    // in CF6 error and info bytes) is positive, and so is their sum as an int.
+    qint64 block = 0;
+    for (qint64 at = RecordField::FlagBytes; at + 4 <= m_fixedRecordBytes; at += 4) {
+        const qint32 length = qFromLittleEndian<qint32>(record + at);
+        if (length < 0)
+            return false;
+        block += length;
+    }
+    if (block > std::numeric_limits<int>::max())
+        return false;
+    const quint32 samples = static_cast<quint32>(qFromLittleEndian<qint32>(record + RecordField::SampleCount));
+    quint32 most = 0;
+    for (qint64 i = 0; i < vars; ++i)
+        most = std::max(most, qFromLittleEndian<quint32>(record + m_fixedRecordBytes + 4 * i));
+    return most <= samples;
+}
+
 HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
 {
     if (!station)
@@ -1146,8 +1175,10 @@ HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
                                      .arg(index)
                                      .arg(at));
     // Lengths and counts from the file size the buffers of the next read.
-    const QString problem = recordProblem(RecordView(
-        values->block(), m_recordLength - metaVariableCount() - 1, ByteOrder::Little));
+    const int recordBytes = m_recordLength - metaVariableCount() - 1;
+    const QString problem = recordIsSound(values->block(), recordBytes)
+                                ? QString()
+                                : recordProblem(RecordView(values->block(), recordBytes, ByteOrder::Little));
     if (!problem.isEmpty())
         return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: station %2 (record at offset %3): %4")
                                                .arg(metadataFilePath())
@@ -1366,32 +1397,38 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
         || (errorBytes > 0 && !errors->useBytes(errorBytes))
         || (infoBytes > 0 && !infos->useBytes(infoBytes)))
         return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
-    // Stations of one shape (sample count, part lengths, and per variable
-    // its value width, whether it holds values and which parts) have one
-    // layout, made from the shape alone: the last one the station was given
-    // is laid again as a whole when the shape repeats.
+    // Stations of one shape have one layout, made from the shape alone: the
+    // last one the station was given is laid again as a whole when the
+    // shape repeats. The shape is told by the part lengths and, per
+    // variable, its value width, its count and its flag byte, compared as
+    // they stand (equal ones give the same layout; the layout itself looks
+    // only at whether a count is positive and which parts a flag byte names).
     const int vars = variableCount();
     constexpr int Lengths = 5;
-    QVarLengthArray<qint64, 64> shape(Lengths + vars);
-    shape[0] = n;
-    shape[1] = flagBytes;
-    shape[2] = valueBytes;
-    shape[3] = errorBytes;
-    shape[4] = infoBytes;
-    qint64 *const varShape = shape.data() + Lengths;
-    variableShapes(counts, varFlags, widths, n, varShape);
-    const int shapeBytes = static_cast<int>(sizeof(qint64)) * shape.size();
+    const qint64 lengths[Lengths] = {n, flagBytes, valueBytes, errorBytes, infoBytes};
+    const size_t widthBytes = sizeof(int) * static_cast<size_t>(vars);
+    const size_t countBytes = counts ? sizeof(quint32) * static_cast<size_t>(vars) : 0;
+    const size_t varFlagBytes = varFlags ? static_cast<size_t>(vars) : 0;
+    const size_t keyBytes = sizeof lengths + widthBytes + countBytes + varFlagBytes;
     RBlockLayout *layout = stationBlockLayout(station);
-    bool known = layout && layout->shape.size() == shapeBytes
-                 && std::memcmp(layout->shape.constData(), shape.constData(),
-                                static_cast<size_t>(shapeBytes))
-                        == 0;
+    bool known = false;
+    if (layout && static_cast<size_t>(layout->shape.size()) == keyBytes) {
+        const char *key = layout->shape.constData();
+        known = std::memcmp(key, lengths, sizeof lengths) == 0
+                && (widthBytes == 0 || std::memcmp(key + sizeof lengths, widths, widthBytes) == 0)
+                && (!counts || std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes) == 0)
+                && (!varFlags
+                    || std::memcmp(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes) == 0);
+    }
     for (int k = 0; known && k < 4; ++k)
         known = layout->parts[k].indexSize() == buffers[k]->indexSize();
     if (known) {
         for (int k = 0; k < 4; ++k)
             buffers[k]->takeEntries(layout->parts[k]);
     } else {
+        QVarLengthArray<qint64, 64> shapes(vars);
+        qint64 *const varShape = shapes.data();
+        variableShapes(counts, varFlags, widths, n, varShape);
         qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
         for (int i = 0; i < vars; ++i) {
             if (!(varShape[i] & ShapePresent))
@@ -1422,7 +1459,15 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
         if (n > 0)
             flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
         if (layout) {
-            layout->shape = QByteArray(reinterpret_cast<const char *>(shape.constData()), shapeBytes);
+            layout->shape.resize(static_cast<int>(keyBytes));
+            char *key = layout->shape.data();
+            std::memcpy(key, lengths, sizeof lengths);
+            if (widthBytes > 0)
+                std::memcpy(key + sizeof lengths, widths, widthBytes);
+            if (countBytes > 0)
+                std::memcpy(key + sizeof lengths + widthBytes, counts, countBytes);
+            if (varFlagBytes > 0)
+                std::memcpy(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes);
             for (int k = 0; k < 4; ++k) {
                 layout->parts[k].resizeIndex(buffers[k]->indexSize());
                 layout->parts[k].takeEntries(*buffers[k]);
@@ -1466,8 +1511,10 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     RRecordBuffer *errors = nullptr;
     RRecordBuffer *infos = nullptr;
     stationDataBuffers(station, &values, &flags, &errors, &infos, nullptr, nullptr);
-    // The parts lie one after the other in the file and need no seek
-    // between them.
+    // The parts lie one after the other in the file: the block is read in
+    // one piece into the value buffer (the values come first), and the
+    // later parts are copied from there into their own buffers, as a stream
+    // read costs more than the copies.
     const struct
     {
         RRecordBuffer *buffer;
@@ -1476,11 +1523,19 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
                  {flags, flagBytes + n},
                  {errors, errorBytes},
                  {infos, infoBytes}};
+    qint64 total = 0;
     for (const auto &part : parts) {
         if (part.bytes < 0
             || (part.bytes > 0 && (!part.buffer || part.buffer->capacity() < part.bytes)))
             return HUX::CollReadErr;
+        total += part.bytes;
     }
+    // Each part is below 2^31 bytes, the whole block within the file.
+    if (total > std::numeric_limits<int>::max())
+        return HUX::CollReadErr;
+    char *const whole = total > 0 && values ? values->room(static_cast<int>(total)) : nullptr;
+    if (total > 0 && !whole)
+        return HUX::CollReadErr;
     {
         QMutexLocker locker(dataMutex());
         // As for records: after a write, or away from the last block read.
@@ -1489,23 +1544,20 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
             if (m_coldBlockReads > 0)
                 --m_coldBlockReads;
             m_dataPosition = -1;
-            m_lastDirectBlockEnd = offset + valueBytes + flagBytes + n + errorBytes + infoBytes;
+            m_lastDirectBlockEnd = offset + total;
             if (!flushStream(false))
                 return HUX::CollReadErr;
-            qint64 at = offset;
-            for (const auto &part : parts) {
-                if (part.bytes > 0 && !preadExactly(fileno(m_dataFile), part.buffer->block(), part.bytes, at))
-                    return HUX::CollReadErr;
-                at += part.bytes;
-            }
-        } else {
-            if (!seekDataForRead(offset))
+            if (total > 0 && !preadExactly(fileno(m_dataFile), whole, total, offset))
                 return HUX::CollReadErr;
-            for (const auto &part : parts) {
-                if (part.bytes > 0 && !readData(part.buffer->block(), part.bytes))
-                    return HUX::CollReadErr;
-            }
+        } else if (!seekDataForRead(offset) || !readData(whole, total)) {
+            return HUX::CollReadErr;
         }
+    }
+    qint64 at = 0;
+    for (const auto &part : parts) {
+        if (part.buffer != values && part.bytes > 0)
+            std::memcpy(part.buffer->block(), whole + at, static_cast<size_t>(part.bytes));
+        at += part.bytes;
     }
     if (m_byteSwap)
         swapDataBlock(station);

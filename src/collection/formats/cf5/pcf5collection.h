@@ -123,6 +123,10 @@ protected:
     // What is wrong with the fixed part and counts of a station record as
     // read, in words; empty for a record whose fields are usable.
     virtual QString recordProblem(const RecordView &record) const;
+    // The checks of recordProblem, and of its CF6 form, in one pass without
+    // words: true only for a record that both find usable (false sends the
+    // reader to recordProblem for the words).
+    bool recordIsSound(const char *record, qint64 bytes) const;
     // Refuses a header station count that is negative or that the metadata
     // file has no room for (a damaged or truncated file).
     HUX::Status checkStationCount(qint64 count) const;

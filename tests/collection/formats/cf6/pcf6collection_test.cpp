@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -467,6 +468,38 @@ TEST_F(CF6Test, Histories)
     EXPECT_EQ(s.history(), (QStringList{QStringLiteral("flags edited"), QStringLiteral("depth corrected")}));
     EXPECT_EQ(again.stationHistory(1), QStringList{QStringLiteral("flags edited")});
     EXPECT_TRUE(again.stationHistory(7).isEmpty());
+}
+
+// The pools are rewritten as a whole at close; two runs that store the same
+// texts must leave the same bytes, whatever order the process's hashing
+// gives (the two runs here hash with different seeds, as two programs do).
+TEST_F(CF6Test, PoolsAreTheSameBytesAfterTwoEqualRuns)
+{
+    const auto run = [&](const QString &name) {
+        auto c = make(name);
+        if (!c)
+            return false;
+        for (int i = 0; i < 40; ++i) {
+            HUXStation s(c.get(), 100);
+            fillProfile(s, *c, QStringLiteral("S%1").arg(i), 2);
+            const QStringList notes = {QStringLiteral("bottle %1").arg(i), QStringLiteral("cast %1").arg(i)};
+            if (s.setTextValues(c->variable(2), 2, notes, nullptr) != HUX::NoErr || append(s, *c) != HUX::NoErr
+                || c->addHistoryEntry(i + 1, QStringLiteral("checked %1").arg(i)) < 0)
+                return false;
+        }
+        c->close();
+        return true;
+    };
+    qSetGlobalQHashSeed(0);
+    const bool first = run(QStringLiteral("a"));
+    qSetGlobalQHashSeed(-1);
+    const bool second = run(QStringLiteral("b"));
+    ASSERT_TRUE(first && second);
+    for (const char *file : {"stringpool", "historypool"}) {
+        const QByteArray a = testsupport::readBytes(data(file, QStringLiteral("a")));
+        EXPECT_GT(a.size(), 40 * 8) << file;
+        EXPECT_EQ(a, testsupport::readBytes(data(file, QStringLiteral("b")))) << file;
+    }
 }
 
 TEST_F(CF6Test, UsageAgreement)
