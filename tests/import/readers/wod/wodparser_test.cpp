@@ -400,7 +400,8 @@ TEST_F(WodParser, StationsReadAheadComeInOrderAndStopWithTheReader)
         if (stopAfter == casts) {
             EXPECT_TRUE(reader->atEnd());
             EXPECT_EQ(log.warningCount(), 1);
-            EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(lastMessage)) << log.lines().join(QLatin1Char('\n')).toStdString();
+            const QString lines = log.lines().join(QLatin1Char('\n'));
+            EXPECT_TRUE(lines.contains(lastMessage)) << lines.toStdString();
         } else {
             EXPECT_EQ(log.warningCount() + log.errorCount(), 0);
         }
