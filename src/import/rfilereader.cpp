@@ -190,6 +190,11 @@ QString RFileReader::sourceFileInfo()
     return fileSignatureText(m_sourcePath);
 }
 
+bool RFileReader::sourceInfoIsFileSignature() const
+{
+    return true;
+}
+
 QStringList RFileReader::stationHistory()
 {
     return QStringList();

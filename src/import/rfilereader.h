@@ -53,6 +53,9 @@ public:
     virtual HUXVariableSet *targetVariableSet();
     virtual bool buildImportVariables();
     virtual QString sourceFileInfo();
+    // True when sourceFileInfo() is the signature of the source file alone
+    // (fileSignatureText), which may then be worked out beside the reading.
+    virtual bool sourceInfoIsFileSignature() const;
     virtual QStringList stationHistory();
     virtual bool atEnd();
     virtual void close(RMessageLog *log);

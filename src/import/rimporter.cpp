@@ -6,6 +6,7 @@
 #include "huxvariable.h"
 #include "huxvariableset.h"
 #include "rcollection.h"
+#include "rcollectioninventory.h"
 #include "rfilereader.h"
 #include "rimporthost.h"
 #include "rmetavartemplates.h"

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <future>
 #include <memory>
 
 class HUXCollection;
@@ -34,6 +35,7 @@ class RProgress;
 class RRecordBuffer;
 class RImportVariable;
 class RVarAssociation;
+class RWrittenStations;
 class RStation;
 class HUXVariable;
 
@@ -177,7 +179,9 @@ public:
     bool isSeaDataNet() const;
     void setImportFileCounts(int categoryFiles, int usedFiles);
     QString currentUserFile() const { return m_currentUserFile; }
-    QString sourceInfo() const { return m_sourceInfo; }
+    // The source file's description (modification time, size, digest);
+    // waits for its digest when that is still being worked out.
+    QString sourceInfo() const;
     int userFileSuccesses() const { return m_userFileSuccesses; }
     int userFileFailures() const { return m_userFileFailures; }
     QStringList userFiles() const { return m_userFiles; }
@@ -185,8 +189,15 @@ public:
     QStringList summaryLines() const { return m_summaryLines; }
 
 private:
+    // Takes the description worked out beside the reading, if any.
+    void settleSourceInfo() const;
+
     QString m_currentUserFile;
-    QString m_sourceInfo;
+    mutable QString m_sourceInfo;
+    // The description of a source file that only its own bytes give, worked
+    // out while its stations are read: the digest of a large file takes
+    // about as long as reading it.
+    mutable std::future<QString> m_sourceInfoTask;
     int m_userFileSuccesses = 0;
     int m_userFileFailures = 0;
     QStringList m_userFiles;
@@ -338,6 +349,9 @@ private:
     std::unique_ptr<RImportStation> m_importStation;
     RStation *m_station = nullptr;
     std::unique_ptr<RStation> m_existingStation;
+    // The stations written into a collection that started empty, from
+    // which its inventory is filled at the end.
+    std::unique_ptr<RWrittenStations> m_writtenStations;
     std::unique_ptr<RStationFinder> m_stationFinder;
     std::unique_ptr<RSampleMatcher> m_sampleMatcher;
     QBitArray m_replacedBits;
@@ -358,6 +372,19 @@ private:
     // written only when the import is kept, as that station keeps its
     // number when the import is undone.
     QList<QPair<int, QStringList>> m_pendingHistories;
+    // While the source file's description is still being worked out, the
+    // histories of the stations written, which end with a line naming it;
+    // filed in writing order once the file is read.
+    struct DeferredHistory
+    {
+        int accession = -1;
+        QStringList lines;
+        // To m_pendingHistories rather than to the collection.
+        bool pending = false;
+    };
+    QVector<DeferredHistory> m_deferredHistories;
+    bool m_deferHistories = false;
+    void fileDeferredHistories(const QString &historyLine);
 
 public:
     // --- Interactive association (rimporterassociation.cpp) -----------------

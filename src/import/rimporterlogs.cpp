@@ -3,6 +3,7 @@
 
 #include "rimporter.h"
 
+#include "fileutils.h"
 #include "importformats.h"
 #include "rfilereader.h"
 #include "rimportfiledialogs.h"
@@ -54,15 +55,41 @@ bool RImporter::beginUserFile(RFileReader *reader, int phase)
     }
     m_currentUserFile = name;
     if (phase == 3) {
-        if (m_fileDialogs)
-            m_fileDialogs->showBusyMessage(QStringLiteral("Calculating MD5 file hash."));
-        m_sourceInfo = reader->sourceFileInfo();
-        if (m_fileDialogs)
-            m_fileDialogs->hideBusyMessage();
+        // The signature of the file alone is worked out while its stations
+        // are read; what needs it waits for it.
+        settleSourceInfo();
+        m_sourceInfo.clear();
+        if (reader->sourceInfoIsFileSignature()) {
+            m_sourceInfoTask = std::async(std::launch::async, [name]() { return fileSignatureText(name); });
+        } else {
+            if (m_fileDialogs)
+                m_fileDialogs->showBusyMessage(QStringLiteral("Calculating MD5 file hash."));
+            m_sourceInfo = reader->sourceFileInfo();
+            if (m_fileDialogs)
+                m_fileDialogs->hideBusyMessage();
+        }
         m_userFileSuccesses = 0;
         m_userFileFailures = 0;
     }
     return true;
+}
+
+void RImporter::settleSourceInfo() const
+{
+    if (!m_sourceInfoTask.valid())
+        return;
+    // The wait for the digest, once per file, shows as its calculation.
+    if (m_fileDialogs)
+        m_fileDialogs->showBusyMessage(QStringLiteral("Calculating MD5 file hash."));
+    m_sourceInfo = m_sourceInfoTask.get();
+    if (m_fileDialogs)
+        m_fileDialogs->hideBusyMessage();
+}
+
+QString RImporter::sourceInfo() const
+{
+    settleSourceInfo();
+    return m_sourceInfo;
 }
 
 void RImporter::countUserFileStation(bool written)
@@ -81,7 +108,7 @@ void RImporter::addStationSummaryLine()
     m_userFileStationCounts << m_userFileSuccesses;
     m_summaryLines << QStringLiteral("%1 station(s) %2 from %3 (%4)")
                           .arg(m_userFileSuccesses)
-                          .arg(modeVerb(), m_currentUserFile, m_sourceInfo);
+                          .arg(modeVerb(), m_currentUserFile, sourceInfo());
 }
 
 QString RImporter::userFileSummary() const

@@ -442,7 +442,11 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
         return true;
     }
     buffer->clear(reader->dataAssociations().keys());
-    const QString historyLine = makeHistoryLine();
+    // The history line names the source file's signature: while that is
+    // worked out, the stations' histories wait for it.
+    m_deferHistories = m_sourceInfoTask.valid();
+    m_deferredHistories.clear();
+    const QString historyLine = m_deferHistories ? QString() : makeHistoryLine();
 
     int nestedDepth = 0;
     if (m_progress && reader->fileSize() >= NestedLevelFileSize)
@@ -489,6 +493,8 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
         }
     }
     reader->close(&m_messageLog);
+    if (m_deferHistories)
+        fileDeferredHistories(makeHistoryLine());
     if (reader->stationsWritten() == 0)
         m_messageLog.addError(QStringLiteral("No data extractable from file %1.").arg(reader->filePath()));
     else

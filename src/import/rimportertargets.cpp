@@ -10,6 +10,7 @@
 #include "huxvariableset.h"
 #include "pcollection.h"
 #include "rcollection.h"
+#include "rcollectioninventory.h"
 #include "rcollectionmanager.h"
 #include "rfilereader.h"
 #include "rimportfiledialogs.h"
@@ -120,6 +121,13 @@ bool RImporter::beginCollectionImport(RCollection *collection)
     m_messageLog.add(QString(), RMessageLog::Plain);
 
     resetWriting(collection);
+    // A collection that starts empty gets its inventory from the stations
+    // as they are written, not by reading them all back.
+    m_writtenStations.reset();
+    if (m_initialStationCount == 0) {
+        m_writtenStations = std::make_unique<RWrittenStations>();
+        m_writtenStations->reset(collection->variableCount());
+    }
     return true;
 }
 
@@ -132,7 +140,7 @@ void RImporter::finishCollectionImport(bool undo, bool show)
     }
 
     if (!undo) {
-        collection->logImportedFiles(m_summaryLines, m_userName);
+        collection->logImportedFiles(m_summaryLines, m_userName, m_writtenStations.get());
         for (const auto &history : qAsConst(m_pendingHistories))
             collection->addHistoryEntries(history.first, history.second);
         QVector<int> indices = m_replacedStations;
@@ -156,6 +164,7 @@ void RImporter::finishCollectionImport(bool undo, bool show)
             collection->deleteStations(indices.constData(), indices.size(), true, false, QString());
     }
     m_replacedStations.clear();
+    m_writtenStations.reset();
     resetWriting(nullptr);
 
     collection->setWriteThrough(true);

@@ -102,6 +102,8 @@ void RImporter::resetWriting(RCollection *collection)
     m_replacedBy.clear();
     m_inheritedAccessions.clear();
     m_pendingHistories.clear();
+    m_deferredHistories.clear();
+    m_deferHistories = false;
 
     m_importStation.reset();
     m_existingStation.reset();
@@ -166,7 +168,7 @@ bool RImporter::prepareStation(RStation *station)
 
 QString RImporter::makeHistoryLine() const
 {
-    QString details = QStringLiteral("source: %1 (%2)").arg(m_currentUserFile, m_sourceInfo);
+    QString details = QStringLiteral("source: %1 (%2)").arg(m_currentUserFile, sourceInfo());
     if (m_currentReader && m_currentReader->filePath().contains(QLatin1String("unzip_")))
         details += QStringLiteral(" file: %1").arg(QFileInfo(m_currentReader->filePath()).fileName());
     return collectionLogLine(QStringLiteral("IMPORT (%1)").arg(importModeNames.value(m_importMode)), details,
@@ -327,6 +329,8 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
         return HUX::FileWriteErr;
     }
     const int written = out->stationIndex();
+    if (m_writtenStations)
+        m_writtenStations->add(*out);
 
     if (matchesAreNew) {
         for (int i = 0; i < matchCount; ++i) {
@@ -347,15 +351,34 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
     const int accession = out->accessionNumber();
     if (accession != -1) {
         QStringList lines = m_currentReader ? m_currentReader->stationHistory() : QStringList();
-        lines << historyLine;
-        if (inherited >= 0 && inherited == accession) {
+        const bool pending = inherited >= 0 && inherited == accession;
+        if (pending)
             m_inheritedAccessions.insert(accession);
-            m_pendingHistories.append(qMakePair(accession, lines));
+        if (m_deferHistories) {
+            m_deferredHistories.append({accession, lines, pending});
         } else {
-            collection->addHistoryEntries(accession, lines);
+            lines << historyLine;
+            if (pending)
+                m_pendingHistories.append(qMakePair(accession, lines));
+            else
+                collection->addHistoryEntries(accession, lines);
         }
     }
     return HUX::NoErr;
+}
+
+void RImporter::fileDeferredHistories(const QString &historyLine)
+{
+    m_deferHistories = false;
+    RCollection *collection = m_targetRCollection;
+    for (DeferredHistory &d : m_deferredHistories) {
+        d.lines << historyLine;
+        if (d.pending)
+            m_pendingHistories.append(qMakePair(d.accession, d.lines));
+        else if (collection)
+            collection->addHistoryEntries(d.accession, d.lines);
+    }
+    m_deferredHistories.clear();
 }
 
 RStation *RImporter::mergeStation(RStation *incoming, int existingIndex)

@@ -26,6 +26,7 @@ class RDrvdVariableSet;
 class RGoodCovCriteria;
 class RImporter;
 class RListedStations;
+class RWrittenStations;
 class RNetCdfSource;
 class RProgress;
 class RProjectorInterface;
@@ -231,7 +232,11 @@ public:
     int poolStringId(const QString &text);
     QString poolString(int id);
     bool setWriteThrough(bool on);
-    void logImportedFiles(const QStringList &files, const QString &user);
+    // The log entry of an import; the inventory is then built anew, or
+    // filled from the stations the import wrote when they are all of the
+    // collection's (written, when given).
+    void logImportedFiles(const QStringList &files, const QString &user,
+                          const RWrittenStations *written = nullptr);
     bool hasGoodCoverage(RStation *station, int varId, double start, double end);
     double gridSpacingRatio() const;
     bool hasDataInStations(int varId, const RListedStations *stations);
@@ -363,6 +368,7 @@ public:
 
 private:
     void removeInventoryCache();
+    bool fillInventoryFrom(const RWrittenStations &written);
     bool swapInFilesOf(const QString &newPath, const RetryPrompt &retry);
 
     // The password the collection was last opened with, so that a

@@ -73,12 +73,14 @@ bool RCollection::setWriteThrough(bool on)
     return backEnd()->setWriteThrough(on);
 }
 
-void RCollection::logImportedFiles(const QStringList &files, const QString &user)
+void RCollection::logImportedFiles(const QStringList &files, const QString &user,
+                                   const RWrittenStations *written)
 {
     if (files.isEmpty())
         return;
     backEnd()->logImportedFiles(files, user);
-    updateInventory(true, true);
+    if (!written || !fillInventoryFrom(*written))
+        updateInventory(true, true);
 }
 
 bool RCollection::hasGoodCoverage(RStation *station, int varId, double start, double end)

@@ -6,6 +6,7 @@
 #include "missingvalues.h"
 #include "pcollection.h"
 #include "pcollectioninventory.h"
+#include "pcruiseinfo.h"
 #include "rcollection.h"
 #include "rcruiseinfo.h"
 #include "rprogress.h"
@@ -216,4 +217,93 @@ void RCollection::removeInventoryCache()
     // refuses a cache older than the collection all the same.
     if (backEnd()->accessMode() == PCollection::ReadWrite)
         QFile::remove(inventoryFilePath());
+}
+
+bool RCollection::fillInventoryFrom(const RWrittenStations &written)
+{
+    // The entries are those of a build when they are every station's, in
+    // index order, made for the collection's variables (of a CF6 collection,
+    // where that has been checked against a build).
+    const int n = written.count();
+    const int vars = variableCount();
+    if (!written.isUsable() || n < 1 || n != stationCount() || written.m_variables != vars
+        || formatCode() != PCollection::CF6Format)
+        return false;
+    RCollectionInventory *inv = inventory();
+    if (!inv) {
+        inv = new RCollectionInventory(this);
+        backEnd()->setInventory(inv);
+    }
+    inv->clear();
+    removeInventoryCache();
+    PCollectionInventory *r = inv->record();
+    if (!r->allocate(n, vars))
+        return false;
+    HUXCruiseInfo *cruise = nullptr;
+    int label = -1;
+    for (int i = 0; i < n; ++i) {
+        const RWrittenStations::Entry &w = written.m_entries[static_cast<size_t>(i)];
+        // The label, and with it the cruise record, change rarely.
+        if (w.label != label)
+            cruise = nullptr;
+        label = w.label;
+        PStationEntry e;
+        e.index = i;
+        e.accessionNumber = w.accessionNumber;
+        e.longitude = w.roles[0];
+        e.latitude = w.roles[1];
+        e.year = w.roles[2];
+        e.month = w.roles[3];
+        e.day = w.roles[4];
+        e.hour = w.roles[5];
+        e.minute = w.roles[6];
+        e.second = w.roles[7];
+        e.sampleCount = w.sampleCount;
+        e.varCounts = written.m_counts.data() + static_cast<size_t>(i) * static_cast<size_t>(vars);
+        cruise = r->addStation(written.m_labels.at(label), e, cruise);
+    }
+    r->finishBuild(written.m_usedBytes);
+    return r->built;
+}
+
+// --- Stations as written ----------------------------------------------------------
+
+void RWrittenStations::reset(int variables)
+{
+    m_variables = variables;
+    m_usable = variables >= 0;
+    m_usedBytes = 6;
+    m_entries.clear();
+    m_labels.clear();
+    m_counts.clear();
+}
+
+void RWrittenStations::add(const HUXStation &station)
+{
+    if (!m_usable)
+        return;
+    // Beyond this the record would take more memory than reading the
+    // stations back costs time.
+    constexpr size_t MaxBytes = size_t(128) << 20;
+    const size_t bytes = (m_entries.size() + 1) * (sizeof(Entry) + sizeof(int) * size_t(m_variables));
+    if (station.stationIndex() != count() || bytes > MaxBytes) {
+        m_usable = false;
+        std::vector<Entry>().swap(m_entries);
+        std::vector<int>().swap(m_counts);
+        m_labels.clear();
+        return;
+    }
+    Entry e;
+    const QString label = station.roleValueText(0);
+    if (m_labels.isEmpty() || label != m_labels.constLast())
+        m_labels.append(label);
+    e.label = m_labels.size() - 1;
+    e.accessionNumber = station.accessionNumber();
+    for (int k = 0; k < 8; ++k)
+        e.roles[k] = station.roleValue(3 + k);
+    e.sampleCount = station.sampleCount();
+    m_entries.push_back(e);
+    for (int v = 0; v < m_variables; ++v)
+        m_counts.push_back(station.varSampleCount(v));
+    m_usedBytes += station.dataBlockSize();
 }

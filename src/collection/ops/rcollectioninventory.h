@@ -5,6 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
+
+#include <vector>
 
 class HUXStation;
 class RCollection;
@@ -69,6 +72,42 @@ private:
 
     RCollection *m_collection;
     RProgress *m_progress = nullptr;
+};
+
+// What an inventory build reads of each station, taken from the stations
+// as they are written one after another into an empty collection, so that
+// its inventory is filled from them instead of reading every station back.
+class RWrittenStations
+{
+public:
+    // For a collection of that many data variables.
+    void reset(int variables);
+    // The station just written; one that is not the next index in order
+    // from 0 makes the record unusable.
+    void add(const HUXStation &station);
+    int count() const { return static_cast<int>(m_entries.size()); }
+    bool isUsable() const { return m_usable; }
+
+private:
+    friend class RCollection;
+    struct Entry
+    {
+        // In m_labels.
+        int label = 0;
+        int accessionNumber = -1;
+        // Longitude, latitude, year, month, day, hour, minute, second.
+        double roles[8] = {};
+        int sampleCount = 0;
+    };
+    int m_variables = 0;
+    bool m_usable = false;
+    // The data file's magic counts as used.
+    qint64 m_usedBytes = 6;
+    std::vector<Entry> m_entries;
+    // The cruise labels as they change from station to station.
+    QVector<QString> m_labels;
+    // m_variables per station.
+    std::vector<int> m_counts;
 };
 
 #endif

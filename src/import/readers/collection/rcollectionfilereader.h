@@ -35,6 +35,7 @@ public:
                     bool *interactiveAssociation) override;
     bool buildImportVariables() override;
     QString sourceFileInfo() override;
+    bool sourceInfoIsFileSignature() const override { return false; }
     QStringList stationHistory() override { return history; }
     bool atEnd() override;
     void close(RMessageLog *log) override;

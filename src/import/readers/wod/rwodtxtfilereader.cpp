@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -39,6 +42,33 @@ QString joined(const QStringList &entries)
 }
 
 } // namespace
+
+// A ring of casts: the reading thread fills the slot after the last filled
+// one while fewer than all are filled, the import takes them in order. The
+// casts keep their level columns' memory from use to use.
+struct RWodTxtFileReader::ReadAhead
+{
+    struct Slot
+    {
+        Cast cast;
+        bool read = false;
+        // Of a cast that was not read: why, and whether the file ends in it.
+        QString message;
+        bool fileEnds = false;
+        // Of the file after the cast.
+        qint64 position = 0;
+    };
+    static constexpr int SlotCount = 64;
+    Slot ring[SlotCount];
+    std::mutex mutex;
+    std::condition_variable filled;
+    std::condition_variable emptied;
+    // The next slot to take and the number of filled slots.
+    int head = 0;
+    int count = 0;
+    bool stop = false;
+    std::thread thread;
+};
 
 const QString RWodTxtFileReader::msgCouldNotOpen = QStringLiteral("Could not open file");
 const QString RWodTxtFileReader::msgUnsupportedVersion = QStringLiteral("Unsopported WOD version.");
@@ -88,6 +118,7 @@ FileReaderFormat RWodTxtFileReader::formatEntry()
 
 void RWodTxtFileReader::closeFile()
 {
+    stopReadAhead();
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
@@ -703,31 +734,98 @@ void RWodTxtFileReader::skipLine()
     }
 }
 
+void RWodTxtFileReader::startReadAhead()
+{
+    m_readAhead = std::make_unique<ReadAhead>();
+    m_readAhead->thread = std::thread([this]() { readAhead(); });
+}
+
+void RWodTxtFileReader::stopReadAhead()
+{
+    if (!m_readAhead)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_readAhead->mutex);
+        m_readAhead->stop = true;
+    }
+    m_readAhead->emptied.notify_all();
+    if (m_readAhead->thread.joinable())
+        m_readAhead->thread.join();
+    m_readAhead.reset();
+}
+
+// The reading thread: every cast of the file in turn, up to the end of the
+// file or the first cast that cannot be read.
+void RWodTxtFileReader::readAhead()
+{
+    ReadAhead &r = *m_readAhead;
+    int tail = 0;
+    for (;;) {
+        {
+            // A full ring waits until half of it is taken: one wake-up per
+            // half ring rather than per cast.
+            std::unique_lock<std::mutex> lock(r.mutex);
+            if (r.count == ReadAhead::SlotCount)
+                r.emptied.wait(lock, [&r]() { return r.stop || r.count <= ReadAhead::SlotCount / 2; });
+            if (r.stop)
+                return;
+        }
+        ReadAhead::Slot &slot = r.ring[tail];
+        slot.read = readCast(&slot.cast, &slot.message);
+        slot.fileEnds = !slot.read && m_fieldError.startsWith(QLatin1String("the file ends"));
+        slot.position = position();
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            ++r.count;
+        }
+        r.filled.notify_one();
+        if (!slot.read)
+            return;
+        tail = (tail + 1) % ReadAhead::SlotCount;
+    }
+}
+
 int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log)
 {
     if (!station || atEnd())
         return 0;
-    Cast &cast = m_cast;
+    if (!m_readAhead)
+        startReadAhead();
+    ReadAhead &r = *m_readAhead;
     for (;;) {
-        QString message;
-        const bool read = readCast(&cast, &message);
-        m_bytesRead = position();
-        if (!read) {
-            if (!message.isEmpty() && log) {
-                if (m_fieldError.startsWith(QLatin1String("the file ends")))
-                    log->addWarning(message);
+        ReadAhead::Slot *slot = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(r.mutex);
+            r.filled.wait(lock, [&r]() { return r.count > 0; });
+            slot = &r.ring[r.head];
+        }
+        m_bytesRead = slot->position;
+        if (!slot->read) {
+            if (!slot->message.isEmpty() && log) {
+                if (slot->fileEnds)
+                    log->addWarning(slot->message);
                 else
-                    log->addError(message);
+                    log->addError(slot->message);
             }
             closeFile();
             m_reading = false;
             return 0;
         }
-        if (cast.levels > 0)
-            break;
+        const int levels = slot->cast.levels;
+        if (levels > 0)
+            fillStation(slot->cast, station, log);
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.head = (r.head + 1) % ReadAhead::SlotCount;
+            --r.count;
+            wake = r.count == ReadAhead::SlotCount / 2;
+        }
+        if (wake)
+            r.emptied.notify_one();
+        if (levels > 0)
+            return levels;
     }
-    fillStation(cast, station, log);
-    return cast.levels;
 }
 
 void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, RMessageLog *)

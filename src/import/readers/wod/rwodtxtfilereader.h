@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <vector>
 
 struct FileReaderFormat;
@@ -180,6 +181,13 @@ private:
     void skipLine();
     void fillStation(const Cast &cast, RImportStation *station, RMessageLog *log);
     void closeFile();
+    // The casts are read ahead by a thread of their own while the stations
+    // before them are filled and written; from its start to its stop that
+    // thread alone reads the file and the parse state below.
+    struct ReadAhead;
+    void startReadAhead();
+    void stopReadAhead();
+    void readAhead();
 
     static constexpr size_t ReadBufferBytes = 1 << 16;
     std::FILE *m_file = nullptr;
@@ -188,8 +196,7 @@ private:
     std::vector<char> m_buffer;
     const char *m_next = nullptr;
     const char *m_end = nullptr;
-    // The cast being read, kept so that its level columns keep their memory.
-    Cast m_cast;
+    std::unique_ptr<ReadAhead> m_readAhead;
     // Where readCast() puts each column's levels.
     std::vector<double *> m_valueColumns;
     std::vector<int *> m_flagColumns;

@@ -7,6 +7,8 @@
 #include "quietrunfixture.h"
 
 #include "filereaderformats.h"
+#include "fileutils.h"
+#include "rcollectioninventory.h"
 #include "rncfilereader.h"
 #include "rwodtables.h"
 #include "rwodtxtfilereader.h"
@@ -420,6 +422,60 @@ TEST_F(WodImport, ManyCastsOfChangingCruisesArriveWholeWithAnyLineEnd)
             EXPECT_EQ(s.columns.value(QStringLiteral("Temperature")).flags.value(0), quint8('0' + c % 3)) << c;
         }
     }
+}
+
+// A new collection's inventory is filled from the stations as the import
+// writes them: its cache must hold what a build from the stored stations
+// writes, for cruises that come back after others, stations without a time
+// and variables held by some stations only; the station history must name
+// the source file with its signature.
+TEST_F(WodImport, ANewCollectionsInventoryIsWhatABuildFromItsStationsGives)
+{
+    host.settings = at(QStringLiteral("main.hux_settings"));
+    ASSERT_TRUE(writeFile(host.settings, "[Import]\nWODShortCruiseLabels = 0\n"));
+    const int casts = 240;
+    QByteArray bytes;
+    for (int c = 0; c < casts; ++c) {
+        CastSpec spec = handCast();
+        spec.cast = 7000 + c;
+        // Three cruises in turn, five casts each.
+        spec.cruise = 300 + (c / 5) % 3;
+        spec.lat = -60.0 + c * 0.5;
+        spec.lon = -179.5 + c * 1.3;
+        if (c % 13 == 0)
+            spec.time = "-";
+        spec.levels = {{0.0, {10.0 + c * 0.01, 35.0}, {0, 0}}};
+        if (c % 4 != 0)
+            spec.levels.append({50.0, {8.0, c % 3 == 0 ? NAN : 34.5}, {0, 0}});
+        bytes += castBytes(spec);
+    }
+    const QString file = at(QStringLiteral("inventory.dat"));
+    ASSERT_TRUE(writeFile(file, bytes));
+    const RunResult r = importWod({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), casts) << logText(r).toStdString();
+
+    QString cachePath;
+    QByteArray written;
+    {
+        RCollection c(r.collectionPath, QString());
+        ASSERT_EQ(c.open(3, QString()), HUX::NoErr) << HUX::lastErrorText().toStdString();
+        cachePath = c.inventoryFilePath();
+        written = testsupport::readBytes(cachePath);
+        ASSERT_FALSE(written.isEmpty());
+        ASSERT_TRUE(c.inventory() && c.inventory()->isValid());
+        EXPECT_EQ(c.inventory()->cruiseCount(), 3);
+        // The history line of each station names the file with its digest.
+        const QStringList history = c.stationHistory(c.inventory()->stationAccessionNumber(casts - 1));
+        const QString source = QStringLiteral("source: %1 (%2)").arg(file, fileSignatureText(file));
+        EXPECT_EQ(history.filter(source).size(), 1) << history.join(QLatin1Char('\n')).toStdString();
+        c.updateInventory(true, true);
+        c.close();
+    }
+    const QByteArray built = testsupport::readBytes(cachePath);
+    ASSERT_FALSE(built.isEmpty());
+    EXPECT_EQ(written.size(), built.size());
+    EXPECT_TRUE(written == built) << "the inventory cache differs from a build's";
 }
 
 // WOD flags 0, 2 and 3 arrive as each target variable's own codes.

@@ -7,6 +7,9 @@
 #include "testsupport.h"
 #include "wodreferenceparser.h"
 
+#include "rimportstation.h"
+#include "rmessagelog.h"
+#include "rwodtables.h"
 #include "rwodtxtfilereader.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -342,6 +346,72 @@ TEST_F(WodParser, GeneratedFilesOfEveryLineLayoutGiveTheSameCasts)
 // Every prefix of a small file, and the file with each of its bytes
 // replaced by characters that break a field: both parsers read the same
 // casts before the damage and give the same message, offsets included.
+// The import takes its stations from casts read ahead by a thread of the
+// reader's own: they come in the file's order across the wrap of its ring,
+// the cast the file ends in gives its message once, and a reader closed or
+// destroyed in the middle of the file stops that thread.
+TEST_F(WodParser, StationsReadAheadComeInOrderAndStopWithTheReader)
+{
+    RWodTables::loadWodCodeLists(QStringLiteral(TIDESCOPE_STAGE_DIR "/include/"), false);
+    ASSERT_NE(RWodTables::standardVariables(), nullptr);
+    CastWriter writer(21);
+    const int casts = 300;
+    std::string bytes = writer.file(casts, 80, "\n", false);
+    // Cut in its last cast: the file ends there.
+    bytes.resize(bytes.size() - 30);
+    const QString file = path(QStringLiteral("ahead.dat"));
+    ASSERT_TRUE(writeFile(file, bytes));
+
+    // The casts as the parser reads them one by one.
+    QVector<qint64> numbers;
+    QVector<int> levels;
+    QString lastMessage;
+    {
+        RWodTxtFileReader reader(nullptr, file, QString());
+        ASSERT_TRUE(reader.startReading());
+        RWodTxtFileReader::Cast cast;
+        while (reader.readCast(&cast, &lastMessage)) {
+            numbers << cast.castNumber;
+            levels << cast.levels;
+        }
+    }
+    ASSERT_EQ(numbers.size(), casts - 1);
+    ASSERT_FALSE(lastMessage.isEmpty());
+
+    for (int stopAfter : {0, 1, 63, 64, 65, 200, casts}) {
+        SCOPED_TRACE(stopAfter);
+        auto reader = std::make_unique<RWodTxtFileReader>(nullptr, file, QString());
+        RImportStation station(RWodTables::standardVariables());
+        RMessageLog log;
+        ASSERT_TRUE(reader->startReading());
+        int taken = 0;
+        int k = 0;
+        for (; taken < stopAfter && !reader->atEnd(); ++taken) {
+            const int delivered = reader->readNextStation(&station, &log);
+            if (delivered == 0)
+                break;
+            while (k < levels.size() && levels[k] == 0)
+                ++k;
+            ASSERT_LT(k, numbers.size());
+            EXPECT_EQ(station.header().station, QString::number(numbers[k]));
+            EXPECT_EQ(delivered, levels[k]);
+            ++k;
+        }
+        if (stopAfter == casts) {
+            EXPECT_TRUE(reader->atEnd());
+            EXPECT_EQ(log.warningCount(), 1);
+            const QString lines = log.lines().join(QLatin1Char('\n'));
+            EXPECT_TRUE(lines.contains(lastMessage)) << lines.toStdString();
+        } else {
+            EXPECT_EQ(log.warningCount() + log.errorCount(), 0);
+        }
+        if (stopAfter % 2 == 0)
+            reader->close(&log);
+        reader.reset();
+    }
+    RWodTables::freeWodStatics();
+}
+
 TEST_F(WodParser, EveryCutAndDamagedByteEndsAlike)
 {
     CastWriter writer(3);
