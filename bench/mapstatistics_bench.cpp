@@ -18,7 +18,7 @@
 //       aim is a ratio of at most 1.2.
 //
 // "ratio" is ours over the baseline. Each figure of ours is the median of 5
-// passes.
+// passes (of 11 for the search, whose passes alternate with the loop's).
 
 #include "benchcollection.h"
 #include "benchgui.h"
@@ -52,6 +52,8 @@ namespace {
 
 constexpr int Stations = 100000;
 constexpr int Passes = 5;
+// The search's figures are short against the machine's noise: more passes.
+constexpr int SearchPasses = 11;
 
 double median(std::vector<double> v)
 {
@@ -220,7 +222,7 @@ void BM_StationSearchLastOfCruise(benchmark::State &state)
     long long read = 0;
     for (auto _ : state) {
         std::vector<double> f, h;
-        for (int pass = 0; pass < Passes; ++pass) {
+        for (int pass = 0; pass < SearchPasses; ++pass) {
             int id = last;
             DlgStatNameSelect dialog(nullptr, &collection, nullptr, nullptr, &id);
             if (dialog.cruiseCombo()->currentText() != QStringLiteral("CR0")) {

@@ -85,9 +85,10 @@ int dayNumberInYear(int year, int month, int day) { return dayOfYear(year, month
 
 int absoluteDay(int year, int month, int day) { return toInt(absoluteDay64(year, month, day)); }
 
-void dateFromAbsoluteDay(int absDay, int &year, int &month, int &day)
+namespace {
+
+int yearOfAbsoluteDay(int64_t x)
 {
-    const int64_t x = absDay;
     // 146097 days make 400 years: the guess lies at most a year off, and
     // the two loops only settle it (also for days before year 1).
     int y = static_cast<int>(x * 400 / 146097);
@@ -95,6 +96,15 @@ void dateFromAbsoluteDay(int absDay, int &year, int &month, int &day)
         ++y;
     while (x < absoluteDay64(y, 1, 1))
         --y;
+    return y;
+}
+
+} // namespace
+
+void dateFromAbsoluteDay(int absDay, int &year, int &month, int &day)
+{
+    const int64_t x = absDay;
+    const int y = yearOfAbsoluteDay(x);
     int rest = toInt(x - absoluteDay64(y, 1, 1) + 1);
     int m = 1;
     while (m < 12 && rest > daysInMonth(y, m))
@@ -209,6 +219,13 @@ double absoluteDayToDecimalYear(double dayNumber)
     if (HUX::isMissing(dayNumber))
         return HUX::MissingValue;
     const int n = truncToInt(dayNumber);
+    if (n >= 1) {
+        // The days of the year before this one are all the date needs: the
+        // same sum as through the date, without finding month and day.
+        const int y = yearOfAbsoluteDay(n);
+        const int daysBefore = toInt(n - absoluteDay64(y, 1, 1));
+        return y + (daysBefore + 0.0) / daysInYear(y) + (dayNumber - n) / daysInYear(y);
+    }
     int y, m, d;
     dateFromAbsoluteDay(n, y, m, d);
     return decimalYear(y, m, d, 0, 0, 0.0) + (dayNumber - n) / daysInYear(y);
