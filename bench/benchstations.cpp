@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QVector>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -129,7 +130,7 @@ WriteResult writeStations(const Format &format, const QString &folder, const Sha
     c.backEnd()->setWriteThrough(writeThrough);
     for (int i = 0; i < shape.stations; ++i) {
         s.resetMetaData();
-        s.setTextValue(cruise, 0, QStringLiteral("CR%1").arg(i / 1000), '0');
+        s.setTextValue(cruise, 0, QStringLiteral("CR%1").arg(i / std::max(1, shape.stationsPerCruise)), '0');
         s.setTextValue(label, 0, QString::number(i), '0');
         s.setMetaValueByType(HUXVariable::METALONGITUDE, (i % 3600) * 0.1, '0');
         s.setMetaValueByType(HUXVariable::METALATITUDE, (i % 1800) * 0.1 - 90.0, '0');

@@ -36,6 +36,7 @@ struct Shape
     int stations = 100000;
     int samples = 50;
     int variables = 10;
+    int stationsPerCruise = 1000; // cruise "CR<k>" holds stations k x this on
 };
 
 struct WriteResult

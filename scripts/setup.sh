@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-netcdf4 python3-gsw
   proj-bin ghostscript xvfb xauth xclip fonts-liberation fonts-dejavu-core imagemagick
-  libgif-dev giflib-tools gifsicle python3-pil
+  libgif-dev giflib-tools gifsicle python3-pil qt5-image-formats-plugins
   gdal-bin libgdal-dev gmt gmt-gshhg-low python3-shapely
   tar gzip zip unzip ncompress strace libxml2-utils
 )

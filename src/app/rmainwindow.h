@@ -186,6 +186,7 @@ public:
     // (mode 2) (rmainwindowanimations.cpp).
     void animateTime(RView *view, int mode);
     void animateRange(RView *view);
+    void animateIsoSurface(RView *view);
     // The output file asked for, empty when cancelled; the written file
     // reported and kept as the last image file.
     QString animationFile(RView *view, RCollection *collection);

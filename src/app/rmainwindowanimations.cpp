@@ -1,5 +1,6 @@
-// The animations over the station selection's period and season: the
-// frames' dialog, the output file and the animated GIF.
+// The animations over the station selection's period and season, over a
+// variable's range and over the isosurface value: the frames' dialog, the
+// output file and the animated GIF.
 
 #include "rmainwindow.h"
 
@@ -7,11 +8,14 @@
 #include "calendar.h"
 #include "dialoghelpers.h"
 #include "dlganimheadertime.h"
+#include "dlganimisovar.h"
 #include "dlganimrange.h"
 #include "fileutils.h"
 #include "huxvariable.h"
 #include "rcanvas.h"
 #include "rcollection.h"
+#include "rdatawindow.h"
+#include "risosurfacevar.h"
 #include "rsettingsfile.h"
 #include "rview.h"
 
@@ -79,6 +83,34 @@ void RMainWindow::animateRange(RView *view)
                         v ? v->displayLabel(false, false) : QString(),
                         m_canvas ? m_canvas->currentWindow() : 0, variable, -1, RDateTime(),
                         frames, start, step, width, v ? v->significantDigits() : LabelDigits,
+                        adjustZRange, adjustZColors);
+    finishAnimation(animation, collection, path);
+}
+
+void RMainWindow::animateIsoSurface(RView *view)
+{
+    RCollection *collection = currentCollection();
+    if (m_quiet || !view || !collection)
+        return;
+    const int windowId = m_canvas ? m_canvas->currentWindow() : 0;
+    const RDataWindow *window = view->dataWindow(windowId);
+    const RIsoSurfaceVar *isoVar = window ? window->isoSurfaceRecord() : nullptr;
+    int frames = 100;
+    double start = 0.0, step = 1.0;
+    bool adjustZRange = false, adjustZColors = false;
+    DlgAnimIsoVar dialog(this, collection, isoVar, &start, &step, &frames, &adjustZRange,
+                         &adjustZColors);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString path = animationFile(view, collection);
+    if (path.isEmpty())
+        return;
+    // The frames select single surface values, one step apart.
+    const HUXVariable *surface = isoVar ? collection->variable(isoVar->surfaceVarId()) : nullptr;
+    Animation animation(Animation::IsoSurface, Animation::ZeroWidth, view, m_canvas, collection,
+                        surface ? surface->displayLabel(false, false) : QString(), windowId,
+                        isoVar ? isoVar->surfaceVarId() : -1, -1, RDateTime(), frames, start,
+                        step, step, surface ? surface->significantDigits() : LabelDigits,
                         adjustZRange, adjustZColors);
     finishAnimation(animation, collection, path);
 }

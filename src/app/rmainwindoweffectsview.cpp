@@ -184,6 +184,10 @@ bool RMainWindow::runMapEffect(int id)
         if (view)
             animateRange(view);
         break;
+    case 313:
+        if (view)
+            animateIsoSurface(view);
+        break;
     case 402:
         if (!m_quiet && view) {
             QList<int> order = view->variableOrder();

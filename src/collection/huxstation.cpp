@@ -175,6 +175,11 @@ QString HUXStation::roleValueText(int role, quint8 *flag, int digits) const
     return d->roleValueText(role, flag, digits);
 }
 
+bool HUXStation::roleTextIs(int role, const QString &text, Qt::CaseSensitivity cs) const
+{
+    return d->roleTextIs(role, text, cs);
+}
+
 void HUXStation::applySampleFilter(int id, double *values)
 {
     d->applySampleFilter(id, values);

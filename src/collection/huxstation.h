@@ -56,6 +56,10 @@ public:
     // without making the text where the stored bytes answer.
     bool metaTextIs(HUXVariable *var, const char *text) const;
     QString roleValueText(int role, quint8 *flag = nullptr, int digits = -1) const;
+    // Whether roleValueText(role) equals text, ignoring the case of letters
+    // when asked; told without making the text where the stored bytes
+    // answer, as station searches run it over whole cruises.
+    bool roleTextIs(int role, const QString &text, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;
     void applySampleFilter(int id, double *values);
     // Edits made through the pointer keep the cached arrays.
     HUXSampleFilter *sampleFilter();

@@ -641,6 +641,33 @@ QString PStation::roleValueText(int role, quint8 *flag, int digits) const
     return QString();
 }
 
+bool PStation::roleTextIs(int role, const QString &text, Qt::CaseSensitivity cs) const
+{
+    const HUXVariable *var = role >= 0 && role < RoleCount ? m_roleVars[role] : nullptr;
+    const char *p = var ? m_roleValues[role] : nullptr;
+    const QChar *t = text.constData();
+    const int n = text.size();
+    const bool ascii = std::all_of(t, t + n, [](QChar c) { return c.unicode() < 0x80; });
+    if (!p || !ascii || var->valueType() != HUXVariable::TEXT)
+        return roleValueText(role, nullptr, -1).compare(text, cs) == 0;
+    // A byte from 0x80 up reads as a character beyond ASCII in every
+    // encoding a field may have, and none of those folds to an ASCII
+    // letter: such a field never equals an ASCII text.
+    const int width = fieldWidth(var);
+    const void *end = std::memchr(p, 0, static_cast<size_t>(width));
+    const int length = end ? static_cast<int>(static_cast<const char *>(end) - p) : width;
+    if (length != n)
+        return false;
+    const auto lower = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (int i = 0; i < n; ++i) {
+        const unsigned a = static_cast<unsigned char>(p[i]);
+        const unsigned b = t[i].unicode();
+        if (a != b && (cs == Qt::CaseSensitive || lower(a) != lower(b)))
+            return false;
+    }
+    return true;
+}
+
 int PStation::accessionNumber() const
 {
     const char *p = m_roleValues[AccessionNumberRole];

@@ -108,6 +108,7 @@ public:
     double roleValue(int role, quint8 *flag) const;
     QString metaValueText(const HUXVariable *var, quint8 *flag, int digits) const;
     QString roleValueText(int role, quint8 *flag, int digits) const;
+    bool roleTextIs(int role, const QString &text, Qt::CaseSensitivity cs) const;
     bool metaTextIs(const HUXVariable *var, const char *text) const;
     int accessionNumber() const;
     QStringList history() const;

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -26,10 +27,14 @@ int toInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(static_cast
 
 int64_t dayOfYear64(int year, int month, int day)
 {
+    // Days of a common year before the first of each month.
+    static constexpr int DaysBefore[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
     int64_t days = day;
     const int64_t fullMonths = static_cast<int64_t>(month) - 1;
-    for (int m = 1; m <= fullMonths && m <= 12; ++m)
-        days += daysInMonth(year, m);
+    if (fullMonths > 0) {
+        const int64_t inYear = std::min<int64_t>(fullMonths, 12);
+        days += DaysBefore[inYear] + (inYear >= 2 && isLeapYear(year) ? 1 : 0);
+    }
     if (fullMonths > 12)
         days += (fullMonths - 12) * 31;
     return days;
@@ -80,21 +85,33 @@ int dayNumberInYear(int year, int month, int day) { return dayOfYear(year, month
 
 int absoluteDay(int year, int month, int day) { return toInt(absoluteDay64(year, month, day)); }
 
+namespace {
+
+int yearOfAbsoluteDay(int64_t x)
+{
+    // 146097 days make 400 years: the guess lies at most a year off, and
+    // the two loops only settle it (also for days before year 1).
+    int y = static_cast<int>(x * 400 / 146097);
+    while (x >= absoluteDay64(y + 1, 1, 1))
+        ++y;
+    while (x < absoluteDay64(y, 1, 1))
+        --y;
+    return y;
+}
+
+} // namespace
+
 void dateFromAbsoluteDay(int absDay, int &year, int &month, int &day)
 {
     const int64_t x = absDay;
-    int y = absDay / 366;
-    while (x >= absoluteDay64(y + 1, 1, 1))
-        ++y;
-    // The first guess lies too late for days before year 1.
-    while (x < absoluteDay64(y, 1, 1))
-        --y;
+    const int y = yearOfAbsoluteDay(x);
+    int rest = toInt(x - absoluteDay64(y, 1, 1) + 1);
     int m = 1;
-    while (m < 12 && x > absoluteDay64(y, m, daysInMonth(y, m)))
-        ++m;
+    while (m < 12 && rest > daysInMonth(y, m))
+        rest -= daysInMonth(y, m++);
     year = y;
     month = m;
-    day = toInt(x - absoluteDay64(y, m, 1) + 1);
+    day = rest;
 }
 
 void monthDayFromDayOfYear(int year, int dayOfYear, int &month, int &day)
@@ -202,6 +219,13 @@ double absoluteDayToDecimalYear(double dayNumber)
     if (HUX::isMissing(dayNumber))
         return HUX::MissingValue;
     const int n = truncToInt(dayNumber);
+    if (n >= 1) {
+        // The days of the year before this one are all the date needs: the
+        // same sum as through the date, without finding month and day.
+        const int y = yearOfAbsoluteDay(n);
+        const int daysBefore = toInt(n - absoluteDay64(y, 1, 1));
+        return y + (daysBefore + 0.0) / daysInYear(y) + (dayNumber - n) / daysInYear(y);
+    }
     int y, m, d;
     dateFromAbsoluteDay(n, y, m, d);
     return decimalYear(y, m, d, 0, 0, 0.0) + (dayNumber - n) / daysInYear(y);

@@ -398,3 +398,47 @@ TEST(StationFrontEnd, WritingChecksAccessSortsAndStores)
 }
 
 } // namespace
+
+namespace {
+
+// roleTextIs answers as roleValueText(role).compare(text, cs) == 0 would:
+// the plain station field through its bytes, the pooled cruise and non-ASCII
+// texts through the text.
+TEST(StationFrontEnd, RoleTextIsAnswersAsTheTextComparison)
+{
+    Fixture f;
+    struct Case
+    {
+        int role;
+        QString stored;
+        QString text;
+    } const cases[] = {
+        {PStation::StationRole, QStringLiteral("St-12a"), QStringLiteral("St-12a")},
+        {PStation::StationRole, QStringLiteral("St-12a"), QStringLiteral("ST-12A")},
+        {PStation::StationRole, QStringLiteral("St-12a"), QStringLiteral("St-12")},
+        {PStation::StationRole, QStringLiteral("St-12a"), QStringLiteral("St-12ab")},
+        {PStation::StationRole, QStringLiteral("St-12a"), QStringLiteral("")},
+        {PStation::StationRole, QStringLiteral(""), QStringLiteral("")},
+        {PStation::StationRole, QStringLiteral("[z]"), QStringLiteral("{Z}")},
+        {PStation::StationRole, QStringLiteral("@"), QStringLiteral("`")},
+        // Windows-1252 bytes beyond ASCII.
+        {PStation::StationRole, QStringLiteral("Caf\u00e9"), QStringLiteral("CAF\u00c9")},
+        {PStation::StationRole, QStringLiteral("Caf\u00e9"), QStringLiteral("Cafe")},
+        {PStation::StationRole, QString(QChar(0x20AC)), QString(QChar(0x20AC))},
+        {PStation::CruiseRole, QStringLiteral("North"), QStringLiteral("nORTH")},
+        {PStation::CruiseRole, QStringLiteral("North"), QStringLiteral("South")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.role << " " << k.stored.toStdString() << " "
+                                        << k.text.toStdString());
+        f.setText(k.role == PStation::StationRole ? HUXVariable::METASTATION : HUXVariable::METACRUISE,
+                  k.stored);
+        const QString shown = f.s().roleValueText(k.role);
+        for (Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+            EXPECT_EQ(f.s().roleTextIs(k.role, k.text, cs), shown.compare(k.text, cs) == 0) << cs;
+    }
+    EXPECT_FALSE(f.s().roleTextIs(-1, QStringLiteral("x")));
+    EXPECT_TRUE(f.s().roleTextIs(-1, QString()));
+}
+
+} // namespace

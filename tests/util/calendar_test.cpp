@@ -310,6 +310,28 @@ TEST(CalendarTest, DecimalYears)
     EXPECT_EQ(absoluteDayToDecimalYear(HUX::MissingValue), HUX::MissingValue);
 }
 
+TEST(CalendarTest, DayNumbersGiveTheDecimalYearOfTheirDateExactly)
+{
+    // The day number's decimal year is that of its date plus the day's
+    // fraction, to the last bit, for every day from year 1 to 3000 and
+    // before it.
+    int failures = 0;
+    for (int x = -800; x <= absoluteDay(3000, 12, 31); ++x) {
+        int y, m, d;
+        dateFromAbsoluteDay(x, y, m, d);
+        for (double f : {0.0, 0.25, 0.999}) {
+            // Before day 1 a fraction truncates towards the next day.
+            if (x < 1 && f > 0.0)
+                continue;
+            const double t = x + f;
+            const double viaDate = decimalYear(y, m, d, 0, 0, 0.0) + (t - x) / daysInYear(y);
+            if (absoluteDayToDecimalYear(t) != viaDate && ++failures <= 5)
+                ADD_FAILURE() << x << " + " << f;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 TEST(CalendarTest, DecimalYearRoundTrip)
 {
     struct Case

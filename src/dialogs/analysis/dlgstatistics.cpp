@@ -14,6 +14,7 @@
 #include "rmisfitplot.h"
 #include "rpath.h"
 #include "rprojector.h"
+#include "rview.h"
 #include "ruserdrawnwidget.h"
 #include "rviewhost.h"
 #include "textutils.h"
@@ -474,7 +475,7 @@ void DlgStatistics::variableTexts(int axis, QString *labelText, QString *units) 
             *labelText = iso->label(false);
             *units = iso->units(false);
         }
-    } else if (collection && axisVar.id >= 0 && axisVar.id != static_cast<int>(0x80000002u)) {
+    } else if (collection && axisVar.id >= 0 && axisVar.id != RVarSpec::NoId) {
         if (HUXVariable *v = collection->variable(axisVar.id)) {
             *labelText = v->displayLabel(false, false);
             *units = v->units(false);
@@ -574,5 +575,5 @@ void DlgStatistics::showFit()
     if (dataWindow->view)
         dataWindow->view->recordChange(QStringLiteral("Draw Fitted Curve"));
     if (RViewHost *host = RDialog::mainWindow())
-        host->redrawCanvas(true, static_cast<int>(0x80000002u));
+        host->redrawCanvas(true, RView::NoWindow);
 }

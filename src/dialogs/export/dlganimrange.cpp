@@ -1,5 +1,6 @@
 #include "dlganimrange.h"
 
+#include "animationcoordinates.h"
 #include "animationformparts.h"
 #include "huxvariable.h"
 #include "rcollection.h"
@@ -169,6 +170,15 @@ void DlgAnimRange::processLBClick()
         *m_start = 0.0;
         *m_step = *m_width = 1.0;
         *m_frames = 1;
+    }
+    // The coordinate variable of a netCDF dimension: one frame per
+    // coordinate value of the subset, one stride apart.
+    AnimationCoordinates::Frames coordinates;
+    if (AnimationCoordinates::framesOf(m_collection, *m_variableId, -1, &coordinates)) {
+        *m_start = coordinates.start;
+        *m_frames = coordinates.count;
+        *m_step = *m_width = coordinates.step;
+        m_coordinatesAvailable = true;
     }
     coordinatesButton->setEnabled(m_coordinatesAvailable);
     showValues();

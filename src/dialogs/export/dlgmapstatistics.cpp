@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringBuilder>
 #include <QVBoxLayout>
 
 namespace {
@@ -235,12 +236,14 @@ void DlgMapStatistics::buildReport(double lonMin, double lonMax, double latMin, 
             for (int ix = 1; ix <= tiles->nx; ++ix) {
                 const double c = tiles->counts ? tiles->counts[size_t((iy - 1) * tiles->nx + ix - 1)]
                                                : 0.0;
-                m_report += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
-                                .arg(ix)
-                                .arg(iy)
-                                .arg(g(tiles->x0 + (ix - 1) * tiles->dx), g(tiles->x0 + ix * tiles->dx),
-                                     g(tiles->y0 + (iy - 1) * tiles->dy), g(tiles->y0 + iy * tiles->dy))
-                                .arg(static_cast<qint64>(c));
+                // One line per tile, thousands of them: joined in one go
+                // rather than through a chain of argument replacements.
+                const QLatin1Char tab('\t');
+                m_report += QString::number(ix) % tab % QString::number(iy) % tab
+                            % g(tiles->x0 + (ix - 1) * tiles->dx) % tab % g(tiles->x0 + ix * tiles->dx)
+                            % tab % g(tiles->y0 + (iy - 1) * tiles->dy) % tab
+                            % g(tiles->y0 + iy * tiles->dy) % tab
+                            % QString::number(static_cast<qint64>(c)) % QLatin1Char('\n');
             }
         }
         m_report += QStringLiteral("\n\n");

@@ -146,11 +146,11 @@ void DlgStatNameSelect::accept()
         for (int i = info->firstStationIndex(); i <= info->lastStationIndex(); ++i) {
             if (station->readHeader(i) != HUX::NoErr)
                 continue;
-            if (station->roleValueText(CruiseRole, nullptr, -1).compare(cruise, Qt::CaseInsensitive)
-                    != 0
-                || station->roleValueText(LabelRole, nullptr, -1).compare(label, Qt::CaseInsensitive)
-                       != 0
-                || station->typeCode().compare(type, Qt::CaseInsensitive) != 0)
+            // The label first: it tells the stations of a cruise apart, so
+            // that most stations cost one text.
+            if (!station->roleTextIs(LabelRole, label, Qt::CaseInsensitive)
+                || station->typeCode().compare(type, Qt::CaseInsensitive) != 0
+                || !station->roleTextIs(CruiseRole, cruise, Qt::CaseInsensitive))
                 continue;
             if (m_criteria && !m_criteria->acceptsStation(i, true, nullptr))
                 continue;

@@ -7,6 +7,7 @@
 
 #include "dlgcustompage.h"
 #include "dlgresolution.h"
+#include "rgifimageplugin.h"
 #include "rhistogram.h"
 #include "rpostscriptwriter.h"
 #include "rsettingsfile.h"
@@ -277,6 +278,65 @@ TEST_F(DlgCustomPageTest, CancelledResolutionOrFailedWriteChangesNothing)
         EXPECT_TRUE(message.startsWith(QStringLiteral("The image could not be written.")));
     }
     EXPECT_EQ(settingsBytes(), before);
+}
+
+// The page in the three other kinds of file a user writes, each read back
+// by an outside tool: the TIFF by identify (Debian's
+// qt5-image-formats-plugins writes it), the GIF with its "Created by"
+// comment by gifsicle, the EPS by Ghostscript's bbox device.
+TEST_F(DlgCustomPageTest, TiffGifAndEpsPagesReadInOutsideTools)
+{
+    registerGifImageWriter();
+    const QString gifsicle = QStandardPaths::findExecutable(QStringLiteral("gifsicle"));
+    DlgCustomPage d(nullptr, &host, QStringLiteral("Histogram"), RUserDrawnWidget::Histogram,
+                    histogram.get());
+    d.show();
+    const QSize page = d.page()->size();
+    struct Case
+    {
+        const char *name;
+        const char *filter;
+        bool resolution;
+    } const cases[] = {
+        {"page.tif", "TIFF (*.tif *.TIF)", true},
+        {"page.gif", "GIF (*.gif *.GIF)", true},
+        {"page.eps", "PostScript (*.eps *.EPS)", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ModalDriver driver;
+        chooseFile(driver, QLatin1String(k.name), QLatin1String(k.filter));
+        if (k.resolution)
+            answerResolution(driver, d.screenResolution(), true);
+        answerMessage(driver);
+        d.processSaveAs();
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Image written to file."))) << message.toStdString();
+        ASSERT_TRUE(QFile::exists(dir.filePath(QLatin1String(k.name))));
+    }
+
+    const QString tiff = identify(dir.filePath(QStringLiteral("page.tif")));
+    if (!tiff.isEmpty()) {
+        EXPECT_EQ(tiff, QStringLiteral("TIFF %1x%2").arg(page.width()).arg(page.height()));
+    }
+    if (!gifsicle.isEmpty()) {
+        QProcess info;
+        info.start(gifsicle, {QStringLiteral("--info"), dir.filePath(QStringLiteral("page.gif"))});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString text = QString::fromLatin1(info.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QLatin1String("Created by "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("logical screen %1x%2").arg(page.width()).arg(page.height())))
+            << text.toStdString();
+    }
+    if (!pscheck::ghostscript().isEmpty()) {
+        QString output;
+        EXPECT_TRUE(pscheck::runGhostscript({QStringLiteral("-sDEVICE=bbox"),
+                                             dir.filePath(QStringLiteral("page.eps"))},
+                                            &output))
+            << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("%%HiResBoundingBox:"))) << output.toStdString();
+    }
 }
 
 } // namespace

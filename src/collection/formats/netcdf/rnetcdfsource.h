@@ -2,6 +2,9 @@
 #define RNETCDFSOURCE_H
 
 #include <QString>
+#include <QVector>
+
+#include <cstdint>
 
 class HUXCollection;
 class HUXStation;
@@ -84,6 +87,28 @@ public:
     {
         (void)viewElement;
         (void)skipped;
+        return false;
+    }
+
+    // A dimension's coordinate values (the whole dimension, as stored) and
+    // the index subset the emulation takes of it: first index, stride and
+    // last index.
+    struct CoordinateSubset
+    {
+        QVector<double> values;
+        int64_t first = 0;
+        int64_t stride = 1;
+        int64_t last = -1;
+    };
+    // The first dimension whose coordinate variable is netCDF variable k,
+    // searched among the dimensions of netCDF variable of (among all
+    // dimensions when of is -1); false when there is none or its values do
+    // not read. A source without dimensions has none.
+    virtual bool coordinateSubset(int k, int of, CoordinateSubset *out)
+    {
+        (void)k;
+        (void)of;
+        (void)out;
         return false;
     }
 

@@ -303,6 +303,7 @@ public:
     int readStationTexts(int k, int n, char *out) override;
     int valuesPerStation(int *counts) override;
     QString ncStringValue(const HUXVariable *variable, int sample) override;
+    bool coordinateSubset(int k, int of, CoordinateSubset *out) override;
     void resetCache() override;
     // The importer's automatic set-up: autoSetUpEmulation with its defaults.
     bool setUpNetCdfEmulation(HUXVariableSet *set) override;

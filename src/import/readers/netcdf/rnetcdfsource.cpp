@@ -250,3 +250,31 @@ bool RNetCdfFileReader::setUpNetCdfEmulation(HUXVariableSet *set)
 {
     return set && autoSetUpEmulation(set);
 }
+
+bool RNetCdfFileReader::coordinateSubset(int k, int of, CoordinateSubset *out)
+{
+    RNcVariable *coordinate = variable(k);
+    if (!out || !coordinate || coordinate->ndims != 1)
+        return false;
+    const RNcDimension *found = nullptr;
+    if (of < 0) {
+        found = coordinateDimension(k);
+    } else if (const RNcVariable *owner = variable(of)) {
+        for (int d = 0; d < owner->ndims && !found; ++d) {
+            const RNcDimension *dim = dimension(owner->dimIds[d]);
+            if (dim && dim->varID == k)
+                found = dim;
+        }
+    }
+    if (!found)
+        return false;
+    if (!coordinate->values)
+        loadVariableValues(*coordinate);
+    if (!coordinate->values || coordinate->valueCount < 1)
+        return false;
+    out->values = QVector<double>(coordinate->values, coordinate->values + coordinate->valueCount);
+    out->first = found->strtIDX;
+    out->stride = found->incIDX;
+    out->last = found->endIDX;
+    return true;
+}
