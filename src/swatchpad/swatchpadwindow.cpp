@@ -40,9 +40,11 @@ enum Command {
     CmdTopography = 40017
 };
 
-ClientView::ClientView(QWidget *parent) : QAbstractScrollArea(parent)
+ClientView::ClientView(QWidget *parent) : PWClientArea(parent)
 {
     setFrameShape(QFrame::StyledPanel);
+    horizontalScrollBar()->setSingleStep(5);
+    verticalScrollBar()->setSingleStep(5);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -62,39 +64,6 @@ void ClientView::paintEvent(QPaintEvent *)
     drawChannelCurves(dc, iHscrollPos, iVscrollPos);
     pwDeleteDC(dc);
     painter.drawImage(0, 0, frame);
-}
-
-void ClientView::updateScrollState()
-{
-    cxClient = viewport()->width();
-    cyClient = viewport()->height();
-    iHscrollMax = std::max(0, Vbmp_size_cx - cxClient);
-    iVscrollMax = std::max(0, Vbmp_size_cy - cyClient);
-    horizontalScrollBar()->setRange(0, iHscrollMax);
-    verticalScrollBar()->setRange(0, iVscrollMax);
-    horizontalScrollBar()->setPageStep(cxClient);
-    verticalScrollBar()->setPageStep(cyClient);
-    horizontalScrollBar()->setSingleStep(5);
-    verticalScrollBar()->setSingleStep(5);
-    iHscrollPage = cxClient;
-    iVscrollPage = cyClient;
-    iHscrollLim = iHscrollMax;
-    iVscrollLim = iVscrollMax;
-    iHscrPos = iHscrollPos = horizontalScrollBar()->value();
-    iVscrPos = iVscrollPos = verticalScrollBar()->value();
-}
-
-void ClientView::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollState();
-}
-
-void ClientView::scrollContentsBy(int, int)
-{
-    iHscrPos = iHscrollPos = horizontalScrollBar()->value();
-    iVscrPos = iVscrollPos = verticalScrollBar()->value();
-    viewport()->update();
 }
 
 QPoint ClientView::bitmapPoint(const QPoint &p) const

@@ -1,6 +1,8 @@
 #ifndef SWATCHPADWINDOW_H
 #define SWATCHPADWINDOW_H
 
+#include "pwclientarea.h"
+
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QMainWindow>
@@ -14,7 +16,7 @@ namespace swatchpad {
 // The client window: shows the library's memory bitmap from the scroll
 // offset and paints the channel curves over it; feeds mouse state into the
 // library's globals and the editor.
-class ClientView : public QAbstractScrollArea
+class ClientView : public PWClientArea
 {
     Q_OBJECT
 public:
@@ -22,15 +24,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void updateScrollState();
     QPoint bitmapPoint(const QPoint &p) const;
 };
 

@@ -36,7 +36,7 @@ DemoWindow *demoWindow(QWidget *w)
 
 } // namespace
 
-DemoClient::DemoClient(QWidget *parent) : QAbstractScrollArea(parent)
+DemoClient::DemoClient(QWidget *parent) : PWClientArea(parent)
 {
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -51,37 +51,6 @@ void DemoClient::paintEvent(QPaintEvent *)
         painter.drawImage(QPoint(-iHscrollPos, -iVscrollPos), *bitmap);
     if (const QImage *overlay = pwWindowOverlay(hWndClient))
         painter.drawImage(0, 0, *overlay);
-}
-
-void DemoClient::updateScrollState()
-{
-    cxClient = viewport()->width();
-    cyClient = viewport()->height();
-    iHscrollMax = std::max(0, Vbmp_size_cx - cxClient);
-    iVscrollMax = std::max(0, Vbmp_size_cy - cyClient);
-    horizontalScrollBar()->setRange(0, iHscrollMax);
-    verticalScrollBar()->setRange(0, iVscrollMax);
-    horizontalScrollBar()->setPageStep(cxClient);
-    verticalScrollBar()->setPageStep(cyClient);
-    iHscrollPage = cxClient;
-    iVscrollPage = cyClient;
-    iHscrollLim = iHscrollMax;
-    iVscrollLim = iVscrollMax;
-    iHscrPos = iHscrollPos = horizontalScrollBar()->value();
-    iVscrPos = iVscrollPos = verticalScrollBar()->value();
-}
-
-void DemoClient::resizeEvent(QResizeEvent *event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollState();
-}
-
-void DemoClient::scrollContentsBy(int, int)
-{
-    iHscrPos = iHscrollPos = horizontalScrollBar()->value();
-    iVscrPos = iVscrollPos = verticalScrollBar()->value();
-    viewport()->update();
 }
 
 void DemoClient::mouseMoveEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 #define PWDEMOWINDOW_H
 
 #include "plotwerk.h"
+#include "pwclientarea.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -17,16 +18,13 @@ namespace pwdemo {
 // The client window: shows the memory bitmap from the scroll offset with
 // what the library drew on the window over it, and feeds the mouse into the
 // library's globals and input-event buffer.
-class DemoClient : public QAbstractScrollArea
+class DemoClient : public PWClientArea
 {
 public:
     explicit DemoClient(QWidget *parent);
-    void updateScrollState();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
