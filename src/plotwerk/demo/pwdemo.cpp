@@ -16,6 +16,7 @@
 #include "plotwerk.h"
 #include "pwdemofield.h"
 #include "pwdemomap.h"
+#include "pwdemopage.h"
 #include "pwdemowindow.h"
 
 #include <QFile>
@@ -31,8 +32,9 @@
 
 namespace {
 
-const float PaperWidth = 20.0f, PaperHeight = 15.0f;
-const int PixelsPerCm = 50;
+using pwdemo::PaperHeight;
+using pwdemo::PaperWidth;
+using pwdemo::PixelsPerCm;
 
 // Both user systems at once: the bitmap's and the PostScript file's.
 void userSystem(PWFILE ps, float x0, float x1, float xlen, float xoff, float y0, float y1, float ylen, float yoff)
@@ -266,18 +268,8 @@ int main(int argc, char **argv)
         return 2;
     }
     initPlotwerk(nullptr);
-    QImage bitmap(int(PaperWidth * PixelsPerCm), int(PaperHeight * PixelsPerCm), QImage::Format_RGB32);
-    hBitmap = &bitmap;
-    hdcMem = pwCreateImageDC(&bitmap);
-    Vbmp_size_cx = VX.bitmapPixels = bitmap.width();
-    Vbmp_size_cy = VY.bitmapPixels = bitmap.height();
-    VX.paperCm = PaperWidth;
-    VY.paperCm = PaperHeight;
-    VX.pixelsPerCm = VY.pixelsPerCm = PixelsPerCm;
-    InitCGS(hdcMem, &mCGS);
-    InitmemDC();
-    LoadPaletteFile(hdcMem, "");
-    mCGS.clip = 0;
+    QImage bitmap = pwdemo::pageBitmap();
+    pwdemo::attachPageBitmap(&bitmap);
 
     // The box of the page frame below (0.5 cm inside the paper), in points.
     const char *comments = "%%BoundingBox: 14 14 553 412\n%%EndComments\n";

@@ -2,6 +2,7 @@
 
 #include "pwdemofield.h"
 #include "pwdemomap.h"
+#include "pwdemopage.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,9 +14,6 @@
 namespace pwdemo {
 
 namespace {
-
-const float PaperWidth = 20.0f, PaperHeight = 15.0f;
-const int PixelsPerCm = 50;
 
 int buttonsHeld(Qt::MouseButtons buttons)
 {
@@ -88,7 +86,7 @@ void DemoClient::mouseReleaseEvent(QMouseEvent *event)
 
 DemoWindow::DemoWindow(Page page, int projection, const char *coastFile)
     : m_page(page), m_projection(projection), m_coastFile(coastFile ? coastFile : ""),
-      m_bitmap(int(PaperWidth * PixelsPerCm), int(PaperHeight * PixelsPerCm), QImage::Format_RGB32)
+      m_bitmap(pageBitmap())
 {
     setWindowTitle(page == Field ? QStringLiteral("pwdemo field") : QStringLiteral("pwdemo map"));
     hWnd = this;
@@ -102,17 +100,7 @@ DemoWindow::DemoWindow(Page page, int projection, const char *coastFile)
     cyStatus = statusBar()->sizeHint().height();
 
     m_bitmap.fill(Qt::white);
-    hBitmap = &m_bitmap;
-    hdcMem = pwCreateImageDC(&m_bitmap);
-    Vbmp_size_cx = VX.bitmapPixels = m_bitmap.width();
-    Vbmp_size_cy = VY.bitmapPixels = m_bitmap.height();
-    VX.paperCm = PaperWidth;
-    VY.paperCm = PaperHeight;
-    VX.pixelsPerCm = VY.pixelsPerCm = PixelsPerCm;
-    InitCGS(hdcMem, &mCGS);
-    InitmemDC();
-    LoadPaletteFile(hdcMem, "");
-    mCGS.clip = 0;
+    attachPageBitmap(&m_bitmap);
     if (page == Field) {
         const float whole[4] = {0, 20, 0, 15};
         std::copy(whole, whole + 4, m_range);
