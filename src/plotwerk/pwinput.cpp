@@ -143,6 +143,34 @@ struct Band
     }
 };
 
+// The client window's device context with a band pen and the library's
+// palette selected and the mouse captured, for an operation that draws
+// rubber bands; end() erases the band and gives everything back.
+struct BandDrawing
+{
+    HDC dc;
+    HPEN pen;
+    HGDIOBJ oldPen;
+    HPALETTE oldPalette;
+
+    BandDrawing(HDC windowDC, int style, COLORREF colour)
+        : dc(windowDC), pen(pwCreatePen(style, 1, colour)), oldPen(pwSelectObject(dc, pen)),
+          oldPalette(pwSelectPalette(dc, hMYpal))
+    {
+        pwSetCapture(hWndClient);
+    }
+
+    void end(Band &band)
+    {
+        band.erase(dc);
+        pwSelectObject(dc, oldPen);
+        pwSelectPalette(dc, oldPalette);
+        pwDeleteObject(pen);
+        pwReleaseDC(hWndClient, dc);
+        pwReleaseCapture();
+    }
+};
+
 void restoreBlock(HDC dc, int x, int y, int width, int height)
 {
     pwBitBlt(dc, x, y, width, height, hdcMem, x + iHscrollPos, y + iVscrollPos);
@@ -325,11 +353,8 @@ int GetPoints(float *x, float *y, int max, int n, COLORREF colour)
     max = std::min(max, int(PWPathPoints));
     n = std::max(0, std::min(n, max));
     InputSession session("GetPoints:   L-MSE-CLICK add point,  R-MSE-CLICK delete point,  ENTER accept,  ESC abort ...");
-    HDC dc = pwGetDC(hWndClient);
-    HPEN pen = pwCreatePen(PWSolid, 1, colour);
-    HGDIOBJ oldPen = pwSelectObject(dc, pen);
-    HPALETTE oldPalette = pwSelectPalette(dc, hMYpal);
-    pwSetCapture(hWndClient);
+    BandDrawing drawing(pwGetDC(hWndClient), PWSolid, colour);
+    HDC dc = drawing.dc;
     pwSetCursor(hWndClient, PWCursorCross);
     for (int i = 0; i < n; ++i) {
         Vip[2 * i] = UserToPixelX(x[i]);
@@ -388,12 +413,7 @@ int GetPoints(float *x, float *y, int max, int n, COLORREF colour)
             }
         }
     }
-    band.erase(dc);
-    pwSelectObject(dc, oldPen);
-    pwSelectPalette(dc, oldPalette);
-    pwDeleteObject(pen);
-    pwReleaseDC(hWndClient, dc);
-    pwReleaseCapture();
+    drawing.end(band);
     session.finish(true);
     return count;
 }
@@ -402,13 +422,11 @@ void TrackPolygon(int *px, int *py, int n, int *dx, int *dy)
 {
     int offsetX = 0, offsetY = 0;
     InputSession session("Move Polygon ...");
-    HDC dc = pwGetDC(hWndClient);
-    if (!dc)
+    HDC windowDC = pwGetDC(hWndClient);
+    if (!windowDC)
         LogLastError("ERROR: No hdc in TrackPolygon!", 0);
-    HPALETTE oldPalette = pwSelectPalette(dc, hMYpal);
-    HPEN pen = pwCreatePen(PWDot, 1, PWPaletteIndexFlag | 0u);
-    HGDIOBJ oldPen = pwSelectObject(dc, pen);
-    pwSetCapture(hWndClient);
+    BandDrawing drawing(windowDC, PWDot, PWPaletteIndexFlag | 0u);
+    HDC dc = drawing.dc;
     pwSetCursor(hWndClient, PWCursorSizeAll);
     const int startX = CM_Xpos, startY = CM_Ypos;
     Band band;
@@ -448,12 +466,7 @@ void TrackPolygon(int *px, int *py, int n, int *dx, int *dy)
                 mCGS.inputDone = 1;
         }
     }
-    band.erase(dc);
-    pwSelectObject(dc, oldPen);
-    pwSelectPalette(dc, oldPalette);
-    pwDeleteObject(pen);
-    pwReleaseDC(hWndClient, dc);
-    pwReleaseCapture();
+    drawing.end(band);
     session.finish(false);
     if (dx)
         *dx = offsetX;
