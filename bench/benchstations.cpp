@@ -121,40 +121,63 @@ WriteResult writeStations(const Format &format, const QString &folder, const Sha
         vars << c.variable(v);
     HUXVariable *cruise = c.metaVariableByType(HUXVariable::METACRUISE);
     HUXVariable *label = c.metaVariableByType(HUXVariable::METASTATION);
-    QVector<double> values(shape.samples);
     QVector<quint8> flags(shape.samples, '0');
     HUXStation s(&c, 100);
 
+    // What a plain fwrite does not do, making up the texts and values, is
+    // done for a batch of stations at a time outside the timed region; the
+    // collection's own work, filling a station and storing it, is timed.
+    constexpr int Batch = 256;
+    const int perCruise = std::max(1, shape.stationsPerCruise);
+    const size_t perStation = static_cast<size_t>(shape.variables) * static_cast<size_t>(shape.samples);
+    std::vector<double> values(Batch * perStation);
+    QVector<QString> cruises(Batch), labels(Batch);
+
     QElapsedTimer timer;
+    qint64 nanoseconds = 0;
     timer.start();
     c.backEnd()->setWriteThrough(writeThrough);
-    for (int i = 0; i < shape.stations; ++i) {
-        s.resetMetaData();
-        s.setTextValue(cruise, 0, QStringLiteral("CR%1").arg(i / std::max(1, shape.stationsPerCruise)), '0');
-        s.setTextValue(label, 0, QString::number(i), '0');
-        s.setMetaValueByType(HUXVariable::METALONGITUDE, (i % 3600) * 0.1, '0');
-        s.setMetaValueByType(HUXVariable::METALATITUDE, (i % 1800) * 0.1 - 90.0, '0');
-        s.setMetaValueByType(HUXVariable::METAYEAR, 2000 + i % 20, '0');
-        s.setMetaValueByType(HUXVariable::METAMONTH, 1 + i % 12, '0');
-        s.setMetaValueByType(HUXVariable::METADAY, 1 + i % 28, '0');
-        for (int v = 0; v < shape.variables; ++v) {
-            // Through the raw pointer: QVector's operator[] checks for
-            // sharing on every element, which would time the bench's own
-            // loop rather than the store.
-            double *out = values.data();
-            for (int k = 0; k < shape.samples; ++k)
-                out[k] = v * 100.0 + k + i * 1e-3;
-            s.setValues(vars[v], shape.samples, values.constData(), flags.constData());
+    nanoseconds += timer.nsecsElapsed();
+    for (int first = 0; first < shape.stations; first += Batch) {
+        const int last = std::min(shape.stations, first + Batch);
+        for (int i = first; i < last; ++i) {
+            const int b = i - first;
+            cruises[b] = QStringLiteral("CR%1").arg(i / perCruise);
+            labels[b] = QString::number(i);
+            double *out = values.data() + static_cast<size_t>(b) * perStation;
+            for (int v = 0; v < shape.variables; ++v) {
+                for (int k = 0; k < shape.samples; ++k)
+                    *out++ = v * 100.0 + k + i * 1e-3;
+            }
         }
-        const HUX::Status stored = s.write(-1, false, true);
-        if (stored != HUX::NoErr) {
-            result.error = QStringLiteral("cannot store station %1 (status %2)").arg(i).arg(int(stored));
-            return result;
+        timer.restart();
+        for (int i = first; i < last; ++i) {
+            const int b = i - first;
+            s.resetMetaData();
+            s.setTextValue(cruise, 0, cruises[b], '0');
+            s.setTextValue(label, 0, labels[b], '0');
+            s.setMetaValueByType(HUXVariable::METALONGITUDE, (i % 3600) * 0.1, '0');
+            s.setMetaValueByType(HUXVariable::METALATITUDE, (i % 1800) * 0.1 - 90.0, '0');
+            s.setMetaValueByType(HUXVariable::METAYEAR, 2000 + i % 20, '0');
+            s.setMetaValueByType(HUXVariable::METAMONTH, 1 + i % 12, '0');
+            s.setMetaValueByType(HUXVariable::METADAY, 1 + i % 28, '0');
+            const double *in = values.data() + static_cast<size_t>(b) * perStation;
+            for (int v = 0; v < shape.variables; ++v)
+                s.setValues(vars[v], shape.samples, in + static_cast<size_t>(v) * shape.samples,
+                            flags.constData());
+            const HUX::Status stored = s.write(-1, false, true);
+            if (stored != HUX::NoErr) {
+                result.error = QStringLiteral("cannot store station %1 (status %2)").arg(i).arg(int(stored));
+                return result;
+            }
         }
+        nanoseconds += timer.nsecsElapsed();
     }
+    timer.restart();
     c.backEnd()->logImportedFiles({QStringLiteral("bench")}, QString());
     c.close();
-    result.seconds = timer.nsecsElapsed() / 1e9;
+    nanoseconds += timer.nsecsElapsed();
+    result.seconds = nanoseconds / 1e9;
     result.ok = true;
     return result;
 }

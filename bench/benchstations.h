@@ -43,13 +43,14 @@ struct WriteResult
 {
     bool ok = false;
     QString error;
-    double seconds = 0.0; // from the first station through close
+    double seconds = 0.0; // filling and storing the stations through close
 };
 
 // A new collection of the format in folder (made if missing, emptied
 // otherwise), written station by station with every value flagged, with
 // write-through as asked; the import log entry and close are timed with the
-// stations, creating the empty collection is not.
+// stations, creating the empty collection and making up the stations' texts
+// and values (work a plain fwrite does not do either) are not.
 WriteResult writeStations(const Format &format, const QString &folder, const Shape &shape,
                           bool writeThrough);
 

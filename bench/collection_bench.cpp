@@ -5,8 +5,9 @@
 //
 //   Write/<format>/write_through_off|on  100,000 stations of 50 samples of
 //       10 FLOAT variables with flags, as an import writes them (the import
-//       log entry and close included), against a plain fwrite of as many
-//       bytes as the collection's files then hold;
+//       log entry and close included; the texts and values are made up
+//       outside the timed region, as the plain write makes none), against
+//       a plain fwrite of as many bytes as the collection's files then hold;
 //   Read/<format>  values and flags of every variable of every station
 //       through HUXStation (the open is reported apart as open_ms), against
 //       a plain fread of the files that hold the station records and data;

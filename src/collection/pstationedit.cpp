@@ -362,6 +362,7 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
 
     bool createdValues = false;
     bool createdFlags = false;
+    bool flagsCopied = false;
     char *record = m_dataValues.find(id);
     if (!record && width > 0 && !m_dataFlags.find(id)
         && static_cast<qint64>(n) * width + m_valueBytes <= std::numeric_limits<int>::max()) {
@@ -376,8 +377,12 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
                 m_sampleCount = oldCount;
                 return HUX::OutOfMemory;
             }
-            if (!flags)
+            // The flags go straight into the record just made.
+            if (flags)
+                std::memcpy(f, flags, static_cast<size_t>(n));
+            else
                 std::memset(f, defaultFlag, static_cast<size_t>(n));
+            flagsCopied = flags != nullptr;
             m_valueCount += n;
             m_valueBytes += bytes;
             createdValues = true;
@@ -394,7 +399,7 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
         }
         record = m_dataValues.find(id);
     }
-    if (flags) {
+    if (flags && !flagsCopied) {
         if (char *f = m_dataFlags.find(id))
             std::memcpy(f, flags, static_cast<size_t>(n));
     }
