@@ -197,6 +197,11 @@ ReadResult readStations(const Format &format, const QString &folder, int station
     QVector<HUXVariable *> vars;
     for (int v = 0; v < c.variableCount(); ++v)
         vars << c.variable(v);
+    // Every variable's values and flags in one call per station, as a table
+    // or an export reads whole stations.
+    const int varCount = vars.size();
+    std::vector<const double *> values(static_cast<size_t>(varCount));
+    std::vector<const quint8 *> flags(static_cast<size_t>(varCount));
     double sum = 0.0;
     timer.restart();
     HUXStation s(&c, 100);
@@ -206,14 +211,17 @@ ReadResult readStations(const Format &format, const QString &folder, int station
             return result;
         }
         const int samples = s.sampleCount();
-        for (HUXVariable *var : qAsConst(vars)) {
-            const double *v = s.varValues(var, false);
-            const quint8 *f = s.qualityFlags(var);
-            if (!v || !f || samples < 1) {
-                result.error = QStringLiteral("station %1 without values").arg(i);
+        if (samples < 1
+            || s.valuesAndFlags(vars.data(), varCount, false, values.data(), flags.data()) != varCount) {
+            result.error = QStringLiteral("station %1 without values").arg(i);
+            return result;
+        }
+        for (int v = 0; v < varCount; ++v) {
+            if (!flags[static_cast<size_t>(v)]) {
+                result.error = QStringLiteral("station %1 without flags").arg(i);
                 return result;
             }
-            sum += v[samples - 1] + f[0];
+            sum += values[static_cast<size_t>(v)][samples - 1] + flags[static_cast<size_t>(v)][0];
         }
     }
     result.readSeconds = timer.nsecsElapsed() / 1e9;

@@ -62,6 +62,12 @@ const double *HUXStation::varValues(const HUXVariable *var, bool filtered)
     return d->varValues(var, filtered);
 }
 
+int HUXStation::valuesAndFlags(HUXVariable *const *vars, int n, bool filtered,
+                               const double **values, const quint8 **flags)
+{
+    return d->valuesAndFlags(vars, n, filtered, values, flags);
+}
+
 // --- Forwarders -------------------------------------------------------------------
 
 HUX::Status HUXStation::readHeader(int index)

@@ -31,6 +31,14 @@ public:
     // A numeric data variable's samples as doubles; none for meta, text and
     // derived variables (the application's station class computes those).
     virtual const double *varValues(const HUXVariable *var, bool filtered);
+    // The values (as varValues gives them) and flags (as qualityFlags gives
+    // them) of n variables at once, as a table, an export or a copy reads a
+    // whole station: values[i] and flags[i] for vars[i], either array may be
+    // none. Unlike pointers taken one getter after another, which a later
+    // getter may move, all of them stay valid together until the station's
+    // data change. Answers how many of the variables have values.
+    int valuesAndFlags(HUXVariable *const *vars, int n, bool filtered, const double **values,
+                       const quint8 **flags);
 
     HUX::Status readHeader(int index);
     HUX::Status readData(int index);

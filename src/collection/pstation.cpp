@@ -150,6 +150,7 @@ void PStation::releaseBuffers()
     m_metaResets.clear();
     // A layout belongs to the buffers and the collection it was made for.
     m_blockLayout.shape.clear();
+    m_readPlan = ReadPlan();
     // The pointers into the metadata record would dangle otherwise.
     m_metaBlock = nullptr;
     m_metaFlagBlock = nullptr;
@@ -270,26 +271,202 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
             return reinterpret_cast<const double *>(p);
         return var->isDerived() ? nullptr : loadValues(var, true);
     }
-    // A derived variable keeps its values under its own id through
-    // derivedValues, never as the values of a stored variable.
-    if (const char *p = m_unfilteredCache.find(id))
-        return var->isDerived() ? nullptr : reinterpret_cast<const double *>(p);
     // The common case, kept short: FLOAT values converted from their record
     // straight into the cache, which is therefore not filled beforehand
     // (where the back end reads FLOAT values from the record itself, as it
     // would convert them).
-    int floatBytes = -1;
-    const char *floats = m_floatsFromRecords && var->valueType() == HUXVariable::FLOAT
-                             ? m_dataValues.find(id, &floatBytes)
-                             : nullptr;
-    if (floats && floatBytes >= 4 * static_cast<qint64>(m_sampleCount) && !var->isDerived()) {
-        if (char *values = m_unfilteredCache.append(id, m_sampleCount * static_cast<int>(sizeof(double)))) {
-            floatsToDoubles(reinterpret_cast<double *>(values), floats, m_sampleCount);
-            return reinterpret_cast<const double *>(values);
-        }
-        return nullptr;
+    if (m_floatsFromRecords && var->valueType() == HUXVariable::FLOAT && !var->isDerived()) {
+        const double *values = nullptr;
+        return floatValues(id, &values) ? values : loadValues(var, false);
     }
+    // A derived variable keeps its values under its own id through
+    // derivedValues, never as the values of a stored variable.
+    if (const char *p = m_unfilteredCache.find(id))
+        return var->isDerived() ? nullptr : reinterpret_cast<const double *>(p);
     return var->isDerived() ? nullptr : loadValues(var, false);
+}
+
+bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const double **values,
+                                    const quint8 **flags)
+{
+    const ReadPlan &plan = m_readPlan;
+    if (n != plan.vars.size() || m_sampleCount != plan.samples
+        || plan.cache.indexSize() != m_unfilteredCache.indexSize())
+        return false;
+    const HUXVariable *const *planned = plan.vars.constData();
+    const int64_t *valueEntries = plan.valueEntries.constData();
+    const int64_t *flagEntries = plan.flagEntries.constData();
+    for (int i = 0; i < n; ++i) {
+        if (vars[i] != planned[i])
+            return false;
+    }
+    // The records must lie where they lay when the plan was made: mostly the
+    // whole layout is the same, else each variable's records are compared.
+    const size_t indexBytes = sizeof(int64_t) * static_cast<size_t>(m_dataValues.indexSize());
+    const bool sameLayout =
+        m_dataValues.block() && m_dataFlags.block()
+        && plan.valueIndex.size() == m_dataValues.indexSize()
+        && plan.flagIndex.size() == m_dataFlags.indexSize()
+        && m_dataValues.indexSize() == m_dataFlags.indexSize() && indexBytes > 0
+        && std::memcmp(plan.valueIndex.constData(), m_dataValues.indexEntries(), indexBytes) == 0
+        && std::memcmp(plan.flagIndex.constData(), m_dataFlags.indexEntries(), indexBytes) == 0;
+    for (int i = 0; !sameLayout && i < n; ++i) {
+        const int id = vars[i]->id();
+        if (m_dataValues.entry(id) != valueEntries[i] || m_dataFlags.entry(id) != flagEntries[i])
+            return false;
+    }
+    char *const cache = m_unfilteredCache.useBytes(plan.cacheBytes);
+    if (!cache || !m_unfilteredCache.takeEntries(plan.cache))
+        return false;
+    const char *const records = m_dataValues.block();
+    for (const ReadPlan::Run &run : plan.runs)
+        floatsToDoubles(reinterpret_cast<double *>(cache + run.cacheAt), records + run.recordAt,
+                        run.values);
+    const char *const flagBlock = m_dataFlags.block();
+    const int *valueAt = plan.valueAt.constData();
+    const int *flagAt = plan.flagAt.constData();
+    for (int i = 0; i < n; ++i)
+        values[i] = reinterpret_cast<const double *>(cache + valueAt[i]);
+    if (flags) {
+        for (int i = 0; i < n; ++i)
+            flags[i] = reinterpret_cast<const quint8 *>(flagBlock + flagAt[i]);
+    }
+    return true;
+}
+
+int PStation::valuesAndFlags(HUXVariable *const *vars, int n, bool filtered, const double **values,
+                             const quint8 **flags)
+{
+    if (!vars || n < 1)
+        return 0;
+    // Room for every variable's values before the first is handed out, so
+    // that mostly no buffer moves under the pointers already given.
+    const qint64 doubleBytes = static_cast<qint64>(qMax(0, m_sampleCount)) * sizeof(double);
+    if (values && doubleBytes > 0) {
+        RRecordBuffer &cache = filtered ? m_filteredCache : m_unfilteredCache;
+        const qint64 wanted = cache.usedSize() + doubleBytes * n;
+        if (wanted <= std::numeric_limits<int>::max())
+            cache.room(static_cast<int>(wanted));
+    }
+    const bool direct = !filtered && m_floatsFromRecords && m_sampleCount > 0;
+    // A station just read, of the layout of the last one asked so.
+    bool planning = values && direct && m_unfilteredCache.usedSize() == 0;
+    if (planning && !m_readPlan.vars.isEmpty() && valuesAndFlagsByPlan(vars, n, values, flags))
+        return n;
+    const int samples = m_sampleCount;
+    const int cacheBytes = samples * static_cast<int>(sizeof(double));
+    // Value records of one block lie end to end, and so do their places in
+    // the cache: a run of them is converted in one go.
+    double *runOut = nullptr;
+    const char *runIn = nullptr;
+    int runSamples = 0;
+    ReadPlan plan;
+    const auto convertRun = [&]() {
+        if (runSamples > 0) {
+            floatsToDoubles(runOut, runIn, runSamples);
+            if (planning)
+                plan.runs.append({static_cast<int>(reinterpret_cast<char *>(runOut)
+                                                   - m_unfilteredCache.block()),
+                                  static_cast<int>(runIn - m_dataValues.block()), runSamples});
+        }
+        runSamples = 0;
+    };
+    int found = 0;
+    // Values the station class computes may still grow a buffer (a derived
+    // variable reads others and keeps flags of its own): the pass is then
+    // repeated, finding everything cached, until no buffer moved.
+    for (int pass = 0; pass < 4; ++pass) {
+        const char *const before[] = {m_unfilteredCache.block(), m_filteredCache.block(),
+                                      m_dataFlags.block()};
+        found = 0;
+        for (int i = 0; i < n; ++i) {
+            const HUXVariable *var = vars[i];
+            if (values) {
+                const double *v = nullptr;
+                bool done = false;
+                if (var && direct && var->valueType() == HUXVariable::FLOAT
+                    && !var->isMetaVariable() && !var->isDerived()) {
+                    const int id = var->id();
+                    int floatBytes = -1;
+                    const char *floats = nullptr;
+                    if (const char *p = m_unfilteredCache.find(id)) {
+                        v = reinterpret_cast<const double *>(p);
+                        done = true;
+                        // Asked twice: no plan holds that.
+                        planning = false;
+                    } else if ((floats = m_dataValues.find(id, &floatBytes))
+                               && floatBytes >= 4 * static_cast<qint64>(samples)) {
+                        // A pending run must be converted before the cache
+                        // may move.
+                        if (m_unfilteredCache.capacity() - m_unfilteredCache.usedSize() < cacheBytes)
+                            convertRun();
+                        auto *out = reinterpret_cast<double *>(m_unfilteredCache.append(id, cacheBytes));
+                        if (out && runSamples > 0 && floats == runIn + 4 * static_cast<qint64>(runSamples)
+                            && out == runOut + runSamples) {
+                            runSamples += samples;
+                        } else if (out) {
+                            convertRun();
+                            runOut = out;
+                            runIn = floats;
+                            runSamples = samples;
+                        }
+                        v = out;
+                        done = true;
+                        if (planning && out && m_dataFlags.entry(id) >= 0 && id >= 0
+                            && id < m_dataValues.indexSize() && id < m_dataFlags.indexSize()) {
+                            plan.vars.append(var);
+                            plan.valueEntries.append(m_dataValues.entry(id));
+                            plan.flagEntries.append(m_dataFlags.entry(id));
+                            plan.valueAt.append(static_cast<int>(reinterpret_cast<char *>(out)
+                                                                 - m_unfilteredCache.block()));
+                            plan.flagAt.append(static_cast<int>(
+                                static_cast<uint32_t>(static_cast<uint64_t>(m_dataFlags.entry(id)))));
+                        } else {
+                            planning = false;
+                        }
+                    }
+                }
+                if (!done && var) {
+                    convertRun();
+                    v = m_owner->varValues(var, filtered);
+                }
+                if (!done)
+                    planning = false;
+                values[i] = v;
+                found += v != nullptr;
+            }
+            if (flags) {
+                if (!var)
+                    flags[i] = nullptr;
+                else if (var->varType() < HUXVariable::METABASIC)
+                    flags[i] = dataFlags(var->id());
+                else
+                    flags[i] = reinterpret_cast<const quint8 *>(m_metaFlags.find(var->id()));
+            }
+        }
+        convertRun();
+        if (before[0] == m_unfilteredCache.block() && before[1] == m_filteredCache.block()
+            && before[2] == m_dataFlags.block()) {
+            if (planning && pass == 0) {
+                plan.samples = samples;
+                plan.cacheBytes = m_unfilteredCache.usedSize();
+                plan.cache.resizeIndex(m_unfilteredCache.indexSize());
+                plan.cache.takeEntries(m_unfilteredCache);
+                if (m_dataValues.indexSize() > 0 && m_dataFlags.indexSize() > 0) {
+                    plan.valueIndex = QVector<int64_t>(m_dataValues.indexSize());
+                    plan.flagIndex = QVector<int64_t>(m_dataFlags.indexSize());
+                    std::memcpy(plan.valueIndex.data(), m_dataValues.indexEntries(),
+                                sizeof(int64_t) * static_cast<size_t>(plan.valueIndex.size()));
+                    std::memcpy(plan.flagIndex.data(), m_dataFlags.indexEntries(),
+                                sizeof(int64_t) * static_cast<size_t>(plan.flagIndex.size()));
+                }
+                m_readPlan = plan;
+            }
+            break;
+        }
+        planning = false;
+    }
+    return found;
 }
 
 const double *PStation::loadValues(const HUXVariable *var, bool filtered)

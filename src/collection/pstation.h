@@ -2,6 +2,7 @@
 #define PSTATION_H
 
 #include "collectionformats.h"
+#include "floatsamples.h"
 #include "huxsamplefilter.h"
 #include "huxstatus.h"
 #include "rrecordbuffer.h"
@@ -83,6 +84,11 @@ public:
     // --- Reading sample data ------------------------------------------------
     // Cached; -1e10 for missing and, when filtered, for hidden values.
     const double *varValues(const HUXVariable *var, bool filtered);
+    // varValues and the flags of n variables in one pass (HUXStation's
+    // valuesAndFlags); values the station class computes or filters come
+    // through its varValues.
+    int valuesAndFlags(HUXVariable *const *vars, int n, bool filtered, const double **values,
+                       const quint8 **flags);
     const double *errorValues(const HUXVariable *var);
     void applySampleFilter(int varId, double *values);
     int computeSampleMask();
@@ -218,6 +224,25 @@ private:
     // varValues for what its short path leaves: filtered values, other
     // types, values the back end reads itself, and failures.
     const double *loadValues(const HUXVariable *var, bool filtered);
+    // The unfiltered values of a stored FLOAT data variable from the cache or
+    // converted from its record into it; false when the record cannot give
+    // them so (values then as loadValues finds them).
+    bool floatValues(int id, const double **values)
+    {
+        if (const char *p = m_unfilteredCache.find(id)) {
+            *values = reinterpret_cast<const double *>(p);
+            return true;
+        }
+        int floatBytes = -1;
+        const char *floats = m_dataValues.find(id, &floatBytes);
+        if (!floats || floatBytes < 4 * static_cast<qint64>(m_sampleCount))
+            return false;
+        char *out = m_unfilteredCache.append(id, m_sampleCount * static_cast<int>(sizeof(double)));
+        if (out)
+            floatsToDoubles(reinterpret_cast<double *>(out), floats, m_sampleCount);
+        *values = reinterpret_cast<const double *>(out);
+        return true;
+    }
     // The flags of a variable whose record is not loaded, from the back end.
     quint8 *loadDataFlags(int varId);
     void readRoleValue(int role, double *value, quint8 *flag) const;
@@ -285,6 +310,39 @@ private:
     // they stand, as varValues then converts them itself.
     bool m_floatsFromRecords = false;
     RBlockLayout m_blockLayout;
+    // Where valuesAndFlags found the values and flags of the stored FLOAT
+    // variables it was last asked for: stations whose records lie where
+    // they lay then are served without a lookup per variable.
+    struct ReadPlan
+    {
+        QVector<const HUXVariable *> vars;
+        int samples = -1;
+        // Per variable: its value and flag records' entries, and the places
+        // of its values in the cache and of its flags in the flag block.
+        QVector<int64_t> valueEntries;
+        QVector<int64_t> flagEntries;
+        // The whole index of the value and flag records then: equal indexes
+        // spare the comparison per variable.
+        QVector<int64_t> valueIndex;
+        QVector<int64_t> flagIndex;
+        QVector<int> valueAt;
+        QVector<int> flagAt;
+        // Runs of floats converted at once: cache offset, record offset,
+        // values.
+        struct Run
+        {
+            int cacheAt;
+            int recordAt;
+            int values;
+        };
+        QVector<Run> runs;
+        RRecordBuffer cache;
+        int cacheBytes = 0;
+    };
+    ReadPlan m_readPlan;
+    // valuesAndFlags by the plan; false (nothing done) when it does not fit.
+    bool valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const double **values,
+                              const quint8 **flags);
     // What resetMetaValues puts in each meta variable, in meta order.
     struct MetaReset
     {

@@ -100,6 +100,11 @@ public:
         *length = entry < 0 ? -1 : static_cast<int>(static_cast<uint64_t>(entry) >> 32);
         return entry < 0 ? nullptr : m_block + static_cast<uint32_t>(static_cast<uint64_t>(entry));
     }
+    // A record's place and length as one number, negative when it is absent:
+    // equal numbers of two stations mean the same record at the same place.
+    int64_t entry(int record) const { return m_block ? entryOf(record) : -1; }
+    // The entries of records 0 .. indexSize()-1, for comparing whole layouts.
+    const int64_t *indexEntries() const { return m_index; }
     // Length in bytes of a present record; -1 when it is absent.
     int recordLength(int record) const
     {

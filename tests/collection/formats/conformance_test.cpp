@@ -114,6 +114,38 @@ TEST_P(FormatConformance, OneStationReadsStationsOfChangingShapes)
     }
 }
 
+// Collections of FLOAT variables only, as most are: a station read whole, one
+// after another, finds its values where stations of the same shape had them,
+// and must not take them from there when the shape changed (compareStation
+// reads every station whole first, then variable by variable).
+TEST_P(FormatConformance, WholeStationsOfFloatsReadOneAfterAnother)
+{
+    StoringFormat floats = format();
+    floats.valueTypes = {HUXVariable::FLOAT, HUXVariable::FLOAT, HUXVariable::FLOAT,
+                         HUXVariable::FLOAT, HUXVariable::FLOAT};
+    auto c = createCollection(floats, path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models;
+    for (int i = 0; i < 60; ++i) {
+        // Runs of stations of one shape; a seed of 3 modulo 7 leaves a
+        // variable without values.
+        const int seed = i % 4 == 0 ? 7 * (2000 + i) + 3 : 9000 + 7 * i;
+        StationModel m = makeStation(floats, *c, seed, 3 + (i / 3) % 3, (i / 5) % 2 == 1);
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+    }
+    HUXStation reader(c.get(), 4);
+    for (int i = 0; i < models.size(); ++i)
+        ASSERT_EQ(compareStation(floats, *c, reader, i, models.at(i)).toStdString(), "")
+            << "in order, station " << i;
+    std::mt19937 random(23);
+    for (int k = 0; k < 120; ++k) {
+        const int i = static_cast<int>(random() % models.size());
+        ASSERT_EQ(compareStation(floats, *c, reader, i, models.at(i)).toStdString(), "")
+            << "at random, station " << i << " at step " << k;
+    }
+}
+
 // Stations whose blocks have the same sample count and part lengths but
 // hold their values in other variables of one value width are laid out apart: a
 // layout taken over from the previous station would read one variable's

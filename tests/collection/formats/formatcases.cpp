@@ -326,9 +326,39 @@ QString compareStation(const StoringFormat &f, HUXCollection &c, HUXStation &s, 
         return at + QStringLiteral("longitude %1 instead of %2").arg(s.longitude()).arg(m.longitude);
     if (f.accessionNumbers && m.accession >= 0 && s.accessionNumber() != m.accession)
         return at + QStringLiteral("accession number %1 instead of %2").arg(s.accessionNumber()).arg(m.accession);
+    // The whole station at once first, as a table or an export reads it,
+    // into a station whose caches are empty: every pointer must still hold
+    // its variable's samples after the last one was handed out.
+    const int vars = qMin(c.variableCount(), m.values.size());
+    QVector<HUXVariable *> all;
+    for (int v = 0; v < vars; ++v)
+        all << c.variable(v);
+    QVector<const double *> batchValues(vars);
+    QVector<const quint8 *> batchFlags(vars);
+    s.valuesAndFlags(all.data(), vars, false, batchValues.data(), batchFlags.data());
+    for (int v = 0; v < vars; ++v) {
+        const QString where = at + QStringLiteral("variable %1 read with the others ").arg(v);
+        if (m.values.at(v).isEmpty() || isText(all.at(v)->valueType()))
+            continue;
+        if (!batchValues.at(v) || !batchFlags.at(v))
+            return where + QStringLiteral("has no values or flags");
+        for (int k = 0; k < m.samples; ++k) {
+            if (batchValues.at(v)[k] != m.values.at(v).at(k)
+                || batchFlags.at(v)[k] != static_cast<quint8>(m.flags.at(v).at(k)))
+                return where + QStringLiteral("sample %1: %2 and flag %3 instead of %4 and %5")
+                                   .arg(k).arg(describeValue(batchValues.at(v)[k]))
+                                   .arg(int(batchFlags.at(v)[k]))
+                                   .arg(describeValue(m.values.at(v).at(k)))
+                                   .arg(int(m.flags.at(v).at(k)));
+        }
+    }
     for (int v = 0; v < c.variableCount() && v < m.values.size(); ++v) {
         HUXVariable *var = c.variable(v);
         const QString where = at + QStringLiteral("variable %1 ").arg(v);
+        // The getters hand out what the station read at once.
+        if (batchFlags.at(v) != s.qualityFlags(var)
+            || (!isText(var->valueType()) && batchValues.at(v) != s.varValues(var, false)))
+            return where + QStringLiteral("reads otherwise one by one than with the others");
         if (m.values.at(v).isEmpty()) {
             const double *values = isText(var->valueType()) ? nullptr : s.varValues(var, false);
             for (int k = 0; values && k < m.samples; ++k) {
