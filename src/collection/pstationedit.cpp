@@ -1076,11 +1076,15 @@ int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
         }
         const int vars = dataVariableCount();
         for (int j = 0; j < vars; ++j) {
-            const HUXVariable *var = m_collection->variable(j);
-            if (!var || !import->isActiveColumn(j))
+            // Most columns of a sparse import are empty: they are passed
+            // over before their variable is looked up.
+            if (!import->isActiveColumn(j))
                 continue;
             const HUXImportStation::Column &column = import->column(j);
             if (qMin(m, column.count) <= 0)
+                continue;
+            const HUXVariable *var = m_collection->variable(j);
+            if (!var)
                 continue;
             if (static_cast<qint64>(m) + total >= limit) {
                 cut = true;

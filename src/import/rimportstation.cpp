@@ -391,7 +391,9 @@ void RImportStation::clear(const QList<int> &activeColumns)
 void RImportStation::resetMeta()
 {
     for (int i = 0; i < m_metaTexts.size(); ++i) {
-        m_metaTexts[i].clear();
+        // Most meta texts of a station are unset: they stay as they are.
+        if (!m_metaTexts.at(i).isNull())
+            m_metaTexts[i].clear();
         m_metaPoolIds[i] = -2;
     }
     m_metaNumbers.fill(std::numeric_limits<double>::quiet_NaN());
