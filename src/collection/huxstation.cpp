@@ -68,6 +68,11 @@ int HUXStation::valuesAndFlags(HUXVariable *const *vars, int n, bool filtered,
     return d->valuesAndFlags(vars, n, filtered, values, flags);
 }
 
+int HUXStation::arraySlots() const
+{
+    return d->dataVariableCount();
+}
+
 // --- Forwarders -------------------------------------------------------------------
 
 HUX::Status HUXStation::readHeader(int index)

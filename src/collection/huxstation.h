@@ -31,6 +31,9 @@ public:
     // A numeric data variable's samples as doubles; none for meta, text and
     // derived variables (the application's station class computes those).
     virtual const double *varValues(const HUXVariable *var, bool filtered);
+    // How many value arrays the station may hold at once: one per data
+    // variable here, more where derived variables join them.
+    virtual int arraySlots() const;
     // The values (as varValues gives them) and flags (as qualityFlags gives
     // them) of n variables at once, as a table, an export or a copy reads a
     // whole station: values[i] and flags[i] for vars[i], either array may be

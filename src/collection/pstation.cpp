@@ -261,6 +261,19 @@ HUX::Status PStation::readData(int index)
 
 // --- Reading sample data ------------------------------------------------------
 
+char *PStation::appendArray(RRecordBuffer &cache, int id, int bytes)
+{
+    if (cache.usedSize() == 0 && bytes > 0) {
+        const int arrays = m_owner ? m_owner->arraySlots() : dataVariableCount();
+        const int64_t room = static_cast<int64_t>(qMax(bytes, m_sampleCount * static_cast<int>(sizeof(double))))
+                             * qMax(1, arrays);
+        // Nothing is handed out yet, so the block may still move.
+        if (room > cache.capacity() && room <= std::numeric_limits<int32_t>::max())
+            cache.reserve(static_cast<int>(room));
+    }
+    return cache.append(id, bytes);
+}
+
 const double *PStation::varValues(const HUXVariable *var, bool filtered)
 {
     if (!var || var->isMetaVariable() || !var->isNumeric() || m_sampleCount < 1)
@@ -400,7 +413,7 @@ int PStation::valuesAndFlags(HUXVariable *const *vars, int n, bool filtered, con
                         // may move.
                         if (m_unfilteredCache.capacity() - m_unfilteredCache.usedSize() < cacheBytes)
                             convertRun();
-                        auto *out = reinterpret_cast<double *>(m_unfilteredCache.append(id, cacheBytes));
+                        auto *out = reinterpret_cast<double *>(appendArray(m_unfilteredCache, id, cacheBytes));
                         if (out && runSamples > 0 && floats == runIn + 4 * static_cast<qint64>(runSamples)
                             && out == runOut + runSamples) {
                             runSamples += samples;
@@ -484,7 +497,7 @@ const double *PStation::loadValues(const HUXVariable *var, bool filtered)
     const bool fromRecord = floats && floatBytes >= 4 * static_cast<qint64>(m_sampleCount)
                             && b->readsFloatsFromRecords();
     auto *values = reinterpret_cast<double *>(
-        cache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
+        appendArray(cache, id, m_sampleCount * static_cast<int>(sizeof(double))));
     if (!values)
         return nullptr;
     if (fromRecord) {
@@ -511,7 +524,7 @@ const double *PStation::errorValues(const HUXVariable *var)
     if (!b || hasFailed(m_failedErrorReads, id))
         return nullptr;
     auto *values = reinterpret_cast<double *>(
-        m_errorCache.append(id, m_sampleCount * static_cast<int>(sizeof(double))));
+        appendArray(m_errorCache, id, m_sampleCount * static_cast<int>(sizeof(double))));
     if (!values)
         return nullptr;
     for (int i = 0; i < m_sampleCount; ++i)
@@ -891,7 +904,7 @@ double *PStation::derivedValues(int id, int n, bool filtered, bool *created)
         return reinterpret_cast<double *>(p);
     if (n < 1)
         return nullptr;
-    auto *values = reinterpret_cast<double *>(cache.append(id, n * static_cast<int>(sizeof(double))));
+    auto *values = reinterpret_cast<double *>(appendArray(cache, id, n * static_cast<int>(sizeof(double))));
     if (!values)
         return nullptr;
     for (int i = 0; i < n; ++i)

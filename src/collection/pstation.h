@@ -211,16 +211,22 @@ public:
     const QBitArray &sampleMask() const { return m_mask; }
     bool isMaskValid() const { return m_maskValid; }
 
+    // The stored data variables of the collection.
+    int dataVariableCount() const;
 private:
     PCollection *backEnd() const;
     int formatCode() const;
     // What the collection's format holds, looked up once per format code.
     const CollectionFormat &format() const;
-    int dataVariableCount() const;
     HUXVariable *dataVariable(int index) const;
     // Text bytes of a fixed-width field, up to its first zero byte, in the
     // collection's encoding (Latin-1 where the format says so, else Windows-1252).
     QString fieldText(const char *field, int width) const;
+    // Appends an array to a value cache. The first array of an empty cache
+    // makes room for one of every variable the station can be asked for, so
+    // the arrays handed out stay where they are while callers read more of
+    // them (a caller holds the depths while it reads the temperatures).
+    char *appendArray(RRecordBuffer &cache, int id, int bytes);
     // varValues for what its short path leaves: filtered values, other
     // types, values the back end reads itself, and failures.
     const double *loadValues(const HUXVariable *var, bool filtered);
@@ -237,7 +243,7 @@ private:
         const char *floats = m_dataValues.find(id, &floatBytes);
         if (!floats || floatBytes < 4 * static_cast<qint64>(m_sampleCount))
             return false;
-        char *out = m_unfilteredCache.append(id, m_sampleCount * static_cast<int>(sizeof(double)));
+        char *out = appendArray(m_unfilteredCache, id, m_sampleCount * static_cast<int>(sizeof(double)));
         if (out)
             floatsToDoubles(reinterpret_cast<double *>(out), floats, m_sampleCount);
         *values = reinterpret_cast<const double *>(out);

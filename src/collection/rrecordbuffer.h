@@ -128,6 +128,11 @@ public:
     int currentRecord() const { return m_current; }
     int indexSize() const { return m_indexSize; }
 
+    // Makes room for n more bytes after the used part; false when the block
+    // could not grow (the old block then stays as it was). Moves the block,
+    // so records handed out before are no longer where they were.
+    bool reserve(int n);
+
 private:
     int64_t entryOf(int record) const
     {
@@ -147,10 +152,6 @@ private:
     void copyFrom(const RRecordBuffer &other);
     void dropEntries();
     char *appendGrowing(int record, int length);
-    // Makes room for n more bytes after the used part; false when the block
-    // could not grow (the old block then stays as it was).
-    bool reserve(int n);
-
     char *m_block = nullptr;
     int32_t m_capacity = 0;
     int32_t m_used = 0;

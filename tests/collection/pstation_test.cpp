@@ -228,6 +228,32 @@ TEST(StationCaches, ArraysAreCachedAndRereadWhenTheFilterChanges)
     EXPECT_EQ(f.values(1, false), QVector<double>({4, 5, 6}));
 }
 
+TEST(StationCaches, ArraysHandedOutStayValidWhileMoreVariablesAreRead)
+{
+    // A full station: every array the cache hands out must stay where it is
+    // while the next variable's array joins it (callers hold several).
+    Fixture f({dataVar("Depth", HUXVariable::FLOAT), dataVar("Temperature", HUXVariable::FLOAT),
+               dataVar("Salinity", HUXVariable::DOUBLE), dataVar("Oxygen", HUXVariable::SHORT)});
+    QVector<double> column[4];
+    for (int i = 0; i < 100; ++i)
+        for (int var = 0; var < 4; ++var)
+            column[var] << 10 * var + i;
+    for (int var = 0; var < 4; ++var)
+        f.setColumn(var, column[var]);
+    f.storeAndReload();
+    for (bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered);
+        const double *held[4];
+        for (int var = 0; var < 4; ++var)
+            held[var] = f.r()->varValues(f.v(var), filtered);
+        for (int var = 0; var < 4; ++var) {
+            ASSERT_NE(held[var], nullptr);
+            EXPECT_EQ(QVector<double>(held[var], held[var] + 100), column[var]) << var;
+            EXPECT_EQ(f.r()->varValues(f.v(var), filtered), held[var]) << var;
+        }
+    }
+}
+
 TEST(StationCaches, EveryEditDropsTheCachedArraysOfAStationBuiltInMemory)
 {
     Fixture f(twoFloats());

@@ -8,6 +8,7 @@
 #include "pstation.h"
 #include "rcollection.h"
 #include "rdrvdvariable.h"
+#include "rdrvdvariableset.h"
 #include "rprojectorinterface.h"
 #include "textutils.h"
 
@@ -65,6 +66,13 @@ const double *RStation::varValues(const HUXVariable *var, bool filtered)
     // Derived inputs computed on the way were appended to the same cache,
     // which may have moved the block.
     return r->derivedValues(id, n, set, nullptr);
+}
+
+int RStation::arraySlots() const
+{
+    // The view's derived variables keep their arrays beside the stored ones.
+    const RDrvdVariableSet *derived = m_collection ? m_collection->derivedVariableSet() : nullptr;
+    return HUXStation::arraySlots() + (derived ? derived->count() : 0);
 }
 
 int RStation::deleteSample(int sample)

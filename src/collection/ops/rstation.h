@@ -35,6 +35,7 @@ public:
     // Values of a numeric variable, one per sample; derived variables are
     // computed on first use. None for meta, text and missing variables.
     const double *varValues(const HUXVariable *var, bool filtered) override;
+    int arraySlots() const override;
 
     RCollection *collection() const { return m_collection; }
 
