@@ -56,7 +56,7 @@ struct Level
     QList<int> flags;
 };
 
-struct CastSpec
+struct CastRecipe
 {
     qint64 cast = 1001;
     QByteArray country = "US";
@@ -73,7 +73,7 @@ struct CastSpec
     QByteArray biological = "0";
 };
 
-QByteArray castBody(const CastSpec &c)
+QByteArray castBody(const CastRecipe &c)
 {
     QByteArray b = intField(c.cast) + c.country + intField(c.cruise) + fixedField(c.year, 4)
                    + fixedField(c.month, 2) + fixedField(c.day, 2)
@@ -98,7 +98,7 @@ QByteArray castBody(const CastSpec &c)
 }
 
 // The whole cast with its byte count, in lines of 80 characters.
-QByteArray castBytes(const CastSpec &c, const QByteArray &lineEnd = "\n")
+QByteArray castBytes(const CastRecipe &c, const QByteArray &lineEnd = "\n")
 {
     const QByteArray body = castBody(c);
     qint64 total = body.size() + 3;
@@ -111,9 +111,9 @@ QByteArray castBytes(const CastSpec &c, const QByteArray &lineEnd = "\n")
     return out;
 }
 
-CastSpec handCast()
+CastRecipe handCast()
 {
-    CastSpec c;
+    CastRecipe c;
     c.levels = {{0.0, {12.5, 35.125}, {0, 0}},
                 {10.0, {12.25, NAN}, {2, 0}},
                 {25.5, {11.0, 35.0}, {0, 3}}};
@@ -295,10 +295,10 @@ TEST_F(WodImport, TheDocumentationsWorkedExampleCastArrivesInANewCollection)
 
 TEST_F(WodImport, EveryHeaderSectionAndMissingValuesWithCrLf)
 {
-    CastSpec empty = handCast();
+    CastRecipe empty = handCast();
     empty.cast = 1002;
     empty.levels.clear();
-    CastSpec late = handCast();
+    CastRecipe late = handCast();
     late.cast = 1003;
     late.time = floatField(24.0, 2);
     // Standard levels: a "C" cast still writes its depths.
@@ -394,13 +394,13 @@ TEST_F(WodImport, ManyCastsOfChangingCruisesArriveWholeWithAnyLineEnd)
         const int casts = 600;
         QByteArray bytes;
         for (int c = 0; c < casts; ++c) {
-            CastSpec spec = handCast();
-            spec.cast = 5000 + c;
-            spec.cruise = 100 + c / 7;
-            spec.country = c % 50 < 25 ? "US" : "FR";
-            spec.levels = {{0.0, {10.0 + c * 0.001, 35.0}, {c % 3, 0}},
+            CastRecipe recipe = handCast();
+            recipe.cast = 5000 + c;
+            recipe.cruise = 100 + c / 7;
+            recipe.country = c % 50 < 25 ? "US" : "FR";
+            recipe.levels = {{0.0, {10.0 + c * 0.001, 35.0}, {c % 3, 0}},
                            {20.0, {9.0, c % 5 == 0 ? NAN : 34.0 + c * 0.001}, {0, 2}}};
-            bytes += castBytes(spec, eol);
+            bytes += castBytes(recipe, eol);
         }
         ASSERT_GT(bytes.size(), 2 << 16);
         const QString file = at(QStringLiteral("many_%1.dat").arg(QString::fromLatin1(QByteArray(eol).toHex())));
@@ -436,18 +436,18 @@ TEST_F(WodImport, ANewCollectionsInventoryIsWhatABuildFromItsStationsGives)
     const int casts = 240;
     QByteArray bytes;
     for (int c = 0; c < casts; ++c) {
-        CastSpec spec = handCast();
-        spec.cast = 7000 + c;
+        CastRecipe recipe = handCast();
+        recipe.cast = 7000 + c;
         // Three cruises in turn, five casts each.
-        spec.cruise = 300 + (c / 5) % 3;
-        spec.lat = -60.0 + c * 0.5;
-        spec.lon = -179.5 + c * 1.3;
+        recipe.cruise = 300 + (c / 5) % 3;
+        recipe.lat = -60.0 + c * 0.5;
+        recipe.lon = -179.5 + c * 1.3;
         if (c % 13 == 0)
-            spec.time = "-";
-        spec.levels = {{0.0, {10.0 + c * 0.01, 35.0}, {0, 0}}};
+            recipe.time = "-";
+        recipe.levels = {{0.0, {10.0 + c * 0.01, 35.0}, {0, 0}}};
         if (c % 4 != 0)
-            spec.levels.append({50.0, {8.0, c % 3 == 0 ? NAN : 34.5}, {0, 0}});
-        bytes += castBytes(spec);
+            recipe.levels.append({50.0, {8.0, c % 3 == 0 ? NAN : 34.5}, {0, 0}});
+        bytes += castBytes(recipe);
     }
     const QString file = at(QStringLiteral("inventory.dat"));
     ASSERT_TRUE(writeFile(file, bytes));
@@ -532,7 +532,7 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
     const QByteArray good = castBytes(handCast());
     QByteArray hugeLevels = castBody(handCast());
     struct Case { const char *name; QByteArray second; const char *expect; };
-    CastSpec absurd = handCast();
+    CastRecipe absurd = handCast();
     QByteArray absurdBytes = castBytes(absurd);
     // The level count 3 becomes 999999999.
     const QByteArray levelField = intField(3) + "0" + fixedField(2, 2);
