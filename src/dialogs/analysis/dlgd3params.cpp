@@ -1,5 +1,6 @@
 #include "dlgd3params.h"
 
+#include "closingbuttons.h"
 #include "huxvariable.h"
 #include "textutils.h"
 
@@ -69,26 +70,12 @@ void DlgD3Params::buildForm()
     }
     top->addWidget(groupBox1);
     layout->addLayout(top);
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    PushButton1 = new QPushButton(QStringLiteral("Help"), this);
-    PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setAutoDefault(false);
-    PushButton2 = new QPushButton(QStringLiteral("OK"), this);
-    PushButton2->setObjectName(QStringLiteral("PushButton2"));
-    PushButton2->setDefault(true);
-    PushButton3 = new QPushButton(QStringLiteral("Cancel"), this);
-    PushButton3->setObjectName(QStringLiteral("PushButton3"));
-    PushButton3->setAutoDefault(false);
-    buttons->addWidget(PushButton1);
-    buttons->addStretch();
-    buttons->addWidget(PushButton2);
-    buttons->addWidget(PushButton3);
-    layout->addLayout(buttons);
+    const ClosingButtons closing = makeClosingButtons(this, "PushButton1", "PushButton2", "PushButton3");
+    PushButton1 = closing.help;
+    PushButton2 = closing.ok;
+    PushButton3 = closing.cancel;
+    layout->addWidget(closing.line);
+    layout->addLayout(closing.row);
 }
 
 void DlgD3Params::accept()

@@ -1,5 +1,6 @@
 #include "dlggeostrophyprms.h"
 
+#include "closingbuttons.h"
 #include "huxvariable.h"
 #include "rcollection.h"
 
@@ -99,27 +100,12 @@ void DlgGeostrophyPrms::buildForm()
     exclusion->addWidget(label(QStringLiteral("degrees"), QStringLiteral("label_4"), Qt::AlignLeft), 1, 2);
     layout->addWidget(groupBox_2);
     layout->addSpacing(10);
-    auto *line = new QFrame(this);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-
-    auto *buttons = new QHBoxLayout;
-    pbHelp = new QPushButton(QStringLiteral("Help"), this);
-    pbHelp->setObjectName(QStringLiteral("pbHelp"));
-    pbHelp->setAutoDefault(false);
-    pbOK = new QPushButton(QStringLiteral("OK"), this);
-    pbOK->setObjectName(QStringLiteral("pbOK"));
-    pbOK->setDefault(true);
-    pbCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    pbCancel->setObjectName(QStringLiteral("pbCancel"));
-    pbCancel->setAutoDefault(false);
-    buttons->addWidget(pbHelp);
-    buttons->addStretch();
-    buttons->addWidget(pbOK);
-    buttons->addWidget(pbCancel);
-    layout->addLayout(buttons);
+    const ClosingButtons closing = makeClosingButtons(this, "pbHelp", "pbOK", "pbCancel");
+    pbHelp = closing.help;
+    pbOK = closing.ok;
+    pbCancel = closing.cancel;
+    layout->addWidget(closing.line);
+    layout->addLayout(closing.row);
     setTabOrder(cbVar, leVal);
     setTabOrder(leVal, pbOK);
     setTabOrder(pbOK, pbCancel);

@@ -1,6 +1,7 @@
 #ifndef DATAEDITSUPPORT_H
 #define DATAEDITSUPPORT_H
 
+#include "closingbuttons.h"
 #include "huxerror.h"
 
 #include <QString>
@@ -45,23 +46,6 @@ quint8 flagOfText(const QString &text);
 // display form.
 QString rawLabel(const HUXVariable *var);
 QString displayLabel(const HUXVariable *var);
-
-// A push button with its object name that is no auto default.
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &text);
-
-// The closing part of an editor's form: a sunken line and, below it, Help
-// on the left and OK (the default button) and Cancel on the right, the
-// buttons named as given.
-struct ClosingButtons
-{
-    QFrame *line;
-    QPushButton *help;
-    QPushButton *ok;
-    QPushButton *cancel;
-    QHBoxLayout *row;
-};
-ClosingButtons makeClosingButtons(QWidget *dialog, const char *helpName, const char *okName,
-                                  const char *cancelName);
 
 // The column of edit buttons beside a table: value and error value
 // changes, their deletes, then the flag change, in groups.
