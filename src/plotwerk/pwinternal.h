@@ -24,9 +24,16 @@ void pwPrintf(PWFILE file, const char *format, ...) __attribute__((format(printf
 void pwSeedRandom(unsigned seed);
 int pwRandom();
 
+// Truncates towards zero like a cast, but saturates: a coordinate far off the
+// page (a missing value plotted, a huge zoom) or a NaN would make the cast
+// undefined. The bound keeps sums and differences of two results inside an
+// int; NaN goes to the low end, where x86 would have put it.
 inline int pwTrunc(double v)
 {
-    return int(v);
+    constexpr double Limit = 536870912.0; // 2^29
+    if (v < Limit && v > -Limit)
+        return int(v);
+    return v >= Limit ? int(Limit) : -int(Limit);
 }
 
 // The exported even-odd test of (x, y) against the n vertices (the first

@@ -26,6 +26,23 @@ TEST(PlotwerkUserSystem, SetupGivesThePixelsAndUnitsOfTheWorkedExample)
     EXPECT_EQ(UserToPixelY(3), VY.startPixel);
 }
 
+TEST(PlotwerkUserSystem, PointsFarOffThePageGiveBoundedPixels)
+{
+    TestHost host(400, 800, 10, 20);
+    SetupUsrSys(0, 10, 10, 2, 0, 1, 5, 12);
+    const int bound = 1 << 29;
+    struct Case { float user; int x; };
+    const Case cases[] = {
+        {1e10f, bound}, {-1e10f, -bound}, {-1e30f, -bound}, {INFINITY, bound},
+        {-INFINITY, -bound}, {NAN, -bound}, {2.5f, 80 + int(2.5f * 40.1f)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(UserToPixelX(c.user), c.x);
+        EXPECT_LE(std::abs(UserToPixelY(c.user)), bound);
+    }
+}
+
 TEST(PlotwerkUserSystem, InitmemDCClearsToWhiteAndStartsYBelowTheLastRow)
 {
     TestHost host(300, 200, 10, 10);
