@@ -120,6 +120,37 @@ TEST_F(AppWindowTest, EveryFixedActionIsReachable)
     }
 }
 
+TEST_F(AppWindowTest, ActionsShowTheirDocumentedStatusTips)
+{
+    RMainWindow *w = RMainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    const struct
+    {
+        int id;
+        const char *tip;
+    } cases[] = {
+        {53, "Changes good coverage criteria of collection."},
+        {187, "Finds samples inside or outside specified bounds and allows manual or automatic "
+              "editing. Only the currently selected stations shown in the map are scanned."},
+        {311, "Produces an animation by moving the station selection time period range."},
+        {312, "Produces an animation by moving the station selection time season range."},
+        {313, "Produces an animation by moving the isosurface."},
+        {314, "Produces an animation by moving a variable range."},
+        {390, "Edits the data values of the current variable."},
+        {394, "Finds outlier Z-values and allows manual or automatic editing."},
+        {397, "Edits the data values of the current sample."},
+        {402, "Changes the order of variables in the display list."},
+        {417, "Invokes the HUX macro editor."},
+        {430, "Assigns the sample quality flag value for this sample."},
+        {431, "Assigns the station quality flag value for this station."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(w->action(c.id), nullptr);
+        EXPECT_EQ(w->action(c.id)->statusTip(), QString::fromLatin1(c.tip));
+    }
+}
+
 TEST_F(AppWindowTest, OptionalEntriesFollowTheInstalledFiles)
 {
     apptest::writeFile(install + QStringLiteral("bin_l64/Depthcube"), "x");
