@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache lld
   qtbase5-dev qtbase5-dev-tools
   libnetcdf-dev netcdf-bin
   libminizip-dev zlib1g-dev
