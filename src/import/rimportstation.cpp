@@ -350,6 +350,14 @@ bool RImportStation::sameLayout(const RImportStation &other) const
            && m_activeColumns == other.m_activeColumns && m_isActive == other.m_isActive;
 }
 
+std::unique_ptr<RImportStation> RImportStation::emptyOfSameLayout() const
+{
+    auto station = std::make_unique<RImportStation>(m_set);
+    station->m_activeColumns = m_activeColumns;
+    station->m_isActive = m_isActive;
+    return station;
+}
+
 bool RImportStation::swapContents(RImportStation &other)
 {
     if (this == &other)

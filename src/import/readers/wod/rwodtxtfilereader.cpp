@@ -760,13 +760,8 @@ void RWodTxtFileReader::startReadAhead(RImportStation *station)
     for (AssociationEntry &e : r.fill.entries)
         e.column = nullptr;
     r.fill.entriesFor = nullptr;
-    const HUXVariableSet *set = station->header().variableSet;
-    const QList<int> active = station->activeColumns();
-    for (ReadAhead::Slot &slot : r.ring) {
-        slot.station = std::make_unique<RImportStation>(set);
-        if (!active.isEmpty())
-            slot.station->clear(active);
-    }
+    for (ReadAhead::Slot &slot : r.ring)
+        slot.station = station->emptyOfSameLayout();
     r.thread = std::thread([this]() { readAhead(); });
 }
 
