@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -341,6 +342,41 @@ RImportStation::RImportStation(const HUXVariableSet *set) : m_set(set), m_header
 RImportStation::~RImportStation()
 {
     qDeleteAll(m_columns);
+}
+
+bool RImportStation::sameLayout(const RImportStation &other) const
+{
+    return m_set == other.m_set && m_columns.size() == other.m_columns.size()
+           && m_activeColumns == other.m_activeColumns && m_isActive == other.m_isActive;
+}
+
+std::unique_ptr<RImportStation> RImportStation::emptyOfSameLayout() const
+{
+    auto station = std::make_unique<RImportStation>(m_set);
+    station->m_activeColumns = m_activeColumns;
+    station->m_isActive = m_isActive;
+    return station;
+}
+
+bool RImportStation::swapContents(RImportStation &other)
+{
+    if (this == &other)
+        return true;
+    if (!sameLayout(other))
+        return false;
+    // The columns go with their owners' lists; the rest is the same for
+    // both (the set's defaults) or per station.
+    m_columns.swap(other.m_columns);
+    m_metaTexts.swap(other.m_metaTexts);
+    m_metaPoolIds.swap(other.m_metaPoolIds);
+    m_metaNumbers.swap(other.m_metaNumbers);
+    m_metaFlags.swap(other.m_metaFlags);
+    m_sampleFlags.swap(other.m_sampleFlags);
+    std::swap(m_stationFlag, other.m_stationFlag);
+    std::swap(m_sampleScheme, other.m_sampleScheme);
+    std::swap(m_sampleDefault, other.m_sampleDefault);
+    std::swap(m_header, other.m_header);
+    return true;
 }
 
 const HUXImportStation::Column &RImportStation::column(int i) const

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class HUXVariableSet;
 class RDateTime;
 class RMessageLog;
@@ -58,6 +60,16 @@ public:
 
     RImportStation(const RImportStation &) = delete;
     RImportStation &operator=(const RImportStation &) = delete;
+
+    // Whether the other buffer is made for the same variable set and has the
+    // same active columns: then whatever one holds, the other could hold.
+    bool sameLayout(const RImportStation &other) const;
+    // An empty buffer of this one's layout.
+    std::unique_ptr<RImportStation> emptyOfSameLayout() const;
+    // Exchanges everything two buffers hold (a reader that fills a buffer of
+    // its own hands it over); false, with nothing exchanged, unless they are
+    // of the same layout.
+    bool swapContents(RImportStation &other);
 
     Header &header() override { return m_header; }
     const Header &header() const { return m_header; }

@@ -422,6 +422,73 @@ TEST(ImportStationBuffer, TheSparseResetPreparesTheFirstAndTheAskedColumns)
     }
 }
 
+// A reader that fills a buffer of its own hands it over whole: everything
+// one buffer held, the other holds, and the other's content goes back.
+// Buffers of different sets or active columns exchange nothing.
+TEST(ImportStationBuffer, BuffersOfOneLayoutExchangeAllTheyHold)
+{
+    auto extraMeta = [] {
+        return QList<HUXVariable *>{metaVar("Note", V::METABASIC, V::TEXT, 20),
+                                    metaVar("Bottom", V::METABOTDEPTH, V::FLOAT, 4)};
+    };
+    std::unique_ptr<HUXVariableSet> set(makeSet(3, extraMeta()));
+    std::unique_ptr<HUXVariableSet> other(makeSet(3, extraMeta()));
+    const int note = set->metaVariableCount() - 2;
+    const int bottom = note + 1;
+    RImportStation a(set.get());
+    a.clear({0, 2});
+    const std::unique_ptr<RImportStation> b = a.emptyOfSameLayout();
+    ASSERT_TRUE(a.sameLayout(*b));
+    EXPECT_TRUE(b->isActiveColumn(2) && !b->isActiveColumn(1));
+    a.clearForSparseSamples(4);
+    a.header().cruise = QStringLiteral("C1");
+    a.header().latitude = 12.5;
+    a.header().flags[RImportStation::LatitudeFlag] = '3';
+    a.setMetaValue(note, QStringLiteral("text"), '4', nullptr);
+    a.setMetaNumber(bottom, 7.25, '2');
+    a.setMetaPoolId(note, 9, '4');
+    a.setStationFlag('6');
+    a.prepareColumn(2, 4).values[1] = 3.5;
+    a.column(2).count = 1;
+    b->clearForSparseSamples(1);
+    b->header().cruise = QStringLiteral("C2");
+
+    ASSERT_TRUE(b->swapContents(a));
+    EXPECT_EQ(b->header().cruise, QStringLiteral("C1"));
+    EXPECT_EQ(b->header().latitude, 12.5);
+    EXPECT_EQ(b->header().flags[RImportStation::LatitudeFlag], '3');
+    EXPECT_EQ(b->header().variableSet, set.get());
+    EXPECT_EQ(b->metaText(note), QStringLiteral("text"));
+    EXPECT_EQ(b->metaPoolId(note), 9);
+    double v = 0;
+    EXPECT_TRUE(b->metaNumber(bottom, &v));
+    EXPECT_EQ(v, 7.25);
+    EXPECT_EQ(b->metaFlag(bottom), '2');
+    EXPECT_EQ(b->stationFlag(), '6');
+    EXPECT_EQ(b->sampleCount(), 4);
+    EXPECT_EQ(b->sampleFlags().size(), 4);
+    EXPECT_EQ(b->column(2).values.value(1), 3.5);
+    EXPECT_EQ(b->column(2).count, 1);
+    EXPECT_EQ(a.header().cruise, QStringLiteral("C2"));
+    EXPECT_EQ(a.sampleCount(), 1);
+    EXPECT_TRUE(a.metaText(note).isEmpty());
+    EXPECT_FALSE(a.metaNumber(bottom, &v));
+    EXPECT_EQ(a.stationFlag(), 0);
+
+    RImportStation otherSet(other.get());
+    otherSet.clear({0, 2});
+    RImportStation otherColumns(set.get());
+    otherColumns.clear({0, 1});
+    RImportStation noColumns(set.get());
+    for (RImportStation *different : {&otherSet, &otherColumns, &noColumns}) {
+        EXPECT_FALSE(a.sameLayout(*different));
+        different->header().cruise = QStringLiteral("D");
+        EXPECT_FALSE(a.swapContents(*different));
+        EXPECT_EQ(a.header().cruise, QStringLiteral("C2"));
+        EXPECT_EQ(different->header().cruise, QStringLiteral("D"));
+    }
+}
+
 TEST(ImportStationBuffer, HeaderValuesAndStationNames)
 {
     std::unique_ptr<HUXVariableSet> set(makeSet(1));

@@ -10,6 +10,7 @@
 #include "rmessagelog.h"
 #include "rvarassociation.h"
 #include "rwodtables.h"
+#include "textutils.h"
 
 #include <QDate>
 #include <QFile>
@@ -36,6 +37,12 @@ const int StandardLevelCount = int(sizeof(StandardLevels) / sizeof(StandardLevel
 // Meta variables before this position are the station header's.
 const int FirstExtraMeta = 11;
 
+// The kinds a station buffer puts into its header.
+bool isHeaderMetaType(int varType)
+{
+    return varType >= V::METACRUISE && varType <= V::METASECOND;
+}
+
 QString joined(const QStringList &entries)
 {
     return RWodTables::joinedEntries(entries);
@@ -45,12 +52,24 @@ QString joined(const QStringList &entries)
 
 // A ring of casts: the reading thread fills the slot after the last filled
 // one while fewer than all are filled, the import takes them in order. The
-// casts keep their level columns' memory from use to use.
+// casts keep their level columns' memory from use to use, and so do the
+// stations.
+//
+// Each cast with levels is filled into its slot's station, a buffer of the
+// layout of the import's: the import takes it by exchanging the contents of
+// the two, and the slot keeps the import's old buffer for a later cast. The
+// stations and the fill state are made before the thread starts; from then
+// to its stop a slot is the thread's from its emptying to its filling, and
+// the import's from its filling to its emptying (the count under the mutex
+// hands it over), the fill state is the thread's alone.
 struct RWodTxtFileReader::ReadAhead
 {
     struct Slot
     {
         Cast cast;
+        std::unique_ptr<RImportStation> station;
+        // Whether station holds the cast.
+        bool filled = false;
         bool read = false;
         // Of a cast that was not read: why, and whether the file ends in it.
         QString message;
@@ -67,6 +86,7 @@ struct RWodTxtFileReader::ReadAhead
     int head = 0;
     int count = 0;
     bool stop = false;
+    FillState fill;
     std::thread thread;
 };
 
@@ -123,11 +143,7 @@ void RWodTxtFileReader::closeFile()
         std::fclose(m_file);
     m_file = nullptr;
     m_next = m_end = nullptr;
-    m_entriesFor = nullptr;
-    m_entries.clear();
-    m_entryFlags.clear();
-    m_metaEntries.clear();
-    m_lastCruise = CruiseLabel();
+    m_fill = FillState();
 }
 
 // --- Header -----------------------------------------------------------------
@@ -734,10 +750,19 @@ void RWodTxtFileReader::skipLine()
     }
 }
 
-void RWodTxtFileReader::startReadAhead()
+void RWodTxtFileReader::startReadAhead(RImportStation *station)
 {
     m_readAhead = std::make_unique<ReadAhead>();
-    m_readAhead->thread = std::thread([this]() { readAhead(); });
+    ReadAhead &r = *m_readAhead;
+    unpackEntries(station, &r.fill);
+    // The entries point at no column of the import's buffer: the thread
+    // fills stations of its own.
+    for (AssociationEntry &e : r.fill.entries)
+        e.column = nullptr;
+    r.fill.entriesFor = nullptr;
+    for (ReadAhead::Slot &slot : r.ring)
+        slot.station = station->emptyOfSameLayout();
+    r.thread = std::thread([this]() { readAhead(); });
 }
 
 void RWodTxtFileReader::stopReadAhead()
@@ -774,6 +799,9 @@ void RWodTxtFileReader::readAhead()
         slot.read = readCast(&slot.cast, &slot.message);
         slot.fileEnds = !slot.read && m_fieldError.startsWith(QLatin1String("the file ends"));
         slot.position = position();
+        slot.filled = slot.read && slot.cast.levels > 0;
+        if (slot.filled)
+            fillStation(slot.cast, slot.station.get(), &r.fill);
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             ++r.count;
@@ -790,7 +818,7 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
     if (!station || atEnd())
         return 0;
     if (!m_readAhead)
-        startReadAhead();
+        startReadAhead(station);
     ReadAhead &r = *m_readAhead;
     for (;;) {
         ReadAhead::Slot *slot = nullptr;
@@ -812,8 +840,13 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
             return 0;
         }
         const int levels = slot->cast.levels;
-        if (levels > 0)
-            fillStation(slot->cast, station, log);
+        // A station of another layout than the one the reading began with
+        // is filled here.
+        if (levels > 0 && !(slot->filled && station->swapContents(*slot->station))) {
+            if (m_fill.entriesFor != station)
+                unpackEntries(station, &m_fill);
+            fillStation(slot->cast, station, &m_fill);
+        }
         bool wake = false;
         {
             std::lock_guard<std::mutex> lock(r.mutex);
@@ -828,7 +861,54 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
     }
 }
 
-void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, RMessageLog *)
+void RWodTxtFileReader::unpackEntries(RImportStation *station, FillState *fill) const
+{
+    const HUXVariableSet *set = station->header().variableSet;
+    const HUXQualityFlagSet *wod = RWodTables::flagScheme();
+    fill->entries.clear();
+    fill->entryFlags.clear();
+    for (auto it = m_dataAssociations.cbegin(); it != m_dataAssociations.cend(); ++it) {
+        AssociationEntry e;
+        if (!associationEntry(it, station, &e) || !e.numeric)
+            continue;
+        std::array<char, 10> converted;
+        for (int f = 0; f < 10; ++f) {
+            const char code = char(f + '0');
+            converted[f] = wod ? wod->convertFlag(code, e.flagScheme) : code;
+        }
+        fill->entries.append(e);
+        fill->entryFlags.append(converted);
+    }
+    fill->metaEntries.clear();
+    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
+        MetaEntry m;
+        m.index = it.key();
+        m.association = it.value();
+        if (m.index < FirstExtraMeta || !m.association || !set || m.index >= set->metaVariableCount())
+            continue;
+        m.fromSource = m.association->source != nullptr;
+        if (m.fromSource)
+            m.varType = m.association->source->varType();
+        else
+            m.text = m.association->text;
+        const HUXVariable *meta = set->metaVariable(m.index);
+        const int scheme = meta->qualityFlagSet() ? meta->qualityFlagSet()->id() : HUXQualityFlagSet::WOD;
+        m.flag = static_cast<quint8>(wod ? wod->convertFlag(wod->defaultFlag(), scheme) : '0');
+        // A numeric meta variable beyond the header takes a text as the
+        // number it reads (toDoubleOr); the keys matched by text stay texts.
+        const int target = meta->varType();
+        m.number = meta->isNumeric() && !isHeaderMetaType(target) && target != V::METAEDMOCODE
+                   && target != V::METALOCALCDIID && target != V::METAACCESSIONNUMBER;
+        if (m.number && !m.fromSource)
+            m.textNumber = toDoubleOr(m.text, Missing);
+        fill->metaEntries.append(m);
+    }
+    fill->labelStem = m_labelStem;
+    fill->shortLabels = RWodTables::shortCruiseLabels();
+    fill->entriesFor = station;
+}
+
+void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, FillState *fill)
 {
     // The clear resets the header too. A cast holds a few of the many
     // variables associated: only the columns it fills get its levels.
@@ -838,20 +918,20 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
 
     const QString number = QString::number(cast.castNumber);
     // Casts of one cruise follow each other: their label is made once.
-    const bool shortLabels = RWodTables::shortCruiseLabels();
-    CruiseLabel &last = m_lastCruise;
+    const bool shortLabels = fill->shortLabels;
+    const QString &stem = fill->labelStem;
+    CruiseLabel &last = fill->lastCruise;
     if (last.label.isNull() || last.number != cast.cruiseNumber || last.country != cast.country
-        || last.stem != m_labelStem || last.shortLabel != shortLabels) {
+        || last.stem != stem || last.shortLabel != shortLabels) {
         last.number = cast.cruiseNumber;
         last.country = cast.country;
-        last.stem = m_labelStem;
+        last.stem = stem;
         last.shortLabel = shortLabels;
         last.digits = QStringLiteral("%1").arg(cast.cruiseNumber, 6, 10, QLatin1Char('0'));
         if (shortLabels)
-            last.label = QStringLiteral("%1_%2").arg(m_labelStem,
-                                                     RWodTables::countries().value(cast.country, cast.country));
+            last.label = QStringLiteral("%1_%2").arg(stem, RWodTables::countries().value(cast.country, cast.country));
         else
-            last.label = QStringLiteral("%1_%2%3").arg(m_labelStem, cast.country, last.digits);
+            last.label = QStringLiteral("%1_%2%3").arg(stem, cast.country, last.digits);
     }
     const QString cruiseDigits = last.digits;
     h.cruise = last.label;
@@ -889,45 +969,12 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
 
     // Samples.
     const int levels = cast.levels;
-    const HUXQualityFlagSet *wod = RWodTables::flagScheme();
     // The associations stay as they are while a file is read: they are
-    // unpacked once per file and buffer.
-    // So are the flags a file's digit flags become.
-    if (m_entriesFor != station) {
-        m_entries.clear();
-        m_entryFlags.clear();
-        for (auto it = m_dataAssociations.cbegin(); it != m_dataAssociations.cend(); ++it) {
-            AssociationEntry e;
-            if (!associationEntry(it, station, &e) || !e.numeric)
-                continue;
-            std::array<char, 10> converted;
-            for (int f = 0; f < 10; ++f) {
-                const char code = char(f + '0');
-                converted[f] = wod ? wod->convertFlag(code, e.flagScheme) : code;
-            }
-            m_entries.append(e);
-            m_entryFlags.append(converted);
-        }
-        m_metaEntries.clear();
-        for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
-            MetaEntry m;
-            m.index = it.key();
-            m.association = it.value();
-            if (m.index < FirstExtraMeta || !m.association || !set || m.index >= set->metaVariableCount())
-                continue;
-            m.fromSource = m.association->source != nullptr;
-            if (m.fromSource)
-                m.varType = m.association->source->varType();
-            const HUXVariable *meta = set->metaVariable(m.index);
-            const int scheme = meta->qualityFlagSet() ? meta->qualityFlagSet()->id() : HUXQualityFlagSet::WOD;
-            m.flag = static_cast<quint8>(wod ? wod->convertFlag(wod->defaultFlag(), scheme) : '0');
-            m_metaEntries.append(m);
-        }
-        m_entriesFor = station;
-    }
-    for (int a = 0; a < m_entries.size(); ++a) {
-        const AssociationEntry &e = m_entries.at(a);
-        const std::array<char, 10> &converted = m_entryFlags.at(a);
+    // unpacked once per file and station layout, and so are the flags a
+    // file's digit flags become.
+    for (int a = 0; a < fill->entries.size(); ++a) {
+        const AssociationEntry &e = fill->entries.at(a);
+        const std::array<char, 10> &converted = fill->entryFlags.at(a);
         if (!e.source || e.valueSource < 0) {
             RImportStation::Column &column = station->prepareColumn(e.index, levels);
             std::fill(column.values.begin(), column.values.end(), e.constantValue);
@@ -955,9 +1002,12 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
     }
 
     // Meta values beyond the header.
-    for (const MetaEntry &m : qAsConst(m_metaEntries)) {
+    for (const MetaEntry &m : qAsConst(fill->metaEntries)) {
         if (!m.fromSource) {
-            station->setMetaValue(m.index, m.association->text, m.flag, m.association);
+            if (m.number)
+                station->setMetaNumber(m.index, m.textNumber, m.flag);
+            else
+                station->setMetaValue(m.index, m.text, m.flag, m.association);
             continue;
         }
         QString text;
@@ -986,6 +1036,9 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, R
         case V::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
         default: break;
         }
-        station->setMetaValue(m.index, text, m.flag, m.association);
+        if (m.number)
+            station->setMetaNumber(m.index, toDoubleOr(text, Missing), m.flag);
+        else
+            station->setMetaValue(m.index, text, m.flag, m.association);
     }
 }

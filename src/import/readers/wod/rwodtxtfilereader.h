@@ -179,13 +179,23 @@ private:
     bool readChars(int n, QString *text);
     bool withinCast(qint64 count, qint64 bytesEach) const;
     void skipLine();
-    void fillStation(const Cast &cast, RImportStation *station, RMessageLog *log);
+    struct FillState;
+    // The associations unpacked for a station of the layout of the given
+    // one, with the label stem and the cruise label setting of the reading.
+    void unpackEntries(RImportStation *station, FillState *fill) const;
+    // The cast into the station as unpacked in fill, which keeps the cruise
+    // label of the last cast. Reads nothing of the reader but fill: the
+    // reading thread fills stations with it.
+    static void fillStation(const Cast &cast, RImportStation *station, FillState *fill);
     void closeFile();
-    // The casts are read ahead by a thread of their own while the stations
-    // before them are filled and written; from its start to its stop that
-    // thread alone reads the file and the parse state below.
+    // The casts are read ahead, and filled into stations of the layout of
+    // the import's, by a thread of their own while the stations before them
+    // are written; from its start to its stop that thread alone reads the
+    // file and the parse state below. The station's variable set and the
+    // reader's associations are only read meanwhile: they stay as they are
+    // from the start of reading to the close.
     struct ReadAhead;
-    void startReadAhead();
+    void startReadAhead(RImportStation *station);
     void stopReadAhead();
     void readAhead();
 
@@ -200,14 +210,11 @@ private:
     // Where readCast() puts each column's levels.
     std::vector<double *> m_valueColumns;
     std::vector<int *> m_flagColumns;
-    // The numeric data associations unpacked for the buffer m_entriesFor,
-    // from the start of reading to the file's close.
-    QVector<AssociationEntry> m_entries;
-    // Per entry: the flag of each digit flag of the file.
-    QVector<std::array<char, 10>> m_entryFlags;
-    // The meta values beyond the header a cast gives, unpacked with the
-    // entries: the meta index, its association, the kind of meta variable
-    // the value comes from (none: the association's own text) and the flag.
+    // The meta values beyond the header a cast gives: the meta index, its
+    // association, the kind of meta variable the value comes from (none:
+    // the association's own text, kept here with its number), the flag, and
+    // whether the target takes the value as a number (a text given for it
+    // is converted here, as the station would).
     struct MetaEntry
     {
         int index = 0;
@@ -215,8 +222,10 @@ private:
         bool fromSource = false;
         int varType = 0;
         quint8 flag = 0;
+        bool number = false;
+        QString text;
+        double textNumber = 0;
     };
-    QVector<MetaEntry> m_metaEntries;
     // The cruise label of the last cast, with what it was made of.
     struct CruiseLabel
     {
@@ -227,8 +236,24 @@ private:
         QString digits;
         QString label;
     };
-    CruiseLabel m_lastCruise;
-    const RImportStation *m_entriesFor = nullptr;
+    // What filling a station takes, unpacked once per file and station
+    // layout: the numeric data associations, per entry the flag of each
+    // digit flag of the file, the meta entries, and the cruise label of the
+    // last cast.
+    struct FillState
+    {
+        QVector<AssociationEntry> entries;
+        QVector<std::array<char, 10>> entryFlags;
+        QVector<MetaEntry> metaEntries;
+        QString labelStem;
+        bool shortLabels = false;
+        CruiseLabel lastCruise;
+        const RImportStation *entriesFor = nullptr;
+    };
+    // For the stations readNextStation() fills itself: those of another
+    // layout than the one the read-ahead began with (the read-ahead's own
+    // fill state is its thread's alone).
+    FillState m_fill;
     QString m_labelStem;
     qint64 m_bytesRead = 0;
     // File offset of the buffer's first byte.

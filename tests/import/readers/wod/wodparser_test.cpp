@@ -7,6 +7,8 @@
 #include "testsupport.h"
 #include "wodreferenceparser.h"
 
+#include "huxvariable.h"
+#include "huxvariableset.h"
 #include "rimportstation.h"
 #include "rmessagelog.h"
 #include "rwodtables.h"
@@ -18,10 +20,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -407,6 +411,131 @@ TEST_F(WodParser, StationsReadAheadComeInOrderAndStopWithTheReader)
         }
         if (stopAfter % 2 == 0)
             reader->close(&log);
+        reader.reset();
+    }
+    RWodTables::freeWodStatics();
+}
+
+// Every field of a station buffer as text: the header, each meta slot and
+// each column.
+QString dumpStation(const RImportStation &s)
+{
+    const RImportStation::Header &h = s.header();
+    QStringList out;
+    out << QStringLiteral("%1|%2|%3|%4").arg(h.localCdiId, h.cruise, h.station, h.type);
+    for (double v : {h.year, h.month, h.day, h.hour, h.minute, h.second, h.longitude, h.latitude})
+        out << number(v);
+    QString flags;
+    for (quint8 f : h.flags)
+        flags += QChar(f);
+    out << flags;
+    const int metas = h.variableSet ? h.variableSet->metaVariableCount() : 0;
+    for (int i = 0; i < metas; ++i) {
+        double v = 0;
+        const bool isNumber = s.metaNumber(i, &v);
+        out << QStringLiteral("meta %1: '%2' %3 %4 %5")
+                   .arg(i)
+                   .arg(s.metaText(i))
+                   .arg(s.metaPoolId(i))
+                   .arg(isNumber ? number(v) : QStringLiteral("text"))
+                   .arg(int(s.metaFlag(i)));
+    }
+    out << QStringLiteral("samples %1 station flag %2").arg(s.sampleCount()).arg(int(s.stationFlag()));
+    for (int c = 0; c < s.columnCount(); ++c) {
+        const RImportStation::Column &col = s.column(c);
+        QStringList values;
+        for (int k = 0; k < col.values.size(); ++k)
+            values << number(col.values[k]) + QLatin1Char('/') + QString::number(col.flags.value(k));
+        out << QStringLiteral("column %1 (%2, %3 errors, %4 texts): ")
+                       .arg(c)
+                       .arg(col.count)
+                       .arg(col.errors.size())
+                       .arg(col.texts.size())
+                   + values.join(QLatin1Char(' '));
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+// The reading thread fills the casts into stations of the import's layout,
+// which the import takes over whole; a station of another layout (here:
+// another variable set of the same variables) is filled by the import
+// itself. Both give the same stations, with the associations of a real
+// import, cast after cast.
+TEST_F(WodParser, StationsFilledAheadAreTheStationsFilledByTheImport)
+{
+    RWodTables::loadWodCodeLists(QStringLiteral(TIDESCOPE_STAGE_DIR "/include/"), false);
+    ASSERT_NE(RWodTables::standardVariables(), nullptr);
+    std::string bytes;
+    for (unsigned seed = 31; bytes.empty() || bytes[0] != 'C'; ++seed)
+        bytes = CastWriter(seed).file(200, 80, "\n", false);
+    const QString file = path(QStringLiteral("filled.dat"));
+    ASSERT_TRUE(writeFile(file, bytes));
+    HUXVariableSet target(*RWodTables::standardVariables());
+    HUXVariableSet other(target);
+
+    // handOver: the stations all of the read-ahead's layout; else the first
+    // one starts the reading and the others are of the other set.
+    auto stations = [&](bool handOver, QString *message) {
+        QStringList dumps;
+        RWodTxtFileReader reader(nullptr, file, QString());
+        RMessageLog log;
+        bool interactive = false;
+        EXPECT_TRUE(reader.readHeader(&log, true, true, true, &interactive));
+        EXPECT_TRUE(reader.associateWithVariableSet(&target) && reader.associateVariables(&target));
+        EXPECT_FALSE(reader.dataAssociations().isEmpty());
+        RImportStation first(&target);
+        RImportStation second(handOver ? &target : &other);
+        first.clear(reader.dataAssociations().keys());
+        second.clear(reader.dataAssociations().keys());
+        EXPECT_TRUE(reader.startReading());
+        for (int n = 0; !reader.atEnd(); ++n) {
+            RImportStation &station = n == 0 || handOver ? first : second;
+            if (reader.readNextStation(&station, &log) == 0)
+                continue;
+            dumps << dumpStation(station);
+            // A station handed over is the import's alone: the thread,
+            // filling the casts after it meanwhile, leaves it as it is.
+            if (n % 40 == 1) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                EXPECT_EQ(dumpStation(station).toStdString(), dumps.last().toStdString()) << "station " << n;
+            }
+        }
+        *message = log.lines().join(QLatin1Char('\n'));
+        reader.close(&log);
+        return dumps;
+    };
+    QString handedMessage, filledMessage;
+    const QStringList handed = stations(true, &handedMessage);
+    const QStringList filled = stations(false, &filledMessage);
+    EXPECT_GT(handed.size(), 50);
+    ASSERT_EQ(handed.size(), filled.size());
+    for (int i = 0; i < handed.size(); ++i)
+        ASSERT_EQ(handed[i].toStdString(), filled[i].toStdString()) << "station " << i;
+    EXPECT_EQ(handedMessage.toStdString(), filledMessage.toStdString());
+
+    // Readers closed or destroyed with the thread in the middle of the
+    // file, and the station destroyed before its reader.
+    for (int stopAfter : {0, 1, 2, 64, 65, 100}) {
+        SCOPED_TRACE(stopAfter);
+        auto reader = std::make_unique<RWodTxtFileReader>(nullptr, file, QString());
+        RMessageLog log;
+        bool interactive = false;
+        ASSERT_TRUE(reader->readHeader(&log, true, true, true, &interactive));
+        ASSERT_TRUE(reader->associateWithVariableSet(&target) && reader->associateVariables(&target));
+        auto station = std::make_unique<RImportStation>(&target);
+        station->clear(reader->dataAssociations().keys());
+        ASSERT_TRUE(reader->startReading());
+        int taken = 0;
+        while (taken < stopAfter && !reader->atEnd()) {
+            if (reader->readNextStation(station.get(), &log) == 0)
+                continue;
+            ASSERT_LT(taken, handed.size());
+            EXPECT_EQ(dumpStation(*station).toStdString(), handed[taken].toStdString());
+            ++taken;
+        }
+        if (stopAfter % 2 == 1)
+            reader->close(&log);
+        station.reset();
         reader.reset();
     }
     RWodTables::freeWodStatics();
