@@ -92,8 +92,10 @@ void RRecordBuffer::copyFrom(const RRecordBuffer &other)
 
 void RRecordBuffer::dropEntries()
 {
-    for (int32_t i = 0; i < m_indexSize; ++i)
-        m_index[i] = absentEntry;
+    // An absent entry is all bits set.
+    static_assert(absentEntry == -1, "absent entries are filled bytewise");
+    if (m_indexSize > 0)
+        std::memset(m_index, 0xff, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
     m_fixed[0] = absentEntry;
     m_fixed[1] = absentEntry;
     if (!m_overflow.isEmpty())
@@ -101,7 +103,7 @@ void RRecordBuffer::dropEntries()
     m_holdsEntries = false;
 }
 
-bool RRecordBuffer::takeEntries(const RRecordBuffer &layout)
+bool RRecordBuffer::takeEntriesWithOverflow(const RRecordBuffer &layout)
 {
     if (layout.m_indexSize != m_indexSize)
         return false;
@@ -199,7 +201,7 @@ char *RRecordBuffer::placeAt(int record, int offset, int length)
     return m_block + offset;
 }
 
-char *RRecordBuffer::useBytes(int length)
+char *RRecordBuffer::useBytesGrowing(int length)
 {
     if (length < 0)
         return nullptr;
@@ -211,7 +213,7 @@ char *RRecordBuffer::useBytes(int length)
     return m_block;
 }
 
-char *RRecordBuffer::room(int length)
+char *RRecordBuffer::roomGrowing(int length)
 {
     if (length < 0)
         return nullptr;

@@ -268,9 +268,32 @@ private:
     // refill a whole stream buffer per station.
     int m_coldRecordReads = 0;
     int m_coldBlockReads = 0;
-    // The last record and the end of the last block read past the streams.
+    // The last record read past the stream, and the end of the last block
+    // read (blocks are all read past the stream).
     int m_lastDirectRecord = -2;
-    qint64 m_lastDirectBlockEnd = -1;
+    qint64 m_lastBlockEnd = -1;
+    // Bytes of one of the files read at once for a run of records or blocks
+    // that follow one another (under the file's mutex): each record or block
+    // of the run is then shared out to the station's buffers from here,
+    // without a stream read and a copy of its own. Every write to the file
+    // drops them, as does closing the streams.
+    struct ReadAhead
+    {
+        std::unique_ptr<char[]> bytes;
+        qint64 start = -1;
+        qint64 length = 0;
+        void drop()
+        {
+            start = -1;
+            length = 0;
+        }
+    };
+    ReadAhead m_metadataAhead;
+    ReadAhead m_dataAhead;
+    // The n bytes at offset of a record or block that continues the run,
+    // from the bytes read ahead or read into them from offset on; null when
+    // the file cannot give them (under the file's mutex).
+    const char *aheadBytes(bool metadata, qint64 offset, qint64 n);
     // Stream buffers of our own size; they live until the streams close.
     std::unique_ptr<char[]> m_metadataBuffer;
     std::unique_ptr<char[]> m_dataBuffer;
