@@ -92,10 +92,8 @@ void RRecordBuffer::copyFrom(const RRecordBuffer &other)
 
 void RRecordBuffer::dropEntries()
 {
-    // An absent entry is all bits set.
-    static_assert(absentEntry == -1, "absent entries are filled bytewise");
-    if (m_indexSize > 0)
-        std::memset(m_index, 0xff, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
+    for (int32_t i = 0; i < m_indexSize; ++i)
+        m_index[i] = absentEntry;
     m_fixed[0] = absentEntry;
     m_fixed[1] = absentEntry;
     if (!m_overflow.isEmpty())

@@ -44,11 +44,11 @@ const QString GeneralGroup = QStringLiteral("General");
 const QString MetaGroup = QStringLiteral("Meta Variables");
 const QString DataGroup = QStringLiteral("Variables");
 
-// Room for the stream buffers: records are read one after the other, and a
-// larger buffer saves a system call per few records.
+// Room for the stream buffers: records and blocks are written one after the
+// other, and a larger buffer saves a system call per few of them.
 constexpr size_t StreamBufferBytes = 1 << 16;
-// Reads after a write in place that go straight to the file; past them the
-// streams serve a run of reads again.
+// Reads after a write in place that go straight to the file; past them a
+// run of reads is served from bytes read ahead again.
 constexpr int ColdReads = 8;
 // The data file's bytes read ahead for a run of blocks (as much as a stream
 // buffer).
@@ -797,7 +797,11 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     FILE *file = metadata ? m_metadataFile : m_dataFile;
     qint64 &writeAt = metadata ? m_metadataWriteAt : m_dataWriteAt;
     bool &pending = metadata ? m_metadataPending : m_dataPending;
-    (metadata ? m_metadataAhead : m_dataAhead).drop();
+    {
+        // A reader may be sharing the bytes out in another thread.
+        QMutexLocker locker(metadata ? metadataMutex() : dataMutex());
+        (metadata ? m_metadataAhead : m_dataAhead).drop();
+    }
     if (!file || offset < 0 || n < 0)
         return false;
     const auto positioned = [&]() {
@@ -1215,14 +1219,11 @@ HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
     return HUX::NoErr;
 }
 
-bool PCF5Collection::blockLiesInFile(qint64 offset, qint64 length)
+bool PCF5Collection::blockLiesInGrownFile(qint64 offset, qint64 length)
 {
-    // Compared apart, so that neither sum can overflow.
     const auto inside = [&](qint64 size) {
         return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
     };
-    if (inside(m_dataSize.load(std::memory_order_acquire)))
-        return true;
     QMutexLocker locker(dataMutex());
     // Another program may have added to the file since it was opened.
     const qint64 size = qMax(m_dataSize.load(std::memory_order_acquire), streamSize(m_dataFile));
@@ -1684,7 +1685,10 @@ HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)
 {
     RRecordBuffer *flags = nullptr;
     stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
-    m_dataAhead.drop();
+    {
+        QMutexLocker locker(dataMutex());
+        m_dataAhead.drop();
+    }
     if (!flags || !m_dataFile)
         return HUX::CollWriteErr;
     if (varSampleCount(var, stationCountArray(station)) <= 0)
