@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // This file is built without trapping-math (see CMakeLists.txt): the loops
 // convert every element and then select, and only without it may the
@@ -55,12 +58,76 @@ inline float floatAt(const char *in, int i)
 
 } // namespace
 
-FLOAT_SAMPLE_CLONES void floatsToDoubles(double *__restrict out, const char *__restrict in, int n)
+// The missing float converts to the missing double exactly (see the
+// assertion above), so the conversions need no select. Every station read
+// passes all its values through floatsToDoubles, and the compiler's own
+// vector code for the plain loop (a wide load split in halves) takes about
+// twice as long as converting four floats per instruction straight from
+// memory; so the loops are written out, sixteen floats a round.
+namespace {
+
+void convertFloatTail(double *out, const char *in, int from, int n)
 {
-    // The missing float converts to the missing double exactly (see the
-    // assertion above), so a plain conversion needs no select.
-    for (int i = 0; i < n; ++i)
+    for (int i = from; i < n; ++i)
         out[i] = static_cast<double>(floatAt(in, i));
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx"))) void floatsToDoublesAvx(double *out, const char *in, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const float *f = reinterpret_cast<const float *>(in + 4 * static_cast<size_t>(i));
+        _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(f)));
+        _mm256_storeu_pd(out + i + 4, _mm256_cvtps_pd(_mm_loadu_ps(f + 4)));
+        _mm256_storeu_pd(out + i + 8, _mm256_cvtps_pd(_mm_loadu_ps(f + 8)));
+        _mm256_storeu_pd(out + i + 12, _mm256_cvtps_pd(_mm_loadu_ps(f + 12)));
+    }
+    for (; i + 4 <= n; i += 4)
+        _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(reinterpret_cast<const float *>(
+                                      in + 4 * static_cast<size_t>(i)))));
+    convertFloatTail(out, in, i, n);
+}
+
+// Asked once: whether the processor has the AVX instructions.
+const bool HasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+#endif
+
+#if defined(__SSE2__)
+void floatsToDoublesSse2(double *out, const char *in, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const float *f = reinterpret_cast<const float *>(in + 4 * static_cast<size_t>(i));
+        const __m128 a = _mm_loadu_ps(f);
+        const __m128 b = _mm_loadu_ps(f + 4);
+        _mm_storeu_pd(out + i, _mm_cvtps_pd(a));
+        _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(a, a)));
+        _mm_storeu_pd(out + i + 4, _mm_cvtps_pd(b));
+        _mm_storeu_pd(out + i + 6, _mm_cvtps_pd(_mm_movehl_ps(b, b)));
+    }
+    convertFloatTail(out, in, i, n);
+}
+#endif
+
+} // namespace
+
+void floatsToDoubles(double *out, const char *in, int n)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (HasAvx) {
+        floatsToDoublesAvx(out, in, n);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    floatsToDoublesSse2(out, in, n);
+#else
+    convertFloatTail(out, in, 0, n);
+#endif
 }
 
 FLOAT_SAMPLE_CLONES int doublesToFloats(char *__restrict out, const double *__restrict in, int n)

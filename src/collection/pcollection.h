@@ -22,6 +22,7 @@ class HUXCollectionInventory;
 class HUXStation;
 class HUXVariable;
 class HUXVariableSet;
+class PStation;
 class RProgress;
 
 // The storage back end behind a collection front end: everything the
@@ -196,6 +197,9 @@ public:
                                      const int *valueBytes, const int *errorBytes,
                                      const int *infoBytes, const qint64 *dataOffset,
                                      const int *sampleCount);
+    // The private record itself, for a reader that reaches many of its
+    // fields for every station it reads; none without a station.
+    static PStation *stationRecord(HUXStation *station);
     // Byte size of the station's data block; 0 without a station.
     static int stationDataBytes(HUXStation *station);
     static int stationSampleCount(HUXStation *station);

@@ -51,6 +51,11 @@ void PCollection::setStationRecordInfo(HUXStation *station, const int *valueCoun
         r->setSampleCount(*sampleCount);
 }
 
+PStation *PCollection::stationRecord(HUXStation *station)
+{
+    return station ? station->d : nullptr;
+}
+
 int PCollection::stationDataBytes(HUXStation *station)
 {
     return station ? station->d->dataBlockSize() : 0;

@@ -25,6 +25,14 @@ quint32 readPoolId(const char *p)
     return id;
 }
 
+// out[i] = base + at[i], the arrays a plan hands out.
+template <typename T>
+void setPointers(const T **__restrict out, const char *base, const int *__restrict at, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = reinterpret_cast<const T *>(base + at[i]);
+}
+
 // Bytes of one stored value of a variable (the text length for TEXT).
 int fieldWidth(const HUXVariable *var)
 {
@@ -306,13 +314,10 @@ bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const doubl
     if (n != plan.vars.size() || m_sampleCount != plan.samples
         || plan.cache.indexSize() != m_unfilteredCache.indexSize())
         return false;
-    const HUXVariable *const *planned = plan.vars.constData();
     const int64_t *valueEntries = plan.valueEntries.constData();
     const int64_t *flagEntries = plan.flagEntries.constData();
-    for (int i = 0; i < n; ++i) {
-        if (vars[i] != planned[i])
-            return false;
-    }
+    if (std::memcmp(plan.vars.constData(), vars, sizeof(*vars) * static_cast<size_t>(n)) != 0)
+        return false;
     // The records must lie where they lay when the plan was made: mostly the
     // whole layout is the same, else each variable's records are compared.
     const size_t indexBytes = sizeof(int64_t) * static_cast<size_t>(m_dataValues.indexSize());
@@ -336,14 +341,11 @@ bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const doubl
         floatsToDoubles(reinterpret_cast<double *>(cache + run.cacheAt), records + run.recordAt,
                         run.values);
     const char *const flagBlock = m_dataFlags.block();
-    const int *valueAt = plan.valueAt.constData();
-    const int *flagAt = plan.flagAt.constData();
-    for (int i = 0; i < n; ++i)
-        values[i] = reinterpret_cast<const double *>(cache + valueAt[i]);
-    if (flags) {
-        for (int i = 0; i < n; ++i)
-            flags[i] = reinterpret_cast<const quint8 *>(flagBlock + flagAt[i]);
-    }
+    const int *const valueAt = plan.valueAt.constData();
+    const int *const flagAt = plan.flagAt.constData();
+    setPointers(values, cache, valueAt, n);
+    if (flags)
+        setPointers(flags, flagBlock, flagAt, n);
     return true;
 }
 

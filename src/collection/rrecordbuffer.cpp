@@ -101,7 +101,7 @@ void RRecordBuffer::dropEntries()
     m_holdsEntries = false;
 }
 
-bool RRecordBuffer::takeEntries(const RRecordBuffer &layout)
+bool RRecordBuffer::takeEntriesWithOverflow(const RRecordBuffer &layout)
 {
     if (layout.m_indexSize != m_indexSize)
         return false;
@@ -199,7 +199,7 @@ char *RRecordBuffer::placeAt(int record, int offset, int length)
     return m_block + offset;
 }
 
-char *RRecordBuffer::useBytes(int length)
+char *RRecordBuffer::useBytesGrowing(int length)
 {
     if (length < 0)
         return nullptr;
@@ -211,7 +211,7 @@ char *RRecordBuffer::useBytes(int length)
     return m_block;
 }
 
-char *RRecordBuffer::room(int length)
+char *RRecordBuffer::roomGrowing(int length)
 {
     if (length < 0)
         return nullptr;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <cstdint>
+#include <cstring>
 
 // One contiguous, growable byte block in which numbered records lie end to
 // end, with an index from record number to offset and length. Whole blocks go
@@ -54,7 +55,23 @@ public:
     // Takes the record entries of layout, not its bytes, so that a reader
     // lays a layout it kept over a block of the same shape; false (nothing
     // taken) when the two indexes differ in size.
-    bool takeEntries(const RRecordBuffer &layout);
+    bool takeEntries(const RRecordBuffer &layout)
+    {
+        // Taken for every part of every station a reader reads: the common
+        // case, plain indexes of one size and no sparse records, is kept
+        // inline.
+        if (layout.m_indexSize != m_indexSize || !m_overflow.isEmpty() || !layout.m_overflow.isEmpty())
+            return takeEntriesWithOverflow(layout);
+        if (layout.m_holdsEntries || m_holdsEntries) {
+            if (m_indexSize > 0)
+                std::memcpy(m_index, layout.m_index, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
+            m_fixed[0] = layout.m_fixed[0];
+            m_fixed[1] = layout.m_fixed[1];
+            m_holdsEntries = layout.m_holdsEntries;
+        }
+        m_current = noRecord;
+        return true;
+    }
     // Reserves length bytes at the end of the used part, growing the block.
     char *append(int record, int length)
     {
@@ -78,12 +95,25 @@ public:
     // a reader can declare its records over it with setEntry in one pass
     // instead of appending them one by one; null when the block cannot grow
     // (or holds nothing for a length of 0).
-    char *useBytes(int length);
+    char *useBytes(int length)
+    {
+        if (length >= 0 && length <= m_capacity && m_block) {
+            if (length > m_used)
+                m_used = length;
+            return m_block;
+        }
+        return useBytesGrowing(length);
+    }
     // Makes the block at least length bytes long, keeping the used part
     // and the records, for a reader that reads more at the block's start
     // than it keeps there; null when the block cannot grow (or holds
     // nothing for a length of 0).
-    char *room(int length);
+    char *room(int length)
+    {
+        if (length >= 0 && length <= m_capacity)
+            return m_block;
+        return roomGrowing(length);
+    }
 
     // Looked up for every value a station hands out: inline.
     char *find(int record) const
@@ -152,6 +182,9 @@ private:
     void copyFrom(const RRecordBuffer &other);
     void dropEntries();
     char *appendGrowing(int record, int length);
+    bool takeEntriesWithOverflow(const RRecordBuffer &layout);
+    char *useBytesGrowing(int length);
+    char *roomGrowing(int length);
     char *m_block = nullptr;
     int32_t m_capacity = 0;
     int32_t m_used = 0;

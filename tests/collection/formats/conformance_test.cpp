@@ -283,6 +283,36 @@ TEST_P(FormatConformance, StationsGrowShrinkAndGoWithoutHarmingTheOthers)
     EXPECT_EQ(compareAll(format(), *again, models).toStdString(), "") << "after a reopen";
 }
 
+// Stations read one after another are served from bytes read ahead of them.
+// A station stored over its own place between two such runs (records and
+// blocks small enough that one read ahead holds them all) must read back as
+// stored in the next run, once the reads right after the store are past.
+TEST_P(FormatConformance, AStationStoredInItsPlaceReadsAsStoredInTheNextRun)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models;
+    for (int i = 0; i < 40; ++i) {
+        StationModel m = makeStation(format(), *c, 100 + 7 * i, 3, i % 2 == 0);
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+    }
+    HUXStation reader(c.get(), 100);
+    for (int i = 0; i < models.size(); ++i)
+        ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
+            << "first run, station " << i;
+    const int at = 30;
+    StationModel m = makeStation(format(), *c, 2000 + 7 * at, models.at(at).samples, at % 2 == 0);
+    m.accession = models.at(at).accession;
+    int index = -1;
+    ASSERT_EQ(storeStation(*c, m, at, true, &index), HUX::NoErr);
+    ASSERT_EQ(index, at) << "a station of the same shape keeps its place";
+    models[at] = m;
+    for (int i = 0; i < models.size(); ++i)
+        ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
+            << "second run, station " << i;
+}
+
 // Indices are meant to be ascending and unique; a repeated one must not
 // remove a station that was not asked for, nor leave the count wrong.
 TEST_P(FormatConformance, ARepeatedIndexInDeleteStations)

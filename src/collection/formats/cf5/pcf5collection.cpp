@@ -44,12 +44,15 @@ const QString GeneralGroup = QStringLiteral("General");
 const QString MetaGroup = QStringLiteral("Meta Variables");
 const QString DataGroup = QStringLiteral("Variables");
 
-// Room for the stream buffers: records are read one after the other, and a
-// larger buffer saves a system call per few records.
+// Room for the stream buffers: records and blocks are written one after the
+// other, and a larger buffer saves a system call per few of them.
 constexpr size_t StreamBufferBytes = 1 << 16;
-// Reads after a write in place that go straight to the file; past them the
-// streams serve a run of reads again.
+// Reads after a write in place that go straight to the file; past them a
+// run of reads is served from bytes read ahead again.
 constexpr int ColdReads = 8;
+// The data file's bytes read ahead for a run of blocks (as much as a stream
+// buffer).
+constexpr qint64 ReadAheadBytes = 1 << 16;
 
 bool preadExactly(int fd, char *bytes, qint64 n, qint64 at)
 {
@@ -538,7 +541,9 @@ void PCF5Collection::closeStreams()
     m_coldRecordReads = 0;
     m_coldBlockReads = 0;
     m_lastDirectRecord = -2;
-    m_lastDirectBlockEnd = -1;
+    m_lastBlockEnd = -1;
+    m_metadataAhead.drop();
+    m_dataAhead.drop();
     m_metadataWriteAt = -1;
     m_dataWriteAt = -1;
     m_metadataPending = false;
@@ -565,6 +570,8 @@ bool PCF5Collection::reopenStreams()
     std::setvbuf(m_metadataFile, m_metadataBuffer.get(), _IOFBF, StreamBufferBytes);
     std::setvbuf(m_dataFile, m_dataBuffer.get(), _IOFBF, StreamBufferBytes);
     m_dataSize = streamSize(m_dataFile);
+    // The first block follows the magic, which opening reads.
+    m_lastBlockEnd = FirstBlockOffset;
     return true;
 }
 
@@ -790,6 +797,11 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     FILE *file = metadata ? m_metadataFile : m_dataFile;
     qint64 &writeAt = metadata ? m_metadataWriteAt : m_dataWriteAt;
     bool &pending = metadata ? m_metadataPending : m_dataPending;
+    {
+        // A reader may be sharing the bytes out in another thread.
+        QMutexLocker locker(metadata ? metadataMutex() : dataMutex());
+        (metadata ? m_metadataAhead : m_dataAhead).drop();
+    }
     if (!file || offset < 0 || n < 0)
         return false;
     const auto positioned = [&]() {
@@ -1027,37 +1039,34 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
             swapMetadataRecord(values, false);
         return HUX::NoErr;
     }
-    // One read of the whole record, shared out to both buffers: a stream
-    // read costs more than the copies.
+    // One read of the whole record, shared out to both buffers: a read per
+    // buffer costs more than the copies.
     const size_t recordBytes = static_cast<size_t>(valueBytes) + static_cast<size_t>(metaCount) + 1;
-    if (m_readRecord.size() < recordBytes)
-        m_readRecord.resize(recordBytes);
-    // Straight from the file when the stream's buffer went with a write, or
-    // for a record away from the last one read: a seek there would refill
-    // the whole buffer for one record. A second record in a row starts a
-    // run that the stream serves.
-    const bool random = needSeek && index != m_lastDirectRecord + 1;
-    if (m_coldRecordReads > 0 || random) {
-        if (m_coldRecordReads > 0)
-            --m_coldRecordReads;
-        m_lastDirectRecord = index;
-        if (!flushStream(true)
-            || !preadExactly(fileno(m_metadataFile), m_readRecord.data(), static_cast<qint64>(recordBytes),
-                             position))
-            return HUX::CollReadErr;
-        std::memcpy(values->block(), m_readRecord.data(), static_cast<size_t>(valueBytes));
-        std::memcpy(flags->block(), m_readRecord.data() + valueBytes, static_cast<size_t>(metaCount) + 1);
-        if (m_byteSwap)
-            swapMetadataRecord(values, false);
-        return HUX::NoErr;
+    // A record that continues the run of reads comes from the bytes read
+    // ahead. Any other (after a write in place, or away from the last
+    // record read) is read straight from the file, as reading ahead there
+    // would refill a whole buffer for one record; a second record in a row
+    // starts a run.
+    const bool cold = m_coldRecordReads > 0;
+    if (cold)
+        --m_coldRecordReads;
+    const bool runOn = !cold && (!needSeek || index == m_lastDirectRecord + 1);
+    m_lastDirectRecord = index;
+    const char *bytes = nullptr;
+    if (runOn) {
+        bytes = aheadBytes(true, position, static_cast<qint64>(recordBytes));
+    } else {
+        if (m_readRecord.size() < recordBytes)
+            m_readRecord.resize(recordBytes);
+        if (flushStream(true)
+            && preadExactly(fileno(m_metadataFile), m_readRecord.data(), static_cast<qint64>(recordBytes),
+                            position))
+            bytes = m_readRecord.data();
     }
-    if (needSeek && fseeko(m_metadataFile, static_cast<off_t>(position), SEEK_SET) != 0)
+    if (!bytes)
         return HUX::CollReadErr;
-    if (std::fread(m_readRecord.data(), 1, recordBytes, m_metadataFile) != recordBytes)
-        return HUX::CollReadErr;
-    std::memcpy(values->block(), m_readRecord.data(), static_cast<size_t>(valueBytes));
-    std::memcpy(flags->block(), m_readRecord.data() + valueBytes, static_cast<size_t>(metaCount) + 1);
-    m_nextRecord = index + 1;
+    std::memcpy(values->block(), bytes, static_cast<size_t>(valueBytes));
+    std::memcpy(flags->block(), bytes + valueBytes, static_cast<size_t>(metaCount) + 1);
     if (m_byteSwap)
         swapMetadataRecord(values, false);
     return HUX::NoErr;
@@ -1069,8 +1078,15 @@ void PCF5Collection::takeRecordInfo(const char *block, HUXStation *station) cons
     const int flagBytes = qFromLittleEndian<qint32>(block + RecordField::FlagBytes);
     const int valueBytes = qFromLittleEndian<qint32>(block + RecordField::ValueBytes);
     const int samples = qFromLittleEndian<qint32>(block + RecordField::SampleCount);
-    const int none = 0;
-    setStationRecordInfo(station, &flagBytes, &valueBytes, &none, &none, &offset, &samples);
+    PStation *const record = stationRecord(station);
+    if (!record)
+        return;
+    record->setValueCount(flagBytes);
+    record->setValueBytes(valueBytes);
+    record->setErrorBytes(0);
+    record->setInfoBytes(0);
+    record->setDataOffset(offset);
+    record->setSampleCount(samples);
 }
 
 QString PCF5Collection::recordProblem(const RecordView &record) const
@@ -1159,10 +1175,10 @@ HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
                          QStringLiteral("%1: no station to read record %2 into")
                              .arg(metadataFilePath())
                              .arg(index));
-    RRecordBuffer *values = nullptr;
-    RRecordBuffer *flags = nullptr;
-    stationMetaBuffers(station, &values, &flags);
-    if (!values || !flags || index < 0 || index >= m_stationCount)
+    PStation *const record = stationRecord(station);
+    RRecordBuffer *const values = record->metaValueBuffer();
+    RRecordBuffer *const flags = record->metaFlagBuffer();
+    if (index < 0 || index >= m_stationCount)
         return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: no station %2 of %3")
                                                .arg(metadataFilePath())
                                                .arg(index)
@@ -1203,14 +1219,11 @@ HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
     return HUX::NoErr;
 }
 
-bool PCF5Collection::blockLiesInFile(qint64 offset, qint64 length)
+bool PCF5Collection::blockLiesInGrownFile(qint64 offset, qint64 length)
 {
-    // Compared apart, so that neither sum can overflow.
     const auto inside = [&](qint64 size) {
         return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
     };
-    if (inside(m_dataSize.load(std::memory_order_acquire)))
-        return true;
     QMutexLocker locker(dataMutex());
     // Another program may have added to the file since it was opened.
     const qint64 size = qMax(m_dataSize.load(std::memory_order_acquire), streamSize(m_dataFile));
@@ -1337,27 +1350,29 @@ HUX::Status PCF5Collection::readStationData(HUXStation *station)
 
 HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
 {
-    if (!station)
+    // Every field of the record is asked for each block read: from the
+    // record itself rather than one accessor call per field.
+    PStation *const record = stationRecord(station);
+    if (!record)
         return HUX::fail(HUX::CollReadErr,
                          QStringLiteral("%1: no station to read a block into").arg(dataFilePath()));
-    RRecordBuffer *buffers[4] = {};
-    stationDataBuffers(station, &buffers[0], &buffers[1], &buffers[2], &buffers[3], nullptr,
-                       nullptr);
+    RRecordBuffer *const buffers[4] = {record->dataValueBuffer(), record->dataFlagBuffer(),
+                                       record->errorValueBuffer(), record->sampleInfoBuffer()};
     RRecordBuffer *const values = buffers[0];
     RRecordBuffer *const flags = buffers[1];
     RRecordBuffer *const errors = buffers[2];
     RRecordBuffer *const infos = buffers[3];
     // A failed read leaves no record behind that its getters could take for
     // data.
-    for (RRecordBuffer *buffer : buffers) {
-        if (buffer)
-            buffer->clear();
-    }
-    int flagBytes = 0, valueBytes = 0, errorBytes = 0, infoBytes = 0;
-    qint64 offset = -1;
-    stationRecordInfo(station, &flagBytes, &valueBytes, &errorBytes, &infoBytes, &offset);
-    const qint64 n = stationSampleCount(station);
-    const int index = station->stationIndex();
+    for (RRecordBuffer *buffer : buffers)
+        buffer->clear();
+    const int flagBytes = record->valueCount();
+    const int valueBytes = record->valueBytes();
+    const int errorBytes = record->errorBytes();
+    const int infoBytes = record->infoBytes();
+    const qint64 offset = record->dataOffset();
+    const qint64 n = record->sampleCount();
+    const int index = record->stationIndex();
     const auto failure = [&](HUX::Status status, const QString &what) {
         for (RRecordBuffer *buffer : buffers) {
             if (buffer)
@@ -1369,8 +1384,6 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
                                      .arg(offset)
                                      .arg(what));
     };
-    if (!values || !flags || !errors || !infos)
-        return failure(HUX::CollReadErr, QStringLiteral("the station has no sample buffers"));
     if (n < 0 || flagBytes < 0 || valueBytes < 0 || errorBytes < 0 || infoBytes < 0 || offset < 0)
         return failure(HUX::CollReadErr, QStringLiteral("negative offset or length"));
 
@@ -1382,8 +1395,8 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
                                              .arg(length)
                                              .arg(knownDataSize()));
 
-    const quint32 *counts = stationCountArray(station);
-    const quint8 *varFlags = stationVariableFlagArray(station);
+    const quint32 *counts = record->countArray();
+    const quint8 *varFlags = record->variableFlagArray();
     const int *widths = valueWidths();
     if (!widths && variableCount() > 0)
         return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
@@ -1410,7 +1423,7 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     const size_t countBytes = counts ? sizeof(quint32) * static_cast<size_t>(vars) : 0;
     const size_t varFlagBytes = varFlags ? static_cast<size_t>(vars) : 0;
     const size_t keyBytes = sizeof lengths + widthBytes + countBytes + varFlagBytes;
-    RBlockLayout *layout = stationBlockLayout(station);
+    RBlockLayout *layout = record->blockLayout();
     bool known = false;
     if (layout && static_cast<size_t>(layout->shape.size()) == keyBytes) {
         const char *key = layout->shape.constData();
@@ -1502,19 +1515,22 @@ HUX::Status PCF5Collection::readDataBlock(HUXStation *station)
 
 HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
 {
-    int flagBytes = 0, valueBytes = 0, errorBytes = 0, infoBytes = 0;
-    qint64 offset = -1;
-    stationRecordInfo(station, &flagBytes, &valueBytes, &errorBytes, &infoBytes, &offset);
-    const qint64 n = stationSampleCount(station);
-    RRecordBuffer *values = nullptr;
-    RRecordBuffer *flags = nullptr;
-    RRecordBuffer *errors = nullptr;
-    RRecordBuffer *infos = nullptr;
-    stationDataBuffers(station, &values, &flags, &errors, &infos, nullptr, nullptr);
+    PStation *const record = stationRecord(station);
+    if (!record)
+        return HUX::CollReadErr;
+    const int flagBytes = record->valueCount();
+    const int valueBytes = record->valueBytes();
+    const int errorBytes = record->errorBytes();
+    const int infoBytes = record->infoBytes();
+    const qint64 offset = record->dataOffset();
+    const qint64 n = record->sampleCount();
+    RRecordBuffer *const values = record->dataValueBuffer();
+    RRecordBuffer *const flags = record->dataFlagBuffer();
+    RRecordBuffer *const errors = record->errorValueBuffer();
+    RRecordBuffer *const infos = record->sampleInfoBuffer();
     // The parts lie one after the other in the file: the block is read in
-    // one piece into the value buffer (the values come first), and the
-    // later parts are copied from there into their own buffers, as a stream
-    // read costs more than the copies.
+    // one piece, and its parts are copied from there into their own
+    // buffers, as a read per part costs more than the copies.
     const struct
     {
         RRecordBuffer *buffer;
@@ -1533,32 +1549,36 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     // Each part is below 2^31 bytes, the whole block within the file.
     if (total > std::numeric_limits<int>::max())
         return HUX::CollReadErr;
-    char *const whole = total > 0 && values ? values->room(static_cast<int>(total)) : nullptr;
-    if (total > 0 && !whole)
-        return HUX::CollReadErr;
-    {
-        QMutexLocker locker(dataMutex());
-        // As for records: after a write, or away from the last block read.
-        const bool random = offset != m_dataPosition && offset != m_lastDirectBlockEnd;
-        if (m_coldBlockReads > 0 || random) {
-            if (m_coldBlockReads > 0)
-                --m_coldBlockReads;
-            m_dataPosition = -1;
-            m_lastDirectBlockEnd = offset + total;
-            if (!flushStream(false))
-                return HUX::CollReadErr;
-            if (total > 0 && !preadExactly(fileno(m_dataFile), whole, total, offset))
-                return HUX::CollReadErr;
-        } else if (!seekDataForRead(offset) || !readData(whole, total)) {
-            return HUX::CollReadErr;
-        }
+    QMutexLocker locker(dataMutex());
+    // A block that continues the run of reads is shared out from the bytes
+    // read ahead. Any other (after a write in place, away from the last
+    // block, or longer than the read-ahead) is read straight into the value
+    // buffer (the values come first), as reading ahead there would mostly
+    // be wasted.
+    const bool cold = m_coldBlockReads > 0;
+    if (cold)
+        --m_coldBlockReads;
+    const bool runOn = !cold && offset == m_lastBlockEnd && total <= ReadAheadBytes;
+    m_lastBlockEnd = offset + total;
+    // The stream is not where a writer left it once a read went past it.
+    m_dataPosition = -1;
+    const char *bytes = nullptr;
+    if (runOn) {
+        bytes = aheadBytes(false, offset, total);
+    } else if (total > 0) {
+        char *const whole = values ? values->room(static_cast<int>(total)) : nullptr;
+        if (whole && flushStream(false) && preadExactly(fileno(m_dataFile), whole, total, offset))
+            bytes = whole;
     }
+    if (total > 0 && !bytes)
+        return HUX::CollReadErr;
     qint64 at = 0;
     for (const auto &part : parts) {
-        if (part.buffer != values && part.bytes > 0)
-            std::memcpy(part.buffer->block(), whole + at, static_cast<size_t>(part.bytes));
+        if (part.bytes > 0 && part.buffer->block() != bytes + at)
+            std::memcpy(part.buffer->block(), bytes + at, static_cast<size_t>(part.bytes));
         at += part.bytes;
     }
+    locker.unlock();
     if (m_byteSwap)
         swapDataBlock(station);
     return HUX::NoErr;
@@ -1575,6 +1595,34 @@ const int *PCF5Collection::valueWidths()
         }
     }
     return m_valueWidths.isEmpty() ? nullptr : m_valueWidths.constData();
+}
+
+const char *PCF5Collection::aheadBytes(bool metadata, qint64 offset, qint64 n)
+{
+    ReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
+    if (ahead.start >= 0 && offset >= ahead.start && n <= ahead.length - (offset - ahead.start))
+        return ahead.bytes.get() + (offset - ahead.start);
+    ahead.drop();
+    FILE *file = metadata ? m_metadataFile : m_dataFile;
+    // Bytes still in the stream go to the file first.
+    if (!file || offset < 0 || n < 0 || n > ReadAheadBytes || !flushStream(metadata))
+        return nullptr;
+    if (!ahead.bytes)
+        ahead.bytes.reset(new char[ReadAheadBytes]);
+    // As much as the buffer holds, and at least the n bytes; the file may
+    // end before the buffer is full.
+    const int fd = fileno(file);
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = pread(fd, ahead.bytes.get() + done, static_cast<size_t>(ReadAheadBytes - done),
+                                  static_cast<off_t>(offset + done));
+        if (got <= 0)
+            return nullptr;
+        done += got;
+    }
+    ahead.start = offset;
+    ahead.length = done;
+    return ahead.bytes.get();
 }
 
 bool PCF5Collection::seekDataForRead(qint64 offset)
@@ -1637,6 +1685,10 @@ HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)
 {
     RRecordBuffer *flags = nullptr;
     stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
+    {
+        QMutexLocker locker(dataMutex());
+        m_dataAhead.drop();
+    }
     if (!flags || !m_dataFile)
         return HUX::CollWriteErr;
     if (varSampleCount(var, stationCountArray(station)) <= 0)

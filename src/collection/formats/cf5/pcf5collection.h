@@ -137,7 +137,17 @@ protected:
     HUX::Status readBlockBytes(HUXStation *station);
     // True when length bytes from offset lie in the data file (under the
     // data mutex).
-    bool blockLiesInFile(qint64 offset, qint64 length);
+    bool blockLiesInFile(qint64 offset, qint64 length)
+    {
+        // Asked twice per station read: the answer from the known size is
+        // kept inline; compared apart, so that neither sum can overflow.
+        const qint64 size = m_dataSize.load(std::memory_order_acquire);
+        if (offset >= 0 && length >= 0 && offset <= size && length <= size - offset)
+            return true;
+        return blockLiesInGrownFile(offset, length);
+    }
+    // blockLiesInFile after looking at the file's size again.
+    bool blockLiesInGrownFile(qint64 offset, qint64 length);
     // Writes the block without its record (the record follows once the block
     // is in place).
     HUX::Status writeDataBlock(HUXStation *station, qint64 dataOffset);
@@ -263,14 +273,37 @@ private:
     // which only a block beyond it takes to look at the file again.
     std::atomic<qint64> m_dataSize{0};
     qint64 m_dataPosition = -1;
-    // Reads that go past the streams after a write in place dropped their
-    // buffers: a station edited and stored one after the other would else
-    // refill a whole stream buffer per station.
+    // Reads that go straight to the file, each of just its record or block,
+    // after a write in place: a station edited and stored one after the
+    // other would else refill a whole read-ahead buffer per station.
     int m_coldRecordReads = 0;
     int m_coldBlockReads = 0;
-    // The last record and the end of the last block read past the streams.
+    // The last record read past the stream, and the end of the last block
+    // read (blocks are all read past the stream).
     int m_lastDirectRecord = -2;
-    qint64 m_lastDirectBlockEnd = -1;
+    qint64 m_lastBlockEnd = -1;
+    // Bytes of one of the files read at once for a run of records or blocks
+    // that follow one another (under the file's mutex): each record or block
+    // of the run is then shared out to the station's buffers from here,
+    // without a stream read and a copy of its own. Every write to the file
+    // drops them, as does closing the streams.
+    struct ReadAhead
+    {
+        std::unique_ptr<char[]> bytes;
+        qint64 start = -1;
+        qint64 length = 0;
+        void drop()
+        {
+            start = -1;
+            length = 0;
+        }
+    };
+    ReadAhead m_metadataAhead;
+    ReadAhead m_dataAhead;
+    // The n bytes at offset of a record or block that continues the run,
+    // from the bytes read ahead or read into them from offset on; null when
+    // the file cannot give them (under the file's mutex).
+    const char *aheadBytes(bool metadata, qint64 offset, qint64 n);
     // Stream buffers of our own size; they live until the streams close.
     std::unique_ptr<char[]> m_metadataBuffer;
     std::unique_ptr<char[]> m_dataBuffer;

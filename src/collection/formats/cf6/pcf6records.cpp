@@ -100,9 +100,10 @@ void PCF6Collection::putRecordInfo(char *block, HUXStation *station, qint64 data
 void PCF6Collection::takeRecordInfo(const char *block, HUXStation *station) const
 {
     PCF5Collection::takeRecordInfo(block, station);
-    const int errors = qFromLittleEndian<qint32>(block + RecordField::ErrorBytes);
-    const int infos = qFromLittleEndian<qint32>(block + RecordField::InfoBytes);
-    setStationRecordInfo(station, nullptr, nullptr, &errors, &infos, nullptr, nullptr);
+    if (PStation *record = stationRecord(station)) {
+        record->setErrorBytes(qFromLittleEndian<qint32>(block + RecordField::ErrorBytes));
+        record->setInfoBytes(qFromLittleEndian<qint32>(block + RecordField::InfoBytes));
+    }
 }
 
 QString PCF6Collection::recordProblem(const RecordView &record) const

@@ -917,12 +917,16 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
             readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, 4 * static_cast<qint64>(valueCount))
             && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + 4 * static_cast<qint64>(valueCount),
                         flagBlock, valueCount, true);
+        // Through the stream the whole block is read at once into the value
+        // buffer, and the flag digits are copied from there: a stream read
+        // costs more than the copy.
+        char *const whole = cold ? nullptr : values->room(static_cast<int>(blockBytes));
+        if (whole)
+            valueBlock = whole;
         if (!cold
-            && (!placeStream(m_data, &m_dataPlace, offset, false)
-                || std::fread(valueBlock, 1, 4 * static_cast<size_t>(valueCount), m_data)
-                       != 4 * static_cast<size_t>(valueCount)
-                || std::fread(flagBlock, 1, static_cast<size_t>(valueCount), m_data)
-                       != static_cast<size_t>(valueCount))) {
+            && (!whole || !placeStream(m_data, &m_dataPlace, offset, false)
+                || std::fread(whole, 1, static_cast<size_t>(blockBytes), m_data)
+                       != static_cast<size_t>(blockBytes))) {
             m_dataPlace.position = -1;
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .dob cannot be read from %2 to %3")
@@ -930,6 +934,8 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                                  .arg(offset)
                                  .arg(offset + blockBytes));
         }
+        if (!cold)
+            std::memcpy(flagBlock, whole + 4 * static_cast<qint64>(valueCount), static_cast<size_t>(valueCount));
         m_dataPlace.position = cold ? -1 : offset + blockBytes;
         // A bound of its own: stores through a char pointer could otherwise
         // change the count, and the loop would not vectorise.
