@@ -3,8 +3,8 @@
 // file by file (cut short, bits flipped, bytes overwritten, count fields set
 // to extreme values, a file missing or empty); each damaged copy is opened
 // read-only, every station read with all its values, flags and texts, and
-// the getters called, in a forked child so that a crash or a sanitizer
-// report counts as that case's failure.
+// the getters called, in forked children (a batch of cases each) so that a
+// crash or a sanitizer report counts as that case's failure.
 
 #include "formatcases.h"
 
@@ -278,24 +278,11 @@ enum Verdict { VRefused, VReadFailed, VReadAll, VInconsistent, VCrash, VSanitize
 const char *const verdictNames[] = {"refused", "read failed", "read all", "inconsistent",
                                     "crash", "sanitizer report", "huge allocation", "hang"};
 
-// Starts one case in a forked child; the child ends with its outcome code.
-pid_t startCase(const Damage &d, const QString &good, const QString &work,
-                const QString &collName, const QString &errPath)
+// One case, in a child: the damaged copy made and read; its outcome code.
+int runCase(const Damage &d, const QString &good, const QString &work, const QString &collName)
 {
-    const pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    const int fd = ::open(QFile::encodeName(errPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-        dup2(fd, 2);
-        ::close(fd);
-    }
-    // A huge allocation fails instead of taking the machine's memory.
-    struct rlimit limit;
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(virtualSize()) + (2ull << 30);
-    setrlimit(RLIMIT_AS, &limit);
     if (!copyTree(good, work))
-        _exit(3);
+        return 3;
     const QString target = work + QLatin1Char('/') + d.file;
     QFile in(target);
     QByteArray bytes;
@@ -309,11 +296,48 @@ pid_t startCase(const Damage &d, const QString &good, const QString &work,
     } else {
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            _exit(4);
+            return 4;
         out.write(bytes);
         out.close();
     }
-    _exit(readEverything(work + QLatin1Char('/') + collName));
+    return readEverything(work + QLatin1Char('/') + collName);
+}
+
+// Runs a batch of cases one after the other in a forked child, which tells
+// the parent through the pipe when each case starts ("S k") and how it ended
+// ("E k code"), with each case's standard error in a file of its own. A
+// child that crashes or hangs is charged to the case it started last; the
+// rest of its batch runs in a new child. A child per batch, not per case:
+// a fork of a sanitizer process and the copy-on-write of its pages cost more
+// than most cases.
+pid_t startBatch(const QList<Damage> &cases, int first, int last, const QString &good,
+                 const std::function<QString(int)> &workPath,
+                 const std::function<QString(int)> &errPath, const QString &collName,
+                 int reportFd)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // A huge allocation fails instead of taking the machine's memory.
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(virtualSize()) + (2ull << 30);
+    setrlimit(RLIMIT_AS, &limit);
+    auto tell = [reportFd](const QByteArray &line) {
+        if (::write(reportFd, line.constData(), static_cast<size_t>(line.size())) != line.size())
+            _exit(5);
+    };
+    for (int k = first; k < last; ++k) {
+        const int fd = ::open(QFile::encodeName(errPath(k)).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 2);
+            ::close(fd);
+        }
+        tell("S " + QByteArray::number(k) + '\n');
+        const int code = runCase(cases.at(k), good, workPath(k), collName);
+        tell("E " + QByteArray::number(k) + ' ' + QByteArray::number(code) + '\n');
+    }
+    _exit(0);
 }
 
 Verdict verdictOf(int status, bool hung, const QString &errPath)
@@ -404,29 +428,91 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
         QDir(workPath(k)).removeRecursively();
         QFile::remove(errPath(k));
     };
-    // Three cases at a time; a case still running after a minute is stuck.
-    struct Running { pid_t pid; int k; QElapsedTimer since; };
+    // Three batches at a time; a case still running after a minute is stuck.
+    struct Running
+    {
+        pid_t pid;
+        int fd;      // the report pipe's reading end
+        int last;    // one past the batch's last case
+        int current; // the case started last and not ended, or -1
+        int next;    // the first case not started
+        QByteArray pending;
+        QElapsedTimer since; // since the current case started
+    };
+    QList<QPair<int, int>> batches;
+    const int batchSize = 24;
+    for (int first = 0; first < cases.size(); first += batchSize)
+        batches << qMakePair(first, qMin(int(cases.size()), first + batchSize));
     QList<Running> running;
-    int next = 0;
-    while (next < cases.size() || !running.isEmpty()) {
-        while (running.size() < 3 && next < cases.size()) {
-            Running r{startCase(cases.at(next), good, workPath(next), collName, errPath(next)), next, {}};
-            r.since.start();
-            running << r;
-            ++next;
+    // Reads what the child told so far: ended cases are finished here.
+    auto drain = [&](Running &r) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(r.fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            r.pending.append(buffer, static_cast<int>(got));
+        }
+        int end;
+        while ((end = r.pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> parts = r.pending.left(end).split(' ');
+            r.pending.remove(0, end + 1);
+            if (parts.value(0) == "S") {
+                r.current = parts.value(1).toInt();
+                r.next = r.current + 1;
+                r.since.start();
+            } else if (parts.value(0) == "E" && parts.value(1).toInt() == r.current) {
+                finish(r.current, W_EXITCODE(parts.value(2).toInt(), 0), false);
+                r.current = -1;
+            }
+        }
+    };
+    auto start = [&](int first, int last) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        Running r{startBatch(cases, first, last, good, workPath, errPath, collName, fds[1]),
+                  fds[0], last, -1, first, {}, {}};
+        ::close(fds[1]);
+        r.since.start();
+        running << r;
+        return true;
+    };
+    while (!batches.isEmpty() || !running.isEmpty()) {
+        while (running.size() < 3 && !batches.isEmpty()) {
+            const QPair<int, int> b = batches.takeFirst();
+            ASSERT_TRUE(start(b.first, b.second));
         }
         QThread::msleep(2);
         for (int i = running.size() - 1; i >= 0; --i) {
+            Running &r = running[i];
+            drain(r);
             int status = 0;
-            if (waitpid(running.at(i).pid, &status, WNOHANG) == running.at(i).pid) {
-                finish(running.at(i).k, status, false);
-                running.removeAt(i);
-            } else if (running.at(i).since.elapsed() > 60000) {
-                kill(running.at(i).pid, SIGKILL);
-                waitpid(running.at(i).pid, &status, 0);
-                finish(running.at(i).k, status, true);
-                running.removeAt(i);
+            const bool ended = waitpid(r.pid, &status, WNOHANG) == r.pid;
+            const bool stuck = !ended && r.current >= 0 && r.since.elapsed() > 60000;
+            if (!ended && !stuck)
+                continue;
+            if (stuck) {
+                kill(r.pid, SIGKILL);
+                waitpid(r.pid, &status, 0);
             }
+            drain(r);
+            ::close(r.fd);
+            if (r.current >= 0) {
+                // The case the child died in, or was stopped in.
+                finish(r.current, status, stuck);
+            } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                // Died between cases: the next case takes the blame.
+                if (r.next < r.last) {
+                    finish(r.next, status, false);
+                    ++r.next;
+                }
+            }
+            if (r.next < r.last)
+                batches.prepend(qMakePair(r.next, r.last));
+            running.removeAt(i);
         }
     }
     std::printf("[damage] %s: %d cases:", qPrintable(f.entry.name), int(cases.size()));
