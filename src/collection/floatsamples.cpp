@@ -2,6 +2,7 @@
 
 #include "missingvalues.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -68,23 +69,25 @@ FLOAT_SAMPLE_CLONES int doublesToFloats(char *__restrict out, const double *__re
     const uint32_t missingBits = MissingFloatBits;
     constexpr uint32_t MagnitudeBits = 0x7fffffffu;
     constexpr uint32_t FloatMaxBits = 0x7f7fffffu;
-    int present = 0;
-    int edges = 0;
+    int missing = 0;
+    uint32_t widest = 0;
     // -1e10 converts to the missing float by itself, and a finite double
     // beyond the float range to an infinity, or to FLT_MAX when it lies
-    // within rounding of it: the loop only converts and notes whether any
-    // float came out at FLT_MAX or beyond (NaN included), and the rare
-    // second pass turns those that stand for finite doubles beyond the
-    // float range into the missing float. NaN and infinities stay what
-    // they are.
+    // within rounding of it: the loop only converts, keeps the largest
+    // magnitude that came out (NaN lies above FLT_MAX) and counts the
+    // missing floats, and the rare second pass turns those floats that
+    // stand for finite doubles beyond the float range into the missing
+    // float. NaN and infinities stay what they are.
     for (int i = 0; i < n; ++i) {
         const uint32_t stored = bitsOf<uint32_t>(static_cast<float>(in[i]));
-        edges |= (stored & MagnitudeBits) >= FloatMaxBits;
+        widest = std::max(widest, stored & MagnitudeBits);
         // A present double may round to the missing float; the count is of
         // what is stored.
-        present += stored != missingBits;
+        missing += stored == missingBits;
         std::memcpy(out + 4 * static_cast<size_t>(i), &stored, sizeof stored);
     }
+    int present = n > 0 ? n - missing : 0;
+    const bool edges = widest >= FloatMaxBits;
     if (edges) {
         const double floatMax = FLT_MAX;
         for (int i = 0; i < n; ++i) {
