@@ -240,7 +240,10 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
         char *record = m_metaValues.find(id);
         if (!record)
             return HUX::VarNotFound;
-        if (!doublesToStored(record, &value, type, 1))
+        // Positions and extremes are floats: stored as a column's floats are.
+        if (type == HUXVariable::FLOAT)
+            doublesToFloats(record, &value, 1);
+        else if (!doublesToStored(record, &value, type, 1))
             return HUX::BadParameter;
         if (flag != KeepFlag) {
             if (char *f = m_metaFlags.find(id))
