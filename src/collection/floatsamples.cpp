@@ -2,6 +2,7 @@
 
 #include "missingvalues.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -135,23 +136,25 @@ FLOAT_SAMPLE_CLONES int doublesToFloats(char *__restrict out, const double *__re
     const uint32_t missingBits = MissingFloatBits;
     constexpr uint32_t MagnitudeBits = 0x7fffffffu;
     constexpr uint32_t FloatMaxBits = 0x7f7fffffu;
-    int present = 0;
-    int edges = 0;
+    int missing = 0;
+    uint32_t widest = 0;
     // -1e10 converts to the missing float by itself, and a finite double
     // beyond the float range to an infinity, or to FLT_MAX when it lies
-    // within rounding of it: the loop only converts and notes whether any
-    // float came out at FLT_MAX or beyond (NaN included), and the rare
-    // second pass turns those that stand for finite doubles beyond the
-    // float range into the missing float. NaN and infinities stay what
-    // they are.
+    // within rounding of it: the loop only converts, keeps the largest
+    // magnitude that came out (NaN lies above FLT_MAX) and counts the
+    // missing floats, and the rare second pass turns those floats that
+    // stand for finite doubles beyond the float range into the missing
+    // float. NaN and infinities stay what they are.
     for (int i = 0; i < n; ++i) {
         const uint32_t stored = bitsOf<uint32_t>(static_cast<float>(in[i]));
-        edges |= (stored & MagnitudeBits) >= FloatMaxBits;
+        widest = std::max(widest, stored & MagnitudeBits);
         // A present double may round to the missing float; the count is of
         // what is stored.
-        present += stored != missingBits;
+        missing += stored == missingBits;
         std::memcpy(out + 4 * static_cast<size_t>(i), &stored, sizeof stored);
     }
+    int present = n > 0 ? n - missing : 0;
+    const bool edges = widest >= FloatMaxBits;
     if (edges) {
         const double floatMax = FLT_MAX;
         for (int i = 0; i < n; ++i) {
@@ -224,21 +227,82 @@ bool allBytesEqual(const unsigned char *bytes, int n)
     return n <= 1 || std::memcmp(bytes, bytes + 1, static_cast<size_t>(n - 1)) == 0;
 }
 
-FLOAT_SAMPLE_CLONES int minMaxOfFloats(const char *in, int n, double *min, double *max)
+namespace {
+
+// The extremes of the present floats from i on, in order, on top of those
+// given.
+int minMaxInOrder(const char *in, int i, int n, double *low, double *high)
 {
     const uint32_t missingBits = MissingFloatBits;
-    double low = -HUX::MissingValue;
-    double high = HUX::MissingValue;
     int count = 0;
-    for (int i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         if (floatBitsAt(in, i) == missingBits)
             continue;
         const double v = static_cast<double>(floatAt(in, i));
         ++count;
-        if (v < low)
-            low = v;
-        if (v > high)
-            high = v;
+        if (v < *low)
+            *low = v;
+        if (v > *high)
+            *high = v;
+    }
+    return count;
+}
+
+} // namespace
+
+int minMaxOfFloats(const char *in, int n, double *min, double *max)
+{
+    double low = -HUX::MissingValue;
+    double high = HUX::MissingValue;
+    int count = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four floats at a time. A missing float is made a NaN (its compare
+    // mask is all ones), which neither the minimum nor the maximum takes,
+    // just as a NaN sample is never taken in order: min_pd(v, low) is
+    // "v < low ? v : low". The lanes' extremes are joined at the end, an
+    // order in which a tie of +0 and -0 may come out as the other zero, so
+    // a zero extreme is found again in order below.
+    if (n >= 8) {
+        const __m128i missing = _mm_set1_epi32(static_cast<int>(MissingFloatBits));
+        __m128d lowA = _mm_set1_pd(low);
+        __m128d lowB = lowA;
+        __m128d highA = _mm_set1_pd(high);
+        __m128d highB = highA;
+        __m128i missingCount = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 4 * static_cast<size_t>(i)));
+            const __m128i isMissing = _mm_cmpeq_epi32(bits, missing);
+            const __m128 v = _mm_castsi128_ps(_mm_or_si128(bits, isMissing));
+            const __m128d a = _mm_cvtps_pd(v);
+            const __m128d b = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+            lowA = _mm_min_pd(a, lowA);
+            lowB = _mm_min_pd(b, lowB);
+            highA = _mm_max_pd(a, highA);
+            highB = _mm_max_pd(b, highB);
+            missingCount = _mm_sub_epi32(missingCount, isMissing);
+        }
+        double lanes[8];
+        _mm_storeu_pd(lanes, lowA);
+        _mm_storeu_pd(lanes + 2, lowB);
+        _mm_storeu_pd(lanes + 4, highA);
+        _mm_storeu_pd(lanes + 6, highB);
+        for (int k = 0; k < 4; ++k) {
+            if (lanes[k] < low)
+                low = lanes[k];
+            if (lanes[4 + k] > high)
+                high = lanes[4 + k];
+        }
+        int32_t missed[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(missed), missingCount);
+        count = i - (missed[0] + missed[1] + missed[2] + missed[3]);
+    }
+#endif
+    count += minMaxInOrder(in, i, n, &low, &high);
+    if (i > 0 && count > 0 && (low == 0.0 || high == 0.0)) {
+        low = -HUX::MissingValue;
+        high = HUX::MissingValue;
+        minMaxInOrder(in, 0, n, &low, &high);
     }
     if (count == 0) {
         low = HUX::MissingValue;

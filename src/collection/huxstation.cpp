@@ -211,9 +211,10 @@ HUX::Status HUXStation::setValues(HUXVariable *var, int count, const double *val
 {
     if (!var)
         return HUX::NotImplemented;
+    // The default flag is only asked for when there are no flags.
     return d->setValues(var->id(), var->valueType(), var->byteLength(), var->isNumeric(),
                         var->isMetaVariable(), count, values, flags,
-                        static_cast<quint8>(var->defaultQualityFlag()));
+                        flags ? quint8(0) : static_cast<quint8>(var->defaultQualityFlag()));
 }
 
 HUX::Status HUXStation::setTextValue(HUXVariable *var, int sample, const QString &text,

@@ -197,6 +197,7 @@ void PStation::clear()
         m_failedErrorReads.clear();
     m_loadState = 0;
     m_stationIndex = -1;
+    forgetPresent();
 }
 
 void PStation::dropCaches()

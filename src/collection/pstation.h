@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 class HUXCollection;
 class HUXImportStation;
@@ -199,7 +201,13 @@ public:
 
     RRecordBuffer *metaValueBuffer() { return &m_metaValues; }
     RRecordBuffer *metaFlagBuffer() { return &m_metaFlags; }
-    RRecordBuffer *dataValueBuffer() { return &m_dataValues; }
+    // Whoever holds the value records may change them: the marks of
+    // variables known to hold only present values go.
+    RRecordBuffer *dataValueBuffer()
+    {
+        forgetPresent();
+        return &m_dataValues;
+    }
     RRecordBuffer *dataFlagBuffer() { return &m_dataFlags; }
     RRecordBuffer *errorValueBuffer() { return &m_errorValues; }
     RRecordBuffer *sampleInfoBuffer() { return &m_sampleInfos; }
@@ -275,6 +283,35 @@ private:
     // recount, with the flags of every variable normalised in the same pass
     // when settleFlags is on.
     int recountSettling(bool settleFlags);
+    // A store counts every variable's values and settles its flags by them,
+    // except that a variable whose values setValues found all present is
+    // marked with the sample count it was set for: the store then takes
+    // its count as it is and only settles flags that are not all one code
+    // the scheme keeps. Any other change of its values, or the value
+    // records handed out, takes the mark back.
+    bool isAllPresent(int id) const
+    {
+        return id >= 0 && static_cast<size_t>(id) < m_presentAt.size()
+               && m_presentAt[static_cast<size_t>(id)] == m_sampleCount;
+    }
+    void forgetPresent(int id)
+    {
+        if (id >= 0 && static_cast<size_t>(id) < m_presentAt.size())
+            m_presentAt[static_cast<size_t>(id)] = -1;
+    }
+    void forgetPresent() { std::fill(m_presentAt.begin(), m_presentAt.end(), -1); }
+    void markAllPresent(int id)
+    {
+        if (id >= 0 && static_cast<size_t>(id) < m_presentAt.size())
+            m_presentAt[static_cast<size_t>(id)] = m_sampleCount;
+        else
+            markAllPresentGrowing(id);
+    }
+    void markAllPresentGrowing(int id);
+    // Whether every flag of a variable whose values are all present stays
+    // as it is when settled: all n flags one code that the scheme keeps
+    // for a present value.
+    bool flagsKept(const HUXVariable *var, const quint8 *flags, int n);
     void setHeaderText(int role, const QString &text, quint8 flag);
     void setHeaderNumber(int role, double value, quint8 flag);
     static bool hasFailed(const QBitArray &failed, int id);
@@ -358,12 +395,23 @@ private:
         int width = 0;
         quint8 flag = 0;
         bool numeric = false;
+        // A plain number's missing value as its record holds it: size bytes.
+        int size = 0;
+        char missing[8] = {};
     };
     QVector<MetaReset> m_metaResets;
     // Variables whose values or error values the back end failed to read for
     // this station; asked again only once the station or its data change.
     QBitArray m_failedValueReads;
     QBitArray m_failedErrorReads;
+    // Per stored data variable: the sample count for which all its values
+    // are present (see isAllPresent), -1 for none.
+    std::vector<int> m_presentAt;
+    // The last flag code flagsKept judged, by scheme: schemes are fixed
+    // tables, so the answer holds for the scheme's id.
+    int m_keptScheme = -1;
+    quint8 m_keptCode = 0;
+    bool m_keptAnswer = false;
 };
 
 #endif

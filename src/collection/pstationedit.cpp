@@ -110,6 +110,7 @@ void PStation::takeBack(RRecordBuffer &buffer, int id)
 
 HUX::Status PStation::allocateValues(int id, int byteLength, quint8 flagFill, int valueType)
 {
+    forgetPresent(id);
     const int n = m_sampleCount;
     if (n < 1 || byteLength < 1)
         return HUX::BadParameter;
@@ -231,13 +232,18 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
     const int id = var->id();
     const int type = var->valueType();
     const bool meta = var->isMetaVariable();
+    if (!meta)
+        forgetPresent(id);
     if (meta) {
         // A meta value is its record's only element; a type that holds no
         // numbers refuses the value, and the flag goes in only with it.
         char *record = m_metaValues.find(id);
         if (!record)
             return HUX::VarNotFound;
-        if (!doublesToStored(record, &value, type, 1))
+        // Positions and extremes are floats: stored as a column's floats are.
+        if (type == HUXVariable::FLOAT)
+            doublesToFloats(record, &value, 1);
+        else if (!doublesToStored(record, &value, type, 1))
             return HUX::BadParameter;
         if (flag != KeepFlag) {
             if (char *f = m_metaFlags.find(id))
@@ -298,6 +304,11 @@ void PStation::resetMetaValues()
                 r.width = widthOf(r.type, var->byteLength());
                 r.flag = static_cast<quint8>(var->defaultQualityFlag());
                 r.numeric = var->isNumeric();
+                const int size = valueTypeSize(r.type, r.width);
+                if (r.type >= HUXVariable::FLOAT && r.type <= HUXVariable::SIGNED_BYTE && size > 0
+                    && size <= static_cast<int>(sizeof r.missing) && size <= r.width
+                    && fillMissingValues(r.missing, r.type, r.width, 1))
+                    r.size = size;
             }
             m_metaResets.append(r);
         }
@@ -334,6 +345,14 @@ void PStation::resetMetaValues()
             continue;
         if (type == HUXVariable::TEXT)
             std::memset(record, 0, static_cast<size_t>(r.width));
+        else if (r.size == 8)
+            std::memcpy(record, r.missing, 8);
+        else if (r.size == 4)
+            std::memcpy(record, r.missing, 4);
+        else if (r.size == 2)
+            std::memcpy(record, r.missing, 2);
+        else if (r.size == 1)
+            record[0] = r.missing[0];
         else
             fillMissingValues(record, type, r.width, 1);
         if (flag != KeepFlag) {
@@ -341,6 +360,30 @@ void PStation::resetMetaValues()
                 f[0] = static_cast<char>(flag);
         }
     }
+}
+
+void PStation::markAllPresentGrowing(int id)
+{
+    const int vars = dataVariableCount();
+    if (id < 0 || id >= vars)
+        return;
+    if (m_presentAt.size() != static_cast<size_t>(vars))
+        m_presentAt.assign(static_cast<size_t>(vars), -1);
+    m_presentAt[static_cast<size_t>(id)] = m_sampleCount;
+}
+
+bool PStation::flagsKept(const HUXVariable *var, const quint8 *flags, int n)
+{
+    if (!allBytesEqual(flags, n))
+        return false;
+    const HUXQualityFlagSet *scheme = var->qualityFlagSet();
+    const int schemeId = scheme->id();
+    if (schemeId != m_keptScheme || flags[0] != m_keptCode) {
+        m_keptAnswer = presentSampleFlag(*scheme, flags[0]) == flags[0];
+        m_keptScheme = schemeId;
+        m_keptCode = flags[0];
+    }
+    return m_keptAnswer;
 }
 
 HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool numeric, bool meta,
@@ -351,6 +394,7 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
         return HUX::NotImplemented;
     if (count < 1 || !values)
         return HUX::BadParameter;
+    forgetPresent(id);
     const int oldCount = m_sampleCount;
     if (count != m_sampleCount) {
         if (m_sampleCount > 0)
@@ -404,8 +448,11 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
             std::memcpy(f, flags, static_cast<size_t>(n));
     }
     if (record && valueType == HUXVariable::FLOAT) {
-        setVarSampleCount(id, doublesToFloats(record, values, n));
+        const int present = doublesToFloats(record, values, n);
+        setVarSampleCount(id, present);
         dropCaches();
+        if (present == n)
+            markAllPresent(id);
         return HUX::NoErr;
     }
     if (record && doublesToStored(record, values, valueType, n)) {
@@ -780,7 +827,12 @@ int PStation::recountSettling(bool settleFlags)
         const char *record = m_dataValues.find(id);
         auto *flags = settleFlags && record ? reinterpret_cast<quint8 *>(m_dataFlags.find(id)) : nullptr;
         int k = 0;
-        if (record && type == HUXVariable::FLOAT) {
+        if (record && type == HUXVariable::FLOAT && isAllPresent(id)) {
+            // Every value present, as setValues counted them: only flags
+            // that settling would change need the pass.
+            k = flags && !flagsKept(var, flags, n) ? normalizeFloatFlags(flags, *var->qualityFlagSet(), record, n)
+                                                   : n;
+        } else if (record && type == HUXVariable::FLOAT) {
             // Flags and count in one pass over the floats.
             k = flags ? normalizeFloatFlags(flags, *var->qualityFlagSet(), record, n)
                       : countPresentFloats(record, n);
@@ -880,6 +932,7 @@ HUX::Status PStation::writeHeader(int index)
 
 bool PStation::sortSamples()
 {
+    forgetPresent();
     const HUXVariable *primary = m_collection ? m_collection->primaryVariable() : nullptr;
     const double *cached = varValues(primary, false);
     if (!cached)
@@ -941,6 +994,7 @@ bool PStation::sortSamples()
 
 int PStation::insertSample(double value, quint8 flag, bool storeIt, HUX::Status *storeStatus)
 {
+    forgetPresent();
     if (!(m_loadState & DataLoaded) && readData(m_stationIndex) != HUX::NoErr)
         return -1;
     HUXVariable *primary = m_collection ? m_collection->primaryVariable() : nullptr;
@@ -1023,6 +1077,7 @@ int PStation::insertSample(double value, quint8 flag, bool storeIt, HUX::Status 
 
 int PStation::deleteSample(int sample, HUX::Status *storeStatus)
 {
+    forgetPresent();
     if (!(m_loadState & DataLoaded) && readData(m_stationIndex) != HUX::NoErr)
         return -1;
     const int oldN = m_sampleCount;
@@ -1064,6 +1119,7 @@ int PStation::deleteSample(int sample, HUX::Status *storeStatus)
 
 int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
 {
+    forgetPresent();
     bool cut = false;
     int total = 0;
     if (import && m_collection) {
@@ -1132,6 +1188,7 @@ HUX::Status PStation::setVariableFromImport(int id, const HUXVariable *var, int 
                                             const double *errorValues, bool hasInfos,
                                             const QStringList &infos)
 {
+    forgetPresent(id);
     if (!var)
         return HUX::BadParameter;
     const int m = count;

@@ -119,7 +119,10 @@ int RStringDictionary::insert(const QString &text, bool *collided)
         *collided = false;
     if (text.isEmpty())
         return -1;
-    for (const Recent &r : m_recent) {
+    // Newest first: a text mostly repeats the one just asked for (the cruise
+    // of station after station).
+    for (int k = 1; k <= RecentCount; ++k) {
+        const Recent &r = m_recent[static_cast<size_t>((m_recentNext - k + RecentCount) % RecentCount)];
         if (r.id >= 0 && r.text == text)
             return r.id;
     }

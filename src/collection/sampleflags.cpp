@@ -86,6 +86,12 @@ struct FlagVerdict
 
 } // namespace
 
+quint8 presentSampleFlag(const HUXQualityFlagSet &flagSet, quint8 flag)
+{
+    const FlagVerdict verdict(flagSet);
+    return verdict(verdict.normalOf(flag), true);
+}
+
 int normalizeFloatFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const char *values, int n)
 {
     if (!values || n <= 0)

@@ -26,6 +26,8 @@ int mergeSampleValue(double *newValue, double *accValue, double *newError, doubl
 // hold marks every flag as missing.
 void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const void *values,
                           int type, int width, int n);
+// The flag that normalising gives a present value flagged so.
+quint8 presentSampleFlag(const HUXQualityFlagSet &flagSet, quint8 flag);
 // The same for n stored FLOAT samples, in the one pass that also counts
 // them: answers how many are present, as countPresentFloats would.
 int normalizeFloatFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const char *values, int n);

@@ -258,6 +258,33 @@ TEST(FloatSamples, SettledFlagsAndExtremesMatchThePlainPath)
     EXPECT_EQ(high, -M);
 }
 
+TEST(FloatSamples, AZeroExtremeIsTheZeroMetFirst)
+{
+    // +0 and -0 tie: the plain path keeps the one it meets first, wherever
+    // the two lie among the other samples.
+    for (int n = 8; n < 20; ++n) {
+        for (int first = 0; first < n; ++first) {
+            for (int second = 0; second < n; ++second) {
+                if (second == first)
+                    continue;
+                for (float sign : {1.0f, -1.0f}) {
+                    std::vector<float> floats(static_cast<size_t>(n), sign * 5.0f);
+                    floats[static_cast<size_t>(n / 2)] = -1e10f;
+                    floats[static_cast<size_t>(first)] = 0.0f;
+                    floats[static_cast<size_t>(second)] = -0.0f;
+                    std::vector<double> doubles(floats.begin(), floats.end());
+                    double low = 1, high = 1, plainLow = 2, plainHigh = 2;
+                    const char *stored = reinterpret_cast<const char *>(floats.data());
+                    EXPECT_EQ(minMaxOfFloats(stored, n, &low, &high),
+                              minMaxOfValues(n, doubles.data(), M, &plainLow, &plainHigh));
+                    EXPECT_EQ(bitsOf(low), bitsOf(plainLow)) << n << " " << first << " " << second;
+                    EXPECT_EQ(bitsOf(high), bitsOf(plainHigh)) << n << " " << first << " " << second;
+                }
+            }
+        }
+    }
+}
+
 TEST(FloatSamples, AllBytesEqualSeesADifferenceAnywhere)
 {
     for (int n = 0; n < Lengths; ++n) {

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -682,6 +684,104 @@ TEST(StationStoring, AStationCutToTheLimitIsStoredWithSettledFlagsAndCounts)
     EXPECT_EQ(flags[0], hux.defaultFlag(false));
     EXPECT_EQ(flags[5], hux.missingValueFlag());
     EXPECT_EQ(flags[19998], hux.defaultFlag(false));
+}
+
+// A store takes the counts of columns that setValues found all present as
+// they are and settles only flags that are not all one kept code. After any
+// edit since, what is stored must still be what a full recount and flag
+// settling of the edited records give.
+TEST(StationStoring, KeptCountsAndFlagsAfterEditsAreThoseOfARecount)
+{
+    const HUXQualityFlagSet hux(HUXQualityFlagSet::HUX);
+    const HUXQualityFlagSet sdn(HUXQualityFlagSet::SEADATANET);
+    // HUX gives a present value flagged with an unknown code its default
+    // flag, which is also its missing-value flag.
+    const quint8 keep = quint8(hux.goodFlag());
+    const quint8 other = '4';
+    const quint8 missing = quint8(hux.missingValueFlag());
+    const quint8 settled = quint8(hux.defaultFlag(false));
+    ASSERT_EQ(hux.ownFlagCode('4'), '4');
+    ASSERT_NE(hux.ownFlagCode('~'), '~');
+    ASSERT_NE(keep, missing);
+    struct Case
+    {
+        const char *name;
+        std::function<void(Fixture &)> edit;
+        QVector<double> values;  // of the first column as stored
+        QVector<quint8> flags;   // of the first column as stored
+    };
+    const QVector<double> set = {3, 1, 2};
+    const Case cases[] = {
+        {"no edit", [](Fixture &) {}, set, {keep, keep, keep}},
+        {"one flag changed through the flag array",
+         [&](Fixture &f) { f.station->qualityFlags(f.v(0))[1] = other; }, set, {keep, other, keep}},
+        {"one flag an unknown code", [&](Fixture &f) { f.station->qualityFlags(f.v(0))[2] = '~'; }, set,
+         {keep, keep, settled}},
+        {"one value made missing",
+         [&](Fixture &f) { ASSERT_EQ(f.r()->setValue(f.v(0), 1, M, keep), HUX::NoErr); },
+         {3, M, 2}, {keep, missing, keep}},
+        {"one value made missing in the record itself",
+         [&](Fixture &f) {
+             const float m = -1e10f;
+             std::memcpy(f.r()->dataValueBuffer()->find(0) + 4, &m, 4);
+         },
+         {3, M, 2}, {keep, missing, keep}},
+        {"set again with a missing value",
+         [&](Fixture &f) { f.setColumn(0, {3, 1, M}, {keep, keep, keep}); }, {3, 1, M}, {keep, keep, missing}},
+        {"set again with fewer samples, refused",
+         [&](Fixture &f) {
+             const double two[2] = {5, 6};
+             EXPECT_EQ(f.station->setValues(f.v(0), 2, two, nullptr), HUX::BadParameter);
+         },
+         set, {keep, keep, keep}},
+        {"sorted", [&](Fixture &f) { ASSERT_TRUE(f.r()->sortSamples()); }, {1, 2, 3}, {keep, keep, keep}},
+        {"stored, then a sample deleted",
+         [&](Fixture &f) {
+             ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+             HUX::Status status = HUX::CollWriteErr;
+             ASSERT_EQ(f.r()->deleteSample(0, &status), 0);
+             ASSERT_EQ(status, HUX::NoErr);
+         },
+         {1, 2}, {keep, keep}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Flags that stay, that settle to the default flag and that the
+        // other scheme settles, one after the other.
+        Fixture f({dataVar("A", HUXVariable::FLOAT), dataVar("B", HUXVariable::FLOAT),
+                   dataVar("C", HUXVariable::FLOAT, 0, HUXQualityFlagSet::SEADATANET),
+                   dataVar("D", HUXVariable::FLOAT, 0, HUXQualityFlagSet::SEADATANET)});
+        f.setColumn(0, set, QVector<quint8>(3, keep));
+        f.setColumn(1, {4, 5, 6}, QVector<quint8>(3, '~'));
+        f.setColumn(2, {7, 8, 9}, QVector<quint8>(3, '9'));
+        f.setColumn(3, {7, 8, 9}, QVector<quint8>(3, quint8(sdn.defaultFlag(false))));
+        c.edit(f);
+        ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+        const int n = c.values.size();
+        ASSERT_EQ(f.r()->sampleCount(), n);
+        const int present = int(std::count_if(c.values.begin(), c.values.end(), [](double v) { return v != M; }));
+        const QVector<quint8> sdnDefault(n, quint8(sdn.defaultFlag(false)));
+        const auto check = [&](PStation *r) {
+            EXPECT_EQ(r->varSampleCount(0), present);
+            EXPECT_EQ(r->valueCount(), 4 * n);
+            EXPECT_EQ(QVector<quint8>(r->dataFlags(0), r->dataFlags(0) + n), c.flags);
+            EXPECT_EQ(QVector<quint8>(r->dataFlags(1), r->dataFlags(1) + n), QVector<quint8>(n, settled));
+            EXPECT_EQ(QVector<quint8>(r->dataFlags(2), r->dataFlags(2) + n), sdnDefault);
+            EXPECT_EQ(QVector<quint8>(r->dataFlags(3), r->dataFlags(3) + n), sdnDefault);
+            const double *v = r->varValues(f.v(0), false);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(QVector<double>(v, v + n), c.values);
+        };
+        check(f.r());
+        // What was stored is what a full count and settling give.
+        const int bytes = f.r()->valueBytes();
+        EXPECT_EQ(f.r()->recount(), bytes);
+        f.r()->normalizeFlags();
+        check(f.r());
+        TestStation loaded(f.c(), 100);
+        ASSERT_EQ(loaded.readData(f.r()->stationIndex()), HUX::NoErr);
+        check(loaded.rec());
+    }
 }
 
 // --- Sorting, inserting and deleting -----------------------------------------------

@@ -1723,13 +1723,14 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
     stationRecordInfo(station, &flagBytes, &valueBytes, nullptr, nullptr, nullptr);
 
     // The block must be exactly as long as the record will say; a mismatch
-    // is refused before anything is overwritten.
+    // is refused before anything is overwritten. Each record is looked up
+    // once, with its length.
     struct Part
     {
         const HUXVariable *var;
         const char *values;
+        const char *flags; // none for values without flags of their own
         int width;
-        int index;
     };
     QVarLengthArray<Part, 64> parts;
     qint64 values64 = 0;
@@ -1737,15 +1738,20 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
     const int vars = variableCount();
     for (int i = 0; i < vars; ++i) {
         const HUXVariable *var = variable(i);
-        const char *record = var && varSampleCount(i, counts) > 0 ? values->find(i) : nullptr;
+        if (!var || varSampleCount(i, counts) <= 0)
+            continue;
+        int length = -1;
+        const char *record = values->find(i, &length);
         if (!record)
             continue;
         const int w = width(var);
-        if (values->recordLength(i) < static_cast<qint64>(w) * n)
+        if (length < static_cast<qint64>(w) * n)
             return HUX::CollWriteErr;
         values64 += static_cast<qint64>(w) * n;
         flags64 += n;
-        parts.append({var, record, w, i});
+        int flagLength = -1;
+        const char *flagRecord = flags->find(i, &flagLength);
+        parts.append({var, record, flagRecord && flagLength >= n ? flagRecord : nullptr, w});
     }
     if (values64 != valueBytes || flags64 != flagBytes || n < 0)
         return HUX::CollWriteErr;
@@ -1754,8 +1760,9 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
     // then the sample flags.
     block->resize(static_cast<int>(values64 + flags64 + n));
     char *out = block->data();
+    const size_t samples = static_cast<size_t>(n);
     for (const Part &part : qAsConst(parts)) {
-        const size_t bytes = static_cast<size_t>(part.width) * static_cast<size_t>(n);
+        const size_t bytes = static_cast<size_t>(part.width) * samples;
         std::memcpy(out, part.values, bytes);
         if (m_byteSwap
             && (part.var->isNumeric() || part.var->valueType() == HUXVariable::INDEXED_TEXT))
@@ -1763,14 +1770,12 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
         out += bytes;
     }
     for (const Part &part : qAsConst(parts)) {
-        const int i = part.index;
-        const char *record = flags->find(i);
-        if (record && flags->recordLength(i) >= n)
-            std::memcpy(out, record, static_cast<size_t>(n));
+        if (part.flags)
+            std::memcpy(out, part.flags, samples);
         else
             // Values without flags of their own get the variable's default
             // flag, so that the block stays as long as its record says.
-            std::memset(out, part.var->defaultQualityFlag(), static_cast<size_t>(n));
+            std::memset(out, part.var->defaultQualityFlag(), samples);
         out += n;
     }
     char *sampleFlags = flags->find(PStation::ExtraFlagRecord);

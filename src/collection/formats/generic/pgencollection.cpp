@@ -1083,8 +1083,9 @@ HUX::Status PGenCollection::buildBlock(HUXStation *station, const QVector<int> &
     block.resize(static_cast<int>(5 * valueCount));
     char *out = block.data();
     for (int v : vars) {
-        const char *record = values ? values->find(v) : nullptr;
-        if (record && values->recordLength(v) >= 4 * n)
+        int length = -1;
+        const char *record = values ? values->find(v, &length) : nullptr;
+        if (record && length >= 4 * n)
             std::memcpy(out, record, 4 * static_cast<size_t>(n));
         else
             fillMissingValues(out, HUXVariable::FLOAT, 4, n);
@@ -1096,17 +1097,22 @@ HUX::Status PGenCollection::buildBlock(HUXStation *station, const QVector<int> &
     for (int v : vars) {
         const HUXVariable *var = variable(v);
         const char fallback = var ? var->defaultQualityFlag() : '1';
-        const char missingFlag = var ? var->missingValueQualityFlag() : '1';
-        const char *flagRecord = flags ? flags->find(v) : nullptr;
-        const bool haveFlags = flagRecord && flags->recordLength(v) >= n;
-        const char *record = values ? values->find(v) : nullptr;
-        const bool haveValues = record && values->recordLength(v) >= 4 * n;
+        int flagLength = -1;
+        const char *flagRecord = flags ? flags->find(v, &flagLength) : nullptr;
+        const bool haveFlags = flagRecord && flagLength >= n;
         if (haveFlags) {
             // flagDigit of every flag, in a form that becomes vector code: a
             // byte is a digit exactly when it lies less than ten above '0'.
             const auto fallbackDigit = static_cast<unsigned char>(flagDigit(fallback, fallback));
             auto *digits = reinterpret_cast<unsigned char *>(out);
             const auto *codes = reinterpret_cast<const unsigned char *>(flagRecord);
+            // Mostly every sample carries one flag: one digit for all.
+            if (n > 0 && allBytesEqual(codes, n)) {
+                const auto d = static_cast<unsigned char>(codes[0] - '0');
+                std::memset(digits, d <= 9 ? d : fallbackDigit, static_cast<size_t>(n));
+                out += n;
+                continue;
+            }
             for (int k = 0; k < n; ++k) {
                 const auto d = static_cast<unsigned char>(codes[k] - '0');
                 digits[k] = d <= 9 ? d : fallbackDigit;
@@ -1114,6 +1120,9 @@ HUX::Status PGenCollection::buildBlock(HUXStation *station, const QVector<int> &
             out += n;
             continue;
         }
+        const char missingFlag = var ? var->missingValueQualityFlag() : '1';
+        const char *record = values ? values->find(v) : nullptr;
+        const bool haveValues = record && values->recordLength(v) >= 4 * n;
         for (int k = 0; k < n; ++k) {
             const bool present =
                 haveValues && !HUX::isMissing(storedValueToDouble(record + 4 * k, HUXVariable::FLOAT));

@@ -413,6 +413,8 @@ TEST_F(GenericFormat, StoredStationHasThePartsLayout)
     s.flags = {QByteArray("014"), QByteArray(), QByteArray("181")};
     ASSERT_EQ(writeGenericStation(c.get(), s), HUX::NoErr);
     GenericStation t = profile("M123", "st 8", 1, 2, {{1, 2}, {3, 4}, {5, 6}});
+    // One flag for every sample of a column.
+    t.flags = {QByteArray("44"), QByteArray("00"), QByteArray("88")};
     ASSERT_EQ(writeGenericStation(c.get(), t), HUX::NoErr);
     c.reset();
 
@@ -450,6 +452,7 @@ TEST_F(GenericFormat, StoredStationHasThePartsLayout)
     EXPECT_EQ(r1.offset, 30u);
     EXPECT_EQ(r1.valueCount, 6);
     EXPECT_EQ(dob.size(), 30 + 30);
+    EXPECT_EQ(dob.mid(30 + 24, 6), QByteArray("\x04\x04\x00\x00\x08\x08", 6));
 }
 
 TEST_F(GenericFormat, StationsReadBackAsStored)
