@@ -86,6 +86,11 @@ struct RWodTxtFileReader::ReadAhead
     int head = 0;
     int count = 0;
     bool stop = false;
+    // Set with the slot of the cast that was not read: no slot follows.
+    bool ended = false;
+    // An empty ring waits until this many slots are filled (or the reading
+    // ended): one wake-up per quarter ring rather than per cast.
+    static constexpr int WakeCount = SlotCount / 4;
     FillState fill;
     std::thread thread;
 };
@@ -802,11 +807,15 @@ void RWodTxtFileReader::readAhead()
         slot.filled = slot.read && slot.cast.levels > 0;
         if (slot.filled)
             fillStation(slot.cast, slot.station.get(), &r.fill);
+        bool wake = false;
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             ++r.count;
+            r.ended = !slot.read;
+            wake = r.count == ReadAhead::WakeCount || r.ended;
         }
-        r.filled.notify_one();
+        if (wake)
+            r.filled.notify_one();
         if (!slot.read)
             return;
         tail = (tail + 1) % ReadAhead::SlotCount;
@@ -824,7 +833,8 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
         ReadAhead::Slot *slot = nullptr;
         {
             std::unique_lock<std::mutex> lock(r.mutex);
-            r.filled.wait(lock, [&r]() { return r.count > 0; });
+            if (r.count == 0)
+                r.filled.wait(lock, [&r]() { return r.count >= ReadAhead::WakeCount || r.ended; });
             slot = &r.ring[r.head];
         }
         m_bytesRead = slot->position;
