@@ -123,7 +123,8 @@ int RStringDictionary::insert(const QString &text, bool *collided)
     // of station after station).
     for (int k = 1; k <= RecentCount; ++k) {
         const Recent &r = m_recent[static_cast<size_t>((m_recentNext - k + RecentCount) % RecentCount)];
-        if (r.id >= 0 && r.text == text)
+        // Texts of other lengths are passed over without a call.
+        if (r.id >= 0 && r.text.size() == text.size() && r.text == text)
             return r.id;
     }
     const uint64_t code = codeOf(text);
@@ -223,13 +224,17 @@ bool RStringDictionary::appendToJournal(qint8 operation, int id, const QString &
     if (!text.isEmpty()) {
         // The bytes the stream would write, without a stream per record: the
         // operation, the id and the text's byte count, little-endian, then
-        // the bytes.
+        // the bytes; without write-through straight onto the pending ones.
         const QByteArray bytes = text.toUtf8();
-        record.reserve(9 + bytes.size());
-        record.append(static_cast<char>(operation));
-        appendLittleEndian(record, static_cast<quint32>(id));
-        appendLittleEndian(record, static_cast<quint32>(bytes.size()));
-        record.append(bytes);
+        QByteArray &to = m_writeThrough ? record : m_pendingJournal;
+        if (m_writeThrough)
+            record.reserve(9 + bytes.size());
+        to.append(static_cast<char>(operation));
+        appendLittleEndian(to, static_cast<quint32>(id));
+        appendLittleEndian(to, static_cast<quint32>(bytes.size()));
+        to.append(bytes);
+        if (!m_writeThrough)
+            return true;
     } else {
         QDataStream out(&record, QIODevice::WriteOnly);
         prepare(out);
