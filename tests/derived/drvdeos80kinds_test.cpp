@@ -291,18 +291,8 @@ TEST_F(Eos80Kinds, OxygenSaturationAndUtilisation)
     }
 }
 
-// The support folder of the neutral-density kind, read in place: the project
-// may not redistribute it.
-QString neutralDensityFolder()
-{
-    return testsupport::sharedDataPath(QStringLiteral("gamma_n/"));
-}
-
-bool neutralDensityFilesPresent()
-{
-    return QFileInfo::exists(neutralDensityFolder() + QStringLiteral("llp.fdt"))
-        && QFileInfo::exists(neutralDensityFolder() + QStringLiteral("stga.fdt"));
-}
+using testsupport::neutralDensityFilesPresent;
+using testsupport::neutralDensityFolder;
 
 class NeutralDensityKind : public Eos80Kinds
 {

@@ -24,13 +24,12 @@ constexpr float M = -1e10f;
 
 QString supportFolder()
 {
-    return testsupport::sharedDataPath(QStringLiteral("gamma_n/"));
+    return testsupport::neutralDensityFolder();
 }
 
 bool supportFilesPresent()
 {
-    return QFileInfo::exists(supportFolder() + QStringLiteral("llp.fdt"))
-        && QFileInfo::exists(supportFolder() + QStringLiteral("stga.fdt"));
+    return testsupport::neutralDensityFilesPresent();
 }
 
 #define REQUIRE_SUPPORT_FILES()                                                                \

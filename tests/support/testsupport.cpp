@@ -20,6 +20,17 @@ QString sharedDataPath(const QString &relative)
     return relative.isEmpty() ? base : base + QLatin1Char('/') + relative;
 }
 
+QString neutralDensityFolder()
+{
+    return sharedDataPath(QStringLiteral("gamma_n/"));
+}
+
+bool neutralDensityFilesPresent()
+{
+    return QFileInfo::exists(neutralDensityFolder() + QStringLiteral("llp.fdt"))
+        && QFileInfo::exists(neutralDensityFolder() + QStringLiteral("stga.fdt"));
+}
+
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -15,6 +15,13 @@ QString dataPath(const QString &relative = QString());
 // Folder of the run-time support data (TEOS-10 atlas, neutral-density casts).
 QString sharedDataPath(const QString &relative = QString());
 
+// The support folder of the neutral-density variable (with its trailing
+// slash), read in place: the project may not redistribute it.
+QString neutralDensityFolder();
+
+// True when that folder holds the two files the computation reads.
+bool neutralDensityFilesPresent();
+
 // Writes bytes to a file, creating folders as needed; false on failure.
 bool writeBytes(const QString &path, const QByteArray &bytes);
 

@@ -34,13 +34,12 @@ using State = std::unique_ptr<RNeutralDensity, StateDeleter>;
 
 QString supportFolder()
 {
-    return testsupport::sharedDataPath(QStringLiteral("gamma_n/"));
+    return testsupport::neutralDensityFolder();
 }
 
 bool supportFilesPresent()
 {
-    return QFileInfo::exists(supportFolder() + QStringLiteral("llp.fdt"))
-        && QFileInfo::exists(supportFolder() + QStringLiteral("stga.fdt"));
+    return testsupport::neutralDensityFilesPresent();
 }
 
 #define REQUIRE_SUPPORT_FILES()                                                                \
