@@ -21,9 +21,11 @@
 //
 // "ratio" is plain seconds over collection seconds (the collection's share
 // of the plain throughput; 1 is as fast as plain); "goal" is the ratio the
-// case should reach. Plain figures are the median of three transfers. The
-// collections to read and open are made once per run, by the write case
-// when it ran, else on first use. TIDESCOPE_BENCH_DIR chooses the parent of
+// case should reach. Each case runs rounds (three, five for the open) of
+// its own transfer followed by the plain one, and both figures are medians
+// of their rounds: the two sides are measured alike, and a round slowed by
+// the rest of the machine moves neither. The collections to read and open
+// are made once per run, by the write case when it ran, else on first use. TIDESCOPE_BENCH_DIR chooses the parent of
 // the run's temporary folder (default: the system's temporary folder).
 
 #include "benchstations.h"
@@ -76,10 +78,30 @@ struct Summary
 };
 std::vector<Summary> summaries;
 
-double median3(double a, double b, double c)
+double median(std::vector<double> v)
 {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
+
+// Rounds of a case: its own transfer, then the plain one, measured alike.
+constexpr int Rounds = 3;
+
+struct RoundTimes
+{
+    std::vector<double> own;
+    std::vector<double> plain;
+    void add(double ownSeconds, double plainSeconds)
+    {
+        own.push_back(ownSeconds);
+        plain.push_back(plainSeconds);
+    }
+    double ownMedian() const { return median(own); }
+    double plainMedian() const { return median(plain); }
+};
 
 void report(benchmark::State &state, const std::string &name, double seconds, double plainSeconds, qint64 bytes,
             double goal, double limitSeconds = 0.0)
@@ -96,35 +118,11 @@ void report(benchmark::State &state, const std::string &name, double seconds, do
                          plainSeconds > 0 ? mb / plainSeconds : 0.0, goal, limitSeconds});
 }
 
-double plainWriteMedian(const QString &folder, qint64 bytes)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("plain"));
-    double t[3];
-    for (double &s : t) {
-        s = bench::plainWrite(path, bytes);
-        QFile::remove(path);
-        if (s < 0)
-            return -1.0;
-    }
-    return median3(t[0], t[1], t[2]);
-}
-
-double plainReadMedian(const QStringList &files, qint64 *bytes)
-{
-    double t[3];
-    for (double &s : t) {
-        s = bench::plainRead(files, bytes);
-        if (s < 0)
-            return -1.0;
-    }
-    return median3(t[0], t[1], t[2]);
-}
-
 void writeCase(benchmark::State &state, std::string name, const Format *format, bool writeThrough)
 {
     const QString folder =
         runFolder(QStringLiteral("write-%1-%2").arg(QLatin1String(format->name)).arg(writeThrough ? 1 : 0));
-    double seconds = 0.0, plainSeconds = 0.0;
+    RoundTimes t;
     qint64 bytes = 0;
     for (auto _ : state) {
         const bench::WriteResult w = bench::writeStations(*format, folder, bench::Shape(), writeThrough);
@@ -134,17 +132,18 @@ void writeCase(benchmark::State &state, std::string name, const Format *format, 
         }
         state.SetIterationTime(w.seconds);
         bytes = bench::folderBytes(folder);
-        const double plain = plainWriteMedian(folder, bytes);
+        const QString plainPath = QDir(folder).filePath(QStringLiteral("plain"));
+        const double plain = bench::plainWrite(plainPath, bytes);
+        QFile::remove(plainPath);
         if (plain < 0) {
             state.SkipWithError("cannot write the plain file");
             return;
         }
-        seconds += w.seconds;
-        plainSeconds += plain;
+        t.add(w.seconds, plain);
     }
-    const double n = static_cast<double>(state.iterations());
-    report(state, name, seconds / n, plainSeconds / n, bytes, writeThrough ? 0.1 : 1.0 / 3.0);
-    state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations * n / seconds : 0.0;
+    const double seconds = t.ownMedian();
+    report(state, name, seconds, t.plainMedian(), bytes, writeThrough ? 0.1 : 1.0 / 3.0);
+    state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations / seconds : 0.0;
     if (!writeThrough && !readCollections.contains(QLatin1String(format->name))) {
         const QString kept = runFolder(QStringLiteral("read-%1").arg(QLatin1String(format->name)));
         if (QDir().rename(folder, kept))
@@ -182,7 +181,9 @@ void readCase(benchmark::State &state, std::string name, const Format *format)
         state.SkipWithError("cannot open the collection");
         return;
     }
-    double seconds = 0.0, plainSeconds = 0.0, openSeconds = 0.0, checksum = 0.0;
+    RoundTimes t;
+    std::vector<double> open;
+    double checksum = 0.0;
     qint64 bytes = 0;
     for (auto _ : state) {
         const bench::ReadResult r = bench::readStations(*format, folder);
@@ -191,21 +192,20 @@ void readCase(benchmark::State &state, std::string name, const Format *format)
             return;
         }
         state.SetIterationTime(r.readSeconds);
-        const double plain = plainReadMedian(bench::stationFiles(*format, folder), &bytes);
+        const double plain = bench::plainRead(bench::stationFiles(*format, folder), &bytes);
         if (plain < 0) {
             state.SkipWithError("cannot read the station files plainly");
             return;
         }
-        seconds += r.readSeconds;
-        openSeconds += r.openSeconds;
-        plainSeconds += plain;
+        t.add(r.readSeconds, plain);
+        open.push_back(r.openSeconds);
         checksum += r.checksum;
     }
     benchmark::DoNotOptimize(checksum);
-    const double n = static_cast<double>(state.iterations());
-    report(state, name, seconds / n, plainSeconds / n, bytes, 0.5);
-    state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations * n / seconds : 0.0;
-    state.counters["open_ms"] = openSeconds / n * 1e3;
+    const double seconds = t.ownMedian();
+    report(state, name, seconds, t.plainMedian(), bytes, 0.5);
+    state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations / seconds : 0.0;
+    state.counters["open_ms"] = median(open) * 1e3;
 }
 
 // Reads the files in 64 KiB pieces and writes each piece back where it was.
@@ -246,7 +246,7 @@ void rewriteCase(benchmark::State &state, std::string name, const Format *format
         state.SkipWithError(w.error.toUtf8().constData());
         return;
     }
-    double seconds = 0.0, plainSeconds = 0.0;
+    RoundTimes t;
     qint64 bytes = 0;
     for (auto _ : state) {
         HUXCollection c(bench::collectionPath(*format, folder), QString());
@@ -278,20 +278,16 @@ void rewriteCase(benchmark::State &state, std::string name, const Format *format
         state.SetIterationTime(own);
         c.setExclusiveAccess(false);
         c.close();
-        double t[3];
-        for (double &p : t) {
-            p = plainRewrite(bench::stationFiles(*format, folder), &bytes);
-            if (p < 0) {
-                state.SkipWithError("cannot rewrite the station files plainly");
-                return;
-            }
+        const double plain = plainRewrite(bench::stationFiles(*format, folder), &bytes);
+        if (plain < 0) {
+            state.SkipWithError("cannot rewrite the station files plainly");
+            return;
         }
-        seconds += own;
-        plainSeconds += median3(t[0], t[1], t[2]);
+        t.add(own, plain);
     }
-    const double n = static_cast<double>(state.iterations());
-    report(state, name, seconds / n, plainSeconds / n, bytes, 0.1);
-    state.counters["stations/s"] = seconds > 0 ? shape.stations * n / seconds : 0.0;
+    const double seconds = t.ownMedian();
+    report(state, name, seconds, t.plainMedian(), bytes, 0.1);
+    state.counters["stations/s"] = seconds > 0 ? shape.stations / seconds : 0.0;
     QDir(folder).removeRecursively();
 }
 
@@ -347,7 +343,7 @@ void openCase(benchmark::State &state, std::string name, const Format *format)
         state.SkipWithError("the first open left no inventory cache");
         return;
     }
-    double seconds = 0.0, plainSeconds = 0.0;
+    RoundTimes t;
     qint64 bytes = 0;
     for (auto _ : state) {
         const QDateTime before = QFileInfo(cache).lastModified();
@@ -366,17 +362,16 @@ void openCase(benchmark::State &state, std::string name, const Format *format)
             state.SkipWithError("the open rebuilt the inventory instead of loading its cache");
             return;
         }
-        const double plain = plainReadMedian({cache}, &bytes);
+        const double plain = bench::plainRead({cache}, &bytes);
         if (plain < 0) {
             state.SkipWithError("cannot read the cache file plainly");
             return;
         }
-        seconds += s;
-        plainSeconds += plain;
+        t.add(s, plain);
     }
-    const double n = static_cast<double>(state.iterations());
-    report(state, name, seconds / n, plainSeconds / n, bytes, 1.0 / 3.0, 0.3);
-    state.counters["open_ms"] = seconds / n * 1e3;
+    const double seconds = t.ownMedian();
+    report(state, name, seconds, t.plainMedian(), bytes, 1.0 / 3.0, 0.3);
+    state.counters["open_ms"] = seconds * 1e3;
 }
 
 void registerCases()
@@ -386,18 +381,18 @@ void registerCases()
             const std::string name = std::string("Write/") + f->name
                                      + (through ? "/write_through_on" : "/write_through_off");
             benchmark::RegisterBenchmark(name.c_str(), writeCase, name, f, through)
-                ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+                ->Iterations(Rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
         }
     }
     for (const Format *f : {&bench::CF6, &bench::CF5, &bench::Generic}) {
         const std::string name = std::string("Read/") + f->name;
         benchmark::RegisterBenchmark(name.c_str(), readCase, name, f)
-            ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Iterations(Rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     for (const Format *f : {&bench::CF6, &bench::CF5, &bench::Generic}) {
         const std::string name = std::string("Rewrite/") + f->name;
         benchmark::RegisterBenchmark(name.c_str(), rewriteCase, name, f)
-            ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+            ->Iterations(Rounds)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
     for (const Format *f : {&bench::CF6, &bench::CF5}) {
         const std::string name = std::string("OpenWithCache/") + f->name;
