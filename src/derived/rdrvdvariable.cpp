@@ -484,7 +484,12 @@ void RDrvdVariable::updateLabelAndUnits()
         const HUXVariable *v = inputVariable(i);
         return v ? v->displayLabel(false, false) : QString();
     };
-    const int refPressure = static_cast<int>(doubleParam(0, 0.0));
+    // Kinds without a reference pressure keep the missing value there; only
+    // a pressure of at least 1 dbar is named in the label.
+    const double refParam = doubleParam(0, 0.0);
+    const int refPressure = refParam >= 1.0 && refParam < std::numeric_limits<int>::max()
+                                ? static_cast<int>(refParam)
+                                : 0;
     switch (m_kind) {
     case POTTEMP:
     case TEOS_POTTEMP: {

@@ -223,6 +223,10 @@ float CMapCalZval(float g)
 int CMapCalColor(float z)
 {
     const float g = CMapCalGray(z);
+    // A map without a range (both ends one value) or a value that is no
+    // number has no place on the scale: it takes the scale's first colour.
+    if (std::isnan(g))
+        return FirstScaleColor;
     if (g < 0.0f)
         return BelowRangeColor;
     if (g > 1.0f)

@@ -277,7 +277,11 @@ inline QJsonObject stationListExpectation(const Expect &e, const QVector<Station
         QJsonArray row{text(QString::number(i + 1)), text(QString::number(all.at(i).accession))};
         for (const QJsonValue &cell : metaRow(e, all.at(i)))
             row << cell;
-        stations << QJsonObject{{"rows", QJsonArray{row}}, {"history", QJsonArray()}};
+        // One row: braces around a single array would copy it instead of
+        // nesting it with some compilers.
+        QJsonArray rows;
+        rows.append(row);
+        stations << QJsonObject{{"rows", rows}, {"history", QJsonArray()}};
     }
     x["stations"] = stations;
     return x;
