@@ -1,13 +1,21 @@
 # Headers that nearly every source of the project includes, precompiled once
 # for all libraries (tidescope_pch) and once, with gtest, for all test
-# programs (tidescope_test_pch); every target reuses one of the two. The
-# definitions that differ between targets do not occur in these headers, so
-# one precompiled header serves them all.
+# programs (tidescope_test_pch). Targets that link Qt Widgets, directly or
+# through the libraries they link, take a second pair that adds the widget
+# headers most of their sources include (tidescope_widgets_pch,
+# tidescope_widgets_test_pch): parsing those costs more than compiling many
+# of the sources themselves. The definitions that differ between targets do
+# not occur in these headers, so one precompiled header serves a whole group.
 set(TIDESCOPE_PCH_HEADERS
   <QByteArray> <QString> <QStringList> <QList> <QVector> <QMap> <QHash>
   <QFile> <QFileInfo> <QDir> <QtGlobal>
   <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <limits>
   <memory> <string> <utility> <vector>)
+set(TIDESCOPE_TEST_PCH_HEADERS <QTemporaryDir> <QProcess> <gtest/gtest.h>)
+set(TIDESCOPE_WIDGETS_PCH_HEADERS
+  <QApplication> <QWidget> <QDialog> <QFrame> <QLabel> <QPushButton> <QLineEdit>
+  <QComboBox> <QCheckBox> <QRadioButton> <QSpinBox> <QGroupBox> <QListWidget>
+  <QMessageBox> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QImage> <QPixmap> <QPainter>)
 
 function(tidescope_pch_targets)
   set(_stub "${CMAKE_BINARY_DIR}/tidescope_pch_stub.cpp")
@@ -15,14 +23,89 @@ function(tidescope_pch_targets)
   add_library(tidescope_pch STATIC "${_stub}")
   target_link_libraries(tidescope_pch PRIVATE Qt5::Core)
   target_precompile_headers(tidescope_pch PRIVATE ${TIDESCOPE_PCH_HEADERS})
+  add_library(tidescope_widgets_pch STATIC "${_stub}")
+  target_link_libraries(tidescope_widgets_pch PRIVATE Qt5::Widgets)
+  target_precompile_headers(tidescope_widgets_pch PRIVATE ${TIDESCOPE_PCH_HEADERS} ${TIDESCOPE_WIDGETS_PCH_HEADERS})
   if(TIDESCOPE_TESTS)
-    # An executable, so that it is compiled as the test programs are.
+    # Executables, so that they are compiled as the test programs are.
     set(_main "${CMAKE_BINARY_DIR}/tidescope_test_pch_main.cpp")
     file(WRITE "${_main}" "int main() { return 0; }\n")
     add_executable(tidescope_test_pch "${_main}")
     target_link_libraries(tidescope_test_pch PRIVATE Qt5::Core GTest::gtest)
-    target_precompile_headers(tidescope_test_pch PRIVATE ${TIDESCOPE_PCH_HEADERS} <gtest/gtest.h>)
+    target_precompile_headers(tidescope_test_pch PRIVATE ${TIDESCOPE_PCH_HEADERS} ${TIDESCOPE_TEST_PCH_HEADERS})
+    add_executable(tidescope_widgets_test_pch "${_main}")
+    target_link_libraries(tidescope_widgets_test_pch PRIVATE Qt5::Widgets GTest::gtest)
+    target_precompile_headers(tidescope_widgets_test_pch PRIVATE
+                              ${TIDESCOPE_PCH_HEADERS} ${TIDESCOPE_WIDGETS_PCH_HEADERS} ${TIDESCOPE_TEST_PCH_HEADERS})
   endif()
+endfunction()
+
+# Marks a target to reuse one of the precompiled headers ("library" or
+# "test"); which pair is chosen once every target is known, by
+# tidescope_assign_pch().
+function(tidescope_reuse_pch target kind)
+  set_property(GLOBAL APPEND PROPERTY TIDESCOPE_PCH_USERS "${target}")
+  set_property(TARGET ${target} PROPERTY TIDESCOPE_PCH_KIND "${kind}")
+endfunction()
+
+# Whether a target links Qt Widgets, itself or through the targets it links.
+function(_tidescope_links_widgets target out)
+  get_property(_known GLOBAL PROPERTY "TIDESCOPE_WIDGETS_${target}" SET)
+  if(_known)
+    get_property(_answer GLOBAL PROPERTY "TIDESCOPE_WIDGETS_${target}")
+    set(${out} ${_answer} PARENT_SCOPE)
+    return()
+  endif()
+  # Cycles end here (static libraries may name each other).
+  set_property(GLOBAL PROPERTY "TIDESCOPE_WIDGETS_${target}" FALSE)
+  set(_answer FALSE)
+  get_target_property(_type ${target} TYPE)
+  set(_links "")
+  if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(_direct ${target} LINK_LIBRARIES)
+    if(_direct)
+      list(APPEND _links ${_direct})
+    endif()
+  endif()
+  get_target_property(_interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(_interface)
+    list(APPEND _links ${_interface})
+  endif()
+  foreach(_link IN LISTS _links)
+    if(_link STREQUAL "Qt5::Widgets")
+      set(_answer TRUE)
+      break()
+    endif()
+    if(TARGET "${_link}" AND NOT _link MATCHES "^Qt5::|^GTest::|^PkgConfig::|^ZLIB::|^GDAL::")
+      _tidescope_links_widgets("${_link}" _sub)
+      if(_sub)
+        set(_answer TRUE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY "TIDESCOPE_WIDGETS_${target}" ${_answer})
+  set(${out} ${_answer} PARENT_SCOPE)
+endfunction()
+
+function(tidescope_assign_pch)
+  get_property(_users GLOBAL PROPERTY TIDESCOPE_PCH_USERS)
+  foreach(_target IN LISTS _users)
+    get_target_property(_kind ${_target} TIDESCOPE_PCH_KIND)
+    _tidescope_links_widgets(${_target} _widgets)
+    if(_kind STREQUAL "test")
+      set(_pch tidescope_test_pch)
+      if(_widgets)
+        set(_pch tidescope_widgets_test_pch)
+      endif()
+    else()
+      set(_pch tidescope_pch)
+      if(_widgets)
+        set(_pch tidescope_widgets_pch)
+      endif()
+    endif()
+    set_property(TARGET ${_target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${_pch})
+  endforeach()
 endfunction()
 
 # One static library per source folder: every .cpp in the folder belongs to it,
@@ -40,7 +123,7 @@ function(tidescope_library name)
   add_library(${name} STATIC ${_sources} ${_headers})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
-  target_precompile_headers(${name} REUSE_FROM tidescope_pch)
+  tidescope_reuse_pch(${name} library)
 endfunction()
 
 set(TIDESCOPE_TEST_ENVIRONMENT
@@ -67,7 +150,7 @@ function(tidescope_test_program target prefix)
   # an absolute path in the definitions of every test source would make a
   # clone in another folder miss the compiler cache.
   target_link_libraries(${target} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} REUSE_FROM tidescope_test_pch)
+  tidescope_reuse_pch(${target} test)
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT "
 set(_exe \"$<TARGET_FILE:${target}>\")

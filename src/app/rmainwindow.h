@@ -332,7 +332,7 @@ public:
     void setDockSelection(int index, int kind);
     int dockVariableIndex() const { return m_dockVarIndex; }
     int dockVariableKind() const { return m_dockVarKind; }
-    void updateGraphicsObjectActions();
+    void updateGraphicsObjectActions() override;
     void updateVariableActions();
     void updateZVariableAction(int windowId);
     void updatePickListActions();
@@ -394,6 +394,7 @@ public:
     static int importFormatId(const QString &keyword);
     // The variable identification asked by the importer; false at once in
     // quiet mode or without a collection.
+    using RViewHost::identifyVariable;
     bool identifyVariable(const QString &text, int *index);
     // Reads the match list that follows a "delete_stations_matching" line
     // and deletes the stations that match an entry; false after an error.

@@ -35,7 +35,6 @@ constexpr double NoGridValue = 1e10;
 constexpr double SameDatumTolerance = 0.001;
 constexpr double ReferenceScale = 0.2;
 constexpr double PoorEstimate = 2.5;
-constexpr int TextParamExpression = 1;
 constexpr int TextParamFirstGrid = 2;
 
 // --- MACRO, EXPRESSION ------------------------------------------------------

@@ -28,8 +28,6 @@ constexpr double Missing = -1e10;
 constexpr int GraticulePoints = 150;
 // Points along one frame band.
 constexpr int BandPoints = 25;
-// Points of the map outline.
-constexpr int OutlinePoints = 361;
 // Both frame steps become the finer one when neither axis then holds this
 // many segments or more.
 constexpr double MaxCommonSegments = 38;

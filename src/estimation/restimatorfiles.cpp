@@ -49,7 +49,7 @@ namespace OaobHeader
 enum : int64_t { Zero = 0, NodesX = 4, NodesY = 8, Bytes = 12 };
 }
 
-constexpr int OalLineCount = 27;
+[[maybe_unused]] constexpr int OalLineCount = 27;
 constexpr int OalValueColumn = 10;
 constexpr int LineLimit = 199;
 constexpr int OaoNodesPerLine = 6;

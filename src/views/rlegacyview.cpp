@@ -27,9 +27,10 @@ constexpr int ModeOffset = 39;
 // Map record layout C fields that the reader itself needs.
 namespace MapC {
 constexpr int Probe = 0;
-constexpr int DrawGrid = 32;
-constexpr int LonMin = 172, LonMax = 176, LatMin = 180, LatMax = 184;
-constexpr int TicMode = 208;
+[[maybe_unused]] constexpr int DrawGrid = 32;
+constexpr int LonMin = 172;
+[[maybe_unused]] constexpr int LonMax = 176, LatMin = 180, LatMax = 184;
+[[maybe_unused]] constexpr int TicMode = 208;
 constexpr int Background = 216;
 constexpr int LayerCounts = 344;
 } // namespace MapC
@@ -93,9 +94,12 @@ constexpr int Cruise = 0, CruiseSize = 21;
 constexpr int Type = 21, TypeSize = 2;
 constexpr int FirstLabel = 23, LastLabel = 44, LabelSize = 21;
 constexpr int Flags = 65, FlagsSize = 51;
-constexpr int PeriodMonths = 116, PeriodDays = 120, PeriodYears = 124;
-constexpr int SeasonMonths = 128, SeasonDays = 132;
-constexpr int Hours = 136, Minutes = 140, DayTimeFlag = 144;
+constexpr int PeriodMonths = 116, PeriodYears = 124;
+[[maybe_unused]] constexpr int PeriodDays = 120;
+constexpr int SeasonMonths = 128;
+[[maybe_unused]] constexpr int SeasonDays = 132;
+constexpr int Hours = 136;
+[[maybe_unused]] constexpr int Minutes = 140, DayTimeFlag = 144;
 constexpr int FirstId = 148, LastId = 152;
 constexpr int BottomDepth = 156, PrimaryMaximum = 164;
 constexpr int ListedCount = 372;
@@ -103,7 +107,7 @@ constexpr int DomainKind = 376;
 constexpr int FirstNumber = 380, LastNumber = 384;
 constexpr int Box = 412;
 constexpr int QualityMask = 428;
-constexpr int RangeVariable = 432;
+[[maybe_unused]] constexpr int RangeVariable = 432;
 } // namespace Sel
 
 constexpr int DerivedKind = 276, DerivedInteger = 280;

@@ -17,7 +17,7 @@ class RCollection;
 class RCollectionManager;
 class RDataWindow;
 class RDivaManager;
-class RGObjectId;
+struct RGObjectId;
 class RMapPackageSet;
 class RMapWindow;
 class RProgress;

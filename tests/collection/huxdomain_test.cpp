@@ -187,7 +187,8 @@ TEST(HUXDomainTest, CopiesAreIndependent)
     EXPECT_EQ(b.lonMax(), 20);
     EXPECT_EQ(c.latMax(), 20);
     EXPECT_EQ(a.lonMax(), 100);
-    c = c;
+    const HUXDomain &same = c;
+    c = same;
     EXPECT_EQ(c.latMax(), 20);
     a.clear();
     EXPECT_EQ(a.lonMin(), 1e10);

@@ -99,7 +99,8 @@ TEST(SampleFilter, EqualityCopiesAndMerge)
     HUXSampleFilter assigned;
     assigned = a;
     EXPECT_TRUE(assigned == a);
-    assigned = assigned;
+    const HUXSampleFilter &same = assigned;
+    assigned = same;
     EXPECT_TRUE(assigned == a);
 
     HUXSampleFilter target;

@@ -228,7 +228,8 @@ TEST(RRecordBuffer, CopiesAreIndependent)
     assigned = a;
     EXPECT_EQ(assigned.indexSize(), 3);
     EXPECT_EQ(std::memcmp(assigned.find(0), "abcd", 4), 0);
-    assigned = assigned; // self-assignment keeps the contents
+    const RRecordBuffer &same = assigned;
+    assigned = same; // self-assignment keeps the contents
     EXPECT_EQ(std::memcmp(assigned.find(-2), "xy", 2), 0);
 
     RRecordBuffer emptyCopy{RRecordBuffer()};

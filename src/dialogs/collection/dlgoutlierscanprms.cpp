@@ -77,7 +77,7 @@ void DlgOutlierScanPrms::buildForm()
 {
     setObjectName(QStringLiteral("DlgOutlierScanPrms"));
     resize(600, 500);
-    const auto edit = [this](QWidget *parent, const char *name) {
+    const auto edit = [](QWidget *parent, const char *name) {
         auto *e = new QLineEdit(parent);
         e->setObjectName(QLatin1String(name));
         return e;

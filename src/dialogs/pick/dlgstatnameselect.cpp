@@ -22,7 +22,6 @@ namespace {
 
 constexpr int CruiseRole = 0;
 constexpr int LabelRole = 1;
-constexpr int TypeRole = 2;
 
 } // namespace
 

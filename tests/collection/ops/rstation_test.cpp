@@ -290,7 +290,7 @@ TEST_F(RStationTest, CopyFromAnotherCollectionConvertsFlagSchemes)
     // extra meta variable. Target: generic flags, one variable without a
     // source and the extra meta variable under another label.
     const int argo = HUXQualityFlagSet::ARGO;
-    auto argoVar = [argo](const QString &label, int type, int bytes) {
+    auto argoVar = [](const QString &label, int type, int bytes) {
         return new HUXVariable(label, QString(), 3, argo, V::BASIC, type, bytes);
     };
     QList<HUXVariable *> sourceMeta = binarytest::mandatoryMeta(102);

@@ -41,6 +41,7 @@ public:
 
     RCanvas *canvas() const override { return canvasWidget; }
     QString userFolder() const override { return user; }
+    using viewstest::RecordingHost::getFileName;
     int getFileName(const QString &title, int mode, const QString &filter,
                     const QString &startPath, QString &path) override
     {

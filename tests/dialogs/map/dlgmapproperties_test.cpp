@@ -114,7 +114,7 @@ TEST_F(DlgMapPropertiesTest, CancelAfterEditsLeavesTheSavedViewAsItWas)
 {
     const QString beforePath = saveView(QStringLiteral("before"));
     const int result = edit(
-        [this](DlgMapProperties *d) {
+        [](DlgMapProperties *d) {
             d->ComboBox3->setCurrentIndex(d->ComboBox3->findText(QStringLiteral("Rainbow")));
             d->processPalette();
             d->SpinBox1->setValue(30);

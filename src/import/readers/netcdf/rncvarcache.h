@@ -53,7 +53,7 @@ public:
     QString dataPath() const { return m_sideFolder + QStringLiteral("cached"); }
 
 private:
-    RNetCdfFileReader *m_owner;
+    [[maybe_unused]] RNetCdfFileReader *m_owner;
     QString m_sideFolder;
     FILE *m_dataFile = nullptr;
     bool m_enabled = false;
