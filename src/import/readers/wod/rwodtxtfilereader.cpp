@@ -727,11 +727,15 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
             double value = 0;
             if (!readFloat(&value, &raw, &missing))
                 return fail(QString());
-            if (missing || raw == -9999)
+            if (missing)
                 continue;
+            // Only "-" leaves the flags out: a value written as -9999 has
+            // them too, and counts as missing.
             qint64 flag = 0;
             if (!readFixed(1, &flag) || (cast->versioned && !readFixed(1, &v)))
                 return fail(QString());
+            if (raw == -9999)
+                continue;
             valueColumns[i][level] = value;
             flagColumns[i][level] = int(flag);
         }

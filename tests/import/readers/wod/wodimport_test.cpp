@@ -357,6 +357,40 @@ TEST_F(WodImport, EveryHeaderSectionAndMissingValuesWithCrLf)
     expectNear(l.columns.value(QStringLiteral("Salinity")).values, {34.0, 34.5});
 }
 
+// Only "-" leaves out a value and its flags; a value whose digits are
+// -9999 (here -9.999 with three decimals) is written with its flags like any
+// other. It counts as missing, and the fields after it stay in place: the
+// salinity beside it, the levels below and the next cast.
+TEST_F(WodImport, AValueWrittenAsMinus9999KeepsItsFlagsAndTheFieldsAfterIt)
+{
+    CastRecipe c = handCast();
+    c.levels = {{0.0, {12.5, 35.125}, {0, 0}},
+                {10.0, {-9.999, 35.0}, {2, 3}},
+                {25.5, {11.0, -9.999}, {0, 3}},
+                {30.0, {10.5, 34.75}, {2, 0}}};
+    const QByteArray first = castBytes(c);
+    // -9.999, flags 2 and 0; 35.000, flags 3 and 0.
+    ASSERT_TRUE(first.contains("453-9999" "20" "55335000" "30")) << first.toStdString();
+    CastRecipe next = handCast();
+    next.cast = 1002;
+    const QString file = at(QStringLiteral("minus9999.dat"));
+    ASSERT_TRUE(writeFile(file, first + castBytes(next)));
+    const RunResult r = importWod({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
+    EXPECT_FALSE(logText(r).contains(QStringLiteral("offset "))) << logText(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2) << logText(r).toStdString();
+
+    const StoredStation &s = r.stored.stations[0];
+    ASSERT_EQ(s.samples, 4);
+    expectNear(s.columns.value(QStringLiteral("Depth")).values, {0, 10, 25.5, 30});
+    expectNear(s.columns.value(QStringLiteral("Temperature")).values, {12.5, HUX::MissingValue, 11.0, 10.5});
+    expectNear(s.columns.value(QStringLiteral("Salinity")).values, {35.125, 35.0, HUX::MissingValue, 34.75});
+    EXPECT_EQ(s.columns.value(QStringLiteral("Salinity")).flags.value(1), quint8('3'));
+    EXPECT_EQ(s.columns.value(QStringLiteral("Temperature")).flags.value(3), quint8('2'));
+    EXPECT_EQ(r.stored.stations[1].label, QStringLiteral("1002"));
+    EXPECT_EQ(r.stored.stations[1].samples, 3);
+}
+
 TEST_F(WodImport, AFileNotBeginningWithCIsRefused)
 {
     const QString file = at(QStringLiteral("b.dat"));

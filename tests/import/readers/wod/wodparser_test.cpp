@@ -147,6 +147,12 @@ bool writeFile(const QString &path, const std::string &bytes)
 
 // --- Generated casts -----------------------------------------------------------
 
+// Casts of random contents, each as the WOD format lays it out: "-" only
+// where a value may be missing, a count before every list, the flags after
+// every value written (a value whose digits are -9999 too), header values
+// in their ranges. Each draw of the random generator is a statement of its
+// own: a seed gives the same bytes whatever order a compiler evaluates the
+// operands of an expression in.
 class CastWriter
 {
 public:
@@ -171,16 +177,39 @@ public:
         const std::string s = std::to_string(v);
         return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
     }
-    std::string randomFloat(bool mayBeMissing)
+    // Up to eight digits and six decimals, at most nine characters with the
+    // sign.
+    std::string randomFloat(bool mayBeMissing, bool mayBeNegative = true)
     {
         if (mayBeMissing && chance(15))
             return "-";
-        // At most nine characters with the sign.
         long long raw = (long long)(m_random() % 100000000ULL);
-        raw /= (long long)std::pow(10.0, pick(8));
-        if (chance(30))
+        const int shift = pick(8);
+        raw /= (long long)std::pow(10.0, shift);
+        if (mayBeNegative && chance(30))
             raw = -raw;
-        return floatField(raw, pick(7));
+        const int decimals = pick(7);
+        return floatField(raw, decimals);
+    }
+    // A latitude or longitude: up to limit degrees either side, or missing.
+    std::string degrees(int limit)
+    {
+        if (chance(15))
+            return "-";
+        const int decimals = pick(6);
+        const long long scale = (long long)std::pow(10.0, decimals);
+        long long raw = (long long)(m_random() % (unsigned long long)(limit * scale + 1));
+        if (chance(50))
+            raw = -raw;
+        return floatField(raw, decimals);
+    }
+    // A variable's value at a level; now and then one whose digits are -9999.
+    std::string levelValue()
+    {
+        if (!chance(2))
+            return randomFloat(true);
+        const int decimals = pick(5);
+        return floatField(-9999, decimals);
     }
     std::string section(const std::string &body) { return body.empty() ? "0" : intField((long long)body.size()) + body; }
 
@@ -193,10 +222,23 @@ public:
         const int levels = pick(4) == 0 ? 0 : 1 + pick(40);
         const int profileType = pick(4) == 0 ? 1 : 0;
         const int variables = pick(5);
-        std::string b = intField(number) + (chance(50) ? "US" : "F ") + intField(pick(100000))
-                        + fixedField(1900 + pick(130), 4) + fixedField(pick(13), 2) + fixedField(pick(32), 2)
-                        + (chance(20) ? "-" : floatField(pick(2500), 2)) + randomFloat(true) + randomFloat(true)
-                        + intField(levels) + std::to_string(profileType) + fixedField(variables, 2);
+        std::string b = intField(number);
+        b += chance(50) ? "US" : "FR";
+        b += intField(pick(100000));
+        b += fixedField(1900 + pick(130), 4);
+        b += fixedField(1 + pick(12), 2);
+        // A day of 0 is an unknown day; up to 28 is a day of every month.
+        b += fixedField(pick(29), 2);
+        // Hours, up to 24.00 (the end of the day).
+        if (chance(20))
+            b += "-";
+        else
+            b += floatField(pick(2401), 2);
+        b += degrees(90);
+        b += degrees(180);
+        b += intField(levels);
+        b += std::to_string(profileType);
+        b += fixedField(variables, 2);
         const int codes[] = {1, 2, 3, 4, 6, 8, 24, 43, 99};
         std::vector<int> used;
         for (int v = 0; v < variables; ++v) {
@@ -204,15 +246,16 @@ public:
             while (std::find(used.begin(), used.end(), code) != used.end())
                 code = codes[pick(9)];
             used.push_back(code);
-            b += intField(code) + std::to_string(pick(10));
+            b += intField(code);
+            b += std::to_string(pick(10));
             if (!versioned)
                 continue;
             const int entries = pick(3);
-            b += chance(10) ? "-" : intField(entries);
-            if (b.back() == '-')
-                continue;
-            for (int k = 0; k < entries; ++k)
-                b += intField(2 + pick(6)) + floatField(pick(500), 0);
+            b += intField(entries);
+            for (int k = 0; k < entries; ++k) {
+                b += intField(2 + pick(6));
+                b += floatField(pick(500), 0);
+            }
         }
         std::string characters;
         if (chance(60)) {
@@ -224,8 +267,10 @@ public:
                 if (type == 3) {
                     const int count = pick(3);
                     characters += fixedField(count, 2);
-                    for (int k = 0; k < count; ++k)
-                        characters += intField(codes[pick(9)]) + intField(pick(900));
+                    for (int k = 0; k < count; ++k) {
+                        characters += intField(codes[pick(9)]);
+                        characters += intField(pick(900));
+                    }
                 } else {
                     std::string text = "OC" + std::to_string(pick(100000));
                     if (chance(10))
@@ -240,24 +285,32 @@ public:
             const int entries = pick(5);
             secondary = intField(entries);
             const int secondaryCodes[] = {2, 3, 4, 10, 54, 29};
-            for (int k = 0; k < entries; ++k)
-                secondary += intField(secondaryCodes[pick(6)]) + randomFloat(true);
+            for (int k = 0; k < entries; ++k) {
+                secondary += intField(secondaryCodes[pick(6)]);
+                secondary += randomFloat(true);
+            }
         }
         b += section(secondary);
         std::string biological;
         if (chance(20)) {
             const int entries = pick(3);
             biological = intField(entries);
-            for (int k = 0; k < entries; ++k)
-                biological += intField(pick(40)) + randomFloat(false);
+            for (int k = 0; k < entries; ++k) {
+                biological += intField(pick(40));
+                biological += randomFloat(false);
+            }
             const int taxa = pick(3);
             biological += intField(taxa);
             for (int t = 0; t < taxa; ++t) {
                 const int count = pick(3);
                 biological += intField(count);
-                for (int k = 0; k < count; ++k)
-                    biological += intField(pick(40)) + randomFloat(false) + std::to_string(pick(10))
-                                  + (versioned ? std::to_string(pick(10)) : "");
+                for (int k = 0; k < count; ++k) {
+                    biological += intField(pick(40));
+                    biological += randomFloat(false);
+                    biological += std::to_string(pick(10));
+                    if (versioned)
+                        biological += std::to_string(pick(10));
+                }
             }
         }
         b += section(biological);
@@ -266,10 +319,14 @@ public:
             for (int i = 0; i <= variables; ++i) {
                 if (i == 0 && !depthField)
                     continue;
-                const std::string value = randomFloat(i > 0);
+                // A depth is neither missing nor negative.
+                const std::string value = i == 0 ? randomFloat(false, false) : levelValue();
                 b += value;
-                if (value != "-")
-                    b += std::to_string(pick(10)) + (versioned ? std::to_string(pick(10)) : "");
+                if (value == "-")
+                    continue;
+                b += std::to_string(pick(10));
+                if (versioned)
+                    b += std::to_string(pick(10));
             }
         }
         const std::string lead = versioned ? std::string(1, version) : std::string();
@@ -361,7 +418,9 @@ TEST_F(WodParser, StationsReadAheadComeInOrderAndStopWithTheReader)
     CastWriter writer(21);
     const int casts = 300;
     std::string bytes = writer.file(casts, 80, "\n", false);
-    // Cut in its last cast: the file ends there.
+    // Cut in its last cast, 30 of its own characters before their end (the
+    // blanks that fill its last line are none of them): the file ends there.
+    bytes.erase(bytes.find_last_not_of(" \n") + 1);
     bytes.resize(bytes.size() - 30);
     const QString file = path(QStringLiteral("ahead.dat"));
     ASSERT_TRUE(writeFile(file, bytes));
