@@ -823,6 +823,9 @@ int PStation::recountSettling(bool settleFlags)
     PCollection *b = backEnd();
     const int vars = b ? b->variableCount() : 0;
     const int n = m_sampleCount;
+    // Mostly no variable has error values or sample infos.
+    const bool anyErrors = m_errorValues.holdsEntries();
+    const bool anyInfos = m_sampleInfos.holdsEntries();
     for (int j = 0; j < vars; ++j) {
         const HUXVariable *var = b->variable(j);
         if (!var)
@@ -858,8 +861,8 @@ int PStation::recountSettling(bool settleFlags)
         m_valueCount = saturatedSum(m_valueCount, n);
         m_valueBytes = saturatedSum(m_valueBytes, qint64(n) * width);
         ++v;
-        const bool errors = m_errorValues.find(id) != nullptr;
-        const bool infos = m_sampleInfos.find(id) != nullptr;
+        const bool errors = anyErrors && m_errorValues.find(id) != nullptr;
+        const bool infos = anyInfos && m_sampleInfos.find(id) != nullptr;
         // The back ends keep both marks as bits of the variable's flag
         // byte: a variable with neither part whose byte is clear (or
         // that has none) has no mark to take back.
