@@ -131,11 +131,113 @@ void floatsToDoubles(double *out, const char *in, int n)
 #endif
 }
 
-FLOAT_SAMPLE_CLONES int doublesToFloats(char *__restrict out, const double *__restrict in, int n)
+namespace {
+
+constexpr uint32_t MagnitudeBits = 0x7fffffffu;
+constexpr uint32_t FloatMaxBits = 0x7f7fffffu;
+
+// The second pass of doublesToFloats, after one whose floats reached
+// FLT_MAX or beyond: answers present less the floats made missing.
+int dropBeyondFloatRange(char *out, const double *in, int n, int present)
 {
     const uint32_t missingBits = MissingFloatBits;
-    constexpr uint32_t MagnitudeBits = 0x7fffffffu;
-    constexpr uint32_t FloatMaxBits = 0x7f7fffffu;
+    const double floatMax = FLT_MAX;
+    for (int i = 0; i < n; ++i) {
+        const double magnitude = std::fabs(in[i]);
+        if (magnitude > floatMax && magnitude < HUGE_VAL) {
+            std::memcpy(out + 4 * static_cast<size_t>(i), &missingBits, sizeof missingBits);
+            --present;
+        }
+    }
+    return present;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The rare end of doublesToFloatsAvx2, out of its way.
+__attribute__((noinline)) int countAndDropBeyond(char *out, const double *in, int n, bool missing,
+                                                 bool beyond)
+{
+    const int present = missing ? countPresentFloats(out, n) : n;
+    return beyond ? dropBeyondFloatRange(out, in, n, present) : present;
+}
+
+// Eight doubles as eight floats.
+__attribute__((target("avx2"), always_inline)) inline __m256 eightFloats(const double *p)
+{
+    const __m128 low = _mm256_cvtpd_ps(_mm256_loadu_pd(p));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_loadu_pd(p + 4));
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+// doublesToFloats sixteen values a round. The conversion of four doubles is
+// one instruction, rounding as static_cast<float> does (under the same
+// rounding mode). Both things the plain loop looks for are rare and lie at
+// the ends of the float range: a missing float (-1e10) is at or below
+// -1e10, and a double beyond the float range came out as an infinity or
+// +-FLT_MAX. So the loop only keeps the lowest and highest float, which a
+// NaN never becomes (min_ps and max_ps answer their second operand when
+// the first is a NaN), and the missing floats are counted, and those
+// beyond the range made missing, only when the extremes say there may be
+// any. Every store converts all its values; the compiler's vector code
+// for the plain loop took over three instructions a value.
+__attribute__((target("avx2"))) int doublesToFloatsAvx2(char *__restrict out, const double *__restrict in,
+                                                          int n)
+{
+    __m256 lowest = _mm256_set1_ps(FLT_MAX);
+    __m256 highest = _mm256_set1_ps(-FLT_MAX);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256 a = eightFloats(in + i);
+        const __m256 b = eightFloats(in + i + 8);
+        float *o = reinterpret_cast<float *>(out + 4 * static_cast<size_t>(i));
+        _mm256_storeu_ps(o, a);
+        _mm256_storeu_ps(o + 8, b);
+        lowest = _mm256_min_ps(a, lowest);
+        highest = _mm256_max_ps(a, highest);
+        lowest = _mm256_min_ps(b, lowest);
+        highest = _mm256_max_ps(b, highest);
+    }
+    for (; i + 4 <= n; i += 4) {
+        // Four floats in the low half; the high half repeats them.
+        const __m128 f = _mm256_cvtpd_ps(_mm256_loadu_pd(in + i));
+        _mm_storeu_ps(reinterpret_cast<float *>(out + 4 * static_cast<size_t>(i)), f);
+        const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(f), f, 1);
+        lowest = _mm256_min_ps(a, lowest);
+        highest = _mm256_max_ps(a, highest);
+    }
+    if (i < n) {
+        // The last one to three: lanes past the end are neither read nor
+        // written, and come in as zeros, which change neither extreme's test.
+        alignas(32) static const int64_t wide[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+        alignas(16) static const int32_t narrow[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+        const int left = n - i;
+        const __m256i wideMask = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(wide + 4 - left));
+        const __m128i narrowMask = _mm_loadu_si128(reinterpret_cast<const __m128i *>(narrow + 4 - left));
+        const __m128 f = _mm256_cvtpd_ps(_mm256_maskload_pd(in + i, wideMask));
+        _mm_maskstore_ps(reinterpret_cast<float *>(out + 4 * static_cast<size_t>(i)), narrowMask, f);
+        const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(f), f, 1);
+        lowest = _mm256_min_ps(a, lowest);
+        highest = _mm256_max_ps(a, highest);
+    }
+    const int maybeMissing =
+        _mm256_movemask_ps(_mm256_cmp_ps(lowest, _mm256_set1_ps(MissingFloat), _CMP_LE_OQ));
+    const int maybeBeyond =
+        _mm256_movemask_ps(_mm256_or_ps(_mm256_cmp_ps(lowest, _mm256_set1_ps(-FLT_MAX), _CMP_LE_OQ),
+                                        _mm256_cmp_ps(highest, _mm256_set1_ps(FLT_MAX), _CMP_GE_OQ)));
+    if (maybeMissing || maybeBeyond)
+        return countAndDropBeyond(out, in, n, maybeMissing != 0, maybeBeyond != 0);
+    return n > 0 ? n : 0;
+}
+
+const bool HasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+FLOAT_SAMPLE_CLONES int doublesToFloatsPlain(char *__restrict out, const double *__restrict in, int n)
+{
+    const uint32_t missingBits = MissingFloatBits;
     int missing = 0;
     uint32_t widest = 0;
     // -1e10 converts to the missing float by itself, and a finite double
@@ -153,19 +255,19 @@ FLOAT_SAMPLE_CLONES int doublesToFloats(char *__restrict out, const double *__re
         missing += stored == missingBits;
         std::memcpy(out + 4 * static_cast<size_t>(i), &stored, sizeof stored);
     }
-    int present = n > 0 ? n - missing : 0;
-    const bool edges = widest >= FloatMaxBits;
-    if (edges) {
-        const double floatMax = FLT_MAX;
-        for (int i = 0; i < n; ++i) {
-            const double magnitude = std::fabs(in[i]);
-            if (magnitude > floatMax && magnitude < HUGE_VAL) {
-                std::memcpy(out + 4 * static_cast<size_t>(i), &missingBits, sizeof missingBits);
-                --present;
-            }
-        }
-    }
-    return present;
+    const int present = n > 0 ? n - missing : 0;
+    return widest >= FloatMaxBits ? dropBeyondFloatRange(out, in, n, present) : present;
+}
+
+} // namespace
+
+int doublesToFloats(char *out, const double *in, int n)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (HasAvx2)
+        return doublesToFloatsAvx2(out, in, n);
+#endif
+    return doublesToFloatsPlain(out, in, n);
 }
 
 FLOAT_SAMPLE_CLONES int countPresentFloats(const char *in, int n)

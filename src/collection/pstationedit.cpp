@@ -374,7 +374,8 @@ void PStation::markAllPresentGrowing(int id)
 
 bool PStation::flagsKept(const HUXVariable *var, const quint8 *flags, int n)
 {
-    if (!allBytesEqual(flags, n))
+    // allBytesEqual, without the call.
+    if (n > 1 && std::memcmp(flags, flags + 1, static_cast<size_t>(n - 1)) != 0)
         return false;
     const HUXQualityFlagSet *scheme = var->qualityFlagSet();
     const int schemeId = scheme->id();
@@ -449,7 +450,12 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
     }
     if (record && valueType == HUXVariable::FLOAT) {
         const int present = doublesToFloats(record, values, n);
-        setVarSampleCount(id, present);
+        // setVarSampleCount, for a stored variable without its look-ups.
+        PCollection *b = m_collection ? m_collection->backEnd() : nullptr;
+        if (b && id >= 0 && id < b->variableCount())
+            b->setVarSampleCount(id, static_cast<quint32>(present), m_countArray);
+        else
+            setVarSampleCount(id, present);
         dropCaches();
         if (present == n)
             markAllPresent(id);
@@ -817,6 +823,9 @@ int PStation::recountSettling(bool settleFlags)
     PCollection *b = backEnd();
     const int vars = b ? b->variableCount() : 0;
     const int n = m_sampleCount;
+    // Mostly no variable has error values or sample infos.
+    const bool anyErrors = m_errorValues.holdsEntries();
+    const bool anyInfos = m_sampleInfos.holdsEntries();
     for (int j = 0; j < vars; ++j) {
         const HUXVariable *var = b->variable(j);
         if (!var)
@@ -852,11 +861,16 @@ int PStation::recountSettling(bool settleFlags)
         m_valueCount = saturatedSum(m_valueCount, n);
         m_valueBytes = saturatedSum(m_valueBytes, qint64(n) * width);
         ++v;
-        const bool errors = m_errorValues.find(id) != nullptr;
+        const bool errors = anyErrors && m_errorValues.find(id) != nullptr;
+        const bool infos = anyInfos && m_sampleInfos.find(id) != nullptr;
+        // The back ends keep both marks as bits of the variable's flag
+        // byte: a variable with neither part whose byte is clear (or
+        // that has none) has no mark to take back.
+        if (!errors && !infos && (!m_varFlagArray || (id < vars && m_varFlagArray[id] == 0)))
+            continue;
         if (errors)
             m_errorBytes = saturatedSum(m_errorBytes, qint64(n) * width);
         b->setHasErrorValues(id, errors, m_varFlagArray);
-        const bool infos = m_sampleInfos.find(id) != nullptr;
         if (infos)
             m_infoBytes = saturatedSum(m_infoBytes, 4 * qint64(n));
         b->setHasSampleInfos(id, infos, m_varFlagArray);

@@ -152,6 +152,8 @@ public:
     // when the request cannot be held at all.
     static int64_t grownCapacity(int64_t capacity, int64_t used, int64_t length);
 
+    // False when no record has an entry (find answers none for every one).
+    bool holdsEntries() const { return m_holdsEntries; }
     char *block() const { return m_block; }
     int capacity() const { return m_capacity; }
     int usedSize() const { return m_used; }

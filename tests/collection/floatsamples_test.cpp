@@ -95,6 +95,32 @@ TEST(FloatSamples, DoublesToFloatsStoresAndCountsAsThePlainPath)
     }
 }
 
+// The vector path keeps the widest magnitude and the missing floats lane by
+// lane: one edge among ordinary values must be seen in every lane, in the
+// vector body and in the tail alike.
+TEST(FloatSamples, OneEdgeAmongOrdinaryValuesIsSeenAtEveryPlace)
+{
+    for (int n : {8, 16, 17, 31, 32, 48, 50, 53}) {
+        for (double edge : {M, M * (1 + 1e-9), 1e39, -1e300, DBL_MAX, HUGE_VAL,
+                            std::numeric_limits<double>::quiet_NaN(), double(FLT_MAX),
+                            std::nextafter(double(FLT_MAX), HUGE_VAL)}) {
+            for (int at = 0; at < n; ++at) {
+                SCOPED_TRACE(testing::Message() << n << " values, " << edge << " at " << at);
+                std::vector<double> in(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    in[static_cast<size_t>(i)] = 10.0 * i + 0.1;
+                in[static_cast<size_t>(at)] = edge;
+                std::vector<char> fast(4 * static_cast<size_t>(n));
+                std::vector<char> plain(4 * static_cast<size_t>(n));
+                const int present = doublesToFloats(fast.data(), in.data(), n);
+                ASSERT_TRUE(doublesToStored(plain.data(), in.data(), VT::FLOAT, n));
+                EXPECT_EQ(fast, plain);
+                EXPECT_EQ(present, countStoredNonMissing(plain.data(), VT::FLOAT, 4, n));
+            }
+        }
+    }
+}
+
 TEST(FloatSamples, FloatsToDoublesReadsAsThePlainPath)
 {
     for (int n = 1; n < Lengths; ++n) {

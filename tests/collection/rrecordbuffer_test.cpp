@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -189,6 +190,57 @@ TEST(RRecordBuffer, AppendRangePlacesEqualRecordsInTurn)
     EXPECT_EQ(b.currentRecord(), 5);
     b.appendRange(7, 6, 3); // first > last: nothing
     EXPECT_EQ(b.usedSize(), 12);
+}
+
+// A store asks whether a buffer holds any entry before it looks up each
+// variable's record in it: every way of making an entry must say so.
+TEST(RRecordBuffer, HoldsEntriesOnceAnyRecordHasOne)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RRecordBuffer &)> make;
+    };
+    const Case cases[] = {
+        {"append", [](RRecordBuffer &b) { b.append(1, 4); }},
+        {"append of no bytes", [](RRecordBuffer &b) { b.append(2, 0); }},
+        {"append beyond the index", [](RRecordBuffer &b) { b.append(9, 2); }},
+        {"append of the sample flags", [](RRecordBuffer &b) { b.append(-2, 2); }},
+        {"allocateSingle", [](RRecordBuffer &b) { b.allocateSingle(8); }},
+        {"placeAt", [](RRecordBuffer &b) { b.placeAt(0, 0, 4); }},
+        {"appendRange", [](RRecordBuffer &b) { b.appendRange(0, 2, 3); }},
+        {"setEntry", [](RRecordBuffer &b) { b.setEntry(1, 0, 4); }},
+        {"takeEntries",
+         [](RRecordBuffer &b) {
+             RRecordBuffer layout(64, 3);
+             layout.setEntry(2, 8, 4);
+             b.takeEntries(layout);
+         }},
+        {"assignment",
+         [](RRecordBuffer &b) {
+             RRecordBuffer other(64, 3);
+             other.append(0, 4);
+             b = other;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RRecordBuffer b(64, 3);
+        EXPECT_FALSE(b.holdsEntries());
+        c.make(b);
+        EXPECT_TRUE(b.holdsEntries());
+        b.clear();
+        EXPECT_FALSE(b.holdsEntries());
+        for (int r : {-2, -1, 0, 1, 2, 9})
+            EXPECT_EQ(b.find(r), nullptr) << r;
+    }
+    // A layout without entries leaves none behind.
+    RRecordBuffer b(64, 3);
+    b.append(0, 4);
+    RRecordBuffer empty(64, 3);
+    b.takeEntries(empty);
+    EXPECT_FALSE(b.holdsEntries());
+    EXPECT_EQ(b.find(0), nullptr);
 }
 
 TEST(RRecordBuffer, ClearKeepsTheBlock)

@@ -146,6 +146,42 @@ TEST_P(FormatConformance, WholeStationsOfFloatsReadOneAfterAnother)
     }
 }
 
+// A block is laid out by variable, whatever the order in which the
+// variables were set: records that lie one after the other in the station
+// go in with one copy, the others one by one.
+TEST_P(FormatConformance, VariablesSetInAnyOrderAreStoredInTheirPlaces)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    const int vars = c->variableCount();
+    QVector<int> reversed, rotated, interleaved;
+    for (int v = 0; v < vars; ++v) {
+        reversed << vars - 1 - v;
+        rotated << (v + 2) % vars;
+    }
+    for (int v = 0; v < vars; v += 2)
+        interleaved << v;
+    for (int v = 1; v < vars; v += 2)
+        interleaved << v;
+    const QVector<QVector<int>> orders = {{}, reversed, rotated, interleaved};
+    QVector<StationModel> models;
+    for (int k = 0; k < 12; ++k) {
+        StationModel m = makeStation(format(), *c, 700 + k, 3 + k % 5, k % 2 == 1);
+        // Now and then a variable without values, in the middle of a run.
+        if (k % 3 == 2) {
+            m.values[1].clear();
+            m.texts[1].clear();
+            m.flags[1].clear();
+            m.errors[1].clear();
+            m.infos[1].clear();
+        }
+        ASSERT_EQ(storeStation(*c, m, -1, true, nullptr, orders.at(k % orders.size())), HUX::NoErr)
+            << "station " << k;
+        models << m;
+    }
+    ASSERT_EQ(compareAll(format(), *c, models).toStdString(), "");
+}
+
 // Stations whose blocks have the same sample count and part lengths but
 // hold their values in other variables of one value width are laid out apart: a
 // layout taken over from the previous station would read one variable's

@@ -253,7 +253,7 @@ StationModel makeStation(const StoringFormat &f, const HUXCollection &c, int see
 }
 
 HUX::Status storeStation(HUXCollection &c, StationModel &m, int index, bool writeCount,
-                         int *storedIndex)
+                         int *storedIndex, const QVector<int> &order)
 {
     HUXStation s(&c, m.samples + 10);
     const quint8 one = '1';
@@ -270,7 +270,8 @@ HUX::Status storeStation(HUXCollection &c, StationModel &m, int index, bool writ
     s.setMetaValueByType(V::METAMINUTE, m.seed % 60, one);
     if (m.accession >= 0 && c.metaVariableByType(V::METAACCESSIONNUMBER))
         s.setMetaValueByType(V::METAACCESSIONNUMBER, m.accession, one);
-    for (int v = 0; v < c.variableCount() && v < m.values.size(); ++v) {
+    for (int k = 0; k < c.variableCount() && k < m.values.size(); ++k) {
+        const int v = k < order.size() ? order.at(k) : k;
         HUXVariable *var = c.variable(v);
         if (m.values.at(v).isEmpty())
             continue;

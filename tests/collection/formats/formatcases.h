@@ -85,9 +85,10 @@ StationModel makeStation(const StoringFormat &f, const HUXCollection &c, int see
 
 // Stores the station at index (-1 appends); writeCount also writes the
 // station count as an import does. storedIndex gets the station's index
-// afterwards.
+// afterwards. The variables are set in the order given (all, by index), else
+// in their own.
 HUX::Status storeStation(HUXCollection &c, StationModel &m, int index, bool writeCount,
-                         int *storedIndex = nullptr);
+                         int *storedIndex = nullptr, const QVector<int> &order = {});
 
 // Empty when station index reads back as the model; otherwise what differs.
 QString compareStation(const StoringFormat &f, HUXCollection &c, int index,

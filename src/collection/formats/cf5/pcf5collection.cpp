@@ -1761,23 +1761,50 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
     block->resize(static_cast<int>(values64 + flags64 + n));
     char *out = block->data();
     const size_t samples = static_cast<size_t>(n);
-    for (const Part &part : qAsConst(parts)) {
-        const size_t bytes = static_cast<size_t>(part.width) * samples;
-        std::memcpy(out, part.values, bytes);
-        if (m_byteSwap
-            && (part.var->isNumeric() || part.var->valueType() == HUXVariable::INDEXED_TEXT))
-            swapItemBytes(out, n, part.width);
-        out += bytes;
+    // Records that lie one after the other in their buffer, as those of a
+    // station filled variable by variable do, go in with one copy.
+    const char *runFrom = nullptr;
+    size_t runBytes = 0;
+    const auto copyRun = [&out, &runFrom, &runBytes]() {
+        if (runBytes > 0)
+            std::memcpy(out, runFrom, runBytes);
+        out += runBytes;
+        runFrom = nullptr;
+        runBytes = 0;
+    };
+    const auto take = [&runFrom, &runBytes, &copyRun](const char *from, size_t bytes) {
+        if (runFrom && from == runFrom + runBytes) {
+            runBytes += bytes;
+            return;
+        }
+        copyRun();
+        runFrom = from;
+        runBytes = bytes;
+    };
+    char *const valuesOut = out;
+    for (const Part &part : qAsConst(parts))
+        take(part.values, static_cast<size_t>(part.width) * samples);
+    copyRun();
+    if (m_byteSwap) {
+        char *p = valuesOut;
+        for (const Part &part : qAsConst(parts)) {
+            if (part.var->isNumeric() || part.var->valueType() == HUXVariable::INDEXED_TEXT)
+                swapItemBytes(p, n, part.width);
+            p += static_cast<size_t>(part.width) * samples;
+        }
     }
     for (const Part &part : qAsConst(parts)) {
-        if (part.flags)
-            std::memcpy(out, part.flags, samples);
-        else
-            // Values without flags of their own get the variable's default
-            // flag, so that the block stays as long as its record says.
-            std::memset(out, part.var->defaultQualityFlag(), samples);
+        if (part.flags) {
+            take(part.flags, samples);
+            continue;
+        }
+        copyRun();
+        // Values without flags of their own get the variable's default
+        // flag, so that the block stays as long as its record says.
+        std::memset(out, part.var->defaultQualityFlag(), samples);
         out += n;
     }
+    copyRun();
     char *sampleFlags = flags->find(PStation::ExtraFlagRecord);
     if (!sampleFlags || flags->recordLength(PStation::ExtraFlagRecord) < n) {
         sampleFlags = flags->append(PStation::ExtraFlagRecord, n);

@@ -283,6 +283,81 @@ print(json.dumps(dict(count=count, counter=counter, offset=off, flagBytes=fl, va
     return ok ? QJsonDocument::fromJson(out).object() : QJsonObject();
 }
 
+// A store sets or clears the error and info marks of each variable by its
+// parts, and passes over variables with neither part and no mark: one
+// station object storing a station with both parts, the same station after
+// its error values are cleared, and a new station without either.
+TEST_F(CF6Test, ErrorAndInfoMarksFollowThePartsOfEachStore)
+{
+    auto c = make();
+    ASSERT_TRUE(c);
+    const double sal[] = {35.0, 35.5, 36.0};
+    const double err[] = {0.125, 0.25, 0.5};
+    const double none[] = {-1e10, -1e10, -1e10};
+    HUXStation s(c.get(), 100);
+    fillProfile(s, *c, QStringLiteral("S0"), 3);
+    ASSERT_EQ(s.setValues(c->variable(3), 3, sal, nullptr), HUX::NoErr);
+    ASSERT_EQ(s.setErrorValues(c->variable(3), 3, err), HUX::NoErr);
+    ASSERT_EQ(s.setSampleInfos(c->variable(1), 3, {QStringLiteral("a"), QString(), QStringLiteral("c")}),
+              HUX::NoErr);
+    ASSERT_EQ(append(s, *c), HUX::NoErr);
+    ASSERT_EQ(s.readData(0), HUX::NoErr);
+    EXPECT_TRUE(s.hasErrorValues(3));
+    EXPECT_TRUE(s.hasSampleInfos(1));
+    // The same station again, its error values cleared, in its place.
+    ASSERT_EQ(s.setErrorValues(c->variable(3), 3, none), HUX::NoErr);
+    ASSERT_EQ(s.write(0, false, true), HUX::NoErr);
+    // A new station without either part, through the same object.
+    fillProfile(s, *c, QStringLiteral("S1"), 3);
+    ASSERT_EQ(s.setValues(c->variable(3), 3, sal, nullptr), HUX::NoErr);
+    ASSERT_EQ(append(s, *c), HUX::NoErr);
+    // A third one with both parts, then filled anew over its header alone:
+    // its marks come from the header, its new values have neither part.
+    fillProfile(s, *c, QStringLiteral("S2"), 3);
+    ASSERT_EQ(s.setValues(c->variable(3), 3, sal, nullptr), HUX::NoErr);
+    ASSERT_EQ(s.setErrorValues(c->variable(3), 3, err), HUX::NoErr);
+    ASSERT_EQ(s.setSampleInfos(c->variable(1), 3, {QStringLiteral("a"), QString(), QStringLiteral("c")}),
+              HUX::NoErr);
+    ASSERT_EQ(append(s, *c), HUX::NoErr);
+    {
+        HUXStation t(c.get(), 100);
+        ASSERT_EQ(t.readHeader(2), HUX::NoErr);
+        EXPECT_TRUE(t.hasErrorValues(3));
+        EXPECT_TRUE(t.hasSampleInfos(1));
+        const double depth[] = {1, 2, 3};
+        for (int v = 0; v < 4; ++v) {
+            if (c->variable(v)->isNumeric())
+                ASSERT_EQ(t.setValues(c->variable(v), 3, v == 3 ? sal : depth, nullptr), HUX::NoErr);
+        }
+        ASSERT_EQ(t.write(2, false, true), HUX::NoErr);
+    }
+    c->close();
+
+    HUXCollection again(path(), QString());
+    ASSERT_EQ(again.open(1, QString()), HUX::CollReadOnly);
+    HUXStation r(&again, 100);
+    ASSERT_EQ(r.readData(2), HUX::NoErr);
+    for (int v = 0; v < again.variableCount(); ++v) {
+        EXPECT_FALSE(r.hasErrorValues(v)) << v;
+        EXPECT_FALSE(r.hasSampleInfos(v)) << v;
+    }
+    const double *depth = r.varValues(again.variable(1), false);
+    ASSERT_TRUE(depth);
+    EXPECT_EQ(depth[2], 3.0);
+    ASSERT_EQ(r.readData(0), HUX::NoErr);
+    EXPECT_FALSE(r.hasErrorValues(3));
+    EXPECT_TRUE(r.hasSampleInfos(1));
+    EXPECT_EQ(r.sampleInfo(again.variable(1), 2), QStringLiteral("c"));
+    ASSERT_EQ(r.readData(1), HUX::NoErr);
+    for (int v = 0; v < again.variableCount(); ++v) {
+        EXPECT_FALSE(r.hasErrorValues(v)) << v;
+        EXPECT_FALSE(r.hasSampleInfos(v)) << v;
+    }
+    const int both[] = {0, 1};
+    EXPECT_EQ(again.varsWithErrorValues(both, 2), QBitArray(4));
+    EXPECT_EQ(again.varsWithSampleInfos(both, 2).count(true), 1);
+}
+
 TEST_F(CF6Test, ErrorValuesSampleInfosAndPoolTexts)
 {
     auto c = make();
