@@ -9,7 +9,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache lld
+  build-essential clang cmake ninja-build pkg-config ccache lld
   qtbase5-dev qtbase5-dev-tools
   libnetcdf-dev netcdf-bin
   libminizip-dev zlib1g-dev
@@ -38,7 +38,16 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDESCOPE_SANITIZE=ON
+# The sanitizer build compiles with Clang: it builds the tree in well under
+# half the time GCC takes, with the same checks. (The release build, as the
+# README gives it, uses the system's compiler.)
+# A build folder configured with another compiler is configured anew (CMake
+# would otherwise drop the options given here along with its cache).
+if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/CMakeCache.txt; then
+  rm -rf build/CMakeCache.txt build/CMakeFiles
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDESCOPE_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build -j "$jobs"
 
 # The global map package made from GMT's GSHHG shorelines, in build/coast/
