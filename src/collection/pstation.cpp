@@ -382,11 +382,17 @@ bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const doubl
         floatsToDoubles(reinterpret_cast<double *>(cache + run.cacheAt), records + run.recordAt,
                         run.values);
     const char *const flagBlock = m_dataFlags.block();
-    const int *const valueAt = plan.valueAt.constData();
-    const int *const flagAt = plan.flagAt.constData();
-    setPointers(values, cache, valueAt, n);
+    // The blocks mostly stay where they were when the plan was made: the
+    // pointers are then the plan's own.
+    if (cache == plan.cacheBase && flagBlock == plan.flagBase) {
+        std::memcpy(values, plan.valuePointers.constData(), sizeof(*values) * static_cast<size_t>(n));
+        if (flags)
+            std::memcpy(flags, plan.flagPointers.constData(), sizeof(*flags) * static_cast<size_t>(n));
+        return true;
+    }
+    setPointers(values, cache, plan.valueAt.constData(), n);
     if (flags)
-        setPointers(flags, flagBlock, flagAt, n);
+        setPointers(flags, flagBlock, plan.flagAt.constData(), n);
     return true;
 }
 
@@ -526,6 +532,13 @@ int PStation::valuesAndFlagsInTurn(HUXVariable *const *vars, int n, bool filtere
                     std::memcpy(plan.flagIndex.data(), m_dataFlags.indexEntries(),
                                 sizeof(int64_t) * static_cast<size_t>(plan.flagIndex.size()));
                 }
+                const int planned = plan.vars.size();
+                plan.cacheBase = m_unfilteredCache.block();
+                plan.flagBase = m_dataFlags.block();
+                plan.valuePointers.resize(planned);
+                plan.flagPointers.resize(planned);
+                setPointers(plan.valuePointers.data(), plan.cacheBase, plan.valueAt.constData(), planned);
+                setPointers(plan.flagPointers.data(), plan.flagBase, plan.flagAt.constData(), planned);
                 m_readPlan = plan;
             }
             break;

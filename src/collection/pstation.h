@@ -394,6 +394,12 @@ private:
         QVector<Run> runs;
         RRecordBuffer cache;
         int cacheBytes = 0;
+        // The cache and flag blocks then, and the pointers into them that
+        // valuesAndFlags handed out.
+        const char *cacheBase = nullptr;
+        const char *flagBase = nullptr;
+        QVector<const double *> valuePointers;
+        QVector<const quint8 *> flagPointers;
     };
     ReadPlan m_readPlan;
     // valuesAndFlags by the plan; false (nothing done) when it does not fit.

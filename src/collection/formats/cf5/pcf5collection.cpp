@@ -1390,22 +1390,19 @@ HUX::Status PCF5Collection::readStation(int index, HUXStation *station, bool *re
     // Nothing came between the record read and here: a record that repeats
     // the fields of the last one found sound, for which the layout was
     // laid, has that layout's block.
-    const RBlockLayout *layout = stationBlockLayout(station);
-    if (layout && layout->laidForSoundRecord) {
+    PStation *const record = stationRecord(station);
+    if (record && record->blockLayout()->laidForSoundRecord) {
         bool taken = false;
-        const HUX::Status block = readRepeatedBlock(station, &taken);
+        const HUX::Status block = readRepeatedBlock(station, record, &taken);
         if (taken)
             return block;
     }
     return readStationBlock(station);
 }
 
-HUX::Status PCF5Collection::readRepeatedBlock(HUXStation *station, bool *taken)
+HUX::Status PCF5Collection::readRepeatedBlock(HUXStation *station, PStation *record, bool *taken)
 {
-    PStation *const record = stationRecord(station);
-    RBlockLayout *const layout = record ? record->blockLayout() : nullptr;
-    if (!layout)
-        return HUX::NoErr;
+    RBlockLayout *const layout = record->blockLayout();
     const int flagBytes = record->valueCount();
     const int valueBytes = record->valueBytes();
     const int errorBytes = record->errorBytes();

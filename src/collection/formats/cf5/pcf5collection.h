@@ -147,7 +147,7 @@ protected:
     // the layout is taken without comparing its shape. *taken stays false
     // (nothing read, buffers to be cleared) where a check fails that
     // readStationBlock would report.
-    HUX::Status readRepeatedBlock(HUXStation *station, bool *taken);
+    HUX::Status readRepeatedBlock(HUXStation *station, PStation *record, bool *taken);
     HUX::Status readBlockBytes(HUXStation *station);
     // After a block read laid or took its layout: marks whether the layout
     // was laid for the fields of the station's last sound record.
