@@ -161,6 +161,7 @@ void PStation::releaseBuffers()
     // A layout belongs to the buffers and the collection it was made for.
     m_blockLayout.shape.clear();
     m_blockLayout.soundRecord.clear();
+    m_blockLayout.laidForSoundRecord = false;
     m_readPlan = ReadPlan();
     // The pointers into the metadata record would dangle otherwise.
     m_metaBlock = nullptr;
