@@ -215,6 +215,13 @@ HUX::Status PCollection::readStationRecord(int, HUXStation *)
     return HUX::CollFormatUnsupported;
 }
 
+HUX::Status PCollection::readStation(int index, HUXStation *station, bool *recordRead)
+{
+    const HUX::Status status = readStationRecord(index, station);
+    *recordRead = status == HUX::NoErr;
+    return *recordRead ? readStationData(station) : status;
+}
+
 bool PCollection::renameFiles(const QString &, QString &, QStringList *)
 {
     return false;

@@ -74,6 +74,17 @@ public:
     // the station's value record as it lies: a station then converts the
     // record itself, without the call.
     virtual bool readsFloatsFromRecords() const { return false; }
+    // True where a successful readStationRecord fills the station's whole
+    // metadata block: a station then does not clear it before the read.
+    virtual bool readsWholeMetadataRecords() const { return false; }
+    // True where readStation is the back end's own: a station then reads
+    // record and block in that one call, and leaves the entries of its data
+    // buffers to it (readStation lays every one of them anew, or drops it).
+    virtual bool readsWholeStations() const { return false; }
+    // readStationRecord, then readStationData, for a station that the
+    // caller marked as holding station index: *recordRead tells whether the
+    // record part succeeded (its status is then that of the block).
+    virtual HUX::Status readStation(int index, HUXStation *station, bool *recordRead);
     virtual void logImportedFiles(const QStringList &files, const QString &user);
     virtual QString gobjectsDir() const;
     virtual QStringList stationHistory(int accessionNumber);

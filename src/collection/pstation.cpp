@@ -119,6 +119,8 @@ HUX::Status PStation::attach(int sampleCapacity)
         return HUX::CollOpenErr;
     }
     m_floatsFromRecords = b->readsFloatsFromRecords();
+    m_wholeMetaRecords = b->readsWholeMetadataRecords();
+    m_wholeStationReads = b->readsWholeStations();
     m_countArray = countOffset >= 0 ? reinterpret_cast<quint32 *>(m_metaBlock + countOffset)
                                     : nullptr;
     m_varFlagArray = flagOffset >= 0 ? reinterpret_cast<quint8 *>(m_metaBlock + flagOffset)
@@ -158,6 +160,8 @@ void PStation::releaseBuffers()
     m_metaResets.clear();
     // A layout belongs to the buffers and the collection it was made for.
     m_blockLayout.shape.clear();
+    m_blockLayout.soundRecord.clear();
+    m_blockLayout.laidForSoundRecord = false;
     m_readPlan = ReadPlan();
     // The pointers into the metadata record would dangle otherwise.
     m_metaBlock = nullptr;
@@ -165,6 +169,8 @@ void PStation::releaseBuffers()
     m_countArray = nullptr;
     m_varFlagArray = nullptr;
     m_floatsFromRecords = false;
+    m_wholeMetaRecords = false;
+    m_wholeStationReads = false;
     for (int i = 0; i < RoleCount; ++i) {
         m_roleVars[i] = nullptr;
         m_roleFlags[i] = nullptr;
@@ -172,17 +178,22 @@ void PStation::releaseBuffers()
     }
 }
 
-void PStation::clear()
+void PStation::clear(bool keepMetaBlock, bool keepDataEntries)
 {
     // A station built in memory holds records without any load state; they
     // must go as well, or the next station would write into records sized
     // for this one.
     if (!m_derivedCounts.isEmpty())
         m_derivedCounts.clear();
-    if (m_metaBlock && m_metaValues.capacity() > 0)
+    if (!keepMetaBlock && m_metaBlock && m_metaValues.capacity() > 0)
         std::memset(m_metaBlock, 0, static_cast<size_t>(m_metaValues.capacity()));
-    for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos,
-                                  &m_unfilteredCache, &m_filteredCache, &m_errorCache})
+    for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos}) {
+        if (keepDataEntries)
+            buffer->clearUsed();
+        else
+            buffer->clear();
+    }
+    for (RRecordBuffer *buffer : {&m_unfilteredCache, &m_filteredCache, &m_errorCache})
         buffer->clear();
     m_dataOffset = -1;
     m_valueCount = 0;
@@ -234,7 +245,8 @@ HUX::Status PStation::readHeader(int index)
     PCollection *b = backEnd();
     if (!b || !m_metaBlock || index < 0 || index >= m_collection->stationCount())
         return HUX::StatIDOutOfRange;
-    clear();
+    // A failed read clears the block below.
+    clear(m_wholeMetaRecords, false);
     const HUX::Status status = b->readStationRecord(index, m_owner);
     if (status != HUX::NoErr) {
         clear();
@@ -250,6 +262,8 @@ HUX::Status PStation::readData(int index)
     const bool same = index == m_stationIndex && (m_loadState & HeaderLoaded);
     if (same && (m_loadState & DataLoaded))
         return HUX::NoErr;
+    if (!same && m_wholeStationReads)
+        return readWhole(index);
     if (!same) {
         const HUX::Status status = readHeader(index);
         if (status != HUX::NoErr)
@@ -266,6 +280,33 @@ HUX::Status PStation::readData(int index)
     if (status == HUX::NoErr)
         m_loadState |= DataLoaded;
     return status;
+}
+
+HUX::Status PStation::readWhole(int index)
+{
+    PCollection *b = backEnd();
+    if (!b || !m_metaBlock || index < 0 || index >= m_collection->stationCount())
+        return HUX::StatIDOutOfRange;
+    // The back end fills the metadata block and lays (or drops) every entry
+    // of the data buffers; whatever fails is cleared below, as readHeader
+    // and readData leave it.
+    clear(m_wholeMetaRecords, true);
+    m_stationIndex = index;
+    m_loadState = HeaderLoaded;
+    bool recordRead = false;
+    const HUX::Status status = b->readStation(index, m_owner, &recordRead);
+    if (!recordRead) {
+        clear();
+        return status != HUX::NoErr ? status : HUX::CollReadErr;
+    }
+    // The caches went with the clear above; the read fills none.
+    if (status != HUX::NoErr) {
+        for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos})
+            buffer->clear();
+        return status;
+    }
+    m_loadState |= DataLoaded;
+    return HUX::NoErr;
 }
 
 // --- Reading sample data ------------------------------------------------------
@@ -342,11 +383,17 @@ bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const doubl
         floatsToDoubles(reinterpret_cast<double *>(cache + run.cacheAt), records + run.recordAt,
                         run.values);
     const char *const flagBlock = m_dataFlags.block();
-    const int *const valueAt = plan.valueAt.constData();
-    const int *const flagAt = plan.flagAt.constData();
-    setPointers(values, cache, valueAt, n);
+    // The blocks mostly stay where they were when the plan was made: the
+    // pointers are then the plan's own.
+    if (cache == plan.cacheBase && flagBlock == plan.flagBase) {
+        std::memcpy(values, plan.valuePointers.constData(), sizeof(*values) * static_cast<size_t>(n));
+        if (flags)
+            std::memcpy(flags, plan.flagPointers.constData(), sizeof(*flags) * static_cast<size_t>(n));
+        return true;
+    }
+    setPointers(values, cache, plan.valueAt.constData(), n);
     if (flags)
-        setPointers(flags, flagBlock, flagAt, n);
+        setPointers(flags, flagBlock, plan.flagAt.constData(), n);
     return true;
 }
 
@@ -355,6 +402,18 @@ int PStation::valuesAndFlags(HUXVariable *const *vars, int n, bool filtered, con
 {
     if (!vars || n < 1)
         return 0;
+    // A station just read, of the layout of the last one asked so, is
+    // served by the plan before anything else is looked at.
+    if (values && !filtered && m_floatsFromRecords && m_sampleCount > 0
+        && m_unfilteredCache.usedSize() == 0 && !m_readPlan.vars.isEmpty()
+        && valuesAndFlagsByPlan(vars, n, values, flags))
+        return n;
+    return valuesAndFlagsInTurn(vars, n, filtered, values, flags);
+}
+
+int PStation::valuesAndFlagsInTurn(HUXVariable *const *vars, int n, bool filtered,
+                                   const double **values, const quint8 **flags)
+{
     // Room for every variable's values before the first is handed out, so
     // that mostly no buffer moves under the pointers already given.
     const qint64 doubleBytes = static_cast<qint64>(qMax(0, m_sampleCount)) * sizeof(double);
@@ -365,10 +424,8 @@ int PStation::valuesAndFlags(HUXVariable *const *vars, int n, bool filtered, con
             cache.room(static_cast<int>(wanted));
     }
     const bool direct = !filtered && m_floatsFromRecords && m_sampleCount > 0;
-    // A station just read, of the layout of the last one asked so.
+    // A station just read: the plan is made anew (the one there did not fit).
     bool planning = values && direct && m_unfilteredCache.usedSize() == 0;
-    if (planning && !m_readPlan.vars.isEmpty() && valuesAndFlagsByPlan(vars, n, values, flags))
-        return n;
     const int samples = m_sampleCount;
     const int cacheBytes = samples * static_cast<int>(sizeof(double));
     // Value records of one block lie end to end, and so do their places in
@@ -476,6 +533,13 @@ int PStation::valuesAndFlags(HUXVariable *const *vars, int n, bool filtered, con
                     std::memcpy(plan.flagIndex.data(), m_dataFlags.indexEntries(),
                                 sizeof(int64_t) * static_cast<size_t>(plan.flagIndex.size()));
                 }
+                const int planned = plan.vars.size();
+                plan.cacheBase = m_unfilteredCache.block();
+                plan.flagBase = m_dataFlags.block();
+                plan.valuePointers.resize(planned);
+                plan.flagPointers.resize(planned);
+                setPointers(plan.valuePointers.data(), plan.cacheBase, plan.valueAt.constData(), planned);
+                setPointers(plan.flagPointers.data(), plan.flagBase, plan.flagAt.constData(), planned);
                 m_readPlan = plan;
             }
             break;

@@ -78,7 +78,7 @@ public:
     // CollOpenErr when the collection lays out no metadata record.
     HUX::Status attach(int sampleCapacity);
     void releaseBuffers();
-    void clear();
+    void clear() { clear(false, false); }
     void dropCaches();
     HUX::Status readHeader(int index);
     HUX::Status readData(int index);
@@ -223,6 +223,14 @@ public:
     int dataVariableCount() const;
 private:
     PCollection *backEnd() const;
+    // readData of another station than the one held, where the back end
+    // reads record and block in one call.
+    HUX::Status readWhole(int index);
+    // clear, leaving the metadata block as it is when keepMetaBlock is on
+    // (before a read that fills all of it), and the entries of the data
+    // buffers when keepDataEntries is on (before a read that lays or drops
+    // all of them).
+    void clear(bool keepMetaBlock, bool keepDataEntries);
     int formatCode() const;
     // What the collection's format holds, looked up once per format code.
     const CollectionFormat &format() const;
@@ -352,6 +360,11 @@ private:
     // Whether the back end reads FLOAT values from the value records as
     // they stand, as varValues then converts them itself.
     bool m_floatsFromRecords = false;
+    // Whether the back end's record read fills the whole metadata block, so
+    // that a header read need not clear it first.
+    bool m_wholeMetaRecords = false;
+    // Whether the back end reads record and block in one call.
+    bool m_wholeStationReads = false;
     RBlockLayout m_blockLayout;
     // Where valuesAndFlags found the values and flags of the stored FLOAT
     // variables it was last asked for: stations whose records lie where
@@ -381,11 +394,21 @@ private:
         QVector<Run> runs;
         RRecordBuffer cache;
         int cacheBytes = 0;
+        // The cache and flag blocks then, and the pointers into them that
+        // valuesAndFlags handed out.
+        const char *cacheBase = nullptr;
+        const char *flagBase = nullptr;
+        QVector<const double *> valuePointers;
+        QVector<const quint8 *> flagPointers;
     };
     ReadPlan m_readPlan;
     // valuesAndFlags by the plan; false (nothing done) when it does not fit.
     bool valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const double **values,
                               const quint8 **flags);
+    // valuesAndFlags one variable after the other, making a plan where the
+    // station was just read.
+    int valuesAndFlagsInTurn(HUXVariable *const *vars, int n, bool filtered, const double **values,
+                             const quint8 **flags);
     // What resetMetaValues puts in each meta variable, in meta order.
     struct MetaReset
     {

@@ -35,6 +35,13 @@ public:
         if (m_holdsEntries)
             dropEntries();
     }
+    // clear, but the entries stay for a reader that takes a whole layout
+    // (takeEntries) or clears them right after: used size 0.
+    void clearUsed()
+    {
+        m_used = 0;
+        m_current = noRecord;
+    }
     // Replaces the index array by one of n absent entries (none for n <= 0).
     void resizeIndex(int n);
     // New index, new block of size bytes (none for 0); null without a block.
@@ -208,6 +215,15 @@ struct RBlockLayout
 {
     QByteArray shape;
     RRecordBuffer parts[4];
+    // The reader's copy of the length and count fields of the last station
+    // record it found sound, so that a record with the same fields is known
+    // sound from a comparison.
+    QByteArray soundRecord;
+    // Whether shape and parts were laid for a record with the fields of
+    // soundRecord, and for value widths of the reader's count widthsSerial:
+    // a record that repeats those fields then takes the parts as they are.
+    bool laidForSoundRecord = false;
+    int widthsSerial = -1;
 };
 
 #endif

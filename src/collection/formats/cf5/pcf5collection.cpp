@@ -1066,6 +1066,9 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
     if (!bytes)
         return HUX::CollReadErr;
     std::memcpy(values->block(), bytes, static_cast<size_t>(valueBytes));
+    // The whole block is the record's (see readsWholeMetadataRecords).
+    if (values->capacity() > valueBytes)
+        std::memset(values->block() + valueBytes, 0, static_cast<size_t>(values->capacity() - valueBytes));
     std::memcpy(flags->block(), bytes + valueBytes, static_cast<size_t>(metaCount) + 1);
     if (m_byteSwap)
         swapMetadataRecord(values, false);
@@ -1168,6 +1171,35 @@ bool PCF5Collection::recordIsSound(const char *record, qint64 bytes) const
     return most <= samples;
 }
 
+bool PCF5Collection::stationRecordIsSound(RBlockLayout *last, const char *record, qint64 bytes) const
+{
+    const qint64 vars = variableCount();
+    const qint64 fields = m_fixedRecordBytes + 4 * vars + (m_fixedRecordBytes > 20 ? vars : 0);
+    if (!last || !record || m_fixedRecordBytes < 20 || fields > bytes) {
+        if (last) {
+            last->soundRecord.clear();
+            last->laidForSoundRecord = false;
+        }
+        return recordIsSound(record, bytes);
+    }
+    // Everything recordIsSound looks at behind the offset: the lengths, the
+    // counts and (CF6) the variable flags, which mostly repeat from one
+    // station to the next.
+    const char *const fieldBytes = record + RecordField::FlagBytes;
+    const qint64 keyBytes = fields - RecordField::FlagBytes;
+    QByteArray &key = last->soundRecord;
+    if (key.size() == keyBytes && std::memcmp(key.constData(), fieldBytes, static_cast<size_t>(keyBytes)) == 0)
+        return qFromLittleEndian<qint64>(record + RecordField::DataOffset) >= 0;
+    last->laidForSoundRecord = false;
+    if (!recordIsSound(record, bytes)) {
+        key.clear();
+        return false;
+    }
+    key.resize(static_cast<int>(keyBytes));
+    std::memcpy(key.data(), fieldBytes, static_cast<size_t>(keyBytes));
+    return true;
+}
+
 HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
 {
     if (!station)
@@ -1192,15 +1224,15 @@ HUX::Status PCF5Collection::readStationRecord(int index, HUXStation *station)
                                      .arg(at));
     // Lengths and counts from the file size the buffers of the next read.
     const int recordBytes = m_recordLength - metaVariableCount() - 1;
-    const QString problem = recordIsSound(values->block(), recordBytes)
-                                ? QString()
-                                : recordProblem(RecordView(values->block(), recordBytes, ByteOrder::Little));
-    if (!problem.isEmpty())
-        return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: station %2 (record at offset %3): %4")
-                                               .arg(metadataFilePath())
-                                               .arg(index)
-                                               .arg(at)
-                                               .arg(problem));
+    if (!stationRecordIsSound(record->blockLayout(), values->block(), recordBytes)) {
+        const QString problem = recordProblem(RecordView(values->block(), recordBytes, ByteOrder::Little));
+        if (!problem.isEmpty())
+            return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: station %2 (record at offset %3): %4")
+                                                   .arg(metadataFilePath())
+                                                   .arg(index)
+                                                   .arg(at)
+                                                   .arg(problem));
+    }
     // The sample count sizes the station's arrays: a block longer than the
     // whole data file makes the record unusable. Where the block lies is
     // the block read's to check.
@@ -1348,6 +1380,71 @@ HUX::Status PCF5Collection::readStationData(HUXStation *station)
     return readStationBlock(station);
 }
 
+HUX::Status PCF5Collection::readStation(int index, HUXStation *station, bool *recordRead)
+{
+    // Through the format's own record read (CF6 takes its further fields).
+    const HUX::Status status = readStationRecord(index, station);
+    *recordRead = status == HUX::NoErr;
+    if (!*recordRead)
+        return status;
+    // Nothing came between the record read and here: a record that repeats
+    // the fields of the last one found sound, for which the layout was
+    // laid, has that layout's block.
+    PStation *const record = stationRecord(station);
+    if (record && record->blockLayout()->laidForSoundRecord) {
+        bool taken = false;
+        const HUX::Status block = readRepeatedBlock(station, record, &taken);
+        if (taken)
+            return block;
+    }
+    return readStationBlock(station);
+}
+
+HUX::Status PCF5Collection::readRepeatedBlock(HUXStation *station, PStation *record, bool *taken)
+{
+    RBlockLayout *const layout = record->blockLayout();
+    const int flagBytes = record->valueCount();
+    const int valueBytes = record->valueBytes();
+    const int errorBytes = record->errorBytes();
+    const int infoBytes = record->infoBytes();
+    const int n = record->sampleCount();
+    const qint64 offset = record->dataOffset();
+    // The checks of readStationBlock, which the fields of a sound record
+    // pass; where any fails, readStationBlock says why.
+    if ((flagBytes | valueBytes | errorBytes | infoBytes | n) < 0 || offset < 0)
+        return HUX::NoErr;
+    const qint64 length = static_cast<qint64>(flagBytes) + n + valueBytes + errorBytes + infoBytes;
+    if (!blockLiesInFile(offset, length) || m_valueWidths.size() != variableCount()
+        || layout->widthsSerial != m_widthsSerial)
+        return HUX::NoErr;
+    RRecordBuffer *const buffers[4] = {record->dataValueBuffer(), record->dataFlagBuffer(),
+                                       record->errorValueBuffer(), record->sampleInfoBuffer()};
+    // Each part is below 2^31 bytes, as the record's fields sum to an int.
+    const int bytes[4] = {valueBytes, flagBytes + n, errorBytes, infoBytes};
+    for (int k = 0; k < 4; ++k) {
+        if (layout->parts[k].indexSize() != buffers[k]->indexSize())
+            return HUX::NoErr;
+    }
+    // The whole layout replaces every entry the buffers held.
+    for (int k = 0; k < 4; ++k) {
+        buffers[k]->clearUsed();
+        if (bytes[k] > 0 && !buffers[k]->useBytes(bytes[k]))
+            return HUX::NoErr;
+    }
+    for (int k = 0; k < 4; ++k)
+        buffers[k]->takeEntries(layout->parts[k]);
+    *taken = true;
+    const HUX::Status status = readDataBlock(station);
+    if (status == HUX::NoErr)
+        return HUX::NoErr;
+    for (RRecordBuffer *buffer : buffers)
+        buffer->clear();
+    return HUX::fail(status, QStringLiteral("%1: station %2 (block at offset %3): short read")
+                                 .arg(dataFilePath())
+                                 .arg(record->stationIndex())
+                                 .arg(offset));
+}
+
 HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
 {
     // Every field of the record is asked for each block read: from the
@@ -1427,18 +1524,30 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     bool known = false;
     if (layout && static_cast<size_t>(layout->shape.size()) == keyBytes) {
         const char *key = layout->shape.constData();
+        // The flag bytes of CF6 follow the counts in the record: both are
+        // compared at once.
+        const bool adjacent = counts && varFlags
+                              && reinterpret_cast<const char *>(counts) + countBytes
+                                     == reinterpret_cast<const char *>(varFlags);
         known = std::memcmp(key, lengths, sizeof lengths) == 0
-                && (widthBytes == 0 || std::memcmp(key + sizeof lengths, widths, widthBytes) == 0)
-                && (!counts || std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes) == 0)
-                && (!varFlags
-                    || std::memcmp(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes) == 0);
+                && (widthBytes == 0 || std::memcmp(key + sizeof lengths, widths, widthBytes) == 0);
+        if (known && adjacent)
+            known = std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes + varFlagBytes) == 0;
+        else if (known)
+            known = (!counts || std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes) == 0)
+                    && (!varFlags
+                        || std::memcmp(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes)
+                               == 0);
     }
     for (int k = 0; known && k < 4; ++k)
         known = layout->parts[k].indexSize() == buffers[k]->indexSize();
     if (known) {
         for (int k = 0; k < 4; ++k)
             buffers[k]->takeEntries(layout->parts[k]);
+        noteLayoutRecord(record, layout);
     } else {
+        if (layout)
+            layout->laidForSoundRecord = false;
         QVarLengthArray<qint64, 64> shapes(vars);
         qint64 *const varShape = shapes.data();
         variableShapes(counts, varFlags, widths, n, varShape);
@@ -1485,12 +1594,40 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
                 layout->parts[k].resizeIndex(buffers[k]->indexSize());
                 layout->parts[k].takeEntries(*buffers[k]);
             }
+            noteLayoutRecord(record, layout);
         }
     }
     const HUX::Status status = readDataBlock(station);
     if (status != HUX::NoErr)
         return failure(status, QStringLiteral("short read"));
     return HUX::NoErr;
+}
+
+void PCF5Collection::noteLayoutRecord(PStation *record, RBlockLayout *layout) const
+{
+    // The layout was laid for the station's lengths and for the counts and
+    // flag bytes in its metadata block: for the fields of the last sound
+    // record only where the block holds them and the lengths are theirs
+    // (an edit between record and block read may have changed either).
+    layout->laidForSoundRecord = false;
+    layout->widthsSerial = m_widthsSerial;
+    const char *meta = record->metadataBlock();
+    const QByteArray &key = layout->soundRecord;
+    if (!meta || key.isEmpty() || m_fixedRecordBytes < RecordField::End
+        || key.size() + RecordField::FlagBytes > record->metaValueBuffer()->capacity()
+        || std::memcmp(meta + RecordField::FlagBytes, key.constData(), static_cast<size_t>(key.size())) != 0)
+        return;
+    const auto field = [meta](qint64 at) { return qFromLittleEndian<qint32>(meta + at); };
+    // CF6 keeps its error and info byte lengths behind the fields of CF5.
+    const qint64 errorField = RecordField::End;
+    const qint64 infoField = RecordField::End + 4;
+    const bool extraParts = m_fixedRecordBytes >= infoField + 4;
+    layout->laidForSoundRecord =
+        field(RecordField::FlagBytes) == record->valueCount()
+        && field(RecordField::ValueBytes) == record->valueBytes()
+        && field(RecordField::SampleCount) == record->sampleCount()
+        && (extraParts ? field(errorField) == record->errorBytes() && field(infoField) == record->infoBytes()
+                       : record->errorBytes() == 0 && record->infoBytes() == 0);
 }
 
 void PCF5Collection::variableShapes(const quint32 *counts, const quint8 *varFlags, const int *widths,
@@ -1588,6 +1725,7 @@ const int *PCF5Collection::valueWidths()
 {
     const int vars = variableCount();
     if (m_valueWidths.size() != vars) {
+        ++m_widthsSerial;
         m_valueWidths.resize(vars);
         for (int i = 0; i < vars; ++i) {
             const HUXVariable *var = variable(i);
@@ -1597,7 +1735,7 @@ const int *PCF5Collection::valueWidths()
     return m_valueWidths.isEmpty() ? nullptr : m_valueWidths.constData();
 }
 
-const char *PCF5Collection::aheadBytes(bool metadata, qint64 offset, qint64 n)
+const char *PCF5Collection::readAhead(bool metadata, qint64 offset, qint64 n)
 {
     ReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
     if (ahead.start >= 0 && offset >= ahead.start && n <= ahead.length - (offset - ahead.start))

@@ -36,6 +36,7 @@ public:
     int deleteStations(const int *indices, int n) override;
     HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out) override;
     bool readsFloatsFromRecords() const override { return true; }
+    bool readsWholeMetadataRecords() const override { return true; }
     QString gobjectsDir() const override;
     QDateTime lastModified() const override;
     HUX::Status readVariableDefinitions() override;
@@ -43,6 +44,8 @@ public:
     HUX::Status packToZip(const QString &zipPath, RProgress *progress) override;
     QString patchesDir() const override;
     HUX::Status readStationData(HUXStation *station) override;
+    bool readsWholeStations() const override { return true; }
+    HUX::Status readStation(int index, HUXStation *station, bool *recordRead) override;
     HUX::Status readStationRecord(int index, HUXStation *station) override;
     bool renameFiles(const QString &newPath, QString &recentView, QStringList *viewFiles) override;
     bool refreshAccessLock(bool exclusive) override;
@@ -127,6 +130,11 @@ protected:
     // words: true only for a record that both find usable (false sends the
     // reader to recordProblem for the words).
     bool recordIsSound(const char *record, qint64 bytes) const;
+    // recordIsSound for a station's record read, told from the last record
+    // this station found sound where their length and count fields are
+    // equal (only the offset is then left to check); a record found sound
+    // anew leaves its fields there.
+    bool stationRecordIsSound(RBlockLayout *last, const char *record, qint64 bytes) const;
     // Refuses a header station count that is negative or that the metadata
     // file has no room for (a damaged or truncated file).
     HUX::Status checkStationCount(qint64 count) const;
@@ -134,7 +142,16 @@ protected:
     // reads it; shared by both formats (CF5 records have no error and info
     // parts).
     HUX::Status readStationBlock(HUXStation *station);
+    // readStationBlock for a station whose record was just read and has the
+    // fields its block layout was laid for (RBlockLayout::laidForSoundRecord):
+    // the layout is taken without comparing its shape. *taken stays false
+    // (nothing read, buffers to be cleared) where a check fails that
+    // readStationBlock would report.
+    HUX::Status readRepeatedBlock(HUXStation *station, PStation *record, bool *taken);
     HUX::Status readBlockBytes(HUXStation *station);
+    // After a block read laid or took its layout: marks whether the layout
+    // was laid for the fields of the station's last sound record.
+    void noteLayoutRecord(PStation *record, RBlockLayout *layout) const;
     // True when length bytes from offset lie in the data file (under the
     // data mutex).
     bool blockLiesInFile(qint64 offset, qint64 length)
@@ -265,6 +282,9 @@ private:
     // The record a read takes in at once (under the metadata mutex).
     std::vector<char> m_readRecord;
     QVector<int> m_valueWidths;
+    // Counts the times m_valueWidths was worked out, for the layouts laid
+    // for them.
+    int m_widthsSerial = 0;
     bool swapBinaryFiles(const QString &otherDataFolder, const RetryCallback &retry);
 
     HUX::Status readFileHeaders();
@@ -303,7 +323,17 @@ private:
     // The n bytes at offset of a record or block that continues the run,
     // from the bytes read ahead or read into them from offset on; null when
     // the file cannot give them (under the file's mutex).
-    const char *aheadBytes(bool metadata, qint64 offset, qint64 n);
+    // Asked for every record and block of a run of reads: the bytes already
+    // read ahead are answered inline.
+    const char *aheadBytes(bool metadata, qint64 offset, qint64 n)
+    {
+        const ReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
+        if (ahead.start >= 0 && offset >= ahead.start && n >= 0 && n <= ahead.length - (offset - ahead.start))
+            return ahead.bytes.get() + (offset - ahead.start);
+        return readAhead(metadata, offset, n);
+    }
+    // aheadBytes where the bytes are not read ahead yet.
+    const char *readAhead(bool metadata, qint64 offset, qint64 n);
     // Stream buffers of our own size; they live until the streams close.
     std::unique_ptr<char[]> m_metadataBuffer;
     std::unique_ptr<char[]> m_dataBuffer;

@@ -878,8 +878,13 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     // Read for every station: no allocation for a usual number of variables.
     QVarLengthArray<int, 64> stored;
     stored.append(0);
+    // The counts as varSampleCount reads them (one 16-bit number per
+    // variable, in the order of this machine), without a call per variable.
+    const char *const countBytes = reinterpret_cast<const char *>(counts);
     for (int v = 1; v < nData; ++v) {
-        if (varSampleCount(v, counts) > 0)
+        quint16 count;
+        std::memcpy(&count, countBytes + 2 * static_cast<size_t>(v), sizeof count);
+        if (count > 0)
             stored.append(v);
     }
     // stored[0] stands for the first variable: counted only when its values

@@ -234,3 +234,106 @@ TEST_F(CF6DamageTest, DescriptorByteLengthsOutsideTheLimitsAreRefused)
 }
 
 } // namespace
+
+// Stations of one shape in a row are read whole by readData alone, their
+// records known sound from the fields of the one before and their blocks laid
+// as the one before: damage to the offset of one of them, or a data file cut
+// inside the run, must still fail that station alone, with the header state
+// readHeader and readData leave, and the stations around it read right.
+TEST(RunOfOneShape, DamagedOffsetOrCutFailsOnlyItsStation)
+{
+    constexpr int Run = 12;
+    constexpr int Samples = 4;
+    // The second half of the run carries error values and sample infos (CF6).
+    const auto extras = [](int station) { return station >= Run / 2; };
+    for (const bool cf6 : {false, true}) {
+        SCOPED_TRACE(cf6 ? "CF6" : "CF5");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("run.hux"));
+        const auto file = [&](const char *name) {
+            return dir.filePath(QStringLiteral("run.Data/") + QLatin1String(name));
+        };
+        int recordLength = 0;
+        {
+            std::unique_ptr<HUXCollection> c =
+                createCollection(path, cf6 ? QString() : QLatin1String(HUXCollection::CF5Hint),
+                                 mandatoryMeta(cf6 ? 102 : 101), profileVariables());
+            ASSERT_TRUE(c);
+            HUXStation s(c.get(), 100);
+            for (int i = 0; i < Run; ++i) {
+                fillProfile(s, *c, QStringLiteral("S%1").arg(i), Samples, i);
+                if (cf6 && extras(i)) {
+                    const QVector<double> errors(Samples, 0.5 + i);
+                    ASSERT_EQ(s.setErrorValues(c->variable(1), Samples, errors.constData()), HUX::NoErr);
+                    ASSERT_EQ(s.setSampleInfos(c->variable(2), Samples,
+                                               {QStringLiteral("a%1").arg(i), QStringLiteral("b"),
+                                                QStringLiteral("c"), QStringLiteral("d")}),
+                              HUX::NoErr);
+                }
+                ASSERT_EQ(append(s, *c), HUX::NoErr);
+            }
+            recordLength = static_cast<PCF5Collection *>(c->backEnd())->recordLength();
+        }
+        const QByteArray metadata = testsupport::readBytes(file("metadata"));
+        const QByteArray data = testsupport::readBytes(file("data"));
+        const qint64 headerBytes = metadata.size() - static_cast<qint64>(recordLength) * Run;
+        ASSERT_GT(headerBytes, 0);
+        const struct
+        {
+            const char *what;
+            int station;
+            QByteArray offset; // empty: the data file loses its last byte
+            bool headerFails;
+        } cases[] = {
+            {"negative offset", 4, le64(-8), true},
+            {"offset at the end of the file", 4, le64(data.size()), false},
+            {"block running past the end of the file", 3, le64(data.size() - 6), false},
+            {"offset beyond the file, with extras", 8, le64(data.size() + 100), false},
+            {"data file cut inside the last block", Run - 1, QByteArray(), false},
+        };
+        for (const auto &k : cases) {
+            SCOPED_TRACE(k.what);
+            ASSERT_TRUE(testsupport::writeBytes(file("metadata"), metadata));
+            ASSERT_TRUE(testsupport::writeBytes(file("data"), data));
+            if (k.offset.isEmpty())
+                ASSERT_TRUE(QFile::resize(file("data"), data.size() - 1));
+            else
+                ASSERT_TRUE(patchFile(file("metadata"), headerBytes + static_cast<qint64>(recordLength) * k.station,
+                                      k.offset));
+            HUX::clearLastError();
+            std::unique_ptr<HUXCollection> c(new HUXCollection(path, QString()));
+            ASSERT_EQ(c->open(1, QString()), HUX::CollReadOnly);
+            HUXStation s(c.get(), 100);
+            for (int i = 0; i < Run; ++i) {
+                HUX::clearLastError();
+                const HUX::Status status = s.readData(i);
+                if (i == k.station) {
+                    EXPECT_EQ(status, HUX::CollReadErr);
+                    EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("station %1").arg(i)))
+                        << qPrintable(HUX::lastErrorText());
+                    EXPECT_EQ(s.stationIndex(), k.headerFails ? -1 : i);
+                    EXPECT_EQ(s.varValues(c->variable(1), false), nullptr);
+                    EXPECT_EQ(s.qualityFlags(c->variable(1)), nullptr);
+                    continue;
+                }
+                ASSERT_EQ(status, HUX::NoErr) << i;
+                ASSERT_EQ(s.sampleCount(), Samples) << i;
+                const double *temp = s.varValues(c->variable(1), false);
+                ASSERT_TRUE(temp);
+                EXPECT_EQ(temp[Samples - 1], i + Samples - 1.0) << i;
+                EXPECT_EQ(s.roleValueText(1), QStringLiteral("S%1").arg(i));
+                ASSERT_TRUE(s.qualityFlags(c->variable(0)));
+                EXPECT_EQ(s.qualityFlags(c->variable(0))[0], '1');
+                const bool withExtras = cf6 && extras(i);
+                EXPECT_EQ(s.hasErrorValues(1), withExtras) << i;
+                if (withExtras) {
+                    const double *errors = s.errorValues(c->variable(1));
+                    ASSERT_TRUE(errors);
+                    EXPECT_EQ(errors[0], 0.5 + i);
+                    EXPECT_EQ(s.sampleInfo(c->variable(2), 0), QStringLiteral("a%1").arg(i));
+                }
+            }
+        }
+    }
+}
