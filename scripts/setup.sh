@@ -38,9 +38,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-# The sanitizer build compiles with Clang: it builds the tree in well under
-# half the time GCC takes, with the same checks. (The release build, as the
-# README gives it, uses the system's compiler.)
+# The sanitizer build compiles with Clang: it builds the tree in about 60 %
+# of the processor time GCC takes, and its sanitizers check at least what
+# GCC's do. (The release build, as the README gives it, uses the system's
+# compiler.)
 # A build folder configured with another compiler is configured anew (CMake
 # would otherwise drop the options given here along with its cache).
 if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/CMakeCache.txt; then

@@ -326,8 +326,9 @@ TEST_F(CF6Test, ErrorAndInfoMarksFollowThePartsOfEachStore)
         EXPECT_TRUE(t.hasSampleInfos(1));
         const double depth[] = {1, 2, 3};
         for (int v = 0; v < 4; ++v) {
-            if (c->variable(v)->isNumeric())
+            if (c->variable(v)->isNumeric()) {
                 ASSERT_EQ(t.setValues(c->variable(v), 3, v == 3 ? sal : depth, nullptr), HUX::NoErr);
+            }
         }
         ASSERT_EQ(t.write(2, false, true), HUX::NoErr);
     }
