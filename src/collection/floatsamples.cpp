@@ -323,12 +323,6 @@ int settleFloatFlags(unsigned char *__restrict flags, const char *__restrict in,
     return n > 0 ? n - missingCount : 0;
 }
 
-bool allBytesEqual(const unsigned char *bytes, int n)
-{
-    // Each byte equal to the one after it.
-    return n <= 1 || std::memcmp(bytes, bytes + 1, static_cast<size_t>(n - 1)) == 0;
-}
-
 namespace {
 
 // The extremes of the present floats from i on, in order, on top of those

@@ -1,6 +1,8 @@
 #ifndef FLOATSAMPLES_H
 #define FLOATSAMPLES_H
 
+#include <cstring>
+
 // The stored FLOAT samples of stations, the commonest by far: the same
 // conversions and missing values as the typed buffers of typedvalues.h, but
 // without their per-element type dispatch, as plain loops that the compiler
@@ -20,8 +22,12 @@ int countPresentFloats(const char *in, int n);
 // withoutValue; answers how many are present, as countPresentFloats would.
 int settleFloatFlags(unsigned char *flags, const char *in, int n, unsigned char withValue,
                       unsigned char withoutValue);
-// True when all n bytes are the same (and for none).
-bool allBytesEqual(const unsigned char *bytes, int n);
+// True when all n bytes are the same (and for none): each byte equal to the
+// one after it. Inline, as a store asks it of every column.
+inline bool allBytesEqual(const unsigned char *bytes, int n)
+{
+    return n <= 1 || std::memcmp(bytes, bytes + 1, static_cast<size_t>(n - 1)) == 0;
+}
 // Extremes of the present floats, as minMaxOfValues gives them for the
 // floats as doubles; answers how many are present.
 int minMaxOfFloats(const char *in, int n, double *min, double *max);

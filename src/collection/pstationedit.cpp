@@ -374,8 +374,7 @@ void PStation::markAllPresentGrowing(int id)
 
 bool PStation::flagsKept(const HUXVariable *var, const quint8 *flags, int n)
 {
-    // allBytesEqual, without the call.
-    if (n > 1 && std::memcmp(flags, flags + 1, static_cast<size_t>(n - 1)) != 0)
+    if (!allBytesEqual(flags, n))
         return false;
     const HUXQualityFlagSet *scheme = var->qualityFlagSet();
     const int schemeId = scheme->id();
