@@ -294,6 +294,8 @@ void PStation::resetMetaValues()
         // What each meta variable is reset to is looked up once: the meta
         // variables of an open collection do not change under a station.
         m_metaResets.clear();
+        m_metaResetBlock.clear();
+        m_metaResetFor = nullptr;
         for (int j = 0; j < metaCount; ++j) {
             const HUXVariable *var = m_collection->metaVariable(j);
             MetaReset r;
@@ -314,6 +316,27 @@ void PStation::resetMetaValues()
         }
     }
     PCollection *b = backEnd();
+    const int blockBytes = m_metaValues.capacity();
+    if (m_metaBlock && m_metaResetFor == m_metaBlock && m_metaResetBlock.size() == blockBytes) {
+        // The block of the last reset, the pool ids and flags set again.
+        std::memcpy(m_metaBlock, m_metaResetBlock.constData(), static_cast<size_t>(blockBytes));
+        for (const MetaReset &r : qAsConst(m_metaResets)) {
+            if (!r.var)
+                continue;
+            const bool poolId = r.type == HUXVariable::INDEXED_TEXT;
+            char *record = m_metaValues.find(r.id);
+            if (!record || (!poolId && r.width < 1))
+                continue;
+            if (r.flag != KeepFlag) {
+                if (char *f = m_metaFlags.find(r.id))
+                    f[0] = static_cast<char>(r.flag);
+            }
+            if (poolId)
+                writeId(record, b ? static_cast<quint32>(b->insertPoolString(QString())) : NoPoolId);
+        }
+        return;
+    }
+    bool copyable = m_metaBlock && blockBytes > 0;
     for (const MetaReset &r : qAsConst(m_metaResets)) {
         if (!r.var)
             continue;
@@ -334,6 +357,7 @@ void PStation::resetMetaValues()
         }
         // The types no buffer holds take the general path.
         if (!plainNumber && type != HUXVariable::TEXT) {
+            copyable = false;
             if (r.numeric)
                 setValue(r.var, 0, HUX::MissingValue, flag);
             else
@@ -360,28 +384,30 @@ void PStation::resetMetaValues()
                 f[0] = static_cast<char>(flag);
         }
     }
+    if (copyable) {
+        m_metaResetBlock = QByteArray(m_metaBlock, blockBytes);
+        m_metaResetFor = m_metaBlock;
+    }
 }
 
-void PStation::markAllPresentGrowing(int id)
+PStation::ColumnState *PStation::columnStateGrowing(int id)
 {
     const int vars = dataVariableCount();
     if (id < 0 || id >= vars)
-        return;
-    if (m_presentAt.size() != static_cast<size_t>(vars))
-        m_presentAt.assign(static_cast<size_t>(vars), -1);
-    m_presentAt[static_cast<size_t>(id)] = m_sampleCount;
+        return nullptr;
+    if (m_columns.size() != static_cast<size_t>(vars))
+        m_columns.assign(static_cast<size_t>(vars), ColumnState());
+    return &m_columns[static_cast<size_t>(id)];
 }
 
-bool PStation::flagsKept(const HUXVariable *var, const quint8 *flags, int n)
+bool PStation::flagCodeKept(const HUXVariable *var, quint8 code)
 {
-    if (!allBytesEqual(flags, n))
-        return false;
     const HUXQualityFlagSet *scheme = var->qualityFlagSet();
     const int schemeId = scheme->id();
-    if (schemeId != m_keptScheme || flags[0] != m_keptCode) {
-        m_keptAnswer = presentSampleFlag(*scheme, flags[0]) == flags[0];
+    if (schemeId != m_keptScheme || code != m_keptCode) {
+        m_keptAnswer = presentSampleFlag(*scheme, code) == code;
         m_keptScheme = schemeId;
-        m_keptCode = flags[0];
+        m_keptCode = code;
     }
     return m_keptAnswer;
 }
@@ -407,6 +433,8 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
     bool createdValues = false;
     bool createdFlags = false;
     bool flagsCopied = false;
+    // Whether the flags set are all one code.
+    bool flagsEqual = false;
     char *record = m_dataValues.find(id);
     if (!record && width > 0 && !m_dataFlags.find(id)
         && static_cast<qint64>(n) * width + m_valueBytes <= std::numeric_limits<int>::max()) {
@@ -422,10 +450,13 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
                 return HUX::OutOfMemory;
             }
             // The flags go straight into the record just made.
-            if (flags)
+            if (flags) {
                 std::memcpy(f, flags, static_cast<size_t>(n));
-            else
+                flagsEqual = allBytesEqual(flags, n);
+            } else {
                 std::memset(f, defaultFlag, static_cast<size_t>(n));
+                flagsEqual = true;
+            }
             flagsCopied = flags != nullptr;
             m_valueCount += n;
             m_valueBytes += bytes;
@@ -448,16 +479,31 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
             std::memcpy(f, flags, static_cast<size_t>(n));
     }
     if (record && valueType == HUXVariable::FLOAT) {
-        const int present = doublesToFloats(record, values, n);
+        ColumnState *column = columnState(id);
+        bool ranged = false;
+        FloatLanes scratch;
+        const int present = doublesToFloats(record, values, n, column ? &column->range : &scratch, &ranged);
         // setVarSampleCount, for a stored variable without its look-ups.
         PCollection *b = m_collection ? m_collection->backEnd() : nullptr;
-        if (b && id >= 0 && id < b->variableCount())
+        const bool stored = b && id >= 0 && id < b->variableCount();
+        if (stored)
             b->setVarSampleCount(id, static_cast<quint32>(present), m_countArray);
         else
             setVarSampleCount(id, present);
         dropCaches();
-        if (present == n)
-            markAllPresent(id);
+        if (present == n && column) {
+            column->presentAt = n;
+            m_anyColumnMarks = true;
+            column->rangeAt = ranged ? n : -1;
+            // Flags copied into a record made here, or the default flag,
+            // are all in it; flags copied over an older record are judged
+            // at the store.
+            const HUXVariable *var = stored ? b->variable(id) : nullptr;
+            column->settledAt = flagsEqual && var && createdFlags
+                                        && flagCodeKept(var, flags ? flags[0] : defaultFlag)
+                                    ? n
+                                    : -1;
+        }
         return HUX::NoErr;
     }
     if (record && doublesToStored(record, values, valueType, n)) {
@@ -825,19 +871,34 @@ int PStation::recountSettling(bool settleFlags)
     // Mostly no variable has error values or sample infos.
     const bool anyErrors = m_errorValues.holdsEntries();
     const bool anyInfos = m_sampleInfos.holdsEntries();
+    const size_t columns = m_columns.size();
     for (int j = 0; j < vars; ++j) {
         const HUXVariable *var = b->variable(j);
         if (!var)
             continue;
         const int id = var->id();
         const int type = var->valueType();
+        if (settleFlags && id == j && static_cast<size_t>(j) < columns && type == HUXVariable::FLOAT
+            && isSettled(j) && !anyErrors && !anyInfos && (!m_varFlagArray || m_varFlagArray[j] == 0)) {
+            // As setValues left it: a record of present floats with flags
+            // that settling keeps, its count, and no error or info mark to
+            // take back.
+            b->setVarSampleCount(j, static_cast<quint32>(n), m_countArray);
+            m_valueCount = saturatedSum(m_valueCount, n);
+            m_valueBytes = saturatedSum(m_valueBytes, 4 * qint64(n));
+            ++v;
+            continue;
+        }
         const int width = widthOf(type, var->byteLength());
         const char *record = m_dataValues.find(id);
-        auto *flags = settleFlags && record ? reinterpret_cast<quint8 *>(m_dataFlags.find(id)) : nullptr;
+        auto *flags = settleFlags && record && !(type == HUXVariable::FLOAT && isSettled(id))
+                          ? reinterpret_cast<quint8 *>(m_dataFlags.find(id))
+                          : nullptr;
         int k = 0;
         if (record && type == HUXVariable::FLOAT && isAllPresent(id)) {
             // Every value present, as setValues counted them: only flags
-            // that settling would change need the pass.
+            // that settling would change need the pass, and flags that
+            // setValues found settled none.
             k = flags && !flagsKept(var, flags, n) ? normalizeFloatFlags(flags, *var->qualityFlagSet(), record, n)
                                                    : n;
         } else if (record && type == HUXVariable::FLOAT) {

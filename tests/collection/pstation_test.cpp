@@ -447,6 +447,43 @@ TEST(StationMeta, DataBlockSizeCountsSampleFlagsExceptInTheGenericFormat)
 
 // --- Editing --------------------------------------------------------------------
 
+// Every reset of the metadata leaves the block and the flags that the first
+// reset of a fresh station leaves, whatever was set before it.
+TEST(StationMeta, EveryResetLeavesWhatTheFirstOneLeaves)
+{
+    Fixture f({dataVar("A", HUXVariable::FLOAT)});
+    const auto snapshot = [&](PStation *r) {
+        QByteArray bytes(r->metadataBlock(), r->metaValueBuffer()->capacity());
+        for (int j = 0; j < f.c()->metaVariableCount(); ++j) {
+            const char *flag = r->metaFlagBuffer()->find(f.c()->metaVariable(j)->id());
+            bytes += flag ? *flag : '-';
+        }
+        return bytes;
+    };
+    const auto fillAll = [&]() {
+        for (int j = 0; j < f.c()->metaVariableCount(); ++j) {
+            HUXVariable *var = f.c()->metaVariable(j);
+            if (var->isNumeric())
+                f.r()->setValue(var, 0, 12.5, '4');
+            else
+                f.r()->setTextValue(var, 0, QStringLiteral("X"), '4', false);
+        }
+        f.setColumn(0, {1, 2, 3});
+    };
+    TestStation fresh(f.c(), 100);
+    fresh.resetMetaData();
+    const QByteArray first = snapshot(fresh.rec());
+    fillAll();
+    ASSERT_NE(snapshot(f.r()), first);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        f.station->resetMetaData();
+        EXPECT_EQ(snapshot(f.r()), first);
+        EXPECT_EQ(f.r()->varSampleCount(0), 0);
+        fillAll();
+    }
+}
+
 TEST(StationEditing, SingleValuesCheckTheSampleAndKeepTheFlagOn127)
 {
     Fixture f(twoFloats());
@@ -734,6 +771,26 @@ TEST(StationStoring, KeptCountsAndFlagsAfterEditsAreThoseOfARecount)
              EXPECT_EQ(f.station->setValues(f.v(0), 2, two, nullptr), HUX::BadParameter);
          },
          set, {keep, keep, keep}},
+        {"set again over its records, one flag another code",
+         [&](Fixture &f) { f.setColumn(0, set, {keep, other, keep}); }, set, {keep, other, keep}},
+        {"set again over its records, one flag an unknown code",
+         [&](Fixture &f) { f.setColumn(0, set, {keep, keep, '~'}); }, set, {keep, keep, settled}},
+        {"one flag changed through the flag buffer",
+         [&](Fixture &f) { f.r()->dataFlagBuffer()->find(0)[0] = '~'; }, set, {settled, keep, keep}},
+        {"one flag changed through the flag record",
+         [&](Fixture &f) { f.r()->flagRecord(0, 3, keep, nullptr)[2] = '~'; }, set, {keep, keep, settled}},
+        {"stored, then one flag changed and stored again",
+         [&](Fixture &f) {
+             ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+             f.station->qualityFlags(f.v(0))[1] = '~';
+         },
+         set, {keep, settled, keep}},
+        {"stored, then one value made missing and stored again",
+         [&](Fixture &f) {
+             ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+             ASSERT_EQ(f.r()->setValue(f.v(0), 0, M, PStation::KeepFlag), HUX::NoErr);
+         },
+         {M, 1, 2}, {missing, keep, keep}},
         {"sorted", [&](Fixture &f) { ASSERT_TRUE(f.r()->sortSamples()); }, {1, 2, 3}, {keep, keep, keep}},
         {"stored, then a sample deleted",
          [&](Fixture &f) {
