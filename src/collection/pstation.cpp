@@ -158,8 +158,7 @@ void PStation::releaseBuffers()
         buffer->reset(0, 0);
     m_derivedCounts.clear();
     m_metaResets.clear();
-    m_metaResetBlock.clear();
-    m_metaResetFor = nullptr;
+    m_metaResetCopy = MetaResetCopy();
     // A layout belongs to the buffers and the collection it was made for.
     m_blockLayout.shape.clear();
     m_blockLayout.soundRecord.clear();
@@ -211,19 +210,6 @@ void PStation::clear(bool keepMetaBlock, bool keepDataEntries)
     m_loadState = 0;
     m_stationIndex = -1;
     forgetPresent();
-}
-
-void PStation::dropCaches()
-{
-    m_unfilteredCache.clear();
-    m_errorCache.clear();
-    m_filteredCache.clear();
-    m_maskValid = false;
-    // Every setter drops the caches; the failure marks are mostly none.
-    if (!m_failedValueReads.isEmpty())
-        m_failedValueReads.clear();
-    if (!m_failedErrorReads.isEmpty())
-        m_failedErrorReads.clear();
 }
 
 bool PStation::hasFailed(const QBitArray &failed, int id)

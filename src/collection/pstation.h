@@ -9,6 +9,7 @@
 
 #include <QBitArray>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -79,7 +80,20 @@ public:
     HUX::Status attach(int sampleCapacity);
     void releaseBuffers();
     void clear() { clear(false, false); }
-    void dropCaches();
+    // Every setter drops the caches: inline, as a station being built
+    // calls it for each column.
+    void dropCaches()
+    {
+        m_unfilteredCache.clear();
+        m_errorCache.clear();
+        m_filteredCache.clear();
+        m_maskValid = false;
+        // The failure marks are mostly none.
+        if (!m_failedValueReads.isEmpty())
+            m_failedValueReads.clear();
+        if (!m_failedErrorReads.isEmpty())
+            m_failedErrorReads.clear();
+    }
     HUX::Status readHeader(int index);
     HUX::Status readData(int index);
 
@@ -370,7 +384,13 @@ private:
         return allBytesEqual(flags, n) && flagCodeKept(var, flags[0]);
     }
     // Whether the scheme keeps a present value's flag code as it is.
-    bool flagCodeKept(const HUXVariable *var, quint8 code);
+    bool flagCodeKept(const HUXVariable *var, quint8 code)
+    {
+        const int schemeId = schemeIdOf(var);
+        return schemeId == m_keptScheme && code == m_keptCode ? m_keptAnswer : judgeFlagCode(var, schemeId, code);
+    }
+    static int schemeIdOf(const HUXVariable *var);
+    bool judgeFlagCode(const HUXVariable *var, int schemeId, quint8 code);
     void setHeaderText(int role, const QString &text, quint8 flag);
     void setHeaderNumber(int role, double value, quint8 flag);
     static bool hasFailed(const QBitArray &failed, int id);
@@ -474,12 +494,21 @@ private:
         char missing[8] = {};
     };
     QVector<MetaReset> m_metaResets;
-    // The metadata block as resetMetaValues left it after a clear, for the
-    // next reset to copy, where every meta variable is a plain number, a
-    // text or a pool id (the ids are asked of the pool again); empty where
-    // there is none. Taken for m_metaResets and the block it was made in.
-    QByteArray m_metaResetBlock;
-    const char *m_metaResetFor = nullptr;
+    // What resetMetaValues left after a clear, for the next reset to copy,
+    // where every meta variable is a plain number, a text or a pool id: the
+    // metadata block, the places of the flags it set with the flags, and
+    // the places of the pool ids, which are asked of the pool again. Taken
+    // for m_metaResets and the blocks it was made in; none where values is
+    // empty.
+    struct MetaResetCopy
+    {
+        QByteArray values;
+        const char *valueBlock = nullptr;
+        const quint8 *flagBlock = nullptr;
+        QVector<QPair<int, quint8>> flags;
+        QVector<int> poolIds;
+    };
+    MetaResetCopy m_metaResetCopy;
     // Variables whose values or error values the back end failed to read for
     // this station; asked again only once the station or its data change.
     QBitArray m_failedValueReads;

@@ -294,8 +294,7 @@ void PStation::resetMetaValues()
         // What each meta variable is reset to is looked up once: the meta
         // variables of an open collection do not change under a station.
         m_metaResets.clear();
-        m_metaResetBlock.clear();
-        m_metaResetFor = nullptr;
+        m_metaResetCopy = MetaResetCopy();
         for (int j = 0; j < metaCount; ++j) {
             const HUXVariable *var = m_collection->metaVariable(j);
             MetaReset r;
@@ -317,26 +316,24 @@ void PStation::resetMetaValues()
     }
     PCollection *b = backEnd();
     const int blockBytes = m_metaValues.capacity();
-    if (m_metaBlock && m_metaResetFor == m_metaBlock && m_metaResetBlock.size() == blockBytes) {
-        // The block of the last reset, the pool ids and flags set again.
-        std::memcpy(m_metaBlock, m_metaResetBlock.constData(), static_cast<size_t>(blockBytes));
-        for (const MetaReset &r : qAsConst(m_metaResets)) {
-            if (!r.var)
-                continue;
-            const bool poolId = r.type == HUXVariable::INDEXED_TEXT;
-            char *record = m_metaValues.find(r.id);
-            if (!record || (!poolId && r.width < 1))
-                continue;
-            if (r.flag != KeepFlag) {
-                if (char *f = m_metaFlags.find(r.id))
-                    f[0] = static_cast<char>(r.flag);
-            }
-            if (poolId)
-                writeId(record, b ? static_cast<quint32>(b->insertPoolString(QString())) : NoPoolId);
-        }
+    MetaResetCopy &copy = m_metaResetCopy;
+    if (m_metaBlock && copy.valueBlock == m_metaBlock && copy.flagBlock == m_metaFlagBlock
+        && copy.values.size() == blockBytes) {
+        // The block of the last reset, its flags and pool ids set again.
+        std::memcpy(m_metaBlock, copy.values.constData(), static_cast<size_t>(blockBytes));
+        for (const QPair<int, quint8> &flag : qAsConst(copy.flags))
+            m_metaFlagBlock[flag.first] = flag.second;
+        for (int at : qAsConst(copy.poolIds))
+            writeId(m_metaBlock + at, b ? static_cast<quint32>(b->insertPoolString(QString())) : NoPoolId);
         return;
     }
-    bool copyable = m_metaBlock && blockBytes > 0;
+    copy = MetaResetCopy();
+    // Where a flag set lies in the flag block, which holds it (-1 else).
+    const auto flagPlace = [this](const char *f) {
+        const char *block = reinterpret_cast<const char *>(m_metaFlagBlock);
+        return block && f >= block && f < block + m_metaFlags.capacity() ? static_cast<int>(f - block) : -1;
+    };
+    bool copyable = m_metaBlock && m_metaFlagBlock && blockBytes > 0;
     for (const MetaReset &r : qAsConst(m_metaResets)) {
         if (!r.var)
             continue;
@@ -349,10 +346,17 @@ void PStation::resetMetaValues()
             if (!record)
                 continue;
             if (flag != KeepFlag) {
-                if (char *f = m_metaFlags.find(r.id))
+                if (char *f = m_metaFlags.find(r.id)) {
                     f[0] = static_cast<char>(flag);
+                    const int at = flagPlace(f);
+                    copyable = copyable && at >= 0;
+                    copy.flags.append({at, flag});
+                }
             }
             writeId(record, b ? static_cast<quint32>(b->insertPoolString(QString())) : NoPoolId);
+            const bool inBlock = record >= m_metaBlock && record + 4 <= m_metaBlock + blockBytes;
+            copyable = copyable && inBlock;
+            copy.poolIds.append(inBlock ? static_cast<int>(record - m_metaBlock) : -1);
             continue;
         }
         // The types no buffer holds take the general path.
@@ -367,6 +371,7 @@ void PStation::resetMetaValues()
         char *record = m_metaValues.find(r.id);
         if (!record || r.width < 1)
             continue;
+        copyable = copyable && record >= m_metaBlock && record + r.width <= m_metaBlock + blockBytes;
         if (type == HUXVariable::TEXT)
             std::memset(record, 0, static_cast<size_t>(r.width));
         else if (r.size == 8)
@@ -380,13 +385,20 @@ void PStation::resetMetaValues()
         else
             fillMissingValues(record, type, r.width, 1);
         if (flag != KeepFlag) {
-            if (char *f = m_metaFlags.find(r.id))
+            if (char *f = m_metaFlags.find(r.id)) {
                 f[0] = static_cast<char>(flag);
+                const int at = flagPlace(f);
+                copyable = copyable && at >= 0;
+                copy.flags.append({at, flag});
+            }
         }
     }
     if (copyable) {
-        m_metaResetBlock = QByteArray(m_metaBlock, blockBytes);
-        m_metaResetFor = m_metaBlock;
+        copy.values = QByteArray(m_metaBlock, blockBytes);
+        copy.valueBlock = m_metaBlock;
+        copy.flagBlock = m_metaFlagBlock;
+    } else {
+        copy = MetaResetCopy();
     }
 }
 
@@ -400,15 +412,16 @@ PStation::ColumnState *PStation::columnStateGrowing(int id)
     return &m_columns[static_cast<size_t>(id)];
 }
 
-bool PStation::flagCodeKept(const HUXVariable *var, quint8 code)
+int PStation::schemeIdOf(const HUXVariable *var)
 {
-    const HUXQualityFlagSet *scheme = var->qualityFlagSet();
-    const int schemeId = scheme->id();
-    if (schemeId != m_keptScheme || code != m_keptCode) {
-        m_keptAnswer = presentSampleFlag(*scheme, code) == code;
-        m_keptScheme = schemeId;
-        m_keptCode = code;
-    }
+    return var->qualityFlagSet()->id();
+}
+
+bool PStation::judgeFlagCode(const HUXVariable *var, int schemeId, quint8 code)
+{
+    m_keptAnswer = presentSampleFlag(*var->qualityFlagSet(), code) == code;
+    m_keptScheme = schemeId;
+    m_keptCode = code;
     return m_keptAnswer;
 }
 
