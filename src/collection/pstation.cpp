@@ -866,7 +866,14 @@ bool PStation::metaTextIs(const HUXVariable *var, const char *text) const
         // The field holds the text where its bytes are the text's (which
         // has no zero byte) and a zero byte ends them, or the field does.
         const size_t width = static_cast<size_t>(qMax(0, fieldWidth(var)));
-        return length <= width && std::memcmp(p, text, length) == 0 && (length == width || p[length] == 0);
+        if (length > width || (length < width && p[length] != 0))
+            return false;
+        // The texts asked for are a few letters: compared in place.
+        for (size_t i = 0; i < length; ++i) {
+            if (p[i] != text[i])
+                return false;
+        }
+        return true;
     }
     if (p && length == 0 && var->valueType() == HUXVariable::INDEXED_TEXT && readPoolId(p) == NoPoolId)
         return true;

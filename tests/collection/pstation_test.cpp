@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -446,6 +447,60 @@ TEST(StationMeta, DataBlockSizeCountsSampleFlagsExceptInTheGenericFormat)
 }
 
 // --- Editing --------------------------------------------------------------------
+
+// A text meta value is the text asked for when its field holds exactly
+// those bytes up to its first zero byte or its end; a pooled one when the
+// pool gives that text (an empty text for no id).
+TEST(StationMeta, TextsAreComparedWithTheWholeField)
+{
+    Fixture f({dataVar("A", HUXVariable::FLOAT)});
+    HUXVariable *text = nullptr;
+    HUXVariable *pooled = nullptr;
+    for (HUXVariable *var : f.c()->metaVariables()) {
+        if (!text && var->valueType() == HUXVariable::TEXT && var->byteLength() >= 4)
+            text = var;
+        if (!pooled && var->valueType() == HUXVariable::INDEXED_TEXT)
+            pooled = var;
+    }
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(pooled);
+    const int width = text->byteLength();
+    struct Case
+    {
+        const char *stored;
+        std::string asked;
+        bool same;
+    };
+    const std::string fullText(static_cast<size_t>(width), 'W');
+    const Case cases[] = {
+        {"", "", true},          {"", "B", false},     {"B", "B", true},         {"B", "", false},
+        {"BC", "B", false},      {"B", "BC", false},   {"ab", "aB", false},
+        {nullptr, fullText, true}, {nullptr, fullText + "W", false}, {nullptr, fullText.substr(1), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "full width");
+        // The full-width text fills the field without a closing zero.
+        char *field = f.r()->metaValueBuffer()->find(text->id());
+        ASSERT_TRUE(field);
+        if (c.stored)
+            ASSERT_EQ(f.r()->setTextValue(text, 0, QLatin1String(c.stored), '1', false), HUX::NoErr);
+        else
+            std::memset(field, 'W', static_cast<size_t>(width));
+        EXPECT_EQ(f.r()->metaTextIs(text, c.asked.c_str()), c.same) << c.asked;
+    }
+    EXPECT_FALSE(f.r()->metaTextIs(text, "\xe9"));
+
+    for (const char *stored : {"", "X"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_EQ(f.r()->setTextValue(pooled, 0, QLatin1String(stored), '1', false), HUX::NoErr);
+        EXPECT_EQ(f.r()->metaTextIs(pooled, ""), stored[0] == 0);
+        EXPECT_EQ(f.r()->metaTextIs(pooled, "X"), stored[0] != 0);
+    }
+    std::memset(f.r()->metaValueBuffer()->find(pooled->id()), 0xFF, 4);
+    EXPECT_TRUE(f.r()->metaTextIs(pooled, ""));
+    EXPECT_TRUE(f.r()->metaTextIs(pooled, nullptr));
+    EXPECT_FALSE(f.r()->metaTextIs(pooled, "X"));
+}
 
 // Every reset of the metadata leaves the block and the flags that the first
 // reset of a fresh station leaves, whatever was set before it.
