@@ -180,8 +180,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256 eightFloats(const d
 // beyond the range made missing, only when the extremes say there may be
 // any. Every store converts all its values; the compiler's vector code
 // for the plain loop took over three instructions a value.
+//
+// Where the caller asks for them (lanes not null), the lowest and highest
+// floats of the lanes go to it: with none missing and none beyond the float
+// range they are those of the present floats, the extremes minMaxOfFloats
+// answers (see floatLanesRange).
 __attribute__((target("avx2"))) int doublesToFloatsAvx2(char *__restrict out, const double *__restrict in,
-                                                          int n)
+                                                          int n, FloatLanes *lanes, bool *known)
 {
     __m256 lowest = _mm256_set1_ps(FLT_MAX);
     __m256 highest = _mm256_set1_ps(-FLT_MAX);
@@ -213,8 +218,12 @@ __attribute__((target("avx2"))) int doublesToFloatsAvx2(char *__restrict out, co
         const int left = n - i;
         const __m256i wideMask = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(wide + 4 - left));
         const __m128i narrowMask = _mm_loadu_si128(reinterpret_cast<const __m128i *>(narrow + 4 - left));
-        const __m128 f = _mm256_cvtpd_ps(_mm256_maskload_pd(in + i, wideMask));
-        _mm_maskstore_ps(reinterpret_cast<float *>(out + 4 * static_cast<size_t>(i)), narrowMask, f);
+        const __m128 converted = _mm256_cvtpd_ps(_mm256_maskload_pd(in + i, wideMask));
+        _mm_maskstore_ps(reinterpret_cast<float *>(out + 4 * static_cast<size_t>(i)), narrowMask, converted);
+        // The lanes past the end repeat the first float of the tail, so that
+        // the extremes are of stored floats only.
+        const __m128 f = _mm_blendv_ps(_mm_shuffle_ps(converted, converted, 0), converted,
+                                       _mm_castsi128_ps(narrowMask));
         const __m256 a = _mm256_insertf128_ps(_mm256_castps128_ps256(f), f, 1);
         lowest = _mm256_min_ps(a, lowest);
         highest = _mm256_max_ps(a, highest);
@@ -226,6 +235,11 @@ __attribute__((target("avx2"))) int doublesToFloatsAvx2(char *__restrict out, co
                                         _mm256_cmp_ps(highest, _mm256_set1_ps(FLT_MAX), _CMP_GE_OQ)));
     if (maybeMissing || maybeBeyond)
         return countAndDropBeyond(out, in, n, maybeMissing != 0, maybeBeyond != 0);
+    if (lanes) {
+        _mm256_storeu_ps(lanes->low, lowest);
+        _mm256_storeu_ps(lanes->high, highest);
+        *known = n > 0;
+    }
     return n > 0 ? n : 0;
 }
 
@@ -261,13 +275,59 @@ FLOAT_SAMPLE_CLONES int doublesToFloatsPlain(char *__restrict out, const double 
 
 } // namespace
 
+namespace {
+
+// doublesToFloats of one value, as a meta value is stored: without the
+// set-up of a loop.
+inline int doubleToFloat(char *out, double v)
+{
+    const double magnitude = std::fabs(v);
+    const uint32_t stored = magnitude > FLT_MAX && magnitude < HUGE_VAL ? MissingFloatBits
+                                                                         : bitsOf<uint32_t>(static_cast<float>(v));
+    std::memcpy(out, &stored, sizeof stored);
+    return stored != MissingFloatBits;
+}
+
+} // namespace
+
 int doublesToFloats(char *out, const double *in, int n)
 {
+    if (n == 1)
+        return doubleToFloat(out, in[0]);
 #if defined(__GNUC__) && defined(__x86_64__)
     if (HasAvx2)
-        return doublesToFloatsAvx2(out, in, n);
+        return doublesToFloatsAvx2(out, in, n, nullptr, nullptr);
 #endif
     return doublesToFloatsPlain(out, in, n);
+}
+
+int doublesToFloats(char *out, const double *in, int n, FloatLanes *lanes, bool *known)
+{
+    *known = false;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (HasAvx2)
+        return doublesToFloatsAvx2(out, in, n, lanes, known);
+#endif
+    return doublesToFloatsPlain(out, in, n);
+}
+
+bool floatLanesRange(const FloatLanes &lanes, double *min, double *max)
+{
+    float low = lanes.low[0];
+    float high = lanes.high[0];
+    for (int k = 1; k < 8; ++k) {
+        low = std::min(low, lanes.low[k]);
+        high = std::max(high, lanes.high[k]);
+    }
+    // As minMaxOfFloats bounds them: it starts from the far ends of the
+    // missing value, which floats that are all NaN leave as they are.
+    const double lowest = std::min(static_cast<double>(low), -HUX::MissingValue);
+    const double highest = std::max(static_cast<double>(high), HUX::MissingValue);
+    if (lowest == 0.0 || highest == 0.0)
+        return false;
+    *min = lowest;
+    *max = highest;
+    return true;
 }
 
 FLOAT_SAMPLE_CLONES int countPresentFloats(const char *in, int n)

@@ -16,6 +16,20 @@ void floatsToDoubles(double *out, const char *in, int n);
 // the missing float, infinities and NaN stay what they are. Answers how many
 // of the stored floats are not the missing float, as countPresentFloats would.
 int doublesToFloats(char *out, const double *in, int n);
+// The lowest and highest float of each of eight lanes of a conversion.
+struct FloatLanes
+{
+    float low[8];
+    float high[8];
+};
+// doublesToFloats that, where the conversion itself shows the extremes of
+// the floats stored, leaves them in lanes for floatLanesRange with *known
+// on (off where they are left to minMaxOfFloats).
+int doublesToFloats(char *out, const double *in, int n, FloatLanes *lanes, bool *known);
+// The extremes in lanes as minMaxOfFloats gives them for the floats stored;
+// false (nothing set) for a zero extreme, whose sign minMaxOfFloats takes
+// from the order of the samples.
+bool floatLanesRange(const FloatLanes &lanes, double *min, double *max);
 // How many of n floats are not the missing float.
 int countPresentFloats(const char *in, int n);
 // Sets each of n flags to withValue where its float is present, else to

@@ -431,7 +431,7 @@ quint8 *HUXStation::qualityFlags(const HUXVariable *var)
     if (!var)
         return nullptr;
     if (var->varType() < HUXVariable::METABASIC)
-        return d->dataFlags(var->id());
+        return d->writableDataFlags(var->id());
     return reinterpret_cast<quint8 *>(d->metaFlagBuffer()->find(var->id()));
 }
 

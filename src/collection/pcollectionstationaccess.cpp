@@ -74,11 +74,15 @@ void PCollection::stationValueRange(HUXStation *station, const HUXVariable *var,
     PStation *r = station->d;
     const int n = r->sampleCount();
     const int id = var->id();
-    const RRecordBuffer *values = r->dataValueBuffer();
     const PCollection *b = r->collection() ? r->collection()->backEnd() : nullptr;
-    const char *floats = b && b->readsFloatsFromRecords() && var->valueType() == HUXVariable::FLOAT
-                                 && !var->isMetaVariable() && !var->isDerived() && n >= 1
-                                 && values->recordLength(id) >= 4 * static_cast<qint64>(n)
+    const bool storedFloats = b && b->readsFloatsFromRecords() && var->valueType() == HUXVariable::FLOAT
+                              && !var->isMetaVariable() && !var->isDerived() && n >= 1;
+    // The extremes that setValues found, where nothing changed the column
+    // since.
+    if (storedFloats && r->keptRange(id, low, high))
+        return;
+    const RRecordBuffer *values = r->dataValueBuffer();
+    const char *floats = storedFloats && values->recordLength(id) >= 4 * static_cast<qint64>(n)
                              ? values->find(id)
                              : nullptr;
     // Stored floats give their extremes without a cache of doubles.

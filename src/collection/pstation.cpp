@@ -158,6 +158,7 @@ void PStation::releaseBuffers()
         buffer->reset(0, 0);
     m_derivedCounts.clear();
     m_metaResets.clear();
+    m_metaResetCopy = MetaResetCopy();
     // A layout belongs to the buffers and the collection it was made for.
     m_blockLayout.shape.clear();
     m_blockLayout.soundRecord.clear();
@@ -209,19 +210,6 @@ void PStation::clear(bool keepMetaBlock, bool keepDataEntries)
     m_loadState = 0;
     m_stationIndex = -1;
     forgetPresent();
-}
-
-void PStation::dropCaches()
-{
-    m_unfilteredCache.clear();
-    m_errorCache.clear();
-    m_filteredCache.clear();
-    m_maskValid = false;
-    // Every setter drops the caches; the failure marks are mostly none.
-    if (!m_failedValueReads.isEmpty())
-        m_failedValueReads.clear();
-    if (!m_failedErrorReads.isEmpty())
-        m_failedErrorReads.clear();
 }
 
 bool PStation::hasFailed(const QBitArray &failed, int id)
@@ -857,16 +845,35 @@ QString PStation::metaValueText(const HUXVariable *var, quint8 *flag, int digits
 
 bool PStation::metaTextIs(const HUXVariable *var, const char *text) const
 {
-    const size_t length = text ? std::strlen(text) : 0;
     const char *p = var && var->isMetaVariable() ? m_metaValues.find(var->id()) : nullptr;
+    if (p && (!text || !text[0])) {
+        // Whether a text is empty, as a store asks it: a field is where its
+        // first byte ends it, a pool id where it names no text or an empty
+        // one.
+        const int type = var->valueType();
+        if (type == HUXVariable::TEXT && fieldWidth(var) > 0)
+            return p[0] == 0;
+        if (type == HUXVariable::INDEXED_TEXT) {
+            const quint32 id = readPoolId(p);
+            return id == NoPoolId || poolString(static_cast<int>(id)).isEmpty();
+        }
+    }
+    const size_t length = text ? std::strlen(text) : 0;
     // An ASCII text reads the same in every encoding a field may have, so
     // the field's bytes up to its first zero answer for it.
     const bool ascii = std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (p && ascii && var->valueType() == HUXVariable::TEXT) {
-        const int width = fieldWidth(var);
-        const void *end = std::memchr(p, 0, static_cast<size_t>(width));
-        const size_t n = end ? static_cast<size_t>(static_cast<const char *>(end) - p) : static_cast<size_t>(width);
-        return n == length && std::memcmp(p, text, length) == 0;
+        // The field holds the text where its bytes are the text's (which
+        // has no zero byte) and a zero byte ends them, or the field does.
+        const size_t width = static_cast<size_t>(qMax(0, fieldWidth(var)));
+        if (length > width || (length < width && p[length] != 0))
+            return false;
+        // The texts asked for are a few letters: compared in place.
+        for (size_t i = 0; i < length; ++i) {
+            if (p[i] != text[i])
+                return false;
+        }
+        return true;
     }
     if (p && length == 0 && var->valueType() == HUXVariable::INDEXED_TEXT && readPoolId(p) == NoPoolId)
         return true;
@@ -983,6 +990,7 @@ double *PStation::derivedValues(int id, int n, bool filtered, bool *created)
 
 quint8 *PStation::flagRecord(int id, int n, quint8 fill, bool *created)
 {
+    forgetPresent(id);
     if (created)
         *created = false;
     if (char *p = m_dataFlags.find(id))

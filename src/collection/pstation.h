@@ -9,6 +9,7 @@
 
 #include <QBitArray>
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -79,7 +80,20 @@ public:
     HUX::Status attach(int sampleCapacity);
     void releaseBuffers();
     void clear() { clear(false, false); }
-    void dropCaches();
+    // Every setter drops the caches: inline, as a station being built
+    // calls it for each column.
+    void dropCaches()
+    {
+        m_unfilteredCache.clear();
+        m_errorCache.clear();
+        m_filteredCache.clear();
+        m_maskValid = false;
+        // The failure marks are mostly none.
+        if (!m_failedValueReads.isEmpty())
+            m_failedValueReads.clear();
+        if (!m_failedErrorReads.isEmpty())
+            m_failedErrorReads.clear();
+    }
     HUX::Status readHeader(int index);
     HUX::Status readData(int index);
 
@@ -95,6 +109,13 @@ public:
     void applySampleFilter(int varId, double *values);
     int computeSampleMask();
     char *textValues(const HUXVariable *var);
+    // The flags of a data variable for a caller that may change them: the
+    // marks setValues left on the variable go.
+    quint8 *writableDataFlags(int varId)
+    {
+        forgetPresent(varId);
+        return dataFlags(varId);
+    }
     // Asked for every flag a station hands out: the loaded record inline.
     quint8 *dataFlags(int varId)
     {
@@ -140,7 +161,8 @@ public:
     void setVarSampleCount(int id, int count);
     HUX::Status setValue(const HUXVariable *var, int sample, double value, quint8 flag);
     // Every meta variable missing (texts empty) with its default flag, as
-    // setValue and setTextValue would make them one by one.
+    // setValue and setTextValue would make them one by one, in a metadata
+    // block that clear has just zeroed.
     void resetMetaValues();
     HUX::Status setValues(int id, int valueType, int byteLength, bool numeric, bool meta,
                           int count, const double *values, const quint8 *flags,
@@ -208,7 +230,11 @@ public:
         forgetPresent();
         return &m_dataValues;
     }
-    RRecordBuffer *dataFlagBuffer() { return &m_dataFlags; }
+    RRecordBuffer *dataFlagBuffer()
+    {
+        forgetPresent();
+        return &m_dataFlags;
+    }
     RRecordBuffer *errorValueBuffer() { return &m_errorValues; }
     RRecordBuffer *sampleInfoBuffer() { return &m_sampleInfos; }
     RRecordBuffer *unfilteredCache() { return &m_unfilteredCache; }
@@ -219,6 +245,15 @@ public:
     const QBitArray &sampleMask() const { return m_mask; }
     bool isMaskValid() const { return m_maskValid; }
 
+    // The extremes of a stored FLOAT column as minMaxOfFloats gives them,
+    // where setValues found them and nothing changed the column since.
+    bool keptRange(int id, double *low, double *high) const
+    {
+        if (!isAllPresent(id))
+            return false;
+        const ColumnState &c = m_columns[static_cast<size_t>(id)];
+        return c.rangeAt == m_sampleCount && floatLanesRange(c.range, low, high);
+    }
     // The stored data variables of the collection.
     int dataVariableCount() const;
 private:
@@ -295,31 +330,67 @@ private:
     // except that a variable whose values setValues found all present is
     // marked with the sample count it was set for: the store then takes
     // its count as it is and only settles flags that are not all one code
-    // the scheme keeps. Any other change of its values, or the value
-    // records handed out, takes the mark back.
+    // the scheme keeps. setValues also notes whether the flags it copied
+    // are so (the store then leaves them without a look) and, where its
+    // conversion showed them, the extremes of the floats. Any other change
+    // of its values or flags, or the value or flag records handed out,
+    // takes the marks back (the later marks hold only with presentAt).
+    struct ColumnState
+    {
+        int presentAt = -1;
+        int settledAt = -1;
+        int rangeAt = -1;
+        FloatLanes range;
+    };
     bool isAllPresent(int id) const
     {
-        return id >= 0 && static_cast<size_t>(id) < m_presentAt.size()
-               && m_presentAt[static_cast<size_t>(id)] == m_sampleCount;
+        return id >= 0 && static_cast<size_t>(id) < m_columns.size()
+               && m_columns[static_cast<size_t>(id)].presentAt == m_sampleCount;
+    }
+    bool isSettled(int id) const
+    {
+        return isAllPresent(id) && m_columns[static_cast<size_t>(id)].settledAt == m_sampleCount;
     }
     void forgetPresent(int id)
     {
-        if (id >= 0 && static_cast<size_t>(id) < m_presentAt.size())
-            m_presentAt[static_cast<size_t>(id)] = -1;
+        if (id >= 0 && static_cast<size_t>(id) < m_columns.size())
+            m_columns[static_cast<size_t>(id)].presentAt = -1;
     }
-    void forgetPresent() { std::fill(m_presentAt.begin(), m_presentAt.end(), -1); }
-    void markAllPresent(int id)
+    void forgetPresent()
     {
-        if (id >= 0 && static_cast<size_t>(id) < m_presentAt.size())
-            m_presentAt[static_cast<size_t>(id)] = m_sampleCount;
-        else
-            markAllPresentGrowing(id);
+        if (!m_anyColumnMarks)
+            return;
+        for (ColumnState &c : m_columns)
+            c.presentAt = -1;
+        m_anyColumnMarks = false;
     }
-    void markAllPresentGrowing(int id);
+    // The state of a stored column, its marks taken back; null where it
+    // has none.
+    ColumnState *columnState(int id)
+    {
+        if (id >= 0 && static_cast<size_t>(id) < m_columns.size()) {
+            ColumnState &c = m_columns[static_cast<size_t>(id)];
+            c.presentAt = -1;
+            return &c;
+        }
+        return columnStateGrowing(id);
+    }
+    ColumnState *columnStateGrowing(int id);
     // Whether every flag of a variable whose values are all present stays
     // as it is when settled: all n flags one code that the scheme keeps
     // for a present value.
-    bool flagsKept(const HUXVariable *var, const quint8 *flags, int n);
+    bool flagsKept(const HUXVariable *var, const quint8 *flags, int n)
+    {
+        return allBytesEqual(flags, n) && flagCodeKept(var, flags[0]);
+    }
+    // Whether the scheme keeps a present value's flag code as it is.
+    bool flagCodeKept(const HUXVariable *var, quint8 code)
+    {
+        const int schemeId = schemeIdOf(var);
+        return schemeId == m_keptScheme && code == m_keptCode ? m_keptAnswer : judgeFlagCode(var, schemeId, code);
+    }
+    static int schemeIdOf(const HUXVariable *var);
+    bool judgeFlagCode(const HUXVariable *var, int schemeId, quint8 code);
     void setHeaderText(int role, const QString &text, quint8 flag);
     void setHeaderNumber(int role, double value, quint8 flag);
     static bool hasFailed(const QBitArray &failed, int id);
@@ -423,13 +494,30 @@ private:
         char missing[8] = {};
     };
     QVector<MetaReset> m_metaResets;
+    // What resetMetaValues left after a clear, for the next reset to copy,
+    // where every meta variable is a plain number, a text or a pool id: the
+    // metadata block, the places of the flags it set with the flags, and
+    // the places of the pool ids, which are asked of the pool again. Taken
+    // for m_metaResets and the blocks it was made in; none where values is
+    // empty.
+    struct MetaResetCopy
+    {
+        QByteArray values;
+        const char *valueBlock = nullptr;
+        const quint8 *flagBlock = nullptr;
+        QVector<QPair<int, quint8>> flags;
+        QVector<int> poolIds;
+    };
+    MetaResetCopy m_metaResetCopy;
     // Variables whose values or error values the back end failed to read for
     // this station; asked again only once the station or its data change.
     QBitArray m_failedValueReads;
     QBitArray m_failedErrorReads;
-    // Per stored data variable: the sample count for which all its values
-    // are present (see isAllPresent), -1 for none.
-    std::vector<int> m_presentAt;
+    // Per stored data variable: what setValues found of it (see
+    // isAllPresent).
+    std::vector<ColumnState> m_columns;
+    // Whether any column may be marked since the last forgetPresent().
+    bool m_anyColumnMarks = false;
     // The last flag code flagsKept judged, by scheme: schemes are fixed
     // tables, so the answer holds for the scheme's id.
     int m_keptScheme = -1;

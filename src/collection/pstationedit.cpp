@@ -294,6 +294,7 @@ void PStation::resetMetaValues()
         // What each meta variable is reset to is looked up once: the meta
         // variables of an open collection do not change under a station.
         m_metaResets.clear();
+        m_metaResetCopy = MetaResetCopy();
         for (int j = 0; j < metaCount; ++j) {
             const HUXVariable *var = m_collection->metaVariable(j);
             MetaReset r;
@@ -314,6 +315,25 @@ void PStation::resetMetaValues()
         }
     }
     PCollection *b = backEnd();
+    const int blockBytes = m_metaValues.capacity();
+    MetaResetCopy &copy = m_metaResetCopy;
+    if (m_metaBlock && copy.valueBlock == m_metaBlock && copy.flagBlock == m_metaFlagBlock
+        && copy.values.size() == blockBytes) {
+        // The block of the last reset, its flags and pool ids set again.
+        std::memcpy(m_metaBlock, copy.values.constData(), static_cast<size_t>(blockBytes));
+        for (const QPair<int, quint8> &flag : qAsConst(copy.flags))
+            m_metaFlagBlock[flag.first] = flag.second;
+        for (int at : qAsConst(copy.poolIds))
+            writeId(m_metaBlock + at, b ? static_cast<quint32>(b->insertPoolString(QString())) : NoPoolId);
+        return;
+    }
+    copy = MetaResetCopy();
+    // Where a flag set lies in the flag block, which holds it (-1 else).
+    const auto flagPlace = [this](const char *f) {
+        const char *block = reinterpret_cast<const char *>(m_metaFlagBlock);
+        return block && f >= block && f < block + m_metaFlags.capacity() ? static_cast<int>(f - block) : -1;
+    };
+    bool copyable = m_metaBlock && m_metaFlagBlock && blockBytes > 0;
     for (const MetaReset &r : qAsConst(m_metaResets)) {
         if (!r.var)
             continue;
@@ -326,14 +346,22 @@ void PStation::resetMetaValues()
             if (!record)
                 continue;
             if (flag != KeepFlag) {
-                if (char *f = m_metaFlags.find(r.id))
+                if (char *f = m_metaFlags.find(r.id)) {
                     f[0] = static_cast<char>(flag);
+                    const int at = flagPlace(f);
+                    copyable = copyable && at >= 0;
+                    copy.flags.append({at, flag});
+                }
             }
             writeId(record, b ? static_cast<quint32>(b->insertPoolString(QString())) : NoPoolId);
+            const bool inBlock = record >= m_metaBlock && record + 4 <= m_metaBlock + blockBytes;
+            copyable = copyable && inBlock;
+            copy.poolIds.append(inBlock ? static_cast<int>(record - m_metaBlock) : -1);
             continue;
         }
         // The types no buffer holds take the general path.
         if (!plainNumber && type != HUXVariable::TEXT) {
+            copyable = false;
             if (r.numeric)
                 setValue(r.var, 0, HUX::MissingValue, flag);
             else
@@ -343,6 +371,7 @@ void PStation::resetMetaValues()
         char *record = m_metaValues.find(r.id);
         if (!record || r.width < 1)
             continue;
+        copyable = copyable && record >= m_metaBlock && record + r.width <= m_metaBlock + blockBytes;
         if (type == HUXVariable::TEXT)
             std::memset(record, 0, static_cast<size_t>(r.width));
         else if (r.size == 8)
@@ -356,33 +385,43 @@ void PStation::resetMetaValues()
         else
             fillMissingValues(record, type, r.width, 1);
         if (flag != KeepFlag) {
-            if (char *f = m_metaFlags.find(r.id))
+            if (char *f = m_metaFlags.find(r.id)) {
                 f[0] = static_cast<char>(flag);
+                const int at = flagPlace(f);
+                copyable = copyable && at >= 0;
+                copy.flags.append({at, flag});
+            }
         }
+    }
+    if (copyable) {
+        copy.values = QByteArray(m_metaBlock, blockBytes);
+        copy.valueBlock = m_metaBlock;
+        copy.flagBlock = m_metaFlagBlock;
+    } else {
+        copy = MetaResetCopy();
     }
 }
 
-void PStation::markAllPresentGrowing(int id)
+PStation::ColumnState *PStation::columnStateGrowing(int id)
 {
     const int vars = dataVariableCount();
     if (id < 0 || id >= vars)
-        return;
-    if (m_presentAt.size() != static_cast<size_t>(vars))
-        m_presentAt.assign(static_cast<size_t>(vars), -1);
-    m_presentAt[static_cast<size_t>(id)] = m_sampleCount;
+        return nullptr;
+    if (m_columns.size() != static_cast<size_t>(vars))
+        m_columns.assign(static_cast<size_t>(vars), ColumnState());
+    return &m_columns[static_cast<size_t>(id)];
 }
 
-bool PStation::flagsKept(const HUXVariable *var, const quint8 *flags, int n)
+int PStation::schemeIdOf(const HUXVariable *var)
 {
-    if (!allBytesEqual(flags, n))
-        return false;
-    const HUXQualityFlagSet *scheme = var->qualityFlagSet();
-    const int schemeId = scheme->id();
-    if (schemeId != m_keptScheme || flags[0] != m_keptCode) {
-        m_keptAnswer = presentSampleFlag(*scheme, flags[0]) == flags[0];
-        m_keptScheme = schemeId;
-        m_keptCode = flags[0];
-    }
+    return var->qualityFlagSet()->id();
+}
+
+bool PStation::judgeFlagCode(const HUXVariable *var, int schemeId, quint8 code)
+{
+    m_keptAnswer = presentSampleFlag(*var->qualityFlagSet(), code) == code;
+    m_keptScheme = schemeId;
+    m_keptCode = code;
     return m_keptAnswer;
 }
 
@@ -407,6 +446,8 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
     bool createdValues = false;
     bool createdFlags = false;
     bool flagsCopied = false;
+    // Whether the flags set are all one code.
+    bool flagsEqual = false;
     char *record = m_dataValues.find(id);
     if (!record && width > 0 && !m_dataFlags.find(id)
         && static_cast<qint64>(n) * width + m_valueBytes <= std::numeric_limits<int>::max()) {
@@ -422,10 +463,13 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
                 return HUX::OutOfMemory;
             }
             // The flags go straight into the record just made.
-            if (flags)
+            if (flags) {
                 std::memcpy(f, flags, static_cast<size_t>(n));
-            else
+                flagsEqual = allBytesEqual(flags, n);
+            } else {
                 std::memset(f, defaultFlag, static_cast<size_t>(n));
+                flagsEqual = true;
+            }
             flagsCopied = flags != nullptr;
             m_valueCount += n;
             m_valueBytes += bytes;
@@ -448,16 +492,31 @@ HUX::Status PStation::setValues(int id, int valueType, int byteLength, bool nume
             std::memcpy(f, flags, static_cast<size_t>(n));
     }
     if (record && valueType == HUXVariable::FLOAT) {
-        const int present = doublesToFloats(record, values, n);
+        ColumnState *column = columnState(id);
+        bool ranged = false;
+        FloatLanes scratch;
+        const int present = doublesToFloats(record, values, n, column ? &column->range : &scratch, &ranged);
         // setVarSampleCount, for a stored variable without its look-ups.
         PCollection *b = m_collection ? m_collection->backEnd() : nullptr;
-        if (b && id >= 0 && id < b->variableCount())
+        const bool stored = b && id >= 0 && id < b->variableCount();
+        if (stored)
             b->setVarSampleCount(id, static_cast<quint32>(present), m_countArray);
         else
             setVarSampleCount(id, present);
         dropCaches();
-        if (present == n)
-            markAllPresent(id);
+        if (present == n && column) {
+            column->presentAt = n;
+            m_anyColumnMarks = true;
+            column->rangeAt = ranged ? n : -1;
+            // Flags copied into a record made here, or the default flag,
+            // are all in it; flags copied over an older record are judged
+            // at the store.
+            const HUXVariable *var = stored ? b->variable(id) : nullptr;
+            column->settledAt = flagsEqual && var && createdFlags
+                                        && flagCodeKept(var, flags ? flags[0] : defaultFlag)
+                                    ? n
+                                    : -1;
+        }
         return HUX::NoErr;
     }
     if (record && doublesToStored(record, values, valueType, n)) {
@@ -825,19 +884,34 @@ int PStation::recountSettling(bool settleFlags)
     // Mostly no variable has error values or sample infos.
     const bool anyErrors = m_errorValues.holdsEntries();
     const bool anyInfos = m_sampleInfos.holdsEntries();
+    const size_t columns = m_columns.size();
     for (int j = 0; j < vars; ++j) {
         const HUXVariable *var = b->variable(j);
         if (!var)
             continue;
         const int id = var->id();
         const int type = var->valueType();
+        if (settleFlags && id == j && static_cast<size_t>(j) < columns && type == HUXVariable::FLOAT
+            && isSettled(j) && !anyErrors && !anyInfos && (!m_varFlagArray || m_varFlagArray[j] == 0)) {
+            // As setValues left it: a record of present floats with flags
+            // that settling keeps, its count, and no error or info mark to
+            // take back.
+            b->setVarSampleCount(j, static_cast<quint32>(n), m_countArray);
+            m_valueCount = saturatedSum(m_valueCount, n);
+            m_valueBytes = saturatedSum(m_valueBytes, 4 * qint64(n));
+            ++v;
+            continue;
+        }
         const int width = widthOf(type, var->byteLength());
         const char *record = m_dataValues.find(id);
-        auto *flags = settleFlags && record ? reinterpret_cast<quint8 *>(m_dataFlags.find(id)) : nullptr;
+        auto *flags = settleFlags && record && !(type == HUXVariable::FLOAT && isSettled(id))
+                          ? reinterpret_cast<quint8 *>(m_dataFlags.find(id))
+                          : nullptr;
         int k = 0;
         if (record && type == HUXVariable::FLOAT && isAllPresent(id)) {
             // Every value present, as setValues counted them: only flags
-            // that settling would change need the pass.
+            // that settling would change need the pass, and flags that
+            // setValues found settled none.
             k = flags && !flagsKept(var, flags, n) ? normalizeFloatFlags(flags, *var->qualityFlagSet(), record, n)
                                                    : n;
         } else if (record && type == HUXVariable::FLOAT) {

@@ -311,6 +311,52 @@ TEST(FloatSamples, AZeroExtremeIsTheZeroMetFirst)
     }
 }
 
+// Where a conversion tells the extremes of the floats it stored, they are
+// what minMaxOfFloats finds in them, bit for bit; the floats and the count
+// are those of the conversion without them.
+TEST(FloatSamples, ExtremesOfAConversionAreThoseOfTheFloatsStored)
+{
+    std::vector<std::vector<double>> sources = {edgeDoubles()};
+    for (double sign : {1.0, -1.0}) {
+        std::vector<double> ordinary;
+        for (int i = 0; i < 40; ++i)
+            ordinary.push_back(sign * (0.5 + (i * 37 % 41) * 1.25));
+        sources.push_back(ordinary);
+    }
+    sources.push_back({3e10, 2e10, 7e10, -M});
+    sources.push_back({std::numeric_limits<double>::quiet_NaN(), 2.5, -2.5});
+    sources.push_back({std::numeric_limits<double>::quiet_NaN()});
+    int told = 0;
+    for (const std::vector<double> &source : sources) {
+        for (int n = 0; n < Lengths; ++n) {
+            for (int shift : {0, 3, 7}) {
+                SCOPED_TRACE(testing::Message() << n << " values from " << shift);
+                const std::vector<double> in = cycled(source, n, shift);
+                std::vector<char> withRange(4 * static_cast<size_t>(n) + 1, 'x');
+                std::vector<char> without(4 * static_cast<size_t>(n) + 1, 'x');
+                FloatLanes lanes;
+                bool known = true;
+                const int present = doublesToFloats(withRange.data() + 1, in.data(), n, &lanes, &known);
+                EXPECT_EQ(present, doublesToFloats(without.data() + 1, in.data(), n));
+                EXPECT_EQ(withRange, without);
+                double low = 1, high = 1;
+                if (!known || !floatLanesRange(lanes, &low, &high))
+                    continue;
+                ++told;
+                double expectedLow = 2, expectedHigh = 2;
+                minMaxOfFloats(without.data() + 1, n, &expectedLow, &expectedHigh);
+                EXPECT_EQ(bitsOf(low), bitsOf(expectedLow));
+                EXPECT_EQ(bitsOf(high), bitsOf(expectedHigh));
+            }
+        }
+    }
+#if defined(__GNUC__) && defined(__x86_64__)
+    // The vector path tells them for columns of ordinary values.
+    if (__builtin_cpu_supports("avx2"))
+        EXPECT_GT(told, 100);
+#endif
+}
+
 TEST(FloatSamples, AllBytesEqualSeesADifferenceAnywhere)
 {
     for (int n = 0; n < Lengths; ++n) {

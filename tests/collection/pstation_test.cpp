@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -447,6 +448,97 @@ TEST(StationMeta, DataBlockSizeCountsSampleFlagsExceptInTheGenericFormat)
 
 // --- Editing --------------------------------------------------------------------
 
+// A text meta value is the text asked for when its field holds exactly
+// those bytes up to its first zero byte or its end; a pooled one when the
+// pool gives that text (an empty text for no id).
+TEST(StationMeta, TextsAreComparedWithTheWholeField)
+{
+    Fixture f({dataVar("A", HUXVariable::FLOAT)});
+    HUXVariable *text = nullptr;
+    HUXVariable *pooled = nullptr;
+    for (HUXVariable *var : f.c()->metaVariables()) {
+        if (!text && var->valueType() == HUXVariable::TEXT && var->byteLength() >= 4)
+            text = var;
+        if (!pooled && var->valueType() == HUXVariable::INDEXED_TEXT)
+            pooled = var;
+    }
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(pooled);
+    const int width = text->byteLength();
+    struct Case
+    {
+        const char *stored;
+        std::string asked;
+        bool same;
+    };
+    const std::string fullText(static_cast<size_t>(width), 'W');
+    const Case cases[] = {
+        {"", "", true},          {"", "B", false},     {"B", "B", true},         {"B", "", false},
+        {"BC", "B", false},      {"B", "BC", false},   {"ab", "aB", false},
+        {nullptr, fullText, true}, {nullptr, fullText + "W", false}, {nullptr, fullText.substr(1), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "full width");
+        // The full-width text fills the field without a closing zero.
+        char *field = f.r()->metaValueBuffer()->find(text->id());
+        ASSERT_TRUE(field);
+        if (c.stored)
+            ASSERT_EQ(f.r()->setTextValue(text, 0, QLatin1String(c.stored), '1', false), HUX::NoErr);
+        else
+            std::memset(field, 'W', static_cast<size_t>(width));
+        EXPECT_EQ(f.r()->metaTextIs(text, c.asked.c_str()), c.same) << c.asked;
+    }
+    EXPECT_FALSE(f.r()->metaTextIs(text, "\xe9"));
+
+    for (const char *stored : {"", "X"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_EQ(f.r()->setTextValue(pooled, 0, QLatin1String(stored), '1', false), HUX::NoErr);
+        EXPECT_EQ(f.r()->metaTextIs(pooled, ""), stored[0] == 0);
+        EXPECT_EQ(f.r()->metaTextIs(pooled, "X"), stored[0] != 0);
+    }
+    std::memset(f.r()->metaValueBuffer()->find(pooled->id()), 0xFF, 4);
+    EXPECT_TRUE(f.r()->metaTextIs(pooled, ""));
+    EXPECT_TRUE(f.r()->metaTextIs(pooled, nullptr));
+    EXPECT_FALSE(f.r()->metaTextIs(pooled, "X"));
+}
+
+// Every reset of the metadata leaves the block and the flags that the first
+// reset of a fresh station leaves, whatever was set before it.
+TEST(StationMeta, EveryResetLeavesWhatTheFirstOneLeaves)
+{
+    Fixture f({dataVar("A", HUXVariable::FLOAT)});
+    const auto snapshot = [&](PStation *r) {
+        QByteArray bytes(r->metadataBlock(), r->metaValueBuffer()->capacity());
+        for (int j = 0; j < f.c()->metaVariableCount(); ++j) {
+            const char *flag = r->metaFlagBuffer()->find(f.c()->metaVariable(j)->id());
+            bytes += flag ? *flag : '-';
+        }
+        return bytes;
+    };
+    const auto fillAll = [&]() {
+        for (int j = 0; j < f.c()->metaVariableCount(); ++j) {
+            HUXVariable *var = f.c()->metaVariable(j);
+            if (var->isNumeric())
+                f.r()->setValue(var, 0, 12.5, '4');
+            else
+                f.r()->setTextValue(var, 0, QStringLiteral("X"), '4', false);
+        }
+        f.setColumn(0, {1, 2, 3});
+    };
+    TestStation fresh(f.c(), 100);
+    fresh.resetMetaData();
+    const QByteArray first = snapshot(fresh.rec());
+    fillAll();
+    ASSERT_NE(snapshot(f.r()), first);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        f.station->resetMetaData();
+        EXPECT_EQ(snapshot(f.r()), first);
+        EXPECT_EQ(f.r()->varSampleCount(0), 0);
+        fillAll();
+    }
+}
+
 TEST(StationEditing, SingleValuesCheckTheSampleAndKeepTheFlagOn127)
 {
     Fixture f(twoFloats());
@@ -734,6 +826,26 @@ TEST(StationStoring, KeptCountsAndFlagsAfterEditsAreThoseOfARecount)
              EXPECT_EQ(f.station->setValues(f.v(0), 2, two, nullptr), HUX::BadParameter);
          },
          set, {keep, keep, keep}},
+        {"set again over its records, one flag another code",
+         [&](Fixture &f) { f.setColumn(0, set, {keep, other, keep}); }, set, {keep, other, keep}},
+        {"set again over its records, one flag an unknown code",
+         [&](Fixture &f) { f.setColumn(0, set, {keep, keep, '~'}); }, set, {keep, keep, settled}},
+        {"one flag changed through the flag buffer",
+         [&](Fixture &f) { f.r()->dataFlagBuffer()->find(0)[0] = '~'; }, set, {settled, keep, keep}},
+        {"one flag changed through the flag record",
+         [&](Fixture &f) { f.r()->flagRecord(0, 3, keep, nullptr)[2] = '~'; }, set, {keep, keep, settled}},
+        {"stored, then one flag changed and stored again",
+         [&](Fixture &f) {
+             ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+             f.station->qualityFlags(f.v(0))[1] = '~';
+         },
+         set, {keep, settled, keep}},
+        {"stored, then one value made missing and stored again",
+         [&](Fixture &f) {
+             ASSERT_EQ(f.r()->store(-1, true), HUX::NoErr);
+             ASSERT_EQ(f.r()->setValue(f.v(0), 0, M, PStation::KeepFlag), HUX::NoErr);
+         },
+         {M, 1, 2}, {missing, keep, keep}},
         {"sorted", [&](Fixture &f) { ASSERT_TRUE(f.r()->sortSamples()); }, {1, 2, 3}, {keep, keep, keep}},
         {"stored, then a sample deleted",
          [&](Fixture &f) {

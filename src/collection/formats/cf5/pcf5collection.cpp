@@ -1870,10 +1870,13 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
         const char *flags; // none for values without flags of their own
         int width;
     };
-    QVarLengthArray<Part, 64> parts;
+    const int vars = variableCount();
+    // Room for every variable, filled from the front without a check per
+    // part.
+    QVarLengthArray<Part, 64> parts(vars);
+    int partCount = 0;
     qint64 values64 = 0;
     qint64 flags64 = 0;
-    const int vars = variableCount();
     for (int i = 0; i < vars; ++i) {
         const HUXVariable *var = variable(i);
         if (!var || varSampleCount(i, counts) <= 0)
@@ -1889,8 +1892,9 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
         flags64 += n;
         int flagLength = -1;
         const char *flagRecord = flags->find(i, &flagLength);
-        parts.append({var, record, flagRecord && flagLength >= n ? flagRecord : nullptr, w});
+        parts[partCount++] = {var, record, flagRecord && flagLength >= n ? flagRecord : nullptr, w};
     }
+    parts.resize(partCount);
     if (values64 != valueBytes || flags64 != flagBytes || n < 0)
         return HUX::CollWriteErr;
 

@@ -3,6 +3,7 @@
 #include "huxcollection.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
+#include "floatsamples.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "raccesslock.h"
@@ -21,7 +22,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace binarytest;
@@ -393,6 +396,110 @@ TEST_F(CF5Test, PrimaryRangeIsStoredWithTheStation)
     ASSERT_EQ(r.readHeader(1), HUX::NoErr);
     EXPECT_DOUBLE_EQ(r.metaValueByType(V::METAPRIMVARMIN), -1e10);
     EXPECT_DOUBLE_EQ(r.metaValueByType(V::METAPRIMVARMAX), 1e10);
+}
+
+// The extremes a store writes for the primary variable are those of the
+// values it stores, whatever changed them after they were set: a recount of
+// the floats read back gives the same.
+TEST_F(CF5Test, PrimaryRangeAfterEditsIsThatOfTheValuesStored)
+{
+    constexpr double M = HUX::MissingValue;
+    QList<HUXVariable *> meta = mandatoryMeta(101);
+    meta << metaVariable(QStringLiteral("Min"), V::METAPRIMVARMIN, V::FLOAT, 4)
+         << metaVariable(QStringLiteral("Max"), V::METAPRIMVARMAX, V::FLOAT, 4);
+    auto c = createCollection(path(), CF5, meta, profileVariables());
+    ASSERT_TRUE(c);
+    HUXVariable *depth = c->variable(0);
+    const QVector<double> set = {30, 10, 20, 50, 40};
+    struct Case
+    {
+        const char *name;
+        QVector<double> values;
+        std::function<void(HUXStation &)> edit;
+        double low;
+        double high;
+    };
+    const Case cases[] = {
+        {"as set", set, [](HUXStation &) {}, 10, 50},
+        {"one value lowered", set, [&](HUXStation &s) { ASSERT_EQ(s.setValue(depth, 3, 5.0, '1'), HUX::NoErr); }, 5, 40},
+        {"the lowest made missing", set, [&](HUXStation &s) { ASSERT_EQ(s.setValue(depth, 1, M, '1'), HUX::NoErr); }, 20,
+         50},
+        {"set again",
+         set,
+         [&](HUXStation &s) {
+             const double again[5] = {7, 8, 9, 10, 11};
+             ASSERT_EQ(s.setValues(depth, 5, again, nullptr), HUX::NoErr);
+         },
+         7, 11},
+        {"set again with fewer samples, refused",
+         set,
+         [&](HUXStation &s) {
+             const double two[2] = {1, 2};
+             EXPECT_EQ(s.setValues(depth, 2, two, nullptr), HUX::BadParameter);
+         },
+         10, 50},
+        {"a flag changed", set, [&](HUXStation &s) { s.qualityFlags(depth)[0] = '4'; }, 10, 50},
+        {"with a missing value", {30, M, 20, 50, 40}, [](HUXStation &) {}, 20, 50},
+        {"with a zero", {30, 0, 20, 50, 40}, [](HUXStation &) {}, 0, 50},
+        {"with a negative zero", {-0.0, 10, 20, 50, 40}, [](HUXStation &) {}, -0.0, 50},
+        {"negative", {-30, -10, -20, -50, -40}, [](HUXStation &) {}, -50, -10},
+        {"with a value beyond the float range", {30, 10, 1e39, 50, 40}, [](HUXStation &) {}, 10, 50},
+        {"with values beyond the missing value's magnitude", {3e10, 2e10, 4e10, 5e10, 6e10}, [](HUXStation &) {},
+         1e10, double(6e10f)},
+        {"with a value in the tail of a longer column",
+         {30, 10, 20, 50, 40, 31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 44, 60}, [](HUXStation &) {}, 10, 60},
+        {"with its lowest in the tail of a longer column",
+         {30, 10, 20, 50, 40, 31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 44, 2}, [](HUXStation &) {}, 2, 50},
+    };
+    HUXStation s(c.get(), 100);
+    int stored = 0;
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const int n = k.values.size();
+        s.resetMetaData();
+        setMetaText(s, *c, V::METACRUISE, QStringLiteral("CR1"));
+        setMetaText(s, *c, V::METASTATION, QLatin1String(k.name));
+        setMeta(s, V::METALONGITUDE, 10.5);
+        setMeta(s, V::METALATITUDE, -20.25);
+        ASSERT_EQ(s.setValues(depth, n, k.values.constData(), QVector<quint8>(n, '1').constData()), HUX::NoErr);
+        const QVector<double> temperature(n, 5.0);
+        ASSERT_EQ(s.setValues(c->variable(1), n, temperature.constData(), nullptr), HUX::NoErr);
+        k.edit(s);
+        ASSERT_EQ(append(s, *c), HUX::NoErr);
+        HUXStation r(c.get(), 100);
+        ASSERT_EQ(r.readData(stored++), HUX::NoErr);
+        EXPECT_EQ(r.metaValueByType(V::METAPRIMVARMIN), k.low);
+        EXPECT_EQ(r.metaValueByType(V::METAPRIMVARMAX), k.high);
+        // The sign of a zero extreme is that of the first zero in order.
+        EXPECT_EQ(std::signbit(r.metaValueByType(V::METAPRIMVARMIN)), std::signbit(k.low)) << k.low;
+        const double *v = r.varValues(depth, false);
+        ASSERT_TRUE(v);
+        QVector<float> floats(n);
+        for (int i = 0; i < n; ++i)
+            floats[i] = static_cast<float>(v[i]);
+        double low = 0;
+        double high = 0;
+        minMaxOfFloats(reinterpret_cast<const char *>(floats.constData()), n, &low, &high);
+        EXPECT_EQ(r.metaValueByType(V::METAPRIMVARMIN), low);
+        EXPECT_EQ(r.metaValueByType(V::METAPRIMVARMAX), high);
+    }
+
+    // A station stored twice, changed in between, takes the extremes of its
+    // values as they are at the second store.
+    s.resetMetaData();
+    setMetaText(s, *c, V::METACRUISE, QStringLiteral("CR1"));
+    setMetaText(s, *c, V::METASTATION, QStringLiteral("twice"));
+    setMeta(s, V::METALONGITUDE, 10.5);
+    setMeta(s, V::METALATITUDE, -20.25);
+    ASSERT_EQ(s.setValues(depth, 5, set.constData(), nullptr), HUX::NoErr);
+    ASSERT_EQ(append(s, *c), HUX::NoErr);
+    const int index = s.stationIndex();
+    ASSERT_EQ(s.setValue(depth, 0, 70.0, '1'), HUX::NoErr);
+    ASSERT_EQ(s.write(index, false, true), HUX::NoErr);
+    HUXStation r(c.get(), 100);
+    ASSERT_EQ(r.readHeader(index), HUX::NoErr);
+    EXPECT_EQ(r.metaValueByType(V::METAPRIMVARMIN), 10.0);
+    EXPECT_EQ(r.metaValueByType(V::METAPRIMVARMAX), 70.0);
 }
 
 QStringList stationLabels(HUXCollection &c)
