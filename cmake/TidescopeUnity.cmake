@@ -1,11 +1,15 @@
 # The sources that the unity build (TIDESCOPE_UNITY_BUILD) compiles on their
-# own, by target: their file-local names (helpers and constants in anonymous
-# namespaces, file-static functions) are also defined by a source of the same
-# batch, or they define macros that would reach the sources after them.
+# own, by target. A batch is one translation unit, so a file-local name
+# (a helper or constant in an anonymous namespace, a file-static function, a
+# using-declaration) reaches every later source of the batch: a source is
+# kept out when it defines such a name again, when it names unqualified what
+# an earlier source of its batch defines file-locally (the earlier
+# definition would hide the one it means, silently where the call still
+# fits), or when it defines macros.
 # Batches are consecutive runs of TIDESCOPE_UNITY_BATCH_SIZE sources in the
 # order of the target's sources, so a new source can bring two clashing
-# names together: the compiler then reports a redefinition or an ambiguous
-# call, and the later source joins this list.
+# names together: the compiler then mostly reports a redefinition or an
+# ambiguous call, and the later source joins this list.
 set(TIDESCOPE_UNITY_SKIP
   app
     src/app/rmainwindowbatchedits.cpp
