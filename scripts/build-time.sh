@@ -9,6 +9,7 @@
 # warm figure is a second cold build.
 #
 #   scripts/build-time.sh [cores]      (default "0,1")
+#   TIDESCOPE_UNITY_BUILD=ON scripts/build-time.sh     (CI's unity build)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,9 +25,12 @@ mkdir -p "$CCACHE_DIR"
 pin() { taskset -c "$cores" "$@"; }
 seconds() { local t0=$(date +%s.%N); "$@" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }; awk -v a="$(date +%s.%N)" -v b="$t0" 'BEGIN{printf "%.1f", a-b}'; }
 
+# TIDESCOPE_UNITY_BUILD=ON in the environment measures CI's unity build.
+unity=OFF
+case "${TIDESCOPE_UNITY_BUILD:-}" in ON | on | 1) unity=ON ;; esac
 configure() { # source build
   cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDESCOPE_SANITIZE=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTIDESCOPE_UNITY_BUILD="$unity" >/dev/null
 }
 
 lines=$(cd "$here" && git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' | xargs cat | wc -l)

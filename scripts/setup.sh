@@ -47,8 +47,16 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ -f build/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' build/CMakeCache.txt; then
   rm -rf build/CMakeCache.txt build/CMakeFiles
 fi
+# CI (.ci/run) asks for the unity build (TIDESCOPE_UNITY_BUILD=ON in the
+# environment): it compiles the tree in batches, in much less
+# processor time. Without it every source compiles on its own, so that a
+# rebuild after an edit stays short.
+unity=OFF
+case "${TIDESCOPE_UNITY_BUILD:-}" in
+  ON | on | 1) unity=ON ;;
+esac
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDESCOPE_SANITIZE=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTIDESCOPE_UNITY_BUILD="$unity"
 cmake --build build -j "$jobs"
 
 # The global map package made from GMT's GSHHG shorelines, in build/coast/
