@@ -352,8 +352,9 @@ TEST(FloatSamples, ExtremesOfAConversionAreThoseOfTheFloatsStored)
     }
 #if defined(__GNUC__) && defined(__x86_64__)
     // The vector path tells them for columns of ordinary values.
-    if (__builtin_cpu_supports("avx2"))
+    if (__builtin_cpu_supports("avx2")) {
         EXPECT_GT(told, 100);
+    }
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include "rimportvariable.h"
 #include "rnetcdffilereader.h"
 
+#include <QByteArray>
 #include <QVector>
 #include <netcdf.h>
 
@@ -22,7 +23,7 @@ public:
     int dim(const char *name, int64_t length, int role = RNcDimension::NoRole)
     {
         auto *d = new RNcDimension;
-        std::strncpy(d->name, name, sizeof d->name - 1);
+        qstrncpy(d->name, name, sizeof d->name);
         d->index = m_dimensions.size();
         d->length = d->fullLength = length;
         d->endIDX = length - 1;
@@ -36,9 +37,9 @@ public:
     int var(const char *name, const QVector<int> &dims, const char *units = "", int type = NC_DOUBLE)
     {
         auto *v = new RNcVariable;
-        std::strncpy(v->name, name, sizeof v->name - 1);
-        std::strncpy(v->long_name, name, sizeof v->long_name - 1);
-        std::strncpy(v->units, units, sizeof v->units - 1);
+        qstrncpy(v->name, name, sizeof v->name);
+        qstrncpy(v->long_name, name, sizeof v->long_name);
+        qstrncpy(v->units, units, sizeof v->units);
         v->ncType = type;
         v->varid = m_variables.size();
         v->ndims = dims.size();
