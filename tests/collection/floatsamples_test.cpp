@@ -95,6 +95,19 @@ TEST(FloatSamples, DoublesToFloatsStoresAndCountsAsThePlainPath)
     }
 }
 
+// A single value (a meta value) takes a path of its own: every edge alone.
+TEST(FloatSamples, OneValueIsStoredAsInAColumn)
+{
+    for (double edge : edgeDoubles()) {
+        SCOPED_TRACE(testing::Message() << edge);
+        char one[4], plain[4];
+        const int present = doublesToFloats(one, &edge, 1);
+        ASSERT_TRUE(doublesToStored(plain, &edge, VT::FLOAT, 1));
+        EXPECT_EQ(std::memcmp(one, plain, 4), 0);
+        EXPECT_EQ(present, countStoredNonMissing(plain, VT::FLOAT, 4, 1));
+    }
+}
+
 // The vector path keeps the widest magnitude and the missing floats lane by
 // lane: one edge among ordinary values must be seen in every lane, in the
 // vector body and in the tail alike.
