@@ -394,6 +394,62 @@ TEST_P(FormatConformance, StationsStoredWithoutAnImportLogSurviveAReopen)
            "(the station count is not written at close)";
 }
 
+// With write-through off (an import) blocks go to the data file behind the
+// stores. Whatever reads the collection next, the writer itself, a store in
+// a station's place or a second reader once the stations are counted, must
+// see every block as stored, across the many pieces they went out in.
+TEST_P(FormatConformance, StationsStoredWithoutWriteThroughReadBackAtOnce)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    c->backEnd()->setWriteThrough(false);
+    // Some hundred KiB of blocks in every format: several pieces on their
+    // way to the file at once.
+    QVector<StationModel> models = fill(*c, 700, 0, false);
+    ASSERT_EQ(models.size(), 700);
+    // Read through the writer before anything is counted.
+    EXPECT_EQ(compareAll(format(), *c, models).toStdString(), "")
+        << "the writer does not read back what it stored without write-through";
+
+    // Appends, stations stored in their places and one moved to the end in
+    // the middle of them, then more appends; each read right behind its
+    // store.
+    models += fill(*c, 40, 1000, false);
+    for (int at : {3, 350, 720}) {
+        // Fewer samples: it stays in its place.
+        StationModel m = makeStation(format(), *c, models.at(at).seed, qMax(1, models.at(at).samples / 2), false);
+        m.accession = models.at(at).accession;
+        int index = -1;
+        ASSERT_EQ(storeStation(*c, m, at, false, &index), HUX::NoErr) << "storing station " << at << " again";
+        ASSERT_EQ(index, at);
+        models[at] = m;
+        EXPECT_EQ(compareStation(format(), *c, at, m).toStdString(), "") << "station " << at << " stored again";
+    }
+    StationModel grown = makeStation(format(), *c, models.at(100).seed, models.at(100).samples + 30, true);
+    grown.accession = models.at(100).accession;
+    int index = -1;
+    ASSERT_EQ(storeStation(*c, grown, 100, false, &index), HUX::NoErr);
+    models.removeAt(100);
+    models.insert(qMin(index, models.size()), grown);
+    models += fill(*c, 40, 2000, false);
+    EXPECT_EQ(compareAll(format(), *c, models).toStdString(), "") << "after stores in place and appends";
+
+    // Counted, then read by a second session while the writer stays open.
+    ASSERT_EQ(c->backEnd()->writeStationCount(-1), HUX::NoErr);
+    auto reader = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(compareAll(format(), *reader, models).toStdString(), "")
+        << "a second reader does not see every station once they are counted";
+    reader.reset();
+    // Write-through on again: the next stores go out as they return.
+    c->backEnd()->setWriteThrough(true);
+    models += fill(*c, 20, 3000, false);
+    c.reset();
+    auto again = openCollection(path(), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(compareAll(format(), *again, models).toStdString(), "") << "after a reopen";
+}
+
 struct FileState
 {
     QByteArray bytes;

@@ -16,6 +16,7 @@
 #include "recordjournal.h"
 #include "recordview.h"
 #include "rsettingsfile.h"
+#include "rwritebehind.h"
 #include "statistics.h"
 #include "sysutils.h"
 #include "typedvalues.h"
@@ -528,6 +529,8 @@ int PCF5Collection::availableAccess()
 void PCF5Collection::closeStreams()
 {
     m_storeJournal.close();
+    // Its pieces go out before the file closes under it.
+    m_dataBehind.reset();
     if (m_metadataFile)
         std::fclose(m_metadataFile);
     if (m_dataFile)
@@ -785,6 +788,8 @@ bool PCF5Collection::flushStream(bool metadata)
         return false;
     if (!pending)
         return true;
+    if (!metadata && m_dataBehind && !m_dataBehind->finish())
+        return false;
     if (std::fflush(file) != 0)
         return false;
     pending = false;
@@ -814,6 +819,22 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
         else
             m_dataPosition = mark;
     };
+    if (sequential && !metadata && !m_writeThrough && m_accessMode == ReadWrite) {
+        if (!m_dataBehind) {
+            // What the stream holds goes first; its read bytes go with the
+            // flush, as the thread's writes pass it by.
+            if (!flushStream(false) || std::fflush(file) != 0)
+                return false;
+            m_dataBehind.reset(new RWriteBehind(fileno(file)));
+        }
+        // The stream is not where these bytes end.
+        markPositioned(false);
+        writeAt = -1;
+        if (!m_dataBehind->append(offset, bytes, n))
+            return false;
+        pending = pending || n > 0;
+        return true;
+    }
     if (sequential) {
         if (!positioned() || writeAt != offset) {
             // A seek drops what the stream has read; it is needed once per
@@ -944,6 +965,10 @@ bool PCF5Collection::setWriteThrough(bool on)
     // What was stored without it becomes durable once it is on again.
     if (on && m_accessMode == ReadWrite && m_metadataFile && m_dataFile && m_uncommittedBytes > 0)
         commitStores();
+    // Stores with write-through go through the stream, each one out before
+    // it returns.
+    if (on && m_dataBehind && flushStream(false))
+        m_dataBehind.reset();
     return changed;
 }
 

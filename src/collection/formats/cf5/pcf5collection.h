@@ -17,6 +17,7 @@
 
 class AccessLockThread;
 class RAccessLock;
+class RWriteBehind;
 
 // The storage back end of HUXCF5 collections, and the base of the HUXCF6 one.
 // A collection is the descriptor <name>.hux (a settings file with the
@@ -277,6 +278,10 @@ private:
     qint64 m_dataWriteAt = -1;
     bool m_metadataPending = false;
     bool m_dataPending = false;
+    // With write-through off, appended blocks go to the data file from a
+    // second thread (made on the first such append); while it is there the
+    // data stream itself holds no bytes to write.
+    std::unique_ptr<RWriteBehind> m_dataBehind;
     QByteArray m_blockBytes;
     QByteArray m_recordBytes;
     // The record a read takes in at once (under the metadata mutex).

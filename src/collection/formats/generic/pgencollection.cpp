@@ -10,6 +10,7 @@
 #include "platform.h"
 #include "recordjournal.h"
 #include "recordview.h"
+#include "rwritebehind.h"
 #include "statistics.h"
 #include "sysutils.h"
 #include "typedvalues.h"
@@ -454,6 +455,12 @@ bool PGenCollection::setWriteThrough(bool on)
     m_writeThrough = on;
     if (on && m_uncounted > 0 && m_header && m_data && m_accessMode == ReadWrite)
         writeStationCount(-1);
+    // Stores with write-through go through the stream, each one out before
+    // it returns.
+    if (on && m_dataBehind && flushFiles() == HUX::NoErr) {
+        QMutexLocker locker(dataMutex());
+        m_dataBehind.reset();
+    }
     return changed;
 }
 
@@ -466,6 +473,7 @@ HUX::Status PGenCollection::flushFiles()
     }
     if (m_data) {
         QMutexLocker locker(dataMutex());
+        ok = (!m_dataBehind || m_dataBehind->finish()) && ok;
         ok = std::fflush(m_data) == 0 && ok;
     }
     return ok ? HUX::NoErr : HUX::fail(HUX::CollWriteErr,
@@ -574,6 +582,8 @@ void PGenCollection::closeBinaryFiles()
 {
     m_storeJournal.close();
     forgetCountField();
+    // Its pieces go out before the file closes under it.
+    m_dataBehind.reset();
     if (m_header)
         std::fclose(m_header);
     if (m_data)
@@ -916,6 +926,10 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         return HUX::OutOfMemory;
     if (valueCount > 0) {
         QMutexLocker locker(dataMutex());
+        // Blocks still on their way to the file go first.
+        if (m_dataBehind && !m_dataBehind->finish())
+            return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: the blocks stored last could not be written")
+                                                   .arg(dataFilePath()));
         // Values and flag digits follow each other in the block: each goes
         // straight to its buffer.
         const bool cold =
@@ -1148,6 +1162,20 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
         return built;
     const QByteArray &block = m_writeBuffer;
     QMutexLocker locker(dataMutex());
+    if (!m_writeThrough && m_accessMode == ReadWrite) {
+        // What the stream holds goes first; its read bytes go with the
+        // flush, as the thread's writes pass it by.
+        if (!m_dataBehind && std::fflush(m_data) == 0)
+            m_dataBehind.reset(new RWriteBehind(fileno(m_data)));
+        m_dataPlace.position = -1;
+        if (!m_dataBehind || !m_dataBehind->append(offset, block.constData(), block.size()))
+            return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block cannot be written at %2")
+                                                    .arg(dataFilePath())
+                                                    .arg(offset));
+        m_dataSize = std::max(m_dataSize, offset + block.size());
+        m_uncounted += block.size();
+        return HUX::NoErr;
+    }
     if (!placeStream(m_data, &m_dataPlace, offset, true)
         || std::fwrite(block.constData(), 1, static_cast<size_t>(block.size()), m_data)
                != static_cast<size_t>(block.size())) {

@@ -27,6 +27,8 @@
 // leaves every counted station whole. With write-through on (the default)
 // that happens after every store; with it off (imports) at
 // logImportedFiles, at close and after every CountInterval bytes written.
+class RWriteBehind;
+
 class PGenCollection : public PCollection
 {
 public:
@@ -219,6 +221,10 @@ private:
     int m_varFd = -1;
     std::unique_ptr<char[]> m_headerStreamBuffer;
     std::unique_ptr<char[]> m_dataStreamBuffer;
+    // With write-through off, blocks go to the .dob from a second thread
+    // (made on the first such write, under the data mutex); while it is
+    // there the data stream holds no bytes to write.
+    std::unique_ptr<RWriteBehind> m_dataBehind;
 };
 
 #endif
