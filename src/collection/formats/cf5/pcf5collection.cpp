@@ -835,6 +835,25 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
         pending = pending || n > 0;
         return true;
     }
+    if (sequential && m_writeThrough) {
+        // Each store goes out before it returns: past the stream, in one
+        // write, instead of a copy into the stream and a flush.
+        // The flush also drops what the stream has read, as it may lie
+        // under these bytes.
+        writeAt = -1;
+        markPositioned(false);
+        if (!flushStream(metadata) || std::fflush(file) != 0)
+            return false;
+        const int fd = fileno(file);
+        for (qint64 done = 0; done < n;) {
+            const ssize_t got = pwrite(fd, bytes + done, static_cast<size_t>(n - done),
+                                       static_cast<off_t>(offset + done));
+            if (got <= 0)
+                return false;
+            done += got;
+        }
+        return true;
+    }
     if (sequential) {
         if (!positioned() || writeAt != offset) {
             // A seek drops what the stream has read; it is needed once per
