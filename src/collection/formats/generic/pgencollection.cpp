@@ -1152,6 +1152,36 @@ HUX::Status PGenCollection::buildBlock(HUXStation *station, const QVector<int> &
     return HUX::NoErr;
 }
 
+namespace {
+
+bool preadAll(int fd, char *bytes, qint64 n, qint64 at)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, bytes + done, static_cast<size_t>(n - done),
+                                    static_cast<off_t>(at + done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+bool pwriteAll(int fd, const char *bytes, qint64 n, qint64 at)
+{
+    qint64 done = 0;
+    while (done < n) {
+        const ssize_t got = ::pwrite(fd, bytes + done, static_cast<size_t>(n - done),
+                                     static_cast<off_t>(at + done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+} // namespace
+
 HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &vars,
                                        qint64 offset)
 {
@@ -1169,6 +1199,19 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
             m_dataBehind.reset(new RWriteBehind(fileno(m_data)));
         m_dataPlace.position = -1;
         if (!m_dataBehind || !m_dataBehind->append(offset, block.constData(), block.size()))
+            return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block cannot be written at %2")
+                                                    .arg(dataFilePath())
+                                                    .arg(offset));
+        m_dataSize = std::max(m_dataSize, offset + block.size());
+        m_uncounted += block.size();
+        return HUX::NoErr;
+    }
+    if (m_writeThrough) {
+        // Each store goes out before it returns: past the stream, in one
+        // write; the flush first drops what the stream has read, as it may
+        // lie under these bytes.
+        m_dataPlace.position = -1;
+        if (std::fflush(m_data) != 0 || !pwriteAll(fileno(m_data), block.constData(), block.size(), offset))
             return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block cannot be written at %2")
                                                     .arg(dataFilePath())
                                                     .arg(offset));
@@ -1269,6 +1312,15 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
         return status;
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     QMutexLocker locker(metadataMutex());
+    if (m_writeThrough) {
+        // As a block with write-through: one write past the stream.
+        m_headerPlace.position = -1;
+        if (std::fflush(m_header) != 0 || !pwriteAll(fileno(m_header), out.constData(), m_recordLength, at))
+            return HUX::fail(HUX::CollWriteErr,
+                             QStringLiteral("station %1: the .hob cannot be written at %2").arg(index).arg(at));
+        m_uncounted += m_recordLength;
+        return HUX::NoErr;
+    }
     if (!placeStream(m_header, &m_headerPlace, at, true)
         || std::fwrite(out.constData(), 1, static_cast<size_t>(m_recordLength), m_header)
                != static_cast<size_t>(m_recordLength)) {
@@ -1283,35 +1335,6 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
     return HUX::NoErr;
 }
 
-namespace {
-
-bool preadAll(int fd, char *bytes, qint64 n, qint64 at)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, bytes + done, static_cast<size_t>(n - done),
-                                    static_cast<off_t>(at + done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const char *bytes, qint64 n, qint64 at)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::pwrite(fd, bytes + done, static_cast<size_t>(n - done),
-                                     static_cast<off_t>(at + done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
-} // namespace
 
 HUX::Status PGenCollection::writeInPlace(int index, HUXStation *station, const QVector<int> &vars,
                                          qint64 offset)
