@@ -56,9 +56,19 @@ bool copyTree(const QString &from, const QString &to)
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir())
+        if (it.fileInfo().isDir()) {
             QDir().mkpath(target);
-        else if (!QFile::copy(source, target))
+            continue;
+        }
+        // A plain copy: QFile::copy syncs every file it makes to the disk,
+        // which the suites that copy a collection per case pay for
+        // thousands of times over.
+        QFile in(source);
+        QFile out(target);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        const QByteArray bytes = in.readAll();
+        if (out.write(bytes) != bytes.size() || !out.setPermissions(in.permissions()))
             return false;
     }
     return true;

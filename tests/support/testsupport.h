@@ -29,7 +29,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes);
 QByteArray readBytes(const QString &path);
 
 // Copies the folder with everything below it (hidden entries too) to the
-// target folder, which is made; false when a file cannot be copied.
+// target folder, which is made; false when a file cannot be copied. The
+// copies are not synced to the disk.
 bool copyTree(const QString &from, const QString &to);
 
 // Debian's python3 (never a shadowing one on PATH).

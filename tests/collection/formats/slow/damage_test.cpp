@@ -12,11 +12,11 @@
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "pcollection.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 using namespace formatcases;
+using testsupport::copyTree;
 
 namespace {
 
@@ -52,21 +53,6 @@ struct Damage
 QString relativeTo(const QString &root, const QString &path)
 {
     return QDir(root).relativeFilePath(path);
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + relativeTo(from, src);
-        QDir().mkpath(QFileInfo(dst).absolutePath());
-        if (!QFile::copy(src, dst))
-            return false;
-    }
-    return true;
 }
 
 void put32(QByteArray &b, int at, quint32 v)

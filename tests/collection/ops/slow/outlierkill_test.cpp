@@ -11,7 +11,6 @@
 #include "huxerror.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,28 +27,13 @@
 
 using namespace rewritetest;
 
+using testsupport::copyTree;
+
 namespace {
 
 constexpr int KilledTrials = 30;
 constexpr int MaxTrials = 100;
 constexpr int Stations = 300;
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            QDir().mkpath(target);
-        } else if (!QFile::copy(source, target)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Runs the operation in a child; kills it after the delay unless that is
 // negative. Returns the microseconds the child lived, -1 when it failed.

@@ -12,7 +12,6 @@
 #include "textfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -30,29 +29,14 @@
 
 using namespace rewritetest;
 
+using testsupport::copyTree;
+
 namespace {
 
 // Killed runs each scenario must see; runs that end before the kill add to
 // the count of trials, up to MaxTrials.
 constexpr int KilledTrials = 30;
 constexpr int MaxTrials = 100;
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        if (it.fileInfo().isDir()) {
-            QDir().mkpath(target);
-        } else if (!QFile::copy(source, target)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Runs the operation in a child; kills it after the delay unless that is
 // negative. Returns the microseconds the child lived, -1 when it failed.
