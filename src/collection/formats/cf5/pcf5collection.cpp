@@ -837,9 +837,9 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     }
     if (sequential && m_writeThrough) {
         // Each store goes out before it returns: past the stream, in one
-        // write, instead of a copy into the stream and a flush.
-        // The flush also drops what the stream has read, as it may lie
-        // under these bytes.
+        // write, instead of a copy into the stream and a flush. The flush
+        // first also drops what the stream has read, as it may lie under
+        // these bytes.
         writeAt = -1;
         markPositioned(false);
         if (!flushStream(metadata) || std::fflush(file) != 0)
