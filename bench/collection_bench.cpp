@@ -7,7 +7,9 @@
 //       10 FLOAT variables with flags, as an import writes them (the import
 //       log entry and close included; the texts and values are made up
 //       outside the timed region, as the plain write makes none), against
-//       a plain fwrite of as many bytes as the collection's files then hold;
+//       a plain fwrite of as many bytes as the collection's files then hold
+//       (with write-through off the collection hands its blocks to a second
+//       thread that writes them, while the plain side is one thread);
 //   Read/<format>  values and flags of every variable of every station
 //       through HUXStation (the open is reported apart as open_ms), against
 //       a plain fread of the files that hold the station records and data;
