@@ -1,9 +1,8 @@
 #include "rwritebehind.h"
 
-#include <cerrno>
-#include <cstring>
+#include "fileutils.h"
 
-#include <unistd.h>
+#include <cstring>
 
 RWriteBehind::RWriteBehind(int fd, qint64 pieceBytes)
     : m_fd(fd), m_pieceBytes(qMax<qint64>(4096, pieceBytes))
@@ -24,21 +23,6 @@ RWriteBehind::~RWriteBehind()
     m_thread.join();
 }
 
-int RWriteBehind::writeWhole(int fd, const char *bytes, qint64 n, qint64 offset)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got =
-            pwrite(fd, bytes + done, static_cast<size_t>(n - done), static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got < 0 ? errno : EIO;
-        done += got;
-    }
-    return 0;
-}
-
 void RWriteBehind::run()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -53,7 +37,7 @@ void RWriteBehind::run()
         const bool skip = m_error != 0;
         lock.unlock();
         // The piece is the thread's alone until it says it is done.
-        const int error = skip ? 0 : writeWhole(m_fd, bytes, length, offset);
+        const int error = skip ? 0 : pwriteWhole(m_fd, bytes, length, offset);
         lock.lock();
         if (error && !m_error)
             m_error = error;
@@ -92,7 +76,7 @@ bool RWriteBehind::append(qint64 offset, const char *bytes, qint64 n)
     if (n > m_pieceBytes) {
         // Longer than a piece: written here, after what went before.
         m_written.wait(lock, [this]() { return !m_writing; });
-        const int error = m_error ? m_error : writeWhole(m_fd, bytes, n, offset);
+        const int error = m_error ? m_error : pwriteWhole(m_fd, bytes, n, offset);
         if (error && !m_error)
             m_error = error;
         return !m_error;

@@ -51,8 +51,6 @@ private:
     // Hands the filling piece to the thread, waiting for the other one to
     // come back first; the lock is held.
     void handOver(std::unique_lock<std::mutex> &lock);
-    // Writes n bytes at offset, whole; an errno on failure, else 0.
-    static int writeWhole(int fd, const char *bytes, qint64 n, qint64 offset);
 
     const int m_fd;
     const qint64 m_pieceBytes;

@@ -12,7 +12,10 @@
 #include <QRegExp>
 #include <QSaveFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 QString resolveRelativePath(const QString &path, const QString &baseFolder)
 {
@@ -457,6 +460,41 @@ QString fileSignatureText(const QString &path)
         .arg(info.lastModified().toString(Qt::ISODate))
         .arg(info.size())
         .arg(digest);
+}
+
+namespace {
+
+// Calls transfer(bytes done so far) until n bytes went, going on after short
+// transfers and interrupted calls: 0, or the errno of the failure (EIO for
+// none moved).
+template <typename Transfer>
+int transferWhole(qint64 n, Transfer transfer)
+{
+    for (qint64 done = 0; done < n;) {
+        const ssize_t got = transfer(done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : EIO;
+        done += got;
+    }
+    return 0;
+}
+
+} // namespace
+
+int preadWhole(int fd, char *bytes, qint64 n, qint64 offset)
+{
+    return transferWhole(n, [&](qint64 done) {
+        return ::pread(fd, bytes + done, static_cast<size_t>(n - done), static_cast<off_t>(offset + done));
+    });
+}
+
+int pwriteWhole(int fd, const char *bytes, qint64 n, qint64 offset)
+{
+    return transferWhole(n, [&](qint64 done) {
+        return ::pwrite(fd, bytes + done, static_cast<size_t>(n - done), static_cast<off_t>(offset + done));
+    });
 }
 
 bool shiftFileBlock(FILE *file, int64_t offset, int64_t length, int64_t shift, char *buffer,

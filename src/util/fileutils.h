@@ -68,6 +68,11 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
 bool isWritableFolder(const QString &folder);
 // "last modified: ... | byte size: ... | MD5: ..." of a file.
 QString fileSignatureText(const QString &path);
+// Reads or writes exactly n bytes at an offset of an open file, going on
+// after short transfers and interrupted calls: 0, or the errno of the
+// failure (EIO where a read meets the end of the file first).
+int preadWhole(int fd, char *bytes, qint64 n, qint64 offset);
+int pwriteWhole(int fd, const char *bytes, qint64 n, qint64 offset);
 // Moves length bytes at offset shift bytes towards the start of the file.
 bool shiftFileBlock(FILE *file, int64_t offset, int64_t length, int64_t shift, char *buffer,
                     int64_t bufferSize);

@@ -842,17 +842,7 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
         // these bytes.
         writeAt = -1;
         markPositioned(false);
-        if (!flushStream(metadata) || std::fflush(file) != 0)
-            return false;
-        const int fd = fileno(file);
-        for (qint64 done = 0; done < n;) {
-            const ssize_t got = pwrite(fd, bytes + done, static_cast<size_t>(n - done),
-                                       static_cast<off_t>(offset + done));
-            if (got <= 0)
-                return false;
-            done += got;
-        }
-        return true;
+        return flushStream(metadata) && std::fflush(file) == 0 && pwriteWhole(fileno(file), bytes, n, offset) == 0;
     }
     if (sequential) {
         if (!positioned() || writeAt != offset) {
@@ -876,17 +866,8 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     }
     // Bytes still in the stream go first: they may lie under these, and they
     // come first in the order the file must see.
-    if (!flushStream(metadata))
+    if (!flushStream(metadata) || pwriteWhole(fileno(file), bytes, n, offset) != 0)
         return false;
-    const int fd = fileno(file);
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = pwrite(fd, bytes + done, static_cast<size_t>(n - done),
-                                   static_cast<off_t>(offset + done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
     // What the stream read before may now be out of date: a flush drops it
     // (a seek alone would serve a position inside it from the old bytes).
     if (!positioned()) {

@@ -1152,36 +1152,6 @@ HUX::Status PGenCollection::buildBlock(HUXStation *station, const QVector<int> &
     return HUX::NoErr;
 }
 
-namespace {
-
-bool preadAll(int fd, char *bytes, qint64 n, qint64 at)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, bytes + done, static_cast<size_t>(n - done),
-                                    static_cast<off_t>(at + done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const char *bytes, qint64 n, qint64 at)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::pwrite(fd, bytes + done, static_cast<size_t>(n - done),
-                                     static_cast<off_t>(at + done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
-} // namespace
-
 HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &vars,
                                        qint64 offset)
 {
@@ -1192,26 +1162,23 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
         return built;
     const QByteArray &block = m_writeBuffer;
     QMutexLocker locker(dataMutex());
-    if (!m_writeThrough && m_accessMode == ReadWrite) {
-        // What the stream holds goes first; its read bytes go with the
-        // flush, as the thread's writes pass it by.
-        if (!m_dataBehind && std::fflush(m_data) == 0)
-            m_dataBehind.reset(new RWriteBehind(fileno(m_data)));
-        m_dataPlace.position = -1;
-        if (!m_dataBehind || !m_dataBehind->append(offset, block.constData(), block.size()))
-            return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block cannot be written at %2")
-                                                    .arg(dataFilePath())
-                                                    .arg(offset));
-        m_dataSize = std::max(m_dataSize, offset + block.size());
-        m_uncounted += block.size();
-        return HUX::NoErr;
-    }
-    if (m_writeThrough) {
-        // Each store goes out before it returns: past the stream, in one
-        // write; the flush first drops what the stream has read, as it may
+    const bool behind = !m_writeThrough && m_accessMode == ReadWrite;
+    if (behind || m_writeThrough) {
+        // Past the stream: with write-through each store goes out before it
+        // returns, in one write; without it the blocks go to a second
+        // thread. The flush first drops what the stream has read, as it may
         // lie under these bytes.
         m_dataPlace.position = -1;
-        if (std::fflush(m_data) != 0 || !pwriteAll(fileno(m_data), block.constData(), block.size(), offset))
+        bool written = false;
+        if (behind) {
+            if (!m_dataBehind && std::fflush(m_data) == 0)
+                m_dataBehind.reset(new RWriteBehind(fileno(m_data)));
+            written = m_dataBehind && m_dataBehind->append(offset, block.constData(), block.size());
+        } else {
+            written = std::fflush(m_data) == 0
+                      && pwriteWhole(fileno(m_data), block.constData(), block.size(), offset) == 0;
+        }
+        if (!written)
             return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block cannot be written at %2")
                                                     .arg(dataFilePath())
                                                     .arg(offset));
@@ -1315,7 +1282,7 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
     if (m_writeThrough) {
         // As a block with write-through: one write past the stream.
         m_headerPlace.position = -1;
-        if (std::fflush(m_header) != 0 || !pwriteAll(fileno(m_header), out.constData(), m_recordLength, at))
+        if (std::fflush(m_header) != 0 || pwriteWhole(fileno(m_header), out.constData(), m_recordLength, at) != 0)
             return HUX::fail(HUX::CollWriteErr,
                              QStringLiteral("station %1: the .hob cannot be written at %2").arg(index).arg(at));
         m_uncounted += m_recordLength;
@@ -1365,12 +1332,12 @@ HUX::Status PGenCollection::writeInPlace(int index, HUXStation *station, const Q
     {
         QMutexLocker data(dataMutex());
         m_dataPlace.position = -1;
-        written = pwriteAll(fileno(m_data), m_writeBuffer.constData(), m_writeBuffer.size(), offset);
+        written = pwriteWhole(fileno(m_data), m_writeBuffer.constData(), m_writeBuffer.size(), offset) == 0;
     }
     {
         QMutexLocker meta(metadataMutex());
         m_headerPlace.position = -1;
-        written = written && pwriteAll(fileno(m_header), record.constData(), record.size(), at);
+        written = written && pwriteWhole(fileno(m_header), record.constData(), record.size(), at) == 0;
     }
     m_coldHeaderReads = ColdReads;
     m_coldDataReads = ColdReads;
@@ -1412,8 +1379,8 @@ bool PGenCollection::replayStoreJournal()
     for (const recordjournal::Range &r : ranges) {
         if (r.file == CountRange)
             continue;
-        if (valid && !pwriteAll(fileno(r.file == 0 ? m_header : m_data), r.bytes.constData(),
-                                r.bytes.size(), r.offset)) {
+        if (valid && pwriteWhole(fileno(r.file == 0 ? m_header : m_data), r.bytes.constData(),
+                               r.bytes.size(), r.offset) != 0) {
             HUX::fail(HUX::CollOpenErr,
                       QStringLiteral("%1: a station stored when the program stopped could not be "
                                      "finished")
@@ -1446,7 +1413,7 @@ HUX::Status PGenCollection::rewriteRecords(int index, const QByteArray &bytes)
         return HUX::fail(HUX::CollWriteErr,
                          QStringLiteral("%1: the journal of a record rewrite cannot be written")
                              .arg(journal));
-    const bool written = pwriteAll(fileno(m_header), bytes.constData(), bytes.size(), at);
+    const bool written = pwriteWhole(fileno(m_header), bytes.constData(), bytes.size(), at) == 0;
     // A journal left behind after a failed write would be replayed over
     // whatever comes next.
     QFile::remove(journal);
@@ -1470,7 +1437,7 @@ bool PGenCollection::replayRecordJournal()
                        && recordjournal::read(path, headerSize, &at, &bytes)
                        && at >= MagicLength && (at - MagicLength) % m_recordLength == 0
                        && bytes.size() % m_recordLength == 0 && at + bytes.size() <= headerSize;
-    if (valid && !pwriteAll(fileno(m_header), bytes.constData(), bytes.size(), at)) {
+    if (valid && pwriteWhole(fileno(m_header), bytes.constData(), bytes.size(), at) != 0) {
         HUX::fail(HUX::CollOpenErr,
                   QStringLiteral("%1: the records of an interrupted rewrite could not be restored")
                       .arg(headerFilePath()));
@@ -1586,7 +1553,7 @@ HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
     {
         QMutexLocker locker(metadataMutex());
         const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * (*index + 1);
-        if (!preadAll(fileno(m_header), records.data(), records.size(), from))
+        if (preadWhole(fileno(m_header), records.data(), records.size(), from) != 0)
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("%1: the records after station %2 cannot be read")
                                  .arg(headerFilePath())
