@@ -340,7 +340,7 @@ const double *PStation::varValues(const HUXVariable *var, bool filtered)
 bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const double **values,
                                     const quint8 **flags)
 {
-    ReadPlan &plan = m_readPlan;
+    const ReadPlan &plan = m_readPlan;
     if (n != plan.vars.size() || m_sampleCount != plan.samples
         || plan.cache.indexSize() != m_unfilteredCache.indexSize())
         return false;
@@ -364,8 +364,8 @@ bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const doubl
                      && std::memcmp(plan.valueIndex.constData(), m_dataValues.indexEntries(), indexBytes) == 0
                      && std::memcmp(plan.flagIndex.constData(), m_dataFlags.indexEntries(), indexBytes) == 0;
         if (sameLayout) {
-            plan.valueStamp = m_dataValues.entriesStamp();
-            plan.flagStamp = m_dataFlags.entriesStamp();
+            m_readPlan.valueStamp = m_dataValues.entriesStamp();
+            m_readPlan.flagStamp = m_dataFlags.entriesStamp();
         }
     }
     for (int i = 0; !sameLayout && i < n; ++i) {
