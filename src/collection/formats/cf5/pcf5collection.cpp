@@ -1434,6 +1434,11 @@ HUX::Status PCF5Collection::readRepeatedBlock(HUXStation *station, PStation *rec
     for (int k = 0; k < 4; ++k)
         buffers[k]->takeEntries(layout->parts[k]);
     *taken = true;
+    // Both formats read their blocks as readBlockBytes does: one that lies
+    // in the bytes read ahead is copied from there without its checks of
+    // the part lengths, which the layout taken above has sized.
+    if (!m_byteSwap && copyBlockAhead(offset, buffers, bytes))
+        return HUX::NoErr;
     const HUX::Status status = readDataBlock(station);
     if (status == HUX::NoErr)
         return HUX::NoErr;
@@ -1443,6 +1448,27 @@ HUX::Status PCF5Collection::readRepeatedBlock(HUXStation *station, PStation *rec
                                  .arg(dataFilePath())
                                  .arg(record->stationIndex())
                                  .arg(offset));
+}
+
+bool PCF5Collection::copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers, const int *bytes)
+{
+    const qint64 total = static_cast<qint64>(bytes[0]) + bytes[1] + bytes[2] + bytes[3];
+    QMutexLocker locker(dataMutex());
+    // What readBlockBytes asks of a block that continues the run, and that
+    // the bytes read ahead hold it already.
+    const ReadAhead &ahead = m_dataAhead;
+    if (m_coldBlockReads > 0 || offset != m_lastBlockEnd || total > ReadAheadBytes || ahead.start < 0
+        || offset < ahead.start || total > ahead.length - (offset - ahead.start))
+        return false;
+    m_lastBlockEnd = offset + total;
+    m_dataPosition = -1;
+    const char *in = ahead.bytes.get() + (offset - ahead.start);
+    for (int k = 0; k < 4; ++k) {
+        if (bytes[k] > 0)
+            std::memcpy(buffers[k]->block(), in, static_cast<size_t>(bytes[k]));
+        in += bytes[k];
+    }
+    return true;
 }
 
 HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
