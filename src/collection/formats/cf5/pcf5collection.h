@@ -148,6 +148,12 @@ protected:
     // (nothing read, buffers to be cleared) where a check fails that
     // readStationBlock would report.
     HUX::Status readRepeatedBlock(HUXStation *station, PStation *record, bool *taken);
+    // The record of station index into the station's buffers straight from
+    // the bytes read ahead, where it continues the run of reads, repeats
+    // the fields of the last sound record (whose block layout was laid for
+    // them) and passes what readStationRecord still asks of such a record;
+    // false (nothing done) for any other, which readStationRecord reads.
+    bool takeRecordAhead(int index, HUXStation *station, PStation *record);
     // The parts of a block of the given byte lengths at offset, one after
     // the other, copied into the buffers (sized for them) straight from the
     // bytes read ahead, as readBlockBytes would copy them; false (nothing
