@@ -77,6 +77,21 @@ void convertFloatTail(double *out, const char *in, int from, int n)
 __attribute__((target("avx"))) void floatsToDoublesAvx(double *out, const char *in, int n)
 {
     int i = 0;
+    // Thirty-two floats a round while they last: a station's columns are
+    // mostly converted in one run of hundreds, where the loop's own count
+    // and jump cost a third as much as the conversions.
+    for (; i + 32 <= n; i += 32) {
+        const float *f = reinterpret_cast<const float *>(in + 4 * static_cast<size_t>(i));
+        double *o = out + i;
+        _mm256_storeu_pd(o, _mm256_cvtps_pd(_mm_loadu_ps(f)));
+        _mm256_storeu_pd(o + 4, _mm256_cvtps_pd(_mm_loadu_ps(f + 4)));
+        _mm256_storeu_pd(o + 8, _mm256_cvtps_pd(_mm_loadu_ps(f + 8)));
+        _mm256_storeu_pd(o + 12, _mm256_cvtps_pd(_mm_loadu_ps(f + 12)));
+        _mm256_storeu_pd(o + 16, _mm256_cvtps_pd(_mm_loadu_ps(f + 16)));
+        _mm256_storeu_pd(o + 20, _mm256_cvtps_pd(_mm_loadu_ps(f + 20)));
+        _mm256_storeu_pd(o + 24, _mm256_cvtps_pd(_mm_loadu_ps(f + 24)));
+        _mm256_storeu_pd(o + 28, _mm256_cvtps_pd(_mm_loadu_ps(f + 28)));
+    }
     for (; i + 16 <= n; i += 16) {
         const float *f = reinterpret_cast<const float *>(in + 4 * static_cast<size_t>(i));
         _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(f)));

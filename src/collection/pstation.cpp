@@ -349,15 +349,25 @@ bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const doubl
     if (std::memcmp(plan.vars.constData(), vars, sizeof(*vars) * static_cast<size_t>(n)) != 0)
         return false;
     // The records must lie where they lay when the plan was made: mostly the
-    // whole layout is the same, else each variable's records are compared.
-    const size_t indexBytes = sizeof(int64_t) * static_cast<size_t>(m_dataValues.indexSize());
-    const bool sameLayout =
-        m_dataValues.block() && m_dataFlags.block()
-        && plan.valueIndex.size() == m_dataValues.indexSize()
-        && plan.flagIndex.size() == m_dataFlags.indexSize()
-        && m_dataValues.indexSize() == m_dataFlags.indexSize() && indexBytes > 0
-        && std::memcmp(plan.valueIndex.constData(), m_dataValues.indexEntries(), indexBytes) == 0
-        && std::memcmp(plan.flagIndex.constData(), m_dataFlags.indexEntries(), indexBytes) == 0;
+    // whole layout is the same (and, where the reader laid it again as it
+    // was, its indexes have not changed since the last comparison), else
+    // each variable's records are compared.
+    bool sameLayout = m_dataValues.block() && m_dataFlags.block()
+                      && plan.valueStamp == m_dataValues.entriesStamp()
+                      && plan.flagStamp == m_dataFlags.entriesStamp();
+    if (!sameLayout) {
+        const size_t indexBytes = sizeof(int64_t) * static_cast<size_t>(m_dataValues.indexSize());
+        sameLayout = m_dataValues.block() && m_dataFlags.block()
+                     && plan.valueIndex.size() == m_dataValues.indexSize()
+                     && plan.flagIndex.size() == m_dataFlags.indexSize()
+                     && m_dataValues.indexSize() == m_dataFlags.indexSize() && indexBytes > 0
+                     && std::memcmp(plan.valueIndex.constData(), m_dataValues.indexEntries(), indexBytes) == 0
+                     && std::memcmp(plan.flagIndex.constData(), m_dataFlags.indexEntries(), indexBytes) == 0;
+        if (sameLayout) {
+            m_readPlan.valueStamp = m_dataValues.entriesStamp();
+            m_readPlan.flagStamp = m_dataFlags.entriesStamp();
+        }
+    }
     for (int i = 0; !sameLayout && i < n; ++i) {
         const int id = vars[i]->id();
         if (m_dataValues.entry(id) != valueEntries[i] || m_dataFlags.entry(id) != flagEntries[i])

@@ -452,6 +452,10 @@ private:
         // spare the comparison per variable.
         QVector<int64_t> valueIndex;
         QVector<int64_t> flagIndex;
+        // The stamps of the value and flag records once their indexes were
+        // found equal to those: equal stamps spare the comparison.
+        uint64_t valueStamp = 0;
+        uint64_t flagStamp = 0;
         QVector<int> valueAt;
         QVector<int> flagAt;
         // Runs of floats converted at once: cache offset, record offset,

@@ -1,6 +1,7 @@
 #include "rrecordbuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -26,6 +27,15 @@ int64_t RRecordBuffer::grownCapacity(int64_t capacity, int64_t used, int64_t len
     // Offsets are stored in 32 bits, so the block may not outgrow that range;
     // a request that still fits gets the largest block the entries can address.
     return std::min(std::max(k * length + used, quarterMore), limit);
+}
+
+uint64_t RRecordBuffer::firstStamp()
+{
+    // Each buffer counts its changes from a start of its own, 2^40 apart:
+    // no buffer changes its entries that often, so stamps of two buffers
+    // (one made where another was freed) never meet.
+    static std::atomic<uint64_t> buffers{0};
+    return (buffers.fetch_add(1, std::memory_order_relaxed) + 1) << 40;
 }
 
 RRecordBuffer::RRecordBuffer()
@@ -63,6 +73,8 @@ RRecordBuffer::~RRecordBuffer()
 
 void RRecordBuffer::copyFrom(const RRecordBuffer &other)
 {
+    // The copy's entries were taken from no layout of ours.
+    m_takenFrom = nullptr;
     resizeIndex(other.m_indexSize);
     if (m_indexSize > 0)
         std::memcpy(m_index, other.m_index, sizeof(int64_t) * static_cast<size_t>(m_indexSize));
@@ -99,6 +111,7 @@ void RRecordBuffer::dropEntries()
     if (!m_overflow.isEmpty())
         m_overflow.clear();
     m_holdsEntries = false;
+    ++m_entriesStamp;
 }
 
 bool RRecordBuffer::takeEntriesWithOverflow(const RRecordBuffer &layout)
@@ -109,6 +122,7 @@ bool RRecordBuffer::takeEntriesWithOverflow(const RRecordBuffer &layout)
     // cleared buffer): nothing to take.
     if (!layout.m_holdsEntries && !m_holdsEntries) {
         m_current = noRecord;
+        noteTakenFrom(layout);
         return true;
     }
     if (m_indexSize > 0)
@@ -119,11 +133,14 @@ bool RRecordBuffer::takeEntriesWithOverflow(const RRecordBuffer &layout)
         m_overflow = layout.m_overflow;
     m_holdsEntries = layout.m_holdsEntries;
     m_current = noRecord;
+    ++m_entriesStamp;
+    noteTakenFrom(layout);
     return true;
 }
 
 void RRecordBuffer::resizeIndex(int n)
 {
+    ++m_entriesStamp;
     delete[] m_index;
     m_index = nullptr;
     m_indexSize = 0;
@@ -232,6 +249,7 @@ int64_t RRecordBuffer::overflowEntry(int record) const
 
 void RRecordBuffer::remove(int record)
 {
+    ++m_entriesStamp;
     if (record >= 0 && record < m_indexSize)
         m_index[record] = absentEntry;
     else if (int64_t *slot = fixedSlot(record))

@@ -51,6 +51,7 @@ public:
     {
         const int64_t entry = static_cast<int64_t>(
             (static_cast<uint64_t>(static_cast<uint32_t>(length)) << 32) | static_cast<uint32_t>(offset));
+        ++m_entriesStamp;
         m_holdsEntries = true;
         if (record >= 0 && record < m_indexSize)
             m_index[record] = entry;
@@ -64,9 +65,14 @@ public:
     // taken) when the two indexes differ in size.
     bool takeEntries(const RRecordBuffer &layout)
     {
-        // Taken for every part of every station a reader reads: the common
-        // case, plain indexes of one size and no sparse records, is kept
-        // inline.
+        // Taken for every part of every station a reader reads: the entries
+        // taken from the same layout before, where neither changed since,
+        // are still there; and the common case, plain indexes of one size
+        // and no sparse records, is kept inline.
+        if (holdsEntriesOf(layout)) {
+            m_current = noRecord;
+            return true;
+        }
         if (layout.m_indexSize != m_indexSize || !m_overflow.isEmpty() || !layout.m_overflow.isEmpty())
             return takeEntriesWithOverflow(layout);
         if (layout.m_holdsEntries || m_holdsEntries) {
@@ -75,10 +81,16 @@ public:
             m_fixed[0] = layout.m_fixed[0];
             m_fixed[1] = layout.m_fixed[1];
             m_holdsEntries = layout.m_holdsEntries;
+            ++m_entriesStamp;
         }
         m_current = noRecord;
+        noteTakenFrom(layout);
         return true;
     }
+    // A number that changes with every change of the entries, and that no
+    // other buffer's entries ever had: equal stamps of one buffer mean that
+    // its entries did not change in between.
+    uint64_t entriesStamp() const { return m_entriesStamp; }
     // Reserves length bytes at the end of the used part, growing the block.
     char *append(int record, int length)
     {
@@ -161,6 +173,13 @@ public:
 
     // False when no record has an entry (find answers none for every one).
     bool holdsEntries() const { return m_holdsEntries; }
+    // Whether the entries are those takeEntries took from layout, neither
+    // of the two changed since.
+    bool holdsEntriesOf(const RRecordBuffer &layout) const
+    {
+        return m_takenFrom == &layout && m_takenStamp == layout.m_entriesStamp
+               && m_stampAfterTake == m_entriesStamp;
+    }
     char *block() const { return m_block; }
     int capacity() const { return m_capacity; }
     int usedSize() const { return m_used; }
@@ -189,6 +208,14 @@ private:
         return record == -1 || record == -2 ? &m_fixed[-record - 1] : nullptr;
     }
     void copyFrom(const RRecordBuffer &other);
+    void noteTakenFrom(const RRecordBuffer &layout)
+    {
+        m_takenFrom = &layout;
+        m_takenStamp = layout.m_entriesStamp;
+        m_stampAfterTake = m_entriesStamp;
+    }
+    // The first stamp of a new buffer, far from those of every other.
+    static uint64_t firstStamp();
     void dropEntries();
     char *appendGrowing(int record, int length);
     bool takeEntriesWithOverflow(const RRecordBuffer &layout);
@@ -205,6 +232,12 @@ private:
     // buffers several times per store, mostly while they are still empty.
     bool m_holdsEntries = false;
     QMap<int32_t, int64_t> m_overflow;
+    uint64_t m_entriesStamp = firstStamp();
+    // The layout the entries were last taken from, its stamp then and ours
+    // right after.
+    const RRecordBuffer *m_takenFrom = nullptr;
+    uint64_t m_takenStamp = 0;
+    uint64_t m_stampAfterTake = 0;
 };
 
 // The record layout of one station's data block as a reader laid it out,

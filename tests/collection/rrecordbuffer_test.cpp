@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -241,6 +242,74 @@ TEST(RRecordBuffer, HoldsEntriesOnceAnyRecordHasOne)
     b.takeEntries(empty);
     EXPECT_FALSE(b.holdsEntries());
     EXPECT_EQ(b.find(0), nullptr);
+}
+
+// A reader takes the same layout for station after station; a change to
+// the buffer or to the layout in between, whatever it was, must not leave
+// the entries of the take before.
+TEST(RRecordBuffer, TakingALayoutAgainFollowsChangesToEither)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RRecordBuffer &buffer, RRecordBuffer &layout)> change;
+    };
+    const auto other = [] {
+        RRecordBuffer b(64, 4);
+        b.setEntry(3, 48, 8);
+        return b;
+    };
+    const Case cases[] = {
+        {"nothing", [](RRecordBuffer &, RRecordBuffer &) {}},
+        {"bytes of the buffer", [](RRecordBuffer &b, RRecordBuffer &) { std::memset(b.block(), 7, 16); }},
+        {"the buffer's used size", [](RRecordBuffer &b, RRecordBuffer &) { b.clearUsed(); b.useBytes(40); }},
+        {"an entry of the layout", [](RRecordBuffer &, RRecordBuffer &l) { l.setEntry(1, 40, 4); }},
+        {"a record removed from the layout", [](RRecordBuffer &, RRecordBuffer &l) { l.remove(0); }},
+        {"the layout cleared", [](RRecordBuffer &, RRecordBuffer &l) { l.clear(); }},
+        {"the layout assigned", [&](RRecordBuffer &, RRecordBuffer &l) { l = other(); }},
+        {"the layout taking others", [&](RRecordBuffer &, RRecordBuffer &l) { l.takeEntries(other()); }},
+        {"a record appended to the buffer", [](RRecordBuffer &b, RRecordBuffer &) { b.append(2, 4); }},
+        {"a record of the buffer removed", [](RRecordBuffer &b, RRecordBuffer &) { b.remove(1); }},
+        {"a record placed in the buffer", [](RRecordBuffer &b, RRecordBuffer &) { b.placeAt(0, 8, 4); }},
+        {"the buffer cleared", [](RRecordBuffer &b, RRecordBuffer &) { b.clear(); }},
+        {"the buffer assigned", [&](RRecordBuffer &b, RRecordBuffer &) { b = other(); }},
+        {"the buffer reset", [](RRecordBuffer &b, RRecordBuffer &) { b.reset(64, 4); }},
+        {"the buffer taking others", [&](RRecordBuffer &b, RRecordBuffer &) { b.takeEntries(other()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RRecordBuffer layout(64, 4);
+        layout.setEntry(0, 0, 8);
+        layout.setEntry(1, 8, 8);
+        layout.setEntry(-2, 16, 4);
+        RRecordBuffer b(64, 4);
+        b.useBytes(20);
+        ASSERT_TRUE(b.takeEntries(layout));
+        c.change(b, layout);
+        ASSERT_TRUE(b.takeEntries(layout));
+        for (int r : {-2, -1, 0, 1, 2, 3})
+            EXPECT_EQ(b.entry(r), layout.entry(r)) << r;
+        EXPECT_EQ(b.holdsEntries(), layout.holdsEntries());
+        EXPECT_EQ(b.currentRecord(), RRecordBuffer::noRecord);
+    }
+}
+
+// A layout freed and another made at its place is another layout, however
+// alike the two were made.
+TEST(RRecordBuffer, ALayoutMadeWhereAnotherWasFreedIsTakenAnew)
+{
+    alignas(RRecordBuffer) unsigned char room[sizeof(RRecordBuffer)];
+    RRecordBuffer *first = new (room) RRecordBuffer(64, 4);
+    first->setEntry(0, 0, 8);
+    RRecordBuffer b(64, 4);
+    ASSERT_TRUE(b.takeEntries(*first));
+    first->~RRecordBuffer();
+    RRecordBuffer *second = new (room) RRecordBuffer(64, 4);
+    second->setEntry(0, 24, 8);
+    ASSERT_TRUE(b.takeEntries(*second));
+    EXPECT_EQ(b.entry(0), second->entry(0));
+    EXPECT_EQ(b.find(0), b.block() + 24);
+    second->~RRecordBuffer();
 }
 
 TEST(RRecordBuffer, ClearKeepsTheBlock)

@@ -146,6 +146,77 @@ TEST_P(FormatConformance, WholeStationsOfFloatsReadOneAfterAnother)
     }
 }
 
+// A station edited in memory between reads, as a data window edits one
+// while a list reads others through it: setting the variable it held
+// nothing in adds a record, and the stations of the same shape read after
+// it must not find their records where the edit left them, nor the edit
+// where the stations before it had them; one stored in its place reads as
+// stored.
+TEST_P(FormatConformance, StationsOfOneShapeReadThroughAStationEditedBetweenReads)
+{
+    StoringFormat floats = format();
+    floats.valueTypes = {HUXVariable::FLOAT, HUXVariable::FLOAT, HUXVariable::FLOAT, HUXVariable::FLOAT};
+    auto c = createCollection(floats, path());
+    ASSERT_TRUE(c);
+    constexpr int Samples = 6;
+    constexpr int Empty = 1; // the variable a seed of 3 modulo 7 leaves without values
+    QVector<StationModel> models;
+    for (int i = 0; i < 30; ++i) {
+        StationModel m = makeStation(floats, *c, 7 * (1300 + i) + 3, Samples, false);
+        ASSERT_TRUE(m.values.at(Empty).isEmpty());
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+    }
+    QVector<HUXVariable *> vars;
+    for (int v = 0; v < c->variableCount(); ++v)
+        vars << c->variable(v);
+    const int n = vars.size();
+    ASSERT_EQ(n, 4);
+    HUXStation reader(c.get(), 100);
+    for (int i = 0; i < models.size(); ++i) {
+        ASSERT_EQ(compareStation(floats, *c, reader, i, models.at(i)).toStdString(), "")
+            << "station " << i;
+        if (i % 3 == 0)
+            continue;
+        // The empty variable, or one that holds values already.
+        const int v = i % 3 == 1 ? Empty : 2 + i % 2;
+        QVector<double> edited(Samples);
+        for (int k = 0; k < Samples; ++k)
+            edited[k] = 1000.0 + i + 0.25 * k;
+        const QByteArray flags(Samples, '0');
+        ASSERT_EQ(reader.setValues(vars[v], Samples, edited.constData(),
+                                   reinterpret_cast<const quint8 *>(flags.constData())),
+                  HUX::NoErr);
+        std::vector<const double *> values(static_cast<size_t>(n));
+        std::vector<const quint8 *> flagArrays(static_cast<size_t>(n));
+        // The empty variable, unless edited, gives none.
+        ASSERT_EQ(reader.valuesAndFlags(vars.data(), n, false, values.data(), flagArrays.data()),
+                  v == Empty ? n : n - 1);
+        for (int u = 0; u < n; ++u) {
+            if (u != v && u == Empty)
+                continue;
+            const QVector<double> &expected = u == v ? edited : models.at(i).values.at(u);
+            ASSERT_TRUE(values[static_cast<size_t>(u)]) << "station " << i << ", variable " << u;
+            for (int k = 0; k < Samples; ++k)
+                ASSERT_EQ(values[static_cast<size_t>(u)][k], expected.at(k))
+                    << "edited station " << i << ", variable " << u << ", sample " << k;
+        }
+        // A station of its old shape keeps its place when stored.
+        if (v != Empty && i % 4 == 2) {
+            ASSERT_EQ(reader.write(i, false, true), HUX::NoErr) << "station " << i;
+            ASSERT_EQ(reader.stationIndex(), i);
+            models[i].values[v] = edited;
+            models[i].flags[v] = flags;
+        }
+    }
+    for (int i = 0; i < models.size(); ++i) {
+        ASSERT_EQ(compareStation(floats, *c, reader, i, models.at(i)).toStdString(), "")
+            << "second run, station " << i;
+        ASSERT_EQ(compareStation(floats, *c, i, models.at(i)).toStdString(), "")
+            << "second run, a new station for station " << i;
+    }
+}
+
 // A block is laid out by variable, whatever the order in which the
 // variables were set: records that lie one after the other in the station
 // go in with one copy, the others one by one.

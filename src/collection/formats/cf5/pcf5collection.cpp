@@ -1407,15 +1407,20 @@ HUX::Status PCF5Collection::readStationData(HUXStation *station)
 
 HUX::Status PCF5Collection::readStation(int index, HUXStation *station, bool *recordRead)
 {
-    // Through the format's own record read (CF6 takes its further fields).
-    const HUX::Status status = readStationRecord(index, station);
-    *recordRead = status == HUX::NoErr;
-    if (!*recordRead)
-        return status;
+    PStation *const record = stationRecord(station);
+    // Mostly the record lies in the bytes read ahead and repeats the fields
+    // of the last sound one; any other goes through the format's own record
+    // read (CF6 takes its further fields).
+    if (!record || !record->blockLayout()->laidForSoundRecord || !takeRecordAhead(index, station, record)) {
+        const HUX::Status status = readStationRecord(index, station);
+        *recordRead = status == HUX::NoErr;
+        if (!*recordRead)
+            return status;
+    }
+    *recordRead = true;
     // Nothing came between the record read and here: a record that repeats
     // the fields of the last one found sound, for which the layout was
     // laid, has that layout's block.
-    PStation *const record = stationRecord(station);
     if (record && record->blockLayout()->laidForSoundRecord) {
         bool taken = false;
         const HUX::Status block = readRepeatedBlock(station, record, &taken);
@@ -1459,6 +1464,11 @@ HUX::Status PCF5Collection::readRepeatedBlock(HUXStation *station, PStation *rec
     for (int k = 0; k < 4; ++k)
         buffers[k]->takeEntries(layout->parts[k]);
     *taken = true;
+    // Both formats read their blocks as readBlockBytes does: one that lies
+    // in the bytes read ahead is copied from there without its checks of
+    // the part lengths, which the layout taken above has sized.
+    if (!m_byteSwap && copyBlockAhead(offset, buffers, bytes))
+        return HUX::NoErr;
     const HUX::Status status = readDataBlock(station);
     if (status == HUX::NoErr)
         return HUX::NoErr;
@@ -1468,6 +1478,71 @@ HUX::Status PCF5Collection::readRepeatedBlock(HUXStation *station, PStation *rec
                                  .arg(dataFilePath())
                                  .arg(record->stationIndex())
                                  .arg(offset));
+}
+
+bool PCF5Collection::takeRecordAhead(int index, HUXStation *station, PStation *record)
+{
+    RRecordBuffer *const values = record->metaValueBuffer();
+    RRecordBuffer *const flags = record->metaFlagBuffer();
+    const int metaCount = metaVariableCount();
+    const int valueBytes = m_recordLength - metaCount - 1;
+    // The fields stationRecordIsSound compares with those of the last sound
+    // record (CF6 keeps one flag byte per data variable behind the counts).
+    const qint64 vars = variableCount();
+    const qint64 fields = m_fixedRecordBytes + 4 * vars + (m_fixedRecordBytes > 20 ? vars : 0);
+    const QByteArray &key = record->blockLayout()->soundRecord;
+    if (m_byteSwap || index < 0 || index >= m_stationCount || !m_metadataFile || valueBytes <= 0
+        || !values->block() || !flags->block() || values->capacity() < valueBytes
+        || flags->capacity() < metaCount + 1 || m_fixedRecordBytes < 20 || fields > valueBytes
+        || key.size() != fields - RecordField::FlagBytes)
+        return false;
+    const qint64 position = m_headerLength + static_cast<qint64>(m_recordLength) * index;
+    QMutexLocker locker(metadataMutex());
+    // What readRecordAt asks of a record that continues the run, and that
+    // the bytes read ahead hold it already.
+    const ReadAhead &ahead = m_metadataAhead;
+    if (m_coldRecordReads > 0 || (index != m_nextRecord && index != m_lastDirectRecord + 1) || ahead.start < 0
+        || position < ahead.start || m_recordLength > ahead.length - (position - ahead.start))
+        return false;
+    const char *const bytes = ahead.bytes.get() + (position - ahead.start);
+    // What readStationRecord asks of a record whose fields repeat those of
+    // the last sound one: a place in the file, and a block no longer than
+    // the data file as known.
+    if (std::memcmp(key.constData(), bytes + RecordField::FlagBytes, static_cast<size_t>(key.size())) != 0
+        || qFromLittleEndian<qint64>(bytes + RecordField::DataOffset) < 0
+        || dataBlockLength(bytes) > m_dataSize.load(std::memory_order_acquire))
+        return false;
+    m_nextRecord = -1;
+    m_lastDirectRecord = index;
+    std::memcpy(values->block(), bytes, static_cast<size_t>(valueBytes));
+    // The whole block is the record's (see readsWholeMetadataRecords).
+    if (values->capacity() > valueBytes)
+        std::memset(values->block() + valueBytes, 0, static_cast<size_t>(values->capacity() - valueBytes));
+    std::memcpy(flags->block(), bytes + valueBytes, static_cast<size_t>(metaCount) + 1);
+    locker.unlock();
+    takeRecordInfo(values->block(), station);
+    return true;
+}
+
+bool PCF5Collection::copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers, const int *bytes)
+{
+    const qint64 total = static_cast<qint64>(bytes[0]) + bytes[1] + bytes[2] + bytes[3];
+    QMutexLocker locker(dataMutex());
+    // What readBlockBytes asks of a block that continues the run, and that
+    // the bytes read ahead hold it already.
+    const ReadAhead &ahead = m_dataAhead;
+    if (m_coldBlockReads > 0 || offset != m_lastBlockEnd || total > ReadAheadBytes || ahead.start < 0
+        || offset < ahead.start || total > ahead.length - (offset - ahead.start))
+        return false;
+    m_lastBlockEnd = offset + total;
+    m_dataPosition = -1;
+    const char *in = ahead.bytes.get() + (offset - ahead.start);
+    for (int k = 0; k < 4; ++k) {
+        if (bytes[k] > 0)
+            std::memcpy(buffers[k]->block(), in, static_cast<size_t>(bytes[k]));
+        in += bytes[k];
+    }
+    return true;
 }
 
 HUX::Status PCF5Collection::readStationBlock(HUXStation *station)

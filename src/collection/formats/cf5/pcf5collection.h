@@ -149,6 +149,18 @@ protected:
     // (nothing read, buffers to be cleared) where a check fails that
     // readStationBlock would report.
     HUX::Status readRepeatedBlock(HUXStation *station, PStation *record, bool *taken);
+    // The record of station index into the station's buffers straight from
+    // the bytes read ahead, where it continues the run of reads, repeats
+    // the fields of the last sound record (whose block layout was laid for
+    // them) and passes what readStationRecord still asks of such a record;
+    // false (nothing done) for any other, which readStationRecord reads.
+    bool takeRecordAhead(int index, HUXStation *station, PStation *record);
+    // The parts of a block of the given byte lengths at offset, one after
+    // the other, copied into the buffers (sized for them) straight from the
+    // bytes read ahead, as readBlockBytes would copy them; false (nothing
+    // done) for a block that does not continue the run of reads or does not
+    // lie in those bytes yet, which readBlockBytes then reads.
+    bool copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers, const int *bytes);
     HUX::Status readBlockBytes(HUXStation *station);
     // After a block read laid or took its layout: marks whether the layout
     // was laid for the fields of the station's last sound record.

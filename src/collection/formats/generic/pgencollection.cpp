@@ -8,6 +8,7 @@
 #include "huxvariable.h"
 #include "missingvalues.h"
 #include "platform.h"
+#include "pstation.h"
 #include "recordjournal.h"
 #include "recordview.h"
 #include "rwritebehind.h"
@@ -920,8 +921,34 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                              .arg(blockBytes)
                              .arg(m_dataSize));
 
-    char *valueBlock = values->allocateSingle(4 * valueCount);
-    char *flagBlock = flags->allocateSingle(valueCount + n);
+    // Stations of one shape have one layout: where the sample and value
+    // counts and the variables with values repeat those of the last block
+    // laid, its entries are taken as a whole once the block is read (the
+    // block itself claimed as allocateSingle claims it), instead of being
+    // declared record by record.
+    PStation *const record = stationRecord(station);
+    RBlockLayout *const layout = record ? record->blockLayout() : nullptr;
+    const int shape[] = {n, valueCount, first, stored.size()};
+    const size_t shapeBytes = sizeof shape;
+    const size_t keyBytes = shapeBytes + sizeof(int) * static_cast<size_t>(stored.size());
+    const bool known = layout && static_cast<size_t>(layout->shape.size()) == keyBytes
+                       && std::memcmp(layout->shape.constData(), shape, shapeBytes) == 0
+                       && std::memcmp(layout->shape.constData() + shapeBytes, stored.constData(),
+                                      keyBytes - shapeBytes)
+                              == 0
+                       && layout->parts[0].indexSize() == values->indexSize()
+                       && layout->parts[1].indexSize() == flags->indexSize();
+    char *valueBlock = nullptr;
+    char *flagBlock = nullptr;
+    if (known) {
+        values->clearUsed();
+        flags->clearUsed();
+        valueBlock = values->useBytes(4 * valueCount);
+        flagBlock = flags->useBytes(valueCount + n);
+    } else {
+        valueBlock = values->allocateSingle(4 * valueCount);
+        flagBlock = flags->allocateSingle(valueCount + n);
+    }
     if ((valueCount > 0 && !valueBlock) || (valueCount + n > 0 && !flagBlock))
         return HUX::OutOfMemory;
     if (valueCount > 0) {
@@ -968,6 +995,11 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     if (n > 0)
         std::memset(flagBlock + valueCount, '1', static_cast<size_t>(n));
 
+    if (known) {
+        values->takeEntries(layout->parts[0]);
+        flags->takeEntries(layout->parts[1]);
+        return HUX::NoErr;
+    }
     // The records fill both blocks exactly (the value count is n for each
     // of them, as checked above): declared without a bounds check each.
     int j = 0;
@@ -979,6 +1011,16 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     }
     if (flags->block())
         flags->setEntry(-2, valueCount, n);
+    if (layout) {
+        layout->shape.resize(static_cast<int>(keyBytes));
+        std::memcpy(layout->shape.data(), shape, shapeBytes);
+        std::memcpy(layout->shape.data() + shapeBytes, stored.constData(), keyBytes - shapeBytes);
+        for (int k = 0; k < 2; ++k) {
+            RRecordBuffer *const buffer = k == 0 ? values : flags;
+            layout->parts[k].resizeIndex(buffer->indexSize());
+            layout->parts[k].takeEntries(*buffer);
+        }
+    }
     return HUX::NoErr;
 }
 

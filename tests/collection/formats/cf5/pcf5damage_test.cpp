@@ -156,6 +156,93 @@ TEST_F(CF5DamageTest, DamagedRecordFieldFailsOnlyItsStation)
     }
 }
 
+// Stations of one shape read one after another through one station, as a
+// list reads them, take records and blocks straight from the bytes read
+// ahead; a damaged station among them must fail with the status and the
+// detail that reading it alone gives, and the stations after it still read.
+// CF6 records begin with the same fields.
+TEST(CF5RunDamage, ADamagedStationInARunOfOneShapeFailsAsWhenReadAlone)
+{
+    const struct
+    {
+        const char *name;
+        QString hint;
+        int format;
+        int countsField; // behind CF6's error and info byte lengths
+    } formats[] = {{"CF5", CF5, 101, CountsField}, {"CF6", QString(), 102, CountsField + 8}};
+    const struct
+    {
+        const char *what;
+        int field;
+        QByteArray bytes;
+    } cases[] = {
+        {"negative block offset", DataOffsetField, le64(-1)},
+        {"block offset far beyond the file", DataOffsetField, le64(qint64(1) << 40)},
+        {"block offset near the top of the signed range",
+         DataOffsetField, le64(std::numeric_limits<qint64>::max() - 4)},
+        {"negative sample count", SampleCountField, le32(-1)},
+        {"value bytes beyond the file", ValueBytesField, le32(1 << 30)},
+        {"a count beyond the samples", -1, le32(6)},
+    };
+    constexpr int Run = 40;
+    constexpr int Samples = 5;
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("run.hux"));
+        const QString metadata = dir.filePath(QStringLiteral("run.Data/metadata"));
+        int recordLength = 0;
+        {
+            std::unique_ptr<HUXCollection> c =
+                createCollection(path, f.hint, mandatoryMeta(f.format), profileVariables());
+            ASSERT_TRUE(c);
+            HUXStation s(c.get(), 100);
+            for (int i = 0; i < Run; ++i) {
+                fillProfile(s, *c, QStringLiteral("R%1").arg(i), Samples, i);
+                ASSERT_EQ(append(s, *c), HUX::NoErr);
+            }
+            recordLength = static_cast<PCF5Collection *>(c->backEnd())->recordLength();
+        }
+        const QByteArray good = testsupport::readBytes(metadata);
+        const qint64 header = good.size() - static_cast<qint64>(recordLength) * Run;
+        ASSERT_GT(header, 0);
+        for (const auto &k : cases) {
+            SCOPED_TRACE(k.what);
+            ASSERT_TRUE(testsupport::writeBytes(metadata, good));
+            const int field = k.field >= 0 ? k.field : f.countsField;
+            ASSERT_TRUE(patchFile(metadata, header + static_cast<qint64>(recordLength) * Damaged + field,
+                                  k.bytes));
+            HUXCollection alone(path, f.hint);
+            ASSERT_EQ(alone.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
+            HUXStation single(&alone, 100);
+            HUX::clearLastError();
+            const HUX::Status expected = single.readData(Damaged);
+            const QString expectedText = HUX::lastErrorText();
+            ASSERT_NE(expected, HUX::NoErr);
+            ASSERT_FALSE(expectedText.isEmpty());
+
+            HUXCollection c(path, f.hint);
+            ASSERT_EQ(c.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
+            HUXStation s(&c, 100);
+            for (int i = 0; i < Run; ++i) {
+                HUX::clearLastError();
+                const HUX::Status status = s.readData(i);
+                if (i == Damaged) {
+                    EXPECT_EQ(status, expected);
+                    EXPECT_EQ(HUX::lastErrorText().toStdString(), expectedText.toStdString());
+                    continue;
+                }
+                ASSERT_EQ(status, HUX::NoErr) << "station " << i;
+                ASSERT_EQ(s.sampleCount(), Samples) << "station " << i;
+                const double *temp = s.varValues(c.variable(1), false);
+                ASSERT_TRUE(temp) << "station " << i;
+                EXPECT_EQ(temp[0], static_cast<double>(i)) << "station " << i;
+            }
+        }
+    }
+}
+
 TEST_F(CF5DamageTest, StationCountThatTheFileCannotHoldIsRefused)
 {
     const struct
