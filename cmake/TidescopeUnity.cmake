@@ -14,14 +14,6 @@
 # names together: the compiler then mostly reports a redefinition or an
 # ambiguous call, and the later source joins this list.
 set(TIDESCOPE_UNITY_SKIP
-  app
-    src/app/rmainwindowbatchedits.cpp
-    src/app/rmainwindowcommands.cpp
-    src/app/rmainwindoweffectsfile.cpp
-    src/app/rmainwindoweffectsview.cpp
-  argoreader
-    src/import/readers/argo/rargoproffilereader.cpp
-    src/import/readers/argo/rargotrajfilereader.cpp
   collection
     src/collection/huxqualityflagset.cpp
     src/collection/huxsamplefilter.cpp
@@ -85,93 +77,38 @@ set(TIDESCOPE_UNITY_SKIP
     tests/collection/ops/standardmetavariables_test.cpp
     tests/collection/ops/standardvariables_test.cpp
   derived
-    src/derived/drvdcalculuskinds.cpp
-    src/derived/drvdeos80kinds.cpp
+    src/derived/drvdexpressionkinds.cpp
     src/derived/drvdprofilekinds.cpp
-    src/derived/drvdteos10kinds.cpp
     src/derived/drvdtimekinds.cpp
-    src/derived/drvdtracegaskinds.cpp
     src/derived/rmacrofile.cpp
   dialogsanalysis
-    src/dialogs/analysis/dlggoodcovcriteria.cpp
-    src/dialogs/analysis/dlgstatistics.cpp
+    src/dialogs/analysis/dlggridgenerator.cpp
+    src/dialogs/analysis/dlgtimevarsettings.cpp
+    src/dialogs/analysis/fittedcurve.cpp
   dialogscalculator
     src/dialogs/calculator/calculatorfunctions.cpp
     src/dialogs/calculator/dlgcalculatorutil.cpp
-  dialogsdataedit
-    src/dialogs/dataedit/dlgeditsampledata.cpp
-  dialogsexport
-    src/dialogs/export/dlganimisovar.cpp
-    src/dialogs/export/dlganimrange.cpp
-  dialogsgeneral
-    src/dialogs/general/dlggeneralsettings.cpp
-  dialogsimport
-    src/dialogs/import/dlgidentifykeyvars.cpp
-    src/dialogs/import/dlgimportoptions.cpp
-    src/dialogs/import/dlgimportvareditor.cpp
-    src/dialogs/import/dlgmatchingcriteria.cpp
   dialogsmap
     src/dialogs/map/dlgmappropertiesform.cpp
-  dialogsnetcdfwizard
-    src/dialogs/netcdfwizard/dlgncepage2.cpp
-    src/dialogs/netcdfwizard/dlgncepage3.cpp
-    src/dialogs/netcdfwizard/dlgncepage4.cpp
   dialogsstationfilter
     src/dialogs/stationfilter/dlgstationfilter.cpp
-    src/dialogs/stationfilter/dlgstationfilterdomain.cpp
-    src/dialogs/stationfilter/dlgstationfiltermeta.cpp
-    src/dialogs/stationfilter/ui_dlgstationfilter.cpp
-  dialogswindow
-    src/dialogs/window/dlgwinpropertiesstyle.cpp
   drawing
-    src/drawing/rdatawindowaxes.cpp
-    src/drawing/rdatawindowdrawing.cpp
-    src/drawing/rdatawindowexport.cpp
-    src/drawing/rdatawindowlayers.cpp
-    src/drawing/risosurfacevar.cpp
-    src/drawing/rmappackageset.cpp
     src/drawing/rprojector.cpp
-    src/drawing/rsectionfile.cpp
-    src/drawing/rsectionstations.cpp
-    src/drawing/rwindowaxes.cpp
-    src/drawing/rwindowcdt.cpp
-    src/drawing/rwindowcurves.cpp
-    src/drawing/rwindowmapframe.cpp
-    src/drawing/rwindowmaplayers.cpp
-    src/drawing/rwindowstyles.cpp
-    src/drawing/rwindowsymbols.cpp
   estimation
-    src/estimation/rdivarun.cpp
-    src/estimation/restimator3d.cpp
-  import
-    src/import/rfilereaderassociation.cpp
-    src/import/rimporterlogs.cpp
-    src/import/rimporterwrite.cpp
-    src/import/rimportstation.cpp
-  ncreaderbase
-    src/import/readers/ncbase/rncfilereadervalues.cpp
+    src/estimation/restimatorfiles.cpp
   netcdfreader
     src/import/readers/netcdf/rnetcdffilereader.cpp
-    src/import/readers/netcdf/rnetcdfvalues.cpp
   plotwerkbase
     src/plotwerk/pwinput.cpp
     src/plotwerk/pwmapframe.cpp
-    src/plotwerk/pwneutral.cpp
     src/plotwerk/pwobjectanalysis.cpp
     src/plotwerk/pwseawater.cpp
     src/plotwerk/pwsystem.cpp
     src/plotwerk/pwtext.cpp
-  sdnreader
-    src/import/readers/sdn/rsdntxtfilereader.cpp
   seawater
     src/derived/seawater/rteos10density.cpp
     src/derived/seawater/rteos10freezing.cpp
     src/derived/seawater/rteos10gibbs.cpp
-    src/derived/seawater/rteos10melting.cpp
-    src/derived/seawater/rteos10properties.cpp
-    src/derived/seawater/rteos10salinity.cpp
-  seawatercore
-    src/derived/seawater/core/gassolubility.cpp
   spreadsheetreader
     src/import/readers/spreadsheet/rspreadsheetfilereader.cpp
   tidescope_bench
@@ -193,17 +130,9 @@ set(TIDESCOPE_UNITY_SKIP
     bench/windowdialog_bench.cpp
     bench/wod_bench.cpp
   util
-    src/util/ncreading.cpp
     src/util/rgifimageplugin.cpp
   views
-    src/views/rlegacyviewconversion.cpp
-    src/views/rviewdocdatawindow.cpp
-    src/views/rviewdociso.cpp
-    src/views/rviewdocmap.cpp
-    src/views/rviewdocwindow.cpp
     src/views/rviewwindowdata.cpp
-  wodreader
-    src/import/readers/wod/rwodtxtfilereader.cpp
 )
 
 # Keeps the listed sources out of their targets' batches. A target name
