@@ -108,6 +108,24 @@ function(tidescope_assign_pch)
   endforeach()
 endfunction()
 
+# In the unity build (CI: one build of a fresh tree) a target whose files
+# declare no Qt meta-object skips moc: it would scan the target and compile
+# an empty moc file against the precompiled header, for nothing. (Adding
+# Q_OBJECT to such a target needs cmake run again; the everyday build keeps
+# moc on every target, so it never needs that.)
+function(tidescope_skip_empty_moc target)
+  if(NOT TIDESCOPE_UNITY_BUILD)
+    return()
+  endif()
+  foreach(_file IN LISTS ARGN)
+    file(STRINGS "${_file}" _hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA" LIMIT_COUNT 1)
+    if(_hits)
+      return()
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY AUTOMOC OFF)
+endfunction()
+
 # One static library per source folder: every .cpp in the folder belongs to it,
 # so adding a file needs no edit here.
 function(tidescope_library name)
@@ -124,6 +142,7 @@ function(tidescope_library name)
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   tidescope_reuse_pch(${name} library)
+  tidescope_skip_empty_moc(${name} ${_sources} ${_headers})
 endfunction()
 
 set(TIDESCOPE_TEST_ENVIRONMENT
@@ -151,6 +170,19 @@ function(tidescope_test_program target prefix)
   # clone in another folder miss the compiler cache.
   target_link_libraries(${target} PRIVATE ${ARG_LINK} testsupport GTest::gtest GTest::gmock)
   tidescope_reuse_pch(${target} test)
+  # moc also reads the headers beside the sources.
+  set(_scan ${ARG_SOURCES})
+  set(_dirs)
+  foreach(_source IN LISTS ARG_SOURCES)
+    get_filename_component(_dir "${_source}" DIRECTORY)
+    list(APPEND _dirs "${_dir}")
+  endforeach()
+  list(REMOVE_DUPLICATES _dirs)
+  foreach(_dir IN LISTS _dirs)
+    file(GLOB _near "${_dir}/*.h")
+    list(APPEND _scan ${_near})
+  endforeach()
+  tidescope_skip_empty_moc(${target} ${_scan})
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
   file(GENERATE OUTPUT "${_include}" CONTENT "
 set(_exe \"$<TARGET_FILE:${target}>\")
@@ -180,5 +212,18 @@ function(tidescope_tests folder)
     # nothing, and the cases run side by side.
     tidescope_test_program(${folder}_slow_tests ${folder} SOURCES ${_slow} LINK ${ARG_LINK}
                            LABELS slow MODE case)
+  endif()
+endfunction()
+
+# The timing of a test added with add_test() in this folder, from
+# TidescopeTestCosts.cmake (the listed programs' entries take theirs when
+# ctest lists them), so that CTest starts it early.
+include("${CMAKE_CURRENT_LIST_DIR}/TidescopeTestCosts.cmake")
+function(tidescope_test_cost name)
+  list(FIND TIDESCOPE_TEST_COSTS "${name}" _at)
+  if(_at GREATER_EQUAL 0)
+    math(EXPR _at "${_at} + 1")
+    list(GET TIDESCOPE_TEST_COSTS ${_at} _cost)
+    set_tests_properties("${name}" PROPERTIES COST ${_cost})
   endif()
 endfunction()

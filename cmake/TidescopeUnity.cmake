@@ -5,29 +5,15 @@
 # kept out when it defines such a name again, when it names unqualified what
 # an earlier source of its batch defines file-locally (the earlier
 # definition would hide the one it means, silently where the call still
-# fits), or when it defines macros.
+# fits), or when it defines macros. A test source keeps everything after its
+# includes in a namespace named after the file (namespace docks_test { ... }
+# in docks_test.cpp): its names reach no batch-mate and its own hide those
+# of the sources before it, so it joins the batches.
 # Batches are consecutive runs of TIDESCOPE_UNITY_BATCH_SIZE sources in the
 # order of the target's sources, so a new source can bring two clashing
 # names together: the compiler then mostly reports a redefinition or an
 # ambiguous call, and the later source joins this list.
 set(TIDESCOPE_UNITY_SKIP
-  app
-    src/app/rmainwindowbatchedits.cpp
-    src/app/rmainwindowcommands.cpp
-    src/app/rmainwindoweffectsfile.cpp
-    src/app/rmainwindoweffectsview.cpp
-  app_tests
-    tests/app/docks_test.cpp
-    tests/app/download_test.cpp
-    tests/app/infotables_test.cpp
-    tests/app/mainwindow_test.cpp
-    tests/app/open_test.cpp
-    tests/app/vieweffects_test.cpp
-  argoreader
-    src/import/readers/argo/rargoproffilereader.cpp
-    src/import/readers/argo/rargotrajfilereader.cpp
-  argoreader_tests
-    tests/import/readers/argo/coraimport_test.cpp
   collection
     src/collection/huxqualityflagset.cpp
     src/collection/huxsamplefilter.cpp
@@ -90,211 +76,41 @@ set(TIDESCOPE_UNITY_SKIP
     tests/collection/ops/sdntransposedexport_test.cpp
     tests/collection/ops/standardmetavariables_test.cpp
     tests/collection/ops/standardvariables_test.cpp
-  collectionreader_tests
-    tests/import/readers/collection/collectionsafety_test.cpp
   derived
-    src/derived/drvdcalculuskinds.cpp
-    src/derived/drvdeos80kinds.cpp
+    src/derived/drvdexpressionkinds.cpp
     src/derived/drvdprofilekinds.cpp
-    src/derived/drvdteos10kinds.cpp
     src/derived/drvdtimekinds.cpp
-    src/derived/drvdtracegaskinds.cpp
     src/derived/rmacrofile.cpp
-  derived_tests
-    tests/derived/drvdcalculuskinds_test.cpp
-    tests/derived/drvdcarbonkinds_test.cpp
-    tests/derived/drvdcatalogue_test.cpp
-    tests/derived/drvdeos80kinds_test.cpp
-    tests/derived/drvdexpressionkinds_test.cpp
-    tests/derived/drvdprofilekinds_test.cpp
-    tests/derived/drvdteos10kinds_test.cpp
-    tests/derived/drvdtimekinds_test.cpp
-    tests/derived/drvdtracegaskinds_test.cpp
-    tests/derived/rdrvdvariable_test.cpp
-    tests/derived/rmacro_test.cpp
   dialogsanalysis
-    src/dialogs/analysis/dlggoodcovcriteria.cpp
-    src/dialogs/analysis/dlgstatistics.cpp
-  dialogsanalysis_tests
-    tests/dialogs/analysis/analysisruns_test.cpp
+    src/dialogs/analysis/dlggridgenerator.cpp
+    src/dialogs/analysis/dlgtimevarsettings.cpp
+    src/dialogs/analysis/fittedcurve.cpp
   dialogscalculator
     src/dialogs/calculator/calculatorfunctions.cpp
     src/dialogs/calculator/dlgcalculatorutil.cpp
-  dialogscalculator_tests
-    tests/dialogs/calculator/calculatorfunctions_test.cpp
-    tests/dialogs/calculator/dlgcalculatorutil_test.cpp
-  dialogscollection_tests
-    tests/dialogs/collection/dlgexportfileproperties_test.cpp
-    tests/dialogs/collection/dlgvarlisteditor_test.cpp
-    tests/dialogs/collection/dlgvarproperties_test.cpp
-  dialogsdataedit
-    src/dialogs/dataedit/dlgeditsampledata.cpp
-  dialogsexport
-    src/dialogs/export/dlganimisovar.cpp
-    src/dialogs/export/dlganimrange.cpp
-  dialogsgeneral
-    src/dialogs/general/dlggeneralsettings.cpp
-  dialogsgeneral_tests
-    tests/dialogs/general/dlgsymbolsetselect_test.cpp
-  dialogsimport
-    src/dialogs/import/dlgidentifykeyvars.cpp
-    src/dialogs/import/dlgimportoptions.cpp
-    src/dialogs/import/dlgimportvareditor.cpp
-    src/dialogs/import/dlgmatchingcriteria.cpp
-  dialogsimport_tests
-    tests/dialogs/import/dlgimportoptions_test.cpp
-    tests/dialogs/import/dlgimportvareditor_test.cpp
-    tests/dialogs/import/dlgmatchingcriteria_test.cpp
   dialogsmap
     src/dialogs/map/dlgmappropertiesform.cpp
-  dialogsnetcdfwizard
-    src/dialogs/netcdfwizard/dlgncepage2.cpp
-    src/dialogs/netcdfwizard/dlgncepage3.cpp
-    src/dialogs/netcdfwizard/dlgncepage4.cpp
-  dialogsnetcdfwizard_tests
-    tests/dialogs/netcdfwizard/dlgncepage2_test.cpp
-    tests/dialogs/netcdfwizard/dlgncepage4_test.cpp
   dialogsstationfilter
     src/dialogs/stationfilter/dlgstationfilter.cpp
-    src/dialogs/stationfilter/dlgstationfilterdomain.cpp
-    src/dialogs/stationfilter/dlgstationfiltermeta.cpp
-    src/dialogs/stationfilter/ui_dlgstationfilter.cpp
-  dialogswindow
-    src/dialogs/window/dlgwinpropertiesstyle.cpp
   drawing
-    src/drawing/rdatawindowaxes.cpp
-    src/drawing/rdatawindowdrawing.cpp
-    src/drawing/rdatawindowexport.cpp
-    src/drawing/rdatawindowlayers.cpp
-    src/drawing/risosurfacevar.cpp
-    src/drawing/rmappackageset.cpp
     src/drawing/rprojector.cpp
-    src/drawing/rsectionfile.cpp
-    src/drawing/rsectionstations.cpp
-    src/drawing/rwindowaxes.cpp
-    src/drawing/rwindowcdt.cpp
-    src/drawing/rwindowcurves.cpp
-    src/drawing/rwindowmapframe.cpp
-    src/drawing/rwindowmaplayers.cpp
-    src/drawing/rwindowstyles.cpp
-    src/drawing/rwindowsymbols.cpp
-  drawing_tests
-    tests/drawing/colorbar_test.cpp
-    tests/drawing/colourpalette_test.cpp
-    tests/drawing/datawindow_test.cpp
-    tests/drawing/datawindowaxes_test.cpp
-    tests/drawing/datawindowbuffers_test.cpp
-    tests/drawing/datawindowdrawing_test.cpp
-    tests/drawing/datawindowexport_test.cpp
-    tests/drawing/datawindowloading_test.cpp
-    tests/drawing/datawindowoutliers_test.cpp
-    tests/drawing/datawindowscopes_test.cpp
-    tests/drawing/drawingstyles_test.cpp
-    tests/drawing/histogrampaint_test.cpp
-    tests/drawing/isosurface_test.cpp
-    tests/drawing/mapframe_test.cpp
-    tests/drawing/maplayers_test.cpp
-    tests/drawing/misfitplot_test.cpp
-    tests/drawing/plothelpers_test.cpp
-    tests/drawing/prolog_test.cpp
-    tests/drawing/pswriter_test.cpp
-    tests/drawing/rprojector_test.cpp
-    tests/drawing/section_test.cpp
-    tests/drawing/sectionstations_test.cpp
-    tests/drawing/window_test.cpp
-    tests/drawing/windowaxes_test.cpp
-    tests/drawing/windowbackground_test.cpp
-    tests/drawing/windowcurves_test.cpp
-    tests/drawing/windowpolygons_test.cpp
-    tests/drawing/windowsymbols_test.cpp
   estimation
-    src/estimation/rdivarun.cpp
-    src/estimation/restimator3d.cpp
-  estimation_tests
-    tests/estimation/contourtracer_test.cpp
-    tests/estimation/estimatorqueries_test.cpp
-    tests/estimation/windowfieldset_test.cpp
-  gobjects_tests
-    tests/gobjects/vectorexport_test.cpp
-  h4xreader_tests
-    tests/import/readers/h4x/rh4xfilereader_test.cpp
-  import
-    src/import/rfilereaderassociation.cpp
-    src/import/rimporterlogs.cpp
-    src/import/rimporterwrite.cpp
-    src/import/rimportstation.cpp
-  import_tests
-    tests/import/keyconversions_test.cpp
-    tests/import/readerregistry_test.cpp
-    tests/import/rfilereader_test.cpp
-    tests/import/rimportergather_test.cpp
-    tests/import/rimportertargets_test.cpp
-    tests/import/rimportstation_test.cpp
-    tests/import/rmetavartemplates_test.cpp
-  importrun_tests
-    tests/import/run/importdamage_test.cpp
-  maps_tests
-    tests/maps/rmappolyline_test.cpp
-  ncreaderbase
-    src/import/readers/ncbase/rncfilereadervalues.cpp
-  ncreaderbase_tests
-    tests/import/readers/ncbase/importvariables_test.cpp
-    tests/import/readers/ncbase/values_test.cpp
+    src/estimation/restimatorfiles.cpp
   netcdfreader
     src/import/readers/netcdf/rnetcdffilereader.cpp
-    src/import/readers/netcdf/rnetcdfvalues.cpp
-  netcdfreader_tests
-    tests/import/readers/netcdf/rncvarcache_test.cpp
-    tests/import/readers/netcdf/rnetcdfanalysis_test.cpp
-    tests/import/readers/netcdf/rnetcdfcollection_test.cpp
-    tests/import/readers/netcdf/rnetcdfemulation_test.cpp
-    tests/import/readers/netcdf/rnetcdfroles_test.cpp
-  plotwerk_tests
-    tests/plotwerk/demo_test.cpp
-    tests/plotwerk/files_test.cpp
-    tests/plotwerk/gazetteer_test.cpp
-    tests/plotwerk/maps_test.cpp
-    tests/plotwerk/neutraldensity_test.cpp
-    tests/plotwerk/numerics_test.cpp
-    tests/plotwerk/objectanalysis_test.cpp
-    tests/plotwerk/project_test.cpp
   plotwerkbase
     src/plotwerk/pwinput.cpp
     src/plotwerk/pwmapframe.cpp
-    src/plotwerk/pwneutral.cpp
     src/plotwerk/pwobjectanalysis.cpp
     src/plotwerk/pwseawater.cpp
     src/plotwerk/pwsystem.cpp
     src/plotwerk/pwtext.cpp
-  sdnreader
-    src/import/readers/sdn/rsdntxtfilereader.cpp
-  sdnreader_tests
-    tests/import/readers/sdn/sdnncdamage_test.cpp
-    tests/import/readers/sdn/sdnncimport_test.cpp
   seawater
     src/derived/seawater/rteos10density.cpp
     src/derived/seawater/rteos10freezing.cpp
     src/derived/seawater/rteos10gibbs.cpp
-    src/derived/seawater/rteos10melting.cpp
-    src/derived/seawater/rteos10properties.cpp
-    src/derived/seawater/rteos10salinity.cpp
-  seawater_tests
-    tests/derived/seawater/carbonate_test.cpp
-    tests/derived/seawater/eos80_test.cpp
-    tests/derived/seawater/geostrophy_test.cpp
-    tests/derived/seawater/neutraldensity_test.cpp
-    tests/derived/seawater/rtracegashistory_test.cpp
-    tests/derived/seawater/teos10density_test.cpp
-    tests/derived/seawater/teos10exact_test.cpp
-    tests/derived/seawater/teos10height_test.cpp
-    tests/derived/seawater/teos10other_test.cpp
-  seawatercore
-    src/derived/seawater/core/gassolubility.cpp
   spreadsheetreader
     src/import/readers/spreadsheet/rspreadsheetfilereader.cpp
-  spreadsheetreader_tests
-    tests/import/readers/spreadsheet/spreadsheetfields_test.cpp
-    tests/import/readers/spreadsheet/spreadsheetroundtrip_test.cpp
   tidescope_bench
     bench/dataedit_bench.cpp
     bench/datawindow_bench.cpp
@@ -314,44 +130,9 @@ set(TIDESCOPE_UNITY_SKIP
     bench/windowdialog_bench.cpp
     bench/wod_bench.cpp
   util
-    src/util/ncreading.cpp
     src/util/rgifimageplugin.cpp
-  util_tests
-    tests/util/fileutils_test.cpp
-    tests/util/gifwriter_test.cpp
-    tests/util/interpolation_test.cpp
-    tests/util/linearalgebra_test.cpp
-    tests/util/statistics_test.cpp
-    tests/util/typedvalues_test.cpp
-    tests/util/xmlhelpers_test.cpp
-    tests/util/zipdevice_test.cpp
   views
-    src/views/rlegacyviewconversion.cpp
-    src/views/rviewdocdatawindow.cpp
-    src/views/rviewdociso.cpp
-    src/views/rviewdocmap.cpp
-    src/views/rviewdocwindow.cpp
     src/views/rviewwindowdata.cpp
-  views_slow_tests
-    tests/views/slow/userdrawnwidgetfiles_test.cpp
-  views_tests
-    tests/views/gobexports_test.cpp
-    tests/views/interruptedmap_test.cpp
-    tests/views/isosurfaceexport_test.cpp
-    tests/views/legacyview_test.cpp
-    tests/views/maptiledownload_test.cpp
-    tests/views/pointgetter_test.cpp
-    tests/views/rubberband_test.cpp
-    tests/views/viewdoc_test.cpp
-    tests/views/viewdocdatawindow_test.cpp
-    tests/views/viewgobjects_test.cpp
-    tests/views/windowdata_test.cpp
-  whpreader_tests
-    tests/import/readers/whp/whpimport_test.cpp
-  wodreader
-    src/import/readers/wod/rwodtxtfilereader.cpp
-  wodreader_tests
-    tests/import/readers/wod/wodparser_test.cpp
 )
 
 # Keeps the listed sources out of their targets' batches. A target name

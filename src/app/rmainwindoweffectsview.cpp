@@ -49,9 +49,9 @@ constexpr double NewWindowX = 13.3;
 constexpr double NewWindowY = 5.3;
 constexpr double NewWindowStep = 0.25;
 
-const char *const RecentGroup = "Recent";
+const char *const EffectsViewRecentGroup = "Recent";
 
-QString withSeparator(const QString &folder)
+QString effectsViewWithSeparator(const QString &folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
                                                                   : folder + QLatin1Char('/');
@@ -572,8 +572,8 @@ void RMainWindow::loadGraphicsFile(int id)
     QString start = collection->gobjectsDir();
     if (id == 252 && QFileInfo(m_installDir + QStringLiteral("coast")).isDir())
         start = m_installDir + QStringLiteral("coast");
-    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
-    const QString folder = withSeparator(recent.stringValue(QLatin1String(kind.key), start));
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(EffectsViewRecentGroup));
+    const QString folder = effectsViewWithSeparator(recent.stringValue(QLatin1String(kind.key), start));
     QString path;
     if (askFileName(QStringLiteral("Load Graphics File..."), OpenFileMode,
                     QLatin1String(kind.filter), folder, QString(), path, false)

@@ -354,7 +354,7 @@ int computeInterpolatedVar(RDrvdComputeFrame &frame)
     return count;
 }
 
-void add(int kind, int (*compute)(RDrvdComputeFrame &))
+void calculusAdd(int kind, int (*compute)(RDrvdComputeFrame &))
 {
     DrvdKindEntry entry;
     entry.kind = kind;
@@ -369,8 +369,8 @@ void add(int kind, int (*compute)(RDrvdComputeFrame &))
 
 void registerCalculusKinds()
 {
-    add(DERIVATIVE, computeDerivative);
-    add(DERIVATIVE2, computeDerivative);
-    add(INTEGRAL, computeIntegral);
-    add(INTERPOLATEDVAR, computeInterpolatedVar);
+    calculusAdd(DERIVATIVE, computeDerivative);
+    calculusAdd(DERIVATIVE2, computeDerivative);
+    calculusAdd(INTEGRAL, computeIntegral);
+    calculusAdd(INTERPOLATEDVAR, computeInterpolatedVar);
 }

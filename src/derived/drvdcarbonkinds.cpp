@@ -18,7 +18,7 @@ using namespace DRVDVART;
 
 namespace {
 
-constexpr double M = HUX::MissingValue;
+constexpr double CarbonM = HUX::MissingValue;
 
 // Key-variable role of the pressure variable.
 constexpr int PressureRole = 0;
@@ -92,7 +92,7 @@ double resultOf(int kind, const CarbonSystem &r)
     case TALK_ANYP:
         return r.alkalinity;
     default:
-        return M;
+        return CarbonM;
     }
 }
 
@@ -101,9 +101,9 @@ double revelleFactor(double alk, double dic, double phosphate, double silicate, 
                      double t, double S, const CarbonSystem &first, int constantSet, int phScale)
 {
     CarbonSystem second;
-    if (!carbonFromAlkDic(alk, dic * RevelleStep, phosphate, silicate, p, t, S, M, &second,
+    if (!carbonFromAlkDic(alk, dic * RevelleStep, phosphate, silicate, p, t, S, CarbonM, &second,
                           constantSet, phScale))
-        return M;
+        return CarbonM;
     return (second.fco2 - first.fco2) * 10000.0 / first.fco2;
 }
 
@@ -139,7 +139,7 @@ int computeFromAlkDic(RDrvdComputeFrame &frame)
         const double temperature = RDrvdVariable::inputTemperature(temperatureSetting, nullptr, i,
                                                                    sampleP, t, S);
         CarbonSystem r;
-        if (!carbonFromAlkDic(alk, dic, phosphate, silicate, p, temperature, S, M, &r,
+        if (!carbonFromAlkDic(alk, dic, phosphate, silicate, p, temperature, S, CarbonM, &r,
                               constantSet, phScale))
             continue;
         const double value = kind == REVELLEFAC_TCO2TALK
@@ -177,36 +177,36 @@ bool solvePair(const PairSettings &s, double a, double b, double phosphate, doub
     bool ok = false;
     switch (s.row) {
     case AlkDic:
-        ok = carbonFromAlkDic(a, b, phosphate, silicate, pOut, tOut, S, M, r, s.constantSet,
+        ok = carbonFromAlkDic(a, b, phosphate, silicate, pOut, tOut, S, CarbonM, r, s.constantSet,
                               s.outScale);
         r->alkalinity = a;
         r->dic = b;
         break;
     case AlkPh:
-        ok = carbonFromAlkPh(a, b, pIn, tIn, s.inScale, phosphate, silicate, pOut, tOut, S, M, r,
+        ok = carbonFromAlkPh(a, b, pIn, tIn, s.inScale, phosphate, silicate, pOut, tOut, S, CarbonM, r,
                              s.constantSet, s.outScale);
         r->alkalinity = a;
         break;
     case AlkFco2:
     case AlkPco2:
-        ok = carbonFromAlkFco2(a, b, pIn, tIn, phosphate, silicate, pOut, tOut, S, M, r,
+        ok = carbonFromAlkFco2(a, b, pIn, tIn, phosphate, silicate, pOut, tOut, S, CarbonM, r,
                                s.constantSet, s.outScale);
         r->alkalinity = a;
         break;
     case DicPh:
-        ok = carbonFromDicPh(a, b, pIn, tIn, s.inScale, phosphate, silicate, pOut, tOut, S, M, r,
+        ok = carbonFromDicPh(a, b, pIn, tIn, s.inScale, phosphate, silicate, pOut, tOut, S, CarbonM, r,
                              s.constantSet, s.outScale);
         r->dic = a;
         break;
     case DicFco2:
     case DicPco2:
-        ok = carbonFromDicFco2(a, b, pIn, tIn, phosphate, silicate, pOut, tOut, S, M, r,
+        ok = carbonFromDicFco2(a, b, pIn, tIn, phosphate, silicate, pOut, tOut, S, CarbonM, r,
                                s.constantSet, s.outScale);
         r->dic = a;
         break;
     case Fco2Ph:
     case Pco2Ph:
-        ok = carbonFromFco2Ph(a, b, pIn, tIn, s.inScale, phosphate, silicate, pOut, tOut, S, M, r,
+        ok = carbonFromFco2Ph(a, b, pIn, tIn, s.inScale, phosphate, silicate, pOut, tOut, S, CarbonM, r,
                               s.constantSet, s.outScale);
         break;
     default:

@@ -27,7 +27,7 @@ constexpr double TemperatureMin = -4.0, TemperatureMax = 90.0;
 constexpr double SalinityMin = 0.0, SalinityMax = 45.0;
 constexpr double OxygenMin = 0.0, OxygenMax = 1000.0;
 
-bool inRange(double v, double lo, double hi)
+bool eos80InRange(double v, double lo, double hi)
 {
     // The missing value lies below every range.
     return v >= lo && v <= hi;
@@ -139,11 +139,11 @@ const SampleKind *sampleKind(int kind)
 
 bool inputsInRange(const SampleKind &k, const SampleInputs &in)
 {
-    return inRange(in.z, VerticalMin, VerticalMax)
-        && (!k.temperature1 || inRange(in.t, TemperatureMin, TemperatureMax))
-        && (!k.salinity1 || inRange(in.t, SalinityMin, SalinityMax))
-        && (!k.salinity2 || inRange(in.s, SalinityMin, SalinityMax))
-        && (!k.oxygen3 || inRange(in.o, OxygenMin, OxygenMax));
+    return eos80InRange(in.z, VerticalMin, VerticalMax)
+        && (!k.temperature1 || eos80InRange(in.t, TemperatureMin, TemperatureMax))
+        && (!k.salinity1 || eos80InRange(in.t, SalinityMin, SalinityMax))
+        && (!k.salinity2 || eos80InRange(in.s, SalinityMin, SalinityMax))
+        && (!k.oxygen3 || eos80InRange(in.o, OxygenMin, OxygenMax));
 }
 
 double samplePressure(const RDrvdComputeFrame &frame, DepthConversion conversion, double z)
@@ -251,7 +251,7 @@ int computeNeutralDensity(RDrvdComputeFrame &frame)
             == 0) {
             count = n;
             for (int i = 0; i < n; ++i) {
-                if (!inRange(frame.values[i], GammaMin, GammaMax))
+                if (!eos80InRange(frame.values[i], GammaMin, GammaMax))
                     frame.values[i] = HUX::MissingValue;
                 frame.flags[i] = frame.worstInputFlag(i);
             }

@@ -24,7 +24,7 @@ using namespace DRVDVART;
 
 namespace {
 
-constexpr double M = HUX::MissingValue;
+constexpr double ProfileM = HUX::MissingValue;
 
 constexpr double VerticalMin = -100.0, VerticalMax = 12000.0;
 constexpr double TemperatureMin = -4.0, TemperatureMax = 90.0;
@@ -44,7 +44,7 @@ constexpr double LargestTurnerAngle = 180.0;
 // Radians per second in one cycle per hour.
 constexpr double RadianPerSecondPerCyclePerHour = 1.0 / CyclesPerHourPerRadianPerSecond;
 
-bool inRange(double v, double lo, double hi)
+bool profileInRange(double v, double lo, double hi)
 {
     return v >= lo && v <= hi;
 }
@@ -115,33 +115,33 @@ int computeDynamicHeight(RDrvdComputeFrame &frame)
     if (HUX::isMissing(pRef))
         pRef = 0.0;
     double zMin = 0.0, zMax = 0.0;
-    if (minMaxOfValues(n, frame.inputValues[0], M, &zMin, &zMax) < 2)
+    if (minMaxOfValues(n, frame.inputValues[0], ProfileM, &zMin, &zMax) < 2)
         return 0;
 
     std::vector<double *> r;
     if (!reserveScratch(frame, 4, n, r))
         return finish(frame, 0);
     double *P = r[0], *D = r[1], *E = r[2], *work = r[3];
-    std::fill(P, P + n, M);
-    std::fill(D, D + n, M);
+    std::fill(P, P + n, ProfileM);
+    std::fill(D, D + n, ProfileM);
     const RTeos10 &teos = formulaObject(frame);
 
     // The present (P, D) pairs, in sample order, for the estimates at the
     // samples whose anomaly cannot be had.
     std::vector<double> presentP, presentD;
-    double pMax = M;
+    double pMax = ProfileM;
     for (int i = 0; i < n; ++i) {
         const double z = frame.input(0, i), t = frame.input(1, i), s = frame.input(2, i);
-        if (!inRange(z, VerticalMin, VerticalMax))
+        if (!profileInRange(z, VerticalMin, VerticalMax))
             continue;
         P[i] = pressureOf(frame, teos, z);
-        if (!inRange(t, TemperatureMin, TemperatureMax) || !inRange(s, SalinityMin, SalinityMax))
+        if (!profileInRange(t, TemperatureMin, TemperatureMax) || !profileInRange(s, SalinityMin, SalinityMax))
             continue;
         const double SA = teos.gsw_sa_from_sp(s, P[i], frame.longitude, frame.latitude);
-        if (!inRange(SA, SalinityMin, SalinityMax))
+        if (!profileInRange(SA, SalinityMin, SalinityMax))
             continue;
         const double CT = teos.gsw_ct_from_t(SA, t, P[i]);
-        if (!inRange(CT, TemperatureMin, TemperatureMax))
+        if (!profileInRange(CT, TemperatureMin, TemperatureMax))
             continue;
         D[i] = teos.gsw_specvol_anom(SA, CT, P[i]) * 1000.0;
         presentP.push_back(P[i]);
@@ -160,11 +160,11 @@ int computeDynamicHeight(RDrvdComputeFrame &frame)
     const int present = int(presentP.size());
     for (int i = 0; i < n; ++i) {
         if (HUX::isMissing(P[i]))
-            E[i] = M;
+            E[i] = ProfileM;
         else if (!HUX::isMissing(D[i]))
             E[i] = D[i];
         else
-            E[i] = interpolateAt(present, presentP.data(), presentD.data(), M, P[i]);
+            E[i] = interpolateAt(present, presentP.data(), presentD.data(), ProfileM, P[i]);
     }
 
     // Trapezoid sums from level to level; a level without pressure or
@@ -172,7 +172,7 @@ int computeDynamicHeight(RDrvdComputeFrame &frame)
     std::vector<int> levels;
     std::vector<double> levelP, levelH;
     for (int i = 0; i < n; ++i) {
-        work[i] = M;
+        work[i] = ProfileM;
         if (HUX::isMissing(P[i]) || HUX::isMissing(E[i]))
             continue;
         double h = 0.0;
@@ -186,11 +186,11 @@ int computeDynamicHeight(RDrvdComputeFrame &frame)
         levelH.push_back(h);
     }
     const int m = int(levels.size());
-    double v = interpolateAt(m, levelP.data(), levelH.data(), M, pRef);
+    double v = interpolateAt(m, levelP.data(), levelH.data(), ProfileM, pRef);
     if (HUX::isMissing(v)) {
         double quality = 0.0, xMin = 0.0, xMax = 0.0;
         int first = 0, last = 0;
-        interpolateProfile(m, levelP.data(), levelH.data(), M, 1, &pRef, &v, &quality, &xMin,
+        interpolateProfile(m, levelP.data(), levelH.data(), ProfileM, 1, &pRef, &v, &quality, &xMin,
                            &xMax, &first, &last);
     }
     // Without a height at the reference level there is no profile to give;
@@ -223,16 +223,16 @@ bool bottleColumn(const RDrvdComputeFrame &frame, const RTeos10 &teos, Column &c
 {
     const int n = frame.sampleCount;
     double zMin = 0.0, zMax = 0.0;
-    if (minMaxOfValues(n, frame.inputValues[0], M, &zMin, &zMax) < 2)
+    if (minMaxOfValues(n, frame.inputValues[0], ProfileM, &zMin, &zMax) < 2)
         return false;
     geometricPositions(c.p, BottleLevels, zMin, zMax, BottleLevelRatio);
     std::vector<double> quality(BottleLevels);
     double lo = 0.0, hi = 0.0;
     int f1 = -1, l1 = -2, f2 = -1, l2 = -2;
-    if (interpolateProfile(n, frame.inputValues[0], frame.inputValues[1], M, BottleLevels, c.p,
+    if (interpolateProfile(n, frame.inputValues[0], frame.inputValues[1], ProfileM, BottleLevels, c.p,
                            c.t, quality.data(), &lo, &hi, &f1, &l1)
             != 0
-        || interpolateProfile(n, frame.inputValues[0], frame.inputValues[2], M, BottleLevels,
+        || interpolateProfile(n, frame.inputValues[0], frame.inputValues[2], ProfileM, BottleLevels,
                               c.p, c.s, quality.data(), &lo, &hi, &f2, &l2)
                != 0)
         return false;
@@ -257,8 +257,8 @@ void sampleColumn(const RDrvdComputeFrame &frame, const RTeos10 &teos, Column &c
     c.levels = 0;
     for (int i = 0; i < frame.sampleCount; ++i) {
         const double z = frame.input(0, i), t = frame.input(1, i), s = frame.input(2, i);
-        if (!inRange(z, VerticalMin, VerticalMax) || !inRange(t, TemperatureMin, TemperatureMax)
-            || !inRange(s, SalinityMin, SalinityMax))
+        if (!profileInRange(z, VerticalMin, VerticalMax) || !profileInRange(t, TemperatureMin, TemperatureMax)
+            || !profileInRange(s, SalinityMin, SalinityMax))
             continue;
         c.p[c.levels] = pressureOf(frame, teos, z);
         c.t[c.levels] = t;
@@ -331,7 +331,7 @@ int computeStratification(RDrvdComputeFrame &frame)
     const bool turner = kind == TEOS_TURNERANGLE || kind == TEOS_STABILITYRATIO;
     for (int k = 0; k < c.levels; ++k) {
         if (HUX::isMissing(c.s[k]) || HUX::isMissing(c.t[k]) || HUX::isMissing(c.p[k])) {
-            c.s[k] = M;
+            c.s[k] = ProfileM;
             continue;
         }
         c.s[k] = teos.gsw_sa_from_sp(c.s[k], c.p[k], frame.longitude, frame.latitude);
@@ -345,7 +345,7 @@ int computeStratification(RDrvdComputeFrame &frame)
             continue;
         const double pm = (c.p[k - 1] + c.p[k]) / 2.0;
         const double h = (c.p[k] - c.p[k - 1]) / 2.0;
-        double value = M;
+        double value = ProfileM;
         const bool ok = turner ? turnerPair(teos, c, k, pm, kind, &value)
                                : buoyancyFrequency(teos, c, k, g0, pm, h, &value);
         if (!ok)
@@ -359,12 +359,12 @@ int computeStratification(RDrvdComputeFrame &frame)
 
     for (int i = 0; i < n; ++i)
         work[i] = pressureOf(frame, teos, frame.input(0, i));
-    interpolateAtMany(j, pairP, pairV, M, n, work, frame.values);
+    interpolateAtMany(j, pairP, pairV, ProfileM, n, work, frame.values);
 
     if (kind == TEOS_TURNERANGLE) {
         for (int i = 0; i < n; ++i)
             if (std::fabs(frame.values[i]) > LargestTurnerAngle)
-                frame.values[i] = M;
+                frame.values[i] = ProfileM;
     } else if (kind == POTVORTICITY) {
         const double q0 = std::fabs(teos.gsw_f(frame.latitude) / g0 * 1e12);
         for (int i = 0; i < n; ++i) {
@@ -377,7 +377,7 @@ int computeStratification(RDrvdComputeFrame &frame)
     return finish(frame, n);
 }
 
-void add(int kind, int (*compute)(RDrvdComputeFrame &))
+void profileAdd(int kind, int (*compute)(RDrvdComputeFrame &))
 {
     DrvdKindEntry entry;
     entry.kind = kind;
@@ -395,7 +395,7 @@ void add(int kind, int (*compute)(RDrvdComputeFrame &))
 
 void registerProfileKinds()
 {
-    add(DYNHEIGHT, computeDynamicHeight);
+    profileAdd(DYNHEIGHT, computeDynamicHeight);
     for (int kind : {BVFREQU, POTVORTICITY, TEOS_TURNERANGLE, TEOS_STABILITYRATIO})
-        add(kind, computeStratification);
+        profileAdd(kind, computeStratification);
 }

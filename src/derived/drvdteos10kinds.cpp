@@ -49,7 +49,7 @@ double pressureOf(const RDrvdComputeFrame &frame, const RTeos10 &teos, double z)
 // The sample is flagged whether or not a value came out: a formula that
 // answers -1e10 (or, at the edges of its validity, no finite number) leaves
 // the sample without a value, and it is not counted.
-int store(RDrvdComputeFrame &frame, int i, double value)
+int teos10Store(RDrvdComputeFrame &frame, int i, double value)
 {
     frame.flags[i] = frame.worstInputFlag(i);
     if (HUX::isMissing(value) || !std::isfinite(value))
@@ -82,7 +82,7 @@ int computePressure(RDrvdComputeFrame &frame)
     for (int i = 0; i < frame.sampleCount; ++i) {
         const double z = frame.input(0, i);
         if (verticalInRange(z))
-            count += store(frame, i, pressureOf(frame, teos, z));
+            count += teos10Store(frame, i, pressureOf(frame, teos, z));
     }
     return count;
 }
@@ -94,7 +94,7 @@ int computeDepth(RDrvdComputeFrame &frame)
     for (int i = 0; i < frame.sampleCount; ++i) {
         const double p = frame.input(0, i);
         if (verticalInRange(p))
-            count += store(frame, i, -teos.gsw_z_from_p(p, frame.latitude, 0.0));
+            count += teos10Store(frame, i, -teos.gsw_z_from_p(p, frame.latitude, 0.0));
     }
     return count;
 }
@@ -141,7 +141,7 @@ int computeFromPracticalSalinity(RDrvdComputeFrame &frame)
         default:
             return 0;
         }
-        count += store(frame, i, value);
+        count += teos10Store(frame, i, value);
     }
     return count;
 }
@@ -210,7 +210,7 @@ int computeFromTemperatureAndSalinity(RDrvdComputeFrame &frame)
         if (!salinityInRange(s.SA))
             continue;
         s.CT = teos.gsw_ct_from_t(s.SA, s.t, s.p);
-        count += store(frame, i, tsValue(teos, kind, s));
+        count += teos10Store(frame, i, tsValue(teos, kind, s));
     }
     return count;
 }
@@ -224,7 +224,7 @@ int computeInSituFromConservative(RDrvdComputeFrame &frame)
     for (int i = 0; i < frame.sampleCount; ++i) {
         const double z = frame.input(0, i), CT = frame.input(1, i), SA = frame.input(2, i);
         if (verticalInRange(z) && temperatureInRange(CT) && salinityInRange(SA))
-            count += store(frame, i, teos.gsw_t_from_ct(SA, CT, pressureOf(frame, teos, z)));
+            count += teos10Store(frame, i, teos.gsw_t_from_ct(SA, CT, pressureOf(frame, teos, z)));
     }
     return count;
 }
@@ -238,7 +238,7 @@ int computePracticalFromAbsolute(RDrvdComputeFrame &frame)
     for (int i = 0; i < frame.sampleCount; ++i) {
         const double z = frame.input(0, i), SA = frame.input(1, i);
         if (verticalInRange(z) && salinityInRange(SA))
-            count += store(frame, i, teos.gsw_sp_from_sa(SA, pressureOf(frame, teos, z),
+            count += teos10Store(frame, i, teos.gsw_sp_from_sa(SA, pressureOf(frame, teos, z),
                                                         frame.longitude, frame.latitude));
     }
     return count;
@@ -251,7 +251,7 @@ int computePracticalFromConductivity(RDrvdComputeFrame &frame)
     for (int i = 0; i < frame.sampleCount; ++i) {
         const double z = frame.input(0, i), t = frame.input(1, i), C = frame.input(2, i);
         if (verticalInRange(z) && temperatureInRange(t))
-            count += store(frame, i, teos.gsw_sp_from_c(C, t, pressureOf(frame, teos, z)));
+            count += teos10Store(frame, i, teos.gsw_sp_from_c(C, t, pressureOf(frame, teos, z)));
     }
     return count;
 }
@@ -263,7 +263,7 @@ int computeBrineSalinity(RDrvdComputeFrame &frame)
     for (int i = 0; i < frame.sampleCount; ++i) {
         const double z = frame.input(0, i), t = frame.input(1, i);
         if (verticalInRange(z) && temperatureInRange(t))
-            count += store(frame, i, teos.gsw_brinesa_t(t, pressureOf(frame, teos, z), 1.0));
+            count += teos10Store(frame, i, teos.gsw_brinesa_t(t, pressureOf(frame, teos, z), 1.0));
     }
     return count;
 }
@@ -286,7 +286,7 @@ void releaseFormula(void *object)
     delete static_cast<RTeos10 *>(object);
 }
 
-void add(int kind, int (*compute)(RDrvdComputeFrame &))
+void teos10Add(int kind, int (*compute)(RDrvdComputeFrame &))
 {
     DrvdKindEntry entry;
     entry.kind = kind;
@@ -301,10 +301,10 @@ void add(int kind, int (*compute)(RDrvdComputeFrame &))
 
 void registerTeos10Kinds()
 {
-    add(TEOS_PRESSURE, computePressure);
-    add(TEOS_DEPTH, computeDepth);
+    teos10Add(TEOS_PRESSURE, computePressure);
+    teos10Add(TEOS_DEPTH, computeDepth);
     for (int kind : {TEOS_ABSSAL, TEOS_REFSAL, TEOS_PRESAL, TEOS_TFREEZING, TEOS_MELTINGENTHALPY})
-        add(kind, computeFromPracticalSalinity);
+        teos10Add(kind, computeFromPracticalSalinity);
     for (int kind : {TEOS_POTTEMP, TEOS_CONSTEMP, TEOS_INSITUDENSITY, TEOS_POTDENSITY,
                      TEOS_SOUNDVEL, TEOS_SPECIFICHEAT, TEOS_SPECIFICVOLANOM,
                      TEOS_ADIABATICLAPSERATE, TEOS_EXPANSIONCOEFF, TEOS_CONTRACTIONCOEFF,
@@ -312,9 +312,9 @@ void registerTeos10Kinds()
                      TEOS_THERMOBARICCOEFF, TEOS_SPECIFICENTHALPY, TEOS_DYNAMICENTHALPY,
                      TEOS_INTERNALENERGY, TEOS_ENTROPY, TEOS_EVAPENTHALPY, TEOS_SPICINESS0,
                      TEOS_SPICINESS1, TEOS_SPICINESS2})
-        add(kind, computeFromTemperatureAndSalinity);
-    add(TEOS_INSITUTEMPFROMCT, computeInSituFromConservative);
-    add(TEOS_PSALFROMABSSAL, computePracticalFromAbsolute);
-    add(TEOS_PSALFROMCOND, computePracticalFromConductivity);
-    add(TEOS_BRINEABSSAL, computeBrineSalinity);
+        teos10Add(kind, computeFromTemperatureAndSalinity);
+    teos10Add(TEOS_INSITUTEMPFROMCT, computeInSituFromConservative);
+    teos10Add(TEOS_PSALFROMABSSAL, computePracticalFromAbsolute);
+    teos10Add(TEOS_PSALFROMCOND, computePracticalFromConductivity);
+    teos10Add(TEOS_BRINEABSSAL, computeBrineSalinity);
 }

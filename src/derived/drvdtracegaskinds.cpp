@@ -36,7 +36,7 @@ bool isSaturationKind(int kind)
 
 // The accepted input ranges, bounds included; the missing value lies
 // outside all of them.
-bool inRange(double v, double lo, double hi)
+bool traceGasInRange(double v, double lo, double hi)
 {
     return v >= lo && v <= hi;
 }
@@ -66,8 +66,8 @@ int computeTraceGas(RDrvdComputeFrame &frame)
         double c = frame.input(3, i);
         if (sf6 && !HUX::isMissing(c))
             c *= Sf6Scale;
-        if (!inRange(z, -100.0, 12000.0) || !inRange(t, -4.0, 90.0) || !inRange(s, 0.0, 45.0)
-            || !inRange(c, -0.1, 100.0))
+        if (!traceGasInRange(z, -100.0, 12000.0) || !traceGasInRange(t, -4.0, 90.0) || !traceGasInRange(s, 0.0, 45.0)
+            || !traceGasInRange(c, -0.1, 100.0))
             continue;
         const double p = frame.verticalFlag == 1 ? z : pressureFromDepthTeos10(z, frame.latitude);
         const double theta = potentialTemperature(p, t, s, 0.0);

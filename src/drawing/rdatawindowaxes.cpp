@@ -15,7 +15,7 @@
 
 namespace {
 
-bool validAxis(int axis)
+bool dataAxesValidAxis(int axis)
 {
     return axis >= 0 && axis < 3;
 }
@@ -70,7 +70,7 @@ int RDataWindow::axisOfVarSpec(qint64 packed) const
 
 RIsoSurfaceVar *RDataWindow::axisIsoSurface(int axis) const
 {
-    if (!validAxis(axis) || axisVariable[axis].kind != RVarSpec::IsoSurfaceKind)
+    if (!dataAxesValidAxis(axis) || axisVariable[axis].kind != RVarSpec::IsoSurfaceKind)
         return nullptr;
     RIsoSurface *set = view ? view->isoSurface() : nullptr;
     return set ? set->variable(axisVariable[axis].id) : nullptr;

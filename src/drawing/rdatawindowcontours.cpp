@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double Missing = HUX::MissingValue;
+constexpr double ContoursMissing = HUX::MissingValue;
 // Automatic levels stop here whatever the ticks say, so that a histogram or
 // a palette range of absurd extent cannot fill the map endlessly.
 constexpr int MaxAutoLevels = 2000;
@@ -193,7 +193,7 @@ int RDataWindow::isopycnalField(REstimator *grid, QMap<double, RContourLevel> *l
             && y->kind() != DRVDVART::TEOS_CONSTEMP))
         return 0;
     const bool conservative = y->kind() == DRVDVART::TEOS_CONSTEMP;
-    const double p0 = y->doubleParam(0, Missing);
+    const double p0 = y->doubleParam(0, ContoursMissing);
     const double pr = isopycnalRefPressure;
     const double f = 0.9 * RWindow::fontSize();
 
@@ -218,17 +218,17 @@ int RDataWindow::isopycnalField(REstimator *grid, QMap<double, RContourLevel> *l
             double s = grid->xNodes[i], t = grid->yNodes[j];
             if (projector)
                 projector->unproject(s, t);
-            double sigma = Missing;
+            double sigma = ContoursMissing;
             if (conservative) {
                 sigma = teos.gsw_rho(s, t, pr) - 1000.0;
             } else {
-                const double theta = potentialTemperature(p0 == Missing ? 0.0 : p0, t, s, pr);
+                const double theta = potentialTemperature(p0 == ContoursMissing ? 0.0 : p0, t, s, pr);
                 sigma = densityAnomaly(pr, theta, s);
             }
             if (!std::isfinite(sigma) || std::abs(sigma) > 1e9)
-                sigma = Missing;
+                sigma = ContoursMissing;
             grid->estimate[static_cast<size_t>(j) * grid->nx + i] = sigma;
-            if (sigma != Missing) {
+            if (sigma != ContoursMissing) {
                 smallest = std::min(smallest, sigma);
                 largest = std::max(largest, sigma);
             }
@@ -290,7 +290,7 @@ void RDataWindow::composeIsopycnicField()
     const int nx = estimator.nx, ny = estimator.ny;
     if (nx > 0 && ny > 0 && estimator.estimate && estimator.error) {
         const size_t total = static_cast<size_t>(nx) * static_cast<size_t>(ny);
-        std::fill(estimator.estimate.get(), estimator.estimate.get() + total, Missing);
+        std::fill(estimator.estimate.get(), estimator.estimate.get() + total, ContoursMissing);
         std::fill(estimator.error.get(), estimator.error.get() + total, 1000.0f);
         // Both auxiliary grids share the window's x nodes; the second also
         // its y nodes, so node k of the window is node k of the second.
@@ -302,7 +302,7 @@ void RDataWindow::composeIsopycnicField()
                 for (int i = 0; i < nx; ++i) {
                     const size_t k = static_cast<size_t>(j) * nx + i;
                     const double density = two->estimator.estimate[k];
-                    if (density == Missing)
+                    if (density == ContoursMissing)
                         continue;
                     float error = 1000.0f;
                     estimator.estimate[k] = one->estimator.interpolateColumn(i, density, &error);

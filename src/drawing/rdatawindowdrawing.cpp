@@ -39,7 +39,7 @@
 namespace {
 
 constexpr int DrawingTask = 12;
-constexpr double Missing = HUX::MissingValue;
+constexpr double DrawingMissing = HUX::MissingValue;
 
 // The use flags of the estimator as the point layers take them.
 std::unique_ptr<bool[]> useFlags(const REstimator &e)
@@ -300,7 +300,7 @@ void RDataWindow::storeScreenPositions(bool gridded)
     std::fill(buffers.x.begin(), buffers.x.end(), static_cast<qint16>(-32768));
     std::fill(buffers.y.begin(), buffers.y.end(), static_cast<qint16>(-32768));
     for (int i = 0; i < n; ++i) {
-        if (gridded && estimator.value[i] == Missing)
+        if (gridded && estimator.value[i] == DrawingMissing)
             continue;
         const double fx = (estimator.x[i] - rangeX0) * xPixelsPerUnit + plotLeft;
         const double fy = (estimator.y[i] - rangeY0) * yPixelsPerUnit + plotBottom;
@@ -334,7 +334,7 @@ void RDataWindow::drawStationProfiles(QPainter *painter, RPostScriptWriter *writ
         const float *xe = estimator.xError ? estimator.xError.get() + first : nullptr;
         const float *ye = estimator.yError ? estimator.yError.get() + first : nullptr;
         drawErrorBars(painter, writer, m, x, y, xe, ye, style.lineColor, 1, 0);
-        drawCurve(painter, writer, x, y, m, Missing, -1, 0, -1, style.lineColor, lineWidth,
+        drawCurve(painter, writer, x, y, m, DrawingMissing, -1, 0, -1, style.lineColor, lineWidth,
                   style.lineStyle);
         drawSymbols(painter, writer, x, y, m, style.symbolType, symbolSize,
                     style.symbolLineColor, style.symbolLineWidth, style.lineStyle,
@@ -577,7 +577,7 @@ void RDataWindow::drawOutline(QPainter *painter, const QPixmap &image, int frame
 bool RDataWindow::currentStationPoints(double *x, double *y, bool *isBottle,
                                        std::vector<double> *xs, std::vector<double> *ys)
 {
-    *x = *y = Missing;
+    *x = *y = DrawingMissing;
     *isBottle = false;
     xs->clear();
     ys->clear();
@@ -621,7 +621,7 @@ bool RDataWindow::currentStationPoints(double *x, double *y, bool *isBottle,
                 projector->project((*xs)[i], (*ys)[i]);
         }
     }
-    if (*x != Missing && *y != Missing) {
+    if (*x != DrawingMissing && *y != DrawingMissing) {
         if (const RGeographicMap *map = geographicMap())
             adjustLongitudes(map->lonMin(), map->lonMax(), x, 1, 2);
         if (projector)
@@ -639,7 +639,7 @@ void RDataWindow::drawCurrentStation(QPainter *painter, QSize deviceSize)
     std::vector<double> xs, ys;
     currentStationPoints(&x, &y, &bottle, &xs, &ys);
     const int m = static_cast<int>(std::min(xs.size(), ys.size()));
-    const bool known = x != Missing && y != Missing;
+    const bool known = x != DrawingMissing && y != DrawingMissing;
     if (!known && m == 0)
         return;
     RWindowStateSaver saver(this, deviceSize.width(), deviceSize.height(), 1.0, false);
@@ -652,7 +652,7 @@ void RDataWindow::drawCurrentStation(QPainter *painter, QSize deviceSize)
     if (m > 0) {
         const int width = highlightStyle == 0 || highlightStyle == 2 ? 1 : -1;
         const int symbol = bottle && (highlightStyle == 1 || highlightStyle == 2) ? 0 : -1;
-        drawCurve(painter, nullptr, xs.data(), ys.data(), m, Missing, symbol, 0.95, c, c, width,
+        drawCurve(painter, nullptr, xs.data(), ys.data(), m, DrawingMissing, symbol, 0.95, c, c, width,
                   0);
     }
     if (known) {

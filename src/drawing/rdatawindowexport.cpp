@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double Missing = HUX::MissingValue;
+constexpr double ExportMissing = HUX::MissingValue;
 constexpr int CopyTask = 8;
 constexpr int OutlierTask = 19;
 // Values, and grid rows, per progress step of the export.
@@ -134,7 +134,7 @@ void appendNodeRows(QString &text, const REstimator &e, const RowFormat &f, RPro
             progress->step();
         for (int i = 0; i < nx; ++i) {
             const double v = e.estimate[int64_t(j) * nx + i];
-            if (v == Missing && !f.withMissing)
+            if (v == ExportMissing && !f.withMissing)
                 continue;
             double x = e.xNodes[i], y = e.yNodes[j];
             if (f.unproject)
@@ -223,8 +223,8 @@ QString RDataWindow::windowDataText(const RWindowDataCopy &options)
     for (int i = 0; i < n; ++i) {
         if (stepping && i % CopyStride == 0)
             progress->step();
-        const double v = f.hasZ ? estimator.value[i] : Missing;
-        if (v == Missing && !f.withMissing)
+        const double v = f.hasZ ? estimator.value[i] : ExportMissing;
+        if (v == ExportMissing && !f.withMissing)
             continue;
         double x = estimator.x[i], y = estimator.y[i];
         if (f.unproject)
@@ -234,7 +234,7 @@ QString RDataWindow::windowDataText(const RWindowDataCopy &options)
             text += f.sep + fixed(v, f.zDigits);
         if (f.misfit) {
             const double e = estimates[i];
-            text += f.sep + fixed(e == Missing || v == Missing ? Missing : e - v, f.zDigits);
+            text += f.sep + fixed(e == ExportMissing || v == ExportMissing ? ExportMissing : e - v, f.zDigits);
         }
         if (f.metadata) {
             const int sample = i < buffers.sampleIndex.size() ? buffers.sampleIndex[i] : -1;

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int GriddingTask = 21;
-constexpr double Missing = HUX::MissingValue;
+constexpr double LayersMissing = HUX::MissingValue;
 
 // The estimator's method of a plot mode; -1 for modes that grid nothing.
 int methodOfPlotMode(int mode)
@@ -201,7 +201,7 @@ bool RDataWindow::buildIsopycnicWindows()
     // Densities are stretched by a tangent so that the dense deep water
     // gets room on the y axis.
     double m0 = 0.0, m1 = 0.0;
-    if (minMaxOfValues(two->estimator.count, two->estimator.value.get(), Missing, &m0, &m1) == 0)
+    if (minMaxOfValues(two->estimator.count, two->estimator.value.get(), LayersMissing, &m0, &m1) == 0)
         return false;
     const double d = 0.012 * m1;
     m0 -= d;
@@ -211,14 +211,14 @@ bool RDataWindow::buildIsopycnicWindows()
     const double k = (M_PI / 2.0) / (m1 - m0);
     auto stretch = [&](double *v, int n) {
         for (int i = 0; i < n; ++i) {
-            if (v[i] != Missing)
+            if (v[i] != LayersMissing)
                 v[i] = std::tan((v[i] - m0) * k);
         }
     };
     stretch(one->estimator.y.get(), one->estimator.count);
     stretch(two->estimator.value.get(), two->estimator.count);
     double z0 = 0.0, z1 = 0.0;
-    minMaxOfValues(two->estimator.count, two->estimator.value.get(), Missing, &z0, &z1);
+    minMaxOfValues(two->estimator.count, two->estimator.value.get(), LayersMissing, &z0, &z1);
     const double yMax = 1.05 * z1;
     double x0, x1, y0, y1;
     getAxisRange(&x0, &x1, &y0, &y1);
@@ -239,8 +239,8 @@ int RDataWindow::fieldValuesAt(int n, const double *x, const double *y, double *
         return 0;
     int present = 0;
     for (int i = 0; i < n; ++i) {
-        out[i] = estimator.gridValid ? estimator.interpolate(x[i], y[i]) : Missing;
-        if (out[i] != Missing)
+        out[i] = estimator.gridValid ? estimator.interpolate(x[i], y[i]) : LayersMissing;
+        if (out[i] != LayersMissing)
             ++present;
     }
     return present;

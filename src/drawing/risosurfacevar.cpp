@@ -21,11 +21,11 @@
 
 namespace {
 
-constexpr double Missing = HUX::MissingValue;
+constexpr double IsoVarMissing = HUX::MissingValue;
 // A cache entry that has not been computed yet.
 constexpr double NotComputed = 1e10;
 
-std::vector<double> copyOf(const double *p, int n)
+std::vector<double> isoVarCopyOf(const double *p, int n)
 {
     return p && n > 0 ? std::vector<double>(p, p + n) : std::vector<double>();
 }
@@ -73,7 +73,7 @@ bool RIsoSurfaceVar::isPseudo() const
 void RIsoSurfaceVar::clearCache()
 {
     std::vector<double>().swap(m_values);
-    m_rangeMin = Missing;
+    m_rangeMin = IsoVarMissing;
     m_rangeMax = NotComputed;
 }
 
@@ -94,11 +94,11 @@ void RIsoSurfaceVar::invalidate(int position)
 double RIsoSurfaceVar::value(int position)
 {
     if (!m_set || m_set->stationCount() <= 0)
-        return Missing;
+        return IsoVarMissing;
     if (m_values.empty())
         allocateCache();
     if (position < 0 || position >= cacheSize())
-        return Missing;
+        return IsoVarMissing;
     if (m_values[static_cast<size_t>(position)] == NotComputed)
         computeValue(position);
     return m_values[static_cast<size_t>(position)];
@@ -116,7 +116,7 @@ void RIsoSurfaceVar::computeValue(int position)
     if (slot != NotComputed)
         return;
     // Every early way out below leaves the station missing.
-    slot = Missing;
+    slot = IsoVarMissing;
     slot = stationValue(m_set->stationAt(position));
 }
 
@@ -124,7 +124,7 @@ double RIsoSurfaceVar::stationValue(int station)
 {
     RCollection *c = m_set->collection();
     if (!c)
-        return Missing;
+        return IsoVarMissing;
     HUXVariable *var = isPseudo() ? nullptr : c->variable(m_varId);
     if (!var)
         return pseudoValue(station);
@@ -136,7 +136,7 @@ double RIsoSurfaceVar::pseudoValue(int station) const
     RCollection *c = m_set->collection();
     const RCollectionInventory *inventory = c ? c->inventory() : nullptr;
     if (!inventory || !inventory->isValid() || station < 0)
-        return Missing;
+        return IsoVarMissing;
     switch (m_varId) {
     case RIsoSurface::LongitudeId: {
         const RGeographicMap *map = m_set->map();
@@ -149,24 +149,24 @@ double RIsoSurfaceVar::pseudoValue(int station) const
         return inventory->stationTime(station);
     case RIsoSurface::DayOfYearId: {
         const double t = inventory->stationTime(station);
-        return HUX::isMissing(t) ? Missing : static_cast<double>(dayOfYearOfDecimalYear(t));
+        return HUX::isMissing(t) ? IsoVarMissing : static_cast<double>(dayOfYearOfDecimalYear(t));
     }
     default:
-        return Missing;
+        return IsoVarMissing;
     }
 }
 
 double RIsoSurfaceVar::dataValue(int station, HUXVariable *var, HUXVariable *surface)
 {
     if (station < 0)
-        return Missing;
+        return IsoVarMissing;
     const int n = m_set->loadStation(station);
     if (n <= 0)
-        return Missing;
+        return IsoVarMissing;
     // Copied: computing a derived variable may move the station's buffers.
-    const std::vector<double> v = copyOf(m_set->stationBuffer()->varValues(var, true), n);
+    const std::vector<double> v = isoVarCopyOf(m_set->stationBuffer()->varValues(var, true), n);
     if (v.empty())
-        return Missing;
+        return IsoVarMissing;
     return valueAtSurface(var, surface, v.data(), n);
 }
 
@@ -176,28 +176,28 @@ double RIsoSurfaceVar::valueAtSurface(HUXVariable *var, HUXVariable *surface, co
     const double s = m_surfaceValue;
     if (s == HUX::MissingValue) {
         const double *hit = std::find_if(v, v + n, [](double x) { return !HUX::isMissing(x); });
-        return hit == v + n ? Missing : *hit;
+        return hit == v + n ? IsoVarMissing : *hit;
     }
     if (s == HUX::LastValue) {
         for (int i = n - 1; i >= 0; --i)
             if (!HUX::isMissing(v[i]))
                 return v[i];
-        return Missing;
+        return IsoVarMissing;
     }
 
     RStation *buffer = m_set->stationBuffer();
-    const std::vector<double> sv = surface ? copyOf(buffer->varValues(surface, true), n)
+    const std::vector<double> sv = surface ? isoVarCopyOf(buffer->varValues(surface, true), n)
                                            : std::vector<double>();
     if (s == HUX::MinimumValue || s == HUX::MaximumValue) {
         if (sv.empty())
-            return Missing;
+            return IsoVarMissing;
         double meanAbsDiff = 0, lo = 0, hi = 0;
         int iMin = -1, iMax = -1;
-        if (seriesExtremes(n, sv.data(), Missing, &meanAbsDiff, &iMin, &lo, &iMax, &hi) <= 0)
-            return Missing;
+        if (seriesExtremes(n, sv.data(), IsoVarMissing, &meanAbsDiff, &iMin, &lo, &iMax, &hi) <= 0)
+            return IsoVarMissing;
         // An extreme at an end of the profile may lie beyond what was measured.
         const int at = s == HUX::MinimumValue ? iMin : iMax;
-        return at <= 0 || at >= n - 1 ? Missing : v[at];
+        return at <= 0 || at >= n - 1 ? IsoVarMissing : v[at];
     }
 
     if (!sv.empty()) {
@@ -211,20 +211,20 @@ double RIsoSurfaceVar::valueAtSurface(HUXVariable *var, HUXVariable *surface, co
     // Bottle casts are too coarse for straight interpolation between samples.
     const bool coarse = buffer->typeCode() == QLatin1String("B") && present < 101;
     if (!sv.empty() && !gappy && !coarse)
-        return interpolateAt(n, sv.data(), v, Missing, s);
+        return interpolateAt(n, sv.data(), v, IsoVarMissing, s);
     return levelMethodValue(var, surface);
 }
 
 double RIsoSurfaceVar::levelMethodValue(HUXVariable *var, HUXVariable *surface)
 {
     if (!surface)
-        return Missing;
+        return IsoVarMissing;
     const QVector<double> V = m_set->levelProfile(var, m_levelWork);
     if (V.isEmpty())
-        return Missing;
+        return IsoVarMissing;
     const QVector<double> S = m_set->levelProfile(surface, m_levelWork);
     if (S.isEmpty())
-        return Missing;
+        return IsoVarMissing;
     const int levels = std::min({m_set->stationBuffer()->auxiliarySampleCount(),
                                  static_cast<int>(V.size()), static_cast<int>(S.size())});
     const double s = m_surfaceValue;
@@ -237,7 +237,7 @@ double RIsoSurfaceVar::levelMethodValue(HUXVariable *var, HUXVariable *surface)
         if (t >= 0.0 && t < 1.0)
             return V[i] + t * (V[i + 1] - V[i]);
     }
-    return Missing;
+    return IsoVarMissing;
 }
 
 int RIsoSurfaceVar::computeFromGrid(int n, const int *stationIds)
@@ -254,7 +254,7 @@ int RIsoSurfaceVar::computeFromGrid(int n, const int *stationIds)
         return 0;
 
     int primaryIndex = -1, levelCount = 0;
-    double constant = Missing;
+    double constant = IsoVarMissing;
     reader->getPrimaryVariable(&primaryIndex, &levelCount, &constant);
     RNcVariable *primary = reader->variable(primaryIndex);
     if (!primary || primary->ndims != 1 || levelCount < 1)
@@ -283,7 +283,7 @@ int RIsoSurfaceVar::computeFromGrid(int n, const int *stationIds)
         const double s = m_surfaceValue;
         k = findInterval(levels, levelCount, s);
         if (k < 0 || k >= levelCount) {
-            std::fill(out, out + n, Missing);
+            std::fill(out, out + n, IsoVarMissing);
             return 0;
         }
         if (k < levelCount - 1) {
@@ -298,11 +298,11 @@ int RIsoSurfaceVar::computeFromGrid(int n, const int *stationIds)
     const HUXSampleFilter filter = m_set->sampleFilter();
     reader->readFilteredLevelValues(fileVar, m_varId, k, n, stationIds, out, filter);
     if (t > 0.001 && k + 1 < levelCount) {
-        std::vector<double> next(static_cast<size_t>(n), Missing);
+        std::vector<double> next(static_cast<size_t>(n), IsoVarMissing);
         reader->readFilteredLevelValues(fileVar, m_varId, k + 1, n, stationIds, next.data(), filter);
         for (int i = 0; i < n; ++i) {
             const double b = next[static_cast<size_t>(i)];
-            out[i] = HUX::isMissing(out[i]) || HUX::isMissing(b) ? Missing
+            out[i] = HUX::isMissing(out[i]) || HUX::isMissing(b) ? IsoVarMissing
                                                                  : (1.0 - t) * out[i] + t * b;
         }
     }

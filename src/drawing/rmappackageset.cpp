@@ -42,7 +42,7 @@ constexpr int MaxMissingTilesOfNamedPackage = 25;
 // package would need too many tiles for one map.
 constexpr double TileCoverFactor = 1.95;
 
-QString withSeparator(QString folder)
+QString packagesWithSeparator(QString folder)
 {
     appendDirSeparator(folder);
     return folder;
@@ -51,7 +51,7 @@ QString withSeparator(QString folder)
 } // namespace
 
 RMapPackageSet::RMapPackageSet(const QString &firstFolder, const QString &secondFolder)
-    : m_firstFolder(withSeparator(firstFolder)), m_secondFolder(withSeparator(secondFolder))
+    : m_firstFolder(packagesWithSeparator(firstFolder)), m_secondFolder(packagesWithSeparator(secondFolder))
 {
     rebuild();
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double Missing = -1e10;
+constexpr double AxesMissing = -1e10;
 
 // Sizes of the label rows and the titles relative to the axis font.
 constexpr double FineRowSize = 0.8;
@@ -158,7 +158,7 @@ double RWindow::drawYAxis(QPainter *painter, RPostScriptWriter *writer, double x
                           int tickMode, bool rotatedLabels)
 {
     if (!projector)
-        return Missing;
+        return AxesMissing;
     const double angle = rotatedLabels ? 90 : 0;
     const bool beyond = tickMode == 2;
     const RTextAlignment alignment(rotatedLabels ? (beyond ? 1 : 2) : (beyond ? 8 : 7));
@@ -273,5 +273,5 @@ double RWindow::drawYAxis(QPainter *painter, RPostScriptWriter *writer, double x
 
     if (writer)
         writer->endGroup("Y-Axis", false);
-    return painter ? d / xUnitsPerCm : Missing;
+    return painter ? d / xUnitsPerCm : AxesMissing;
 }

@@ -60,8 +60,8 @@ constexpr int RecordBytes = 20;
 // Records whose longitudes lie one revolution east are drawn once more,
 // moved west by this much, on maps that reach west of 0.
 constexpr double Revolution = 360.0;
-constexpr double PixelLimit = 10000.0;
-constexpr double Missing = -1e10;
+constexpr double CdtPixelLimit = 10000.0;
+constexpr double CdtMissing = -1e10;
 
 // Reads the records of one CDT file, mapped into memory (a coastline file
 // has thousands of short records: a read call per record cost more than the
@@ -514,11 +514,11 @@ void RWindow::drawDevicePath(QPainter *painter, const double *xy, int count, boo
     int k = 0;
     for (int i = 0; i < count; ++i) {
         const double u = xy[2 * i], v = xy[2 * i + 1];
-        if (u == Missing || v == Missing)
+        if (u == CdtMissing || v == CdtMissing)
             continue;
         device[static_cast<size_t>(k++)] = QPointF(
-            std::clamp((u - rangeX0) * xPixelsPerUnit + plotLeft, -PixelLimit, PixelLimit),
-            std::clamp((v - rangeY0) * yPixelsPerUnit + plotBottom, -PixelLimit, PixelLimit));
+            std::clamp((u - rangeX0) * xPixelsPerUnit + plotLeft, -CdtPixelLimit, CdtPixelLimit),
+            std::clamp((v - rangeY0) * yPixelsPerUnit + plotBottom, -CdtPixelLimit, CdtPixelLimit));
     }
     if (filled && k >= 3)
         painter->drawPolygon(device.data(), k, Qt::OddEvenFill);
@@ -575,7 +575,7 @@ void RWindow::writeCdtPath(RPostScriptWriter *writer, const float *lonLat, int c
         bool moved = false;
         for (int i = first; i <= last; ++i) {
             const double u = xy[2 * size_t(i)], v = xy[2 * size_t(i) + 1];
-            if (u == Missing || v == Missing)
+            if (u == CdtMissing || v == CdtMissing)
                 continue;
             const int x = toPsX(u), y = toPsY(v);
             if (!moved) {

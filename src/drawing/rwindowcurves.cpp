@@ -25,21 +25,21 @@
 
 namespace {
 
-constexpr double Missing = -1e10;
+constexpr double CurvesMissing = -1e10;
 constexpr int DrawingDataTask = 12;
 constexpr int PointsPerStep = 100000;
 constexpr int MarkBatchPoints = 1000000;
-constexpr double Pi = 3.14159265358979323846;
+constexpr double CurvesPi = 3.14159265358979323846;
 
 // Arrays of single precision hold the missing value rounded to float.
 bool isMissing(float v)
 {
-    return v == static_cast<float>(Missing);
+    return v == static_cast<float>(CurvesMissing);
 }
 
 bool hasValue(const double *values, int i)
 {
-    return values && values[i] != Missing;
+    return values && values[i] != CurvesMissing;
 }
 
 bool takes(const bool *flags, int i, bool select)
@@ -48,7 +48,7 @@ bool takes(const bool *flags, int i, bool select)
     return flagged == select;
 }
 
-Qt::PenStyle penStyleOf(int styleIndex)
+Qt::PenStyle curvesPenStyleOf(int styleIndex)
 {
     const RLineStyleEntry *style = RDrawingStyles::lineStyle(styleIndex);
     return style ? style->penStyle : Qt::SolidLine;
@@ -124,7 +124,7 @@ void RWindow::drawCurve(QPainter *painter, RPostScriptWriter *writer, double *x,
                     line << QPoint(toPixelX(x[i]), toPixelY(y[i]));
             if (line.size() >= 2) {
                 painter->setPen(QPen(palette.colorAt(lineColor), penWidthPixels(widthIndex),
-                                     penStyleOf(styleIndex), Qt::RoundCap, Qt::RoundJoin));
+                                     curvesPenStyleOf(styleIndex), Qt::RoundCap, Qt::RoundJoin));
                 painter->setBrush(Qt::NoBrush);
                 painter->drawPolyline(line);
             }
@@ -207,7 +207,7 @@ void RWindow::drawDataMarks(QPainter *painter, RPostScriptWriter *writer, int n,
     const bool byValue = fillColor == -2;
     const bool filled = fillColor > -1;
     const auto visible = [&](int i) {
-        if (x[i] == Missing || y[i] == Missing || !takes(flags, i, select))
+        if (x[i] == CurvesMissing || y[i] == CurvesMissing || !takes(flags, i, select))
             return false;
         double dataX = x[i], dataY = y[i];
         return projector && projector->unproject(dataX, dataY) &&
@@ -356,10 +356,10 @@ void RWindow::drawErrorBars(QPainter *painter, RPostScriptWriter *, int n, doubl
     if (!painter || !x || !y || (!xError && !yError) || n < 2)
         return;
     painter->setPen(QPen(palette.colorAt(color), penWidthPixels(widthIndex),
-                         penStyleOf(styleIndex), Qt::RoundCap, Qt::RoundJoin));
+                         curvesPenStyleOf(styleIndex), Qt::RoundCap, Qt::RoundJoin));
     painter->setBrush(Qt::NoBrush);
     for (int i = 0; i < n; ++i) {
-        if (x[i] == Missing || y[i] == Missing)
+        if (x[i] == CurvesMissing || y[i] == CurvesMissing)
             continue;
         if (xError && !isMissing(xError[i])) {
             const double e = xError[i];
@@ -414,7 +414,7 @@ void RWindow::drawLatitudeLabel(QPainter *painter, RPostScriptWriter *writer, do
     double ax = px, ay = py;
     if (alignment.code() == 7 || alignment.code() == 8) {
         const double d = labelOffsetPixels(*this) * (alignment.code() == 8 ? -1 : 1);
-        const double theta = angle * Pi / 180.0;
+        const double theta = angle * CurvesPi / 180.0;
         ax = px - std::trunc(std::cos(theta) * d) / xPixelsPerUnit;
         ay = py + std::trunc(std::sin(theta) * d) / yPixelsPerUnit;
     }
@@ -450,7 +450,7 @@ void RWindow::drawLongitudeLabel(QPainter *painter, RPostScriptWriter *writer, d
     map->project(ax, ay);
     if (alignment.code() == 1 || alignment.code() == 2) {
         const double d = labelOffsetPixels(*this) * (alignment.code() == 2 ? -1 : 1);
-        const double theta = angle * Pi / 180.0;
+        const double theta = angle * CurvesPi / 180.0;
         ax += std::trunc(std::sin(theta) * d) / xPixelsPerUnit;
         ay += std::trunc(std::cos(theta) * d) / yPixelsPerUnit;
     }

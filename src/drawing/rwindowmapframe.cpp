@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double Missing = -1e10;
+constexpr double MapFrameMissing = -1e10;
 // Points of the graticule lines the frame draws.
 constexpr int GraticulePoints = 150;
 // Points along one frame band.
@@ -83,7 +83,7 @@ QPolygonF placedPoints(const QPolygonF &points)
     QPolygonF out;
     out.reserve(points.size());
     for (const QPointF &p : points) {
-        if (p.x() != Missing && p.y() != Missing)
+        if (p.x() != MapFrameMissing && p.y() != MapFrameMissing)
             out.append(p);
     }
     return out;
@@ -385,7 +385,7 @@ void RWindow::drawFrameBand(QPainter *painter, RPostScriptWriter *writer, const 
     std::array<double, BandPoints> px, py;
     for (int i = 0; i < BandPoints; ++i) {
         double u = lon[i], v = lat[i];
-        if (!map->project(u, v) || u == Missing || v == Missing)
+        if (!map->project(u, v) || u == MapFrameMissing || v == MapFrameMissing)
             return;
         px[size_t(i)] = (u - rangeX0) * xPixelsPerUnit + plotLeft;
         py[size_t(i)] = (v - rangeY0) * yPixelsPerUnit + plotBottom;

@@ -48,7 +48,7 @@ int step(int to, int from)
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, d)));
 }
 
-Qt::PenStyle penStyleOf(int styleIndex)
+Qt::PenStyle polygonsPenStyleOf(int styleIndex)
 {
     const RLineStyleEntry *style = RDrawingStyles::lineStyle(styleIndex);
     return style ? style->penStyle : Qt::SolidLine;
@@ -90,7 +90,7 @@ void RWindow::drawPolygon(QPainter *painter, RPostScriptWriter *writer, QPolygon
             if (polygon.first() == polygon.last())
                 device.append(device[1]);
             QPen pen(palette.colorAt(lineColor), penWidthPixels(lineWidth),
-                     penStyleOf(lineStyle), Qt::RoundCap, Qt::RoundJoin);
+                     polygonsPenStyleOf(lineStyle), Qt::RoundCap, Qt::RoundJoin);
             painter->setPen(pen);
             painter->drawPolyline(device);
         }
@@ -167,7 +167,7 @@ void RWindow::drawRectangle(QPainter *painter, RPostScriptWriter *writer, double
         if (lineColor > -1 && lineWidth > -1) {
             painter->setBrush(Qt::NoBrush);
             painter->setPen(QPen(palette.colorAt(lineColor), penWidthPixels(lineWidth),
-                                 penStyleOf(lineStyle), Qt::RoundCap, Qt::RoundJoin));
+                                 polygonsPenStyleOf(lineStyle), Qt::RoundCap, Qt::RoundJoin));
             painter->drawRect(rect);
         }
     }

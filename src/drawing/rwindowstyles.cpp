@@ -12,7 +12,7 @@
 
 namespace {
 
-Qt::PenStyle penStyleOf(int styleIndex)
+Qt::PenStyle stylesPenStyleOf(int styleIndex)
 {
     const RLineStyleEntry *e = RDrawingStyles::lineStyle(styleIndex);
     return e ? e->penStyle : Qt::SolidLine;
@@ -52,7 +52,7 @@ HUX::Status RWindow::setLineAttributes(QPainter *painter, RPostScriptWriter *wri
     if (painter) {
         QPen pen(c);
         pen.setWidth(penWidthPixels(widthIndex));
-        pen.setStyle(penStyleOf(styleIndex));
+        pen.setStyle(stylesPenStyleOf(styleIndex));
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
         painter->setPen(pen);
@@ -94,7 +94,7 @@ void RWindow::setBrushAndPen(QPainter *painter, const RColorPalette *pal, double
     if (widthMm > 0 && line > -1) {
         QPen pen(pal->colorAt(line));
         pen.setWidth(pixelWidth(widthMm, xPixelsPerCm));
-        pen.setStyle(penStyleOf(styleIndex));
+        pen.setStyle(stylesPenStyleOf(styleIndex));
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::BevelJoin);
         painter->setPen(pen);

@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr double Missing = -1e10;
+constexpr double SymbolsMissing = -1e10;
 
 bool isPresent(double x, double y)
 {
-    return x != Missing && y != Missing;
+    return x != SymbolsMissing && y != SymbolsMissing;
 }
 
 // A symbol length in whole pixels, truncated. Pixels are clamped to

@@ -59,11 +59,11 @@ struct RDivaManager::Job
 
 namespace {
 
-constexpr double Missing = HUX::MissingValue;
+constexpr double DivaMissing = HUX::MissingValue;
 // The largest "fort.23" we read: three integers need a few dozen bytes.
 constexpr qint64 MaxMeshInfoBytes = 4096;
 
-bool fail(const QString &text)
+bool divaFail(const QString &text)
 {
     HUX::failCode(0, text);
     return false;
@@ -175,7 +175,7 @@ bool writeFile(const RDivaManager::Job &job, const char *name, const QByteArray 
     QFile file(job.folder + QLatin1String(name));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
         !file.flush())
-        return fail(jobText(job.id, QStringLiteral("cannot write \"%1\": %2")
+        return divaFail(jobText(job.id, QStringLiteral("cannot write \"%1\": %2")
                                         .arg(QLatin1String(name), file.errorString())));
     return true;
 }
@@ -195,11 +195,11 @@ bool readDoubles(const RDivaManager::Job &job, const char *name, int64_t n, std:
 {
     QFile file(job.folder + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
-        return fail(jobText(job.id, QStringLiteral("the DIVA program wrote no \"%1\"")
+        return divaFail(jobText(job.id, QStringLiteral("the DIVA program wrote no \"%1\"")
                                         .arg(QLatin1String(name))));
     const int64_t expected = n * int64_t(sizeof(double));
     if (file.size() != expected)
-        return fail(jobText(job.id, QStringLiteral("\"%1\" holds %2 bytes instead of the %3 of "
+        return divaFail(jobText(job.id, QStringLiteral("\"%1\" holds %2 bytes instead of the %3 of "
                                                    "%4 x %5 values")
                                         .arg(QLatin1String(name))
                                         .arg(file.size())
@@ -208,13 +208,13 @@ bool readDoubles(const RDivaManager::Job &job, const char *name, int64_t n, std:
                                         .arg(job.estimator->ny)));
     const QByteArray bytes = file.read(expected);
     if (bytes.size() != expected)
-        return fail(jobText(job.id, QStringLiteral("cannot read \"%1\": %2")
+        return divaFail(jobText(job.id, QStringLiteral("cannot read \"%1\": %2")
                                         .arg(QLatin1String(name), file.errorString())));
     const RecordView record(bytes, hostByteOrder());
     out->resize(size_t(n));
     for (int64_t k = 0; k < n; ++k) {
         const double v = record.f64(k * int64_t(sizeof(double)));
-        (*out)[size_t(k)] = std::isfinite(v) ? v : Missing;
+        (*out)[size_t(k)] = std::isfinite(v) ? v : DivaMissing;
     }
     return true;
 }
@@ -225,7 +225,7 @@ bool readMeshCounts(RDivaManager::Job &job, bool *missing)
     QFile file(job.folder + QStringLiteral("fort.23"));
     *missing = !file.open(QIODevice::ReadOnly);
     if (*missing)
-        return fail(jobText(job.id, QStringLiteral("the mesh generation failed (no \"fort.23\")")));
+        return divaFail(jobText(job.id, QStringLiteral("the mesh generation failed (no \"fort.23\")")));
     const QList<QByteArray> fields = file.read(MaxMeshInfoBytes).simplified().split(' ');
     bool ok = fields.size() >= 3;
     for (int k = 0; ok && k < 3; ++k) {
@@ -233,7 +233,7 @@ bool readMeshCounts(RDivaManager::Job &job, bool *missing)
         ok = ok && job.meshCounts[k] >= 0;
     }
     if (!ok)
-        return fail(jobText(job.id, QStringLiteral("\"fort.23\" does not hold three counts")));
+        return divaFail(jobText(job.id, QStringLiteral("\"fort.23\" does not hold three counts")));
     return true;
 }
 
@@ -259,16 +259,16 @@ void RDivaManager::RDivaRunThread::run()
 bool RDivaManager::runJob(RDivaJobWindow *window, int id)
 {
     if (!m_available)
-        return fail(m_unavailableText);
+        return divaFail(m_unavailableText);
     Job job;
     job.window = window;
     job.estimator = window ? window->divaEstimator() : nullptr;
     job.id = id;
     if (!job.estimator || job.estimator->count < 1 || !job.estimator->x || !job.estimator->value ||
         !job.estimator->use)
-        return fail(jobText(id, QStringLiteral("the window holds no data")));
+        return divaFail(jobText(id, QStringLiteral("the window holds no data")));
     if (!hasUsableGrid(*job.estimator))
-        return fail(jobText(id, QStringLiteral("the window's grid is not set up")));
+        return divaFail(jobText(id, QStringLiteral("the window's grid is not set up")));
     if (!prepareRunFolder())
         return false;
     job.folder = jobFolder(id);
@@ -303,14 +303,14 @@ bool RDivaManager::writeInputFiles(Job &job)
     job.domainKind = domain.jobKind();
     job.domainUsed = domain.build();
     if (job.domainUsed && !domain.writeGobFile(job.folder + QStringLiteral("domain.gob")))
-        return fail(jobText(job.id, QStringLiteral("cannot write \"domain.gob\"")));
+        return divaFail(jobText(job.id, QStringLiteral("cannot write \"domain.gob\"")));
     if (!writeFile(job, "domain.checked", domainText(job, domain.rings())))
         return false;
 
     int written = 0;
     const QByteArray data = dataFileBytes(job, &written);
     if (written == 0)
-        return fail(jobText(job.id, QStringLiteral("no datum to grid")));
+        return divaFail(jobText(job.id, QStringLiteral("no datum to grid")));
     return writeFile(job, "fort.20", data);
 }
 
@@ -326,16 +326,16 @@ bool RDivaManager::runProgram(const Job &job, const QString &program, const char
     case 0:
         return true;
     case 1:
-        return fail(jobText(job.id, QStringLiteral("the program \"%1\" did not start").arg(program)));
+        return divaFail(jobText(job.id, QStringLiteral("the program \"%1\" did not start").arg(program)));
     case 2:
-        return fail(jobText(job.id, QStringLiteral("the program \"%1\" did not finish within %2 s "
+        return divaFail(jobText(job.id, QStringLiteral("the program \"%1\" did not finish within %2 s "
                                                    "and was stopped")
                                         .arg(program)
                                         .arg(m_timeoutMs / 1000.0)));
     case 3:
-        return fail(jobText(job.id, QStringLiteral("the program \"%1\" crashed").arg(program)));
+        return divaFail(jobText(job.id, QStringLiteral("the program \"%1\" crashed").arg(program)));
     default:
-        return fail(jobText(job.id, QStringLiteral("the program \"%1\" ended with exit code %2")
+        return divaFail(jobText(job.id, QStringLiteral("the program \"%1\" ended with exit code %2")
                                         .arg(program)
                                         .arg(rc)));
     }
@@ -383,7 +383,7 @@ bool RDivaManager::readResults(Job &job)
         return false;
     if (job.nonNegativity) {
         for (double &v : job.estimate) {
-            if (v != Missing)
+            if (v != DivaMissing)
                 v = std::pow(10.0, v) - job.eps;
         }
     }
@@ -392,7 +392,7 @@ bool RDivaManager::readResults(Job &job)
         return false;
     const double factor = m_settings.poormanErrorFactor;
     for (double &v : job.error)
-        v = v == Missing ? MissingErrorValue : v * factor;
+        v = v == DivaMissing ? MissingErrorValue : v * factor;
     logElapsed(QStringLiteral("reading poor man's errors %1 millisec").arg(timer.elapsed()));
     return true;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 template <typename T>
-std::unique_ptr<T[]> allocArray(int64_t n)
+std::unique_ptr<T[]> estimatorAllocArray(int64_t n)
 {
     return std::unique_ptr<T[]>(new (std::nothrow) T[size_t(std::max<int64_t>(n, 1))]());
 }
@@ -172,26 +172,26 @@ bool REstimator3D::allocate(int nxNodes, int nyNodes, int nzNodes, int n)
     nx = nxNodes;
     ny = nyNodes;
     nz = nzNodes;
-    xNodes = allocArray<double>(nx);
-    yNodes = allocArray<double>(ny);
-    zNodes = allocArray<double>(nz);
-    uNodes = allocArray<float>(nx);
-    vNodes = allocArray<float>(ny);
-    wNodes = allocArray<float>(nz);
-    xScales = allocArray<double>(nx);
-    yScales = allocArray<double>(ny);
-    zScales = allocArray<double>(nz);
-    x = allocArray<double>(n);
-    y = allocArray<double>(n);
-    z = allocArray<double>(n);
-    u = allocArray<float>(n);
-    v = allocArray<float>(n);
-    w = allocArray<float>(n);
-    value = allocArray<double>(n);
-    soloSpread = allocArray<double>(n);
-    datumWeight = allocArray<double>(n);
-    use = allocArray<uint8_t>(n);
-    weightTable = allocArray<double>(WeightTableSize);
+    xNodes = estimatorAllocArray<double>(nx);
+    yNodes = estimatorAllocArray<double>(ny);
+    zNodes = estimatorAllocArray<double>(nz);
+    uNodes = estimatorAllocArray<float>(nx);
+    vNodes = estimatorAllocArray<float>(ny);
+    wNodes = estimatorAllocArray<float>(nz);
+    xScales = estimatorAllocArray<double>(nx);
+    yScales = estimatorAllocArray<double>(ny);
+    zScales = estimatorAllocArray<double>(nz);
+    x = estimatorAllocArray<double>(n);
+    y = estimatorAllocArray<double>(n);
+    z = estimatorAllocArray<double>(n);
+    u = estimatorAllocArray<float>(n);
+    v = estimatorAllocArray<float>(n);
+    w = estimatorAllocArray<float>(n);
+    value = estimatorAllocArray<double>(n);
+    soloSpread = estimatorAllocArray<double>(n);
+    datumWeight = estimatorAllocArray<double>(n);
+    use = estimatorAllocArray<uint8_t>(n);
+    weightTable = estimatorAllocArray<double>(WeightTableSize);
     if (!xNodes || !yNodes || !zNodes || !uNodes || !vNodes || !wNodes || !xScales || !yScales
         || !zScales || !x || !y || !z || !u || !v || !w || !value || !soloSpread || !datumWeight
         || !use || !weightTable) {
@@ -264,9 +264,9 @@ void REstimator3D::transformCoordinates()
 
 bool REstimator3D::setupBuckets()
 {
-    bucketIndex = allocArray<int>(dataCount());
-    bucketStart = allocArray<int>(BucketTotal);
-    bucketCount = allocArray<int>(BucketTotal);
+    bucketIndex = estimatorAllocArray<int>(dataCount());
+    bucketStart = estimatorAllocArray<int>(BucketTotal);
+    bucketCount = estimatorAllocArray<int>(BucketTotal);
     if (!bucketIndex || !bucketStart || !bucketCount) {
         bucketIndex.reset();
         bucketStart.reset();
@@ -319,13 +319,13 @@ bool REstimator3D::packData()
     m_packed = Packed();
     const int n = bucketedCount;
     Packed p;
-    p.u = allocArray<float>(n);
-    p.v = allocArray<float>(n);
-    p.w = allocArray<float>(n);
-    p.value = allocArray<double>(n);
-    p.soloSpread = allocArray<double>(n);
-    p.datumWeight = allocArray<double>(n);
-    p.start = allocArray<int>(BucketTotal + 1);
+    p.u = estimatorAllocArray<float>(n);
+    p.v = estimatorAllocArray<float>(n);
+    p.w = estimatorAllocArray<float>(n);
+    p.value = estimatorAllocArray<double>(n);
+    p.soloSpread = estimatorAllocArray<double>(n);
+    p.datumWeight = estimatorAllocArray<double>(n);
+    p.start = estimatorAllocArray<int>(BucketTotal + 1);
     if (!p.u || !p.v || !p.w || !p.value || !p.soloSpread || !p.datumWeight || !p.start)
         return false;
     int m = 0;

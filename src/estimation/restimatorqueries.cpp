@@ -13,7 +13,7 @@ namespace {
 
 constexpr double OutsideQuality = 1000.0;
 
-inline int clampedBucket(double t, int n)
+inline int queriesClampedBucket(double t, int n)
 {
     if (t >= n)
         return n - 1;
@@ -43,8 +43,8 @@ int REstimator::findNearbyDatum(double x0, double y0, double maxDx, double maxDy
         return -1;
     const float u0 = stretchX(x0);
     const float v0 = stretchY(y0);
-    const int c = clampedBucket((u0 - bu) / wu, nbx);
-    const int r = clampedBucket((v0 - bv) / wv, nby);
+    const int c = queriesClampedBucket((u0 - bu) / wu, nbx);
+    const int r = queriesClampedBucket((v0 - bv) / wv, nby);
     int best = -1;
     double bestD2 = 0.0, bestDu = 0.0, bestDv = 0.0;
     for (int pass = 0; pass < 2 && best < 0; ++pass) {

@@ -17,8 +17,8 @@
 namespace {
 
 // Meta indices of the mandatory order.
-enum { LongitudeIndex = 3, LatitudeIndex = 4, YearIndex = 5, MonthIndex = 6, DayIndex = 7,
-       HourIndex = 8, MinuteIndex = 9, SecondIndex = 10 };
+enum { LongitudeIndex = 3, LatitudeIndex = 4, AssociationYearIndex = 5, AssociationMonthIndex = 6, AssociationDayIndex = 7,
+       AssociationHourIndex = 8, AssociationMinuteIndex = 9, SecondIndex = 10 };
 
 bool inRange(int code, int low, int high)
 {
@@ -30,13 +30,13 @@ QList<int> automaticIndices(int code)
 {
     QList<int> indices;
     if (code == 10)
-        indices << YearIndex;
+        indices << AssociationYearIndex;
     if (code == -1 || inRange(code, 2, 9) || code == 11 || inRange(code, 30, 35)
         || inRange(code, 50, 56))
-        indices << YearIndex << MonthIndex << DayIndex;
+        indices << AssociationYearIndex << AssociationMonthIndex << AssociationDayIndex;
     if (code == 3 || code == 4 || inRange(code, 6, 9) || inRange(code, 11, 18)
         || inRange(code, 30, 35) || code == 40 || code == 52 || code == 55)
-        indices << HourIndex << MinuteIndex << SecondIndex;
+        indices << AssociationHourIndex << AssociationMinuteIndex << SecondIndex;
     return indices;
 }
 
@@ -45,11 +45,11 @@ QList<int> dialogIndices(int code)
 {
     if (code == -1 || code == 2 || code == 5 || inRange(code, 7, 11) || code == 50 || code == 51
         || code == 53 || code == 54 || code == 56)
-        return {YearIndex, MonthIndex, DayIndex};
+        return {AssociationYearIndex, AssociationMonthIndex, AssociationDayIndex};
     if (code == 3 || code == 4 || code == 6 || inRange(code, 31, 35) || code == 52)
-        return {HourIndex, MinuteIndex, SecondIndex, YearIndex, MonthIndex, DayIndex};
+        return {AssociationHourIndex, AssociationMinuteIndex, SecondIndex, AssociationYearIndex, AssociationMonthIndex, AssociationDayIndex};
     if (inRange(code, 12, 17) || code == 40)
-        return {HourIndex, MinuteIndex, SecondIndex};
+        return {AssociationHourIndex, AssociationMinuteIndex, SecondIndex};
     return {};
 }
 
@@ -182,8 +182,8 @@ bool RFileReader::associateMetaVariables(const QList<HUXVariable *> &targetMeta,
         matched[i] = index;
     }
 
-    if (!(hasSourceAt(map, YearIndex) && hasSourceAt(map, MonthIndex)
-          && hasSourceAt(map, DayIndex))) {
+    if (!(hasSourceAt(map, AssociationYearIndex) && hasSourceAt(map, AssociationMonthIndex)
+          && hasSourceAt(map, AssociationDayIndex))) {
         const RMetaVarTemplates formats(RMetaVarTemplates::Formats);
         for (int i = 0; i < variables.size(); ++i) {
             if (matched.at(i) >= 0)

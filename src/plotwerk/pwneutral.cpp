@@ -32,7 +32,7 @@ void logFailure(const std::string &path, const std::string &reason)
 }
 
 // The whole file, at most limit bytes; false when it cannot be opened.
-bool readFile(const std::string &path, int64_t limit, std::vector<unsigned char> *bytes)
+bool neutralReadFile(const std::string &path, int64_t limit, std::vector<unsigned char> *bytes)
 {
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) {
@@ -128,13 +128,13 @@ int NDopen(NDState *st, const char *folder)
     std::string reason;
     bool bigEndian = false;
     const NdGridTables tables{st->nlev, st->ocean, st->lon, st->lat, st->p};
-    if (!readFile(gridPath, GridFileSize, &grid))
+    if (!neutralReadFile(gridPath, GridFileSize, &grid))
         return 1;
     if (!ndDecodeGrid(grid.data(), int64_t(grid.size()), tables, &bigEndian, &reason)) {
         logFailure(gridPath, reason);
         return 1;
     }
-    if (!readFile(castPath, CastFileSize, &casts))
+    if (!neutralReadFile(castPath, CastFileSize, &casts))
         return 1;
     std::unique_ptr<float[]> table(new (std::nothrow) float[Casts * CastValues]);
     if (!table) {

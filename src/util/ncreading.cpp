@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double Missing = -1e10;
+constexpr double NcReadingMissing = -1e10;
 
 // Attribute texts are UTF-8 in current files; older ones hold 8-bit text.
 QString attributeText(const QByteArray &bytes)
@@ -33,7 +33,7 @@ double firstOf(size_t length, Read read)
 {
     std::vector<T> values;
     if (length == 0 || !readAll<T>(length, read, &values))
-        return Missing;
+        return NcReadingMissing;
     return static_cast<double>(values.front());
 }
 
@@ -104,7 +104,7 @@ double ncAttributeValue(int ncid, int varid, const char *name)
     nc_type type = NC_NAT;
     size_t length = 0;
     if (!name || nc_inq_att(ncid, varid, name, &type, &length) != NC_NOERR)
-        return Missing;
+        return NcReadingMissing;
     switch (type) {
     case NC_BYTE:
         return firstOf<signed char>(length, [&](signed char *v) { return nc_get_att_schar(ncid, varid, name, v); });
@@ -124,7 +124,7 @@ double ncAttributeValue(int ncid, int varid, const char *name)
     case NC_DOUBLE:
         return firstOf<double>(length, [&](double *v) { return nc_get_att_double(ncid, varid, name, v); });
     default:
-        return Missing;
+        return NcReadingMissing;
     }
 }
 
@@ -199,12 +199,12 @@ bool ncFillValue(int ncid, int varid, double *fill)
     nc_type type = NC_NAT;
     if (!fill || nc_inq_vartype(ncid, varid, &type) != NC_NOERR)
         return false;
-    *fill = Missing;
+    *fill = NcReadingMissing;
     size_t length = 0;
     // The whole attribute is read, whatever its length, into room for it.
     if (nc_inq_attlen(ncid, varid, "_FillValue", &length) != NC_NOERR || length == 0)
         return false;
-    double value = Missing;
+    double value = NcReadingMissing;
     bool ok = false;
     auto first = [&](auto tag, auto read) {
         using T = decltype(tag);
@@ -261,123 +261,123 @@ double ncReadValue(int ncid, int varid, int type, const size_t *index)
     case NC_BYTE: {
         signed char v = 0;
         if (nc_get_var1_schar(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_BYTE)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_SHORT: {
         short v = 0;
         if (nc_get_var1_short(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_SHORT)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_INT: {
         int v = 0;
         if (nc_get_var1_int(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_INT)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_FLOAT: {
         float v = 0;
         if (nc_get_var1_float(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_FLOAT)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_DOUBLE: {
         double v = 0;
         if (nc_get_var1_double(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_DOUBLE)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_UBYTE: {
         unsigned char v = 0;
         if (nc_get_var1_uchar(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_UBYTE)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_USHORT: {
         unsigned short v = 0;
         if (nc_get_var1_ushort(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_USHORT)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_UINT: {
         unsigned int v = 0;
         if (nc_get_var1_uint(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_UINT)
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_INT64: {
         long long v = 0;
         if (nc_get_var1_longlong(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_INT64)
-            return Missing;
+            return NcReadingMissing;
         return static_cast<double>(v);
     }
     case NC_UINT64: {
         unsigned long long v = 0;
         if (nc_get_var1_ulonglong(ncid, varid, index, &v) != NC_NOERR || v == NC_FILL_UINT64)
-            return Missing;
+            return NcReadingMissing;
         return static_cast<double>(v);
     }
     default:
-        return Missing;
+        return NcReadingMissing;
     }
 }
 
 double ncBufferValue(int index, const void *buffer, int count, int type, double fill)
 {
     if (!buffer || index < 0 || index >= count)
-        return Missing;
+        return NcReadingMissing;
     // -1e10 is the record's "no fill value given"; compared in the width of
     // an integer type it would hit real values (0 for bytes).
-    const bool hasFill = fill != Missing;
+    const bool hasFill = fill != NcReadingMissing;
     const uint64_t bits = truncatedBits(fill);
     switch (type) {
     case NC_BYTE: {
         const signed char v = static_cast<const signed char *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : v;
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : v;
     }
     case NC_SHORT: {
         const short v = static_cast<const short *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : v;
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : v;
     }
     case NC_INT: {
         const int v = static_cast<const int *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : v;
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : v;
     }
     case NC_FLOAT: {
         const float v = static_cast<const float *>(buffer)[index];
         if (!std::isfinite(v) || (hasFill && v == static_cast<float>(fill)))
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_DOUBLE: {
         const double v = static_cast<const double *>(buffer)[index];
         if (!std::isfinite(v) || (hasFill && v == fill))
-            return Missing;
+            return NcReadingMissing;
         return v;
     }
     case NC_UBYTE: {
         const unsigned char v = static_cast<const unsigned char *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : v;
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : v;
     }
     case NC_USHORT: {
         const unsigned short v = static_cast<const unsigned short *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : v;
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : v;
     }
     case NC_UINT: {
         const unsigned int v = static_cast<const unsigned int *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : v;
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : v;
     }
     case NC_INT64: {
         const long long v = static_cast<const long long *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : static_cast<double>(v);
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : static_cast<double>(v);
     }
     case NC_UINT64: {
         const unsigned long long v = static_cast<const unsigned long long *>(buffer)[index];
-        return equalsFill(v, hasFill, bits) ? Missing : static_cast<double>(v);
+        return equalsFill(v, hasFill, bits) ? NcReadingMissing : static_cast<double>(v);
     }
     default:
-        return Missing;
+        return NcReadingMissing;
     }
 }
 

@@ -50,7 +50,7 @@
 
 namespace {
 
-using File = RLegacyView::File;
+using LegacyFile = RLegacyView::File;
 
 constexpr int SectionCoordinateId = RVarSpec::SectionCoordinateId;
 constexpr int BottomDepthKind = 2015, PrimaryMaximumKind = 2014;
@@ -64,7 +64,7 @@ double finiteOr(float value, double fallback)
     return std::isfinite(value) ? double(value) : fallback;
 }
 
-QString fieldText(const QByteArray &record, int offset, int size)
+QString legacyFieldText(const QByteArray &record, int offset, int size)
 {
     return RLegacyView::fieldText(record, offset, size);
 }
@@ -135,11 +135,11 @@ QString withoutExtension(const QString &name)
     return dot > 0 ? name.left(dot) : name;
 }
 
-RMapWindow *convertMap(RView *view, const File &f)
+RMapWindow *convertMap(RView *view, const LegacyFile &f)
 {
     const RecordView m = f.view(f.map);
     const int k = f.windowMode;
-    const QString packageName = fieldText(f.map, 232, 81);
+    const QString packageName = legacyFieldText(f.map, 232, 81);
     RViewHost *host = view->host();
     RMapPackageSet *set = host ? host->mapPackageSet() : nullptr;
 
@@ -169,7 +169,7 @@ RMapWindow *convertMap(RView *view, const File &f)
     w->setSymbol(0, m.i32(212), finiteOr(m.f32(204), 0.7), 0.2);
     w->setAnnotationStyle(m.i32(224), m.i32(228));
     w->setFontScaleFactor(m.i16(412) * 0.009 + 1.0);
-    loadPalette(view, w, fieldText(f.map, 313, 31));
+    loadPalette(view, w, legacyFieldText(f.map, 313, 31));
     w->setResolutionName(packageName);
 
     for (int g = 0; g < RLegacyView::LayerGroupCount; ++g) {
@@ -190,7 +190,7 @@ RMapWindow *convertMap(RView *view, const File &f)
     return w;
 }
 
-void convertPicks(RView *view, RMapWindow *w, const File &f)
+void convertPicks(RView *view, RMapWindow *w, const LegacyFile &f)
 {
     const int stations = view->collection()->stationCount();
     for (const RLegacyView::Pick &p : f.picks) {
@@ -222,7 +222,7 @@ RVarSpec axisVariable(int code, int axis, int mode, int variableCount, bool *rev
     return RVarSpec(int(c - 1), RVarSpec::VariableKind);
 }
 
-bool takesLegacyDefaults(const File &f, const RecordView &r)
+bool takesLegacyDefaults(const LegacyFile &f, const RecordView &r)
 {
     if (f.version > 23)
         return false;
@@ -235,7 +235,7 @@ bool takesLegacyDefaults(const File &f, const RecordView &r)
     }
 }
 
-RDataWindow *convertWindow(RView *view, const File &f, const QByteArray &record)
+RDataWindow *convertWindow(RView *view, const LegacyFile &f, const QByteArray &record)
 {
     const RecordView r = f.view(record);
     const int mode = f.windowMode;
@@ -278,7 +278,7 @@ RDataWindow *convertWindow(RView *view, const File &f, const QByteArray &record)
     w->setAxisRanges(finiteOr(r.f32(32), 0), finiteOr(r.f32(36), 1), finiteOr(r.f32(56), 0),
                      finiteOr(r.f32(60), 1), RProjector::Linear, RProjector::Linear);
 
-    loadPalette(view, w, fieldText(record, 148, 32));
+    loadPalette(view, w, legacyFieldText(record, 148, 32));
     w->palette.setValueRange(finiteOr(r.f32(96), RColorPalette::DefaultRangeStart),
                              finiteOr(r.f32(100), RColorPalette::DefaultRangeEnd));
     const double stretch0 = finiteOr(r.f32(104), RColorPalette::DefaultStretchStart);
@@ -293,7 +293,7 @@ RDataWindow *convertWindow(RView *view, const File &f, const QByteArray &record)
     return w;
 }
 
-void applyGridding(const File &f, const RLegacyView::Gridding &g, const QByteArray &windowRecord,
+void applyGridding(const LegacyFile &f, const RLegacyView::Gridding &g, const QByteArray &windowRecord,
                    RDataWindow *w)
 {
     const RecordView r = f.view(g.record);
@@ -331,7 +331,7 @@ void applyScatterDefaults(RView *view, RDataWindow *w)
     w->setContours(&none, false, false);
 }
 
-void convertDataWindows(RView *view, const File &f)
+void convertDataWindows(RView *view, const LegacyFile &f)
 {
     const int mode = f.windowMode;
     const QVector<QByteArray> &records = f.windows[mode];
@@ -346,7 +346,7 @@ void convertDataWindows(RView *view, const File &f)
 
 // --- Section, station and sample selection -------------------------------------
 
-void convertSection(RView *view, RMapWindow *w, const QString &cfgPath, const File &f)
+void convertSection(RView *view, RMapWindow *w, const QString &cfgPath, const LegacyFile &f)
 {
     const QString name = f.sectionName;
     if (!isPlainFileName(name))
@@ -371,7 +371,7 @@ bool differs(const RecordView &a, const RecordView &b, int offset, int size)
     return std::memcmp(a.pointer(offset, size), b.pointer(offset, size), size_t(size)) != 0;
 }
 
-void convertStationFilter(RView *view, RMapWindow *w, const File &f)
+void convertStationFilter(RView *view, RMapWindow *w, const LegacyFile &f)
 {
     RCollection *c = view->collection();
     auto *filter = new RStationFilter(c, w ? w->projector : nullptr);
@@ -395,8 +395,8 @@ void convertStationFilter(RView *view, RMapWindow *w, const File &f)
     for (const auto &field : {std::make_pair(0, 21), std::make_pair(21, 2), std::make_pair(23, 21),
                               std::make_pair(44, 21)})
         defaultNames = defaultNames
-                       && fieldText(f.selection, field.first, field.second)
-                              == fieldText(defaults, field.first, field.second);
+                       && legacyFieldText(f.selection, field.first, field.second)
+                              == legacyFieldText(defaults, field.first, field.second);
     QStringList cruises;
     QString type, first, last;
     int firstIndex, lastIndex;
@@ -404,8 +404,8 @@ void convertStationFilter(RView *view, RMapWindow *w, const File &f)
     if (defaultNames)
         filter->setNames(cruises, type, first, last, 0, RStationFilter::DefaultLastIndex);
     else
-        filter->setNames(QStringList{fieldText(f.selection, 0, 21)}, fieldText(f.selection, 21, 2),
-                         fieldText(f.selection, 23, 21), fieldText(f.selection, 44, 21),
+        filter->setNames(QStringList{legacyFieldText(f.selection, 0, 21)}, legacyFieldText(f.selection, 21, 2),
+                         legacyFieldText(f.selection, 23, 21), legacyFieldText(f.selection, 44, 21),
                          int(std::max<int64_t>(int64_t(s.i32(148)) - 1, 0)),
                          int(std::max<int64_t>(int64_t(s.i32(152)) - 1, 0)));
 
@@ -432,12 +432,12 @@ void convertStationFilter(RView *view, RMapWindow *w, const File &f)
 }
 
 // Variable records set ranges only for the collection they were made for.
-bool rangesApply(RCollection *c, const File &f)
+bool rangesApply(RCollection *c, const LegacyFile &f)
 {
     return f.nameMatches && (f.version < 25 || f.storedVariableCount == c->variableCount());
 }
 
-HUXSampleFilter sampleFilter(RCollection *c, const File &f)
+HUXSampleFilter sampleFilter(RCollection *c, const LegacyFile &f)
 {
     HUXSampleFilter filter;
     const RecordView s = f.view(f.selection);
@@ -468,7 +468,7 @@ HUXSampleFilter sampleFilter(RCollection *c, const File &f)
 
 // --- Variables -----------------------------------------------------------------
 
-void convertVariables(RView *view, const File &f, const QVector<int> &derivedPositions)
+void convertVariables(RView *view, const LegacyFile &f, const QVector<int> &derivedPositions)
 {
     RCollection *c = view->collection();
     const int data = c->variableCount();
@@ -544,7 +544,7 @@ QString traceGasHistoryFile(RViewHost *host, int kind)
 
 // The patch records as the patches of a kind-17 variable; the base file
 // names, in order, for its label.
-QList<RPatch *> *makePatches(const File &f, int totalVariables, QStringList *names)
+QList<RPatch *> *makePatches(const LegacyFile &f, int totalVariables, QStringList *names)
 {
     auto *list = new QList<RPatch *>();
     for (const QByteArray &record : f.patches) {
@@ -560,9 +560,9 @@ QList<RPatch *> *makePatches(const File &f, int totalVariables, QStringList *nam
         }
         auto *patch = new RPatch();
         patch->setPoints(n, x.constData(), y.constData());
-        patch->setAxis(0, xVar - 1, fieldText(record, 61, 61));
-        patch->setAxis(1, yVar - 1, fieldText(record, 122, 62));
-        const QString file = fieldText(record, 0, 61);
+        patch->setAxis(0, xVar - 1, legacyFieldText(record, 61, 61));
+        patch->setAxis(1, yVar - 1, legacyFieldText(record, 122, 62));
+        const QString file = legacyFieldText(record, 0, 61);
         patch->name = QFileInfo(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')))
                           .completeBaseName();
         names->append(patch->name);
@@ -573,7 +573,7 @@ QList<RPatch *> *makePatches(const File &f, int totalVariables, QStringList *nam
 
 // The expression text of record r goes to the first variable of kind 12
 // or 45 whose first integer parameter is r.
-QString expressionFor(const File &f, int index, int recordIndex)
+QString expressionFor(const LegacyFile &f, int index, int recordIndex)
 {
     if (index < 0 || index >= f.expressions.size())
         return QString();
@@ -583,7 +583,7 @@ QString expressionFor(const File &f, int index, int recordIndex)
         if ((kind == MacroKind || kind == ExpressionKind) && earlier.i32(Drv::Integer) == index)
             return QString();
     }
-    return fieldText(f.expressions[index], 0, RLegacyView::ExpressionSize);
+    return legacyFieldText(f.expressions[index], 0, RLegacyView::ExpressionSize);
 }
 
 struct DerivedParams
@@ -595,7 +595,7 @@ struct DerivedParams
 };
 
 // The kind's parameters; false when the record cannot make a variable.
-bool kindParameters(RView *view, const File &f, int j, int kind, const RecordView &r,
+bool kindParameters(RView *view, const LegacyFile &f, int j, int kind, const RecordView &r,
                     DerivedParams *p, QList<RPatch *> **patches, QString *label)
 {
     RViewHost *host = view->host();
@@ -646,7 +646,7 @@ bool kindParameters(RView *view, const File &f, int j, int kind, const RecordVie
         break;
     }
     case ReferenceKind: {
-        const QString second = fieldText(f.derived[j], Drv::SecondText, Drv::TextSize);
+        const QString second = legacyFieldText(f.derived[j], Drv::SecondText, Drv::TextSize);
         if (!second.isEmpty())
             return false;
         p->texts << user + QStringLiteral("reference/") << second;
@@ -673,7 +673,7 @@ bool kindParameters(RView *view, const File &f, int j, int kind, const RecordVie
     return true;
 }
 
-void convertDerived(RView *view, const File &f, QVector<int> *positions, HUXSampleFilter *samples)
+void convertDerived(RView *view, const LegacyFile &f, QVector<int> *positions, HUXSampleFilter *samples)
 {
     RCollection *c = view->collection();
     const int data = c->variableCount();
@@ -710,7 +710,7 @@ void convertDerived(RView *view, const File &f, QVector<int> *positions, HUXSamp
         if (kind == 42 && p.sources.size() > 1)
             p.sources.remove(1);
 
-        const QString text = fieldText(record, Drv::Label, Drv::SecondText);
+        const QString text = legacyFieldText(record, Drv::Label, Drv::SecondText);
         QString label = labelPart(text, false);
         QList<RPatch *> *patches = nullptr;
         if (!kindParameters(view, f, j, kind, r, &p, &patches, &label)) {
@@ -753,7 +753,7 @@ void convertDerived(RView *view, const File &f, QVector<int> *positions, HUXSamp
 // fifth on each names a variable on a surface of another.
 constexpr int FirstIsoSurfaceRecord = 4;
 
-void convertIsoSurfaces(RView *view, RMapWindow *w, const File &f)
+void convertIsoSurfaces(RView *view, RMapWindow *w, const LegacyFile &f)
 {
     RCollection *c = view->collection();
     auto *set = new RIsoSurface(c, &w->stationPoints(), w->geographicMap());
@@ -805,7 +805,7 @@ void placeBox(RWindow *styled, RBox *box, const RecordView &r, int offsets)
     box->anchorY = y;
 }
 
-void convertOldAnnotations(RView *view, const File &f)
+void convertOldAnnotations(RView *view, const LegacyFile &f)
 {
     RWindow *canvas = view->canvasWindow();
     if (!canvas)
@@ -819,13 +819,13 @@ void convertOldAnnotations(RView *view, const File &f)
         if (alignment < 0 || alignment > LastTextAlignment)
             alignment = DefaultTextAlignment;
         canvas->gobjects.append(new RAnnotationEx(
-            canvas, fieldText(o.record, 36, RLegacyView::OldAnnotationSize - 36),
+            canvas, legacyFieldText(o.record, 36, RLegacyView::OldAnnotationSize - 36),
             finiteOr(r.f32(24), 0), finiteOr(r.f32(28), 0), resolver, finiteOr(r.f32(32), 10),
             finiteOr(r.f32(8), 0), alignment, r.i32(4), -1, -1, -1, 0, -1, true, false, true));
     }
 }
 
-void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject &o)
+void convertObject(RView *view, const LegacyFile &f, const RLegacyView::GraphicsObject &o)
 {
     const RecordView r = f.view(o.record);
     int listAt, flagsAt, clipAt;
@@ -862,7 +862,7 @@ void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject
         int alignment = r.i32(4);
         if (alignment < 0 || alignment > LastTextAlignment)
             alignment = DefaultTextAlignment;
-        putInFront(list, new RAnnotationEx(owner, fieldText(o.record, 56, 312 - 56), x,
+        putInFront(list, new RAnnotationEx(owner, legacyFieldText(o.record, 56, 312 - 56), x,
                                            finiteOr(r.f32(48), 0), resolver,
                                            finiteOr(r.f32(52), 10), r.i32(0), alignment, r.i32(8),
                                            r.i32(12), r.i32(16),
@@ -891,7 +891,7 @@ void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject
                                    r.i32(40) != 0, -1, 3.0, -1, 3.0, order, clip, movable));
         break;
     case 15: {
-        const QString name = fieldText(o.record, 36, 292 - 36);
+        const QString name = legacyFieldText(o.record, 36, 292 - 36);
         if (name.isEmpty())
             return;
         putInFront(list, new RGraphicsFile(owner, view->progress(), name, false, -1, 0.0,
@@ -911,7 +911,7 @@ void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject
                                         r.i32(20), RLegacyView::convertLineWidth(r.i32(24)), 0,
                                         r.i32(4), RLegacyView::convertLineWidth(r.i32(12)),
                                         r.i32(8), r.i32(32) != 0,
-                                        fieldText(o.record, 76, 336 - 76), order, clip, movable));
+                                        legacyFieldText(o.record, 76, 336 - 76), order, clip, movable));
         break;
     }
     case 40: {
@@ -945,7 +945,7 @@ void convertObject(RView *view, const File &f, const RLegacyView::GraphicsObject
 
 } // namespace
 
-void RLegacyView::convert(RView *view, const QString &path, const File &f)
+void RLegacyView::convert(RView *view, const QString &path, const LegacyFile &f)
 {
     RCollection *c = view->collection();
     RMapWindow *mapWindow = convertMap(view, f);

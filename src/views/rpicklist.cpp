@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double Missing = -1e10;
+constexpr double PickListMissing = -1e10;
 constexpr int StationScope = RDataWindow::STATION;
 
 // Colours 0..15 in the order new picks take them; colour 15 is never taken.
@@ -292,7 +292,7 @@ void RPickList::drawEntry(QPainter *painter, RPostScriptWriter *writer, int i, d
     window->projector->getRange(&domain[0], &domain[1], &domain[2], &domain[3]);
     double x = inventory->stationLongitude(id, domain);
     double y = inventory->stationLatitude(id);
-    if (x == Missing || y == Missing || !window->projector->project(x, y))
+    if (x == PickListMissing || y == PickListMissing || !window->projector->project(x, y))
         return;
 
     const int type = m_symbolTypes[i];

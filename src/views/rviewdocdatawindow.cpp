@@ -32,7 +32,7 @@ constexpr int DefaultHighlightStyle = 2;
 // The version number of the documents this program writes ("0.20").
 constexpr int WrittenVersion = 20;
 // Up to "0.16" the sample selection stands once under the root.
-constexpr int LastSharedSelectionVersion = 16;
+constexpr int DocDataWindowLastSharedSelectionVersion = 16;
 
 const char *const AxisTags[3] = {"xAxis", "yAxis", "zAxis"};
 
@@ -672,7 +672,7 @@ RDataWindow *RViewDoc::readDataWindow(RView *view, int version, const QDomElemen
     readWindowBoxes(view, window, windowElement);
     // Older documents keep one set of criteria for the whole view, which
     // the caller gives every window.
-    if (version > LastSharedSelectionVersion)
+    if (version > DocDataWindowLastSharedSelectionVersion)
         window->setSampleFilter(readSampleSelection(view, version, element, nullptr));
     return window;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int LastSharedSelectionVersion = 16;
+constexpr int DocIsoLastSharedSelectionVersion = 16;
 
 int readInt(const QDomElement &e, const QString &name, int fallback)
 {
@@ -79,6 +79,6 @@ void RViewDoc::readIsoSurfaceVariables(RView *view, int version, const QDomEleme
                                     RIsoSurfaceVar::isoLevelFromText(level.trimmed())),
                  HUX::MissingInt);
     }
-    if (version > LastSharedSelectionVersion)
+    if (version > DocIsoLastSharedSelectionVersion)
         set->setSampleFilter(readSampleSelection(view, version, e, nullptr));
 }

@@ -47,12 +47,12 @@ constexpr double DefaultMapHeight = 17.0, DefaultMapY = 2.5;
 constexpr int DefaultSectionColor = RSection::NewSectionBathymetryColor;
 constexpr double DefaultSectionWidth = 0.08;
 
-QString number(double value)
+QString docMapNumber(double value)
 {
     return QString::number(value, 'g', 6);
 }
 
-QString flag(bool on)
+QString docMapFlag(bool on)
 {
     return on ? QStringLiteral("T") : QStringLiteral("F");
 }
@@ -99,7 +99,7 @@ QString joinCoordinates(const QVector<double> &values)
     QStringList parts;
     parts.reserve(values.size());
     for (double v : values)
-        parts << number(v);
+        parts << docMapNumber(v);
     return parts.join(QLatin1Char(','));
 }
 
@@ -126,17 +126,17 @@ QDomElement autoLayerElement(const RGeographicMap *map, QDomDocument &doc)
     map->getAutoLayerFlags(&fill, &bathymetry, &coastlines, &topography, &lakes, &borders);
     QDomElement e = doc.createElement(QStringLiteral("AutoMapLayerSettings"));
     if (!fill)
-        e.setAttribute(QStringLiteral("coastline_fill"), flag(false));
+        e.setAttribute(QStringLiteral("coastline_fill"), docMapFlag(false));
     if (!bathymetry)
-        e.setAttribute(QStringLiteral("ocean_bathymetry"), flag(false));
+        e.setAttribute(QStringLiteral("ocean_bathymetry"), docMapFlag(false));
     if (!coastlines)
-        e.setAttribute(QStringLiteral("coastlines"), flag(false));
+        e.setAttribute(QStringLiteral("coastlines"), docMapFlag(false));
     if (topography)
-        e.setAttribute(QStringLiteral("land_topography"), flag(true));
+        e.setAttribute(QStringLiteral("land_topography"), docMapFlag(true));
     if (borders)
-        e.setAttribute(QStringLiteral("borders"), flag(true));
+        e.setAttribute(QStringLiteral("borders"), docMapFlag(true));
     if (lakes)
-        e.setAttribute(QStringLiteral("lakes_and_rivers"), flag(true));
+        e.setAttribute(QStringLiteral("lakes_and_rivers"), docMapFlag(true));
     return e;
 }
 
@@ -269,17 +269,17 @@ void RViewDoc::writeGeographicMap(RView *view, QDomDocument &doc, QDomElement &p
     double lon0, lon1, lat0, lat1;
     map->getRange(&lon0, &lon1, &lat0, &lat1);
     QDomElement domain = doc.createElement(QStringLiteral("MapDomain"));
-    domain.setAttribute(QStringLiteral("lon_min"), number(lon0));
-    domain.setAttribute(QStringLiteral("lon_max"), number(lon1));
-    domain.setAttribute(QStringLiteral("lat_min"), number(lat0));
-    domain.setAttribute(QStringLiteral("lat_max"), number(lat1));
+    domain.setAttribute(QStringLiteral("lon_min"), docMapNumber(lon0));
+    domain.setAttribute(QStringLiteral("lon_max"), docMapNumber(lon1));
+    domain.setAttribute(QStringLiteral("lat_min"), docMapNumber(lat0));
+    domain.setAttribute(QStringLiteral("lat_max"), docMapNumber(lat1));
     e.appendChild(domain);
     if (kind != 0) {
         double lonCenter, latCenter;
         map->getProjectionCenter(&lonCenter, &latCenter);
         QDomElement pole = doc.createElement(QStringLiteral("ProjectionPole"));
-        pole.setAttribute(QStringLiteral("lon_center"), number(lonCenter));
-        pole.setAttribute(QStringLiteral("lat_center"), number(latCenter));
+        pole.setAttribute(QStringLiteral("lon_center"), docMapNumber(lonCenter));
+        pole.setAttribute(QStringLiteral("lat_center"), docMapNumber(latCenter));
         e.appendChild(pole);
     }
     if (packageName == RMapPackageSet::automaticName()) {
@@ -380,8 +380,8 @@ void RViewDoc::writeMapWindow(RView *view, QDomDocument &doc, QDomElement &paren
         int color;
         w->getAxisSettings(&labels, &grid, &color);
         QDomElement axis = doc.createElement(QStringLiteral("Axis"));
-        axis.setAttribute(QStringLiteral("create_labels"), flag(labels));
-        axis.setAttribute(QStringLiteral("draw_grid"), flag(grid));
+        axis.setAttribute(QStringLiteral("create_labels"), docMapFlag(labels));
+        axis.setAttribute(QStringLiteral("draw_grid"), docMapFlag(grid));
         axis.setAttribute(QStringLiteral("color"), color);
         e.appendChild(axis);
     }
@@ -392,8 +392,8 @@ void RViewDoc::writeMapWindow(RView *view, QDomDocument &doc, QDomElement &paren
         QDomElement symbol = doc.createElement(QStringLiteral("Symbol"));
         symbol.setAttribute(QStringLiteral("type"), type);
         symbol.setAttribute(QStringLiteral("color"), color);
-        symbol.setAttribute(QStringLiteral("size"), number(size));
-        symbol.setAttribute(QStringLiteral("small_size"), number(smallSize));
+        symbol.setAttribute(QStringLiteral("size"), docMapNumber(size));
+        symbol.setAttribute(QStringLiteral("small_size"), docMapNumber(smallSize));
         e.appendChild(symbol);
     }
     int style;
@@ -402,7 +402,7 @@ void RViewDoc::writeMapWindow(RView *view, QDomDocument &doc, QDomElement &paren
     if (style != 0) {
         QDomElement annotation = doc.createElement(QStringLiteral("Annotation"));
         annotation.setAttribute(QStringLiteral("style"), style);
-        annotation.setAttribute(QStringLiteral("font_size"), number(fontSize));
+        annotation.setAttribute(QStringLiteral("font_size"), docMapNumber(fontSize));
         e.appendChild(annotation);
     }
     writeWindow(view, w, doc, e);
@@ -467,7 +467,7 @@ void RViewDoc::writeSection(RView *view, QDomDocument &doc, QDomElement &parent)
     if (coordinate != 0)
         e.setAttribute(QStringLiteral("coordinate"), coordinate);
     if (width != DefaultSectionWidth)
-        e.setAttribute(QStringLiteral("width"), number(width));
+        e.setAttribute(QStringLiteral("width"), docMapNumber(width));
     if (source != RSection::StationDepths)
         e.setAttribute(QStringLiteral("bathymetry_name"), writtenBathymetrySource(view, source));
     if (color != DefaultSectionColor)
@@ -529,8 +529,8 @@ void RViewDoc::writeGazetteer(RView *view, QDomDocument &doc, QDomElement &paren
         e.setAttribute(QStringLiteral("type_filter"), typeFilter);
     e.setAttribute(QStringLiteral("mark_type"), symbol);
     e.setAttribute(QStringLiteral("mark_color"), color);
-    e.setAttribute(QStringLiteral("mark_size"), number(size));
-    e.setAttribute(QStringLiteral("font_size"), number(gazetteer->labelSize()));
+    e.setAttribute(QStringLiteral("mark_size"), docMapNumber(size));
+    e.setAttribute(QStringLiteral("font_size"), docMapNumber(gazetteer->labelSize()));
     parent.appendChild(e);
 }
 

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr double UnsetMin = -1e10;
-constexpr double UnsetMax = 1e10;
+constexpr double DocVariablesUnsetMin = -1e10;
+constexpr double DocVariablesUnsetMax = 1e10;
 constexpr int NoVariable = std::numeric_limits<int>::max();
 // Input ids that name no collection variable but are understood by the
 // kinds: the section coordinate and the station time of an export.
@@ -124,9 +124,9 @@ QDomElement writeDerived(QDomDocument &doc, const RDrvdVariable *var)
     e.setAttribute(QStringLiteral("digits_count"), var->significantDigits());
     if (!var->comment().isEmpty())
         e.setAttribute(QStringLiteral("comment"), var->comment());
-    if (var->rangeMinimum() != UnsetMin)
+    if (var->rangeMinimum() != DocVariablesUnsetMin)
         e.setAttribute(QStringLiteral("min_value"), number(var->rangeMinimum()));
-    if (var->rangeMaximum() != UnsetMax)
+    if (var->rangeMaximum() != DocVariablesUnsetMax)
         e.setAttribute(QStringLiteral("max_value"), number(var->rangeMaximum()));
     if (var->errorVariableIndex() != -1)
         e.setAttribute(QStringLiteral("error_id"), var->errorVariableIndex());
@@ -235,14 +235,14 @@ void RViewDoc::writeBasicVariables(RView *view, QDomDocument &doc, QDomElement &
         if (!var)
             continue;
         const double lo = var->rangeMinimum(), hi = var->rangeMaximum();
-        if (lo == UnsetMin && hi == UnsetMax)
+        if (lo == DocVariablesUnsetMin && hi == DocVariablesUnsetMax)
             continue;
         appendLabelComment(doc, e, var);
         QDomElement v = doc.createElement(QStringLiteral("Variable"));
         v.setAttribute(QStringLiteral("var_id"), id);
-        if (lo != UnsetMin)
+        if (lo != DocVariablesUnsetMin)
             v.setAttribute(QStringLiteral("min_value"), number(lo));
-        if (hi != UnsetMax)
+        if (hi != DocVariablesUnsetMax)
             v.setAttribute(QStringLiteral("max_value"), number(hi));
         e.appendChild(v);
     }
@@ -258,7 +258,7 @@ void RViewDoc::readBasicVariables(RView *view, RCollection *collection, const QD
     const int count = collection->variableCount();
     for (int id = 0; id < count; ++id)
         if (HUXVariable *var = collection->variable(id))
-            var->setRange(UnsetMin, UnsetMax);
+            var->setRange(DocVariablesUnsetMin, DocVariablesUnsetMax);
     if (e.isNull())
         return;
     for (QDomElement v = e.firstChildElement(QStringLiteral("Variable")); !v.isNull();
@@ -267,8 +267,8 @@ void RViewDoc::readBasicVariables(RView *view, RCollection *collection, const QD
         if (id < 0 || id >= count)
             continue;
         if (HUXVariable *var = collection->variable(id))
-            var->setRange(doubleAttribute(v, QStringLiteral("min_value"), UnsetMin),
-                          doubleAttribute(v, QStringLiteral("max_value"), UnsetMax));
+            var->setRange(doubleAttribute(v, QStringLiteral("min_value"), DocVariablesUnsetMin),
+                          doubleAttribute(v, QStringLiteral("max_value"), DocVariablesUnsetMax));
     }
 }
 
@@ -305,8 +305,8 @@ bool RViewDoc::readDerivedVariable(RView *view, const QDomElement &e)
     const QString units = stringAttribute(e, QStringLiteral("unit"), QStringLiteral("undefined"));
     const QString comment = stringAttribute(e, QStringLiteral("comment"), QString());
     const int errorId = intAttribute(e, QStringLiteral("error_id"), -1);
-    const double lo = doubleAttribute(e, QStringLiteral("min_value"), UnsetMin);
-    const double hi = doubleAttribute(e, QStringLiteral("max_value"), UnsetMax);
+    const double lo = doubleAttribute(e, QStringLiteral("min_value"), DocVariablesUnsetMin);
+    const double hi = doubleAttribute(e, QStringLiteral("max_value"), DocVariablesUnsetMax);
 
     QVector<int> inputIds;
     const QDomElement input = e.firstChildElement(QStringLiteral("Input"));

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr double UnsetMin = -1e10;
-constexpr double UnsetMax = 1e10;
+constexpr double DocWindowUnsetMin = -1e10;
+constexpr double DocWindowUnsetMax = 1e10;
 constexpr double AutomaticSpacing = 1e10;
 
 const QString DefaultPaletteAlias = QStringLiteral("DEFAULT");
@@ -39,7 +39,7 @@ constexpr double MaxFontSizeFactor = 20.0;
 // has variables; the rest is ignored.
 constexpr int MaxOrderIds = 100000;
 
-QString number(double value, int digits)
+QString docWindowNumber(double value, int digits)
 {
     return QString::number(value, 'g', digits);
 }
@@ -107,10 +107,10 @@ QDomElement axisElement(RWindow *window, QDomDocument &doc, bool mapParent)
     QDomElement e = doc.createElement(QStringLiteral("Axis"));
     for (int axis = 0; axis < 3; ++axis)
         setIf(e, tic[axis] != AutomaticSpacing, QLatin1String(ticNames[axis]),
-              number(tic[axis], digits[axis]));
+              docWindowNumber(tic[axis], digits[axis]));
     for (int axis = 0; axis < 3; ++axis)
         setIf(e, longTic[axis] != AutomaticSpacing, QLatin1String(longNames[axis]),
-              number(longTic[axis], digits[axis]));
+              docWindowNumber(longTic[axis], digits[axis]));
     setIf(e, mode[0] != 1, QStringLiteral("x_align"), QString::number(mode[0]));
     setIf(e, mode[1] != 1, QStringLiteral("y_align"), QString::number(mode[1]));
     setIf(e, mode[2] != defaultColorBarAlignment(mapParent), QStringLiteral("cb_align"),
@@ -128,14 +128,14 @@ QDomElement geometryElement(RWindow *window, QDomDocument &doc)
     const int py = digitsFor(y0, y1);
 
     QDomElement e = doc.createElement(QStringLiteral("Geometry"));
-    e.setAttribute(QStringLiteral("x_length_bb"), number(width, 6));
-    e.setAttribute(QStringLiteral("x_offset_bb"), number(x, 6));
-    e.setAttribute(QStringLiteral("y_length_bb"), number(height, 6));
-    e.setAttribute(QStringLiteral("y_offset_bb"), number(y, 6));
-    e.setAttribute(QStringLiteral("x_left"), number(x0, px));
-    e.setAttribute(QStringLiteral("x_right"), number(x1, px));
-    e.setAttribute(QStringLiteral("y_bottom"), number(y0, py));
-    e.setAttribute(QStringLiteral("y_top"), number(y1, py));
+    e.setAttribute(QStringLiteral("x_length_bb"), docWindowNumber(width, 6));
+    e.setAttribute(QStringLiteral("x_offset_bb"), docWindowNumber(x, 6));
+    e.setAttribute(QStringLiteral("y_length_bb"), docWindowNumber(height, 6));
+    e.setAttribute(QStringLiteral("y_offset_bb"), docWindowNumber(y, 6));
+    e.setAttribute(QStringLiteral("x_left"), docWindowNumber(x0, px));
+    e.setAttribute(QStringLiteral("x_right"), docWindowNumber(x1, px));
+    e.setAttribute(QStringLiteral("y_bottom"), docWindowNumber(y0, py));
+    e.setAttribute(QStringLiteral("y_top"), docWindowNumber(y1, py));
     const int xType = window->projector ? window->projector->axisType(0) : 0;
     const int yType = window->projector ? window->projector->axisType(1) : 0;
     setIf(e, xType != 0, QStringLiteral("x_projection"), QString::number(xType));
@@ -153,16 +153,16 @@ QDomElement colorScaleElement(RWindow *window, QDomDocument &doc)
     QDomElement e = doc.createElement(QStringLiteral("ColorScale"));
     setIf(e, name != RColorPalette::DefaultName && name != DefaultPaletteAlias,
           QStringLiteral("palette_file_name"), name);
-    setIf(e, palette.rangeMin() != UnsetMin, QStringLiteral("z_range_start"),
-          number(palette.rangeMin(), pz));
-    setIf(e, palette.rangeMax() != UnsetMax, QStringLiteral("z_range_end"),
-          number(palette.rangeMax(), pz));
+    setIf(e, palette.rangeMin() != DocWindowUnsetMin, QStringLiteral("z_range_start"),
+          docWindowNumber(palette.rangeMin(), pz));
+    setIf(e, palette.rangeMax() != DocWindowUnsetMax, QStringLiteral("z_range_end"),
+          docWindowNumber(palette.rangeMax(), pz));
     setIf(e, palette.autoAdjustNonLinearity(), QStringLiteral("auto_adjust_non_linearity"),
           QStringLiteral("T"));
     setIf(e, palette.nonLinearityStart() != RColorPalette::DefaultStretchStart,
-          QStringLiteral("non_linearity_start"), number(palette.nonLinearityStart(), 6));
+          QStringLiteral("non_linearity_start"), docWindowNumber(palette.nonLinearityStart(), 6));
     setIf(e, palette.nonLinearityEnd() != RColorPalette::DefaultStretchEnd,
-          QStringLiteral("non_linearity_end"), number(palette.nonLinearityEnd(), 6));
+          QStringLiteral("non_linearity_end"), docWindowNumber(palette.nonLinearityEnd(), 6));
     return e;
 }
 
@@ -174,9 +174,9 @@ void RViewDoc::writeWindow(RView *view, RWindow *window, QDomDocument &doc,
     const bool mapParent = parent.tagName().toLower() == QLatin1String("mapwindow");
     QDomElement e = doc.createElement(QStringLiteral("Window"));
     setIf(e, window->fixedFontSize() != -1.0, QStringLiteral("font_size"),
-          number(window->fixedFontSize(), 6));
+          docWindowNumber(window->fixedFontSize(), 6));
     setIf(e, window->fontScaleFactor() != 1.0, QStringLiteral("font_size_factor"),
-          number(window->fontScaleFactor(), 6));
+          docWindowNumber(window->fontScaleFactor(), 6));
 
     const QDomElement axis = axisElement(window, doc, mapParent);
     if (axis.hasAttributes())
@@ -208,10 +208,10 @@ void RViewDoc::readWindowGeometry(const QDomElement &windowElement, RViewHost *h
     readPlacementValue(geometry, QStringLiteral("x_offset_bb"), false, x);
     readPlacementValue(geometry, QStringLiteral("y_length_bb"), true, height);
     readPlacementValue(geometry, QStringLiteral("y_offset_bb"), false, y);
-    *xMin = doubleAttribute(geometry, QStringLiteral("x_left"), UnsetMin);
-    *xMax = doubleAttribute(geometry, QStringLiteral("x_right"), UnsetMax);
-    *yMin = doubleAttribute(geometry, QStringLiteral("y_bottom"), UnsetMin);
-    *yMax = doubleAttribute(geometry, QStringLiteral("y_top"), UnsetMax);
+    *xMin = doubleAttribute(geometry, QStringLiteral("x_left"), DocWindowUnsetMin);
+    *xMax = doubleAttribute(geometry, QStringLiteral("x_right"), DocWindowUnsetMax);
+    *yMin = doubleAttribute(geometry, QStringLiteral("y_bottom"), DocWindowUnsetMin);
+    *yMax = doubleAttribute(geometry, QStringLiteral("y_top"), DocWindowUnsetMax);
     *xType = intAttribute(geometry, QStringLiteral("x_projection"), 0);
     *yType = intAttribute(geometry, QStringLiteral("y_projection"), 0);
 
@@ -220,8 +220,8 @@ void RViewDoc::readWindowGeometry(const QDomElement &windowElement, RViewHost *h
         stringAttribute(scale, QStringLiteral("palette_file_name"), RColorPalette::DefaultName);
     if (name == DefaultPaletteAlias)
         name = RColorPalette::DefaultName;
-    const double start = doubleAttribute(scale, QStringLiteral("z_range_start"), UnsetMin);
-    const double end = doubleAttribute(scale, QStringLiteral("z_range_end"), UnsetMax);
+    const double start = doubleAttribute(scale, QStringLiteral("z_range_start"), DocWindowUnsetMin);
+    const double end = doubleAttribute(scale, QStringLiteral("z_range_end"), DocWindowUnsetMax);
     const bool autoAdjust =
         boolAttribute(scale, QStringLiteral("auto_adjust_non_linearity"), false);
     double stretchStart = RColorPalette::DefaultStretchStart;

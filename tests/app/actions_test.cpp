@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTableWidget>
 
+namespace actions_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -258,3 +260,5 @@ TEST_F(AppWindowTest, DockTablesAndTheWindowHoldTheirActionsOnce)
 }
 
 } // namespace
+
+} // namespace actions_test

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace analysishost_test {
+
 namespace {
 
 using apptest::writeFile;
@@ -303,3 +305,5 @@ TEST_F(AnalysisHostTest, BoxAveragingWritesOneResultFilePerChosenVariable)
 }
 
 } // namespace
+
+} // namespace analysishost_test

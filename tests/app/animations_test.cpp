@@ -30,6 +30,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
+namespace animations_test {
+
 namespace {
 
 using namespace viewwindow;
@@ -256,3 +258,5 @@ TEST_F(AnimationsTest, QuietModeOpensNoAnimationDialog)
 }
 
 } // namespace
+
+} // namespace animations_test

@@ -34,6 +34,8 @@
 
 #include <vector>
 
+namespace batch_test {
+
 namespace {
 
 QString readAll(const QString &path)
@@ -852,3 +854,5 @@ TEST_F(BatchProgramTest, AFailedBatchRunExitsWithAFailure)
 }
 
 } // namespace
+
+} // namespace batch_test

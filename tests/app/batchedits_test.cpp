@@ -37,6 +37,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+namespace batchedits_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -370,3 +372,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, BatchEditsTest, ::testing::Values(102, 101),
                          });
 
 } // namespace
+
+} // namespace batchedits_test

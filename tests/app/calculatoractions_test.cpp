@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calculatoractions_test {
+
 namespace {
 
 using modaltest::ModalDriver;
@@ -104,3 +106,5 @@ TEST_F(CalculatorActions, MacroEditorAsksWhatToEdit)
 }
 
 } // namespace
+
+} // namespace calculatoractions_test

@@ -36,6 +36,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+namespace collectiondialogs_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -373,3 +375,5 @@ TEST_F(CollectionDialogsTest, PropertiesOfADataVariableShowTheDerivedOnesAndStor
 }
 
 } // namespace
+
+} // namespace collectiondialogs_test

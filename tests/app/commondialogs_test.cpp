@@ -58,6 +58,8 @@
 
 #include <unistd.h>
 
+namespace commondialogs_test {
+
 namespace {
 
 using modaltest::ModalDriver;
@@ -633,3 +635,5 @@ TEST_F(CommonDialogsTest, AGeneratedListFileImportsTheFilesItCollected)
 }
 
 } // namespace
+
+} // namespace commondialogs_test

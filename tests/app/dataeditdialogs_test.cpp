@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+namespace dataeditdialogs_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -161,3 +163,5 @@ TEST_F(DataEditDialogsTest, MetadataAndSampleEditorsOpenOnTheCurrentStation)
 }
 
 } // namespace
+
+} // namespace dataeditdialogs_test

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+namespace deriveddialogs_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -159,3 +161,5 @@ TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsOnlyAnEffectiveChange)
 }
 
 } // namespace
+
+} // namespace deriveddialogs_test

@@ -55,6 +55,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+namespace dispatch_test {
+
 namespace {
 
 QString readAll(const QString &path)
@@ -1096,3 +1098,5 @@ TEST_F(DispatchTest, AnalysisCommandsOpenTheirDialogs)
     EXPECT_EQ(driver.unexpected(), 0);
     EXPECT_TRUE(mapStatistics);
 }
+
+} // namespace dispatch_test

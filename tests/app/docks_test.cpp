@@ -42,6 +42,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+namespace docks_test {
+
 namespace {
 
 using dockstest::DocksTest;
@@ -549,3 +551,5 @@ TEST_F(DocksTest, RightClickOpensTheMenuOfTheDockAndColumn)
 }
 
 } // namespace
+
+} // namespace docks_test

@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <map>
 
+namespace download_test {
+
 namespace {
 
 using windowhome::readFile;
@@ -548,3 +550,5 @@ TEST_F(DownloadTest, VerdictsFromPythonsFileServer)
         delete w;
     }
 }
+
+} // namespace download_test

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QStatusBar>
 
+namespace enabling_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -314,3 +316,5 @@ TEST_F(AppWindowTest, CommandsNotBuiltStayDisabledAndSaySo)
 }
 
 } // namespace
+
+} // namespace enabling_test

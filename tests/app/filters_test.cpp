@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace filters_test {
+
 namespace {
 
 using namespace viewwindow;
@@ -101,3 +103,5 @@ TEST_F(FiltersTest, SampleFilterOfTheCurrentWindowIsUndoable)
 }
 
 } // namespace
+
+} // namespace filters_test

@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+namespace gobmanager_test {
+
 namespace {
 
 using namespace viewwindow;
@@ -124,3 +126,5 @@ TEST_F(GObjectManagerActionTest, SymbolSetActionAddsTheSelectedSets)
 }
 
 } // namespace
+
+} // namespace gobmanager_test

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTableWidget>
 
+namespace infotables_test {
+
 namespace {
 
 // The tables come from the dispatcher, as from their menu actions.
@@ -230,3 +232,5 @@ TEST_F(InfoTablesTest, AvailabilityTableGrowsPastThirtyVariables)
 }
 
 } // namespace
+
+} // namespace infotables_test

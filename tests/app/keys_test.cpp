@@ -26,6 +26,8 @@
 
 #include <functional>
 
+namespace keys_test {
+
 namespace {
 
 using namespace viewwindow;
@@ -559,3 +561,5 @@ TEST_F(KeysTest, ClosingTheOnlyTabClosesTheCollectionAsCloseDoes)
 }
 
 } // namespace
+
+} // namespace keys_test

@@ -32,6 +32,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+namespace mainwindow_test {
+
 namespace {
 
 QString readAll(const QString &path)
@@ -492,3 +494,5 @@ TEST_F(MainWindowTest, ExitKeepsTheRunLogAndRemovesOldRuns)
 }
 
 } // namespace
+
+} // namespace mainwindow_test

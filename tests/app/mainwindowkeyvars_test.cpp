@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace mainwindowkeyvars_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -67,3 +69,5 @@ TEST_F(AppWindowTest, DefinesADerivedVariableFromTheStoredKeyVariables)
 }
 
 } // namespace
+
+} // namespace mainwindowkeyvars_test

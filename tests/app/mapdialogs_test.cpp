@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+namespace mapdialogs_test {
+
 namespace {
 
 using namespace viewwindow;
@@ -141,3 +143,5 @@ TEST_F(MapDialogsTest, MapPropertiesRecordTheirStep)
 }
 
 } // namespace
+
+} // namespace mapdialogs_test

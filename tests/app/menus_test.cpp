@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QSet>
 
+namespace menus_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -442,5 +444,7 @@ TEST_F(AppWindowTest, AWindowClosedWithAMenuOpenGoesQuietly)
 }
 
 } // namespace
+
+} // namespace menus_test
 
 #include "menus_test.moc"

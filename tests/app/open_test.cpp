@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QUrl>
 
+namespace open_test {
+
 namespace {
 
 using windowhome::readFile;
@@ -479,5 +481,7 @@ TEST_F(OpenTest, IdentificationTextJoinsItsParts)
 }
 
 } // namespace
+
+} // namespace open_test
 
 #include "open_test.moc"

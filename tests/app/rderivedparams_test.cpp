@@ -15,6 +15,8 @@
 
 #include <deque>
 
+namespace rderivedparams_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -496,3 +498,5 @@ TEST(DerivedParams, AFailedConstructorRefusesWithItsMessage)
 }
 
 } // namespace
+
+} // namespace rderivedparams_test

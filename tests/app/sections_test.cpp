@@ -13,6 +13,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace sections_test {
+
 namespace {
 
 using apptest::writeFile;
@@ -47,3 +49,5 @@ TEST_F(SectionsTest, FilesAreLoadedThroughTheRunFolder)
 }
 
 } // namespace
+
+} // namespace sections_test

@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QTimer>
 
+namespace settings_test {
+
 namespace {
 
 using apptest::AppWindowTest;
@@ -111,3 +113,5 @@ TEST_F(SettingsCommandTest, NotWhileTheProgramWorks)
 }
 
 } // namespace
+
+} // namespace settings_test

@@ -35,6 +35,8 @@
 
 #include <cmath>
 
+namespace vieweffects_test {
+
 namespace {
 
 using namespace viewwindow;
@@ -847,3 +849,5 @@ TEST_F(DepthcubeTest, AFailedStartIsLoggedAndToldNotTakenForAStart)
 }
 
 } // namespace
+
+} // namespace vieweffects_test

@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace drvdaggregationkinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -601,3 +603,5 @@ TEST_F(AggregationKinds, WholeComputationKeepsConvertedSamplesAndStoresSdnInfos)
 }
 
 } // namespace
+
+} // namespace drvdaggregationkinds_test

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace drvdcalculuskinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -404,3 +406,5 @@ TEST_F(CalculusKinds, InterpolationInfoTextsWithEscapedLinks)
 }
 
 } // namespace
+
+} // namespace drvdcalculuskinds_test

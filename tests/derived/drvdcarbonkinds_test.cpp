@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace drvdcarbonkinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -336,3 +338,5 @@ TEST_F(CarbonKinds, ConversionsBetweenPco2AndFco2)
 }
 
 } // namespace
+
+} // namespace drvdcarbonkinds_test

@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+namespace drvdcatalogue_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -154,3 +156,5 @@ TEST(DrvdCatalogue, CarbonatePairsAndPrompts)
 }
 
 } // namespace
+
+} // namespace drvdcatalogue_test

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace drvdeos80kinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -444,3 +446,5 @@ TEST_F(Eos80Kinds, NeutralDensityWithoutSupportFilesSaysWhere)
 }
 
 } // namespace
+
+} // namespace drvdeos80kinds_test

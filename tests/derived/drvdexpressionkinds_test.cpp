@@ -29,6 +29,8 @@
 #include <memory>
 #include <vector>
 
+namespace drvdexpressionkinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -424,3 +426,5 @@ TEST_F(ReferenceKind, FieldsThatCannotBeLoaded)
     reference({LonVar, LatVar, TemperatureVar}, HUX::FileReadErr, &message);
     EXPECT_TRUE(message.contains(QStringLiteral("field")));
 }
+
+} // namespace drvdexpressionkinds_test

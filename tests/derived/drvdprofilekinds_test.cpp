@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace drvdprofilekinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -336,3 +338,5 @@ TEST_F(ProfileKinds, AReferenceAboveTheFirstSampleIsExtrapolated)
 }
 
 } // namespace
+
+} // namespace drvdprofilekinds_test

@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace drvdteos10kinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -639,3 +641,5 @@ TEST_F(Teos10Kinds, OnlyVerticalFlagOneReadsPressure)
 }
 
 } // namespace
+
+} // namespace drvdteos10kinds_test

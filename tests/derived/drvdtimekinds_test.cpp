@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace drvdtimekinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -547,3 +549,5 @@ TEST_F(TimePositionKinds, StringIdsNumberTheTextsOfTheTable)
 }
 
 } // namespace
+
+} // namespace drvdtimekinds_test

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace drvdtracegaskinds_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -215,3 +217,5 @@ TEST_F(TraceGasKinds, RegisteredWithTheCarbonateFamily)
 }
 
 } // namespace
+
+} // namespace drvdtracegaskinds_test

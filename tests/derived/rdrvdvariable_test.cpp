@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace rdrvdvariable_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -385,3 +387,5 @@ TEST_F(RDrvdVariableTest, StationTimeVariableOfTheExport)
 }
 
 } // namespace
+
+} // namespace rdrvdvariable_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rdrvdvariableset_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -119,3 +121,5 @@ TEST(RDrvdVariable, WholeProfileKindsAndInputs)
 }
 
 } // namespace
+
+} // namespace rdrvdvariableset_test

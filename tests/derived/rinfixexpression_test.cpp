@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace rinfixexpression_test {
+
 namespace {
 
 // A small stack machine for the postfix texts, enough to give their values:
@@ -348,3 +350,5 @@ TEST(RInfixExpression, RandomFormulasConvertToWellFormedPostfixOrNothing)
 }
 
 } // namespace
+
+} // namespace rinfixexpression_test

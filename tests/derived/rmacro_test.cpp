@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace rmacro_test {
+
 namespace {
 
 constexpr double M = -1e10;
@@ -510,3 +512,5 @@ TEST_F(MacroFiles, FailedWritesAreReportedAndKeepTheOldFile)
     EXPECT_TRUE(m.isModified());
     EXPECT_EQ(testsupport::readBytes(path("kept.mac")), before);
 }
+
+} // namespace rmacro_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rpatch_test {
+
 // Four clicks make five vertices; the file keeps six decimals and the
 // reader single precision; the ids come back as -1.
 TEST(PatchFile, SaveAndLoad)
@@ -66,3 +68,5 @@ TEST(PatchFile, DamagedFiles)
     RPatch patch;
     EXPECT_FALSE(patch.load(dir.filePath("missing.ptc")));
 }
+
+} // namespace rpatch_test

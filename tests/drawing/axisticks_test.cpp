@@ -2,6 +2,7 @@
 
 #include "rdatetime.h"
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -12,6 +13,8 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+namespace axisticks_test {
 
 namespace {
 
@@ -699,7 +702,5 @@ TEST(AxisTicksDegenerate, EveryKindEndsWithASoundAxis)
 
 } // namespace
 
-// Readable texts in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+} // namespace axisticks_test
+

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace cdttiles_test {
+
 using paintrecorder::Primitive;
 using paintrecorder::RecordingDevice;
 using paintrecorder::capturePostScript;
@@ -383,3 +385,5 @@ TEST(CspTiles, ShadedLayerReadsEachTileAndMovesNegativeOnesWest)
 }
 
 } // namespace
+
+} // namespace cdttiles_test

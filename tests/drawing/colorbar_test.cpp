@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace colorbar_test {
+
 using paintrecorder::Primitive;
 using paintrecorder::RecordingDevice;
 using paintrecorder::capturePostScript;
@@ -908,3 +910,5 @@ TEST(ColorBarPicture, PostScriptPageRendersInGhostscript)
         }
     EXPECT_GT(coloured, 2000) << "the bars' colours reach the page";
 }
+
+} // namespace colorbar_test

@@ -2,6 +2,7 @@
 
 #include "huxerror.h"
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,7 @@
 #include <string>
 #include <vector>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace colourpalette_test {
 
 namespace {
 
@@ -579,3 +577,5 @@ TEST(ColourPalettePostScript, ClosingLineStatusIsReturned)
 }
 
 } // namespace
+
+} // namespace colourpalette_test

@@ -29,6 +29,8 @@
 #include <functional>
 #include <memory>
 
+namespace datawindow_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -874,3 +876,5 @@ TEST_F(DataWindowTest, NetCdfCollectionsStartWithoutDataMarks)
 }
 
 } // namespace
+
+} // namespace datawindow_test

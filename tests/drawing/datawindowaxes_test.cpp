@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace datawindowaxes_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -513,3 +515,5 @@ TEST_F(DataWindowAxesTest, SurfaceWindowsNameTheirAxesByIsosurfaceVariables)
 }
 
 } // namespace
+
+} // namespace datawindowaxes_test

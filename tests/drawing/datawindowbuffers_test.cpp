@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+namespace datawindowbuffers_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -653,3 +655,5 @@ TEST_F(DataWindowBuffersTest, NetCdfMatrixHonoursTheSampleFilter)
 }
 
 } // namespace
+
+} // namespace datawindowbuffers_test

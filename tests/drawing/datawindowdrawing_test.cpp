@@ -43,6 +43,8 @@
 #include <memory>
 #include <vector>
 
+namespace datawindowdrawing_test {
+
 namespace {
 
 using namespace meridional;
@@ -685,3 +687,5 @@ TEST_F(DataWindowDrawingTest, SurfaceDepthMaskDrawsTheBathymetryContourAboveTheS
 }
 
 } // namespace
+
+} // namespace datawindowdrawing_test

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <memory>
 
+namespace datawindowexport_test {
+
 namespace {
 
 using namespace exporttest;
@@ -294,3 +296,5 @@ TEST_F(DataWindowExportTest, CancelledDialogCopiesNothing)
 }
 
 } // namespace
+
+} // namespace datawindowexport_test

@@ -26,6 +26,8 @@
 #include <tuple>
 #include <vector>
 
+namespace datawindowloading_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -354,3 +356,5 @@ TEST_F(DataWindowLoadingTest, ClickSelectsTheStationAndSampleOfTheNearestValue)
 }
 
 } // namespace
+
+} // namespace datawindowloading_test

@@ -24,6 +24,8 @@
 #include <set>
 #include <tuple>
 
+namespace datawindowoutliers_test {
+
 namespace {
 
 using namespace exporttest;
@@ -215,3 +217,5 @@ TEST_F(DataWindowOutlierTest, ACancelIsReported)
 }
 
 } // namespace
+
+} // namespace datawindowoutliers_test

@@ -42,6 +42,8 @@
 #include <tuple>
 #include <vector>
 
+namespace datawindowscopes_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -453,3 +455,5 @@ TEST(DataWindowNetCdf, FastPathLoadsWhatThePlainReadGives)
 }
 
 } // namespace
+
+} // namespace datawindowscopes_test

@@ -31,6 +31,8 @@
 #include <memory>
 #include <vector>
 
+namespace drawingpage_test {
+
 namespace {
 
 using pscheck::ghostscript;
@@ -503,3 +505,5 @@ TEST(DrawingPage, LayersAgreeOnScreenAndPaper)
 }
 
 } // namespace
+
+} // namespace drawingpage_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace drawingstyles_test {
+
 namespace {
 
 using pscheck::pageBox;
@@ -317,3 +319,5 @@ TEST_F(DrawingStyles, SetUpAndLinesRunInGhostscript)
 }
 
 } // namespace
+
+} // namespace drawingstyles_test

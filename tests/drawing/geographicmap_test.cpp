@@ -14,6 +14,8 @@
 #include <cmath>
 #include <map>
 
+namespace geographicmap_test {
+
 namespace {
 
 struct ProjRow {
@@ -426,3 +428,5 @@ TEST(GeographicMapLayout, OutlineAndPlacement)
     // equatorial view that is the equator itself (111.194929 km a degree).
     EXPECT_NEAR(equatorial.pathLengthKm(0, 0, 10, 0), 1111.94929, 1e-3);
 }
+
+} // namespace geographicmap_test

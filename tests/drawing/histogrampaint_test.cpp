@@ -26,6 +26,8 @@
 #include <cmath>
 #include <vector>
 
+namespace histogrampaint_test {
+
 namespace {
 
 // A4 landscape at 40 pixels per cm.
@@ -469,3 +471,5 @@ TEST(HistogramPaint, GhostscriptRendersTheEps)
     EXPECT_GT(grey, 500) << "the bars' fill reaches the page";
     EXPECT_GT(coloured, 500) << "the tiles and the colour bar reach the page";
 }
+
+} // namespace histogrampaint_test

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+namespace isosurface_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -583,3 +585,5 @@ TEST(IsoSurfaceRange, ExtendsOutwardAndWidensDegenerateRanges)
     EXPECT_EQ(flat.rangeMin(), -1e10);
     EXPECT_EQ(flat.rangeMax(), 1e10);
 }
+
+} // namespace isosurface_test

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace isosurfacenetcdf_test {
+
 namespace {
 
 constexpr double Missing = -1e10;
@@ -207,3 +209,5 @@ TEST(IsoSurfaceNetCdf, RaggedProfilesAreComputedStationByStation)
     EXPECT_EQ(v.cacheData()[0], 1e10);
     EXPECT_NE(v.value(0), Missing);
 }
+
+} // namespace isosurfacenetcdf_test

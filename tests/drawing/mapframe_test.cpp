@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace mapframe_test {
+
 using paintrecorder::Primitive;
 using paintrecorder::RecordingDevice;
 using paintrecorder::capturePostScript;
@@ -388,3 +390,5 @@ TEST(MapGraticule, ParallelsOfTheCentredOrthographicStopAtTheVisibleHalfWidth)
 }
 
 } // namespace
+
+} // namespace mapframe_test

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace maplayers_test {
+
 using paintrecorder::Primitive;
 using paintrecorder::RecordingDevice;
 using paintrecorder::capturePostScript;
@@ -249,3 +251,5 @@ TEST(MapPolygons, PolylinePartsAreItsVisibleRuns)
 }
 
 } // namespace
+
+} // namespace maplayers_test

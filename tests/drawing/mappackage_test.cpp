@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace mappackage_test {
+
 namespace {
 
 QString packages(const QString &relative)
@@ -500,3 +502,5 @@ TEST(GeographicMapPackage, InstalledCoastlinePackage)
         EXPECT_GE(countOf(layers, group), 1) << group;
     EXPECT_EQ(countOf(layers, "%<CDT=Backgrd>"), 0);
 }
+
+} // namespace mappackage_test

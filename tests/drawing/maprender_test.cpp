@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace maprender_test {
+
 namespace {
 
 using pscheck::ghostscript;
@@ -221,3 +223,5 @@ TEST(MapPage, PainterAndGhostscriptShowTheSameMaps)
 }
 
 } // namespace
+
+} // namespace maprender_test

@@ -20,6 +20,8 @@
 #include <random>
 #include <vector>
 
+namespace misfitplot_test {
+
 namespace {
 
 constexpr int PageWidth = 1188, PageHeight = 840;
@@ -237,3 +239,5 @@ TEST(MisfitPlot, MapWindowShowsMapFrame)
     EXPECT_FALSE(ps.contains("%<X-Axis>"));
     EXPECT_TRUE(ps.contains("(mean=0, rms=0.5)")) << ps.left(3000).constData();
 }
+
+} // namespace misfitplot_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace plothelpers_test {
+
 using testsupport::pythonList;
 using testsupport::runPythonNumbers;
 
@@ -910,3 +912,5 @@ TEST(PlotHelpersImage, FailedWritesLeaveNoFile)
 }
 
 } // namespace
+
+} // namespace plothelpers_test

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+namespace prolog_test {
+
 namespace {
 
 QString prologPath()
@@ -635,3 +637,5 @@ TEST_F(Prolog, ClippedLabelsKeepLaterStrokesOut)
 }
 
 } // namespace
+
+} // namespace prolog_test

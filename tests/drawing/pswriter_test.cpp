@@ -17,6 +17,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+namespace pswriter_test {
+
 namespace {
 
 using pscheck::pageBox;
@@ -595,3 +597,5 @@ TEST(PsWriterPaths, InstalledPrologBesideTheProgram)
 }
 
 } // namespace
+
+} // namespace pswriter_test

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace rprojector_test {
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -444,3 +446,5 @@ TEST(RProjectorAxes, SubclassCoreTransformsReachEveryOverload)
 }
 
 } // namespace
+
+} // namespace rprojector_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace screenpointlist_test {
+
 namespace {
 
 RScreenPointList pointsAt(std::initializer_list<std::pair<int, int>> points)
@@ -113,3 +115,5 @@ TEST(ScreenPointList, DevicePositionsAreTruncatedAndClamped)
 }
 
 } // namespace
+
+} // namespace screenpointlist_test

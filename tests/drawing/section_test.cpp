@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+namespace section_test {
+
 namespace {
 
 const QString Include = QStringLiteral("/opt/tidescope/include/");
@@ -552,3 +554,5 @@ TEST(SectionSettings, PropertiesDefaultsAndFilePath)
         EXPECT_EQ(named.filePath(), p.expected) << p.name.toStdString();
     }
 }
+
+} // namespace section_test

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <memory>
 
+namespace sectionstations_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -575,3 +577,5 @@ TEST_F(SectionStationsTest, DrawnOnThePlainMap)
 }
 
 } // namespace
+
+} // namespace sectionstations_test

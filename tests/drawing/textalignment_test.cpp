@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace textalignment_test {
+
 namespace {
 
 TEST(TextAlignment, CodesGiveBoxFractionsAndComboIndices)
@@ -166,3 +168,5 @@ TEST(AntialiasingGuard, SwitchesForItsScopeOnly)
 }
 
 } // namespace
+
+} // namespace textalignment_test

@@ -19,6 +19,8 @@
 #include <numeric>
 #include <vector>
 
+namespace textfont_test {
+
 namespace {
 
 // One glyph run as a painter handed it to its device.
@@ -519,3 +521,5 @@ TEST_F(TextFont, RendersMixedMarkupInsideItsBox)
 }
 
 } // namespace
+
+} // namespace textfont_test

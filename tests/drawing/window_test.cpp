@@ -16,6 +16,8 @@
 #include <limits>
 #include <memory>
 
+namespace window_test {
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -717,3 +719,5 @@ TEST_F(WindowTest, TemplateBoxesFollowTheAxisRectangleUnlessTheLayoutIsFixed)
 }
 
 } // namespace
+
+} // namespace window_test

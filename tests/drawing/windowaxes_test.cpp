@@ -31,6 +31,8 @@
 #include <memory>
 #include <ostream>
 
+namespace windowaxes_test {
+
 namespace {
 
 using paintrecorder::Primitive;
@@ -1010,3 +1012,5 @@ TEST(WindowAxes, PaintedAndRenderedLayoutsAgree)
 }
 
 } // namespace
+
+} // namespace windowaxes_test

@@ -20,6 +20,8 @@
 #include <initializer_list>
 #include <memory>
 
+namespace windowbackground_test {
+
 namespace {
 
 using pscheck::PsCapture;
@@ -631,3 +633,5 @@ TEST(WindowArrows, HeadGrowsOnShortShaftsUpToTenfold)
 }
 
 } // namespace
+
+} // namespace windowbackground_test

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace windowcontours_test {
+
 using paintrecorder::capturePostScript;
 using paintrecorder::withoutClipPaths;
 
@@ -586,3 +588,5 @@ TEST(WindowContours, SamplePicture)
 }
 
 } // namespace
+
+} // namespace windowcontours_test

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+namespace windowcurves_test {
+
 using paintrecorder::Primitive;
 using paintrecorder::RecordingDevice;
 using paintrecorder::capturePostScript;
@@ -1053,3 +1055,5 @@ TEST(WindowCurves, PostScriptOfTheLayersRunsThroughTheProlog)
 }
 
 } // namespace
+
+} // namespace windowcurves_test

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace windowgobjects_test {
+
 namespace {
 
 // A canvas of 400 x 300 pixels and a data window 0..100 x 0..50 on it, 8 x 4
@@ -470,3 +472,5 @@ TEST_F(WindowGObjects, MapWindowIsHitOnlyInsideItsMap)
     ASSERT_TRUE(o->moveAnchorBy(int(std::lround(2 * mapWindow.xPixelsPerUnit)), 0, &lon, &lat));
     EXPECT_NEAR(lon, 352, 0.5);
 }
+
+} // namespace windowgobjects_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace windowpolygons_test {
+
 using paintrecorder::Primitive;
 using paintrecorder::RecordingDevice;
 using paintrecorder::capturePostScript;
@@ -514,3 +516,5 @@ TEST(WindowPolygons, LayersRunInGhostscript)
 }
 
 } // namespace
+
+} // namespace windowpolygons_test

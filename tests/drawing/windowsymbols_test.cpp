@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace windowsymbols_test {
+
 using paintrecorder::Primitive;
 using paintrecorder::RecordingDevice;
 using paintrecorder::capturePostScript;
@@ -583,3 +585,5 @@ TEST(WindowSymbols, PictureOfSymbolsPolygonsAndAField)
 }
 
 } // namespace
+
+} // namespace windowsymbols_test

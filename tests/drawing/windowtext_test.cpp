@@ -21,6 +21,8 @@
 #include <cmath>
 #include <memory>
 
+namespace windowtext_test {
+
 namespace {
 
 using pscheck::PsCapture;
@@ -366,3 +368,5 @@ TEST(WindowText, SamplePicture)
 }
 
 } // namespace
+
+} // namespace windowtext_test

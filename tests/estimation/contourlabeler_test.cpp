@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace contourlabeler_test {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -525,3 +527,5 @@ TEST(ContourLabelAnnotation, WritesTheBlockWithTruncatedSizeAndColour)
 }
 
 } // namespace
+
+} // namespace contourlabeler_test

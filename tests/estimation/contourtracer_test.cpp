@@ -23,6 +23,8 @@
 #include <array>
 #include <vector>
 
+namespace contourtracer_test {
+
 namespace {
 
 constexpr double Missing = -1e10;
@@ -712,3 +714,5 @@ TEST(ContourTracerGdalTest, FieldWithHolesAndMissingCellsAgreesWithGdalContour)
     // values that close to a level off it by its own fixed step.
     expectAgreesWithGdal(g, {-0.8, -0.25, 0.33, 0.71, 1.13});
 }
+
+} // namespace contourtracer_test

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace divadomain_test {
+
 namespace {
 
 // A bathymetry grid over 0..10 E, 0..5 N at the given spacing: 1000 m deep
@@ -254,3 +256,5 @@ TEST(DivaDomain, DepthThresholdOfSurfaceAndOtherWindows)
         EXPECT_DOUBLE_EQ(domain.depthThreshold(), c.threshold);
     }
 }
+
+} // namespace divadomain_test

@@ -20,6 +20,8 @@
 #include <memory>
 #include <sys/time.h>
 
+namespace divamanager_test {
+
 namespace {
 
 class TestDivaHost : public RDivaHost
@@ -545,3 +547,5 @@ TEST_F(DivaManagerTest, MeshFailureWithADomainWarnsInTheCallingThread)
     EXPECT_GT(maxY, 5.5);
     EXPECT_LT(maxY, 6.2);
 }
+
+} // namespace divamanager_test

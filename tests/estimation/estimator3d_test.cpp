@@ -15,6 +15,8 @@
 #include <random>
 #include <vector>
 
+namespace estimator3d_test {
+
 namespace {
 
 struct Datum
@@ -418,3 +420,5 @@ TEST(Estimator3D, AllocationLimits)
     EXPECT_EQ(est.capacity, 0);
     EXPECT_FALSE(est.x);
 }
+
+} // namespace estimator3d_test

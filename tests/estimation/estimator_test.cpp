@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace estimator_test {
+
 namespace {
 
 double smoothField(double x, double y)
@@ -498,3 +500,5 @@ TEST(EstimatorSetup, BucketsFollowACountThatGrewAfterSetUp)
     const REstimator copy(est);
     EXPECT_EQ(copy.bucketIndex[399], est.bucketIndex[399]);
 }
+
+} // namespace estimator_test

@@ -17,6 +17,8 @@
 #include <random>
 #include <vector>
 
+namespace estimatorfiles_test {
+
 namespace {
 
 // The axis transform of a window whose axes show 2x + 1 and y - 3: the
@@ -591,3 +593,5 @@ TEST_F(ExchangeFiles, NumpyReadsTheDataPointsAndTheBinaryField)
     EXPECT_EQ(out[at++], est.nx + est.ny + nodes);
     EXPECT_LT(out[at++], 1e-4);
 }
+
+} // namespace estimatorfiles_test

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace estimatorqueries_test {
+
 namespace {
 
 // Data on [0, 10]^2 with 10 % scale lengths on 11 x 11 nodes: reference
@@ -234,3 +236,5 @@ TEST(EstimatorRejection, CancelAfterTheFirstGriddingRejectsNothing)
     EXPECT_EQ(est.use[2], 1);
     progress.end(outer);
 }
+
+} // namespace estimatorqueries_test

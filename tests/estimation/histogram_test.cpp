@@ -18,6 +18,8 @@
 #include <limits>
 #include <vector>
 
+namespace histogram_test {
+
 namespace {
 
 constexpr double M = HUX::MissingValue;
@@ -498,3 +500,5 @@ TEST(Histogram2D, DegenerateInput)
         total += h.counts[t];
     EXPECT_EQ(total, 1.0) << "only 0.5 lies inside; 4.0 is the end of the last tile";
 }
+
+} // namespace histogram_test

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace polyline_test {
+
 namespace {
 
 struct Step {
@@ -372,3 +374,5 @@ TEST(PolylineTest, ReadBinaryRefusesDamagedRecordsWithoutReadingPastTheFile)
         std::fclose(f);
     }
 }
+
+} // namespace polyline_test

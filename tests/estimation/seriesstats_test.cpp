@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace seriesstats_test {
+
 namespace {
 
 constexpr double M = HUX::MissingValue;
@@ -120,3 +122,5 @@ TEST(SeriesStats, NaNIsAValueAndComputedOnce)
     EXPECT_DOUBLE_EQ(once.stdDev(), 2.0);
     EXPECT_EQ(once.count(), 3);
 }
+
+} // namespace seriesstats_test

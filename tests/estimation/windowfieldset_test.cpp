@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace windowfieldset_test {
+
 namespace {
 
 constexpr double M = HUX::MissingValue;
@@ -297,3 +299,5 @@ TEST(WindowFieldSet, BuildFromTheEstimator)
     EXPECT_EQ(set.field(2)->window, &other);
     EXPECT_EQ(set.histogram2D()->window, &other);
 }
+
+} // namespace windowfieldset_test

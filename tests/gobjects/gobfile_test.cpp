@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace gobfile_test {
+
 namespace {
 
 class GobFiles : public ::testing::Test
@@ -375,3 +377,5 @@ TEST_F(GobFiles, ExportMessages)
     EXPECT_TRUE(r.text.startsWith("File ")) << qPrintable(r.text);
     EXPECT_TRUE(r.text.endsWith(" could not be created.")) << qPrintable(r.text);
 }
+
+} // namespace gobfile_test

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace rannotation_test {
+
 namespace {
 
 class Annotations : public ::testing::Test
@@ -79,3 +81,5 @@ TEST_F(Annotations, SymbolCopies)
     EXPECT_DOUBLE_EQ(d->x, 10 + 0.5 * plot.xUnitsPerCm);
     EXPECT_DOUBLE_EQ(d->y, 20 + 0.5 * plot.yUnitsPerCm);
 }
+
+} // namespace rannotation_test

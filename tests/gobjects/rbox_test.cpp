@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace rbox_test {
+
 namespace {
 
 class Boxes : public ::testing::Test
@@ -256,3 +258,5 @@ TEST_F(Boxes, UnitDotHeightFollowsTheLargerOfDotAndText)
         EXPECT_GT(dot.labelX, dot.dotX);
     }
 }
+
+} // namespace rbox_test

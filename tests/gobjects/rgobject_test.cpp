@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+namespace rgobject_test {
+
 namespace {
 
 constexpr int Missing = int(0x80000002);
@@ -377,3 +379,5 @@ TEST_F(GObjectBase, MoveAnchorByMovesInAxisUnits)
     EXPECT_NEAR(std::log10(x), 1 + decade / logWindow.xPixelsPerUnit, 1e-9);
     EXPECT_NEAR(y, 20, 1e-12);
 }
+
+} // namespace rgobject_test

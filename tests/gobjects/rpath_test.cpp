@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rpath_test {
+
 namespace {
 
 class Paths : public ::testing::Test
@@ -128,3 +130,5 @@ TEST_F(Paths, MapMoveOutOfTheMap)
     EXPECT_NEAR(p.x[1], 25, 1e-9);
     EXPECT_FALSE(p.moveBy(0, 0, &mapWindow));
 }
+
+} // namespace rpath_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rsymbolset_test {
+
 namespace {
 
 class SymbolSets : public ::testing::Test
@@ -76,3 +78,5 @@ TEST_F(SymbolSets, DeletedSetLeavesTheLegend)
     legend->draw(nullptr, nullptr, &plot);
     EXPECT_EQ(legend->boundingRect, before);
 }
+
+} // namespace rsymbolset_test

@@ -26,6 +26,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vectorexport_test {
+
 namespace {
 
 // Runs a tool with an argument list; empty output and ok false when it is
@@ -318,3 +320,7 @@ TEST_F(VectorExport, DamagedVectorFiles)
             << qPrintable(HUX::lastErrorText());
     }
 }
+
+#undef REQUIRE_TOOL
+
+} // namespace vectorexport_test

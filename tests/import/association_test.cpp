@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace association_test {
+
 namespace {
 
 using V = HUXVariable;
@@ -250,3 +252,5 @@ TEST_F(CF6Target, TheConnectionFileOverridesTheMetaVariablesItNames)
 }
 
 } // namespace
+
+} // namespace association_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace importfolder_test {
+
 namespace {
 
 // Runs the test from a working folder of its own and returns to the old one.
@@ -153,3 +155,5 @@ TEST_F(ImportFolderTest, ImportersAliveTogetherShareTheFolder)
     const RImporter third(&host, 129, QString());
     EXPECT_TRUE(QDir(third.importFolder()).isEmpty());
 }
+
+} // namespace importfolder_test

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace importlogs_test {
+
 namespace {
 
 // The lines of a text file as written, without line ends.
@@ -202,3 +204,5 @@ TEST(ImportLogs, AnalysisLogNamesEachUserFileOnce)
 }
 
 } // namespace
+
+} // namespace importlogs_test

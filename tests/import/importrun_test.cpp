@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+namespace importrun_test {
+
 using namespace importrun;
 
 namespace {
@@ -463,3 +465,5 @@ TEST_F(RunTest, ASecondRunOfOneImporterStartsFromItsOwnFiles)
     EXPECT_EQ(manager.currentCollection()->stationCount(), 1);
     EXPECT_EQ(readBack(out + QStringLiteral("first.hux")).size(), 2);
 }
+
+} // namespace importrun_test

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+namespace importrunabort_test {
+
 using namespace importrun;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(AbortTest, MergeAndUpdateWorkOnTheStationsOfTheOpenCollection)
     EXPECT_TRUE(QString::fromUtf8(testsupport::readBytes(log))
                     .contains(QStringLiteral("UPDATE file: %1\n\t1 station(s) processed successfully").arg(update)));
 }
+
+} // namespace importrunabort_test

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace importservice_test {
+
 using namespace importrun;
 
 namespace {
@@ -70,3 +72,5 @@ TEST_F(ImportServiceTest, TheSpreadsheetReaderGivesTheTemplateSet)
     EXPECT_FALSE(service.setupNetCdfEmulation(bad, &collection, view, true, needsSaving));
     EXPECT_TRUE(needsSaving) << "left as it was";
 }
+
+} // namespace importservice_test

@@ -13,6 +13,8 @@
 #include "rimportvariable.h"
 #include "rvarassociation.h"
 
+namespace interactiveassociation_test {
+
 using namespace importrun;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(InteractiveTest, QuietRunsNeverAsk)
 }
 
 } // namespace
+
+} // namespace interactiveassociation_test

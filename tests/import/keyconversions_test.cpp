@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace keyconversions_test {
+
 namespace {
 
 using V = HUXVariable;
@@ -201,3 +203,5 @@ TEST_F(KeyConversions, AssociationEntriesUnpackRecordsForTheColumnLoop)
     EXPECT_FALSE(RFileReader::associationEntry(constant.constFind(17), st.get(), &e));
     RFileReader::clearAssociationMap(constant);
 }
+
+} // namespace keyconversions_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace mergesamplevalue_test {
+
 namespace {
 
 constexpr double M = -1e10;
@@ -67,3 +69,5 @@ TEST(MergeSampleValue, ValuesErrorsAndFlagsOfOneSample)
 }
 
 } // namespace
+
+} // namespace mergesamplevalue_test

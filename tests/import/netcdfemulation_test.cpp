@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace netcdfemulation_test {
+
 namespace {
 
 // A stand-in for the reader behind netCDF collections: accepts or refuses
@@ -315,3 +317,5 @@ TEST_F(NetCdfAutomaticSetUp, HostWithAWizardIsAsked)
     EXPECT_EQ(SourceStandIn::autoSetUps, 0);
     EXPECT_FALSE(made);
 }
+
+} // namespace netcdfemulation_test

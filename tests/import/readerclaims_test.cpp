@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace readerclaims_test {
+
 namespace {
 
 QString names(const QList<FileReaderFormat> &formats)
@@ -119,3 +121,5 @@ TEST_F(ReaderClaims, EachFileHasExactlyTheReaderOfItsFormat)
 }
 
 } // namespace
+
+} // namespace readerclaims_test

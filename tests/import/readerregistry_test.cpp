@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace readerregistry_test {
+
 // What every registered reader promises the importer: a name of its own, a
 // factory, only import actions of the format table, and at most one reader
 // per action that takes the files the others leave.
@@ -65,3 +67,5 @@ TEST(ReaderRegistry, EveryActionGivesAReaderOrAReason)
         }
     }
 }
+
+} // namespace readerregistry_test

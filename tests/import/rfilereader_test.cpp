@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rfilereader_test {
+
 namespace {
 
 const QByteArray Listing = "#TEST\n"
@@ -446,3 +448,5 @@ TEST_F(FileReaderTest, CompleteTimeFillsMinuteAndSecondAfterAnHour)
     EXPECT_EQ(none.minute, -1e10);
     EXPECT_EQ(none.second, -1e10);
 }
+
+} // namespace rfilereader_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rimporter_test {
+
 namespace {
 
 const QString Tail = QStringLiteral(";;File List Files (*.lst *.LST);;All Files (*)");
@@ -430,3 +432,5 @@ TEST_F(ImporterTest, UnsupportedFormatsGiveNoReaderAndAReason)
     }
     EXPECT_EQ(host.dialogs, 0);
 }
+
+} // namespace rimporter_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rimportergather_test {
+
 namespace {
 
 const int TestAction = 135;
@@ -398,3 +400,5 @@ TEST_F(GatherTest, CarriageReturnFilesAreConvertedAndFoldersNumbered)
     EXPECT_EQ(member, QStringLiteral("%1unzip_%2/member.csv").arg(importer.importFolder()).arg(first + 4));
     EXPECT_EQ(testsupport::readBytes(member), QByteArray("m\n1\n"));
 }
+
+} // namespace rimportergather_test

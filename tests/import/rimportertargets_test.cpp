@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace rimportertargets_test {
+
 using namespace managertest;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(TargetTest, NullOrClosedCollectionsAreNotFramed)
     EXPECT_FALSE(importer.beginCollectionImport(&closed));
     EXPECT_TRUE(manager.viewKeys().isEmpty());
 }
+
+} // namespace rimportertargets_test

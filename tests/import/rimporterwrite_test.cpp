@@ -33,6 +33,8 @@
 #include <deque>
 #include <memory>
 
+namespace rimporterwrite_test {
+
 using namespace managertest;
 
 namespace {
@@ -1175,3 +1177,5 @@ TEST_F(WriteTest, UpdatingEveryStationKeepsEachOnceWithItsNumber)
             EXPECT_EQ(all.at(k).temp.at(j), d.temp.at(j) + 100);
     }
 }
+
+} // namespace rimporterwrite_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rimportstation_test {
+
 namespace {
 
 constexpr double M = -1e10;
@@ -774,3 +776,5 @@ TEST(StationFromImport, ColumnsAStationCannotTakeDoNotCount)
 }
 
 } // namespace
+
+} // namespace rimportstation_test

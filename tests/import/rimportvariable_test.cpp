@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace rimportvariable_test {
+
 namespace {
 
 RImportVariable source(const char *label, const char *units)
@@ -103,3 +105,5 @@ TEST(ImportTexts, JoinNonEmptyPutsSeparatorsBeforeAllButTheFirstEntry)
 }
 
 } // namespace
+
+} // namespace rimportvariable_test

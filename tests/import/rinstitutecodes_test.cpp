@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace rinstitutecodes_test {
+
 TEST(InstituteCodes, DataCentreCodesGetTheirNames)
 {
     const std::unique_ptr<QHash<QString, QString>> centres(argoDataCentreNames());
@@ -86,3 +88,5 @@ TEST(InstituteCodes, EachCallBuildsItsOwnTable)
     EXPECT_EQ(b->value(QStringLiteral("IF")), QStringLiteral("Ifremer, France"));
     EXPECT_EQ(codeWithName(QStringLiteral("IF"), nullptr), QStringLiteral("IF"));
 }
+
+} // namespace rinstitutecodes_test

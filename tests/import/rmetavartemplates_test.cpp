@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace rmetavartemplates_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -151,3 +153,5 @@ TEST(RMetaVarTemplates, NewVariables)
 }
 
 } // namespace
+
+} // namespace rmetavartemplates_test

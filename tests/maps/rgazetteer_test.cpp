@@ -23,6 +23,8 @@
 #include <cmath>
 #include <memory>
 
+namespace rgazetteer_test {
+
 namespace {
 
 using paintrecorder::Primitive;
@@ -617,3 +619,5 @@ TEST(GazetteerPreview, SavesTheMarkersImage)
     EXPECT_TRUE(g.clip);
     EXPECT_FALSE(g.movable);
 }
+
+} // namespace rgazetteer_test

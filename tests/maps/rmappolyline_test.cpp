@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace rmappolyline_test {
+
 namespace {
 
 using Points = std::vector<QPointF>;
@@ -239,3 +241,5 @@ TEST(MapPolylineDevice, ShiftedCopiesAndClamping)
     RWindow plain(nullptr, 0, 1, 10, 2, 0, 1, 10, 2, &device);
     EXPECT_TRUE(RMapPolyline::toDevicePolygons({east}, &plain, false).isEmpty());
 }
+
+} // namespace rmappolyline_test

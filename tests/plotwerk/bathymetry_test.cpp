@@ -16,6 +16,8 @@
 #include <cstring>
 #include <vector>
 
+namespace bathymetry_test {
+
 namespace {
 
 // Writes values at byte offsets of a file of the given size; the rest stays
@@ -299,3 +301,5 @@ TEST(PlotwerkBathymetry, ArcticGrid)
     EXPECT_EQ(GetIBCAOHeight(g.f, NAN, 85), xmiss);
     EXPECT_EQ(GetIBCAOHeight(nullptr, 10, 85), xmiss);
 }
+
+} // namespace bathymetry_test

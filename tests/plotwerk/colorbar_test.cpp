@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+namespace colorbar_test {
+
 TEST(PlotwerkColorBar, PostScriptCellsLabelsAndTitle)
 {
     TestHost host;
@@ -138,3 +140,5 @@ TEST(PlotwerkColorBar, ContourLevelsPastTheReference)
     EXPECT_EQ(step, 1);
     EXPECT_EQ(last, 0);
 }
+
+} // namespace colorbar_test

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace contour_test {
+
 namespace {
 
 struct Field
@@ -346,3 +348,5 @@ TEST(PlotwerkContour, ShadedAndErasedCells)
     std::fclose(file);
     EXPECT_TRUE(fileBytes(name).isEmpty());
 }
+
+} // namespace contour_test

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+namespace dates_test {
+
 TEST(PlotwerkDates, WorkedValues)
 {
     EXPECT_EQ(GregorianDay(1, 1, 1), 1);
@@ -64,3 +66,5 @@ TEST(PlotwerkDates, DayNumbersMatchPythonOrdinals)
     }
     EXPECT_GT(checkedJulian, 8000);
 }
+
+} // namespace dates_test

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace demo_test {
+
 // The demo page drawn through libplotwerk.so: the PNG shows the palette
 // strip in colour, Ghostscript reads the PostScript without an error and
 // its bbox device finds the box the file states, within a point.
@@ -157,3 +159,5 @@ TEST(PlotwerkDemo, MapPagesOfEveryProjection)
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);
 }
+
+} // namespace demo_test

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace drawing_test {
+
 namespace {
 
 // Runs body with a PostScript file open and returns what it wrote.
@@ -381,3 +383,5 @@ TEST(PlotwerkText, DrawStringExFillsAndFramesItsBoxAndRestoresTheOrigin)
     EXPECT_EQ(host.count(qRgb(0, 0, 255)), 0);
     EXPECT_GT(host.count(qRgb(0, 0, 0)), 20);
 }
+
+} // namespace drawing_test

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace estimation3d_test {
+
 namespace {
 
 QString list(const float *v, int n)
@@ -128,3 +130,5 @@ TEST(PlotwerkEstimation3d, AgreesWithNumpy)
     for (int c = 0; c < 120; ++c)
         EXPECT_NEAR(d.estimate[c], ref[c].toDouble(), 1e-5) << c;
 }
+
+} // namespace estimation3d_test

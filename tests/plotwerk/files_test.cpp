@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace files_test {
+
 namespace {
 
 std::string native(const QString &path)
@@ -220,3 +222,5 @@ TEST(PlotwerkFiles, OldFilesGoTodaysStay)
     EXPECT_FALSE(QFile::exists(dir.filePath("old.log")));
     EXPECT_TRUE(QFile::exists(dir.filePath("new.log")));
 }
+
+} // namespace files_test

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace frame_test {
+
 namespace {
 
 struct Event
@@ -117,3 +119,5 @@ TEST(PlotwerkFrame, NameTablesHoldTheirTexts)
     for (int k = 0; k <= 100; ++k)
         EXPECT_NEAR(ExpValue[k], std::exp(-k / 10.0), 0.000005) << k;
 }
+
+} // namespace frame_test

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+namespace gazetteer_test {
+
 namespace {
 
 struct Gazetteer
@@ -294,3 +296,5 @@ TEST(PlotwerkGazetteer, LongFeaturesFlushTheirRuns)
     EXPECT_EQ(Vip[2 * 749], UserToPixelX(-25 + 0.05f * 749));
     EXPECT_EQ(GazetteerDrawFeature(hdcMem, 5, &gz.g, -30, 30, 40, 60, 0), 0);
 }
+
+} // namespace gazetteer_test

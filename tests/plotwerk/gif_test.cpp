@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace gif_test {
+
 namespace {
 
 // Writes indices (width x height, top-down) as one GIF through the
@@ -401,3 +403,5 @@ TEST(PlotwerkGif, BitmapFilesDrawnWithTheirPalette)
     DrawDIB(hdcMem, dir.filePath("missing.bmp").toLocal8Bit().constData(), 10, 10, 50, 50, 1);
     EXPECT_EQ(host.countNonWhite(), 0);
 }
+
+} // namespace gif_test

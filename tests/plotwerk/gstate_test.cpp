@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace gstate_test {
+
 TEST(PlotwerkUserSystem, SetupGivesThePixelsAndUnitsOfTheWorkedExample)
 {
     TestHost host(400, 800, 10, 20); // 40 pixels per cm both ways
@@ -122,3 +124,5 @@ TEST(PlotwerkUserSystem, LabelOriginsAndDefaultFontSize)
     EXPECT_NEAR(DfltFontSize(29, 20.2f), 29 * 0.4827586 * std::pow(1.5, 0.49), 1e-9);
     EXPECT_NEAR(DfltFontSize(29, 20.2f) / 29, 0.589, 0.001);
 }
+
+} // namespace gstate_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace host_test {
+
 // The pixel rules that the library's drawing code relies on.
 TEST(PlotwerkHostLayer, LinesStopOnePixelShortAndRectanglesLeaveOutRightAndBottom)
 {
@@ -65,3 +67,5 @@ TEST(PlotwerkHostLayer, ScriptedMessageBoxAnswersAreTakenInOrder)
     EXPECT_STREQ(pwLastMessageBoxText(), "second");
     pwClearMessageBoxAnswers();
 }
+
+} // namespace host_test

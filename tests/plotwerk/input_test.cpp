@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace input_test {
+
 // Without a client window no event can reach the interactive operations:
 // each ends at its first pass with what it was given, the status text and
 // the event buffer as before. (The operations on a window are driven on a
@@ -46,3 +48,5 @@ TEST(PlotwerkInput, OperationsWithoutAClientWindowEndAtOnce)
     DrawZoomBox(1, 1, 2, 2, 1, 1); // no window to draw on: nothing happens
     EXPECT_EQ(MouseOverWindow(nullptr), 0);
 }
+
+} // namespace input_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace linalg_test {
+
 namespace {
 
 std::vector<double> numbers(const QByteArray &line)
@@ -158,3 +160,5 @@ TEST(PlotwerkSplines, CurvePointsAgreeWithScipyBSpline)
         EXPECT_NEAR(oy[k], ry[k], 1e-5) << k;
     }
 }
+
+} // namespace linalg_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace mapframe_test {
+
 namespace {
 
 struct Layout
@@ -163,3 +165,5 @@ TEST(PlotwerkMapFrame, LabelPlacementByProjection)
     EXPECT_EQ(LonMapLabelYPos(-40, 60, 20, 70, 20, 20, &lorg, 5, 10), 20);
     EXPECT_EQ(lorg, LorgCentreTop);
 }
+
+} // namespace mapframe_test

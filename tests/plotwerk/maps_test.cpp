@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace maps_test {
+
 namespace {
 
 struct Record
@@ -276,3 +278,5 @@ TEST(PlotwerkCoastlines, ClipPathOutlines)
     EXPECT_EQ(host.image().pixel(cx + r + 3, cy) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(host.image().pixel(cx + r, cy - r) & 0xFFFFFF, 0xFFFFFFu);
 }
+
+} // namespace maps_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace neutraldensity_test {
+
 namespace {
 
 constexpr float M = -1e10f;
@@ -378,3 +380,7 @@ TEST(NDRoutines, NeutralSurfaceOnALongCast)
 }
 
 } // namespace
+
+#undef REQUIRE_SUPPORT_FILES
+
+} // namespace neutraldensity_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace numerics_test {
+
 namespace {
 
 std::vector<double> numbers(const QByteArray &text)
@@ -255,3 +257,5 @@ TEST(PlotwerkNumerics, DegenerateFits)
     double p[3] = {-2, 0, 1};
     EXPECT_NEAR(PolyZero(1, 2, p), std::sqrt(2.0), 1e-8);
 }
+
+} // namespace numerics_test

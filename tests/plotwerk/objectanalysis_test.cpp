@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace objectanalysis_test {
+
 namespace {
 
 struct Points
@@ -391,3 +393,5 @@ TEST(PlotwerkObjectAnalysis, ClosePointsOutliersAndPacking)
     EXPECT_TRUE(ps.contains("/d { 0.200 dotr } bind def /fill? true def very_thin_line\n"));
     EXPECT_GT(host.countNonWhite(), 0);
 }
+
+} // namespace objectanalysis_test

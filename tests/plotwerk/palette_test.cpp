@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace palette_test {
+
 namespace {
 
 std::string writePalette(QTemporaryDir &dir, const char *name, const QByteArray &text)
@@ -130,3 +132,5 @@ TEST(PlotwerkPalette, PostScriptColourTable)
     EXPECT_TRUE(text.endsWith("%%PS-OBJECT: ColorTable begin\n/red [\n ] def\n/gre [\n ] def\n/blu [\n ] def\n"
                               "%%PS-OBJECT: ColorTable end\n\n"));
 }
+
+} // namespace palette_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace project_test {
+
 namespace {
 
 struct LonLat
@@ -196,3 +198,5 @@ TEST(PlotwerkProjections, OrthographicAndMollweideAgreeWithProj)
             << points[i].first << " " << points[i].second;
     }
 }
+
+} // namespace project_test

@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+namespace seawater_test {
+
 namespace {
 
 TEST(PWSeawater, UnescoCheckValuesThroughTheFloatExports)
@@ -214,3 +216,5 @@ TEST(PWSeawater, CarbonateSystemLimits)
 }
 
 } // namespace
+
+} // namespace seawater_test

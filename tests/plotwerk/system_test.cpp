@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace system_test {
+
 namespace {
 
 // HOME points at a folder of the test's own while it runs, so the key store
@@ -179,3 +181,5 @@ TEST(PlotwerkSystem, PrinterDeviceContextPrintsPagesIntoAPdfFile)
     }
     pwClearMessageBoxAnswers();
 }
+
+} // namespace system_test

@@ -23,6 +23,8 @@
 #include <cstring>
 #include <random>
 
+namespace estimatorcompat_test {
+
 namespace {
 
 // n scattered points on [0, 10] x [0, 5] with errors, one without a value,
@@ -303,3 +305,5 @@ TEST(EstimatorCompat, FieldSpreadsheetImportsWithEmptyCellsMissing)
         }
     }
 }
+
+} // namespace estimatorcompat_test

@@ -13,6 +13,8 @@
 
 #include <cstring>
 
+namespace gazetteercompat_test {
+
 TEST(GazetteerCompat, BothReadersReadTheSameFeatures)
 {
     const QString path = testsupport::dataPath(QStringLiteral("gazetteer/both.gzt"));
@@ -46,3 +48,5 @@ TEST(GazetteerCompat, BothReadersReadTheSameFeatures)
     }
     GazetteerFree(&library);
 }
+
+} // namespace gazetteercompat_test

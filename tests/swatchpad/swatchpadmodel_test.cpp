@@ -15,6 +15,8 @@
 #include <cmath>
 #include <memory>
 
+namespace swatchpadmodel_test {
+
 using namespace swatchpad;
 
 namespace {
@@ -256,3 +258,5 @@ TEST_F(Editor, TextPaneShowsTheHoveredColour)
                                 s.value[2][33], s.byte[0][33], s.byte[1][33], s.byte[2][33]),
               QStringLiteral("33: ( 0.205, 0.517, 0.950) / (52,131,242)"));
 }
+
+} // namespace swatchpadmodel_test

@@ -5,6 +5,7 @@
 #include "rmessagelog.h"
 #include "testsupport.h"
 #include "zipdevice.h"
+#include "qstringprinter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,10 +17,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace archives_test {
 
 namespace {
 
@@ -766,3 +764,5 @@ TEST_F(ArchiveTest, NestingIsBounded)
 }
 
 } // namespace
+
+} // namespace archives_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace bspline_test {
+
 namespace {
 
 struct Curve
@@ -221,3 +223,5 @@ TEST(BSplineTest, ParametersRoundedPastTheEndsUseTheEndSpans)
     EXPECT_NEAR(x, 0.0, 1e-12);
     EXPECT_NEAR(y, 4.0, 1e-12);
 }
+
+} // namespace bspline_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace calendar_test {
+
 namespace {
 
 struct Ymd
@@ -544,3 +546,5 @@ TEST(CalendarTest, ParseDateTimeUsesEnglishNames)
                                QStringLiteral("dd MMM yyyy hh:mm"))
                      .isValid());
 }
+
+} // namespace calendar_test

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace errorvariablerefs_test {
+
 namespace {
 
 // Stands in for the variable class: all the renumbering needs.
@@ -78,3 +80,5 @@ TEST(ErrorVariableRefs, ListsOfPointersAndNoList)
 }
 
 } // namespace
+
+} // namespace errorvariablerefs_test

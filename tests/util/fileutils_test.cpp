@@ -1,6 +1,7 @@
 #include "fileutils.h"
 
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,10 +17,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace fileutils_test {
 
 namespace {
 
@@ -440,3 +438,5 @@ TEST(FileErrors, StatusFromFileError)
 }
 
 } // namespace
+
+} // namespace fileutils_test

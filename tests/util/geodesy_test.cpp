@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace geodesy_test {
+
 namespace {
 
 constexpr double M = HUX::MissingValue;
@@ -413,3 +415,5 @@ TEST(GeodesyTest, ValidateLonLatDomain)
         EXPECT_EQ(hi, c.out[3]);
     }
 }
+
+} // namespace geodesy_test

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace gifimageplugin_test {
+
 namespace {
 
 const QString Identify = QStringLiteral("/usr/bin/identify");
@@ -270,3 +272,5 @@ TEST_F(GifImagePluginTest, FailuresEndTheFile)
 }
 
 } // namespace
+
+} // namespace gifimageplugin_test

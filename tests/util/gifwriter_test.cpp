@@ -26,6 +26,8 @@
 #include <functional>
 #include <random>
 
+namespace gifwriter_test {
+
 namespace {
 
 const QString Convert = QStringLiteral("/usr/bin/convert");
@@ -454,3 +456,5 @@ TEST(GifWriter, FailuresLeaveNoFileAndSayWhy)
 }
 
 } // namespace
+
+} // namespace gifwriter_test

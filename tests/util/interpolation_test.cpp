@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+namespace interpolation_test {
+
 namespace {
 
 const double M = HUX::MissingValue;
@@ -414,3 +416,5 @@ TEST(MovingAverage, AgreesWithExactExponentialWeights)
 }
 
 } // namespace
+
+} // namespace interpolation_test

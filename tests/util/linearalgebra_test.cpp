@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace linearalgebra_test {
+
 namespace {
 
 const double M = HUX::MissingValue;
@@ -310,3 +312,5 @@ TEST(RootSearchStep, InterleavedSearchesKeepTheirOwnState)
 }
 
 } // namespace
+
+} // namespace linearalgebra_test

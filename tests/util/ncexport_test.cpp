@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <netcdf.h>
 
+namespace ncexport_test {
+
 namespace {
 
 TEST(NcExport, TypeForValueType)
@@ -71,3 +73,5 @@ TEST(NcExport, TextAttributesReadBackWithNcdump)
 }
 
 } // namespace
+
+} // namespace ncexport_test

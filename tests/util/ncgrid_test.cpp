@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace ncgrid_test {
+
 namespace {
 
 constexpr double Missing = -1e10;
@@ -176,3 +178,5 @@ TEST(NcLonLatGrid, HeightFromTheFirstLocalGridThatHoldsThePosition)
     EXPECT_TRUE(isLocalGridFile(region));
     EXPECT_FALSE(isLocalGridFile(QStringLiteral("https://127.0.0.1:9/grid.nc")));
 }
+
+} // namespace ncgrid_test

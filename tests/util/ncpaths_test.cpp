@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ncpaths_test {
+
 namespace {
 
 struct PathCase
@@ -50,3 +52,5 @@ TEST(NcPaths, CredentialsNeverLeaveTheUrl)
 }
 
 } // namespace
+
+} // namespace ncpaths_test

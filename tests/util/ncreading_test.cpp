@@ -3,6 +3,7 @@
 #include "ncgrid.h"
 
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,10 +13,7 @@
 #include <limits>
 #include <vector>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace ncreading_test {
 
 namespace {
 
@@ -379,3 +377,5 @@ TEST(NcNames, DimensionsDiffer)
 }
 
 } // namespace
+
+} // namespace ncreading_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace planegeometry_test {
+
 namespace {
 
 struct Shape
@@ -199,3 +201,5 @@ TEST(PlaneGeometryTest, BoxWithAspectIsCentred)
         EXPECT_DOUBLE_EQ(y, c.y);
     }
 }
+
+} // namespace planegeometry_test

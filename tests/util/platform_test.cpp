@@ -8,6 +8,8 @@
 #include <clocale>
 #include <cstdio>
 
+namespace platform_test {
+
 namespace {
 
 TEST(Platform, SuffixAndFolders)
@@ -84,3 +86,5 @@ TEST(Platform, Windows1252TextsWithAndWithoutAsciiOnly)
 }
 
 } // namespace
+
+} // namespace platform_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+namespace rdatetime_test {
+
 namespace {
 
 constexpr int U = HUX::MissingInt;
@@ -457,3 +459,5 @@ TEST(RDateTimeTest, TimeKinds)
     const RDateTime early(25, 3, 7, 0, 0, 0);
     EXPECT_EQ(RDateTime::timeKindName(6, &early), QStringLiteral("Time [days since 0025-03-07]"));
 }
+
+} // namespace rdatetime_test

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace recordview_test {
+
 // Field values checked against python's struct module:
 //   struct.pack('<hiqfd', -2, 0x01020304, -5, 1.5, -0.25)
 //   struct.pack('>hiqfd', -2, 0x01020304, -5, 1.5, -0.25)
@@ -56,3 +58,5 @@ TEST(RecordViewTest, FieldsOutsideTheRecordReadAsZeroAndClearOk)
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(out, QByteArray(3, '\0'));
 }
+
+} // namespace recordview_test

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace rfilekind_test {
+
 namespace {
 
 TEST(FileKind, ClassifiesPaths)
@@ -97,3 +99,5 @@ TEST(FileKind, Urls)
 }
 
 } // namespace
+
+} // namespace rfilekind_test

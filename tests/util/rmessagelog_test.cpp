@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace rmessagelog_test {
+
 namespace {
 
 TEST(MessageLog, LinesAreTagTabMessageAndCountWarningsAndErrors)
@@ -63,3 +65,5 @@ TEST(MessageLog, WriteToAppendsUtf8Lines)
 }
 
 } // namespace
+
+} // namespace rmessagelog_test

@@ -4,6 +4,8 @@
 
 #include <QVector>
 
+namespace rprogress_test {
+
 namespace {
 
 struct Report
@@ -177,3 +179,5 @@ TEST(RProgressText, NamesAndEndMarks)
 }
 
 } // namespace
+
+} // namespace rprogress_test

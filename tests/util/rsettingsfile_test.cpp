@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace rsettingsfile_test {
+
 using testsupport::readBytes;
 using testsupport::writeBytes;
 
@@ -496,3 +498,5 @@ TEST_F(SettingsFileTest, FirstFileWithoutSyncFollowsTheMask)
 }
 
 } // namespace
+
+} // namespace rsettingsfile_test

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace rvarspec_test {
+
 TEST(RVarSpec, PacksIdLowAndKindHighAndBack)
 {
     struct Case
@@ -91,3 +93,5 @@ TEST(RVarSpec, OrdersByIdTimesTenPlusKind)
     EXPECT_GE(RVarSpec(1, 1), RVarSpec(1, 0));
     EXPECT_NE(RVarSpec(1, 1), RVarSpec(1, 2));
 }
+
+} // namespace rvarspec_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace scales_test {
+
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -253,3 +255,5 @@ TEST(GeometricPositions, TooFewPositionsWritesNothing)
 }
 
 } // namespace
+
+} // namespace scales_test

@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace statistics_test {
+
 namespace {
 
 const double M = HUX::MissingValue;
@@ -250,3 +252,5 @@ TEST(AutoScaleLengths, UnevenLengthsAreAveraged)
 }
 
 } // namespace
+
+} // namespace statistics_test

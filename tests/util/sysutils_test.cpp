@@ -15,6 +15,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+namespace sysutils_test {
+
 namespace {
 
 TEST(SystemNames, UserAndComputer)
@@ -152,3 +154,5 @@ TEST(GswTables, FreeOnlyWhenLoaded)
 }
 
 } // namespace
+
+} // namespace sysutils_test

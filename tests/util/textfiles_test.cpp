@@ -1,6 +1,7 @@
 #include "textfiles.h"
 
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +11,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace textfiles_test {
 
 namespace {
 
@@ -205,3 +203,5 @@ TEST_F(TextFilesTest, ExistingFileListDropsMissingFiles)
 }
 
 } // namespace
+
+} // namespace textfiles_test

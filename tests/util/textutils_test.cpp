@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace textutils_test {
+
 namespace {
 
 TEST(TextCodes, ToUnicode)
@@ -319,3 +321,5 @@ TEST(CStrings, ValueAfterEqualsReplaceAndCase)
 }
 
 } // namespace
+
+} // namespace textutils_test

@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+namespace typedvalues_test {
+
 namespace {
 
 using VT = HUXValueTypes;
@@ -356,3 +358,5 @@ TEST(TypedValues, FormatTypedValue)
 }
 
 } // namespace
+
+} // namespace typedvalues_test

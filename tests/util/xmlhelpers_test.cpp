@@ -1,15 +1,13 @@
 #include "xmlhelpers.h"
 
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace xmlhelpers_test {
 
 namespace {
 
@@ -150,3 +148,5 @@ TEST(XmlHelpers, AskYesNoPutsTheQuestionThroughTheInstalledFunction)
 }
 
 } // namespace
+
+} // namespace xmlhelpers_test

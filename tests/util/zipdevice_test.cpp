@@ -1,6 +1,7 @@
 #include "zipdevice.h"
 
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,11 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace zipdevice_test {
 
 namespace {
 
@@ -196,3 +193,5 @@ TEST_F(ZipDeviceTest, MissingFileIsNotAdded)
 }
 
 } // namespace
+
+} // namespace zipdevice_test

@@ -27,6 +27,8 @@
 #include <QPixmap>
 #include <QProcess>
 
+namespace animation_test {
+
 namespace {
 
 using namespace viewstest;
@@ -445,3 +447,5 @@ TEST_F(AnimationTest, SurfaceWindowsGiveTheIsosurfaceSetsFilterBack)
 }
 
 } // namespace
+
+} // namespace animation_test

@@ -43,6 +43,8 @@
 #include <memory>
 #include <utility>
 
+namespace canvas_test {
+
 namespace {
 
 using namespace canvastest;
@@ -762,3 +764,5 @@ TEST_F(CanvasTest, ColourRangeZoomMovesTheZRangeAlongTheBar)
 }
 
 } // namespace
+
+} // namespace canvas_test

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace constantnamelists_test {
+
 namespace {
 
 struct Entry
@@ -179,3 +181,5 @@ TEST(ConstantNameLists, FontWeightNamesByWeightIndex)
 }
 
 } // namespace
+
+} // namespace constantnamelists_test

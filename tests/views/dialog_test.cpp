@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace dialog_test {
+
 namespace {
 
 class DialogHost : public RViewHost
@@ -143,3 +145,5 @@ TEST_F(Dialog, FixedSizeAndCentredPlacement)
 }
 
 } // namespace
+
+} // namespace dialog_test

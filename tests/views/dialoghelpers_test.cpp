@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace dialoghelpers_test {
+
 namespace {
 
 using modaltest::ModalDriver;
@@ -517,3 +519,5 @@ TEST(Prompts, ConversionFactorsWithoutLinearEditorCountAsCancelled)
 }
 
 } // namespace
+
+} // namespace dialoghelpers_test

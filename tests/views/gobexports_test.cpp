@@ -35,6 +35,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace gobexports_test {
+
 namespace {
 
 using DW = RDataWindow;
@@ -513,3 +515,5 @@ TEST_F(GobExportsTest, ProfileDotsGoOneSetPerPickedStationUnderItsOwnLabel)
 }
 
 } // namespace
+
+} // namespace gobexports_test

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace interruptedmap_test {
+
 namespace {
 
 using namespace interruptedmaptest;
@@ -288,3 +290,5 @@ TEST_F(InterruptedMapTest, AnEpsThatCannotBeFinishedFails)
 }
 
 } // namespace
+
+} // namespace interruptedmap_test

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <csignal>
 
+namespace isosurfaceexport_test {
+
 namespace {
 
 using namespace viewstest;
@@ -304,3 +306,5 @@ TEST_F(IsosurfaceExportTest, AFailedWriteKeepsTheOlderFileAndCountsNothing)
 }
 
 } // namespace
+
+} // namespace isosurfaceexport_test

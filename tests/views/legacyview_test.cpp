@@ -40,6 +40,8 @@
 #include <cstring>
 #include <memory>
 
+namespace legacyview_test {
+
 using namespace viewstemplatetest;
 
 namespace {
@@ -518,3 +520,5 @@ TEST(LegacyViewRecords, LineWidthCodes)
 }
 
 } // namespace
+
+} // namespace legacyview_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace maptilearchive_test {
+
 namespace {
 
 QByteArray tileFixture(const QString &name)
@@ -212,3 +214,5 @@ TEST_F(MapTileArchiveTest, WhatIsThereAlreadyIsKept)
 }
 
 } // namespace
+
+} // namespace maptilearchive_test

@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace maptiledownload_test {
+
 namespace {
 
 QString tileFixture(const QString &relative)
@@ -232,3 +234,5 @@ TEST_F(MapTileDownloadTest, CompletedPairWithoutItsFileIsSkipped)
 }
 
 } // namespace
+
+} // namespace maptiledownload_test

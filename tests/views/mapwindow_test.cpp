@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace mapwindow_test {
+
 namespace {
 
 using binarytest::V;
@@ -476,3 +478,5 @@ TEST(MapWindow, SettingsAndClassifications)
 }
 
 } // namespace
+
+} // namespace mapwindow_test

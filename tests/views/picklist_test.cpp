@@ -23,6 +23,8 @@
 #include <cmath>
 #include <memory>
 
+namespace picklist_test {
+
 using viewstest::StationMapDouble;
 
 namespace {
@@ -438,3 +440,5 @@ TEST_F(PickListWithCollection, WithoutStationWindowsPlainMarksAndStationLabels)
 }
 
 } // namespace
+
+} // namespace picklist_test

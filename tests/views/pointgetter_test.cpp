@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace pointgetter_test {
+
 namespace {
 
 using namespace canvastest;
@@ -304,3 +306,5 @@ TEST_F(PointGetterTest, WithoutPictureClicksAreSwallowed)
 }
 
 } // namespace
+
+} // namespace pointgetter_test

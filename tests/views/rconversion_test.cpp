@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rconversion_test {
+
 namespace {
 
 TEST(ConversionLists, HoldTheirEntriesInOrder)
@@ -118,3 +120,5 @@ TEST(GuessDegMinConversion, OnlyPositionsInDegreesAndMinutes)
 }
 
 } // namespace
+
+} // namespace rconversion_test

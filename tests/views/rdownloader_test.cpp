@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace rdownloader_test {
+
 namespace {
 
 // What one run reported.
@@ -187,3 +189,5 @@ TEST_F(DownloaderTest, AFileThatCannotBeWrittenStopsTheRun)
 }
 
 } // namespace
+
+} // namespace rdownloader_test

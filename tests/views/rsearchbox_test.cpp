@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+namespace rsearchbox_test {
+
 namespace {
 
 TEST(SearchBox, SteppingButtonsOnlyForSeveralMatches)
@@ -50,3 +52,5 @@ TEST(SearchBox, ReportsTextClicksAndOneClearing)
 }
 
 } // namespace
+
+} // namespace rsearchbox_test

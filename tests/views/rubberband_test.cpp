@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+namespace rubberband_test {
+
 namespace {
 
 // Every pixel differs from its neighbours, so a restore that puts back a
@@ -161,3 +163,5 @@ TEST_F(RubberBandTest, PolylineSavesItsBoundsAndFillsPolygonsOddEven)
 }
 
 } // namespace
+
+} // namespace rubberband_test

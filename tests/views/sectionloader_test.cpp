@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace sectionloader_test {
+
 namespace {
 
 using namespace canvastest;
@@ -321,3 +323,5 @@ TEST_F(SectionLoaderTest, InteractiveEntryEndsAsTheUserDecides)
 }
 
 } // namespace
+
+} // namespace sectionloader_test

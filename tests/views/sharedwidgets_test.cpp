@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace sharedwidgets_test {
+
 namespace {
 
 const QColor Background(255, 0, 255);
@@ -186,3 +188,5 @@ TEST(SymbolWidget, DrawsOneSymbolInTheMiddle)
 }
 
 } // namespace
+
+} // namespace sharedwidgets_test

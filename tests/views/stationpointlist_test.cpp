@@ -16,6 +16,8 @@
 #include <limits>
 #include <random>
 
+namespace stationpointlist_test {
+
 using viewstest::StationMapDouble;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(StationPointList, SampleCountsFromTheInventory)
 }
 
 } // namespace
+
+} // namespace stationpointlist_test

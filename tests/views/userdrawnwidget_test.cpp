@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace userdrawnwidget_test {
+
 namespace {
 
 using namespace userdrawntest;
@@ -110,3 +112,5 @@ TEST_F(UserDrawnWidgetTest, FieldOfNegativeAndOfConstantValues)
 }
 
 } // namespace
+
+} // namespace userdrawnwidget_test

@@ -28,6 +28,8 @@
 
 #include <memory>
 
+namespace view_test {
+
 namespace {
 
 constexpr int Depth = 0, Temperature = 1, Salinity = 2;
@@ -475,3 +477,5 @@ TEST_F(ViewTest, MapProfileScatterAndSectionWindowsDrawAndCompose)
 }
 
 } // namespace
+
+} // namespace view_test

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace viewcommands_test {
+
 namespace {
 
 using viewstest::DepthId;
@@ -317,3 +319,5 @@ TEST_F(ViewCommands, ResetAllSavedAreasLeavesEveryWindowUnpainted)
 }
 
 } // namespace
+
+} // namespace viewcommands_test

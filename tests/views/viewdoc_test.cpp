@@ -44,6 +44,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace viewdoc_test {
+
 namespace {
 
 struct Message
@@ -1166,3 +1168,5 @@ TEST_F(ViewDocTest, EscapedCommentsAreWellFormed)
 }
 
 } // namespace
+
+} // namespace viewdoc_test

@@ -18,6 +18,7 @@
 #include "rtextfont.h"
 #include "rview.h"
 #include "rviewhost.h"
+#include "qstringprinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,7 @@
 #include <memory>
 #include <vector>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+namespace viewdocdatawindow_test {
 
 namespace {
 
@@ -963,3 +961,5 @@ TEST_F(ViewDocDataWindow, ContourLevelsBeyondTheLimitAreNotRead)
 }
 
 } // namespace
+
+} // namespace viewdocdatawindow_test

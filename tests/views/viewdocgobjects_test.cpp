@@ -24,6 +24,8 @@
 
 #include <algorithm>
 
+namespace viewdocgobjects_test {
+
 namespace {
 
 using viewstest::ViewFixture;
@@ -555,3 +557,5 @@ TEST_F(ViewDocGObjects, SavedViewWithObjectsPassesXmllintAndReopensEqual)
 }
 
 } // namespace
+
+} // namespace viewdocgobjects_test

@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+namespace viewdociso_test {
+
 namespace {
 
 using viewstest::DepthId;
@@ -150,3 +152,5 @@ TEST_F(ViewDocIso, EntriesThatNameNothingAreSkipped)
 }
 
 } // namespace
+
+} // namespace viewdociso_test

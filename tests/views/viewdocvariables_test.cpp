@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+namespace viewdocvariables_test {
+
 namespace {
 
 using viewstest::DepthId;
@@ -405,3 +407,5 @@ TEST_F(ViewDocVariables, MacroTimeAndReferenceKindsSurviveASavedViewFile)
 }
 
 } // namespace
+
+} // namespace viewdocvariables_test

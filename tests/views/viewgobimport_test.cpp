@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace viewgobimport_test {
+
 using viewstest::ViewFixture;
 
 namespace {
@@ -48,3 +50,5 @@ TEST_F(ViewGobImport, RefusedFileAndLayoutEditing)
     EXPECT_EQ(view->importGob(testsupport::dataPath("gobjects/version2.gob"), 1), 2);
     EXPECT_TRUE(host.undoLabels.isEmpty());
 }
+
+} // namespace viewgobimport_test

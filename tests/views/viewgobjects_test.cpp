@@ -45,6 +45,8 @@
 #include <functional>
 #include <memory>
 
+namespace viewgobjects_test {
+
 namespace {
 
 using namespace canvastest;
@@ -796,3 +798,5 @@ TEST_F(ViewGObjectsTest, MovesOfLaidOutObjectsAreNoChangeButBoxMovesAre)
 }
 
 } // namespace
+
+} // namespace viewgobjects_test

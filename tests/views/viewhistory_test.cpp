@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace viewhistory_test {
+
 namespace {
 
 // A stand-in for a view: a number that every change raises, written into a
@@ -279,3 +281,5 @@ TEST_F(ViewChangeHistory, AFailedSaveKeepsPathHistoryAndMark)
 }
 
 } // namespace
+
+} // namespace viewhistory_test

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace viewimage_test {
+
 namespace {
 
 using viewstest::ViewFixture;
@@ -428,3 +430,5 @@ TEST_F(ViewImageTest, EpsGoesToThePostScriptOutputAndFailuresReachTheCaller)
 }
 
 } // namespace
+
+} // namespace viewimage_test

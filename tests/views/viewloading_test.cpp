@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace viewloading_test {
+
 using namespace viewstemplatetest;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(ViewLoadingTest, AnEmptyNameLoadsTheRecentView)
 }
 
 } // namespace
+
+} // namespace viewloading_test

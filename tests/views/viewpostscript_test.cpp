@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+namespace viewpostscript_test {
+
 namespace {
 
 using viewstest::ViewFixture;
@@ -211,3 +213,5 @@ TEST_F(ViewPostScriptTest, FailuresReachTheCaller)
 }
 
 } // namespace
+
+} // namespace viewpostscript_test

@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+namespace viewroundtrip_test {
+
 namespace {
 
 using viewstest::ViewFixture;
@@ -174,3 +176,5 @@ TEST_F(ViewRoundTripTest, UndoAndRedoOverATableOfChangesGiveTheRecordedDocuments
 }
 
 } // namespace
+
+} // namespace viewroundtrip_test

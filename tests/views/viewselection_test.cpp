@@ -21,6 +21,8 @@
 
 #include <cmath>
 
+namespace viewselection_test {
+
 namespace {
 
 using viewstest::DepthId;
@@ -330,3 +332,5 @@ TEST_F(ViewSelection, VariableIdentificationAsksTheMainWindow)
 }
 
 } // namespace
+
+} // namespace viewselection_test

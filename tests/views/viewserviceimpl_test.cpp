@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace viewserviceimpl_test {
+
 using namespace viewstemplatetest;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(ViewServiceTest, InheritedViewsAreWrittenIntoTheTargetsViewsFolder)
 }
 
 } // namespace
+
+} // namespace viewserviceimpl_test

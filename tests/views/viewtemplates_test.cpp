@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace viewtemplates_test {
+
 using namespace viewstemplatetest;
 
 namespace {
@@ -460,3 +462,5 @@ TEST_F(ViewTemplatesTest, DataWindowsOfALayoutDocumentAreBounded)
 }
 
 } // namespace
+
+} // namespace viewtemplates_test

@@ -14,6 +14,8 @@
 
 #include <limits>
 
+namespace widgetfillers_test {
+
 namespace {
 
 QStringList itemTexts(const QComboBox &combo)
@@ -324,3 +326,5 @@ TEST(TableRows, ScaledFromTheFirstRow)
 }
 
 } // namespace
+
+} // namespace widgetfillers_test

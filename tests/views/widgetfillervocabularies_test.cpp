@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace widgetfillervocabularies_test {
+
 namespace {
 
 struct Vocabulary
@@ -106,3 +108,5 @@ TEST(FillerVocabularies, KindWithoutCarbonInputGetsNoPairs)
 }
 
 } // namespace
+
+} // namespace widgetfillervocabularies_test

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+namespace windowdata_test {
+
 namespace {
 
 using namespace viewstest;
@@ -353,3 +355,5 @@ TEST_F(WindowDataTest, ADepthSectionWindowGetsTheViewersScene)
 }
 
 } // namespace
+
+} // namespace windowdata_test

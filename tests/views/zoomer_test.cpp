@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace zoomer_test {
+
 namespace {
 
 using namespace canvastest;
@@ -466,3 +468,5 @@ TEST_F(ColourRangeZoomerTest, BandOverTheBarGivesTheValueRange)
 }
 
 } // namespace
+
+} // namespace zoomer_test

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString g6(double value)
+QString goodCovG6(double value)
 {
     return QString::number(value, 'g', 6);
 }
@@ -45,9 +45,9 @@ DlgGoodCovCriteria::DlgGoodCovCriteria(QWidget *parent, RGoodCovCriteria *criter
     spinMinVals->setValue(count);
     spinMinVals->selectAll();
     spinMinPerc->setValue(percent);
-    editGapMin->setText(g6(gapMin));
-    editGapSlope->setText(g6(slope));
-    editGapMax->setText(g6(gapMax));
+    editGapMin->setText(goodCovG6(gapMin));
+    editGapSlope->setText(goodCovG6(slope));
+    editGapMax->setText(goodCovG6(gapMax));
     m_shown[0] = editGapMin->text();
     m_shown[1] = editGapSlope->text();
     m_shown[2] = editGapMax->text();

@@ -43,12 +43,12 @@ namespace {
 constexpr double Missing = -1e10;
 constexpr int ClipboardReserve = 15000;
 
-QString g6(double value)
+QString statisticsG6(double value)
 {
     return QString::number(value, 'g', 6);
 }
 
-QLabel *label(const QString &text, QWidget *parent, const QString &name)
+QLabel *statisticsLabel(const QString &text, QWidget *parent, const QString &name)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
@@ -134,17 +134,17 @@ void DlgStatistics::buildForm()
     auto *groupBox2 = new QGroupBox(QStringLiteral("Summary"), this);
     groupBox2->setObjectName(QStringLiteral("groupBox2"));
     auto *grid = new QGridLayout(groupBox2);
-    grid->addWidget(label(QStringLiteral("-----Visible data------------------"), groupBox2,
+    grid->addWidget(statisticsLabel(QStringLiteral("-----Visible data------------------"), groupBox2,
                           QStringLiteral("TextLabel1_3")),
                     0, 1, 1, 5, Qt::AlignCenter);
-    grid->addWidget(label(QStringLiteral("------All data------------"), groupBox2,
+    grid->addWidget(statisticsLabel(QStringLiteral("------All data------------"), groupBox2,
                           QStringLiteral("TextLabel2_3")),
                     0, 7, 1, 3, Qt::AlignCenter);
-    grid->addWidget(label(QStringLiteral("Mean"), groupBox2, QStringLiteral("TextLabel1")), 1, 2);
-    grid->addWidget(label(QStringLiteral("Stand. Dev."), groupBox2, QStringLiteral("TextLabel2")), 1, 4);
-    grid->addWidget(label(QStringLiteral("# Points"), groupBox2, QStringLiteral("TextLabel2_4")), 1, 5);
-    grid->addWidget(label(QStringLiteral("Minimum"), groupBox2, QStringLiteral("TextLabel1_2")), 1, 8);
-    grid->addWidget(label(QStringLiteral("Maximum"), groupBox2, QStringLiteral("TextLabel2_2")), 1, 9);
+    grid->addWidget(statisticsLabel(QStringLiteral("Mean"), groupBox2, QStringLiteral("TextLabel1")), 1, 2);
+    grid->addWidget(statisticsLabel(QStringLiteral("Stand. Dev."), groupBox2, QStringLiteral("TextLabel2")), 1, 4);
+    grid->addWidget(statisticsLabel(QStringLiteral("# Points"), groupBox2, QStringLiteral("TextLabel2_4")), 1, 5);
+    grid->addWidget(statisticsLabel(QStringLiteral("Minimum"), groupBox2, QStringLiteral("TextLabel1_2")), 1, 8);
+    grid->addWidget(statisticsLabel(QStringLiteral("Maximum"), groupBox2, QStringLiteral("TextLabel2_2")), 1, 9);
     addSummaryRow(grid, 2, QString(), &XLabel, &XMean, &XSDev, &XnPts, &XMin, &XMax);
     addSummaryRow(grid, 3, QStringLiteral("_2"), &YLabel, &YMean, &YSDev, &YnPts, &YMin, &YMax);
     addSummaryRow(grid, 4, QStringLiteral("_3"), &ZLabel, &ZMean, &ZSDev, &ZnPts, &ZMin, &ZMax);
@@ -182,7 +182,7 @@ void DlgStatistics::buildForm()
     controls->addWidget(cbCurveType, 0, 0, 1, 2);
     cbOrientation = new QComboBox(GroupBox1);
     cbOrientation->setObjectName(QStringLiteral("cbOrientation"));
-    QLabel *orientationLabel = label(QStringLiteral("&Orientation:"), GroupBox1, QStringLiteral("label"));
+    QLabel *orientationLabel = statisticsLabel(QStringLiteral("&Orientation:"), GroupBox1, QStringLiteral("label"));
     orientationLabel->setBuddy(cbOrientation);
     controls->addWidget(orientationLabel, 1, 0);
     controls->addWidget(cbOrientation, 1, 1);
@@ -192,7 +192,7 @@ void DlgStatistics::buildForm()
     sbNGridPts->setSingleStep(10);
     sbNGridPts->setValue(30);
     QLabel *nodesLabel =
-        label(QStringLiteral("&Number of gridpoints:"), GroupBox1, QStringLiteral("label_2"));
+        statisticsLabel(QStringLiteral("&Number of gridpoints:"), GroupBox1, QStringLiteral("label_2"));
     nodesLabel->setBuddy(sbNGridPts);
     controls->addWidget(nodesLabel, 2, 0);
     controls->addWidget(sbNGridPts, 2, 1);
@@ -201,7 +201,7 @@ void DlgStatistics::buildForm()
     sbXScale->setRange(2, 1000);
     sbXScale->setSingleStep(10);
     sbXScale->setValue(80);
-    QLabel *scaleLabel = label(QStringLiteral("&Averaging length-scale [permille]:"), GroupBox1,
+    QLabel *scaleLabel = statisticsLabel(QStringLiteral("&Averaging length-scale [permille]:"), GroupBox1,
                                QStringLiteral("label_3"));
     scaleLabel->setBuddy(sbXScale);
     controls->addWidget(scaleLabel, 3, 0);
@@ -248,15 +248,15 @@ void DlgStatistics::addSummaryRow(QGridLayout *grid, int row, const QString &suf
     *min = edit(axis + QStringLiteral("Min"));
     *max = edit(axis + QStringLiteral("Max"));
     grid->addWidget(*labelEdit, row, 0);
-    grid->addWidget(label(QStringLiteral(":"), parent, QStringLiteral("TextLabel3") + suffix), row, 1);
+    grid->addWidget(statisticsLabel(QStringLiteral(":"), parent, QStringLiteral("TextLabel3") + suffix), row, 1);
     grid->addWidget(*mean, row, 2);
-    grid->addWidget(label(QStringLiteral("+-"), parent, QStringLiteral("TextLabel4") + suffix), row, 3);
+    grid->addWidget(statisticsLabel(QStringLiteral("+-"), parent, QStringLiteral("TextLabel4") + suffix), row, 3);
     grid->addWidget(*sdev, row, 4);
     grid->addWidget(*count, row, 5);
-    grid->addWidget(label(QStringLiteral("["), parent, QStringLiteral("TextLabel5") + suffix), row, 7);
+    grid->addWidget(statisticsLabel(QStringLiteral("["), parent, QStringLiteral("TextLabel5") + suffix), row, 7);
     grid->addWidget(*min, row, 8);
     grid->addWidget(*max, row, 9);
-    grid->addWidget(label(QStringLiteral("]"), parent, QStringLiteral("TextLabel6") + suffix), row, 10);
+    grid->addWidget(statisticsLabel(QStringLiteral("]"), parent, QStringLiteral("TextLabel6") + suffix), row, 10);
 }
 
 void DlgStatistics::fillSummary()
@@ -369,18 +369,18 @@ QString DlgStatistics::summaryLine(int axis) const
     // Without a record of the visible values their fields stay empty.
     QString mean, sdev, count;
     if (axis < 2 && xyDist) {
-        mean = g6(axis == 0 ? xyDist->meanX : xyDist->meanY);
-        sdev = g6(axis == 0 ? xyDist->stdDevX : xyDist->stdDevY);
+        mean = statisticsG6(axis == 0 ? xyDist->meanX : xyDist->meanY);
+        sdev = statisticsG6(axis == 0 ? xyDist->stdDevX : xyDist->stdDevY);
         count = QString::number(xyDist->count);
     } else if (axis == 2 && zHist) {
-        mean = g6(zHist->mean);
-        sdev = g6(zHist->stdDev);
+        mean = statisticsG6(zHist->mean);
+        sdev = statisticsG6(zHist->stdDev);
         count = QString::number(zHist->count);
     }
     double lo, hi;
     dataWindow->dataRange(axis, &lo, &hi);
     return QStringLiteral("%1:\t%2 +- %3 %4\tMean+-Sdev nPts (Visible)\n%5:\t%6 - %7\tMin Max (All)")
-        .arg(name, mean, sdev, count, name, g6(lo), g6(hi));
+        .arg(name, mean, sdev, count, name, statisticsG6(lo), statisticsG6(hi));
 }
 
 QString DlgStatistics::binLines(int axis, const RHistogram *histogram) const
@@ -391,8 +391,8 @@ QString DlgStatistics::binLines(int axis, const RHistogram *histogram) const
         return text;
     for (int i = 0; i < histogram->binCount; ++i) {
         text += QStringLiteral("%1\t%2\t%3\t%4\n")
-                    .arg(QString::number(i + 1), g6(histogram->firstEdge + i * histogram->binWidth),
-                         g6(histogram->firstEdge + (i + 1) * histogram->binWidth),
+                    .arg(QString::number(i + 1), statisticsG6(histogram->firstEdge + i * histogram->binWidth),
+                         statisticsG6(histogram->firstEdge + (i + 1) * histogram->binWidth),
                          QString::number(static_cast<qint64>(histogram->counts[i])));
     }
     return text;
@@ -409,8 +409,8 @@ QString DlgStatistics::tileLines() const
             const double count = xyDist->counts[static_cast<size_t>(iy) * xyDist->nx + ix];
             text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\n")
                         .arg(QString::number(ix + 1), QString::number(iy + 1),
-                             g6(xyDist->x0 + ix * xyDist->dx), g6(xyDist->x0 + (ix + 1) * xyDist->dx),
-                             g6(xyDist->y0 + iy * xyDist->dy), g6(xyDist->y0 + (iy + 1) * xyDist->dy),
+                             statisticsG6(xyDist->x0 + ix * xyDist->dx), statisticsG6(xyDist->x0 + (ix + 1) * xyDist->dx),
+                             statisticsG6(xyDist->y0 + iy * xyDist->dy), statisticsG6(xyDist->y0 + (iy + 1) * xyDist->dy),
                              QString::number(static_cast<qint64>(count)));
         }
     }
@@ -527,10 +527,10 @@ void DlgStatistics::constructFit()
     std::vector<double> cx, cy;
     if (type == FittedCurve::LeastSquaresLine) {
         text += labelD + QStringLiteral(" = a * ") + labelI + QStringLiteral(" + b\n\n");
-        text += QStringLiteral("a=\t%1 [%3 / %4]\n").arg(g6(curve.slope), unitsD, unitsI);
-        text += QStringLiteral("b=\t%1 [%3]\n\n").arg(g6(curve.intercept), unitsD);
-        text += QStringLiteral("rms=\t%1 %2\n").arg(g6(curve.rms), unitsD);
-        text += QStringLiteral("r=\t%1\nn=\t%2\n").arg(g6(curve.correlation)).arg(curve.count);
+        text += QStringLiteral("a=\t%1 [%3 / %4]\n").arg(statisticsG6(curve.slope), unitsD, unitsI);
+        text += QStringLiteral("b=\t%1 [%3]\n\n").arg(statisticsG6(curve.intercept), unitsD);
+        text += QStringLiteral("rms=\t%1 %2\n").arg(statisticsG6(curve.rms), unitsD);
+        text += QStringLiteral("r=\t%1\nn=\t%2\n").arg(statisticsG6(curve.correlation)).arg(curve.count);
         // A line through fewer than two distinct points is no curve.
         if (curve.count >= 2) {
             cx = curve.x;
@@ -539,7 +539,7 @@ void DlgStatistics::constructFit()
     } else {
         text += labelI + QStringLiteral("\t") + labelD + QStringLiteral("\n");
         for (size_t i = 0; i < curve.x.size(); ++i) {
-            text += QStringLiteral("%1\t%2\n").arg(g6(curve.x[i]), g6(curve.y[i]));
+            text += QStringLiteral("%1\t%2\n").arg(statisticsG6(curve.x[i]), statisticsG6(curve.y[i]));
             // Only nodes that got a value are drawn.
             if (curve.y[i] != Missing) {
                 cx.push_back(curve.x[i]);

@@ -31,7 +31,7 @@ using namespace dataedit;
 
 namespace {
 
-constexpr int Columns = 4;
+constexpr int SampleDataColumns = 4;
 
 } // namespace
 
@@ -58,7 +58,7 @@ DlgEditSampleData::DlgEditSampleData(QWidget *parent, RStation *station, RCollec
     m_changed.fill(0, n);
     m_errorChanged.fill(0, n);
     m_hadErrors.fill(0, n);
-    m_model = new QStandardItemModel(n, Columns, this);
+    m_model = new QStandardItemModel(n, SampleDataColumns, this);
     m_model->setHorizontalHeaderLabels({tr("Variable"), tr("Value"), tr("Error Value"), tr("QF")});
     for (int i = 0; i < n; ++i) {
         HUXVariable *v = collection->variable(i);
@@ -83,7 +83,7 @@ DlgEditSampleData::DlgEditSampleData(QWidget *parent, RStation *station, RCollec
         auto *item = new QStandardItem(displayLabel(v));
         item->setEditable(false);
         m_model->setItem(i, 0, item);
-        for (int c = 1; c < Columns; ++c) {
+        for (int c = 1; c < SampleDataColumns; ++c) {
             auto *cell = new QStandardItem;
             cell->setEditable(false);
             m_model->setItem(i, c, cell);
@@ -349,7 +349,7 @@ void DlgEditSampleData::performSearch(const QString &searchString)
     m_currentMatch = -1;
     if (!searchString.isEmpty()) {
         for (int r = 0; r < m_model->rowCount(); ++r) {
-            for (int c = 0; c < Columns; ++c) {
+            for (int c = 0; c < SampleDataColumns; ++c) {
                 const QStandardItem *item = m_model->item(r, c);
                 if (item && item->text().contains(searchString, Qt::CaseInsensitive)) {
                     m_matchRows << r;

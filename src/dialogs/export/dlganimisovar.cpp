@@ -25,7 +25,7 @@ constexpr int DefaultFrames = 100;
 constexpr int FirstPseudoId = 100000;
 constexpr int LastPseudoId = 101001;
 
-QString number(double v)
+QString animIsoVarNumber(double v)
 {
     return QString::number(v, 'g', 6);
 }
@@ -134,8 +134,8 @@ void DlgAnimIsoVar::setAvailCoords()
     fromSVal->clear();
     incSVal->clear();
     if (*m_start != NoStart) {
-        fromSVal->setText(number(*m_start));
-        incSVal->setText(number(*m_step));
+        fromSVal->setText(animIsoVarNumber(*m_start));
+        incSVal->setText(animIsoVarNumber(*m_step));
     }
     spinBox1->setValue(*m_frames);
 }

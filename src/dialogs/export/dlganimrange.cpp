@@ -21,10 +21,10 @@
 namespace {
 
 constexpr double NoRange = 1e10;
-constexpr double NoStart = -1e10;
-constexpr int DefaultFrames = 100;
+constexpr double AnimRangeNoStart = -1e10;
+constexpr int AnimRangeDefaultFrames = 100;
 
-QString number(double v)
+QString animRangeNumber(double v)
 {
     return QString::number(v, 'g', 6);
 }
@@ -57,8 +57,8 @@ DlgAnimRange::DlgAnimRange(QWidget *parent, RCollection *collection, int *variab
     const int row = m_variableIds.indexOf(*m_variableId);
     if (row >= 0)
         varLB->setCurrentRow(row);
-    *m_frames = DefaultFrames;
-    spinBox1->setValue(DefaultFrames);
+    *m_frames = AnimRangeDefaultFrames;
+    spinBox1->setValue(AnimRangeDefaultFrames);
     // No variable chosen yet: nothing to take coordinates from.
     coordinatesButton->setEnabled(false);
     processLBClick();
@@ -144,10 +144,10 @@ void DlgAnimRange::showValues()
     fromVal->clear();
     stepVal->clear();
     widthVal->clear();
-    if (*m_start != NoStart) {
-        fromVal->setText(number(*m_start));
-        stepVal->setText(number(*m_step));
-        widthVal->setText(number(*m_width));
+    if (*m_start != AnimRangeNoStart) {
+        fromVal->setText(animRangeNumber(*m_start));
+        stepVal->setText(animRangeNumber(*m_step));
+        widthVal->setText(animRangeNumber(*m_width));
     }
     spinBox1->setValue(*m_frames);
 }

@@ -43,7 +43,7 @@ const QString FontGroup = QStringLiteral("Font");
 const QString GeometryGroup = QStringLiteral("Geometry");
 const QString HighlightingGroup = QStringLiteral("Highlighting");
 const QString ImportGroup = QStringLiteral("Import");
-const QString RecentGroup = QStringLiteral("Recent");
+const QString GeneralSettingsRecentGroup = QStringLiteral("Recent");
 const QString CommandsGroup = QStringLiteral("Program Commands");
 const QString SetupGroup = QStringLiteral("Setup");
 const QString WebsiteGroup = QStringLiteral("Website");
@@ -262,7 +262,7 @@ void DlgGeneralSettings::fillPages()
     sbCNVBinSize->setValue(settings->doubleValue(QStringLiteral("CNVBinAveragingBinSize"), 1.0));
 
     m_userDir = m_host->userFolder();
-    settings->setGroup(RecentGroup);
+    settings->setGroup(GeneralSettingsRecentGroup);
     leSdnRoot->setText(settings->existingPathValue(QStringLiteral("SdnExportDir"),
                                                    m_userDir + QStringLiteral("data/sdn")));
 
@@ -531,7 +531,7 @@ void DlgGeneralSettings::accept()
     settings->setIntValue(QStringLiteral("CNVDoBinAveraging"), cbCNVBinAveraging->isChecked() ? 1 : 0);
     settings->setDoubleValue(QStringLiteral("CNVBinAveragingBinSize"), sbCNVBinSize->value());
 
-    settings->setGroup(RecentGroup);
+    settings->setGroup(GeneralSettingsRecentGroup);
     const QString sdn = leSdnRoot->text().trimmed();
     if (!sdn.isEmpty() && QFileInfo(sdn).isDir())
         settings->setValue(QStringLiteral("SdnExportDir"), sdn);

@@ -19,7 +19,7 @@ namespace {
 
 const char *const KeyVariablesGroup = "Key Variables";
 
-QPushButton *pushButton(const QString &text, const char *name, QWidget *parent)
+QPushButton *keyVarsPushButton(const QString &text, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -101,16 +101,16 @@ void DlgIdentifyKeyVars::buildForm()
     varsLabel->setObjectName(QStringLiteral("TextLabel1_2"));
     varsLabel->setBuddy(m_cvListBox);
 
-    m_associate = pushButton(tr("Associate"), "PB_Associate", frame);
+    m_associate = keyVarsPushButton(tr("Associate"), "PB_Associate", frame);
     m_associate->setMinimumWidth(100);
-    m_unavailable = pushButton(tr("Not Available"), "PB_Unavailable", frame);
-    m_undo = pushButton(tr("Undo"), "PB_Undo", frame);
-    m_undoAll = pushButton(tr("Undo All"), "PB_UndoAll", frame);
-    m_help = pushButton(tr("Help"), "buttonHelp", this);
+    m_unavailable = keyVarsPushButton(tr("Not Available"), "PB_Unavailable", frame);
+    m_undo = keyVarsPushButton(tr("Undo"), "PB_Undo", frame);
+    m_undoAll = keyVarsPushButton(tr("Undo All"), "PB_UndoAll", frame);
+    m_help = keyVarsPushButton(tr("Help"), "buttonHelp", this);
     m_ok = new QPushButton(tr("OK"), this);
     m_ok->setObjectName(QStringLiteral("PB_OK"));
     m_ok->setDefault(true);
-    m_cancel = pushButton(tr("Cancel"), "PB_Cancel", this);
+    m_cancel = keyVarsPushButton(tr("Cancel"), "PB_Cancel", this);
 
     auto *keys = new QVBoxLayout;
     keys->addWidget(keysLabel);

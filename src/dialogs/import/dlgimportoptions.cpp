@@ -44,7 +44,7 @@ constexpr int MissingInteger = int(0x80000002);
 // The roles conversion 103 needs, in the order they are asked for.
 constexpr int KeyRolesOfInSituTemperature[] = {1, 3, 4};
 
-QPushButton *pushButton(const QString &text, QWidget *parent)
+QPushButton *importOptionsPushButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setAutoDefault(false);
@@ -83,7 +83,7 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
     auto *modeGroup = new QGroupBox(tr("Import Mode"), this);
     m_mode = new QComboBox(modeGroup);
     m_checkExisting = new QCheckBox(tr("Check for existing stations"), modeGroup);
-    m_editCriteria = pushButton(tr("Edit Matching Criteria..."), modeGroup);
+    m_editCriteria = importOptionsPushButton(tr("Edit Matching Criteria..."), modeGroup);
     auto *modeRow = new QHBoxLayout(modeGroup);
     modeRow->addWidget(m_mode);
     modeRow->addWidget(m_checkExisting);
@@ -99,11 +99,11 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
     sourceLabel->setBuddy(m_sourceList);
     auto *targetLabel = new QLabel(tr("&Target Data Variables"), associationGroup);
     targetLabel->setBuddy(m_targetList);
-    m_associate = pushButton(tr("Associate"), associationGroup);
-    m_convert = pushButton(tr("Convert"), associationGroup);
-    m_setDefault = pushButton(tr("Set Default"), associationGroup);
-    m_undo = pushButton(tr("Undo"), associationGroup);
-    m_undoAll = pushButton(tr("Undo All"), associationGroup);
+    m_associate = importOptionsPushButton(tr("Associate"), associationGroup);
+    m_convert = importOptionsPushButton(tr("Convert"), associationGroup);
+    m_setDefault = importOptionsPushButton(tr("Set Default"), associationGroup);
+    m_undo = importOptionsPushButton(tr("Undo"), associationGroup);
+    m_undoAll = importOptionsPushButton(tr("Undo All"), associationGroup);
     m_sourceCount = new QLabel(associationGroup);
     m_targetCount = new QLabel(associationGroup);
     auto *sourceColumn = new QVBoxLayout;
@@ -124,10 +124,10 @@ DlgImportOptions::DlgImportOptions(QWidget *parent, RImporter *importer,
     lists->addLayout(middle);
     lists->addLayout(targetColumn, 1);
 
-    auto *help = pushButton(tr("Help"), this);
+    auto *help = importOptionsPushButton(tr("Help"), this);
     m_ok = new QPushButton(tr("OK"), this);
     m_ok->setDefault(true);
-    auto *cancel = pushButton(tr("Cancel"), this);
+    auto *cancel = importOptionsPushButton(tr("Cancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(help);
     buttons->addStretch();

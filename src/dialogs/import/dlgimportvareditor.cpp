@@ -23,12 +23,12 @@
 
 namespace {
 
-using V = HUXVariable;
+using VarEditorV = HUXVariable;
 
 // Collections made from spreadsheet files are of the CF6 format.
 constexpr int NewCollectionFormat = 102;
 
-QPushButton *pushButton(const QString &text, const char *name, QWidget *parent)
+QPushButton *varEditorPushButton(const QString &text, const char *name, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -122,10 +122,10 @@ void DlgImportVarEditor::buildForm()
     auto *metaBox = new QGroupBox(tr("Metadata Variables"), this);
     metaBox->setObjectName(QStringLiteral("groupBox"));
     m_mvList = listWidget("mvList", metaBox);
-    m_pbAddMetaVar = pushButton(tr(">>"), "pbAddMetaVar", metaBox);
-    m_pbRemoveMetaVar = pushButton(tr("<<"), "pbRemoveMetaVar", metaBox);
-    m_pbNewMetaVar = pushButton(tr("New"), "pbNewMetaVar", metaBox);
-    m_pbEditMetaVar = pushButton(tr("Edit"), "pbEditMetaVar", metaBox);
+    m_pbAddMetaVar = varEditorPushButton(tr(">>"), "pbAddMetaVar", metaBox);
+    m_pbRemoveMetaVar = varEditorPushButton(tr("<<"), "pbRemoveMetaVar", metaBox);
+    m_pbNewMetaVar = varEditorPushButton(tr("New"), "pbNewMetaVar", metaBox);
+    m_pbEditMetaVar = varEditorPushButton(tr("Edit"), "pbEditMetaVar", metaBox);
     auto *metaGrid = new QGridLayout(metaBox);
     metaGrid->addWidget(m_pbAddMetaVar, 1, 0);
     metaGrid->addWidget(m_pbRemoveMetaVar, 2, 0);
@@ -136,14 +136,14 @@ void DlgImportVarEditor::buildForm()
     auto *dataBox = new QGroupBox(tr("Data Variables"), this);
     dataBox->setObjectName(QStringLiteral("groupBox_2"));
     m_dvList = listWidget("dvList", dataBox);
-    m_pbAddDataVar = pushButton(tr(">>"), "pbAddDataVar", dataBox);
-    m_pbRemoveDataVar = pushButton(tr("<<"), "pbRemoveDataVar", dataBox);
-    m_pbNewDataVar = pushButton(tr("New"), "pbNewDataVar", dataBox);
-    m_pbEditDataVar = pushButton(tr("Edit"), "pbEditDataVar", dataBox);
-    m_pbDataVarTop = pushButton(tr("Top"), "pbDataVarTop", dataBox);
-    m_pbDataVarUp = pushButton(tr("Up"), "pbDataVarUp", dataBox);
-    m_pbDataVarDown = pushButton(tr("Down"), "pbDataVarDown", dataBox);
-    m_pbDataVarBottom = pushButton(tr("Bottom"), "pbDataVarBottom", dataBox);
+    m_pbAddDataVar = varEditorPushButton(tr(">>"), "pbAddDataVar", dataBox);
+    m_pbRemoveDataVar = varEditorPushButton(tr("<<"), "pbRemoveDataVar", dataBox);
+    m_pbNewDataVar = varEditorPushButton(tr("New"), "pbNewDataVar", dataBox);
+    m_pbEditDataVar = varEditorPushButton(tr("Edit"), "pbEditDataVar", dataBox);
+    m_pbDataVarTop = varEditorPushButton(tr("Top"), "pbDataVarTop", dataBox);
+    m_pbDataVarUp = varEditorPushButton(tr("Up"), "pbDataVarUp", dataBox);
+    m_pbDataVarDown = varEditorPushButton(tr("Down"), "pbDataVarDown", dataBox);
+    m_pbDataVarBottom = varEditorPushButton(tr("Bottom"), "pbDataVarBottom", dataBox);
     m_cbPrimVar = new QComboBox(dataBox);
     m_cbPrimVar->setObjectName(QStringLiteral("cbPrimVar"));
     auto *primLabel = new QLabel(tr("Primary Variable:"), dataBox);
@@ -177,12 +177,12 @@ void DlgImportVarEditor::buildForm()
     groups->addWidget(importBox, 1);
     groups->addLayout(rightSide, 2);
 
-    m_buttonHelp = pushButton(tr("Help"), "buttonHelp", this);
-    m_pbBrowseFile = pushButton(tr("Browse File"), "pbBrowseFile", this);
+    m_buttonHelp = varEditorPushButton(tr("Help"), "buttonHelp", this);
+    m_pbBrowseFile = varEditorPushButton(tr("Browse File"), "pbBrowseFile", this);
     m_okButton = new QPushButton(tr("OK"), this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setDefault(true);
-    m_cancelButton = pushButton(tr("Cancel"), "cancelButton", this);
+    m_cancelButton = varEditorPushButton(tr("Cancel"), "cancelButton", this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_buttonHelp);
     buttons->addWidget(m_pbBrowseFile);
@@ -243,7 +243,7 @@ int DlgImportVarEditor::metaColumnFallback(const QString &metaText) const
         if (year && guessConversion(colText, metaConversions) >= 0)
             return c;
         if ((year || hour) && !since) {
-            for (int t : templates.indicesOfType(year ? V::METAYEAR : V::METAHOUR)) {
+            for (int t : templates.indicesOfType(year ? VarEditorV::METAYEAR : VarEditorV::METAHOUR)) {
                 const QString name = templates.at(t).label;
                 if (!name.isEmpty() && colText.startsWith(name, Qt::CaseInsensitive))
                     return c;
@@ -369,8 +369,8 @@ void DlgImportVarEditor::processAddMetaVar()
     if (iv < 0 || iv >= m_columns.size() || m_mvList->currentRow() != -1 || m_dvList->currentRow() != -1)
         return;
     RImportVariable *column = m_columns.at(iv);
-    if (column->varType() < V::METADRVD)
-        column->setVarType(V::METABASIC);
+    if (column->varType() < VarEditorV::METADRVD)
+        column->setVarType(VarEditorV::METABASIC);
     HUXVariable *var = column->clone();
     m_metaVars->append(var);
     const int row = m_metaVars->size() - 1;
@@ -385,8 +385,8 @@ void DlgImportVarEditor::processAddDataVar()
     if (iv < 0 || iv >= m_columns.size() || m_mvList->currentRow() != -1 || m_dvList->currentRow() != -1)
         return;
     RImportVariable *column = m_columns.at(iv);
-    if (column->varType() >= V::METADRVD)
-        column->setVarType(V::BASIC);
+    if (column->varType() >= VarEditorV::METADRVD)
+        column->setVarType(VarEditorV::BASIC);
     HUXVariable *var = column->clone();
     m_dataVars->append(var);
     const int row = m_dataVars->size() - 1;
@@ -417,7 +417,7 @@ void DlgImportVarEditor::processDeleteDataVar()
     const int iv = m_ivList->currentRow();
     delete m_dataVars->takeAt(dv);
     if (iv >= 0 && iv < m_columns.size())
-        m_columns.at(iv)->setVarType(V::METABASIC);
+        m_columns.at(iv)->setVarType(VarEditorV::METABASIC);
     dropRow(m_dataAssociation, dv);
     delete m_dvList->takeItem(dv);
     renumberAfterDelete(m_dataVars, dv);
@@ -428,7 +428,7 @@ void DlgImportVarEditor::processDeleteDataVar()
 void DlgImportVarEditor::processNewMetaVar()
 {
     auto *var = new HUXVariable(QStringLiteral("New Variable"), QStringLiteral("unknown units"), 2, 0,
-                                V::METABASIC, V::FLOAT, 4);
+                                VarEditorV::METABASIC, VarEditorV::FLOAT, 4);
     m_metaVars->append(var);
     m_mvList->addItem(var->label());
     selectMetaRow(m_metaVars->size() - 1);
@@ -439,7 +439,7 @@ void DlgImportVarEditor::processNewMetaVar()
 void DlgImportVarEditor::processNewDataVar()
 {
     auto *var = new HUXVariable(QStringLiteral("New Variable"), QStringLiteral("unknown units"), 2, 0,
-                                V::BASIC, V::FLOAT, 4);
+                                VarEditorV::BASIC, VarEditorV::FLOAT, 4);
     m_dataVars->append(var);
     m_dvList->addItem(var->label());
     selectDataRow(m_dataVars->size() - 1);
@@ -591,7 +591,7 @@ void DlgImportVarEditor::accept()
             if (v->errorVariableIndex() >= 0)
                 v->setErrorVariableIndex(v->errorVariableIndex() + 1);
         }
-        m_dataVars->prepend(new HUXVariable(QStringLiteral("Dummy"), QString(), 2, 0, V::BASIC, V::FLOAT, 4));
+        m_dataVars->prepend(new HUXVariable(QStringLiteral("Dummy"), QString(), 2, 0, VarEditorV::BASIC, VarEditorV::FLOAT, 4));
         primary = 0;
     }
     if (m_primaryIndex)

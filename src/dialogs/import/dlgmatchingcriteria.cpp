@@ -32,7 +32,7 @@ QDoubleSpinBox *spinBox(QWidget *parent, double minimum, double maximum, double 
     return box;
 }
 
-QPushButton *pushButton(const QString &text, QWidget *parent)
+QPushButton *matchingPushButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setAutoDefault(false);
@@ -53,10 +53,10 @@ DlgMatchingCriteria::DlgMatchingCriteria(QWidget *parent, HUXCollection *collect
     m_ui.tabs->addTab(buildStationTab(), tr("&Station Matching"));
     m_ui.tabs->addTab(buildSampleTab(), tr("S&ample Matching"));
     m_ui.tabs->setCurrentIndex(0);
-    auto *help = pushButton(tr("Help"), this);
+    auto *help = matchingPushButton(tr("Help"), this);
     auto *ok = new QPushButton(tr("OK"), this);
     ok->setDefault(true);
-    auto *cancel = pushButton(tr("Cancel"), this);
+    auto *cancel = matchingPushButton(tr("Cancel"), this);
     connect(ok, &QPushButton::clicked, this, &DlgMatchingCriteria::accept);
     connect(cancel, &QPushButton::clicked, this, &DlgMatchingCriteria::reject);
     auto *buttons = new QHBoxLayout;
@@ -164,14 +164,14 @@ QWidget *DlgMatchingCriteria::buildStationTab()
     auto *cruiseLabel = new QLabel(tr("&Target collection cruise label"), m_ui.aliasGroup);
     m_ui.cruises = new QComboBox(m_ui.aliasGroup);
     cruiseLabel->setBuddy(m_ui.cruises);
-    m_ui.associate = pushButton(tr("Associate"), m_ui.aliasGroup);
+    m_ui.associate = matchingPushButton(tr("Associate"), m_ui.aliasGroup);
     aliasGrid->addWidget(aliasLabel, 0, 0);
     aliasGrid->addWidget(m_ui.alias, 1, 0);
     aliasGrid->addWidget(cruiseLabel, 0, 1);
     aliasGrid->addWidget(m_ui.cruises, 1, 1);
     aliasGrid->addWidget(m_ui.associate, 1, 2);
 
-    m_ui.stationDefaults = pushButton(tr("Default values"), tab);
+    m_ui.stationDefaults = matchingPushButton(tr("Default values"), tab);
     auto *layout = new QVBoxLayout(tab);
     layout->addWidget(group);
     layout->addWidget(m_ui.aliasGroup);
@@ -201,7 +201,7 @@ QWidget *DlgMatchingCriteria::buildSampleTab()
     formula->addWidget(m_ui.factor);
     formula->addWidget(new QLabel(tr(" *  Z )"), tab));
     m_ui.addNonMatching = new QCheckBox(tr("Add non-matching samples as new samples"), tab);
-    m_ui.sampleDefaults = pushButton(tr("Default values"), tab);
+    m_ui.sampleDefaults = matchingPushButton(tr("Default values"), tab);
     auto *layout = new QVBoxLayout(tab);
     layout->addWidget(m_ui.sampleText);
     layout->addLayout(formula);

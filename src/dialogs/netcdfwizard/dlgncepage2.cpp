@@ -26,7 +26,7 @@ namespace {
 
 using V = HUXVariable;
 
-QFrame *makeLine(QWidget *parent, const char *name, int y)
+QFrame *page2MakeLine(QWidget *parent, const char *name, int y)
 {
     auto *line = new QFrame(parent);
     line->setObjectName(QLatin1String(name));
@@ -36,7 +36,7 @@ QFrame *makeLine(QWidget *parent, const char *name, int y)
     return line;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &text, const char *name, int y)
+QPushButton *page2MakeButton(QWidget *parent, const QString &text, const char *name, int y)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -71,8 +71,8 @@ DlgNcePage2::DlgNcePage2(DlgNcEmulation *wizard)
 {
     setGeometry(0, 0, 794, 470);
     (new QLabel(tr("<b>Associate Meta Variables (Step 2 of 4)</b>"), this))->setGeometry(10, 10, 631, 22);
-    makeLine(this, "line", 30);
-    makeLine(this, "line2", 450);
+    page2MakeLine(this, "line", 30);
+    page2MakeLine(this, "line2", 450);
     (new QLabel(tr("NetCDF variables"), this))->setGeometry(10, 52, 350, 22);
     m_srcList = new QListWidget(this);
     m_srcList->setObjectName(QStringLiteral("srcvarList"));
@@ -87,11 +87,11 @@ DlgNcePage2::DlgNcePage2(DlgNcEmulation *wizard)
     m_trgLabel = new QLabel(this);
     m_trgLabel->setObjectName(QStringLiteral("trgLabel"));
     m_trgLabel->setGeometry(510, 420, 270, 22);
-    m_assoc = makeButton(this, tr("Associate"), "assocButton", 110);
-    m_convert = makeButton(this, tr("Convert"), "convertButton", 150);
-    m_setDefault = makeButton(this, tr("Set Default"), "setDefaultButton", 190);
-    m_undo = makeButton(this, tr("Undo"), "undoButton", 230);
-    m_add = makeButton(this, tr(">>"), "pbAddMV", 360);
+    m_assoc = page2MakeButton(this, tr("Associate"), "assocButton", 110);
+    m_convert = page2MakeButton(this, tr("Convert"), "convertButton", 150);
+    m_setDefault = page2MakeButton(this, tr("Set Default"), "setDefaultButton", 190);
+    m_undo = page2MakeButton(this, tr("Undo"), "undoButton", 230);
+    m_add = page2MakeButton(this, tr(">>"), "pbAddMV", 360);
 
     connect(m_assoc, &QPushButton::clicked, this, &DlgNcePage2::processAssociate);
     connect(m_convert, &QPushButton::clicked, this, &DlgNcePage2::processConvert);

@@ -14,7 +14,7 @@ namespace {
 
 enum { LongitudeIndex = 3, LatitudeIndex = 4, YearIndex = 5, HourIndex = 8 };
 
-QFrame *makeLine(QWidget *parent, const char *name, int y)
+QFrame *page3MakeLine(QWidget *parent, const char *name, int y)
 {
     auto *line = new QFrame(parent);
     line->setObjectName(QLatin1String(name));
@@ -42,8 +42,8 @@ DlgNcePage3::DlgNcePage3(DlgNcEmulation *wizard)
 {
     setGeometry(0, 0, 794, 470);
     (new QLabel(tr("<b>Select Primary Variable (Step 3 of 4)</b>"), this))->setGeometry(10, 10, 631, 22);
-    makeLine(this, "line", 30);
-    makeLine(this, "line2", 450);
+    page3MakeLine(this, "line", 30);
+    page3MakeLine(this, "line2", 450);
     (new QLabel(tr("Available netCDF dimensions"), this))->setGeometry(10, 52, 351, 22);
     m_coordsList = new QListWidget(this);
     m_coordsList->setObjectName(QStringLiteral("coordsList"));

@@ -27,7 +27,7 @@
 
 namespace {
 
-QFrame *makeLine(QWidget *parent, const char *name, int y)
+QFrame *page4MakeLine(QWidget *parent, const char *name, int y)
 {
     auto *line = new QFrame(parent);
     line->setObjectName(QLatin1String(name));
@@ -37,7 +37,7 @@ QFrame *makeLine(QWidget *parent, const char *name, int y)
     return line;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &text, const char *name, int x, int y, int w)
+QPushButton *page4MakeButton(QWidget *parent, const QString &text, const char *name, int x, int y, int w)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -56,8 +56,8 @@ DlgNcePage4::DlgNcePage4(DlgNcEmulation *wizard)
 {
     setGeometry(0, 0, 794, 470);
     (new QLabel(tr("<b>Subset Dimensions (Step 4 of 4)</b>"), this))->setGeometry(10, 10, 631, 22);
-    makeLine(this, "line", 30);
-    makeLine(this, "line2", 450);
+    page4MakeLine(this, "line", 30);
+    page4MakeLine(this, "line2", 450);
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("textLabel1"));
     m_info->setGeometry(10, 50, 771, 41);
@@ -69,12 +69,12 @@ DlgNcePage4::DlgNcePage4(DlgNcEmulation *wizard)
     m_list->setObjectName(QStringLiteral("nccoordList"));
     m_list->setGeometry(10, 140, 230, 260);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_subsetButton = makeButton(this, tr("Subset Dimension"), "subsetButton", 10, 410, 230);
+    m_subsetButton = page4MakeButton(this, tr("Subset Dimension"), "subsetButton", 10, 410, 230);
     m_frame = new QFrame(this);
     m_frame->setObjectName(QStringLiteral("frMap"));
     m_frame->setGeometry(260, 130, 520, 260);
-    m_zoomButton = makeButton(this, tr("Zoom into Map"), "zoomButton", 340, 410, 141);
-    m_fdButton = makeButton(this, tr("Full Domain"), "fdButton", 530, 410, 141);
+    m_zoomButton = page4MakeButton(this, tr("Zoom into Map"), "zoomButton", 340, 410, 141);
+    m_fdButton = page4MakeButton(this, tr("Full Domain"), "fdButton", 530, 410, 141);
 
     connect(m_subsetButton, &QPushButton::clicked, this, &DlgNcePage4::processSubset);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { processSubset(); });

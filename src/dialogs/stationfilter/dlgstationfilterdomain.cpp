@@ -34,12 +34,12 @@
 
 namespace {
 
-constexpr double Open = 1e10;
+constexpr double DomainOpen = 1e10;
 constexpr int DomainDecimals = 4;
 constexpr int MaxPolygonPoints = 1500;
 
 // The edit's number, or the fallback when its text is none.
-double numberOr(const QLineEdit *edit, double fallback)
+double domainNumberOr(const QLineEdit *edit, double fallback)
 {
     bool ok = false;
     const double value = edit->text().trimmed().toDouble(&ok);
@@ -62,12 +62,12 @@ bool DlgStationFilter::mapRange(double *x0, double *x1, double *y0, double *y1) 
 
 void DlgStationFilter::takeInitialDomain()
 {
-    double w = -Open, e = Open, s = -Open, n = Open;
+    double w = -DomainOpen, e = DomainOpen, s = -DomainOpen, n = DomainOpen;
     if (criteria)
         criteria->getDomain(w, e, s, n);
     double x0, x1, y0, y1;
     mapRange(&x0, &x1, &y0, &y1);
-    if (w <= -Open || w < x0 || e >= Open || e > x1 || s <= -Open || s < y0 || n >= Open
+    if (w <= -DomainOpen || w < x0 || e >= DomainOpen || e > x1 || s <= -DomainOpen || s < y0 || n >= DomainOpen
         || n > y1) {
         w = x0;
         e = x1;
@@ -123,19 +123,19 @@ bool DlgStationFilter::domainActive() const
 {
     if (polygonAtOpen)
         return true;
-    const HUXDomain typed(numberOr(ui.westLongitude, mapDomainAtOpen.lonMin()),
-                          numberOr(ui.eastLongitude, mapDomainAtOpen.lonMax()),
-                          numberOr(ui.southLatitude, mapDomainAtOpen.latMin()),
-                          numberOr(ui.northLatitude, mapDomainAtOpen.latMax()));
+    const HUXDomain typed(domainNumberOr(ui.westLongitude, mapDomainAtOpen.lonMin()),
+                          domainNumberOr(ui.eastLongitude, mapDomainAtOpen.lonMax()),
+                          domainNumberOr(ui.southLatitude, mapDomainAtOpen.latMin()),
+                          domainNumberOr(ui.northLatitude, mapDomainAtOpen.latMax()));
     return !mapDomainAtOpen.isWithin(typed);
 }
 
 int DlgStationFilter::writeDomain()
 {
-    const double w = numberOr(ui.westLongitude, initialDomain[0]);
-    const double e = numberOr(ui.eastLongitude, initialDomain[1]);
-    const double s = numberOr(ui.southLatitude, initialDomain[2]);
-    const double n = numberOr(ui.northLatitude, initialDomain[3]);
+    const double w = domainNumberOr(ui.westLongitude, initialDomain[0]);
+    const double e = domainNumberOr(ui.eastLongitude, initialDomain[1]);
+    const double s = domainNumberOr(ui.southLatitude, initialDomain[2]);
+    const double n = domainNumberOr(ui.northLatitude, initialDomain[3]);
     const bool changed = differsRelative(w, initialDomain[0], 1e-9)
                          || differsRelative(e, initialDomain[1], 1e-9)
                          || differsRelative(s, initialDomain[2], 1e-9)
@@ -181,7 +181,7 @@ void DlgStationFilter::domainZoom()
 
 void DlgStationFilter::domainZoomFinish(RWindow *window, QRectF rect)
 {
-    if (rect.left() > -Open && window) {
+    if (rect.left() > -DomainOpen && window) {
         double west = rect.x();
         double east = rect.x() + rect.width();
         double north = rect.y();

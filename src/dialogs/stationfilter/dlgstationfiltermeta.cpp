@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double Open = 1e10;
+constexpr double MetaOpen = 1e10;
 
 bool isNumericMetaKind(const HUXVariable *v)
 {
@@ -50,7 +50,7 @@ bool isTextMetaKind(const HUXVariable *v)
            && (v->varType() == HUXVariable::METABASIC || v->varType() >= HUXVariable::METABASIC + 16);
 }
 
-double numberOr(const QLineEdit *edit, double fallback)
+double metaNumberOr(const QLineEdit *edit, double fallback)
 {
     bool ok = false;
     const double value = edit->text().trimmed().toDouble(&ok);
@@ -177,16 +177,16 @@ void DlgStationFilter::selectNumericMv(int row)
     if (row != currentNumericRow) {
         if (currentNumericRow >= 0 && currentNumericRow < numericMvIds.size()) {
             const int index = numericMvIds[currentNumericRow];
-            const double minimum = numberOr(ui.rangeLower, -Open);
-            const double maximum = numberOr(ui.rangeUpper, Open);
+            const double minimum = metaNumberOr(ui.rangeLower, -MetaOpen);
+            const double maximum = metaNumberOr(ui.rangeUpper, MetaOpen);
             const int k = RStationFilter::findMetaVarRange(index, rangeFilters);
             // Showing a row and leaving it unchanged is no change: putting
             // the same range again would move it to the end of the list.
             const bool same = k >= 0 ? rangeFilters[k]->minimum == minimum
                                            && rangeFilters[k]->maximum == maximum
-                                     : minimum <= -Open && maximum >= Open;
+                                     : minimum <= -MetaOpen && maximum >= MetaOpen;
             bool changed = false;
-            if (!same && (minimum > -Open || maximum < Open))
+            if (!same && (minimum > -MetaOpen || maximum < MetaOpen))
                 changed = RStationFilter::setMetaVarRange(rangeFilters, collection, index,
                                                           minimum, maximum);
             else if (!same)
@@ -214,9 +214,9 @@ void DlgStationFilter::showNumericRange()
     if (k < 0 || !v)
         return;
     const int decimals = std::clamp(v->significantDigits(0), 0, 17);
-    if (rangeFilters[k]->minimum > -Open)
+    if (rangeFilters[k]->minimum > -MetaOpen)
         ui.rangeLower->setText(QString::number(rangeFilters[k]->minimum, 'f', decimals));
-    if (rangeFilters[k]->maximum < Open)
+    if (rangeFilters[k]->maximum < MetaOpen)
         ui.rangeUpper->setText(QString::number(rangeFilters[k]->maximum, 'f', decimals));
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *name)
+template <typename W> W *formNamed(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -30,7 +30,7 @@ template <typename W> W *named(W *widget, const char *name)
 
 QLabel *label(const QString &text, const char *name, QWidget *buddy = nullptr)
 {
-    auto *l = named(new QLabel(text), name);
+    auto *l = formNamed(new QLabel(text), name);
     if (buddy)
         l->setBuddy(buddy);
     return l;
@@ -38,26 +38,26 @@ QLabel *label(const QString &text, const char *name, QWidget *buddy = nullptr)
 
 QComboBox *combo(const char *name)
 {
-    return named(new QComboBox, name);
+    return formNamed(new QComboBox, name);
 }
 
 QSpinBox *yearBox(const char *name)
 {
-    auto *box = named(new QSpinBox, name);
+    auto *box = formNamed(new QSpinBox, name);
     box->setRange(-9999999, 9999999);
     return box;
 }
 
-QPushButton *button(const QString &text, const char *name)
+QPushButton *formButton(const QString &text, const char *name)
 {
-    auto *b = named(new QPushButton(text), name);
+    auto *b = formNamed(new QPushButton(text), name);
     b->setAutoDefault(false);
     return b;
 }
 
 QLineEdit *numberEdit(const char *name)
 {
-    auto *edit = named(new QLineEdit, name);
+    auto *edit = formNamed(new QLineEdit, name);
     edit->setAlignment(Qt::AlignRight);
     edit->setMaximumWidth(110);
     return edit;
@@ -86,7 +86,7 @@ void DlgStationFilter::setupUi(QDialog *dialog)
     dialog->setSizeGripEnabled(true);
 
     auto *layout = new QVBoxLayout(dialog);
-    tabWidget = named(new QTabWidget(dialog), "tabWidget");
+    tabWidget = formNamed(new QTabWidget(dialog), "tabWidget");
     tabWidget->addTab(setupNamePage(), QStringLiteral("Name / &Range"));
     tabWidget->addTab(setupDatePage(), QStringLiteral("Date / &Time"));
     tabWidget->addTab(setupDomainPage(), QStringLiteral("&Domain"));
@@ -96,10 +96,10 @@ void DlgStationFilter::setupUi(QDialog *dialog)
     layout->addWidget(tabWidget, 1);
 
     auto *buttons = new QHBoxLayout;
-    buttonHelp = button(QStringLiteral("Help"), "buttonHelp");
-    buttonOk = named(new QPushButton(QStringLiteral("OK")), "buttonOk");
+    buttonHelp = formButton(QStringLiteral("Help"), "buttonHelp");
+    buttonOk = formNamed(new QPushButton(QStringLiteral("OK")), "buttonOk");
     buttonOk->setDefault(true);
-    buttonCancel = button(QStringLiteral("Cancel"), "buttonCancel");
+    buttonCancel = formButton(QStringLiteral("Cancel"), "buttonCancel");
     buttons->addWidget(buttonHelp);
     buttons->addStretch(1);
     buttons->addWidget(buttonOk);
@@ -109,9 +109,9 @@ void DlgStationFilter::setupUi(QDialog *dialog)
 
 QWidget *DlgStationFilter::setupNamePage()
 {
-    SelCritName = named(new QWidget, "SelCritName");
+    SelCritName = formNamed(new QWidget, "SelCritName");
     auto *page = new QHBoxLayout(SelCritName);
-    auto *group = named(new QGroupBox, "GroupBox1");
+    auto *group = formNamed(new QGroupBox, "GroupBox1");
     auto *grid = new QGridLayout(group);
 
     cruiseLabel = combo("cruiseLabel");
@@ -120,8 +120,8 @@ QWidget *DlgStationFilter::setupNamePage()
     grid->addWidget(label(QStringLiteral("&Cruise Label:"), "TextLabel1", cruiseLabel), 0, 0);
     grid->addWidget(cruiseLabel, 0, 1, 1, 3);
 
-    stationLabel1 = named(new QLineEdit, "stationLabel1");
-    stationLabel2 = named(new QLineEdit, "stationLabel2");
+    stationLabel1 = formNamed(new QLineEdit, "stationLabel1");
+    stationLabel2 = formNamed(new QLineEdit, "stationLabel2");
     grid->addWidget(label(QStringLiteral("&Station Label:"), "TextLabel2", stationLabel1), 1, 0);
     grid->addWidget(stationLabel1, 1, 1);
     grid->addWidget(label(QStringLiteral("-"), "TextLabel4"), 1, 2, Qt::AlignCenter);
@@ -129,10 +129,10 @@ QWidget *DlgStationFilter::setupNamePage()
 
     grid->addWidget(label(QStringLiteral("Type:"), "TextLabel3"), 2, 0);
     auto *types = new QHBoxLayout;
-    typeBottle = named(new QRadioButton(QStringLiteral("Bottle")), "typeBottle");
-    typeCTD = named(new QRadioButton(QStringLiteral("CTD")), "typeCTD");
-    typeXBT = named(new QRadioButton(QStringLiteral("XBT")), "typeXBT");
-    typeAny = named(new QRadioButton(QStringLiteral("Any")), "typeAny");
+    typeBottle = formNamed(new QRadioButton(QStringLiteral("Bottle")), "typeBottle");
+    typeCTD = formNamed(new QRadioButton(QStringLiteral("CTD")), "typeCTD");
+    typeXBT = formNamed(new QRadioButton(QStringLiteral("XBT")), "typeXBT");
+    typeAny = formNamed(new QRadioButton(QStringLiteral("Any")), "typeAny");
     auto *typeGroup = new QButtonGroup(group);
     for (QRadioButton *b : {typeBottle, typeCTD, typeXBT, typeAny}) {
         typeGroup->addButton(b);
@@ -141,15 +141,15 @@ QWidget *DlgStationFilter::setupNamePage()
     types->addStretch(1);
     grid->addLayout(types, 2, 1, 1, 3);
 
-    seqNum1 = named(new QLineEdit, "seqNum1");
-    seqNum2 = named(new QLineEdit, "seqNum2");
+    seqNum1 = formNamed(new QLineEdit, "seqNum1");
+    seqNum2 = formNamed(new QLineEdit, "seqNum2");
     grid->addWidget(label(QStringLiteral("Station &ID:"), "TextLabel8", seqNum1), 3, 0);
     grid->addWidget(seqNum1, 3, 1);
     grid->addWidget(label(QStringLiteral("-"), "TextLabel5"), 3, 2, Qt::AlignCenter);
     grid->addWidget(seqNum2, 3, 3);
     grid->setRowStretch(4, 1);
 
-    relaxNameRange = button(QStringLiteral("Relax Criteria"), "relaxNameRange");
+    relaxNameRange = formButton(QStringLiteral("Relax Criteria"), "relaxNameRange");
     page->addWidget(group, 1);
     page->addLayout(buttonColumn({relaxNameRange}));
     return SelCritName;
@@ -157,7 +157,7 @@ QWidget *DlgStationFilter::setupNamePage()
 
 QWidget *DlgStationFilter::setupDatePage()
 {
-    SelCritDate = named(new QWidget, "SelCritDate");
+    SelCritDate = formNamed(new QWidget, "SelCritDate");
     auto *page = new QVBoxLayout(SelCritDate);
 
     // One row of a group: "From:" or "To:" with its pickers and separators.
@@ -175,7 +175,7 @@ QWidget *DlgStationFilter::setupDatePage()
         grid->setColumnStretch(column, 1);
     };
 
-    auto *period = named(new QGroupBox(QStringLiteral("Period")), "GroupBox8");
+    auto *period = formNamed(new QGroupBox(QStringLiteral("Period")), "GroupBox8");
     auto *periodGrid = new QGridLayout(period);
     fromMonPeriod = combo("fromMonPeriod");
     fromDayPeriod = combo("fromDayPeriod");
@@ -194,7 +194,7 @@ QWidget *DlgStationFilter::setupDatePage()
         {{toMonPeriod, "/"}, {toDayPeriod, "/"}, {toYearPeriod, nullptr}, {toHourPeriod, ":"},
          {toMinutePeriod, nullptr}});
 
-    auto *season = named(new QGroupBox(QStringLiteral("Season")), "GroupBox8_2");
+    auto *season = formNamed(new QGroupBox(QStringLiteral("Season")), "GroupBox8_2");
     auto *seasonGrid = new QGridLayout(season);
     fromMonSeason = combo("fromMonSeason");
     fromDaySeason = combo("fromDaySeason");
@@ -203,7 +203,7 @@ QWidget *DlgStationFilter::setupDatePage()
     row(seasonGrid, 0, QStringLiteral("&From:"), {{fromMonSeason, "/"}, {fromDaySeason, nullptr}});
     row(seasonGrid, 1, QStringLiteral("T&o:"), {{toMonSeason, "/"}, {toDaySeason, nullptr}});
 
-    auto *dayTime = named(new QGroupBox(QStringLiteral("Day Time")), "GroupBox8_3");
+    auto *dayTime = formNamed(new QGroupBox(QStringLiteral("Day Time")), "GroupBox8_3");
     auto *dayTimeGrid = new QGridLayout(dayTime);
     fromHour = combo("fromHour");
     fromMinute = combo("fromMinute");
@@ -217,7 +217,7 @@ QWidget *DlgStationFilter::setupDatePage()
     page->addWidget(dayTime);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    relaxDateTime = button(QStringLiteral("Relax Criteria"), "relaxDateTime");
+    relaxDateTime = formButton(QStringLiteral("Relax Criteria"), "relaxDateTime");
     bottom->addWidget(relaxDateTime);
     page->addStretch(1);
     page->addLayout(bottom);
@@ -226,16 +226,16 @@ QWidget *DlgStationFilter::setupDatePage()
 
 QWidget *DlgStationFilter::setupDomainPage()
 {
-    SelCritDomain = named(new QWidget, "SelCritDomain");
+    SelCritDomain = formNamed(new QWidget, "SelCritDomain");
     auto *page = new QGridLayout(SelCritDomain);
-    auto *group = named(new QGroupBox, "GroupBox4");
+    auto *group = formNamed(new QGroupBox, "GroupBox4");
     auto *grid = new QGridLayout(group);
 
     northLatitude = numberEdit("northLatitude");
     southLatitude = numberEdit("southLatitude");
     westLongitude = numberEdit("westLongitude");
     eastLongitude = numberEdit("eastLongitude");
-    frWindRose = named(new QFrame, "frWindRose");
+    frWindRose = formNamed(new QFrame, "frWindRose");
     frWindRose->setFrameShape(QFrame::NoFrame);
     frWindRose->setFixedSize(120, 120);
 
@@ -255,10 +255,10 @@ QWidget *DlgStationFilter::setupDomainPage()
     grid->addLayout(labelled(southLatitude, QStringLiteral("&South"), "TextLabel13_2"), 2, 1,
                     Qt::AlignHCenter | Qt::AlignTop);
 
-    zoomDomain = button(QStringLiteral("Zoom"), "zoomDomain");
-    definePolygon = button(QStringLiteral("Define Polygon"), "definePolygon");
-    loadPolygon = button(QStringLiteral("Load Polygon"), "loadPolygon");
-    mapDomain = button(QStringLiteral("Map Domain"), "mapDomain");
+    zoomDomain = formButton(QStringLiteral("Zoom"), "zoomDomain");
+    definePolygon = formButton(QStringLiteral("Define Polygon"), "definePolygon");
+    loadPolygon = formButton(QStringLiteral("Load Polygon"), "loadPolygon");
+    mapDomain = formButton(QStringLiteral("Map Domain"), "mapDomain");
 
     page->setColumnStretch(0, 1);
     page->addWidget(group, 0, 1);
@@ -269,15 +269,15 @@ QWidget *DlgStationFilter::setupDomainPage()
 
 QWidget *DlgStationFilter::setupMetaDataPage()
 {
-    SelCritMetaData = named(new QWidget, "SelCritMetaData");
+    SelCritMetaData = formNamed(new QWidget, "SelCritMetaData");
     auto *page = new QHBoxLayout(SelCritMetaData);
 
-    gbNumMV = named(new QGroupBox(QStringLiteral("Numeric Meta Variables")), "gbNumMV");
+    gbNumMV = formNamed(new QGroupBox(QStringLiteral("Numeric Meta Variables")), "gbNumMV");
     auto *numeric = new QGridLayout(gbNumMV);
     cbNumMV = combo("cbNumMV");
-    rangeLower = named(new QLineEdit, "rangeLower");
-    rangeUpper = named(new QLineEdit, "rangeUpper");
-    relaxMVRange = button(QStringLiteral("Relax Criteria"), "relaxMVRange");
+    rangeLower = formNamed(new QLineEdit, "rangeLower");
+    rangeUpper = formNamed(new QLineEdit, "rangeUpper");
+    relaxMVRange = formButton(QStringLiteral("Relax Criteria"), "relaxMVRange");
     tlNumMV = label(QString(), "tlNumMV");
     numeric->addWidget(cbNumMV, 0, 0, 1, 3);
     numeric->addWidget(label(QStringLiteral("&Acceptable Range"), "label1", rangeLower), 1, 0, 1, 3);
@@ -288,14 +288,14 @@ QWidget *DlgStationFilter::setupMetaDataPage()
     numeric->addWidget(relaxMVRange, 4, 2);
     numeric->addWidget(tlNumMV, 5, 0, 1, 3);
 
-    gbStringMV = named(new QGroupBox(QStringLiteral("Text Meta Variables")), "gbStringMV");
+    gbStringMV = formNamed(new QGroupBox(QStringLiteral("Text Meta Variables")), "gbStringMV");
     auto *text = new QVBoxLayout(gbStringMV);
     cbStringMV = combo("cbStringMV");
-    leStringMV = named(new QLineEdit, "leStringMV");
-    cbCase = named(new QCheckBox(QStringLiteral("Case sensitive matching")), "cbCase");
+    leStringMV = formNamed(new QLineEdit, "leStringMV");
+    cbCase = formNamed(new QCheckBox(QStringLiteral("Case sensitive matching")), "cbCase");
     tlMvStrWarning = label(QString(), "tlMvStrWarning");
     tlMvStrWarning->setStyleSheet(QStringLiteral("color: red"));
-    relaxMVRegExp = button(QStringLiteral("Relax Criteria"), "relaxMVRegExp");
+    relaxMVRegExp = formButton(QStringLiteral("Relax Criteria"), "relaxMVRegExp");
     tlStringMV = label(QString(), "tlStringMV");
     text->addWidget(cbStringMV);
     text->addWidget(label(QStringLiteral("Wildcard Expression"), "label1_4", leStringMV));
@@ -313,17 +313,17 @@ QWidget *DlgStationFilter::setupMetaDataPage()
 
 QWidget *DlgStationFilter::setupAvailabilityPage()
 {
-    SelCritAvailability = named(new QWidget, "SelCritAvailability");
+    SelCritAvailability = formNamed(new QWidget, "SelCritAvailability");
     auto *page = new QHBoxLayout(SelCritAvailability);
-    auto *group = named(new QGroupBox(QStringLiteral("Required Variables")), "GroupBox5");
+    auto *group = formNamed(new QGroupBox(QStringLiteral("Required Variables")), "GroupBox5");
     auto *box = new QVBoxLayout(group);
-    searchBox = named(new RSearchBox, "searchBox");
+    searchBox = formNamed(new RSearchBox, "searchBox");
     auto *top = new QHBoxLayout;
     top->addStretch(1);
     top->addWidget(searchBox);
     box->addLayout(top);
 
-    requiredVarList = named(new QListWidget, "requiredVarList");
+    requiredVarList = formNamed(new QListWidget, "requiredVarList");
     QFont font = requiredVarList->font();
     font.setPointSize(8);
     requiredVarList->setFont(font);
@@ -337,12 +337,12 @@ QWidget *DlgStationFilter::setupAvailabilityPage()
 
     auto *column = new QVBoxLayout;
     column->addWidget(label(QStringLiteral("Logic"), "tlLogic"));
-    rbAND = named(new QRadioButton(QStringLiteral("AND")), "rbAND");
-    rbOR = named(new QRadioButton(QStringLiteral("OR")), "rbOR");
+    rbAND = formNamed(new QRadioButton(QStringLiteral("AND")), "rbAND");
+    rbOR = formNamed(new QRadioButton(QStringLiteral("OR")), "rbOR");
     column->addWidget(rbAND);
     column->addWidget(rbOR);
     column->addStretch(1);
-    relaxAvail = button(QStringLiteral("None Required"), "relaxAvail");
+    relaxAvail = formButton(QStringLiteral("None Required"), "relaxAvail");
     column->addWidget(relaxAvail);
 
     page->addWidget(group, 1);
@@ -352,9 +352,9 @@ QWidget *DlgStationFilter::setupAvailabilityPage()
 
 QWidget *DlgStationFilter::setupInvertPage()
 {
-    SelCritInvert = named(new QWidget, "SelCritInvert");
+    SelCritInvert = formNamed(new QWidget, "SelCritInvert");
     auto *page = new QVBoxLayout(SelCritInvert);
-    invertCheckBox = named(new QCheckBox(QStringLiteral("Invert selection")), "invertCheckBox");
+    invertCheckBox = formNamed(new QCheckBox(QStringLiteral("Invert selection")), "invertCheckBox");
     auto *text = label(QStringLiteral("Check this box to select all stations that do NOT satisfy "
                                       "the selection criteria."),
                        "TextLabel1_2");

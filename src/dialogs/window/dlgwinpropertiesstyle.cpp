@@ -31,7 +31,7 @@ namespace {
 
 enum Page { GeneralPage, DataPage, DisplayStylePage, ContoursPage, ColorMappingPage, DivaPage };
 
-QString automaticText() { return QObject::tr("(automatic)"); }
+QString styleAutomaticText() { return QObject::tr("(automatic)"); }
 
 } // namespace
 
@@ -74,7 +74,7 @@ void DlgWinProperties::fillGeneralPage()
     cbHighlStyle->addItems({tr("curve"), tr("dots"), tr("curve and dots"), tr("(none)")});
     cbHighlStyle->setCurrentIndex(m_stored.highlight >= 0 && m_stored.highlight < 4 ? m_stored.highlight
                                                                                    : 2);
-    leFontSize->setText(m_stored.fixedFontSize < 0 ? automaticText()
+    leFontSize->setText(m_stored.fixedFontSize < 0 ? styleAutomaticText()
                                                    : QString::number(m_stored.fixedFontSize, 'g', 6));
     sbFontSizeFac->setValue(static_cast<int>(std::lround(m_stored.fontFactor * 100)));
     cbDrawGrid->setChecked(m_stored.drawGrid);
@@ -267,7 +267,7 @@ void DlgWinProperties::setDefaultsGeneral()
     cbBckgColor->setCurrentIndex(backgroundColors.indexOf(-1));
     sbOrigSize->setValue(20);
     cbOrigLineWidth->setCurrentIndex(1);
-    leFontSize->setText(automaticText());
+    leFontSize->setText(styleAutomaticText());
     sbFontSizeFac->setValue(100);
     cbA2A_DispStyle->setChecked(false);
     cbDrawGrid->setChecked(true);

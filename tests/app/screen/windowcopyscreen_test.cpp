@@ -28,6 +28,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace windowcopyscreen_test {
+
 namespace {
 
 TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
@@ -113,3 +115,5 @@ TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
 }
 
 } // namespace
+
+} // namespace windowcopyscreen_test

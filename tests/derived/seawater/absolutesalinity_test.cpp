@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace absolutesalinity_test {
+
 namespace {
 
 constexpr double Missing = -1e10;
@@ -319,3 +321,5 @@ TEST_F(AbsoluteSalinity, OverlongPathIsRefused)
 }
 
 } // namespace
+
+} // namespace absolutesalinity_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace carbonate_test {
+
 namespace {
 
 constexpr double M = HUX::MissingValue;
@@ -374,3 +376,5 @@ TEST(CarbonFugacity, RatioOfPartialPressureToFugacity)
 }
 
 } // namespace
+
+} // namespace carbonate_test

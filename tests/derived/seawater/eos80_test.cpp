@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 
+namespace eos80_test {
+
 namespace {
 
 struct UnescoCheck
@@ -125,3 +127,5 @@ TEST(Eos80, DifferenceQuotients)
 }
 
 } // namespace
+
+} // namespace eos80_test

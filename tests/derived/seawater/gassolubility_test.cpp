@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace gassolubility_test {
+
 namespace {
 
 // ln F at 10 degC, S 35 from the published coefficients: Warner and Weiss
@@ -72,3 +74,5 @@ TEST(OxygenSaturation, WithinOnePercentOfGarciaAndGordon)
 }
 
 } // namespace
+
+} // namespace gassolubility_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace geostrophy_test {
+
 namespace {
 
 constexpr double M = HUX::MissingValue;
@@ -292,3 +294,5 @@ TEST(Geostrophy, StandardDepthTable)
 }
 
 } // namespace
+
+} // namespace geostrophy_test

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace neutraldensity_test {
+
 namespace {
 
 constexpr double M = -1e10;
@@ -457,3 +459,7 @@ TEST(NeutralDensityRoutines, CrossingsOfASyntheticCast)
 }
 
 } // namespace
+
+#undef REQUIRE_SUPPORT_FILES
+
+} // namespace neutraldensity_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rtracegashistory_test {
+
 namespace {
 
 constexpr double M = HUX::MissingValue;
@@ -110,3 +112,5 @@ TEST_F(TraceGasFiles, NumbersAreParsedInSinglePrecision)
 }
 
 } // namespace
+
+} // namespace rtracegashistory_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 
+namespace teos10density_test {
+
 namespace {
 
 using Row = std::vector<double>;
@@ -140,3 +142,5 @@ TEST(Teos10Density, CheckCastsOfTheFullerExpression)
 }
 
 } // namespace
+
+} // namespace teos10density_test

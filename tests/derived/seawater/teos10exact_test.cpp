@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+namespace teos10exact_test {
+
 namespace {
 
 using Row = std::vector<double>;
@@ -116,3 +118,5 @@ TEST(Teos10Exact, GibbsEdgeCases)
 }
 
 } // namespace
+
+} // namespace teos10exact_test

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace teos10height_test {
+
 namespace {
 
 TEST(Teos10Height, PublishedValues)
@@ -96,3 +98,5 @@ TEST(Teos10Height, CoriolisAndVersion)
 }
 
 } // namespace
+
+} // namespace teos10height_test

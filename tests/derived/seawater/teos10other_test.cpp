@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace teos10other_test {
+
 namespace {
 
 constexpr double Missing = -1e10;
@@ -136,3 +138,5 @@ TEST(Teos10Other, ConductivityEdges)
 }
 
 } // namespace
+
+} // namespace teos10other_test

@@ -33,6 +33,8 @@
 
 #include <memory>
 
+namespace analysisparameters_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -402,3 +404,5 @@ TEST_F(GridGeneratorTest, AFileThatCannotBeWrittenIsReported)
 }
 
 } // namespace
+
+} // namespace analysisparameters_test

@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+namespace analysisruns_test {
+
 using namespace managertest;
 using namespace analysistest;
 using modaltest::ModalDriver;
@@ -393,3 +395,5 @@ TEST_F(GeostrophyRuns, DialogValuesReachThePairsAndCancelStopsTheRun)
 }
 
 } // namespace
+
+} // namespace analysisruns_test

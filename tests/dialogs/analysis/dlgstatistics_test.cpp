@@ -30,6 +30,8 @@
 #include <memory>
 #include <vector>
 
+namespace dlgstatistics_test {
+
 namespace {
 
 using statstest::DlgStatisticsTest;
@@ -255,3 +257,5 @@ TEST_F(DlgStatisticsTest, MissingDistributionsLeaveFieldsEmptyAndPagesClosed)
 }
 
 } // namespace
+
+} // namespace dlgstatistics_test

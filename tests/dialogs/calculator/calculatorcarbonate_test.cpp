@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace calculatorcarbonate_test {
+
 namespace {
 
 constexpr double M = Calculator::Missing;
@@ -170,3 +172,5 @@ TEST(CalculatorNeutralDensity, CheckValueAndMissingData)
 }
 
 } // namespace
+
+} // namespace calculatorcarbonate_test

@@ -19,6 +19,8 @@
 #include <map>
 #include <vector>
 
+namespace calculatorfunctions_test {
+
 namespace {
 
 constexpr double M = Calculator::Missing;
@@ -263,3 +265,5 @@ TEST(CalculatorCatalogue, InputsFollowTheSalinitySetting)
 }
 
 } // namespace
+
+} // namespace calculatorfunctions_test

@@ -12,6 +12,7 @@
 #include "dlgcustompage.h"
 #include "rsettingsfile.h"
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,12 +29,9 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 #include <cmath>
+
+namespace dlgcalculatorutil_test {
 
 namespace {
 
@@ -363,3 +361,5 @@ TEST(CalculatorSettings, StoresIdsAndClampsTheCoordinate)
 }
 
 } // namespace
+
+} // namespace dlgcalculatorutil_test

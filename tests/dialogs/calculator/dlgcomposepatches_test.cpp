@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dlgcomposepatches_test {
+
 namespace {
 
 // Item views see a double click only after the click that starts it.
@@ -138,3 +140,5 @@ TEST_F(ComposePatches, DefinitionReadsEveryChosenFile)
 }
 
 } // namespace
+
+} // namespace dlgcomposepatches_test

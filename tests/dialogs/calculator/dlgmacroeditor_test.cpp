@@ -9,6 +9,7 @@
 #include "rmacro.h"
 #include "rviewhost.h"
 #include "testsupport.h"
+#include "qstringprinter.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -24,10 +25,7 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+namespace dlgmacroeditor_test {
 
 namespace {
 
@@ -228,3 +226,5 @@ TEST_F(MacroEditor, UnreadableFileOpensNoEditor)
 }
 
 } // namespace
+
+} // namespace dlgmacroeditor_test

@@ -31,6 +31,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace batchdialogs_test {
+
 using namespace collectiondialogs;
 
 namespace {
@@ -500,3 +502,5 @@ TEST(WindowDataCopy, ModesAndChoicesFollowWhatTheWindowOffers)
 }
 
 } // namespace
+
+} // namespace batchdialogs_test

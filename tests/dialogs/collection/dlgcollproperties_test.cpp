@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace dlgcollproperties_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -171,3 +173,5 @@ TEST(CollectionTemplate, TheSwitchFollowsTheRowAndTheFlagFollowsTheSwitch)
 }
 
 } // namespace
+
+} // namespace dlgcollproperties_test

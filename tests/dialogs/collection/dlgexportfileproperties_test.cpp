@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgexportfileproperties_test {
+
 using namespace collectiondialogs;
 
 namespace {
@@ -205,3 +207,5 @@ TEST(ExportFileProperties, DataDateFormatsFollowThePrimaryVariableAndTheDataType
 }
 
 } // namespace
+
+} // namespace dlgexportfileproperties_test

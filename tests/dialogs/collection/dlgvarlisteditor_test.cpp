@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgvarlisteditor_test {
+
 using namespace collectiondialogs;
 
 namespace {
@@ -375,3 +377,5 @@ TEST(VarListEditor, SelectFromAnotherCollectionAsksForTheFileInTheCollectionsFol
 }
 
 } // namespace
+
+} // namespace dlgvarlisteditor_test

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace dlgvarproperties_test {
+
 namespace {
 
 typedef HUXVariable V;
@@ -204,3 +206,5 @@ TEST(VarProperties, CancelLeavesVariableAndLevel)
 }
 
 } // namespace
+
+} // namespace dlgvarproperties_test

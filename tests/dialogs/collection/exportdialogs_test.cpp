@@ -25,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace exportdialogs_test {
+
 using namespace collectiondialogs;
 using namespace managertest;
 
@@ -180,3 +182,5 @@ TEST_F(ExportDialogsTest, HistoryRecordsCountedByPythonMatchTheReport)
 }
 
 } // namespace
+
+} // namespace exportdialogs_test

@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+namespace smalldialogs_test {
+
 namespace {
 
 TEST(Password, DifferentNewEntriesWarnAndKeepTheDialogOpen)
@@ -186,3 +188,5 @@ TEST(HistoryOptions, OpensOnTheStationSetAndKeepsTheFilterAsTyped)
 }
 
 } // namespace
+
+} // namespace smalldialogs_test

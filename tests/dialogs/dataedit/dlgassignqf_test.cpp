@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace dlgassignqf_test {
+
 using namespace dataedittest;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(AssignQF, ConditionVisibilityAndTheRowsWrittenBack)
 }
 
 } // namespace
+
+} // namespace dlgassignqf_test

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgeditdata_test {
+
 using namespace dataedittest;
 
 namespace {
@@ -411,3 +413,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, EditDataTest, ::testing::Values(102, 101),
                          });
 
 } // namespace
+
+} // namespace dlgeditdata_test

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgeditmetadata_test {
+
 using namespace dataedittest;
 
 namespace {
@@ -215,3 +217,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, EditMetaDataTest, ::testing::Values(102, 101),
                          });
 
 } // namespace
+
+} // namespace dlgeditmetadata_test

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgeditsampledata_test {
+
 using namespace dataedittest;
 
 namespace {
@@ -263,3 +265,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, EditSampleDataTest, ::testing::Values(102, 101
                          });
 
 } // namespace
+
+} // namespace dlgeditsampledata_test

@@ -28,6 +28,8 @@
 
 #include <cmath>
 
+namespace derivedvaredit_test {
+
 using namespace derivedtest;
 using namespace DRVDVART;
 
@@ -303,3 +305,5 @@ TEST_F(DerivedEditTest, AnEditMarksIsosurfacesOverTheVariableForRecomputation)
 }
 
 } // namespace
+
+} // namespace derivedvaredit_test

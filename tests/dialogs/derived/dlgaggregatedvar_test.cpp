@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+namespace dlgaggregatedvar_test {
+
 using namespace derivedtest;
 
 namespace {
@@ -136,3 +138,5 @@ TEST_F(DlgAggregatedTest, RestrictedFormAndOkWithoutRows)
 }
 
 } // namespace
+
+} // namespace dlgaggregatedvar_test

@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 
+namespace dlgcarbonproperties_test {
+
 using namespace derivedtest;
 using namespace DRVDVART;
 
@@ -163,3 +165,5 @@ TEST_F(DlgCarbonTest, OkWaitsUntilATypedPressureOrTemperatureIsANumber)
 }
 
 } // namespace
+
+} // namespace dlgcarbonproperties_test

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+namespace dlgderivedvar_test {
+
 using namespace derivedtest;
 using namespace DRVDVART;
 
@@ -221,3 +223,5 @@ TEST_F(DlgDerivedVarTest, LoadFromViewFileReplacesTheDefinitionsOfThisCollection
 }
 
 } // namespace
+
+} // namespace dlgderivedvar_test

@@ -15,6 +15,8 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+namespace dlgexpression_test {
+
 using namespace derivedtest;
 
 namespace {
@@ -143,3 +145,5 @@ TEST_F(DlgExpressionTest, InfixEntryReplacesThePostfixText)
 }
 
 } // namespace
+
+} // namespace dlgexpression_test

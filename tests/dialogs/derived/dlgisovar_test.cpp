@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+namespace dlgisovar_test {
+
 using namespace derivedtest;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(DlgIsoVarTest, AnEditedEntryKeepsItsIdAndADeletedIdIsReused)
 }
 
 } // namespace
+
+} // namespace dlgisovar_test

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlganimheadertime_test {
+
 namespace {
 
 class AnimTimeTest : public ::testing::Test
@@ -99,3 +101,5 @@ TEST_F(AnimTimeTest, EntriesThatDoNotReadEndTheDialogRejected)
 }
 
 } // namespace
+
+} // namespace dlganimheadertime_test

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlganimisovar_test {
+
 namespace {
 
 struct Values
@@ -244,3 +246,5 @@ TEST_F(CoordinateFramesTest, TheButtonBringsTheCoordinateFramesBackAndACommaIsRe
 }
 
 } // namespace
+
+} // namespace dlganimisovar_test

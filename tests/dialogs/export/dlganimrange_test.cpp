@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlganimrange_test {
+
 namespace {
 
 class AnimRangeTest : public ::testing::Test
@@ -87,3 +89,5 @@ TEST_F(AnimRangeTest, NumbersThatDoNotReadOrAStepNotAboveZeroReject)
 }
 
 } // namespace
+
+} // namespace dlganimrange_test

@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+namespace dlginterruptedmapproperties_test {
+
 namespace {
 
 TEST(InterruptedMapProperties, ShowsAndReturnsTheValuesWithinTheirRanges)
@@ -71,3 +73,5 @@ TEST(InterruptedMapProperties, CancelAndFormatsWithoutTransparencyLeaveTheValues
 }
 
 } // namespace
+
+} // namespace dlginterruptedmapproperties_test

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace dlgmapstatistics_test {
+
 namespace {
 
 using stationstest::StationCount;
@@ -140,3 +142,5 @@ TEST_F(MapStatisticsTest, WithoutVisibleStationsTheFiguresStayEmpty)
 }
 
 } // namespace
+
+} // namespace dlgmapstatistics_test

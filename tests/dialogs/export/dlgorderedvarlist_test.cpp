@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgorderedvarlist_test {
+
 namespace {
 
 class VarOrderTest : public ::testing::Test
@@ -90,3 +92,5 @@ TEST_F(VarOrderTest, VarorderFilesRoundTrip)
 }
 
 } // namespace
+
+} // namespace dlgorderedvarlist_test

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+namespace dlgpssettings_test {
+
 namespace {
 
 TEST(PSSettings, ShowsTheFlagsAndWritesThemOnlyOnOk)
@@ -158,3 +160,5 @@ TEST_F(PSExportTest, CancelWritesNothingAndTheNextExportStartsAfresh)
 }
 
 } // namespace
+
+} // namespace dlgpssettings_test

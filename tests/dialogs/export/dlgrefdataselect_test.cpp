@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgrefdataselect_test {
+
 namespace {
 
 class RefDataTest : public ::testing::Test
@@ -91,3 +93,5 @@ TEST_F(RefDataTest, AFolderWithoutSetsWarnsAndRejects)
 }
 
 } // namespace
+
+} // namespace dlgrefdataselect_test

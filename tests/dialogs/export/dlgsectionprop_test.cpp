@@ -27,6 +27,8 @@
 
 #include <functional>
 
+namespace dlgsectionprop_test {
+
 namespace {
 
 class SectionHost : public viewstest::RecordingHost
@@ -246,3 +248,5 @@ TEST_F(SectionPropTest, TheSectionActionRecordsOnlyAnAcceptedChange)
 }
 
 } // namespace
+
+} // namespace dlgsectionprop_test

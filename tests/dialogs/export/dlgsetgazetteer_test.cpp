@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace dlgsetgazetteer_test {
+
 namespace {
 
 class GazetteerHost : public viewstest::RecordingHost
@@ -169,3 +171,5 @@ TEST_F(GazetteerTest, ADatabaseThatDoesNotLoadKeepsTheGazetteerShown)
 }
 
 } // namespace
+
+} // namespace dlgsetgazetteer_test

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+namespace imageexport_test {
+
 namespace {
 
 // The main window's opener without exec(): the dialog as the user leaves it.
@@ -124,3 +126,5 @@ TEST_F(ImageExportTest, CancelWritesNoFile)
 }
 
 } // namespace
+
+} // namespace imageexport_test

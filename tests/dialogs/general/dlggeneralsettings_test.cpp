@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+namespace dlggeneralsettings_test {
+
 using namespace settingstest;
 
 namespace {
@@ -443,3 +445,5 @@ TEST_F(GeneralSettingsTest, DefaultFontsChangeOnlyTheFields)
 }
 
 } // namespace
+
+} // namespace dlggeneralsettings_test

@@ -31,6 +31,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace dlggobjectmanager_test {
+
 namespace {
 
 using namespace managertest;
@@ -424,3 +426,5 @@ TEST_F(GObjectManagerTest, ExportProposesViewAndWindowName)
 }
 
 } // namespace
+
+} // namespace dlggobjectmanager_test

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace dlgsymbolsetselect_test {
+
 namespace {
 
 using namespace managertest;
@@ -336,3 +338,5 @@ TEST_F(LargeSetTest, AStationPastTheBudgetListsThePlaceholder)
 }
 
 } // namespace
+
+} // namespace dlgsymbolsetselect_test

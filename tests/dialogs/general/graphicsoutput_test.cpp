@@ -32,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+namespace graphicsoutput_test {
+
 namespace {
 
 using modaltest::ModalDriver;
@@ -340,3 +342,5 @@ TEST_F(DlgCustomPageTest, TiffGifAndEpsPagesReadInOutsideTools)
 }
 
 } // namespace
+
+} // namespace graphicsoutput_test

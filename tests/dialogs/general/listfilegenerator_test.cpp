@@ -27,6 +27,8 @@
 
 #include <unistd.h>
 
+namespace listfilegenerator_test {
+
 namespace {
 
 using generaltest::StandInHost;
@@ -200,3 +202,5 @@ TEST_F(ListFileTest, SavedListReadsBackToTheFilesAppendingAndReplacing)
 }
 
 } // namespace
+
+} // namespace listfilegenerator_test

@@ -34,6 +34,8 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+namespace messages_test {
+
 namespace {
 
 using generaltest::StandInHost;
@@ -281,3 +283,5 @@ TEST(LogComment, TextExactlyAsTypedOnlyWhenAccepted)
 }
 
 } // namespace
+
+} // namespace messages_test

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace pickers_test {
+
 namespace {
 
 const QStringList Rows = {QStringLiteral("Lab"), QStringLiteral("zzz"), QStringLiteral("ABC"),
@@ -211,3 +213,5 @@ TEST(SelectAxisVar, ReverseBoxFollowsTheAxisVariable)
 }
 
 } // namespace
+
+} // namespace pickers_test

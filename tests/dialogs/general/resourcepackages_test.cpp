@@ -19,6 +19,8 @@
 #include <QTcpSocket>
 #include <QTreeWidget>
 
+namespace resourcepackages_test {
+
 using namespace settingstest;
 
 namespace {
@@ -508,3 +510,5 @@ TEST_F(PackagesTest, APriorityMovedAndMovedBackStoresNothing)
 }
 
 } // namespace
+
+} // namespace resourcepackages_test

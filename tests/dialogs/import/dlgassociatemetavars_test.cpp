@@ -25,6 +25,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace dlgassociatemetavars_test {
+
 namespace {
 
 using V = HUXVariable;
@@ -380,3 +382,5 @@ TEST_F(AssociateMetaTest, BrowseFileShowsTheReadersFile)
 }
 
 } // namespace
+
+} // namespace dlgassociatemetavars_test

@@ -18,6 +18,8 @@
 
 #include <functional>
 
+namespace dlgidentifykeyvars_test {
+
 namespace {
 
 const QString Group = QStringLiteral("Key Variables");
@@ -252,3 +254,5 @@ TEST_F(IdentifyKeyVarsTest, CancelWritesNothingAndRemovesNothing)
 }
 
 } // namespace
+
+} // namespace dlgidentifykeyvars_test

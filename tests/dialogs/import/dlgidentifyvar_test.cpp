@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace dlgidentifyvar_test {
+
 namespace {
 
 // Rows: 0 "Depth [m]", 1 "Temperature [degC]", 2 "Salinity", 3 the derived
@@ -181,3 +183,5 @@ TEST(IdentifyVarWithoutVariables, OnlyNotAvailableAndCancelRemain)
 }
 
 } // namespace
+
+} // namespace dlgidentifyvar_test

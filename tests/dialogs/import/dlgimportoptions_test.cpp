@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgimportoptions_test {
+
 namespace {
 
 using V = HUXVariable;
@@ -503,3 +505,5 @@ TEST(ImportOptionsTimes, IsoTimesOfAnotherCollectionAreCopied)
 }
 
 } // namespace
+
+} // namespace dlgimportoptions_test

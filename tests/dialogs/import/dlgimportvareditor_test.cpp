@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace dlgimportvareditor_test {
+
 namespace {
 
 using V = HUXVariable;
@@ -366,3 +368,5 @@ TEST_F(ImportVarEditorTest, NewVariablesStayOnlyWhenTheirPropertiesAreAccepted)
 }
 
 } // namespace
+
+} // namespace dlgimportvareditor_test

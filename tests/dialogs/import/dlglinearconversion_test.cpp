@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace dlglinearconversion_test {
+
 namespace {
 
 struct ShownCase
@@ -196,3 +198,5 @@ TEST_F(LinearConversionChooser, FixedEntryGivesItsOwnFactorWithoutDialog)
 }
 
 } // namespace
+
+} // namespace dlglinearconversion_test

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace dlgmatchingcriteria_test {
+
 namespace {
 
 using V = HUXVariable;
@@ -317,3 +319,5 @@ TEST_F(MatchingCriteriaTest, SampleMatchingOnlyWithAMatcher)
 }
 
 } // namespace
+
+} // namespace dlgmatchingcriteria_test

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace dlgspreadsheetproperties_test {
+
 namespace {
 
 constexpr int Tab = 0, Semicolon = 1, Comma = 2, Space = 3;
@@ -237,3 +239,5 @@ TEST_F(SpreadSheetPropertiesTest, OkRefusesALabelsOrUnitsLinePastTheEndOfTheFile
 }
 
 } // namespace
+
+} // namespace dlgspreadsheetproperties_test

@@ -32,6 +32,8 @@
 
 #include <cmath>
 
+namespace spreadsheetimport_test {
+
 namespace {
 
 // What python's csv module reads: the labels and units rows and every data
@@ -195,3 +197,5 @@ TEST_F(SpreadSheetImportTest, WhpBottleFileImportsTheColumnsAndValuesPythonReads
 }
 
 } // namespace
+
+} // namespace spreadsheetimport_test

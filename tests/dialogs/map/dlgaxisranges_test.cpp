@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace dlgaxisranges_test {
+
 namespace {
 
 using namespace maptest;
@@ -217,3 +219,5 @@ TEST_F(DlgAxisRangesTest, StationMapClosesTheDialogAtOnce)
 }
 
 } // namespace
+
+} // namespace dlgaxisranges_test

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QListWidget>
 
+namespace dlgcomposemaplayers_test {
+
 namespace {
 
 using namespace maptest;
@@ -176,3 +178,5 @@ TEST_F(DlgComposeMapLayersTest, DefaultSettingsFollowTheGroupKind)
 }
 
 } // namespace
+
+} // namespace dlgcomposemaplayers_test

@@ -24,6 +24,8 @@
 
 #include <functional>
 
+namespace dlgmapproperties_test {
+
 namespace {
 
 using namespace maptest;
@@ -420,3 +422,5 @@ TEST_F(DlgMapPropertiesTest, PageIndexComesBackFromTheDialog)
 }
 
 } // namespace
+
+} // namespace dlgmapproperties_test

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+namespace dlgsetisopycnals_test {
+
 namespace {
 
 using namespace maptest;
@@ -106,3 +108,5 @@ TEST_F(DlgSetIsopycnalsTest, CheckingDrawShowsTheLines)
 }
 
 } // namespace
+
+} // namespace dlgsetisopycnals_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dlgabstractwizard_test {
+
 namespace {
 
 // Pages that remember the shared value they were built from; page 1
@@ -158,3 +160,5 @@ TEST(WizardBase, CancelRejectsAndFinishAccepts)
     b.finishButton()->click();
     EXPECT_EQ(b.result(), QDialog::Accepted);
 }
+
+} // namespace dlgabstractwizard_test

@@ -23,6 +23,8 @@
 
 #include <cmath>
 
+namespace dlgncemulation_test {
+
 using namespace wizardroad;
 
 namespace {
@@ -332,3 +334,5 @@ TEST_F(WizardRoad, WodCast)
     for (int i = 0; i < 11; ++i)
         EXPECT_NEAR(values[i], ref[2 + size_t(i)], 1e-6 * std::fabs(ref[2 + size_t(i)])) << i;
 }
+
+} // namespace dlgncemulation_test

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace dlgncepage2_test {
+
 using namespace wizardroad;
 
 namespace {
@@ -247,3 +249,5 @@ TEST_F(AssociationPage, RebuiltPageStartsFromTheAutomaticAssociations)
         EXPECT_TRUE(w.nextButton()->isEnabled());
     });
 }
+
+} // namespace dlgncepage2_test

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace dlgncepage4_test {
+
 using namespace wizardroad;
 
 namespace {
@@ -574,3 +576,5 @@ TEST_F(SubsetPage, RaggedSubsetStrideAndZoomKeepTheirProfiles)
         collection.reset();
     }
 }
+
+} // namespace dlgncepage4_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dlgncsubsetdim_test {
+
 namespace {
 
 // A reader with one dimension "lon" of the length, with a coordinate
@@ -160,3 +162,5 @@ TEST(SubsetDimension, RangeOutsideTheDimensionIsRefused)
         EXPECT_EQ(d.length, 30);
     }
 }
+
+} // namespace dlgncsubsetdim_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dlgselectncemulation_test {
+
 namespace {
 
 const QStringList Views{QStringLiteral("a.xview"), QStringLiteral("b.cfg"), QStringLiteral("c.xview")};
@@ -72,3 +74,5 @@ TEST(SelectNcEmulation, NoCurrentRowOrNoChoiceWritesNothing)
     EXPECT_TRUE(neither.isVisible()) << "neither choice: the dialog stays open";
     EXPECT_TRUE(path.isEmpty());
 }
+
+} // namespace dlgselectncemulation_test

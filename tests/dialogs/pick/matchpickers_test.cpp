@@ -22,6 +22,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace matchpickers_test {
+
 namespace {
 
 using stationstest::StationCount;
@@ -250,3 +252,5 @@ TEST_F(MatchPickerTest, OpenersUseTheTableUpTo499AndANumberBoxFrom500)
 }
 
 } // namespace
+
+} // namespace matchpickers_test

@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+namespace picklistdialogs_test {
+
 namespace {
 
 using stationstest::StationCount;
@@ -307,3 +309,5 @@ TEST_F(PickListTest, PickedStationPropertiesShowAndWriteTheSevenValues)
 }
 
 } // namespace
+
+} // namespace picklistdialogs_test

@@ -20,6 +20,8 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+namespace stationsearch_test {
+
 namespace {
 
 using stationstest::StationCount;
@@ -176,3 +178,5 @@ TEST_F(StationSearchTest, NumberSearchByStationIdAndByAccessionNumber)
 }
 
 } // namespace
+
+} // namespace stationsearch_test

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace dlgsamplefilter_test {
+
 namespace {
 
 using namespace filtertest;
@@ -229,3 +231,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, SampleFilterDialog, testing::Values(102, 101),
                          });
 
 } // namespace
+
+} // namespace dlgsamplefilter_test

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace dlgstationfilter_test {
+
 namespace {
 
 using namespace filtertest;
@@ -338,3 +340,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, StationFilterDialog, testing::Values(102, 101)
                          });
 
 } // namespace
+
+} // namespace dlgstationfilter_test

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace dlgstationfilterdomain_test {
+
 namespace {
 
 using namespace filtertest;
@@ -235,3 +237,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, StationFilterDomain, testing::Values(102, 101)
                          });
 
 } // namespace
+
+} // namespace dlgstationfilterdomain_test

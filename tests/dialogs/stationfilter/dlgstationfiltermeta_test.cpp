@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace dlgstationfiltermeta_test {
+
 namespace {
 
 using namespace filtertest;
@@ -246,3 +248,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, StationFilterMeta, testing::Values(102, 101),
                          });
 
 } // namespace
+
+} // namespace dlgstationfiltermeta_test

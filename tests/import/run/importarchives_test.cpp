@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+namespace importarchives_test {
+
 using namespace importrun;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(ImportArchives, UnreadableChosenFilesAreReportedInTheAnalysisLog)
         << r.analysisLog.join('\n').toStdString();
     EXPECT_EQ(r.analysisLog.indexOf(QRegularExpression(QStringLiteral(".*File Analysis Start"))), 0);
 }
+
+} // namespace importarchives_test

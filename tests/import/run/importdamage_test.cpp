@@ -9,6 +9,8 @@
 #include <functional>
 #include <random>
 
+namespace importdamage_test {
+
 using namespace importrun;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(ImportDamage, GarbageFilesGiveNoStationsAndAreNamedInTheLog)
 }
 
 } // namespace
+
+} // namespace importdamage_test

@@ -7,6 +7,8 @@
 
 #include <QTextCodec>
 
+namespace importlineends_test {
+
 using namespace importrun;
 
 namespace {
@@ -140,3 +142,5 @@ TEST_F(ImportLineEnds, UntaggedFilesReadAsUtf8OrAsWindows1252)
 }
 
 } // namespace
+
+} // namespace importlineends_test

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace importroundtrip_test {
+
 using namespace importrun;
 
 namespace {
@@ -541,3 +543,5 @@ TEST_F(ImportRoundTrip, LinkedDocumentsArriveAndLinksOutOfTheFolderAreNotFollowe
 }
 
 } // namespace
+
+} // namespace importroundtrip_test

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+namespace pwdemoscreen_test {
+
 using pwdemo::DemoWindow;
 
 namespace {
@@ -569,3 +571,5 @@ TEST_F(PwdemoScreen, KeptPointsMoveWithTheMouseAndTheColourBarRangeIsChosenOnThe
     // The bar is drawn again for the range chosen.
     EXPECT_EQ(Vcmap.z1, window->depths()[0]);
 }
+
+} // namespace pwdemoscreen_test

@@ -15,6 +15,8 @@
 
 #include <clocale>
 
+namespace swatchpadscreen_test {
+
 using namespace swatchpad;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(SwatchpadScreen, DragSaveAndCloseChangeOnlyTheRedScale)
     }
     EXPECT_GT(changedRed, 10);
 }
+
+} // namespace swatchpadscreen_test

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTransform>
 
+namespace interruptedmaptools_test {
+
 namespace {
 
 using namespace interruptedmaptest;
@@ -434,3 +436,5 @@ TEST_F(InterruptedMapToolsTest, TheLobesShowTheCoastlinesOfTheMapPackage)
 }
 
 } // namespace
+
+} // namespace interruptedmaptools_test

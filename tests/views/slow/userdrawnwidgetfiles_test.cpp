@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+namespace userdrawnwidgetfiles_test {
+
 namespace {
 
 using namespace userdrawntest;
@@ -106,3 +108,5 @@ TEST_F(UserDrawnWidgetTest, ImagesOfTheWidgetSizeAtScreenResolution)
 }
 
 } // namespace
+
+} // namespace userdrawnwidgetfiles_test

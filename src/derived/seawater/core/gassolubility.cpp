@@ -5,7 +5,7 @@
 namespace {
 
 // The missing value of the whole program.
-constexpr double MissingValue = -1e10;
+constexpr double SolubilityMissingValue = -1e10;
 
 // ln F = a1 + a2/x + a3 ln x + a4 x^2 + S (b1 + b2 x + b3 x^2), x = T/100.
 struct SolubilityFit
@@ -27,7 +27,7 @@ const SolubilityFit solubilityFits[TraceGasCount] = {
 double gasSolubility(double t, double s, int gas)
 {
     if (gas < 0 || gas >= TraceGasCount)
-        return MissingValue;
+        return SolubilityMissingValue;
     const SolubilityFit &f = solubilityFits[gas];
     const double x = (t + 273.15) / 100.0;
     const double lnF = f.a1 + f.a2 / x + f.a3 * std::log(x) + f.a4 * x * x
@@ -38,13 +38,13 @@ double gasSolubility(double t, double s, int gas)
 double concentrationFromSaturation(double t, double s, double x, int gas)
 {
     const double F = gasSolubility(t, s, gas);
-    return F == MissingValue ? MissingValue : F * x;
+    return F == SolubilityMissingValue ? SolubilityMissingValue : F * x;
 }
 
 double saturationFromConcentration(double t, double s, double c, int gas)
 {
     const double F = gasSolubility(t, s, gas);
-    return F == MissingValue ? MissingValue : c / F;
+    return F == SolubilityMissingValue ? SolubilityMissingValue : c / F;
 }
 
 double oxygenSaturation(double t, double s)

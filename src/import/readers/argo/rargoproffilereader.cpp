@@ -29,11 +29,11 @@ constexpr int ArgoProfileType = 3;
 constexpr int CoraType = 5;
 
 // Defaults of values whose variable has no "_FillValue".
-constexpr double DefaultFloatFill = 99999.0;
+constexpr double ArgoProfDefaultFloatFill = 99999.0;
 constexpr double DefaultTimeFill = 999999.0;
 constexpr int DefaultCycleFill = 99999;
 
-constexpr int DaysSinceReference = 31;
+constexpr int ArgoProfDaysSinceReference = 31;
 
 // The five scratch records together stay within the 32-bit offsets of the
 // value cache, beside the meta variables.
@@ -44,7 +44,7 @@ constexpr int ScratchRecords[] = {RArgoProfFileReader::AdjustedDepthRecord,
                                   RArgoProfFileReader::ValueRecord,
                                   RArgoProfFileReader::PrimaryRecord};
 
-bool isNumericNcType(int type)
+bool argoProfIsNumericNcType(int type)
 {
     return type >= NC_BYTE && type <= NC_UINT64 && type != NC_CHAR;
 }
@@ -267,7 +267,7 @@ void RArgoProfFileReader::checkShapes(RMessageLog &log)
             const int id = m_variableIds.value(name, -1);
             if (id < 0)
                 continue;
-            if (!hasProfileLevelShape(id) || !isNumericNcType(m_variableTypes.value(id, NC_NAT))) {
+            if (!hasProfileLevelShape(id) || !argoProfIsNumericNcType(m_variableTypes.value(id, NC_NAT))) {
                 warn(name, id, levelShape);
                 unregister(name, id);
                 continue;
@@ -285,7 +285,7 @@ void RArgoProfFileReader::checkShapes(RMessageLog &log)
             if (error >= 0) {
                 nc_type type = NC_NAT;
                 if (!hasProfileLevelShape(error) || nc_inq_vartype(m_ncId, error, &type) != NC_NOERR
-                    || !isNumericNcType(type)) {
+                    || !argoProfIsNumericNcType(type)) {
                     warn(nameOf(error), error, levelShape);
                     m_errorVariableIds.remove(id);
                 }
@@ -451,7 +451,7 @@ bool RArgoProfFileReader::setProfileHeader(RImportStation *station, int profile)
         const int id = m_variableIds.value(QLatin1String(name), -1);
         double v = 0.0;
         if (!numberAt(id, profile, &v) || !std::isfinite(v)
-            || isFill(v, m_fillValues.value(id, DefaultFloatFill), m_variableTypes.value(id)))
+            || isFill(v, m_fillValues.value(id, ArgoProfDefaultFloatFill), m_variableTypes.value(id)))
             return false;
         *value = v;
         return true;
@@ -506,7 +506,7 @@ bool RArgoProfFileReader::setProfileHeader(RImportStation *station, int profile)
         const RDateTime reference = m_timeReferences.value(timeId, RDateTime());
         int year = 0, month = 0, day = 0, hour = 0, minute = 0;
         double seconds = 0.0;
-        RDateTime::splitTimeValue(time, DaysSinceReference, &reference, year, month, day, hour,
+        RDateTime::splitTimeValue(time, ArgoProfDaysSinceReference, &reference, year, month, day, hour,
                                   minute, seconds);
         h.year = year;
         h.month = month;
@@ -597,7 +597,7 @@ int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *l
 
     const RVarAssociation *primary = m_dataAssociations.value(0);
     const int primaryId = primary && primary->source ? primary->source->valueSource() : -1;
-    const float primaryFill = asFloat(m_fillValues.value(primaryId, DefaultFloatFill));
+    const float primaryFill = asFloat(m_fillValues.value(primaryId, ArgoProfDefaultFloatFill));
     const bool primaryRead = primaryId >= 0 && readProfileFloats(primaryId, p, PrimaryRecord);
     if (primaryId >= 0 && !primaryRead && !m_reportedVariables.contains(primaryId)) {
         m_reportedVariables.insert(primaryId);
@@ -664,7 +664,7 @@ int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *l
                 qcId = e.index == 0 ? m_pressureQcId : m_adjustedPressureQcId;
                 errorId = -1;
             } else {
-                fill = asFloat(m_fillValues.value(e.valueSource, DefaultFloatFill));
+                fill = asFloat(m_fillValues.value(e.valueSource, ArgoProfDefaultFloatFill));
                 haveValues = readProfileFloats(e.valueSource, p, ValueRecord);
                 if (!haveValues && !m_reportedVariables.contains(e.valueSource)) {
                     m_reportedVariables.insert(e.valueSource);

@@ -27,7 +27,7 @@ constexpr int TrajectoryImportType = 4;
 constexpr double Missing = -1e10;
 
 // Fill values of variables without a "_FillValue".
-constexpr double DefaultCycleFill = 99999.0;
+constexpr double ArgoTrajDefaultCycleFill = 99999.0;
 constexpr double DefaultJuldFill = 999999.0;
 constexpr double DefaultFill = 99999.0;
 
@@ -35,12 +35,12 @@ constexpr double DefaultFill = 99999.0;
 // left out before the calendar arithmetic sees them.
 constexpr double MaxDays = 1e7;
 
-constexpr int DaysSinceReference = 31;
+constexpr int ArgoTrajDaysSinceReference = 31;
 
 const QString Measurements = QStringLiteral("N_MEASUREMENT");
 const QString Cycles = QStringLiteral("N_CYCLE");
 
-bool isNetCdfStart(const QByteArray &first)
+bool argoTrajIsNetCdfStart(const QByteArray &first)
 {
     static const QByteArray hdf5("\x89HDF\r\n\x1a\n", 8);
     return first.startsWith(QByteArray("CDF\x01", 4)) || first.startsWith(QByteArray("CDF\x02", 4))
@@ -66,7 +66,7 @@ FileReaderFormat RArgoTrajFileReader::formatEntry()
     f.name = QStringLiteral("Argo trajectory");
     f.importActions = {ImportAction::ArgoTrajectory};
     f.identify = [](const QString &path, const QByteArray &first) {
-        if (!isNetCdfStart(first) || ncClassicExtent(path).headerBeyondFile)
+        if (!argoTrajIsNetCdfStart(first) || ncClassicExtent(path).headerBeyondFile)
             return FileReaderFormat::No;
         return isTrajectoryType(fileTypeOfPath(path)) ? FileReaderFormat::Yes : FileReaderFormat::No;
     };
@@ -332,7 +332,7 @@ double RArgoTrajFileReader::decimalYearOf(double days, int varId) const
     const RDateTime reference = m_timeReferences.value(varId, RDateTime());
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
     double seconds = 0.0;
-    RDateTime::splitTimeValue(days, DaysSinceReference, &reference, year, month, day, hour, minute, seconds);
+    RDateTime::splitTimeValue(days, ArgoTrajDaysSinceReference, &reference, year, month, day, hour, minute, seconds);
     return decimalYear(year, month, day, hour, minute, seconds);
 }
 
@@ -372,7 +372,7 @@ bool RArgoTrajFileReader::setCycleHeader(RImportStation *station, int c, int cyc
     if (time != Missing && std::fabs(time) <= MaxDays) {
         int year = 0, month = 0, day = 0, hour = 0, minute = 0;
         double seconds = 0.0;
-        RDateTime::splitTimeValue(time, DaysSinceReference, &reference, year, month, day, hour, minute,
+        RDateTime::splitTimeValue(time, ArgoTrajDaysSinceReference, &reference, year, month, day, hour, minute,
                                   seconds);
         h.year = year;
         h.month = month;
@@ -401,13 +401,13 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
         if (id < 0 || !m_recordBuffer->find(id))
             return 0;
     }
-    const double n = valueAt(indexId, c, DefaultCycleFill);
+    const double n = valueAt(indexId, c, ArgoTrajDefaultCycleFill);
     if (n == Missing || n != std::trunc(n) || std::fabs(n) > std::numeric_limits<int>::max())
         return 0;
 
     const int measurements = measurementCount();
     auto isMember = [&](int m) {
-        return valueAt(cycleId, m, DefaultCycleFill) == n && valueAt(juldId, m, DefaultJuldFill) != Missing;
+        return valueAt(cycleId, m, ArgoTrajDefaultCycleFill) == n && valueAt(juldId, m, DefaultJuldFill) != Missing;
     };
     int first = -1, last = -1, members = 0;
     double lon = Missing, lat = Missing;

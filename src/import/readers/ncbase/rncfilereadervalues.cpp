@@ -22,7 +22,7 @@ constexpr double DefaultFill = -99999.0;
 // A record offset of the value cache is a 32-bit number.
 constexpr int64_t CacheLimit = std::numeric_limits<int32_t>::max();
 
-bool isFixedSizeType(int type)
+bool ncValuesIsFixedSizeType(int type)
 {
     return type >= NC_BYTE && type <= NC_UINT64;
 }
@@ -70,7 +70,7 @@ int64_t RNcFileReader::variableByteSize(int varId) const
     nc_type type = NC_NAT;
     int count = 0;
     if (m_ncId < 0 || varId < 0 || nc_inq_vartype(m_ncId, varId, &type) != NC_NOERR
-        || !isFixedSizeType(type) || nc_inq_varndims(m_ncId, varId, &count) != NC_NOERR
+        || !ncValuesIsFixedSizeType(type) || nc_inq_varndims(m_ncId, varId, &count) != NC_NOERR
         || count < 0 || count > NC_MAX_VAR_DIMS)
         return -1;
     std::vector<int> dims(static_cast<size_t>(std::max(count, 1)));
@@ -240,7 +240,7 @@ void RNcFileReader::buildRowOffsets(int rowSizeVarId)
     if (!m_recordBuffer || rowSizeVarId < 0 || !m_recordBuffer->find(rowSizeVarId))
         return;
     const int type = m_variableTypes.value(rowSizeVarId, NC_NAT);
-    if (!isFixedSizeType(type) || type == NC_CHAR)
+    if (!ncValuesIsFixedSizeType(type) || type == NC_CHAR)
         return;
     // The count comes from the loaded record, so no row size is read from
     // beyond it, whatever the file's dimensions claim.

@@ -60,7 +60,7 @@ QString alternativeSpelling(int column)
     }
 }
 
-int enumValue(const QMetaEnum &e, const QString &key)
+int sdnTxtEnumValue(const QMetaEnum &e, const QString &key)
 {
     bool ok = false;
     const int v = e.keyToValue(key.trimmed().toLatin1().constData(), &ok);
@@ -322,8 +322,8 @@ bool RSdnTxtFileReader::buildImportVariables(RMessageLog *log, const QMap<QStrin
 
     if (m_primaryImportVariable) {
         const QStringList a = RSdnSupport::primaryVarAttributes(m_primaryImportVariable);
-        m_dataField = enumValue(QMetaEnum::fromType<HUXCollection::DataField>(), a.value(1));
-        m_dataType = enumValue(QMetaEnum::fromType<HUXCollection::DataType>(), a.value(2));
+        m_dataField = sdnTxtEnumValue(QMetaEnum::fromType<HUXCollection::DataField>(), a.value(1));
+        m_dataType = sdnTxtEnumValue(QMetaEnum::fromType<HUXCollection::DataType>(), a.value(2));
     }
 
     if (HUXVariableSet *set = m_primaryImportVariable ? targetVariableSet() : nullptr) {

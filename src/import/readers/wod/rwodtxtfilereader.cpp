@@ -24,9 +24,9 @@
 
 namespace {
 
-typedef HUXVariable V;
+typedef HUXVariable WodTxtV;
 
-constexpr double Missing = HUX::MissingValue;
+constexpr double WodTxtMissing = HUX::MissingValue;
 
 const double StandardLevels[] = {0,    10,   20,   30,   50,   75,   100,  125,  150,  200,
                                  250,  300,  400,  500,  600,  700,  800,  900,  1000, 1100,
@@ -40,7 +40,7 @@ const int FirstExtraMeta = 11;
 // The kinds a station buffer puts into its header.
 bool isHeaderMetaType(int varType)
 {
-    return varType >= V::METACRUISE && varType <= V::METASECOND;
+    return varType >= WodTxtV::METACRUISE && varType <= WodTxtV::METASECOND;
 }
 
 QString joined(const QStringList &entries)
@@ -711,7 +711,7 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     valueColumns.resize(size_t(columns));
     flagColumns.resize(size_t(columns));
     for (int i = 0; i < columns; ++i) {
-        cast->values[i].fill(Missing, cast->levels);
+        cast->values[i].fill(WodTxtMissing, cast->levels);
         cast->flags[i].fill(wodDefault, cast->levels);
         valueColumns[i] = cast->values[i].data();
         flagColumns[i] = cast->flags[i].data();
@@ -911,10 +911,10 @@ void RWodTxtFileReader::unpackEntries(RImportStation *station, FillState *fill) 
         // A numeric meta variable beyond the header takes a text as the
         // number it reads (toDoubleOr); the keys matched by text stay texts.
         const int target = meta->varType();
-        m.number = meta->isNumeric() && !isHeaderMetaType(target) && target != V::METAEDMOCODE
-                   && target != V::METALOCALCDIID && target != V::METAACCESSIONNUMBER;
+        m.number = meta->isNumeric() && !isHeaderMetaType(target) && target != WodTxtV::METAEDMOCODE
+                   && target != WodTxtV::METALOCALCDIID && target != WodTxtV::METAACCESSIONNUMBER;
         if (m.number && !m.fromSource)
-            m.textNumber = toDoubleOr(m.text, Missing);
+            m.textNumber = toDoubleOr(m.text, WodTxtMissing);
         fill->metaEntries.append(m);
     }
     fill->labelStem = m_labelStem;
@@ -1005,7 +1005,7 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, F
         quint8 *outFlags = column.flags.data();
         for (int k = 0; k < levels; ++k) {
             const double value = values[k];
-            if (value != Missing) {
+            if (value != WodTxtMissing) {
                 out[k] = value * e.factor + e.offset;
                 ++column.count;
             }
@@ -1026,7 +1026,7 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, F
         }
         QString text;
         switch (m.varType) {
-        case V::METABOTDEPTH:
+        case WodTxtV::METABOTDEPTH:
             // A number for a numeric target: no text to format and parse back.
             if (!std::isnan(cast.bottomDepth) && set->metaVariable(m.index)->isNumeric()) {
                 station->setMetaNumber(m.index, cast.bottomDepth, m.flag);
@@ -1035,23 +1035,23 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, F
             if (!std::isnan(cast.bottomDepth))
                 text = QString::number(cast.bottomDepth, 'g', 6);
             break;
-        case V::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
-        case V::METAORIGCRUISE: text = cast.originatorsCruise; break;
-        case V::METAORIGSTATION: text = cast.originatorsStation; break;
-        case V::METAINVESTIGATOR: text = joined(cast.investigatorEntries); break;
-        case V::METAPROJECT: text = cast.project; break;
-        case V::METAPLATFORM: text = cast.platform; break;
-        case V::METAINSTITUTION:
+        case WodTxtV::METAEXTRACRUISEINFO: text = cast.country + cruiseDigits; break;
+        case WodTxtV::METAORIGCRUISE: text = cast.originatorsCruise; break;
+        case WodTxtV::METAORIGSTATION: text = cast.originatorsStation; break;
+        case WodTxtV::METAINVESTIGATOR: text = joined(cast.investigatorEntries); break;
+        case WodTxtV::METAPROJECT: text = cast.project; break;
+        case WodTxtV::METAPLATFORM: text = cast.platform; break;
+        case WodTxtV::METAINSTITUTION:
             text = cast.instituteEntries.isEmpty() ? cast.institute : joined(cast.instituteEntries);
             break;
-        case V::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
-        case V::METAMETHODINFO: text = joined(cast.methodEntries); break;
-        case V::METACASTINFO: text = number; break;
-        case V::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
+        case WodTxtV::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
+        case WodTxtV::METAMETHODINFO: text = joined(cast.methodEntries); break;
+        case WodTxtV::METACASTINFO: text = number; break;
+        case WodTxtV::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
         default: break;
         }
         if (m.number)
-            station->setMetaNumber(m.index, toDoubleOr(text, Missing), m.flag);
+            station->setMetaNumber(m.index, toDoubleOr(text, WodTxtMissing), m.flag);
         else
             station->setMetaValue(m.index, text, m.flag, m.association);
     }

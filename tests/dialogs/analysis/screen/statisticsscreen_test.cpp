@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace statisticsscreen_test {
+
 namespace {
 
 using namespace screenshots;
@@ -41,3 +43,5 @@ TEST_F(StatisticsScreen, SummaryAndAMovingAverage)
 }
 
 } // namespace
+
+} // namespace statisticsscreen_test

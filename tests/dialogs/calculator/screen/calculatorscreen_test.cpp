@@ -17,6 +17,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace calculatorscreen_test {
+
 using namespace screenshots;
 
 namespace {
@@ -48,3 +50,5 @@ TEST(CalculatorScreen, ConservativeTemperatureEvaluated)
 }
 
 } // namespace
+
+} // namespace calculatorscreen_test

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace collectionscreen_test {
+
 using namespace collectiondialogs;
 using namespace screenshots;
 
@@ -105,3 +107,5 @@ TEST_F(CollectionScreen, DuplicateChecksWithTheCruiseChecked)
 }
 
 } // namespace
+
+} // namespace collectionscreen_test

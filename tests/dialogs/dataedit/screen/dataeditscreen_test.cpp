@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace dataeditscreen_test {
+
 using namespace dataedittest;
 
 namespace {
@@ -52,3 +54,5 @@ TEST(DataEditScreen, DataEditorShowsTheSamplesWithThreeSelected)
 }
 
 } // namespace
+
+} // namespace dataeditscreen_test

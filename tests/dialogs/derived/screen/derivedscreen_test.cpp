@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+namespace derivedscreen_test {
+
 using namespace derivedtest;
 using namespace DRVDVART;
 
@@ -88,3 +90,5 @@ TEST_F(DerivedScreen, CarbonSettingsShowInputAndOutputGroups)
 }
 
 } // namespace
+
+} // namespace derivedscreen_test

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace viewdialogsscreen_test {
+
 using namespace screenshots;
 
 namespace {
@@ -151,3 +153,5 @@ TEST_F(ViewDialogsScreen, RangeAnimationOfTheDepth)
 }
 
 } // namespace
+
+} // namespace viewdialogsscreen_test

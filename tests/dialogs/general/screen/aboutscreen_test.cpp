@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+namespace aboutscreen_test {
+
 namespace {
 
 bool onX()
@@ -217,3 +219,5 @@ TEST(AboutScreen, TableTextFromTheXClipboardReadsBackIntoTheSameCells)
         EXPECT_EQ(rows.at(r + 1), expected);
     }
 }
+
+} // namespace aboutscreen_test

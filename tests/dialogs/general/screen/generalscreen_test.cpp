@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTest>
 
+namespace generalscreen_test {
+
 namespace {
 
 using namespace managertest;
@@ -61,3 +63,5 @@ TEST_F(GeneralScreen, SymbolSetSelectionShowsAStationAndItsSet)
 }
 
 } // namespace
+
+} // namespace generalscreen_test

@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+namespace settingsscreen_test {
+
 using namespace settingstest;
 
 namespace {
@@ -53,3 +55,5 @@ TEST_F(SettingsScreen, OpensOnTheFontsPage)
 }
 
 } // namespace
+
+} // namespace settingsscreen_test

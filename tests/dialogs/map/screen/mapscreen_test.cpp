@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace mapscreen_test {
+
 namespace {
 
 using namespace maptest;
@@ -74,3 +76,5 @@ TEST_F(MapScreen, DomainAndLayersPagesAndTheComposer)
 }
 
 } // namespace
+
+} // namespace mapscreen_test

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace wizardscreen_test {
+
 namespace {
 
 class ScreenHost : public RViewHost
@@ -98,3 +100,5 @@ TEST_F(WizardScreen, SubsetPageShowsTheFloatTrack)
     RDialog::setMainWindow(nullptr);
     EXPECT_TRUE(shown);
 }
+
+} // namespace wizardscreen_test

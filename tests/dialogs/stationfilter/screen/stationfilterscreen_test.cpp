@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace stationfilterscreen_test {
+
 namespace {
 
 using namespace filtertest;
@@ -69,3 +71,5 @@ INSTANTIATE_TEST_SUITE_P(Formats, StationFilterScreen, testing::Values(102),
                          });
 
 } // namespace
+
+} // namespace stationfilterscreen_test

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace argodamage_test {
+
 using namespace argotest;
 
 namespace {
@@ -232,3 +234,5 @@ TEST_F(ArgoDamage, VariablesShapedUnlikeTheFormat)
 }
 
 } // namespace
+
+} // namespace argodamage_test

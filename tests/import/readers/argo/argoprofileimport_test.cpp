@@ -6,6 +6,8 @@
 
 #include "argofixture.h"
 
+namespace argoprofileimport_test {
+
 using namespace argotest;
 
 namespace {
@@ -323,3 +325,5 @@ TEST_F(ArgoProfileImport, RealDelayedModeProfile)
 }
 
 } // namespace
+
+} // namespace argoprofileimport_test

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace coraimport_test {
+
 using namespace argotest;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(CoraImport, NoFallbackWithoutAdjustedPressures)
 }
 
 } // namespace
+
+} // namespace coraimport_test

@@ -11,6 +11,8 @@
 #include "rimportvariable.h"
 #include "rvarassociation.h"
 
+namespace rargofilereader_test {
+
 using namespace argotest;
 
 namespace {
@@ -318,3 +320,5 @@ TEST_F(ArgoReaderFiles, AFileGoneBeforeTheImportIsReported)
 }
 
 } // namespace
+
+} // namespace rargofilereader_test

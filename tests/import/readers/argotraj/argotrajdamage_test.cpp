@@ -8,6 +8,8 @@
 
 #include "importformats.h"
 
+namespace argotrajdamage_test {
+
 using namespace ncimport;
 
 namespace {
@@ -151,3 +153,5 @@ TEST_F(ArgoTrajDamage, VariablesShapedUnlikeTheFormatAreLeftOutWithAWarning)
 }
 
 } // namespace
+
+} // namespace argotrajdamage_test

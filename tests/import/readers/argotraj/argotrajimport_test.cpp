@@ -10,6 +10,8 @@
 #include "importformats.h"
 #include "rargotrajfilereader.h"
 
+namespace argotrajimport_test {
+
 using namespace ncimport;
 
 namespace {
@@ -350,3 +352,5 @@ TEST_F(ArgoTrajImport, OnlyTrajectoryFilesAreClaimed)
 }
 
 } // namespace
+
+} // namespace argotrajimport_test

@@ -10,6 +10,8 @@
 
 #include "rcollection.h"
 
+namespace collectionimport_test {
+
 using namespace importrun;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(CollectionImport, AnUnreadableSourceIsRejectedAndNothingIsCreated)
 }
 
 } // namespace
+
+} // namespace collectionimport_test

@@ -15,6 +15,8 @@
 
 #include <QSet>
 
+namespace collectionsafety_test {
+
 using namespace importrun;
 
 namespace {
@@ -362,3 +364,5 @@ TEST_F(CollectionSafety, TheOpenCollectionIsNotImportedIntoItself)
 }
 
 } // namespace
+
+} // namespace collectionsafety_test

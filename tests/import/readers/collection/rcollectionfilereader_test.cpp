@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rcollectionfilereader_test {
+
 using namespace sheetfixture;
 
 namespace {
@@ -210,3 +212,5 @@ TEST(CollectionFileReader, StationsAreMappedOntoADifferentTarget)
 }
 
 } // namespace
+
+} // namespace rcollectionfilereader_test

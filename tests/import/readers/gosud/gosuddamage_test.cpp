@@ -8,6 +8,8 @@
 
 #include "importformats.h"
 
+namespace gosuddamage_test {
+
 using namespace ncimport;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(GosudDamage, AbsurdDimensionLengthsAreRefusedBeforeAnythingIsRead)
 }
 
 } // namespace
+
+} // namespace gosuddamage_test

@@ -13,6 +13,8 @@
 
 #include <QProcess>
 
+namespace gosudimport_test {
+
 using namespace ncimport;
 
 namespace {
@@ -323,3 +325,5 @@ TEST_F(GosudImport, AFileWithoutMeasurementsGivesNoStations)
 }
 
 } // namespace
+
+} // namespace gosudimport_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rgosudfilereader_test {
+
 namespace {
 
 class GosudPage : public ::testing::Test
@@ -66,3 +68,5 @@ TEST(GosudConventions, TheTextMustEndWithGosud30)
 }
 
 } // namespace
+
+} // namespace rgosudfilereader_test

@@ -8,6 +8,8 @@
 
 #include "importformats.h"
 
+namespace gtsppdamage_test {
+
 using namespace ncimport;
 
 namespace {
@@ -126,3 +128,5 @@ TEST_F(GtsppDamage, VariablesShapedUnlikeTheFormatAreLeftOutWithAWarning)
 }
 
 } // namespace
+
+} // namespace gtsppdamage_test

@@ -10,6 +10,8 @@
 #include "importformats.h"
 #include "rgtsppfilereader.h"
 
+namespace gtsppimport_test {
+
 using namespace ncimport;
 
 namespace {
@@ -286,3 +288,5 @@ TEST_F(GtsppImport, TheFormatVersionIdentifiesTheFile)
 }
 
 } // namespace
+
+} // namespace gtsppimport_test

@@ -8,6 +8,8 @@
 
 #include "huxvariableset.h"
 
+namespace h4ximport_test {
+
 using namespace importrun;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(H4xImport, IntoACollectionWithOtherSchemes)
 }
 
 } // namespace
+
+} // namespace h4ximport_test

@@ -28,6 +28,8 @@
 #include <memory>
 #include <random>
 
+namespace rh4xfilereader_test {
+
 namespace {
 
 typedef HUXQualityFlagSet Q;
@@ -437,3 +439,5 @@ TEST(H4xFileReader, TheRegistryTakesListingFiles)
 }
 
 } // namespace
+
+} // namespace rh4xfilereader_test

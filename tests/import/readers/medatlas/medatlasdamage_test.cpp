@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace medatlasdamage_test {
+
 using namespace medatlastest;
 
 namespace {
@@ -179,3 +181,5 @@ TEST_F(MedatlasDamage, ALabelWithAPathIsOnlyText)
 }
 
 } // namespace
+
+} // namespace medatlasdamage_test

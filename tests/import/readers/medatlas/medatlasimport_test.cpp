@@ -6,6 +6,8 @@
 
 #include "medatlasfixture.h"
 
+namespace medatlasimport_test {
+
 using namespace medatlastest;
 
 namespace {
@@ -254,3 +256,5 @@ TEST_F(MedatlasImport, RealCruiseFile)
 }
 
 } // namespace
+
+} // namespace medatlasimport_test

@@ -9,6 +9,8 @@
 #include "rmedatlasfilereader.h"
 #include "rmessagelog.h"
 
+namespace rmedatlasfilereader_test {
+
 using namespace medatlastest;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(MedatlasRules, TheParameterMappingFollowsTheSemanticHeaderRules)
 }
 
 } // namespace
+
+} // namespace rmedatlasfilereader_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cachedvalues_test {
+
 namespace {
 
 constexpr double Missing = -1e10;
@@ -78,3 +80,5 @@ TEST(CachedValues, ValuesOfEveryTypeWithTheirFillsAndBounds)
 }
 
 } // namespace
+
+} // namespace cachedvalues_test

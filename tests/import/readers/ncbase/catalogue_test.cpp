@@ -5,6 +5,8 @@
 
 #include <netcdf.h>
 
+namespace catalogue_test {
+
 namespace {
 
 const QString Profile = QStringLiteral("ncbase_profile.cdl");
@@ -193,3 +195,5 @@ TEST_F(NcBaseTest, StringLengthComesFromTheLastDimension)
         EXPECT_EQ(other.stringLengths().value(other.registerVariable(QLatin1String(c.first)), -1), c.second)
             << c.first;
 }
+
+} // namespace catalogue_test

@@ -10,6 +10,8 @@
 
 #include <netcdf.h>
 
+namespace importvariables_test {
+
 namespace {
 
 const QString Profile = QStringLiteral("ncbase_profile.cdl");
@@ -170,3 +172,5 @@ TEST_F(NcBaseTest, ReadingLoopRunsOverTheStations)
     }
     reader.closeFile();
 }
+
+} // namespace importvariables_test

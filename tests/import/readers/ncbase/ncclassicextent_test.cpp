@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ncclassicextent_test {
+
 namespace {
 
 // A fixed variable before the records, then two record variables: an int
@@ -88,3 +90,5 @@ TEST(NcClassicExtent, AFileCutShortKeepsTheRecordsWhollyInsideIt)
 }
 
 } // namespace
+
+} // namespace ncclassicextent_test

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace values_test {
+
 namespace {
 
 const QString Profile = QStringLiteral("ncbase_profile.cdl");
@@ -337,3 +339,5 @@ TEST_F(NcBaseTest, DoublesBeyondTheFloatRangeCompareAsInfinities)
     EXPECT_EQ(reader.floatValue(QStringLiteral("JULD"), 2, NoFloat), 5.0f);
     EXPECT_EQ(reader.intValue(QStringLiteral("JULD"), 1, NoInt), NoInt); // no int holds it
 }
+
+} // namespace values_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace conformance_test {
+
 using namespace ncroad;
 
 namespace {
@@ -220,3 +222,5 @@ TEST_P(RealNetCdfFiles, OpenAutomaticallyWithTheValuesTheReferenceReads)
 INSTANTIATE_TEST_SUITE_P(Files, RealNetCdfFiles, ::testing::ValuesIn(RealFiles));
 
 } // namespace
+
+} // namespace conformance_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace netcdfdamage_test {
+
 using namespace ncroad;
 
 namespace {
@@ -132,3 +134,5 @@ TEST_P(NetCdfDamage, BitFlipsInTheHeaderGiveAnErrorOrAReadableCollection)
 INSTANTIATE_TEST_SUITE_P(Kinds, NetCdfDamage, ::testing::Values("nc3", "nc6", "nc4"));
 
 } // namespace
+
+} // namespace netcdfdamage_test

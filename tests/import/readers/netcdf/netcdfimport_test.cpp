@@ -8,6 +8,8 @@
 
 #include "rfilekind.h"
 
+namespace netcdfimport_test {
+
 using namespace importrun;
 
 namespace {
@@ -85,3 +87,5 @@ TEST_F(NetCdfImport, EveryStationOfANetCdfCollectionArrivesInCf6)
 }
 
 } // namespace
+
+} // namespace netcdfimport_test

@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+namespace rncemulationdoc_test {
+
 namespace {
 
 QStringList attributeNames(const QDomElement &e)
@@ -366,3 +368,5 @@ TEST(NetCdfEmulationDoc, StoredEmulationGivesAFreshReaderTheSameStations)
     }
     EXPECT_FALSE(r.loadEmulation(dir.filePath(QStringLiteral("missing.xview")), nullptr));
 }
+
+} // namespace rncemulationdoc_test

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <vector>
 
+namespace rncvarcache_test {
+
 namespace {
 
 RNcHyperslab slab(std::initializer_list<int64_t> start, std::initializer_list<int64_t> count, int64_t total)
@@ -238,3 +240,5 @@ TEST_F(NcVarCacheTest, ResetEmptiesBothFilesAndDisabledCachesDoNothing)
 }
 
 } // namespace
+
+} // namespace rncvarcache_test

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 
+namespace rnetcdfanalysis_test {
+
 namespace {
 
 constexpr double Missing = -1e10;
@@ -669,3 +671,5 @@ TEST_F(Analysis, DamagedFiles)
 }
 
 } // namespace
+
+} // namespace rnetcdfanalysis_test

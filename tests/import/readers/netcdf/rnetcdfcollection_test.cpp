@@ -26,6 +26,8 @@
 #include <map>
 #include <vector>
 
+namespace rnetcdfcollection_test {
+
 using namespace managertest;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_P(NetCdfGridRoad, ReadAheadGivesEachStationItsOwnValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(FileKinds, NetCdfGridRoad, ::testing::Values("nc3", "nc4"));
+
+} // namespace rnetcdfcollection_test

@@ -28,6 +28,8 @@
 #include <climits>
 #include <memory>
 
+namespace rnetcdfemulation_test {
+
 namespace {
 
 // The meta variables the importer gives a netCDF collection (Cruise ...
@@ -828,3 +830,5 @@ TEST(NetCdfEmulation, CruiseOfARemoteSourceIsTheUrlsFileNameWithoutCredentials)
     }
     QDir::setCurrent(previous);
 }
+
+} // namespace rnetcdfemulation_test

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace rnetcdfroles_test {
+
 namespace {
 
 std::unique_ptr<HUXVariableSet> netCdfMetaSet()
@@ -300,3 +302,5 @@ TEST(NetCdfRoles, RegionCutsTheGridToTheIndicesInside)
     RecordReader none;
     EXPECT_EQ(none.fitSubsetToRegion(0, 10, 0, 10, 100), 0);
 }
+
+} // namespace rnetcdfroles_test

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace rnetcdfvalues_test {
+
 namespace {
 
 constexpr double M = -1e10;
@@ -459,3 +461,5 @@ TEST_F(NcValuesTest, RaggedRowsAreTheStationsSamples)
 }
 
 } // namespace
+
+} // namespace rnetcdfvalues_test

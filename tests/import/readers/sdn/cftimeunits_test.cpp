@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cftimeunits_test {
+
 namespace {
 
 struct Expected
@@ -131,3 +133,5 @@ TEST(CfTimeUnits, UnitsThatDoNotDecodeAreRefused)
 }
 
 } // namespace
+
+} // namespace cftimeunits_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rsdnsupport_test {
+
 using V = HUXVariable;
 
 namespace {
@@ -301,3 +303,5 @@ TEST(SdnSemanticHeader, References)
 }
 
 } // namespace
+
+} // namespace rsdnsupport_test

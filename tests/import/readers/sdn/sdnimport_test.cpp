@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace sdnimport_test {
+
 using namespace importrun;
 using V = HUXVariable;
 using Q = HUXQualityFlagSet;
@@ -409,3 +411,5 @@ TEST(SdnTxtFormat, IdentifiesItsOwnFiles)
 }
 
 } // namespace
+
+} // namespace sdnimport_test

@@ -10,6 +10,8 @@
 #include "rsdnncfilereader.h"
 #include "rsdnsupport.h"
 
+namespace sdnncdamage_test {
+
 using namespace sdnnc;
 
 namespace {
@@ -290,3 +292,5 @@ TEST_F(SdnNcDamage, AHostileLabelIsOnlyText)
 }
 
 } // namespace
+
+} // namespace sdnncdamage_test

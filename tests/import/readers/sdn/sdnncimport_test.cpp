@@ -10,6 +10,8 @@
 #include "rsdnncfilereader.h"
 #include "rsdnsupport.h"
 
+namespace sdnncimport_test {
+
 using namespace sdnnc;
 
 namespace {
@@ -375,3 +377,5 @@ TEST_F(SdnNcImport, CdiSummaryValuesReachTheStationTheyDescribe)
 }
 
 } // namespace
+
+} // namespace sdnncimport_test

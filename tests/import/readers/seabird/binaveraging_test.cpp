@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace binaveraging_test {
+
 using namespace importrun;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(BinChoice, AbsurdBinSizesLeaveTheCastUnbinned)
 }
 
 } // namespace
+
+} // namespace binaveraging_test

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace castsplit_test {
+
 using namespace importrun;
 
 namespace {
@@ -222,3 +224,5 @@ TEST_F(CastSplit, TheCastLineOfABinAveragedFileCountsScansTheFileNoLongerHas)
 }
 
 } // namespace
+
+} // namespace castsplit_test

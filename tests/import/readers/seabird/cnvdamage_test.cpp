@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace cnvdamage_test {
+
 using namespace importrun;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(CnvBounds, AFileWithoutColumnEntriesIsDiscardedWithALogLine)
 }
 
 } // namespace
+
+} // namespace cnvdamage_test

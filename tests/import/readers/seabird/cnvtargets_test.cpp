@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace cnvtargets_test {
+
 using namespace importrun;
 typedef HUXVariable V;
 typedef HUXQualityFlagSet Q;
@@ -331,3 +333,5 @@ TEST(SeabirdPressure, PrimaryCodesConvertToDbarAsGswAndTheUnitDefinitionsSay)
 }
 
 } // namespace
+
+} // namespace cnvtargets_test

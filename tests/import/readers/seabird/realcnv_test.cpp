@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace realcnv_test {
+
 using namespace importrun;
 
 namespace {
@@ -213,3 +215,5 @@ TEST_F(RealCnvTwice, ASecondImportOfTheFileGetsAFreshCommentsFile)
 }
 
 } // namespace
+
+} // namespace realcnv_test

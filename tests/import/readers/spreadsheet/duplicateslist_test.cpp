@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace duplicateslist_test {
+
 using namespace duptest;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(DuplicatesList, ReadsAsASpreadsheetFile)
 }
 
 } // namespace
+
+} // namespace duplicateslist_test

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace rspreadsheetfilereader_test {
+
 namespace {
 
 QString fixture(const char *name)
@@ -301,3 +303,5 @@ TEST(SpreadSheetReader, ColumnRolesOfFlagErrorAndInfoHeaders)
 }
 
 } // namespace
+
+} // namespace rspreadsheetfilereader_test

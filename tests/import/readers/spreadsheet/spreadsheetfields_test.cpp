@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace spreadsheetfields_test {
+
 namespace {
 
 // What a field counted as a number before the reader parsed each field once:
@@ -222,3 +224,5 @@ TEST(SpreadSheetFields, RepeatedHeaderTextsKeepStationBreaks)
     r.close(&log);
     EXPECT_EQ(k, static_cast<int>(std::size(expected))) << log.lines().join('\n').toStdString();
 }
+
+} // namespace spreadsheetfields_test

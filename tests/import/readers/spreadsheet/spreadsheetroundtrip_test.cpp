@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace spreadsheetroundtrip_test {
+
 using namespace sheetfixture;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(SpreadSheetRoundTrip, WriterOutputReadsBackStationByStation)
 }
 
 } // namespace
+
+} // namespace spreadsheetroundtrip_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rtextfile_test {
+
 namespace {
 
 QString writeFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
@@ -152,3 +154,5 @@ TEST(TextFile, OverlongAndBinaryLinesAreBoundedAndEndTheirLine)
 }
 
 } // namespace
+
+} // namespace rtextfile_test

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace rwhpfilereader_test {
+
 using Q = HUXQualityFlagSet;
 
 namespace {
@@ -372,3 +374,5 @@ TEST_F(WhpReader, CtdHeadersFollowTheirCount)
 }
 
 } // namespace
+
+} // namespace rwhpfilereader_test

@@ -18,6 +18,8 @@
 #include <tuple>
 #include <cstring>
 
+namespace whpimport_test {
+
 using namespace importrun;
 using V = HUXVariable;
 using Q = HUXQualityFlagSet;
@@ -696,3 +698,5 @@ TEST_F(WhpImport, DamagedFilesAreLoggedWithFileAndLine)
 }
 
 } // namespace
+
+} // namespace whpimport_test

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace wodimport_test {
+
 using namespace importrun;
 
 namespace {
@@ -605,3 +607,5 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
             << logText(r).toStdString();
     }
 }
+
+} // namespace wodimport_test

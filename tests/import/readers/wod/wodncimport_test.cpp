@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace wodncimport_test {
+
 using namespace ncimport;
 
 namespace {
@@ -570,3 +572,5 @@ TEST_F(WodNcImport, ATypeWithoutASizeIsRefusedBeforeTheLibraryOpensTheFile)
             << other.log.join('\n').toStdString();
     }
 }
+
+} // namespace wodncimport_test

@@ -27,6 +27,8 @@
 #include <string>
 #include <thread>
 
+namespace wodparser_test {
+
 namespace {
 
 // --- Dumps ---------------------------------------------------------------------
@@ -633,3 +635,5 @@ TEST_F(WodParser, EveryCutAndDamagedByteEndsAlike)
     }
     EXPECT_EQ(differences, 0);
 }
+
+} // namespace wodparser_test
