@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace rwritebehind_test {
+
 namespace {
 
 constexpr qint64 Piece = 4096;
@@ -184,3 +186,5 @@ TEST_F(WriteBehind, FinishFromAnotherThreadWhileAppending)
 }
 
 } // namespace
+
+} // namespace rwritebehind_test
