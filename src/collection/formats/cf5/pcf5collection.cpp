@@ -965,8 +965,8 @@ bool PCF5Collection::setWriteThrough(bool on)
     // What was stored without it becomes durable once it is on again.
     if (on && m_accessMode == ReadWrite && m_metadataFile && m_dataFile && m_uncommittedBytes > 0)
         commitStores();
-    // Stores with write-through go through the stream, each one out before
-    // it returns.
+    // Stores with write-through go out before they return, past the
+    // thread, which is no longer needed.
     if (on && m_dataBehind && flushStream(false))
         m_dataBehind.reset();
     return changed;

@@ -456,8 +456,8 @@ bool PGenCollection::setWriteThrough(bool on)
     m_writeThrough = on;
     if (on && m_uncounted > 0 && m_header && m_data && m_accessMode == ReadWrite)
         writeStationCount(-1);
-    // Stores with write-through go through the stream, each one out before
-    // it returns.
+    // Stores with write-through go out before they return, past the
+    // thread, which is no longer needed.
     if (on && m_dataBehind && flushFiles() == HUX::NoErr) {
         QMutexLocker locker(dataMutex());
         m_dataBehind.reset();
