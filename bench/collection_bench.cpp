@@ -23,11 +23,13 @@
 //
 // "ratio" is plain seconds over collection seconds (the collection's share
 // of the plain throughput; 1 is as fast as plain); "goal" is the ratio the
-// case should reach. Each case runs rounds (three, five for the open) of
-// its own transfer followed by the plain one, and both figures are medians
-// of their rounds: the two sides are measured alike, and a round slowed by
-// the rest of the machine moves neither. The collections to read and open
-// are made once per run, by the write case when it ran, else on first use. TIDESCOPE_BENCH_DIR chooses the parent of
+// case should reach. Each case runs five rounds of its own transfer
+// followed by the plain one, and both figures are medians of their rounds:
+// the two sides are measured alike, and a round slowed by the rest of the
+// machine moves neither (on a shared machine whose speed swings by half
+// within seconds, three rounds left the ratios of one run a tenth apart).
+// The collections to read and open are made once per run, by the write case
+// when it ran, else on first use. TIDESCOPE_BENCH_DIR chooses the parent of
 // the run's temporary folder (default: the system's temporary folder).
 
 #include "benchstations.h"
@@ -90,7 +92,7 @@ double median(std::vector<double> v)
 }
 
 // Rounds of a case: its own transfer, then the plain one, measured alike.
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 struct RoundTimes
 {

@@ -420,6 +420,70 @@ TEST_P(FormatConformance, AStationStoredInItsPlaceReadsAsStoredInTheNextRun)
             << "second run, station " << i;
 }
 
+// A station grown halfway through a run of reads moves its block, and its
+// record changes where the bytes read ahead for the run may hold it: the run
+// goes on with the grown station as stored, and the others as they were.
+TEST_P(FormatConformance, AStationGrownHalfwayThroughARunReadsGrownAsTheRunGoesOn)
+{
+    for (const bool writeThrough : {true, false}) {
+        SCOPED_TRACE(writeThrough ? "write-through on" : "write-through off");
+        const QString name = writeThrough ? QStringLiteral("through") : QStringLiteral("behind");
+        auto c = createCollection(format(), path(name));
+        ASSERT_TRUE(c);
+        c->backEnd()->setWriteThrough(writeThrough);
+        QVector<StationModel> models;
+        for (int i = 0; i < 40; ++i) {
+            StationModel m = makeStation(format(), *c, 300 + 11 * i, 4, i % 2 == 0);
+            ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+            models << m;
+        }
+        HUXStation reader(c.get(), 100);
+        const int at = 20;
+        for (int i = 0; i < at; ++i)
+            ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
+                << "before the grow, station " << i;
+        StationModel m = makeStation(format(), *c, 5000, models.at(at).samples + 30, true);
+        m.accession = models.at(at).accession;
+        int index = -1;
+        ASSERT_EQ(storeStation(*c, m, at, true, &index), HUX::NoErr);
+        ASSERT_GE(index, 0);
+        models.removeAt(at);
+        models.insert(qMin(index, models.size()), m);
+        for (int i = at; i < models.size(); ++i)
+            ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
+                << "after the grow, station " << i;
+    }
+}
+
+// A deletion leaves the records behind the new count in the file, where the
+// bytes read ahead for a run may hold them: a station appended there, read as
+// the run goes on, reads as stored.
+TEST_P(FormatConformance, AStationAppendedBehindADeletionReadsAsStoredAsTheRunGoesOn)
+{
+    auto c = createCollection(format(), path());
+    ASSERT_TRUE(c);
+    QVector<StationModel> models;
+    for (int i = 0; i < 30; ++i) {
+        StationModel m = makeStation(format(), *c, 700 + 13 * i, 4, i % 2 == 1);
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+    }
+    const int gone[] = {models.size() - 2, models.size() - 1};
+    ASSERT_EQ(c->backEnd()->deleteStations(gone, 2), 2);
+    models.resize(models.size() - 2);
+    HUXStation reader(c.get(), 100);
+    for (int i = 0; i < models.size(); ++i)
+        ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
+            << "before the append, station " << i;
+    for (int k = 0; k < 2; ++k) {
+        StationModel m = makeStation(format(), *c, 9000 + k, 4 + k, k == 0);
+        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
+        models << m;
+        ASSERT_EQ(compareStation(format(), *c, reader, models.size() - 1, models.last()).toStdString(), "")
+            << "appended station " << k;
+    }
+}
+
 // Indices are meant to be ascending and unique; a repeated one must not
 // remove a station that was not asked for, nor leave the count wrong.
 TEST_P(FormatConformance, ARepeatedIndexInDeleteStations)

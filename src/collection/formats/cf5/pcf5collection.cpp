@@ -53,7 +53,7 @@ constexpr size_t StreamBufferBytes = 1 << 16;
 constexpr int ColdReads = 8;
 // The data file's bytes read ahead for a run of blocks (as much as a stream
 // buffer).
-constexpr qint64 ReadAheadBytes = 1 << 16;
+constexpr qint64 ReadAheadBytes = RReadAhead::Bytes;
 
 bool preadExactly(int fd, char *bytes, qint64 n, qint64 at)
 {
@@ -1500,11 +1500,9 @@ bool PCF5Collection::takeRecordAhead(int index, HUXStation *station, PStation *r
     QMutexLocker locker(metadataMutex());
     // What readRecordAt asks of a record that continues the run, and that
     // the bytes read ahead hold it already.
-    const ReadAhead &ahead = m_metadataAhead;
-    if (m_coldRecordReads > 0 || (index != m_nextRecord && index != m_lastDirectRecord + 1) || ahead.start < 0
-        || position < ahead.start || m_recordLength > ahead.length - (position - ahead.start))
+    const char *const bytes = m_metadataAhead.held(position, m_recordLength);
+    if (m_coldRecordReads > 0 || (index != m_nextRecord && index != m_lastDirectRecord + 1) || !bytes)
         return false;
-    const char *const bytes = ahead.bytes.get() + (position - ahead.start);
     // What readStationRecord asks of a record whose fields repeat those of
     // the last sound one: a place in the file, and a block no longer than
     // the data file as known.
@@ -1530,13 +1528,11 @@ bool PCF5Collection::copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers
     QMutexLocker locker(dataMutex());
     // What readBlockBytes asks of a block that continues the run, and that
     // the bytes read ahead hold it already.
-    const ReadAhead &ahead = m_dataAhead;
-    if (m_coldBlockReads > 0 || offset != m_lastBlockEnd || total > ReadAheadBytes || ahead.start < 0
-        || offset < ahead.start || total > ahead.length - (offset - ahead.start))
+    const char *in = m_dataAhead.held(offset, total);
+    if (m_coldBlockReads > 0 || offset != m_lastBlockEnd || !in)
         return false;
     m_lastBlockEnd = offset + total;
     m_dataPosition = -1;
-    const char *in = ahead.bytes.get() + (offset - ahead.start);
     for (int k = 0; k < 4; ++k) {
         if (bytes[k] > 0)
             std::memcpy(buffers[k]->block(), in, static_cast<size_t>(bytes[k]));
@@ -1837,30 +1833,15 @@ const int *PCF5Collection::valueWidths()
 
 const char *PCF5Collection::readAhead(bool metadata, qint64 offset, qint64 n)
 {
-    ReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
-    if (ahead.start >= 0 && offset >= ahead.start && n <= ahead.length - (offset - ahead.start))
-        return ahead.bytes.get() + (offset - ahead.start);
+    RReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
+    if (const char *held = ahead.held(offset, n))
+        return held;
     ahead.drop();
     FILE *file = metadata ? m_metadataFile : m_dataFile;
     // Bytes still in the stream go to the file first.
-    if (!file || offset < 0 || n < 0 || n > ReadAheadBytes || !flushStream(metadata))
+    if (!file || !flushStream(metadata))
         return nullptr;
-    if (!ahead.bytes)
-        ahead.bytes.reset(new char[ReadAheadBytes]);
-    // As much as the buffer holds, and at least the n bytes; the file may
-    // end before the buffer is full.
-    const int fd = fileno(file);
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = pread(fd, ahead.bytes.get() + done, static_cast<size_t>(ReadAheadBytes - done),
-                                  static_cast<off_t>(offset + done));
-        if (got <= 0)
-            return nullptr;
-        done += got;
-    }
-    ahead.start = offset;
-    ahead.length = done;
-    return ahead.bytes.get();
+    return ahead.bytes(fileno(file), offset, n);
 }
 
 bool PCF5Collection::seekDataForRead(qint64 offset)

@@ -4,6 +4,7 @@
 #include "collectionformats.h"
 #include "pcollection.h"
 #include "recordjournal.h"
+#include "rreadahead.h"
 #include "recordview.h"
 
 #include <QByteArray>
@@ -324,19 +325,8 @@ private:
     // of the run is then shared out to the station's buffers from here,
     // without a stream read and a copy of its own. Every write to the file
     // drops them, as does closing the streams.
-    struct ReadAhead
-    {
-        std::unique_ptr<char[]> bytes;
-        qint64 start = -1;
-        qint64 length = 0;
-        void drop()
-        {
-            start = -1;
-            length = 0;
-        }
-    };
-    ReadAhead m_metadataAhead;
-    ReadAhead m_dataAhead;
+    RReadAhead m_metadataAhead;
+    RReadAhead m_dataAhead;
     // The n bytes at offset of a record or block that continues the run,
     // from the bytes read ahead or read into them from offset on; null when
     // the file cannot give them (under the file's mutex).
@@ -344,9 +334,8 @@ private:
     // read ahead are answered inline.
     const char *aheadBytes(bool metadata, qint64 offset, qint64 n)
     {
-        const ReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
-        if (ahead.start >= 0 && offset >= ahead.start && n >= 0 && n <= ahead.length - (offset - ahead.start))
-            return ahead.bytes.get() + (offset - ahead.start);
+        if (const char *held = (metadata ? m_metadataAhead : m_dataAhead).held(offset, n))
+            return held;
         return readAhead(metadata, offset, n);
     }
     // aheadBytes where the bytes are not read ahead yet.

@@ -595,6 +595,8 @@ void PGenCollection::closeBinaryFiles()
     m_dataStreamBuffer.reset();
     m_headerPlace = StreamPlace();
     m_dataPlace = StreamPlace();
+    m_headerAhead.drop();
+    m_dataAhead.drop();
     m_coldHeaderReads = 0;
     m_coldDataReads = 0;
     m_headerDirectEnd = -1;
@@ -626,6 +628,34 @@ bool PGenCollection::readCold(FILE *file, StreamPlace *place, int *coldReads, qi
     }
     place->position = ColdRead;
     return true;
+}
+
+const char *PGenCollection::aheadBytes(FILE *file, StreamPlace *place, qint64 at, qint64 n)
+{
+    RReadAhead &ahead = file == m_header ? m_headerAhead : m_dataAhead;
+    const char *bytes = ahead.held(at, n);
+    // Bytes still in the stream go to the file before the window is filled.
+    if (!bytes && file && std::fflush(file) == 0)
+        bytes = ahead.bytes(fileno(file), at, n);
+    // The run goes on from here; the stream is not where it stands.
+    place->position = -1;
+    (file == m_header ? m_headerDirectEnd : m_dataDirectEnd) = bytes ? at + n : -1;
+    return bytes;
+}
+
+bool PGenCollection::readRun(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n)
+{
+    bool read = readCold(file, place, coldReads, at, bytes, n);
+    if (!read && n <= RReadAhead::Bytes) {
+        const char *ahead = aheadBytes(file, place, at, n);
+        if (ahead)
+            std::memcpy(bytes, ahead, static_cast<size_t>(n));
+        read = ahead != nullptr;
+    } else if (!read) {
+        read = readCold(file, place, coldReads, at, bytes, n, true);
+    }
+    place->position = -1;
+    return read;
 }
 
 bool PGenCollection::placeStream(FILE *file, StreamPlace *place, qint64 at, bool write)
@@ -778,23 +808,12 @@ HUX::Status PGenCollection::readStationRecord(int index, HUXStation *station)
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     {
         QMutexLocker locker(metadataMutex());
-        if (!readCold(m_header, &m_headerPlace, &m_coldHeaderReads, at, record, m_recordLength)
-            && !placeStream(m_header, &m_headerPlace, at, false))
-            return HUX::fail(HUX::CollReadErr, QStringLiteral("station %1: the .hob cannot be "
-                                                              "read at offset %2")
-                                                   .arg(index)
-                                                   .arg(at));
-        if (m_headerPlace.position != ColdRead
-            && std::fread(record, 1, static_cast<size_t>(m_recordLength), m_header)
-                   != static_cast<size_t>(m_recordLength)) {
-            m_headerPlace.position = -1;
+        if (!readRun(m_header, &m_headerPlace, &m_coldHeaderReads, at, record, m_recordLength))
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .hob ends inside the record at "
                                             "offset %2")
                                  .arg(index)
                                  .arg(at));
-        }
-        m_headerPlace.position = m_headerPlace.position == ColdRead ? -1 : at + m_recordLength;
     }
     if (m_swapped)
         convertRecord(record);
@@ -825,17 +844,12 @@ HUX::Status PGenCollection::readRecordInfo(int index, RecordInfo *info)
         MagicLength + static_cast<qint64>(m_recordLength) * index + GenRecord::BlockOffset;
     {
         QMutexLocker locker(metadataMutex());
-        const bool cold = readCold(m_header, &m_headerPlace, &m_coldHeaderReads, at, bytes, sizeof bytes);
-        if (!cold && (!placeStream(m_header, &m_headerPlace, at, false)
-                      || std::fread(bytes, 1, sizeof bytes, m_header) != sizeof bytes)) {
-            m_headerPlace.position = -1;
+        if (!readRun(m_header, &m_headerPlace, &m_coldHeaderReads, at, bytes, sizeof bytes))
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .hob ends inside the record at "
                                             "offset %2")
                                  .arg(index)
                                  .arg(at));
-        }
-        m_headerPlace.position = cold ? -1 : at + static_cast<qint64>(sizeof bytes);
     }
     const RecordView r(bytes, sizeof bytes, m_swapped ? ByteOrder::Big : ByteOrder::Little);
     info->offset = r.u32(0);
@@ -957,38 +971,37 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         if (m_dataBehind && !m_dataBehind->finish())
             return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: the blocks stored last could not be written")
                                                    .arg(dataFilePath()));
-        // Values and flag digits follow each other in the block: each goes
-        // straight to its buffer.
-        const bool cold =
-            readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, 4 * static_cast<qint64>(valueCount))
-            && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + 4 * static_cast<qint64>(valueCount),
-                        flagBlock, valueCount, true);
-        // Through the stream the whole block is read at once into the value
-        // buffer, and the flag digits are copied from there: a stream read
-        // costs more than the copy.
-        char *const whole = cold ? nullptr : values->room(static_cast<int>(blockBytes));
-        if (whole)
-            valueBlock = whole;
-        if (!cold
-            && (!whole || !placeStream(m_data, &m_dataPlace, offset, false)
-                || std::fread(whole, 1, static_cast<size_t>(blockBytes), m_data)
-                       != static_cast<size_t>(blockBytes))) {
-            m_dataPlace.position = -1;
+        // A block that continues a run of reads comes from the bytes read
+        // ahead, its flag digits turned into flags on the way; any other is
+        // read straight into its buffers (values and flag digits follow each
+        // other in the block).
+        const qint64 valueBytes = 4 * static_cast<qint64>(valueCount);
+        bool direct = readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, valueBytes)
+                      && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + valueBytes, flagBlock,
+                                  valueCount, true);
+        const char *run = nullptr;
+        if (!direct && blockBytes <= RReadAhead::Bytes)
+            run = aheadBytes(m_data, &m_dataPlace, offset, blockBytes);
+        else if (!direct)
+            direct = readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, valueBytes, true)
+                     && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + valueBytes, flagBlock,
+                                 valueCount, true);
+        m_dataPlace.position = -1;
+        if (!direct && !run)
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .dob cannot be read from %2 to %3")
                                  .arg(index)
                                  .arg(offset)
                                  .arg(offset + blockBytes));
-        }
-        if (!cold)
-            std::memcpy(flagBlock, whole + 4 * static_cast<qint64>(valueCount), static_cast<size_t>(valueCount));
-        m_dataPlace.position = cold ? -1 : offset + blockBytes;
+        if (run)
+            std::memcpy(valueBlock, run, static_cast<size_t>(valueBytes));
         // A bound of its own: stores through a char pointer could otherwise
         // change the count, and the loop would not vectorise.
         const int digits = valueCount;
+        const auto *in = reinterpret_cast<const unsigned char *>(run ? run + valueBytes : flagBlock);
         auto *flagDigits = reinterpret_cast<unsigned char *>(flagBlock);
         for (int k = 0; k < digits; ++k)
-            flagDigits[k] = static_cast<unsigned char>(flagDigits[k] + '0');
+            flagDigits[k] = static_cast<unsigned char>(in[k] + '0');
     }
     if (m_swapped)
         swapBytes32(valueBlock, valueCount);
@@ -1204,6 +1217,7 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
         return built;
     const QByteArray &block = m_writeBuffer;
     QMutexLocker locker(dataMutex());
+    m_dataAhead.drop();
     const bool behind = !m_writeThrough && m_accessMode == ReadWrite;
     if (behind || m_writeThrough) {
         // Past the stream: with write-through each store goes out before it
@@ -1321,6 +1335,7 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
         return status;
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     QMutexLocker locker(metadataMutex());
+    m_headerAhead.drop();
     if (m_writeThrough) {
         // As a block with write-through: one write past the stream.
         m_headerPlace.position = -1;
@@ -1373,11 +1388,13 @@ HUX::Status PGenCollection::writeInPlace(int index, HUXStation *station, const Q
     bool written = false;
     {
         QMutexLocker data(dataMutex());
+        m_dataAhead.drop();
         m_dataPlace.position = -1;
         written = pwriteWhole(fileno(m_data), m_writeBuffer.constData(), m_writeBuffer.size(), offset) == 0;
     }
     {
         QMutexLocker meta(metadataMutex());
+        m_headerAhead.drop();
         m_headerPlace.position = -1;
         written = written && pwriteWhole(fileno(m_header), record.constData(), record.size(), at) == 0;
     }
@@ -1398,6 +1415,8 @@ bool PGenCollection::replayStoreJournal()
     const QString path = storeJournalPath();
     if (!QFile::exists(path))
         return true;
+    m_headerAhead.drop();
+    m_dataAhead.drop();
     const qint64 headerSize = streamFileSize(m_header);
     const qint64 dataSize = streamFileSize(m_data);
     QVector<recordjournal::Range> ranges;
@@ -1446,6 +1465,7 @@ HUX::Status PGenCollection::rewriteRecords(int index, const QByteArray &bytes)
 {
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     QMutexLocker locker(metadataMutex());
+    m_headerAhead.drop();
     m_headerPlace.position = -1;
     if (std::fflush(m_header) != 0)
         return HUX::fail(HUX::CollWriteErr,
@@ -1472,6 +1492,7 @@ bool PGenCollection::replayRecordJournal()
     const QString path = recordJournalPath();
     if (!QFile::exists(path))
         return true;
+    m_headerAhead.drop();
     const qint64 headerSize = streamFileSize(m_header);
     qint64 at = 0;
     QByteArray bytes;

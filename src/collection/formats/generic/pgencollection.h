@@ -4,6 +4,7 @@
 #include "collectionformats.h"
 #include "pcollection.h"
 #include "recordjournal.h"
+#include "rreadahead.h"
 
 #include <QByteArray>
 #include <QList>
@@ -150,6 +151,19 @@ private:
     bool readCold(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n,
                   bool again = false);
     static constexpr qint64 ColdRead = -2;
+    // The n bytes at `at` of a read that goes on from the last one, from the
+    // bytes read ahead of the file (filled from `at` when they do not hold
+    // them); null when the file cannot give them (under the file's mutex).
+    const char *aheadBytes(FILE *file, StreamPlace *place, qint64 at, qint64 n);
+    // Reads n bytes at `at` into bytes: straight from the file as readCold
+    // tells, else from the bytes read ahead, or straight from the file where
+    // they would not fit in them (under the file's mutex).
+    bool readRun(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n);
+    // Bytes of each file read at once for a run of records or blocks that
+    // follow one another (under the file's mutex). Every write to a file
+    // drops its bytes, as do opening and closing the files.
+    RReadAhead m_headerAhead;
+    RReadAhead m_dataAhead;
     // Reads after a write in place that go straight to the file.
     static constexpr int ColdReads = 8;
     int m_coldHeaderReads = 0;

@@ -187,15 +187,8 @@ int PGenCollection::deleteStations(const int *indices, int n)
     {
         QMutexLocker locker(metadataMutex());
         m_headerPlace.position = -1;
-        qint64 done = 0;
-        while (done < records.size()) {
-            const ssize_t got = ::pread(fileno(m_header), records.data() + done,
-                                        static_cast<size_t>(records.size() - done),
-                                        static_cast<off_t>(from + done));
-            if (got <= 0)
-                return 0;
-            done += got;
-        }
+        if (preadWhole(fileno(m_header), records.data(), records.size(), from) != 0)
+            return 0;
     }
     int kept = 0;
     for (int i = indices[0], k = 0; i < count; ++i) {
@@ -225,14 +218,8 @@ int PGenCollection::deleteStations(const int *indices, int n)
     bool written = true;
     if (!records.isEmpty()) {
         QMutexLocker locker(metadataMutex());
-        qint64 done = 0;
-        while (written && done < records.size()) {
-            const ssize_t got = ::pwrite(fileno(m_header), records.constData() + done,
-                                         static_cast<size_t>(records.size() - done),
-                                         static_cast<off_t>(from + done));
-            written = got > 0;
-            done += written ? got : 0;
-        }
+        m_headerAhead.drop();
+        written = pwriteWhole(fileno(m_header), records.constData(), records.size(), from) == 0;
     }
     const int oldCount = m_stationCount;
     written = written && writeStationCount(count - n) == HUX::NoErr;
