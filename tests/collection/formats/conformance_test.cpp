@@ -35,14 +35,14 @@ protected:
         return collectionPath(format(), dir.path(), name);
     }
 
-    // n stations of varied sample counts stored into c (with the count
-    // written as an import does); every third one with extras.
-    QVector<StationModel> fill(HUXCollection &c, int n, int firstSeed = 0, bool writeCount = true)
+    // n stations made by make(i) stored into c in turn, up to the first
+    // that fails (with the count written as an import does when asked).
+    template <typename Make>
+    QVector<StationModel> storeEach(HUXCollection &c, int n, Make make, bool writeCount = true)
     {
         QVector<StationModel> models;
         for (int i = 0; i < n; ++i) {
-            const int seed = firstSeed + i;
-            StationModel m = makeStation(format(), c, seed, 1 + (seed * 37) % 61, seed % 3 == 0);
+            StationModel m = make(i);
             const HUX::Status s = storeStation(c, m, -1, writeCount);
             EXPECT_EQ(s, HUX::NoErr) << "storing station " << i;
             if (s != HUX::NoErr)
@@ -50,6 +50,28 @@ protected:
             models << m;
         }
         return models;
+    }
+
+    // n stations of varied sample counts; every third one with extras.
+    QVector<StationModel> fill(HUXCollection &c, int n, int firstSeed = 0, bool writeCount = true)
+    {
+        return storeEach(
+            c, n,
+            [&](int i) {
+                const int seed = firstSeed + i;
+                return makeStation(format(), c, seed, 1 + (seed * 37) % 61, seed % 3 == 0);
+            },
+            writeCount);
+    }
+
+    // n stations of `samples` samples each, of the seeds first, first +
+    // step, ...; those of an even place (odd with extrasOnOdd) with extras.
+    QVector<StationModel> storeRun(HUXCollection &c, int n, int first, int step, int samples,
+                                   bool extrasOnOdd = false)
+    {
+        return storeEach(c, n, [&](int i) {
+            return makeStation(format(), c, first + step * i, samples, i % 2 == (extrasOnOdd ? 1 : 0));
+        });
     }
 
     QTemporaryDir dir;
@@ -398,12 +420,8 @@ TEST_P(FormatConformance, AStationStoredInItsPlaceReadsAsStoredInTheNextRun)
 {
     auto c = createCollection(format(), path());
     ASSERT_TRUE(c);
-    QVector<StationModel> models;
-    for (int i = 0; i < 40; ++i) {
-        StationModel m = makeStation(format(), *c, 100 + 7 * i, 3, i % 2 == 0);
-        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
-        models << m;
-    }
+    QVector<StationModel> models = storeRun(*c, 40, 100, 7, 3);
+    ASSERT_EQ(models.size(), 40);
     HUXStation reader(c.get(), 100);
     for (int i = 0; i < models.size(); ++i)
         ASSERT_EQ(compareStation(format(), *c, reader, i, models.at(i)).toStdString(), "")
@@ -431,12 +449,8 @@ TEST_P(FormatConformance, AStationGrownHalfwayThroughARunReadsGrownAsTheRunGoesO
         auto c = createCollection(format(), path(name));
         ASSERT_TRUE(c);
         c->backEnd()->setWriteThrough(writeThrough);
-        QVector<StationModel> models;
-        for (int i = 0; i < 40; ++i) {
-            StationModel m = makeStation(format(), *c, 300 + 11 * i, 4, i % 2 == 0);
-            ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
-            models << m;
-        }
+        QVector<StationModel> models = storeRun(*c, 40, 300, 11, 4);
+        ASSERT_EQ(models.size(), 40);
         HUXStation reader(c.get(), 100);
         const int at = 20;
         for (int i = 0; i < at; ++i)
@@ -462,12 +476,8 @@ TEST_P(FormatConformance, AStationAppendedBehindADeletionReadsAsStoredAsTheRunGo
 {
     auto c = createCollection(format(), path());
     ASSERT_TRUE(c);
-    QVector<StationModel> models;
-    for (int i = 0; i < 30; ++i) {
-        StationModel m = makeStation(format(), *c, 700 + 13 * i, 4, i % 2 == 1);
-        ASSERT_EQ(storeStation(*c, m, -1, true), HUX::NoErr);
-        models << m;
-    }
+    QVector<StationModel> models = storeRun(*c, 30, 700, 13, 4, true);
+    ASSERT_EQ(models.size(), 30);
     const int gone[] = {models.size() - 2, models.size() - 1};
     ASSERT_EQ(c->backEnd()->deleteStations(gone, 2), 2);
     models.resize(models.size() - 2);
