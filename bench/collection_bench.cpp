@@ -24,10 +24,12 @@
 // "ratio" is plain seconds over collection seconds (the collection's share
 // of the plain throughput; 1 is as fast as plain); "goal" is the ratio the
 // case should reach. Each case runs five rounds of its own transfer
-// followed by the plain one, and both figures are medians of their rounds:
-// the two sides are measured alike, and a round slowed by the rest of the
-// machine moves neither (on a shared machine whose speed swings by half
-// within seconds, three rounds left the ratios of one run a tenth apart).
+// followed by the plain one. The seconds shown are the medians of the
+// rounds; the ratio is the median of the rounds' own ratios, each taken of
+// two transfers made one right after the other: on a shared machine whose
+// speed swings by half for seconds at a time, medians of the two sides
+// taken apart could come from a fast and a slow spell, and three rounds
+// left the ratios of one run a tenth apart.
 // The collections to read and open are made once per run, by the write case
 // when it ran, else on first use. TIDESCOPE_BENCH_DIR chooses the parent of
 // the run's temporary folder (default: the system's temporary folder).
@@ -77,6 +79,7 @@ struct Summary
     double mbPerSecond;
     double plainSeconds;
     double plainMbPerSecond;
+    double ratio;
     double goal;
     double limitSeconds; // 0 for none
 };
@@ -105,21 +108,33 @@ struct RoundTimes
     }
     double ownMedian() const { return median(own); }
     double plainMedian() const { return median(plain); }
+    // The median of the rounds' ratios, plain over own.
+    double ratioMedian() const
+    {
+        std::vector<double> ratios;
+        for (size_t k = 0; k < own.size() && k < plain.size(); ++k)
+            if (own[k] > 0)
+                ratios.push_back(plain[k] / own[k]);
+        return median(ratios);
+    }
 };
 
-void report(benchmark::State &state, const std::string &name, double seconds, double plainSeconds, qint64 bytes,
-            double goal, double limitSeconds = 0.0)
+void report(benchmark::State &state, const std::string &name, const RoundTimes &t, qint64 bytes, double goal,
+            double limitSeconds = 0.0)
 {
+    const double seconds = t.ownMedian();
+    const double plainSeconds = t.plainMedian();
+    const double ratio = t.ratioMedian();
     const double mb = bytes / 1e6;
     state.SetBytesProcessed(bytes * static_cast<qint64>(state.iterations()));
     state.counters["seconds"] = seconds;
     state.counters["MB/s"] = seconds > 0 ? mb / seconds : 0.0;
     state.counters["plain_s"] = plainSeconds;
     state.counters["plain_MB/s"] = plainSeconds > 0 ? mb / plainSeconds : 0.0;
-    state.counters["ratio"] = seconds > 0 ? plainSeconds / seconds : 0.0;
+    state.counters["ratio"] = ratio;
     state.counters["goal"] = goal;
     summaries.push_back({name, seconds, seconds > 0 ? mb / seconds : 0.0, plainSeconds,
-                         plainSeconds > 0 ? mb / plainSeconds : 0.0, goal, limitSeconds});
+                         plainSeconds > 0 ? mb / plainSeconds : 0.0, ratio, goal, limitSeconds});
 }
 
 void writeCase(benchmark::State &state, std::string name, const Format *format, bool writeThrough)
@@ -146,7 +161,7 @@ void writeCase(benchmark::State &state, std::string name, const Format *format, 
         t.add(w.seconds, plain);
     }
     const double seconds = t.ownMedian();
-    report(state, name, seconds, t.plainMedian(), bytes, writeThrough ? 0.1 : 1.0 / 3.0);
+    report(state, name, t, bytes, writeThrough ? 0.1 : 1.0 / 3.0);
     state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations / seconds : 0.0;
     if (!writeThrough && !readCollections.contains(QLatin1String(format->name))) {
         const QString kept = runFolder(QStringLiteral("read-%1").arg(QLatin1String(format->name)));
@@ -207,7 +222,7 @@ void readCase(benchmark::State &state, std::string name, const Format *format)
     }
     benchmark::DoNotOptimize(checksum);
     const double seconds = t.ownMedian();
-    report(state, name, seconds, t.plainMedian(), bytes, 0.5);
+    report(state, name, t, bytes, 0.5);
     state.counters["stations/s"] = seconds > 0 ? bench::Shape().stations / seconds : 0.0;
     state.counters["open_ms"] = median(open) * 1e3;
 }
@@ -290,7 +305,7 @@ void rewriteCase(benchmark::State &state, std::string name, const Format *format
         t.add(own, plain);
     }
     const double seconds = t.ownMedian();
-    report(state, name, seconds, t.plainMedian(), bytes, 0.1);
+    report(state, name, t, bytes, 0.1);
     state.counters["stations/s"] = seconds > 0 ? shape.stations / seconds : 0.0;
     QDir(folder).removeRecursively();
 }
@@ -374,7 +389,7 @@ void openCase(benchmark::State &state, std::string name, const Format *format)
         t.add(s, plain);
     }
     const double seconds = t.ownMedian();
-    report(state, name, seconds, t.plainMedian(), bytes, 1.0 / 3.0, 0.3);
+    report(state, name, t, bytes, 1.0 / 3.0, 0.3);
     state.counters["open_ms"] = seconds * 1e3;
 }
 
@@ -409,14 +424,15 @@ void printSummary()
 {
     if (summaries.empty())
         return;
-    std::printf("\nSummary (ratio = plain seconds / collection seconds; goal = least ratio)\n");
+    std::printf("\nSummary (seconds: medians of the rounds; ratio = plain seconds / collection seconds, the median\n"
+                "of the rounds' ratios; goal = least ratio)\n");
     for (const Summary &s : summaries) {
-        const bool met = s.plainSeconds / s.seconds >= s.goal
+        const bool met = s.ratio >= s.goal
                          && (s.limitSeconds <= 0 || s.seconds < s.limitSeconds);
         std::printf("%-36s %8.3f s %9.1f MB/s | plain %8.3f s %9.1f MB/s | ratio to plain %6.3f"
                     " (goal %.3f%s) %s\n",
                     s.name.c_str(), s.seconds, s.mbPerSecond, s.plainSeconds, s.plainMbPerSecond,
-                    s.seconds > 0 ? s.plainSeconds / s.seconds : 0.0, s.goal,
+                    s.ratio, s.goal,
                     s.limitSeconds > 0 ? ", under 0.300 s" : "", met ? "met" : "MISSED");
     }
 }
