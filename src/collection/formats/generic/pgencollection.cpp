@@ -630,17 +630,15 @@ bool PGenCollection::readCold(FILE *file, StreamPlace *place, int *coldReads, qi
     return true;
 }
 
-const char *PGenCollection::aheadBytes(FILE *file, StreamPlace *place, qint64 at, qint64 n)
+const char *PGenCollection::fillAhead(FILE *file, qint64 at, qint64 n)
 {
     RReadAhead &ahead = file == m_header ? m_headerAhead : m_dataAhead;
-    const char *bytes = ahead.held(at, n);
     // Bytes still in the stream go to the file before the window is filled.
-    if (!bytes && file && std::fflush(file) == 0)
-        bytes = ahead.bytes(fileno(file), at, n);
-    // The run goes on from here; the stream is not where it stands.
-    place->position = -1;
-    (file == m_header ? m_headerDirectEnd : m_dataDirectEnd) = bytes ? at + n : -1;
-    return bytes;
+    if (!file || std::fflush(file) != 0) {
+        ahead.drop();
+        return nullptr;
+    }
+    return ahead.bytes(fileno(file), at, n);
 }
 
 bool PGenCollection::readRun(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n)
@@ -751,10 +749,13 @@ HUX::Status PGenCollection::checkRecord(int index, int samples, int32_t valueCou
                              .arg(at + GenRecord::ValueCount)
                              .arg(MaxStoredValues - 1));
     const int nData = variableCount();
-    const RecordView view(counts, 2 * static_cast<int64_t>(nData), hostByteOrder());
+    // The counts are in this machine's order by now, one 16-bit number per
+    // variable (read as readStationData reads them).
     int withValues = 0;
     for (int v = 1; v < nData; ++v) {
-        const int n = view.u16(2 * v);
+        quint16 count;
+        std::memcpy(&count, counts + 2 * static_cast<size_t>(v), sizeof count);
+        const int n = count;
         if (n > samples)
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: variable %2 has %3 samples at offset %4 "
@@ -901,17 +902,22 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     // variable's values are in the block only the value count tells.
     const int nData = variableCount();
     // Read for every station: no allocation for a usual number of variables.
-    QVarLengthArray<int, 64> stored;
-    stored.append(0);
+    QVarLengthArray<int, 64> stored(qMax(1, nData));
     // The counts as varSampleCount reads them (one 16-bit number per
-    // variable, in the order of this machine), without a call per variable.
+    // variable, in the order of this machine), without a call per variable;
+    // the list is written through a pointer of its own, as the compiler
+    // would otherwise keep the array's size in memory over the loop.
     const char *const countBytes = reinterpret_cast<const char *>(counts);
+    int *const storedAt = stored.data();
+    storedAt[0] = 0;
+    int storedCount = 1;
     for (int v = 1; v < nData; ++v) {
         quint16 count;
         std::memcpy(&count, countBytes + 2 * static_cast<size_t>(v), sizeof count);
-        if (count > 0)
-            stored.append(v);
+        storedAt[storedCount] = v;
+        storedCount += count > 0 ? 1 : 0;
     }
+    stored.resize(storedCount);
     // stored[0] stands for the first variable: counted only when its values
     // are in the block.
     int first = 1;

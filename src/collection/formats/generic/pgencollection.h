@@ -154,7 +154,21 @@ private:
     // The n bytes at `at` of a read that goes on from the last one, from the
     // bytes read ahead of the file (filled from `at` when they do not hold
     // them); null when the file cannot give them (under the file's mutex).
-    const char *aheadBytes(FILE *file, StreamPlace *place, qint64 at, qint64 n);
+    // Asked for every record and block of a run: the bytes already read
+    // ahead are answered inline.
+    const char *aheadBytes(FILE *file, StreamPlace *place, qint64 at, qint64 n)
+    {
+        const bool header = file == m_header;
+        const char *bytes = (header ? m_headerAhead : m_dataAhead).held(at, n);
+        if (!bytes)
+            bytes = fillAhead(file, at, n);
+        // The run goes on from here; the stream is not where it stands.
+        place->position = -1;
+        (header ? m_headerDirectEnd : m_dataDirectEnd) = bytes ? at + n : -1;
+        return bytes;
+    }
+    // aheadBytes where the window does not hold the bytes.
+    const char *fillAhead(FILE *file, qint64 at, qint64 n);
     // Reads n bytes at `at` into bytes: straight from the file as readCold
     // tells, else from the bytes read ahead, or straight from the file where
     // they would not fit in them (under the file's mutex).
