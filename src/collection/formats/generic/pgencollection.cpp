@@ -1078,8 +1078,14 @@ void PGenCollection::storedVariables(HUXStation *station, QVector<int> *out) con
     const quint32 *counts = stationCountArray(station);
     RRecordBuffer *values = nullptr;
     stationDataBuffers(station, &values, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!counts || !values)
+        return;
+    // The counts as varSampleCount reads them, without a call per variable.
+    const char *const countBytes = reinterpret_cast<const char *>(counts);
     for (int v = 1; v < nData; ++v) {
-        if (varSampleCount(v, counts) > 0 && values && values->find(v))
+        quint16 count;
+        std::memcpy(&count, countBytes + 2 * static_cast<size_t>(v), sizeof count);
+        if (count > 0 && values->find(v))
             vars.append(v);
     }
 }
@@ -1093,8 +1099,11 @@ void PGenCollection::normalizeHeader(HUXStation *station)
             setStationTextValue(station, var, 0, QStringLiteral("unknown"), KeepFlag);
     }
     if (HUXVariable *var = metaVariableOfType(HUXVariable::METATYPE)) {
-        const QString type = station->metaValueText(var);
-        if (type.isEmpty() || (type.at(0) != QLatin1Char('B') && type.at(0) != QLatin1Char('C')))
+        // Mostly the type is empty (an import leaves it to the store): told
+        // without making its text.
+        const bool empty = station->metaTextIs(var, "");
+        const QString type = empty ? QString() : station->metaValueText(var);
+        if (empty || type.isEmpty() || (type.at(0) != QLatin1Char('B') && type.at(0) != QLatin1Char('C')))
             setStationTextValue(station, var, 0,
                                 *HUXStation::typeCodeForSampleCount(n) == 'B' ? QStringLiteral("B")
                                                                                : QStringLiteral("C"),
