@@ -55,19 +55,6 @@ constexpr int ColdReads = 8;
 // buffer).
 constexpr qint64 ReadAheadBytes = RReadAhead::Bytes;
 
-bool preadExactly(int fd, char *bytes, qint64 n, qint64 at)
-{
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got =
-            pread(fd, bytes + done, static_cast<size_t>(n - done), static_cast<off_t>(at + done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
 // The first block of a data file starts right after its magic.
 constexpr qint64 FirstBlockOffset = 6;
 
@@ -1084,8 +1071,9 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
         if (m_readRecord.size() < recordBytes)
             m_readRecord.resize(recordBytes);
         if (flushStream(true)
-            && preadExactly(fileno(m_metadataFile), m_readRecord.data(), static_cast<qint64>(recordBytes),
-                            position))
+            && preadWhole(fileno(m_metadataFile), m_readRecord.data(), static_cast<qint64>(recordBytes),
+                          position)
+                   == 0)
             bytes = m_readRecord.data();
     }
     if (!bytes)
@@ -1800,7 +1788,7 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
         bytes = aheadBytes(false, offset, total);
     } else if (total > 0) {
         char *const whole = values ? values->room(static_cast<int>(total)) : nullptr;
-        if (whole && flushStream(false) && preadExactly(fileno(m_dataFile), whole, total, offset))
+        if (whole && flushStream(false) && preadWhole(fileno(m_dataFile), whole, total, offset) == 0)
             bytes = whole;
     }
     if (total > 0 && !bytes)
@@ -1834,8 +1822,6 @@ const int *PCF5Collection::valueWidths()
 const char *PCF5Collection::readAhead(bool metadata, qint64 offset, qint64 n)
 {
     RReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
-    if (const char *held = ahead.held(offset, n))
-        return held;
     ahead.drop();
     FILE *file = metadata ? m_metadataFile : m_dataFile;
     // Bytes still in the stream go to the file first.

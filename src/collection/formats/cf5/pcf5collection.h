@@ -4,8 +4,8 @@
 #include "collectionformats.h"
 #include "pcollection.h"
 #include "recordjournal.h"
-#include "rreadahead.h"
 #include "recordview.h"
+#include "rreadahead.h"
 
 #include <QByteArray>
 #include <QString>

@@ -37,6 +37,15 @@
 
 namespace {
 
+// Variable v's sample count in a station's count array: one 16-bit number
+// per variable, in this machine's order (as varSampleCount reads it).
+inline int countOf(const void *counts, int v)
+{
+    quint16 count;
+    std::memcpy(&count, static_cast<const char *>(counts) + 2 * static_cast<size_t>(v), sizeof count);
+    return count;
+}
+
 const char NativeMagic[] = "HUX4.0";
 const char SwappedMagic[] = "HUXsol";
 
@@ -618,15 +627,9 @@ bool PGenCollection::readCold(FILE *file, StreamPlace *place, int *coldReads, qi
     if (!again && *coldReads > 0)
         --*coldReads;
     directEnd = at + n;
-    qint64 done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fileno(file), bytes + done, static_cast<size_t>(n - done),
-                                    static_cast<off_t>(at + done));
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    place->position = ColdRead;
+    if (preadWhole(fileno(file), bytes, n, at) != 0)
+        return false;
+    place->position = -1;
     return true;
 }
 
@@ -749,13 +752,9 @@ HUX::Status PGenCollection::checkRecord(int index, int samples, int32_t valueCou
                              .arg(at + GenRecord::ValueCount)
                              .arg(MaxStoredValues - 1));
     const int nData = variableCount();
-    // The counts are in this machine's order by now, one 16-bit number per
-    // variable (read as readStationData reads them).
     int withValues = 0;
     for (int v = 1; v < nData; ++v) {
-        quint16 count;
-        std::memcpy(&count, counts + 2 * static_cast<size_t>(v), sizeof count);
-        const int n = count;
+        const int n = countOf(counts, v);
         if (n > samples)
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: variable %2 has %3 samples at offset %4 "
@@ -903,19 +902,15 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     const int nData = variableCount();
     // Read for every station: no allocation for a usual number of variables.
     QVarLengthArray<int, 64> stored(qMax(1, nData));
-    // The counts as varSampleCount reads them (one 16-bit number per
-    // variable, in the order of this machine), without a call per variable;
-    // the list is written through a pointer of its own, as the compiler
-    // would otherwise keep the array's size in memory over the loop.
-    const char *const countBytes = reinterpret_cast<const char *>(counts);
+    // The counts without a call per variable; the list is written through
+    // a pointer of its own, as the compiler would otherwise keep the array's
+    // size in memory over the loop.
     int *const storedAt = stored.data();
     storedAt[0] = 0;
     int storedCount = 1;
     for (int v = 1; v < nData; ++v) {
-        quint16 count;
-        std::memcpy(&count, countBytes + 2 * static_cast<size_t>(v), sizeof count);
         storedAt[storedCount] = v;
-        storedCount += count > 0 ? 1 : 0;
+        storedCount += countOf(counts, v) > 0 ? 1 : 0;
     }
     stored.resize(storedCount);
     // stored[0] stands for the first variable: counted only when its values
@@ -1080,12 +1075,9 @@ void PGenCollection::storedVariables(HUXStation *station, QVector<int> *out) con
     stationDataBuffers(station, &values, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!counts || !values)
         return;
-    // The counts as varSampleCount reads them, without a call per variable.
-    const char *const countBytes = reinterpret_cast<const char *>(counts);
+    // The counts without a call per variable.
     for (int v = 1; v < nData; ++v) {
-        quint16 count;
-        std::memcpy(&count, countBytes + 2 * static_cast<size_t>(v), sizeof count);
-        if (count > 0 && values->find(v))
+        if (countOf(counts, v) > 0 && values->find(v))
             vars.append(v);
     }
 }

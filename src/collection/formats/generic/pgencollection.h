@@ -145,12 +145,12 @@ private:
     bool headerInputsUnchanged() const;
     bool placeStream(FILE *file, StreamPlace *place, qint64 at, bool write);
     // Reads n bytes at `at` straight from the file while reads after a write
-    // in place are counted down, or when `at` is away from the stream and
-    // the last direct read (again: the same read goes on, no count); false
-    // when the stream is to be used. The place is ColdRead after it.
+    // in place are counted down, or when `at` is away from where the last
+    // read ended (again: the same read goes on, no count); false when the
+    // bytes read ahead are to be used. The stream is not where it stood
+    // after it.
     bool readCold(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n,
                   bool again = false);
-    static constexpr qint64 ColdRead = -2;
     // The n bytes at `at` of a read that goes on from the last one, from the
     // bytes read ahead of the file (filled from `at` when they do not hold
     // them); null when the file cannot give them (under the file's mutex).
