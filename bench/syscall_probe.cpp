@@ -9,11 +9,11 @@
 //
 // "write" makes a new collection in folder (stations of 50 samples of 10
 // FLOAT variables with flags, write-through on or off); "read" opens the
-// collection in folder read-only and loads values and flags of the first
-// stations; "positions" makes a collection of stations of one sample of one
-// variable and its inventory cache (a read-write session); "open" opens the
-// collection in folder read-only with its inventory and prints how long
-// that took.
+// collection in folder read-only, loads values and flags of the first
+// stations and prints how long the loading took; "positions" makes a
+// collection of stations of one sample of one variable and its inventory
+// cache (a read-write session); "open" opens the collection in folder
+// read-only with its inventory and prints how long that took.
 
 #include "benchstations.h"
 
@@ -81,6 +81,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(r.error));
             return 1;
         }
+        std::printf("read %.4f s\n", r.readSeconds);
         return 0;
     }
     if (mode == QLatin1String("positions") && argc == 5) {
