@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <mutex>
 
 class HUXCollection;
 class HUXCollectionInventory;
@@ -268,8 +269,10 @@ public:
     QString logFilePath() const { return m_logFilePath; }
 
 protected:
-    QMutex *metadataMutex() { return &m_metadataMutex; }
-    QMutex *dataMutex() { return &m_dataMutex; }
+    // Plain (not recursive) mutexes: a std::lock_guard takes and releases
+    // them inline, as the reads of every station of a run do twice each.
+    QBasicMutex *metadataMutex() { return &m_metadataMutex; }
+    QBasicMutex *dataMutex() { return &m_dataMutex; }
     RRecordBuffer *scratchBuffer() { return &m_scratch; }
 
     int m_stationCount = 0;
@@ -301,8 +304,8 @@ private:
 
     RRecordBuffer m_scratch;
     HUXCollection *m_frontEnd;
-    QMutex m_metadataMutex;
-    QMutex m_dataMutex;
+    QBasicMutex m_metadataMutex;
+    QBasicMutex m_dataMutex;
     QList<HUXVariable *> m_metaVariables;
     QList<HUXVariable *> m_variables;
     QMap<int, int> m_typeMap;

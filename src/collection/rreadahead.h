@@ -16,7 +16,10 @@
 class RReadAhead
 {
 public:
-    static constexpr qint64 Bytes = 1 << 16;
+    // A quarter of a usual second-level cache: the bytes just read are still
+    // there when the stations in them are taken out (a window four times
+    // as large reads more slowly, one a quarter as large makes more calls).
+    static constexpr qint64 Bytes = 1 << 18;
 
     // The n bytes at offset when the window holds them, else null.
     const char *held(qint64 offset, qint64 n) const

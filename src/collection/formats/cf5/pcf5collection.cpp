@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
-#include <QMutexLocker>
 #include <QVarLengthArray>
 #include <QtEndian>
 
@@ -791,7 +790,7 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     bool &pending = metadata ? m_metadataPending : m_dataPending;
     {
         // A reader may be sharing the bytes out in another thread.
-        QMutexLocker locker(metadata ? metadataMutex() : dataMutex());
+        std::lock_guard<QBasicMutex> locker(metadata ? *metadataMutex() : *dataMutex());
         (metadata ? m_metadataAhead : m_dataAhead).drop();
     }
     if (!file || offset < 0 || n < 0)
@@ -1028,7 +1027,7 @@ qint64 PCF5Collection::dataBlockEnd(const char *record) const
 HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RRecordBuffer *flags,
                                          bool seek)
 {
-    QMutexLocker locker(metadataMutex());
+    std::lock_guard<QBasicMutex> locker(*metadataMutex());
     // Decided under the mutex: another thread may have moved the position.
     const bool needSeek = seek || index != m_nextRecord;
     m_nextRecord = -1;
@@ -1269,7 +1268,7 @@ bool PCF5Collection::blockLiesInGrownFile(qint64 offset, qint64 length)
     const auto inside = [&](qint64 size) {
         return offset >= 0 && length >= 0 && offset <= size && length <= size - offset;
     };
-    QMutexLocker locker(dataMutex());
+    std::lock_guard<QBasicMutex> locker(*dataMutex());
     // Another program may have added to the file since it was opened.
     const qint64 size = qMax(m_dataSize.load(std::memory_order_acquire), streamSize(m_dataFile));
     m_dataSize.store(size, std::memory_order_release);
@@ -1485,7 +1484,7 @@ bool PCF5Collection::takeRecordAhead(int index, HUXStation *station, PStation *r
         || key.size() != fields - RecordField::FlagBytes)
         return false;
     const qint64 position = m_headerLength + static_cast<qint64>(m_recordLength) * index;
-    QMutexLocker locker(metadataMutex());
+    std::unique_lock<QBasicMutex> locker(*metadataMutex());
     // What readRecordAt asks of a record that continues the run, and that
     // the bytes read ahead hold it already.
     const char *const bytes = m_metadataAhead.held(position, m_recordLength);
@@ -1513,7 +1512,7 @@ bool PCF5Collection::takeRecordAhead(int index, HUXStation *station, PStation *r
 bool PCF5Collection::copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers, const int *bytes)
 {
     const qint64 total = static_cast<qint64>(bytes[0]) + bytes[1] + bytes[2] + bytes[3];
-    QMutexLocker locker(dataMutex());
+    std::lock_guard<QBasicMutex> locker(*dataMutex());
     // What readBlockBytes asks of a block that continues the run, and that
     // the bytes read ahead hold it already.
     const char *in = m_dataAhead.held(offset, total);
@@ -1770,7 +1769,7 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     // Each part is below 2^31 bytes, the whole block within the file.
     if (total > std::numeric_limits<int>::max())
         return HUX::CollReadErr;
-    QMutexLocker locker(dataMutex());
+    std::unique_lock<QBasicMutex> locker(*dataMutex());
     // A block that continues the run of reads is shared out from the bytes
     // read ahead. Any other (after a write in place, away from the last
     // block, or longer than the read-ahead) is read straight into the value
@@ -1891,7 +1890,7 @@ HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)
     RRecordBuffer *flags = nullptr;
     stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
     {
-        QMutexLocker locker(dataMutex());
+        std::lock_guard<QBasicMutex> locker(*dataMutex());
         m_dataAhead.drop();
     }
     if (!flags || !m_dataFile)

@@ -12,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <cstring>
@@ -183,7 +182,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     Header header;
     HUX::Status status;
     {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         status = readHeader(m_metadataFile, m_magic, &header);
         m_nextRecord = -1;
     }
@@ -198,7 +197,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     }
     if (ok) {
         m_currentKey = key;
-        QMutexLocker locker(dataMutex());
+        std::lock_guard<QBasicMutex> locker(*dataMutex());
         char magic[6];
         ok = seekDataForRead(0) && readData(magic, 6)
              && std::memcmp(magic, m_magic.constData(), 6) == 0;
@@ -244,7 +243,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         return 0;
     }
     {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         m_nextRecord = fseeko(m_metadataFile, m_headerLength, SEEK_SET) == 0 ? 0 : -1;
     }
     m_stateWord |= StateFilesOpen;
@@ -389,7 +388,7 @@ bool PCF6Collection::isPasswordProtected()
     Header header;
     HUX::Status status;
     if (m_metadataFile) {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         status = readHeader(m_metadataFile, m_magic, &header);
         m_nextRecord = -1;
     } else {

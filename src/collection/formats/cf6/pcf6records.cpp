@@ -12,7 +12,6 @@
 #include "sysutils.h"
 #include "typedvalues.h"
 
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <cstring>

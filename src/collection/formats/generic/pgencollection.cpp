@@ -18,7 +18,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QVarLengthArray>
 #include <QtEndian>
 
@@ -468,7 +467,7 @@ bool PGenCollection::setWriteThrough(bool on)
     // Stores with write-through go out before they return, past the
     // thread, which is no longer needed.
     if (on && m_dataBehind && flushFiles() == HUX::NoErr) {
-        QMutexLocker locker(dataMutex());
+        std::lock_guard<QBasicMutex> locker(*dataMutex());
         m_dataBehind.reset();
     }
     return changed;
@@ -478,11 +477,11 @@ HUX::Status PGenCollection::flushFiles()
 {
     bool ok = true;
     if (m_header) {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         ok = std::fflush(m_header) == 0;
     }
     if (m_data) {
-        QMutexLocker locker(dataMutex());
+        std::lock_guard<QBasicMutex> locker(*dataMutex());
         ok = (!m_dataBehind || m_dataBehind->finish()) && ok;
         ok = std::fflush(m_data) == 0 && ok;
     }
@@ -807,7 +806,7 @@ HUX::Status PGenCollection::readStationRecord(int index, HUXStation *station)
     char *record = values->block();
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
     {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         if (!readRun(m_header, &m_headerPlace, &m_coldHeaderReads, at, record, m_recordLength))
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .hob ends inside the record at "
@@ -843,7 +842,7 @@ HUX::Status PGenCollection::readRecordInfo(int index, RecordInfo *info)
     const qint64 at =
         MagicLength + static_cast<qint64>(m_recordLength) * index + GenRecord::BlockOffset;
     {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         if (!readRun(m_header, &m_headerPlace, &m_coldHeaderReads, at, bytes, sizeof bytes))
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .hob ends inside the record at "
@@ -967,7 +966,7 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     if ((valueCount > 0 && !valueBlock) || (valueCount + n > 0 && !flagBlock))
         return HUX::OutOfMemory;
     if (valueCount > 0) {
-        QMutexLocker locker(dataMutex());
+        std::lock_guard<QBasicMutex> locker(*dataMutex());
         // Blocks still on their way to the file go first.
         if (m_dataBehind && !m_dataBehind->finish())
             return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: the blocks stored last could not be written")
@@ -1036,6 +1035,26 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         }
     }
     return HUX::NoErr;
+}
+
+HUX::Status PGenCollection::readStation(int index, HUXStation *station, bool *recordRead)
+{
+    const HUX::Status status = readStationRecord(index, station);
+    *recordRead = status == HUX::NoErr;
+    if (!*recordRead)
+        return status;
+    // The station keeps the entries of its data buffers for this read:
+    // values and flags are laid below, and the format has neither error
+    // values nor sample infos, whose entries a station edited in memory
+    // may still hold.
+    RRecordBuffer *errors = nullptr;
+    RRecordBuffer *infos = nullptr;
+    stationDataBuffers(station, nullptr, nullptr, &errors, &infos, nullptr, nullptr);
+    if (errors)
+        errors->clear();
+    if (infos)
+        infos->clear();
+    return readStationData(station);
 }
 
 HUX::Status PGenCollection::readDataValues(HUXStation *station, int var, int valueType,
@@ -1223,7 +1242,7 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
     if (built != HUX::NoErr)
         return built;
     const QByteArray &block = m_writeBuffer;
-    QMutexLocker locker(dataMutex());
+    std::lock_guard<QBasicMutex> locker(*dataMutex());
     m_dataAhead.drop();
     const bool behind = !m_writeThrough && m_accessMode == ReadWrite;
     if (behind || m_writeThrough) {
@@ -1341,7 +1360,7 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
     if (status != HUX::NoErr)
         return status;
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
-    QMutexLocker locker(metadataMutex());
+    std::lock_guard<QBasicMutex> locker(*metadataMutex());
     m_headerAhead.drop();
     if (m_writeThrough) {
         // As a block with write-through: one write past the stream.
@@ -1394,13 +1413,13 @@ HUX::Status PGenCollection::writeInPlace(int index, HUXStation *station, const Q
                              .arg(index));
     bool written = false;
     {
-        QMutexLocker data(dataMutex());
+        std::lock_guard<QBasicMutex> data(*dataMutex());
         m_dataAhead.drop();
         m_dataPlace.position = -1;
         written = pwriteWhole(fileno(m_data), m_writeBuffer.constData(), m_writeBuffer.size(), offset) == 0;
     }
     {
-        QMutexLocker meta(metadataMutex());
+        std::lock_guard<QBasicMutex> meta(*metadataMutex());
         m_headerAhead.drop();
         m_headerPlace.position = -1;
         written = written && pwriteWhole(fileno(m_header), record.constData(), record.size(), at) == 0;
@@ -1471,7 +1490,7 @@ bool PGenCollection::replayStoreJournal()
 HUX::Status PGenCollection::rewriteRecords(int index, const QByteArray &bytes)
 {
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
-    QMutexLocker locker(metadataMutex());
+    std::lock_guard<QBasicMutex> locker(*metadataMutex());
     m_headerAhead.drop();
     m_headerPlace.position = -1;
     if (std::fflush(m_header) != 0)
@@ -1621,7 +1640,7 @@ HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
     const int behind = count - *index - 1;
     QByteArray records(behind * m_recordLength, Qt::Uninitialized);
     {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         const qint64 from = MagicLength + static_cast<qint64>(m_recordLength) * (*index + 1);
         if (preadWhole(fileno(m_header), records.data(), records.size(), from) != 0)
             return HUX::fail(HUX::CollReadErr,

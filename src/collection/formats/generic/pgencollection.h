@@ -61,6 +61,8 @@ public:
     HUX::Status readVariableDefinitions() override;
     HUX::Status readStationData(HUXStation *station) override;
     HUX::Status readStationRecord(int index, HUXStation *station) override;
+    bool readsWholeStations() const override { return true; }
+    HUX::Status readStation(int index, HUXStation *station, bool *recordRead) override;
     void setVarSampleCount(int var, quint32 n, quint32 *counts) override;
     void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
                             int *countOffset, int *varFlagOffset) override;

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QtEndian>
 
 #include <cstring>
@@ -185,7 +184,7 @@ int PGenCollection::deleteStations(const int *indices, int n)
         return 0;
     QByteArray records(static_cast<int>(end - from), Qt::Uninitialized);
     {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         m_headerPlace.position = -1;
         if (preadWhole(fileno(m_header), records.data(), records.size(), from) != 0)
             return 0;
@@ -217,7 +216,7 @@ int PGenCollection::deleteStations(const int *indices, int n)
     }
     bool written = true;
     if (!records.isEmpty()) {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         m_headerAhead.drop();
         written = pwriteWhole(fileno(m_header), records.constData(), records.size(), from) == 0;
     }

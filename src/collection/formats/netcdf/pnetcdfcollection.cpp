@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +200,7 @@ HUX::Status PNetCdfCollection::readStationRecord(int index, HUXStation *station)
                          QStringLiteral("%1: no netCDF source serves the collection").arg(path()));
     int samples = 0;
     {
-        QMutexLocker locker(metadataMutex());
+        std::lock_guard<QBasicMutex> locker(*metadataMutex());
         samples = m_source->selectStation(index);
         m_selectedStation = samples < 0 ? -1 : index;
         m_selectedSamples = samples;
@@ -262,7 +261,7 @@ HUX::Status PNetCdfCollection::readValuesInto(int k, int n, double *out, const c
         return HUX::NoErr;
     int got = 0;
     {
-        QMutexLocker locker(dataMutex());
+        std::lock_guard<QBasicMutex> locker(*dataMutex());
         got = m_source->readStationValues(k, n, out);
     }
     if (got < 0)
@@ -342,7 +341,7 @@ HUX::Status PNetCdfCollection::readTextValues(HUXStation *station, int var, int,
     std::vector<char> block(static_cast<size_t>(stride * n), 0);
     int got = 0;
     {
-        QMutexLocker locker(dataMutex());
+        std::lock_guard<QBasicMutex> locker(*dataMutex());
         got = m_source->readStationTexts(k, n, block.data());
     }
     if (got < 0)
