@@ -43,6 +43,13 @@ public:
         m_start = -1;
         m_length = 0;
     }
+    // drop, and the window's memory goes too (a closed file needs none); the
+    // next fill makes it again.
+    void release()
+    {
+        drop();
+        m_bytes.reset();
+    }
 
 private:
     const char *fill(int fd, qint64 offset, qint64 n);

@@ -86,6 +86,13 @@ TEST_F(ReadAheadTest, RunsOfReadsAreAnsweredFromTheWindowAndRefillItWhereTheyLea
     }
     ahead.drop();
     EXPECT_EQ(ahead.held(Size - 1, 1), nullptr);
+    // Released, as at a close: nothing held, and the next read fills anew.
+    ASSERT_NE(ahead.bytes(fd, 10, 20), nullptr);
+    ahead.release();
+    EXPECT_EQ(ahead.held(10, 20), nullptr);
+    const char *p = ahead.bytes(fd, Size - 20, 20);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(same(p, Size - 20, 20));
 }
 
 TEST_F(ReadAheadTest, ReadsTheFileCannotGiveOrTheWindowCannotHoldAreRefused)

@@ -531,8 +531,8 @@ void PCF5Collection::closeStreams()
     m_coldBlockReads = 0;
     m_lastDirectRecord = -2;
     m_lastBlockEnd = -1;
-    m_metadataAhead.drop();
-    m_dataAhead.drop();
+    m_metadataAhead.release();
+    m_dataAhead.release();
     m_metadataWriteAt = -1;
     m_dataWriteAt = -1;
     m_metadataPending = false;

@@ -603,8 +603,8 @@ void PGenCollection::closeBinaryFiles()
     m_dataStreamBuffer.reset();
     m_headerPlace = StreamPlace();
     m_dataPlace = StreamPlace();
-    m_headerAhead.drop();
-    m_dataAhead.drop();
+    m_headerAhead.release();
+    m_dataAhead.release();
     m_coldHeaderReads = 0;
     m_coldDataReads = 0;
     m_headerDirectEnd = -1;
