@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -134,11 +135,16 @@ QString lockFilePath(const QString &dataFolder)
 // the collection is this program's own change, seen at once.
 std::atomic<std::uint64_t> ownChanges{0};
 
+// Asked at every store: the coarse clock (a few milliseconds apart) is
+// enough for a cache of a second and costs a quarter of the precise one.
 std::int64_t monotonicMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec t{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0)
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 } // namespace
