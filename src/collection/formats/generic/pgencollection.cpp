@@ -730,56 +730,84 @@ qint64 PGenCollection::dataSizeFor(qint64 end)
     return m_dataSize;
 }
 
+bool PGenCollection::repeatsLaidCounts(const RBlockLayout *layout, int samples, int32_t valueCount,
+                                       const char *counts) const
+{
+    const int countBytes = 2 * variableCount();
+    if (!layout || !layout->laidForSoundRecord || layout->soundRecord.size() != 8 + countBytes)
+        return false;
+    const int32_t head[2] = {samples, valueCount};
+    const char *key = layout->soundRecord.constData();
+    return std::memcmp(key, head, sizeof head) == 0
+           && std::memcmp(key + sizeof head, counts, static_cast<size_t>(countBytes)) == 0;
+}
+
+void PGenCollection::noteLaidCounts(RBlockLayout *layout, int samples, int32_t valueCount,
+                                    const char *counts) const
+{
+    const int countBytes = 2 * variableCount();
+    const int32_t head[2] = {samples, valueCount};
+    layout->soundRecord.resize(static_cast<int>(sizeof head) + countBytes);
+    char *key = layout->soundRecord.data();
+    std::memcpy(key, head, sizeof head);
+    std::memcpy(key + sizeof head, counts, static_cast<size_t>(countBytes));
+    layout->laidForSoundRecord = true;
+}
+
 HUX::Status PGenCollection::checkRecord(int index, int samples, int32_t valueCount,
-                                        qint64 offset, const char *counts)
+                                        qint64 offset, const char *counts, const RBlockLayout *layout)
 {
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
-    if (samples >= MaxSamples)
-        return HUX::fail(HUX::CollReadErr,
-                         QStringLiteral("station %1: sample count %2 at offset %3 of the .hob is "
-                                        "not below %4")
-                             .arg(index)
-                             .arg(samples)
-                             .arg(at + GenRecord::Counts)
-                             .arg(MaxSamples));
-    if (valueCount < 0 || valueCount >= MaxStoredValues)
-        return HUX::fail(HUX::CollReadErr,
-                         QStringLiteral("station %1: value count %2 at offset %3 of the .hob is "
-                                        "outside 0 to %4")
-                             .arg(index)
-                             .arg(valueCount)
-                             .arg(at + GenRecord::ValueCount)
-                             .arg(MaxStoredValues - 1));
-    const int nData = variableCount();
-    int withValues = 0;
-    for (int v = 1; v < nData; ++v) {
-        const int n = countOf(counts, v);
-        if (n > samples)
+    // Counts that the station's block layout was laid for passed these
+    // checks then; a run of stations of one shape repeats them.
+    if (!repeatsLaidCounts(layout, samples, valueCount, counts)) {
+        if (samples >= MaxSamples)
             return HUX::fail(HUX::CollReadErr,
-                             QStringLiteral("station %1: variable %2 has %3 samples at offset %4 "
-                                            "of the .hob, more than the station's %5")
+                             QStringLiteral("station %1: sample count %2 at offset %3 of the .hob is "
+                                            "not below %4")
                                  .arg(index)
-                                 .arg(v)
-                                 .arg(n)
-                                 .arg(at + GenRecord::Counts + 2 * v)
-                                 .arg(samples));
-        if (n > 0)
-            ++withValues;
+                                 .arg(samples)
+                                 .arg(at + GenRecord::Counts)
+                                 .arg(MaxSamples));
+        if (valueCount < 0 || valueCount >= MaxStoredValues)
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("station %1: value count %2 at offset %3 of the .hob is "
+                                            "outside 0 to %4")
+                                 .arg(index)
+                                 .arg(valueCount)
+                                 .arg(at + GenRecord::ValueCount)
+                                 .arg(MaxStoredValues - 1));
+        const int nData = variableCount();
+        int withValues = 0;
+        for (int v = 1; v < nData; ++v) {
+            const int n = countOf(counts, v);
+            if (n > samples)
+                return HUX::fail(HUX::CollReadErr,
+                                 QStringLiteral("station %1: variable %2 has %3 samples at offset %4 "
+                                                "of the .hob, more than the station's %5")
+                                     .arg(index)
+                                     .arg(v)
+                                     .arg(n)
+                                     .arg(at + GenRecord::Counts + 2 * v)
+                                     .arg(samples));
+            if (n > 0)
+                ++withValues;
+        }
+        // The first variable's values are in the block or not; only the
+        // value count tells.
+        const qint64 a = valueCount;
+        if (a != static_cast<qint64>(samples) * withValues
+            && !(samples > 0 && a == static_cast<qint64>(samples) * (withValues + 1)))
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("station %1: value count %2 at offset %3 of the .hob does "
+                                            "not match %4 samples of %5 variables with values")
+                                 .arg(index)
+                                 .arg(valueCount)
+                                 .arg(at + GenRecord::ValueCount)
+                                 .arg(samples)
+                                 .arg(withValues));
     }
-    // The first variable's values are in the block or not; only the value
-    // count tells.
-    const qint64 a = valueCount;
-    if (a != static_cast<qint64>(samples) * withValues
-        && !(samples > 0 && a == static_cast<qint64>(samples) * (withValues + 1)))
-        return HUX::fail(HUX::CollReadErr,
-                         QStringLiteral("station %1: value count %2 at offset %3 of the .hob does "
-                                        "not match %4 samples of %5 variables with values")
-                             .arg(index)
-                             .arg(valueCount)
-                             .arg(at + GenRecord::ValueCount)
-                             .arg(samples)
-                             .arg(withValues));
-    const qint64 end = offset + 5 * a;
+    const qint64 end = offset + 5 * static_cast<qint64>(valueCount);
     const qint64 size = dataSizeFor(end);
     if (end > size)
         return HUX::fail(HUX::CollReadErr,
@@ -787,7 +815,7 @@ HUX::Status PGenCollection::checkRecord(int index, int samples, int32_t valueCou
                                         "the .dob's %5 bytes")
                              .arg(index)
                              .arg(offset)
-                             .arg(5 * a)
+                             .arg(5 * static_cast<qint64>(valueCount))
                              .arg(end)
                              .arg(size));
     return HUX::NoErr;
@@ -821,8 +849,9 @@ HUX::Status PGenCollection::readStationRecord(int index, HUXStation *station)
     const int32_t valueCount = r.i32(GenRecord::ValueCount);
     const int samples = variableCount() > 0 ? r.u16(GenRecord::Counts) : 0;
     const qint64 offset = r.u32(GenRecord::BlockOffset);
-    const HUX::Status checked =
-        checkRecord(index, samples, valueCount, offset, record + GenRecord::Counts);
+    PStation *const laid = stationRecord(station);
+    const HUX::Status checked = checkRecord(index, samples, valueCount, offset, record + GenRecord::Counts,
+                                            laid ? laid->blockLayout() : nullptr);
     if (checked != HUX::NoErr)
         return checked;
     const int valueBytes = 4 * valueCount;
@@ -896,35 +925,55 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                              .arg(n)
                              .arg(valueCount));
 
+    // Stations of one shape have one layout: where the sample and value
+    // counts and the variables with values repeat those of the last block
+    // laid, its entries are taken as a whole once the block is read (the
+    // block itself claimed as allocateSingle claims it), instead of being
+    // declared record by record. A record whose counts repeat those the
+    // layout was laid for (a run of stations of one shape) takes it without
+    // a look at the counts.
+    PStation *const record = stationRecord(station);
+    RBlockLayout *const layout = record ? record->blockLayout() : nullptr;
+    const char *const countBytes = reinterpret_cast<const char *>(counts);
+    const bool sizesKept = layout && layout->parts[0].indexSize() == values->indexSize()
+                           && layout->parts[1].indexSize() == flags->indexSize();
+    const bool repeated = sizesKept && repeatsLaidCounts(layout, n, valueCount, countBytes);
+
     // The first count is the station's sample count: whether the first
     // variable's values are in the block only the value count tells.
     const int nData = variableCount();
     // Read for every station: no allocation for a usual number of variables.
-    QVarLengthArray<int, 64> stored(qMax(1, nData));
-    // The counts without a call per variable; the list is written through
-    // a pointer of its own, as the compiler would otherwise keep the array's
-    // size in memory over the loop.
-    int *const storedAt = stored.data();
-    storedAt[0] = 0;
-    int storedCount = 1;
-    for (int v = 1; v < nData; ++v) {
-        storedAt[storedCount] = v;
-        storedCount += countOf(counts, v) > 0 ? 1 : 0;
-    }
-    stored.resize(storedCount);
-    // stored[0] stands for the first variable: counted only when its values
-    // are in the block.
+    QVarLengthArray<int, 64> stored;
     int first = 1;
-    if (n > 0 && nData > 0 && static_cast<qint64>(n) * stored.size() == valueCount)
-        first = 0;
-    else if (static_cast<qint64>(n) * (stored.size() - 1) != valueCount)
-        return HUX::fail(HUX::CollReadErr,
-                         QStringLiteral("station %1: value count %2 does not match %3 samples of "
-                                        "%4 variables with values")
-                             .arg(index)
-                             .arg(valueCount)
-                             .arg(n)
-                             .arg(stored.size() - 1));
+    bool countsWithin = true;
+    if (!repeated) {
+        stored.resize(qMax(1, nData));
+        // The counts without a call per variable; the list is written
+        // through a pointer of its own, as the compiler would otherwise keep
+        // the array's size in memory over the loop.
+        int *const storedAt = stored.data();
+        storedAt[0] = 0;
+        int storedCount = 1;
+        for (int v = 1; v < nData; ++v) {
+            const int count = countOf(counts, v);
+            storedAt[storedCount] = v;
+            storedCount += count > 0 ? 1 : 0;
+            countsWithin = countsWithin && count <= n;
+        }
+        stored.resize(storedCount);
+        // stored[0] stands for the first variable: counted only when its
+        // values are in the block.
+        if (n > 0 && nData > 0 && static_cast<qint64>(n) * stored.size() == valueCount)
+            first = 0;
+        else if (static_cast<qint64>(n) * (stored.size() - 1) != valueCount)
+            return HUX::fail(HUX::CollReadErr,
+                             QStringLiteral("station %1: value count %2 does not match %3 samples of "
+                                            "%4 variables with values")
+                                 .arg(index)
+                                 .arg(valueCount)
+                                 .arg(n)
+                                 .arg(stored.size() - 1));
+    }
     const qint64 blockBytes = 5 * static_cast<qint64>(valueCount);
     if (offset < 0 || offset + blockBytes > dataSizeFor(offset + blockBytes))
         return HUX::fail(HUX::CollReadErr,
@@ -935,23 +984,15 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                              .arg(blockBytes)
                              .arg(m_dataSize));
 
-    // Stations of one shape have one layout: where the sample and value
-    // counts and the variables with values repeat those of the last block
-    // laid, its entries are taken as a whole once the block is read (the
-    // block itself claimed as allocateSingle claims it), instead of being
-    // declared record by record.
-    PStation *const record = stationRecord(station);
-    RBlockLayout *const layout = record ? record->blockLayout() : nullptr;
     const int shape[] = {n, valueCount, first, stored.size()};
     const size_t shapeBytes = sizeof shape;
     const size_t keyBytes = shapeBytes + sizeof(int) * static_cast<size_t>(stored.size());
-    const bool known = layout && static_cast<size_t>(layout->shape.size()) == keyBytes
-                       && std::memcmp(layout->shape.constData(), shape, shapeBytes) == 0
-                       && std::memcmp(layout->shape.constData() + shapeBytes, stored.constData(),
-                                      keyBytes - shapeBytes)
-                              == 0
-                       && layout->parts[0].indexSize() == values->indexSize()
-                       && layout->parts[1].indexSize() == flags->indexSize();
+    const bool known = repeated
+                       || (sizesKept && static_cast<size_t>(layout->shape.size()) == keyBytes
+                           && std::memcmp(layout->shape.constData(), shape, shapeBytes) == 0
+                           && std::memcmp(layout->shape.constData() + shapeBytes, stored.constData(),
+                                          keyBytes - shapeBytes)
+                                  == 0);
     char *valueBlock = nullptr;
     char *flagBlock = nullptr;
     if (known) {
@@ -1011,6 +1052,10 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     if (known) {
         values->takeEntries(layout->parts[0]);
         flags->takeEntries(layout->parts[1]);
+        // Counts of the same layout, and sound: the next station that
+        // repeats them takes it at once.
+        if (!repeated && countsWithin)
+            noteLaidCounts(layout, n, valueCount, countBytes);
         return HUX::NoErr;
     }
     // The records fill both blocks exactly (the value count is n for each
@@ -1033,6 +1078,9 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
             layout->parts[k].resizeIndex(buffer->indexSize());
             layout->parts[k].takeEntries(*buffer);
         }
+        layout->laidForSoundRecord = false;
+        if (countsWithin)
+            noteLaidCounts(layout, n, valueCount, countBytes);
     }
     return HUX::NoErr;
 }

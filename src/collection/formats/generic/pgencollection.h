@@ -191,9 +191,15 @@ private:
     // them against the limits and ".dob".
     HUX::Status readRecordInfo(int index, RecordInfo *info);
     // The checks of a record's counts and block; a recorded detail on
-    // failure.
+    // failure. Counts that repeat those the station's block layout was laid
+    // for passed them before: only the block's end is checked then.
     HUX::Status checkRecord(int index, int samples, int32_t valueCount, qint64 offset,
-                            const char *counts);
+                            const char *counts, const RBlockLayout *layout);
+    // Whether the layout was laid for a record of this sample count, value
+    // count and count array; noteLaidCounts makes it so.
+    bool repeatsLaidCounts(const RBlockLayout *layout, int samples, int32_t valueCount,
+                           const char *counts) const;
+    void noteLaidCounts(RBlockLayout *layout, int samples, int32_t valueCount, const char *counts) const;
     // The size of ".dob", asked again of the file when end lies beyond the
     // known one (another program may have appended).
     qint64 dataSizeFor(qint64 end);

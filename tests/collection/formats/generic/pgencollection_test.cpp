@@ -572,6 +572,72 @@ TEST_F(GenericFormat, BlockWithoutTheFirstVariableReadsBack)
     EXPECT_EQ(status, HUX::CollReadErr);
 }
 
+// Records with the same counts whose value counts differ (the first
+// variable's places in the block or not) have blocks of different layouts:
+// one station object reading them in a run must lay each anew, and must not
+// take one layout for the other after runs of either.
+TEST_F(GenericFormat, RecordsOfEqualCountsAndOtherValueCountsReadInARun)
+{
+    // Whether station i's block leaves out the first variable.
+    const bool withoutFirst[] = {false, false, true, false, true, true, false};
+    const int stations = static_cast<int>(sizeof withoutFirst / sizeof withoutFirst[0]);
+    auto c = createGenericCollection(path("g.var"), {"Depth [m]", "Temperature", "Oxygen"});
+    ASSERT_TRUE(c);
+    for (int i = 0; i < stations; ++i)
+        ASSERT_EQ(writeGenericStation(c.get(), profile("A", QString::number(i), 10, 20,
+                                                       {{1.0 + i, 2}, {10.0 + i, 11}, {20.0 + i, 21}})),
+                  HUX::NoErr);
+    c.reset();
+    // Those stations' value count becomes 4 and their blocks hold
+    // temperature and oxygen only.
+    QByteArray hob = testsupport::readBytes(path("g.hob"));
+    QByteArray dob = testsupport::readBytes(path("g.dob"));
+    for (int i = 0; i < stations; ++i) {
+        if (!withoutFirst[i])
+            continue;
+        const RawRecord r = decodeRecord(hob, i, 3, false);
+        ASSERT_EQ(r.valueCount, 6);
+        ASSERT_EQ(r.counts, (QVector<quint16>{2, 2, 2}));
+        const qint32 valueCount = 4;
+        std::memcpy(hob.data() + 6 + 86 * i + 76, &valueCount, 4);
+        QByteArray block;
+        for (float f : {10.0f + i, 11.0f, 20.0f + i, 21.0f}) {
+            char bytes[4];
+            std::memcpy(bytes, &f, 4);
+            block.append(bytes, 4);
+        }
+        block.append("\x04\x00\x00\x04", 4);
+        dob.replace(static_cast<int>(r.offset), block.size(), block);
+    }
+    ASSERT_TRUE(testsupport::writeBytes(path("g.hob"), hob));
+    ASSERT_TRUE(testsupport::writeBytes(path("g.dob"), dob));
+
+    auto again = openGenericCollection(path("g.var"), PCollection::ReadOnly);
+    ASSERT_TRUE(again);
+    HUXStation st(again.get(), 100);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < stations; ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", station " << i);
+            ASSERT_EQ(st.readData(i), HUX::NoErr) << qPrintable(HUX::lastErrorText());
+            const double *depth = st.varValues(again->variable(0), false);
+            const double *temperature = st.varValues(again->variable(1), false);
+            const double *oxygen = st.varValues(again->variable(2), false);
+            ASSERT_TRUE(temperature && oxygen);
+            if (withoutFirst[i]) {
+                EXPECT_TRUE(!depth || depth[0] == M);
+            } else {
+                ASSERT_TRUE(depth);
+                EXPECT_EQ(depth[0], 1.0 + i);
+            }
+            EXPECT_EQ(temperature[0], 10.0 + i);
+            EXPECT_EQ(temperature[1], 11.0);
+            EXPECT_EQ(oxygen[0], 20.0 + i);
+            EXPECT_EQ(oxygen[1], 21.0);
+            EXPECT_EQ(st.qualityFlags(again->variable(1))[0], withoutFirst[i] ? '4' : '1');
+        }
+    }
+}
+
 TEST_F(GenericFormat, StoringNormalisesTheHeader)
 {
     auto c = createGenericCollection(path("g.var"), {"Depth [m]", "Temperature"});
