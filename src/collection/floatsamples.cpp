@@ -353,6 +353,14 @@ FLOAT_SAMPLE_CLONES int countPresentFloats(const char *in, int n)
     return count;
 }
 
+// A plain loop, which the compiler turns into vector code; built twice, for
+// processors with and without 32-byte vectors.
+FLOAT_SAMPLE_CLONES void addToBytes(unsigned char *out, const unsigned char *in, int n, unsigned char add)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = static_cast<unsigned char>(in[i] + add);
+}
+
 int settleFloatFlags(unsigned char *__restrict flags, const char *__restrict in, int n,
                      unsigned char withValue, unsigned char withoutValue)
 {

@@ -36,6 +36,10 @@ int countPresentFloats(const char *in, int n);
 // withoutValue; answers how many are present, as countPresentFloats would.
 int settleFloatFlags(unsigned char *flags, const char *in, int n, unsigned char withValue,
                       unsigned char withoutValue);
+// Each of n bytes of in with add added (modulo 256), into out, which may be
+// in itself: how the generic format's flag digits become flag characters
+// for every station it reads.
+void addToBytes(unsigned char *out, const unsigned char *in, int n, unsigned char add);
 // True when all n bytes are the same (and for none): each byte equal to the
 // one after it. Inline, as a store asks it of every column.
 inline bool allBytesEqual(const unsigned char *bytes, int n)

@@ -384,4 +384,29 @@ TEST(FloatSamples, AllBytesEqualSeesADifferenceAnywhere)
     }
 }
 
+
+// Flag digits into flag characters: every length about the vector widths,
+// into a buffer of its own and in place, with bytes that pass 255.
+TEST(FloatSamples, AddedBytesMatchThePlainSumsAtEveryLength)
+{
+    for (int n : {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 500, 1001}) {
+        SCOPED_TRACE(n);
+        std::vector<unsigned char> in(static_cast<size_t>(n) + 1), out(static_cast<size_t>(n) + 1, 0xee);
+        for (int i = 0; i < n; ++i)
+            in[static_cast<size_t>(i)] = static_cast<unsigned char>(i * 37 + 5);
+        in[static_cast<size_t>(n)] = 0x55;
+        std::vector<unsigned char> inPlace = in;
+        addToBytes(out.data(), in.data(), n, '0');
+        addToBytes(inPlace.data(), inPlace.data(), n, '0');
+        for (int i = 0; i < n; ++i) {
+            const auto want = static_cast<unsigned char>(in[static_cast<size_t>(i)] + '0');
+            ASSERT_EQ(out[static_cast<size_t>(i)], want) << i;
+            ASSERT_EQ(inPlace[static_cast<size_t>(i)], want) << i;
+        }
+        // Nothing beyond the n bytes is touched.
+        EXPECT_EQ(out[static_cast<size_t>(n)], 0xee);
+        EXPECT_EQ(inPlace[static_cast<size_t>(n)], 0x55);
+    }
+}
+
 } // namespace

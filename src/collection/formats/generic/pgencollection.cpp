@@ -1036,13 +1036,9 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                                  .arg(offset + blockBytes));
         if (run)
             std::memcpy(valueBlock, run, static_cast<size_t>(valueBytes));
-        // A bound of its own: stores through a char pointer could otherwise
-        // change the count, and the loop would not vectorise.
-        const int digits = valueCount;
-        const auto *in = reinterpret_cast<const unsigned char *>(run ? run + valueBytes : flagBlock);
-        auto *flagDigits = reinterpret_cast<unsigned char *>(flagBlock);
-        for (int k = 0; k < digits; ++k)
-            flagDigits[k] = static_cast<unsigned char>(in[k] + '0');
+        addToBytes(reinterpret_cast<unsigned char *>(flagBlock),
+                   reinterpret_cast<const unsigned char *>(run ? run + valueBytes : flagBlock), valueCount,
+                   '0');
     }
     if (m_swapped)
         swapBytes32(valueBlock, valueCount);
