@@ -611,8 +611,8 @@ void PGenCollection::closeBinaryFiles()
     m_dataDirectEnd = -1;
 }
 
-bool PGenCollection::readCold(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes,
-                              qint64 n, bool again)
+bool PGenCollection::readStraight(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes,
+                                  qint64 n, bool again)
 {
     // After a write in place the streams hold no read-ahead worth keeping,
     // and a read away from where the stream and the last direct read stand

@@ -151,8 +151,19 @@ private:
     // read ended (again: the same read goes on, no count); false when the
     // bytes read ahead are to be used. The stream is not where it stood
     // after it.
+    // Asked for every record and block of a run: the read that goes on
+    // from the last one is told inline.
     bool readCold(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n,
-                  bool again = false);
+                  bool again = false)
+    {
+        const qint64 directEnd = file == m_header ? m_headerDirectEnd : m_dataDirectEnd;
+        if (!again && *coldReads <= 0 && (at == place->position || at == directEnd))
+            return false;
+        return readStraight(file, place, coldReads, at, bytes, n, again);
+    }
+    // readCold where the bytes do not come from the window.
+    bool readStraight(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n,
+                      bool again);
     // The n bytes at `at` of a read that goes on from the last one, from the
     // bytes read ahead of the file (filled from `at` when they do not hold
     // them); null when the file cannot give them (under the file's mutex).
