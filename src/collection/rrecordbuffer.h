@@ -249,8 +249,8 @@ struct RBlockLayout
     QByteArray shape;
     RRecordBuffer parts[4];
     // The reader's copy of the length and count fields of the last station
-    // record it found sound, so that a record with the same fields is known
-    // sound from a comparison.
+    // record it found sound (each format keeps its own fields here), so that
+    // a record with the same fields is known sound from a comparison.
     QByteArray soundRecord;
     // Whether shape and parts were laid for a record with the fields of
     // soundRecord, and for value widths of the reader's count widthsSerial:
