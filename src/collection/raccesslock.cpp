@@ -8,7 +8,6 @@
 #include <QMutexLocker>
 #include <QStringList>
 
-#include <chrono>
 #include <ctime>
 
 #include <fcntl.h>
@@ -140,10 +139,7 @@ std::atomic<std::uint64_t> ownChanges{0};
 std::int64_t monotonicMs()
 {
     timespec t{};
-    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &t) != 0)
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
     return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 

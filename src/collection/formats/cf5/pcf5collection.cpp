@@ -50,9 +50,6 @@ constexpr size_t StreamBufferBytes = 1 << 16;
 // Reads after a write in place that go straight to the file; past them a
 // run of reads is served from bytes read ahead again.
 constexpr int ColdReads = 8;
-// The data file's bytes read ahead for a run of blocks (as much as a stream
-// buffer).
-constexpr qint64 ReadAheadBytes = RReadAhead::Bytes;
 
 // The first block of a data file starts right after its magic.
 constexpr qint64 FirstBlockOffset = 6;
@@ -1778,7 +1775,7 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     const bool cold = m_coldBlockReads > 0;
     if (cold)
         --m_coldBlockReads;
-    const bool runOn = !cold && offset == m_lastBlockEnd && total <= ReadAheadBytes;
+    const bool runOn = !cold && offset == m_lastBlockEnd && total <= RReadAhead::Bytes;
     m_lastBlockEnd = offset + total;
     // The stream is not where a writer left it once a read went past it.
     m_dataPosition = -1;

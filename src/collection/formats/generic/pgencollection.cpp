@@ -614,15 +614,14 @@ void PGenCollection::closeBinaryFiles()
 bool PGenCollection::readStraight(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes,
                                   qint64 n, bool again)
 {
-    // After a write in place the streams hold no read-ahead worth keeping,
-    // and a read away from where the stream and the last direct read stand
-    // would refill a whole stream buffer for one station: such reads go
-    // straight to the file. A read that goes on from the last direct one
-    // starts a run that the stream serves.
-    qint64 &directEnd = file == m_header ? m_headerDirectEnd : m_dataDirectEnd;
-    const bool random = at != place->position && at != directEnd;
-    if ((!again && *coldReads <= 0 && !random) || !file || std::fflush(file) != 0)
+    // After a write in place the windows hold nothing worth keeping, and a
+    // read away from where the last one ended would fill a whole window for
+    // one station: such reads go straight to the file (readCold sent the
+    // others to the window). A read that goes on from the last direct one
+    // starts a run that the window serves.
+    if (!file || std::fflush(file) != 0)
         return false;
+    qint64 &directEnd = file == m_header ? m_headerDirectEnd : m_dataDirectEnd;
     if (!again && *coldReads > 0)
         --*coldReads;
     directEnd = at + n;
@@ -1017,16 +1016,17 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         // read straight into its buffers (values and flag digits follow each
         // other in the block).
         const qint64 valueBytes = 4 * static_cast<qint64>(valueCount);
-        bool direct = readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, valueBytes)
-                      && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + valueBytes, flagBlock,
-                                  valueCount, true);
+        const auto readDirect = [&](bool again) {
+            return readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, valueBytes, again)
+                   && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + valueBytes, flagBlock,
+                               valueCount, true);
+        };
+        bool direct = readDirect(false);
         const char *run = nullptr;
         if (!direct && blockBytes <= RReadAhead::Bytes)
             run = aheadBytes(m_data, &m_dataPlace, offset, blockBytes);
         else if (!direct)
-            direct = readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, valueBytes, true)
-                     && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + valueBytes, flagBlock,
-                                 valueCount, true);
+            direct = readDirect(true);
         m_dataPlace.position = -1;
         if (!direct && !run)
             return HUX::fail(HUX::CollReadErr,

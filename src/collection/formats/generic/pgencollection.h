@@ -150,9 +150,8 @@ private:
     // in place are counted down, or when `at` is away from where the last
     // read ended (again: the same read goes on, no count); false when the
     // bytes read ahead are to be used. The stream is not where it stood
-    // after it.
-    // Asked for every record and block of a run: the read that goes on
-    // from the last one is told inline.
+    // after it. Asked for every record and block of a run, so a read that
+    // goes on from the last one is told inline.
     bool readCold(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n,
                   bool again = false)
     {
@@ -161,7 +160,8 @@ private:
             return false;
         return readStraight(file, place, coldReads, at, bytes, n, again);
     }
-    // readCold where the bytes do not come from the window.
+    // readCold's read straight from the file, once it found the bytes are
+    // not to come from the window.
     bool readStraight(FILE *file, StreamPlace *place, int *coldReads, qint64 at, char *bytes, qint64 n,
                       bool again);
     // The n bytes at `at` of a read that goes on from the last one, from the
