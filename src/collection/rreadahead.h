@@ -9,13 +9,26 @@
 // system call of its own. A window of at most `Bytes` bytes, filled from the
 // offset of the read that does not find its bytes in it.
 //
+// Once a run has gone past one window, a second thread reads the bytes after
+// the window into another one while the caller takes its stations out of the
+// first, so that the system's copy of the next bytes overlaps the work done
+// on these; the window that follows is then the unread end of this one and
+// the bytes read ahead, without a wait where they are there.
+//
 // The window knows nothing of writes: its owner drops it on every write to
-// the file, and fills it only where nothing waits in a stream or a second
-// thread to reach the file. Not safe to share between threads without the
-// owner's lock.
+// the file (which also waits for a read in the second thread and forgets
+// it), and fills it only where nothing waits in a stream or a second thread
+// to reach the file. Not safe to share between threads without the owner's
+// lock. The file descriptor stays the owner's: release (or destroy) the
+// window before closing it.
 class RReadAhead
 {
 public:
+    RReadAhead();
+    ~RReadAhead();
+    RReadAhead(const RReadAhead &) = delete;
+    RReadAhead &operator=(const RReadAhead &) = delete;
+
     // A quarter of a usual second-level cache: the bytes just read are still
     // there when the stations in them are taken out (a window four times
     // as large reads more slowly, one a quarter as large makes more calls).
@@ -25,7 +38,7 @@ public:
     const char *held(qint64 offset, qint64 n) const
     {
         if (m_start >= 0 && offset >= m_start && n >= 0 && n <= m_length - (offset - m_start))
-            return m_bytes.get() + (offset - m_start);
+            return m_window + (offset - m_start);
         return nullptr;
     }
     // The n bytes at offset, from the window or read into it from offset on
@@ -38,23 +51,39 @@ public:
             return p;
         return fill(fd, offset, n);
     }
+    // Nothing held any more, nor read ahead.
     void drop()
     {
+        if (m_ahead)
+            forgetAhead();
         m_start = -1;
         m_length = 0;
     }
-    // drop, and the window's memory goes too (a closed file needs none); the
-    // next fill makes it again.
-    void release()
-    {
-        drop();
-        m_bytes.reset();
-    }
+    // drop, and the memory and the second thread go too (a closed file needs
+    // none); the next fill makes them again.
+    void release();
 
 private:
-    const char *fill(int fd, qint64 offset, qint64 n);
+    struct Ahead;
 
-    std::unique_ptr<char[]> m_bytes;
+    const char *fill(int fd, qint64 offset, qint64 n);
+    // The window from offset on made of the unread end of this one and the
+    // bytes read ahead after it; false where they are not the bytes after
+    // it or cannot be had.
+    bool takeAhead(int fd, qint64 offset);
+    // The second thread reads the window after this one.
+    void readAhead(int fd);
+    // Waits for a read in the second thread and forgets what it read.
+    void forgetAhead();
+
+    // Room before the window for the unread end of the last one.
+    static constexpr qint64 Tail = Bytes / 4;
+
+    std::unique_ptr<char[]> m_buffer; // Tail + Bytes
+    const char *m_window = nullptr;   // the bytes from m_start on, in m_buffer
     qint64 m_start = -1;
     qint64 m_length = 0;
+    std::unique_ptr<Ahead> m_ahead;   // the second thread, once a run needs it
+    bool m_reading = false;           // it reads the window after this one
+    bool m_aheadFull = false;         // the bytes taken from it filled its window
 };

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -119,6 +122,95 @@ TEST_F(ReadAheadTest, ReadsTheFileCannotGiveOrTheWindowCannotHoldAreRefused)
         // A refused read leaves nothing behind to answer from.
         EXPECT_EQ(ahead.held(0, 16), nullptr);
     }
+}
+
+// Runs over a file of many windows, as a reader takes stations out of one:
+// pieces of several lengths, some of them across a window's end by more than
+// the room kept for the unread end (so the run goes on through a read of its
+// own), up to the file's last byte; each piece must be the file's bytes.
+TEST(ReadAheadRuns, PiecesOfARunAreTheFilesBytesAcrossManyWindows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qint64 size = 9 * RReadAhead::Bytes + 12345;
+    QByteArray bytes(static_cast<int>(size), '\0');
+    for (qint64 k = 0; k < size; ++k)
+        bytes[static_cast<int>(k)] = byteAt(k);
+    const QString path = dir.filePath(QStringLiteral("run"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), size);
+    file.close();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const qint64 lengths[] = {2500, 1, 4097, RReadAhead::Bytes / 3, 333, RReadAhead::Bytes, 70000};
+    for (const qint64 step : lengths) {
+        SCOPED_TRACE(testing::Message() << "pieces of " << step << " bytes");
+        RReadAhead ahead;
+        qint64 offset = 0;
+        int pieces = 0;
+        for (; offset < size; offset += step, ++pieces) {
+            const qint64 n = std::min(step, size - offset);
+            const char *p = ahead.bytes(fd, offset, n);
+            ASSERT_NE(p, nullptr) << "at " << offset;
+            ASSERT_EQ(std::memcmp(p, bytes.constData() + offset, static_cast<size_t>(n)), 0) << "at " << offset;
+        }
+        // Past the end the run is refused, and the window left empty.
+        EXPECT_EQ(ahead.bytes(fd, size - 10, 20), nullptr);
+        EXPECT_EQ(ahead.held(size - 10, 10), nullptr);
+        EXPECT_GT(pieces, 8);
+    }
+    ::close(fd);
+}
+
+// Bytes written while a run reads ahead: the writer drops the window (as every
+// owner does on a write), and the next read of the run sees what was written,
+// never what was read ahead before.
+TEST(ReadAheadRuns, ADropForgetsWhatWasReadAheadBeforeAWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qint64 size = 6 * RReadAhead::Bytes;
+    const QString path = dir.filePath(QStringLiteral("written"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(QByteArray(static_cast<int>(size), 'a')), size);
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    RReadAhead ahead;
+    const qint64 step = 1000;
+    qint64 offset = 0;
+    // Into the second window, so that the third is being read ahead.
+    for (; offset < RReadAhead::Bytes + 5 * step; offset += step)
+        ASSERT_NE(ahead.bytes(fd, offset, step), nullptr);
+    for (char mark = 'b'; mark < 'f'; ++mark) {
+        SCOPED_TRACE(mark);
+        // Everything from here to the file's end changes.
+        const QByteArray changed(static_cast<int>(size - offset), mark);
+        ahead.drop();
+        ASSERT_EQ(::pwrite(fd, changed.constData(), static_cast<size_t>(changed.size()), offset),
+                  changed.size());
+        // The rest of the run, over the window ends where the bytes read
+        // ahead would have been taken.
+        qint64 at = offset;
+        for (int k = 0; k < 300 && at + step <= size; ++k, at += step) {
+            const char *p = ahead.bytes(fd, at, step);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(QByteArray(p, static_cast<int>(step)), QByteArray(static_cast<int>(step), mark))
+                << "at " << at;
+        }
+        offset += step;
+    }
+    // Released in the middle of a run: the thread is gone, and a new run on
+    // the same object starts afresh.
+    ahead.release();
+    const char *p = ahead.bytes(fd, 0, 10);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(QByteArray(p, 10), QByteArray(10, 'a'));
+    ahead.release();
+    ::close(fd);
 }
 
 } // namespace

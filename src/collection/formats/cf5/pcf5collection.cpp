@@ -512,8 +512,11 @@ int PCF5Collection::availableAccess()
 void PCF5Collection::closeStreams()
 {
     m_storeJournal.close();
-    // Its pieces go out before the file closes under it.
+    // Its pieces go out, and the reads ahead end, before the files close
+    // under them.
     m_dataBehind.reset();
+    m_metadataAhead.release();
+    m_dataAhead.release();
     if (m_metadataFile)
         std::fclose(m_metadataFile);
     if (m_dataFile)
@@ -528,8 +531,6 @@ void PCF5Collection::closeStreams()
     m_coldBlockReads = 0;
     m_lastDirectRecord = -2;
     m_lastBlockEnd = -1;
-    m_metadataAhead.release();
-    m_dataAhead.release();
     m_metadataWriteAt = -1;
     m_dataWriteAt = -1;
     m_metadataPending = false;
@@ -1818,11 +1819,12 @@ const int *PCF5Collection::valueWidths()
 const char *PCF5Collection::readAhead(bool metadata, qint64 offset, qint64 n)
 {
     RReadAhead &ahead = metadata ? m_metadataAhead : m_dataAhead;
-    ahead.drop();
     FILE *file = metadata ? m_metadataFile : m_dataFile;
     // Bytes still in the stream go to the file first.
-    if (!file || !flushStream(metadata))
+    if (!file || !flushStream(metadata)) {
+        ahead.drop();
         return nullptr;
+    }
     return ahead.bytes(fileno(file), offset, n);
 }
 

@@ -591,8 +591,11 @@ void PGenCollection::closeBinaryFiles()
 {
     m_storeJournal.close();
     forgetCountField();
-    // Its pieces go out before the file closes under it.
+    // Its pieces go out, and the reads ahead end, before the files close
+    // under them.
     m_dataBehind.reset();
+    m_headerAhead.release();
+    m_dataAhead.release();
     if (m_header)
         std::fclose(m_header);
     if (m_data)
@@ -603,8 +606,6 @@ void PGenCollection::closeBinaryFiles()
     m_dataStreamBuffer.reset();
     m_headerPlace = StreamPlace();
     m_dataPlace = StreamPlace();
-    m_headerAhead.release();
-    m_dataAhead.release();
     m_coldHeaderReads = 0;
     m_coldDataReads = 0;
     m_headerDirectEnd = -1;
