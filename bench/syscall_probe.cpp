@@ -8,7 +8,8 @@
 //   tidescope_syscall_probe open  <CF6|CF5|Generic> <folder>
 //
 // "write" makes a new collection in folder (stations of 50 samples of 10
-// FLOAT variables with flags, write-through on or off); "read" opens the
+// FLOAT variables with flags, write-through on or off) and prints how long
+// the stores took (the making of their values left out); "read" opens the
 // collection in folder read-only, loads values and flags of the first
 // stations and prints how long the loading took; "positions" makes a
 // collection of stations of one sample of one variable and its inventory
@@ -69,6 +70,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(w.error));
             return 1;
         }
+        std::printf("write %.4f s\n", w.seconds);
         return 0;
     }
     if (mode == QLatin1String("read") && argc == 5) {

@@ -48,8 +48,15 @@ void RWriteBehind::run()
     }
 }
 
-void RWriteBehind::handOver(std::unique_lock<std::mutex> &lock)
+void RWriteBehind::waitWritten()
 {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_written.wait(lock, [this]() { return !m_writing; });
+}
+
+void RWriteBehind::handOver()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_written.wait(lock, [this]() { return !m_writing; });
     if (m_pieces[m_filling].length == 0)
         return;
@@ -62,7 +69,7 @@ bool RWriteBehind::append(qint64 offset, const char *bytes, qint64 n)
 {
     if (offset < 0 || n < 0 || (n > 0 && !bytes))
         return false;
-    std::unique_lock<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> fill(m_fillMutex);
     if (m_error)
         return false;
     if (n == 0)
@@ -70,31 +77,36 @@ bool RWriteBehind::append(qint64 offset, const char *bytes, qint64 n)
     Piece *piece = &m_pieces[m_filling];
     if (piece->length > 0 && (offset != piece->offset + piece->length || piece->length + n > m_pieceBytes)) {
         // Not the run's next bytes, or no room left: the piece goes first.
-        handOver(lock);
+        handOver();
         piece = &m_pieces[m_filling];
     }
     if (n > m_pieceBytes) {
         // Longer than a piece: written here, after what went before.
-        m_written.wait(lock, [this]() { return !m_writing; });
-        const int error = m_error ? m_error : pwriteWhole(m_fd, bytes, n, offset);
-        if (error && !m_error)
-            m_error = error;
+        waitWritten();
+        const int error = m_error ? m_error.load() : pwriteWhole(m_fd, bytes, n, offset);
+        if (error) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_error)
+                m_error = error;
+        }
         return !m_error;
     }
+    // The filling piece is the callers' alone: the thread takes only the
+    // one handed over.
     if (piece->length == 0)
         piece->offset = offset;
     std::memcpy(piece->bytes.get() + piece->length, bytes, static_cast<size_t>(n));
     piece->length += n;
     if (piece->length == m_pieceBytes)
-        handOver(lock);
+        handOver();
     return !m_error;
 }
 
 bool RWriteBehind::finish()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    handOver(lock);
-    m_written.wait(lock, [this]() { return !m_writing; });
+    std::lock_guard<std::mutex> fill(m_fillMutex);
+    handOver();
+    waitWritten();
     if (m_error) {
         // Bytes that came after a failed write are not written.
         m_pieces[m_filling].length = 0;
@@ -105,12 +117,10 @@ bool RWriteBehind::finish()
 
 bool RWriteBehind::failed() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     return m_error != 0;
 }
 
 int RWriteBehind::error() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     return m_error;
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,7 +20,9 @@
 // finishes the run first. A failed write is kept: every later append and
 // finish fails, as the bytes behind it are lost (the caller counts nothing
 // that it did not see finished). Safe to call from several threads; the
-// pieces are the object's own.
+// pieces are the object's own. An append copies its bytes under a lock of
+// the callers' own, not under the one it shares with the thread, which
+// waits for it only to hand a piece over.
 class RWriteBehind
 {
 public:
@@ -49,18 +52,21 @@ private:
 
     void run();
     // Hands the filling piece to the thread, waiting for the other one to
-    // come back first; the lock is held.
-    void handOver(std::unique_lock<std::mutex> &lock);
+    // come back first (under m_fillMutex).
+    void handOver();
+    // Waits until the thread has no piece (under m_fillMutex).
+    void waitWritten();
 
     const int m_fd;
     const qint64 m_pieceBytes;
-    mutable std::mutex m_mutex;
+    std::mutex m_fillMutex;             // the callers, one at a time: the filling piece
+    std::mutex m_mutex;                 // the hand-over between callers and the thread
     std::condition_variable m_wake;    // the thread: a piece is waiting, or stop
     std::condition_variable m_written; // the callers: the piece in writing is done
     Piece m_pieces[2];
-    int m_filling = 0;       // the piece appends go into
+    int m_filling = 0;       // the piece appends go into (changed under both locks)
     bool m_writing = false;  // the other piece is with the thread
     bool m_stop = false;
-    int m_error = 0;
+    std::atomic<int> m_error{0}; // set under m_mutex
     std::thread m_thread;
 };
