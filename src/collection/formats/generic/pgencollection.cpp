@@ -1390,7 +1390,9 @@ HUX::Status PGenCollection::buildRecord(int index, HUXStation *station, qint64 d
     w.setU32(GenRecord::BlockOffset, static_cast<uint32_t>(dataOffset));
     setStationRecordInfo(station, nullptr, nullptr, nullptr, nullptr, &dataOffset, nullptr);
 
-    *out = QByteArray(record, m_recordLength);
+    // Into the bytes out already holds, mostly of the last record.
+    out->resize(m_recordLength);
+    std::memcpy(out->data(), record, static_cast<size_t>(m_recordLength));
     if (m_swapped)
         convertRecord(out->data());
     return HUX::NoErr;
@@ -1400,7 +1402,7 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
 {
     if (!m_header)
         return HUX::CollWriteErr;
-    QByteArray out;
+    QByteArray &out = m_recordBuffer;
     const HUX::Status status = buildRecord(index, station, dataOffset, &out);
     if (status != HUX::NoErr)
         return status;

@@ -256,6 +256,8 @@ private:
     qint64 m_uncounted = 0;
     // One block written at a time; kept for the next.
     QByteArray m_writeBuffer;
+    // The record a store puts; its room is kept for the next.
+    QByteArray m_recordBuffer;
     // The stored variables of the station being stored.
     QVector<int> m_storedVars;
     // The ".var" this program last wrote and where its count's digits lie
