@@ -69,7 +69,11 @@ struct RReadAhead::Ahead
             lock.lock();
             length = got;
             asked = false;
+            // Told after the lock is let go, so that the waiting caller does
+            // not wake only to wait for it.
+            lock.unlock();
             done.notify_one();
+            lock.lock();
         }
     }
     void ask(int file, qint64 at)

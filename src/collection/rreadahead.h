@@ -29,10 +29,11 @@ public:
     RReadAhead(const RReadAhead &) = delete;
     RReadAhead &operator=(const RReadAhead &) = delete;
 
-    // A quarter of a usual second-level cache: the bytes just read are still
-    // there when the stations in them are taken out (a window four times
-    // as large reads more slowly, one a quarter as large makes more calls).
-    static constexpr qint64 Bytes = 1 << 18;
+    // Half a usual second-level cache: with the next window read by the
+    // second thread, one of 512 KiB read a run about a tenth faster here
+    // than windows of 128 KiB, 256 KiB or 1 MiB (the first hands over more
+    // often, the last no longer stays in the cache).
+    static constexpr qint64 Bytes = 1 << 19;
 
     // The n bytes at offset when the window holds them, else null.
     const char *held(qint64 offset, qint64 n) const
