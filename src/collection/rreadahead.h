@@ -6,8 +6,10 @@
 
 // Bytes of one open file read at once for a run of reads that follow one
 // another: each read of the run is then answered from here, without a
-// system call of its own. A window of at most `Bytes` bytes, filled from the
-// offset of the read that does not find its bytes in it.
+// system call of its own. A window of `Bytes` bytes (fewer where the file
+// ends), filled from the offset of the read that does not find its bytes in
+// it; where a run goes on into the bytes read ahead, the window also keeps
+// the unread end of the last one before them.
 //
 // Once a run has gone past one window, a second thread reads the bytes after
 // the window into another one while the caller takes its stations out of the

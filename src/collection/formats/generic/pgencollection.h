@@ -43,8 +43,10 @@ public:
     static constexpr int MaxSamples = 20000;
     static constexpr int MaxStoredValues = 100000;
     static constexpr int LabelColumns = 60;
-    // Bytes stored without write-through before the station count follows.
-    static constexpr qint64 CountInterval = 2 * 1024 * 1024;
+    // Bytes stored without write-through before the station count follows
+    // (as in the other formats: each count waits for the blocks behind it to
+    // reach the file, so an import gives its count a few MiB between them).
+    static constexpr qint64 CountInterval = 4 * 1024 * 1024;
 
     PGenCollection(HUXCollection *frontEnd, const QString &path);
     ~PGenCollection() override;
