@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,26 +25,46 @@ char byteAt(qint64 k)
     return static_cast<char>((k * 7 + k / 251) & 0xff);
 }
 
+// The first size bytes of the pattern byteAt gives.
+QByteArray patternBytes(qint64 size)
+{
+    QByteArray bytes(static_cast<int>(size), '\0');
+    for (qint64 k = 0; k < size; ++k)
+        bytes[static_cast<int>(k)] = byteAt(k);
+    return bytes;
+}
+
+// A file of the given bytes in dir, open as flags say; closed with it.
+struct TestFile
+{
+    TestFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes, int flags)
+    {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) {
+            file.close();
+            fd = ::open(QFile::encodeName(path).constData(), flags);
+        }
+    }
+    ~TestFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TestFile(const TestFile &) = delete;
+    TestFile &operator=(const TestFile &) = delete;
+    int fd = -1;
+};
+
 class ReadAheadTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QByteArray bytes(static_cast<int>(Size), '\0');
-        for (qint64 k = 0; k < Size; ++k)
-            bytes[static_cast<int>(k)] = byteAt(k);
-        QFile file(dir.filePath(QStringLiteral("f")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), Size);
-        file.close();
-        fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY);
+        file.reset(new TestFile(dir, "f", patternBytes(Size), O_RDONLY));
+        fd = file->fd;
         ASSERT_GE(fd, 0);
-    }
-    void TearDown() override
-    {
-        if (fd >= 0)
-            ::close(fd);
     }
     static bool same(const char *p, qint64 offset, qint64 n)
     {
@@ -55,6 +76,7 @@ protected:
 
     static constexpr qint64 Size = 3 * RReadAhead::Bytes / 2 + 17;
     QTemporaryDir dir;
+    std::unique_ptr<TestFile> file;
     int fd = -1;
 };
 
@@ -133,15 +155,9 @@ TEST(ReadAheadRuns, PiecesOfARunAreTheFilesBytesAcrossManyWindows)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const qint64 size = 9 * RReadAhead::Bytes + 12345;
-    QByteArray bytes(static_cast<int>(size), '\0');
-    for (qint64 k = 0; k < size; ++k)
-        bytes[static_cast<int>(k)] = byteAt(k);
-    const QString path = dir.filePath(QStringLiteral("run"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), size);
-    file.close();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    const QByteArray bytes = patternBytes(size);
+    const TestFile file(dir, "run", bytes, O_RDONLY);
+    const int fd = file.fd;
     ASSERT_GE(fd, 0);
     const qint64 lengths[] = {2500, 1, 4097, RReadAhead::Bytes / 3, 333, RReadAhead::Bytes, 70000};
     for (const qint64 step : lengths) {
@@ -160,7 +176,6 @@ TEST(ReadAheadRuns, PiecesOfARunAreTheFilesBytesAcrossManyWindows)
         EXPECT_EQ(ahead.held(size - 10, 10), nullptr);
         EXPECT_GT(pieces, 8);
     }
-    ::close(fd);
 }
 
 // Bytes written while a run reads ahead: the writer drops the window (as every
@@ -171,13 +186,8 @@ TEST(ReadAheadRuns, ADropForgetsWhatWasReadAheadBeforeAWrite)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const qint64 size = 6 * RReadAhead::Bytes;
-    const QString path = dir.filePath(QStringLiteral("written"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(static_cast<int>(size), 'a')), size);
-    }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    const TestFile file(dir, "written", QByteArray(static_cast<int>(size), 'a'), O_RDWR);
+    const int fd = file.fd;
     ASSERT_GE(fd, 0);
     RReadAhead ahead;
     const qint64 step = 1000;
@@ -210,7 +220,6 @@ TEST(ReadAheadRuns, ADropForgetsWhatWasReadAheadBeforeAWrite)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(QByteArray(p, 10), QByteArray(10, 'a'));
     ahead.release();
-    ::close(fd);
 }
 
 } // namespace

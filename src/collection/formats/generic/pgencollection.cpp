@@ -37,7 +37,7 @@
 namespace {
 
 // Variable v's sample count in a station's count array: one 16-bit number
-// per variable, in this machine's order (as varSampleCount reads it).
+// per variable, in this machine's order; v is within the array.
 inline int countOf(const void *counts, int v)
 {
     quint16 count;
@@ -695,8 +695,7 @@ int PGenCollection::varSampleCount(int var, const quint32 *counts) const
 {
     if (!counts || var < 0 || var >= variableCount())
         return -1;
-    return RecordView(counts, 2 * static_cast<int64_t>(variableCount()), hostByteOrder())
-        .u16(2 * var);
+    return countOf(counts, var);
 }
 
 void PGenCollection::setVarSampleCount(int var, quint32 n, quint32 *counts)
