@@ -31,14 +31,6 @@ bool startsWith(const QByteArray &bytes, const char *magic, int length)
 
 // A numeric flag as the stored flag character: the value truncated, plus
 // the offset, kept inside a byte. A missing flag value keeps the default.
-quint8 flagByte(double value, int offset, quint8 defaultFlag)
-{
-    if (HUX::isMissing(value) || !std::isfinite(value))
-        return defaultFlag;
-    const double code = std::trunc(value) + offset;
-    return static_cast<quint8>(std::min(255.0, std::max(0.0, code)));
-}
-
 } // namespace
 
 PNetCdfCollection::PNetCdfCollection(HUXCollection *frontEnd, const QString &path,
@@ -401,9 +393,8 @@ HUX::Status PNetCdfCollection::loadQualityFlags(HUXStation *station, int var)
         flags->remove(var);
         return status;
     }
-    const int offset = m_source->flagOffsetOf(k);
     for (int i = 0; i < n; ++i)
-        record[i] = flagByte(values[static_cast<size_t>(i)], offset, defaultFlag);
+        record[i] = m_source->storedFlag(k, values[static_cast<size_t>(i)], defaultFlag);
     return HUX::NoErr;
 }
 

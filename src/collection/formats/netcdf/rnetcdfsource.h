@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 class HUXCollection;
@@ -46,8 +48,20 @@ public:
     // -1 for none.
     virtual int flagVariableOf(int k) const = 0;
     virtual int errorVariableOf(int k) const = 0;
-    // Added to a numeric flag value to give the stored flag character.
+    // Added to a numeric flag value of variable k's flag variable to give
+    // the stored flag character.
     virtual int flagOffsetOf(int k) const = 0;
+    // The stored flag character of a flag value of variable k: the value
+    // plus the offset of k's flag variable, the default for a missing
+    // value. Every reader of flags goes through here, so that a station and
+    // a filtered level read the same characters.
+    uint8_t storedFlag(int k, double value, uint8_t defaultFlag) const
+    {
+        if (value == -1e10 || !std::isfinite(value))
+            return defaultFlag;
+        const double code = std::trunc(value) + flagOffsetOf(k);
+        return static_cast<uint8_t>(std::min(255.0, std::max(0.0, code)));
+    }
 
     // Makes the station current; its number of samples.
     virtual int selectStation(int index) = 0;

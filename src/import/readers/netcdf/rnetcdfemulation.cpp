@@ -677,9 +677,8 @@ int RNetCdfFileReader::readFilteredLevelValues(int var, int collectionVar, int l
         }
         if (byQuality && !drop) {
             const double f = flags[static_cast<size_t>(i)];
-            const int code = static_cast<qint8>(
-                static_cast<uint8_t>(static_cast<uint8_t>(static_cast<int64_t>(f)) + flagVar->flagOffset));
-            if (HUX::isMissing(f) || code < 0 || code >= accepted.size() || !accepted.testBit(code))
+            const int code = storedFlag(var, f, 0);
+            if (HUX::isMissing(f) || code >= accepted.size() || !accepted.testBit(code))
                 drop = true;
         }
         if (drop)

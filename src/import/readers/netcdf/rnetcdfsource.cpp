@@ -159,8 +159,10 @@ int RNetCdfFileReader::errorVariableOf(int k) const
 
 int RNetCdfFileReader::flagOffsetOf(int k) const
 {
+    // The offset belongs to the flag variable: its own codes decide it.
     const RNcVariable *v = variable(k);
-    return v ? v->flagOffset : 0;
+    const RNcVariable *flag = v ? variable(v->flagVar) : nullptr;
+    return flag ? flag->flagOffset : 0;
 }
 
 bool RNetCdfFileReader::readStationMeta(HUXStation *station, int index)

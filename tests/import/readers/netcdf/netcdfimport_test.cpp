@@ -6,7 +6,11 @@
 #include "../../run/quietrunfixture.h"
 #include "ncroad.h"
 
+#include "huxsamplefilter.h"
 #include "rfilekind.h"
+#include "testsupport.h"
+
+#include <QBitArray>
 
 namespace netcdfimport_test {
 
@@ -83,6 +87,120 @@ TEST_F(NetCdfImport, EveryStationOfANetCdfCollectionArrivesInCf6)
                 }
             }
         }
+    }
+}
+
+// Byte flags 0 to 9 of OceanSITES files (OceanSITES reference table 2, one
+// flag variable "<name>_QC" per variable) are the characters "0" to "9":
+// in the stations of the file as a collection, in a filtered level read of
+// the same file, and after a whole import into CF6. The flags are compared
+// with python's netCDF4, which reads the bytes on its own.
+TEST_F(NetCdfImport, ByteFlagsOfOceanSitesFilesAreTheirDigitCharacters)
+{
+    ASSERT_TRUE(testsupport::pythonHas({QStringLiteral("netCDF4")}));
+    struct Case
+    {
+        const char *file; // a CDL fixture, or a real file of tests/data/formats
+        QStringList variables;
+    } cases[] = {
+        {"oceansites_flags.cdl", {"TEMP", "ATPT", "ATMS"}},
+        {"oceansites/GL_201207_TS_DB_44761.nc", {"TEMP", "ATPT", "ATMS"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString folder = at(QFileInfo(QLatin1String(c.file)).completeBaseName() + QStringLiteral(".d"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QString file;
+        if (QLatin1String(c.file).endsWith(QLatin1String(".cdl"))) {
+            QString error;
+            file = ncfixture::makeNc(folder, QStringLiteral("moored"), QLatin1String(c.file), QStringLiteral("nc3"), &error);
+            ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+        } else {
+            file = folder + QLatin1Char('/') + QFileInfo(QLatin1String(c.file)).fileName();
+            ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_FORMAT_FILES "/") + QLatin1String(c.file), file));
+        }
+        // Per variable the flag characters of every station (TIME) and
+        // depth, "-" where the flag is the fill value.
+        bool ok = false;
+        const QByteArray text = testsupport::runPython(
+            QStringLiteral("import netCDF4, numpy\n"
+                           "d = netCDF4.Dataset('%1')\n"
+                           "for name in '%2'.split():\n"
+                           "    q = d[name + '_QC'][:]\n"
+                           "    print(name, ' '.join(''.join('-' if numpy.ma.is_masked(f) else chr(48 + int(f)) for f in row) for row in q))\n")
+                .arg(file, c.variables.join(QLatin1Char(' '))),
+            &ok);
+        ASSERT_TRUE(ok) << text.constData();
+        QMap<QString, QStringList> want;
+        for (const QString &line : QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            want.insert(parts.first(), parts.mid(1));
+        }
+        ASSERT_EQ(want.size(), c.variables.size());
+
+        ncroad::NcCollection nc(file);
+        ASSERT_TRUE(nc.open);
+        RCollection *collection = nc.collection();
+        auto *reader = dynamic_cast<RNetCdfFileReader *>(collection->netCdfReader());
+        ASSERT_NE(reader, nullptr);
+        const RunResult r = importCollection(file);
+        ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), collection->stationCount()) << r.log.join(QLatin1Char('\n')).toStdString();
+
+        int flagsSeen = 0;
+        for (int v = 0; v < collection->variableCount(); ++v) {
+            const int k = reader->mappedVariable(v);
+            const RNcVariable *ncVar = reader->variable(k);
+            const QString name = ncVar ? QString::fromUtf8(ncVar->name) : QString();
+            if (!want.contains(name))
+                continue;
+            SCOPED_TRACE(name.toStdString());
+            const QStringList &flags = want.value(name);
+            ASSERT_EQ(flags.size(), collection->stationCount());
+            HUXVariable *var = collection->variable(v);
+            HUXStation s(collection, 1000);
+            for (int i = 0; i < collection->stationCount(); ++i) {
+                ASSERT_EQ(s.readData(i), HUX::NoErr);
+                const quint8 *got = s.qualityFlags(var);
+                const double *values = s.varValues(var, false);
+                ASSERT_TRUE(got && values);
+                const StoredColumn &stored = r.stored.stations[i].columns.value(var->label());
+                ASSERT_EQ(stored.flags.size(), s.sampleCount());
+                for (int z = 0; z < s.sampleCount() && z < flags.at(i).size(); ++z) {
+                    const char code = flags.at(i).at(z).toLatin1();
+                    if (code == '-' || values[z] == HUX::MissingValue)
+                        continue;
+                    EXPECT_EQ(char(got[z]), code) << "station " << i << " depth " << z;
+                    // The store keeps no "not used" or "missing value"
+                    // flag beside a value.
+                    if (code != '6' && code != '9') {
+                        EXPECT_EQ(char(stored.flags[z]), code) << "imported station " << i << " depth " << z;
+                    }
+                    ++flagsSeen;
+                }
+            }
+            // A filtered read of the first level that accepts only the flag
+            // of the first station keeps exactly the stations of that flag.
+            const char first = flags.at(0).at(0).toLatin1();
+            HUXSampleFilter filter;
+            QBitArray accepted = HUXSampleFilter::allFlags();
+            accepted.fill(false);
+            accepted.setBit(first);
+            filter.setAcceptedFlags(v, accepted);
+            const int n = collection->stationCount();
+            std::vector<int> map(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                map[static_cast<size_t>(i)] = i;
+            std::vector<double> out(static_cast<size_t>(n));
+            int expected = 0;
+            const ncroad::StationValues values = ncroad::readStations(collection, var);
+            for (int i = 0; i < n; ++i)
+                expected += flags.at(i).at(0) == QLatin1Char(first) && !values.values.at(i).isEmpty()
+                            && values.values.at(i).at(0) != HUX::MissingValue;
+            EXPECT_GT(expected, 0);
+            EXPECT_EQ(reader->readFilteredLevelValues(k, v, 0, n, map.data(), out.data(), filter), expected);
+        }
+        EXPECT_GT(flagsSeen, 0);
     }
 }
 
