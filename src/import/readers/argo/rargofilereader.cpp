@@ -212,6 +212,9 @@ void RArgoFileReader::initArgoNameLists()
     *metaVariableNames() << QStringLiteral("PLATFORM_NUMBER") << QStringLiteral("CYCLE_NUMBER")
                          << QStringLiteral("DATA_MODE") << QStringLiteral("LONGITUDE")
                          << QStringLiteral("LATITUDE");
+    // The Argo formats flag both coordinates of a position in one variable.
+    flagCompanionNames()->insert(QStringLiteral("LATITUDE"), QStringLiteral("POSITION_QC"));
+    flagCompanionNames()->insert(QStringLiteral("LONGITUDE"), QStringLiteral("POSITION_QC"));
     delete s_argoFlags;
     s_argoFlags = new HUXQualityFlagSet(HUXQualityFlagSet::ARGO);
     if (!s_dataCentreNames) {

@@ -74,6 +74,7 @@ HUXVariableSet *RNcFileReader::s_standardVariables = nullptr;
 QStringList *RNcFileReader::s_metaVariableNames = nullptr;
 QStringList *RNcFileReader::s_dataVariableNames = nullptr;
 QStringList *RNcFileReader::s_timeVariableNames = nullptr;
+QHash<QString, QString> *RNcFileReader::s_flagCompanionNames = nullptr;
 
 RNcFileReader::RNcFileReader(RImporter *importer, const QString &sourcePath, const QString &filePath)
     : RFileReader(importer, sourcePath, filePath)
@@ -198,11 +199,14 @@ void RNcFileReader::registerCompanions(const QString &name, int varId)
         int id = -1;
         return nc_inq_varid(m_ncId, companion.toUtf8().constData(), &id) == NC_NOERR ? id : -1;
     };
+    // The format's own name for the flags first, then the suffixes.
     int qc = -1;
+    if (s_flagCompanionNames && s_flagCompanionNames->contains(name))
+        qc = idOf(s_flagCompanionNames->value(name));
     for (const char *suffix : QcSuffixes) {
-        qc = idOf(name + QLatin1String(suffix));
         if (qc >= 0)
             break;
+        qc = idOf(name + QLatin1String(suffix));
     }
     if (qc < 0 && name == QLatin1String("z"))
         qc = idOf(QStringLiteral("z_variable_quality_flag"));

@@ -59,6 +59,10 @@ public:
     static QStringList *metaVariableNames() { return s_metaVariableNames; }
     static QStringList *dataVariableNames() { return s_dataVariableNames; }
     static QStringList *timeVariableNames() { return s_timeVariableNames; }
+    // Flag variables that a format names for variables other than by a
+    // suffix (Argo's POSITION_QC serves LATITUDE and LONGITUDE): variable
+    // name -> flag variable name, looked up before the suffixes.
+    static QHash<QString, QString> *flagCompanionNames() { return s_flagCompanionNames; }
 
     int ncId() const { return m_ncId; }
     int stationCount() const { return m_stationCount; }
@@ -141,6 +145,7 @@ private:
     static QStringList *s_metaVariableNames;
     static QStringList *s_dataVariableNames;
     static QStringList *s_timeVariableNames;
+    static QHash<QString, QString> *s_flagCompanionNames;
 };
 
 #endif

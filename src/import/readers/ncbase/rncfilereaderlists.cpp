@@ -25,6 +25,8 @@ void RNcFileReader::initNameLists()
     delete s_metaVariableNames;
     delete s_dataVariableNames;
     delete s_timeVariableNames;
+    delete s_flagCompanionNames;
+    s_flagCompanionNames = new QHash<QString, QString>;
     s_metaVariableNames = new QStringList;
     s_dataVariableNames = new QStringList;
     s_timeVariableNames = new QStringList{QStringLiteral("juld"), QStringLiteral("juld_location"),
@@ -58,6 +60,8 @@ void RNcFileReader::freeNameLists()
     delete s_metaVariableNames;
     delete s_dataVariableNames;
     delete s_timeVariableNames;
+    delete s_flagCompanionNames;
+    s_flagCompanionNames = nullptr;
     s_standardVariables = nullptr;
     s_metaVariableNames = nullptr;
     s_dataVariableNames = nullptr;

@@ -263,6 +263,54 @@ TEST_F(ArgoTrajImport, ARealTrajectoryFileArrivesAsPythonReadsIt)
     }
 }
 
+// Per measurement the Argo trajectory format flags LATITUDE and LONGITUDE
+// together in POSITION_QC (Argo reference table 2): both position columns
+// carry its characters, read here by python's netCDF4, a blank as the
+// scheme's default "0".
+TEST_F(ArgoTrajImport, PositionsTakeTheirFlagsFromPositionQc)
+{
+    ASSERT_TRUE(testsupport::pythonHas({QStringLiteral("netCDF4")}));
+    const QString files[] = {makeFile(QStringLiteral("core"), QStringLiteral("argo_traj_core.cdl")), realFile()};
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const RunResult r = import({file});
+        ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+        bool ok = false;
+        const QByteArray text = testsupport::runPython(
+            QStringLiteral("import netCDF4, numpy\n"
+                           "d = netCDF4.Dataset('%1')\n"
+                           "cn = d['CYCLE_NUMBER'][:]; jd = d['JULD'][:]\n"
+                           "qc = d['POSITION_QC'][:].filled(b' ').tobytes().decode()\n"
+                           "modes = d['DATA_MODE'][:].tobytes().decode()\n"
+                           "for c, n in enumerate(d['CYCLE_NUMBER_INDEX'][:]):\n"
+                           "    m = [i for i in range(len(cn)) if not numpy.ma.is_masked(cn[i]) and cn[i] == n and not numpy.ma.is_masked(jd[i])]\n"
+                           "    if m: print('%s_%s' % (n, modes[c]), ''.join(qc[i] for i in m).replace(' ', '_'))\n")
+                .arg(file),
+            &ok);
+        ASSERT_TRUE(ok) << text.constData();
+        int compared = 0;
+        for (const QString &line : QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            const StoredStation *st = find(r, parts.at(0));
+            ASSERT_NE(st, nullptr) << line.toStdString();
+            for (const char *label : {"Latitude", "Longitude"}) {
+                const StoredColumn column = st->columns.value(QLatin1String(label));
+                ASSERT_EQ(column.flags.size(), parts.at(1).size()) << label;
+                for (int i = 0; i < column.flags.size(); ++i) {
+                    const char code = parts.at(1).at(i).toLatin1();
+                    // No flag beside a missing position; the store keeps no
+                    // "missing value" flag beside a value.
+                    if (column.values[i] == Missing || code == '9')
+                        continue;
+                    EXPECT_EQ(char(column.flags[i]), code == '_' ? '0' : code) << label << " " << i;
+                    ++compared;
+                }
+            }
+        }
+        EXPECT_GT(compared, 10);
+    }
+}
+
 // An open collection whose first variable is a pressure and whose flags
 // use other schemes: the times stay times and only they become decimal
 // years, and the Argo codes are converted by their definitions (Argo
