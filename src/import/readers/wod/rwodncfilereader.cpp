@@ -151,6 +151,37 @@ RWodNcFileReader::Layout RWodNcFileReader::fileLayout(const QString &path, bool 
     return layout;
 }
 
+QString RWodNcFileReader::refusalOf(int ncid)
+{
+    if (layoutOf(ncid) != NotWod)
+        return QString();
+    const QString wantSource = QStringLiteral("World Ocean Database");
+    const QString wantType = QStringLiteral("Profile");
+    auto found = [ncid](const char *name, const QString &want) -> QString {
+        int type = NC_NAT;
+        if (nc_inq_atttype(ncid, NC_GLOBAL, name, &type) != NC_NOERR)
+            return QStringLiteral("no %1 attribute; this reader reads files whose %1 is \"%2\"")
+                .arg(QLatin1String(name), want);
+        return QStringLiteral("%1 attribute is \"%2\"; this reader reads files whose %1 is \"%3\"")
+            .arg(QLatin1String(name), ncAttributeText(ncid, NC_GLOBAL, name), want);
+    };
+    const QString source = ncAttributeText(ncid, NC_GLOBAL, "source");
+    const QString why = source != wantSource ? found("source", wantSource) : found("featureType", wantType);
+    return why + QLatin1Char('.');
+}
+
+QString RWodNcFileReader::refusalOf(const QString &path)
+{
+    int ncid = -1;
+    const NcClassicExtent extent = ncClassicExtent(path);
+    if (extent.headerBeyondFile || extent.headerDamaged
+        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        return QString();
+    const QString why = refusalOf(ncid);
+    nc_close(ncid);
+    return why;
+}
+
 bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
 {
     RMessageLog scratch;
@@ -169,11 +200,9 @@ bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     }
     m_layout = layoutOf(m_ncId);
     if (m_layout == NotWod) {
+        const QString why = refusalOf(m_ncId);
         closeFile();
-        out.addError(QStringLiteral("%1: not a World Ocean Database netCDF file (no global attributes "
-                                    "source \"World Ocean Database\" and featureType \"Profile\", and no "
-                                    "single WOD cast); it is not imported.")
-                         .arg(displayName()));
+        out.addError(QStringLiteral("%1: %2").arg(displayName(), why));
         return false;
     }
     if (readDimensions(out) <= 0 || readVariables(out) <= 0) {

@@ -39,6 +39,13 @@ public:
     // *opens, when given, becomes false).
     static Layout fileLayout(const QString &path, bool *opens = nullptr);
 
+    // Why an open netCDF file is not read, without the file's name: the
+    // source or featureType found against the ones read; empty for a file
+    // of a WOD layout.
+    static QString refusalOf(int ncid);
+    // The same for a file; empty also for a file that does not open.
+    static QString refusalOf(const QString &path);
+
     bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
                     bool *interactiveAssociation) override;
     bool startReading() override;

@@ -9,6 +9,7 @@
 #include "rimportvariable.h"
 #include "rmessagelog.h"
 #include "rvarassociation.h"
+#include "rwodncfilereader.h"
 #include "rwodtables.h"
 #include "textutils.h"
 
@@ -96,7 +97,6 @@ struct RWodTxtFileReader::ReadAhead
 };
 
 const QString RWodTxtFileReader::msgCouldNotOpen = QStringLiteral("Could not open file");
-const QString RWodTxtFileReader::msgUnsupportedVersion = QStringLiteral("Unsopported WOD version.");
 
 RWodTxtFileReader::RWodTxtFileReader(RImporter *importer, const QString &sourcePath,
                                      const QString &filePath)
@@ -174,11 +174,36 @@ bool RWodTxtFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     // of packing).
     if (c != 'C' || netCdf) {
         if (log)
-            log->addError(msgUnsupportedVersion);
+            log->addError(refusalText(c, netCdf));
         return false;
     }
     m_labelStem = QStringLiteral("WOD");
     return buildImportVariables();
+}
+
+QString RWodTxtFileReader::refusalText(int first, bool netCdf) const
+{
+    const QString reads = QStringLiteral("this reader reads World Ocean Database files of version 'C' "
+                                         "(WOD13/WOD18).");
+    if (netCdf) {
+        // Named for the text reader, but a netCDF file: what the netCDF
+        // reader would say of it.
+        const QString why = RWodNcFileReader::refusalOf(filePath().isEmpty() ? sourcePath() : filePath());
+        return why.isEmpty() ? QStringLiteral("%1: a netCDF file, not a WOD native text file; %2")
+                                   .arg(displayName(), reads)
+                             : QStringLiteral("%1: %2").arg(displayName(), why);
+    }
+    if (first == EOF)
+        return QStringLiteral("%1: the file is empty; %2").arg(displayName(), reads);
+    if (first >= 'A' && first <= 'Z')
+        return QStringLiteral("%1: WOD version '%2' is not read; %3")
+            .arg(displayName(), QString(QChar::fromLatin1(char(first))), reads);
+    // Anything else is no version letter at all; its code shows a control
+    // character or a byte of another encoding as well.
+    const QString shown = first > ' ' && first < 127 ? QStringLiteral("'%1'").arg(QChar::fromLatin1(char(first)))
+                                                     : QStringLiteral("byte %1").arg(first);
+    return QStringLiteral("%1: the file begins with %2, not with a WOD version letter; %3")
+        .arg(displayName(), shown, reads);
 }
 
 bool RWodTxtFileReader::buildImportVariables()

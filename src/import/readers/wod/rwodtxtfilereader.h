@@ -46,7 +46,6 @@ public:
     int readNextStation(RImportStation *station, RMessageLog *log) override;
 
     static const QString msgCouldNotOpen;
-    static const QString msgUnsupportedVersion;
 
     // One cast as read from the file.
     struct Cast
@@ -83,6 +82,8 @@ public:
     bool readCast(Cast *cast, QString *message);
 
 private:
+    // The log line for a file refused by its first character (EOF: empty).
+    QString refusalText(int first, bool netCdf) const;
     // The file offset of a character in the buffer.
     qint64 offsetOf(const char *at) const
     {

@@ -393,15 +393,47 @@ TEST_F(WodImport, AValueWrittenAsMinus9999KeepsItsFlagsAndTheFieldsAfterIt)
     EXPECT_EQ(r.stored.stations[1].samples, 3);
 }
 
-TEST_F(WodImport, AFileNotBeginningWithCIsRefused)
+// A file the reader does not read is named in the log with what it begins
+// with and what the reader reads, in the analysis log of the run.
+TEST_F(WodImport, AFileNotBeginningWithCIsRefusedNamingWhatItFound)
 {
-    const QString file = at(QStringLiteral("b.dat"));
-    QByteArray bytes = castBytes(handCast());
-    bytes[0] = 'B';
-    ASSERT_TRUE(writeFile(file, bytes));
-    const RunResult r = importWod({file});
-    EXPECT_TRUE(r.stored.stations.isEmpty());
-    EXPECT_TRUE(logText(r).contains(QStringLiteral("Unsopported WOD version."))) << logText(r).toStdString();
+    const QString reads = QStringLiteral("this reader reads World Ocean Database files of version 'C' "
+                                         "(WOD13/WOD18).");
+    QByteArray older = castBytes(handCast());
+    older[0] = 'B';
+    QByteArray lineEnds = "\n\n" + castBytes(handCast());
+    lineEnds[2] = 'A';
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString line;
+    } cases[] = {
+        {"b.dat", older, QStringLiteral("b.dat: WOD version 'B' is not read; ") + reads},
+        {"a.dat", lineEnds, QStringLiteral("a.dat: WOD version 'A' is not read; ") + reads},
+        {"digit.dat", QByteArray("41303567064US"),
+         QStringLiteral("digit.dat: the file begins with '4', not with a WOD version letter; ") + reads},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = at(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(file, c.bytes));
+        const RunResult r = importWod({file});
+        EXPECT_TRUE(r.stored.stations.isEmpty());
+        EXPECT_EQ(r.log.filter(c.line).size(), 1) << logText(r).toStdString();
+        EXPECT_EQ(r.log.filter(QStringLiteral("ERROR:")).filter(c.line).size(), 1) << logText(r).toStdString();
+        EXPECT_FALSE(logText(r).contains(QStringLiteral("Unsopported"))) << logText(r).toStdString();
+    }
+    // The importer refuses an empty file before a reader sees it; the
+    // reader itself says so too.
+    const QString empty = at(QStringLiteral("empty.dat"));
+    ASSERT_TRUE(writeFile(empty, QByteArray()));
+    RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
+    RWodTxtFileReader reader(&importer, empty, QString());
+    RMessageLog log;
+    EXPECT_FALSE(reader.readHeader(&log, true, true, true, nullptr));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("empty.dat: the file is empty; ") + reads).size(), 1)
+        << log.lines().join('\n').toStdString();
 }
 
 TEST_F(WodImport, LongCruiseLabelsCarryCountryAndCruiseNumber)

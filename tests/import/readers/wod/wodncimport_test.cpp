@@ -149,17 +149,51 @@ TEST_F(WodNcImport, TheContentChoosesBetweenTheNetCdfAndTheTextReader)
     EXPECT_TRUE(importFormat(ImportAction::Wod).fileFilter.contains(QStringLiteral("(*)")));
 }
 
-TEST_F(WodNcImport, ALowerCaseFeatureTypeIsRefused)
+// A netCDF file of another source or feature type is refused with what it
+// holds and what the reader reads, through the reader the import chooses
+// (the netCDF reader for ".nc", the text reader for any other name).
+TEST_F(WodNcImport, AnotherSourceOrFeatureTypeIsRefusedNamingWhatWasFound)
 {
-    const QString file = raggedWith(QStringLiteral("lower"), QStringLiteral(":featureType = \"Profile\""),
-                                    QStringLiteral(":featureType = \"profile\""));
-    RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
-    RWodNcFileReader reader(&importer, file, QString());
-    RMessageLog log;
-    EXPECT_FALSE(reader.readHeader(&log, true, true, true, nullptr));
-    EXPECT_EQ(reader.layout(), RWodNcFileReader::NotWod);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("lower.nc: not a World Ocean Database netCDF file")).size(), 1)
-        << log.lines().join('\n').toStdString();
+    const QString source = QStringLiteral(":source = \"World Ocean Database\"");
+    const QString type = QStringLiteral(":featureType = \"Profile\"");
+    const struct
+    {
+        const char *stem;
+        QString from, to;
+        const char *line;
+    } cases[] = {
+        {"lower", type, QStringLiteral(":featureType = \"profile\""),
+         "lower.nc: featureType attribute is \"profile\"; this reader reads files whose featureType is "
+         "\"Profile\"."},
+        {"other", source, QStringLiteral(":source = \"Somewhere else\""),
+         "other.nc: source attribute is \"Somewhere else\"; this reader reads files whose source is "
+         "\"World Ocean Database\"."},
+        {"nosource", source + QStringLiteral(" ;"), QString(),
+         "nosource.nc: no source attribute; this reader reads files whose source is \"World Ocean Database\"."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString file = raggedWith(QString::fromLatin1(c.stem), c.from, c.to);
+        {
+            RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
+            RWodNcFileReader reader(&importer, file, QString());
+            RMessageLog log;
+            EXPECT_FALSE(reader.readHeader(&log, true, true, true, nullptr));
+            EXPECT_EQ(reader.layout(), RWodNcFileReader::NotWod);
+        }
+        const RunResult r = import({file});
+        EXPECT_TRUE(r.stored.stations.isEmpty());
+        EXPECT_EQ(r.log.filter(QString::fromLatin1(c.line)).size(), 1) << r.log.join('\n').toStdString();
+        // Named for the text reader, the same file says the same.
+        const QString renamed = at(QString::fromLatin1(c.stem) + QStringLiteral(".wod"));
+        QFile::remove(renamed);
+        ASSERT_TRUE(QFile::copy(file, renamed));
+        ASSERT_EQ(fileReaderFormatFor(ImportAction::Wod, renamed).name, QStringLiteral("WOD native text"));
+        const RunResult t = import({renamed});
+        QString line = QString::fromLatin1(c.line);
+        line.replace(QStringLiteral(".nc:"), QStringLiteral(".wod:"));
+        EXPECT_EQ(t.log.filter(line).size(), 1) << t.log.join('\n').toStdString();
+    }
 }
 
 // --- The ragged-array layout -------------------------------------------------------
