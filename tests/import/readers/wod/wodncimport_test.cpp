@@ -278,6 +278,43 @@ TEST_F(WodNcImport, RaggedCastsArriveEachVariableAtItsOwnRowOffsets)
     EXPECT_EQ(c.meta.value(QStringLiteral("Instruments")), QString());
 }
 
+// Observed variables beyond the WOD standard ones (pressure, conductivity)
+// arrive under their netCDF names and units, each at its own row offsets
+// with its flags.
+TEST_F(WodNcImport, OtherObservedVariablesArriveUnderTheirNames)
+{
+    QString cdl = cdlText(QStringLiteral("wod_ragged.cdl"));
+    cdl.replace(QStringLiteral("\tSalinity_obs = 2 ;"), QStringLiteral("\tSalinity_obs = 2 ;\n\tPressure_obs = 4 ;\n"
+                                                                      "\tConductivity_obs = 1 ;"));
+    cdl.replace(QStringLiteral("// global attributes:"),
+                QStringLiteral("\tfloat Pressure(Pressure_obs) ;\n\t\tPressure:units = \"dbar\" ;\n"
+                               "\tbyte Pressure_WODflag(Pressure_obs) ;\n\tint Pressure_row_size(casts) ;\n"
+                               "\tfloat Conductivity(Conductivity_obs) ;\n\t\tConductivity:units = \"mS/cm\" ;\n"
+                               "\tint Conductivity_row_size(casts) ;\n\n// global attributes:"));
+    cdl.replace(QStringLiteral(" Salinity_row_size = 0, -999, 2 ;"),
+                QStringLiteral(" Salinity_row_size = 0, -999, 2 ;\n Pressure = 0.5, 10.25, 20.75, 5.125 ;\n"
+                               " Pressure_WODflag = 0, 2, 0, 3 ;\n Pressure_row_size = 3, 0, 1 ;\n"
+                               " Conductivity = 42.5 ;\n Conductivity_row_size = 0, 0, 1 ;"));
+    const QString file = makeFile(QStringLiteral("pressure"), cdl);
+    const RunResult r = import({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2) << r.log.join('\n').toStdString();
+    EXPECT_TRUE(problemsNaming(r, file).isEmpty()) << r.log.join('\n').toStdString();
+    const std::vector<double> p = ncdumpValues(file, QStringLiteral("Pressure"));
+    ASSERT_EQ(p.size(), 4u);
+    const double M = HUX::MissingValue;
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Pressure")), QStringLiteral("dbar"));
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Conductivity")), QStringLiteral("mS/cm"));
+    const StoredStation &a = r.stored.stations[0];
+    const StoredStation &c = r.stored.stations[1];
+    expectValues(a.columns.value(QStringLiteral("Pressure")).values, {p[0], p[1], p[2]});
+    EXPECT_EQ(flagText(a.columns.value(QStringLiteral("Pressure"))), QByteArray("020"));
+    expectValues(a.columns.value(QStringLiteral("Conductivity")).values, {M, M, M});
+    expectValues(c.columns.value(QStringLiteral("Pressure")).values, {p[3], M});
+    EXPECT_EQ(flagText(c.columns.value(QStringLiteral("Pressure"))).left(1), QByteArray("3"));
+    expectValues(c.columns.value(QStringLiteral("Conductivity")).values, {42.5, M});
+}
+
 TEST_F(WodNcImport, LongCruiseLabelsUseTheWodCruiseIdentifier)
 {
     host.settings = at(QStringLiteral("main.hux_settings"));
