@@ -151,6 +151,37 @@ RWodNcFileReader::Layout RWodNcFileReader::fileLayout(const QString &path, bool 
     return layout;
 }
 
+QString RWodNcFileReader::refusalOf(int ncid)
+{
+    if (layoutOf(ncid) != NotWod)
+        return QString();
+    const QString wantSource = QStringLiteral("World Ocean Database");
+    const QString wantType = QStringLiteral("Profile");
+    auto found = [ncid](const char *name, const QString &want) -> QString {
+        int type = NC_NAT;
+        if (nc_inq_atttype(ncid, NC_GLOBAL, name, &type) != NC_NOERR)
+            return QStringLiteral("no %1 attribute; this reader reads files whose %1 is \"%2\"")
+                .arg(QLatin1String(name), want);
+        return QStringLiteral("%1 attribute is \"%2\"; this reader reads files whose %1 is \"%3\"")
+            .arg(QLatin1String(name), ncAttributeText(ncid, NC_GLOBAL, name), want);
+    };
+    const QString source = ncAttributeText(ncid, NC_GLOBAL, "source");
+    const QString why = source != wantSource ? found("source", wantSource) : found("featureType", wantType);
+    return why + QLatin1Char('.');
+}
+
+QString RWodNcFileReader::refusalOf(const QString &path)
+{
+    int ncid = -1;
+    const NcClassicExtent extent = ncClassicExtent(path);
+    if (extent.headerBeyondFile || extent.headerDamaged
+        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        return QString();
+    const QString why = refusalOf(ncid);
+    nc_close(ncid);
+    return why;
+}
+
 bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
 {
     RMessageLog scratch;
@@ -169,17 +200,16 @@ bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     }
     m_layout = layoutOf(m_ncId);
     if (m_layout == NotWod) {
+        const QString why = refusalOf(m_ncId);
         closeFile();
-        out.addError(QStringLiteral("%1: not a World Ocean Database netCDF file (no global attributes "
-                                    "source \"World Ocean Database\" and featureType \"Profile\", and no "
-                                    "single WOD cast); it is not imported.")
-                         .arg(displayName()));
+        out.addError(QStringLiteral("%1: %2").arg(displayName(), why));
         return false;
     }
     if (readDimensions(out) <= 0 || readVariables(out) <= 0) {
         closeFile();
         return false;
     }
+    registerOtherObservedVariables();
     m_truncatedVariables = extent.truncated;
     if (m_layout == SingleCast) {
         m_stationCount = 1;
@@ -192,6 +222,69 @@ bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     if (!buildImportVariables()) {
         out.addError(QStringLiteral("%1: no variable \"z\"; the file is not imported.").arg(displayName()));
         return false;
+    }
+    return true;
+}
+
+void RWodNcFileReader::registerOtherObservedVariables()
+{
+    m_otherObserved.clear();
+    m_otherUnits.clear();
+    int count = 0;
+    int zId = -1;
+    int zDim = -1;
+    if (nc_inq_nvars(m_ncId, &count) != NC_NOERR || nc_inq_varid(m_ncId, ZName, &zId) != NC_NOERR
+        || nc_inq_vardimid(m_ncId, zId, &zDim) != NC_NOERR)
+        return;
+    static const char *const Companions[] = {"_row_size", "_rowsize", "_WODflag", "_WODprofileflag",
+                                             "_sigfigs", "_origflag", "_QC", "_Instrument", "_Method"};
+    for (int id = 0; id < count; ++id) {
+        char name[NC_MAX_NAME + 1] = {};
+        nc_type type = NC_NAT;
+        int dims = 0;
+        int dim = -1;
+        if (nc_inq_varname(m_ncId, id, name) != NC_NOERR || nc_inq_vartype(m_ncId, id, &type) != NC_NOERR
+            || nc_inq_varndims(m_ncId, id, &dims) != NC_NOERR || dims != 1
+            || nc_inq_vardimid(m_ncId, id, &dim) != NC_NOERR)
+            continue;
+        const QString text = QString::fromUtf8(name);
+        if (m_variableIds.contains(text) || type == NC_CHAR || type == NC_STRING)
+            continue;
+        bool companion = false;
+        for (const char *suffix : Companions)
+            companion = companion || text.endsWith(QLatin1String(suffix));
+        if (companion)
+            continue;
+        // An observed variable: its values per level, as the depths (one
+        // cast) or by row sizes of its own (ragged casts).
+        const bool ragged = m_layout == RaggedCasts;
+        int rowSize = -1;
+        if (ragged && nc_inq_varid(m_ncId, (text + QStringLiteral("_row_size")).toUtf8().constData(), &rowSize) != NC_NOERR
+            && nc_inq_varid(m_ncId, (text + QStringLiteral("_rowsize")).toUtf8().constData(), &rowSize) != NC_NOERR)
+            continue;
+        if (!ragged && dim != zDim)
+            continue;
+        if (registerVariable(text) >= 0) {
+            m_otherObserved << text;
+            m_otherUnits.insert(text, ncAttributeText(m_ncId, id, "units"));
+        }
+    }
+}
+
+bool RWodNcFileReader::buildImportVariables()
+{
+    if (!RNcFileReader::buildImportVariables())
+        return false;
+    for (const QString &name : qAsConst(m_otherObserved)) {
+        const int id = m_variableIds.value(name, -1);
+        if (id < 0)
+            continue;
+        // The netCDF name as the comment ties the variable to its values.
+        const HUXVariable v(name, m_otherUnits.value(name), name, 2, HUXQualityFlagSet::WOD,
+                            HUXVariable::BASIC, HUXVariable::FLOAT, 4);
+        auto *import = new RImportVariable(v);
+        import->setSourceColumns(id, m_qcVariableIds.value(id, -1), m_errorVariableIds.value(id, -1), -1);
+        m_importVariables.append(import);
     }
     return true;
 }
@@ -253,9 +346,21 @@ bool RWodNcFileReader::startReading()
                 loadRowSizes(id);
         }
     }
+    for (const QString &name : qAsConst(m_otherObserved)) {
+        const int id = m_variableIds.value(name, -1);
+        if (id < 0 || done.contains(id))
+            continue;
+        done.insert(id);
+        loadAndReport(id);
+        loadAndReport(m_qcVariableIds.value(id, -1));
+        if (m_layout == RaggedCasts)
+            loadRowSizes(id);
+    }
     closeFile();
 
     if (m_layout == RaggedCasts) {
+        for (const QString &name : qAsConst(m_otherObserved))
+            checkRowSizes(m_variableIds.value(name, -1));
         if (dataVariableNames()) {
             for (const QString &name : qAsConst(*dataVariableNames()))
                 checkRowSizes(m_variableIds.value(name, -1));

@@ -3,6 +3,7 @@
 
 #include "rncfilereader.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -39,8 +40,16 @@ public:
     // *opens, when given, becomes false).
     static Layout fileLayout(const QString &path, bool *opens = nullptr);
 
+    // Why an open netCDF file is not read, without the file's name: the
+    // source or featureType found against the ones read; empty for a file
+    // of a WOD layout.
+    static QString refusalOf(int ncid);
+    // The same for a file; empty also for a file that does not open.
+    static QString refusalOf(const QString &path);
+
     bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
                     bool *interactiveAssociation) override;
+    bool buildImportVariables() override;
     bool startReading() override;
     int readNextStation(RImportStation *station, RMessageLog *log) override;
     void close(RMessageLog *log) override;
@@ -65,6 +74,13 @@ private:
     QString prefixedEntries(const char *const (*table)[2], int rows, int cast) const;
     int castIndex(int cast) const { return m_layout == SingleCast ? 0 : cast; }
     void flushMessages(RMessageLog *log);
+
+    // Observed variables of the file beyond the WOD standard variables
+    // (pressure, conductivity, ...): registered by readHeader and imported
+    // under their netCDF names.
+    void registerOtherObservedVariables();
+    QStringList m_otherObserved;
+    QHash<QString, QString> m_otherUnits;
 
     Layout m_layout = NotWod;
     QStringList m_pendingWarnings;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -17,7 +18,7 @@ struct Tables
     bool shortCruiseLabels = true;
     QHash<QString, QString> countries;
     QHash<int, QString> investigators, instruments, institutes, projects, methods, platforms,
-        depthCorrections;
+        depthCorrections, variableNames;
     HUXQualityFlagSet flags{HUXQualityFlagSet::WOD};
 };
 
@@ -100,6 +101,7 @@ void loadWodCodeLists(const QString &folder, bool shortCruiseLabels)
     loadCodeList(path("%1WOD_method_list.txt"), &s_tables->methods);
     loadCodeList(path("%1WOD_platform_list.txt"), &s_tables->platforms);
     loadCodeList(path("%1WOD_depth_fix_list.txt"), &s_tables->depthCorrections);
+    loadCodeList(path("%1WOD_variable_list.txt"), &s_tables->variableNames);
 
     // The netCDF names of the WOD reader, then the standard set of import
     // type 20 with its own names.
@@ -139,6 +141,13 @@ const QHash<int, QString> &projects() { return tables().projects; }
 const QHash<int, QString> &methods() { return tables().methods; }
 const QHash<int, QString> &platforms() { return tables().platforms; }
 const QHash<int, QString> &depthCorrections() { return tables().depthCorrections; }
+const QHash<int, QString> &variableNames() { return tables().variableNames; }
+
+QString variableLabel(int wodCode)
+{
+    const QString text = tables().variableNames.value(wodCode).trimmed();
+    return text.isEmpty() ? QStringLiteral("WOD variable %1").arg(wodCode) : text;
+}
 
 QString codeText(const QHash<int, QString> &list, qint64 code)
 {
@@ -164,6 +173,14 @@ int wodCodeOf(int position)
         if (e[1] == position)
             return e[0];
     return -1;
+}
+
+int standardCount()
+{
+    int count = 0;
+    for (const auto &e : CodePositions)
+        count = std::max(count, e[1] + 1);
+    return count;
 }
 
 quint8 convertedFlag(int wodDigit, const HUXQualityFlagSet &target)

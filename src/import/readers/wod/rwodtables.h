@@ -40,6 +40,11 @@ const QHash<int, QString> &projects();
 const QHash<int, QString> &methods();
 const QHash<int, QString> &platforms();
 const QHash<int, QString> &depthCorrections();
+// WOD variable code -> "label [units]" of the depth-dependent variables.
+const QHash<int, QString> &variableNames();
+// The label with units a variable code outside the standard list is
+// imported under: the variable list's text, else "WOD variable <code>".
+QString variableLabel(int wodCode);
 
 // The text of a code in the list, or the code as decimal text.
 QString codeText(const QHash<int, QString> &list, qint64 code);
@@ -49,6 +54,9 @@ QString codeText(const QHash<int, QString> &list, qint64 code);
 int standardPosition(int wodCode);
 // The WOD code of a standard data variable position; -1 for none.
 int wodCodeOf(int position);
+// The number of positions the code table maps onto: variables beyond
+// them in a reader's set are its own.
+int standardCount();
 
 // A WOD flag digit (0 to 9) as a flag of the target scheme; a digit
 // outside the scheme is taken for the WOD default flag.

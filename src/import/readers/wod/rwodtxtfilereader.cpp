@@ -9,6 +9,7 @@
 #include "rimportvariable.h"
 #include "rmessagelog.h"
 #include "rvarassociation.h"
+#include "rwodncfilereader.h"
 #include "rwodtables.h"
 #include "textutils.h"
 
@@ -96,7 +97,6 @@ struct RWodTxtFileReader::ReadAhead
 };
 
 const QString RWodTxtFileReader::msgCouldNotOpen = QStringLiteral("Could not open file");
-const QString RWodTxtFileReader::msgUnsupportedVersion = QStringLiteral("Unsopported WOD version.");
 
 RWodTxtFileReader::RWodTxtFileReader(RImporter *importer, const QString &sourcePath,
                                      const QString &filePath)
@@ -174,20 +174,134 @@ bool RWodTxtFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     // of packing).
     if (c != 'C' || netCdf) {
         if (log)
-            log->addError(msgUnsupportedVersion);
+            log->addError(refusalText(c, netCdf));
         return false;
     }
     m_labelStem = QStringLiteral("WOD");
+    // The variables and the precision of their values are the file's: it
+    // is read once before the import to know them.
+    scanFile();
+    buildTargetSet();
     return buildImportVariables();
+}
+
+bool RWodTxtFileReader::scanFile()
+{
+    m_fileDecimals.clear();
+    closeFile();
+    const QByteArray path = QFile::encodeName(filePath().isEmpty() ? sourcePath() : filePath());
+    m_file = std::fopen(path.constData(), "rb");
+    m_bytesRead = 0;
+    m_bufferOffset = 0;
+    if (!m_file)
+        return false;
+    Cast cast;
+    QString message;
+    // A cast that cannot be read ends the scan; the import names it.
+    while (readCast(&cast, &message)) {
+        for (int i = 0; i < cast.codes.size() && i < cast.decimals.size(); ++i) {
+            const int code = cast.codes.at(i);
+            auto it = m_fileDecimals.find(code);
+            if (it == m_fileDecimals.end())
+                m_fileDecimals.insert(code, cast.decimals.at(i));
+            else
+                *it = std::max(*it, cast.decimals.at(i));
+        }
+    }
+    closeFile();
+    m_bytesRead = 0;
+    return true;
+}
+
+namespace {
+
+// The display digits that let an export (three decimals more) show every
+// decimal the file gives, and never fewer than the variable had.
+int digitsFor(int current, int fileDecimals)
+{
+    return std::max(current, fileDecimals - 3);
+}
+
+} // namespace
+
+void RWodTxtFileReader::buildTargetSet()
+{
+    m_extraCodes.clear();
+    const HUXVariableSet *standard = RWodTables::standardVariables();
+    if (!m_sharedTargetSet)
+        delete m_targetSet;
+    m_targetSet = nullptr;
+    m_sharedTargetSet = false;
+    if (!standard)
+        return;
+    auto *set = new HUXVariableSet(*standard);
+    const int standardCount = std::min(RWodTables::standardCount(), set->variableCount());
+    for (auto it = m_fileDecimals.cbegin(); it != m_fileDecimals.cend(); ++it) {
+        const int position = RWodTables::standardPosition(it.key());
+        if (position >= 0 && position < standardCount) {
+            HUXVariable *v = set->variable(position);
+            v->setSignificantDigits(digitsFor(v->significantDigits(), it.value()));
+            continue;
+        }
+        // A code without a standard variable keeps its values: a variable
+        // of its own, named by the WOD variable list.
+        auto *v = new HUXVariable(RWodTables::variableLabel(it.key()), digitsFor(2, it.value()),
+                                  HUXVariable::BASIC, HUXVariable::FLOAT, 4, HUXQualityFlagSet::WOD);
+        set->appendVariable(v);
+        m_extraCodes.append(it.key());
+    }
+    m_targetSet = set;
+}
+
+void RWodTxtFileReader::mergeVariables(HUXVariableSet *target, const HUXVariableSet *source)
+{
+    RFileReader::mergeVariables(target, source);
+    if (!target || !source)
+        return;
+    // A later file of a category with more decimals raises the digits.
+    for (int i = 0; i < source->variableCount(); ++i) {
+        const HUXVariable *v = source->variable(i);
+        for (int k = 0; k < target->variableCount(); ++k) {
+            HUXVariable *t = target->variable(k);
+            if (t->label() == v->label() && t->units() == v->units())
+                t->setSignificantDigits(std::max(t->significantDigits(), v->significantDigits()));
+        }
+    }
+}
+
+QString RWodTxtFileReader::refusalText(int first, bool netCdf) const
+{
+    const QString reads = QStringLiteral("this reader reads World Ocean Database files of version 'C' "
+                                         "(WOD13/WOD18).");
+    if (netCdf) {
+        // Named for the text reader, but a netCDF file: what the netCDF
+        // reader would say of it.
+        const QString why = RWodNcFileReader::refusalOf(filePath().isEmpty() ? sourcePath() : filePath());
+        return why.isEmpty() ? QStringLiteral("%1: a netCDF file, not a WOD native text file; %2")
+                                   .arg(displayName(), reads)
+                             : QStringLiteral("%1: %2").arg(displayName(), why);
+    }
+    if (first == EOF)
+        return QStringLiteral("%1: the file is empty; %2").arg(displayName(), reads);
+    if (first >= 'A' && first <= 'Z')
+        return QStringLiteral("%1: WOD version '%2' is not read; %3")
+            .arg(displayName(), QString(QChar::fromLatin1(char(first))), reads);
+    // Anything else is no version letter at all; its code shows a control
+    // character or a byte of another encoding as well.
+    const QString shown = first > ' ' && first < 127 ? QStringLiteral("'%1'").arg(QChar::fromLatin1(char(first)))
+                                                     : QStringLiteral("byte %1").arg(first);
+    return QStringLiteral("%1: the file begins with %2, not with a WOD version letter; %3")
+        .arg(displayName(), shown, reads);
 }
 
 bool RWodTxtFileReader::buildImportVariables()
 {
     clearAssociations();
     deleteImportVariables();
-    HUXVariableSet *set = RWodTables::standardVariables();
-    if (!set)
+    HUXVariableSet *set = targetVariableSet();
+    if (!set || !RWodTables::standardVariables())
         return false;
+    const int standardCount = std::min(RWodTables::standardCount(), set->variableCount());
     m_dataField = set->dataField();
     m_dataType = set->dataType();
     m_sampleQFScheme = set->sampleQFSetId();
@@ -195,7 +309,7 @@ bool RWodTxtFileReader::buildImportVariables()
     for (int i = 0; i < set->metaVariableCount(); ++i)
         m_importVariables.append(new RImportVariable(*set->metaVariable(i)));
     for (int i = 0; i < set->variableCount(); ++i) {
-        const int code = RWodTables::wodCodeOf(i);
+        const int code = i < standardCount ? RWodTables::wodCodeOf(i) : m_extraCodes.value(i - standardCount, -1);
         if (code < 0)
             continue;
         auto *v = new RImportVariable(*set->variable(i));
@@ -209,6 +323,9 @@ bool RWodTxtFileReader::buildImportVariables()
 
 HUXVariableSet *RWodTxtFileReader::targetVariableSet()
 {
+    // The set made for the file's variables, once its header is read.
+    if (m_targetSet && !m_sharedTargetSet)
+        return m_targetSet;
     HUXVariableSet *set = RWodTables::standardVariables();
     if (!set)
         return RFileReader::targetVariableSet();
@@ -386,6 +503,7 @@ bool RWodTxtFileReader::readFloat(double *value, qint64 *raw, bool *missing)
             m_fieldOffset = offsetOf(decimals);
             m_next = p;
             *missing = false;
+            m_lastDecimals = d - '0';
             *value = static_cast<double>(*raw) / Powers[d - '0'];
             return true;
         }
@@ -408,6 +526,7 @@ bool RWodTxtFileReader::readFloatByChar(double *value, qint64 *raw, bool *missin
     if (!readDigitCount(&s) || !readDigitCount(&t) || !readDigitCount(&p) || !readDigits(t, raw))
         return false;
     (void)s;
+    m_lastDecimals = p;
     *value = static_cast<double>(*raw) / Powers[p];
     return true;
 }
@@ -706,6 +825,7 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     const int columns = cast->codes.size();
     cast->values.resize(columns);
     cast->flags.resize(columns);
+    cast->decimals.fill(-1, columns);
     std::vector<double *> &valueColumns = m_valueColumns;
     std::vector<int *> &flagColumns = m_flagColumns;
     valueColumns.resize(size_t(columns));
@@ -738,6 +858,8 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
                 continue;
             valueColumns[i][level] = value;
             flagColumns[i][level] = int(flag);
+            if (m_lastDecimals > cast->decimals[i])
+                cast->decimals[i] = m_lastDecimals;
         }
     }
 

@@ -4,6 +4,7 @@
 #include "rfilereader.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -39,6 +40,7 @@ public:
                     bool *interactiveAssociation) override;
     bool buildImportVariables() override;
     HUXVariableSet *targetVariableSet() override;
+    void mergeVariables(HUXVariableSet *target, const HUXVariableSet *source) override;
     bool atEnd() override;
     void close(RMessageLog *log) override;
     int progressPermille() override;
@@ -46,7 +48,6 @@ public:
     int readNextStation(RImportStation *station, RMessageLog *log) override;
 
     static const QString msgCouldNotOpen;
-    static const QString msgUnsupportedVersion;
 
     // One cast as read from the file.
     struct Cast
@@ -69,6 +70,9 @@ public:
         // By position in codes.
         QVector<QVector<double>> values;
         QVector<QVector<int>> flags;
+        // The most digits behind the decimal point of a value given; -1
+        // for a column without values.
+        QVector<int> decimals;
         QString originatorsCruise, originatorsStation, project, platform, institute,
             depthCorrection;
         // NaN when the cast gives none.
@@ -83,6 +87,8 @@ public:
     bool readCast(Cast *cast, QString *message);
 
 private:
+    // The log line for a file refused by its first character (EOF: empty).
+    QString refusalText(int first, bool netCdf) const;
     // The file offset of a character in the buffer.
     qint64 offsetOf(const char *at) const
     {
@@ -261,6 +267,16 @@ private:
     // Of the cast being read: where it began and its byte count.
     qint64 m_castOffset = 0;
     qint64 m_castBytes = 0;
+    // Digits behind the decimal point of the last float field.
+    int m_lastDecimals = 0;
+    // What the file holds by a reading before the import: the variable
+    // codes with the most decimals of their values, and the target set made
+    // from the standard set for them (the codes outside the standard list
+    // as variables of their own, after it, in this order).
+    QMap<int, int> m_fileDecimals;
+    QVector<int> m_extraCodes;
+    bool scanFile();
+    void buildTargetSet();
     // Why the last field could not be read.
     QString m_fieldError;
     qint64 m_fieldOffset = 0;

@@ -73,6 +73,7 @@ struct CastRecipe
     QByteArray characterData = "0";
     QByteArray secondary = "0";
     QByteArray biological = "0";
+    int depthDecimals = 1;
 };
 
 QByteArray castBody(const CastRecipe &c)
@@ -88,7 +89,7 @@ QByteArray castBody(const CastRecipe &c)
     }
     b += c.characterData + c.secondary + c.biological;
     for (const Level &l : c.levels) {
-        b += floatField(l.depth, 1) + "00";
+        b += floatField(l.depth, c.depthDecimals) + "00";
         for (int k = 0; k < l.values.size(); ++k) {
             if (std::isnan(l.values[k]))
                 b += "-";
@@ -393,15 +394,107 @@ TEST_F(WodImport, AValueWrittenAsMinus9999KeepsItsFlagsAndTheFieldsAfterIt)
     EXPECT_EQ(r.stored.stations[1].samples, 3);
 }
 
-TEST_F(WodImport, AFileNotBeginningWithCIsRefused)
+// A file the reader does not read is named in the log with what it begins
+// with and what the reader reads, in the analysis log of the run.
+TEST_F(WodImport, AFileNotBeginningWithCIsRefusedNamingWhatItFound)
 {
-    const QString file = at(QStringLiteral("b.dat"));
-    QByteArray bytes = castBytes(handCast());
-    bytes[0] = 'B';
-    ASSERT_TRUE(writeFile(file, bytes));
+    const QString reads = QStringLiteral("this reader reads World Ocean Database files of version 'C' "
+                                         "(WOD13/WOD18).");
+    QByteArray older = castBytes(handCast());
+    older[0] = 'B';
+    QByteArray lineEnds = "\n\n" + castBytes(handCast());
+    lineEnds[2] = 'A';
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString line;
+    } cases[] = {
+        {"b.dat", older, QStringLiteral("b.dat: WOD version 'B' is not read; ") + reads},
+        {"a.dat", lineEnds, QStringLiteral("a.dat: WOD version 'A' is not read; ") + reads},
+        {"digit.dat", QByteArray("41303567064US"),
+         QStringLiteral("digit.dat: the file begins with '4', not with a WOD version letter; ") + reads},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = at(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeFile(file, c.bytes));
+        const RunResult r = importWod({file});
+        EXPECT_TRUE(r.stored.stations.isEmpty());
+        EXPECT_EQ(r.log.filter(c.line).size(), 1) << logText(r).toStdString();
+        EXPECT_EQ(r.log.filter(QStringLiteral("ERROR:")).filter(c.line).size(), 1) << logText(r).toStdString();
+        EXPECT_FALSE(logText(r).contains(QStringLiteral("Unsopported"))) << logText(r).toStdString();
+    }
+    // The importer refuses an empty file before a reader sees it; the
+    // reader itself says so too.
+    const QString empty = at(QStringLiteral("empty.dat"));
+    ASSERT_TRUE(writeFile(empty, QByteArray()));
+    RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
+    RWodTxtFileReader reader(&importer, empty, QString());
+    RMessageLog log;
+    EXPECT_FALSE(reader.readHeader(&log, true, true, true, nullptr));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("empty.dat: the file is empty; ") + reads).size(), 1)
+        << log.lines().join('\n').toStdString();
+}
+
+// Every variable of a cast arrives: pressure (code 25) under its WOD name
+// and units, a code the WOD lists lack under a name of its own. The
+// collection's digits carry the file's precision, so that the spreadsheet
+// export shows each depth with all four decimals of the file.
+TEST_F(WodImport, EveryVariableArrivesAndTheExportKeepsTheFilesDecimals)
+{
+    CastRecipe c = handCast();
+    c.codes = {1, 25, 77};
+    c.depthDecimals = 4;
+    c.levels = {{1.2345, {12.5, 1.125, 7.5}, {0, 2, 0}},
+                {10.5, {12.25, NAN, 7.25}, {0, 0, 3}},
+                {20.0001, {11.0, 20.25, NAN}, {0, 0, 0}}};
+    const QString file = at(QStringLiteral("pressure.dat"));
+    ASSERT_TRUE(writeFile(file, castBytes(c)));
     const RunResult r = importWod({file});
-    EXPECT_TRUE(r.stored.stations.isEmpty());
-    EXPECT_TRUE(logText(r).contains(QStringLiteral("Unsopported WOD version."))) << logText(r).toStdString();
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r).toStdString();
+    const StoredStation &s = r.stored.stations[0];
+    const double M = HUX::MissingValue;
+    expectNear(s.columns.value(QStringLiteral("Depth")).values, {1.2345, 10.5, 20.0001});
+    expectNear(s.columns.value(QStringLiteral("Temperature")).values, {12.5, 12.25, 11.0});
+    expectNear(s.columns.value(QStringLiteral("Pressure")).values, {1.125, M, 20.25});
+    expectNear(s.columns.value(QStringLiteral("WOD variable 77")).values, {7.5, 7.25, M});
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Pressure")), QStringLiteral("dbar"));
+    EXPECT_EQ(s.columns.value(QStringLiteral("Pressure")).flags.value(0), quint8('2'));
+    EXPECT_EQ(s.columns.value(QStringLiteral("WOD variable 77")).flags.value(1), quint8('3'));
+    EXPECT_EQ(r.stored.schemes.value(QStringLiteral("Pressure")), int(HUXQualityFlagSet::WOD));
+
+    RCollection collection(r.collectionPath, QString());
+    ASSERT_EQ(collection.open(3, QString()), HUX::NoErr) << HUX::lastErrorText().toStdString();
+    QList<int> data;
+    for (const HUXVariable *v : collection.variables())
+        data << v->id();
+    const QString exported = at(QStringLiteral("pressure.txt"));
+    const int ids[] = {0};
+    ASSERT_EQ(collection.exportSpreadsheet(exported, "\t", QString(), 0, nullptr, true, -1, false, false, false,
+                                           false, false, false, QList<int>(), data, ids, 1,
+                                           QStringLiteral("tester"), QString()),
+              1);
+    collection.close();
+    const QStringList lines = QString::fromUtf8(testsupport::readBytes(exported)).split(QLatin1Char('\n'));
+    int header = -1;
+    for (int i = 0; i < lines.size() && header < 0; ++i)
+        if (lines.at(i).split(QLatin1Char('\t')).contains(QStringLiteral("Depth [m]")))
+            header = i;
+    ASSERT_GE(header, 0) << lines.join('\n').toStdString();
+    const int depth = lines.at(header).split(QLatin1Char('\t')).indexOf(QStringLiteral("Depth [m]"));
+    const int pressure = lines.at(header).split(QLatin1Char('\t')).indexOf(QStringLiteral("Pressure [dbar]"));
+    EXPECT_GE(pressure, 0) << lines.at(header).toStdString();
+    const QStringList depths{QStringLiteral("1.2345"), QStringLiteral("10.5"), QStringLiteral("20.0001")};
+    const QStringList pressures{QStringLiteral("1.125"), QString(), QStringLiteral("20.25")};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_GT(lines.size(), header + 1 + k);
+        const QStringList fields = lines.at(header + 1 + k).split(QLatin1Char('\t'));
+        EXPECT_EQ(fields.value(depth), depths.at(k)) << lines.at(header + 1 + k).toStdString();
+        if (pressure >= 0)
+            EXPECT_EQ(fields.value(pressure), pressures.at(k)) << lines.at(header + 1 + k).toStdString();
+    }
 }
 
 TEST_F(WodImport, LongCruiseLabelsCarryCountryAndCruiseNumber)

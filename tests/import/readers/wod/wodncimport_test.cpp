@@ -149,17 +149,51 @@ TEST_F(WodNcImport, TheContentChoosesBetweenTheNetCdfAndTheTextReader)
     EXPECT_TRUE(importFormat(ImportAction::Wod).fileFilter.contains(QStringLiteral("(*)")));
 }
 
-TEST_F(WodNcImport, ALowerCaseFeatureTypeIsRefused)
+// A netCDF file of another source or feature type is refused with what it
+// holds and what the reader reads, through the reader the import chooses
+// (the netCDF reader for ".nc", the text reader for any other name).
+TEST_F(WodNcImport, AnotherSourceOrFeatureTypeIsRefusedNamingWhatWasFound)
 {
-    const QString file = raggedWith(QStringLiteral("lower"), QStringLiteral(":featureType = \"Profile\""),
-                                    QStringLiteral(":featureType = \"profile\""));
-    RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
-    RWodNcFileReader reader(&importer, file, QString());
-    RMessageLog log;
-    EXPECT_FALSE(reader.readHeader(&log, true, true, true, nullptr));
-    EXPECT_EQ(reader.layout(), RWodNcFileReader::NotWod);
-    EXPECT_EQ(log.lines().filter(QStringLiteral("lower.nc: not a World Ocean Database netCDF file")).size(), 1)
-        << log.lines().join('\n').toStdString();
+    const QString source = QStringLiteral(":source = \"World Ocean Database\"");
+    const QString type = QStringLiteral(":featureType = \"Profile\"");
+    const struct
+    {
+        const char *stem;
+        QString from, to;
+        const char *line;
+    } cases[] = {
+        {"lower", type, QStringLiteral(":featureType = \"profile\""),
+         "lower.nc: featureType attribute is \"profile\"; this reader reads files whose featureType is "
+         "\"Profile\"."},
+        {"other", source, QStringLiteral(":source = \"Somewhere else\""),
+         "other.nc: source attribute is \"Somewhere else\"; this reader reads files whose source is "
+         "\"World Ocean Database\"."},
+        {"nosource", source + QStringLiteral(" ;"), QString(),
+         "nosource.nc: no source attribute; this reader reads files whose source is \"World Ocean Database\"."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stem);
+        const QString file = raggedWith(QString::fromLatin1(c.stem), c.from, c.to);
+        {
+            RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
+            RWodNcFileReader reader(&importer, file, QString());
+            RMessageLog log;
+            EXPECT_FALSE(reader.readHeader(&log, true, true, true, nullptr));
+            EXPECT_EQ(reader.layout(), RWodNcFileReader::NotWod);
+        }
+        const RunResult r = import({file});
+        EXPECT_TRUE(r.stored.stations.isEmpty());
+        EXPECT_EQ(r.log.filter(QString::fromLatin1(c.line)).size(), 1) << r.log.join('\n').toStdString();
+        // Named for the text reader, the same file says the same.
+        const QString renamed = at(QString::fromLatin1(c.stem) + QStringLiteral(".wod"));
+        QFile::remove(renamed);
+        ASSERT_TRUE(QFile::copy(file, renamed));
+        ASSERT_EQ(fileReaderFormatFor(ImportAction::Wod, renamed).name, QStringLiteral("WOD native text"));
+        const RunResult t = import({renamed});
+        QString line = QString::fromLatin1(c.line);
+        line.replace(QStringLiteral(".nc:"), QStringLiteral(".wod:"));
+        EXPECT_EQ(t.log.filter(line).size(), 1) << t.log.join('\n').toStdString();
+    }
 }
 
 // --- The ragged-array layout -------------------------------------------------------
@@ -242,6 +276,43 @@ TEST_F(WodNcImport, RaggedCastsArriveEachVariableAtItsOwnRowOffsets)
     EXPECT_EQ(c.meta.value(QStringLiteral("pH Scale")), QStringLiteral("Total"));
     EXPECT_EQ(c.meta.value(QStringLiteral("NODC Accession Number")), QString());
     EXPECT_EQ(c.meta.value(QStringLiteral("Instruments")), QString());
+}
+
+// Observed variables beyond the WOD standard ones (pressure, conductivity)
+// arrive under their netCDF names and units, each at its own row offsets
+// with its flags.
+TEST_F(WodNcImport, OtherObservedVariablesArriveUnderTheirNames)
+{
+    QString cdl = cdlText(QStringLiteral("wod_ragged.cdl"));
+    cdl.replace(QStringLiteral("\tSalinity_obs = 2 ;"), QStringLiteral("\tSalinity_obs = 2 ;\n\tPressure_obs = 4 ;\n"
+                                                                      "\tConductivity_obs = 1 ;"));
+    cdl.replace(QStringLiteral("// global attributes:"),
+                QStringLiteral("\tfloat Pressure(Pressure_obs) ;\n\t\tPressure:units = \"dbar\" ;\n"
+                               "\tbyte Pressure_WODflag(Pressure_obs) ;\n\tint Pressure_row_size(casts) ;\n"
+                               "\tfloat Conductivity(Conductivity_obs) ;\n\t\tConductivity:units = \"mS/cm\" ;\n"
+                               "\tint Conductivity_row_size(casts) ;\n\n// global attributes:"));
+    cdl.replace(QStringLiteral(" Salinity_row_size = 0, -999, 2 ;"),
+                QStringLiteral(" Salinity_row_size = 0, -999, 2 ;\n Pressure = 0.5, 10.25, 20.75, 5.125 ;\n"
+                               " Pressure_WODflag = 0, 2, 0, 3 ;\n Pressure_row_size = 3, 0, 1 ;\n"
+                               " Conductivity = 42.5 ;\n Conductivity_row_size = 0, 0, 1 ;"));
+    const QString file = makeFile(QStringLiteral("pressure"), cdl);
+    const RunResult r = import({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2) << r.log.join('\n').toStdString();
+    EXPECT_TRUE(problemsNaming(r, file).isEmpty()) << r.log.join('\n').toStdString();
+    const std::vector<double> p = ncdumpValues(file, QStringLiteral("Pressure"));
+    ASSERT_EQ(p.size(), 4u);
+    const double M = HUX::MissingValue;
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Pressure")), QStringLiteral("dbar"));
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Conductivity")), QStringLiteral("mS/cm"));
+    const StoredStation &a = r.stored.stations[0];
+    const StoredStation &c = r.stored.stations[1];
+    expectValues(a.columns.value(QStringLiteral("Pressure")).values, {p[0], p[1], p[2]});
+    EXPECT_EQ(flagText(a.columns.value(QStringLiteral("Pressure"))), QByteArray("020"));
+    expectValues(a.columns.value(QStringLiteral("Conductivity")).values, {M, M, M});
+    expectValues(c.columns.value(QStringLiteral("Pressure")).values, {p[3], M});
+    EXPECT_EQ(flagText(c.columns.value(QStringLiteral("Pressure"))).left(1), QByteArray("3"));
+    expectValues(c.columns.value(QStringLiteral("Conductivity")).values, {42.5, M});
 }
 
 TEST_F(WodNcImport, LongCruiseLabelsUseTheWodCruiseIdentifier)
