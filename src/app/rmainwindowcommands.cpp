@@ -232,6 +232,20 @@ void RMainWindow::onProcessCommandFile(QString cmdFilePath)
 
 namespace {
 
+// The first error of an import's log, else its first warning; empty when
+// it holds neither.
+QString firstProblem(const QStringList &lines)
+{
+    for (const QString &tag : {QStringLiteral("ERROR:\t"), QStringLiteral("WARNING:\t")}) {
+        for (const QString &line : lines) {
+            const int at = line.indexOf(tag);
+            if (at >= 0)
+                return line.mid(at + tag.size()).trimmed();
+        }
+    }
+    return QString();
+}
+
 // One command of a run: the keyword (the line's first word) and the
 // argument text after it. True when the command did not fail.
 class CommandRunner
@@ -632,10 +646,15 @@ bool CommandRunner::importData(const QStringList &fields)
     if (!importer.selectImportFiles(files, folder) || files.isEmpty())
         return fail(r, QStringLiteral("No file to import."));
     importer.importFiles(files);
-    if (importer.userFileFailures() > 0 || importer.userFileSuccesses() < 1)
-        return fail(r, QStringLiteral("The import failed for %1 of %2 files.")
+    // A run that took nothing from a file failed, whatever it logged; the
+    // line says why in the reader's or the importer's own words.
+    if (importer.userFileFailures() > 0 || importer.userFileSuccesses() < 1) {
+        const QString why = firstProblem(importer.messageLog()->lines());
+        return fail(r, QStringLiteral("The import failed for %1 of %2 files%3")
                            .arg(files.size() - importer.userFileSuccesses())
-                           .arg(files.size()));
+                           .arg(files.size())
+                           .arg(why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+    }
     return true;
 }
 

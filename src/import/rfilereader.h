@@ -49,6 +49,16 @@ public:
     virtual bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
                             bool *interactiveAssociation);
     virtual bool associateVariables(HUXVariableSet *target);
+    // After associateVariables, for imports that ask no one: each data
+    // variable of the file still without a target goes to a target variable
+    // of the same key-variable role (pressure, depth, temperature,
+    // salinity...), or, for pressure and depth, to one of the other role
+    // with the conversion between them. The n-th such variable of the file
+    // goes to the n-th free target of the role; adjusted values go only to
+    // adjusted targets. True when the primary variable has a source then.
+    bool associateByKeyRoles(HUXVariableSet *target, RKeyVariables *keys);
+    // The data variables of the file that feed no target variable.
+    QList<RImportVariable *> unassociatedDataVariables() const;
     virtual bool associateWithVariableSet(HUXVariableSet *target);
     virtual HUXVariableSet *targetVariableSet();
     virtual bool buildImportVariables();

@@ -11,6 +11,7 @@
 #include "rmetavartemplates.h"
 #include "rsettingsfile.h"
 #include "rvarassociation.h"
+#include "variabledetection.h"
 
 #include <QSet>
 
@@ -89,6 +90,89 @@ bool hasSourceAt(const RFileReader::AssociationMap &map, int index)
 RVarAssociation *sourceRecord(RImportVariable *v)
 {
     return new RVarAssociation(v, RVarAssociation::Identity, 1.0, 0.0, RDateTime(), QString());
+}
+
+// Key-variable roles and the conversions between them.
+constexpr int NoRole = -1;
+constexpr int PressureRole = 0;
+constexpr int DepthRole = 1;
+constexpr int TemperatureRole = 2;
+constexpr int PotentialTemperatureRole = 3;
+constexpr int SalinityRole = 4;
+constexpr int LastKeyRole = 37;
+constexpr int PressureToDepth = 101;
+constexpr int DepthToPressure = 102;
+
+bool has(const QString &text, const char *part)
+{
+    return text.contains(QLatin1String(part), Qt::CaseInsensitive);
+}
+
+bool isCelsius(const QString &units)
+{
+    return has(units, "celsius") || has(units, "degc") || has(units, "deg_c") || has(units, "degrees_c")
+           || has(units, "deg c");
+}
+
+bool isSalinityUnits(const QString &units)
+{
+    return units.trimmed().isEmpty() || has(units, "psu") || has(units, "pss") || has(units, "p.s.u")
+           || units.trimmed() == QLatin1String("1");
+}
+
+// The key-variable role a variable plays by its label and units: a role
+// name or alias of the key-variable table written as "label [units]", else
+// what the labels of data centres and instruments say (a pressure in
+// decibars, a depth in metres, an in-situ or potential temperature in
+// degrees Celsius, a practical salinity); NoRole for any other variable.
+int keyRoleOf(const HUXVariable &v)
+{
+    static const RKeyVariables table(QString(), 0);
+    const QString label = v.label();
+    const QString units = v.units();
+    const QString text = units.isEmpty() ? label : QStringLiteral("%1 [%2]").arg(label, units);
+    const QMap<int, QString> names = table.roleNames();
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.key() < 0 || it.key() > LastKeyRole)
+            continue;
+        if (text.compare(it.value(), Qt::CaseInsensitive) == 0)
+            return it.key();
+        for (const QString &alias : table.aliases(it.key()))
+            if (text.compare(alias, Qt::CaseInsensitive) == 0)
+                return it.key();
+    }
+    if (has(label, "displacement") || has(label, "error"))
+        return NoRole;
+    if (variabledetection::isPressureLabel(label, units))
+        return PressureRole;
+    if (variabledetection::isDepthLabel(label, units))
+        return DepthRole;
+    if (has(label, "temp") && isCelsius(units))
+        return has(label, "pot") || has(label, "theta") ? PotentialTemperatureRole : TemperatureRole;
+    if ((has(label, "salin") || has(label, "salnty") || has(label, "psal")) && isSalinityUnits(units))
+        return SalinityRole;
+    return NoRole;
+}
+
+bool isAdjusted(const HUXVariable &v)
+{
+    return has(v.label(), "adjusted");
+}
+
+// The data variables of the target that play a role, the one the
+// collection's key variables name first, then the others in order.
+QList<int> targetsOfRole(const QList<HUXVariable *> &targets, int role, RKeyVariables *keys)
+{
+    QList<int> indices;
+    if (keys) {
+        const int named = keys->varForRole(role, VariablePrompt());
+        if (named >= 0 && named < targets.size())
+            indices << named;
+    }
+    for (int i = 0; i < targets.size(); ++i)
+        if (!indices.contains(i) && keyRoleOf(*targets.at(i)) == role)
+            indices << i;
+    return indices;
 }
 
 } // namespace
@@ -251,6 +335,57 @@ bool RFileReader::associateVariables(HUXVariableSet *target)
         }
     }
     return m_dataAssociations.contains(target->primaryVarIndex());
+}
+
+bool RFileReader::associateByKeyRoles(HUXVariableSet *target, RKeyVariables *keys)
+{
+    if (!target)
+        return false;
+    const QList<HUXVariable *> targets = target->variables();
+    const QList<RImportVariable *> left = unassociatedDataVariables();
+    // The first free target of the role whose adjusted-ness is the source's.
+    auto freeTarget = [&](int role, bool adjusted) {
+        for (int index : targetsOfRole(targets, role, keys)) {
+            if (!m_dataAssociations.contains(index) && isAdjusted(*targets.at(index)) == adjusted)
+                return index;
+        }
+        return -1;
+    };
+    QList<RImportVariable *> unmatched;
+    for (RImportVariable *v : left) {
+        const int role = keyRoleOf(*v);
+        const int index = role == NoRole ? -1 : freeTarget(role, isAdjusted(*v));
+        if (index >= 0)
+            storeAssociation(index, sourceRecord(v), m_dataAssociations);
+        else if (role == PressureRole || role == DepthRole)
+            unmatched << v;
+    }
+    // A file with pressures fills a collection's depths and the other way
+    // round, once the variables of their own role have taken theirs.
+    for (RImportVariable *v : qAsConst(unmatched)) {
+        const bool pressure = keyRoleOf(*v) == PressureRole;
+        const int index = freeTarget(pressure ? DepthRole : PressureRole, isAdjusted(*v));
+        if (index < 0)
+            continue;
+        auto *record = sourceRecord(v);
+        record->conversion = pressure ? PressureToDepth : DepthToPressure;
+        storeAssociation(index, record, m_dataAssociations);
+        m_needsKeyConversions = true;
+    }
+    return m_dataAssociations.contains(target->primaryVarIndex());
+}
+
+QList<RImportVariable *> RFileReader::unassociatedDataVariables() const
+{
+    QSet<const RImportVariable *> fed;
+    for (const RVarAssociation *a : m_dataAssociations)
+        if (a && a->source)
+            fed.insert(a->source);
+    QList<RImportVariable *> left;
+    for (RImportVariable *v : m_importVariables)
+        if (v->varType() < 1000 && !fed.contains(v))
+            left << v;
+    return left;
 }
 
 bool RFileReader::associateWithVariableSet(HUXVariableSet *target)

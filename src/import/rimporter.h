@@ -277,6 +277,14 @@ private:
     // Reads one reader's stations into the target collection; false when
     // the user aborted.
     bool importReader(RFileReader *reader, HUXVariableSet *target);
+    // A quiet import into the open collection: the data variables of the
+    // category's files that no collection variable takes, by label or by
+    // key-variable role, are added to the collection as a collection made
+    // from the file would have them; the target set is made anew.
+    HUXVariableSet *addFileVariables(const QList<RFileReader *> &readers, HUXVariableSet *target);
+    // Associates the reader with the target; false, with a warning naming
+    // what has no source, when the file cannot be imported.
+    bool associateReader(RFileReader *reader, HUXVariableSet *target);
     void finishImportRun();
     // Steps the level every stride-th item; true when the user aborted.
     bool stepRun(int item, int stride);
@@ -286,6 +294,8 @@ private:
     VariablePrompt m_variablePrompt;
     bool m_quiet = true;
     bool m_interactiveAssociation = false;
+    // What addFileVariables could not do, for the import log it precedes.
+    QString m_addVariablesError;
     bool m_singleFile = false;
     QDateTime m_startTime;
     bool m_checkExisting = false;

@@ -4,6 +4,7 @@
 #include "rimporter.h"
 
 #include "fileutils.h"
+#include "huxerror.h"
 #include "huxstatus.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -13,6 +14,8 @@
 #include "rfilereader.h"
 #include "rimportfiledialogs.h"
 #include "rimporthost.h"
+#include "rimportvariable.h"
+#include "pcollection.h"
 #include "rprogress.h"
 #include "standardmetavariables.h"
 #include "standardvariables.h"
@@ -321,6 +324,9 @@ bool RImporter::importCategory(int category)
         }
     } else {
         target = m_targetVariableSets.first();
+        m_addVariablesError.clear();
+        if (!m_interactiveAssociation)
+            target = addFileVariables(readers, target);
     }
 
     RCollection *collection = m_collectionManager ? m_collectionManager->currentCollection() : nullptr;
@@ -332,6 +338,8 @@ bool RImporter::importCategory(int category)
     if (!misc.isEmpty() && !misc.endsWith(QLatin1Char('/')))
         misc += QLatin1Char('/');
     m_importLogPath = QStringLiteral("%1import_log_%2.txt").arg(misc, m_timestamp);
+    if (!m_addVariablesError.isEmpty())
+        m_messageLog.addError(m_addVariablesError);
     m_keyMatching = m_sourceVariableSet->isSeaDataNetCompliant() && target->isSeaDataNetCompliant();
 
     // An interactive import into the open collection asks the user, for
@@ -425,16 +433,11 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     beginUserFile(reader, 3);
     m_messageLog.setMark(-1);
 
-    bool associated = reader->associateWithVariableSet(target) && reader->associateVariables(target);
-    reader->loadMetaVarConnections(target, QString::fromLatin1(ConnectionFileName));
-    if (m_hasGivenAssociations)
-        associated = applyGivenAssociations(reader, target);
+    const bool associated = associateReader(reader, target);
     RImportStation *buffer = importStation();
     RStation *station = targetStation();
-    if (!associated) {
-        m_messageLog.addWarning(QStringLiteral("No var connections. File discarded."));
+    if (!associated)
         return true;
-    }
     if (!buffer || !station) {
         m_messageLog.addError(QStringLiteral("%1: no station buffer for the target collection; the "
                                              "file is not imported.")
@@ -502,6 +505,95 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     if (nestedDepth > 0)
         m_progress->end(nestedDepth);
     return !aborted;
+}
+
+bool RImporter::associateReader(RFileReader *reader, HUXVariableSet *target)
+{
+    const bool positions = reader->associateWithVariableSet(target);
+    bool primary = reader->associateVariables(target);
+    // Without anyone to ask, what a file calls its pressure, temperature...
+    // goes to the collection's variable of that role.
+    if (!m_autoCreate && !m_interactiveAssociation)
+        primary = reader->associateByKeyRoles(target, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr);
+    bool associated = positions && primary;
+    reader->loadMetaVarConnections(target, QString::fromLatin1(ConnectionFileName));
+    if (m_hasGivenAssociations)
+        associated = applyGivenAssociations(reader, target);
+    if (!associated) {
+        QString missing;
+        const HUXVariable *p = target ? target->primaryVariable() : nullptr;
+        if (!m_hasGivenAssociations && !positions)
+            missing = QStringLiteral("Longitude and Latitude");
+        else if (p && !reader->dataAssociations().contains(target->primaryVarIndex()))
+            missing = p->displayLabel();
+        m_messageLog.addWarning(missing.isEmpty()
+                                    ? QStringLiteral("No var connections. File discarded.")
+                                    : QStringLiteral("No var connections. File discarded. (no source for %1)")
+                                          .arg(missing));
+        return false;
+    }
+    // What the collection does not take is named, so that nothing of the
+    // file goes without a word.
+    for (const RImportVariable *v : reader->unassociatedDataVariables())
+        m_messageLog.addWarning(QStringLiteral("Variable %1 of file %2 is not imported: no collection "
+                                               "variable takes it.")
+                                    .arg(v->displayLabel(), reader->filePath()));
+    return true;
+}
+
+HUXVariableSet *RImporter::addFileVariables(const QList<RFileReader *> &readers, HUXVariableSet *target)
+{
+    RCollection *collection = m_collectionManager ? m_collectionManager->currentCollection() : nullptr;
+    // A netCDF collection keeps the variables of its file.
+    if (!collection || !collection->isOpen() || !target || collection->formatCode() == PCollection::NetCdfFormat)
+        return target;
+    QList<HUXVariable *> added;
+    auto known = [&](const HUXVariable &v) {
+        for (const HUXVariable *a : qAsConst(added))
+            if (a->matches(v.label(), v.units(), Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    for (RFileReader *reader : readers) {
+        reader->associateVariables(target);
+        reader->associateByKeyRoles(target, collection->keyVariables());
+        const HUXVariableSet *own = reader->targetVariableSet();
+        for (const RImportVariable *v : reader->unassociatedDataVariables()) {
+            if (known(*v))
+                continue;
+            const HUXVariable *model = nullptr;
+            for (const HUXVariable *t : own ? own->variables() : QList<HUXVariable *>())
+                if (!model && t->matches(v->label(), v->units(), Qt::CaseInsensitive))
+                    model = t;
+            HUXVariable *n = model ? model->clone()
+                                   : new HUXVariable(v->label(), v->units(), v->comment(), v->significantDigits(),
+                                                     v->qualityFlagSet() ? v->qualityFlagSet()->id() : 0,
+                                                     HUXVariable::BASIC, v->valueType(), v->byteLength());
+            // No variable of the collection gives it values.
+            n->setId(-1);
+            added << n;
+        }
+    }
+    if (added.isEmpty())
+        return target;
+    QList<HUXVariable *> data = collection->variables();
+    data += added;
+    int field = 0, type = 0;
+    collection->dataFieldAndType(&field, &type);
+    const bool changed = m_collectionManager->changeCollectionVariables(nullptr, &data, field, type,
+                                                                        collection->primaryVarIndex(), true);
+    qDeleteAll(added);
+    collection = m_collectionManager->currentCollection();
+    if (!changed || !collection || !collection->isOpen()) {
+        const QString path = collection ? collection->path() : QString();
+        m_addVariablesError = QStringLiteral("The variables of the import files could not be added to the "
+                                             "collection %1: %2")
+                                  .arg(path, HUX::lastErrorText());
+        return target;
+    }
+    delete m_targetVariableSets.takeFirst();
+    m_targetVariableSets.prepend(new HUXVariableSet(*collection));
+    return m_targetVariableSets.first();
 }
 
 void RImporter::finishImportRun()

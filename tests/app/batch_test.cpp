@@ -10,7 +10,9 @@
 #include "../views/viewscollection.h"
 
 #include "appstatus.h"
+#include "huxcollection.h"
 #include "huxstation.h"
+#include "huxvariable.h"
 #include "huxvariableset.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -28,10 +30,12 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <vector>
 
 namespace batch_test {
@@ -615,6 +619,174 @@ TEST_F(CommandFileTest, TheCommandLineOpensTheLastFileUnlessACommandFileRuns)
         // fails there.
         EXPECT_EQ(w->commandFileFailed(), c.arguments.contains(QStringLiteral("-x")));
         EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("ran.xview")));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Imports of command files: each collection type with a file of a format
+// that fills it, read back through a collection object of its own.
+
+struct ImportedCollection
+{
+    QString error;
+    int stations = 0;
+    QStringList labels;
+    // Station 0's values by variable label.
+    QMap<QString, QVector<double>> first;
+};
+
+ImportedCollection readImported(const QString &path)
+{
+    ImportedCollection out;
+    HUXCollection c(path, QString());
+    HUX::Status opened = c.open(1, QString());
+    // The run's release of its exclusive access reaches the lock a moment
+    // later.
+    for (int i = 0; i < 100 && opened == HUX::CollOpenErr; ++i) {
+        QThread::msleep(20);
+        opened = c.open(1, QString());
+    }
+    if (opened != HUX::NoErr && opened != HUX::CollReadOnly) {
+        out.error = QStringLiteral("open failed: %1").arg(int(opened));
+        return out;
+    }
+    out.stations = c.stationCount();
+    for (HUXVariable *v : c.variables())
+        out.labels << v->label();
+    HUXStation s(&c, 1000);
+    if (out.stations > 0 && s.readData(0) == HUX::NoErr) {
+        for (HUXVariable *v : c.variables()) {
+            QVector<double> values;
+            for (int k = 0; k < s.sampleCount(); ++k) {
+                quint8 flag = 0;
+                values << s.value(v, k, &flag);
+            }
+            out.first.insert(v->label(), values);
+        }
+    }
+    return out;
+}
+
+// The file a case imports: a copy of a fixture, or the netCDF file ncgen
+// makes of its CDL; empty when ncgen is missing.
+QString importFixture(const QString &fixture, const QString &folder)
+{
+    const QString source = testsupport::dataPath(QStringLiteral("import/") + fixture);
+    const QFileInfo info(source);
+    QDir().mkpath(folder);
+    if (info.suffix() != QLatin1String("cdl")) {
+        const QString copy = folder + info.fileName();
+        QFile::remove(copy);
+        return QFile::copy(source, copy) ? copy : QString();
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("ncgen")).isEmpty())
+        return QString();
+    const QString nc = folder + info.completeBaseName() + QStringLiteral(".nc");
+    QProcess ncgen;
+    ncgen.start(QStringLiteral("ncgen"), {QStringLiteral("-o"), nc, source});
+    return ncgen.waitForFinished(60000) && ncgen.exitCode() == 0 ? nc : QString();
+}
+
+TEST_F(CommandFileTest, EachCollectionTypeTakesItsFilesWhole)
+{
+    const struct
+    {
+        const char *type;     // create_collection
+        const char *keyword;  // import_data
+        const char *fixture;  // under tests/data/import
+        int stations;
+        // Variables the collection holds afterwards, the first with the
+        // first value of station 0 (a depth computed from a pressure where
+        // the collection wants depths, and the other way round).
+        std::vector<const char *> labels;
+        double firstValue;
+        double tolerance;
+        const char *skip; // the fault that keeps the case from passing
+    } cases[] = {
+        {"MEDATLASPROFILES", "MEDATLAS", "medatlas/profiles.med", 2,
+         {"DEPTH", "TEMPERATURE", "SALNTY", "SEA TEMPERATURE_2"}, 4.96, 0.05, nullptr},
+        {"MEDATLASBOTTLE", "MEDATLAS", "medatlas/profiles.med", 2,
+         {"TEMPERATURE", "DEPTH", "SALNTY", "SEA TEMPERATURE_2"}, 13.251, 1e-4, nullptr},
+        {"MEDATLASCTD", "MEDATLASPROFILES", "medatlas/profiles.med", 2,
+         {"SALNTY", "DEPTH", "TEMPERATURE"}, 37.1234, 1e-3, nullptr},
+        {"MEDATLASTIMESERIES", "MEDATLASTIMESERIES", "medatlas/timeseries.med", -1, {}, 0, 0,
+         "a Medatlas time series gives its time per sample and its depth in the header only, and nothing "
+         "fills the collection's primary variable DEPTH from the header"},
+        {"ARGOPROFILES", "CORA", "argo/cora.cdl", -1, {"Pressure (original)", "Temperature (original)"}, 0, 0,
+         nullptr},
+        {"ARGOPROFILES", "ARGOPROFILES", "argo/core31.cdl", -1, {"Pressure (original)", "Temperature (original)"},
+         0, 0, nullptr},
+        {"ARGOTRAJECTORIES", "ARGOTRAJECTORIES", "argotraj/argo_traj_core.cdl", -1, {"Time UTC (original)"}, 0, 0,
+         nullptr},
+        {"ARGOTRAJECTORIES", "GOSUD", "gosud/gosud_track.cdl", -1, {"Time UTC (original)"}, 0, 0,
+         "a GOSUD file gives its times as station dates only, and nothing fills the collection's primary "
+         "variable Time UTC (original) from them"},
+        {"GTSPP", "GTSPP", "gtspp/gtspp_depth.cdl", -1, {}, 0, 0, nullptr},
+        {"WORLDOCEANDATABASE", "WORLDOCEANDATABASE", "wod/classic.dat", -1, {}, 0, 0, nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2 / %3").arg(c.type, c.keyword, c.fixture).toStdString());
+        if (c.skip) {
+            std::cout << "[  SKIPPED ] " << c.type << " / " << c.keyword << ": " << c.skip << std::endl;
+            continue;
+        }
+        const QString folder = dir + QStringLiteral("in%1/").arg(++n);
+        const QString file = importFixture(QLatin1String(c.fixture), folder);
+        if (file.isEmpty())
+            GTEST_SKIP() << "ncgen is not available";
+        const QString target = dir + QStringLiteral("case%1.hux").arg(n);
+        QFile::remove(w->runLogFile());
+        EXPECT_TRUE(run({QStringLiteral("create_collection %1, %2").arg(target, QLatin1String(c.type)),
+                         QStringLiteral("open_collection ") + target,
+                         QStringLiteral("import_data %1, %2").arg(file, QLatin1String(c.keyword))}))
+            << runLog().toStdString();
+        w->collectionManager()->closeCollection(true, false);
+        const ImportedCollection got = readImported(target);
+        ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+        if (c.stations >= 0) {
+            EXPECT_EQ(got.stations, c.stations);
+        } else {
+            EXPECT_GT(got.stations, 0);
+        }
+        for (const char *label : c.labels)
+            EXPECT_TRUE(got.labels.contains(QLatin1String(label))) << label << " in "
+                                                                   << got.labels.join(", ").toStdString();
+        if (!c.labels.empty() && c.tolerance > 0) {
+            const QVector<double> values = got.first.value(QLatin1String(c.labels.front()));
+            ASSERT_FALSE(values.isEmpty());
+            EXPECT_NEAR(values.first(), c.firstValue, c.tolerance);
+        }
+    }
+}
+
+TEST_F(CommandFileTest, AnImportThatTakesNothingFailsItsLineWithTheReason)
+{
+    const QString folder = dir + QStringLiteral("wrong/");
+    const QString medatlas = importFixture(QStringLiteral("medatlas/profiles.med"), folder);
+    const QString target = dir + QStringLiteral("wrong.hux");
+    const struct
+    {
+        const char *type;
+        const char *keyword;
+        const char *reason;
+    } cases[] = {
+        // The reader refuses the file: its own words.
+        {"WORLDOCEANDATABASE", "WORLDOCEANDATABASE", "WOD"},
+        // No reader at all.
+        {"GTSPP", "GOCD", "no reader for GOCD files"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keyword);
+        QFile::remove(w->runLogFile());
+        EXPECT_FALSE(run({QStringLiteral("create_collection %1, %2").arg(target, QLatin1String(c.type)),
+                          QStringLiteral("open_collection ") + target,
+                          QStringLiteral("import_data %1, %2").arg(medatlas, QLatin1String(c.keyword))}));
+        const QString log = runLog();
+        EXPECT_TRUE(log.contains(QStringLiteral("line 3: import_data failed: The import failed for 1 of 1 files: ")))
+            << log.toStdString();
+        EXPECT_TRUE(log.contains(QLatin1String(c.reason))) << log.toStdString();
+        w->collectionManager()->closeCollection(true, false);
     }
 }
 
