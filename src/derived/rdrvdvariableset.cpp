@@ -41,7 +41,11 @@ int RDrvdVariableSet::add(RDrvdVariable *var, int id)
         break;
     }
     var->setId(id);
+    // The set owns its variables: one that a new one replaces goes.
+    RDrvdVariable *replaced = m_variables.value(id, nullptr);
     m_variables.insert(id, var);
+    if (replaced != var)
+        delete replaced;
     return id;
 }
 

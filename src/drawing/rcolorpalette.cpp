@@ -226,6 +226,14 @@ bool RColorPalette::load(const QString &path)
 double RColorPalette::valueToFraction(double value) const
 {
     double u;
+    if (m_rangeMax == m_rangeMin) {
+        // A range with equal ends (a constant field) is taken as the limit of
+        // a narrow one around its value: that value is the scale's middle,
+        // not a number.
+        if (std::isnan(value))
+            return value;
+        return value < m_rangeMin ? -1.0 : value > m_rangeMin ? 2.0 : 0.5;
+    }
     if (m_stretchSpan == 0.0) {
         // An empty stretch interval is the limit of a narrow one: linear.
         u = (value - m_rangeMin) * m_rangeScale;

@@ -280,7 +280,8 @@ void findFiles(const QString &folder, const QString &pattern, bool recursive, QS
             findFiles(entry.absoluteFilePath(), pattern, recursive, out);
             continue;
         }
-        if (expression.indexIn(entry.fileName()) != -1)
+        // The pattern names the whole file: "*.nc" is no match for g.nc.txt.
+        if (expression.exactMatch(entry.fileName()))
             out << entry.absoluteFilePath();
     }
 }

@@ -44,6 +44,15 @@ double adaptiveGridPositions(const double *values, int n, double min, double max
         return 0.0;
     const int bins = 10;
     const double span = max - min;
+    if (!(span != 0.0) || !std::isfinite(span)) {
+        // A range without extent has one place for every node and no scale
+        // to spread them by; the values are not divided by the empty span.
+        for (int k = 0; k < nPositions; ++k) {
+            positions[k] = min;
+            scales[k] = 0.0;
+        }
+        return 0.0;
+    }
     std::vector<double> u(static_cast<size_t>(std::max(n, 0)));
     for (int i = 0; i < n; ++i)
         u[static_cast<size_t>(i)] = (values[i] - min) / span;

@@ -65,6 +65,14 @@ void LAMVMultiply(int n, int m, const double *a, const double *x, double *y)
     }
 }
 
+namespace {
+
+// A pivot of the normal equations below this share of its diagonal element
+// means a singular system: about twelve of the sixteen digits cancelled.
+constexpr double SingularPivot = 1e-12;
+
+} // namespace
+
 int polynomialFit(int degree, double *coeffs, int n, const double *x, const double *y,
                   const double *sig)
 {
@@ -92,7 +100,19 @@ int polynomialFit(int degree, double *coeffs, int n, const double *x, const doub
                 A[k * m + j] += powers[k] * powers[j] * w;
         }
     }
-    const int ok = LACholeskyDcmp(m, A.get(), p.get());
+    std::unique_ptr<double[]> diagonal(new (std::nothrow) double[size]);
+    if (!diagonal)
+        return 0;
+    for (int j = 0; j < m; ++j)
+        diagonal[j] = A[j * m + j];
+    int ok = LACholeskyDcmp(m, A.get(), p.get());
+    // Rounding leaves a tiny positive pivot where the system is singular
+    // (all x alike): such a pivot carries no information, and solving with
+    // it would invent coefficients.
+    for (int j = 0; ok && j < m; ++j) {
+        if (!(p[j] * p[j] > SingularPivot * diagonal[j]))
+            ok = 0;
+    }
     if (ok) {
         LAInvertCholDcmp(m, A.get(), p.get());
         LAMVMultiply(m, m, A.get(), b.get(), coeffs);

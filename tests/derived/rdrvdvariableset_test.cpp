@@ -35,6 +35,35 @@ TEST(RDrvdVariableSet, AutomaticAndFixedIds)
     EXPECT_EQ(set.variable(7), nullptr);
 }
 
+// Counts its own deletion, so that a test sees what the set lets go.
+class CountedVariable : public RDrvdVariable
+{
+public:
+    explicit CountedVariable(int *deleted) : RDrvdVariable(QStringLiteral("v"), QString(), 2, RATIO), m_deleted(deleted) {}
+    ~CountedVariable() override { ++*m_deleted; }
+
+private:
+    int *m_deleted;
+};
+
+TEST(RDrvdVariableSet, AVariableReplacedUnderItsIdIsDeleted)
+{
+    int deleted = 0;
+    {
+        RDrvdVariableSet set;
+        set.add(new CountedVariable(&deleted), 40000);
+        auto *second = new CountedVariable(&deleted);
+        set.add(second, 40000);
+        EXPECT_EQ(deleted, 1) << "the first one is replaced";
+        EXPECT_EQ(set.variable(40000), second);
+        set.add(new CountedVariable(&deleted), 41000);
+        set.add(make(SECTION_COORDINATE));
+        set.add(make(SECTION_COORDINATE));
+        EXPECT_EQ(set.count(), 3);
+    }
+    EXPECT_EQ(deleted, 3);
+}
+
 TEST(RDrvdVariableSet, ClearKeepsTheSectionWhenAsked)
 {
     RDrvdVariableSet set;

@@ -574,6 +574,15 @@ TEST(PlotHelpersGrid, EvenSpacingWithoutAShape)
     EXPECT_NEAR(two.scales[0], 0.5, 1e-9);
     EXPECT_NEAR(two.scales[1], 0.5, 1e-9);
 
+    // A range without extent: every node at its one value, no scale, and
+    // nothing divided by the empty span.
+    const Grid point = grid({4.0, 4.0, 4.0, 4.0, 4.0}, 4, 4, 5, 5);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(point.positions[k], 4.0) << k;
+        EXPECT_EQ(point.scales[k], 0.0) << k;
+    }
+    EXPECT_EQ(point.largest, 0.0);
+
     double p = -7, s = -7;
     EXPECT_EQ(adaptiveGridPositions(uniform.data(), 100, 0, 10, 5, &p, &s, 1), 0.0);
     EXPECT_TRUE(p == -7 && s == -7);

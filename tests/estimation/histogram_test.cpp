@@ -484,6 +484,17 @@ TEST(Histogram2D, DegenerateInput)
             EXPECT_EQ(h.xRangeEnd, 1e10);
         }
     }
+    {
+        // Alike too, but 1.1 is not exact in binary: the rounding left in the
+        // normal equations must not make a line.
+        const double x[] = {1.1, 1.1, 1.1, 1.1, 1.1};
+        const double y[] = {1.0, 2.0, 3.0, 5.0, 8.0};
+        RHistogram2D h;
+        h.setup(4, 0.0, 4.0, 4, 0.0, 8.0, 5, x, y, QString(), QString(), nullptr);
+        EXPECT_EQ(h.count, 5);
+        EXPECT_EQ(h.slope, M);
+        EXPECT_EQ(h.rms, M);
+    }
     RHistogram2D h;
     h.setup(4, 0.0, 4.0, 4, 0.0, 4.0, 4, rising, rising, QString(), QString(), nullptr);
     EXPECT_DOUBLE_EQ(h.slope, 1.0);

@@ -229,6 +229,9 @@ TEST_F(FolderTest, FindFilesListsMatchingFoldersUnlessDescending)
     ASSERT_TRUE(touch(root + QStringLiteral("inner.zip/c.ZIP")));
     ASSERT_TRUE(touch(root + QStringLiteral("sub/deep/d.zip")));
     ASSERT_TRUE(QFile::link(root + QStringLiteral("sub"), root + QStringLiteral("link.zip")));
+    // Names that only hold the pattern somewhere are no match.
+    ASSERT_TRUE(touch(root + QStringLiteral("e.zip.part")));
+    ASSERT_TRUE(touch(root + QStringLiteral("sub/f.zip.txt")));
 
     QStringList flat;
     findFiles(root, QStringLiteral("*.zip"), false, flat);

@@ -138,6 +138,32 @@ TEST(PolynomialFit, TooFewDistinctPointsLeavesCoefficients)
     EXPECT_EQ(polynomialFit(-1, c, 3, x, y, nullptr), 0);
 }
 
+TEST(PolynomialFit, SingularSystemsGiveNoCoefficients)
+{
+    // All x alike: the normal equations are singular, although rounding
+    // leaves their last pivot a tiny positive number (a line of slope 16
+    // came out of this before).
+    const struct
+    {
+        int degree;
+        std::vector<double> x;
+    } cases[] = {
+        {1, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}},
+        {1, {37.3, 37.3, 37.3, 37.3}},
+        {2, {3.7, 3.7, 5.9, 5.9, 3.7, 5.9}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "degree " << c.degree << " x0 " << c.x[0]);
+        std::vector<double> y;
+        for (size_t i = 0; i < c.x.size(); ++i)
+            y.push_back(1.0 + 0.37 * double(i));
+        double coeffs[3] = {7, 8, 9};
+        EXPECT_EQ(polynomialFit(c.degree, coeffs, static_cast<int>(c.x.size()), c.x.data(), y.data(), nullptr), 0);
+        EXPECT_EQ(coeffs[0], 7);
+        EXPECT_EQ(coeffs[1], 8);
+    }
+}
+
 TEST(PolynomialFit, AgreesWithNumpyPolyfit)
 {
     if (!testsupport::pythonHas({QStringLiteral("numpy")}))
