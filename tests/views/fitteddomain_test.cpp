@@ -36,6 +36,9 @@ const QVector<QPointF> ScotianShelf = {{-63.64388333, 45.30}, {-62.50, 46.20},
                                        {-61.90, 44.68426667}, {-62.95, 45.81}};
 const QVector<QPointF> Kerguelen = {{68.12345678, -48.40}, {69.30, -47.76543210},
                                     {70.20, -49.10}, {69.00, -48.95}};
+// Across the date line the map keeps its longitudes beyond 180.
+const QVector<QPointF> Fiji = {{179.12345678, -16.30}, {-179.40, -17.20},
+                               {179.80, -15.87654321}, {-179.95, -16.65}};
 
 std::unique_ptr<RCollection> makeCollection(const QString &path, const QVector<QPointF> &at)
 {
@@ -140,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Mollweide", RGeographicMap::Mollweide, &ScotianShelf},
                       Case{"Equatorial", RGeographicMap::EquatorialOrthographic, &Kerguelen},
                       Case{"Centred", RGeographicMap::CentredOrthographic, &ScotianShelf},
-                      Case{"Rotated", RGeographicMap::RotatedPseudoCylindrical, &Kerguelen}),
+                      Case{"Rotated", RGeographicMap::RotatedPseudoCylindrical, &Kerguelen},
+                      Case{"LonLatDateLine", RGeographicMap::LonLat, &Fiji},
+                      Case{"MercatorDateLine", RGeographicMap::Mercator, &Fiji}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
