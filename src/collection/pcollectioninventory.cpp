@@ -15,6 +15,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -708,8 +709,39 @@ int PCollectionInventory::loadCacheFile(const QString &path)
         discard(path);
         return 0;
     }
+    addTablePositionsToDomains();
     built = true;
     return count;
+}
+
+void PCollectionInventory::addTablePositionsToDomains()
+{
+    // Files written before the domains held the packed positions too miss a
+    // station on the western edge or the edge nearer the equator by up to
+    // 1e-7 degree, and a map fitted to them would leave it out. Each point
+    // already inside costs a few comparisons.
+    QHash<int32_t, PCruiseInfo *> byId;
+    for (HUXCruiseInfo *info : qAsConst(cruises))
+        byId.insert(info->id(), info->record());
+    PCruiseInfo *all = allCruises ? allCruises->record() : nullptr;
+    PCruiseInfo *last = nullptr;
+    int32_t lastId = -1;
+    for (int i = 0; i < m_stations; ++i) {
+        const double lon = longitudeOf(longitudes[i]);
+        const double lat = latitudeOf(latitudes[i]);
+        // Entries no position packs to come from damage, not from a station.
+        if (HUX::isMissing(lon) || HUX::isMissing(lat) || lon > 360.0 || std::fabs(lat) > 90.0)
+            continue;
+        if (all)
+            all->domain.addPoint(lon, lat);
+        // A cruise's stations mostly follow one another.
+        if (!last || cruiseIds[i] != lastId) {
+            lastId = cruiseIds[i];
+            last = byId.value(lastId, nullptr);
+        }
+        if (last)
+            last->domain.addPoint(lon, lat);
+    }
 }
 
 // --- Reports ---------------------------------------------------------------------

@@ -119,6 +119,7 @@ public:
 private:
     void freeTables();
     bool readTables(QDataStream &in, bool withAccessionNumbers);
+    void addTablePositionsToDomains();
     void writeTables(QDataStream &out, bool withAccessionNumbers) const;
     void writeReportHeader(FILE *file) const;
 

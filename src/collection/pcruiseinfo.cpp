@@ -37,6 +37,18 @@ PCollectionInventory *tablesOf(HUXCollectionInventory *inventory)
     return inventory ? inventory->record() : nullptr;
 }
 
+// A map fitted to the domain lists its stations where the inventory's tables
+// place them, and the tables truncate to whole units of 1e-7 degree: a
+// longitude moves west, a latitude towards the equator, so a station on the
+// western edge of a box of the header positions alone, or on the edge
+// nearer the equator, would lie just outside it. The domain holds both.
+void addPackedPoint(HUXDomain &domain, double lon, double lat)
+{
+    domain.addPoint(lon, lat);
+    domain.addPoint(PCollectionInventory::longitudeOf(PCollectionInventory::longitudeEntry(lon)),
+                    PCollectionInventory::latitudeOf(PCollectionInventory::latitudeEntry(lat)));
+}
+
 } // namespace
 
 PCruiseInfo::PCruiseInfo(HUXCruiseInfo *owner, HUXCollectionInventory *inventory)
@@ -124,7 +136,7 @@ void PCruiseInfo::addStation(const PStationEntry &e)
     double lat = e.latitude;
     if (!HUX::isMissing(lon) && !HUX::isMissing(lat)) {
         normalizeLonLat(&lon, &lat);
-        domain.addPoint(lon, lat);
+        addPackedPoint(domain, lon, lat);
         if (entry) {
             inv->longitudes[i] = PCollectionInventory::longitudeEntry(lon);
             inv->latitudes[i] = PCollectionInventory::latitudeEntry(lat);
@@ -343,7 +355,7 @@ void PCruiseInfo::setStation(int index, int samples, double lon, double lat, dou
         normalizeLonLat(&lon, &lat);
         if (lon < 0.0)
             lon += 360.0;
-        domain.addPoint(lon, lat);
+        addPackedPoint(domain, lon, lat);
         if (entry) {
             inv->longitudes[index] = PCollectionInventory::longitudeEntry(lon);
             inv->latitudes[index] = PCollectionInventory::latitudeEntry(lat);

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,82 @@ TEST_F(Inventory, ReloadsFromItsCacheFile)
     EXPECT_EQ(loaded.cruise("B")->lonRangeText(), inv->cruise("B")->lonRangeText());
     EXPECT_EQ(loaded.allCruises()->sampleCount(), 5);
     EXPECT_EQ(loaded.record()->lastCruiseId, 1);
+}
+
+// The tables truncate positions to whole units of 1e-7 degree: the first
+// station's longitude moves west of the header's, the second's latitude
+// south, each out of a box of the header positions alone. A map fitted to
+// the domain lists the stations where the tables put them, so the domain
+// holds those positions, built from the headers or loaded from a cache
+// file written while it held only the header positions.
+TEST_F(Inventory, TheDomainHoldsThePositionsOfTheTables)
+{
+    const QList<QPointF> headers = {{-40.12345678, 45.3}, {-39.5, 44.68426667}, {-38.9, 46.2}};
+    QList<GenericStation> stations;
+    for (const QPointF &at : headers)
+        stations << station("A", at.x(), at.y(), 2000, 1, 1, 12, 0, {{1}, {}, {}});
+    make(stations);
+    // The headers as stored (single precision, longitudes in 0..360).
+    const auto header = [&](int i) {
+        const GenericStation stored = readGenericStation(c.get(), i);
+        return QPointF(stored.lon < 0 ? stored.lon + 360.0 : stored.lon, stored.lat);
+    };
+    ASSERT_LT(inv->stationLongitude(0), header(0).x());
+    ASSERT_LT(inv->stationLatitude(1), header(1).y());
+
+    const auto holdsTables = [&](const HUXCollectionInventory &loaded, const char *how) {
+        for (const HUXDomain *d : {loaded.domain(), loaded.cruise("A")->domain()}) {
+            double w360, w180, e360, e180, south, north;
+            d->limits(&w360, &w180, &e360, &e180, &south, &north);
+            for (int i = 0; i < loaded.record()->tableStationCount(); ++i) {
+                SCOPED_TRACE(testing::Message() << how << ", station " << i);
+                const double lon = loaded.stationLongitude(i);
+                EXPECT_LE(w360, lon);
+                EXPECT_LE(w180, lon - 360.0);
+                EXPECT_GE(e360, lon);
+                EXPECT_LE(south, loaded.stationLatitude(i));
+                EXPECT_GE(north, loaded.stationLatitude(i));
+            }
+            // The header positions stay inside as well.
+            EXPECT_LE(w360, header(0).x());
+            EXPECT_GE(north, header(2).y());
+        }
+    };
+    holdsTables(*inv, "built");
+
+    // The cache file as an earlier build wrote it: both records (all
+    // cruises and cruise A) with the box of the header positions.
+    HUXDomain headerBox;
+    for (int i = 0; i < headers.size(); ++i)
+        headerBox.addPoint(header(i).x(), header(i).y());
+    const auto limitBytes = [](const HUXDomain &d) {
+        double l[6];
+        d.limits(&l[0], &l[1], &l[2], &l[3], &l[4], &l[5]);
+        QByteArray b;
+        QDataStream out(&b, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        for (double v : l)
+            out << v;
+        return b;
+    };
+    QByteArray bytes = testsupport::readBytes(cachePath());
+    const QByteArray now = limitBytes(*inv->domain());
+    ASSERT_EQ(bytes.count(now), 2);
+    bytes.replace(now, limitBytes(headerBox));
+    // A fill ratio no scan gives shows that the domains came from the file.
+    const double marker = 7.25;
+    std::memcpy(bytes.data() + 12, &marker, 8);
+    const QDateTime time = QFileInfo(cachePath()).lastModified();
+    ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
+    QFile f(cachePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    f.close();
+
+    HUXCollectionInventory loaded(c.get());
+    ASSERT_EQ(loaded.build(), 1);
+    ASSERT_EQ(loaded.record()->fillRatio, 7.25);
+    holdsTables(loaded, "loaded");
 }
 
 TEST_F(Inventory, StaleOrDamagedCacheIsRebuilt)

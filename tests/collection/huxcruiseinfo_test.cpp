@@ -5,6 +5,7 @@
 
 #include "calendar.h"
 #include "huxdomain.h"
+#include "pcollectioninventory.h"
 #include "pcruiseinfo.h"
 #include "platform.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -89,6 +91,33 @@ TEST(HUXCruiseInfo, CountsAndDates)
     EXPECT_EQ(info->varSampleCount(0), 3);
     EXPECT_EQ(info->varSampleCount(1), 3);
     EXPECT_EQ(info->varSampleCount(2), 2);
+}
+
+// The tables keep positions truncated to 1e-7 degree; a station added by
+// its values (as the netCDF-backed inventory adds them) widens the domain
+// to its table position too, so a map fitted to the domain lists it.
+TEST(HUXCruiseInfo, SetStationAddsTheTablePositionToTheDomain)
+{
+    const struct
+    {
+        double lon, lat;
+    } cases[] = {{-63.64388333, 44.68426667}, {68.12345678, -47.7654321}, {359.99999999, 0.0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lon << " " << c.lat);
+        HUXCruiseInfo info(nullptr);
+        info.record()->setStation(0, 3, c.lon, c.lat, -1e10);
+        double w = 0, w2 = 0, e = 0, e2 = 0, s = 0, n = 0;
+        info.domain()->limits(&w, &w2, &e, &e2, &s, &n);
+        const double lon = c.lon < 0 ? c.lon + 360.0 : c.lon;
+        const double packedLon =
+            PCollectionInventory::longitudeOf(PCollectionInventory::longitudeEntry(lon));
+        const double packedLat =
+            PCollectionInventory::latitudeOf(PCollectionInventory::latitudeEntry(c.lat));
+        EXPECT_LE(w, std::min(lon, packedLon));
+        EXPECT_GE(e, std::max(lon, packedLon));
+        EXPECT_LE(s, std::min(c.lat, packedLat));
+        EXPECT_GE(n, std::max(c.lat, packedLat));
+    }
 }
 
 TEST(HUXCruiseInfo, MergeAddsCountsRangesAndAreas)
