@@ -1,5 +1,6 @@
 #include "rmainwindow.h"
 
+#include "huxerror.h"
 #include "rdockwidget.h"
 
 #include "rexportprompts.h"
@@ -121,8 +122,9 @@ RMainWindow::~RMainWindow()
     m_manager.reset();
     m_viewService.reset();
     m_divaManager.reset();
-    if (m_settings && m_settings->isModified())
-        m_settings->save();
+    if (m_settings && m_settings->isModified() && !m_settings->save())
+        addSessionLogLine(LogFailure, QStringLiteral("Saving settings %1: %2")
+                                          .arg(m_settings->path(), HUX::lastErrorText()));
     m_settings.reset();
     qDeleteAll(m_labels);
     m_labels.clear();

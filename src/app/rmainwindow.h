@@ -105,7 +105,9 @@ public:
                                  const QString &nameFilter, bool force);
     void copyInstallationFiles();
     void readSettings(int *canvasWidth, int *canvasHeight);
-    void writeSettings();
+    // Saves the program's settings; false, with the failure in the run log
+    // and (unless quiet) a message, when the file could not be written.
+    bool writeSettings();
     int readRecentFiles();
     void addRecentFile(const QString &path) override;
     QStringList recentFiles() const { return m_recentFiles; }

@@ -4,6 +4,7 @@
 #include "rmainwindow.h"
 
 #include "fileutils.h"
+#include "huxerror.h"
 #include "platform.h"
 #include "rcanvas.h"
 #include "rcollection.h"
@@ -369,10 +370,10 @@ void RMainWindow::readFontSettings()
     }
 }
 
-void RMainWindow::writeSettings()
+bool RMainWindow::writeSettings()
 {
     if (!m_settings)
-        return;
+        return true;
     m_settings->reload(QStringLiteral("Geometry"));
     const bool maximized = isMaximized();
     m_settings->setIntValue(QStringLiteral("showMaximized"), maximized ? 1 : 0);
@@ -401,7 +402,14 @@ void RMainWindow::writeSettings()
     m_settings->setGroup(QStringLiteral("Utility Files"));
     m_settings->setValue(QStringLiteral("Etopo2File"), m_etopoFile);
     m_settings->setValue(QStringLiteral("Gebco1File"), m_gebcoFile);
-    m_settings->save();
+    if (m_settings->save())
+        return true;
+    const QString why = HUX::lastErrorText();
+    addSessionLogLine(LogFailure, QStringLiteral("Saving settings %1: %2").arg(m_settings->path(), why));
+    if (!m_quiet)
+        showMessage(QStringLiteral("Settings"), QStringLiteral("The program's settings could not be saved."), why,
+                    RCollectionManagerHost::Warning);
+    return false;
 }
 
 int RMainWindow::readRecentFiles()

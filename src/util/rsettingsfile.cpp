@@ -3,6 +3,7 @@
 #include "huxerror.h"
 #include "platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,8 +56,12 @@ bool replaceWithoutSync(const QString &path, const QByteArray &bytes)
     }
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok)
+    if (!ok) {
+        // The caller reports why: the failed call's errno, not the unlink's.
+        const int saved = errno;
         ::unlink(temporary.constData());
+        errno = saved;
+    }
     return ok;
 }
 
@@ -124,10 +130,10 @@ void RSettingsFile::reload(const QString &group)
         setGroup(select);
 }
 
-void RSettingsFile::save(const QString &path)
+bool RSettingsFile::save(const QString &path)
 {
     if (m_groups.isEmpty())
-        return;
+        return true;
     if (!path.isEmpty())
         m_path = path;
 
@@ -152,27 +158,37 @@ void RSettingsFile::save(const QString &path)
         if (!m_path.isEmpty() && current.size() == bytes.size() && current.open(QIODevice::ReadOnly)
             && current.readAll() == bytes) {
             m_modified = false;
-            return;
+            return true;
         }
     }
 
     // Written beside the old file and renamed into place, so a failed or
     // interrupted write leaves the previous settings intact.
     bool ok = !m_path.isEmpty();
+    QString why = ok ? QString() : QStringLiteral("the settings have no file name");
     if (ok && !m_syncOnSave) {
+        errno = 0;
         ok = replaceWithoutSync(m_path, bytes);
+        if (!ok && errno != 0)
+            why = QString::fromLocal8Bit(std::strerror(errno));
     } else if (ok) {
         QSaveFile file(m_path);
         ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        if (!ok)
+        if (!ok) {
+            why = file.errorString();
             file.cancelWriting();
+        }
     }
     if (!ok) {
         m_hasSelection = false;
         m_selected.clear();
-        return;
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("The settings file %1 could not be written%2")
+                                         .arg(QDir::toNativeSeparators(m_path),
+                                              why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+        return false;
     }
     m_modified = false;
+    return true;
 }
 
 void RSettingsFile::setGroup(const QString &name)

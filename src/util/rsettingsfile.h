@@ -31,7 +31,9 @@ public:
 
     void reload(const QString &group = QString());
     // Writes the whole store; a non-empty path replaces the stored one.
-    void save(const QString &path = QString());
+    // False, with a detail (HUX::lastErrorText), when the file could not be
+    // written; an empty store or an unchanged file is no failure.
+    bool save(const QString &path = QString());
 
     QString path() const { return m_path; }
     bool isModified() const { return m_modified; }

@@ -112,6 +112,28 @@ TEST_F(SettingsCommandTest, NotWhileTheProgramWorks)
     AppStatus::instance().setStatus(AppStatus::NoCollection);
 }
 
+// A settings file that cannot be written at close is no silent loss: the
+// run log names it and why (a folder stands where the file would go, which
+// stops even a program run by root).
+TEST_F(SettingsCommandTest, SettingsThatCannotBeSavedAtCloseAreReported)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    const QString settingsPath = w->settingsFilePath();
+    const QString runLog = w->runLogFile();
+    ASSERT_FALSE(runLog.isEmpty());
+    QFile::remove(settingsPath);
+    ASSERT_TRUE(QDir().mkpath(settingsPath + QStringLiteral("/blocked")));
+    w->setQuiet(true);
+    EXPECT_TRUE(w->close());
+    QFile log(runLog);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("FAILURE\tSaving settings ") + settingsPath)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("could not be written"))) << text.toStdString();
+    QDir(settingsPath).removeRecursively();
+}
+
 } // namespace
 
 } // namespace settings_test

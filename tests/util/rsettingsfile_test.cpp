@@ -460,7 +460,7 @@ TEST_F(SettingsFileTest, SavesWithAndWithoutSyncReplaceTheFileAlike)
             RSettingsFile s(path, nullptr, "G");
             s.setSyncOnSave(sync);
             s.setValue("k", "new");
-            s.save();
+            EXPECT_TRUE(s.save());
             EXPECT_FALSE(s.isModified());
         }
         EXPECT_EQ(RSettingsFile(path, nullptr, "G").stringValue("k"), "new");
@@ -474,7 +474,10 @@ TEST_F(SettingsFileTest, SavesWithAndWithoutSyncReplaceTheFileAlike)
         RSettingsFile m(missing, nullptr, "G");
         m.setSyncOnSave(sync);
         m.setValue("k", "v");
-        m.save();
+        HUX::clearLastError();
+        EXPECT_FALSE(m.save()) << "a save that wrote nothing says so";
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("could not be written")));
+        EXPECT_TRUE(HUX::lastErrorText().contains(missing)) << HUX::lastErrorText().toStdString();
         EXPECT_TRUE(m.isModified());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(missing).absolutePath()));
     }
