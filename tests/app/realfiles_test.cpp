@@ -622,7 +622,7 @@ TEST_P(RealFileImport, EveryStationVariableValueAndFlagArrives)
                                 + QStringList{QStringLiteral("compared:")} + notes)
                                    .join(QStringLiteral("\n  "))
                                    .toStdString();
-    if (f.waitsFor)
+    if (f.waitsFor && !qEnvironmentVariableIsSet("REALFILES_ALL"))
         GTEST_SKIP() << "waits for: " << f.waitsFor << "\n" << report;
     EXPECT_TRUE(findings.isEmpty()) << report << "\nlogs:\n" << logs().toStdString();
     RecordProperty("report", report);
