@@ -129,6 +129,9 @@ RSeabirdFileReader::RSeabirdFileReader(RImporter *importer, const QString &sourc
       binSize(std::isfinite(bins) && bins > 0.0 ? bins : 0.0),
       splitCasts(split)
 {
+    // Every column is one value per scan: an underway file's latitude and
+    // longitude columns are data, the position comes from the header.
+    m_classifyByLabel = false;
 }
 
 RSeabirdFileReader::~RSeabirdFileReader() = default;

@@ -71,6 +71,51 @@ TEST_P(CnvNmea, TheStationTakesThePositionOfTheNmeaLines)
 INSTANTIATE_TEST_SUITE_P(Forms, CnvNmea, ::testing::ValuesIn(nmeaCases),
                          [](const ::testing::TestParamInfo<NmeaCase> &info) { return std::string(info.param.name); });
 
+class CnvColumns : public cnv::SeabirdRunTest
+{
+};
+
+// An underway file with the ship's NMEA position per scan: those columns
+// are data variables like the others, and the station's position is the
+// one of the NMEA header lines.
+TEST_F(CnvColumns, PerScanLatitudeAndLongitudeColumnsAreDataVariables)
+{
+    cnv::File f;
+    f.headerLines << QStringLiteral("* NMEA Latitude = 44 41.056 N") << QStringLiteral("* NMEA Longitude = 063 38.633 W")
+                  << QStringLiteral("** Station: TSG");
+    f.columns = {{QStringLiteral("prDM"), QStringLiteral("Pressure, Digiquartz [db]")},
+                 {QStringLiteral("latitude"), QStringLiteral("Latitude [deg]")},
+                 {QStringLiteral("longitude"), QStringLiteral("Longitude [deg]")},
+                 {QStringLiteral("t090C"), QStringLiteral("Temperature [ITS-90, deg C]")}};
+    const QStringList lats = {QStringLiteral("44.68427"), QStringLiteral("44.69001"), QStringLiteral("44.69544")};
+    const QStringList lons = {QStringLiteral("-63.64388"), QStringLiteral("-63.63112"), QStringLiteral("-63.61870")};
+    for (int i = 0; i < 3; ++i)
+        f.dataLines << QStringLiteral("%1%2%3%4").arg(1.0 + i, 11, 'f', 3).arg(lats[i], 11).arg(lons[i], 11)
+                           .arg(12.5 + i, 11, 'f', 4);
+    setReaderSettings(false, false, 1.0);
+    const RunResult r = importCnv({write(QStringLiteral("underway.cnv"), f.utf8())});
+    ASSERT_TRUE(r.stored.ok) << logText(r);
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r);
+    const StoredStation &s = r.stored.stations[0];
+    EXPECT_NEAR(s.lat, 44 + 41.056 / 60, 1e-5);
+    EXPECT_NEAR(east(s.lon), -(63 + 38.633 / 60), 1e-5);
+    ASSERT_EQ(s.samples, 3);
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Latitude")), QStringLiteral("deg"));
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Longitude")), QStringLiteral("deg"));
+    ASSERT_TRUE(s.columns.contains(QStringLiteral("Latitude"))) << logText(r);
+    ASSERT_TRUE(s.columns.contains(QStringLiteral("Longitude"))) << logText(r);
+    const QVector<double> gotLat = s.columns.value(QStringLiteral("Latitude")).values;
+    const QVector<double> gotLon = s.columns.value(QStringLiteral("Longitude")).values;
+    ASSERT_EQ(gotLat.size(), 3);
+    ASSERT_EQ(gotLon.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        // Stored as 32-bit floats.
+        EXPECT_EQ(gotLat[k], double(lats[k].toFloat())) << k;
+        EXPECT_EQ(gotLon[k], double(lons[k].toFloat())) << k;
+    }
+    EXPECT_EQ(s.columns.value(QStringLiteral("Temperature")).values.value(2), 14.5);
+}
+
 } // namespace
 
 } // namespace cnvcolumns_test
