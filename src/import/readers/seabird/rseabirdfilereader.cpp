@@ -41,6 +41,9 @@ constexpr int FirstWorkRecord = -4;
 // station header carries.
 constexpr int LastHeaderMetaIndex = 11;
 
+// Sea-Bird writes every value right-aligned in a field of this width.
+constexpr int CnvFieldWidth = 11;
+
 // How far identify looks for the "*END*" line.
 constexpr qint64 identifyScanLimit = 4 * 1024 * 1024;
 
@@ -477,10 +480,53 @@ bool RSeabirdFileReader::reserveColumnRecords()
 void RSeabirdFileReader::storeDataLine(const QString &line)
 {
     const QChar *d = line.constData();
-    const int n = line.size();
     const int needed = m_fieldCount;
-    int field = 0;
+    FieldSpans fields = blankSeparatedFields(line);
+    if (fields.isEmpty())
+        return;
+    // Sea-Bird's fixed columns leave no blank between values that fill
+    // their whole width ("13.5181-218.764914"): such a line is read by the
+    // columns' widths instead.
+    if (fields.size() < needed) {
+        FieldSpans fixed;
+        if (fixedWidthFields(line, needed, &fixed))
+            fields = fixed;
+    }
+    if (fields.size() < needed) {
+        warnLine(m_shortLines, QStringLiteral("%1 (line=%2): %3 fields for %4 columns. Line skipped.")
+                                   .arg(displayName())
+                                   .arg(lineNumber())
+                                   .arg(fields.size())
+                                   .arg(needed));
+        return;
+    }
     bool allBad = true;
+    for (int field = 0; field < fields.size() && field < m_recordCount; ++field) {
+        const int start = fields.at(field).start;
+        const int length = fields.at(field).length;
+        const bool bad = sameText(d + start, length, badFlagText);
+        allBad = allBad && bad;
+        double value = HUX::MissingValue;
+        if (!bad && !parseField(d + start, length, &value)) {
+            value = HUX::MissingValue;
+            warnLine(m_badNumbers, QStringLiteral("%1 (line=%2): field %3 '%4' is not a number. Read as missing.")
+                                       .arg(displayName())
+                                       .arg(lineNumber())
+                                       .arg(field + 1)
+                                       .arg(line.mid(start, qMin(length, 40))));
+        }
+        m_records[field][sampleCount] = value;
+    }
+    if (allBad)
+        return;
+    ++sampleCount;
+}
+
+RSeabirdFileReader::FieldSpans RSeabirdFileReader::blankSeparatedFields(const QString &line)
+{
+    FieldSpans fields;
+    const QChar *d = line.constData();
+    const int n = line.size();
     int i = 0;
     for (;;) {
         while (i < n && isBlank(d[i].unicode()))
@@ -490,36 +536,41 @@ void RSeabirdFileReader::storeDataLine(const QString &line)
         const int start = i;
         while (i < n && !isBlank(d[i].unicode()))
             ++i;
-        const int length = i - start;
-        const bool bad = sameText(d + start, length, badFlagText);
-        allBad = allBad && bad;
-        if (field < m_recordCount) {
-            double value = HUX::MissingValue;
-            if (!bad && !parseField(d + start, length, &value)) {
-                value = HUX::MissingValue;
-                warnLine(m_badNumbers, QStringLiteral("%1 (line=%2): field %3 '%4' is not a number. Read as missing.")
-                                           .arg(displayName())
-                                           .arg(lineNumber())
-                                           .arg(field + 1)
-                                           .arg(line.mid(start, qMin(length, 40))));
-            }
-            m_records[field][sampleCount] = value;
-        }
-        ++field;
+        fields.append({start, i - start});
     }
-    if (field == 0)
-        return;
-    if (field < needed) {
-        warnLine(m_shortLines, QStringLiteral("%1 (line=%2): %3 fields for %4 columns. Line skipped.")
-                                   .arg(displayName())
-                                   .arg(lineNumber())
-                                   .arg(field)
-                                   .arg(needed));
-        return;
+    return fields;
+}
+
+bool RSeabirdFileReader::fixedWidthFields(const QString &line, int needed, FieldSpans *fields) const
+{
+    const QChar *d = line.constData();
+    int end = line.size();
+    while (end > 0 && isBlank(d[end - 1].unicode()))
+        --end;
+    if (end <= 0)
+        return false;
+    // The values stand right-aligned: a line whose leading blanks were cut
+    // has a short first field, the others keep their width.
+    const int first = end % CnvFieldWidth == 0 ? CnvFieldWidth : end % CnvFieldWidth;
+    const int count = (end - first) / CnvFieldWidth + 1;
+    if (count < needed)
+        return false;
+    FieldSpans spans;
+    for (int k = 0; k < count; ++k) {
+        int start = k == 0 ? 0 : first + (k - 1) * CnvFieldWidth;
+        const int stop = k == 0 ? first : start + CnvFieldWidth;
+        while (start < stop && isBlank(d[start].unicode()))
+            ++start;
+        const int length = stop - start;
+        double value;
+        // Every field must be one value: a blank inside one, or text that
+        // is no number, means the line has no such columns.
+        if (length <= 0 || (!sameText(d + start, length, badFlagText) && !parseField(d + start, length, &value)))
+            return false;
+        spans.append({start, length});
     }
-    if (allBad)
-        return;
-    ++sampleCount;
+    *fields = spans;
+    return true;
 }
 
 bool RSeabirdFileReader::startReading()

@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVector>
 
 struct FileReaderFormat;
@@ -135,7 +136,18 @@ private:
     // The entry of a comma-separated header entry for a cast position.
     QString castEntry(const QString &key, int castPosition) const;
     bool reserveColumnRecords();
+    // Where each field of a data line stands.
+    struct FieldSpan
+    {
+        int start = 0;
+        int length = 0;
+    };
+    using FieldSpans = QVarLengthArray<FieldSpan, 32>;
     void storeDataLine(const QString &line);
+    static FieldSpans blankSeparatedFields(const QString &line);
+    // The line cut into the fixed-width fields Sea-Bird writes; false
+    // unless that gives at least `needed` fields that all read as values.
+    bool fixedWidthFields(const QString &line, int needed, FieldSpans *fields) const;
     void warnLine(int &counter, const QString &message);
     void openCommentsFile();
     BinLayout binLayout(const RSeabirdCast &cast);
