@@ -231,7 +231,10 @@ bool RSeabirdFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     }
     RTextFile::close();
     checkColumnNumbers(log);
-    return buildImportVariables();
+    m_headerLog = log;
+    const bool ok = buildImportVariables();
+    m_headerLog = nullptr;
+    return ok;
 }
 
 void RSeabirdFileReader::readHeaderLine(const QString &line, RMessageLog *log)
@@ -377,11 +380,27 @@ bool RSeabirdFileReader::buildImportVariables()
         addImportVariable(-1, QString::fromLatin1(s.label), QString(), 0, s.varType, V::INDEXED_TEXT, 4,
                           HUXQualityFlagSet::HUX, QString::fromLatin1(s.keys));
 
-    for (const RSeabirdColumn &c : qAsConst(columns)) {
-        if (c.name == QLatin1String("flag"))
+    // Display texts taken so far, in lower case: the collection keeps one
+    // variable per label and units, case aside.
+    QSet<QString> taken;
+    for (int i = 0; i < columns.size(); ++i) {
+        const RSeabirdColumn &c = columns.at(i);
+        if (c.name == QLatin1String("flag")) {
+            // Sea-Bird's processing marks scans it rejects there (0 good,
+            // the bad flag rejected); the values themselves stay as they
+            // were measured and are read.
+            if (m_headerLog)
+                m_headerLog->addWarning(QStringLiteral("%1 (line=%2): column %3 '%4: %5' is not imported: the scan "
+                                                       "flags of Sea-Bird's processing are not read.")
+                                            .arg(displayName())
+                                            .arg(m_columnLines.value(i))
+                                            .arg(c.index)
+                                            .arg(c.name, c.description));
             continue;
+        }
         RImportVariable *v = addImportVariable(c.index, c.description, 2, V::BASIC, V::FLOAT, 4,
                                                HUXQualityFlagSet::HUX, QString());
+        uniqueColumnLabel(v, c, m_columnLines.value(i), taken);
         if (m_primaryImportVariable)
             continue;
         const QString d = c.description;
@@ -396,6 +415,25 @@ bool RSeabirdFileReader::buildImportVariables()
         }
     }
     return m_primaryImportVariable != nullptr;
+}
+
+void RSeabirdFileReader::uniqueColumnLabel(RImportVariable *v, const RSeabirdColumn &c, int line,
+                                           QSet<QString> &taken)
+{
+    // A description written twice (a quantity derived twice) would make
+    // one variable of two columns and drop the second: the repeat gets a
+    // number, as "Depth_2 [salt water, m]", and keeps its values.
+    const QString label = v->label();
+    for (int n = 2; taken.contains(v->displayLabel().toLower()); ++n)
+        v->setLabel(QStringLiteral("%1_%2").arg(label).arg(n));
+    taken.insert(v->displayLabel().toLower());
+    if (v->label() != label && m_headerLog)
+        m_headerLog->addWarning(QStringLiteral("%1 (line=%2): column %3 '%4' repeats the description '%5' of an "
+                                               "earlier column; it is imported as '%6'.")
+                                    .arg(displayName())
+                                    .arg(line)
+                                    .arg(c.index)
+                                    .arg(c.name, c.description, v->displayLabel()));
 }
 
 // --- Reading ----------------------------------------------------------------

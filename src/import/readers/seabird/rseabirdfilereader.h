@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVarLengthArray>
@@ -133,6 +134,9 @@ private:
     void readHeaderLine(const QString &line, RMessageLog *log);
     void checkColumnNumbers(RMessageLog *log);
     void addHeaderEntry(const QString &key, const QString &value);
+    // Numbers the label of a column whose label and units an earlier
+    // column already has; taken holds the display texts in lower case.
+    void uniqueColumnLabel(RImportVariable *v, const RSeabirdColumn &c, int line, QSet<QString> &taken);
     // The entry of a comma-separated header entry for a cast position.
     QString castEntry(const QString &key, int castPosition) const;
     bool reserveColumnRecords();
@@ -171,6 +175,8 @@ private:
     int m_badNumbers = 0;
     QString m_commentsPath;
     bool m_started = false;
+    // The log readHeader was given, while it builds the import variables.
+    RMessageLog *m_headerLog = nullptr;
 };
 
 #endif

@@ -116,6 +116,67 @@ TEST_F(CnvColumns, PerScanLatitudeAndLongitudeColumnsAreDataVariables)
     EXPECT_EQ(s.columns.value(QStringLiteral("Temperature")).values.value(2), 14.5);
 }
 
+// The scan flags of Sea-Bird's processing are not read: the log names the
+// column, so that nothing of the file goes without a word.
+TEST_F(CnvColumns, TheFlagColumnIsNamedInTheLog)
+{
+    const cnv::File f = castWithHeader({QStringLiteral("* NMEA Latitude = 10 00.00 N"),
+                                        QStringLiteral("* NMEA Longitude = 020 00.00 W")});
+    setReaderSettings(false, false, 1.0);
+    const RunResult r = importCnv({write(QStringLiteral("flagged.cnv"), f.utf8())});
+    ASSERT_TRUE(r.stored.ok) << logText(r);
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r);
+    EXPECT_EQ(r.stored.stations[0].samples, 5);
+    // Title, two entries, nquan, nvalues, then column entries 0 to 4.
+    EXPECT_NE(logText(r).find("flagged.cnv (line=10): column 4 'flag: flag' is not imported"), std::string::npos)
+        << logText(r);
+    EXPECT_FALSE(r.stored.units.contains(QStringLiteral("flag")));
+}
+
+// Two columns of one description (a depth derived twice, each with its own
+// latitude): both are imported, the second under a numbered label, and the
+// log says so.
+TEST_F(CnvColumns, AColumnThatRepeatsADescriptionIsImportedUnderANumberedLabel)
+{
+    cnv::File f;
+    f.headerLines << QStringLiteral("* NMEA Latitude = 23 20.44 S") << QStringLiteral("* NMEA Longitude = 150 54.32 E");
+    f.columns = {{QStringLiteral("prDM"), QStringLiteral("Pressure, Digiquartz [db]")},
+                 {QStringLiteral("depSM"), QStringLiteral("Depth [salt water, m]")},
+                 {QStringLiteral("t090C"), QStringLiteral("Temperature [ITS-90, deg C]")},
+                 {QStringLiteral("depSM"), QStringLiteral("Depth [salt water, m]")},
+                 {QStringLiteral("depSM"), QStringLiteral("depth [Salt Water, m]")}};
+    const QStringList first = {QStringLiteral("0.998"), QStringLiteral("1.996"), QStringLiteral("2.993")};
+    const QStringList second = {QStringLiteral("1.000"), QStringLiteral("2.000"), QStringLiteral("3.000")};
+    const QStringList third = {QStringLiteral("1.002"), QStringLiteral("2.004"), QStringLiteral("3.006")};
+    for (int i = 0; i < 3; ++i)
+        f.dataLines << QStringLiteral("%1%2%3%4%5").arg(1.006 * (i + 1), 11, 'f', 3).arg(first[i], 11)
+                           .arg(28.08, 11, 'f', 4).arg(second[i], 11).arg(third[i], 11);
+    setReaderSettings(false, false, 1.0);
+    const RunResult r = importCnv({write(QStringLiteral("twodepths.cnv"), f.utf8())});
+    ASSERT_TRUE(r.stored.ok) << logText(r);
+    ASSERT_EQ(r.stored.stations.size(), 1) << logText(r);
+    const StoredStation &s = r.stored.stations[0];
+    ASSERT_EQ(s.samples, 3);
+    const QString labels[] = {QStringLiteral("Depth"), QStringLiteral("Depth_2"), QStringLiteral("depth_3")};
+    const QStringList *texts[] = {&first, &second, &third};
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(labels[c].toStdString());
+        ASSERT_TRUE(s.columns.contains(labels[c])) << logText(r);
+        const QVector<double> got = s.columns.value(labels[c]).values;
+        ASSERT_EQ(got.size(), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(got[k], double(texts[c]->at(k).toFloat())) << k;
+    }
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("Depth_2")), QStringLiteral("salt water, m"));
+    // Title, two entries, nquan, nvalues: the column entries start at 6.
+    const std::string log = logText(r);
+    EXPECT_NE(log.find("twodepths.cnv (line=9): column 3 'depSM' repeats the description 'Depth [salt water, m]' "
+                       "of an earlier column; it is imported as 'Depth_2 [salt water, m]'."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("twodepths.cnv (line=10): column 4 'depSM' repeats"), std::string::npos) << log;
+}
+
 } // namespace
 
 } // namespace cnvcolumns_test
