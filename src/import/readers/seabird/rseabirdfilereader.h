@@ -53,10 +53,13 @@ struct RSeabirdCast
 //   # bad_flag = -9.990e-29                the text of a bad value
 //   *END*
 //
-// Every line after it is one scan: blank-separated numbers, field i for the
-// column entry numbered i. Without "* cast" lines the file holds one cast.
-// Each cast becomes a station, or two when it is split at its deepest
-// sample; samples may be averaged into pressure bins. The header lines go
+// Every line after it is one scan: numbers right-aligned in fields of 11
+// characters, field i for the column entry numbered i; they are read as
+// blank-separated, and by the fixed fields where a value fills its field
+// and leaves no blank before it. Without "* cast" lines the file holds one
+// cast. Each cast becomes a station, or two when it is split at its deepest
+// sample (which ends the down-cast); samples may be averaged into pressure
+// bins. The "flag" column is not read. The header lines go
 // into a text file of the target collection's comments folder, which every
 // station links to.
 //
