@@ -223,6 +223,11 @@ bool isValidLonLat(double lon, double lat)
 double parseDegreesMinutes(const QString &text)
 {
     QString t = text.simplified();
+    // A hemisphere letter in front ("N44 41.056", "w 63 38.633") is moved
+    // behind the number, where it also ends the last field; read in front
+    // it would end the degrees and leave them empty.
+    if (!t.isEmpty() && QStringLiteral("NSEWnsew").contains(t.at(0)))
+        t = t.mid(1).trimmed() + QLatin1Char(' ') + t.at(0);
     double sign = 1.0;
     if (t.contains(QLatin1Char('s'), Qt::CaseInsensitive)
         || t.contains(QLatin1Char('w'), Qt::CaseInsensitive))

@@ -51,8 +51,9 @@ QList<int> zeroMeridianCrossings(int n, const double *lons);
 
 bool isValidLonLat(double lon, double lat);
 
-// Decimal degrees from a degree/minute/second text such as 45 30.5 N or
-// 45°30'15"S; negative for a hemisphere letter s or w or a leading minus;
+// Decimal degrees from a degree/minute/second text such as 45 30.5 N,
+// N45 30.5 or 45°30'15"S; the hemisphere letter (either case) may stand
+// before or after the number; negative for s or w or a leading minus;
 // -1e10 when it cannot be read.
 double parseDegreesMinutes(const QString &text);
 

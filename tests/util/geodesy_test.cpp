@@ -309,7 +309,20 @@ TEST(GeodesyTest, ParseDegreesMinutes)
         {QStringLiteral("45,5"), M},
         {QStringLiteral("45 30,5 N"), M},
         {QStringLiteral("45") + Deg + QStringLiteral("30'.\""), 45.5},
-        {QStringLiteral("N45 30"), 0.75},
+        // The hemisphere letter in front, as Sea-Bird's NMEA entries and
+        // Medatlas headers write it: with or without a blank, either case.
+        {QStringLiteral("N45 30"), 45.5},
+        {QStringLiteral("N44 41.056"), 44 + 41.056 / 60},
+        {QStringLiteral("w63 38.633"), -(63 + 38.633 / 60)},
+        {QStringLiteral("S 21 57.10"), -(21 + 57.10 / 60)},
+        {QStringLiteral("e166 44.82"), 166 + 44.82 / 60},
+        {QStringLiteral("W12.25"), -12.25},
+        {QStringLiteral(" n 45"), 45},
+        {QStringLiteral("s45") + Deg + QStringLiteral("30'15\""), -(45 + (15.0 / 60 + 30) / 60)},
+        // Behind the number, with or without a blank.
+        {QStringLiteral("23 20.44 S"), -(23 + 20.44 / 60)},
+        {QStringLiteral("150 54.32E"), 150 + 54.32 / 60},
+        {QStringLiteral("12.25w"), -12.25},
         // A leading sign belongs to the degrees.
         {QStringLiteral("-12.5"), -12.5},
         {QStringLiteral("+12.5"), 12.5},

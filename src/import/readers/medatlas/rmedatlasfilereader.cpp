@@ -124,6 +124,10 @@ RMedatlasFileReader::RMedatlasFileReader(RImporter *importer, const QString &sou
 {
     for (int &r : m_roleIndex)
         r = -1;
+    // Parameters are values per record, whatever their names: an underway
+    // file's LATX and LONX are data, the station's position is the one of
+    // its header line.
+    m_classifyByLabel = false;
 }
 
 RMedatlasFileReader::~RMedatlasFileReader() = default;

@@ -197,14 +197,19 @@ QList<RSeabirdCast> RSeabirdFileReader::splitCast(const QString &castLine, int k
     // bin-averaged down-cast of six bins would get an up-cast of one).
     const double pct = b > a ? m * 100.0 / (double(b) - a) : -1.0;
     if (splitAllowed && m >= 0 && pct >= 10.0 && pct <= 90.0) {
+        // The deepest scan ends the down-cast and is not repeated at the
+        // start of the up-cast: a scan is one measurement, and counted in
+        // both stations it would weigh twice in everything made of the two.
+        // With the turning point at most 90 % into the range the up-cast
+        // keeps at least one scan.
         RSeabirdCast down = r;
         down.direction = RSeabirdCast::DownCast;
         down.first = a;
         down.count = m + 1;
         RSeabirdCast up = r;
         up.direction = RSeabirdCast::UpCast;
-        up.first = a + m;
-        up.count = b - a - m + 1;
+        up.first = a + m + 1;
+        up.count = b - a - m;
         return {down, up};
     }
     return {r};

@@ -41,6 +41,9 @@ constexpr int FirstWorkRecord = -4;
 // station header carries.
 constexpr int LastHeaderMetaIndex = 11;
 
+// Sea-Bird writes every value right-aligned in a field of this width.
+constexpr int CnvFieldWidth = 11;
+
 // How far identify looks for the "*END*" line.
 constexpr qint64 identifyScanLimit = 4 * 1024 * 1024;
 
@@ -129,6 +132,9 @@ RSeabirdFileReader::RSeabirdFileReader(RImporter *importer, const QString &sourc
       binSize(std::isfinite(bins) && bins > 0.0 ? bins : 0.0),
       splitCasts(split)
 {
+    // Every column is one value per scan: an underway file's latitude and
+    // longitude columns are data, the position comes from the header.
+    m_classifyByLabel = false;
 }
 
 RSeabirdFileReader::~RSeabirdFileReader() = default;
@@ -225,7 +231,10 @@ bool RSeabirdFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     }
     RTextFile::close();
     checkColumnNumbers(log);
-    return buildImportVariables();
+    m_headerLog = log;
+    const bool ok = buildImportVariables();
+    m_headerLog = nullptr;
+    return ok;
 }
 
 void RSeabirdFileReader::readHeaderLine(const QString &line, RMessageLog *log)
@@ -371,11 +380,27 @@ bool RSeabirdFileReader::buildImportVariables()
         addImportVariable(-1, QString::fromLatin1(s.label), QString(), 0, s.varType, V::INDEXED_TEXT, 4,
                           HUXQualityFlagSet::HUX, QString::fromLatin1(s.keys));
 
-    for (const RSeabirdColumn &c : qAsConst(columns)) {
-        if (c.name == QLatin1String("flag"))
+    // Display texts taken so far, in lower case: the collection keeps one
+    // variable per label and units, case aside.
+    QSet<QString> taken;
+    for (int i = 0; i < columns.size(); ++i) {
+        const RSeabirdColumn &c = columns.at(i);
+        if (c.name == QLatin1String("flag")) {
+            // Sea-Bird's processing marks scans it rejects there (0 good,
+            // the bad flag rejected); the values themselves stay as they
+            // were measured and are read.
+            if (m_headerLog)
+                m_headerLog->addWarning(QStringLiteral("%1 (line=%2): column %3 '%4: %5' is not imported: the scan "
+                                                       "flags of Sea-Bird's processing are not read.")
+                                            .arg(displayName())
+                                            .arg(m_columnLines.value(i))
+                                            .arg(c.index)
+                                            .arg(c.name, c.description));
             continue;
+        }
         RImportVariable *v = addImportVariable(c.index, c.description, 2, V::BASIC, V::FLOAT, 4,
                                                HUXQualityFlagSet::HUX, QString());
+        uniqueColumnLabel(v, c, m_columnLines.value(i), taken);
         if (m_primaryImportVariable)
             continue;
         const QString d = c.description;
@@ -390,6 +415,25 @@ bool RSeabirdFileReader::buildImportVariables()
         }
     }
     return m_primaryImportVariable != nullptr;
+}
+
+void RSeabirdFileReader::uniqueColumnLabel(RImportVariable *v, const RSeabirdColumn &c, int line,
+                                           QSet<QString> &taken)
+{
+    // A description written twice (a quantity derived twice) would make
+    // one variable of two columns and drop the second: the repeat gets a
+    // number, as "Depth_2 [salt water, m]", and keeps its values.
+    const QString label = v->label();
+    for (int n = 2; taken.contains(v->displayLabel().toLower()); ++n)
+        v->setLabel(QStringLiteral("%1_%2").arg(label).arg(n));
+    taken.insert(v->displayLabel().toLower());
+    if (v->label() != label && m_headerLog)
+        m_headerLog->addWarning(QStringLiteral("%1 (line=%2): column %3 '%4' repeats the description '%5' of an "
+                                               "earlier column; it is imported as '%6'.")
+                                    .arg(displayName())
+                                    .arg(line)
+                                    .arg(c.index)
+                                    .arg(c.name, c.description, v->displayLabel()));
 }
 
 // --- Reading ----------------------------------------------------------------
@@ -474,10 +518,53 @@ bool RSeabirdFileReader::reserveColumnRecords()
 void RSeabirdFileReader::storeDataLine(const QString &line)
 {
     const QChar *d = line.constData();
-    const int n = line.size();
     const int needed = m_fieldCount;
-    int field = 0;
+    FieldSpans fields = blankSeparatedFields(line);
+    if (fields.isEmpty())
+        return;
+    // Sea-Bird's fixed columns leave no blank between values that fill
+    // their whole width ("13.5181-218.764914"): such a line is read by the
+    // columns' widths instead.
+    if (fields.size() < needed) {
+        FieldSpans fixed;
+        if (fixedWidthFields(line, needed, &fixed))
+            fields = fixed;
+    }
+    if (fields.size() < needed) {
+        warnLine(m_shortLines, QStringLiteral("%1 (line=%2): %3 fields for %4 columns. Line skipped.")
+                                   .arg(displayName())
+                                   .arg(lineNumber())
+                                   .arg(fields.size())
+                                   .arg(needed));
+        return;
+    }
     bool allBad = true;
+    for (int field = 0; field < fields.size() && field < m_recordCount; ++field) {
+        const int start = fields.at(field).start;
+        const int length = fields.at(field).length;
+        const bool bad = sameText(d + start, length, badFlagText);
+        allBad = allBad && bad;
+        double value = HUX::MissingValue;
+        if (!bad && !parseField(d + start, length, &value)) {
+            value = HUX::MissingValue;
+            warnLine(m_badNumbers, QStringLiteral("%1 (line=%2): field %3 '%4' is not a number. Read as missing.")
+                                       .arg(displayName())
+                                       .arg(lineNumber())
+                                       .arg(field + 1)
+                                       .arg(line.mid(start, qMin(length, 40))));
+        }
+        m_records[field][sampleCount] = value;
+    }
+    if (allBad)
+        return;
+    ++sampleCount;
+}
+
+RSeabirdFileReader::FieldSpans RSeabirdFileReader::blankSeparatedFields(const QString &line)
+{
+    FieldSpans fields;
+    const QChar *d = line.constData();
+    const int n = line.size();
     int i = 0;
     for (;;) {
         while (i < n && isBlank(d[i].unicode()))
@@ -487,36 +574,41 @@ void RSeabirdFileReader::storeDataLine(const QString &line)
         const int start = i;
         while (i < n && !isBlank(d[i].unicode()))
             ++i;
-        const int length = i - start;
-        const bool bad = sameText(d + start, length, badFlagText);
-        allBad = allBad && bad;
-        if (field < m_recordCount) {
-            double value = HUX::MissingValue;
-            if (!bad && !parseField(d + start, length, &value)) {
-                value = HUX::MissingValue;
-                warnLine(m_badNumbers, QStringLiteral("%1 (line=%2): field %3 '%4' is not a number. Read as missing.")
-                                           .arg(displayName())
-                                           .arg(lineNumber())
-                                           .arg(field + 1)
-                                           .arg(line.mid(start, qMin(length, 40))));
-            }
-            m_records[field][sampleCount] = value;
-        }
-        ++field;
+        fields.append({start, i - start});
     }
-    if (field == 0)
-        return;
-    if (field < needed) {
-        warnLine(m_shortLines, QStringLiteral("%1 (line=%2): %3 fields for %4 columns. Line skipped.")
-                                   .arg(displayName())
-                                   .arg(lineNumber())
-                                   .arg(field)
-                                   .arg(needed));
-        return;
+    return fields;
+}
+
+bool RSeabirdFileReader::fixedWidthFields(const QString &line, int needed, FieldSpans *fields) const
+{
+    const QChar *d = line.constData();
+    int end = line.size();
+    while (end > 0 && isBlank(d[end - 1].unicode()))
+        --end;
+    if (end <= 0)
+        return false;
+    // The values stand right-aligned: a line whose leading blanks were cut
+    // has a short first field, the others keep their width.
+    const int first = end % CnvFieldWidth == 0 ? CnvFieldWidth : end % CnvFieldWidth;
+    const int count = (end - first) / CnvFieldWidth + 1;
+    if (count < needed)
+        return false;
+    FieldSpans spans;
+    for (int k = 0; k < count; ++k) {
+        int start = k == 0 ? 0 : first + (k - 1) * CnvFieldWidth;
+        const int stop = k == 0 ? first : start + CnvFieldWidth;
+        while (start < stop && isBlank(d[start].unicode()))
+            ++start;
+        const int length = stop - start;
+        double value;
+        // Every field must be one value: a blank inside one, or text that
+        // is no number, means the line has no such columns.
+        if (length <= 0 || (!sameText(d + start, length, badFlagText) && !parseField(d + start, length, &value)))
+            return false;
+        spans.append({start, length});
     }
-    if (allBad)
-        return;
-    ++sampleCount;
+    *fields = spans;
+    return true;
 }
 
 bool RSeabirdFileReader::startReading()

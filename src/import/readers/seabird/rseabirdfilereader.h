@@ -7,8 +7,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVector>
 
 struct FileReaderFormat;
@@ -51,10 +53,13 @@ struct RSeabirdCast
 //   # bad_flag = -9.990e-29                the text of a bad value
 //   *END*
 //
-// Every line after it is one scan: blank-separated numbers, field i for the
-// column entry numbered i. Without "* cast" lines the file holds one cast.
-// Each cast becomes a station, or two when it is split at its deepest
-// sample; samples may be averaged into pressure bins. The header lines go
+// Every line after it is one scan: numbers right-aligned in fields of 11
+// characters, field i for the column entry numbered i; they are read as
+// blank-separated, and by the fixed fields where a value fills its field
+// and leaves no blank before it. Without "* cast" lines the file holds one
+// cast. Each cast becomes a station, or two when it is split at its deepest
+// sample (which ends the down-cast); samples may be averaged into pressure
+// bins. The "flag" column is not read. The header lines go
 // into a text file of the target collection's comments folder, which every
 // station links to.
 //
@@ -132,10 +137,24 @@ private:
     void readHeaderLine(const QString &line, RMessageLog *log);
     void checkColumnNumbers(RMessageLog *log);
     void addHeaderEntry(const QString &key, const QString &value);
+    // Numbers the label of a column whose label and units an earlier
+    // column already has; taken holds the display texts in lower case.
+    void uniqueColumnLabel(RImportVariable *v, const RSeabirdColumn &c, int line, QSet<QString> &taken);
     // The entry of a comma-separated header entry for a cast position.
     QString castEntry(const QString &key, int castPosition) const;
     bool reserveColumnRecords();
+    // Where each field of a data line stands.
+    struct FieldSpan
+    {
+        int start = 0;
+        int length = 0;
+    };
+    using FieldSpans = QVarLengthArray<FieldSpan, 32>;
     void storeDataLine(const QString &line);
+    static FieldSpans blankSeparatedFields(const QString &line);
+    // The line cut into the fixed-width fields Sea-Bird writes; false
+    // unless that gives at least `needed` fields that all read as values.
+    bool fixedWidthFields(const QString &line, int needed, FieldSpans *fields) const;
     void warnLine(int &counter, const QString &message);
     void openCommentsFile();
     BinLayout binLayout(const RSeabirdCast &cast);
@@ -159,6 +178,8 @@ private:
     int m_badNumbers = 0;
     QString m_commentsPath;
     bool m_started = false;
+    // The log readHeader was given, while it builds the import variables.
+    RMessageLog *m_headerLog = nullptr;
 };
 
 #endif

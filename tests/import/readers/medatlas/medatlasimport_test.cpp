@@ -208,6 +208,32 @@ TEST_F(MedatlasImport, TimeSeriesGetADoubleDecimalYearTime)
     EXPECT_EQ(m0.value(metaLabel(V::METACOMMENTSLINK)), QString());
 }
 
+// An underway file whose parameters include the ship's position per
+// record (LATX, LONX): they are data variables, and the station's position
+// is the one of its header line.
+TEST_F(MedatlasImport, PerRecordLatitudeAndLongitudeAreDataVariables)
+{
+    if (!testsupport::pythonHas({QStringLiteral("numpy")}))
+        GTEST_SKIP() << "numpy is not available";
+    const RunResult r = importFile(copyOf(QStringLiteral("underway.med")));
+    ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 1) << joined(r).toStdString();
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("LATITUDE")), QStringLiteral("degree +N"));
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("LONGITUDE")), QStringLiteral("degree +E"));
+    const StoredStation &s = r.stored.stations[0];
+    EXPECT_NEAR(s.lat, 43.0 + 10.0 / 60.0, 1e-4);
+    EXPECT_NEAR(s.lon, 4.0 + 5.0 / 60.0, 1e-4);
+    ASSERT_EQ(s.samples, 4);
+    ASSERT_TRUE(s.columns.contains(QStringLiteral("LATITUDE"))) << joined(r).toStdString();
+    ASSERT_TRUE(s.columns.contains(QStringLiteral("LONGITUDE")));
+    expectColumn(s.columns.value(QStringLiteral("LATITUDE")), {"43.1667", "43.1701", "", "43.1769"}, "1291",
+                 Q::GTSPP);
+    expectColumn(s.columns.value(QStringLiteral("LONGITUDE")), {"4.0833", "4.1012", "4.1190", "4.1368"}, "1111",
+                 Q::GTSPP);
+    expectColumn(s.columns.value(QStringLiteral("SEA TEMPERATURE")), {"14.2510", "14.2600", "14.2700", "14.2800"},
+                 "1111", Q::GTSPP);
+}
+
 // The real cruise file: 13 bottle stations of 14 parameters each.
 TEST_F(MedatlasImport, RealCruiseFile)
 {

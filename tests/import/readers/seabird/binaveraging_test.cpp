@@ -185,11 +185,16 @@ TEST_F(BinChoice, TheDownCastAndTheUpCastAreBinnedApart)
         const QVector<double> bins = s.columns.value(QStringLiteral("Pressure, Digiquartz")).values;
         // Centred on 1 .. 100 dbar, each from h below to h above its centre
         // (the upper edge left out): bin 1 holds 1 and 1.25, bin 51 holds
-        // 50.5 to 51.25, bin 100 holds 99.5 to 100.
+        // 50.5 to 51.25, bin 100 holds 99.5 to 100 on the way down; the
+        // deepest scan (100) is the down-cast's, so the up-cast's last bin
+        // holds 99.75 and 99.5.
         EXPECT_FLOAT_EQ(bins.first(), 1.125);
         EXPECT_FLOAT_EQ(bins[50], 50.875);
-        EXPECT_FLOAT_EQ(bins.last(), 99.75);
+        const bool down = s.meta.value(QStringLiteral("Cast Type")) == QLatin1String("down-cast");
+        EXPECT_FLOAT_EQ(bins.last(), down ? 99.75 : 99.625);
     }
+    EXPECT_EQ(r.stored.stations[0].meta.value(QStringLiteral("Cast Type")), QStringLiteral("down-cast"));
+    EXPECT_EQ(r.stored.stations[1].meta.value(QStringLiteral("Cast Type")), QStringLiteral("up-cast"));
 }
 
 // Bin sizes from the settings that are no usable width leave the cast

@@ -72,9 +72,11 @@ TEST_P(CastSplitCases, ACastIsSplitOnlyWhenItsDeepestSampleLiesWellInside)
     const StoredStation &up = r.stored.stations[1];
     EXPECT_EQ(down.meta.value(QStringLiteral("Cast Type")), QStringLiteral("down-cast"));
     EXPECT_EQ(up.meta.value(QStringLiteral("Cast Type")), QStringLiteral("up-cast"));
-    // The deepest sample belongs to both.
+    // The deepest sample ends the down-cast; the up-cast starts after it,
+    // so that every scan is in one station only.
     ASSERT_EQ(down.samples, c.maxAt + 1);
-    ASSERT_EQ(up.samples, n - c.maxAt);
+    ASSERT_EQ(up.samples, n - c.maxAt - 1);
+    EXPECT_EQ(down.samples + up.samples, n);
     // The storage keeps a station's samples in the order of the primary
     // variable, so the up-cast comes back upside down: compare ranges.
     auto range = [](const QVector<double> &v) { return std::make_pair(*std::min_element(v.begin(), v.end()),
@@ -84,12 +86,13 @@ TEST_P(CastSplitCases, ACastIsSplitOnlyWhenItsDeepestSampleLiesWellInside)
     EXPECT_FLOAT_EQ(dp.first, p.front());
     EXPECT_FLOAT_EQ(dp.second, 500.0);
     EXPECT_FLOAT_EQ(upp.first, p.back());
-    EXPECT_FLOAT_EQ(upp.second, 500.0);
+    EXPECT_NEAR(upp.second, p[size_t(c.maxAt) + 1], 1e-3); // written with 3 decimals
+    EXPECT_LT(upp.second, 500.0);
     const auto downScans = range(down.columns.value(QStringLiteral("Scan Count")).values);
     const auto upScans = range(up.columns.value(QStringLiteral("Scan Count")).values);
     EXPECT_EQ(downScans.first, 1);
     EXPECT_EQ(downScans.second, c.maxAt + 1);
-    EXPECT_EQ(upScans.first, c.maxAt + 1);
+    EXPECT_EQ(upScans.first, c.maxAt + 2);
     EXPECT_EQ(upScans.second, n);
 }
 
@@ -168,8 +171,9 @@ TEST_F(CastSplit, EveryCastLineGivesItsStationsWithItsOwnLabelPositionAndTime)
     const double lons[] = {-5.0, -5.5, -5.5, -6.0};
     const int hours[] = {10, 14, 14, 1};
     const int days[] = {7, 7, 7, 8};
-    const int samples[] = {20, 11, 10, 20};
-    const double firstScan[] = {1, 21, 31, 41};
+    // Cast 2 turns at its 11th scan (scan 31), the last of its down-cast.
+    const int samples[] = {20, 11, 9, 20};
+    const double firstScan[] = {1, 21, 32, 41};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const StoredStation &s = r.stored.stations[i];

@@ -267,9 +267,12 @@ TEST_F(CnvTargets, AFileWithoutTheHeaderEndHasNoDataLines)
     RSeabirdFileReader reader(&importer, path, QString(), 0.0, true);
     RMessageLog log;
     ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr));
-    ASSERT_EQ(log.lines().size(), 1) << log.lines().join('\n').toStdString();
+    // The missing header end, and the flag column that is not imported.
+    ASSERT_EQ(log.lines().size(), 2) << log.lines().join('\n').toStdString();
     EXPECT_TRUE(log.lines().first().contains(QStringLiteral("noend.cnv: no '*END*' line ends the header (27 lines).")))
         << log.lines().first().toStdString();
+    EXPECT_TRUE(log.lines().last().contains(QStringLiteral("column 4 'flag: flag' is not imported")))
+        << log.lines().last().toStdString();
     HUXVariableSet *set = reader.targetVariableSet();
     ASSERT_TRUE(reader.associateWithVariableSet(set) && reader.associateVariables(set));
     ASSERT_TRUE(reader.startReading());

@@ -25,15 +25,16 @@ struct RealFile
     double lat, lon;
     int year, month, day, hour, minute, second; // year 0: no time
     int rows;
+    int flagLine; // of the column entry "flag"
 };
 
 const RealFile realFiles[] = {
     {"sbe9_seasave530a_sta0860.cnv", QStringLiteral("0860"), QStringLiteral("14 R/V \"Dr. Fridtjof Nansen\""),
-     -(25 + 27.85 / 60), 44 + 15.34 / 60, 0, 0, 0, 0, 0, 0, 88},
+     -(25 + 27.85 / 60), 44 + 15.34 / 60, 0, 0, 0, 0, 0, 0, 88, 36},
     // No "** Station:" value: the file's base name labels the station, cut
     // to the 20 characters of the station label.
     {"sbe9_seasave7267_WQR086CFACLWDB.cnv", QStringLiteral("sbe9_seasave7267_WQR"), QString(),
-     -(23 + 20.44 / 60), 150 + 54.32 / 60, 2025, 2, 2, 3, 59, 48, 6},
+     -(23 + 20.44 / 60), 150 + 54.32 / 60, 2025, 2, 2, 3, 59, 48, 6, 50},
 };
 
 QString fixture(const char *name)
@@ -130,21 +131,32 @@ TEST_P(RealCnv, ValuesMetadataAndHeaderArriveInANewCollection)
     EXPECT_EQ(s.meta.value(QStringLiteral("Cast Type")), QStringLiteral("undefined"));
     ASSERT_EQ(s.samples, f.rows);
 
-    // Every column but "flag", under its description's label; values as
-    // the float32 of their text. A description that occurs twice (two
-    // depth columns) is one variable, filled from its first column.
+    // Every column but "flag" is a variable of its own, under its
+    // description's label (the two depth columns of the second file differ
+    // by their latitude suffix); values as the float32 of their text.
     const QList<cnv::Column> columns = columnsOf(bytes);
     const QStringList lines = dataLinesOf(bytes);
     ASSERT_EQ(lines.size(), f.rows);
-    // One python run for every column's texts.
-    QStringList texts;
-    for (int c = 0; c < columns.size(); ++c)
-        texts << cnv::columnTexts(lines, c);
-    ASSERT_EQ(texts.size(), columns.size() * f.rows);
+    // numpy reads the data block by itself, in Sea-Bird's fixed fields of
+    // 11 characters, as float32: the row count, then column after column.
     bool ok = false;
-    const std::vector<double> numbers = cnv::float32Of(texts, &ok);
+    const std::vector<double> read = testsupport::runPythonNumbers(
+        QStringLiteral("import numpy as np\n"
+                       "lines = open(%1, 'rb').read().decode('latin-1').splitlines()\n"
+                       "end = lines.index('*END*')\n"
+                       "n = sum(1 for l in lines[:end] if l.startswith('# name '))\n"
+                       "a = np.genfromtxt([l for l in lines[end + 1:] if l.strip()], delimiter=[11] * n,\n"
+                       "                  dtype=np.float32, ndmin=2)\n"
+                       "print(a.shape[0])\n"
+                       "for c in range(n):\n"
+                       "    for v in a[:, c]: print(repr(float(v)))\n")
+            .arg(cnv::pythonTextList({path}).mid(1).chopped(1)),
+        &ok);
     ASSERT_TRUE(ok);
-    ASSERT_EQ(numbers.size(), size_t(texts.size()));
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.front(), f.rows);
+    const std::vector<double> numbers(read.begin() + 1, read.end());
+    ASSERT_EQ(numbers.size(), size_t(columns.size() * f.rows));
     QSet<QString> seen;
     int checked = 0;
     for (int c = 0; c < columns.size(); ++c) {
@@ -152,8 +164,7 @@ TEST_P(RealCnv, ValuesMetadataAndHeaderArriveInANewCollection)
             continue;
         const HUXVariable v(columns[c].description, 2, HUXVariable::BASIC, HUXVariable::FLOAT, 4, 0);
         SCOPED_TRACE(v.label().toStdString());
-        if (seen.contains(v.label()))
-            continue;
+        EXPECT_FALSE(seen.contains(v.label()));
         seen.insert(v.label());
         ASSERT_TRUE(s.columns.contains(v.label()));
         EXPECT_EQ(r.stored.units.value(v.label()), v.units());
@@ -163,8 +174,18 @@ TEST_P(RealCnv, ValuesMetadataAndHeaderArriveInANewCollection)
             EXPECT_EQ(got.values[k], numbers[size_t(c * f.rows + k)]) << k;
         ++checked;
     }
-    EXPECT_GE(checked, 10);
+    EXPECT_EQ(checked, columns.size() - 1);
+    EXPECT_EQ(s.columns.size(), columns.size() - 1);
+    // The one column not taken is named in the log.
     EXPECT_FALSE(s.columns.contains(QStringLiteral("flag")));
+    EXPECT_NE(logText(r).find(QStringLiteral("%1 (line=%2): column %3 'flag: flag' is not imported")
+                                  .arg(QLatin1String(f.name))
+                                  .arg(f.flagLine)
+                                  .arg(columns.size() - 1)
+                                  .toStdString()),
+              std::string::npos)
+        << logText(r);
+    EXPECT_EQ(logText(r).find("Line skipped"), std::string::npos) << logText(r);
     EXPECT_EQ(r.stored.primary, QStringLiteral("Pressure, Digiquartz"));
 
     // The comments file holds the header and is named by the station.
