@@ -282,14 +282,9 @@ struct DataCopy
 // scheme, after the conversion into it, where the value is present.
 FlagTable settledFlags(const HUXQualityFlagSet &scheme, const FlagTable &conversion)
 {
-    const auto missingFlag = static_cast<quint8>(scheme.missingValueFlag());
-    const auto defaultFlag = static_cast<quint8>(scheme.defaultFlag(false));
     FlagTable present;
-    for (int c = 0; c < 256; ++c) {
-        const auto normal = static_cast<quint8>(
-            scheme.ownFlagCode(static_cast<char>(conversion(static_cast<quint8>(c)))));
-        present.codes[static_cast<size_t>(c)] = normal == missingFlag ? defaultFlag : normal;
-    }
+    for (int c = 0; c < 256; ++c)
+        present.codes[static_cast<size_t>(c)] = presentSampleFlag(scheme, conversion(static_cast<quint8>(c)));
     return present;
 }
 
