@@ -14,6 +14,7 @@
 #include "rcollectionmanager.h"
 #include "rcollectionmanagerhost.h"
 #include "rfilereader.h"
+#include "rvarassociation.h"
 #include "rimportfiledialogs.h"
 #include "rimporthost.h"
 #include "rimportvariable.h"
@@ -628,10 +629,27 @@ HUXVariableSet *RImporter::addFileVariables(const QList<RFileReader *> &readers,
                 return true;
         return false;
     };
+    // A collection variable that a file's variable feeds as it is gets the
+    // file's decimals where they are more: an export then prints the values
+    // as the file has them.
+    QMap<int, int> digits;
+    const QList<HUXVariable *> targets = target->variables();
     for (RFileReader *reader : readers) {
         reader->associateVariables(target);
         reader->associateByKeyRoles(target, collection->keyVariables());
         const HUXVariableSet *own = reader->targetVariableSet();
+        const RFileReader::AssociationMap &fed = reader->dataAssociations();
+        for (auto it = fed.cbegin(); it != fed.cend(); ++it) {
+            const RVarAssociation *a = it.value();
+            if (!a || !a->source || a->conversion > 1 || it.key() < 0 || it.key() >= targets.size())
+                continue;
+            int file = a->source->significantDigits();
+            for (const HUXVariable *t : own ? own->variables() : QList<HUXVariable *>())
+                if (t->matches(a->source->label(), a->source->units(), Qt::CaseInsensitive))
+                    file = std::max(file, t->significantDigits());
+            if (file > std::max(targets.at(it.key())->significantDigits(), digits.value(it.key(), -1)))
+                digits.insert(it.key(), file);
+        }
         for (const RImportVariable *v : reader->unassociatedDataVariables()) {
             if (known(*v))
                 continue;
@@ -648,10 +666,21 @@ HUXVariableSet *RImporter::addFileVariables(const QList<RFileReader *> &readers,
             added << n;
         }
     }
-    if (added.isEmpty())
+    if (added.isEmpty() && digits.isEmpty())
         return target;
     QList<HUXVariable *> data = collection->variables();
-    data += added;
+    for (auto it = digits.cbegin(); it != digits.cend(); ++it) {
+        if (it.key() >= data.size())
+            continue;
+        HUXVariable *raised = data.at(it.key())->clone();
+        raised->setSignificantDigits(it.value());
+        data[it.key()] = raised;
+        // Freed with the added ones.
+        added.prepend(raised);
+    }
+    for (HUXVariable *v : qAsConst(added))
+        if (!data.contains(v))
+            data << v;
     int field = 0, type = 0;
     collection->dataFieldAndType(&field, &type);
     const bool changed = m_collectionManager->changeCollectionVariables(nullptr, &data, field, type,

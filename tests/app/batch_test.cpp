@@ -887,6 +887,55 @@ TEST_F(CommandFileTest, AnImportThatTakesNothingFailsItsLineWithTheReason)
     }
 }
 
+// A collection of the WOD type gets the decimals of the file's depths:
+// the standard depth of the type has none, and an export would cut the
+// file's 4 decimals to what the values happen to show.
+TEST_F(CommandFileTest, AnImportIntoAnOpenCollectionKeepsTheFilesDecimals)
+{
+    const QString file = dir + QStringLiteral("wod/depth4.dat");
+    QDir().mkpath(dir + QStringLiteral("wod"));
+    ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("app/wod_depth4.dat")), file));
+    const QString target = dir + QStringLiteral("wod.hux");
+    const QString exported = dir + QStringLiteral("wod.txt");
+    ASSERT_TRUE(run({QStringLiteral("create_collection %1, WORLDOCEANDATABASE").arg(target),
+                     QStringLiteral("open_collection ") + target,
+                     QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(file),
+                     QStringLiteral("open_collection ") + target, QStringLiteral("export_data ") + exported}))
+        << runLog().toStdString();
+    const QStringList lines = readAll(exported).split(QLatin1Char('\n'));
+    int header = -1;
+    for (int i = 0; i < lines.size() && header < 0; ++i)
+        if (lines.at(i).split(QLatin1Char('\t')).contains(QStringLiteral("Depth [m]")))
+            header = i;
+    ASSERT_GE(header, 0) << lines.mid(0, 12).join('\n').toStdString();
+    const int column = lines.at(header).split(QLatin1Char('\t')).indexOf(QStringLiteral("Depth [m]"));
+    QStringList depths;
+    for (int i = header + 1; i < lines.size(); ++i) {
+        const QStringList cells = lines.at(i).split(QLatin1Char('\t'));
+        if (!lines.at(i).startsWith(QLatin1String("//")) && column < cells.size() && !cells.at(column).isEmpty())
+            depths << cells.at(column);
+    }
+    EXPECT_EQ(depths, QStringList({QStringLiteral("1.2345"), QStringLiteral("10.5"), QStringLiteral("20.0001")}))
+        << lines.join('\n').toStdString();
+
+    // The collection's depth has the digits of a collection made from the
+    // file: beyond the three decimals every export prints, one more. A
+    // variable the file gives with fewer decimals keeps the type's digits.
+    w->collectionManager()->closeCollection(true, false);
+    HUXCollection c(target, QString());
+    HUX::Status opened = c.open(1, QString());
+    for (int i = 0; i < 100 && opened == HUX::CollOpenErr; ++i) {
+        QThread::msleep(20);
+        opened = c.open(1, QString());
+    }
+    ASSERT_TRUE(opened == HUX::NoErr || opened == HUX::CollReadOnly) << int(opened);
+    QMap<QString, int> digits;
+    for (const HUXVariable *v : c.variables())
+        digits.insert(v->label(), v->significantDigits());
+    EXPECT_EQ(digits.value(QStringLiteral("Depth")), 1);
+    EXPECT_EQ(digits.value(QStringLiteral("Temperature")), 2);
+}
+
 // ---------------------------------------------------------------------------
 // The program itself.
 

@@ -357,9 +357,11 @@ TEST_F(WhpImport, FlagsAreConvertedIntoTheSchemesOfAnExistingCollection)
     EXPECT_EQ(s2.columns.value(QStringLiteral("TRITUM")).values.value(1), HUX::MissingValue);
     // A replicate mean (6) keeps its value.
     EXPECT_FLOAT_EQ(float(s2.columns.value(QStringLiteral("SALNTY")).values.value(0)), 35.001f);
-    // The variables the collection lacks are not added; its schemes stay.
+    // Its schemes stay; a quiet import adds the variables the collection
+    // lacks, with their values, as a collection made from the file has them.
     EXPECT_EQ(r.stored.schemes.value(QStringLiteral("SALNTY")), int(Q::ARGO));
-    EXPECT_FALSE(r.stored.units.contains(QStringLiteral("CTDTMP")));
+    EXPECT_TRUE(r.stored.units.contains(QStringLiteral("CTDTMP")));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDTMP")).values.size(), 3);
 }
 
 // The real cruise file and a zip of casts into such a collection: the
