@@ -646,15 +646,28 @@ bool CommandRunner::importData(const QStringList &fields)
     if (!importer.selectImportFiles(files, folder) || files.isEmpty())
         return fail(r, QStringLiteral("No file to import."));
     importer.importFiles(files);
-    // A run that took nothing from a file failed, whatever it logged; the
-    // line says why in the reader's or the importer's own words.
-    if (importer.userFileFailures() > 0 || importer.userFileSuccesses() < 1) {
-        const QString why = firstProblem(importer.messageLog()->lines());
+    // A file of which nothing was taken failed the line, whatever the
+    // import logged; the line says why in the reader's or the importer's
+    // own words. Stations that a file did not give (without a position,
+    // say) are named in the import log; the line only points there.
+    const QStringList taken = importer.userFiles();
+    int failed = 0;
+    for (const QString &file : qAsConst(files))
+        failed += taken.contains(file) ? 0 : 1;
+    const QString why = firstProblem(importer.messageLog()->lines());
+    if (!importer.hasFileReader())
+        return fail(r, QStringLiteral("%1 %2").arg(QLatin1String(RMainWindow::NotAvailableText), why).trimmed());
+    if (failed > 0 || taken.isEmpty())
         return fail(r, QStringLiteral("The import failed for %1 of %2 files%3")
-                           .arg(files.size() - importer.userFileSuccesses())
+                           .arg(std::max(failed, 1))
                            .arg(files.size())
                            .arg(why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
-    }
+    if (!why.isEmpty())
+        w->addSessionLogLine(RCollectionManagerHost::LogInfo,
+                             QStringLiteral("Command file %1, line %2: import_data: %3 (import log %4)")
+                                 .arg(r.cmdFilePath)
+                                 .arg(r.lineNumber)
+                                 .arg(why, importer.importLogPath()));
     return true;
 }
 

@@ -59,6 +59,14 @@ public:
     bool associateByKeyRoles(HUXVariableSet *target, RKeyVariables *keys);
     // The data variables of the file that feed no target variable.
     QList<RImportVariable *> unassociatedDataVariables() const;
+    // Where each station of the file gives the target's primary variable
+    // for all its samples, when no data variable of the file feeds it: a
+    // time in decimal years from the station's date and time (a file whose
+    // data variables hold no time of their own), a depth from the depth of
+    // the instrument of a time series (the target's sensor-depth meta
+    // variable, which this reader fills).
+    enum class StationPrimary { None, Time, SensorDepth };
+    StationPrimary stationPrimarySource(const HUXVariableSet *target) const;
     virtual bool associateWithVariableSet(HUXVariableSet *target);
     virtual HUXVariableSet *targetVariableSet();
     virtual bool buildImportVariables();

@@ -388,6 +388,30 @@ QList<RImportVariable *> RFileReader::unassociatedDataVariables() const
     return left;
 }
 
+RFileReader::StationPrimary RFileReader::stationPrimarySource(const HUXVariableSet *target) const
+{
+    const HUXVariable *p = target ? target->primaryVariable() : nullptr;
+    if (!p || m_dataAssociations.contains(target->primaryVarIndex()))
+        return StationPrimary::None;
+    // The program's decimal years, as the readers make them of the file's
+    // times.
+    if (p->units().trimmed().startsWith(QLatin1String("years since 0000-01-01"), Qt::CaseInsensitive)) {
+        // Samples with times of their own would all get their station's.
+        for (const RImportVariable *v : unassociatedDataVariables())
+            if (has(v->units(), " since "))
+                return StationPrimary::None;
+        return StationPrimary::Time;
+    }
+    // The depth of a profile's station header is the bottom's; only the
+    // depth of a moored instrument is the depth of every sample.
+    if (keyRoleOf(*p) == DepthRole) {
+        const int meta = target->indexOfMetaVarType(HUXVariable::METASENSORDEPTH);
+        if (meta >= 0 && m_metaAssociations.value(meta))
+            return StationPrimary::SensorDepth;
+    }
+    return StationPrimary::None;
+}
+
 bool RFileReader::associateWithVariableSet(HUXVariableSet *target)
 {
     if (!target)

@@ -185,6 +185,8 @@ public:
     int userFileSuccesses() const { return m_userFileSuccesses; }
     int userFileFailures() const { return m_userFileFailures; }
     QStringList userFiles() const { return m_userFiles; }
+    // The import log of the last collection the run imported into.
+    QString importLogPath() const { return m_importLogPath; }
     QList<int> userFileStationCounts() const { return m_userFileStationCounts; }
     QStringList summaryLines() const { return m_summaryLines; }
 
@@ -285,6 +287,10 @@ private:
     // Associates the reader with the target; false, with a warning naming
     // what has no source, when the file cannot be imported.
     bool associateReader(RFileReader *reader, HUXVariableSet *target);
+    // A station whose primary variable comes from its header
+    // (RFileReader::stationPrimarySource): every sample gets the header's
+    // value; false when the header does not give it.
+    bool fillPrimaryFromStation(RImportStation *buffer, const HUXVariableSet *target) const;
     void finishImportRun();
     // Steps the level every stride-th item; true when the user aborted.
     bool stepRun(int item, int stride);
@@ -296,6 +302,8 @@ private:
     bool m_interactiveAssociation = false;
     // What addFileVariables could not do, for the import log it precedes.
     QString m_addVariablesError;
+    // The RFileReader::StationPrimary of the file being imported.
+    int m_stationPrimary = 0;
     bool m_singleFile = false;
     QDateTime m_startTime;
     bool m_checkExisting = false;

@@ -3,15 +3,18 @@
 
 #include "rimporter.h"
 
+#include "calendar.h"
 #include "fileutils.h"
 #include "huxerror.h"
 #include "huxstatus.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
+#include "missingvalues.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
 #include "rcollectionmanagerhost.h"
 #include "rfilereader.h"
+#include "rvarassociation.h"
 #include "rimportfiledialogs.h"
 #include "rimporthost.h"
 #include "rimportvariable.h"
@@ -21,6 +24,7 @@
 #include "standardvariables.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -444,7 +448,15 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
                                   .arg(reader->filePath()));
         return true;
     }
-    buffer->clear(reader->dataAssociations().keys());
+    QList<int> active = reader->dataAssociations().keys();
+    const int primaryIndex = target->primaryVarIndex();
+    if (m_stationPrimary != int(RFileReader::StationPrimary::None) && !active.contains(primaryIndex)) {
+        active << primaryIndex;
+        std::sort(active.begin(), active.end());
+    }
+    buffer->clear(active);
+    int withoutPrimary = 0;
+    int delivered = 0;
     // The history line names the source file's signature: while that is
     // worked out, the stations' histories wait for it.
     m_deferHistories = m_sourceInfoTask.valid();
@@ -461,9 +473,11 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     bool aborted = false;
     if (reader->startReading()) {
         while (!reader->atEnd()) {
-            const int delivered = reader->readNextStation(buffer, &m_messageLog);
-            if (delivered == 0)
+            if (reader->readNextStation(buffer, &m_messageLog) == 0)
                 continue;
+            ++delivered;
+            if (m_stationPrimary != int(RFileReader::StationPrimary::None) && !fillPrimaryFromStation(buffer, target))
+                ++withoutPrimary;
             reader->applyKeyConversions(buffer, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr,
                                         m_variablePrompt);
             prepareStation(station);
@@ -496,6 +510,15 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
         }
     }
     reader->close(&m_messageLog);
+    if (withoutPrimary > 0)
+        m_messageLog.addWarning(QStringLiteral("%1 of %2 stations of file %3 give no %4; their %5 is missing.")
+                                    .arg(withoutPrimary)
+                                    .arg(delivered)
+                                    .arg(reader->filePath(),
+                                         m_stationPrimary == int(RFileReader::StationPrimary::Time)
+                                             ? QStringLiteral("date")
+                                             : QStringLiteral("sensor depth"),
+                                         target->primaryVariable()->displayLabel()));
     if (m_deferHistories)
         fileDeferredHistories(makeHistoryLine());
     if (reader->stationsWritten() == 0)
@@ -513,8 +536,22 @@ bool RImporter::associateReader(RFileReader *reader, HUXVariableSet *target)
     bool primary = reader->associateVariables(target);
     // Without anyone to ask, what a file calls its pressure, temperature...
     // goes to the collection's variable of that role.
-    if (!m_autoCreate && !m_interactiveAssociation)
+    m_stationPrimary = int(RFileReader::StationPrimary::None);
+    if (!m_autoCreate && !m_interactiveAssociation) {
         primary = reader->associateByKeyRoles(target, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr);
+        // A file that gives the primary variable only per station gives it
+        // to every sample of the station.
+        if (!primary && !m_hasGivenAssociations) {
+            m_stationPrimary = int(reader->stationPrimarySource(target));
+            primary = m_stationPrimary != int(RFileReader::StationPrimary::None);
+            if (primary)
+                m_messageLog.addInfo(QStringLiteral("%1 of file %2 is taken from each station's %3.")
+                                         .arg(target->primaryVariable()->displayLabel(), reader->filePath(),
+                                              m_stationPrimary == int(RFileReader::StationPrimary::Time)
+                                                  ? QStringLiteral("date and time")
+                                                  : QStringLiteral("sensor depth")));
+        }
+    }
     bool associated = positions && primary;
     reader->loadMetaVarConnections(target, QString::fromLatin1(ConnectionFileName));
     if (m_hasGivenAssociations)
@@ -541,6 +578,44 @@ bool RImporter::associateReader(RFileReader *reader, HUXVariableSet *target)
     return true;
 }
 
+bool RImporter::fillPrimaryFromStation(RImportStation *buffer, const HUXVariableSet *target) const
+{
+    const int p = target ? target->primaryVarIndex() : -1;
+    if (!buffer || p < 0 || p >= target->variableCount() || !buffer->isActiveColumn(p))
+        return false;
+    double value = HUX::MissingValue;
+    if (m_stationPrimary == int(RFileReader::StationPrimary::Time)) {
+        const RImportStation::Header &h = buffer->header();
+        if (h.hasDate()) {
+            const bool time = h.hasTime();
+            const double second = time && h.second != HUX::MissingValue ? h.second : 0.0;
+            value = decimalYear(int(h.year), int(h.month), int(h.day), time ? int(h.hour) : 0,
+                                time ? int(h.minute) : 0, second);
+        }
+    } else if (m_stationPrimary == int(RFileReader::StationPrimary::SensorDepth)) {
+        // "00150", perhaps followed by the units or the instrument.
+        static const QRegularExpression number(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d*)?)"));
+        const int meta = target->indexOfMetaVarType(HUXVariable::METASENSORDEPTH);
+        const QRegularExpressionMatch m = number.match(meta >= 0 ? buffer->metaText(meta) : QString());
+        if (m.hasMatch())
+            value = m.captured(1).toDouble();
+    }
+    // As many samples as the file's own columns hold.
+    int n = 0;
+    for (int c : buffer->activeColumns()) {
+        const RImportStation::Column &column = buffer->column(c);
+        n = std::max({n, int(column.values.size()), int(column.texts.size())});
+    }
+    RImportStation::Column &column = buffer->column(p);
+    column.values.fill(value, n);
+    column.flags.fill(static_cast<quint8>(target->variable(p)->defaultQualityFlag()), n);
+    column.errors.fill(HUX::MissingValue, n);
+    column.texts.clear();
+    column.hasErrors = false;
+    column.count = value == HUX::MissingValue ? 0 : n;
+    return value != HUX::MissingValue;
+}
+
 HUXVariableSet *RImporter::addFileVariables(const QList<RFileReader *> &readers, HUXVariableSet *target)
 {
     RCollection *collection = m_collectionManager ? m_collectionManager->currentCollection() : nullptr;
@@ -554,10 +629,27 @@ HUXVariableSet *RImporter::addFileVariables(const QList<RFileReader *> &readers,
                 return true;
         return false;
     };
+    // A collection variable that a file's variable feeds as it is gets the
+    // file's decimals where they are more: an export then prints the values
+    // as the file has them.
+    QMap<int, int> digits;
+    const QList<HUXVariable *> targets = target->variables();
     for (RFileReader *reader : readers) {
         reader->associateVariables(target);
         reader->associateByKeyRoles(target, collection->keyVariables());
         const HUXVariableSet *own = reader->targetVariableSet();
+        const RFileReader::AssociationMap &fed = reader->dataAssociations();
+        for (auto it = fed.cbegin(); it != fed.cend(); ++it) {
+            const RVarAssociation *a = it.value();
+            if (!a || !a->source || a->conversion > 1 || it.key() < 0 || it.key() >= targets.size())
+                continue;
+            int file = a->source->significantDigits();
+            for (const HUXVariable *t : own ? own->variables() : QList<HUXVariable *>())
+                if (t->matches(a->source->label(), a->source->units(), Qt::CaseInsensitive))
+                    file = std::max(file, t->significantDigits());
+            if (file > std::max(targets.at(it.key())->significantDigits(), digits.value(it.key(), -1)))
+                digits.insert(it.key(), file);
+        }
         for (const RImportVariable *v : reader->unassociatedDataVariables()) {
             if (known(*v))
                 continue;
@@ -574,10 +666,21 @@ HUXVariableSet *RImporter::addFileVariables(const QList<RFileReader *> &readers,
             added << n;
         }
     }
-    if (added.isEmpty())
+    if (added.isEmpty() && digits.isEmpty())
         return target;
     QList<HUXVariable *> data = collection->variables();
-    data += added;
+    for (auto it = digits.cbegin(); it != digits.cend(); ++it) {
+        if (it.key() >= data.size())
+            continue;
+        HUXVariable *raised = data.at(it.key())->clone();
+        raised->setSignificantDigits(it.value());
+        data[it.key()] = raised;
+        // Freed with the added ones.
+        added.prepend(raised);
+    }
+    for (HUXVariable *v : qAsConst(added))
+        if (!data.contains(v))
+            data << v;
     int field = 0, type = 0;
     collection->dataFieldAndType(&field, &type);
     const bool changed = m_collectionManager->changeCollectionVariables(nullptr, &data, field, type,

@@ -18,6 +18,10 @@
 #include "rcollectionmanager.h"
 #include "rdatawindow.h"
 #include "rannotation.h"
+#include "rfilereader.h"
+#include "rimporter.h"
+#include "rimportvariable.h"
+#include "rmessagelog.h"
 #include "rprojector.h"
 #include "rsettingsfile.h"
 #include "rview.h"
@@ -25,6 +29,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -35,7 +40,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 namespace batch_test {
@@ -633,6 +640,8 @@ struct ImportedCollection
     QStringList labels;
     // Station 0's values by variable label.
     QMap<QString, QVector<double>> first;
+    // The variables with a value in some station.
+    QSet<QString> filled;
 };
 
 ImportedCollection readImported(const QString &path)
@@ -654,17 +663,54 @@ ImportedCollection readImported(const QString &path)
     for (HUXVariable *v : c.variables())
         out.labels << v->label();
     HUXStation s(&c, 1000);
-    if (out.stations > 0 && s.readData(0) == HUX::NoErr) {
+    for (int i = 0; i < out.stations; ++i) {
+        if (s.readData(i) != HUX::NoErr)
+            continue;
         for (HUXVariable *v : c.variables()) {
             QVector<double> values;
             for (int k = 0; k < s.sampleCount(); ++k) {
                 quint8 flag = 0;
                 values << s.value(v, k, &flag);
+                if (values.last() != -1e10)
+                    out.filled.insert(v->label());
             }
-            out.first.insert(v->label(), values);
+            if (i == 0)
+                out.first.insert(v->label(), values);
         }
     }
     return out;
+}
+
+// The data variables that the reader of an import keyword reads from a
+// file, as the reader itself lists them after reading the header: label
+// and label with units.
+QList<QPair<QString, QString>> readerDataVariables(RImportHost *host, const QString &keyword, const QString &file)
+{
+    QList<QPair<QString, QString>> out;
+    RImporter importer(host, RMainWindow::importFormatId(keyword), QString());
+    std::unique_ptr<RFileReader> reader(importer.createFileReader(file, QString()));
+    RMessageLog log;
+    if (!reader || !reader->readHeader(&log, true, true, true, nullptr))
+        return out;
+    for (const RImportVariable *v : reader->importVariables())
+        if (v->varType() < 1000)
+            out << qMakePair(v->label(), v->displayLabel());
+    reader->close(&log);
+    return out;
+}
+
+// The import logs of a collection, one after the other.
+QString importLogs(const QString &collection)
+{
+    QString text;
+    QDirIterator it(QFileInfo(collection).path(), {QStringLiteral("import_log_*.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QFileInfo(collection).completeBaseName() + QStringLiteral(".Data")))
+            text += readAll(path);
+    }
+    return text;
 }
 
 // The file a case imports: a copy of a fixture, or the netCDF file ncgen
@@ -687,50 +733,78 @@ QString importFixture(const QString &fixture, const QString &folder)
     return ncgen.waitForFinished(60000) && ncgen.exitCode() == 0 ? nc : QString();
 }
 
+// Every keyword of import_data with a collection type and a fixture that
+// its reader reads; the station counts are those of the fixtures' own
+// text (stations of a Medatlas or WOD file, profiles or measurements with
+// a position of a netCDF file).
+struct ImportCase
+{
+    const char *type;    // create_collection
+    const char *keyword; // import_data
+    const char *fixture; // under tests/data/import
+    int stations;
+    // The file's variables that the collection takes under a label of its
+    // own (by key-variable role, depths computed from pressures and the
+    // other way round), as "file label>collection label".
+    std::vector<const char *> renamed;
+    // A variable of the collection and its first value in station 0.
+    const char *checked;
+    double firstValue;
+    double tolerance;
+    // Variables the reader lists that hold no value after the import, and
+    // why.
+    std::vector<const char *> empty = {};
+    const char *whyEmpty = nullptr;
+};
+
+// The WOD text reader lists every variable of the format's code table; the
+// two casts of the fixture measure depth, temperature, salinity, oxygen,
+// phosphate, silicate, nitrate, pH, plankton, alkalinity.
+const std::vector<const char *> wodAbsent = {
+    "Argon", "CFC11", "CFC113", "CFC12", "Chlorophyll", "Helium", "NO2+NO3", "Neon", "Nitrite", "Transmissivity",
+    "Tritium", "pCO~_2", "~$D~#~^1~^4C", "~$d~#~^1~^3C", "~$d~#~^1~^8O", "~$d~#~^3He"};
+
+const char *const medatlasTime =
+    "the Medatlas reader writes the time it makes of YEAR, MNTH, DAYX and TIME only into the collection's "
+    "primary variable";
+
+const ImportCase importCases[] = {
+    {"MEDATLASPROFILES", "MEDATLAS", "medatlas/profiles.med", 2, {"SEA TEMPERATURE_1>TEMPERATURE", "PRACTICAL SALINITY>SALNTY"},
+     "DEPTH", 4.96, 0.05},
+    {"MEDATLASBOTTLE", "MEDATLAS", "medatlas/profiles.med", 2, {"SEA TEMPERATURE_1>TEMPERATURE", "PRACTICAL SALINITY>SALNTY"},
+     "TEMPERATURE", 13.251, 1e-4},
+    {"MEDATLASCTD", "MEDATLASPROFILES", "medatlas/profiles.med", 2, {"SEA TEMPERATURE_1>TEMPERATURE", "PRACTICAL SALINITY>SALNTY"},
+     "SALNTY", 37.1234, 1e-3},
+    // The depth of every sample is the instrument's, "*SENSOR DEPTH=00150 m".
+    {"MEDATLASTIMESERIES", "MEDATLASTIMESERIES", "medatlas/timeseries.med", 2, {"SEA TEMPERATURE>TEMPERATURE"}, "DEPTH",
+     150, 1e-6, {"Time"}, medatlasTime},
+    {"MEDATLASTIMESERIES", "MEDATLASSEDIMENTTRAP", "medatlas/timeseries.med", 2, {"SEA TEMPERATURE>TEMPERATURE"},
+     "DEPTH", 150, 1e-6, {"Time"}, medatlasTime},
+    // The reader's depths, from the pressures where a profile has none,
+    // become pressures again.
+    {"ARGOPROFILES", "CORA", "argo/cora.cdl", 3, {"Depth (original)>Pressure (original)", "Depth (adjusted)>Pressure (adjusted)"},
+     nullptr, 0, 0},
+    // One of the six profiles has no longitude.
+    {"ARGOPROFILES", "ARGOPROFILES", "argo/core31.cdl", 5, {}, nullptr, 0, 0},
+    // Cycles 56, 57 and 58.
+    {"ARGOTRAJECTORIES", "ARGOTRAJECTORIES", "argotraj/argo_traj_core.cdl", 3, {}, nullptr, 0, 0},
+    // Each measurement's time is its DATE, "20180704153012"; two of the
+    // five have no position.
+    {"ARGOTRAJECTORIES", "GOSUD", "gosud/gosud_track.cdl", 3,
+     {"Sea surface temperature>Temperature (original)", "Sea surface temperature (adjusted)>Temperature (adjusted)",
+      "Sea surface salinity>Practical Salinity (original)", "Dummy Depth>Pressure (original)"},
+     "Time UTC (original)", 2018.5058793759513, 1e-6, {"Pressure (original)"},
+     "the GOSUD reader gives its intake depth of 5 m only to a collection whose first variable is that depth"},
+    {"GTSPP", "GTSPP", "gtspp/gtspp_depth.cdl", 1, {}, nullptr, 0, 0},
+    {"WORLDOCEANDATABASE", "WORLDOCEANDATABASE", "wod/classic.dat", 2, {}, nullptr, 0, 0, wodAbsent,
+     "the fixture's casts do not measure them"},
+};
+
 TEST_F(CommandFileTest, EachCollectionTypeTakesItsFilesWhole)
 {
-    const struct
-    {
-        const char *type;     // create_collection
-        const char *keyword;  // import_data
-        const char *fixture;  // under tests/data/import
-        int stations;
-        // Variables the collection holds afterwards, the first with the
-        // first value of station 0 (a depth computed from a pressure where
-        // the collection wants depths, and the other way round).
-        std::vector<const char *> labels;
-        double firstValue;
-        double tolerance;
-        const char *skip; // the fault that keeps the case from passing
-    } cases[] = {
-        {"MEDATLASPROFILES", "MEDATLAS", "medatlas/profiles.med", 2,
-         {"DEPTH", "TEMPERATURE", "SALNTY", "SEA TEMPERATURE_2"}, 4.96, 0.05, nullptr},
-        {"MEDATLASBOTTLE", "MEDATLAS", "medatlas/profiles.med", 2,
-         {"TEMPERATURE", "DEPTH", "SALNTY", "SEA TEMPERATURE_2"}, 13.251, 1e-4, nullptr},
-        {"MEDATLASCTD", "MEDATLASPROFILES", "medatlas/profiles.med", 2,
-         {"SALNTY", "DEPTH", "TEMPERATURE"}, 37.1234, 1e-3, nullptr},
-        {"MEDATLASTIMESERIES", "MEDATLASTIMESERIES", "medatlas/timeseries.med", -1, {}, 0, 0,
-         "a Medatlas time series gives its time per sample and its depth in the header only, and nothing "
-         "fills the collection's primary variable DEPTH from the header"},
-        {"ARGOPROFILES", "CORA", "argo/cora.cdl", -1, {"Pressure (original)", "Temperature (original)"}, 0, 0,
-         nullptr},
-        {"ARGOPROFILES", "ARGOPROFILES", "argo/core31.cdl", -1, {"Pressure (original)", "Temperature (original)"},
-         0, 0, nullptr},
-        {"ARGOTRAJECTORIES", "ARGOTRAJECTORIES", "argotraj/argo_traj_core.cdl", -1, {"Time UTC (original)"}, 0, 0,
-         nullptr},
-        {"ARGOTRAJECTORIES", "GOSUD", "gosud/gosud_track.cdl", -1, {"Time UTC (original)"}, 0, 0,
-         "a GOSUD file gives its times as station dates only, and nothing fills the collection's primary "
-         "variable Time UTC (original) from them"},
-        {"GTSPP", "GTSPP", "gtspp/gtspp_depth.cdl", -1, {}, 0, 0, nullptr},
-        {"WORLDOCEANDATABASE", "WORLDOCEANDATABASE", "wod/classic.dat", -1, {}, 0, 0, nullptr},
-    };
     int n = 0;
-    for (const auto &c : cases) {
+    for (const ImportCase &c : importCases) {
         SCOPED_TRACE(QStringLiteral("%1 / %2 / %3").arg(c.type, c.keyword, c.fixture).toStdString());
-        if (c.skip) {
-            std::cout << "[  SKIPPED ] " << c.type << " / " << c.keyword << ": " << c.skip << std::endl;
-            continue;
-        }
         const QString folder = dir + QStringLiteral("in%1/").arg(++n);
         const QString file = importFixture(QLatin1String(c.fixture), folder);
         if (file.isEmpty())
@@ -744,18 +818,40 @@ TEST_F(CommandFileTest, EachCollectionTypeTakesItsFilesWhole)
         w->collectionManager()->closeCollection(true, false);
         const ImportedCollection got = readImported(target);
         ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
-        if (c.stations >= 0) {
-            EXPECT_EQ(got.stations, c.stations);
-        } else {
-            EXPECT_GT(got.stations, 0);
+        // Every variable the reader reads is in the collection with values,
+        // under its own label or the one the case names, or the import log
+        // says that it is not imported.
+        const QString log = importLogs(target);
+        EXPECT_EQ(got.stations, c.stations) << log.toStdString();
+        QMap<QString, QString> renamed;
+        for (const char *pair : c.renamed) {
+            const QStringList parts = QString::fromUtf8(pair).split(QLatin1Char('>'));
+            renamed.insert(parts.at(0), parts.at(1));
         }
-        for (const char *label : c.labels)
-            EXPECT_TRUE(got.labels.contains(QLatin1String(label))) << label << " in "
-                                                                   << got.labels.join(", ").toStdString();
-        if (!c.labels.empty() && c.tolerance > 0) {
-            const QVector<double> values = got.first.value(QLatin1String(c.labels.front()));
-            ASSERT_FALSE(values.isEmpty());
-            EXPECT_NEAR(values.first(), c.firstValue, c.tolerance);
+        const auto variables = readerDataVariables(w->batchImportHost(), QLatin1String(c.keyword), file);
+        EXPECT_FALSE(variables.isEmpty());
+        for (const auto &v : variables) {
+            const QString notTaken =
+                QStringLiteral("Variable %1 of file %2 is not imported: no collection variable takes it.")
+                    .arg(v.second, file);
+            if (log.contains(notTaken))
+                continue;
+            const QString label = renamed.value(v.first, v.first);
+            EXPECT_TRUE(got.labels.contains(label)) << v.second.toStdString() << " as " << label.toStdString()
+                                                    << " in " << got.labels.join(", ").toStdString();
+            if (std::find_if(c.empty.begin(), c.empty.end(), [&](const char *e) { return label == QLatin1String(e); })
+                != c.empty.end()) {
+                std::cout << "[   NOTE   ] " << c.keyword << ": " << label.toStdString() << " holds no value: "
+                          << c.whyEmpty << std::endl;
+                EXPECT_FALSE(got.filled.contains(label)) << label.toStdString() << " has values now";
+                continue;
+            }
+            EXPECT_TRUE(got.filled.contains(label)) << label.toStdString() << " holds no value";
+        }
+        if (c.checked) {
+            const QVector<double> values = got.first.value(QLatin1String(c.checked));
+            ASSERT_FALSE(values.isEmpty()) << c.checked;
+            EXPECT_NEAR(values.first(), c.firstValue, c.tolerance) << c.checked;
         }
     }
 }
@@ -769,12 +865,14 @@ TEST_F(CommandFileTest, AnImportThatTakesNothingFailsItsLineWithTheReason)
     {
         const char *type;
         const char *keyword;
+        const char *failure; // what the run log's line says
         const char *reason;
     } cases[] = {
         // The reader refuses the file: its own words.
-        {"WORLDOCEANDATABASE", "WORLDOCEANDATABASE", "WOD"},
-        // No reader at all.
-        {"GTSPP", "GOCD", "no reader for GOCD files"},
+        {"WORLDOCEANDATABASE", "WORLDOCEANDATABASE", "import_data failed: The import failed for 1 of 1 files: ", "WOD"},
+        // No reader at all: the text of the commands that are not there,
+        // and the importer's own.
+        {"GTSPP", "GOCD", "import_data failed: This function is not available yet. ", "no reader for GOCD files"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.keyword);
@@ -783,11 +881,59 @@ TEST_F(CommandFileTest, AnImportThatTakesNothingFailsItsLineWithTheReason)
                           QStringLiteral("open_collection ") + target,
                           QStringLiteral("import_data %1, %2").arg(medatlas, QLatin1String(c.keyword))}));
         const QString log = runLog();
-        EXPECT_TRUE(log.contains(QStringLiteral("line 3: import_data failed: The import failed for 1 of 1 files: ")))
-            << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("line 3: ") + QLatin1String(c.failure))) << log.toStdString();
         EXPECT_TRUE(log.contains(QLatin1String(c.reason))) << log.toStdString();
         w->collectionManager()->closeCollection(true, false);
     }
+}
+
+// A collection of the WOD type gets the decimals of the file's depths:
+// the standard depth of the type has none, and an export would cut the
+// file's 4 decimals to what the values happen to show.
+TEST_F(CommandFileTest, AnImportIntoAnOpenCollectionKeepsTheFilesDecimals)
+{
+    const QString file = dir + QStringLiteral("wod/depth4.dat");
+    QDir().mkpath(dir + QStringLiteral("wod"));
+    ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("app/wod_depth4.dat")), file));
+    const QString target = dir + QStringLiteral("wod.hux");
+    const QString exported = dir + QStringLiteral("wod.txt");
+    ASSERT_TRUE(run({QStringLiteral("create_collection %1, WORLDOCEANDATABASE").arg(target),
+                     QStringLiteral("open_collection ") + target,
+                     QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(file),
+                     QStringLiteral("open_collection ") + target, QStringLiteral("export_data ") + exported}))
+        << runLog().toStdString();
+    const QStringList lines = readAll(exported).split(QLatin1Char('\n'));
+    int header = -1;
+    for (int i = 0; i < lines.size() && header < 0; ++i)
+        if (lines.at(i).split(QLatin1Char('\t')).contains(QStringLiteral("Depth [m]")))
+            header = i;
+    ASSERT_GE(header, 0) << lines.mid(0, 12).join('\n').toStdString();
+    const int column = lines.at(header).split(QLatin1Char('\t')).indexOf(QStringLiteral("Depth [m]"));
+    QStringList depths;
+    for (int i = header + 1; i < lines.size(); ++i) {
+        const QStringList cells = lines.at(i).split(QLatin1Char('\t'));
+        if (!lines.at(i).startsWith(QLatin1String("//")) && column < cells.size() && !cells.at(column).isEmpty())
+            depths << cells.at(column);
+    }
+    EXPECT_EQ(depths, QStringList({QStringLiteral("1.2345"), QStringLiteral("10.5"), QStringLiteral("20.0001")}))
+        << lines.join('\n').toStdString();
+
+    // The collection's depth has the digits of a collection made from the
+    // file: beyond the three decimals every export prints, one more. A
+    // variable the file gives with fewer decimals keeps the type's digits.
+    w->collectionManager()->closeCollection(true, false);
+    HUXCollection c(target, QString());
+    HUX::Status opened = c.open(1, QString());
+    for (int i = 0; i < 100 && opened == HUX::CollOpenErr; ++i) {
+        QThread::msleep(20);
+        opened = c.open(1, QString());
+    }
+    ASSERT_TRUE(opened == HUX::NoErr || opened == HUX::CollReadOnly) << int(opened);
+    QMap<QString, int> digits;
+    for (const HUXVariable *v : c.variables())
+        digits.insert(v->label(), v->significantDigits());
+    EXPECT_EQ(digits.value(QStringLiteral("Depth")), 1);
+    EXPECT_EQ(digits.value(QStringLiteral("Temperature")), 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -1023,6 +1169,51 @@ TEST_F(BatchProgramTest, AFailedBatchRunExitsWithAFailure)
     EXPECT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("none.cmd"),
                           QStringLiteral("-q")}),
               1);
+}
+
+// A command file with an import of every keyword into a collection of
+// its type, run by the program itself: it ends with success, and a file of
+// the wrong kind ends it with a failure that names its line and the
+// reader's reason.
+TEST_F(BatchProgramTest, ACommandFileImportsEveryKeywordsFiles)
+{
+    QStringList lines;
+    int n = 0;
+    for (const ImportCase &c : importCases) {
+        const QString file = importFixture(QLatin1String(c.fixture), dir + QStringLiteral("in%1/").arg(++n));
+        if (file.isEmpty())
+            GTEST_SKIP() << "ncgen is not available";
+        const QString target = dir + QStringLiteral("work/case%1.hux").arg(n);
+        lines << QStringLiteral("create_collection %1, %2").arg(target, QLatin1String(c.type))
+              << QStringLiteral("open_collection ") + target
+              << QStringLiteral("import_data %1, %2").arg(file, QLatin1String(c.keyword));
+    }
+    lines << QStringLiteral("quit");
+    writeFile(dir + QStringLiteral("imports.cmd"), lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    EXPECT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("imports.cmd"), QStringLiteral("-q")}), 0)
+        << errors.toStdString() << runLog().toStdString();
+    EXPECT_FALSE(runLog().contains(QStringLiteral("FAILURE\tCommand file"))) << runLog().toStdString();
+    n = 0;
+    for (const ImportCase &c : importCases) {
+        SCOPED_TRACE(c.keyword);
+        EXPECT_EQ(readImported(dir + QStringLiteral("work/case%1.hux").arg(++n)).stations, c.stations);
+    }
+
+    const QString medatlas = importFixture(QStringLiteral("medatlas/profiles.med"), dir + QStringLiteral("wrong/"));
+    writeFile(dir + QStringLiteral("wrong.cmd"),
+              QStringLiteral("create_collection work/wrong.hux, WORLDOCEANDATABASE\n"
+                             "open_collection work/wrong.hux\n"
+                             "import_data %1, WORLDOCEANDATABASE\nquit\n")
+                  .arg(medatlas)
+                  .toUtf8());
+    EXPECT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("wrong.cmd"), QStringLiteral("-q")}), 1)
+        << errors.toStdString();
+    const QString log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("FAILURE\tCommand file %1, line 3: import_data failed: The import "
+                                            "failed for 1 of 1 files: ")
+                                 .arg(dir + QStringLiteral("wrong.cmd"))))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("WOD"))) << log.toStdString();
 }
 
 } // namespace

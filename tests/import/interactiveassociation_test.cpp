@@ -115,6 +115,67 @@ TEST_F(InteractiveTest, TheUsersAssociationIsImported)
     EXPECT_EQ(fromSecond, 3);
 }
 
+// The file's columns with others after them, or without its salinity.
+QByteArray withColumns(const QByteArray &sheet, const QByteArray &header, const QByteArray &cells)
+{
+    QByteArray out;
+    bool first = true;
+    for (const QByteArray &line : sheet.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        out += line + (first ? header : cells) + '\n';
+        first = false;
+    }
+    return out;
+}
+
+QByteArray withoutSalinity(const QByteArray &sheet)
+{
+    QByteArray out;
+    for (const QByteArray &line : sheet.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        QList<QByteArray> cells = line.split('\t');
+        cells = cells.mid(0, cells.size() - 2);
+        out += cells.join('\t') + '\n';
+    }
+    return out;
+}
+
+TEST_F(InteractiveTest, EveryVariableTheCollectionDoesNotTakeIsNamedInTheImportLog)
+{
+    RunDialogs dialogs;
+    runInto(dialogs, writeSheet(QStringLiteral("first.txt"), withoutSalinity(sheetText(cruiseStations(2)))));
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    ASSERT_EQ(manager.currentCollection()->variableCount(), 2) << "pressure and temperature";
+
+    // The second file has a salinity and an oxygen that the collection has
+    // no variable for; the user associates what the collection has.
+    const QString second = writeSheet(
+        QStringLiteral("second.txt"),
+        withColumns(sheetText(cruiseStations(3, QStringLiteral("C2"))), "\tOxygen [umol/kg]", "\t212.5"));
+    auto imp = importer();
+    imp->setFileDialogs(&dialogs);
+    imp->importFiles({second});
+    EXPECT_EQ(optionsCalls, 1);
+    ASSERT_NE(manager.currentCollection(), nullptr);
+    EXPECT_EQ(manager.currentCollection()->stationCount(), 5) << "the file is imported";
+    EXPECT_EQ(manager.currentCollection()->variableCount(), 2) << "an interactive import adds nothing";
+
+    const QStringList log = imp->messageLog()->lines();
+    for (const char *label : {"Salinity [psu]", "Oxygen [umol/kg]"}) {
+        int named = 0;
+        for (const QString &line : log)
+            if (line.contains(QStringLiteral("Variable %1 of file %2 is not imported").arg(QLatin1String(label), second))
+                && line.contains(QLatin1String("WARNING")))
+                ++named;
+        EXPECT_EQ(named, 1) << label << "\n" << log.join('\n').toStdString();
+    }
+    for (const QString &line : log)
+        EXPECT_FALSE(line.contains(QLatin1String("Variable Temperature")) || line.contains(QLatin1String("Variable Pressure")))
+            << line.toStdString();
+}
+
 TEST_F(InteractiveTest, CancellingAbandonsTheImport)
 {
     RunDialogs dialogs;

@@ -357,10 +357,11 @@ TEST_F(WhpImport, FlagsAreConvertedIntoTheSchemesOfAnExistingCollection)
     EXPECT_EQ(s2.columns.value(QStringLiteral("TRITUM")).values.value(1), HUX::MissingValue);
     // A replicate mean (6) keeps its value.
     EXPECT_FLOAT_EQ(float(s2.columns.value(QStringLiteral("SALNTY")).values.value(0)), 35.001f);
-    // A quiet import adds the variables the collection lacks, so that none
-    // of the file is lost; the schemes of the collection's own stay.
+    // Its schemes stay; a quiet import adds the variables the collection
+    // lacks, with their values, as a collection made from the file has them.
     EXPECT_EQ(r.stored.schemes.value(QStringLiteral("SALNTY")), int(Q::ARGO));
     EXPECT_TRUE(r.stored.units.contains(QStringLiteral("CTDTMP")));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDTMP")).values.size(), 3);
 }
 
 // The real cruise file and a zip of casts into such a collection: the
