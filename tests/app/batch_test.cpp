@@ -856,6 +856,65 @@ TEST_F(CommandFileTest, EachCollectionTypeTakesItsFilesWhole)
     }
 }
 
+// The import and analysis logs of the runs below the folder, joined.
+QString runLogsBelow(const QString &folder)
+{
+    QString text;
+    QDirIterator it(folder, {QStringLiteral("import_log_*.txt"), QStringLiteral("analysis_log_*.txt")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        text += QString::fromUtf8(testsupport::readBytes(it.next()));
+    return text;
+}
+
+// A B-Argo profile file in a collection made from the core Argo list: every
+// parameter of the file is a variable of the collection afterwards (those
+// the list lacks under their netCDF names, with python3-netCDF4's values),
+// and what cannot be taken is named in the run's logs.
+TEST_F(CommandFileTest, AnImportNamesEveryVariableOfTheFileItLeavesOut)
+{
+    if (!testsupport::pythonHas({QStringLiteral("netCDF4"), QStringLiteral("numpy")}))
+        GTEST_SKIP() << "python3-netCDF4 is not available";
+    const QString folder = dir + QStringLiteral("bargo/");
+    const QString file = importFixture(QStringLiteral("argo/BR5904321_001.cdl"), folder);
+    if (file.isEmpty())
+        GTEST_SKIP() << "ncgen is not available";
+    const QString target = folder + QStringLiteral("collection/bio.hux");
+    QDir().mkpath(folder + QStringLiteral("collection"));
+    QFile::remove(w->runLogFile());
+    EXPECT_TRUE(run({QStringLiteral("create_collection %1, ARGOPROFILES").arg(target),
+                     QStringLiteral("open_collection ") + target,
+                     QStringLiteral("import_data %1, ARGOPROFILES").arg(file)}))
+        << runLog().toStdString();
+    w->collectionManager()->closeCollection(true, false);
+    const ImportedCollection got = readImported(target);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+    EXPECT_EQ(got.stations, 2);
+    for (const char *label : {"Dissolved Oxygen (original)", "Dissolved Oxygen (adjusted)",
+                              "Uncalibrated phase shift reported by oxygen sensor (C1PHASE)", "PPOX_DOXY",
+                              "PPOX_DOXY_ADJUSTED"})
+        EXPECT_TRUE(got.labels.contains(QLatin1String(label))) << label << " in " << got.labels.join(", ").toStdString();
+    // Profile 0 at its levels with a pressure (python3-netCDF4).
+    bool ok = false;
+    const std::vector<double> want = testsupport::runPythonNumbers(
+        QStringLiteral("import netCDF4, numpy\n"
+                       "d = netCDF4.Dataset('%1')\n"
+                       "p = d.variables['PRES'][0]\n"
+                       "v = numpy.ma.filled(numpy.ma.asarray(d.variables['PPOX_DOXY'][0], dtype=float), -1e10)\n"
+                       "print(' '.join(repr(float(x)) for x, q in zip(v, numpy.ma.getmaskarray(p)) if not q))\n")
+            .arg(file),
+        &ok);
+    ASSERT_TRUE(ok);
+    const QVector<double> values = got.first.value(QStringLiteral("PPOX_DOXY"));
+    ASSERT_EQ(values.size(), int(want.size()));
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], want[size_t(i)], 1e-4) << i;
+    const QString logs = runLogsBelow(dir);
+    for (const char *name : {"UV_INTENSITY_NITRATE", "JULD", "CONFIG_MISSION_NUMBER"})
+        EXPECT_TRUE(logs.contains(QStringLiteral("variable %1 ").arg(QLatin1String(name)))) << name << "\n"
+                                                                                          << logs.toStdString();
+}
+
 TEST_F(CommandFileTest, AnImportThatTakesNothingFailsItsLineWithTheReason)
 {
     const QString folder = dir + QStringLiteral("wrong/");

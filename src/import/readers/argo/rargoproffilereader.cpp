@@ -182,6 +182,16 @@ bool RArgoProfFileReader::readHeader(RMessageLog *log, bool, bool, bool,
     }
     m_levelCount = static_cast<int>(levels);
     checkShapes(out);
+    registerFileVariables(
+        [](const NcShape &shape) {
+            const QStringList &d = shape.names;
+            if (d.size() >= 2 && d.at(0) == QLatin1String("N_PROF") && d.at(1) == QLatin1String("N_LEVELS"))
+                return d.size() == 2 ? PerSample : SeveralPerSample;
+            if (d.size() == 1 && d.at(0) == QLatin1String("N_PROF"))
+                return PerStation;
+            return Elsewhere;
+        },
+        QStringLiteral("profile"));
     registerJuldReferences();
 
     const quint64 profiles = m_dimensionLengthByName.value(QStringLiteral("N_PROF"), 0);

@@ -112,6 +112,16 @@ bool RArgoTrajFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     }
     registerJuldReferences();
     dropMisshapenVariables(out);
+    registerFileVariables(
+        [](const NcShape &shape) {
+            const QStringList &d = shape.names;
+            if (!d.isEmpty() && d.first() == Measurements)
+                return d.size() == 1 ? PerSample : SeveralPerSample;
+            if (d.size() == 1 && d.first() == Cycles)
+                return PerStation;
+            return Elsewhere;
+        },
+        QStringLiteral("cycle"));
     const quint64 cycles = m_dimensionLengthByName.value(Cycles, 0);
     m_stationCount = static_cast<int>(std::min<quint64>(cycles, std::numeric_limits<int>::max()));
     m_stationIndex = -1;
@@ -269,7 +279,7 @@ bool RArgoTrajFileReader::startReading()
     }
     for (const QString &variable : qAsConst(*metaVariableNames()))
         loadAndReport(m_variableIds.value(variable, -1));
-    for (const QString &variable : qAsConst(*dataVariableNames())) {
+    for (const QString &variable : dataNamesToRead()) {
         const int id = m_variableIds.value(variable, -1);
         if (id < 0)
             continue;

@@ -264,6 +264,15 @@ bool RGosudFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     }
     m_truncatedVariables = extent.truncated;
     dropMisshapenVariables(out);
+    // Every measurement is a station of one sample.
+    registerFileVariables(
+        [](const NcShape &shape) {
+            const QString dayd = QString::fromLatin1(TimeDimension);
+            if (shape.names.count(dayd) != 1)
+                return Elsewhere;
+            return shape.lengthBeside(dayd) == 1 ? PerSample : SeveralPerSample;
+        },
+        QStringLiteral("measurement"));
 
     const quint64 stations = m_dimensionLengthByName.value(QString::fromLatin1(TimeDimension), 0);
     m_stationCount = static_cast<int>(std::min<quint64>(stations, std::numeric_limits<int>::max()));
@@ -346,15 +355,15 @@ bool RGosudFileReader::buildImportVariables()
     // Only the primary variable of the set has no source in the file; it
     // is added here whatever the base made of it.
     RNcFileReader::buildImportVariables();
-    int present = 0;
-    for (int i = 0; i < set->variableCount(); ++i)
-        present += m_variableIds.contains(baseLabel(set->variable(i))) ? 1 : 0;
+    int firstData = 0;
+    while (firstData < m_importVariables.size() && m_importVariables.at(firstData)->isMetaVariable())
+        ++firstData;
     auto *depth = new RImportVariable(*set->variable(0));
     depth->setSourceColumns(-1, -1, -1, -1);
     // Ahead of the data variables, as in the standard set: a new
     // collection then has it as its first data variable, the one that
     // association gives the constant depth.
-    m_importVariables.insert(std::max(0, static_cast<int>(m_importVariables.size()) - present), depth);
+    m_importVariables.insert(firstData, depth);
     m_primaryImportVariable = depth;
     return true;
 }
@@ -392,7 +401,7 @@ bool RGosudFileReader::startReading()
         m_truncatedVariables += extent.recordVariables;
     for (const QString &name : qAsConst(*metaVariableNames()))
         loadAndReport(m_variableIds.value(name, -1));
-    for (const QString &name : qAsConst(*dataVariableNames())) {
+    for (const QString &name : dataNamesToRead()) {
         const int id = m_variableIds.value(name, -1);
         if (id < 0)
             continue;

@@ -231,6 +231,16 @@ bool RGtsppFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         return false;
     }
     dropMisshapenVariables(out);
+    registerFileVariables(
+        [](const NcShape &shape) {
+            const QString z = QString::fromLatin1(ZName);
+            if (shape.names.count(z) == 1)
+                return shape.lengthBeside(z) == 1 ? PerSample : SeveralPerSample;
+            // The header values of the one station lie over the station's
+            // time and position, each of length 1.
+            return shape.lengthBeside(QString()) == 1 ? PerStation : Elsewhere;
+        },
+        QStringLiteral("station"));
 
     const int z = m_variableIds.value(QString::fromLatin1(ZName), -1);
     const QStringList units = ncAttributeStrings(m_ncId, z, "units");
@@ -302,7 +312,7 @@ bool RGtsppFileReader::startReading()
         m_truncatedVariables += extent.recordVariables;
     for (const QString &name : qAsConst(*metaVariableNames()))
         loadAndReport(m_variableIds.value(name, -1));
-    for (const QString &name : qAsConst(*dataVariableNames())) {
+    for (const QString &name : dataNamesToRead()) {
         const int id = m_variableIds.value(name, -1);
         if (id < 0)
             continue;

@@ -149,6 +149,8 @@ void RNcFileReader::clearVariableCatalogue()
     m_qcVariableIds.clear();
     m_errorVariableIds.clear();
     m_rowSizeVariableIds.clear();
+    m_fileVariableNames.clear();
+    m_fileVariables.clear();
 }
 
 int RNcFileReader::readVariables(RMessageLog &log)

@@ -1,6 +1,7 @@
 #ifndef RNCFILEREADER_H
 #define RNCFILEREADER_H
 
+#include "ncshape.h"
 #include "rdatetime.h"
 #include "rfilereader.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class HUXVariable;
 class HUXVariableSet;
@@ -89,7 +91,35 @@ public:
     // own record) a number no variable id negates to.
     static int rowOffsetRecord(int rowSizeVarId);
 
+    // The variables of the file beyond the format's name lists that the
+    // analysis registered for import under their netCDF names, in file order.
+    const QStringList &fileVariableNames() const { return m_fileVariableNames; }
+
 protected:
+    // Where a variable of the file lies against the format's stations and
+    // samples, by its dimensions.
+    enum Placement { Elsewhere, PerSample, SeveralPerSample, PerStation };
+    using PlacementOf = std::function<Placement(const NcShape &)>;
+
+    // Registers every numeric variable of the open file that lies per
+    // sample, that no name list registered and that is no companion of
+    // another variable (flags, errors, row sizes): such variables become
+    // import variables under their netCDF names, units and formats, beside
+    // the standard ones, so that no measured parameter of the file is left
+    // out. A companion shaped unlike its variable is not taken. What cannot
+    // be taken is named in the import log when the reader closes: texts or
+    // codes per sample, several values per sample, and numbers per station
+    // (the word says what a station is) that no meta variable reads. Texts
+    // per station and variables elsewhere (history, calibration) are the
+    // format's own records and pass without a word. The variables of the
+    // name lists are left to the readers' shape checks, which name those
+    // they refuse.
+    void registerFileVariables(const PlacementOf &placementOf, const QString &stationWord);
+    // Writes what registerFileVariables could not take into the log, once.
+    void reportNotImported(RMessageLog *log);
+    // The data variables to load: the format's names, then the file's own.
+    QStringList dataNamesToRead() const;
+
     bool openFile();
     void closeFile();
     int readDimensions(RMessageLog &log);
@@ -140,6 +170,24 @@ private:
     // when the variable is not loaded or the index lies outside its record.
     bool storedValue(int varId, int index, double *value) const;
     void appendImportVariable(const HUXVariable &variable, bool primary);
+    // True when the name is a flag, error or row-size companion of another
+    // variable of the open file.
+    bool isCompanionName(const QString &name) const;
+    void dropMisshapenCompanions(const QString &name, int varId, const NcShape &shape);
+    void appendFileImportVariables();
+
+    // What a variable of the file needs to become an import variable.
+    struct FileVariable
+    {
+        QString units;
+        QString longName;
+        int digits = 2;
+        int valueType = 0;
+    };
+    QStringList m_fileVariableNames;
+    QHash<QString, FileVariable> m_fileVariables;
+    // What registerFileVariables could not take, for the import log.
+    QStringList m_notImported;
 
     static HUXVariableSet *s_standardVariables;
     static QStringList *s_metaVariableNames;

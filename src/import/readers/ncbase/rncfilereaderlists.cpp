@@ -106,6 +106,7 @@ bool RNcFileReader::buildImportVariables()
             continue;
         appendImportVariable(*data, i == set.primaryVarIndex());
     }
+    appendFileImportVariables();
     return m_primaryImportVariable != nullptr;
 }
 
@@ -114,8 +115,9 @@ bool RNcFileReader::atEnd()
     return !m_reading || m_stationIndex >= m_stationCount;
 }
 
-void RNcFileReader::close(RMessageLog *)
+void RNcFileReader::close(RMessageLog *log)
 {
+    reportNotImported(log);
     closeFile();
 }
 

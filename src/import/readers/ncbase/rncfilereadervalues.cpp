@@ -153,9 +153,9 @@ bool RNcFileReader::loadMetaVariables()
 
 bool RNcFileReader::loadDataVariables()
 {
-    if (!s_dataVariableNames || !m_recordBuffer)
+    if (!m_recordBuffer)
         return true;
-    for (const QString &name : qAsConst(*s_dataVariableNames)) {
+    for (const QString &name : dataNamesToRead()) {
         const int id = m_variableIds.value(name, -1);
         if (id < 0)
             continue;

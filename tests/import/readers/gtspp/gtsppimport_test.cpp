@@ -198,6 +198,40 @@ TEST_F(GtsppImport, AMissingStationIdentifierLeavesTheImportersLabel)
 
 // GTSPP files are distributed zipped: the importer unpacks the archive (made
 // by the zip tool) and the reader reads each member.
+// A profile variable beyond the GTSPP list (oxygen over z, with its
+// flags) arrives under its netCDF name and units; a number of the station
+// that no meta variable reads is named in the import log.
+TEST_F(GtsppImport, ProfileVariablesBeyondTheListArriveUnderTheirNames)
+{
+    QString cdl = cdlText(QStringLiteral("gtspp_depth.cdl"));
+    cdl.replace(QStringLiteral("\n// global attributes:"),
+                QStringLiteral("\tfloat oxygen(time, z, latitude, longitude) ;\n\t\toxygen:units = \"ml/l\" ;\n"
+                               "\t\toxygen:_FillValue = 99999.f ;\n"
+                               "\tint oxygen_quality_flag(time, z, latitude, longitude) ;\n"
+                               "\tint no_prof ;\n\n// global attributes:"));
+    cdl.replace(QStringLiteral(" salinity_quality_flag = 0, 1, 12, 5, -3 ;"),
+                QStringLiteral(" salinity_quality_flag = 0, 1, 12, 5, -3 ;\n oxygen = 5.25, 5.5, 99999, 4.75, 4.5 ;\n"
+                               " oxygen_quality_flag = 1, 1, 0, 3, 4 ;\n no_prof = 1 ;"));
+    const QString file = makeFile(QStringLiteral("oxygen"), cdl);
+    const RunResult r = import({file});
+    ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 1) << r.log.join('\n').toStdString();
+    EXPECT_EQ(r.stored.units.value(QStringLiteral("oxygen")), QStringLiteral("ml/l"));
+    const StoredColumn oxygen = r.stored.stations[0].columns.value(QStringLiteral("oxygen"));
+    const std::vector<double> want = ncdumpValues(file, QStringLiteral("oxygen"));
+    ASSERT_EQ(oxygen.values.size(), 5);
+    ASSERT_EQ(want.size(), 5u);
+    const HUXQualityFlagSet gtspp(HUXQualityFlagSet::GTSPP);
+    const char codes[] = {'1', '1', '0', '3', '4'};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(oxygen.values[k], want[size_t(k)]) << k;
+        if (want[size_t(k)] != HUX::MissingValue)
+            EXPECT_EQ(char(oxygen.flags[k]), gtspp.convertFlag(codes[k], gtspp.id())) << k;
+    }
+    EXPECT_EQ(linesWith(r.log, {QStringLiteral("variable no_prof"), QStringLiteral("not imported")}).size(), 1)
+        << r.log.join('\n').toStdString();
+}
+
 TEST_F(GtsppImport, TheFilesOfAZipArchiveAreImported)
 {
     const QString xbt = makeFile(QStringLiteral("xbt"), QStringLiteral("gtspp_depth.cdl"));
