@@ -66,8 +66,7 @@ const RealFile realFiles[] = {
      ImportAction::Seabird, 1, "the Sea-Bird reader's log line for the \"flag\" column, dropped silently"},
     {"whp-exchange/33RR20080204_mini_hy1.csv", "whp-bottle", nullptr, nullptr, ImportAction::WhpBottle,
      60,
-     "the WHP bottle reader: casts 1 and 3 of station 2 (15 and 12 rows, other positions and times) become "
-     "one station of 27 samples; rows of equal CTDPRS (161.6 dbar, station 1 samples 23 and 24) are stored "
+     "the stored sample order: rows of equal CTDPRS (161.6 dbar, station 1 samples 23 and 24) are stored "
      "in the other order"},
     {"seadatanet-netcdf/diap.nc", "sdn-netcdf", nullptr, nullptr, ImportAction::SeaDataNet, 1, nullptr},
     {"oceansites/GL_201207_TS_DB_44761.nc", "oceansites", nullptr, nullptr, ImportAction::Collection, 1,

@@ -75,11 +75,14 @@ bool RWhpBottleFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *
     expocodeColumn = column("EXPOCODE");
     sectIdColumn = column("SECT_ID");
     stnnbrColumn = column("STNNBR");
+    castnoColumn = column("CASTNO");
     dateColumn = column("DATE");
     timeColumn = column("TIME");
     longitudeColumn = column("LONGITUDE");
     latitudeColumn = column("LATITUDE");
     depthColumn = column("DEPTH");
+    m_stationCast.clear();
+    m_castsBegun.clear();
     if (longitudeColumn < 0 || latitudeColumn < 0)
         log->addWarning(located(QStringLiteral("the column names lack LONGITUDE or LATITUDE; no "
                                                "station can be placed."),
@@ -159,10 +162,44 @@ bool RWhpBottleFileReader::headerFromLine(Header &h)
     return true;
 }
 
-bool RWhpBottleFileReader::assembleStation(RMessageLog *, RImportStation *s, Header *hp)
+QString RWhpBottleFileReader::castOfLine() const
+{
+    return castnoColumn >= 0 ? fields.value(castnoColumn).trimmed() : QString();
+}
+
+QString RWhpBottleFileReader::castKeyOfLine() const
+{
+    auto field = [this](int column) { return column >= 0 ? fields.value(column).trimmed() : QString(); };
+    return QStringList{field(expocodeColumn), field(sectIdColumn), field(stnnbrColumn), castOfLine()}
+        .join(QLatin1Char('\n'));
+}
+
+bool RWhpBottleFileReader::assembleStation(RMessageLog *log, RImportStation *s, Header *hp)
 {
     if (!s && !hp)
         return false;
+    // Each cast of a station is lowered at its own place and time: a line
+    // of another cast ends the station (it stays pending and begins the
+    // next one). A line without a cast number continues the cast.
+    if (!s) {
+        const QString cast = castOfLine();
+        if (!cast.isEmpty() && !m_stationCast.isEmpty() && cast != m_stationCast)
+            return false;
+    } else {
+        m_stationCast = castOfLine();
+        if (!m_stationCast.isEmpty()) {
+            const QString key = castKeyOfLine();
+            if (m_castsBegun.contains(key) && log)
+                log->addWarning(located(QStringLiteral("cast %1 of station %2 goes on after the lines "
+                                                       "of another cast; its lines from here are "
+                                                       "read as a station of their own.")
+                                            .arg(m_stationCast,
+                                                 stnnbrColumn >= 0 ? fields.value(stnnbrColumn).trimmed()
+                                                                   : QString()),
+                                        lineNumber()));
+            m_castsBegun.insert(key);
+        }
+    }
     Header &h = hp ? *hp : s->header();
     if (s) {
         s->resetMeta();

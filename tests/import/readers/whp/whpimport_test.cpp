@@ -143,6 +143,29 @@ QStringList problems(const RunResult &r)
     return out;
 }
 
+// A tagged entry of the log that names the line, and the file either itself
+// or through the file summary that follows it.
+bool logNamesFileAndLine(const QStringList &log, const QString &fileName, int line)
+{
+    const QString number = QStringLiteral("line=%1").arg(line);
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &e = log.at(i);
+        const bool tagged = e.contains(QLatin1String("WARNING:")) || e.contains(QLatin1String("ERROR:"));
+        const int at = e.indexOf(number);
+        if (!tagged || at < 0)
+            continue;
+        const int end = at + number.size();
+        if (end < e.size() && e.at(end).isDigit())
+            continue;
+        if (e.contains(fileName))
+            return true;
+        for (int j = i + 1; j < log.size(); ++j)
+            if (log.at(j).contains(QLatin1String(" file: ")))
+                return log.at(j).contains(fileName);
+    }
+    return false;
+}
+
 float f32(double v)
 {
     return static_cast<float>(v);
@@ -175,23 +198,31 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     EXPECT_EQ(folders.format, int(PCollection::CF6Format));
 
     // The free text after END_DATA, a data line among it, is not read.
-    ASSERT_EQ(r.stored.stations.size(), 2) << joined(r).toStdString();
+    // Station 1 was sampled by two casts, each a station of its own.
+    ASSERT_EQ(r.stored.stations.size(), 3) << joined(r).toStdString();
     const StoredStation &s1 = r.stored.stations[0];
-    const StoredStation &s2 = r.stored.stations[1];
+    const StoredStation &s1c2 = r.stored.stations[1];
+    const StoredStation &s2 = r.stored.stations[2];
     EXPECT_EQ(s1.cruise, QStringLiteral("A1_06AQ19960829"));
     EXPECT_EQ(s1.label, QStringLiteral("1"));
     EXPECT_EQ(s1.type, QStringLiteral("B"));
+    EXPECT_EQ(s1c2.label, QStringLiteral("1"));
     EXPECT_EQ(s2.label, QStringLiteral("2"));
-    // Three bottles of two casts are one station, placed and timed at
-    // their means: 12:30, 12:50 and 14:10 give 13:10.
-    EXPECT_EQ(s1.samples, 3);
-    EXPECT_NEAR(s1.lat, (60.5 + 60.5 + 60.51) / 3, 1e-4);
-    EXPECT_NEAR(s1.lon, east((-35.25 - 35.25 - 35.23) / 3), 1e-4);
+    // The two bottles of cast 1 are placed and timed at their mean: 12:30
+    // and 12:50 give 12:40; cast 2 keeps its own place and time.
+    EXPECT_EQ(s1.samples, 2);
+    EXPECT_NEAR(s1.lat, 60.5, 1e-4);
+    EXPECT_NEAR(s1.lon, east(-35.25), 1e-4);
     EXPECT_EQ(s1.year, 1996);
     EXPECT_EQ(s1.month, 9);
     EXPECT_EQ(s1.day, 1);
-    EXPECT_EQ(s1.hour, 13);
-    EXPECT_EQ(s1.minute, 10);
+    EXPECT_EQ(s1.hour, 12);
+    EXPECT_EQ(s1.minute, 40);
+    EXPECT_EQ(s1c2.samples, 1);
+    EXPECT_NEAR(s1c2.lat, 60.51, 1e-4);
+    EXPECT_NEAR(s1c2.lon, east(-35.23), 1e-4);
+    EXPECT_EQ(s1c2.hour, 14);
+    EXPECT_EQ(s1c2.minute, 10);
     EXPECT_EQ(s2.samples, 2);
     EXPECT_EQ(s2.hour, 3);
     EXPECT_EQ(s2.minute, 45);
@@ -201,21 +232,25 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     EXPECT_EQ(r.stored.primary, QStringLiteral("CTDPRS"));
     EXPECT_EQ(r.stored.schemes.value(QStringLiteral("SALNTY")), int(Q::WOCEBOTTLE));
     EXPECT_EQ(r.stored.schemes.value(QStringLiteral("CTDSAL")), int(Q::WOCECTD));
-    const StoredColumn p = s1.columns.value(QStringLiteral("CTDPRS"));
-    EXPECT_EQ(p.values, (QVector<double>{10.0, 500.0, 1500.5}));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDPRS")).values, (QVector<double>{10.0, 500.0}));
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("CTDPRS")).values, (QVector<double>{1500.5}));
     const StoredColumn sal = s1.columns.value(QStringLiteral("SALNTY"));
-    EXPECT_EQ(sal.values, (QVector<double>{f32(35.102), f32(35.051), HUX::MissingValue}));
-    EXPECT_EQ(sal.flags, (QVector<quint8>{'2', '3', '9'}));
-    const StoredColumn ctdsal = s1.columns.value(QStringLiteral("CTDSAL"));
-    EXPECT_EQ(ctdsal.flags, (QVector<quint8>{'2', '3', '2'}));
+    EXPECT_EQ(sal.values, (QVector<double>{f32(35.102), f32(35.051)}));
+    EXPECT_EQ(sal.flags, (QVector<quint8>{'2', '3'}));
+    const StoredColumn sal2 = s1c2.columns.value(QStringLiteral("SALNTY"));
+    EXPECT_EQ(sal2.values, (QVector<double>{HUX::MissingValue}));
+    EXPECT_EQ(sal2.flags, (QVector<quint8>{'9'}));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDSAL")).flags, (QVector<quint8>{'2', '3'}));
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("CTDSAL")).flags, (QVector<quint8>{'2'}));
     const StoredColumn oxygen = s2.columns.value(QStringLiteral("OXYGEN"));
     EXPECT_EQ(oxygen.values, (QVector<double>{270.0, HUX::MissingValue}));
     EXPECT_EQ(oxygen.flags, (QVector<quint8>{'3', '9'}));
     const StoredColumn tritium = s1.columns.value(QStringLiteral("TRITUM"));
-    EXPECT_EQ(tritium.values, (QVector<double>{f32(0.501), f32(0.42), HUX::MissingValue}));
-    ASSERT_EQ(tritium.errors.size(), 3);
+    EXPECT_EQ(tritium.values, (QVector<double>{f32(0.501), f32(0.42)}));
+    ASSERT_EQ(tritium.errors.size(), 2);
     EXPECT_FLOAT_EQ(tritium.errors[0], 0.012f);
     EXPECT_FLOAT_EQ(tritium.errors[1], 0.010f);
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("TRITUM")).values, (QVector<double>{HUX::MissingValue}));
     EXPECT_FALSE(r.stored.units.contains(QStringLiteral("TRITER")));
     EXPECT_FALSE(r.stored.units.contains(QStringLiteral("CASTNO")));
     const StoredColumn bottles = s2.columns.value(QStringLiteral("BTLNBR"));
@@ -223,11 +258,13 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     // The bottle's own flags travel with its number; the storage keeps no
     // "missing" flag (9) beside a value that is there.
     EXPECT_EQ(bottles.flags, (QVector<quint8>{'2', '2'}));
-    EXPECT_EQ(s1.columns.value(QStringLiteral("BTLNBR")).flags, (QVector<quint8>{'2', '3', '4'}));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("BTLNBR")).flags, (QVector<quint8>{'2', '3'}));
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("BTLNBR")).flags, (QVector<quint8>{'4'}));
 
     // The header lines before the column names are the comment file.
     ASSERT_FALSE(folders.commentsLabel.isEmpty());
     EXPECT_EQ(s1.meta.value(folders.commentsLabel), QStringLiteral("small_hy1.txt"));
+    EXPECT_EQ(s1c2.meta.value(folders.commentsLabel), QStringLiteral("small_hy1.txt"));
     EXPECT_EQ(s2.meta.value(folders.commentsLabel), QStringLiteral("small_hy1.txt"));
     const QByteArray lines = testsupport::readBytes(fixture("small_hy1.csv"));
     int cut = 0;
@@ -236,6 +273,7 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     EXPECT_EQ(testsupport::readBytes(folders.comments + QStringLiteral("small_hy1.txt")), lines.left(cut));
     ASSERT_FALSE(folders.depthLabel.isEmpty());
     EXPECT_EQ(s1.meta.value(folders.depthLabel).toDouble(), 2000.0);
+    EXPECT_EQ(s1c2.meta.value(folders.depthLabel).toDouble(), 2000.0);
     EXPECT_TRUE(s2.meta.value(folders.depthLabel).isEmpty()) << s2.meta.value(folders.depthLabel).toStdString();
 
     // The reports are copied, and named in every station; the link is not.
@@ -312,6 +350,101 @@ TEST_F(WhpImport, ValuesOfMinusNineAreData)
     EXPECT_EQ(s2.columns.value(QStringLiteral("DELC14")).values, (QVector<double>{f32(-9.9999)}));
 }
 
+// A station of a bottle file is one cast (EXPOCODE, SECT_ID, STNNBR,
+// CASTNO): each cast is lowered at its own place and time and arrives as a
+// station of its own, labelled with the station number, with its own
+// position, time and bottles. Bottles of one cast stay together although
+// their times and positions differ.
+TEST_F(WhpImport, EachCastOfABottleFileIsAStationWithItsOwnPositionAndTime)
+{
+    const QByteArray head = "BOTTLE,20240115WHPTEST\n"
+                            "EXPOCODE,SECT_ID,STNNBR,CASTNO,SAMPNO,DATE,TIME,LATITUDE,LONGITUDE,CTDPRS,SALNTY,SALNTY_FLAG_W\n"
+                            ",,,,,,,,,DBAR,PSS-78,\n";
+    const QByteArray noCastHead = "BOTTLE,20240115WHPTEST\n"
+                                  "EXPOCODE,SECT_ID,STNNBR,SAMPNO,DATE,TIME,LATITUDE,LONGITUDE,CTDPRS,SALNTY,SALNTY_FLAG_W\n"
+                                  ",,,,,,,,DBAR,PSS-78,\n";
+    // Cast 1 of station 7 at 06:00 and 50.0 N 20.0 W, cast 3 at 18:30 and
+    // 50.2 N 20.3 W (padded with blanks, as data centres write them), then
+    // station 8.
+    const QByteArray c1a = "06AQ19960829,A1,7,1,2,19960903,0600,50.0000,-20.0000,10.0,35.10,2\n";
+    const QByteArray c1b = "06AQ19960829,A1,7,1,1,19960903,0600,50.0000,-20.0000,900.0,34.90,3\n";
+    const QByteArray c3a = "06AQ19960829,A1,   7,    3,2,19960903,1830,50.2000,-20.3000,20.0,35.20,2\n";
+    const QByteArray c3b = "06AQ19960829,A1,   7,    3,1,19960903,1830,50.2000,-20.3000,2000.0,34.80,2\n";
+    const QByteArray s8 = "06AQ19960829,A1,8,1,1,19960904,0100,51.0000,-21.0000,30.0,35.30,2\n";
+    struct Want
+    {
+        const char *label;
+        double lat, lon;
+        int hour, minute;
+        QVector<double> pressures;
+    };
+    const Want cast1{"7", 50.0, -20.0, 6, 0, {10.0, 900.0}};
+    const Want cast3{"7", 50.2, -20.3, 18, 30, {20.0, 2000.0}};
+    const Want station8{"8", 51.0, -21.0, 1, 0, {30.0}};
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QVector<Want> stations;
+        int warnedLine; // the line a warning names; 0: no warning
+    } cases[] = {
+        {"consecutive casts", head + c1a + c1b + c3a + c3b + s8 + "END_DATA\n", {cast1, cast3, station8}, 0},
+        // A cast whose lines come back after another cast's is read in
+        // pieces, and the log says where.
+        {"interleaved casts", head + c1a + c3a + c1b + c3b + "END_DATA\n",
+         {{"7", 50.0, -20.0, 6, 0, {10.0}}, {"7", 50.2, -20.3, 18, 30, {20.0}},
+          {"7", 50.0, -20.0, 6, 0, {900.0}}, {"7", 50.2, -20.3, 18, 30, {2000.0}}},
+         6},
+        // Bottles of one cast closed an hour and 0.5 degrees apart are one
+        // station at their mean.
+        {"one cast, moving",
+         head + c1a + "06AQ19960829,A1,7,1,1,19960903,0700,50.5000,-20.5000,900.0,34.90,3\n" + "END_DATA\n",
+         {{"7", 50.25, -20.25, 6, 30, {10.0, 900.0}}}, 0},
+        // An empty cast field continues the cast.
+        {"empty cast field", head + c1a + "06AQ19960829,A1,7,,1,19960903,0600,50.0000,-20.0000,900.0,34.90,3\n" + s8
+                                 + "END_DATA\n",
+         {cast1, station8}, 0},
+        // Without a CASTNO column the station number alone cuts.
+        {"no cast column",
+         noCastHead + "06AQ19960829,A1,7,2,19960903,0600,50.0000,-20.0000,10.0,35.10,2\n"
+             + "06AQ19960829,A1,7,1,19960903,1830,50.2000,-20.3000,2000.0,34.80,2\n"
+             + "06AQ19960829,A1,8,1,19960904,0100,51.0000,-21.0000,30.0,35.30,2\n" + "END_DATA\n",
+         {{"7", 50.1, -20.15, 12, 15, {10.0, 2000.0}}, station8}, 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("casts%1_hy1.csv").arg(n);
+        const QString file = at(QStringLiteral("casts%1/").arg(n++) + name);
+        ASSERT_TRUE(testsupport::writeBytes(file, c.bytes));
+        const RunResult r = run(ImportAction::WhpBottle, {file});
+        ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
+        ASSERT_EQ(r.stored.stations.size(), c.stations.size()) << joined(r).toStdString();
+        for (int i = 0; i < c.stations.size(); ++i) {
+            SCOPED_TRACE(i);
+            const StoredStation &got = r.stored.stations[i];
+            const Want &w = c.stations[i];
+            EXPECT_EQ(got.cruise, QStringLiteral("A1_06AQ19960829"));
+            EXPECT_EQ(got.label, QLatin1String(w.label));
+            EXPECT_NEAR(got.lat, w.lat, 1e-4);
+            EXPECT_NEAR(got.lon, east(w.lon), 1e-4);
+            EXPECT_EQ(got.year, 1996);
+            EXPECT_EQ(got.month, 9);
+            EXPECT_EQ(got.hour, w.hour);
+            EXPECT_EQ(got.minute, w.minute);
+            EXPECT_EQ(got.samples, w.pressures.size());
+            QVector<double> pressures = got.columns.value(QStringLiteral("CTDPRS")).values;
+            std::sort(pressures.begin(), pressures.end());
+            EXPECT_EQ(pressures, w.pressures);
+        }
+        if (c.warnedLine > 0) {
+            EXPECT_TRUE(logNamesFileAndLine(r.analysisLog + r.log, name, c.warnedLine)) << joined(r).toStdString();
+        } else {
+            EXPECT_TRUE(problems(r).isEmpty()) << problems(r).join('\n').toStdString();
+        }
+    }
+}
+
 TEST_F(WhpImport, ASecondImportNeverOverwritesTheCommentFileOrAReport)
 {
     const QString file = copyFixture("small_hy1.csv", QStringLiteral("cruise"));
@@ -324,7 +457,7 @@ TEST_F(WhpImport, ASecondImportNeverOverwritesTheCommentFileOrAReport)
     ASSERT_TRUE(manager.openCollection(first.collectionPath, QString(), RCollectionManager::ReadWriteAccess));
     const RunResult second = run(ImportAction::WhpBottle, {file});
     ASSERT_EQ(second.collectionPath, first.collectionPath) << joined(second).toStdString();
-    ASSERT_EQ(second.stored.stations.size(), 4);
+    ASSERT_EQ(second.stored.stations.size(), 6);
     EXPECT_EQ(testsupport::readBytes(folders.reports + QStringLiteral("report.pdf")), "first");
     EXPECT_TRUE(second.log.filter(QStringLiteral("Cruise report")).isEmpty());
     EXPECT_EQ(second.stored.stations[3].meta.value(folders.commentsLabel), QStringLiteral("small_hy1(1).txt"));
@@ -341,16 +474,19 @@ TEST_F(WhpImport, FlagsAreConvertedIntoTheSchemesOfAnExistingCollection)
     ASSERT_FALSE(path.isEmpty());
     const RunResult r = run(ImportAction::WhpBottle, {copyFixture("small_hy1.csv", QStringLiteral("in"))});
     ASSERT_EQ(r.collectionPath, path) << joined(r).toStdString();
-    ASSERT_EQ(r.stored.stations.size(), 2) << joined(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 3) << joined(r).toStdString();
     const StoredStation &s1 = r.stored.stations[0];
-    const StoredStation &s2 = r.stored.stations[1];
+    const StoredStation &s1c2 = r.stored.stations[1];
+    const StoredStation &s2 = r.stored.stations[2];
     // WOCE -> Argo: 2 -> 1 good, 3 -> 3 probably bad, 4 -> 4 bad, 9 -> 9 missing.
-    EXPECT_EQ(s1.columns.value(QStringLiteral("SALNTY")).flags, (QVector<quint8>{'1', '3', '9'}));
-    EXPECT_EQ(s1.columns.value(QStringLiteral("SALNTY")).values.value(2), HUX::MissingValue);
+    EXPECT_EQ(s1.columns.value(QStringLiteral("SALNTY")).flags, (QVector<quint8>{'1', '3'}));
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("SALNTY")).flags, (QVector<quint8>{'9'}));
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("SALNTY")).values.value(0), HUX::MissingValue);
     // WOCE -> generic: 2 -> 0 good, 3 -> 4 questionable.
-    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDSAL")).flags, (QVector<quint8>{'0', '4', '0'}));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDSAL")).flags, (QVector<quint8>{'0', '4'}));
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("CTDSAL")).flags, (QVector<quint8>{'0'}));
     // WOCE -> GTSPP: 2 -> 1 good, 4 -> 4 bad, 3 -> 3 probably bad, 5 -> 9 missing.
-    EXPECT_EQ(s1.columns.value(QStringLiteral("OXYGEN")).flags.mid(0, 2), (QVector<quint8>{'1', '4'}));
+    EXPECT_EQ(s1.columns.value(QStringLiteral("OXYGEN")).flags, (QVector<quint8>{'1', '4'}));
     EXPECT_EQ(s2.columns.value(QStringLiteral("OXYGEN")).flags, (QVector<quint8>{'3', '9'}));
     // WOCE 1 (analysis not received) -> Argo 9, without a value.
     EXPECT_EQ(s2.columns.value(QStringLiteral("TRITUM")).flags, (QVector<quint8>{'1', '9'}));
@@ -382,7 +518,8 @@ TEST_F(WhpImport, TheRealFileAndTheCastsImportQuietlyIntoACollectionWithOtherSch
             run(ImportAction::WhpBottle, {copyFixture("33RR20080204_mini_hy1.csv", QStringLiteral("in"))});
         ASSERT_EQ(r.collectionPath, path) << joined(r).toStdString();
         EXPECT_TRUE(problems(r).isEmpty()) << problems(r).join('\n').toStdString();
-        ASSERT_EQ(r.stored.stations.size(), 5);
+        // Six casts: station 2 was sampled by casts 1 and 3.
+        ASSERT_EQ(r.stored.stations.size(), 6);
         // The file: SALNTY 87 x 2, 1 x 3, 1 x 4, 34 x 9; CTDSAL 97 x 2,
         // 26 x 3; OXYGEN 86 x 2, 2 x 4, 1 x 5 and 34 x 9 without values.
         EXPECT_EQ(counted(r.stored.stations, QStringLiteral("SALNTY")),
@@ -434,21 +571,24 @@ TEST_F(WhpImport, TheRealCruiseFileMatchesAnIndependentReading)
     ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString();
     EXPECT_TRUE(problems(r).isEmpty()) << problems(r).join('\n').toStdString();
 
-    // Python groups the lines by station, as consecutive lines of one
-    // EXPOCODE, SECT_ID and STNNBR, and prints per station the label, the
-    // mean position, the mean time in days since 2000-01-01, and for each
+    // Python groups the lines by cast, as the format identifies one: the
+    // lines of one EXPOCODE, SECT_ID, STNNBR and CASTNO. It prints per cast
+    // the station number, the mean position (the lines of each cast of this
+    // file share one), the mean time in days since 2000-01-01, and for each
     // of some parameters the float32 values (fills as nan) and the flags.
     const QStringList params{"CTDPRS", "CTDTMP", "SALNTY", "OXYGEN", "SILCAT", "NITRAT",
                              "PHSPHT", "CFC-11", "TCARBN", "ALKALI", "PH_SWS", "DELC14"};
     const QString script = QStringLiteral(R"(
-import csv, itertools, datetime, numpy as np
+import csv, datetime, numpy as np
 rows = list(csv.reader(open(%1)))
 names = rows[1]
 data = [r for r in rows[3:] if r and not r[0].upper().startswith('END_DATA')]
 col = {n: i for i, n in enumerate(names)}
 params = %2
-for key, group in itertools.groupby(data, key=lambda r: (r[col['EXPOCODE']], r[col['SECT_ID']], r[col['STNNBR']])):
-    g = list(group)
+casts = {}
+for r in data:
+    casts.setdefault(tuple(r[col[k]].strip() for k in ('EXPOCODE', 'SECT_ID', 'STNNBR', 'CASTNO')), []).append(r)
+for key, g in casts.items():
     days = []
     for r in g:
         t = datetime.datetime.strptime(r[col['DATE']] + r[col['TIME']].zfill(4), '%Y%m%d%H%M')
@@ -488,7 +628,7 @@ for key, group in itertools.groupby(data, key=lambda r: (r[col['EXPOCODE']], r[c
             want.last().flags.insert(QString::fromLatin1(w[1]), f);
         }
     }
-    ASSERT_EQ(want.size(), 5);
+    ASSERT_EQ(want.size(), 6);
     ASSERT_EQ(r.stored.stations.size(), want.size()) << joined(r).toStdString();
     const Folders folders = foldersOf(r.collectionPath);
     for (int i = 0; i < want.size(); ++i) {
@@ -612,30 +752,59 @@ TEST_F(WhpImport, AZipArchiveOfCastsGivesOneStationPerCast)
     EXPECT_TRUE(QFileInfo::exists(folders.comments + QStringLiteral("cast2_ct1.txt")));
 }
 
-// --- Damaged files ----------------------------------------------------------------------
-
-// A tagged entry of the log that names the line, and the file either itself
-// or through the file summary that follows it.
-bool logNamesFileAndLine(const QStringList &log, const QString &fileName, int line)
+// Two casts of one station, each in a file of its own as the format wants
+// it, are two stations labelled with the station number, each at its own
+// position and time and with its own scans.
+TEST_F(WhpImport, TwoCastsOfOneStationInAZipArchiveAreTwoStations)
 {
-    const QString number = QStringLiteral("line=%1").arg(line);
-    for (int i = 0; i < log.size(); ++i) {
-        const QString &e = log.at(i);
-        const bool tagged = e.contains(QLatin1String("WARNING:")) || e.contains(QLatin1String("ERROR:"));
-        const int at = e.indexOf(number);
-        if (!tagged || at < 0)
-            continue;
-        const int end = at + number.size();
-        if (end < e.size() && e.at(end).isDigit())
-            continue;
-        if (e.contains(fileName))
-            return true;
-        for (int j = i + 1; j < log.size(); ++j)
-            if (log.at(j).contains(QLatin1String(" file: ")))
-                return log.at(j).contains(fileName);
+    const QString zip = QStringLiteral("/usr/bin/zip");
+    ASSERT_TRUE(QFileInfo(zip).isExecutable());
+    copyFixture("cast1_ct1.csv", QStringLiteral("casts"));
+    QByteArray second = testsupport::readBytes(fixture("cast1_ct1.csv"));
+    for (const auto &[from, to] : {std::pair<const char *, const char *>{"CASTNO = 1", "CASTNO = 2"},
+                                   {"TIME = 0815", "TIME = 1940"},
+                                   {"LATITUDE = 59.2500", "LATITUDE = 59.3100"},
+                                   {"LONGITUDE = -38.5000", "LONGITUDE = -38.4200"},
+                                   {"2.0,2,8.5012", "3.0,2,8.6012"}}) {
+        ASSERT_TRUE(second.contains(from)) << from;
+        second.replace(from, to);
     }
-    return false;
+    ASSERT_TRUE(testsupport::writeBytes(at(QStringLiteral("casts/cast1b_ct1.csv")), second));
+    const QString archive = at(QStringLiteral("station7_ct1.zip"));
+    QProcess p;
+    p.setWorkingDirectory(at(QStringLiteral("casts")));
+    p.start(zip, {QStringLiteral("-q"), archive, QStringLiteral("cast1_ct1.csv"), QStringLiteral("cast1b_ct1.csv")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+
+    const RunResult r = run(ImportAction::WhpCtd, {archive});
+    ASSERT_FALSE(r.collectionPath.isEmpty()) << joined(r).toStdString();
+    EXPECT_TRUE(problems(r).isEmpty()) << problems(r).join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2) << joined(r).toStdString();
+    QVector<StoredStation> stations = r.stored.stations;
+    std::sort(stations.begin(), stations.end(),
+              [](const StoredStation &a, const StoredStation &b) { return a.hour < b.hour; });
+    const struct
+    {
+        double lat, lon;
+        int hour, minute;
+        double firstPressure;
+    } want[] = {{59.25, -38.5, 8, 15, 2.0}, {59.31, -38.42, 19, 40, 3.0}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const StoredStation &s = stations[i];
+        EXPECT_EQ(s.label, QStringLiteral("7"));
+        EXPECT_EQ(s.type, QStringLiteral("C"));
+        EXPECT_NEAR(s.lat, want[i].lat, 1e-4);
+        EXPECT_NEAR(s.lon, east(want[i].lon), 1e-4);
+        EXPECT_EQ(s.hour, want[i].hour);
+        EXPECT_EQ(s.minute, want[i].minute);
+        EXPECT_EQ(s.samples, 4);
+        EXPECT_EQ(s.columns.value(QStringLiteral("CTDPRS")).values.value(0), want[i].firstPressure);
+    }
 }
+
+// --- Damaged files ----------------------------------------------------------------------
 
 TEST_F(WhpImport, DamagedFilesAreLoggedWithFileAndLine)
 {
