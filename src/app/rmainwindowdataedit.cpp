@@ -67,7 +67,7 @@ void RMainWindow::editStation(int id)
     if (id == EditMetadataId) {
         DlgEditMetaData dialog(this, collection, index);
         if (dialog.exec() == QDialog::Accepted)
-            m_manager->refreshAfterMetaDataEdit(index, &before);
+            m_manager->refreshAfterMetaDataEdit(index, &before, dialog.cruiseRenamedEverywhere());
     } else {
         bool accepted = false;
         if (id == EditDataId) {

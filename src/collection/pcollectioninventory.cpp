@@ -404,8 +404,32 @@ bool PCollectionInventory::updateStationData(HUXStation *newStation, int index,
     return changed;
 }
 
+bool PCollectionInventory::renameCruise(const QString &from, const QString &to)
+{
+    HUXCruiseInfo *info = cruises.value(from, nullptr);
+    if (!info || from == to)
+        return false;
+    cruises.remove(from);
+    HUXCruiseInfo *existing = cruises.value(to, nullptr);
+    if (!existing) {
+        cruises.insert(to, info);
+    } else {
+        // Renamed into a cruise that exists: its stations join that one.
+        const int32_t oldId = info->record()->id;
+        const int32_t newId = existing->record()->id;
+        for (int i = 0; cruiseIds && i < m_stations; ++i) {
+            if (cruiseIds[i] == oldId)
+                cruiseIds[i] = newId;
+        }
+        existing->record()->merge(*info->record());
+        delete info;
+    }
+    dirty = true;
+    return true;
+}
+
 bool PCollectionInventory::updateStationHeader(HUXStation *newStation, int index,
-                                               HUXStation *oldStation)
+                                               HUXStation *oldStation, bool cruiseRenamed)
 {
     if (!built || !isValidStation(index) || !newStation || !oldStation)
         return false;
@@ -439,8 +463,30 @@ bool PCollectionInventory::updateStationHeader(HUXStation *newStation, int index
         timesOfDay[index] = timeNew;
 
     const QString labelNew = newStation->roleValueText(0);
-    const QString labelOld = oldStation->roleValueText(0);
+    // The label the inventory files the station under: a cruise text shared
+    // through the string pool and replaced there reads as the new one in
+    // the old station object too.
+    QString labelOld = oldStation->roleValueText(0);
+    if (cruiseIds) {
+        for (auto it = cruises.cbegin(); it != cruises.cend(); ++it) {
+            if (it.value() && it.value()->record()->id == cruiseIds[index]) {
+                labelOld = it.key();
+                break;
+            }
+        }
+    }
     const bool relabelled = labelNew != labelOld;
+    if (relabelled && cruiseRenamed && renameCruise(labelOld, labelNew)) {
+        // The station stays in its (renamed) record.
+        if (moved || redated) {
+            if (allCruises)
+                allCruises->record()->recompute();
+            if (HUXCruiseInfo *info = cruises.value(labelNew, nullptr))
+                info->record()->recompute();
+        }
+        dirty = true;
+        return true;
+    }
     HUXCruiseInfo *infoNew = cruises.value(labelNew, nullptr);
     HUXCruiseInfo *infoOld = nullptr;
     if (relabelled) {

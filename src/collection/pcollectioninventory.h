@@ -65,7 +65,14 @@ public:
     // record of all cruises, the sort ratio and the cache file.
     void finishBuild(qint64 usedBytes);
     bool updateStationData(HUXStation *newStation, int index, HUXStation *oldStation);
-    bool updateStationHeader(HUXStation *newStation, int index, HUXStation *oldStation);
+    // cruiseRenamed: the old cruise label was replaced in all its stations
+    // at once, so its record takes the new label (or joins the record that
+    // already has it) instead of giving up this one station.
+    bool updateStationHeader(HUXStation *newStation, int index, HUXStation *oldStation,
+                             bool cruiseRenamed = false);
+    // Gives the cruise record of one label the other; false when there is
+    // no record of that label.
+    bool renameCruise(const QString &from, const QString &to);
     void moveStationToEnd(int index, const QString &cruiseLabel);
     // None unless the filter flags are current.
     QByteArray *cruiseFilterFlags();

@@ -12,6 +12,7 @@
 #include "dlgeditdata.h"
 #include "dlgeditmetadata.h"
 #include "dlgeditsampledata.h"
+#include "huxcruiseinfo.h"
 #include "huxqualityflagset.h"
 #include "missingvalues.h"
 #include "rcollection.h"
@@ -20,6 +21,7 @@
 #include "rview.h"
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -160,6 +162,59 @@ TEST_F(DataEditDialogsTest, MetadataAndSampleEditorsOpenOnTheCurrentStation)
     w->dispatchAction(390);
     w->dispatchAction(389);
     EXPECT_EQ(none.unexpected(), 0);
+}
+
+// A cruise renamed in every station that shares its text is renamed in the
+// inventory too: its record takes the new label with all its stations, and
+// the old label leaves the cruise list.
+TEST_F(DataEditDialogsTest, ACruiseRenamedInAllInstancesIsRenamedInTheInventory)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    // Station 4 belongs to cruise CR1 with stations 3 and 5.
+    w->currentView()->setCurrentSelection(4, 1, true);
+    RCollectionInventory *inventory = w->currentCollection()->inventory();
+    ASSERT_TRUE(inventory->cruiseLabels().contains(QStringLiteral("CR1")));
+    modaltest::ModalDriver driver;
+    driver.expect<DlgEditMetaData>([&](DlgEditMetaData *d) {
+        d->table()->item(d->rowOfType(HUXVariable::METACRUISE), 0)->setText(QStringLiteral("RENAMED"));
+        modaltest::ModalDriver ask;
+        ask.expect<QInputDialog>([](QInputDialog *in) {
+            in->setTextValue(QStringLiteral("Modify all instances"));
+            in->accept();
+        });
+        d->accept();
+    });
+    w->dispatchAction(389);
+    EXPECT_EQ(driver.pending(), 0);
+    const QStringList labels = inventory->cruiseLabels();
+    EXPECT_FALSE(labels.contains(QStringLiteral("CR1"))) << labels.join(',').toStdString();
+    ASSERT_TRUE(labels.contains(QStringLiteral("RENAMED"))) << labels.join(',').toStdString();
+    EXPECT_EQ(inventory->cruiseMap()->value(QStringLiteral("RENAMED"))->stationCount(), 3);
+    // Every station of the cruise now carries the new text.
+    for (int i : {3, 4, 5}) {
+        RStation station(w->currentCollection(), 100);
+        ASSERT_EQ(station.readHeader(i), HUX::NoErr);
+        EXPECT_EQ(station.metaValueTextByType(HUXVariable::METACRUISE), QStringLiteral("RENAMED")) << i;
+    }
+
+    // Renamed into a cruise that exists, the two records become one.
+    const int before = inventory->cruiseMap()->value(QStringLiteral("CR2"))->stationCount();
+    modaltest::ModalDriver again;
+    again.expect<DlgEditMetaData>([&](DlgEditMetaData *d) {
+        d->table()->item(d->rowOfType(HUXVariable::METACRUISE), 0)->setText(QStringLiteral("CR2"));
+        modaltest::ModalDriver ask;
+        ask.expect<QInputDialog>([](QInputDialog *in) {
+            in->setTextValue(QStringLiteral("Modify all instances"));
+            in->accept();
+        });
+        d->accept();
+    });
+    w->dispatchAction(389);
+    EXPECT_EQ(again.pending(), 0);
+    EXPECT_FALSE(inventory->cruiseLabels().contains(QStringLiteral("RENAMED")));
+    EXPECT_EQ(inventory->cruiseMap()->value(QStringLiteral("CR2"))->stationCount(), before + 3);
 }
 
 } // namespace

@@ -167,9 +167,9 @@ bool RCollectionInventory::addStation(HUXStation *station, int index, HUXStation
 }
 
 bool RCollectionInventory::updateStationMetadata(HUXStation *station, int index,
-                                                 HUXStation *oldStation)
+                                                 HUXStation *oldStation, bool cruiseRenamed)
 {
-    return record()->updateStationHeader(station, index, oldStation);
+    return record()->updateStationHeader(station, index, oldStation, cruiseRenamed);
 }
 
 bool RCollectionInventory::updateStationData(HUXStation *station, int index,

@@ -47,7 +47,9 @@ public:
 
     // True when the station opened a new cruise record.
     bool addStation(HUXStation *station, int index, HUXStation *oldStation);
-    bool updateStationMetadata(HUXStation *station, int index, HUXStation *oldStation);
+    // cruiseRenamed: every station of the old cruise now has the new label.
+    bool updateStationMetadata(HUXStation *station, int index, HUXStation *oldStation,
+                               bool cruiseRenamed = false);
     // Sample counts and availability of a stored station whose data changed.
     bool updateStationData(HUXStation *station, int index, HUXStation *oldStation);
     void removeStation(int index, const QString &cruiseLabel);

@@ -82,7 +82,9 @@ public:
     // view makes it current again with a reload and redraws (a sample of
     // -1 keeps the view's current sample).
     void refreshAfterDataEdit(HUXStation *before, int stationIndex, int sampleIndex);
-    void refreshAfterMetaDataEdit(int stationIndex, HUXStation *before);
+    // cruiseRenamed: the cruise's text was replaced in all its stations, so
+    // the inventory renames the cruise instead of moving one station.
+    void refreshAfterMetaDataEdit(int stationIndex, HUXStation *before, bool cruiseRenamed = false);
     bool isCollectionOpen() const;
     bool isRemoteNetCdfOpen() const;
 

@@ -28,7 +28,7 @@ void RCollectionManager::refreshAfterDataEdit(HUXStation *before, int stationInd
                                        sampleIndex >= 0 ? sampleIndex : m_currentView->currentSample());
 }
 
-void RCollectionManager::refreshAfterMetaDataEdit(int stationIndex, HUXStation *before)
+void RCollectionManager::refreshAfterMetaDataEdit(int stationIndex, HUXStation *before, bool cruiseRenamed)
 {
     RCollection *c = m_collection.get();
     if (!c || stationIndex < 0)
@@ -36,7 +36,7 @@ void RCollectionManager::refreshAfterMetaDataEdit(int stationIndex, HUXStation *
     RStation after(c, RCollection::HeaderStationCapacity);
     if (after.readHeader(stationIndex) == HUX::NoErr)
         if (RCollectionInventory *inventory = c->inventory())
-            inventory->updateStationMetadata(&after, stationIndex, before);
+            inventory->updateStationMetadata(&after, stationIndex, before, cruiseRenamed);
     if (m_currentView)
         m_currentView->onMetadataEdited(stationIndex, &after);
 }

@@ -172,6 +172,10 @@ void DlgEditMetaData::accept()
         return;
     }
     m_collection->logStationEdit(QLatin1String(EditMetaDataAction), detail, m_station, QString());
+    for (const StoredRow &s : qAsConst(stored)) {
+        if (s.mode == 2 && m_variables.at(s.row)->varType() == HUXVariable::METACRUISE)
+            m_cruiseRenamedEverywhere = true;
+    }
     RDialog::accept();
 }
 

@@ -34,6 +34,9 @@ public:
     const QList<HUXVariable *> &editableMetaVariables() const { return m_variables; }
     // The row of the meta variable of that type; -1 when it is not shown.
     int rowOfType(int varType) const;
+    // After an accepted edit: true when the cruise text was replaced in
+    // every station that shared it ("Modify all instances").
+    bool cruiseRenamedEverywhere() const { return m_cruiseRenamedEverywhere; }
 
 public slots:
     void processQFChange();
@@ -68,6 +71,7 @@ private:
     QList<HUXVariable *> m_variables;
     QStringList m_initialTexts;
     QVector<quint8> m_initialFlags;
+    bool m_cruiseRenamedEverywhere = false;
 };
 
 #endif
