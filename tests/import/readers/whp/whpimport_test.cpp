@@ -497,7 +497,8 @@ TEST_F(WhpImport, FlagsAreConvertedIntoTheSchemesOfAnExistingCollection)
     // lacks, with their values, as a collection made from the file has them.
     EXPECT_EQ(r.stored.schemes.value(QStringLiteral("SALNTY")), int(Q::ARGO));
     EXPECT_TRUE(r.stored.units.contains(QStringLiteral("CTDTMP")));
-    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDTMP")).values.size(), 3);
+    EXPECT_EQ(s1.columns.value(QStringLiteral("CTDTMP")).values.size(), 2);
+    EXPECT_EQ(s1c2.columns.value(QStringLiteral("CTDTMP")).values.size(), 1);
 }
 
 // The real cruise file and a zip of casts into such a collection: the
