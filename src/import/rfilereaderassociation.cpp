@@ -13,7 +13,10 @@
 #include "rvarassociation.h"
 #include "variabledetection.h"
 
+#include <QRegularExpression>
 #include <QSet>
+
+#include <cstring>
 
 namespace {
 
@@ -120,6 +123,31 @@ bool isSalinityUnits(const QString &units)
            || units.trimmed() == QLatin1String("1");
 }
 
+// A temperature or salinity of something other than the water of the
+// sample: a sensor's own (TEMP_DOXY, "Sea temperature from oxygen sensor"),
+// the air's, or a calibration value. Such a variable must never fill the
+// collection's temperature or salinity.
+bool isOtherQuantity(const QString &label)
+{
+    static const char *const words[] = {"sensor", " from ", " of the ", "calibration", "spectro", "cpu",
+                                        "voltage", "count",  "air",      "dew",         "skin"};
+    for (const char *word : words) {
+        if (has(label, word))
+            return true;
+    }
+    // Sensor parameters of Argo and similar files join names by underscores;
+    // CF standard names of the water itself begin with sea_water_.
+    // A repeated parameter numbered "_1", "_2" by its reader is still itself.
+    QString core = label.trimmed().toLower();
+    for (const char *suffix : {"_adjusted", "_qc"}) {
+        if (core.endsWith(QLatin1String(suffix)))
+            core.chop(int(std::strlen(suffix)));
+    }
+    static const QRegularExpression number(QStringLiteral("_[0-9]+$"));
+    core.remove(number);
+    return core.contains(QLatin1Char('_')) && !core.startsWith(QLatin1String("sea_water_"));
+}
+
 // The key-variable role a variable plays by its label and units: a role
 // name or alias of the key-variable table written as "label [units]", else
 // what the labels of data centres and instruments say (a pressure in
@@ -147,6 +175,8 @@ int keyRoleOf(const HUXVariable &v)
         return PressureRole;
     if (variabledetection::isDepthLabel(label, units))
         return DepthRole;
+    if (isOtherQuantity(label))
+        return NoRole;
     if (has(label, "temp") && isCelsius(units))
         return has(label, "pot") || has(label, "theta") ? PotentialTemperatureRole : TemperatureRole;
     if ((has(label, "salin") || has(label, "salnty") || has(label, "psal")) && isSalinityUnits(units))

@@ -909,6 +909,13 @@ TEST_F(CommandFileTest, AnImportNamesEveryVariableOfTheFileItLeavesOut)
     ASSERT_EQ(values.size(), int(want.size()));
     for (int i = 0; i < values.size(); ++i)
         EXPECT_NEAR(values[i], want[size_t(i)], 1e-4) << i;
+    // The oxygen sensor's temperature is a variable of its own: it must not
+    // pass for the water temperature, which this file does not hold.
+    EXPECT_TRUE(got.labels.contains(QStringLiteral("Sea temperature from oxygen sensor ITS-90 scale")))
+        << got.labels.join(", ").toStdString();
+    EXPECT_TRUE(got.filled.contains(QStringLiteral("Sea temperature from oxygen sensor ITS-90 scale")));
+    EXPECT_FALSE(got.filled.contains(QStringLiteral("Temperature (original)")))
+        << "TEMP_DOXY stored as the water temperature";
     const QString logs = runLogsBelow(dir);
     for (const char *name : {"UV_INTENSITY_NITRATE", "JULD", "CONFIG_MISSION_NUMBER"})
         EXPECT_TRUE(logs.contains(QStringLiteral("variable %1 ").arg(QLatin1String(name)))) << name << "\n"
