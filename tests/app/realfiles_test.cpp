@@ -5,8 +5,14 @@
 // collection object of its own, is compared station by station, variable by
 // variable and value by value with a second reading of the same file by
 // tests/data/formats/read_reference.py (python3's netCDF4, or plain line
-// parsing of the text formats); a variable of the file that no collection
-// variable holds must be named in the import logs.
+// parsing of the text formats). A station's samples are compared as a set
+// of rows, since a collection keeps them in the order of its primary
+// variable; a pressure of the file may arrive as depth and a depth as
+// pressure, converted at the station's latitude; a flag may arrive as its
+// equivalent in the scheme of the collection variable. A variable of the
+// file that no collection variable holds must be named by a warning of the
+// import log: the importer's "Variable ... is not imported" or the reader's
+// own.
 
 #include "rmainwindow.h"
 
@@ -19,11 +25,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <numeric>
 
 namespace realfiles_test {
 
@@ -43,36 +54,41 @@ struct RealFile
     const char *keyword;   // import_data keyword
     int action;            // the importer's action when there is no keyword
     double timeTolerance;  // seconds: the precision the format writes times with
+    int flagScheme;        // the scheme of the file's flags; -1: none
     const char *waitsFor;  // null: must import whole
 };
 
 const RealFile realFiles[] = {
-    {"argo/D2900313_000.nc", "argo-profile", "ARGOPROFILES", "ARGOPROFILES", 0, 1, nullptr},
+    {"argo/D2900313_000.nc", "argo-profile", "ARGOPROFILES", "ARGOPROFILES", 0, 1, HUXQualityFlagSet::ARGO, nullptr},
     {"argo/2900313_Rtraj.nc", "argo-trajectory", "ARGOTRAJECTORIES", "ARGOTRAJECTORIES", 0, 1,
-     "the Argo trajectory reader: LATITUDE and LONGITUDE flags from POSITION_QC (44 of 45 read '0'), "
-     "and a log line for the per-measurement texts JULD_STATUS and POSITION_ACCURACY, dropped silently"},
-    {"cora/CO_DMQCGL01_19720119_PR_ME.nc", "argo-profile", "ARGOPROFILES", "CORA", 0, 1,
-     "the quiet association of a batch run: CORA into an ARGOPROFILES collection fails its import_data line, "
-     "no station arrives"},
-    {"wod/classic.dat", "wod-text", "WORLDOCEANDATABASE", "WORLDOCEANDATABASE", 0, 36,
-     "the WOD reader's log line for a variable not taken: Pressure (code 25) of cast 15556443 vanishes silently"},
-    {"wod/wod_008015632O.nc", "wod-netcdf", "WORLDOCEANDATABASE", "WORLDOCEANDATABASE", 0, 36, nullptr},
-    {"medatlas/diap", "medatlas", "MEDATLASBOTTLE", "MEDATLAS", 0, 60,
-     "the quiet association of a batch run: Medatlas into a MEDATLASBOTTLE collection fails its import_data "
-     "line, none of the 13 stations arrives"},
-    {"seabird-cnv/sbe9_seasave530a_sta0860.cnv", "seabird-cnv", nullptr, nullptr,
-     ImportAction::Seabird, 1, "the Sea-Bird reader's log line for the \"flag\" column, dropped silently"},
-    {"seabird-cnv/sbe9_seasave7267_WQR086CFACLWDB.cnv", "seabird-cnv", nullptr, nullptr,
-     ImportAction::Seabird, 1, "the Sea-Bird reader's log line for the \"flag\" column, dropped silently"},
-    {"whp-exchange/33RR20080204_mini_hy1.csv", "whp-bottle", nullptr, nullptr, ImportAction::WhpBottle,
-     60,
-     "the stored sample order: rows of equal CTDPRS (161.6 dbar, station 1 samples 23 and 24) are stored "
-     "in the other order"},
-    {"seadatanet-netcdf/diap.nc", "sdn-netcdf", nullptr, nullptr, ImportAction::SeaDataNet, 1, nullptr},
+     HUXQualityFlagSet::ARGO,
+     "the Argo trajectory reader: the per-measurement texts JULD_STATUS and POSITION_ACCURACY are not taken, "
+     "and no warning names them"},
+    {"cora/CO_DMQCGL01_19720119_PR_ME.nc", "argo-profile", "ARGOPROFILES", "CORA", 0, 1, HUXQualityFlagSet::ARGO,
+     "the CORA reader's depths: PRES reaches the collection's pressure as an EOS-80 depth turned back into "
+     "pressure with TEOS-10, so 195 of 1034 pressures are off by more than 2e-6 of their value (3.499995 for "
+     "the file's 3.5, 1974.796 for 1974.8); the file's pressures must arrive as written"},
+    {"wod/classic.dat", "wod-text", "WORLDOCEANDATABASE", "WORLDOCEANDATABASE", 0, 36, HUXQualityFlagSet::WOD,
+     nullptr},
+    {"wod/wod_008015632O.nc", "wod-netcdf", "WORLDOCEANDATABASE", "WORLDOCEANDATABASE", 0, 36,
+     HUXQualityFlagSet::WOD, nullptr},
+    {"medatlas/diap", "medatlas", "MEDATLASBOTTLE", "MEDATLAS", 0, 60, HUXQualityFlagSet::GTSPP, nullptr},
+    {"seabird-cnv/sbe9_seasave530a_sta0860.cnv", "seabird-cnv", nullptr, nullptr, ImportAction::Seabird, 1, -1,
+     "the Sea-Bird reader's log line for the \"flag\" column, dropped silently"},
+    {"seabird-cnv/sbe9_seasave7267_WQR086CFACLWDB.cnv", "seabird-cnv", nullptr, nullptr, ImportAction::Seabird, 1,
+     -1, "the Sea-Bird reader's log line for the \"flag\" column, dropped silently"},
+    {"whp-exchange/33RR20080204_mini_hy1.csv", "whp-bottle", nullptr, nullptr, ImportAction::WhpBottle, 60,
+     HUXQualityFlagSet::WOCEBOTTLE,
+     "the WHP bottle reader: casts 1 and 3 of station 2 (15 and 12 rows, other positions and times) become "
+     "one station of 27 samples; the BTLNBR flag 9 of station 1 bottle 8 and station 3 bottle 17 is stored "
+     "as 2"},
+    {"seadatanet-netcdf/diap.nc", "sdn-netcdf", nullptr, nullptr, ImportAction::SeaDataNet, 1,
+     HUXQualityFlagSet::SEADATANET, nullptr},
     {"oceansites/GL_201207_TS_DB_44761.nc", "oceansites", nullptr, nullptr, ImportAction::Collection, 1,
-     "the generic netCDF reader: byte flags of TIME_QC and TEMP_QC arrive as '0' for the "
-     "file's 1; LATITUDE and LONGITUDE of the series do not hold the file's values (486 and 490 of 491 "
-     "differ, one record behind)"},
+     HUXQualityFlagSet::OCEANSITES,
+     "the generic netCDF reader: all 491 stations of the series have the first record's position with "
+     "latitude and longitude swapped (-44.112 N 48.309 E for the file's 48.309 N 44.112 W), and the data "
+     "variables LATITUDE and LONGITUDE hold the first record's 48.309 and -44.112 in every record"},
 };
 
 std::string caseName(const ::testing::TestParamInfo<RealFile> &info)
@@ -97,6 +113,13 @@ bool sameValue(double got, double want)
     return std::fabs(got - want) <= 2e-6 * std::fabs(want) + 1e-9;
 }
 
+// A value the import computed (a depth from a pressure) agrees with the
+// same formula's result in double precision to the rounding of a float.
+bool sameComputedValue(double got, double want)
+{
+    return std::fabs(got - want) <= 1.2e-7 * std::fabs(want) + 1e-9;
+}
+
 // Seconds since an epoch of a date and time whose parts may be fractional;
 // a missing time of day counts as midnight.
 double secondsOf(double year, double month, double day, double hour, double minute, double second)
@@ -118,9 +141,18 @@ struct RefVariable
     std::vector<double> alt;    // the same values in another unit (times as decimal years)
     QString flags;              // empty: no flags
     QStringList texts;          // text variables
+    std::vector<double> conv;   // a pressure as depth, a depth as pressure
     QString errorOf;            // error values of that variable
     bool isText = false;
 };
+
+// The forms in which a value of the file may arrive.
+enum Form { AsWritten, OtherUnit, Converted, FormCount };
+
+const std::vector<double> &valuesOf(const RefVariable &v, int form)
+{
+    return form == OtherUnit ? v.alt : form == Converted ? v.conv : v.values;
+}
 
 struct RefStation
 {
@@ -202,6 +234,7 @@ bool readReference(const QString &kind, const QString &path, Reference *ref, QSt
             }
             v.values = numbers(o.value(QStringLiteral("v")));
             v.alt = numbers(o.value(QStringLiteral("alt")));
+            v.conv = numbers(o.value(QStringLiteral("conv")));
             v.flags = o.value(QStringLiteral("f")).toString();
             v.errorOf = o.value(QStringLiteral("errorOf")).toString();
             st.vars[it.key()] = v;
@@ -215,6 +248,7 @@ bool readReference(const QString &kind, const QString &path, Reference *ref, QSt
 struct VariableTally
 {
     QString label; // the collection variable that holds it; empty: none
+    int form = AsWritten;
     int values = 0, differing = 0, flags = 0, differingFlags = 0;
     bool hasValues = false;
     QString firstDifference;
@@ -354,48 +388,255 @@ protected:
             findings << where + QStringLiteral("%1 samples, the file %2").arg(s.samples).arg(r.samples);
     }
 
-    // Differences of a stored column from a reference variable; -1 when
-    // their lengths differ.
-    static int differences(const RefVariable &v, const StoredColumn &c, const std::vector<double> &want)
+    // How many non-missing values of the file's variable and of the stored
+    // column find no equal on the other side, the station's samples taken
+    // as a set: a collection keeps them in the order of its primary
+    // variable, and samples of equal primary values in no particular order.
+    static int unmatched(const RefVariable &v, const StoredColumn &c, const std::vector<double> &want)
     {
         if (v.isText) {
-            if (c.texts.size() != v.texts.size())
-                return -1;
-            int n = 0;
-            for (int k = 0; k < v.texts.size(); ++k)
-                n += c.texts[k].trimmed() != v.texts[k].trimmed();
+            QStringList a, b;
+            for (const QString &t : v.texts)
+                if (!t.trimmed().isEmpty())
+                    a << t.trimmed();
+            for (const QString &t : c.texts)
+                if (!t.trimmed().isEmpty())
+                    b << t.trimmed();
+            std::sort(a.begin(), a.end());
+            std::sort(b.begin(), b.end());
+            int i = 0, j = 0, matched = 0;
+            while (i < a.size() && j < b.size()) {
+                if (a[i] == b[j]) {
+                    ++i, ++j, ++matched;
+                } else if (a[i] < b[j]) {
+                    ++i;
+                } else {
+                    ++j;
+                }
+            }
+            return a.size() + b.size() - 2 * matched;
+        }
+        std::vector<double> a, b;
+        for (double x : want)
+            if (!isMissing(x))
+                a.push_back(x);
+        for (double x : c.values)
+            if (!isMissing(x))
+                b.push_back(x);
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        size_t i = 0, j = 0;
+        int matched = 0;
+        while (i < a.size() && j < b.size()) {
+            if (sameValue(b[j], a[i])) {
+                ++i, ++j, ++matched;
+            } else if (a[i] < b[j]) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+        return int(a.size() + b.size()) - 2 * matched;
+    }
+
+    static int valueCount(const RefVariable &v, const std::vector<double> &want)
+    {
+        int n = 0;
+        if (v.isText) {
+            for (const QString &t : v.texts)
+                n += !t.trimmed().isEmpty();
             return n;
         }
-        if (c.values.size() != int(want.size()))
-            return -1;
-        int n = 0;
-        for (size_t k = 0; k < want.size(); ++k) {
-            const double got = c.values[int(k)];
-            if (isMissing(want[k]) != isMissing(got) || (!isMissing(got) && !sameValue(got, want[k])))
-                ++n;
-        }
+        for (double x : want)
+            n += !isMissing(x);
         return n;
     }
 
-    static bool hasValues(const RefVariable &v)
+    static bool hasValues(const RefVariable &v) { return valueCount(v, v.values) > 0; }
+
+    // Where the samples of the file went in a station: for each sample of
+    // the file the stored sample that holds it, -1 where the station has
+    // too few. Both sides' samples are sorted by the values of the compared
+    // variables, that of the collection's primary variable first, then by
+    // their texts and flags, and paired in that order; so a sample keeps its
+    // values, flags, errors and texts together, whatever the order.
+    QVector<int> alignSamples(const RefStation &r, const StoredStation &s, const QStringList &names,
+                              const std::map<QString, VariableTally> &tally, const StoredCollection &stored) const
     {
-        if (v.isText) {
-            for (const QString &t : v.texts)
-                if (!t.trimmed().isEmpty())
-                    return true;
-            return false;
+        struct KeyColumn
+        {
+            const RefVariable *file;
+            StoredColumn stored;
+            int form;
+            int scheme;
+        };
+        std::vector<KeyColumn> columns;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const QString &name : names) {
+                const auto v = r.vars.find(name);
+                const auto t = tally.find(name);
+                if (v == r.vars.end() || t == tally.end() || t->second.label.isEmpty() || !v->second.errorOf.isEmpty()
+                    || (t->second.label == stored.primary) != (pass == 0))
+                    continue;
+                columns.push_back({&v->second, s.columns.value(t->second.label), t->second.form,
+                                   stored.schemes.value(t->second.label, -1)});
+            }
         }
-        for (double x : v.values)
-            if (!isMissing(x))
-                return true;
-        return false;
+        struct RowKey
+        {
+            std::vector<double> values;
+            QStringList texts;
+            std::vector<int> flags;
+            bool operator<(const RowKey &o) const
+            {
+                if (values != o.values)
+                    return values < o.values;
+                if (texts != o.texts)
+                    return std::lexicographical_compare(texts.begin(), texts.end(), o.texts.begin(), o.texts.end());
+                return flags < o.flags;
+            }
+        };
+        // Single precision as the collections store values, missing values last.
+        auto keyOf = [](double v) {
+            return isMissing(v) ? std::numeric_limits<double>::infinity() : double(float(v));
+        };
+        std::vector<RowKey> fileRows(size_t(std::max(r.samples, 0)));
+        std::vector<RowKey> storedRows(size_t(std::max(s.samples, 0)));
+        for (const KeyColumn &c : columns) {
+            const RefVariable &v = *c.file;
+            const std::vector<double> &want = valuesOf(v, c.form);
+            for (size_t k = 0; k < fileRows.size(); ++k) {
+                RowKey &row = fileRows[k];
+                if (v.isText) {
+                    row.texts << (int(k) < v.texts.size() ? v.texts[int(k)].trimmed() : QString());
+                    continue;
+                }
+                const double x = k < want.size() ? want[k] : Missing;
+                row.values.push_back(keyOf(x));
+                row.flags.push_back(!v.flags.isEmpty() && !isMissing(x) && int(k) < v.flags.size()
+                                        ? int(quint8(storedFlag(v.flags.at(int(k)).toLatin1(), c.scheme)))
+                                        : 0);
+            }
+            for (int m = 0; m < int(storedRows.size()); ++m) {
+                RowKey &row = storedRows[size_t(m)];
+                if (v.isText) {
+                    row.texts << (m < c.stored.texts.size() ? c.stored.texts[m].trimmed() : QString());
+                    continue;
+                }
+                const double x = m < c.stored.values.size() ? c.stored.values[m] : Missing;
+                row.values.push_back(keyOf(x));
+                row.flags.push_back(!v.flags.isEmpty() && !isMissing(x) && m < c.stored.flags.size()
+                                        ? int(c.stored.flags[m])
+                                        : 0);
+            }
+        }
+        auto order = [](const std::vector<RowKey> &rows) {
+            std::vector<int> index(rows.size());
+            std::iota(index.begin(), index.end(), 0);
+            std::stable_sort(index.begin(), index.end(),
+                             [&](int a, int b) { return rows[size_t(a)] < rows[size_t(b)]; });
+            return index;
+        };
+        const std::vector<int> fileOrder = order(fileRows);
+        const std::vector<int> storedOrder = order(storedRows);
+        QVector<int> storedOf(int(fileRows.size()), -1);
+        for (size_t q = 0; q < fileOrder.size() && q < storedOrder.size(); ++q)
+            storedOf[fileOrder[q]] = storedOrder[q];
+        return storedOf;
     }
 
-    void compare(const Reference &ref, const StoredCollection &stored, const QString &log, double timeTolerance)
+    // The flag a collection variable of that scheme holds for a flag of the
+    // file: the same code where the variable keeps the file's scheme, else
+    // its equivalent in the variable's, as an import converts it.
+    char storedFlag(char code, int variableScheme) const
     {
+        if (fileScheme < 0 || variableScheme < 0 || fileScheme == variableScheme)
+            return code;
+        return HUXQualityFlagSet(fileScheme).convertFlag(code, variableScheme);
+    }
+
+    // The log line that says the variable of the file is not taken: the
+    // importer's "Variable <label> of file <path> is not imported: ..." with
+    // the variable in its label, or a warning or error of a reader that
+    // names it. The list of a collection's variables, which names every
+    // variable of the file, does not count; nor do the paths in a line.
+    static QString droppedLine(const QString &log, const QString &name)
+    {
+        const QString base = name.section(QStringLiteral(" (column"), 0, 0);
+        const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])")
+                                          .arg(QRegularExpression::escape(base)));
+        static const QRegularExpression importer(QStringLiteral("Variable (.*) of file .* is not imported"));
+        static const QRegularExpression path(QStringLiteral("/[^\\s:,]*"));
+        for (const QString &line : log.split(QLatin1Char('\n'))) {
+            if (!line.contains(QLatin1String("WARNING:")) && !line.contains(QLatin1String("ERROR:")))
+                continue;
+            const QRegularExpressionMatch m = importer.match(line);
+            const QString text = m.hasMatch() ? m.captured(1) : QString(line).remove(path);
+            if (word.match(text).hasMatch())
+                return line.trimmed();
+        }
+        return QString();
+    }
+
+    // The stations of a series, in order, hold its records: each station's
+    // position is among those of its records, where the file has a
+    // position per record.
+    void compareSeriesPositions(const Reference &ref, const QVector<StoredStation> &got)
+    {
+        const RefStation &series = ref.stations.first();
+        const auto lat = series.vars.find(QStringLiteral("LATITUDE"));
+        const auto lon = series.vars.find(QStringLiteral("LONGITUDE"));
+        if (lat == series.vars.end() || lon == series.vars.end()
+            || lat->second.values.size() != lon->second.values.size())
+            return;
+        int start = 0, outside = 0;
+        QString first;
+        for (const StoredStation &s : got) {
+            double latMin = 1e300, latMax = -1e300, lonMin = 1e300, lonMax = -1e300;
+            for (int k = start; k < start + s.samples && size_t(k) < lat->second.values.size(); ++k) {
+                const double y = lat->second.values[size_t(k)], x = lon->second.values[size_t(k)];
+                if (isMissing(y) || isMissing(x))
+                    continue;
+                latMin = std::min(latMin, y);
+                latMax = std::max(latMax, y);
+                lonMin = std::min(lonMin, lon360(x));
+                lonMax = std::max(lonMax, lon360(x));
+            }
+            if (latMin <= latMax
+                && (s.lat < latMin - 2e-5 || s.lat > latMax + 2e-5 || lon360(s.lon) < lonMin - 2e-5
+                    || lon360(s.lon) > lonMax + 2e-5)
+                && !outside++)
+                first = QStringLiteral("station %1 (records %2 to %3) at %4 %5, the file %6 %7")
+                            .arg(&s - got.constData()).arg(start).arg(start + s.samples - 1)
+                            .arg(s.lat).arg(s.lon).arg(latMin).arg(lonMin);
+            start += s.samples;
+        }
+        if (outside)
+            findings << QStringLiteral("%1 of %2 stations lie off their records' positions; first %3")
+                            .arg(outside).arg(got.size()).arg(first);
+    }
+
+    void compare(const Reference &ref, const StoredCollection &stored, const QString &log, double timeTolerance,
+                 int flagScheme)
+    {
+        fileScheme = flagScheme;
         // The stations of a series hold its samples in their order.
         QVector<StoredStation> got = stored.stations;
+        // A collection may keep numbers of the file (a WHP sample number)
+        // as texts: those compare as the numbers they write.
+        for (StoredStation &st : got) {
+            for (StoredColumn &c : st.columns) {
+                if (!c.values.isEmpty() || c.texts.isEmpty())
+                    continue;
+                for (const QString &t : qAsConst(c.texts)) {
+                    bool ok = false;
+                    const double x = t.trimmed().toDouble(&ok);
+                    c.values << (ok ? x : Missing);
+                }
+            }
+        }
         if (ref.records && !got.isEmpty()) {
+            compareSeriesPositions(ref, got);
             StoredStation all = got.first();
             for (int i = 1; i < got.size(); ++i) {
                 all.samples += got[i].samples;
@@ -453,51 +694,60 @@ protected:
         }
 
         // Each variable of the file goes to the collection variable that
-        // holds its values in the most stations.
+        // holds its values (as written, in another unit, or a pressure
+        // converted to depth and a depth to pressure) in the most stations.
         std::map<QString, VariableTally> tally;
         QSet<QString> taken;
         for (const QString &name : ref.variables) {
-            std::map<QString, int> misses;
+            // Misses per collection variable and form of the values.
+            std::map<QString, std::array<int, FormCount>> misses;
             for (const QString &label : stored.units.keys())
-                misses[label] = 0;
+                misses[label].fill(0);
+            std::array<bool, FormCount> present{};
+            std::array<int, FormCount> compared{};
             bool any = false;
-            int compared = 0;
             for (int i = 0; i < ref.stations.size(); ++i) {
                 const auto v = ref.stations[i].vars.find(name);
                 if (v == ref.stations[i].vars.end() || pair[i] < 0 || !v->second.errorOf.isEmpty())
                     continue;
                 any = any || hasValues(v->second);
-                compared += int(v->second.isText ? v->second.texts.size() : v->second.values.size());
-                for (auto &m : misses) {
-                    const StoredColumn c = got[pair[i]].columns.value(m.first);
-                    int d = differences(v->second, c, v->second.values);
-                    if (!v->second.alt.empty()) {
-                        const int a = differences(v->second, c, v->second.alt);
-                        if (a >= 0 && (d < 0 || a < d))
-                            d = a;
-                    }
-                    m.second += d < 0 ? 1000000 : d;
+                for (int form = 0; form < FormCount; ++form) {
+                    const std::vector<double> &want = valuesOf(v->second, form);
+                    if (form != AsWritten && want.empty())
+                        continue;
+                    present[size_t(form)] = true;
+                    compared[size_t(form)] += valueCount(v->second, want);
+                    for (auto &m : misses)
+                        m.second[size_t(form)] += unmatched(v->second, got[pair[i]].columns.value(m.first), want);
                 }
             }
             VariableTally &t = tally[name];
             t.hasValues = any;
-            // Variables of equal values (a copy as "adjusted") go to
-            // collection variables of their own.
             int best = 1 << 30;
+            // Variables of equal values (a copy as "adjusted", texts of one
+            // letter) go to collection variables of their own, the one of
+            // the file's name where there is one.
             auto rank = [&](const QString &label) {
-                return int(taken.contains(label)) * 2
+                return int(taken.contains(label)) * 4
                        + int(label.contains(QLatin1String("adjusted"), Qt::CaseInsensitive)
-                             != name.contains(QLatin1String("ADJUSTED")));
+                             != name.contains(QLatin1String("ADJUSTED"))) * 2
+                       + int(label.compare(name, Qt::CaseInsensitive) != 0);
             };
             for (const auto &m : misses) {
-                if (m.second < best || (m.second == best && rank(m.first) < rank(t.label))) {
-                    best = m.second;
-                    t.label = m.first;
+                for (int form = 0; form < FormCount; ++form) {
+                    const int n = m.second[size_t(form)];
+                    if (!present[size_t(form)])
+                        continue;
+                    if (n < best || (n == best && rank(m.first) < rank(t.label))) {
+                        best = n;
+                        t.label = m.first;
+                        t.form = form;
+                    }
                 }
             }
             // A variable that holds other values in most samples is not
             // this one.
-            if (best >= 1000000 || 2 * best > compared || !any)
+            if (!any || 2 * best > compared[size_t(t.form)])
                 t.label.clear();
             else
                 taken.insert(t.label);
@@ -511,12 +761,16 @@ protected:
             }
         }
 
+        int samples = 0, storedSamples = 0;
         for (int i = 0; i < ref.stations.size(); ++i) {
             if (pair[i] < 0)
                 continue;
             const RefStation &r = ref.stations[i];
             const StoredStation &s = got[pair[i]];
             compareHeader(r, s, timeTolerance);
+            samples += r.samples;
+            storedSamples += s.samples;
+            const QVector<int> storedOf = alignSamples(r, s, ref.variables, tally, stored);
             for (const auto &[name, v] : r.vars) {
                 VariableTally &t = tally[name];
                 if (t.label.isEmpty())
@@ -524,57 +778,68 @@ protected:
                 const StoredColumn c = s.columns.value(t.label);
                 const bool errors = !v.errorOf.isEmpty();
                 const QVector<double> values = errors ? c.errors : c.values;
-                for (size_t k = 0; k < v.values.size() || int(k) < v.texts.size(); ++k) {
+                // Error values come as the values they belong to do.
+                const int form = errors ? tally[v.errorOf].form : t.form;
+                const std::vector<double> &want = errors || form == AsWritten ? v.values : valuesOf(v, form);
+                const int n = v.isText ? v.texts.size() : int(v.values.size());
+                for (int k = 0; k < n; ++k) {
+                    const int m = k < storedOf.size() ? storedOf[k] : -1;
+                    const QString where = QStringLiteral("station %1 sample %2 (stored %3)").arg(r.label).arg(k).arg(m);
                     if (v.isText) {
                         ++t.values;
-                        if (int(k) >= c.texts.size() || c.texts[int(k)].trimmed() != v.texts[int(k)].trimmed()) {
-                            if (!t.differing++)
-                                t.firstDifference = QStringLiteral("station %1 sample %2: '%3', the file '%4'")
-                                                        .arg(r.label).arg(k)
-                                                        .arg(int(k) < c.texts.size() ? c.texts[int(k)] : QString(),
-                                                             v.texts[int(k)]);
-                        }
+                        const QString have = m >= 0 && m < c.texts.size() ? c.texts[m] : QString();
+                        if (have.trimmed() != v.texts[k].trimmed() && !t.differing++)
+                            t.firstDifference = where + QStringLiteral(": '%1', the file '%2'").arg(have, v.texts[k]);
                         continue;
                     }
-                    if (isMissing(v.values[k]) && errors)
+                    if (isMissing(v.values[size_t(k)]) && errors)
                         continue;
                     ++t.values;
-                    const double gotValue = int(k) < values.size() ? values[int(k)] : Missing;
-                    const bool same = isMissing(v.values[k])
-                                          ? isMissing(gotValue)
-                                          : !isMissing(gotValue)
-                                                && (sameValue(gotValue, v.values[k])
-                                                    || (!v.alt.empty() && sameValue(gotValue, v.alt[k])));
+                    const double wanted = size_t(k) < want.size() ? want[size_t(k)] : Missing;
+                    const double gotValue = m >= 0 && m < values.size() ? values[m] : Missing;
+                    const bool close = form == Converted ? sameComputedValue(gotValue, wanted)
+                                                         : sameValue(gotValue, wanted);
+                    const bool same = isMissing(wanted) ? isMissing(gotValue) : !isMissing(gotValue) && close;
                     if (!same && !t.differing++)
-                        t.firstDifference = QStringLiteral("station %1 sample %2: %3, the file %4")
-                                                .arg(r.label).arg(k).arg(gotValue, 0, 'g', 9)
-                                                .arg(v.values[k], 0, 'g', 9);
+                        t.firstDifference = where + QStringLiteral(": %1, the file %2")
+                                                        .arg(gotValue, 0, 'g', 9).arg(wanted, 0, 'g', 9);
                     // Flags of the values the file holds, as the format writes them.
-                    if (errors || v.flags.isEmpty() || isMissing(v.values[k]) || int(k) >= v.flags.size())
+                    if (errors || v.flags.isEmpty() || isMissing(wanted) || k >= v.flags.size())
                         continue;
                     ++t.flags;
-                    const char want = v.flags.at(int(k)).toLatin1();
-                    const char have = int(k) < c.flags.size() ? char(c.flags[int(k)]) : 0;
-                    if (have != want && !t.differingFlags++)
-                        t.firstDifference += QStringLiteral(" flag of station %1 sample %2: %3, the file '%4'")
-                                                 .arg(r.label).arg(k).arg(int(quint8(have)))
-                                                 .arg(QLatin1Char(want));
+                    const char expected = v.flags.at(k).toLatin1();
+                    const char have = m >= 0 && m < c.flags.size() ? char(c.flags[m]) : 0;
+                    const char converted = storedFlag(expected, stored.schemes.value(t.label, -1));
+                    if (have != expected && have != converted && !t.differingFlags++)
+                        t.firstDifference += QStringLiteral(" flag of ") + where
+                                             + QStringLiteral(": %1, the file '%2'")
+                                                   .arg(int(quint8(have)))
+                                                   .arg(QLatin1Char(expected));
                 }
             }
         }
+        notes << QStringLiteral("%1 stations of the file, %2 in the collection; %3 samples of the file, %4 stored")
+                     .arg(ref.stations.size()).arg(got.size()).arg(samples).arg(storedSamples);
 
         for (const QString &name : ref.variables) {
             const VariableTally &t = tally[name];
             if (t.label.isEmpty()) {
+                const QString line = droppedLine(log, name);
                 if (!t.hasValues)
                     notes << name + QStringLiteral(": no values in the file");
-                else if (!log.contains(name))
-                    findings << name + QStringLiteral(": not taken, and the import log does not name it");
+                else if (line.isEmpty())
+                    findings << name + QStringLiteral(": not taken, and no line of the import log names it");
                 else
-                    notes << name + QStringLiteral(": not taken, named in the log");
+                    notes << name + QStringLiteral(": not taken; the log says ") + line;
                 continue;
             }
-            notes << QStringLiteral("%1 -> %2: %3 values, %4 flags").arg(name, t.label).arg(t.values).arg(t.flags);
+            notes << QStringLiteral("%1 -> %2%3: %4 values, %5 flags")
+                         .arg(name, t.label,
+                              t.form == Converted ? QStringLiteral(" (converted, TEOS-10 at the station's latitude)")
+                              : t.form == OtherUnit ? QStringLiteral(" (in its other unit)")
+                                                    : QString())
+                         .arg(t.values)
+                         .arg(t.flags);
             if (t.differing || t.differingFlags)
                 findings << QStringLiteral("%1 -> %2: %3 of %4 values and %5 of %6 flags differ; first %7")
                                 .arg(name, t.label).arg(t.differing).arg(t.values).arg(t.differingFlags)
@@ -587,13 +852,15 @@ protected:
     QByteArray savedHome;
     RMainWindow *w = nullptr;
     QStringList findings, notes;
+    int fileScheme = -1;
 };
 
 TEST_P(RealFileImport, EveryStationVariableValueAndFlagArrives)
 {
     const RealFile &f = GetParam();
-    if (!testsupport::pythonHas({QStringLiteral("numpy"), QStringLiteral("netCDF4")}))
-        GTEST_SKIP() << "python3 with numpy and netCDF4 (python3-netcdf4) is needed for the second reading";
+    if (!testsupport::pythonHas({QStringLiteral("numpy"), QStringLiteral("netCDF4"), QStringLiteral("gsw")}))
+        GTEST_SKIP() << "python3 with numpy, netCDF4 and gsw (python3-netcdf4, python3-gsw) is needed for the "
+                        "second reading";
     const QString source = testsupport::dataPath(QStringLiteral("formats/") + QLatin1String(f.file));
     // A copy in a folder of its own: the run puts its logs and a new
     // collection beside the file.
@@ -615,7 +882,7 @@ TEST_P(RealFileImport, EveryStationVariableValueAndFlagArrives)
         if (!stored.ok)
             findings << QStringLiteral("the collection cannot be read: ") + stored.error;
         else
-            compare(ref, stored, logs(), f.timeTolerance);
+            compare(ref, stored, logs(), f.timeTolerance, f.flagScheme);
     }
     const std::string report = (QStringList{QStringLiteral("findings:")} + findings
                                 + QStringList{QStringLiteral("compared:")} + notes)

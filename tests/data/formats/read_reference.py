@@ -17,13 +17,21 @@ formats' public descriptions, and prints one JSON object:
                                  "alt": [other units of the same values],
                                  "f": "flag characters" or null,
                                  "t": [texts] (text variables),
-                                 "errorOf": name (error values of name)}}}],
+                                 "errorOf": name (error values of name),
+                                 "conv": [a pressure as depth, a depth as
+                                          pressure, at the station's
+                                          latitude]}}}],
    "variables": [every per-sample variable of the file]}
 
 A sample is a level (row, measurement) with at least one value; flags are
 the characters the format writes (byte flags 0..9 as the digit, byte flags
 holding character codes as that character). "records" files are one series
 of samples; the stations a program makes of them hold them in order.
+
+A collection whose vertical coordinate is depth takes a file's pressure
+converted to depth (and one of pressure a file's depth): "conv" gives those
+values with TEOS-10 as python3-gsw computes it, depth = -z_from_p(p, lat)
+and p_from_z(-depth, lat).
 """
 
 import datetime
@@ -75,6 +83,28 @@ def drop_empty_samples(station):
         if v.get("f") is not None:
             v["f"] = "".join(v["f"][k] for k in keep)
     station["n"] = len(keep)
+
+
+# The names the formats give their pressure and depth per sample (Argo and
+# CORA, Medatlas, WHP, Sea-Bird, WOD code 25, the WOD depth, OceanSITES).
+PRESSURE_NAMES = {"PRES", "PRES_ADJUSTED", "CTDPRS", "prDM", "prSM", "prdM", "Pressure", "code 25"}
+DEPTH_NAMES = {"DEPH", "DEPH_ADJUSTED", "DEPTH", "DEPTH_ADJUSTED", "depth", "z", "depSM"}
+
+
+def add_conversions(station):
+    """Adds "conv" to the station's pressure and depth variables."""
+    lat = station.get("lat")
+    if lat is None:
+        return
+    import gsw
+    for name, v in station["vars"].items():
+        base = name.split(" (column")[0]
+        if "v" not in v or "errorOf" in v:
+            continue
+        if base in PRESSURE_NAMES:
+            v["conv"] = [None if x is None else float(-gsw.z_from_p(x, lat)) for x in v["v"]]
+        elif base in DEPTH_NAMES:
+            v["conv"] = [None if x is None else float(gsw.p_from_z(-x, lat)) for x in v["v"]]
 
 
 # ---------------------------------------------------------------------------
@@ -142,6 +172,7 @@ def argo_profile(path):
             entry["f"] = nc_flag_text(d[qc], p) if qc in d.variables else None
             st["vars"][n] = entry
         drop_empty_samples(st)
+        add_conversions(st)
         out["stations"].append(st)
     return out
 
@@ -224,6 +255,7 @@ def wod_netcdf(path):
         st["vars"][n] = {"v": nc_values(d[n]),
                          "f": nc_flag_text(d[flag]) if flag in d.variables else None}
     drop_empty_samples(st)
+    add_conversions(st)
     return {"layout": "stations", "stations": [st], "variables": names}
 
 
@@ -252,6 +284,7 @@ def sdn_netcdf(path):
             st["vars"][n] = {"v": nc_values(d[n], i),
                              "f": nc_flag_text(d[qc], i) if qc in d.variables else None}
         drop_empty_samples(st)
+        add_conversions(st)
         out["stations"].append(st)
     return out
 
@@ -381,6 +414,7 @@ def wod_text(path):
     while reader.i < len(reader.s) and reader.s[reader.i:].strip():
         _, st = reader.cast()
         drop_empty_samples(st)
+        add_conversions(st)
         out["stations"].append(st)
         for n in st["vars"]:
             if n not in out["variables"]:
@@ -433,6 +467,7 @@ def medatlas(path):
             st["n"] += 1
             i += 1
         drop_empty_samples(st)
+        add_conversions(st)
         out["stations"].append(st)
         for p in params:
             if p not in out["variables"]:
@@ -480,6 +515,7 @@ def seabird_cnv(path):
             values.append(None if bad is not None and v == bad else v)
         st["vars"][key] = {"v": values, "f": None}
     drop_empty_samples(st)
+    add_conversions(st)
     return {"layout": "stations", "stations": [st], "variables": list(st["vars"])}
 
 
@@ -534,6 +570,7 @@ def whp_bottle(path):
     out = {"layout": "stations", "stations": [], "variables": data}
     for key in order:
         drop_empty_samples(stations[key])
+        add_conversions(stations[key])
         out["stations"].append(stations[key])
     return out
 
