@@ -61,27 +61,22 @@ struct RealFile
 const RealFile realFiles[] = {
     {"argo/D2900313_000.nc", "argo-profile", "ARGOPROFILES", "ARGOPROFILES", 0, 1, HUXQualityFlagSet::ARGO, nullptr},
     {"argo/2900313_Rtraj.nc", "argo-trajectory", "ARGOTRAJECTORIES", "ARGOTRAJECTORIES", 0, 1,
-     HUXQualityFlagSet::ARGO,
-     "the Argo trajectory reader: the per-measurement texts JULD_STATUS and POSITION_ACCURACY are not taken, "
-     "and no warning names them"},
+     HUXQualityFlagSet::ARGO, nullptr},
     {"cora/CO_DMQCGL01_19720119_PR_ME.nc", "argo-profile", "ARGOPROFILES", "CORA", 0, 1, HUXQualityFlagSet::ARGO,
-     "the CORA reader's depths: PRES reaches the collection's pressure as an EOS-80 depth turned back into "
-     "pressure with TEOS-10, so 195 of 1034 pressures are off by more than 2e-6 of their value (3.499995 for "
-     "the file's 3.5, 1974.796 for 1974.8); the file's pressures must arrive as written"},
+     nullptr},
     {"wod/classic.dat", "wod-text", "WORLDOCEANDATABASE", "WORLDOCEANDATABASE", 0, 36, HUXQualityFlagSet::WOD,
      nullptr},
     {"wod/wod_008015632O.nc", "wod-netcdf", "WORLDOCEANDATABASE", "WORLDOCEANDATABASE", 0, 36,
      HUXQualityFlagSet::WOD, nullptr},
     {"medatlas/diap", "medatlas", "MEDATLASBOTTLE", "MEDATLAS", 0, 60, HUXQualityFlagSet::GTSPP, nullptr},
     {"seabird-cnv/sbe9_seasave530a_sta0860.cnv", "seabird-cnv", nullptr, nullptr, ImportAction::Seabird, 1, -1,
-     "the Sea-Bird reader's log line for the \"flag\" column, dropped silently"},
+     nullptr},
     {"seabird-cnv/sbe9_seasave7267_WQR086CFACLWDB.cnv", "seabird-cnv", nullptr, nullptr, ImportAction::Seabird, 1,
-     -1, "the Sea-Bird reader's log line for the \"flag\" column, dropped silently"},
+     -1, nullptr},
     {"whp-exchange/33RR20080204_mini_hy1.csv", "whp-bottle", nullptr, nullptr, ImportAction::WhpBottle, 60,
      HUXQualityFlagSet::WOCEBOTTLE,
-     "the WHP bottle reader: casts 1 and 3 of station 2 (15 and 12 rows, other positions and times) become "
-     "one station of 27 samples; the BTLNBR flag 9 of station 1 bottle 8 and station 3 bottle 17 is stored "
-     "as 2"},
+     "the store's flag of a present value flagged 9: the BTLNBR flag 9 of station 1 bottle 8 and station 3 "
+     "bottle 17 is stored as 2"},
     {"seadatanet-netcdf/diap.nc", "sdn-netcdf", nullptr, nullptr, ImportAction::SeaDataNet, 1,
      HUXQualityFlagSet::SEADATANET, nullptr},
     {"oceansites/GL_201207_TS_DB_44761.nc", "oceansites", nullptr, nullptr, ImportAction::Collection, 1,
