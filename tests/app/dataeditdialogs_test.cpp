@@ -172,22 +172,27 @@ TEST_F(DataEditDialogsTest, ACruiseRenamedInAllInstancesIsRenamedInTheInventory)
     RMainWindow *w = windowWithCollection();
     ASSERT_NE(w, nullptr);
     w->setQuiet(false);
+    // Edit Metadata on the current station: its cruise becomes the text,
+    // in every station that shares it.
+    const auto renameCruise = [w](const QString &text) {
+        modaltest::ModalDriver driver;
+        driver.expect<DlgEditMetaData>([&](DlgEditMetaData *d) {
+            d->table()->item(d->rowOfType(HUXVariable::METACRUISE), 0)->setText(text);
+            modaltest::ModalDriver ask;
+            ask.expect<QInputDialog>([](QInputDialog *in) {
+                in->setTextValue(QStringLiteral("Modify all instances"));
+                in->accept();
+            });
+            d->accept();
+        });
+        w->dispatchAction(389);
+        EXPECT_EQ(driver.pending(), 0);
+    };
     // Station 4 belongs to cruise CR1 with stations 3 and 5.
     w->currentView()->setCurrentSelection(4, 1, true);
     RCollectionInventory *inventory = w->currentCollection()->inventory();
     ASSERT_TRUE(inventory->cruiseLabels().contains(QStringLiteral("CR1")));
-    modaltest::ModalDriver driver;
-    driver.expect<DlgEditMetaData>([&](DlgEditMetaData *d) {
-        d->table()->item(d->rowOfType(HUXVariable::METACRUISE), 0)->setText(QStringLiteral("RENAMED"));
-        modaltest::ModalDriver ask;
-        ask.expect<QInputDialog>([](QInputDialog *in) {
-            in->setTextValue(QStringLiteral("Modify all instances"));
-            in->accept();
-        });
-        d->accept();
-    });
-    w->dispatchAction(389);
-    EXPECT_EQ(driver.pending(), 0);
+    renameCruise(QStringLiteral("RENAMED"));
     const QStringList labels = inventory->cruiseLabels();
     EXPECT_FALSE(labels.contains(QStringLiteral("CR1"))) << labels.join(',').toStdString();
     ASSERT_TRUE(labels.contains(QStringLiteral("RENAMED"))) << labels.join(',').toStdString();
@@ -201,18 +206,7 @@ TEST_F(DataEditDialogsTest, ACruiseRenamedInAllInstancesIsRenamedInTheInventory)
 
     // Renamed into a cruise that exists, the two records become one.
     const int before = inventory->cruiseMap()->value(QStringLiteral("CR2"))->stationCount();
-    modaltest::ModalDriver again;
-    again.expect<DlgEditMetaData>([&](DlgEditMetaData *d) {
-        d->table()->item(d->rowOfType(HUXVariable::METACRUISE), 0)->setText(QStringLiteral("CR2"));
-        modaltest::ModalDriver ask;
-        ask.expect<QInputDialog>([](QInputDialog *in) {
-            in->setTextValue(QStringLiteral("Modify all instances"));
-            in->accept();
-        });
-        d->accept();
-    });
-    w->dispatchAction(389);
-    EXPECT_EQ(again.pending(), 0);
+    renameCruise(QStringLiteral("CR2"));
     EXPECT_FALSE(inventory->cruiseLabels().contains(QStringLiteral("RENAMED")));
     EXPECT_EQ(inventory->cruiseMap()->value(QStringLiteral("CR2"))->stationCount(), before + 3);
 }

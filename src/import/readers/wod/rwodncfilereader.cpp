@@ -331,31 +331,26 @@ bool RWodNcFileReader::startReading()
     // Every registered variable with its companions, once each (the name
     // lists hold some names twice).
     QSet<int> done;
-    for (const QStringList *names : {metaVariableNames(), dataVariableNames()}) {
-        if (!names)
-            continue;
-        for (const QString &name : *names) {
-            const int id = m_variableIds.value(name, -1);
-            if (id < 0 || done.contains(id))
-                continue;
-            done.insert(id);
-            loadAndReport(id);
-            loadAndReport(m_qcVariableIds.value(id, -1));
-            loadAndReport(m_errorVariableIds.value(id, -1));
-            if (m_layout == RaggedCasts)
-                loadRowSizes(id);
-        }
-    }
-    for (const QString &name : qAsConst(m_otherObserved)) {
+    const auto load = [&](const QString &name, bool withErrors) {
         const int id = m_variableIds.value(name, -1);
         if (id < 0 || done.contains(id))
-            continue;
+            return;
         done.insert(id);
         loadAndReport(id);
         loadAndReport(m_qcVariableIds.value(id, -1));
+        if (withErrors)
+            loadAndReport(m_errorVariableIds.value(id, -1));
         if (m_layout == RaggedCasts)
             loadRowSizes(id);
+    };
+    for (const QStringList *names : {metaVariableNames(), dataVariableNames()}) {
+        if (!names)
+            continue;
+        for (const QString &name : *names)
+            load(name, true);
     }
+    for (const QString &name : qAsConst(m_otherObserved))
+        load(name, false);
     closeFile();
 
     if (m_layout == RaggedCasts) {

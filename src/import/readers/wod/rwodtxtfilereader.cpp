@@ -185,15 +185,20 @@ bool RWodTxtFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     return buildImportVariables();
 }
 
-bool RWodTxtFileReader::scanFile()
+bool RWodTxtFileReader::openFromStart()
 {
-    m_fileDecimals.clear();
     closeFile();
     const QByteArray path = QFile::encodeName(filePath().isEmpty() ? sourcePath() : filePath());
     m_file = std::fopen(path.constData(), "rb");
     m_bytesRead = 0;
     m_bufferOffset = 0;
-    if (!m_file)
+    return m_file != nullptr;
+}
+
+bool RWodTxtFileReader::scanFile()
+{
+    m_fileDecimals.clear();
+    if (!openFromStart())
         return false;
     Cast cast;
     QString message;
@@ -362,12 +367,7 @@ bool RWodTxtFileReader::startReading()
 {
     if (m_reading)
         return true;
-    closeFile();
-    const QByteArray path = QFile::encodeName(filePath().isEmpty() ? sourcePath() : filePath());
-    m_file = std::fopen(path.constData(), "rb");
-    m_bytesRead = 0;
-    m_bufferOffset = 0;
-    if (!m_file)
+    if (!openFromStart())
         return false;
     m_reading = true;
     return true;

@@ -194,6 +194,8 @@ private:
     // reading thread fills stations with it.
     static void fillStation(const Cast &cast, RImportStation *station, FillState *fill);
     void closeFile();
+    // Opens the file again at its first byte; false when it cannot be opened.
+    bool openFromStart();
     // The casts are read ahead, and filled into stations of the layout of
     // the import's, by a thread of their own while the stations before them
     // are written; from its start to its stop that thread alone reads the
