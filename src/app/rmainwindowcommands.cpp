@@ -232,20 +232,6 @@ void RMainWindow::onProcessCommandFile(QString cmdFilePath)
 
 namespace {
 
-// The first error of an import's log, else its first warning; empty when
-// it holds neither.
-QString firstProblem(const QStringList &lines)
-{
-    for (const QString &tag : {QStringLiteral("ERROR:\t"), QStringLiteral("WARNING:\t")}) {
-        for (const QString &line : lines) {
-            const int at = line.indexOf(tag);
-            if (at >= 0)
-                return line.mid(at + tag.size()).trimmed();
-        }
-    }
-    return QString();
-}
-
 // One command of a run: the keyword (the line's first word) and the
 // argument text after it. True when the command did not fail.
 class CommandRunner
@@ -390,8 +376,11 @@ bool CommandRunner::openDataFile(const QStringList &fields)
     if (path.isEmpty() || !(kind.isTextFile() || kind.is(RFileKind::CSV) || kind.is(RFileKind::H4X)))
         return fail(r, QStringLiteral("Not a data file that opens as a collection."));
     w->ensureImportService();
-    if (!manager()->openDataFile(path))
-        return fail(r, QStringLiteral("The data file could not be opened."));
+    if (!manager()->openDataFile(path)) {
+        const QString why = HUX::lastErrorText();
+        return fail(r, why.isEmpty() ? QStringLiteral("The data file could not be opened.")
+                                     : QStringLiteral("The data file could not be opened: ") + why);
+    }
     return true;
 }
 
@@ -654,7 +643,7 @@ bool CommandRunner::importData(const QStringList &fields)
     int failed = 0;
     for (const QString &file : qAsConst(files))
         failed += taken.contains(file) ? 0 : 1;
-    const QString why = firstProblem(importer.messageLog()->lines());
+    const QString why = importer.firstProblem();
     if (!importer.hasFileReader())
         return fail(r, QStringLiteral("%1 %2").arg(QLatin1String(RMainWindow::NotAvailableText), why).trimmed());
     if (failed > 0 || taken.isEmpty())

@@ -185,6 +185,9 @@ public:
     int userFileSuccesses() const { return m_userFileSuccesses; }
     int userFileFailures() const { return m_userFileFailures; }
     QStringList userFiles() const { return m_userFiles; }
+    // The first error of the run's log, else its first warning, without its
+    // tag; empty when it holds neither.
+    QString firstProblem() const;
     // The import log of the last collection the run imported into.
     QString importLogPath() const { return m_importLogPath; }
     QList<int> userFileStationCounts() const { return m_userFileStationCounts; }

@@ -136,3 +136,16 @@ QString RImporter::importFileSummary() const
     }
     return line;
 }
+
+QString RImporter::firstProblem() const
+{
+    const QStringList lines = m_messageLog.lines();
+    for (const QString &tag : {QStringLiteral("ERROR:\t"), QStringLiteral("WARNING:\t")}) {
+        for (const QString &line : lines) {
+            const int at = line.indexOf(tag);
+            if (at >= 0)
+                return line.mid(at + tag.size()).trimmed();
+        }
+    }
+    return QString();
+}

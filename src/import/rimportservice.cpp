@@ -4,6 +4,9 @@
 #include "importformats.h"
 #include "rfilereader.h"
 #include "rimporter.h"
+#include "fileutils.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
 #include "rmessagelog.h"
 
 #include <memory>
@@ -43,10 +46,23 @@ HUXVariableSet *RImportService::spreadsheetTemplate(const QString &path, bool qu
     return set ? new HUXVariableSet(*set) : nullptr;
 }
 
-void RImportService::importDataFile(const QString &path, int importAction)
+bool RImportService::importDataFile(const QString &path, int importAction, QString *why)
 {
     RImporter importer(m_mainWindow, importAction, QString());
     importer.setCollectionManager(m_manager);
     importer.setFileDialogs(m_dialogs);
     importer.importFile(path);
+    if (!importer.userFiles().isEmpty())
+        return true;
+    // Nothing came of the file: the collection made for it holds nothing
+    // the user had, and must not pass for the file's contents.
+    RCollection *made = m_manager ? m_manager->currentCollection() : nullptr;
+    if (made && importer.createdCollections().contains(shortenPath(made->path(), 100, true)))
+        m_manager->deleteCollection();
+    if (why) {
+        *why = importer.firstProblem();
+        if (why->isEmpty())
+            *why = QStringLiteral("No station could be read from %1.").arg(path);
+    }
+    return false;
 }

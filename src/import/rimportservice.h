@@ -19,7 +19,7 @@ public:
     bool setupNetCdfEmulation(const QString &path, RCollection *collection, QString &viewName,
                               bool firstOpening, bool &viewNeedsSaving) override;
     HUXVariableSet *spreadsheetTemplate(const QString &path, bool quiet) override;
-    void importDataFile(const QString &path, int importAction) override;
+    bool importDataFile(const QString &path, int importAction, QString *why) override;
 
 private:
     RImportHost *m_mainWindow;

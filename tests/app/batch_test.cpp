@@ -953,6 +953,28 @@ TEST_F(CommandFileTest, AnImportThatTakesNothingFailsItsLineWithTheReason)
     }
 }
 
+// A data file of which no station can be read is no collection: the line
+// fails with the reason, and what the import made for it is gone; a file
+// that reads opens as before.
+TEST_F(CommandFileTest, ADataFileWithoutStationsFailsItsLineAndLeavesNoCollection)
+{
+    const QString folder = dir + QStringLiteral("datafiles/");
+    QDir().mkpath(folder);
+    QByteArray junk;
+    for (int i = 0; i < 3000; ++i)
+        junk.append(char((i * 7919 + 13) % 251));
+    const QString garbage = folder + QStringLiteral("junk.txt");
+    ASSERT_TRUE(testsupport::writeBytes(garbage, junk));
+    QFile::remove(w->runLogFile());
+    EXPECT_FALSE(run({QStringLiteral("open_data_file ") + garbage}));
+    const QString log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("line 1: open_data_file failed: The data file could not be opened: ")))
+        << log.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("junk.hux")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("junk.Data")));
+    EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
+}
+
 // A collection of the WOD type gets the decimals of the file's depths:
 // the standard depth of the type has none, and an export would cut the
 // file's 4 decimals to what the values happen to show.

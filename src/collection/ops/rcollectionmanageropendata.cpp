@@ -4,6 +4,7 @@
 #include "rcollectionmanager.h"
 
 #include "fileutils.h"
+#include "huxerror.h"
 #include "rcollection.h"
 #include "rcollectionmanagerhost.h"
 #include "rimporterfactory.h"
@@ -47,6 +48,12 @@ bool RCollectionManager::openDataFile(QString path)
     // data file that is opened becomes a collection of its own instead.
     if (isCollectionOpen() && (!closeCollection(m_host->isQuiet(), true) || isCollectionOpen()))
         return isCollectionOpen();
-    m_importerFactory->importDataFile(path, action);
+    HUX::clearLastError();
+    QString why;
+    if (!m_importerFactory->importDataFile(path, action, &why)) {
+        HUX::fail(HUX::FileReadErr, why);
+        warn(title, QStringLiteral("The data file could not be opened as a collection."), why);
+        return false;
+    }
     return isCollectionOpen();
 }

@@ -27,7 +27,9 @@ public:
     // Imports the file with a run of the import action (129 spreadsheet,
     // 136 listing) and an empty user name; the run makes the target
     // collection, opens it through the manager and reports for itself.
-    virtual void importDataFile(const QString &path, int importAction) = 0;
+    // False, with the reader's or importer's reason, when no station came
+    // of the file; a collection the run made for it is gone again then.
+    virtual bool importDataFile(const QString &path, int importAction, QString *why) = 0;
 };
 
 #endif

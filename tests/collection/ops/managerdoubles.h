@@ -331,9 +331,10 @@ public:
         templates.append(path);
         return nullptr;
     }
-    void importDataFile(const QString &path, int importAction) override
+    bool importDataFile(const QString &path, int importAction, QString *) override
     {
         dataFiles.append(QStringLiteral("%1 %2").arg(importAction).arg(path));
+        return true;
     }
     QList<bool> calls;
     QStringList templates;

@@ -21,12 +21,13 @@ namespace {
 class OpeningImporter : public UnsupportedImporter
 {
 public:
-    void importDataFile(const QString &path, int importAction) override
+    bool importDataFile(const QString &path, int importAction, QString *why) override
     {
-        UnsupportedImporter::importDataFile(path, importAction);
+        UnsupportedImporter::importDataFile(path, importAction, why);
         hadCollection << (manager->currentCollection() != nullptr);
         if (!opens.isEmpty())
             manager->openCollection(opens, QString(), RCollectionManager::ReadWriteAccess);
+        return true;
     }
     RCollectionManager *manager = nullptr;
     QString opens;
