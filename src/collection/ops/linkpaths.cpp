@@ -75,7 +75,7 @@ bool staysInside(const QString &path, const QString &folder)
 }
 
 QStringList linkFilePaths(const QString &text, int varType, const QString &base, bool relative,
-                          bool existingOnly)
+                          bool existingOnly, QStringList *refused)
 {
     QStringList out;
     if (text.isEmpty())
@@ -99,14 +99,20 @@ QStringList linkFilePaths(const QString &text, int varType, const QString &base,
         }
         // An empty name would give the folder itself, which is no document.
         const QString clean = confinedRelativePath(name);
-        if (clean.isEmpty())
+        if (clean.isEmpty()) {
+            if (refused && !name.trimmed().isEmpty())
+                refused->append(part);
             continue;
+        }
         const QString path = QDir(folder).absoluteFilePath(clean);
-        if (existingOnly && !QFileInfo::exists(path))
+        if (existingOnly && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             continue;
         // As far as the path exists, its links must resolve inside the base.
-        if (!staysInside(path, root))
+        if (!staysInside(path, root)) {
+            if (refused)
+                refused->append(part);
             continue;
+        }
         if (relative && path.startsWith(root, Qt::CaseSensitive))
             out << path.mid(root.size());
         else

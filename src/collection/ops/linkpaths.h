@@ -31,10 +31,12 @@ bool staysInside(const QString &path, const QString &folder);
 // The file paths of a link text (see the collection's linkFilePaths):
 // comment names against base + "comments/", cruise-report names against
 // base + "cruise_reports/", "lf:" entries of other texts against base.
-// Paths outside base are left out. With relative the base is removed from
-// the front (compared case-sensitively, as the file system does).
+// Paths outside base are left out, and their link texts added to refused
+// when it is given, so that the caller can say so. With relative the base
+// is removed from the front (compared case-sensitively, as the file system
+// does).
 QStringList linkFilePaths(const QString &text, int varType, const QString &base, bool relative,
-                          bool existingOnly);
+                          bool existingOnly, QStringList *refused = nullptr);
 
 // Adds to the set (value 1) the paths below base that the link values of
 // the station's meta variables and data variables point to: meta values of

@@ -869,9 +869,14 @@ void RSpreadSheetFileReader::addLinks(const QString &text, int varType)
 {
     if (!sideFolderExists || text.isEmpty())
         return;
-    const QStringList paths = linkpaths::linkFilePaths(text, varType, sideFolder, true, true);
+    QStringList refused;
+    const QStringList paths = linkpaths::linkFilePaths(text, varType, sideFolder, true, true, &refused);
     for (const QString &p : paths)
         linkedFiles.insert(p, 1);
+    for (const QString &link : qAsConst(refused)) {
+        if (!refusedLinks.contains(link))
+            refusedLinks << link;
+    }
 }
 
 bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, Header *hp)
@@ -1116,8 +1121,17 @@ bool RSpreadSheetFileReader::parseNumber(const QString &text, double *value)
     return ok && std::isfinite(v);
 }
 
-void RSpreadSheetFileReader::close(RMessageLog *)
+void RSpreadSheetFileReader::close(RMessageLog *log)
 {
+    // A link that leads out of the file's side folder is not followed, and
+    // the user learns which.
+    for (const QString &link : qAsConst(refusedLinks)) {
+        if (log)
+            log->addWarning(QStringLiteral("%1: the link \"%2\" leads out of the folder %3; its file is not "
+                                           "copied into the collection.")
+                                .arg(filePath(), link, sideFolder));
+    }
+    refusedLinks.clear();
     if (sideFolderExists && !linkedFiles.isEmpty()) {
         auto *target = dynamic_cast<RCollection *>(targetCollection());
         if (target && !target->miscDir().isEmpty())

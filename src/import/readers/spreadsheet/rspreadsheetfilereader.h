@@ -88,6 +88,8 @@ public:
     bool sideFolderExists = false;
     QString sideFolder;
     QHash<QString, int> linkedFiles;
+    // Link texts of the file that lead out of its side folder, each once.
+    QStringList refusedLinks;
     bool recognized = false;
     QStringList columns;
     QStringList labels;

@@ -282,6 +282,13 @@ TEST(SpreadSheetReader, LinkedFilesStayInsideTheSideFolder)
     EXPECT_EQ(stations.at(0).count, 4);
     EXPECT_TRUE(r.sideFolderExists);
     EXPECT_EQ(r.linkedFiles.keys(), QStringList{"docs/a.txt"});
+    // Each link left out is named in the log, once.
+    r.close(&log);
+    const QString lines = log.lines().join('\n');
+    for (const char *link : {"lf:../secret.txt", "lf:docs/link.txt", "lf:/etc/passwd"})
+        EXPECT_EQ(lines.count(QStringLiteral("the link \"%1\" leads out of the folder").arg(QLatin1String(link))), 1)
+            << link << "\n" << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("lf:docs/a.txt"))) << lines.toStdString();
 }
 
 TEST(SpreadSheetReader, ColumnRolesOfFlagErrorAndInfoHeaders)
