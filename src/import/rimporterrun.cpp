@@ -402,7 +402,9 @@ bool RImporter::importCategory(int category)
     m_messageLog.writeTo(m_importLogPath);
 
     bool undo = false;
-    if (!m_quiet && m_targetVariableSets.size() == 1) {
+    // An aborted run is undone whatever the user would answer: no summary
+    // asks about stations that are about to go.
+    if (!m_quiet && !m_runAborted && m_targetVariableSets.size() == 1) {
         const bool problems = m_messageLog.errorCount() > 0 || m_messageLog.warningCount() > 0;
         undo = showImportSummary(problems, m_importLogPath);
     }

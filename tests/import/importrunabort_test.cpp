@@ -106,6 +106,10 @@ TEST_F(AbortTest, AnAbortDuringTheImportUndoesTheCollection)
     ASSERT_NE(manager.currentCollection(), nullptr);
     EXPECT_EQ(manager.currentCollection()->stationCount(), 3);
     EXPECT_EQ(managerHost.status, int(RCollectionManagerHost::Ready));
+    // The run is undone without a summary that would offer to keep it.
+    for (const RunDialogs::Box &box : dialogs.boxes)
+        EXPECT_FALSE(box.text.startsWith(QLatin1String("Collection:")) || box.text.startsWith(QLatin1String("No stations")))
+            << box.text.toStdString();
     manager.closeCollection(true, false);
     bool ok = false;
     expectStations(readBack(path, &ok), stations);
