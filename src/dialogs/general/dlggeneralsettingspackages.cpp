@@ -23,6 +23,7 @@
 #include "rview.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -241,7 +242,9 @@ void DlgGeneralSettings::startPackageDownload(PackageKind kind)
                             QMessageBox::Warning);
         return;
     }
-    const QString url = m_fileRootUrl + listFolder(kind) + fileName;
+    // The name is the file's, not a piece of URL: a "#" or "?" in it must
+    // not end the path.
+    const QString url = m_fileRootUrl + listFolder(kind) + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
     const QString local = downloadFolder(m_host->sessionDir()) + fileName;
 
     RDownloader *dnl = RDownloader::instance(m_host->downloaderParent());

@@ -94,7 +94,8 @@ protected:
                   "[NewSeries]\nPackageName = NewSeries\nPackageInfo = A <b>new</b> series\n"
                   "PackageFileName = NewSeries.zip\n\n"
                   "[Sneaky]\nPackageName = Sneaky\nPackageFileName = Sneaky.zip\n\n"
-                  "[UserSeries]\nPackageName = UserSeries\nPackageFileName = UserSeries.zip\n");
+                  "[UserSeries]\nPackageName = UserSeries\nPackageFileName = UserSeries.zip\n\n"
+                  "[Marked]\nPackageName = Marked\nPackageFileName = Marked #1?.zip\n");
         writeFile(server + QStringLiteral("bathymetry/bathymetry_resources.txt"),
                   "[Arctic grid]\nPackageName = Arctic\nPackageInfo = Arctic Ocean\n"
                   "PackageFileName = Arctic.zip\n\n"
@@ -111,6 +112,10 @@ protected:
             {{QStringLiteral("NewSeries/NewSeries.settings"), settingsText},
              {QStringLiteral("NewSeries/World.cdt"), QByteArray(3000, 'w')},
              {QStringLiteral("NewSeries/bathymetry/b_200.cdt"), QByteArray("deep")}}));
+        // A file name that holds the characters a URL gives a meaning of its own.
+        ASSERT_TRUE(loopback::pythonZip(server + QStringLiteral("coast/Marked #1?.zip"),
+                                        {{QStringLiteral("Marked/Marked.settings"), settingsText},
+                                         {QStringLiteral("Marked/World.cdt"), QByteArray("marked")}}));
         hostileTarget = base + QStringLiteral("evil.txt");
         absoluteTarget = base + QStringLiteral("absolute.txt");
         ASSERT_TRUE(loopback::pythonZip(
@@ -183,7 +188,7 @@ TEST_F(PackagesTest, ListsAreFetchedOnceAndShowInstalledAndAvailablePackages)
     const Ui::DlgGeneralSettings &ui = dialog->form();
     // Availability 0: listed (checked) only when installed; no key: available.
     EXPECT_EQ(entries(ui.lwSeriesNames),
-              QStringList({Checked + "A", Empty + "Hostile", Empty + "Missing", Empty + "NewSeries",
+              QStringList({Checked + "A", Empty + "Hostile", Empty + "Marked", Empty + "Missing", Empty + "NewSeries",
                            Empty + "Sneaky", Checked + "UserSeries"}));
     EXPECT_EQ(entries(ui.lwBR), QStringList({Empty + "Arctic", Empty + "Broken", Empty + ".."}));
     EXPECT_FALSE(QFileInfo::exists(host.runDir + QStringLiteral("map_resources.txt")));
@@ -252,6 +257,19 @@ TEST_F(PackagesTest, AnInstalledMapSeriesMatchesItsArchiveAndJoinsThePriorityLis
     // An installed series that was not moved writes no priority at OK.
     dialog->accept();
     EXPECT_FALSE(readFile(settingsPath).contains("MapSeriesPriority"));
+}
+
+// The package's file name reaches the server as a name: "#" and "?" are
+// encoded instead of cutting the path short.
+TEST_F(PackagesTest, AFileNameWithUrlCharactersIsFetchedWhole)
+{
+    openWithServer(http.rootUrl());
+    const Ui::DlgGeneralSettings &ui = dialog->form();
+    select(ui.lwSeriesNames, QStringLiteral("Marked"));
+    ui.pbInstall->click();
+    ASSERT_TRUE(waitForIdle());
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.value(0).details.toStdString();
+    EXPECT_EQ(readFile(userCoast() + QStringLiteral("Marked/World.cdt")), QByteArray("marked"));
 }
 
 TEST_F(PackagesTest, AnInstalledBathymetryGridMatchesItsArchive)
