@@ -407,8 +407,12 @@ bool CommandRunner::deleteCollection(const QString &args)
     const QString current = collection->path();
     if (path.isEmpty() || QFileInfo(path) != QFileInfo(current))
         return fail(r, QStringLiteral("Only the open collection can be deleted."));
-    manager()->closeCollection(true, true);
-    RCollection::deleteCollection(current, true);
+    // Deleted through the manager, which refuses while another program has
+    // the collection open: that failure is the line's.
+    HUX::clearLastError();
+    const HUX::Status status = manager()->deleteCollection();
+    if (status != HUX::NoErr && !HUX::lastErrorText().isEmpty())
+        return fail(r, HUX::lastErrorText());
     return true;
 }
 

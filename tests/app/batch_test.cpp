@@ -11,6 +11,7 @@
 
 #include "appstatus.h"
 #include "huxcollection.h"
+#include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -281,6 +282,28 @@ TEST_F(CommandFileTest, AFailingCommandEndsTheRunAndNamesItsLine)
         QFile::remove(w->runLogFile());
     }
     EXPECT_TRUE(QFileInfo(collectionPath).isFile());
+}
+
+// A collection that another program has open is not deleted from under
+// it: the command file's line leaves it (the collection is not writable
+// here then), and the collection manager's delete refuses with the reason;
+// once that program is gone, it goes.
+TEST_F(CommandFileTest, ACollectionThatAnotherProgramHasOpenIsNotDeleted)
+{
+    auto other = std::make_unique<HUXCollection>(collectionPath, QString());
+    const HUX::Status opened = other->open(1, QString());
+    ASSERT_TRUE(opened == HUX::NoErr || opened == HUX::CollReadOnly) << opened;
+    EXPECT_TRUE(run({openLine(), QStringLiteral("delete_collection ") + collectionPath}));
+    EXPECT_TRUE(QFileInfo(collectionPath).isFile());
+    ASSERT_TRUE(w->collectionManager()->isCollectionOpen());
+    HUX::clearLastError();
+    EXPECT_EQ(w->collectionManager()->deleteCollection(), HUX::CollDelErr);
+    EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("is open in another program")))
+        << HUX::lastErrorText().toStdString();
+    EXPECT_TRUE(QFileInfo(collectionPath).isFile());
+    other.reset();
+    EXPECT_TRUE(run({openLine(), QStringLiteral("delete_collection ") + collectionPath})) << runLog().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(collectionPath));
 }
 
 TEST_F(CommandFileTest, CommandsThatNeverFailIgnoreWhatTheyCannotUse)

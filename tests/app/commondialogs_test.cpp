@@ -239,11 +239,14 @@ TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingStops)
             else
                 QTest::mouseClick(d->yesToAllButton(), Qt::LeftButton);
         });
+        // The summary comes after a complete run; a stopped one is taken
+        // back without it.
         QString summary;
-        driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
-            summary = box->message()->text();
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
+        if (!c.closeQuestion)
+            driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+                summary = box->message()->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
         w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
         // A second question would come unexpected; after the closed one the
         // run stops (and is taken back) instead of asking for every station.

@@ -162,6 +162,10 @@ public:
     HUX::Status packToZip(const QString &zipPath, RProgress *progress);
     bool renameFiles(const QString &newPath, QString &recentView, QStringList *viewFiles);
     static HUX::Status deleteCollection(const QString &path, bool removeAll);
+    // Whether a program holds the collection open now: live entries of its
+    // lock file, this program's own included (entries of programs that
+    // ended do not count).
+    static bool isHeldOpen(const QString &path);
 
     // --- Spreadsheet export -------------------------------------------------
     int exportSpreadsheet(const QString &path, const char *separator,

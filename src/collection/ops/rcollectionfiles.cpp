@@ -5,6 +5,7 @@
 #include "huxvariable.h"
 #include "linkpaths.h"
 #include "pcollection.h"
+#include "raccesslock.h"
 #include "rsettingsfile.h"
 
 #include <QDir>
@@ -133,6 +134,16 @@ bool RCollection::renameFiles(const QString &newPath, QString &recentView, QStri
 HUX::Status RCollection::deleteCollection(const QString &path, bool removeAll)
 {
     return PCollection::deleteCollection(path, removeAll);
+}
+
+bool RCollection::isHeldOpen(const QString &path)
+{
+    QString folder, name, suffix;
+    splitFilePath(path, folder, name, suffix);
+    const QString dataFolder = folder + name + QStringLiteral(".Data/");
+    if (!QFileInfo::exists(dataFolder + QStringLiteral(".access")))
+        return false;
+    return RAccessLock(dataFolder, -1).entryCount() > 0;
 }
 
 // --- Linked files of a station ---------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "rcollectionmanager.h"
 
+#include "huxerror.h"
 #include "rcollection.h"
 #include "rcollectionmanagerhost.h"
 #include "rmanagedview.h"
 #include "rviewservice.h"
+
+#include <QDir>
 
 bool RCollectionManager::closeCollection(bool silent, bool rememberView)
 {
@@ -75,5 +78,11 @@ HUX::Status RCollectionManager::deleteCollection()
     if (m_currentView)
         m_currentView->setModified(false);
     closeCollection(true, false);
+    // Another program that has it open would be left with files gone from
+    // under it.
+    if (RCollection::isHeldOpen(path))
+        return HUX::fail(HUX::CollDelErr, QStringLiteral("The collection %1 is open in another program; it "
+                                                         "is not deleted.")
+                                              .arg(QDir::toNativeSeparators(path)));
     return RCollection::deleteCollection(path, true);
 }

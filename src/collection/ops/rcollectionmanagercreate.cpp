@@ -26,12 +26,7 @@ const QString Ellipsis = QString(QChar(0x2026));
 // file; entries of programs that ended do not count).
 bool isHeldOpen(const QString &path)
 {
-    QString folder, name, suffix;
-    splitFilePath(path, folder, name, suffix);
-    const QString dataFolder = folder + name + QStringLiteral(".Data/");
-    if (!QFileInfo::exists(dataFolder + QStringLiteral(".access")))
-        return false;
-    return RAccessLock(dataFolder, -1).entryCount() > 0;
+    return RCollection::isHeldOpen(path);
 }
 
 // A free collection name beside path for the work of a replacement.

@@ -58,12 +58,7 @@ bool isRealDir(const QString &path)
 // program's own included.
 bool isInUse(const QString &path)
 {
-    if (!path.endsWith(QLatin1String(".hux")))
-        return false;
-    const QString side = sideFolderOf(path);
-    if (!QFileInfo::exists(side + QStringLiteral(".access")))
-        return false;
-    return RAccessLock(side, -1).entryCount() > 0;
+    return path.endsWith(QLatin1String(".hux")) && RCollection::isHeldOpen(path);
 }
 
 // A free name beside the target for the new collection while it is made.
