@@ -137,6 +137,9 @@ public:
     static bool isFlagVariableName(const char *name);
     int flagSchemeOf(const RNcVariable &var) const;
     int parentVariableOf(const RNcVariable &var) const;
+    // The variables a flag variable of a format's own name qualifies when
+    // its name gives no parent (POSITION_QC: LATITUDE and LONGITUDE).
+    QList<int> sharedFlagParents(const RNcVariable &flag) const;
     bool linkFlagVariable(int index, RNcVariable &flag);
     void linkErrorVariables();
     void markStringLengthDimensions();
