@@ -80,10 +80,7 @@ const RealFile realFiles[] = {
     {"seadatanet-netcdf/diap.nc", "sdn-netcdf", nullptr, nullptr, ImportAction::SeaDataNet, 1,
      HUXQualityFlagSet::SEADATANET, nullptr},
     {"oceansites/GL_201207_TS_DB_44761.nc", "oceansites", nullptr, nullptr, ImportAction::Collection, 1,
-     HUXQualityFlagSet::OCEANSITES,
-     "the generic netCDF reader: all 491 stations of the series have the first record's position with "
-     "latitude and longitude swapped (-44.112 N 48.309 E for the file's 48.309 N 44.112 W), and the data "
-     "variables LATITUDE and LONGITUDE hold the first record's 48.309 and -44.112 in every record"},
+     HUXQualityFlagSet::OCEANSITES, nullptr},
 };
 
 std::string caseName(const ::testing::TestParamInfo<RealFile> &info)

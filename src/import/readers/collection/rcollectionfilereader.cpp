@@ -70,6 +70,28 @@ QString storedText(RStation &station, HUXVariable *var, int sample)
     return Platform::fromLocal8Bit(field, length);
 }
 
+// The first source column of an import variable counts in the source's
+// meta-variable list for a meta variable, in its data-variable list
+// otherwise.
+bool isMetaSource(const RImportVariable &v)
+{
+    return v.isMetaVariable();
+}
+
+// A data variable that feeds a meta variable gives it its first sample,
+// as text with every digit the storage holds.
+QString firstSampleText(RStation &station, HUXVariable *var, quint8 *flag)
+{
+    if (station.sampleCount() < 1)
+        return QString();
+    if (const quint8 *flags = station.qualityFlags(var))
+        *flag = flags[0];
+    if (!var->isNumeric())
+        return storedText(station, var, 0);
+    const double *values = station.varValues(var, false);
+    return !values || values[0] == HUX::MissingValue ? QString() : QString::number(values[0], 'g', 17);
+}
+
 } // namespace
 
 RCollectionFileReader::RCollectionFileReader(RImporter *importer, const QString &sourcePath,
@@ -216,6 +238,21 @@ bool RCollectionFileReader::readHeader(RMessageLog *log, bool, bool, bool quiet,
     return built;
 }
 
+bool RCollectionFileReader::associateWithVariableSet(HUXVariableSet *target)
+{
+    if (!target)
+        return false;
+    // A source station has a header of its own: its meta variables feed the
+    // target's. A data variable labelled like a meta variable (the
+    // per-sample LATITUDE of a netCDF series) would replace the station's
+    // position with that of its first sample.
+    QList<RImportVariable *> meta;
+    for (RImportVariable *v : qAsConst(m_importVariables))
+        if (isMetaSource(*v))
+            meta << v;
+    return associateMetaVariables(target->metaVariables(), meta, m_metaAssociations);
+}
+
 bool RCollectionFileReader::buildImportVariables()
 {
     clearAssociations();
@@ -287,7 +324,7 @@ bool RCollectionFileReader::startReading()
     for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
         const RImportVariable *v = it.value() ? it.value()->source : nullptr;
         if (v && v->valueSource() >= 0)
-            metaSourceIndices.append(v->valueSource());
+            (isMetaSource(*v) ? metaSourceIndices : dataSourceIndices).append(v->valueSource());
     }
     for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
         const RImportVariable *v = it.value() ? it.value()->source : nullptr;
@@ -340,15 +377,20 @@ bool RCollectionFileReader::copyStationMeta(RImportStation *station)
             continue;
         const HUXVariable *m = target->metaVariable(k);
         const RImportVariable *iv = a->source;
-        HUXVariable *sourceVar = iv && iv->valueSource() >= 0
-                                     ? sourceCollection->metaVariable(iv->valueSource())
-                                     : nullptr;
+        // The source index of a data variable (a column chosen for a meta
+        // variable) names a data variable, never the meta variable that
+        // happens to have the same index.
+        const bool fromMeta = iv && isMetaSource(*iv);
+        HUXVariable *sourceVar = !iv || iv->valueSource() < 0 ? nullptr
+                                 : fromMeta ? sourceCollection->metaVariable(iv->valueSource())
+                                            : sourceCollection->variable(iv->valueSource());
         if (!sourceVar) {
             station->setMetaValue(k, a->text, static_cast<quint8>(m->defaultQualityFlag()), a);
             continue;
         }
         quint8 flag = static_cast<quint8>(sourceVar->defaultQualityFlag());
-        const QString text = fullMetaText(*sourceStation, sourceVar, &flag);
+        const QString text = fromMeta ? fullMetaText(*sourceStation, sourceVar, &flag)
+                                      : firstSampleText(*sourceStation, sourceVar, &flag);
         station->setMetaValue(k, text, convertedFlag(flag, sourceVar->qualityFlagSet(), schemeOf(m)), a);
     }
     if (m_importer)

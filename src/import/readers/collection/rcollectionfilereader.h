@@ -33,6 +33,9 @@ public:
 
     bool readHeader(RMessageLog *log, bool singleFile, bool autoCreate, bool quiet,
                     bool *interactiveAssociation) override;
+    // The source's meta variables feed the target's meta variables; its data
+    // variables stay data.
+    bool associateWithVariableSet(HUXVariableSet *target) override;
     bool buildImportVariables() override;
     QString sourceFileInfo() override;
     bool sourceInfoIsFileSignature() const override { return false; }

@@ -265,6 +265,7 @@ int RNetCdfFileReader::updateStationCount()
     const int64_t n64 = stationCount64(&countVar, nullptr);
     m_stationDims.clear();
     m_stationDivisors.clear();
+    m_recordDims.clear();
     m_emulationValid = false;
     // Station numbers are ints: a layout with more stations is refused, not
     // wrapped.
@@ -289,6 +290,7 @@ int RNetCdfFileReader::updateStationCount()
             m_stationDivisors.append(static_cast<int>(std::max<int64_t>(r, 1)));
         }
     }
+    updateRecordDims();
     if (collection) {
         collection->setStationCount(n);
         if (collection->isOpen())
@@ -296,6 +298,48 @@ int RNetCdfFileReader::updateStationCount()
     }
     m_emulationValid = true;
     return n;
+}
+
+void RNetCdfFileReader::updateRecordDims()
+{
+    // OceanSITES and Copernicus in-situ files of a moving platform give
+    // LATITUDE, LONGITUDE and POSITION dimensions of their own, as long as
+    // TIME: entry i of each belongs to record i. Read at their first index
+    // they would give every station the first record's position. Only a
+    // series of records qualifies (one station dimension), and only where no
+    // variable spans both dimensions: such a variable makes them two axes
+    // of a grid, whatever their lengths.
+    m_recordDims.clear();
+    if (m_stationDims.size() != 1 || m_raggedMode != 0)
+        return;
+    const RNcDimension *station = dimension(m_stationDims.first());
+    auto isRecordFamily = [this](const RNcDimension &d) {
+        return d.index == m_timeDim || d.index == m_lonDim || d.index == m_latDim
+               || qstricmp(d.name, "POSITION") == 0;
+    };
+    if (!station || !isRecordFamily(*station))
+        return;
+    for (const RNcDimension *d : qAsConst(m_dimensions)) {
+        if (d == station || !d->isUsed || d->isLeadDim || d->role == RNcDimension::StringLength
+            || d->isRagged || d->raggedCountVar >= 0 || d->fullLength != station->fullLength
+            || !isRecordFamily(*d))
+            continue;
+        bool crossed = false;
+        for (const RNcVariable *v : qAsConst(m_variables)) {
+            bool onStation = false;
+            bool onThis = false;
+            for (int j = 0; j < v->ndims; ++j) {
+                onStation = onStation || v->dimIds[j] == station->index;
+                onThis = onThis || v->dimIds[j] == d->index;
+            }
+            if (onStation && onThis) {
+                crossed = true;
+                break;
+            }
+        }
+        if (!crossed)
+            m_recordDims.insert(d->index, station->index);
+    }
 }
 
 int RNetCdfFileReader::limitStationCount(int maxStations)
@@ -361,6 +405,12 @@ int RNetCdfFileReader::selectStation(int station)
             continue;
         d->fixedIndex = d->incIDX * (r / divisor) + d->strtIDX;
         r %= divisor;
+    }
+    for (auto it = m_recordDims.cbegin(); it != m_recordDims.cend(); ++it) {
+        RNcDimension *d = dimension(it.key());
+        const RNcDimension *along = dimension(it.value());
+        if (d && along)
+            d->fixedIndex = along->fixedIndex;
     }
 
     // A ragged sample dimension starts at the first sample of the station's

@@ -859,11 +859,45 @@ int RNetCdfFileReader::parentVariableOf(const RNcVariable &var) const
     return -1;
 }
 
+QList<int> RNetCdfFileReader::sharedFlagParents(const RNcVariable &flag) const
+{
+    // OceanSITES and the in-situ formats flag the position of a record once:
+    // POSITION_QC holds the flags of LATITUDE and LONGITUDE alike, on a
+    // dimension of its own as long as theirs.
+    QList<int> parents;
+    if (qstricmp(flag.name, "POSITION_QC") != 0)
+        return parents;
+    for (const char *name : {"LATITUDE", "LONGITUDE"}) {
+        for (int i = 0; i < m_variables.size(); ++i) {
+            const RNcVariable *v = m_variables.at(i);
+            if (qstricmp(v->name, name) != 0 || v->flagVar >= 0 || v->ndims != flag.ndims)
+                continue;
+            bool sameShape = true;
+            for (int d = 0; d < v->ndims && sameShape; ++d) {
+                const RNcDimension *a = dimension(v->dimIds[d]);
+                const RNcDimension *b = dimension(flag.dimIds[d]);
+                sameShape = a && b && a->fullLength == b->fullLength;
+            }
+            if (sameShape) {
+                parents << i;
+                break;
+            }
+        }
+    }
+    return parents;
+}
+
 bool RNetCdfFileReader::linkFlagVariable(int index, RNcVariable &flag)
 {
-    const int parent = parentVariableOf(flag);
-    if (parent < 0)
+    QList<int> parents;
+    const int own = parentVariableOf(flag);
+    if (own >= 0)
+        parents << own;
+    else
+        parents = sharedFlagParents(flag);
+    if (parents.isEmpty())
         return false;
+    const int parent = parents.first();
     double code = flag.validMin;
     if (code == Missing && m_ncid >= 0 && !flag.isIndexVariable) {
         const size_t origin[RNcVariable::MaxDims] = {};
@@ -879,7 +913,8 @@ bool RNetCdfFileReader::linkFlagVariable(int index, RNcVariable &flag)
     // Codes from the character "0" up are stored as they are; small numbers
     // become the characters "0" ... "9".
     flag.flagOffset = code != Missing && code >= 32 ? 0 : 48;
-    m_variables.at(parent)->flagVar = index;
+    for (int p : qAsConst(parents))
+        m_variables.at(p)->flagVar = index;
     return true;
 }
 

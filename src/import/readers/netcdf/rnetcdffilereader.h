@@ -137,6 +137,9 @@ public:
     static bool isFlagVariableName(const char *name);
     int flagSchemeOf(const RNcVariable &var) const;
     int parentVariableOf(const RNcVariable &var) const;
+    // The variables a flag variable of a format's own name qualifies when
+    // its name gives no parent (POSITION_QC: LATITUDE and LONGITUDE).
+    QList<int> sharedFlagParents(const RNcVariable &flag) const;
     bool linkFlagVariable(int index, RNcVariable &flag);
     void linkErrorVariables();
     void markStringLengthDimensions();
@@ -205,6 +208,10 @@ public:
     int currentSampleCount() const { return m_currentSampleCount; }
     const QList<int> &stationDims() const { return m_stationDims; }
     const QList<int> &stationDivisors() const { return m_stationDivisors; }
+    // Dimensions that take the index of a station dimension (dimension ->
+    // station dimension): the LATITUDE, LONGITUDE and POSITION dimensions
+    // of a moving platform's series, as long as its TIME dimension.
+    const QMap<int, int> &recordDims() const { return m_recordDims; }
     const QMap<int, int> &varMap() const { return m_varMap; }
     QList<int> &digits() { return m_digits; }
     // The collection the emulation fills: the one set here, else the
@@ -216,6 +223,9 @@ public:
     // The instance dimension of a contiguous ragged layout (the dimension
     // of the primary variable's count variable), -1 for other layouts.
     int raggedInstanceDimension() const;
+    // The station dimension whose index the dimension takes; -1 when none
+    // (the dimension is a station dimension itself, or independent).
+    int recordDimensionOf(int dimIndex) const { return m_recordDims.value(dimIndex, -1); }
     // The instance of the current station on a count variable's dimension:
     // strtIDX + station * incIDX; -1 past the subset or the counts.
     int64_t raggedInstance(const RNcVariable &count) const;
@@ -331,6 +341,8 @@ public:
 protected:
     // Releases the netCDF handle and every record (also on a second analysis).
     void freeRecords();
+    // Finds the dimensions that follow the station dimension (recordDims).
+    void updateRecordDims();
 
     QString m_sideFolder;
     bool m_emulationValid = false;
@@ -348,6 +360,7 @@ protected:
     int m_currentSampleCount = 0;
     QList<int> m_stationDims;
     QList<int> m_stationDivisors;
+    QMap<int, int> m_recordDims;
     QList<RNcDimension *> m_dimensions;
     QList<RNcVariable *> m_variables;
     QList<int> m_digits;

@@ -329,7 +329,14 @@ void RNetCdfFileReader::dataDomain(HUXDomain &out, bool fullDimensions)
         out = domain;
         return;
     }
-    const bool shared = lonD == latD;
+    // Longitudes and latitudes on dimensions of their own that both follow
+    // the station dimension (a moving platform's series) pair index by
+    // index, as on one shared dimension.
+    auto stationDimOf = [this](const RNcDimension *dim) {
+        return m_stationDims.contains(dim->index) ? dim->index : recordDimensionOf(dim->index);
+    };
+    const bool paired = lonD != latD && stationDimOf(lonD) >= 0 && stationDimOf(lonD) == stationDimOf(latD);
+    const bool shared = lonD == latD || paired;
     const int64_t d = shared ? 2500 : 50;
     auto range = [&](const RNcDimension *dim, int64_t *first, int64_t *last, int64_t *step) {
         *first = fullDimensions ? 0 : dim->strtIDX;
@@ -344,11 +351,14 @@ void RNetCdfFileReader::dataDomain(HUXDomain &out, bool fullDimensions)
     };
 
     int64_t lonFirst, lonLast, lonStep, latFirst, latLast, latStep;
-    range(lonD, &lonFirst, &lonLast, &lonStep);
+    // Paired positions run over the stations' subset.
+    const RNcDimension *stations = paired ? dimension(stationDimOf(lonD)) : nullptr;
+    range(stations ? stations : lonD, &lonFirst, &lonLast, &lonStep);
     range(latD, &latFirst, &latLast, &latStep);
     if (shared) {
         for (int64_t i = lonFirst; i <= lonLast; i += lonStep) {
             lonD->fixedIndex = i;
+            latD->fixedIndex = i;
             visit();
         }
     } else {

@@ -548,10 +548,15 @@ int RNetCdfFileReader::readLevelValues(int var, int level, int n, const int *ind
             if (!multiply(dim->incIDX, level, &start) || !add(start, dim->strtIDX, &start))
                 start = -1;
             h.start[d] = start;
-        } else if (m_stationDims.contains(dimIndex)) {
-            h.start[d] = dim->strtIDX;
-            h.count[d] = dim->length;
-            h.stride[d] = dim->incIDX;
+        } else if (m_stationDims.contains(dimIndex) || recordDimensionOf(dimIndex) >= 0) {
+            // A dimension that follows a station dimension runs over that
+            // dimension's stations.
+            const RNcDimension *along = dimension(recordDimensionOf(dimIndex));
+            if (!along)
+                along = dim;
+            h.start[d] = along->strtIDX;
+            h.count[d] = along->length;
+            h.stride[d] = along->incIDX;
         } else if (dim->role == RNcDimension::StringLength) {
             h.count[d] = dim->fullLength;
         } else {

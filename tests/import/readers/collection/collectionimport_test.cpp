@@ -8,6 +8,7 @@
 #include "../../run/quietrunfixture.h"
 #include "sheetfixture.h"
 
+#include "metavartemplates.h"
 #include "rcollection.h"
 
 namespace collectionimport_test {
@@ -158,6 +159,92 @@ TEST_F(CollectionImport, AnUnreadableSourceIsRejectedAndNothingIsCreated)
     ASSERT_TRUE(testsupport::writeBytes(bad, "not a collection descriptor\n"));
     const RunResult r = importCollection({bad, at(QStringLiteral("src/absent.hux"))});
     EXPECT_TRUE(r.collectionPath.isEmpty());
+}
+
+
+// A collection whose samples carry positions of their own (a towed
+// instrument's track), in data variables labelled like the meta variables:
+// the stations keep their own headers, and the per-sample positions stay
+// data. A meta variable that the connection file feeds from a data
+// variable ("<Sounding>") takes that variable's first sample.
+TEST_F(CollectionImport, DataVariablesLabelledLikeMetaVariablesStayData)
+{
+    typedef HUXVariable V;
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("track"))));
+    const QString path = at(QStringLiteral("track/track.hux"));
+    struct Sample
+    {
+        double depth, lat, lon, sounding;
+    };
+    const double header[3][2] = {{-20.5, 10.25}, {-21.0, 10.5}, {-21.5, 10.75}};
+    {
+        QList<HUXVariable *> meta = createMandatoryMetaVariablesFor(102);
+        meta << new V(QStringLiteral("Bot. Depth"), QStringLiteral("m"), 1, HUXQualityFlagSet::HUX,
+                      V::METABOTDEPTH, V::FLOAT, 4);
+        QList<HUXVariable *> vars;
+        vars << sheetfixture::data(QStringLiteral("Depth"), QStringLiteral("m"), 1, HUXQualityFlagSet::HUX, V::FLOAT, 4)
+             << sheetfixture::data(QStringLiteral("Latitude"), QStringLiteral("degrees_north"), 4, HUXQualityFlagSet::HUX, V::DOUBLE, 8)
+             << sheetfixture::data(QStringLiteral("Longitude"), QStringLiteral("degrees_east"), 4, HUXQualityFlagSet::HUX, V::DOUBLE, 8)
+             << sheetfixture::data(QStringLiteral("Sounding"), QStringLiteral("m"), 1, HUXQualityFlagSet::HUX, V::FLOAT, 4);
+        HUXCollection c(path, QString());
+        ASSERT_TRUE(opstest::createAndOpen(c, meta, vars, 0));
+        for (int i = 0; i < 3; ++i) {
+            HUXStation s(&c, 100);
+            s.resetMetaData();
+            s.setTextValue(c.metaVariableByType(V::METACRUISE), 0, QStringLiteral("tow"), '1');
+            s.setTextValue(c.metaVariableByType(V::METASTATION), 0, QString::number(i + 1), '1');
+            s.setTextValue(c.metaVariableByType(V::METATYPE), 0, QStringLiteral("B"), '1');
+            s.setMetaValueByType(V::METALONGITUDE, header[i][1], '1');
+            s.setMetaValueByType(V::METALATITUDE, header[i][0], '1');
+            s.setMetaValueByType(V::METAYEAR, 2020, '1');
+            s.setMetaValueByType(V::METAMONTH, 3, '1');
+            s.setMetaValueByType(V::METADAY, 4 + i, '1');
+            const QVector<double> depth{5, 10, 15};
+            const QVector<double> lat{-30.0 - i, -30.5 - i, -31.0 - i};
+            const QVector<double> lon{50.0 + i, 50.5 + i, 51.0 + i};
+            const QVector<double> sounding{1200.0 + 100 * i, 1210.0 + 100 * i, 1220.0 + 100 * i};
+            const QVector<quint8> ones(3, '1');
+            ASSERT_EQ(s.setValues(c.variable(0), 3, depth.constData(), ones.constData()), HUX::NoErr);
+            ASSERT_EQ(s.setValues(c.variable(1), 3, lat.constData(), ones.constData()), HUX::NoErr);
+            ASSERT_EQ(s.setValues(c.variable(2), 3, lon.constData(), ones.constData()), HUX::NoErr);
+            ASSERT_EQ(s.setValues(c.variable(3), 3, sounding.constData(), ones.constData()), HUX::NoErr);
+            ASSERT_EQ(s.write(-1, false, false), HUX::NoErr);
+            c.backEnd()->writeStationCount(-1);
+        }
+        c.close();
+    }
+    const StoredCollection want = readCollection(path);
+    ASSERT_TRUE(want.ok) << want.error.toStdString();
+    ASSERT_EQ(want.stations.size(), 3);
+
+    for (const bool connections : {false, true}) {
+        SCOPED_TRACE(connections ? "with a connection file" : "without a connection file");
+        const QString file = at(QStringLiteral("track/hux_auto_import_settings"));
+        if (connections) {
+            ASSERT_TRUE(testsupport::writeBytes(file, "[MetaVar Connections]\nBot. Depth [m] = <Sounding>\n"));
+        }
+        const RunResult r = importCollection({path});
+        QFile::remove(file);
+        ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), 3) << r.log.join('\n').toStdString();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const StoredStation &g = r.stored.stations[i];
+            const StoredStation &w = want.stations[i];
+            EXPECT_EQ(g.lat, w.lat);
+            EXPECT_EQ(g.lon, w.lon);
+            EXPECT_EQ(g.label, w.label);
+            for (const char *name : {"Latitude", "Longitude", "Sounding"}) {
+                SCOPED_TRACE(name);
+                EXPECT_EQ(g.columns.value(QLatin1String(name)).values, w.columns.value(QLatin1String(name)).values);
+            }
+            const QString botDepth = g.meta.value(QStringLiteral("Bot. Depth"));
+            if (connections)
+                EXPECT_DOUBLE_EQ(botDepth.toDouble(), 1200.0 + 100 * i) << botDepth.toStdString();
+            else
+                EXPECT_EQ(botDepth, w.meta.value(QStringLiteral("Bot. Depth")));
+        }
+    }
 }
 
 } // namespace

@@ -204,6 +204,153 @@ TEST_F(NetCdfImport, ByteFlagsOfOceanSitesFilesAreTheirDigitCharacters)
     }
 }
 
+
+// An OceanSITES / Copernicus in-situ file of a moving platform written from
+// the format's description: one record per TIME, and the position of record
+// i is entry i of LATITUDE and LONGITUDE, which lie on dimensions of their
+// own (LATITUDE, LONGITUDE, as OceanSITES 1.1 and the in-situ files write
+// them, or POSITION) as long as TIME, or on TIME itself. POSITION_QC, on the
+// POSITION dimension, flags the position of record i: the flags of both
+// LATITUDE and LONGITUDE.
+QString movingPlatformCdl(int depths, const char *positionDims)
+{
+    const QString lat = positionDims ? QString::fromLatin1(positionDims) : QStringLiteral("LATITUDE");
+    const QString lon = positionDims ? QString::fromLatin1(positionDims) : QStringLiteral("LONGITUDE");
+    QString depthValues;
+    QString tempValues;
+    for (int z = 0; z < depths; ++z)
+        depthValues += (z ? QStringLiteral(", ") : QString()) + QString::number(0.5 + 10 * z);
+    for (int i = 0; i < 5; ++i)
+        for (int z = 0; z < depths; ++z)
+            tempValues += (i || z ? QStringLiteral(", ") : QString()) + QString::number(12.5 + 0.25 * i - z, 'f', 2);
+    return QStringLiteral(
+               "netcdf moving {\n"
+               "dimensions:\n"
+               "\tTIME = UNLIMITED ;\n"
+               "\tDEPTH = %1 ;\n"
+               "\tLATITUDE = 5 ;\n"
+               "\tLONGITUDE = 5 ;\n"
+               "\tPOSITION = 5 ;\n"
+               "variables:\n"
+               "\tdouble TIME(TIME) ;\n"
+               "\t\tTIME:long_name = \"time\" ;\n"
+               "\t\tTIME:standard_name = \"time\" ;\n"
+               "\t\tTIME:units = \"days since 1950-01-01T00:00:00Z\" ;\n"
+               "\t\tTIME:axis = \"T\" ;\n"
+               "\tfloat DEPTH(DEPTH) ;\n"
+               "\t\tDEPTH:long_name = \"Depth of each measurement\" ;\n"
+               "\t\tDEPTH:standard_name = \"depth\" ;\n"
+               "\t\tDEPTH:units = \"meter\" ;\n"
+               "\t\tDEPTH:positive = \"down\" ;\n"
+               "\t\tDEPTH:axis = \"Z\" ;\n"
+               "\tfloat LATITUDE(%3) ;\n"
+               "\t\tLATITUDE:long_name = \"Latitude of each location\" ;\n"
+               "\t\tLATITUDE:standard_name = \"latitude\" ;\n"
+               "\t\tLATITUDE:units = \"degrees_north\" ;\n"
+               "\t\tLATITUDE:axis = \"Y\" ;\n"
+               "\tfloat LONGITUDE(%4) ;\n"
+               "\t\tLONGITUDE:long_name = \"Longitude of each location\" ;\n"
+               "\t\tLONGITUDE:standard_name = \"longitude\" ;\n"
+               "\t\tLONGITUDE:units = \"degrees_east\" ;\n"
+               "\t\tLONGITUDE:axis = \"X\" ;\n"
+               "\tbyte POSITION_QC(POSITION) ;\n"
+               "\t\tPOSITION_QC:long_name = \"quality flag\" ;\n"
+               "\t\tPOSITION_QC:conventions = \"OceanSITES reference table 2\" ;\n"
+               "\t\tPOSITION_QC:_FillValue = -128b ;\n"
+               "\t\tPOSITION_QC:valid_min = 0b ;\n"
+               "\t\tPOSITION_QC:valid_max = 9b ;\n"
+               "\tfloat TEMP(TIME, DEPTH) ;\n"
+               "\t\tTEMP:long_name = \"Sea temperature\" ;\n"
+               "\t\tTEMP:standard_name = \"sea_water_temperature\" ;\n"
+               "\t\tTEMP:units = \"degree_Celsius\" ;\n"
+               "\t\tTEMP:_FillValue = 9.96921e+36f ;\n"
+               "\n"
+               "// global attributes:\n"
+               "\t\t:data_type = \"OceanSITES trajectory data\" ;\n"
+               "\t\t:format_version = \"1.1\" ;\n"
+               "\t\t:conventions = \"OceanSITES Manual 1.1, CF-1.1\" ;\n"
+               "data:\n"
+               " TIME = 22837.5, 22837.75, 22838, 22838.25, 22838.5 ;\n"
+               " DEPTH = %2 ;\n"
+               " LATITUDE = 48.25, 48.5, 48.75, 49, 49.25 ;\n"
+               " LONGITUDE = -44.125, -43.875, -43.5, -43.25, -43 ;\n"
+               " POSITION_QC = 1, 2, 1, 3, 8 ;\n"
+               " TEMP = %5 ;\n"
+               "}\n")
+        .arg(depths)
+        .arg(depthValues, lat, lon, tempValues);
+}
+
+TEST_F(NetCdfImport, EveryRecordOfAMovingPlatformKeepsItsOwnPosition)
+{
+    ASSERT_TRUE(testsupport::pythonHas({QStringLiteral("netCDF4")}));
+    struct Case
+    {
+        const char *name;
+        int depths;
+        const char *positionDims; // null: LATITUDE and LONGITUDE dimensions
+    } cases[] = {
+        {"own_dimensions", 1, nullptr},
+        {"own_dimensions_two_depths", 2, nullptr},
+        {"position_dimension", 2, "POSITION"},
+        {"along_time", 2, "TIME"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = at(QLatin1String(c.name) + QStringLiteral(".d"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QString error;
+        const QString file = ncfixture::makeNc(folder, QStringLiteral("moving"), movingPlatformCdl(c.depths, c.positionDims),
+                                               QStringLiteral("nc3"), &error);
+        ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+
+        // Per TIME record: latitude, longitude, position flag and the
+        // temperatures, as netCDF4 reads them.
+        bool ok = false;
+        const QByteArray text = testsupport::runPython(
+            QStringLiteral("import netCDF4\n"
+                           "d = netCDF4.Dataset('%1')\n"
+                           "for i in range(len(d.dimensions['TIME'])):\n"
+                           "    print(float(d['LATITUDE'][i]), float(d['LONGITUDE'][i]), int(d['POSITION_QC'][i]),\n"
+                           "          ' '.join(repr(float(t)) for t in d['TEMP'][i, :]))\n")
+                .arg(file),
+            &ok);
+        ASSERT_TRUE(ok) << text.constData();
+        const QStringList records = QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(records.size(), 5);
+
+        const RunResult r = importCollection(file);
+        const std::string log = r.log.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(r.stored.ok) << log;
+        ASSERT_EQ(r.stored.stations.size(), records.size()) << log;
+        for (int i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QStringList want = records.at(i).split(QLatin1Char(' '));
+            const double lat = want.at(0).toDouble();
+            const double lon = want.at(1).toDouble();
+            const StoredStation &got = r.stored.stations[i];
+            EXPECT_NEAR(got.lat, lat, 1e-5);
+            EXPECT_NEAR(ncroad::lon360(got.lon), ncroad::lon360(lon), 1e-5);
+            ASSERT_EQ(got.samples, c.depths);
+            // The positions stay data variables too, with the record's
+            // values and the record's POSITION_QC flag ("0" to "9").
+            const char flag = static_cast<char>('0' + want.at(2).toInt());
+            for (const auto &column : {std::make_pair("LATITUDE", lat), std::make_pair("LONGITUDE", lon)}) {
+                SCOPED_TRACE(column.first);
+                ASSERT_TRUE(got.columns.contains(QLatin1String(column.first)));
+                const StoredColumn &values = got.columns.value(QLatin1String(column.first));
+                ASSERT_FALSE(values.values.isEmpty());
+                EXPECT_NEAR(values.values.first(), column.second, 1e-5);
+                EXPECT_EQ(char(values.flags.value(0)), flag);
+            }
+            const StoredColumn &temp = got.columns.value(QStringLiteral("TEMP"));
+            ASSERT_EQ(temp.values.size(), c.depths);
+            for (int z = 0; z < c.depths; ++z)
+                EXPECT_NEAR(temp.values[z], want.at(3 + z).toDouble(), 1e-5) << "depth " << z;
+        }
+    }
+}
+
 } // namespace
 
 } // namespace netcdfimport_test

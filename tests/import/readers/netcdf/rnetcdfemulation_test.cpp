@@ -6,6 +6,7 @@
 #include "ncemulationrecords.h"
 
 #include "calendar.h"
+#include "huxdomain.h"
 #include "huxsamplefilter.h"
 #include "huxstation.h"
 #include "huxvariable.h"
@@ -455,6 +456,70 @@ TEST(NetCdfAutoSetUp, NeedsPositionsAndThinsLargeGrids)
     int id = 0;
     grid.getPrimaryVariable(&id, nullptr, nullptr);
     EXPECT_EQ(id, -1);
+}
+
+// LATITUDE, LONGITUDE and POSITION dimensions as long as TIME (a moving
+// platform's OceanSITES file) follow the stations along TIME, with values
+// read at the station's index, in station reads and in level reads. The
+// same lengths with a variable across the dimensions make a grid, whose
+// stations step along each of them as before.
+TEST(NetCdfAutoSetUp, PositionDimensionsAsLongAsTimeFollowItsStations)
+{
+    for (const bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "grid" : "moving platform");
+        RecordReader r;
+        const int time = r.dim("TIME", 5, RNcDimension::T);
+        const int depth = r.dim("DEPTH", 1, RNcDimension::Z);
+        const int lat = r.dim("LATITUDE", 5, RNcDimension::Y);
+        const int lon = r.dim("LONGITUDE", 5, RNcDimension::X);
+        const int position = r.dim("POSITION", 5);
+        r.setValues(r.coord(time, "days since 1950-01-01T00:00:00Z"), {1, 2, 3, 4, 5});
+        r.setValues(r.coord(depth, "m"), {0.5});
+        const int latVar = r.coord(lat, "degrees_north");
+        const int lonVar = r.coord(lon, "degrees_east");
+        r.setValues(latVar, {40, 41, 42, 43, 44});
+        r.setValues(lonVar, {-10, -11, -12, -13, -14});
+        const int system = r.var("POSITIONING", {position});
+        r.setValues(system, {7, 8, 9, 10, 11});
+        if (grid)
+            r.var("TEMP", {time, depth, lat, lon}, "degC");
+        else
+            r.var("TEMP", {time, depth}, "degC");
+        auto set = netCdfMetaSet();
+        ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+        if (grid) {
+            EXPECT_TRUE(r.recordDims().isEmpty());
+            EXPECT_EQ(r.stationDims(), (QList<int>{time, lat, lon}));
+            EXPECT_EQ(r.updateStationCount(), 125);
+            r.selectStation(7); // time 0, latitude 1, longitude 2
+            EXPECT_EQ(r.d(lat).fixedIndex, 1);
+            EXPECT_EQ(r.d(lon).fixedIndex, 2);
+            continue;
+        }
+        EXPECT_EQ(r.stationDims(), QList<int>{time});
+        EXPECT_EQ(r.recordDims(), (QMap<int, int>{{lat, time}, {lon, time}, {position, time}}));
+        ASSERT_EQ(r.updateStationCount(), 5);
+        RNcHyperslab h;
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            r.selectStation(i);
+            double x = -1, y = -1;
+            r.stationPosition(&x, &y, h);
+            EXPECT_EQ(y, 40 + i);
+            EXPECT_EQ(x, 350 - i);
+            double p = -1;
+            ASSERT_EQ(r.readStationValues(system, 1, &p), 1);
+            EXPECT_EQ(p, 7 + i);
+        }
+        std::vector<double> level(5, -1);
+        const std::vector<int> map{0, 1, 2, 3, 4};
+        ASSERT_EQ(r.readLevelValues(latVar, 0, 5, map.data(), level.data()), 5);
+        EXPECT_EQ(level, (std::vector<double>{40, 41, 42, 43, 44}));
+        HUXDomain domain;
+        r.dataDomain(domain, true);
+        EXPECT_EQ(domain.latExtent(), 4);
+        EXPECT_EQ(domain.lonExtent(), 4);
+    }
 }
 
 // --- Files made by ncgen, compared with what Python's netCDF4 reads ---------
