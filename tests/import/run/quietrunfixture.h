@@ -81,23 +81,32 @@ inline bool isText(int valueType)
            || valueType == HUXVariable::NCSTRING;
 }
 
-// Every station of the collection at path, through a collection object of
-// its own opened read-only.
-inline StoredCollection readCollection(const QString &path)
+// Opens a collection a run has just written, read-only; false, with the
+// reason, when it cannot be opened. The run's release of exclusive access
+// reaches the lock file through the lock's own thread, a moment later: wait
+// for it.
+inline bool openAfterRun(HUXCollection &c, QString *error)
 {
-    StoredCollection out;
-    HUXCollection c(path, QString());
-    // The run's release of exclusive access reaches the lock file through
-    // the lock's own thread, a moment later: wait for it.
     HUX::Status opened = c.open(1, QString());
     for (int i = 0; i < 100 && opened == HUX::CollOpenErr; ++i) {
         QThread::msleep(20);
         opened = c.open(1, QString());
     }
     if (opened != HUX::NoErr && opened != HUX::CollReadOnly) {
-        out.error = QStringLiteral("open failed: %1 %2").arg(int(opened)).arg(HUX::lastErrorText());
-        return out;
+        *error = QStringLiteral("open failed: %1 %2").arg(int(opened)).arg(HUX::lastErrorText());
+        return false;
     }
+    return true;
+}
+
+// Every station of the collection at path, through a collection object of
+// its own opened read-only.
+inline StoredCollection readCollection(const QString &path)
+{
+    StoredCollection out;
+    HUXCollection c(path, QString());
+    if (!openAfterRun(c, &out.error))
+        return out;
     if (c.primaryVariable())
         out.primary = c.primaryVariable()->label();
     for (HUXVariable *v : c.variables()) {
