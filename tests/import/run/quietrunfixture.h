@@ -313,6 +313,34 @@ inline void expectStation(const StoredStation &st, const QVector<SheetLine> &lin
     }
 }
 
+// Whether a warning or error of the log names the line (part, then the
+// number, as in "line=12") and the file. An entry without the file name
+// belongs to the file whose summary follows it.
+inline bool logNamesFileAndLine(const QStringList &log, const QString &fileName, int line,
+                                const char *part = "line=")
+{
+    const QString number = QString::number(line);
+    const QLatin1String tag(part);
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &e = log.at(i);
+        if (!e.contains(QLatin1String("WARNING:")) && !e.contains(QLatin1String("ERROR:")))
+            continue;
+        bool named = false;
+        for (int at = e.indexOf(tag); at >= 0 && !named; at = e.indexOf(tag, at + 1)) {
+            const QString after = e.mid(at + tag.size()).trimmed();
+            named = after.startsWith(number) && !(after.size() > number.size() && after.at(number.size()).isDigit());
+        }
+        if (!named)
+            continue;
+        if (e.contains(fileName))
+            return true;
+        for (int j = i + 1; j < log.size(); ++j)
+            if (log.at(j).contains(QLatin1String(" file: ")))
+                return log.at(j).contains(fileName);
+    }
+    return false;
+}
+
 // Runs python3 with a script file; true when it exited with 0.
 inline bool runPythonScript(const QString &scriptPath, const QStringList &args, QString *errors = nullptr)
 {
