@@ -7,7 +7,9 @@
 
 #include "rmainwindow.h"
 
+#include "../import/run/quietrunfixture.h"
 #include "../views/viewscollection.h"
+#include "stagedwindow.h"
 
 #include "appstatus.h"
 #include "huxcollection.h"
@@ -64,58 +66,22 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// An installation the program accepts: the program itself, the PostScript
-// prolog, the support data of the build tree and an empty coastline folder.
-void makeInstallation(const QString &folder)
-{
-    const QString stage = QStringLiteral(TIDESCOPE_STAGE_DIR);
-    QDir().mkpath(folder + QStringLiteral("/bin_l64"));
-    QDir().mkpath(folder + QStringLiteral("/coast"));
-    QFile::link(QStringLiteral(TIDESCOPE_HUX_PROGRAM), folder + QStringLiteral("/bin_l64/hux"));
-    QFile::link(stage + QStringLiteral("/bin_l64/Inkplot4.ps"),
-                folder + QStringLiteral("/bin_l64/Inkplot4.ps"));
-    QFile::link(stage + QStringLiteral("/include"), folder + QStringLiteral("/include"));
-}
-
 // ---------------------------------------------------------------------------
 // In the program's own process.
 
-class CommandFileTest : public ::testing::Test
+class CommandFileTest : public stagedwindow::StagedWindowTest<>
 {
 protected:
+    // The view tests' collection is on disk before the window starts.
     void SetUp() override
     {
-        ASSERT_TRUE(root.isValid());
-        dir = root.path() + QLatin1Char('/');
-        home = dir + QStringLiteral("home/");
-        QDir().mkpath(home);
-        makeInstallation(dir + QStringLiteral("install"));
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
-        qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(dir + "install"));
-        AppStatus::instance().setStatus(AppStatus::NoCollection);
-
+        makeHome();
+        if (HasFatalFailure())
+            return;
         collectionPath = dir + QStringLiteral("data/Stations.hux");
         QDir().mkpath(dir + QStringLiteral("data"));
         ASSERT_TRUE(viewstest::makeViewsCollection(collectionPath, 18));
-        w = RMainWindow::instance();
-        ASSERT_NE(w, nullptr);
-        w->show();
-        w->releaseCollectionLayout(nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    }
-
-    void TearDown() override
-    {
-        if (RMainWindow *window = RMainWindow::existingInstance()) {
-            window->setQuiet(true);
-            window->collectionManager()->closeCollection(true, false);
-            delete window;
-        }
-        qputenv("HOME", savedHome);
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv(RMainWindow::InstallationEnvironment);
+        showWindow();
     }
 
     // Writes the lines as the command file "name" in the test folder and
@@ -137,13 +103,8 @@ protected:
         return logs;
     }
 
-    QTemporaryDir root;
-    QString dir;
-    QString home;
     QString collectionPath;
     QString cmdPath;
-    QByteArray savedHome;
-    RMainWindow *w = nullptr;
 };
 
 TEST_F(CommandFileTest, AnEmptyFileRunsNothingAndRestoresQuietMode)
@@ -671,17 +632,8 @@ ImportedCollection readImported(const QString &path)
 {
     ImportedCollection out;
     HUXCollection c(path, QString());
-    HUX::Status opened = c.open(1, QString());
-    // The run's release of its exclusive access reaches the lock a moment
-    // later.
-    for (int i = 0; i < 100 && opened == HUX::CollOpenErr; ++i) {
-        QThread::msleep(20);
-        opened = c.open(1, QString());
-    }
-    if (opened != HUX::NoErr && opened != HUX::CollReadOnly) {
-        out.error = QStringLiteral("open failed: %1").arg(int(opened));
+    if (!importrun::openAfterRun(c, &out.error))
         return out;
-    }
     out.stations = c.stationCount();
     for (HUXVariable *v : c.variables())
         out.labels << v->label();
@@ -1058,7 +1010,7 @@ protected:
         suiteRoot = new QTemporaryDir;
         ASSERT_TRUE(suiteRoot->isValid());
         const QString dir = suiteRoot->path() + QLatin1Char('/');
-        makeInstallation(dir + QStringLiteral("install"));
+        stagedwindow::makeInstallation(dir + QStringLiteral("install"));
         // Qt's offscreen platform keeps its screen to the end of the
         // process; the leak checker passes over it, as in the test programs.
         writeFile(dir + QStringLiteral("lsan.supp"),

@@ -17,6 +17,7 @@
 #include "rmainwindow.h"
 
 #include "../import/run/quietrunfixture.h"
+#include "stagedwindow.h"
 
 #include "appstatus.h"
 #include "rimporthost.h"
@@ -246,48 +247,9 @@ struct VariableTally
     QString firstDifference;
 };
 
-class RealFileImport : public ::testing::TestWithParam<RealFile>
+class RealFileImport : public stagedwindow::StagedWindowTest<::testing::TestWithParam<RealFile>>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(root.isValid());
-        dir = root.path() + QLatin1Char('/');
-        home = dir + QStringLiteral("home/");
-        QDir().mkpath(home);
-        // An installation the program accepts: the program, the PostScript
-        // prolog, the support data of the build tree, no coastlines.
-        const QString install = dir + QStringLiteral("install");
-        const QString stage = QStringLiteral(TIDESCOPE_STAGE_DIR);
-        QDir().mkpath(install + QStringLiteral("/bin_l64"));
-        QDir().mkpath(install + QStringLiteral("/coast"));
-        QFile::link(QStringLiteral(TIDESCOPE_HUX_PROGRAM), install + QStringLiteral("/bin_l64/hux"));
-        QFile::link(stage + QStringLiteral("/bin_l64/Inkplot4.ps"), install + QStringLiteral("/bin_l64/Inkplot4.ps"));
-        QFile::link(stage + QStringLiteral("/include"), install + QStringLiteral("/include"));
-        savedHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
-        qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(dir + "install"));
-        AppStatus::instance().setStatus(AppStatus::NoCollection);
-        w = RMainWindow::instance();
-        ASSERT_NE(w, nullptr);
-        w->show();
-        w->releaseCollectionLayout(nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    }
-
-    void TearDown() override
-    {
-        if (RMainWindow *window = RMainWindow::existingInstance()) {
-            window->setQuiet(true);
-            window->collectionManager()->closeCollection(true, false);
-            delete window;
-        }
-        qputenv("HOME", savedHome);
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv(RMainWindow::InstallationEnvironment);
-    }
-
     // The text of every import and analysis log below the test's folder,
     // and the program's run log.
     QString logs() const
@@ -839,10 +801,6 @@ protected:
         }
     }
 
-    QTemporaryDir root;
-    QString dir, home;
-    QByteArray savedHome;
-    RMainWindow *w = nullptr;
     QStringList findings, notes;
     int fileScheme = -1;
 };

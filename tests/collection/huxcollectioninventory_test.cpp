@@ -99,6 +99,25 @@ protected:
         ASSERT_TRUE(inv);
     }
     QString cachePath() const { return dir.filePath("g.inventory"); }
+    // Writes the bytes as the cache file with the modification time given
+    // (the inventory takes a cache file older than the collection for
+    // stale).
+    void putCache(const QByteArray &bytes, const QDateTime &when)
+    {
+        ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
+        QFile f(cachePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    // Writes the bytes as the cache file in place of the one there, keeping
+    // its time, with a fill ratio of 7.25, which no scan gives: tables that
+    // hold it came from the file.
+    void putMarkedCache(QByteArray bytes)
+    {
+        const double marker = 7.25;
+        std::memcpy(bytes.data() + 12, &marker, 8);
+        putCache(bytes, QFileInfo(cachePath()).lastModified());
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<HUXCollection> c;
@@ -246,15 +265,7 @@ TEST_F(Inventory, ReloadsFromItsCacheFile)
 
     // Mark the cache: a fill ratio no scan gives proves the tables came
     // from the file.
-    QByteArray bytes = testsupport::readBytes(cachePath());
-    const double marker = 7.25;
-    std::memcpy(bytes.data() + 12, &marker, 8);
-    const QDateTime time = QFileInfo(cachePath()).lastModified();
-    ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
-    QFile f(cachePath());
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(putMarkedCache(testsupport::readBytes(cachePath())));
 
     HUXCollectionInventory loaded(c.get());
     EXPECT_EQ(loaded.build(), 2);
@@ -336,15 +347,8 @@ TEST_F(Inventory, TheDomainHoldsThePositionsOfTheTables)
     const QByteArray now = limitBytes(*inv->domain());
     ASSERT_EQ(bytes.count(now), 2);
     bytes.replace(now, limitBytes(headerBox));
-    // A fill ratio no scan gives shows that the domains came from the file.
-    const double marker = 7.25;
-    std::memcpy(bytes.data() + 12, &marker, 8);
-    const QDateTime time = QFileInfo(cachePath()).lastModified();
-    ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
-    QFile f(cachePath());
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-    f.close();
+    // The marked fill ratio shows that the domains came from the file.
+    ASSERT_NO_FATAL_FAILURE(putMarkedCache(bytes));
 
     HUXCollectionInventory loaded(c.get());
     ASSERT_EQ(loaded.build(), 1);
@@ -358,15 +362,9 @@ TEST_F(Inventory, StaleOrDamagedCacheIsRebuilt)
     const QByteArray good = testsupport::readBytes(cachePath());
     ASSERT_FALSE(good.isEmpty());
     const QDateTime time = QFileInfo(cachePath()).lastModified();
-    auto putBack = [&](const QByteArray &bytes, const QDateTime &when) {
-        ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
-        QFile f(cachePath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
-    };
 
     // Older than the collection's files.
-    putBack(good, c->lastModified().addSecs(-60));
+    putCache(good, c->lastModified().addSecs(-60));
     HUXCollectionInventory stale(c.get());
     EXPECT_EQ(stale.record()->loadCacheFile(cachePath()), 0);
     EXPECT_FALSE(QFileInfo::exists(cachePath()));
@@ -377,7 +375,7 @@ TEST_F(Inventory, StaleOrDamagedCacheIsRebuilt)
     QByteArray magic = good;
     magic[0] = 'x';
     for (const QByteArray &bytes : {good.left(good.size() - 3), version, magic}) {
-        putBack(bytes, time);
+        putCache(bytes, time);
         HUXCollectionInventory damaged(c.get());
         EXPECT_EQ(damaged.record()->loadCacheFile(cachePath()), 0);
         EXPECT_FALSE(QFileInfo::exists(cachePath()));
@@ -626,12 +624,6 @@ TEST_F(Inventory, ReadOnlySessionWritesAndDeletesNoCacheFile)
     const QDateTime time = QFileInfo(cachePath()).lastModified();
     c->close();
 
-    auto put = [&](const QByteArray &bytes, const QDateTime &when) {
-        ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
-        QFile f(cachePath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
-    };
     QByteArray damaged = good;
     damaged[0] = 'x';
     struct Case
@@ -644,7 +636,7 @@ TEST_F(Inventory, ReadOnlySessionWritesAndDeletesNoCacheFile)
                           {"damaged", damaged, time},
                           {"cut short", good.left(good.size() - 3), time}};
     for (const Case &k : cases) {
-        put(k.bytes, k.time);
+        putCache(k.bytes, k.time);
         {
             std::unique_ptr<HUXCollection> reader = openGenericCollection(dir.filePath("g.var"), 1);
             ASSERT_TRUE(reader) << k.what;
@@ -695,11 +687,7 @@ TEST_F(Inventory, CountsTheFileCannotHoldAreDamage)
             bytes[28] = char(k.value);
         else
             std::memcpy(bytes.data() + k.offset, &k.value, 4);
-        ASSERT_TRUE(testsupport::writeBytes(cachePath(), bytes));
-        QFile f(cachePath());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
-        f.close();
+        ASSERT_NO_FATAL_FAILURE(putCache(bytes, time));
         HUXCollectionInventory loaded(c.get());
         EXPECT_EQ(loaded.record()->loadCacheFile(cachePath()), 0) << k.what;
         EXPECT_EQ(loaded.build(), 2) << k.what;

@@ -40,33 +40,14 @@ const QVector<QPointF> Kerguelen = {{68.12345678, -48.40}, {69.30, -47.76543210}
 const QVector<QPointF> Fiji = {{179.12345678, -16.30}, {-179.40, -17.20},
                                {179.80, -15.87654321}, {-179.95, -16.65}};
 
+// Station i at the position at[i], with three samples.
 std::unique_ptr<RCollection> makeCollection(const QString &path, const QVector<QPointF> &at)
 {
-    {
-        std::unique_ptr<HUXCollection> c = binarytest::createCollection(
-            path, QString(), binarytest::mandatoryMeta(102), binarytest::profileVariables(), 0);
-        if (!c) {
-            ADD_FAILURE() << "collection not created: " << qPrintable(HUX::lastErrorText());
-            return nullptr;
-        }
-        for (int i = 0; i < at.size(); ++i) {
-            HUXStation s(c.get(), 100);
-            binarytest::fillProfile(s, *c, QStringLiteral("S%1").arg(i), 3, i);
-            binarytest::setMeta(s, V::METALONGITUDE, at[i].x());
-            binarytest::setMeta(s, V::METALATITUDE, at[i].y());
-            if (s.write(-1, false, true) != HUX::NoErr) {
-                ADD_FAILURE() << "station " << i << ": " << qPrintable(HUX::lastErrorText());
-                return nullptr;
-            }
-        }
-        c->backEnd()->writeStationCount(-1);
-    }
-    std::unique_ptr<RCollection> c(new RCollection(path, QString()));
-    if (c->open(3, QString()) != HUX::NoErr) {
-        ADD_FAILURE() << "collection not opened: " << qPrintable(HUX::lastErrorText());
-        return nullptr;
-    }
-    return c;
+    return viewstest::makeCollectionOf(path, at.size(), [&](HUXStation &s, HUXCollection &c, int i) {
+        binarytest::fillProfile(s, c, QStringLiteral("S%1").arg(i), 3, i);
+        binarytest::setMeta(s, V::METALONGITUDE, at[i].x());
+        binarytest::setMeta(s, V::METALATITUDE, at[i].y());
+    });
 }
 
 struct Case

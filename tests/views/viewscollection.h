@@ -16,6 +16,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace viewstest {
@@ -37,7 +38,12 @@ inline double latitudeOf(int i)
     return -40.0 + 5.0 * i;
 }
 
-inline std::unique_ptr<RCollection> makeViewsCollection(const QString &path, int stations)
+// A collection of the given number of stations, each filled by fill (its
+// samples and meta values) and written through the storage front end, then
+// opened as the application opens a collection.
+inline std::unique_ptr<RCollection>
+makeCollectionOf(const QString &path, int stations,
+                 const std::function<void(HUXStation &, HUXCollection &, int)> &fill)
 {
     {
         std::unique_ptr<HUXCollection> c = binarytest::createCollection(
@@ -48,12 +54,7 @@ inline std::unique_ptr<RCollection> makeViewsCollection(const QString &path, int
         }
         for (int i = 0; i < stations; ++i) {
             HUXStation s(c.get(), 100);
-            binarytest::fillProfile(s, *c, QStringLiteral("S%1").arg(i), samplesOf(i), i);
-            binarytest::setMetaText(s, *c, V::METACRUISE, QStringLiteral("CR%1").arg(i / 3));
-            binarytest::setMetaText(s, *c, V::METATYPE,
-                                    i % 2 == 0 ? QStringLiteral("B") : QStringLiteral("C"));
-            binarytest::setMeta(s, V::METALONGITUDE, longitudeOf(i));
-            binarytest::setMeta(s, V::METALATITUDE, latitudeOf(i));
+            fill(s, *c, i);
             if (s.write(-1, false, true) != HUX::NoErr) {
                 ADD_FAILURE() << "station " << i << ": " << qPrintable(HUX::lastErrorText());
                 return nullptr;
@@ -67,6 +68,17 @@ inline std::unique_ptr<RCollection> makeViewsCollection(const QString &path, int
         return nullptr;
     }
     return c;
+}
+
+inline std::unique_ptr<RCollection> makeViewsCollection(const QString &path, int stations)
+{
+    return makeCollectionOf(path, stations, [](HUXStation &s, HUXCollection &c, int i) {
+        binarytest::fillProfile(s, c, QStringLiteral("S%1").arg(i), samplesOf(i), i);
+        binarytest::setMetaText(s, c, V::METACRUISE, QStringLiteral("CR%1").arg(i / 3));
+        binarytest::setMetaText(s, c, V::METATYPE, i % 2 == 0 ? QStringLiteral("B") : QStringLiteral("C"));
+        binarytest::setMeta(s, V::METALONGITUDE, longitudeOf(i));
+        binarytest::setMeta(s, V::METALATITUDE, latitudeOf(i));
+    });
 }
 
 } // namespace viewstest

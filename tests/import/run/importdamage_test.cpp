@@ -5,7 +5,6 @@
 
 #include "quietrunfixture.h"
 
-#include <cstring>
 #include <functional>
 #include <random>
 
@@ -117,30 +116,6 @@ const Damage Damages[] = {
 class ImportDamage : public ImportRunTest
 {
 };
-
-// The entries of the log that belong to the file and name the line.
-bool logNamesFileAndLine(const QStringList &log, const QString &fileName, int line, const char *part)
-{
-    const QString number = QString::number(line);
-    for (int i = 0; i < log.size(); ++i) {
-        const QString &e = log.at(i);
-        const bool tagged = e.contains(QLatin1String("WARNING:")) || e.contains(QLatin1String("ERROR:"));
-        const int at = e.indexOf(QLatin1String(part));
-        if (!tagged || at < 0)
-            continue;
-        const QString after = e.mid(at + int(strlen(part))).trimmed();
-        if (!after.startsWith(number) || (after.size() > number.size() && after.at(number.size()).isDigit()))
-            continue;
-        if (e.contains(fileName))
-            return true;
-        // An entry without the file name belongs to the file whose summary
-        // follows it.
-        for (int j = i + 1; j < log.size(); ++j)
-            if (log.at(j).contains(QLatin1String(" file: ")))
-                return log.at(j).contains(fileName);
-    }
-    return false;
-}
 
 TEST_F(ImportDamage, EachDamageIsLoggedWithItsLineAndLeavesOnlyWholeStations)
 {

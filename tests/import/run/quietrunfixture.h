@@ -81,23 +81,32 @@ inline bool isText(int valueType)
            || valueType == HUXVariable::NCSTRING;
 }
 
-// Every station of the collection at path, through a collection object of
-// its own opened read-only.
-inline StoredCollection readCollection(const QString &path)
+// Opens a collection a run has just written, read-only; false, with the
+// reason, when it cannot be opened. The run's release of exclusive access
+// reaches the lock file through the lock's own thread, a moment later: wait
+// for it.
+inline bool openAfterRun(HUXCollection &c, QString *error)
 {
-    StoredCollection out;
-    HUXCollection c(path, QString());
-    // The run's release of exclusive access reaches the lock file through
-    // the lock's own thread, a moment later: wait for it.
     HUX::Status opened = c.open(1, QString());
     for (int i = 0; i < 100 && opened == HUX::CollOpenErr; ++i) {
         QThread::msleep(20);
         opened = c.open(1, QString());
     }
     if (opened != HUX::NoErr && opened != HUX::CollReadOnly) {
-        out.error = QStringLiteral("open failed: %1 %2").arg(int(opened)).arg(HUX::lastErrorText());
-        return out;
+        *error = QStringLiteral("open failed: %1 %2").arg(int(opened)).arg(HUX::lastErrorText());
+        return false;
     }
+    return true;
+}
+
+// Every station of the collection at path, through a collection object of
+// its own opened read-only.
+inline StoredCollection readCollection(const QString &path)
+{
+    StoredCollection out;
+    HUXCollection c(path, QString());
+    if (!openAfterRun(c, &out.error))
+        return out;
     if (c.primaryVariable())
         out.primary = c.primaryVariable()->label();
     for (HUXVariable *v : c.variables()) {
@@ -302,6 +311,34 @@ inline void expectStation(const StoredStation &st, const QVector<SheetLine> &lin
         EXPECT_FLOAT_EQ(depth.values[k], lines[k].depth) << k;
         EXPECT_FLOAT_EQ(temp.values[k], lines[k].temperature) << k;
     }
+}
+
+// Whether a warning or error of the log names the line (part, then the
+// number, as in "line=12") and the file. An entry without the file name
+// belongs to the file whose summary follows it.
+inline bool logNamesFileAndLine(const QStringList &log, const QString &fileName, int line,
+                                const char *part = "line=")
+{
+    const QString number = QString::number(line);
+    const QLatin1String tag(part);
+    for (int i = 0; i < log.size(); ++i) {
+        const QString &e = log.at(i);
+        if (!e.contains(QLatin1String("WARNING:")) && !e.contains(QLatin1String("ERROR:")))
+            continue;
+        bool named = false;
+        for (int at = e.indexOf(tag); at >= 0 && !named; at = e.indexOf(tag, at + 1)) {
+            const QString after = e.mid(at + tag.size()).trimmed();
+            named = after.startsWith(number) && !(after.size() > number.size() && after.at(number.size()).isDigit());
+        }
+        if (!named)
+            continue;
+        if (e.contains(fileName))
+            return true;
+        for (int j = i + 1; j < log.size(); ++j)
+            if (log.at(j).contains(QLatin1String(" file: ")))
+                return log.at(j).contains(fileName);
+    }
+    return false;
 }
 
 // Runs python3 with a script file; true when it exited with 0.

@@ -65,6 +65,28 @@ std::vector<double> pythonDecimalYears(const std::vector<double> &days)
     return v;
 }
 
+// What python's netCDF4 prints for each cycle the reader makes a station
+// of: a cycle with dated measurements, m those measurements, name its label
+// (cycle number and data mode). reads loads more variables beside d (the
+// file), cn (CYCLE_NUMBER), jd (JULD) and modes (DATA_MODE); print is the
+// statement run per cycle.
+QByteArray overCycles(const QString &file, const QString &reads, const QString &print, bool *ok)
+{
+    return testsupport::runPython(
+        QStringLiteral("import netCDF4, numpy\n"
+                       "d = netCDF4.Dataset('%1')\n"
+                       "cn = d['CYCLE_NUMBER'][:]; jd = d['JULD'][:]\n"
+                       "modes = d['DATA_MODE'][:].tobytes().decode()\n"
+                       "%2\n"
+                       "for c, n in enumerate(d['CYCLE_NUMBER_INDEX'][:]):\n"
+                       "    m = [i for i in range(len(cn)) if not numpy.ma.is_masked(cn[i]) and cn[i] == n and not numpy.ma.is_masked(jd[i])]\n"
+                       "    if not m: continue\n"
+                       "    name = '%s_%s' % (n, modes[c])\n"
+                       "    %3\n")
+            .arg(file, reads, print),
+        ok);
+}
+
 std::vector<double> pick(const std::vector<double> &all, const std::vector<int> &at)
 {
     std::vector<double> out;
@@ -227,17 +249,11 @@ TEST_F(ArgoTrajImport, ARealTrajectoryFileArrivesAsPythonReadsIt)
     const RunResult r = import({file});
     ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
     bool ok = false;
-    const QByteArray text = testsupport::runPython(
-        QStringLiteral("import netCDF4, numpy\n"
-                       "d = netCDF4.Dataset('%1')\n"
-                       "cn = d['CYCLE_NUMBER'][:]; jd = d['JULD'][:]; pr = d['PRES'][:]; te = d['TEMP'][:]\n"
-                       "modes = d['DATA_MODE'][:].tobytes().decode()\n"
-                       "for c, n in enumerate(d['CYCLE_NUMBER_INDEX'][:]):\n"
-                       "    m = [i for i in range(len(cn)) if not numpy.ma.is_masked(cn[i]) and cn[i] == n and not numpy.ma.is_masked(jd[i])]\n"
-                       "    if not m: continue\n"
-                       "    v = lambda a, i: 'nan' if numpy.ma.is_masked(a[i]) else repr(float(a[i]))\n"
-                       "    print('%s_%s' % (n, modes[c]), len(m), ' '.join(v(pr, i) for i in m), '|', ' '.join(v(te, i) for i in m))\n")
-            .arg(file),
+    const QByteArray text = overCycles(
+        file,
+        QStringLiteral("pr = d['PRES'][:]; te = d['TEMP'][:]\n"
+                       "v = lambda a, i: 'nan' if numpy.ma.is_masked(a[i]) else repr(float(a[i]))"),
+        QStringLiteral("print(name, len(m), ' '.join(v(pr, i) for i in m), '|', ' '.join(v(te, i) for i in m))"),
         &ok);
     ASSERT_TRUE(ok) << text.constData();
     const QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -276,17 +292,9 @@ TEST_F(ArgoTrajImport, PositionsTakeTheirFlagsFromPositionQc)
         const RunResult r = import({file});
         ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
         bool ok = false;
-        const QByteArray text = testsupport::runPython(
-            QStringLiteral("import netCDF4, numpy\n"
-                           "d = netCDF4.Dataset('%1')\n"
-                           "cn = d['CYCLE_NUMBER'][:]; jd = d['JULD'][:]\n"
-                           "qc = d['POSITION_QC'][:].filled(b' ').tobytes().decode()\n"
-                           "modes = d['DATA_MODE'][:].tobytes().decode()\n"
-                           "for c, n in enumerate(d['CYCLE_NUMBER_INDEX'][:]):\n"
-                           "    m = [i for i in range(len(cn)) if not numpy.ma.is_masked(cn[i]) and cn[i] == n and not numpy.ma.is_masked(jd[i])]\n"
-                           "    if m: print('%s_%s' % (n, modes[c]), ''.join(qc[i] for i in m).replace(' ', '_'))\n")
-                .arg(file),
-            &ok);
+        const QByteArray text =
+            overCycles(file, QStringLiteral("qc = d['POSITION_QC'][:].filled(b' ').tobytes().decode()"),
+                       QStringLiteral("print(name, ''.join(qc[i] for i in m).replace(' ', '_'))"), &ok);
         ASSERT_TRUE(ok) << text.constData();
         int compared = 0;
         for (const QString &line : QString::fromLatin1(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

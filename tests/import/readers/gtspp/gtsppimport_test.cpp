@@ -204,14 +204,14 @@ TEST_F(GtsppImport, AMissingStationIdentifierLeavesTheImportersLabel)
 TEST_F(GtsppImport, ProfileVariablesBeyondTheListArriveUnderTheirNames)
 {
     QString cdl = cdlText(QStringLiteral("gtspp_depth.cdl"));
-    cdl.replace(QStringLiteral("\n// global attributes:"),
-                QStringLiteral("\tfloat oxygen(time, z, latitude, longitude) ;\n\t\toxygen:units = \"ml/l\" ;\n"
-                               "\t\toxygen:_FillValue = 99999.f ;\n"
-                               "\tint oxygen_quality_flag(time, z, latitude, longitude) ;\n"
-                               "\tint no_prof ;\n\n// global attributes:"));
-    cdl.replace(QStringLiteral(" salinity_quality_flag = 0, 1, 12, 5, -3 ;"),
-                QStringLiteral(" salinity_quality_flag = 0, 1, 12, 5, -3 ;\n oxygen = 5.25, 5.5, 99999, 4.75, 4.5 ;\n"
-                               " oxygen_quality_flag = 1, 1, 0, 3, 4 ;\n no_prof = 1 ;"));
+    addVariables(cdl,
+                 QStringLiteral("\tfloat oxygen(time, z, latitude, longitude) ;\n\t\toxygen:units = \"ml/l\" ;\n"
+                                "\t\toxygen:_FillValue = 99999.f ;\n"
+                                "\tint oxygen_quality_flag(time, z, latitude, longitude) ;\n"
+                                "\tint no_prof ;\n"),
+                 QStringLiteral(" salinity_quality_flag = 0, 1, 12, 5, -3 ;"),
+                 QStringLiteral(" oxygen = 5.25, 5.5, 99999, 4.75, 4.5 ;\n oxygen_quality_flag = 1, 1, 0, 3, 4 ;\n"
+                                " no_prof = 1 ;"));
     const QString file = makeFile(QStringLiteral("oxygen"), cdl);
     const RunResult r = import({file});
     ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();

@@ -97,6 +97,15 @@ protected:
     {
         return QString::fromUtf8(testsupport::readBytes(ncfixture::cdlPath(name)));
     }
+    // CDL text with more variables: their declarations (whole lines) go in
+    // before the global attributes, their data (whole lines) after the data
+    // line given.
+    static void addVariables(QString &cdl, const QString &declarations, const QString &dataLine,
+                             const QString &data)
+    {
+        cdl.replace(QStringLiteral("// global attributes:"), declarations + QStringLiteral("\n// global attributes:"));
+        cdl.replace(dataLine, dataLine + QLatin1Char('\n') + data);
+    }
 
     // One quiet run of the action over the files, into the collection that
     // is open (when there is one) or into a new one.

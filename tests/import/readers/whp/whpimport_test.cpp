@@ -143,29 +143,6 @@ QStringList problems(const RunResult &r)
     return out;
 }
 
-// A tagged entry of the log that names the line, and the file either itself
-// or through the file summary that follows it.
-bool logNamesFileAndLine(const QStringList &log, const QString &fileName, int line)
-{
-    const QString number = QStringLiteral("line=%1").arg(line);
-    for (int i = 0; i < log.size(); ++i) {
-        const QString &e = log.at(i);
-        const bool tagged = e.contains(QLatin1String("WARNING:")) || e.contains(QLatin1String("ERROR:"));
-        const int at = e.indexOf(number);
-        if (!tagged || at < 0)
-            continue;
-        const int end = at + number.size();
-        if (end < e.size() && e.at(end).isDigit())
-            continue;
-        if (e.contains(fileName))
-            return true;
-        for (int j = i + 1; j < log.size(); ++j)
-            if (log.at(j).contains(QLatin1String(" file: ")))
-                return log.at(j).contains(fileName);
-    }
-    return false;
-}
-
 float f32(double v)
 {
     return static_cast<float>(v);

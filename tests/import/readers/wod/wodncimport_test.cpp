@@ -286,15 +286,15 @@ TEST_F(WodNcImport, OtherObservedVariablesArriveUnderTheirNames)
     QString cdl = cdlText(QStringLiteral("wod_ragged.cdl"));
     cdl.replace(QStringLiteral("\tSalinity_obs = 2 ;"), QStringLiteral("\tSalinity_obs = 2 ;\n\tPressure_obs = 4 ;\n"
                                                                       "\tConductivity_obs = 1 ;"));
-    cdl.replace(QStringLiteral("// global attributes:"),
-                QStringLiteral("\tfloat Pressure(Pressure_obs) ;\n\t\tPressure:units = \"dbar\" ;\n"
-                               "\tbyte Pressure_WODflag(Pressure_obs) ;\n\tint Pressure_row_size(casts) ;\n"
-                               "\tfloat Conductivity(Conductivity_obs) ;\n\t\tConductivity:units = \"mS/cm\" ;\n"
-                               "\tint Conductivity_row_size(casts) ;\n\n// global attributes:"));
-    cdl.replace(QStringLiteral(" Salinity_row_size = 0, -999, 2 ;"),
-                QStringLiteral(" Salinity_row_size = 0, -999, 2 ;\n Pressure = 0.5, 10.25, 20.75, 5.125 ;\n"
-                               " Pressure_WODflag = 0, 2, 0, 3 ;\n Pressure_row_size = 3, 0, 1 ;\n"
-                               " Conductivity = 42.5 ;\n Conductivity_row_size = 0, 0, 1 ;"));
+    addVariables(cdl,
+                 QStringLiteral("\tfloat Pressure(Pressure_obs) ;\n\t\tPressure:units = \"dbar\" ;\n"
+                                "\tbyte Pressure_WODflag(Pressure_obs) ;\n\tint Pressure_row_size(casts) ;\n"
+                                "\tfloat Conductivity(Conductivity_obs) ;\n\t\tConductivity:units = \"mS/cm\" ;\n"
+                                "\tint Conductivity_row_size(casts) ;\n"),
+                 QStringLiteral(" Salinity_row_size = 0, -999, 2 ;"),
+                 QStringLiteral(" Pressure = 0.5, 10.25, 20.75, 5.125 ;\n Pressure_WODflag = 0, 2, 0, 3 ;\n"
+                                " Pressure_row_size = 3, 0, 1 ;\n Conductivity = 42.5 ;\n"
+                                " Conductivity_row_size = 0, 0, 1 ;"));
     const QString file = makeFile(QStringLiteral("pressure"), cdl);
     const RunResult r = import({file});
     ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
