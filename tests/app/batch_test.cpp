@@ -32,11 +32,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDate>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -95,6 +97,17 @@ protected:
 
     QString openLine() const { return QStringLiteral("open_collection ") + collectionPath; }
     QString runLog() const { return readAll(w->runLogFile()); }
+    // Imports a file in a batch run into a new collection of the type and
+    // closes it again.
+    void importInto(const QString &type, const QString &keyword, const QString &file, const QString &target)
+    {
+        QFile::remove(w->runLogFile());
+        EXPECT_TRUE(run({QStringLiteral("create_collection %1, %2").arg(target, type),
+                         QStringLiteral("open_collection ") + target,
+                         QStringLiteral("import_data %1, %2").arg(file, keyword)}))
+            << runLog().toStdString();
+        w->collectionManager()->closeCollection(true, false);
+    }
     QStringList batchLogs() const
     {
         QStringList logs =
@@ -626,6 +639,8 @@ struct ImportedCollection
     QMap<QString, QVector<double>> first;
     // The variables with a value in some station.
     QSet<QString> filled;
+    // Every station's values by variable label, in the collection's order.
+    QVector<QMap<QString, QVector<double>>> byStation;
 };
 
 ImportedCollection readImported(const QString &path)
@@ -639,6 +654,7 @@ ImportedCollection readImported(const QString &path)
         out.labels << v->label();
     HUXStation s(&c, 1000);
     for (int i = 0; i < out.stations; ++i) {
+        out.byStation.append(QMap<QString, QVector<double>>());
         if (s.readData(i) != HUX::NoErr)
             continue;
         for (HUXVariable *v : c.variables()) {
@@ -649,6 +665,7 @@ ImportedCollection readImported(const QString &path)
                 if (values.last() != -1e10)
                     out.filled.insert(v->label());
             }
+            out.byStation.last().insert(v->label(), values);
             if (i == 0)
                 out.first.insert(v->label(), values);
         }
@@ -739,10 +756,6 @@ const std::vector<const char *> wodAbsent = {
     "Argon", "CFC11", "CFC113", "CFC12", "Chlorophyll", "Helium", "NO2+NO3", "Neon", "Nitrite", "Transmissivity",
     "Tritium", "pCO~_2", "~$D~#~^1~^4C", "~$d~#~^1~^3C", "~$d~#~^1~^8O", "~$d~#~^3He"};
 
-const char *const medatlasTime =
-    "the Medatlas reader writes the time it makes of YEAR, MNTH, DAYX and TIME only into the collection's "
-    "primary variable";
-
 const ImportCase importCases[] = {
     {"MEDATLASPROFILES", "MEDATLAS", "medatlas/profiles.med", 2, {"SEA TEMPERATURE_1>TEMPERATURE", "PRACTICAL SALINITY>SALNTY"},
      "DEPTH", 4.96, 0.05},
@@ -752,9 +765,9 @@ const ImportCase importCases[] = {
      "SALNTY", 37.1234, 1e-3},
     // The depth of every sample is the instrument's, "*SENSOR DEPTH=00150 m".
     {"MEDATLASTIMESERIES", "MEDATLASTIMESERIES", "medatlas/timeseries.med", 2, {"SEA TEMPERATURE>TEMPERATURE"}, "DEPTH",
-     150, 1e-6, {"Time"}, medatlasTime},
+     150, 1e-6},
     {"MEDATLASTIMESERIES", "MEDATLASSEDIMENTTRAP", "medatlas/timeseries.med", 2, {"SEA TEMPERATURE>TEMPERATURE"},
-     "DEPTH", 150, 1e-6, {"Time"}, medatlasTime},
+     "DEPTH", 150, 1e-6},
     // The reader's depths, from the pressures where a profile has none,
     // become pressures again.
     {"ARGOPROFILES", "CORA", "argo/cora.cdl", 3, {"Depth (original)>Pressure (original)", "Depth (adjusted)>Pressure (adjusted)"},
@@ -764,12 +777,11 @@ const ImportCase importCases[] = {
     // Cycles 56, 57 and 58.
     {"ARGOTRAJECTORIES", "ARGOTRAJECTORIES", "argotraj/argo_traj_core.cdl", 3, {}, nullptr, 0, 0},
     // Each measurement's time is its DATE, "20180704153012"; two of the
-    // five have no position.
+    // five have no position. The intake depth becomes a pressure.
     {"ARGOTRAJECTORIES", "GOSUD", "gosud/gosud_track.cdl", 3,
      {"Sea surface temperature>Temperature (original)", "Sea surface temperature (adjusted)>Temperature (adjusted)",
       "Sea surface salinity>Practical Salinity (original)", "Dummy Depth>Pressure (original)"},
-     "Time UTC (original)", 2018.5058793759513, 1e-6, {"Pressure (original)"},
-     "the GOSUD reader gives its intake depth of 5 m only to a collection whose first variable is that depth"},
+     "Time UTC (original)", 2018.5058793759513, 1e-6},
     {"GTSPP", "GTSPP", "gtspp/gtspp_depth.cdl", 1, {}, nullptr, 0, 0},
     {"WORLDOCEANDATABASE", "WORLDOCEANDATABASE", "wod/classic.dat", 2, {}, nullptr, 0, 0, wodAbsent,
      "the fixture's casts do not measure them"},
@@ -828,6 +840,131 @@ TEST_F(CommandFileTest, EachCollectionTypeTakesItsFilesWhole)
             ASSERT_FALSE(values.isEmpty()) << c.checked;
             EXPECT_NEAR(values.first(), c.firstValue, c.tolerance) << c.checked;
         }
+    }
+}
+
+// A collection of moored instruments has the sensor depth as its primary
+// variable: the times that YEAR, MNTH, DAYX and TIME make go to its "Time",
+// sample by sample, beside the station's depth. The reference is the
+// file's own text, the decimal year counted with QDate.
+TEST_F(CommandFileTest, AMooredMedatlasSeriesGetsItsTimesBesideItsSensorDepth)
+{
+    const QString fixture = testsupport::dataPath(QStringLiteral("import/medatlas/timeseries.med"));
+    struct Sample
+    {
+        double time;
+        double temperature;
+    };
+    QVector<QVector<Sample>> want;
+    QVector<double> sensorDepths;
+    {
+        const QStringList lines = readAll(fixture).split(QLatin1Char('\n'));
+        const QRegularExpression records(QStringLiteral("RECORD LINES=(\\d+)"));
+        const QRegularExpression sensor(QStringLiteral("SENSOR DEPTH=(\\d+)"));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRegularExpressionMatch m = records.match(lines.at(i));
+            if (m.hasMatch()) {
+                want.append(QVector<Sample>());
+                int left = m.captured(1).toInt();
+                for (int k = i + 1; k < lines.size() && left > 0; ++k) {
+                    const QRegularExpressionMatch d = sensor.match(lines.at(k));
+                    if (d.hasMatch())
+                        sensorDepths << d.captured(1).toDouble();
+                    if (lines.at(k).startsWith(QLatin1Char('*')))
+                        continue;
+                    const QStringList f = lines.at(k).simplified().split(QLatin1Char(' '));
+                    const QDate date(f.at(0).toInt(), f.at(1).toInt(), f.at(2).toInt());
+                    const int hhmmss = f.at(3).toInt();
+                    const double day =
+                        date.dayOfYear() - 1 + (hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100) / 86400.0;
+                    want.last().append({date.year() + day / date.daysInYear(), f.at(4).toDouble()});
+                    --left;
+                }
+            }
+        }
+    }
+    ASSERT_EQ(want.size(), 2);
+    ASSERT_EQ(sensorDepths, QVector<double>({150, 500}));
+
+    for (const char *keyword : {"MEDATLASTIMESERIES", "MEDATLASSEDIMENTTRAP"}) {
+        SCOPED_TRACE(keyword);
+        const QString folder = dir + QStringLiteral("moored_%1/").arg(QLatin1String(keyword));
+        const QString file = importFixture(QStringLiteral("medatlas/timeseries.med"), folder);
+        const QString target = folder + QStringLiteral("moored.hux");
+        importInto(QStringLiteral("MEDATLASTIMESERIES"), QLatin1String(keyword), file, target);
+        const ImportedCollection got = readImported(target);
+        ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+        ASSERT_EQ(got.byStation.size(), want.size());
+        for (int i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QVector<double> time = got.byStation.at(i).value(QStringLiteral("Time"));
+            const QVector<double> depth = got.byStation.at(i).value(QStringLiteral("DEPTH"));
+            const QVector<double> temperature = got.byStation.at(i).value(QStringLiteral("TEMPERATURE"));
+            ASSERT_EQ(time.size(), want.at(i).size());
+            ASSERT_EQ(depth.size(), want.at(i).size());
+            ASSERT_EQ(temperature.size(), want.at(i).size());
+            // The samples of a station share their depth, the primary
+            // variable by which a station's samples are sorted: their order
+            // is not the file's, each sample keeps its own time.
+            QVector<Sample> stored;
+            for (int k = 0; k < time.size(); ++k)
+                stored.append({time.at(k), temperature.at(k)});
+            QVector<Sample> expected = want.at(i);
+            auto byTime = [](const Sample &x, const Sample &y) { return x.time < y.time; };
+            std::sort(stored.begin(), stored.end(), byTime);
+            std::sort(expected.begin(), expected.end(), byTime);
+            for (int k = 0; k < expected.size(); ++k) {
+                // A second of a year is 3e-8.
+                EXPECT_NEAR(stored.at(k).time, expected.at(k).time, 1e-9) << k;
+                EXPECT_NEAR(stored.at(k).temperature, expected.at(k).temperature, 1e-4) << k;
+                EXPECT_EQ(depth.at(k), sensorDepths.at(i)) << k;
+            }
+        }
+    }
+}
+
+// A GOSUD track in an Argo trajectory collection: the intake depth of 5 m
+// goes to the collection's pressure, converted at each measurement's
+// latitude (python3-netCDF4 and gsw, TEOS-10's own library, as the
+// reference), beside the temperatures of the file.
+TEST_F(CommandFileTest, AGosudTrackGivesItsIntakeDepthToATrajectoryPressure)
+{
+    if (!testsupport::pythonHas({QStringLiteral("netCDF4"), QStringLiteral("numpy"), QStringLiteral("gsw")}))
+        GTEST_SKIP() << "python3-netCDF4 and python3-gsw are needed";
+    const QString folder = dir + QStringLiteral("gosudtraj/");
+    const QString file = importFixture(QStringLiteral("gosud/gosud_track.cdl"), folder);
+    if (file.isEmpty())
+        GTEST_SKIP() << "ncgen is not available";
+    bool ok = false;
+    // Per measurement with a position: the pressure at 5 m, the temperature.
+    const std::vector<double> want = testsupport::runPythonNumbers(
+        QStringLiteral("import netCDF4, numpy, gsw\n"
+                       "d = netCDF4.Dataset('%1')\n"
+                       "lat = d['LATX'][:]; lon = d['LONX'][:]; t = d['SSTP'][:]\n"
+                       "for i in range(len(lat)):\n"
+                       "    if numpy.ma.is_masked(lat[i]) or numpy.ma.is_masked(lon[i]): continue\n"
+                       "    v = -1e10 if numpy.ma.is_masked(t[i]) else float(t[i])\n"
+                       "    print(repr(float(gsw.p_from_z(-5.0, float(lat[i])))), repr(v))\n")
+            .arg(file),
+        &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(want.size(), 6u);
+
+    const QString target = folder + QStringLiteral("track.hux");
+    importInto(QStringLiteral("ARGOTRAJECTORIES"), QStringLiteral("GOSUD"), file, target);
+    const ImportedCollection got = readImported(target);
+    ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+    ASSERT_EQ(got.byStation.size(), 3);
+    for (int i = 0; i < got.byStation.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QVector<double> pressure = got.byStation.at(i).value(QStringLiteral("Pressure (original)"));
+        const QVector<double> temperature = got.byStation.at(i).value(QStringLiteral("Temperature (original)"));
+        ASSERT_EQ(pressure.size(), 1);
+        ASSERT_EQ(temperature.size(), 1);
+        // 5 m are about 5.03 dbar at these latitudes: a depth stored as it
+        // came would be off by 0.03.
+        EXPECT_NEAR(pressure.at(0), want.at(2 * i), 1e-6);
+        EXPECT_NEAR(temperature.at(0), want.at(2 * i + 1), 1e-5);
     }
 }
 

@@ -350,6 +350,7 @@ bool RGosudFileReader::buildImportVariables()
     const HUXVariableSet *set = standardVariables();
     if (!set || set->variableCount() == 0)
         return false;
+    m_intakeDepth = nullptr;
     if (m_variableIds.isEmpty())
         return false;
     // Only the primary variable of the set has no source in the file; it
@@ -365,17 +366,25 @@ bool RGosudFileReader::buildImportVariables()
     // association gives the constant depth.
     m_importVariables.insert(firstData, depth);
     m_primaryImportVariable = depth;
+    m_intakeDepth = depth;
     return true;
 }
 
 bool RGosudFileReader::associateVariables(HUXVariableSet *target)
 {
-    RNcFileReader::associateVariables(target);
-    RVarAssociation *depth = dataAssociation(0);
-    if (!depth)
-        return false;
-    depth->setDefaultValue(QString::fromLatin1(IntakeDepth));
-    return true;
+    const bool primary = RNcFileReader::associateVariables(target);
+    giveIntakeDepth();
+    return primary;
+}
+
+void RGosudFileReader::giveIntakeDepth()
+{
+    // The depth goes where its association put it: the first variable of
+    // a GOSUD collection, the depth or (through the association's
+    // conversion) the pressure of another kind of collection.
+    for (RVarAssociation *a : qAsConst(m_dataAssociations))
+        if (a && m_intakeDepth && a->source == m_intakeDepth && a->value == Missing)
+            a->setDefaultValue(QString::fromLatin1(IntakeDepth));
 }
 
 void RGosudFileReader::loadAndReport(int varId)
@@ -387,6 +396,9 @@ bool RGosudFileReader::startReading()
 {
     if (m_reading)
         return true;
+    // The associations by key variable and those given by the user are
+    // made after associateVariables.
+    giveIntakeDepth();
     if (!openFile()) {
         m_pendingWarnings << QStringLiteral("%1: the file does not open as a netCDF file any more.")
                                  .arg(displayName());

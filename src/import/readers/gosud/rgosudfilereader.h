@@ -63,10 +63,16 @@ private:
     void writeInfoPage();
     void setGosudHeader(RImportStation *station, int index);
     void flushMessages(RMessageLog *log);
+    // Gives the intake depth to every collection variable that its import
+    // variable feeds and that has no constant of its own.
+    void giveIntakeDepth();
 
     QString m_infoPageLink;
     QString m_infoPagePath;
     QHash<QString, QString> m_globalAttributes;
+    // The import variable of the intake depth, which no variable of the
+    // file feeds.
+    RImportVariable *m_intakeDepth = nullptr;
     // Problems found while loading, written to the import log by the next
     // call that has it.
     QStringList m_pendingWarnings;

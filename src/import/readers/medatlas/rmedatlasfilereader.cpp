@@ -353,6 +353,7 @@ bool RMedatlasFileReader::buildImportVariables()
     clearAssociations();
     deleteImportVariables();
     m_primaryImportVariable = nullptr;
+    m_timeImportVariable = nullptr;
     m_sampleQFScheme = Q::GTSPP;
 
     // Every station header of the file, from the first one.
@@ -414,8 +415,11 @@ bool RMedatlasFileReader::buildImportVariables()
     for (int i = 0; i < data.size(); ++i) {
         auto *v = new RImportVariable(*data.at(i));
         m_importVariables.append(v);
-        if (i == 0)
+        if (i == 0) {
             m_primaryImportVariable = v;
+            if (timeSeries)
+                m_timeImportVariable = v;
+        }
     }
     qDeleteAll(data);
     return m_primaryImportVariable != nullptr;
@@ -520,7 +524,10 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
     const int dayAt = r.codes.indexOf(QLatin1String("DAYX"));
     const int timeAt = r.codes.indexOf(QLatin1String("TIME"));
     const bool timeSeries = m_dataType == HUXCollection::TimeSeries && yearAt >= 0 && monthAt >= 0 && dayAt >= 0;
-    const int primary = set->primaryVarIndex();
+    // The times go where the association put the reader's "Time": in a
+    // collection of moored instruments that is not the primary variable,
+    // which holds the sensor depth.
+    QList<int> timeColumns;
 
     // Which parameter feeds which collection variable.
     QList<QPair<int, int>> feeds; // (collection index, parameter)
@@ -530,6 +537,10 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
         if (!a || d < 0 || d >= set->variableCount() || d >= station->columnCount() || !station->isActiveColumn(d))
             continue;
         RImportStation::Column &c = station->column(d);
+        if (a->source && a->source == m_timeImportVariable) {
+            timeColumns << d;
+            continue;
+        }
         if (!a->source) {
             c.values.fill(a->value, n);
             c.flags.fill(static_cast<quint8>(set->variable(d)->defaultQualityFlag()), n);
@@ -560,7 +571,7 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
             return j < flagField.size() ? flagField.at(j).toLatin1() : defaultFlag;
         };
 
-        if (timeSeries && primary >= 0 && primary < station->columnCount() && station->isActiveColumn(primary)) {
+        if (timeSeries && !timeColumns.isEmpty()) {
             int year = 0, month = 0, day = 0, hour = 0, minute = 0;
             double second = 0.0;
             bool ok = readInteger(fields.value(yearAt), &year) && readInteger(fields.value(monthAt), &month)
@@ -580,11 +591,13 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
                 value = decimalYear(year, month, day, hour, minute, second);
             else if (log)
                 log->addWarning(lineMessage(lineNo, QStringLiteral("the date or time does not read; the time is missing.")));
-            RImportStation::Column &c = station->column(primary);
-            if (s < c.values.size() && value != HUX::MissingValue) {
-                c.values[s] = value;
-                c.flags[s] = static_cast<quint8>(gtspp.convertFlag(flag, schemeOf(set->variable(primary))));
-                ++c.count;
+            for (int d : qAsConst(timeColumns)) {
+                RImportStation::Column &c = station->column(d);
+                if (s < c.values.size() && value != HUX::MissingValue) {
+                    c.values[s] = value;
+                    c.flags[s] = static_cast<quint8>(gtspp.convertFlag(flag, schemeOf(set->variable(d))));
+                    ++c.count;
+                }
             }
         }
 

@@ -97,6 +97,9 @@ private:
     QStringList m_commentLines;
     RMedatlasStation m_station;
     int m_roleIndex[RoleCount];
+    // The "Time" that a time-series file's YEAR, MNTH, DAYX and TIME make;
+    // one of the import variables, null for profiles.
+    RImportVariable *m_timeImportVariable = nullptr;
     // The analysis log while readHeader scans the station headers.
     RMessageLog *m_log = nullptr;
 };
