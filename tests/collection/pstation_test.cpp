@@ -662,11 +662,12 @@ TEST(StationStoring, FlagsAgreeWithTheValuesOfEachScheme)
     f.storeAndReload();
     const quint8 *oxygen = f.r()->dataFlags(1);
     EXPECT_EQ(oxygen[0], '9');
-    EXPECT_EQ(oxygen[1], sdn.defaultFlag(false));
+    // A present value flagged missing by its source keeps that flag.
+    EXPECT_EQ(oxygen[1], '9');
     EXPECT_EQ(oxygen[2], '4');
     const quint8 *nitrate = f.r()->dataFlags(2);
     EXPECT_EQ(nitrate[0], hux.missingValueFlag());
-    EXPECT_EQ(nitrate[1], hux.defaultFlag(false));
+    EXPECT_EQ(nitrate[1], hux.missingValueFlag());
     EXPECT_EQ(nitrate[2], '8');
 }
 
@@ -858,8 +859,9 @@ TEST(StationStoring, KeptCountsAndFlagsAfterEditsAreThoseOfARecount)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // Flags that stay, that settle to the default flag and that the
-        // other scheme settles, one after the other.
+        // Flags that stay, that settle to the default flag, the other
+        // scheme's missing-value flag that a present value keeps and its
+        // default flag, one after the other.
         Fixture f({dataVar("A", HUXVariable::FLOAT), dataVar("B", HUXVariable::FLOAT),
                    dataVar("C", HUXVariable::FLOAT, 0, HUXQualityFlagSet::SEADATANET),
                    dataVar("D", HUXVariable::FLOAT, 0, HUXQualityFlagSet::SEADATANET)});
@@ -878,7 +880,7 @@ TEST(StationStoring, KeptCountsAndFlagsAfterEditsAreThoseOfARecount)
             EXPECT_EQ(r->valueCount(), 4 * n);
             EXPECT_EQ(QVector<quint8>(r->dataFlags(0), r->dataFlags(0) + n), c.flags);
             EXPECT_EQ(QVector<quint8>(r->dataFlags(1), r->dataFlags(1) + n), QVector<quint8>(n, settled));
-            EXPECT_EQ(QVector<quint8>(r->dataFlags(2), r->dataFlags(2) + n), sdnDefault);
+            EXPECT_EQ(QVector<quint8>(r->dataFlags(2), r->dataFlags(2) + n), QVector<quint8>(n, '9'));
             EXPECT_EQ(QVector<quint8>(r->dataFlags(3), r->dataFlags(3) + n), sdnDefault);
             const double *v = r->varValues(f.v(0), false);
             ASSERT_NE(v, nullptr);
