@@ -671,6 +671,40 @@ TEST(StationStoring, FlagsAgreeWithTheValuesOfEachScheme)
     EXPECT_EQ(nitrate[2], '8');
 }
 
+// A value that its source delivers flagged with the scheme's missing-value
+// flag (a WOCE bottle 9, an Argo, GTSPP or SeaDataNet 9) keeps that flag
+// through storing, loading and editing; only a missing value is given the
+// flag by the store.
+TEST(StationStoring, APresentValueKeepsTheMissingValueFlagItCameWith)
+{
+    using Q = HUXQualityFlagSet;
+    const int schemes[] = {Q::GTSPP, Q::ARGO, Q::SEADATANET, Q::WOCEBOTTLE, Q::WOCECTD, Q::ESEAS,
+                           Q::QARTOD, Q::BODC, Q::OCEANSITES, Q::IODE};
+    for (int scheme : schemes) {
+        for (int type : {int(HUXVariable::FLOAT), int(HUXVariable::SHORT), int(HUXVariable::DOUBLE)}) {
+            SCOPED_TRACE(testing::Message() << "scheme " << scheme << ", type " << type);
+            const HUXQualityFlagSet set(scheme);
+            const quint8 missing = quint8(set.missingValueFlag());
+            const quint8 good = quint8(set.goodFlag());
+            ASSERT_NE(missing, good);
+            Fixture f({dataVar("Depth", HUXVariable::FLOAT), dataVar("X", type, 0, scheme)});
+            f.setColumn(0, {1, 2, 3, 4});
+            f.setColumn(1, {5, M, 7, 8}, {missing, good, missing, good});
+            f.storeAndReload();
+            const quint8 *flags = f.r()->dataFlags(1);
+            ASSERT_NE(flags, nullptr);
+            EXPECT_EQ(QVector<quint8>(flags, flags + 4), (QVector<quint8>{missing, missing, missing, good}));
+            // An edit that gives a present value the missing-value flag.
+            ASSERT_EQ(f.r()->setValue(f.v(1), 3, 9.0, missing), HUX::NoErr);
+            f.storeAndReload();
+            flags = f.r()->dataFlags(1);
+            ASSERT_NE(flags, nullptr);
+            EXPECT_EQ(QVector<quint8>(flags, flags + 4), QVector<quint8>(4, missing));
+            EXPECT_EQ(f.values(1), (QVector<double>{5, M, 7, 9}));
+        }
+    }
+}
+
 TEST(StationStoring, ReadOnlyAndLockedCollectionsRefuseWithoutRecounting)
 {
     Fixture f(twoFloats(), PCollection::CF6Format, {}, 1);
