@@ -322,7 +322,8 @@ TEST(HUXQualityFlagSet, NoValueAndBadCodesNeverConvertIntoABetterOne)
                                                 << " gives '" << got << "'");
                 EXPECT_NE(target.genericFlag(got), '0');
                 if (!own.empty())
-                    EXPECT_TRUE(own.find(got) != std::string::npos || target.isQuestionableOrBad(target.flagIndex(got)));
+                    EXPECT_TRUE(own.find(got) != std::string::npos
+                                || target.isQuestionableOrBad(target.flagIndex(got)));
             }
         }
     }
