@@ -8,7 +8,11 @@ namespace {
 
 struct FlagEntry {
     // The flag's code in each scheme, in scheme-id order; the character at
-    // the scheme's own position is the flag's own code.
+    // the scheme's own position is the flag's own code. A code that says a
+    // sample has no value (missing, not reported, not drawn, null) maps to
+    // the other scheme's code of that kind, and where a scheme has none
+    // (WOD, WODSTATION, SMHI) to the code its bad data get: a present value
+    // that its source flagged so never turns good in another scheme.
     const char *mapping;
     const char *text;
 };
@@ -26,7 +30,7 @@ const FlagEntry huxFlags[] = {
     {"01111002223   11", "good quality"},
     {"10000002220 * 02", "unknown quality"},
     {"43333433372K??33", "questionable quality"},
-    {"84444434471K?B44", "bad quality"},
+    {"84444434471K/B44", "bad quality"},
 };
 const FlagEntry gtsppFlags[] = {
     {"10000002220Q* 02", "no quality control (QC) was performed"},
@@ -35,7 +39,7 @@ const FlagEntry gtsppFlags[] = {
     {"43333433372K??33", "QC was performed; probably bad data"},
     {"84444434471K/B44", "QC was performed; bad data"},
     {"15552002223R*|52", "the value was changed as a result of QC"},
-    {"19999005559N*B99", "the value is missing"},
+    {"19999435559N*B99", "the value is missing"},
 };
 const FlagEntry argoFlags[] = {
     {"10000002220Q* 02", "no QC was performed"},
@@ -45,7 +49,7 @@ const FlagEntry argoFlags[] = {
     {"84444434471K/B44", "bad data"},
     {"15552002220R*|52", "value changed"},
     {"15882002220T*|82", "interpolated value"},
-    {"19999005559N*B99", "missing value"},
+    {"19999435559N*B99", "missing value"},
 };
 const FlagEntry seadatanetFlags[] = {
     {"10000002220Q* 02", "no quality control"},
@@ -57,7 +61,7 @@ const FlagEntry seadatanetFlags[] = {
     {"00060002220<<<02", "value below detection"},
     {"10070002220>>>02", "value in excess"},
     {"10882002220T*|02", "interpolated value"},
-    {"19999005559N*B99", "missing value"},
+    {"19999435559N*B99", "missing value"},
     {"100A0002220Q*B02", "value phenomenon uncertain"},
     {"000Q0002220 * 02", "value below limit of quantification"},
 };
@@ -71,7 +75,7 @@ const FlagEntry eseasFlags[] = {
     {"10006002220U*B02", "reference change detected"},
     {"10007003330Q*B02", "constant values for more than a defined time interval"},
     {"43338433372K?B33", "out of range"},
-    {"19999005559N*B99", "missing value"},
+    {"19999435559N*B99", "missing value"},
 };
 const FlagEntry wodFlags[] = {
     {"01111002223   11", "accepted value"},
@@ -98,11 +102,11 @@ const FlagEntry wodstationFlags[] = {
     {"43333493372K??33", "failed annual and seasonal and monthly standard deviation check"},
 };
 const FlagEntry wocebottleFlags[] = {
-    {"19999001559 * 99", "sample for this measurement was drawn from water bottle but analysis not received"},
+    {"19999431559N*B99", "sample for this measurement was drawn from water bottle but analysis not received"},
     {"01111002223   11", "acceptable measurement"},
     {"43333443372K??33", "questionable measurement"},
     {"84444444471K/B44", "bad measurement"},
-    {"89999035559   99", "not reported"},
+    {"89999435559N*B99", "not reported"},
     {"10000006650 * 02", "mean of replicate measurements"},
     {"10000007550 * 02", "manual chromatographic peak measurement"},
     {"40000448372K??33", "irregular digital chromatographic peak integration"},
@@ -113,24 +117,24 @@ const FlagEntry wocectdFlags[] = {
     {"01111002223   11", "acceptable measurement"},
     {"43333433372K??33", "questionable measurement"},
     {"84444434471K/B44", "bad measurement"},
-    {"19999035559   99", "not reported"},
+    {"19999435559N*B99", "not reported"},
     {"10000005650 * 02", "interpolated over >2 dbar interval"},
     {"10000005750 * 02", "despiked"},
-    {"19999009999N*B99", "not sampled"},
+    {"19999439999N*B99", "not sampled"},
 };
 const FlagEntry wocesampleFlags[] = {
     {"10000005510 * 02", "bottle information unavailable"},
     {"01111002223   11", "no problems noted"},
     {"43333433332K??33", "leaking"},
     {"83333433342K??44", "did not trip correctly"},
-    {"19999005559   99", "not reported"},
+    {"19999435559N*B99", "not reported"},
     {"43333433362K??33", "significant discrepancy in measured values between Gerard and Niskin bottles"},
     {"43333433372K??33", "unknown problem"},
     {"43333433382K??33", "pair did not trip correctly"},
-    {"19999009999N*B99", "samples not drawn from this bottle."},
+    {"19999439999N*B99", "samples not drawn from this bottle."},
 };
 const FlagEntry qartodFlags[] = {
-    {"19999035559N  99", "missing data"},
+    {"19999435559N*B99", "missing data"},
     {"10000002222   02", "quality not evaluated"},
     {"84444434474K/B44", "fail"},
     {"43333433373K??33", "suspect or of high interest"},
@@ -150,7 +154,7 @@ const FlagEntry bodcFlags[] = {
     {"83333433372K??33", "improbable value. unknown quality control source"},
     {"83333433372L??33", "improbable value. originators quality control"},
     {"83333433372M??33", "improbable value. BODC quality control"},
-    {"10000005550N  02", "null value"},
+    {"19999435559N*B99", "null value"},
     {"83333433372O??33", "improbable value. user quality control"},
     {"10000002220P  02", "trace/calm"},
     {"10000005550Q  02", "indeterminate"},
@@ -190,7 +194,7 @@ const FlagEntry oceansitesFlags[] = {
     {"15550002223R* 52", "value changed"},
     {"10000002223R* 72", "nominal value"},
     {"10082002223R*|82", "interpolated value"},
-    {"19999005559N*B99", "missing value"},
+    {"19999435559N*B99", "missing value"},
 };
 const FlagEntry iodeFlags[] = {
     {"01111002223   11", "good quality"},

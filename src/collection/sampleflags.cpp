@@ -57,22 +57,18 @@ const uint32_t MissingFloatBits = [] {
 
 namespace {
 
-// The flag a sample ends with: the scheme's own code of its flag, then the
-// missing-value flag for a missing value and the default flag for a
-// present one that carries the missing-value flag.
+// The flag a sample ends with: the missing-value flag for a missing value,
+// else the scheme's own code of its flag. A present value keeps even the
+// missing-value flag: a source that flags a value it delivers so (a WOCE
+// bottle 9, an Argo 9) says something of it, and whoever had no flag for a
+// value gave it the default flag already.
 struct FlagVerdict
 {
     explicit FlagVerdict(const HUXQualityFlagSet &set)
-        : flagSet(set), missingFlag(static_cast<quint8>(set.missingValueFlag())),
-          defaultFlag(static_cast<quint8>(set.defaultFlag(false)))
+        : flagSet(set), missingFlag(static_cast<quint8>(set.missingValueFlag()))
     {
     }
-    quint8 operator()(quint8 normal, bool present) const
-    {
-        if (!present)
-            return missingFlag;
-        return normal == missingFlag ? defaultFlag : normal;
-    }
+    quint8 operator()(quint8 normal, bool present) const { return present ? normal : missingFlag; }
     quint8 normalOf(quint8 flag) const
     {
         return static_cast<quint8>(flagSet.ownFlagCode(static_cast<char>(flag)));
@@ -81,7 +77,6 @@ struct FlagVerdict
 
     const HUXQualityFlagSet &flagSet;
     const quint8 missingFlag;
-    const quint8 defaultFlag;
 };
 
 } // namespace

@@ -20,10 +20,10 @@ int mergeSampleValue(double *newValue, double *accValue, double *newError, doubl
                      quint8 *newFlag, quint8 *accFlag, const HUXQualityFlagSet &flagSet);
 
 // Makes each of the n flags agree with its value: flags are normalised
-// through the scheme (unknown codes become its default flag); a missing value
-// gets the scheme's missing-value flag, and a present value that carries the
-// missing-value flag gets the default flag. A type that typed buffers cannot
-// hold marks every flag as missing.
+// through the scheme (unknown codes become its default flag) and a missing
+// value gets the scheme's missing-value flag; a present value keeps its
+// flag, the missing-value flag too. A type that typed buffers cannot hold
+// marks every flag as missing.
 void normalizeSampleFlags(quint8 *flags, const HUXQualityFlagSet &flagSet, const void *values,
                           int type, int width, int n);
 // The flag that normalising gives a present value flagged so.

@@ -331,11 +331,11 @@ RImportStation::RImportStation(const HUXVariableSet *set) : m_set(set), m_header
     m_metaDefaultFlags = m_metaFlags;
     m_header.setVariableSet(set);
     const int dataCount = set ? set->variableCount() : 0;
-    m_missingFlags.resize(dataCount);
+    m_unflaggedFlags.resize(dataCount);
     for (int i = 0; i < dataCount; ++i) {
         m_columns.append(new Column);
         const HUXVariable *var = set->variable(i);
-        m_missingFlags[i] = static_cast<quint8>(var ? var->missingValueQualityFlag() : '1');
+        m_unflaggedFlags[i] = static_cast<quint8>(var ? var->defaultQualityFlag() : '1');
     }
 }
 
@@ -448,7 +448,7 @@ void RImportStation::resetColumns(int n)
         col.values.fill(HUX::MissingValue, size);
         col.texts.clear();
         col.errors.fill(HUX::MissingValue, n < 0 ? col.errors.size() : n);
-        col.flags.fill(m_missingFlags.at(c), n < 0 ? col.flags.size() : n);
+        col.flags.fill(m_unflaggedFlags.at(c), n < 0 ? col.flags.size() : n);
         col.count = 0;
     }
     const int scheme = m_set ? m_set->sampleQFSetId() : 0;
@@ -490,7 +490,7 @@ void RImportStation::clearForSamples(int n)
         if (isActiveColumn(i)) {
             fillTo(c.values, HUX::MissingValue, n);
             fillTo(c.errors, HUX::MissingValue, n);
-            fillTo(c.flags, m_missingFlags.at(i), n);
+            fillTo(c.flags, m_unflaggedFlags.at(i), n);
         } else {
             c.values.clear();
             c.flags.clear();
@@ -539,7 +539,7 @@ HUXImportStation::Column &RImportStation::prepareColumn(int i, int n)
     Column &c = *m_columns[i];
     fillTo(c.values, HUX::MissingValue, n);
     fillTo(c.errors, HUX::MissingValue, n);
-    fillTo(c.flags, m_missingFlags.at(i), n);
+    fillTo(c.flags, m_unflaggedFlags.at(i), n);
     return c;
 }
 

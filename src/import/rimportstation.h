@@ -143,9 +143,13 @@ private:
     QVector<double> m_metaNumbers;
     QVector<quint8> m_metaFlags;
     // Of the variable set, taken once: the meta variables' default flags
-    // and the data variables' flags of missing values.
+    // and the flag a sample gets when the reader gives it none, the data
+    // variable's default flag. A sample left missing gets the missing-value
+    // flag when the station is stored; a value that a reader puts in without
+    // a flag must not carry the missing-value flag, which the station keeps
+    // as the source's word on a present value.
     QVector<quint8> m_metaDefaultFlags;
-    QVector<quint8> m_missingFlags;
+    QVector<quint8> m_unflaggedFlags;
     QVector<quint8> m_sampleFlags;
     // 0: the reader gave none, and the station keeps the collection's default.
     quint8 m_stationFlag = 0;

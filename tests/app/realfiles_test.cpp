@@ -75,9 +75,7 @@ const RealFile realFiles[] = {
     {"seabird-cnv/sbe9_seasave7267_WQR086CFACLWDB.cnv", "seabird-cnv", nullptr, nullptr, ImportAction::Seabird, 1,
      -1, nullptr},
     {"whp-exchange/33RR20080204_mini_hy1.csv", "whp-bottle", nullptr, nullptr, ImportAction::WhpBottle, 60,
-     HUXQualityFlagSet::WOCEBOTTLE,
-     "the store's flag of a present value flagged 9: the BTLNBR flag 9 of station 1 bottle 8 and station 3 "
-     "bottle 17 is stored as 2"},
+     HUXQualityFlagSet::WOCEBOTTLE, nullptr},
     {"seadatanet-netcdf/diap.nc", "sdn-netcdf", nullptr, nullptr, ImportAction::SeaDataNet, 1,
      HUXQualityFlagSet::SEADATANET, nullptr},
     {"oceansites/GL_201207_TS_DB_44761.nc", "oceansites", nullptr, nullptr, ImportAction::Collection, 1,

@@ -168,7 +168,8 @@ TEST(FloatSamples, OwnFlagCodeIsTheCodeOfTheFlagIndex)
 }
 
 // What normalizeSampleFlags promises, sample by sample, through the
-// scheme's own lookups.
+// scheme's own lookups: a present value keeps its flag, the missing-value
+// flag too.
 std::string expectedFlags(const HUXQualityFlagSet &scheme, const std::string &flags,
                           const std::vector<double> &values)
 {
@@ -180,7 +181,7 @@ std::string expectedFlags(const HUXQualityFlagSet &scheme, const std::string &fl
         if (stored == -1e10f)
             out[i] = scheme.missingValueFlag();
         else
-            out[i] = normal == scheme.missingValueFlag() ? scheme.defaultFlag(false) : normal;
+            out[i] = normal;
     }
     return out;
 }

@@ -36,7 +36,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'0', "good quality", "01111002221   11"},
          {'1', "unknown quality", "10000002222 * 02"},
          {'4', "questionable quality", "43333433373K??33"},
-         {'8', "bad quality", "84444434474K?B44"},
+         {'8', "bad quality", "84444434474K/B44"},
      }},
     {HUXQualityFlagSet::GTSPP, 0, 1, 6,
      {
@@ -46,7 +46,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'3', "QC was performed; probably bad data", "43333433373K??33"},
          {'4', "QC was performed; bad data", "84444434474K/B44"},
          {'5', "the value was changed as a result of QC", "15552002221R*|52"},
-         {'9', "the value is missing", "19999005559N*B99"},
+         {'9', "the value is missing", "19999435559N*B99"},
      }},
     {HUXQualityFlagSet::ARGO, 0, 1, 7,
      {
@@ -57,7 +57,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'4', "bad data", "84444434474K/B44"},
          {'5', "value changed", "15552002222R*|52"},
          {'8', "interpolated value", "15882002222T*|82"},
-         {'9', "missing value", "19999005559N*B99"},
+         {'9', "missing value", "19999435559N*B99"},
      }},
     {HUXQualityFlagSet::SEADATANET, 0, 1, 9,
      {
@@ -70,7 +70,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'6', "value below detection", "00060002222<<<02"},
          {'7', "value in excess", "10070002222>>>02"},
          {'8', "interpolated value", "10882002222T*|02"},
-         {'9', "missing value", "19999005559N*B99"},
+         {'9', "missing value", "19999435559N*B99"},
          {'A', "value phenomenon uncertain", "100A0002222Q*B02"},
          {'Q', "value below limit of quantification", "000Q0002222 * 02"},
      }},
@@ -85,7 +85,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'6', "reference change detected", "10006002222U*B02"},
          {'7', "constant values for more than a defined time interval", "10007003332Q*B02"},
          {'8', "out of range", "43338433373K?B33"},
-         {'9', "missing value", "19999005559N*B99"},
+         {'9', "missing value", "19999435559N*B99"},
      }},
     {HUXQualityFlagSet::WOD, 0, 0, 0,
      {
@@ -115,11 +115,11 @@ const std::vector<SchemeRow> &schemeTable()
      }},
     {HUXQualityFlagSet::WOCEBOTTLE, 1, 1, 8,
      {
-         {'1', "sample for this measurement was drawn from water bottle but analysis not received", "19999001559 * 99"},
+         {'1', "sample for this measurement was drawn from water bottle but analysis not received", "19999431559N*B99"},
          {'2', "acceptable measurement", "01111002221   11"},
          {'3', "questionable measurement", "43333443373K??33"},
          {'4', "bad measurement", "84444444474K/B44"},
-         {'5', "not reported", "89999035559   99"},
+         {'5', "not reported", "89999435559N*B99"},
          {'6', "mean of replicate measurements", "10000006652 * 02"},
          {'7', "manual chromatographic peak measurement", "10000007552 * 02"},
          {'8', "irregular digital chromatographic peak integration", "40000448373K??33"},
@@ -131,10 +131,10 @@ const std::vector<SchemeRow> &schemeTable()
          {'2', "acceptable measurement", "01111002221   11"},
          {'3', "questionable measurement", "43333433373K??33"},
          {'4', "bad measurement", "84444434474K/B44"},
-         {'5', "not reported", "19999035559   99"},
+         {'5', "not reported", "19999435559N*B99"},
          {'6', "interpolated over >2 dbar interval", "10000005652 * 02"},
          {'7', "despiked", "10000005752 * 02"},
-         {'9', "not sampled", "19999009999N*B99"},
+         {'9', "not sampled", "19999439999N*B99"},
      }},
     {HUXQualityFlagSet::WOCESAMPLE, 1, 1, 8,
      {
@@ -142,15 +142,15 @@ const std::vector<SchemeRow> &schemeTable()
          {'2', "no problems noted", "01111002221   11"},
          {'3', "leaking", "43333433333K??33"},
          {'4', "did not trip correctly", "83333433343K??44"},
-         {'5', "not reported", "19999005559   99"},
+         {'5', "not reported", "19999435559N*B99"},
          {'6', "significant discrepancy in measured values between Gerard and Niskin bottles", "43333433363K??33"},
          {'7', "unknown problem", "43333433373K??33"},
          {'8', "pair did not trip correctly", "43333433383K??33"},
-         {'9', "samples not drawn from this bottle.", "19999009999N*B99"},
+         {'9', "samples not drawn from this bottle.", "19999439999N*B99"},
      }},
     {HUXQualityFlagSet::QARTOD, 1, 4, 0,
      {
-         {'9', "missing data", "19999035559N  99"},
+         {'9', "missing data", "19999435559N*B99"},
          {'2', "quality not evaluated", "10000002222   02"},
          {'4', "fail", "84444434474K/B44"},
          {'3', "suspect or of high interest", "43333433373K??33"},
@@ -171,7 +171,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'K', "improbable value. unknown quality control source", "83333433373K??33"},
          {'L', "improbable value. originators quality control", "83333433373L??33"},
          {'M', "improbable value. BODC quality control", "83333433373M??33"},
-         {'N', "null value", "10000005552N  02"},
+         {'N', "null value", "19999435559N*B99"},
          {'O', "improbable value. user quality control", "83333433373O??33"},
          {'P', "trace/calm", "10000002222P  02"},
          {'Q', "indeterminate", "10000005552Q  02"},
@@ -214,7 +214,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'5', "value changed", "15550002221R* 52"},
          {'7', "nominal value", "10000002221R* 72"},
          {'8', "interpolated value", "10082002221R*|82"},
-         {'9', "missing value", "19999005559N*B99"},
+         {'9', "missing value", "19999435559N*B99"},
      }},
     {HUXQualityFlagSet::IODE, 1, 0, 4,
      {
@@ -282,6 +282,76 @@ TEST(HUXQualityFlagSet, ConversionsGiveCodesOfTheTargetScheme)
             }
         }
     }
+}
+
+// A value that its source flags as not there (missing, not reported, not
+// drawn, null) or as bad stays so in every other scheme: it converts into
+// that scheme's code of no value where it has one, else into a questionable
+// or bad code, and never into a good one.
+TEST(HUXQualityFlagSet, NoValueAndBadCodesNeverConvertIntoABetterOne)
+{
+    const struct
+    {
+        int scheme;
+        const char *codes;
+    } noValue[] = {
+        {HUXQualityFlagSet::GTSPP, "9"},      {HUXQualityFlagSet::ARGO, "9"},
+        {HUXQualityFlagSet::SEADATANET, "9"}, {HUXQualityFlagSet::ESEAS, "9"},
+        {HUXQualityFlagSet::WOCEBOTTLE, "159"}, {HUXQualityFlagSet::WOCECTD, "59"},
+        {HUXQualityFlagSet::WOCESAMPLE, "59"}, {HUXQualityFlagSet::QARTOD, "9"},
+        {HUXQualityFlagSet::BODC, "N"},       {HUXQualityFlagSet::OCEANSITES, "9"},
+        {HUXQualityFlagSet::IODE, "9"},
+    };
+    const auto noValueCodes = [&](int scheme) -> std::string {
+        for (const auto &n : noValue) {
+            if (n.scheme == scheme)
+                return n.codes;
+        }
+        return {};
+    };
+    for (const auto &n : noValue) {
+        const HUXQualityFlagSet source(n.scheme);
+        for (const char *c = n.codes; *c; ++c) {
+            for (int t = 0; t < 16; ++t) {
+                if (t == n.scheme)
+                    continue;
+                const HUXQualityFlagSet target(t);
+                const char got = source.convertFlag(*c, t);
+                const std::string own = noValueCodes(t);
+                SCOPED_TRACE(testing::Message() << "scheme " << n.scheme << " '" << *c << "' into " << t
+                                                << " gives '" << got << "'");
+                EXPECT_NE(target.genericFlag(got), '0');
+                if (!own.empty())
+                    EXPECT_TRUE(own.find(got) != std::string::npos
+                                || target.isQuestionableOrBad(target.flagIndex(got)));
+            }
+        }
+    }
+    for (int s = 0; s < 16; ++s) {
+        const HUXQualityFlagSet source(s);
+        for (int i = 0; i < source.flagCount(); ++i) {
+            // A code of no value that counts as bad (WOCE bottle "not
+            // reported") was judged above.
+            const char code = source.flagCode(i);
+            if (source.genericFlag(code) != '8' || noValueCodes(s).find(code) != std::string::npos)
+                continue;
+            for (int t = 0; t < 16; ++t) {
+                const HUXQualityFlagSet target(t);
+                const char got = source.convertFlag(code, t);
+                EXPECT_TRUE(target.isQuestionableOrBad(target.flagIndex(got)))
+                    << "scheme " << s << " flag " << i << " into " << t << " gives '" << got << "'";
+            }
+        }
+    }
+    // The generic scheme's bad data are PANGAEA's "not valid", as every
+    // other scheme's bad data are.
+    EXPECT_EQ(HUXQualityFlagSet(HUXQualityFlagSet::HUX).convertFlag('8', HUXQualityFlagSet::PANGAEA), '/');
+    // WOD has no code of no value of its own (its missing-value flag is its
+    // accepted value): a GTSPP 9 takes the code of bad data there.
+    const HUXQualityFlagSet gtspp(HUXQualityFlagSet::GTSPP);
+    EXPECT_EQ(gtspp.convertFlag('9', HUXQualityFlagSet::WOD), gtspp.convertFlag('4', HUXQualityFlagSet::WOD));
+    EXPECT_EQ(gtspp.convertFlag('9', HUXQualityFlagSet::WODSTATION),
+              gtspp.convertFlag('4', HUXQualityFlagSet::WODSTATION));
 }
 
 TEST(HUXQualityFlagSet, ConversionIntoQartodKeepsTheMeaning)

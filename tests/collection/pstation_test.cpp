@@ -662,12 +662,47 @@ TEST(StationStoring, FlagsAgreeWithTheValuesOfEachScheme)
     f.storeAndReload();
     const quint8 *oxygen = f.r()->dataFlags(1);
     EXPECT_EQ(oxygen[0], '9');
-    EXPECT_EQ(oxygen[1], sdn.defaultFlag(false));
+    // A present value flagged missing by its source keeps that flag.
+    EXPECT_EQ(oxygen[1], '9');
     EXPECT_EQ(oxygen[2], '4');
     const quint8 *nitrate = f.r()->dataFlags(2);
     EXPECT_EQ(nitrate[0], hux.missingValueFlag());
-    EXPECT_EQ(nitrate[1], hux.defaultFlag(false));
+    EXPECT_EQ(nitrate[1], hux.missingValueFlag());
     EXPECT_EQ(nitrate[2], '8');
+}
+
+// A value that its source delivers flagged with the scheme's missing-value
+// flag (a WOCE bottle 9, an Argo, GTSPP or SeaDataNet 9) keeps that flag
+// through storing, loading and editing; only a missing value is given the
+// flag by the store.
+TEST(StationStoring, APresentValueKeepsTheMissingValueFlagItCameWith)
+{
+    using Q = HUXQualityFlagSet;
+    const int schemes[] = {Q::GTSPP, Q::ARGO, Q::SEADATANET, Q::WOCEBOTTLE, Q::WOCECTD, Q::ESEAS,
+                           Q::QARTOD, Q::BODC, Q::OCEANSITES, Q::IODE};
+    for (int scheme : schemes) {
+        for (int type : {int(HUXVariable::FLOAT), int(HUXVariable::SHORT), int(HUXVariable::DOUBLE)}) {
+            SCOPED_TRACE(testing::Message() << "scheme " << scheme << ", type " << type);
+            const HUXQualityFlagSet set(scheme);
+            const quint8 missing = quint8(set.missingValueFlag());
+            const quint8 good = quint8(set.goodFlag());
+            ASSERT_NE(missing, good);
+            Fixture f({dataVar("Depth", HUXVariable::FLOAT), dataVar("X", type, 0, scheme)});
+            f.setColumn(0, {1, 2, 3, 4});
+            f.setColumn(1, {5, M, 7, 8}, {missing, good, missing, good});
+            f.storeAndReload();
+            const quint8 *flags = f.r()->dataFlags(1);
+            ASSERT_NE(flags, nullptr);
+            EXPECT_EQ(QVector<quint8>(flags, flags + 4), (QVector<quint8>{missing, missing, missing, good}));
+            // An edit that gives a present value the missing-value flag.
+            ASSERT_EQ(f.r()->setValue(f.v(1), 3, 9.0, missing), HUX::NoErr);
+            f.storeAndReload();
+            flags = f.r()->dataFlags(1);
+            ASSERT_NE(flags, nullptr);
+            EXPECT_EQ(QVector<quint8>(flags, flags + 4), QVector<quint8>(4, missing));
+            EXPECT_EQ(f.values(1), (QVector<double>{5, M, 7, 9}));
+        }
+    }
 }
 
 TEST(StationStoring, ReadOnlyAndLockedCollectionsRefuseWithoutRecounting)
@@ -858,8 +893,9 @@ TEST(StationStoring, KeptCountsAndFlagsAfterEditsAreThoseOfARecount)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // Flags that stay, that settle to the default flag and that the
-        // other scheme settles, one after the other.
+        // Flags that stay, that settle to the default flag, the other
+        // scheme's missing-value flag that a present value keeps and its
+        // default flag, one after the other.
         Fixture f({dataVar("A", HUXVariable::FLOAT), dataVar("B", HUXVariable::FLOAT),
                    dataVar("C", HUXVariable::FLOAT, 0, HUXQualityFlagSet::SEADATANET),
                    dataVar("D", HUXVariable::FLOAT, 0, HUXQualityFlagSet::SEADATANET)});
@@ -878,7 +914,7 @@ TEST(StationStoring, KeptCountsAndFlagsAfterEditsAreThoseOfARecount)
             EXPECT_EQ(r->valueCount(), 4 * n);
             EXPECT_EQ(QVector<quint8>(r->dataFlags(0), r->dataFlags(0) + n), c.flags);
             EXPECT_EQ(QVector<quint8>(r->dataFlags(1), r->dataFlags(1) + n), QVector<quint8>(n, settled));
-            EXPECT_EQ(QVector<quint8>(r->dataFlags(2), r->dataFlags(2) + n), sdnDefault);
+            EXPECT_EQ(QVector<quint8>(r->dataFlags(2), r->dataFlags(2) + n), QVector<quint8>(n, '9'));
             EXPECT_EQ(QVector<quint8>(r->dataFlags(3), r->dataFlags(3) + n), sdnDefault);
             const double *v = r->varValues(f.v(0), false);
             ASSERT_NE(v, nullptr);

@@ -106,11 +106,12 @@ TEST(NormalizeSampleFlags, FlagsFollowThePresenceOfValues)
     const double values[] = {1.0, M, 2.0, std::numeric_limits<double>::quiet_NaN(), 3.0, M};
     std::vector<unsigned char> stored(sizeof(float) * 6);
     ASSERT_TRUE(doublesToStored(stored.data(), values, VT::FLOAT, 6));
-    // present/good, missing/good, present/missing flag, NaN/unknown code,
-    // present/bad, missing/unknown code
+    // present/good, missing/good, present/missing flag (kept: the source
+    // said so of a value it gave), NaN/unknown code, present/bad,
+    // missing/unknown code
     quint8 flags[] = {'1', '1', '9', 'Z', '4', 'Z'};
     normalizeSampleFlags(flags, argo, stored.data(), VT::FLOAT, 4, 6);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(flags), 6), "1900" "49");
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(flags), 6), "1990" "49");
 }
 
 TEST(NormalizeSampleFlags, EveryBufferType)
@@ -174,7 +175,7 @@ TEST(NormalizeSampleFlags, LongColumnsAcrossChunks)
         flags[i] = static_cast<quint8>(codes[i % 4]);
         // ARGO: default "0", missing-value flag "9"; an unknown code is the default.
         const char normal = codes[i % 4] == 'Z' ? '0' : codes[i % 4];
-        expected += missing ? '9' : (normal == '9' ? '0' : normal);
+        expected += missing ? '9' : normal;
     }
     std::vector<unsigned char> stored(sizeof(qint16) * n);
     ASSERT_TRUE(doublesToStored(stored.data(), values.data(), VT::SHORT, n));

@@ -282,8 +282,9 @@ TEST(ImportStationBuffer, SampleCountsColumnsAndResets)
     s.resetColumns(4);
     EXPECT_EQ(s.column(1).values, QVector<double>(4, M));
     EXPECT_TRUE(s.column(1).texts.isEmpty());
+    // Samples without a flag of their own carry the default flag.
     EXPECT_EQ(s.column(2).flags,
-              QVector<quint8>(4, quint8(set->variable(2)->missingValueQualityFlag())));
+              QVector<quint8>(4, quint8(set->variable(2)->defaultQualityFlag())));
     EXPECT_EQ(s.column(0).values.size(), 0);
     EXPECT_EQ(s.sampleFlags().size(), 4);
     EXPECT_FALSE(s.hasValues(1));

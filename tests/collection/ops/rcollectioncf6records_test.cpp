@@ -337,6 +337,23 @@ TEST_F(CF6Records, GivesTheFilesOfTheCopyThroughTheStationModel)
     EXPECT_EQ(copy->formatCode(), int(PCollection::CF6Format));
     const rewritetest::Snapshot shot = rewritetest::snapshot(*copy);
     EXPECT_TRUE(shot.problem.isEmpty()) << shot.problem.toStdString();
+
+    // Station 78 (77 once the empty first station is left out): its present
+    // oxygen values keep the GTSPP 9 of the source, its missing ones get it.
+    RStation s(copy.get(), 10000);
+    ASSERT_EQ(s.readData(77), HUX::NoErr);
+    const HUXVariable *oxygen = copy->variable(DataVariables - 1);
+    ASSERT_NE(oxygen, nullptr);
+    ASSERT_EQ(oxygen->label(), QStringLiteral("Oxygen"));
+    const double *values = s.varValues(oxygen, false);
+    const quint8 *flags = s.qualityFlags(oxygen);
+    ASSERT_TRUE(values && flags);
+    int present = 0;
+    for (int i = 0; i < s.sampleCount(); ++i) {
+        EXPECT_EQ(flags[i], '9') << i;
+        present += values[i] != HUX::MissingValue;
+    }
+    EXPECT_GT(present, 0);
 }
 
 TEST_F(CF6Records, ACollectionWithoutStationsGivesAnEmptyCopy)

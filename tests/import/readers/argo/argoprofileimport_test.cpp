@@ -214,6 +214,48 @@ TEST_F(ArgoProfileImport, CoreProfilesIntoACollectionWithOtherSchemes)
               flagWithText(HUXQualityFlagSet::WOCECTD, QStringLiteral("bad measurement")));
 }
 
+// QC 9 ("missing value", reference table 2) beside a value the file holds
+// is the file's word on that value: it arrives with that meaning in the
+// Argo, SeaDataNet and WOCE CTD schemes, never as the default flag.
+TEST_F(ArgoProfileImport, QcNineBesideAValueIsKept)
+{
+    QString cdl = cdlText(QStringLiteral("core31.cdl"));
+    const QString temperature = QStringLiteral(" TEMP_QC =\n  \"14023\",");
+    const QString salinity = QStringLiteral(" PSAL_QC =\n  \"11118\",");
+    ASSERT_TRUE(cdl.contains(temperature) && cdl.contains(salinity));
+    cdl.replace(temperature, QStringLiteral(" TEMP_QC =\n  \"94023\","));
+    cdl.replace(salinity, QStringLiteral(" PSAL_QC =\n  \"91118\","));
+    const QString file = makeNc(QStringLiteral("nine"), cdl);
+    ASSERT_FALSE(file.isEmpty());
+    const QVector<int> &levels = coreLevels[0];
+    {
+        SCOPED_TRACE("a new collection");
+        const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+        ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), coreProfiles.size());
+        const StoredStation &st = r.stored.stations[0];
+        EXPECT_EQ(char(st.columns.value(Temp).flags.value(0)), '9');
+        EXPECT_EQ(char(st.columns.value(Psal).flags.value(0)), '9');
+        expectColumn(st, Temp, file, QStringLiteral("TEMP"), 0, 5, levels, HUXQualityFlagSet::ARGO);
+        expectColumn(st, Psal, file, QStringLiteral("PSAL"), 0, 5, levels, HUXQualityFlagSet::ARGO);
+    }
+    {
+        SCOPED_TRACE("a collection of WOCE CTD and SeaDataNet variables");
+        QString path;
+        ASSERT_TRUE(openOtherSchemeCollection(3, &path));
+        const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+        ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), coreProfiles.size());
+        const StoredStation &st = r.stored.stations[0];
+        EXPECT_EQ(char(st.columns.value(Temp).flags.value(0)),
+                  flagWithText(HUXQualityFlagSet::WOCECTD, QStringLiteral("not reported")));
+        EXPECT_EQ(char(st.columns.value(Psal).flags.value(0)),
+                  flagWithText(HUXQualityFlagSet::SEADATANET, QStringLiteral("missing value")));
+        expectColumn(st, Temp, file, QStringLiteral("TEMP"), 0, 5, levels, HUXQualityFlagSet::WOCECTD);
+        expectColumn(st, Psal, file, QStringLiteral("PSAL"), 0, 5, levels, HUXQualityFlagSet::SEADATANET);
+    }
+}
+
 TEST_F(ArgoProfileImport, BioAndSyntheticProfiles)
 {
     const QString bio = makeNc(QStringLiteral("bio31"), QStringLiteral("bio31.cdl"));

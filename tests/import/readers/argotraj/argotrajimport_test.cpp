@@ -182,12 +182,8 @@ TEST_F(ArgoTrajImport, EveryDatedCycleOfACoreFileIsAStationOfItsMeasurements)
         want += presQc.at(m) == ' ' ? '0' : presQc.at(m);
     const QByteArray got = flagsOf(s57->columns.value(QStringLiteral("Pressure (original)")));
     ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < want.size(); ++i) {
-        // The store keeps no "missing value" flag beside a value.
-        if (want.at(i) != '9') {
-            EXPECT_EQ(got.at(i), want.at(i)) << i;
-        }
-    }
+    // The file's "missing value" flag beside a value stays.
+    EXPECT_EQ(got, want);
 
     // Errors of the adjusted pressure: 2.5 where the file gives one.
     const StoredColumn adjustedPressure = s57->columns.value(QStringLiteral("Pressure (adjusted)"));
@@ -306,9 +302,9 @@ TEST_F(ArgoTrajImport, PositionsTakeTheirFlagsFromPositionQc)
                 ASSERT_EQ(column.flags.size(), parts.at(1).size()) << label;
                 for (int i = 0; i < column.flags.size(); ++i) {
                     const char code = parts.at(1).at(i).toLatin1();
-                    // No flag beside a missing position; the store keeps no
-                    // "missing value" flag beside a value.
-                    if (column.values[i] == Missing || code == '9')
+                    // No flag beside a missing position; the file's
+                    // "missing value" flag beside a value stays.
+                    if (column.values[i] == Missing)
                         continue;
                     EXPECT_EQ(char(column.flags[i]), code == '_' ? '0' : code) << label << " " << i;
                     ++compared;
@@ -347,7 +343,9 @@ TEST_F(ArgoTrajImport, AnExistingCollectionGetsItsOwnSchemesAndOrder)
     expectValues(s57->columns.value(QStringLiteral("Time UTC (original)")).values,
                  pythonDecimalYears(pick(ncdumpValues(file, QStringLiteral("JULD")), members)), 1e-12);
 
-    const QHash<char, char> toHux{{'0', '1'}, {'1', '0'}, {'2', '0'}, {'3', '4'}, {'4', '8'}, {' ', '1'}};
+    // Argo 9 (missing value) is unknown quality in the generic scheme, whose
+    // missing-value flag that is.
+    const QHash<char, char> toHux{{'0', '1'}, {'1', '0'}, {'2', '0'}, {'3', '4'}, {'4', '8'}, {' ', '1'}, {'9', '1'}};
     const QByteArray qc = QByteArray("1234589 01").repeated(4);
     const QByteArray presQc = qc.mid(2) + qc.left(2);
     const QByteArray got = flagsOf(s57->columns.value(QStringLiteral("Pressure (original)")));
@@ -362,9 +360,7 @@ TEST_F(ArgoTrajImport, AnExistingCollectionGetsItsOwnSchemesAndOrder)
     const QByteArray juldQc = flagsOf(s57->columns.value(QStringLiteral("Time UTC (original)")));
     for (int i = 0; i < 15; ++i) {
         const char code = qc.at(members[size_t(i)]);
-        if (code != '9') {
-            EXPECT_EQ(juldQc.at(i), code == ' ' ? '0' : code) << i;
-        }
+        EXPECT_EQ(juldQc.at(i), code == ' ' ? '0' : code) << i;
     }
 }
 

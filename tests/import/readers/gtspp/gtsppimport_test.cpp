@@ -184,6 +184,52 @@ TEST_F(GtsppImport, FlagsAreConvertedIntoAnExistingCollectionsSchemes)
     EXPECT_EQ(st.cruise, QStringLiteral("GT4711"));
 }
 
+// QC 9 ("the value is missing") beside a value the file holds is the file's
+// word on that value: it arrives as 9 in the GTSPP scheme and as the code
+// of a missing value in the Argo and SeaDataNet schemes, never as the
+// default "0" (no QC).
+TEST_F(GtsppImport, QcNineBesideAValueIsKept)
+{
+    QString cdl = cdlText(QStringLiteral("gtspp_depth.cdl"));
+    cdl.replace(QStringLiteral("temperature = 21.5, 20.75, 99999, 18.125, 15.5 ;"),
+                QStringLiteral("temperature = 21.5, 20.75, 19.5, 18.125, 15.5 ;"));
+    cdl.replace(QStringLiteral("salinity_quality_flag = 0, 1, 12, 5, -3 ;"),
+                QStringLiteral("salinity_quality_flag = 9, 1, 12, 5, -3 ;"));
+    const QString file = makeFile(QStringLiteral("nine"), cdl);
+    {
+        SCOPED_TRACE("a new collection");
+        const RunResult r = import({file});
+        ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), 1);
+        const StoredStation &st = r.stored.stations.first();
+        EXPECT_EQ(valuesOf(st.columns.value(QStringLiteral("Temperature")))[2], 19.5);
+        EXPECT_EQ(flagsOf(st.columns.value(QStringLiteral("Temperature"))), QByteArray("12934"));
+        EXPECT_EQ(flagsOf(st.columns.value(QStringLiteral("Salinity"))), QByteArray("91050"));
+    }
+    {
+        SCOPED_TRACE("a collection of Argo and SeaDataNet variables");
+        ASSERT_TRUE(openCollectionWith(QStringLiteral("mixed.hux"),
+                                       {{QStringLiteral("Depth"), QStringLiteral("m"), HUXQualityFlagSet::HUX,
+                                         HUXVariable::FLOAT},
+                                        {QStringLiteral("Temperature"), QStringLiteral("degrees Celsius"),
+                                         HUXQualityFlagSet::ARGO, HUXVariable::DOUBLE},
+                                        {QStringLiteral("Salinity"), QStringLiteral("psu"),
+                                         HUXQualityFlagSet::SEADATANET, HUXVariable::FLOAT}},
+                                       HUXQualityFlagSet::HUX));
+        const RunResult r = import({file});
+        ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), 1);
+        const StoredStation &st = r.stored.stations.first();
+        const QByteArray tf = flagsOf(st.columns.value(QStringLiteral("Temperature")));
+        ASSERT_EQ(tf.size(), 5);
+        EXPECT_EQ(tf[2], '9');
+        EXPECT_EQ(HUXQualityFlagSet(HUXQualityFlagSet::ARGO).flagText(tf[2]), QStringLiteral("missing value"));
+        const QByteArray sf = flagsOf(st.columns.value(QStringLiteral("Salinity")));
+        ASSERT_EQ(sf.size(), 5);
+        EXPECT_EQ(HUXQualityFlagSet(HUXQualityFlagSet::SEADATANET).flagText(sf[0]), QStringLiteral("missing value"));
+    }
+}
+
 TEST_F(GtsppImport, AMissingStationIdentifierLeavesTheImportersLabel)
 {
     QString cdl = cdlText(QStringLiteral("gtspp_depth.cdl"));

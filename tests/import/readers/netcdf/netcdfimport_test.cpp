@@ -171,9 +171,10 @@ TEST_F(NetCdfImport, ByteFlagsOfOceanSitesFilesAreTheirDigitCharacters)
                     if (code == '-' || values[z] == HUX::MissingValue)
                         continue;
                     EXPECT_EQ(char(got[z]), code) << "station " << i << " depth " << z;
-                    // The store keeps no "not used" or "missing value"
-                    // flag beside a value.
-                    if (code != '6' && code != '9') {
+                    // The file's flag beside a value, "missing value" too;
+                    // "not used" (6) is no code of the OceanSITES scheme and
+                    // becomes its default.
+                    if (code != '6') {
                         EXPECT_EQ(char(stored.flags[z]), code) << "imported station " << i << " depth " << z;
                     }
                     ++flagsSeen;

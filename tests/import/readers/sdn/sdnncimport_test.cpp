@@ -248,6 +248,41 @@ TEST_F(SdnNcImport, FlagsAreConvertedIntoAnExistingCollectionsSchemes)
     EXPECT_EQ(a.label, QStringLiteral("ST1"));
 }
 
+// A flag 9 ("missing value", L20) beside a value the file holds is the
+// file's word on that value: it arrives as 9 in a SeaDataNet collection and
+// as a code of no value ("not reported") in the WOCE bottle scheme, never
+// as the default flag.
+TEST_F(SdnNcImport, AFlagNineBesideAValueIsKept)
+{
+    QString cdl = cdlText(QStringLiteral("sdn_profile.cdl"));
+    const QString flags = QStringLiteral("DOXY_SEADATANET_QC = 49, 48, 54, 57,");
+    ASSERT_TRUE(cdl.contains(flags));
+    cdl.replace(flags, QStringLiteral("DOXY_SEADATANET_QC = 49, 57, 54, 57,"));
+    const QString file = makeFile(QStringLiteral("nine"), cdl);
+    {
+        SCOPED_TRACE("a new collection");
+        const RunResult r = import({file});
+        ASSERT_TRUE(r.stored.ok) << (r.analysisLog + r.log).join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), 2);
+        const StoredStation &a = r.stored.stations[0];
+        expectColumn(a.columns.value(QStringLiteral("Oxygen")), {250.125, 248.5, 240.0625});
+        EXPECT_EQ(flagsText(a.columns.value(QStringLiteral("Oxygen"))), QStringLiteral("196"));
+    }
+    {
+        SCOPED_TRACE("a WOCE bottle variable");
+        ASSERT_TRUE(openTarget(QStringLiteral("target"),
+                               {{QStringLiteral("Pressure"), QStringLiteral("dbar"), Q::ARGO},
+                                {QStringLiteral("Temperature"), QStringLiteral("degC"), Q::GTSPP},
+                                {QStringLiteral("Oxygen"), QStringLiteral("umol/l"), Q::WOCEBOTTLE}}));
+        const RunResult r = import({file});
+        ASSERT_TRUE(r.stored.ok) << (r.analysisLog + r.log).join('\n').toStdString();
+        ASSERT_EQ(r.stored.stations.size(), 2);
+        const QString oxygen = flagsText(r.stored.stations[0].columns.value(QStringLiteral("Oxygen")));
+        ASSERT_EQ(oxygen.size(), 3);
+        EXPECT_EQ(HUXQualityFlagSet(Q::WOCEBOTTLE).flagText(oxygen[1].toLatin1()), QStringLiteral("not reported"));
+    }
+}
+
 // A time series: TIME is the primary variable, its values the file's
 // Chronological Julian Days; the station's time is its first sample's.
 TEST_F(SdnNcImport, ATimeSeriesKeepsItsJulianDaysAsPrimaryVariable)

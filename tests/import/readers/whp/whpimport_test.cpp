@@ -232,9 +232,9 @@ TEST_F(WhpImport, TheBottleFileImportsQuietlyIntoANewCollection)
     EXPECT_FALSE(r.stored.units.contains(QStringLiteral("CASTNO")));
     const StoredColumn bottles = s2.columns.value(QStringLiteral("BTLNBR"));
     EXPECT_EQ(bottles.texts, (QStringList{"2", "1"}));
-    // The bottle's own flags travel with its number; the storage keeps no
-    // "missing" flag (9) beside a value that is there.
-    EXPECT_EQ(bottles.flags, (QVector<quint8>{'2', '2'}));
+    // The bottle's own flags travel with its number, the file's 9 beside a
+    // number that is there too.
+    EXPECT_EQ(bottles.flags, (QVector<quint8>{'2', '9'}));
     EXPECT_EQ(s1.columns.value(QStringLiteral("BTLNBR")).flags, (QVector<quint8>{'2', '3'}));
     EXPECT_EQ(s1c2.columns.value(QStringLiteral("BTLNBR")).flags, (QVector<quint8>{'4'}));
 
