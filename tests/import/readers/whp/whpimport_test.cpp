@@ -67,6 +67,23 @@ protected:
         return r;
     }
 
+    // A zip archive made by the zip program of files in the folder
+    // "casts"; false when zip is not there or fails.
+    bool zipCasts(const QString &archive, const QStringList &names)
+    {
+        const QString zip = QStringLiteral("/usr/bin/zip");
+        if (!QFileInfo(zip).isExecutable())
+            return false;
+        QProcess p;
+        p.setWorkingDirectory(at(QStringLiteral("casts")));
+        p.start(zip, QStringList{QStringLiteral("-q"), archive} + names);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            ADD_FAILURE() << p.readAllStandardError().constData();
+            return false;
+        }
+        return true;
+    }
+
     QString copyFixture(const char *name, const QString &folder)
     {
         EXPECT_TRUE(QDir().mkpath(at(folder)));
@@ -695,16 +712,10 @@ TEST_F(WhpImport, ACtdCastIsOneStation)
 
 TEST_F(WhpImport, AZipArchiveOfCastsGivesOneStationPerCast)
 {
-    const QString zip = QStringLiteral("/usr/bin/zip");
-    ASSERT_TRUE(QFileInfo(zip).isExecutable());
     copyFixture("cast1_ct1.csv", QStringLiteral("casts"));
     copyFixture("cast2_ct1.csv", QStringLiteral("casts"));
     const QString archive = at(QStringLiteral("06AQ19960829_ct1.zip"));
-    QProcess p;
-    p.setWorkingDirectory(at(QStringLiteral("casts")));
-    p.start(zip, {QStringLiteral("-q"), archive, QStringLiteral("cast1_ct1.csv"), QStringLiteral("cast2_ct1.csv")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    ASSERT_TRUE(zipCasts(archive, {QStringLiteral("cast1_ct1.csv"), QStringLiteral("cast2_ct1.csv")}));
 
     const RunResult r = run(ImportAction::WhpCtd, {archive});
     ASSERT_FALSE(r.collectionPath.isEmpty()) << joined(r).toStdString();
@@ -735,8 +746,6 @@ TEST_F(WhpImport, AZipArchiveOfCastsGivesOneStationPerCast)
 // position and time and with its own scans.
 TEST_F(WhpImport, TwoCastsOfOneStationInAZipArchiveAreTwoStations)
 {
-    const QString zip = QStringLiteral("/usr/bin/zip");
-    ASSERT_TRUE(QFileInfo(zip).isExecutable());
     copyFixture("cast1_ct1.csv", QStringLiteral("casts"));
     QByteArray second = testsupport::readBytes(fixture("cast1_ct1.csv"));
     for (const auto &[from, to] : {std::pair<const char *, const char *>{"CASTNO = 1", "CASTNO = 2"},
@@ -749,11 +758,7 @@ TEST_F(WhpImport, TwoCastsOfOneStationInAZipArchiveAreTwoStations)
     }
     ASSERT_TRUE(testsupport::writeBytes(at(QStringLiteral("casts/cast1b_ct1.csv")), second));
     const QString archive = at(QStringLiteral("station7_ct1.zip"));
-    QProcess p;
-    p.setWorkingDirectory(at(QStringLiteral("casts")));
-    p.start(zip, {QStringLiteral("-q"), archive, QStringLiteral("cast1_ct1.csv"), QStringLiteral("cast1b_ct1.csv")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    ASSERT_TRUE(zipCasts(archive, {QStringLiteral("cast1_ct1.csv"), QStringLiteral("cast1b_ct1.csv")}));
 
     const RunResult r = run(ImportAction::WhpCtd, {archive});
     ASSERT_FALSE(r.collectionPath.isEmpty()) << joined(r).toStdString();
