@@ -8,6 +8,7 @@
 #include "huxvariableset.h"
 #include "rdatetime.h"
 #include "rimportvariable.h"
+#include "rkeyvariables.h"
 #include "rmetavartemplates.h"
 #include "rsettingsfile.h"
 #include "rvarassociation.h"
@@ -97,14 +98,12 @@ RVarAssociation *sourceRecord(RImportVariable *v)
 
 // Key-variable roles and the conversions between them.
 constexpr int NoRole = -1;
-constexpr int PressureRole = 0;
-constexpr int DepthRole = 1;
-constexpr int TemperatureRole = 2;
-constexpr int PotentialTemperatureRole = 3;
-constexpr int SalinityRole = 4;
-constexpr int LastKeyRole = 37;
-constexpr int PressureToDepth = 101;
-constexpr int DepthToPressure = 102;
+constexpr int PressureRole = RKeyVariables::PressureRole;
+constexpr int DepthRole = RKeyVariables::DepthRole;
+constexpr int TemperatureRole = RKeyVariables::TemperatureRole;
+constexpr int PotentialTemperatureRole = RKeyVariables::PotentialTemperatureRole;
+constexpr int SalinityRole = RKeyVariables::SalinityRole;
+constexpr int LastKeyRole = RKeyVariables::LastRole;
 
 bool has(const QString &text, const char *part)
 {
@@ -173,6 +172,13 @@ int keyRoleOf(const HUXVariable &v)
         return NoRole;
     if (variabledetection::isPressureLabel(label, units))
         return PressureRole;
+    // The short names of Argo-like files: PRES and PRES_ADJUSTED, whose
+    // format fixes decibars where a file leaves the units out.
+    QString shortName = label.trimmed().toLower();
+    if (shortName.endsWith(QLatin1String("_adjusted")))
+        shortName.chop(9);
+    if (shortName == QLatin1String("pres") && (units.trimmed().isEmpty() || has(units, "db") || has(units, "decibar")))
+        return PressureRole;
     if (variabledetection::isDepthLabel(label, units))
         return DepthRole;
     if (isOtherQuantity(label))
@@ -195,8 +201,11 @@ QList<int> targetsOfRole(const QList<HUXVariable *> &targets, int role, RKeyVari
 {
     QList<int> indices;
     if (keys) {
+        // A collection may name its pressure for the depth role (a profile
+        // collection without depths): a depth must not go there as it is.
         const int named = keys->varForRole(role, VariablePrompt());
-        if (named >= 0 && named < targets.size())
+        const int own = named >= 0 && named < targets.size() ? keyRoleOf(*targets.at(named)) : NoRole;
+        if (named >= 0 && named < targets.size() && (own == role || own == NoRole))
             indices << named;
     }
     for (int i = 0; i < targets.size(); ++i)
@@ -398,7 +407,7 @@ bool RFileReader::associateByKeyRoles(HUXVariableSet *target, RKeyVariables *key
         if (index < 0)
             continue;
         auto *record = sourceRecord(v);
-        record->conversion = pressure ? PressureToDepth : DepthToPressure;
+        record->conversion = pressure ? RVarAssociation::PressureToDepth : RVarAssociation::DepthToPressure;
         storeAssociation(index, record, m_dataAssociations);
         m_needsKeyConversions = true;
     }

@@ -9,6 +9,7 @@
 #include "huxvariableset.h"
 #include "missingvalues.h"
 #include "rimportvariable.h"
+#include "rkeyvariables.h"
 #include "rvarassociation.h"
 
 #include <algorithm>
@@ -52,17 +53,6 @@ bool RFileReader::associationEntry(AssociationMap::const_iterator entry, RImport
 
 namespace {
 
-// Conversion codes of associations that need the station's position or
-// other variables of the collection.
-constexpr int PressureToDepth = 101;
-constexpr int DepthToPressure = 102;
-constexpr int PotentialToInSitu = 103;
-
-// Key-variable roles the conversions use.
-constexpr int PressureRole = 0;
-constexpr int DepthRole = 1;
-constexpr int SalinityRole = 4;
-
 bool isValue(double v)
 {
     return v != HUX::MissingValue;
@@ -100,23 +90,23 @@ void RFileReader::applyKeyConversions(RImportStation *station, RKeyVariables *ke
     for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
         const RVarAssociation *a = it.value();
         const int code = a ? a->conversion : 0;
-        if ((code != PressureToDepth && code != DepthToPressure) || !located || !station->hasValues(it.key()))
+        if ((code != RVarAssociation::PressureToDepth && code != RVarAssociation::DepthToPressure) || !located || !station->hasValues(it.key()))
             continue;
         for (double &v : station->column(it.key()).values) {
             if (isValue(v))
-                v = code == PressureToDepth ? depthFromPressureTeos10(v, lat) : pressureFromDepthTeos10(v, lat);
+                v = code == RVarAssociation::PressureToDepth ? depthFromPressureTeos10(v, lat) : pressureFromDepthTeos10(v, lat);
         }
     }
 
     for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
         const RVarAssociation *a = it.value();
-        if (!a || a->conversion != PotentialToInSitu || !keys || !station->hasValues(it.key()))
+        if (!a || a->conversion != RVarAssociation::PotentialToInSitu || !keys || !station->hasValues(it.key()))
             continue;
-        const int depthIndex = keys->varForRole(DepthRole, prompt);
-        const int pressureIndex = depthIndex >= 0 ? -1 : keys->varForRole(PressureRole, prompt);
+        const int depthIndex = keys->varForRole(RKeyVariables::DepthRole, prompt);
+        const int pressureIndex = depthIndex >= 0 ? -1 : keys->varForRole(RKeyVariables::PressureRole, prompt);
         if (depthIndex < 0 && pressureIndex < 0)
             continue;
-        const int salinity = activeColumnOf(keys, SalinityRole, prompt, *station);
+        const int salinity = activeColumnOf(keys, RKeyVariables::SalinityRole, prompt, *station);
         if (salinity < 0)
             continue;
         const int vertical = depthIndex >= 0 ? depthIndex : pressureIndex;

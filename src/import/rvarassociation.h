@@ -21,7 +21,11 @@ public:
         Linear = 1,
         IsoDateTime = 52,
         LatitudeDegreesMinutes = 75,
-        LongitudeDegreesMinutes = 76
+        LongitudeDegreesMinutes = 76,
+        // Conversions through key variables, after the station is read.
+        PressureToDepth = 101,
+        DepthToPressure = 102,
+        PotentialToInSitu = 103
     };
 
     // A constant.

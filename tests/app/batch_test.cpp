@@ -768,10 +768,10 @@ const ImportCase importCases[] = {
      150, 1e-6},
     {"MEDATLASTIMESERIES", "MEDATLASSEDIMENTTRAP", "medatlas/timeseries.med", 2, {"SEA TEMPERATURE>TEMPERATURE"},
      "DEPTH", 150, 1e-6},
-    // The reader's depths, from the pressures where a profile has none,
-    // become pressures again.
-    {"ARGOPROFILES", "CORA", "argo/cora.cdl", 3, {"Depth (original)>Pressure (original)", "Depth (adjusted)>Pressure (adjusted)"},
-     nullptr, 0, 0},
+    // The file's pressures are the collection's, as written (not the
+    // reader's depths turned back into pressures); its first is 10.1.
+    {"ARGOPROFILES", "CORA", "argo/cora.cdl", 3, {"PRES>Pressure (original)", "PRES_ADJUSTED>Pressure (adjusted)"},
+     "Pressure (original)", 10.1, 1e-5, {"Depth (adjusted)"}, "the fixture gives adjusted pressures, no adjusted depths"},
     // One of the six profiles has no longitude.
     {"ARGOPROFILES", "ARGOPROFILES", "argo/core31.cdl", 5, {}, nullptr, 0, 0},
     // Cycles 56, 57 and 58.

@@ -28,6 +28,16 @@ public:
     enum { NotAssociated = -1, NoSuchVariable = -2 };
     // Roles of derived-variable definitions: answered, never remembered.
     enum { FirstTransientRole = -100, LastTransientRole = -51 };
+    // The roles of seawater properties that the import and the formulas use
+    // by name; the last role of the table is Conductivity.
+    enum {
+        PressureRole = 0,
+        DepthRole = 1,
+        TemperatureRole = 2,
+        PotentialTemperatureRole = 3,
+        SalinityRole = 4,
+        LastRole = 37
+    };
 
     RKeyVariables(const QString &settingsPath, int variableCount);
     explicit RKeyVariables(HUXCollection *collection);
