@@ -2,6 +2,7 @@
 #define RIMPORTER_H
 
 #include "importformats.h"
+#include "rfilereader.h"
 #include "rimportstation.h"
 #include "rkeyvariables.h"
 #include "rmessagelog.h"
@@ -305,8 +306,8 @@ private:
     bool m_interactiveAssociation = false;
     // What addFileVariables could not do, for the import log it precedes.
     QString m_addVariablesError;
-    // The RFileReader::StationPrimary of the file being imported.
-    int m_stationPrimary = 0;
+    // Where the file being imported gives the primary variable per station.
+    RFileReader::StationPrimary m_stationPrimary = RFileReader::StationPrimary::None;
     bool m_singleFile = false;
     QDateTime m_startTime;
     bool m_checkExisting = false;

@@ -434,6 +434,18 @@ void RImporter::discardCreatedCollection(const QString &path)
     m_collectionNames.removeAll(QFileInfo(path).completeBaseName());
 }
 
+namespace {
+
+// What of a station gives the primary variable, for the log.
+QString stationSourceText(RFileReader::StationPrimary source, bool withTime)
+{
+    if (source == RFileReader::StationPrimary::Time)
+        return withTime ? QStringLiteral("date and time") : QStringLiteral("date");
+    return QStringLiteral("sensor depth");
+}
+
+} // namespace
+
 bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
 {
     beginUserFile(reader, 3);
@@ -452,7 +464,7 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     }
     QList<int> active = reader->dataAssociations().keys();
     const int primaryIndex = target->primaryVarIndex();
-    if (m_stationPrimary != int(RFileReader::StationPrimary::None) && !active.contains(primaryIndex)) {
+    if (m_stationPrimary != RFileReader::StationPrimary::None && !active.contains(primaryIndex)) {
         active << primaryIndex;
         std::sort(active.begin(), active.end());
     }
@@ -478,7 +490,7 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             if (reader->readNextStation(buffer, &m_messageLog) == 0)
                 continue;
             ++delivered;
-            if (m_stationPrimary != int(RFileReader::StationPrimary::None) && !fillPrimaryFromStation(buffer, target))
+            if (m_stationPrimary != RFileReader::StationPrimary::None && !fillPrimaryFromStation(buffer, target))
                 ++withoutPrimary;
             reader->applyKeyConversions(buffer, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr,
                                         m_variablePrompt);
@@ -516,10 +528,7 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
         m_messageLog.addWarning(QStringLiteral("%1 of %2 stations of file %3 give no %4; their %5 is missing.")
                                     .arg(withoutPrimary)
                                     .arg(delivered)
-                                    .arg(reader->filePath(),
-                                         m_stationPrimary == int(RFileReader::StationPrimary::Time)
-                                             ? QStringLiteral("date")
-                                             : QStringLiteral("sensor depth"),
+                                    .arg(reader->filePath(), stationSourceText(m_stationPrimary, false),
                                          target->primaryVariable()->displayLabel()));
     if (m_deferHistories)
         fileDeferredHistories(makeHistoryLine());
@@ -538,20 +547,18 @@ bool RImporter::associateReader(RFileReader *reader, HUXVariableSet *target)
     bool primary = reader->associateVariables(target);
     // Without anyone to ask, what a file calls its pressure, temperature...
     // goes to the collection's variable of that role.
-    m_stationPrimary = int(RFileReader::StationPrimary::None);
+    m_stationPrimary = RFileReader::StationPrimary::None;
     if (!m_autoCreate && !m_interactiveAssociation) {
         primary = reader->associateByKeyRoles(target, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr);
         // A file that gives the primary variable only per station gives it
         // to every sample of the station.
         if (!primary && !m_hasGivenAssociations) {
-            m_stationPrimary = int(reader->stationPrimarySource(target));
-            primary = m_stationPrimary != int(RFileReader::StationPrimary::None);
+            m_stationPrimary = reader->stationPrimarySource(target);
+            primary = m_stationPrimary != RFileReader::StationPrimary::None;
             if (primary)
                 m_messageLog.addInfo(QStringLiteral("%1 of file %2 is taken from each station's %3.")
                                          .arg(target->primaryVariable()->displayLabel(), reader->filePath(),
-                                              m_stationPrimary == int(RFileReader::StationPrimary::Time)
-                                                  ? QStringLiteral("date and time")
-                                                  : QStringLiteral("sensor depth")));
+                                              stationSourceText(m_stationPrimary, true)));
         }
     }
     bool associated = positions && primary;
@@ -586,7 +593,7 @@ bool RImporter::fillPrimaryFromStation(RImportStation *buffer, const HUXVariable
     if (!buffer || p < 0 || p >= target->variableCount() || !buffer->isActiveColumn(p))
         return false;
     double value = HUX::MissingValue;
-    if (m_stationPrimary == int(RFileReader::StationPrimary::Time)) {
+    if (m_stationPrimary == RFileReader::StationPrimary::Time) {
         const RImportStation::Header &h = buffer->header();
         if (h.hasDate()) {
             const bool time = h.hasTime();
@@ -594,7 +601,7 @@ bool RImporter::fillPrimaryFromStation(RImportStation *buffer, const HUXVariable
             value = decimalYear(int(h.year), int(h.month), int(h.day), time ? int(h.hour) : 0,
                                 time ? int(h.minute) : 0, second);
         }
-    } else if (m_stationPrimary == int(RFileReader::StationPrimary::SensorDepth)) {
+    } else if (m_stationPrimary == RFileReader::StationPrimary::SensorDepth) {
         // "00150", perhaps followed by the units or the instrument.
         static const QRegularExpression number(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d*)?)"));
         const int meta = target->indexOfMetaVarType(HUXVariable::METASENSORDEPTH);
