@@ -209,6 +209,8 @@ bool RMainWindow::init()
             return selectExportItems(title, items, ids, selection);
         };
         m_manager->setExportPrompts(prompts);
+        // Opening a netCDF file sets its layout up through an importer.
+        ensureImportService();
     }
     if (!m_divaManager)
         m_divaManager.reset(new RDivaManager(this, m_settings.get(), QStringLiteral("diva/diva"),

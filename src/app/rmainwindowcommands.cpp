@@ -6,6 +6,8 @@
 #include "rmainwindow.h"
 
 #include "dlgidentifyvar.h"
+#include "dlgncemulation.h"
+#include "dlgselectncemulation.h"
 #include "fileutils.h"
 #include "huxerror.h"
 #include "rannotation.h"
@@ -57,11 +59,20 @@ public:
     QString installationFolder() const override { return m_window->installationFolder(); }
     RProgress *progress() const override { return m_window->progress(); }
     void setVariableIdentificationTitle(const QString &) override {}
-    bool selectNetCdfEmulation(const QString &, const QStringList &, QString &) override
+    // A netCDF file opened by the user offers the stored layouts and the
+    // set-up wizard; quiet runs set the layout up without asking.
+    bool selectNetCdfEmulation(const QString &dir, const QStringList &views, QString &file) override
     {
-        return false;
+        return !m_window->isQuiet() && chooseNetCdfEmulation(m_window, dir, views, file);
     }
-    bool runNetCdfEmulationWizard(RCollection *, RImporter *) override { return false; }
+    bool runNetCdfEmulationWizard(RCollection *collection, RImporter *importer) override
+    {
+        return !m_window->isQuiet()
+               && runNetCdfSetupWizard(m_window, collection, importer, [this](const QString &path) {
+                      return m_window->spawnViewer(path, false);
+                  });
+    }
+    bool hasNetCdfEmulationWizard() const override { return !m_window->isQuiet(); }
 
 private:
     RMainWindow *m_window;
