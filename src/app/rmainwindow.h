@@ -781,6 +781,14 @@ private:
     void deleteCurrentCollection();
     void compareDataAvailability();
     void inheritViewFiles();
+    // Station deletion, inventory reports, netCDF cache and conversion to
+    // HUXCF6 of the Collection menu (rmainwindowcollectiontools.cpp).
+    bool runCollectionToolEffect(int id);
+    void deleteCurrentStation();
+    void deleteStationSubset();
+    void browseInventory();
+    void clearNetCdfCache();
+    void convertCollectionToCF6();
     // Block commands of the dynamic submenus; false for an id of no block.
     bool runBlockCommand(int id);
     // --- end of the dispatcher's state -----------------------------------------

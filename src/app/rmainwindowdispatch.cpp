@@ -36,7 +36,7 @@ namespace {
 // The fixed ids whose commands are built, ascending.
 const int BuiltIds[] = {
     1,   2,   3,   4,   5,   8,   10,  11,                            // File
-    21,  22,  23,  24,  26,  30,  32,  33,  36,  40,  41,             // Collection
+    21,  22,  23,  24,  26,  27,  29,  30,  31,  32,  33,  36,  37,  39,  40,  41, // Collection
     53,                                                               // good coverage criteria
     58,  59,  60,  62,  63,                                           // views, settings, run log
     121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import

@@ -36,6 +36,8 @@ bool RMainWindow::runCollectionEffect(int id)
         return true;
     if (runBatchEditEffect(id))
         return true;
+    if (runCollectionToolEffect(id))
+        return true;
     RCollection *collection = currentCollection();
     switch (id) {
     case 21:

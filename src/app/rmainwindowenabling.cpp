@@ -13,6 +13,7 @@
 #include "rgobject.h"
 #include "rkeyvariables.h"
 #include "rmapwindow.h"
+#include "rncvarcache.h"
 #include "rnetcdffilereader.h"
 #include "rsection.h"
 #include "rstation.h"
@@ -240,7 +241,8 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
     setActionEnabled(36, netCdfSetup);
     const auto *reader =
         netCdfSetup ? dynamic_cast<RNetCdfFileReader *>(c->netCdfReader()) : nullptr;
-    const bool cache = reader && reader->cache();
+    // A local file's reader keeps no cache: only remote sources fill one.
+    const bool cache = reader && reader->cache() && reader->cache()->isEnabled();
     setActionVisible(37, cache);
     setActionEnabled(37, cache);
 

@@ -228,7 +228,7 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
 
     // Ids of commands that are not built, of no command, and of blocks
     // whose operations do not exist yet: nothing but the status text.
-    for (int id : {27, 28, 120, 135, 151, 490, 890, -5, 5000}) {
+    for (int id : {28, 120, 135, 151, 490, 890, -5, 5000}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(RMainWindow::isActionAvailable(id));
         w->setStatusBarLabel(5, QString(), QString());
@@ -239,7 +239,7 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
 
     // Every built command has an effect behind it. Those that end the
     // program, close or replace the collection, start a browser, a viewer
-    // or a download, or ask in a box of their own (the other collection,
+    // or a download, delete stations, or ask in a box of their own (the other collection,
     // string values, quality flags, the information tables, the key
     // variables, the symbol-set selection, the graphics-object manager, the
     // general settings, the log comment, About, the list-file generator,
@@ -247,7 +247,7 @@ TEST_F(DispatchTest, OnlyBuiltCommandsRunTheOthersSaySo)
     // the grid file generator and the statistics) are left to their own
     // tests; so is "Close This View", which closes the collection with its
     // last view.
-    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  30,  32,  33,  36,  53,  60,
+    const QList<int> elsewhere = {1,   2,   3,   10,  22,  23,  26,  27,  29,  30,  31,  32,  33,  36,  53,  60,
                                   63,  185, 186, 188, 201, 203, 204, 205, 206, 207, 208, 209, 210,
                                   249, 270, 370, 371, 410, 414, 417, 418, 420, 421, 430, 431, 432,
                                   433, 434, 435, 436, 437, 438, 439, 500};
