@@ -104,22 +104,32 @@ private:
     int m_fd = -1;
 };
 
-bool ofThisComputer(const QString &userAtComputer)
+// The computer name of an entry is cut to 15 characters, so machines whose
+// names share a prefix write the same one; and a free mark tells nothing of
+// a program on another machine that shares the data folder. Only an entry
+// that also carries this machine's whole host name and the id of its running
+// boot is certainly of a program that could have held a mark here.
+bool certainlyOfThisMachine(const QStringList &fields)
 {
+    const QString userAtComputer = fields.value(1);
     const int at = userAtComputer.lastIndexOf(QLatin1Char('@'));
-    return at >= 0 && userAtComputer.mid(at + 1) == computerName();
+    if (at < 0 || userAtComputer.mid(at + 1) != computerName())
+        return false;
+    const QString host = fullComputerName();
+    const QString boot = currentBootId();
+    return !host.isEmpty() && !boot.isEmpty() && fields.value(3) == host && fields.value(4) == boot;
 }
 
 // An entry is dead when it has not been refreshed for StaleSeconds (or its
 // time cannot be read: counting it as live would lock the collection for as
-// long as the damaged entry stays in the file), or when it was written on
-// this computer and nobody holds its owner mark.
+// long as the damaged entry stays in the file), or when it was certainly
+// written on this machine in this boot and nobody holds its owner mark.
 bool isDead(const QString &key, const QStringList &fields, const QDateTime &now, OwnerMarks &marks)
 {
     const QDateTime refreshed = QDateTime::fromString(fields.value(0), Qt::ISODate);
     if (!refreshed.isValid() || refreshed.secsTo(now) > RAccessLock::StaleSeconds)
         return true;
-    return ofThisComputer(fields.value(1)) && marks.ownerOf(key) == OwnerMarks::Free;
+    return certainlyOfThisMachine(fields) && marks.ownerOf(key) == OwnerMarks::Free;
 }
 
 const QString lockGroup = QStringLiteral("Current Access");
@@ -311,10 +321,12 @@ void RAccessLock::writeEntry() const
         const FolderLock guard(m_path);
         RSettingsFile file(m_path, nullptr, lockGroup);
         file.setSyncOnSave(false);
+        // The whole host name and the boot id follow the mode, where
+        // readers that know only the first three fields pass them by.
         file.setValue(QString::number(m_sessionNumber),
-                      QStringLiteral("%1\t%2@%3\t%4")
+                      QStringLiteral("%1\t%2@%3\t%4\t%5\t%6")
                           .arg(QDateTime::currentDateTime().toString(Qt::ISODate), userName(),
-                               computerName(), mode));
+                               computerName(), mode, fullComputerName(), currentBootId()));
     }
     ++ownChanges;
 }

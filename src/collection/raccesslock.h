@@ -12,8 +12,9 @@
 // This program's entry in a collection's lock file ".access" (group
 // "Current Access" of a settings file in the data folder). Every program that
 // has the collection open keeps one key there, its session number, whose
-// value is "time<TAB>user@computer<TAB>mode" with the mode "R", "RW" or
-// "RWL".
+// value is "time<TAB>user@computer<TAB>mode<TAB>host<TAB>boot" with the mode
+// "R", "RW" or "RWL", the whole host name and the id of the running boot
+// (readers that know the first three fields only pass the last two by).
 //
 // Whether the owner of an entry still runs is told by a second file beside
 // it, ".access.locks" in the data folder: from the first write of its entry
@@ -25,11 +26,13 @@
 // whose file was replaced marks again on the new file at its next refresh;
 // copies of a data folder leave it out). The kernel drops the lock when the
 // owner ends in any way, a crash or a kill included, and it survives the
-// program's other handles of the file being closed. An entry of this
-// computer (its "@computer" is ours) whose byte nobody holds is therefore
-// known dead at once. Entries of other computers, and any entry while the
-// locks file is missing or cannot be tested, are judged by their time alone:
-// they are taken for dead when not refreshed for StaleSeconds.
+// program's other handles of the file being closed. An entry certainly of
+// this machine (its "@computer", whole host name and boot id are ours) whose
+// byte nobody holds is therefore known dead at once. Every other entry (of
+// another machine, of one whose name shares our first 15 characters, of an
+// earlier boot or of a writer that gives no host and boot), and any entry
+// while the locks file is missing or cannot be tested, is judged by its time
+// alone: it is taken for dead when not refreshed for StaleSeconds.
 //
 // Access answers are PCollection::NoAccess, ReadOnly and ReadWrite.
 class RAccessLock

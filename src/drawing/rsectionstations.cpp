@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPolygon>
+#include <netcdf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -418,10 +419,14 @@ bool RSection::bathymetryFromGrid(const QString &path, int n, double *x, double 
     const int status = openLonLatGrid(grid, path);
     if (status != 0 || grid.status != 0) {
         closeLonLatGrid(grid);
-        HUX::fail(HUX::FileOpenErr,
-                  QStringLiteral("bathymetry grid %1 cannot be read (netCDF status %2)")
-                      .arg(path)
-                      .arg(status));
+        if (status == NC_ENOTNC)
+            HUX::fail(HUX::FileOpenErr,
+                      QStringLiteral("bathymetry grid %1 is damaged or not a netCDF file").arg(path));
+        else
+            HUX::fail(HUX::FileOpenErr,
+                      QStringLiteral("bathymetry grid %1 cannot be read (netCDF status %2)")
+                          .arg(path)
+                          .arg(status));
         return false;
     }
     const RWindow *w = m_owner->sectionMapWindow();

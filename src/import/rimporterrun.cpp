@@ -41,6 +41,11 @@ constexpr int LargestLevel = 100;
 constexpr qint64 NestedLevelFileSize = 250000;
 // Stations written between two steps of that level at most.
 constexpr int StationsPerNestedStep = 500;
+// Answers without a station, in a row, between two polls of the abort, and
+// at one place of a file before the file is given up (a file of short
+// stations that the reader skips moves on long before).
+constexpr int EmptyAnswersPerAbortPoll = 1000;
+constexpr int EmptyAnswersWithoutProgress = 100000;
 // A run that took longer reports its analysis problems only in the log.
 constexpr qint64 AnalysisMessageSeconds = 300;
 
@@ -485,10 +490,36 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     int lastPercent = 0;
     int sinceStep = 0;
     bool aborted = false;
+    // A reader that answers no station without reaching its end would hold
+    // the run here for ever: while it does, the abort is polled, and the
+    // file is given up after too many such answers at one place of it.
+    int emptyAnswers = 0;
+    int emptyAt = -1;
     if (reader->startReading()) {
         while (!reader->atEnd()) {
-            if (reader->readNextStation(buffer, &m_messageLog) == 0)
+            if (reader->readNextStation(buffer, &m_messageLog) == 0) {
+                const int at = reader->progressPermille();
+                if (at != emptyAt) {
+                    emptyAt = at;
+                    emptyAnswers = 0;
+                }
+                ++emptyAnswers;
+                if (emptyAnswers >= EmptyAnswersWithoutProgress) {
+                    m_messageLog.addError(QStringLiteral("Reading file %1 stopped: no station came out of "
+                                                         "%2 reads in a row at one place.")
+                                              .arg(reader->filePath())
+                                              .arg(emptyAnswers));
+                    break;
+                }
+                if (emptyAnswers % EmptyAnswersPerAbortPoll == 0 && m_progress && m_progress->pollAbort()) {
+                    m_progress->setAborted(true);
+                    m_runAborted = aborted = true;
+                    break;
+                }
                 continue;
+            }
+            emptyAnswers = 0;
+            emptyAt = -1;
             ++delivered;
             if (m_stationPrimary != RFileReader::StationPrimary::None && !fillPrimaryFromStation(buffer, target))
                 ++withoutPrimary;

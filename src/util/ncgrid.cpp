@@ -1,5 +1,6 @@
 #include "ncgrid.h"
 
+#include "ncclassicextent.h"
 #include "ncreading.h"
 #include "textutils.h"
 
@@ -77,6 +78,13 @@ int openLonLatGrid(NcLonLatGrid &grid, const QString &path)
 {
     closeLonLatGrid(grid);
     grid = NcLonLatGrid();
+    // A damaged classic header can make the netCDF library divide by zero
+    // or allocate for a bogus count while it opens the file: such a file is
+    // refused before the library sees it.
+    if (!ncClassicHeaderSafe(path)) {
+        grid.status = NC_ENOTNC;
+        return NC_ENOTNC;
+    }
     int status = nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &grid.ncid);
     grid.status = status;
     if (status != NC_NOERR)

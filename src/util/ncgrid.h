@@ -29,6 +29,7 @@ struct NcLonLatGrid
 
 NcLonLatGrid &initLonLatGrid(NcLonLatGrid &grid);
 // The netCDF status of the first failing step; 0 when the grid is open.
+// NC_ENOTNC without opening for a classic file whose header is damaged.
 int openLonLatGrid(NcLonLatGrid &grid, const QString &path);
 void closeLonLatGrid(NcLonLatGrid &grid);
 // The grid value at the node at or below the position; 1e10 outside the grid,

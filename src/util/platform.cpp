@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextCodec>
@@ -55,14 +56,27 @@ QString loginName()
 
 QString hostName()
 {
-    char name[256] = {0};
-    if (gethostname(name, sizeof(name) - 1) != 0)
-        return QString();
-    QString host = QString::fromLocal8Bit(name);
+    QString host = fullHostName();
     const int dot = host.indexOf(QLatin1Char('.'));
     if (dot > 0)
         host.truncate(dot);
     return host;
+}
+
+QString fullHostName()
+{
+    char name[256] = {0};
+    if (gethostname(name, sizeof(name) - 1) != 0)
+        return QString();
+    return QString::fromLocal8Bit(name);
+}
+
+QString bootId()
+{
+    QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(file.read(64)).trimmed();
 }
 
 QTextCodec *local8BitCodec()

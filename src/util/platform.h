@@ -30,6 +30,11 @@ QString loginName();
 
 // Host name of the machine, cut at the first dot; empty when unknown.
 QString hostName();
+// Host name of the machine as the system gives it, uncut; empty when unknown.
+QString fullHostName();
+// The kernel's random id of the running boot (/proc/sys/kernel/random/boot_id);
+// empty when it cannot be read.
+QString bootId();
 
 // Codec of the "local 8-bit" text of stored files: Windows-1252, so files stay
 // byte-compatible with those written elsewhere.

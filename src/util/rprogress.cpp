@@ -123,6 +123,12 @@ bool RProgress::stepBy(int steps, bool checkAbort)
     return advance(steps, checkAbort);
 }
 
+bool RProgress::pollAbort()
+{
+    const int taskId = m_frames.isEmpty() ? 0 : m_frames.last().taskId;
+    return report(m_percent, taskId, m_frames.size(), true);
+}
+
 bool RProgress::end(int depth)
 {
     if (!m_frames.isEmpty() && depth >= 1 && depth <= m_frames.size()) {

@@ -34,6 +34,9 @@ public:
     // nothing moved.
     bool step(bool checkAbort = false);
     bool stepBy(int steps, bool checkAbort = false);
+    // Asks the callback whether to abort, at the current percentage, without
+    // advancing; false without a callback.
+    bool pollAbort();
 
     // Closes the level at depth and every deeper one; returns the aborted
     // flag.

@@ -15,6 +15,8 @@ struct Identity
 {
     QString user;
     QString computer;
+    QString fullComputer;
+    QString boot;
 };
 
 // Read once, on first use, under the thread-safe initialisation of a local
@@ -27,6 +29,8 @@ const Identity &identity()
         i.computer = Platform::hostName().left(15);
         if (i.computer.isEmpty())
             i.computer = QStringLiteral("unknown_host");
+        i.fullComputer = Platform::fullHostName();
+        i.boot = Platform::bootId();
         return i;
     }();
     return id;
@@ -54,6 +58,16 @@ QString userName()
 QString computerName()
 {
     return identity().computer;
+}
+
+QString fullComputerName()
+{
+    return identity().fullComputer;
+}
+
+QString currentBootId()
+{
+    return identity().boot;
 }
 
 QString collectionLogLine(const QString &action, const QString &details, const QString &user)

@@ -13,6 +13,12 @@ QString userName();
 // when it cannot be read.
 QString computerName();
 
+// The uncut host name and the id of the running boot, read once; either is
+// empty when it cannot be read. Together they tell this machine, in its
+// current boot, from others whose names share the first 15 characters.
+QString fullComputerName();
+QString currentBootId();
+
 // "date<TAB>user@computer<TAB>action<TAB>details" with the current local time;
 // an empty user stands for the login name.
 QString collectionLogLine(const QString &action, const QString &details, const QString &user = QString());

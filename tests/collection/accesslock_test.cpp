@@ -36,8 +36,15 @@ QString entry(const QDateTime &time, const QString &mode)
 // An entry as a program on this computer writes it.
 QString localEntry(const QDateTime &time, const QString &mode)
 {
-    return QStringLiteral("%1\t%2@%3\t%4")
-        .arg(time.toString(Qt::ISODate), userName(), computerName(), mode);
+    return QStringLiteral("%1\t%2@%3\t%4\t%5\t%6")
+        .arg(time.toString(Qt::ISODate), userName(), computerName(), mode, fullComputerName(),
+             currentBootId());
+}
+
+// The mode field of an entry.
+QString modeOf(const QString &value)
+{
+    return value.split(QLatin1Char('\t')).value(2);
 }
 
 // The lock holder's report of an open for reading and writing.
@@ -321,7 +328,7 @@ TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
 
     const QStringList fields =
         RSettingsFile(lockPath, nullptr, group).stringValue(QStringLiteral("42")).split('\t');
-    ASSERT_EQ(fields.size(), 3);
+    ASSERT_EQ(fields.size(), 5);
     const QDateTime written = QDateTime::fromString(fields[0], Qt::ISODate);
     EXPECT_TRUE(written.isValid());
     EXPECT_GE(written, before);
@@ -330,10 +337,10 @@ TEST_F(RAccessLockTest, EntriesAreWrittenAndRemovedWithoutTouchingOthers)
 
     lock.setExclusive(true);
     lock.writeEntry();
-    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tRWL"));
+    EXPECT_EQ(modeOf(RSettingsFile(lockPath, nullptr, group).stringValue("42")), QLatin1String("RWL"));
     lock.setMode(PCollection::ReadOnly);
     lock.writeEntry();
-    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue("42").endsWith("\tR"));
+    EXPECT_EQ(modeOf(RSettingsFile(lockPath, nullptr, group).stringValue("42")), QLatin1String("R"));
 
     lock.removeEntry();
     EXPECT_EQ(keys(), QStringList{"101"});
@@ -372,11 +379,11 @@ TEST_F(RAccessLockTest, ThreadWritesAtOnceRefreshesOnWakeAndStops)
     AccessLockThread thread(&lock);
     thread.start();
     auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue("42"); };
-    ASSERT_TRUE(waitFor([&] { return value().endsWith("\tRW"); }));
+    ASSERT_TRUE(waitFor([&] { return modeOf(value()) == QLatin1String("RW"); }));
 
     lock.setExclusive(true);
     thread.refresh();
-    EXPECT_TRUE(waitFor([&] { return value().endsWith("\tRWL"); }));
+    EXPECT_TRUE(waitFor([&] { return modeOf(value()) == QLatin1String("RWL"); }));
 
     thread.stop();
     EXPECT_TRUE(thread.wait(10000));
@@ -493,7 +500,7 @@ TEST_F(CollectionLockTest, ExclusiveAccessIsRefusedWhileReadingAndRewrittenAtOnc
     ASSERT_EQ(reader.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
     EXPECT_FALSE(reader.setExclusiveAccess(true));
     const QString readerKey = QString::number(reader.sessionNumber());
-    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(readerKey).endsWith("\tR"));
+    EXPECT_EQ(modeOf(RSettingsFile(lockPath, nullptr, group).stringValue(readerKey)), QLatin1String("R"));
     reader.close();
 
     HUXCollection writer(path, QString());
@@ -501,9 +508,9 @@ TEST_F(CollectionLockTest, ExclusiveAccessIsRefusedWhileReadingAndRewrittenAtOnc
     const QString key = QString::number(writer.sessionNumber());
     auto value = [&] { return RSettingsFile(lockPath, nullptr, group).stringValue(key); };
     EXPECT_TRUE(writer.setExclusiveAccess(true));
-    EXPECT_TRUE(waitFor([&] { return value().endsWith("\tRWL"); }));
+    EXPECT_TRUE(waitFor([&] { return modeOf(value()) == QLatin1String("RWL"); }));
     EXPECT_TRUE(writer.setExclusiveAccess(false));
-    EXPECT_TRUE(waitFor([&] { return value().endsWith("\tRW"); }));
+    EXPECT_TRUE(waitFor([&] { return modeOf(value()) == QLatin1String("RW"); }));
 }
 
 TEST_F(CollectionLockTest, ASecondProgramGetsReadOnlyAccessWhileTheFirstWrites)
@@ -525,7 +532,7 @@ TEST_F(CollectionLockTest, ASecondProgramGetsReadOnlyAccessWhileTheFirstWrites)
     EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 2; }));
     EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
     EXPECT_TRUE(lockKeys().contains(holderKey));
-    EXPECT_TRUE(RSettingsFile(lockPath, nullptr, group).stringValue(holderKey).endsWith("\tR"));
+    EXPECT_EQ(modeOf(RSettingsFile(lockPath, nullptr, group).stringValue(holderKey)), QLatin1String("R"));
 
     ASSERT_TRUE(closeHolder());
     EXPECT_FALSE(lockKeys().contains(holderKey));

@@ -31,7 +31,7 @@ bool waitForMode(const HUXCollection &c, const QString &mode)
     while (timer.elapsed() < 10000) {
         const RSettingsFile lock(c.dataDirectory() + QStringLiteral(".access"), nullptr,
                                  QStringLiteral("Current Access"));
-        if (lock.stringValue(QString::number(c.sessionNumber())).endsWith(QLatin1Char('\t') + mode))
+        if (lock.stringValue(QString::number(c.sessionNumber())).split(QLatin1Char('\t')).value(2) == mode)
             return true;
         QThread::msleep(20);
     }

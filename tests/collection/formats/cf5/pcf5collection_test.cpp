@@ -86,7 +86,7 @@ bool waitForMode(const QString &lock, int session, const QString &mode)
 {
     for (int i = 0; i < 500; ++i) {
         const RSettingsFile entries(lock, nullptr, QStringLiteral("Current Access"));
-        if (entries.stringValue(QString::number(session)).endsWith(QLatin1Char('\t') + mode))
+        if (entries.stringValue(QString::number(session)).split(QLatin1Char('\t')).value(2) == mode)
             return true;
         QThread::msleep(10);
     }
@@ -703,7 +703,7 @@ TEST_F(CF5Test, OpenModesFollowTheLock)
     {
         RSettingsFile entries(lock, nullptr, QStringLiteral("Current Access"));
         const QString own = entries.stringValue(QString::number(first->sessionNumber()));
-        EXPECT_TRUE(own.endsWith(QLatin1String("\tRW"))) << own.toStdString();
+        EXPECT_EQ(own.split(QLatin1Char('\t')).value(2), QStringLiteral("RW")) << own.toStdString();
     }
 
     HUXCollection second(path(), QString());

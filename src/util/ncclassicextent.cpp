@@ -12,18 +12,18 @@
 namespace {
 
 // Header tags of the netCDF classic file layout.
-constexpr uint32_t DimensionTag = 0x0A;
-constexpr uint32_t VariableTag = 0x0B;
-constexpr uint32_t AttributeTag = 0x0C;
-constexpr uint64_t Streaming = 0xFFFFFFFFu;
+constexpr uint32_t NcDimensionTag = 0x0A;
+constexpr uint32_t NcVariableTag = 0x0B;
+constexpr uint32_t NcAttributeTag = 0x0C;
+constexpr uint64_t NcStreamingRecords = 0xFFFFFFFFu;
 
 // Headers are read in growing pieces up to this size; a larger header is
 // taken for a damaged one.
-constexpr qint64 MaxHeaderBytes = qint64(64) << 20;
+constexpr qint64 NcMaxHeaderBytes = qint64(64) << 20;
 // Beyond these counts a header is taken for a damaged one.
-constexpr uint64_t MaxElements = uint64_t(1) << 24;
+constexpr uint64_t NcMaxHeaderElements = uint64_t(1) << 24;
 
-int typeSize(uint32_t type)
+int ncHeaderTypeSize(uint32_t type)
 {
     switch (type) {
     case 1: case 2: case 7: return 1;  // byte, char, unsigned byte
@@ -34,14 +34,14 @@ int typeSize(uint32_t type)
     }
 }
 
-uint64_t padded(uint64_t n)
+uint64_t ncHeaderPadded(uint64_t n)
 {
     return (n + 3) & ~uint64_t(3);
 }
 
 // A big-endian cursor over the bytes read so far; running past them sets
 // short (read more and walk again), a value against the format sets bad.
-struct Cursor
+struct NcHeaderCursor
 {
     const QByteArray &bytes;
     int version;
@@ -67,7 +67,7 @@ struct Cursor
     uint64_t count()
     {
         const uint64_t n = number(version == 5 ? 8 : 4);
-        if (n > MaxElements && !isShort)
+        if (n > NcMaxHeaderElements && !isShort)
             bad = true;
         return n;
     }
@@ -90,35 +90,35 @@ struct Cursor
             return QByteArray();
         }
         const QByteArray text = bytes.mid(static_cast<int>(at), static_cast<int>(n));
-        skip(padded(n));
+        skip(ncHeaderPadded(n));
         return text;
     }
     bool failed() const { return isShort || bad; }
 };
 
-void skipAttributes(Cursor &c)
+void skipNcHeaderAttributes(NcHeaderCursor &c)
 {
     const uint32_t tag = c.u32();
     const uint64_t n = c.count();
     if (tag == 0 && n == 0)
         return;
-    if (tag != AttributeTag) {
+    if (tag != NcAttributeTag) {
         c.bad = true;
         return;
     }
     for (uint64_t i = 0; i < n && !c.failed(); ++i) {
         c.name();
-        const int size = typeSize(c.u32());
+        const int size = ncHeaderTypeSize(c.u32());
         const uint64_t values = c.count();
         if (size == 0) {
             c.bad = true;
             return;
         }
-        c.skip(padded(values * static_cast<uint64_t>(size)));
+        c.skip(ncHeaderPadded(values * static_cast<uint64_t>(size)));
     }
 }
 
-struct Variable
+struct NcHeaderVariable
 {
     QString name;
     bool isRecord = false;
@@ -127,7 +127,7 @@ struct Variable
 };
 
 // Walks the header; false when it needs more bytes (isShort) or is bad.
-bool walk(Cursor &c, uint64_t *records, QList<Variable> *variables)
+bool walkNcHeader(NcHeaderCursor &c, uint64_t *records, QList<NcHeaderVariable> *variables)
 {
     *records = c.number(c.version == 5 ? 8 : 4);
 
@@ -135,7 +135,7 @@ bool walk(Cursor &c, uint64_t *records, QList<Variable> *variables)
     uint32_t tag = c.u32();
     uint64_t n = c.count();
     if (!(tag == 0 && n == 0)) {
-        if (tag != DimensionTag)
+        if (tag != NcDimensionTag)
             c.bad = true;
         for (uint64_t i = 0; i < n && !c.failed(); ++i) {
             c.name();
@@ -144,7 +144,7 @@ bool walk(Cursor &c, uint64_t *records, QList<Variable> *variables)
     }
     if (c.failed())
         return false;
-    skipAttributes(c);
+    skipNcHeaderAttributes(c);
 
     tag = c.u32();
     n = c.count();
@@ -152,12 +152,12 @@ bool walk(Cursor &c, uint64_t *records, QList<Variable> *variables)
         return false;
     if (tag == 0 && n == 0)
         return true;
-    if (tag != VariableTag) {
+    if (tag != NcVariableTag) {
         c.bad = true;
         return false;
     }
     for (uint64_t i = 0; i < n && !c.failed(); ++i) {
-        Variable v;
+        NcHeaderVariable v;
         v.name = QString::fromUtf8(c.name());
         const uint64_t rank = c.count();
         uint64_t values = 1;
@@ -175,8 +175,8 @@ bool walk(Cursor &c, uint64_t *records, QList<Variable> *variables)
             if (__builtin_mul_overflow(values, length, &values))
                 c.bad = true;
         }
-        skipAttributes(c);
-        const int size = typeSize(c.u32());
+        skipNcHeaderAttributes(c);
+        const int size = ncHeaderTypeSize(c.u32());
         c.number(c.version == 5 ? 8 : 4); // vsize: rounded, and not reliable beyond 4 GiB
         v.begin = c.number(c.version == 1 ? 4 : 8);
         if (size == 0 || __builtin_mul_overflow(values, static_cast<uint64_t>(size), &v.bytes))
@@ -201,20 +201,20 @@ NcClassicExtent ncClassicExtent(const QString &path)
     const int version = bytes.at(3);
 
     uint64_t records = 0;
-    QList<Variable> variables;
+    QList<NcHeaderVariable> variables;
     for (qint64 want = 64 * 1024;; want *= 2) {
         file.seek(0);
-        bytes = file.read(std::min(want, MaxHeaderBytes));
-        Cursor c{bytes, version};
+        bytes = file.read(std::min(want, NcMaxHeaderBytes));
+        NcHeaderCursor c{bytes, version};
         variables.clear();
-        if (walk(c, &records, &variables))
+        if (walkNcHeader(c, &records, &variables))
             break;
         // Past the end every read gives zeros, which may look bad as well.
-        if (c.isShort && bytes.size() < std::min(want, MaxHeaderBytes)) {
+        if (c.isShort && bytes.size() < std::min(want, NcMaxHeaderBytes)) {
             extent.headerBeyondFile = bytes.size() == extent.fileSize;
             return extent;
         }
-        if (c.bad || want >= MaxHeaderBytes) {
+        if (c.bad || want >= NcMaxHeaderBytes) {
             extent.headerDamaged = c.bad;
             return extent;
         }
@@ -224,22 +224,22 @@ NcClassicExtent ncClassicExtent(const QString &path)
     // for a single record variable, whose records follow one another.
     uint64_t recordSize = 0;
     int recordVariables = 0;
-    for (const Variable &v : qAsConst(variables)) {
+    for (const NcHeaderVariable &v : qAsConst(variables)) {
         if (v.isRecord) {
             ++recordVariables;
-            recordSize += padded(v.bytes);
+            recordSize += ncHeaderPadded(v.bytes);
         }
     }
     if (recordVariables == 1) {
-        for (const Variable &v : qAsConst(variables))
+        for (const NcHeaderVariable &v : qAsConst(variables))
             if (v.isRecord)
                 recordSize = v.bytes;
     }
 
     const uint64_t size = static_cast<uint64_t>(extent.fileSize);
-    const bool streaming = records == Streaming;
+    const bool streaming = records == NcStreamingRecords;
     uint64_t complete = streaming ? 0 : records;
-    for (const Variable &v : qAsConst(variables)) {
+    for (const NcHeaderVariable &v : qAsConst(variables)) {
         uint64_t end = 0;
         if (!v.isRecord) {
             if (__builtin_add_overflow(v.begin, v.bytes, &end) || end > size)
