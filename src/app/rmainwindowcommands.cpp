@@ -62,6 +62,9 @@ public:
         return false;
     }
     bool runNetCdfEmulationWizard(RCollection *, RImporter *) override { return false; }
+    // The import read stations through the shared record: the current
+    // station is read again, as after an interactive import.
+    void refreshCurrentStation() override { m_window->refreshCurrentStation(); }
 
 private:
     RMainWindow *m_window;
