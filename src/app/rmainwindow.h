@@ -196,6 +196,14 @@ public:
     void redrawCanvas(bool redraw, int id) override;
     void updateViewButtons(RView *view) override;
     void enableActionStatusChanged() override;
+    // The current station, focus, key context and window status of the views (rmainwindowcurrent.cpp).
+    void refreshCurrentStation() override;
+    bool hasCurrentStationAndSample(const RView *view) const override;
+    void rebuildSampleDock(RView *view) override;
+    void takeFocus() override;
+    void setKeyContext(int context) override;
+    void showWindowDescription(RView *view, int id) override;
+    void windowPropertiesChanged(int id) override;
     using RViewHost::getFileName;
     void showMessage(const QString &title, const QString &text, const QString &details,
                      int icon) override;
@@ -453,7 +461,6 @@ public:
     // The empty canvas with the program's logo ("hux_logo.png" of the
     // program folder) in its middle; the status becomes "no collection".
     void drawLogo();
-    bool hasCurrentSample() const;
     bool hasDivaManager() const { return m_divaManager != nullptr; }
     void hideDocks();
     void hideStatusBarLabels();

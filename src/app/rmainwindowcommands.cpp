@@ -73,6 +73,9 @@ public:
                   });
     }
     bool hasNetCdfEmulationWizard() const override { return !m_window->isQuiet(); }
+    // The import read stations through the shared record: the current
+    // station is read again, as after an interactive import.
+    void refreshCurrentStation() override { m_window->refreshCurrentStation(); }
 
 private:
     RMainWindow *m_window;

@@ -21,6 +21,7 @@
 #include "rderivedparams.h"
 #include "rdrvdvariable.h"
 #include "restimator.h"
+#include "rgeographicmap.h"
 #include "rkeyvariables.h"
 #include "rmacro.h"
 #include "rmapwindow.h"
@@ -321,7 +322,10 @@ public:
     {
         RView *view = m_window->currentView();
         RMapWindow *map = view ? view->mapWindow() : nullptr;
-        return map ? reinterpret_cast<quint64>(map->geographicMap()) : 0;
+        RGeographicMap *geo = map ? map->geographicMap() : nullptr;
+        // The variable reads the map through its range interface, which is
+        // not where the map object starts.
+        return geo ? quint64(quintptr(static_cast<RDrvdMapRange *>(geo))) : 0;
     }
     RDrvdVariable *create(const RDerivedDefinition &d, int *status, QString *message) override
     {

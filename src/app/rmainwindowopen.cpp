@@ -409,12 +409,6 @@ void RMainWindow::versionString(QString &text, bool withName, bool withVersion,
 
 // --- Accessors ------------------------------------------------------------------------
 
-bool RMainWindow::hasCurrentSample() const
-{
-    const RView *view = currentView();
-    return view && view->currentStation() >= 0 && view->currentSample() >= 0;
-}
-
 void RMainWindow::hideDocks()
 {
     for (int kind : {RDockWidget::StationDock, RDockWidget::IsosurfaceDock, RDockWidget::SampleDock}) {

@@ -552,6 +552,14 @@ bool RGeographicMap::setProjectionParameters(int kind, double lonCenter, double 
 
 HUXDomain RGeographicMap::domain() const { return HUXDomain(xMin, xMax, yMin, yMax); }
 
+void RGeographicMap::longitudeRange(double *minimum, double *maximum) const
+{
+    if (minimum)
+        *minimum = std::min(xMin, xMax);
+    if (maximum)
+        *maximum = std::max(xMin, xMax);
+}
+
 int RGeographicMap::clampRangeForKind(double *lonMin, double *lonMax, double *latMin,
                                       double *latMax, int kind)
 {

@@ -1,6 +1,7 @@
 #ifndef RGEOGRAPHICMAP_H
 #define RGEOGRAPHICMAP_H
 
+#include "rdrvdmaprange.h"
 #include "rmappackage.h"
 #include "rprojector.h"
 
@@ -31,7 +32,12 @@ class RTextAlignment;
 // visible half-width in longitude per latitude band, built from the horizon
 // whenever the centre changes, and sticks hidden stretches of a line to the
 // horizon where they left the visible side.
-class RGeographicMap : public RProjector
+//
+// A view's derived Longitude variable keeps the map of the view's map window
+// and reads the longitude range through RDrvdMapRange, so that longitudes
+// come out on the map's side of the date line. Such a pointer is handed over
+// as the interface (static_cast to RDrvdMapRange *), never as the map itself.
+class RGeographicMap : public RProjector, public RDrvdMapRange
 {
 public:
     // Projection kinds.
@@ -112,6 +118,8 @@ public:
     // A kind-5 map rebuilds its horizon table for the new centre.
     bool setProjectionParameters(int kind, double lonCenter, double latCenter);
     HUXDomain domain() const;
+    // The longitude range in degrees east, minimum first.
+    void longitudeRange(double *minimum, double *maximum) const override;
 
     // Makes a range legal for the kind; returns the number of changes.
     static int clampRangeForKind(double *lonMin, double *lonMax, double *latMin,

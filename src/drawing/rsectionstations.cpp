@@ -314,8 +314,10 @@ bool RSection::computeStations()
         minimum = m_coordMin;
         maximum = m_coordMax;
     }
-    installCoordinateVariable(minimum, maximum, false);
+    // Computed before the variable goes in: its owner shows the current
+    // sample's coordinate at once.
     m_computed = true;
+    installCoordinateVariable(minimum, maximum, false);
     m_owner->updateViewStatus();
     computeBathymetry(nDense, dx.data(), dy.data(), ddist.data(), dlon.data());
     return m_computed;

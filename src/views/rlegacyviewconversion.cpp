@@ -628,7 +628,10 @@ bool kindParameters(RView *view, const LegacyFile &f, int j, int kind, const Rec
     case LongitudeKind:
         if (!view->mapWindow())
             return false;
-        p->extra = quint64(reinterpret_cast<quintptr>(view->mapWindow()->geographicMap()));
+        // The variable reads the map through its range interface, which is
+        // not where the map object starts.
+        if (RGeographicMap *geo = view->mapWindow()->geographicMap())
+            p->extra = quint64(reinterpret_cast<quintptr>(static_cast<RDrvdMapRange *>(geo)));
         break;
     case PatchesKind: {
         // Only the patch family, once registered, takes the list over.

@@ -1033,6 +1033,14 @@ RDrvdVariableSet *RMapWindow::sectionDerivedVariables() const
     return m_view ? m_view->derivedVariables() : nullptr;
 }
 
+void RMapWindow::sectionCoordinateVariableChanged()
+{
+    // The sample dock lists the view's variables, the section coordinate
+    // among them.
+    if (m_view && m_view->host())
+        m_view->host()->rebuildSampleDock(m_view);
+}
+
 HUXCollection *RMapWindow::sectionCollection() const
 {
     return m_collection;

@@ -232,6 +232,7 @@ public:
     HUXCollection *sectionCollection() const override;
     QVector<int> sectionShownStations() const override;
     RDrvdVariableSet *sectionDerivedVariables() const override;
+    void sectionCoordinateVariableChanged() override;
 
 signals:
     void infoMsg(QString msg);

@@ -29,6 +29,7 @@
 #include <QInputDialog>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -440,6 +441,9 @@ RGObject *RView::graphicsObject(const RGObjectId &ref) const
 
 void RView::setCurrentSelection(int stationId, int sampleIndex, bool reload)
 {
+    // The host's refresh below re-selects through here; while this runs it
+    // sees the flag and leaves the selection to this call.
+    const QScopedValueRollback<bool> changing(m_changingSelection, true);
     RStation *buffer = m_collection ? m_collection->workingStation() : nullptr;
     if (reload) {
         if (buffer)

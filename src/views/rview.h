@@ -145,6 +145,9 @@ public:
     int currentStation() const override { return m_currentStation; }
     int currentSample() const override { return m_currentSample; }
     int currentStationIndex() const override;
+    // True while setCurrentSelection runs: it refreshes the docks and the
+    // marker itself, so the host's re-selection has nothing to add then.
+    bool isChangingSelection() const { return m_changingSelection; }
     int pickLabelAlignment() const { return m_pickLabelAlignment; }
     void setPickLabelAlignment(int alignment) { m_pickLabelAlignment = alignment; }
 
@@ -483,6 +486,7 @@ private:
     RGazetteer *m_gazetteer = nullptr;
     int m_currentStation = -1;
     int m_currentSample = -1;
+    bool m_changingSelection = false;
     int m_pickLabelAlignment = 5;
     std::unique_ptr<RViewHistory> m_history;
     RViewHost *m_host = nullptr;

@@ -9,6 +9,7 @@
 #include "rcollection.h"
 #include "rdrvdvariable.h"
 #include "rdrvdvariableset.h"
+#include "rgeographicmap.h"
 #include "rmapwindow.h"
 #include "rpatch.h"
 #include "rtracegashistory.h"
@@ -363,8 +364,11 @@ bool RViewDoc::readDerivedVariable(RView *view, const QDomElement &e)
             intParams << 0 << 0 << 1 << 1;
         break;
     case DRVDVART::LONGITUDE:
+        // The variable reads the map through its range interface, which
+        // is not where the map object starts.
         if (RMapWindow *map = view->mapWindow())
-            extra = quint64(quintptr(map->geographicMap()));
+            if (RGeographicMap *geo = map->geographicMap())
+                extra = quint64(quintptr(static_cast<RDrvdMapRange *>(geo)));
         break;
     case DRVDVART::PATCHES:
         if (!readPatches(e, &inputIds, &patches))

@@ -115,6 +115,9 @@ public:
         (void)samples;
     }
     virtual void clearStationDocks() {}
+    // The view's variables changed (a new section coordinate): the current
+    // sample's dock lays out its rows again.
+    virtual void rebuildSampleDock(RView *view) { (void)view; }
 
     // --- Status bar, keys, focus ---
     // Label 0 mode text, 1 position read-out, 3 window description; none past
