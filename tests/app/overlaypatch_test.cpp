@@ -73,13 +73,14 @@ TEST_F(OverlayPatchTest, OverlayTakesTheChosenVariableOrAsksForContourLines)
     {
         const char *what;
         int sourcePlotMode;
-        bool choose;          // the variable choice is answered OK
+        const char *choice;   // the variable chosen, null: the choice cancelled
         bool expectMessage;   // "Please create some contour lines ..."
     };
     const Case cases[] = {
-        {"gridded source, Temperature chosen", 2, true, false},
-        {"dots only: no contour lines to show", 0, true, true},
-        {"choice cancelled", 2, false, false},
+        {"gridded source, Temperature chosen", 2, "Temperature [degC]", false},
+        {"the source's own variable chosen", 1, "Salinity", false},
+        {"dots only: no contour lines to show", 0, "Temperature [degC]", true},
+        {"choice cancelled", 2, nullptr, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,11 +106,11 @@ TEST_F(OverlayPatchTest, OverlayTakesTheChosenVariableOrAsksForContourLines)
             title = d->windowTitle() + QLatin1Char('|') + d->label()->text();
             for (int i = 0; i < d->list()->count(); ++i)
                 offered << d->list()->item(i)->text();
-            if (!c.choose) {
+            if (!c.choice) {
                 d->reject();
                 return;
             }
-            d->list()->setCurrentRow(rowOf(d->list(), QStringLiteral("Temperature [degC]")));
+            d->list()->setCurrentRow(rowOf(d->list(), QString::fromUtf8(c.choice)));
             d->accept();
         });
         QString message;
@@ -148,8 +149,8 @@ TEST_F(OverlayPatchTest, OverlayTakesTheChosenVariableOrAsksForContourLines)
         w->dispatchAction(345);
         EXPECT_EQ(view->dataWindowCount(), before + 1);
 
-        if (c.choose) {
-            EXPECT_EQ(overlay->axisVarId(2), TemperatureId);
+        if (c.choice) {
+            EXPECT_EQ(overlay->axisVarId(2), c.choice[0] == 'T' ? TemperatureId : SalinityId);
             EXPECT_EQ(overlay->plotMode, c.sourcePlotMode);
             EXPECT_TRUE(overlay->drawContours);
             EXPECT_FALSE(overlay->drawShaded);
