@@ -48,6 +48,7 @@ class RProgress;
 class RSettingsFile;
 class RStation;
 class RViewServiceImpl;
+class RPointGetter;
 
 // The main window: one per process, the hub of the program. It owns the
 // collection manager, the DIVA manager, the main settings store, the status
@@ -864,6 +865,21 @@ private:
     QObject m_downloadReceiver;
     void runP35Aggregation();
     // --- end of downloads' state -----------------------------------------------
+
+    // --- Patch definition (rmainwindowpatch.cpp) --------------------------------
+public slots:
+    // Receives the points of "Define Patch": asks for the patch's name and
+    // saves the closed polygon in the collection's patches folder; frees
+    // the point buffers in every case.
+    void definePatch(RPointGetter *getter, double *x, double *y, int nPoints);
+
+private:
+    // Starts the point entry of "Define Patch" on the current window.
+    void startPatchDefinition();
+    // The buffers of the running point entry; definePatch frees them.
+    std::unique_ptr<double[]> m_patchX;
+    std::unique_ptr<double[]> m_patchY;
+    // --- end of patch definition -----------------------------------------------
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait

@@ -86,7 +86,11 @@ bool RMainWindow::runWindowEffect(int id)
         deleteCurrentWindow();
         break;
     case 344:
-        createNewWindow(false);
+    case 345:
+        createNewWindow(id == 345);
+        break;
+    case 400:
+        startPatchDefinition();
         break;
     case 273:
     case 274:
@@ -371,8 +375,24 @@ void RMainWindow::createNewWindow(bool overlay)
     if (!view || !collection)
         return;
     const int w = m_canvas ? m_canvas->currentWindow() : RCanvas::NoCurrentWindow;
-    if (RDataWindow *source = view->dataWindow(w)) {
-        view->setDataWindow(new RDataWindow(source, m_progress.get(), overlay, 1.0, 1.0), 0);
+    RDataWindow *source = view->dataWindow(w);
+    // An overlay lies over a window of its own; an overlay of an overlay
+    // would have no window beneath it to be drawn over.
+    if (overlay && (!source || source->windowType != 0))
+        return;
+    if (source) {
+        auto *copy = new RDataWindow(source, m_progress.get(), overlay, 1.0, 1.0);
+        const int number = view->setDataWindow(copy, 0);
+        if (overlay && copy->hasAxisVar(2)
+            && view->selectOverlayVariable(number,
+                                           QStringLiteral("Z-Axis Variable of Overlay-Window"))
+            && (!copy->setupOverlayContours(source) || !copy->hasOverlayContours()))
+            showMessageBox(QStringLiteral("Creating Overlay Window"),
+                           QStringLiteral("Please create some contour lines for window %1 via "
+                                          "Properties>Contours\nor specify an appropriate "
+                                          "display style via Properties > Display Style.")
+                               .arg(number),
+                           QString(), 1);
     } else {
         // A profile window of the first data variable other than the
         // primary one, against the primary variable.

@@ -353,6 +353,10 @@ public:
     // Contour lines at the minor steps of the z range for a new overlay of
     // the source window; false when the z range is unknown.
     bool setupOverlayContours(const RDataWindow *source);
+    // True when the window draws contour lines that show over another
+    // window: a gridded plot mode, contours switched on and at least one
+    // level.
+    bool hasOverlayContours() const;
     // Potential or conservative temperature against the matching salinity.
     bool isTSPlot() const;
     // Lines of equal potential density (at the isopycnal reference

@@ -159,6 +159,11 @@ bool RDataWindow::setupOverlayContours(const RDataWindow *source)
     return true;
 }
 
+bool RDataWindow::hasOverlayContours() const
+{
+    return isGriddedMode(plotMode) && drawContours && !contourLevels.isEmpty();
+}
+
 bool RDataWindow::isTSPlot() const
 {
     const RDrvdVariable *y = derivedOf(variableOfAxis(1));

@@ -270,6 +270,11 @@ public:
     bool setGlobalDomain();
     bool editAxisVariable(int actionId, int id);
     bool selectAxisVariable(int id, int axis, const QString &title);
+    // The Z variable of the overlay window id, chosen by the user among the
+    // variables an axis of that window may show ("(none)" is no choice for
+    // an overlay); true when one was chosen, also when it is the window's
+    // own.
+    bool selectOverlayVariable(int id, const QString &title);
     // Data window (id >= 1) or map (0) properties; whether accepted.
     int editWindowProperties(int id);
     void windowLayoutChanged(bool changed);

@@ -88,6 +88,51 @@ bool applyDomain(RMapWindow *window, const LonLatBox &box, bool recentre, double
     return true;
 }
 
+// Lets the user choose the variable of one axis of a data window: the
+// collection's numeric variables (the isosurface variables of a SURFACE
+// window), with a first entry "(none)" when withNone. True when one was
+// chosen; *changes counts what the axis changed.
+bool pickAxisVariableOfWindow(RViewHost *host, RCollection *collection, RIsoSurface *isoSurface,
+                              RDataWindow *w, int axis, bool withNone, const QString &title,
+                              int *changes)
+{
+    QStringList names;
+    QList<RVarSpec> varSpecs;
+    if (withNone) {
+        names.append(QStringLiteral("(none)"));
+        varSpecs.append(RVarSpec::none());
+    }
+    if (w->windowScope != RDataWindow::SURFACE) {
+        for (HUXVariable *var : collection->dataVariables(true, true)) {
+            if (!var || !var->isNumeric())
+                continue;
+            names.append(textCodesToUnicode(var->displayLabel()));
+            varSpecs.append(RVarSpec(var->id(), RVarSpec::VariableKind));
+        }
+    } else if (isoSurface) {
+        for (int surfaceId : isoSurface->ids()) {
+            const RIsoSurfaceVar *var = isoSurface->variable(surfaceId);
+            names.append(var ? textCodesToUnicode(var->label(false)) : QString());
+            varSpecs.append(RVarSpec(surfaceId, RVarSpec::IsoSurfaceKind));
+        }
+    }
+    const RVarSpec current = w->axisVarSpec(axis);
+    int index = -1;
+    for (int i = 0; i < varSpecs.size() && index < 0; ++i) {
+        if (varSpecs[i].id == current.id)
+            index = i;
+    }
+    bool reversed = w->isAxisReversed(axis);
+    if (!host || !host->selectAxisVariable(title, names, &index, &reversed))
+        return false;
+    if (index < 0 || index >= varSpecs.size())
+        return false;
+    // The dialog starts from the axis's reversed flag, so it stays unless
+    // the user changed it there.
+    *changes = w->setAxisVar(axis, varSpecs[index], reversed);
+    return true;
+}
+
 } // namespace
 
 int RView::recentDialogPage(const QString &key) const
@@ -308,40 +353,20 @@ bool RView::selectAxisVariable(int id, int axis, const QString &title)
     RDataWindow *w = dataWindow(id);
     if (!w || axis < 0 || axis > 2 || !m_collection)
         return false;
-    QStringList names;
-    QList<RVarSpec> varSpecs;
-    if (axis == 2) {
-        names.append(QStringLiteral("(none)"));
-        varSpecs.append(RVarSpec::none());
-    }
-    if (w->windowScope != RDataWindow::SURFACE) {
-        for (HUXVariable *var : m_collection->dataVariables(true, true)) {
-            if (!var || !var->isNumeric())
-                continue;
-            names.append(textCodesToUnicode(var->displayLabel()));
-            varSpecs.append(RVarSpec(var->id(), RVarSpec::VariableKind));
-        }
-    } else if (m_isoSurface) {
-        for (int surfaceId : m_isoSurface->ids()) {
-            const RIsoSurfaceVar *var = m_isoSurface->variable(surfaceId);
-            names.append(var ? textCodesToUnicode(var->label(false)) : QString());
-            varSpecs.append(RVarSpec(surfaceId, RVarSpec::IsoSurfaceKind));
-        }
-    }
-    const RVarSpec current = w->axisVarSpec(axis);
-    int index = -1;
-    for (int i = 0; i < varSpecs.size() && index < 0; ++i) {
-        if (varSpecs[i].id == current.id)
-            index = i;
-    }
-    bool reversed = w->isAxisReversed(axis);
-    if (!m_host || !m_host->selectAxisVariable(title, names, &index, &reversed))
+    int changes = 0;
+    return pickAxisVariableOfWindow(m_host, m_collection, m_isoSurface, w, axis, axis == 2, title,
+                                    &changes)
+           && changes != 0;
+}
+
+bool RView::selectOverlayVariable(int id, const QString &title)
+{
+    RDataWindow *w = dataWindow(id);
+    if (!w || !m_collection)
         return false;
-    if (index < 0 || index >= varSpecs.size())
-        return false;
-    // The dialog starts from the axis's reversed flag, so it stays unless
-    // the user changed it there.
-    return w->setAxisVar(axis, varSpecs[index], reversed) != 0;
+    int changes = 0;
+    return pickAxisVariableOfWindow(m_host, m_collection, m_isoSurface, w, 2, false, title,
+                                    &changes);
 }
 
 int RView::editWindowProperties(int id)
