@@ -2,8 +2,12 @@
 // FLOAT variables each) to CF6 in its place, next to `cp -r` of the same
 // collection's folder in the same run: "ratio" is the conversion's seconds
 // over the copy's (1 is as fast as copying the files; the aim is within 5),
-// both the means over the iterations. The collection is written once; every
-// iteration converts a fresh copy.
+// both the means over the iterations. The conversion flushes its new files
+// to the disk before they take their names, so it is also set next to the
+// copy followed by `sync` ("cp_sync_s", "ratio_sync"), the copy made as
+// durable. The collection is written once; every iteration converts a
+// fresh copy, itself flushed before the conversion starts so that the
+// conversion's time holds no flush of the copy.
 
 #include "benchstations.h"
 
@@ -22,12 +26,23 @@
 
 namespace {
 
-bool copyFolder(const QString &from, const QString &to, double *seconds)
+bool flushAll()
+{
+    return QProcess::execute(QStringLiteral("sync"), QStringList()) == 0;
+}
+
+// cp -r, and with sync the flush of everything written after it; the
+// folder it replaces is removed and flushed away first.
+bool copyFolder(const QString &from, const QString &to, double *seconds, bool sync = false)
 {
     QDir(to).removeRecursively();
+    if (sync && !flushAll())
+        return false;
     QElapsedTimer timer;
     timer.start();
-    const int rc = QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
+    int rc = QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from, to});
+    if (rc == 0 && sync)
+        rc = flushAll() ? 0 : 1;
     *seconds = timer.nsecsElapsed() / 1e9;
     return rc == 0;
 }
@@ -48,18 +63,23 @@ void ConvertCF5ToCF6(benchmark::State &state)
     const QString work = dir.filePath(QStringLiteral("work"));
     double convertSeconds = 0.0;
     double copySeconds = 0.0;
+    double syncedCopySeconds = 0.0;
     int runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         double seconds = 0.0;
+        double synced = 0.0;
         double workSeconds = 0.0;
-        // The plain counterpart, then the copy the conversion works on.
+        // The plain counterparts, then the copy the conversion works on,
+        // flushed.
         if (!copyFolder(source, dir.filePath(QStringLiteral("plain")), &seconds)
-            || !copyFolder(source, work, &workSeconds)) {
+            || !copyFolder(source, dir.filePath(QStringLiteral("synced")), &synced, true)
+            || !copyFolder(source, work, &workSeconds, true)) {
             state.SkipWithError("cp failed");
             return;
         }
         copySeconds += seconds;
+        syncedCopySeconds += synced;
         auto c = std::make_unique<RCollection>(bench::collectionPath(bench::CF5, work), QString());
         if (c->open(PCollection::ReadWrite, QString()) != HUX::NoErr) {
             state.SkipWithError("cannot open the CF5 copy");
@@ -80,10 +100,13 @@ void ConvertCF5ToCF6(benchmark::State &state)
     if (runs > 0) {
         convertSeconds /= runs;
         copySeconds /= runs;
+        syncedCopySeconds /= runs;
     }
     state.counters["convert_s"] = convertSeconds;
     state.counters["cp_s"] = copySeconds;
+    state.counters["cp_sync_s"] = syncedCopySeconds;
     state.counters["ratio"] = copySeconds > 0 ? convertSeconds / copySeconds : 0.0;
+    state.counters["ratio_sync"] = syncedCopySeconds > 0 ? convertSeconds / syncedCopySeconds : 0.0;
     state.counters["goal"] = 5.0;
 }
 

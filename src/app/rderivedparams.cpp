@@ -135,6 +135,7 @@ RDrvdVariable *RDerivedParams::define(const DrvdVarInfo &entry)
 {
     m_def = RDerivedDefinition();
     m_refusal.clear();
+    m_notice.clear();
     m_cancelled = false;
     if (!m_seam || !common(entry) || !byKind())
         return nullptr;
@@ -331,8 +332,14 @@ bool RDerivedParams::expression()
     macro.digits = m_def.digits;
     for (int v : qAsConst(m_def.inputs))
         macro.inputNames << m_seam->displayLabel(v);
-    if (!m_seam->writeMacro(path, macro))
-        return refuse(QStringLiteral("The macro file %1 could not be written.").arg(path));
+    // A macro file that cannot be written costs the macro, not the
+    // variable: it keeps the expression as typed.
+    if (!m_seam->writeMacro(path, macro)) {
+        m_def.textParams[0].clear();
+        m_notice = QStringLiteral("The macro file %1 could not be written; the variable keeps its "
+                                  "expression without a macro.")
+                       .arg(path);
+    }
     return true;
 }
 

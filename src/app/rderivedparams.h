@@ -22,6 +22,9 @@ public:
     RDrvdVariable *define(const DrvdVarInfo &entry);
     const QString &refusal() const { return m_refusal; }
     bool cancelled() const { return m_cancelled; }
+    // What went wrong without costing the variable (a macro file that could
+    // not be written); empty when nothing did.
+    const QString &notice() const { return m_notice; }
     // What the last definition gathered (also after a refusal).
     const RDerivedDefinition &definition() const { return m_def; }
 
@@ -69,6 +72,7 @@ private:
     QString m_catalogueLabel;
     int m_pressureFlag = 1;
     QString m_refusal;
+    QString m_notice;
     bool m_cancelled = false;
 };
 

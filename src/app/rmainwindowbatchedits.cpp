@@ -292,7 +292,18 @@ bool RMainWindow::runBatchEditEffect(int id)
         return false;
     RCollection *collection = currentCollection();
     RView *view = currentView();
-    // The criteria and the per-item answers need someone to give them.
+    // The criteria and the per-item answers need someone to give them: a
+    // command-file run cannot, and says so in the run log rather than pass
+    // for a search or check that found nothing.
+    if (m_quiet && id != ClipboardCopyId) {
+        addSessionLogLine(LogFailure,
+                          QStringLiteral("%1: not run in a command-file run, which cannot answer "
+                                         "its criteria and the action for each %2.")
+                              .arg(QLatin1String(id == FindDuplicatesId ? DuplicatesTitle : OutliersTitle),
+                                   id == FindDuplicatesId ? QStringLiteral("group of duplicates")
+                                                          : QStringLiteral("outlier")));
+        return true;
+    }
     if (!collection || !view || m_quiet)
         return true;
     switch (id) {

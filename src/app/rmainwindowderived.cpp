@@ -359,5 +359,13 @@ RDrvdVariable *RMainWindow::defineDerivedVariable(const DrvdVarInfo &entry)
             ::showMessageBox(this, textCodesToUnicode(entry.label), params.refusal(), QString(),
                            QMessageBox::Warning);
     }
+    // A problem that left the variable standing is told all the same.
+    if (var && !params.notice().isEmpty()) {
+        if (isQuiet())
+            addSessionLogLine(0, params.notice());
+        else
+            ::showMessageBox(this, textCodesToUnicode(entry.label), params.notice(), QString(),
+                           QMessageBox::Warning);
+    }
     return var;
 }

@@ -593,9 +593,14 @@ QString HUXStation::dateText(int format, quint8 *yearFlag, quint8 *monthFlag,
 QString HUXStation::timeText(int format, quint8 *hourFlag, quint8 *minuteFlag,
                              quint8 *secondFlag) const
 {
-    return ::timeText(format, roleValue(PStation::HourRole, hourFlag),
-                      roleValue(PStation::MinuteRole, minuteFlag),
-                      roleValue(PStation::SecondRole, secondFlag));
+    const double hour = roleValue(PStation::HourRole, hourFlag);
+    const double minute = roleValue(PStation::MinuteRole, minuteFlag);
+    double second = roleValue(PStation::SecondRole, secondFlag);
+    // The station's own time of day names its seconds only when there are
+    // some: 12:30, not 12:30:00.
+    if (format == 0 && second >= 0.0 && second < 1.0)
+        second = HUX::MissingValue;
+    return ::timeText(format, hour, minute, second);
 }
 
 QString HUXStation::dateTimeText() const

@@ -6,6 +6,7 @@
 #include "huxstatus.h"
 #include "interpolation.h"
 #include "missingvalues.h"
+#include "rdrvdcollectionservices.h"
 #include "rdrvdcomputeframe.h"
 #include "rdrvdvariable.h"
 #include "rrecordbuffer.h"
@@ -97,6 +98,23 @@ void releaseFormulaObject(void *object)
     delete static_cast<RTeos10 *>(object);
 }
 
+// Whether the collection's criteria accept the station's profiles of
+// temperature (input 1) and salinity (input 2) from level 0 on: integrals
+// and pair values over a sparse column would be taken for a real profile.
+bool profileColumnsCovered(const RDrvdComputeFrame &frame)
+{
+    const RDrvdCollectionServices *services = RDrvdCollectionServices::instance();
+    if (!services)
+        return true;
+    HUXCollection *collection = frame.variable ? frame.variable->collection() : nullptr;
+    for (int k : {1, 2}) {
+        if (!services->hasGoodCoverage(collection, frame.sampleCount, frame.primaryValues,
+                                       frame.inputValues[k], 0.0, ProfileM))
+            return false;
+    }
+    return true;
+}
+
 const RTeos10 &formulaObject(const RDrvdComputeFrame &frame)
 {
     static const RTeos10 fallback;
@@ -116,6 +134,8 @@ int computeDynamicHeight(RDrvdComputeFrame &frame)
         pRef = 0.0;
     double zMin = 0.0, zMax = 0.0;
     if (minMaxOfValues(n, frame.inputValues[0], ProfileM, &zMin, &zMax) < 2)
+        return 0;
+    if (!profileColumnsCovered(frame))
         return 0;
 
     std::vector<double *> r;
@@ -312,6 +332,8 @@ int computeStratification(RDrvdComputeFrame &frame)
     const int n = frame.sampleCount;
     const int kind = frame.variable->kind();
     if (!frame.hasInput(0) || !frame.hasInput(1) || !frame.hasInput(2))
+        return 0;
+    if (!profileColumnsCovered(frame))
         return 0;
     std::vector<double *> r;
     if (!reserveScratch(frame, 6, std::max(n, BottleLevels), r))

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <limits>
@@ -277,12 +278,17 @@ bool RDivaManager::runJob(RDivaJobWindow *window, int id)
     if (!writeInputFiles(job) || !runPrograms(job) || !readResults(job))
         return false;
 
-    // Both fields change together, and only now that both were read.
+    // The fields change together, and only now that both were read. DIVA
+    // gives no spread: the weighted average's would no longer belong to the
+    // field, so it goes missing with it (rejection and point queries then
+    // have no spread to go by).
     REstimator &e = *job.estimator;
     const size_t n = size_t(e.nx) * size_t(e.ny);
     std::copy(job.estimate.begin(), job.estimate.begin() + n, e.estimate.get());
     for (size_t k = 0; k < n; ++k)
         e.error[k] = float(job.error[k]);
+    if (e.spread)
+        std::fill(e.spread.get(), e.spread.get() + n, float(HUX::MissingValue));
     e.gridValid = true;
     window->clearRedrawFlags(3);
     return true;

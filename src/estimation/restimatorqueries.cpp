@@ -22,6 +22,13 @@ inline int queriesClampedBucket(double t, int n)
     return int(t);
 }
 
+// A node's spread that a field without one (DIVA's) leaves: the float of
+// the missing value.
+inline bool isMissingSpread(double s)
+{
+    return s <= float(HUX::MissingValue);
+}
+
 template <typename T>
 void setIf(T *out, double value)
 {
@@ -112,19 +119,21 @@ double REstimator::interpolateColumn(int i, double y0, float *nodeError, float *
     if (j >= 0) {
         const double t = (y0 - yNodes[j]) / (yNodes[j + 1] - yNodes[j]);
         double sum = 0.0, e = 0.0, err = 0.0, spr = 0.0;
+        bool spreadKnown = true;
         const int64_t nodes[2] = {int64_t(j) * nx + i, int64_t(j + 1) * nx + i};
         const double weights[2] = {1.0 - t, t};
         for (int k = 0; k < 2; ++k) {
             if (estimate[nodes[k]] == HUX::MissingValue)
                 continue;
             e += weights[k] * estimate[nodes[k]];
+            spreadKnown = spreadKnown && !isMissingSpread(spread[nodes[k]]);
             spr += weights[k] * spread[nodes[k]];
             err += weights[k] * error[nodes[k]];
             sum += weights[k];
         }
         if (sum > 0.0) {
             setIf(nodeError, err / sum);
-            setIf(nodeSpread, spr / sum);
+            setIf(nodeSpread, spreadKnown ? spr / sum : HUX::MissingValue);
             return e / sum;
         }
     }
@@ -140,6 +149,7 @@ double REstimator::interpolate(double x0, double y0, float *nodeError, float *no
         const double s = (x0 - xNodes[i]) / (xNodes[i + 1] - xNodes[i]);
         const double weights[2] = {1.0 - s, s};
         double sum = 0.0, e = 0.0, err = 0.0, spr = 0.0;
+        bool spreadKnown = true;
         for (int k = 0; k < 2; ++k) {
             float ce = 0.0f, cs = 0.0f;
             const double ve = interpolateColumn(i + k, y0, &ce, &cs);
@@ -147,12 +157,13 @@ double REstimator::interpolate(double x0, double y0, float *nodeError, float *no
                 continue;
             e += weights[k] * ve;
             err += weights[k] * ce;
+            spreadKnown = spreadKnown && !isMissingSpread(cs);
             spr += weights[k] * cs;
             sum += weights[k];
         }
         if (sum > 0.0) {
             setIf(nodeError, err / sum);
-            setIf(nodeSpread, spr / sum);
+            setIf(nodeSpread, spreadKnown ? spr / sum : HUX::MissingValue);
             return e / sum;
         }
     }
@@ -183,6 +194,11 @@ int REstimator::rejectOutliers(double factor, double x0, double x1, double y0, d
         // compare with; its missing value would reject every datum in it.
         if (estimate[n00] == HUX::MissingValue || estimate[n10] == HUX::MissingValue ||
             estimate[n01] == HUX::MissingValue || estimate[n11] == HUX::MissingValue)
+            continue;
+        // Nor has a field without spread (a DIVA field) a measure to judge
+        // a deviation by.
+        if (isMissingSpread(spread[n00]) || isMissingSpread(spread[n10]) ||
+            isMissingSpread(spread[n01]) || isMissingSpread(spread[n11]))
             continue;
         const double tx = (x[k] - xNodes[i]) / (xNodes[i + 1] - xNodes[i]);
         const double ty = (y[k] - yNodes[j]) / (yNodes[j + 1] - yNodes[j]);

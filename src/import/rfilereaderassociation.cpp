@@ -12,6 +12,7 @@
 #include "rmetavartemplates.h"
 #include "rsettingsfile.h"
 #include "rvarassociation.h"
+#include "textutils.h"
 #include "variabledetection.h"
 
 #include <QRegularExpression>
@@ -152,20 +153,33 @@ bool isOtherQuantity(const QString &label)
 // what the labels of data centres and instruments say (a pressure in
 // decibars, a depth in metres, an in-situ or potential temperature in
 // degrees Celsius, a practical salinity); NoRole for any other variable.
+// A label of the key-variable table or of a variable as it reads: the
+// text codes resolved, and the Greek mu the symbol-font "m" gives taken for
+// the micro sign the table means by it ("~$m~#mol/kg" is "\u00B5mol/kg"), so
+// that the stored coding, the micro sign of a file and a typed Greek mu all
+// name the same units.
+QString keyTableText(const QString &text)
+{
+    QString plain = textCodesToUnicode(text);
+    plain.replace(QChar(0x03BC), QChar(0x00B5));
+    return plain;
+}
+
 int keyRoleOf(const HUXVariable &v)
 {
     static const RKeyVariables table(QString(), 0);
     const QString label = v.label();
     const QString units = v.units();
-    const QString text = units.isEmpty() ? label : QStringLiteral("%1 [%2]").arg(label, units);
+    const QString text =
+        keyTableText(units.isEmpty() ? label : QStringLiteral("%1 [%2]").arg(label, units));
     const QMap<int, QString> names = table.roleNames();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
         if (it.key() < 0 || it.key() > LastKeyRole)
             continue;
-        if (text.compare(it.value(), Qt::CaseInsensitive) == 0)
+        if (text.compare(keyTableText(it.value()), Qt::CaseInsensitive) == 0)
             return it.key();
         for (const QString &alias : table.aliases(it.key()))
-            if (text.compare(alias, Qt::CaseInsensitive) == 0)
+            if (text.compare(keyTableText(alias), Qt::CaseInsensitive) == 0)
                 return it.key();
     }
     if (has(label, "displacement") || has(label, "error"))

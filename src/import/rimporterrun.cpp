@@ -301,7 +301,15 @@ bool RImporter::categorizeImportFiles()
     m_collectionNames.clear();
     m_createdCollections.clear();
     if (m_targetVariableSets.isEmpty()) {
+        // The run ends here: the reason goes into the analysis log, which is
+        // written again with it, and is shown.
         m_messageLog.addError(QStringLiteral("no target collection"));
+        m_messageLog.writeTo(m_analysisLogPath);
+        if (!m_quiet && m_fileDialogs)
+            m_fileDialogs->messageWithDetails(
+                title(ImportTitle),
+                QStringLiteral("The files cannot be imported: no target collection."),
+                m_analysisLogPath, false);
         return false;
     }
 

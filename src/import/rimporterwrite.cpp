@@ -320,6 +320,11 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
 
     HUX::clearLastError();
     const HUX::Status writeStatus = out->write(-1, true, true);
+    // Samples the merge inserted are recorded only with the stored station.
+    if (writeStatus == HUX::NoErr)
+        out->logPendingEdits();
+    else
+        out->dropPendingEdits();
     if (writeStatus != HUX::NoErr) {
         QString reason = HUX::lastErrorText();
         if (reason.isEmpty())
@@ -388,6 +393,7 @@ RStation *RImporter::mergeStation(RStation *incoming, int existingIndex)
     if (!collection || !incoming || !existing || existingIndex < 0)
         return nullptr;
     existing->clear();
+    existing->dropPendingEdits();
     if (existing->readHeader(existingIndex) != HUX::NoErr || existing->readData(existingIndex) != HUX::NoErr)
         return nullptr;
     HUXVariable *primary = collection->primaryVariable();

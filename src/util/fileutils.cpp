@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 QString resolveRelativePath(const QString &path, const QString &baseFolder)
@@ -415,6 +416,43 @@ bool renameFile(const QString &oldPath, const QString &newPath)
         QFile::remove(newPath);
     }
     return QFile::rename(oldPath, newPath);
+}
+
+bool syncToDisk(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return false;
+    int rc = -1;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    // A file system that cannot flush this kind of entry (EINVAL, a
+    // folder on some network file systems) has nothing to flush.
+    const bool unsupported = rc != 0 && errno == EINVAL;
+    ::close(fd);
+    return rc == 0 || unsupported;
+}
+
+bool syncTreeToDisk(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return true;
+    if (!info.isDir())
+        return syncToDisk(path);
+    bool ok = true;
+    const QFileInfoList entries = QDir(path).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink())
+            ok = syncTreeToDisk(entry.filePath()) && ok;
+    }
+    return syncToDisk(path) && ok;
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)

@@ -60,6 +60,13 @@ int deleteOldFiles(const QFileInfoList &files, int days);
 int deleteOldFiles(const QString &pathPattern, int days);
 bool renameEntry(const QString &oldPath, const QString &newPath);
 bool renameFile(const QString &oldPath, const QString &newPath);
+// Flushes a file, or a folder's own entries, to the disk (fsync); false
+// when it cannot be opened or flushed.
+bool syncToDisk(const QString &path);
+// A file, or a folder with everything below it (symbolic links are synced
+// as entries, never followed), flushed to the disk, each folder after its
+// contents; false when any part could not be flushed.
+bool syncTreeToDisk(const QString &path);
 bool isNonEmptyFile(const QString &path);
 // Writes the bytes as the whole file, completed beside it and renamed over
 // it, so a failed write leaves an older file as it was; error receives the

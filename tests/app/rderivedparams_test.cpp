@@ -146,11 +146,12 @@ public:
         *why = QStringLiteral("line 3: unknown function");
         return macroReadable;
     }
+    bool macroWritable = true;
     bool writeMacro(const QString &path, const RDerivedMacro &m) override
     {
         writtenMacroPath = path;
         writtenMacro = m;
-        return true;
+        return macroWritable;
     }
     RCarbonSettings mainCarbonSettings() override { return RCarbonSettings(); }
     void saveMainCarbonSettings(const RCarbonSettings &s) override
@@ -484,6 +485,30 @@ TEST(DerivedParams, MacrosAndExpressions)
     ASSERT_TRUE(o.made);
     EXPECT_EQ(seam.created.textParams.first(), QString());
     EXPECT_TRUE(seam.writtenMacroPath.isEmpty());
+}
+
+TEST(DerivedParams, AMacroFileThatCannotBeWrittenCostsTheMacroNotTheExpression)
+{
+    FakeSeam seam;
+    seam.saveAsMacro = true;
+    seam.saveFile = QStringLiteral("/home/u/HUX/macros/np2.mac");
+    seam.macroWritable = false;
+    RDerivedParams p(&seam);
+    const std::unique_ptr<RDrvdVariable> made(p.define(entry(EXPRESSION)));
+    ASSERT_NE(made, nullptr) << qPrintable(p.refusal());
+    EXPECT_TRUE(p.refusal().isEmpty());
+    // The typed expression stays; the macro it could not go to is named
+    // nowhere in the variable.
+    EXPECT_EQ(seam.created.textParams.mid(0, 2), (QVector<QString>{QString(), "v1/v2"}));
+    EXPECT_EQ(seam.created.label, QStringLiteral("N/P"));
+    EXPECT_TRUE(p.notice().contains(seam.saveFile)) << qPrintable(p.notice());
+
+    // A macro that was written leaves no notice behind from the run before.
+    seam.macroWritable = true;
+    const std::unique_ptr<RDrvdVariable> again(p.define(entry(EXPRESSION)));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(p.notice().isEmpty());
+    EXPECT_EQ(seam.created.textParams.first(), QStringLiteral("np2.mac"));
 }
 
 TEST(DerivedParams, AFailedConstructorRefusesWithItsMessage)

@@ -653,7 +653,8 @@ TEST(StationFromImport, SecondsAreCarriedAndAccessionNumbersStayMissing)
     t.buffer->setMetaValue(11, QStringLiteral("42"), '1', nullptr);
     t.r()->setHeaderFromImport(t.buffer.get());
     HUXStation &s = *t.station;
-    EXPECT_EQ(s.dateTimeText(), "2020-01-01T00:00:00");
+    // The carry leaves no seconds, which the station then does not show.
+    EXPECT_EQ(s.dateTimeText(), "2020-01-01T00:00");
     EXPECT_EQ(s.accessionNumber(), -1);
 
     // A carry into a missing minute leaves it missing.

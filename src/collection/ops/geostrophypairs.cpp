@@ -187,7 +187,10 @@ bool computeGeostrophy(HUXCollection *source, HUXCollection *pairs, RStation *a,
 {
     if (!source || !pairs || !a || !b || !pair)
         return false;
-    pair->clear();
+    // Every meta value starts missing, the accession number among them, so
+    // that the store gives each pair station a number of its own (a zeroed
+    // block would make every pair station number 0).
+    pair->resetMetaData();
     HUXVariable *depthVar = source->variable(prm.depthVar);
     std::vector<double> depthA, depthB;
     if (!depthValues(a, depthVar, &depthA) || !depthValues(b, depthVar, &depthB))

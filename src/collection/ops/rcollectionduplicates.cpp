@@ -628,6 +628,8 @@ HUX::Status RCollection::processDuplicates(const QString &listPath, int groupCou
         // a failed write loses nothing.
         if (target.write(-1, true, true) != HUX::NoErr)
             continue;
+        // The inserted samples are recorded once they are stored.
+        target.logPendingEdits();
         backEnd()->writeStationCount(-1);
         appendLogEntry(QStringLiteral("MERGEDUPLICATES"),
                        QStringLiteral("%1 station(s) into %2").arg(groupSize, target.label(cf6, true)),

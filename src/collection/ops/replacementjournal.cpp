@@ -100,7 +100,13 @@ bool ReplacementJournal::write()
             lines << QLatin1String(list.first) + QLatin1Char('\t') + p;
         }
     }
-    // QSaveFile flushes the plan to the disk before it takes the name.
+    // The new files reach the disk, with the folders that name them, before
+    // the plan says they are complete: a power loss then leaves the old
+    // collection or, rolled forward, the whole new one, never a torn one.
+    if (!syncMoveSources())
+        return false;
+    // QSaveFile flushes the plan to the disk before it takes the name; the
+    // folder is flushed after it so that the name holds too.
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
@@ -109,7 +115,42 @@ bool ReplacementJournal::write()
     for (const QString &line : qAsConst(lines))
         out << line << '\n';
     out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+    return out.status() == QTextStream::Ok && file.commit()
+           && syncToDisk(QFileInfo(m_path).absolutePath());
+}
+
+bool ReplacementJournal::syncMoveSources() const
+{
+    QStringList folders;
+    for (const Move &m : qAsConst(m_moves)) {
+        const QString source = absolute(m.source);
+        if (!present(source))
+            continue;
+        if (!syncTreeToDisk(source))
+            return false;
+        const QString folder = QFileInfo(source).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString &folder : qAsConst(folders)) {
+        if (!syncToDisk(folder))
+            return false;
+    }
+    return true;
+}
+
+void ReplacementJournal::syncMovedFolders() const
+{
+    QStringList folders;
+    for (const Move &m : qAsConst(m_moves)) {
+        for (const QString &path : {absolute(m.source), absolute(m.target)}) {
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!folders.contains(folder))
+                folders << folder;
+        }
+    }
+    for (const QString &folder : qAsConst(folders))
+        syncToDisk(folder);
 }
 
 void ReplacementJournal::discard()
@@ -167,8 +208,10 @@ bool ReplacementJournal::rollForward()
         const QString target = absolute(m.target);
         if (present(source) && !moveOver(source, target))
             ok = false;
-        QFile::remove(target + QLatin1String(AsideSuffix));
     }
+    syncMovedFolders();
+    for (const Move &m : qAsConst(m_moves))
+        QFile::remove(absolute(m.target) + QLatin1String(AsideSuffix));
     return ok;
 }
 
@@ -220,6 +263,8 @@ bool ReplacementJournal::commit()
         discard();
         return false;
     }
+    // The moves are on the disk before anything of the old collection goes.
+    syncMovedFolders();
     for (int k = 0; k < done.size(); ++k) {
         if (aside.at(k))
             QFile::remove(absolute(m_moves.at(done.at(k)).target) + QLatin1String(AsideSuffix));

@@ -53,6 +53,11 @@ private:
     };
 
     bool read();
+    // Flushes every move's source (a folder with all below it) and the
+    // folders holding them; false when any could not be flushed.
+    bool syncMoveSources() const;
+    // Flushes the folders the moves took entries from and put them in.
+    void syncMovedFolders() const;
     bool hasBegun() const;
     bool rollForward();
     void finish(bool completed);

@@ -119,9 +119,27 @@ int RStation::insertSample(double primaryValue, quint8 flag, bool writeBack)
             readData(index);
         return -1;
     }
-    m_collection->logStationEdit(QStringLiteral("INSERTSAMPLE"),
-                                 sampleEditDetails(primary, primaryValue), this, QString());
+    const QString details = sampleEditDetails(primary, primaryValue);
+    if (writeBack)
+        m_collection->logStationEdit(QStringLiteral("INSERTSAMPLE"), details, this, QString());
+    else
+        m_pendingInsertions.append(details);
     return inserted;
+}
+
+void RStation::logPendingEdits()
+{
+    const QStringList pending = m_pendingInsertions;
+    m_pendingInsertions.clear();
+    if (!m_collection)
+        return;
+    for (const QString &details : pending)
+        m_collection->logStationEdit(QStringLiteral("INSERTSAMPLE"), details, this, QString());
+}
+
+void RStation::dropPendingEdits()
+{
+    m_pendingInsertions.clear();
 }
 
 double RStation::longitude(const RProjectorInterface *projector, quint8 *flag) const

@@ -41,8 +41,14 @@ public:
 
     // The index to select next, or -1 (nothing deleted).
     int deleteSample(int sample);
-    // The new sample's index; negative on failure.
+    // The new sample's index; negative on failure. Without write-back the
+    // insertion's history line waits for the station to be stored: the
+    // caller that writes it calls logPendingEdits after the write succeeded,
+    // and a station not written drops the line with dropPendingEdits (as
+    // does every later read or clear of the caller's).
     int insertSample(double primaryValue, quint8 flag, bool writeBack);
+    void logPendingEdits();
+    void dropPendingEdits();
 
     // In 0..360, moved by a turn into the projector's longitude range.
     double longitude(const RProjectorInterface *projector, quint8 *flag = nullptr) const;
@@ -109,6 +115,8 @@ private:
     RCollection *m_collection;
     std::unique_ptr<RRecordBuffer> m_auxiliary;
     int m_auxiliaryCount = 0;
+    // Details of the sample insertions not yet stored, in their order.
+    QStringList m_pendingInsertions;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "dlgcarbonproperties.h"
 
+#include "dialoghelpers.h"
 #include "drvdvartypes.h"
 #include "widgetfillers.h"
 
@@ -21,6 +22,9 @@ namespace {
 enum { AlkDic = 0, AlkPh = 1, DicPh = 3, Fco2Ph = 5 };
 // Combo-box positions of the pressure and temperature choices.
 enum { InSitu = 0, PressureVariable = 1, PressureValue = 2, TemperatureVariable = 2, TemperatureValue = 3 };
+
+// The smallest of the markers the choices store (1e10, 2e10, 3e10).
+constexpr double CarbonTypedValueLimit = 1e10;
 
 QComboBox *makeCombo(QWidget *parent, const char *name, bool editable, int minimumWidth)
 {
@@ -182,6 +186,13 @@ void DlgCarbonProperties::enableControls()
     gbOutput->setVisible(outputPh || outputPlace);
 }
 
+bool DlgCarbonProperties::isTypedNumber(const QComboBox *box)
+{
+    bool isNumber = false;
+    QLocale::c().toDouble(box->currentText().trimmed(), &isNumber);
+    return isNumber;
+}
+
 bool DlgCarbonProperties::readValue(const QComboBox *box, const QVector<double> &choices, double *value)
 {
     const QString text = box->currentText().trimmed();
@@ -216,8 +227,22 @@ void DlgCarbonProperties::accept()
     double values[4];
     for (int i = 0; i < 4; ++i) {
         const auto &p = places[i];
-        if (readValue(p.box, p.choices, &values[i]))
+        if (readValue(p.box, p.choices, &values[i])) {
+            // 1e10, 2e10 and 3e10 stand for the list's choices: a typed
+            // number there would be stored as one of them.
+            if (p.box->isVisibleTo(this) && isTypedNumber(p.box) && values[i] >= CarbonTypedValueLimit) {
+                showMessageBox(this, windowTitle(),
+                               QStringLiteral("%1 cannot be used: typed pressures and temperatures "
+                                              "must be below 1e10, which marks a choice of the list.")
+                                   .arg(p.box->currentText().trimmed()),
+                               QString(), QMessageBox::Warning);
+                p.box->setFocus();
+                if (QLineEdit *edit = p.box->lineEdit())
+                    edit->selectAll();
+                return;
+            }
             continue;
+        }
         // A hidden box is not asked for; it keeps the in-situ choice.
         if (!p.box->isVisibleTo(this)) {
             values[i] = p.choices.value(InSitu);

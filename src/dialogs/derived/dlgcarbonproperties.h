@@ -36,6 +36,8 @@ private:
     // The value of a pressure or temperature box: the listed choice whose
     // text it shows, or the number typed; false when it holds neither.
     static bool readValue(const QComboBox *box, const QVector<double> &choices, double *value);
+    // Whether the box holds a typed number rather than one of its choices.
+    static bool isTypedNumber(const QComboBox *box);
 
     RCollection *collection = nullptr;
     int kind = 0;

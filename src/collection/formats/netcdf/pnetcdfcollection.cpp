@@ -292,6 +292,12 @@ HUX::Status PNetCdfCollection::readDataValues(HUXStation *station, int var, int,
     return readValuesInto(k, n, out, "values", var);
 }
 
+bool PNetCdfCollection::hasErrorValues(int var, const quint8 *) const
+{
+    const int k = mappedVariable(var);
+    return k >= 0 && m_source->errorVariableOf(k) >= 0;
+}
+
 HUX::Status PNetCdfCollection::readErrorValues(HUXStation *station, int var, int, double *out)
 {
     const int k = mappedVariable(var);

@@ -46,6 +46,9 @@ public:
     void close() override;
     HUX::Status readDataValues(HUXStation *station, int var, int valueType, double *out) override;
     HUX::Status readErrorValues(HUXStation *station, int var, int valueType, double *out) override;
+    // A variable has error values where the file gives it an error
+    // companion; the answer is the same for every station.
+    bool hasErrorValues(int var, const quint8 *varFlags) const override;
     QString gobjectsDir() const override;
     QList<int> numericVarIndices() const override;
     QString miscDir() const override;
