@@ -101,9 +101,10 @@ bool RMainWindow::runWindowEffect(int id)
         acceptWindowLayout();
         break;
     case 380:
-        // The view has recorded the edit; the flag lets a "Cancel" of the
-        // layout mode take it back with the rest.
-        if (view && m_canvas && m_canvas->editCurrentWindow() != 0) {
+        // Command files have no dialogs to answer. The view has recorded the
+        // edit; the flag lets a "Cancel" of the layout mode take it back with
+        // the rest.
+        if (!m_quiet && view && m_canvas && m_canvas->editCurrentWindow() != 0) {
             m_layoutChanged = true;
             redrawCanvas(true, 1);
         }

@@ -460,11 +460,16 @@ TEST_F(WindowLayoutTest, WindowPropertiesRecordTheirStepAndMarkTheLayout)
         }
     }
 
-    // The canvas itself has no properties: nothing opens.
+    // The canvas itself has no properties, and a command file answers no
+    // dialog: nothing opens.
     w->setLayoutChanged(false);
-    w->canvas()->setCurrentWindow(-1);
     ModalDriver none;
+    w->canvas()->setCurrentWindow(-1);
     w->dispatchAction(380);
+    w->setQuiet(true);
+    w->canvas()->setCurrentWindow(1);
+    w->dispatchAction(380);
+    QTest::qWait(50);
     EXPECT_EQ(none.unexpected(), 0);
     EXPECT_FALSE(w->layoutChanged());
 }
