@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QSpinBox>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -142,7 +143,8 @@ TEST_F(WindowLayoutTest, AMoveInLayoutModeIsRecordedByAcceptAndTakenBackByCancel
         const Placement moved = nominalPlacement(view, c.window);
         if (c.window >= 1)
             expectPlacement(moved, to);
-        EXPECT_TRUE(std::abs(moved.x - before.x) > 0.5 || std::abs(moved.width - before.width) > 0.5);
+        EXPECT_TRUE(std::abs(moved.x - before.x) > 0.5
+                    || std::abs(moved.width - before.width) > 0.5);
         w->dispatchAction(366);
         EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
         ASSERT_EQ(view->history()->undoCount(), steps + 1);
@@ -374,14 +376,14 @@ TEST_F(WindowLayoutTest, AWindowAndItsOverlayMoveAsOneLevel)
 
     w->canvas()->setCurrentWindow(7);
     w->dispatchAction(271);
-    EXPECT_EQ(view->dataWindows(), (QList<RDataWindow *>{start[1], start[0], start[6], start[2], start[3],
-                                                  start[4], start[5]}));
+    EXPECT_EQ(view->dataWindows(), (QList<RDataWindow *>{start[1], start[0], start[6], start[2],
+                                                         start[3], start[4], start[5]}));
     EXPECT_EQ(view->windowsToDraw(2), (QList<int>{2, 3}));
     // Window 1 now lies below the pair: moving it up passes both.
     w->canvas()->setCurrentWindow(1);
     w->dispatchAction(271);
-    EXPECT_EQ(view->dataWindows(), (QList<RDataWindow *>{start[0], start[6], start[1], start[2], start[3],
-                                                  start[4], start[5]}));
+    EXPECT_EQ(view->dataWindows(), (QList<RDataWindow *>{start[0], start[6], start[1], start[2],
+                                                         start[3], start[4], start[5]}));
     w->canvas()->setCurrentWindow(1);
     w->dispatchAction(272);
     EXPECT_EQ(view->dataWindows().mid(0, 2), (QList<RDataWindow *>{start[0], start[6]}))

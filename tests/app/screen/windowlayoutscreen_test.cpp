@@ -115,11 +115,13 @@ TEST(WindowLayoutScreen, TheLayoutPictureShowsTheGridAndTheMovedWindow)
     double width = 0, x = 0, height = 0, y = 0;
     window->getPlacement(&width, &x, &height, &y);
     canvas->setCurrentWindow(2);
-    canvas->moveWindowFinish(window, QRectF(QPointF(x + 3.0, y + height), QPointF(x + 3.0 + width, y)));
+    canvas->moveWindowFinish(window,
+                             QRectF(QPointF(x + 3.0, y + height), QPointF(x + 3.0 + width, y)));
     ASSERT_TRUE(w->layoutChanged());
     QTest::qWait(500);
 
-    const QImage screen = screenshots::takeScreenshot(QStringLiteral("windowlayout_screenshot.png"));
+    const QImage screen =
+        screenshots::takeScreenshot(QStringLiteral("windowlayout_screenshot.png"));
     ASSERT_FALSE(screen.isNull());
     const QPoint origin = canvas->mapToGlobal(QPoint(0, 0));
     const QRect shown = screenshots::globalRect(canvas).intersected(
