@@ -336,11 +336,9 @@ void RMainWindow::releaseCollectionLayout(RCollection *collection)
     deleteDockWindows(collection);
     repaint();
     setViewControlsVisible(false);
-    if (m_canvas) {
-        m_canvas->clearPixmap();
-        m_canvas->repaintPixmap();
-    }
-    setStatus(AppStatus::NoCollection, QString());
+    // The empty canvas shows the logo; this also sets the status without a
+    // collection.
+    drawLogo();
 }
 
 RCollection *RMainWindow::currentCollection() const

@@ -43,6 +43,7 @@ class RImporterFactory;
 class RMainWindowAnalysisHost;
 class RMessageLog;
 class QIODevice;
+class QPainter;
 class RMapPackageSet;
 class RProgress;
 class RSettingsFile;
@@ -544,6 +545,11 @@ public:
     // The pictures of the windows taken when window-layout mode started,
     // by window name ("M", "1", "2", ...).
     const QHash<QString, QPixmap> &layoutPixmaps() const { return m_layoutPixmaps; }
+    // Window layout mode's picture (rmainwindowlayout.cpp): the page grid and
+    // every window's cached picture in its outline, drawn into the canvas;
+    // the canvas asks for it again after it moved or resized a window.
+    void drawLayoutPicture(QPainter *painter, RView *view);
+    void redrawWindowLayout() override;
     int maxCanvasHeight(bool *shown = nullptr);
     int maxCanvasWidth(bool *dockShown = nullptr);
     void setProgramCommands(const QString &browserCommand, const QString &viewerCommand);

@@ -92,6 +92,8 @@ bool RMainWindow::runWindowEffect(int id)
     case 400:
         startPatchDefinition();
         break;
+    case 271:
+    case 272:
     case 273:
     case 274:
         if (view && m_canvas && view->reorderWindows(m_canvas->currentWindow(), id)) {
@@ -101,6 +103,15 @@ bool RMainWindow::runWindowEffect(int id)
         break;
     case 366:
         acceptWindowLayout();
+        break;
+    case 380:
+        // Command files have no dialogs to answer. The view has recorded the
+        // edit; the flag lets a "Cancel" of the layout mode take it back with
+        // the rest.
+        if (!m_quiet && view && m_canvas && m_canvas->editCurrentWindow() != 0) {
+            m_layoutChanged = true;
+            redrawCanvas(true, 1);
+        }
         break;
     case 367:
         cancelWindowLayout();

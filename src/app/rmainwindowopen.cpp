@@ -172,10 +172,18 @@ void RMainWindow::redrawCanvas(bool redraw, int markModified)
     RView *view = currentView();
     if (markModified != 0 && view)
         view->setModified(true);
+    // While the layout is edited the windows are not drawn: the canvas shows
+    // each one as the picture it had when the editing began.
+    if (AppStatus::instance().masked(AppStatus::LayoutEditing)) {
+        if (view && m_canvas) {
+            drawLayoutPicture(m_canvas->painter(), view);
+            if (view->currentStation() >= 0)
+                view->setCurrentSelection(view->currentStation(), view->currentSample(), true);
+        }
+        return;
+    }
     if (AppStatus::instance().is(AppStatus::NoCollection))
         return;
-    // The window-layout picture joins with the layout mode; until then the
-    // view paints its windows in that mode too.
     if (view && m_canvas && m_canvas->backBuffer())
         view->updateView(-1, true);
 }

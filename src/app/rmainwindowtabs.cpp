@@ -230,6 +230,20 @@ void RMainWindow::beginWindowLayout(RView *view, int *previousStatus, QString *p
         *previousText = statusBarLabel(0) ? statusBarLabel(0)->text() : QString();
     setStatus(AppStatus::LayoutEditing, QLatin1String(LayoutStatusText));
 
+    // What each window shows now in its plot area, for drawing it there
+    // while it is moved or resized; taken before the canvas is cleared.
+    QPixmap *buffer = m_canvas ? m_canvas->backBuffer() : nullptr;
+    const int count = view && buffer ? view->windowCount(RDataWindow::AnyScope) : -1;
+    for (int id = 0; id <= count; ++id) {
+        const RWindow *w = id == 0 ? static_cast<const RWindow *>(view->mapWindow())
+                                   : static_cast<const RWindow *>(view->dataWindow(id));
+        if (!w)
+            continue;
+        const QRect area = w->plotRect.intersected(buffer->rect());
+        m_layoutPixmaps.insert(RView::windowName(id, false),
+                               area.isEmpty() ? QPixmap() : buffer->copy(area));
+    }
+
     m_layoutChanged = false;
     if (m_canvas) {
         m_canvas->setMarkersVisible(false);
@@ -238,20 +252,6 @@ void RMainWindow::beginWindowLayout(RView *view, int *previousStatus, QString *p
     }
     setStatusBarLabel(0, QLatin1String(LayoutStatusText), QString());
 
-    // What each window shows now, for drawing it while it is moved.
-    QPixmap *buffer = m_canvas ? m_canvas->backBuffer() : nullptr;
-    if (!view || !buffer)
-        return;
-    const int count = view->windowCount(RDataWindow::AnyScope);
-    for (int id = 0; id <= count; ++id) {
-        const RGObject *w = id == 0 ? static_cast<const RGObject *>(view->mapWindow())
-                                    : static_cast<const RGObject *>(view->dataWindow(id));
-        if (!w)
-            continue;
-        const QRect area = w->boundingRect.intersected(buffer->rect());
-        m_layoutPixmaps.insert(RView::windowName(id, false),
-                               area.isEmpty() ? QPixmap() : buffer->copy(area));
-    }
 }
 
 void RMainWindow::endWindowLayout(int status, const QString &text)

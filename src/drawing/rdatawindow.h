@@ -246,6 +246,10 @@ public:
     void drawNoDataHints(QPainter *painter);
     void drawOutline(QPainter *painter, const QPixmap &image, int frameColor, int frameWidth,
                      int labelColor);
+    // The window while the window layout is edited: the picture it showed
+    // when the editing began (none: an empty outline) scaled into its plot
+    // area, outlined, with its axis titles, number and scope.
+    void drawLayoutPicture(QPainter *painter, const QPixmap &picture);
     // The highlight of the view's current station and sample.
     void drawCurrentStation(QPainter *painter, QSize deviceSize);
     // The window with its axis labels and titles on the device: the frame of

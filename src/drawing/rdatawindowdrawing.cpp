@@ -574,6 +574,13 @@ void RDataWindow::drawOutline(QPainter *painter, const QPixmap &image, int frame
     restored = false;
 }
 
+void RDataWindow::drawLayoutPicture(QPainter *painter, const QPixmap &picture)
+{
+    // Black and bold as the map's outline; the label in the colour of the
+    // window's kind (normal or overlay).
+    drawOutline(painter, picture, 0, 2, -2);
+}
+
 bool RDataWindow::currentStationPoints(double *x, double *y, bool *isBottle,
                                        std::vector<double> *xs, std::vector<double> *ys)
 {

@@ -380,7 +380,8 @@ int RView::windowCount(int scope) const
 
 bool RView::reorderWindows(int id, int action)
 {
-    if (action != MoveToForeground && action != MoveToBackground)
+    if (action != MoveUp && action != MoveDown && action != MoveToForeground
+        && action != MoveToBackground)
         return false;
     const QList<int> ids = windowsToDraw(id);
     if (ids.isEmpty())
@@ -389,12 +390,44 @@ bool RView::reorderWindows(int id, int action)
     QList<RDataWindow *> moved;
     QList<int> sorted = ids;
     std::sort(sorted.begin(), sorted.end());
+    // Where the lowest window of the group stood among those that stay.
+    int at = sorted.first() - 1;
     for (int k = sorted.size() - 1; k >= 0; --k)
         moved.prepend(m_dataWindows.takeAt(sorted[k] - 1));
-    if (action == MoveToForeground)
-        m_dataWindows.append(moved);
-    else
-        m_dataWindows = moved + m_dataWindows;
+    // A window and its overlay partner make one level of the order.
+    const auto paired = [](const RDataWindow *a, const RDataWindow *b) {
+        return (a->windowType == 1) != (b->windowType == 1)
+               && a->hasSamePlacement(b, PlacementTolerance);
+    };
+    const int remaining = m_dataWindows.size();
+    switch (action) {
+    case MoveToForeground:
+        at = remaining;
+        break;
+    case MoveToBackground:
+        at = 0;
+        break;
+    case MoveUp:
+        if (at >= remaining) {
+            m_dataWindows = before;
+            return false;
+        }
+        ++at;
+        if (at < remaining && paired(m_dataWindows[at - 1], m_dataWindows[at]))
+            ++at;
+        break;
+    default: // MoveDown
+        if (at <= 0) {
+            m_dataWindows = before;
+            return false;
+        }
+        --at;
+        if (at > 0 && paired(m_dataWindows[at - 1], m_dataWindows[at]))
+            --at;
+        break;
+    }
+    for (int k = 0; k < moved.size(); ++k)
+        m_dataWindows.insert(at + k, moved[k]);
     return m_dataWindows != before;
 }
 

@@ -66,8 +66,9 @@ public:
     static constexpr int NoWindow = static_cast<int>(0x80000002u);
     // The variable id that stands for any variable.
     static constexpr int AnyVariable = static_cast<int>(0x80000002u);
-    // Window actions of the dispatcher.
-    enum { MoveToForeground = 273, MoveToBackground = 274 };
+    // Window actions of the dispatcher: one level up or down the drawing
+    // order, or to its top or bottom.
+    enum { MoveUp = 271, MoveDown = 272, MoveToForeground = 273, MoveToBackground = 274 };
 
     // A view of the collection loaded from the view name (a template name
     // between dollar signs such as "$FullScreenMap$", a view document or a
@@ -117,6 +118,8 @@ public:
     int deleteWindow(int id);
     int deleteDataWindows();
     int windowCount(int scope) const;
+    // Moves data window id, with its overlay partner, in the drawing order
+    // by one of the window actions above; true when the order changed.
     bool reorderWindows(int id, int action);
     QRect windowsRect(int id) const;
     // The same with everything the windows draw beyond their rectangles
