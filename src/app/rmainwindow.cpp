@@ -208,6 +208,9 @@ bool RMainWindow::init()
                                      const QList<int> &ids, QList<int> *selection) {
             return selectExportItems(title, items, ids, selection);
         };
+        // The WHP exports ask for the vertical coordinate and the key
+        // variables they cannot find by themselves.
+        prompts.identifyVariable = identifyVarCallback();
         m_manager->setExportPrompts(prompts);
         // Opening a netCDF file sets its layout up through an importer.
         ensureImportService();
@@ -301,6 +304,10 @@ void RMainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     writeSettings();
+    // The DIVA run folder of this session and week-old ones of earlier
+    // sessions go with the program.
+    if (m_divaManager)
+        m_divaManager->cleanUp();
     event->accept();
 }
 

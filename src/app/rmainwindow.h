@@ -18,6 +18,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -783,7 +784,6 @@ private:
     // the collection's folder and ".gif".
     void imageFileStart(const RSettingsFile &recent, QString *folder, QString *suffix) const;
     void importData(int importActionId);
-    void exportSpreadsheetFile(bool stationsOnly);
     void exportIsosurfaceData();
     // The spreadsheet file an export writes: proposed in the collection's
     // "ExportDir" (else its folder) as its name + suffix; false when
@@ -886,6 +886,23 @@ private:
     std::unique_ptr<double[]> m_patchX;
     std::unique_ptr<double[]> m_patchY;
     // --- end of patch definition -----------------------------------------------
+
+public:
+    // --- Variable identification and the import map of imports and exports ---
+    // The callback bound to identifyVariable, which the export prompts and
+    // the importer ask; it never asks in quiet mode.
+    std::function<bool(const QString &, int &)> identifyVarCallback();
+    // The title of the identification dialog; an import names itself there
+    // while it runs. An empty title restores the default.
+    void setIdentificationTitle(const QString &title);
+    QString identificationTitle() const { return m_identificationTitle; }
+    // A station an import just wrote, drawn on the current (import) view's
+    // map in the canvas back buffer and shown at once.
+    void drawImportedStation(double longitude, double latitude);
+
+private:
+    QString m_identificationTitle = QStringLiteral("Variable Identification");
+    // --- end of variable identification ------------------------------------------
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait

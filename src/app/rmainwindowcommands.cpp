@@ -223,9 +223,18 @@ bool RMainWindow::identifyVariable(const QString &text, int *index)
     RCollection *collection = currentCollection();
     if (m_quiet || !collection || !index)
         return false;
-    DlgIdentifyVar dialog(this, collection, QStringLiteral("Variable Identification"), text,
-                          index);
+    DlgIdentifyVar dialog(this, collection, m_identificationTitle, text, index);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::function<bool(const QString &, int &)> RMainWindow::identifyVarCallback()
+{
+    return [this](const QString &text, int &index) { return identifyVariable(text, &index); };
+}
+
+void RMainWindow::setIdentificationTitle(const QString &title)
+{
+    m_identificationTitle = title.isEmpty() ? QStringLiteral("Variable Identification") : title;
 }
 
 void RMainWindow::ensureImportService()

@@ -16,6 +16,7 @@
 #include "rimporter.h"
 #include "rimportfiledialogs.h"
 #include "rimporthost.h"
+#include "rmapwindow.h"
 #include "rsettingsfile.h"
 #include "rview.h"
 
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
@@ -39,7 +41,7 @@ const int BuiltIds[] = {
     21,  22,  23,  24,  26,  27,  29,  30,  31,  32,  33,  36,  37,  39,  40,  41, // Collection
     53,                                                               // good coverage criteria
     58,  59,  60,  62,  63,                                           // views, settings, run log
-    121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, // Import
+    121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133,      // Import (134, GOCD, has no reader)
     153, 154, 155, 156, 157, 158, 159, 160, 161, 165, 166, 167, 168,  // Export
     185,                                                              // ocean calculator
     186, 188, 189,                                                    // Tools
@@ -97,7 +99,10 @@ public:
     QString userFolder() const override { return m_window->userFolder(); }
     QString installationFolder() const override { return m_window->installationFolder(); }
     RProgress *progress() const override { return m_window->progress(); }
-    void setVariableIdentificationTitle(const QString &title) override { m_title = title; }
+    void setVariableIdentificationTitle(const QString &title) override
+    {
+        m_window->setIdentificationTitle(title);
+    }
     // The netCDF set-up dialogs; quiet runs set the layout up without asking.
     bool selectNetCdfEmulation(const QString &dir, const QStringList &views, QString &file) override
     {
@@ -114,6 +119,10 @@ public:
         m_window->setStatusBarLabel(field, text, QString());
     }
     void refreshCurrentStation() override { m_window->refreshCurrentStation(); }
+    void drawImportedStation(double longitude, double latitude) override
+    {
+        m_window->drawImportedStation(longitude, latitude);
+    }
 
     // RImportFileDialogs
     bool isQuiet() const override { return m_window->isQuiet(); }
@@ -177,10 +186,28 @@ public:
 
 private:
     RMainWindow *m_window;
-    QString m_title;
 };
 
 } // namespace
+
+void RMainWindow::drawImportedStation(double longitude, double latitude)
+{
+    RView *view = currentView();
+    RMapWindow *map = view ? view->mapWindow() : nullptr;
+    QPixmap *buffer = m_canvas ? m_canvas->backBuffer() : nullptr;
+    if (!map || !buffer || buffer->isNull())
+        return;
+    // The canvas may hold its painter on the buffer; a second one could
+    // not begin.
+    QPainter *active = m_canvas->painter();
+    if (active && active->isActive() && active->device() == buffer) {
+        map->drawImportedStation(active, m_canvas->size(), longitude, latitude);
+    } else {
+        QPainter painter(buffer);
+        map->drawImportedStation(&painter, m_canvas->size(), longitude, latitude);
+    }
+    m_canvas->update();
+}
 
 bool RMainWindow::isActionAvailable(int id)
 {
@@ -312,6 +339,15 @@ void RMainWindow::doDataImport(int importActionID, QStringList userImportFileLis
     RImporter importer(&host, importActionID, QString());
     importer.setFileDialogs(&host);
     importer.setCollectionManager(m_manager.get());
+    // The key-variable conversions of the stations (potential to in-situ
+    // temperature) ask for the variables they need; the dialog carries the
+    // import's title until the run ends.
+    importer.setVariablePrompt(identifyVarCallback());
+    struct TitleReset
+    {
+        RMainWindow *window;
+        ~TitleReset() { window->setIdentificationTitle(QString()); }
+    } titleReset{this};
 
     // The import folder is remembered per collection, or in the main
     // settings file while none is open.

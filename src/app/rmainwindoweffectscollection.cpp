@@ -190,10 +190,10 @@ bool RMainWindow::runExportEffect(int id)
         return false;
     switch (id) {
     case 153:
-        exportSpreadsheetFile(false);
-        break;
     case 165:
-        exportSpreadsheetFile(true);
+        // The manager's export: the variable pickers, the file properties,
+        // the sample filter and the history line.
+        m_manager->exportSpreadsheet(id == 165);
         break;
     case 155:
         exportIsosurfaceData();
@@ -236,75 +236,6 @@ bool RMainWindow::runExportEffect(int id)
         return false;
     }
     return true;
-}
-
-// The stations shown on the map, with their data or as a list of their
-// metadata only, into a spreadsheet exchange file.
-void RMainWindow::exportSpreadsheetFile(bool stationsOnly)
-{
-    RCollection *collection = currentCollection();
-    RView *view = currentView();
-    if (!collection || !view)
-        return;
-    const QString title = stationsOnly ? QStringLiteral("Export Station Meta Data")
-                                       : QStringLiteral("Export to Spreadsheet File");
-
-    QVector<int> stations;
-    if (const RIsoStationList *list = view->mapStationList()) {
-        for (int i = 0; i < list->stationCount(); ++i) {
-            const int station = list->stationAt(i);
-            if (station >= 0)
-                stations << station;
-        }
-    }
-    if (stations.isEmpty()) {
-        showMessageBox(title, QStringLiteral("No stations to export."), QString(), 2);
-        return;
-    }
-
-    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
-    QString path;
-    if (!askSpreadsheetExportPath(collection, recent, title + QStringLiteral(" ..."),
-                                  stationsOnly ? QStringLiteral("_stations.txt")
-                                               : QStringLiteral("_spreadsheet.txt"),
-                                  &path))
-        return;
-
-    QList<int> meta;
-    for (const HUXVariable *v : collection->metaVariables())
-        meta << v->id();
-    const QString software = QStringLiteral("Tidescope %1").arg(QLatin1String(Version));
-    setStatus(AppStatus::Working, QString());
-    int written = 0;
-    if (stationsOnly) {
-        written = collection->exportSpreadsheetStationList(path, "\t", QString(), 1, true, false,
-                                                           meta, stations.constData(),
-                                                           stations.size(), software);
-    } else {
-        QList<int> data;
-        for (const HUXVariable *v : collection->dataVariables(true, false))
-            data << v->id();
-        written = collection->exportSpreadsheet(path, "\t", QString(), 1, nullptr, true, -1, false,
-                                                false, false, false, false, false, meta, data,
-                                                stations.constData(), stations.size(), software,
-                                                QString());
-    }
-    setStatus(AppStatus::Ready, QString());
-
-    const QString shown = shortenPath(path, 90, true);
-    if (written < 1) {
-        addSessionLogLine(LogFailure,
-                          QStringLiteral("%1: %2").arg(title, QDir::toNativeSeparators(path)));
-        reportStatus(HUX::FileWriteErr, title, path);
-        return;
-    }
-    addSessionLogLine(LogSuccess, QStringLiteral("%1 stations exported to file %2")
-                                      .arg(written)
-                                      .arg(QDir::toNativeSeparators(path)));
-    showMessageBox(title, QStringLiteral("%1 stations exported to file:\n\n%2").arg(written).arg(shown),
-                   QString(), 1);
-    recent.setValue(QStringLiteral("ExportDir"), QFileInfo(path).absolutePath());
-    recent.save();
 }
 
 void RMainWindow::exportIsosurfaceData()

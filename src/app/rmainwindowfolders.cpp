@@ -343,6 +343,8 @@ void RMainWindow::readFontSettings()
 {
     m_settings->reload(QStringLiteral("Font"));
     RTextFont &font = RTextFont::instance();
+    // PostScript files name the configured font, not the writer's default.
+    RTextFont::useForPostScript();
     const QString family = m_settings->stringValue(QStringLiteral("fontName"));
     if (!family.isEmpty())
         font.setFamily(family);

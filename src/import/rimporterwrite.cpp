@@ -17,6 +17,7 @@
 #include "rcollectioninventory.h"
 #include "rfilereader.h"
 #include "rimportfiledialogs.h"
+#include "rimporthost.h"
 #include "stationmatching.h"
 #include "sysutils.h"
 
@@ -336,6 +337,9 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
     const int written = out->stationIndex();
     if (m_writtenStations)
         m_writtenStations->add(*out);
+    // The user sees the stations arrive on the import map.
+    if (m_mainWindow)
+        m_mainWindow->drawImportedStation(out->HUXStation::longitude(), out->HUXStation::latitude());
 
     if (matchesAreNew) {
         for (int i = 0; i < matchCount; ++i) {

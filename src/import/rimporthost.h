@@ -45,6 +45,14 @@ public:
     // After a run into the open collection: the docks show the current
     // station again.
     virtual void refreshCurrentStation() {}
+    // Each station written, drawn at once on the import view's map (the
+    // longitude as the file gives it; the map moves it to its side of the
+    // date line). Runs without a window (command files, the sample
+    // program) have no map to draw on.
+    virtual void drawImportedStation(double longitude, double latitude)
+    {
+        Q_UNUSED(longitude) Q_UNUSED(latitude)
+    }
 };
 
 #endif

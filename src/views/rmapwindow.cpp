@@ -304,6 +304,30 @@ void RMapWindow::drawCurrentStationMarker(QPainter *painter, QSize deviceSize)
     painter->restore();
 }
 
+void RMapWindow::drawImportedStation(QPainter *painter, QSize deviceSize, double longitude,
+                                     double latitude)
+{
+    if (!painter || !restored || !projector || !std::isfinite(longitude) || !std::isfinite(latitude)
+        || longitude <= -1e9 || latitude <= -1e9 || std::fabs(latitude) > 90.0)
+        return;
+    const double *domain = longitudeDomain();
+    double x = std::fmod(longitude, 360.0);
+    if (x < domain[0])
+        x += 360.0;
+    else if (x > domain[1])
+        x -= 360.0;
+    double y = latitude;
+    if (!projector->project(x, y))
+        return;
+    RWindowStateSaver saver(this, deviceSize.width(), deviceSize.height(), 1.0, false);
+    painter->save();
+    setPainterClip(painter, -1, -1);
+    const int colour = m_symbolColor == ColorByCruise ? cruiseColor(0) : std::max(0, m_symbolColor);
+    drawSymbols(painter, nullptr, &x, &y, 1, m_symbolType, std::max(1.0, m_symbolSize), colour, 0, 0,
+                colour);
+    painter->restore();
+}
+
 void RMapWindow::setCurrentSelection(int station, int sample)
 {
     m_currentStation = station;

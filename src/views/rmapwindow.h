@@ -164,6 +164,11 @@ public:
     // The live marker of the current station on the canvas widget (device
     // size of the widget); only while the window's image is on the canvas.
     void drawCurrentStationMarker(QPainter *painter, QSize deviceSize);
+    // One station just imported, as a symbol of the map's station symbol
+    // (at least 1.0 in size) at the longitude moved to the map's side of
+    // the date line; the painter is the canvas back buffer's.
+    void drawImportedStation(QPainter *painter, QSize deviceSize, double longitude,
+                             double latitude);
     void highlightStations(QPainter *painter, const QString &cruiseLabel,
                            const HUXCruiseInfo *cruise);
     void markStation(QPainter *painter, int stationId);

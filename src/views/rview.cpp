@@ -905,6 +905,15 @@ void RView::divaDefaults(double *signalToNoise, int *nonNegativity, QString *bat
         *useSectionPolygon = settings.useSectionBathymetryPolygon;
 }
 
+double RView::divaScaleLengthFactor() const
+{
+    // The factor of the General Settings, as the DIVA manager keeps it.
+    RDivaManager::Settings settings;
+    if (RDivaManager *diva = divaManager())
+        settings = diva->settings();
+    return settings.scaleLengthFactor;
+}
+
 bool RView::sectionCoordinateRange(double *start, double *end) const
 {
     if (!m_mapWindow || !m_mapWindow->section().isComputed())

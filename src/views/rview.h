@@ -214,6 +214,7 @@ public:
     RDivaManager *divaManager() const override;
     void divaDefaults(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
                       int *useSectionPolygon) const override;
+    double divaScaleLengthFactor() const override;
     bool sectionCoordinateRange(double *start, double *end) const override;
     QVector<int> pickedStations() const override;
     RSection *section() const override;

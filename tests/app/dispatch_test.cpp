@@ -582,7 +582,7 @@ TEST_F(DispatchTest, StationListsOfTheShownStationsReadBack)
 
     // Station metadata only: one row per shown station.
     w->dispatchAction(165);
-    const QString list = exports + QStringLiteral("Stations_stations.txt");
+    const QString list = exports + QStringLiteral("metadata_from_Stations.txt");
     const QStringList lines = readAll(list).split('\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty()) << list.toStdString();
     int rows = 0;
@@ -602,7 +602,7 @@ TEST_F(DispatchTest, StationListsOfTheShownStationsReadBack)
     // The data of the same stations: the program's own importer reads the
     // file into a collection of its own with the same stations.
     w->dispatchAction(153);
-    const QString data = exports + QStringLiteral("Stations_spreadsheet.txt");
+    const QString data = exports + QStringLiteral("data_from_Stations.txt");
     ASSERT_TRUE(QFileInfo(data).size() > 0);
     const int stations = shown->stationCount();
     w->dispatchAction(3);
