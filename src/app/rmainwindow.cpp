@@ -454,6 +454,12 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
     if (!view)
         return;
     installView(currentCollection(), view);
+    // The logo scrolled the canvas to its middle; a view starts at its
+    // top-left corner, where its windows are.
+    if (m_logoCentred && m_canvas) {
+        m_canvas->centerOn(0, 0);
+        m_logoCentred = false;
+    }
     if (m_canvas && m_canvas->backBuffer()) {
         view->resizeWindows(m_canvas->backBuffer()->width(), m_canvas->backBuffer()->height());
         view->updateView(-1, true);

@@ -614,6 +614,9 @@ public:
     void showCalculator();
     void runMacroEditor();
     QDialog *m_calculator = nullptr;
+    // drawLogo scrolled the canvas to the logo; the next view shown
+    // scrolls back to its top-left corner.
+    bool m_logoCentred = false;
     // Window statistics, good coverage criteria, the grid file generator,
     // the point estimations and the geostrophic transports.
     bool runAnalysisEffect(int id);

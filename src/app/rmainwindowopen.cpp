@@ -205,6 +205,7 @@ void RMainWindow::drawLogo()
         setStatus(AppStatus::NoCollection, QString());
         QMainWindow::setWindowTitle(QCoreApplication::applicationName());
         m_canvas->centerOn(width / 2, height / 2);
+        m_logoCentred = true;
         m_canvas->repaintPixmap();
         return;
     }
