@@ -407,8 +407,11 @@ public:
     static int importFormatId(const QString &keyword);
     // The variable identification asked by the importer; false at once in
     // quiet mode or without a collection.
-    using RViewHost::identifyVariable;
     bool identifyVariable(const QString &text, int *index);
+    // The view's question which collection variable a label means, in the
+    // same dialog under the view's title; false in quiet mode.
+    bool identifyVariable(RCollection *collection, const QString &title, const QString &label,
+                          int *parameter) override;
     // Reads the match list that follows a "delete_stations_matching" line
     // and deletes the stations that match an entry; false after an error.
     bool deleteStationsMatching(const QString &cmdFilePath, QIODevice &cmdFile,

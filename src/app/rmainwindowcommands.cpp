@@ -227,6 +227,15 @@ bool RMainWindow::identifyVariable(const QString &text, int *index)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool RMainWindow::identifyVariable(RCollection *collection, const QString &title,
+                                   const QString &label, int *parameter)
+{
+    if (m_quiet || !collection || !parameter)
+        return false;
+    DlgIdentifyVar dialog(this, collection, title, label, parameter);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 std::function<bool(const QString &, int &)> RMainWindow::identifyVarCallback()
 {
     return [this](const QString &text, int &index) { return identifyVariable(text, &index); };

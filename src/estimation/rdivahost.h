@@ -22,7 +22,8 @@ public:
     virtual QString programFolder() const = 0;
     // The user's data folder of the program.
     virtual QString userFolder() const = 0;
-    // The user's bathymetry grids: user folder + "bathymetry/".
+    // The user's bathymetry grids: user folder + "bathymetry/". The program
+    // keeps them nowhere else, so no host overrides it.
     virtual QString userBathymetryDir() const
     {
         const QString folder = userFolder();

@@ -38,6 +38,8 @@ public:
     virtual bool hasNetCdfEmulationWizard() const { return false; }
 
     // The status-bar field of that number (5: the file being imported).
+    // Runs without a window (command files, the sample maker) have no
+    // status bar, so the base shows nothing; the window's host overrides it.
     virtual void setStatusFieldText(int field, const QString &text)
     {
         Q_UNUSED(field) Q_UNUSED(text)

@@ -52,6 +52,8 @@ public:
     virtual QString collectionSettingsFilePath() const { return QString(); }
     virtual QList<QUrl> sidebarUrls() { return QList<QUrl>(); }
 
+    // The three dialogs below are the program's own (dlggeneralsettings.cpp):
+    // the main window keeps them; tests replace them to answer unseen.
     // The folder chooser: the chosen folder, empty when cancelled.
     virtual QString chooseDirectory(QWidget *parent, const QString &title, const QString &start);
     // The open-an-existing-file dialog, proposing *path in folder; true
