@@ -266,6 +266,65 @@ TEST_F(ScreenValuesTest, SurfaceWindowAndIsosurfaceDockFollowAStationFilterChang
     }
 }
 
+// Two stations picked with "+" into a station window, the second far
+// outside the first one's values (a Kara Sea cast, then the southernmost
+// cast): the axes grow so that every loaded value of both lies inside.
+TEST_F(ScreenValuesTest, StationWindowGrowsToShowASecondPickedStation)
+{
+    RMainWindow *w = sampleWindow();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    const RCollectionInventory *inventory = w->currentCollection()->inventory();
+    int north = 0, south = 0;
+    for (int i = 1; i < w->currentCollection()->stationCount(); ++i) {
+        if (inventory->stationLatitude(i) > inventory->stationLatitude(north))
+            north = i;
+        if (inventory->stationLatitude(i) < inventory->stationLatitude(south))
+            south = i;
+    }
+    w->dispatchAction(80);
+    QApplication::processEvents();
+    ASSERT_EQ(view->dataWindowCount(), 1);
+    RDataWindow *window = view->dataWindow(1);
+    ASSERT_EQ(window->windowScope, RDataWindow::STATION);
+
+    view->setCurrentSelection(north, 0, true);
+    w->dispatchAction(221);
+    ASSERT_TRUE(waitFor([&] { return !window->needsLayer(0); }, 5000));
+    ASSERT_GT(window->estimator.count, 0);
+    const int firstCount = window->estimator.count;
+    EXPECT_EQ(window->countInsideAxisRanges(), firstCount);
+    double x0, x1, y0, y1;
+    window->getAxisRange(&x0, &x1, &y0, &y1);
+    const bool xReversed = x0 > x1, yReversed = y0 > y1;
+
+    view->setCurrentSelection(south, 0, true);
+    w->dispatchAction(221);
+    ASSERT_TRUE(waitFor([&] { return !window->needsLayer(0); }, 5000));
+    ASSERT_GT(window->estimator.count, firstCount) << "both stations are loaded";
+    EXPECT_EQ(window->countInsideAxisRanges(), window->estimator.count)
+        << "values of the second station lie outside the axes";
+    double a0, a1, b0, b1;
+    window->getAxisRange(&a0, &a1, &b0, &b1);
+    EXPECT_EQ(a0 > a1, xReversed);
+    EXPECT_EQ(b0 > b1, yReversed);
+    EXPECT_LE(std::min(a0, a1), std::min(x0, x1)) << "the range grows, it does not move";
+    EXPECT_GE(std::max(a0, a1), std::max(x0, x1));
+    EXPECT_LE(std::min(b0, b1), std::min(y0, y1));
+    EXPECT_GE(std::max(b0, b1), std::max(y0, y1));
+
+    // A station already shown adds nothing: a range set since stays.
+    window->setRange(a0, a1 + (a1 > a0 ? -0.5 : 0.5) * std::fabs(a1 - a0), b0, b1);
+    window->getAxisRange(&x0, &x1, &y0, &y1);
+    view->setCurrentSelection(north, 0, true);
+    view->markDataWindowsForRedraw(0, RDataWindow::STATION, RView::AnyVariable);
+    w->redrawCanvas(true, 1);
+    ASSERT_TRUE(waitFor([&] { return !window->needsLayer(0); }, 5000));
+    window->getAxisRange(&a0, &a1, &b0, &b1);
+    EXPECT_EQ(a0, x0);
+    EXPECT_EQ(a1, x1);
+}
+
 } // namespace
 
 } // namespace screenvalues_test
