@@ -325,6 +325,58 @@ TEST_F(ScreenValuesTest, StationWindowGrowsToShowASecondPickedStation)
     EXPECT_EQ(a1, x1);
 }
 
+// The sample dock shows no flag beside a value that is not there, though
+// the store keeps one with it; a value present keeps its flag.
+TEST_F(ScreenValuesTest, SampleDockShowsNoFlagBesideAnEmptyValue)
+{
+    RMainWindow *w = sampleWindow();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    RCollection *c = w->currentCollection();
+    RStation probe(c, 10000);
+    const QList<int> order = view->variableOrder();
+    // A sample with an empty value that carries a flag in the store.
+    int station = -1, sample = -1;
+    for (int s = 0; s < c->stationCount() && station < 0; ++s) {
+        if (probe.readData(s) != HUX::NoErr)
+            continue;
+        for (int k = 0; k < probe.sampleCount() && station < 0; ++k) {
+            for (int id : order) {
+                quint8 flag = 0;
+                if (probe.valueText(c->variable(id), k, &flag).isEmpty() && flag != 0) {
+                    station = s;
+                    sample = k;
+                    break;
+                }
+            }
+        }
+    }
+    ASSERT_GE(station, 0) << "the sample has no flagged empty value";
+    view->setCurrentSelection(station, sample, true);
+    QApplication::processEvents();
+    RDockWidget *dock = w->dockWidget(RDockWidget::SampleDock);
+    ASSERT_NE(dock, nullptr);
+    ASSERT_EQ(probe.readData(station), HUX::NoErr);
+    int empty = 0, flagged = 0;
+    for (int r = 0; r < dock->table()->rowCount() && r < order.size(); ++r) {
+        quint8 flag = 0;
+        const QString value = probe.valueText(c->variable(order[r]), sample, &flag);
+        const QString shownValue = dock->table()->item(r, 1)->text();
+        const QString shownFlag = dock->table()->item(r, 2)->text().trimmed();
+        EXPECT_EQ(shownValue, value);
+        if (value.isEmpty()) {
+            EXPECT_TRUE(shownFlag.isEmpty()) << "row " << r << " shows flag " << qPrintable(shownFlag);
+            EXPECT_FALSE(dock->table()->item(r, 1)->toolTip().contains(QStringLiteral("QF:")));
+            ++empty;
+        } else if (flag != 0) {
+            EXPECT_EQ(shownFlag, QString(QChar(flag)));
+            ++flagged;
+        }
+    }
+    EXPECT_GT(empty, 0);
+    EXPECT_GT(flagged, 0);
+}
+
 } // namespace
 
 } // namespace screenvalues_test
