@@ -97,7 +97,11 @@ void RDockWidgetTable::setSampleRow(int row, const QString &value, quint8 flag,
     QTableWidgetItem *flagCell = cell(row, 2);
     QTableWidgetItem *infoCell = cell(row, 3);
     valueCell->setText(value);
-    flagCell->setText(flag ? QString(QChar(flag)) : QStringLiteral(" "));
+    // An empty value has no flag to show: the flag stored beside a missing
+    // value (often the scheme's default) would read as a judgement of data
+    // that are not there.
+    const bool empty = value.isEmpty();
+    flagCell->setText(flag && !empty ? QString(QChar(flag)) : QStringLiteral(" "));
 
     QString tip = textCodesToUnicode(var->displayLabel());
     const QString comment = var->comment();
@@ -122,8 +126,9 @@ void RDockWidgetTable::setSampleRow(int row, const QString &value, quint8 flag,
         flagCell->setForeground(Qt::black);
     }
     const HUXQualityFlagSet *scheme = var->qualityFlagSet();
-    tip += QStringLiteral("\nQF:\t%1 (%2)")
-               .arg(QString(QChar(flag)), scheme ? scheme->flagText(char(flag)) : QString());
+    if (!empty)
+        tip += QStringLiteral("\nQF:\t%1 (%2)")
+                   .arg(QString(QChar(flag)), scheme ? scheme->flagText(char(flag)) : QString());
     infoCell->setToolTip(info);
     if (!info.isEmpty()) {
         infoCell->setText(QString(QChar(RDockWidget::InfoMark)));

@@ -572,6 +572,13 @@ private:
     // variables of the axes; -1 for a cancel.
     int loadSurfaceValues(const QVector<int> &listed);
 
+    // STATION windows: a load that shows a station the last load did not
+    // widens the axes to the loaded values (ranges resolved from the first
+    // station would keep later ones out of sight).
+    void growRangesForNewStations(const QVector<int> &stations);
+    QVector<int> m_rangeStations;
+    bool m_rangeStationsKnown = false;
+
     static int s_highlightColor;
 };
 

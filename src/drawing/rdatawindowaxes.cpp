@@ -388,6 +388,45 @@ void RDataWindow::resolveFullRanges()
                                         palette.nonLinearityEnd());
 }
 
+void RDataWindow::growRangesForNewStations(const QVector<int> &stations)
+{
+    const bool known = m_rangeStationsKnown;
+    const QVector<int> before = m_rangeStations;
+    m_rangeStations = stations;
+    m_rangeStationsKnown = true;
+    // The first load keeps the ranges it finds: they may be the user's.
+    if (!known || estimator.count < 1)
+        return;
+    const bool added = std::any_of(stations.begin(), stations.end(),
+                                   [&](int id) { return !before.contains(id); });
+    if (!added)
+        return;
+    double x0, x1, y0, y1;
+    getAxisRange(&x0, &x1, &y0, &y1);
+    bool changed = false;
+    // Full ranges are taken from the data anyway; a set range grows, in
+    // its own direction, to a nice range over it and the loaded values.
+    const auto grow = [&](int axis, double *a, double *b) {
+        double lo = 0.0, hi = 0.0;
+        if (isFullRange(*a, *b) || !loadedRange(axis, &lo, &hi))
+            return;
+        const double low = std::min(*a, *b), high = std::max(*a, *b);
+        if (lo >= low && hi <= high)
+            return;
+        double start = 0.0, end = 0.0, first = 0.0, minor = 0.0, major = 0.0;
+        niceAxisScale(std::min(low, lo), std::max(high, hi), &start, &end, &first, &minor, &major);
+        if (*a > *b)
+            std::swap(start, end);
+        *a = start;
+        *b = end;
+        changed = true;
+    };
+    grow(0, &x0, &x1);
+    grow(1, &y0, &y1);
+    if (changed)
+        setRange(x0, x1, y0, y1);
+}
+
 bool RDataWindow::axisFullRange(int axis, double *lo, double *hi) const
 {
     axisValueRange(axis, lo, hi);

@@ -354,6 +354,8 @@ int RDataWindow::loadData()
     }
     steps.finish();
     setDataCount(valueCount, count);
+    if (windowScope == STATION)
+        growRangesForNewStations(stations);
     return valueCount;
 }
 

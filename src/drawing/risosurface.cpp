@@ -220,14 +220,12 @@ int RIsoSurface::computeMetaValues(int n, const int *stationIds)
     for (RIsoSurfaceVar *v : qAsConst(m_variables)) {
         if (!v->isPseudo())
             continue;
-        if (!v->hasCache())
-            v->allocateCache();
-        // The cache has the length of the station list; never write past it.
-        const int m = std::min(n, v->cacheSize());
-        double *out = v->cacheData();
+        // storeValue keeps to the length of the station list.
+        const int m = std::min(n, stationCount());
         for (int i = 0; i < m; ++i) {
-            out[i] = v->pseudoValue(stationIds[i]);
-            if (!HUX::isMissing(out[i]))
+            const double value = v->pseudoValue(stationIds[i]);
+            v->storeValue(i, stationIds[i], value);
+            if (!HUX::isMissing(value))
                 ++present;
         }
     }

@@ -73,6 +73,7 @@ bool RIsoSurfaceVar::isPseudo() const
 void RIsoSurfaceVar::clearCache()
 {
     std::vector<double>().swap(m_values);
+    std::vector<int>().swap(m_stations);
     m_rangeMin = IsoVarMissing;
     m_rangeMax = NotComputed;
 }
@@ -81,8 +82,10 @@ void RIsoSurfaceVar::allocateCache()
 {
     clearCache();
     const int n = m_set ? m_set->stationCount() : 0;
-    if (n > 0)
+    if (n > 0) {
         m_values.assign(static_cast<size_t>(n), NotComputed);
+        m_stations.assign(static_cast<size_t>(n), -1);
+    }
 }
 
 void RIsoSurfaceVar::invalidate(int position)
@@ -91,13 +94,46 @@ void RIsoSurfaceVar::invalidate(int position)
         m_values[static_cast<size_t>(position)] = NotComputed;
 }
 
+bool RIsoSurfaceVar::followStationList(int position)
+{
+    if (!m_set)
+        return false;
+    if (m_values.empty() || cacheSize() != m_set->stationCount())
+        allocateCache();
+    if (position < 0 || position >= cacheSize())
+        return false;
+    const auto at = static_cast<size_t>(position);
+    const int station = m_set->stationAt(position);
+    if (m_stations[at] != station) {
+        m_stations[at] = station;
+        m_values[at] = NotComputed;
+    }
+    return true;
+}
+
+void RIsoSurfaceVar::storeValue(int position, int station, double value)
+{
+    if (!followStationList(position))
+        return;
+    const auto at = static_cast<size_t>(position);
+    m_stations[at] = station;
+    m_values[at] = value;
+}
+
+double RIsoSurfaceVar::cachedValue(int position) const
+{
+    if (!m_set || position < 0 || position >= cacheSize()
+        || cacheSize() != m_set->stationCount()
+        || m_stations[static_cast<size_t>(position)] != m_set->stationAt(position))
+        return NotComputed;
+    return m_values[static_cast<size_t>(position)];
+}
+
 double RIsoSurfaceVar::value(int position)
 {
     if (!m_set || m_set->stationCount() <= 0)
         return IsoVarMissing;
-    if (m_values.empty())
-        allocateCache();
-    if (position < 0 || position >= cacheSize())
+    if (!followStationList(position))
         return IsoVarMissing;
     if (m_values[static_cast<size_t>(position)] == NotComputed)
         computeValue(position);
@@ -106,18 +142,14 @@ double RIsoSurfaceVar::value(int position)
 
 void RIsoSurfaceVar::computeValue(int position)
 {
-    if (!m_set)
-        return;
-    if (m_values.empty())
-        allocateCache();
-    if (position < 0 || position >= cacheSize())
+    if (!followStationList(position))
         return;
     double &slot = m_values[static_cast<size_t>(position)];
     if (slot != NotComputed)
         return;
     // Every early way out below leaves the station missing.
     slot = IsoVarMissing;
-    slot = stationValue(m_set->stationAt(position));
+    slot = stationValue(m_stations[static_cast<size_t>(position)]);
 }
 
 double RIsoSurfaceVar::stationValue(int station)
@@ -267,12 +299,14 @@ int RIsoSurfaceVar::computeFromGrid(int n, const int *stationIds)
     if (!reader->variable(fileVar))
         return 0;
 
-    if (m_values.empty())
+    if (m_values.empty() || cacheSize() != m_set->stationCount())
         allocateCache();
     n = std::min(n, cacheSize());
     if (n <= 0)
         return 0;
     double *out = m_values.data();
+    // The values filled below belong to the stations they were read for.
+    std::copy(stationIds, stationIds + n, m_stations.begin());
     const double *levels = primary->values;
 
     int k = 0;

@@ -14,7 +14,9 @@ class RIsoSurface;
 // value (or at the profile's first or last value, or where the surface
 // variable is smallest or largest), or one of the built-in station
 // coordinates. Values are computed on first request and kept until the
-// cache is cleared.
+// cache is cleared. Each entry remembers the station it was computed for:
+// the map's list changes under the set (a station filter, a new map range),
+// and an entry whose position now names another station is computed again.
 class RIsoSurfaceVar
 {
 public:
@@ -42,10 +44,16 @@ public:
     bool hasCache() const { return !m_values.empty(); }
     // Entries of the cache (the station-list length when it was allocated).
     int cacheSize() const { return static_cast<int>(m_values.size()); }
-    // The cache itself, for the set's bulk fills; none without one.
+    // The cache itself; none without one. Bulk fills store through
+    // storeValue, which records the station with the value.
     double *cacheData() { return m_values.empty() ? nullptr : m_values.data(); }
     // The position counts as not yet computed.
     void invalidate(int position);
+    // Stores the value computed for the station at the position.
+    void storeValue(int position, int station, double value);
+    // The cached value at the position when it was computed for the station
+    // the list holds there now; 1e10 (not computed) otherwise.
+    double cachedValue(int position) const;
 
     double value(int position);
     void computeValue(int position);
@@ -73,6 +81,10 @@ public:
 
 private:
     double stationValue(int station);
+    // Brings the cache in line with the set's station list: a new length
+    // allocates it afresh, an entry of another station counts as not
+    // computed. false when the position lies outside the list.
+    bool followStationList(int position);
     double dataValue(int station, HUXVariable *var, HUXVariable *surface);
     double valueAtSurface(HUXVariable *var, HUXVariable *surface, const double *v, int n);
     double levelMethodValue(HUXVariable *var, HUXVariable *surface);
@@ -84,6 +96,8 @@ private:
     double m_rangeMin = -1e10;
     double m_rangeMax = 1e10;
     std::vector<double> m_values;
+    // The collection station of each cache entry (-1: none yet).
+    std::vector<int> m_stations;
     double m_levelWork[LevelCount] = {};
 };
 

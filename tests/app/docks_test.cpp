@@ -271,7 +271,9 @@ TEST_F(DocksTest, SampleDockShowsValuesFlagsAndInfos)
             EXPECT_EQ(table->item(1, 2)->text(), QString(c.flag));
             EXPECT_TRUE(tip.contains(QStringLiteral("\nQF:\t%1 (").arg(c.flag))) << tip.toStdString();
         } else {
-            EXPECT_TRUE(tip.contains(QStringLiteral("\nQF:\t") + table->item(1, 2)->text()));
+            // An empty value shows no flag, in its cell or its tooltip.
+            EXPECT_TRUE(table->item(1, 2)->text().trimmed().isEmpty());
+            EXPECT_FALSE(tip.contains(QStringLiteral("\nQF:\t"))) << tip.toStdString();
         }
         EXPECT_EQ(value->foreground().color(), c.colour);
         EXPECT_EQ(table->item(1, 2)->foreground().color(), c.colour);

@@ -433,6 +433,13 @@ TEST_F(IsoSurfaceTest, BuiltInCoordinatesComeFromTheInventory)
     QVector<int> stations;
     for (int i = StationTotal - 1; i >= 0; --i)
         stations.append(i);
+    // The map lists the stations anew (a filter, another range): a cached
+    // value is its station's, never that of the position's new station.
+    for (int pos = 0; pos < StationTotal; ++pos)
+        set->variable(1)->value(pos);
+    list.stations = stations;
+    for (int pos = 0; pos < StationTotal; pos += 7)
+        EXPECT_NEAR(set->variable(1)->value(pos), profileOf(stations[pos]).lat, 1e-4) << pos;
     set->update(-1);
     EXPECT_EQ(set->computeMetaValues(stations.size(), stations.constData()), 4 * StationTotal);
     for (int pos = 0; pos < StationTotal; ++pos) {
@@ -447,7 +454,7 @@ TEST_F(IsoSurfaceTest, BuiltInCoordinatesComeFromTheInventory)
     }
     // The bulk fill writes no further than the cache.
     QVector<int> many(3 * StationTotal, 0);
-    EXPECT_EQ(set->computeMetaValues(many.size(), many.constData()), 4 * (StationTotal + 2));
+    EXPECT_EQ(set->computeMetaValues(many.size(), many.constData()), 4 * list.stations.size());
 
     EXPECT_EQ(set->variable(2)->units(false), QStringLiteral("years since 0000-01-01"));
     EXPECT_EQ(set->variable(0)->valueText(0, -1).count(QLatin1Char('.')), 1);

@@ -254,12 +254,10 @@ bool DlgSymbolSetSelect::surfacePoint(int index, double *x, double *y)
         RIsoSurfaceVar *iso = m_dataWindow->axisIsoSurface(axis);
         if (!iso)
             return false;
-        // A variable the window has not computed yet reads as not computed.
-        if (!iso->hasCache())
-            iso->allocateCache();
-        if (position >= iso->cacheSize())
-            return false;
-        v[axis] = iso->cacheData()[position];
+        // A value the window has not computed yet (or computed for the
+        // station that stood there before the list changed) reads as not
+        // computed.
+        v[axis] = iso->cachedValue(position);
     }
     *x = v[0];
     *y = v[1];
