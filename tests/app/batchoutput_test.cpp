@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -378,6 +380,60 @@ TEST_F(BatchOutputTest, OldRunFoldersGoUnlessALiveProgramHoldsThem)
     EXPECT_FALSE(QFileInfo::exists(ended)) << "an ended run's old folder is removed";
     EXPECT_TRUE(QFileInfo(live + QStringLiteral("/session.log")).isFile()) << "a live run's folder stays";
     ::close(fd);
+}
+
+TEST_F(BatchOutputTest, ADataFileOpensAsACollectionWithoutAFailure)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("casts.txt")));
+    const QString cmd = dir + QStringLiteral("surface.cmd");
+    writeText(cmd, "open_data_file casts.txt\n"
+                   "quit\n");
+    EXPECT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 0) << errors.toStdString();
+    const QString log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("SUCCESS\tOpening ") + dir + QStringLiteral("casts.hux")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("FAILURE"))) << log.toStdString();
+
+}
+
+// A batch run's EPS files stand upright, not turned onto a landscape page,
+// in a bounding box that holds all of the drawing (Ghostscript's bbox
+// device measures what is drawn).
+TEST_F(BatchOutputTest, BatchEpsFilesAreUprightInABoxThatFitsTheDrawing)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const QString cmd = dir + QStringLiteral("eps.cmd");
+    writeText(cmd, "open_collection work/wod_1934_osd.hux\n"
+                   "load_view $OneScatterWin$\n"
+                   "export_graphics 0, out/map.eps, 100\n"
+                   "load_view $OneIsoSurfaceWin$\n"
+                   "export_graphics 1, out/surface.eps, 100\n"
+                   "quit\n");
+    ASSERT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 0) << errors.toStdString();
+    for (const char *name : {"map.eps", "surface.eps"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir + QStringLiteral("out/") + QLatin1String(name);
+        const QString text = readText(path);
+        const QRegularExpression boxLine(QStringLiteral("^%%BoundingBox: (\\d+) (\\d+) (\\d+) (\\d+)"),
+                                         QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch stated = boxLine.match(text);
+        ASSERT_TRUE(stated.hasMatch());
+        EXPECT_FALSE(text.contains(QStringLiteral("%%PageOrientation: Landscape")));
+        QProcess gs;
+        gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                        QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=bbox"), path});
+        ASSERT_TRUE(gs.waitForFinished(120000));
+        const QString measured = QString::fromLatin1(gs.readAllStandardError() + gs.readAllStandardOutput());
+        const QRegularExpressionMatch drawn = boxLine.match(measured);
+        ASSERT_TRUE(drawn.hasMatch()) << measured.toStdString();
+        const int x0 = drawn.captured(1).toInt(), y0 = drawn.captured(2).toInt();
+        const int x1 = drawn.captured(3).toInt(), y1 = drawn.captured(4).toInt();
+        EXPECT_LE(stated.captured(1).toInt(), x0);
+        EXPECT_LE(stated.captured(2).toInt(), y0);
+        EXPECT_GE(stated.captured(3).toInt(), x1);
+        EXPECT_GE(stated.captured(4).toInt(), y1);
+    }
 }
 
 } // namespace
