@@ -139,9 +139,12 @@ RMainWindow::~RMainWindow()
 
 // Removes what this run and runs older than a week left in the temporary
 // area. The run log stays: after a batch run it is the only record of what
-// was opened, so the run folder is kept as long as it holds the log.
+// was opened, so the run folder is kept as long as it holds the log. A
+// folder that a live program holds (its lock is taken) is never removed,
+// however old: a program may run for weeks.
 void RMainWindow::cleanRunArea()
 {
+    releaseRunFolderLock();
     if (!m_runDir.contains(QLatin1String("HUX_")))
         return;
     const QDir run(m_runDir);
@@ -165,7 +168,8 @@ void RMainWindow::cleanRunArea()
         QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}-[0-9]{2}-[0-9]{2}"));
     for (const QFileInfo &entry : siblings) {
         if (entry.fileName() == ownName || !stamp.match(entry.fileName()).hasMatch()
-            || entry.lastModified().daysTo(now) <= RunFolderKeepDays)
+            || entry.lastModified().daysTo(now) <= RunFolderKeepDays
+            || (entry.isDir() && isRunFolderInUse(entry.absoluteFilePath())))
             continue;
         if (entry.isDir() && !entry.isSymLink())
             removeFolderRecursively(entry.absoluteFilePath());
@@ -346,6 +350,9 @@ void RMainWindow::releaseCollectionLayout(RCollection *collection)
     // The empty canvas shows the logo; this also sets the status without a
     // collection.
     drawLogo();
+    // The first return to the empty window (at start) says what the
+    // installation lacks.
+    reportMissingCoastPackage();
 }
 
 RCollection *RMainWindow::currentCollection() const

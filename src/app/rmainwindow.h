@@ -652,6 +652,34 @@ public slots:
     // Every action's triggered() signal arrives here with its id as data.
     void processMenuAction();
 
+public:
+    // --- Start-up and batch-run reports on the terminal --------------------------
+    // (rmainwindowcmdline.cpp, rmainwindowfolders.cpp, rmainwindowcommands.cpp)
+    // What the command line asks before the window is made: run, print the
+    // options and end, or end with an error (the error and the options).
+    enum CommandLineCheck { RunProgram, PrintOptions, BadCommandLine };
+    static CommandLineCheck checkCommandLine(int argc, char **argv, QString *error);
+    static QString commandLineOptionsText();
+    // Whether the opening that the command line asked for failed: the
+    // program then ends with a failure code.
+    bool commandLineFailed() const { return m_commandLineFailed; }
+    // The session log's kind of a warning (beside LogFailure, LogSuccess
+    // and LogInfo); such lines also go to standard error.
+    static constexpr int LogWarning = 3;
+    // A failure or warning of a run: into the session log and onto
+    // standard error.
+    void reportRunProblem(int kind, const QString &text);
+    // Whether the installation has no coastline package; the window then
+    // draws its maps without coastlines and says so once.
+    bool coastPackageMissing() const { return m_coastPackageMissing; }
+    void reportMissingCoastPackage();
+    // The lock that tells other runs this run folder is in use, and whether
+    // a run folder is held by a live program.
+    static bool isRunFolderInUse(const QString &folder);
+    static constexpr const char *RunLockName = "run.lock";
+    void holdRunFolderLock();
+    void releaseRunFolderLock();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -858,6 +886,13 @@ private:
     std::shared_ptr<RImportHost> m_batchImportHost;
     std::shared_ptr<RImporterFactory> m_batchImportService;
     // --- end of command files' state -------------------------------------------
+
+    // --- Private state of start-up and batch-run reports ---------------------------
+    bool m_commandLineFailed = false;
+    bool m_coastPackageMissing = false;
+    bool m_coastPackageReported = false;
+    int m_runLockFd = -1; // holds the run folder's lock until the window goes
+    // --- end of start-up reports' state ---------------------------------------------
 
     // --- Private state of opening files and outside programs -------------------
     bool openFileOfKind(const QString &path);

@@ -16,7 +16,61 @@ namespace {
 
 constexpr quint16 DefaultPort = 8088;
 
+// The options that take a value, and those that stand alone.
+bool isValueOption(const QByteArray &arg)
+{
+    return arg == "-x" || arg == "-access" || arg == "-port" || arg == "-admin_password"
+           || arg == "-view";
+}
+
+bool isHelpOption(const QByteArray &arg)
+{
+    return arg == "-h" || arg == "-help" || arg == "--help";
+}
+
 } // namespace
+
+QString RMainWindow::commandLineOptionsText()
+{
+    return QStringLiteral(
+        "Usage: hux [options] [file]\n"
+        "Opens a collection (.hux, .var, netCDF) or a data file (.txt, .csv, .h4x) that\n"
+        "opens as a new collection, or runs a command file in batch mode.\n"
+        "\n"
+        "Options:\n"
+        "  -x <command file>       run the command file; a file named beside it is not opened\n"
+        "  -q                      end the program after the command file or the opening\n"
+        "  -view <view>            open the collection with this view file or template\n"
+        "                          ($FullScreenMap$ is the full-screen map)\n"
+        "  -access ReadOnly        open the collection read-only\n"
+        "  -port <number>          accepted and not used (no network port is opened)\n"
+        "  -admin_password <text>  accepted and not used\n"
+        "  -h, --help              print this text and end\n"
+        "\n"
+        "A batch run (-x with -q, or a command file that ends with quit) exits with 1 when\n"
+        "a line failed or was not understood, and prints its session log's path.\n");
+}
+
+RMainWindow::CommandLineCheck RMainWindow::checkCommandLine(int argc, char **argv, QString *error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (isHelpOption(arg))
+            return PrintOptions;
+        if (isValueOption(arg)) {
+            ++i; // the value, whatever it looks like
+            continue;
+        }
+        // Anything else that starts with "-" is an option this program does
+        // not know; a file of such a name is given as "./-name".
+        if (arg != "-q" && arg.size() > 1 && arg.startsWith('-')) {
+            if (error)
+                *error = QStringLiteral("unknown option \"%1\"").arg(QString::fromLocal8Bit(arg));
+            return BadCommandLine;
+        }
+    }
+    return RunProgram;
+}
 
 bool RMainWindow::processCommandLine(int argc, char **argv, quint16 *port, QString *password)
 {
@@ -43,8 +97,7 @@ bool RMainWindow::processCommandLine(int argc, char **argv, quint16 *port, QStri
         const bool hasValue = i + 1 < argc;
         if (arg == "-q") {
             quitFlag = true;
-        } else if (arg == "-x" || arg == "-access" || arg == "-port" || arg == "-admin_password"
-                   || arg == "-view") {
+        } else if (isValueOption(arg)) {
             if (!hasValue)
                 continue; // an option without its value is ignored
             const QByteArray value(argv[++i]);
@@ -76,18 +129,45 @@ bool RMainWindow::processCommandLine(int argc, char **argv, quint16 *port, QStri
         fileToOpen.clear(); // a file named beside a command file is never opened
     }
 
+    m_commandLineFailed = false;
+    if (!fileToOpen.isEmpty() && !QFileInfo::exists(fileToOpen)) {
+        // Nothing to open is an error of the command line, not an empty
+        // start: the caller learns it from the exit code.
+        reportRunProblem(LogFailure, QStringLiteral("%1: no such file; nothing was opened.")
+                                         .arg(QDir::toNativeSeparators(fileToOpen)));
+        m_commandLineFailed = true;
+        return true;
+    }
     if (!fileToOpen.isEmpty() && m_manager) {
         // A run that ends right after the opening answers its questions
         // quietly, so that it never waits.
         const bool wasQuiet = quitFlag ? setQuiet(true) : m_quiet;
         const RFileKind kind(fileToOpen);
+        bool opened = true;
         if (kind.isCollectionFile() || kind.isNetCdf()) {
-            m_manager->openCollection(fileToOpen, viewFile, accessMode);
+            opened = m_manager->openCollection(fileToOpen, viewFile, accessMode);
         } else if (kind.isTextFile() || kind.is(RFileKind::CSV) || kind.is(RFileKind::H4X)) {
             ensureImportService();
-            m_manager->openDataFile(fileToOpen);
+            opened = m_manager->openDataFile(fileToOpen);
         }
         setQuiet(wasQuiet);
+        // A window that stays shows its own message; a run that ends now
+        // says it on the terminal and fails.
+        if (!opened && quitFlag) {
+            reportRunProblem(LogFailure, QStringLiteral("%1 could not be opened.")
+                                             .arg(QDir::toNativeSeparators(fileToOpen)));
+            m_commandLineFailed = true;
+        }
     }
     return quitFlag || quitRun;
+}
+
+void RMainWindow::reportRunProblem(int kind, const QString &text)
+{
+    addSessionLogLine(kind, text);
+    // A batch run has no window anybody looks at: its problems go to the
+    // terminal as well.
+    const char *what = kind == LogWarning ? "warning: " : "";
+    std::fprintf(stderr, "hux: %s%s\n", what, text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }

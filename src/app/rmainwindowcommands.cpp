@@ -94,6 +94,9 @@ struct CommandRun
     int lineNumber = 0;
     QFile *file = nullptr;
     QString error; // why the current command failed
+    // Lines that were skipped because they were not understood, and views
+    // that could not be read: the run goes on and fails at its end.
+    int problems = 0;
 };
 
 // The leading integer of a text ("%d"); false when it does not start with
@@ -301,6 +304,8 @@ private:
     bool exportData(const QString &args);
     bool importData(const QStringList &fields);
     bool deleteStationsMatching(const QString &line);
+    void warn(const QString &what);
+    void checkViewRead(const QString &viewName);
 
     RMainWindow *w;
     CommandRun &r;
@@ -379,7 +384,31 @@ bool CommandRunner::execute(const QString &keyword, const QString &args, const Q
     }
     if (keyword == QLatin1String("delete_stations_matching"))
         return deleteStationsMatching(line);
-    return true; // no command: the line is ignored
+    // A misspelt keyword would otherwise pass for a run that did its work.
+    if (!keyword.isEmpty())
+        warn(QStringLiteral("unknown command \"%1\"; the line is skipped.").arg(keyword));
+    return true;
+}
+
+void CommandRunner::warn(const QString &what)
+{
+    ++r.problems;
+    w->reportRunProblem(RMainWindow::LogWarning, QStringLiteral("Command file %1, line %2: %3")
+                                                     .arg(r.cmdFilePath)
+                                                     .arg(r.lineNumber)
+                                                     .arg(what));
+}
+
+void CommandRunner::checkViewRead(const QString &viewName)
+{
+    // A view file that exists but could not be read leaves the default view
+    // in its place; the view then has another file.
+    RView *v = view();
+    if (!v || viewName.startsWith(QLatin1Char('$')) || !QFileInfo(viewName).isFile())
+        return;
+    if (QFileInfo(v->viewFilePath()) != QFileInfo(viewName))
+        warn(QStringLiteral("the view file %1 could not be read; the default view is shown instead.")
+                 .arg(QDir::toNativeSeparators(QFileInfo(viewName).absoluteFilePath())));
 }
 
 bool CommandRunner::openCollection(const QStringList &fields)
@@ -397,6 +426,7 @@ bool CommandRunner::openCollection(const QStringList &fields)
         return fail(r, QStringLiteral("A netCDF collection needs an existing view file."));
     if (!manager()->openCollection(path, viewName, RCollectionManager::ReadWriteAccess))
         return fail(r, QStringLiteral("The collection could not be opened."));
+    checkViewRead(viewName);
     return true;
 }
 
@@ -468,6 +498,7 @@ bool CommandRunner::loadView(const QString &name)
         return false;
     if (!RViewDoc::loadView(v, name, true))
         return fail(r, QStringLiteral("The view could not be loaded."));
+    checkViewRead(name);
     RCanvas *canvas = w->canvas();
     if (canvas && canvas->backBuffer())
         v->resizeWindows(canvas->backBuffer()->width(), canvas->backBuffer()->height());
@@ -676,17 +707,31 @@ bool CommandRunner::importData(const QStringList &fields)
     // own words. Stations that a file did not give (without a position,
     // say) are named in the import log; the line only points there.
     const QStringList taken = importer.userFiles();
-    int failed = 0;
+    QStringList failedFiles;
     for (const QString &file : qAsConst(files))
-        failed += taken.contains(file) ? 0 : 1;
+        if (!taken.contains(file))
+            failedFiles << file;
     const QString why = importer.firstProblem();
     if (!importer.hasFileReader())
         return fail(r, QStringLiteral("%1 %2").arg(QLatin1String(RMainWindow::NotAvailableText), why).trimmed());
-    if (failed > 0 || taken.isEmpty())
-        return fail(r, QStringLiteral("The import failed for %1 of %2 files%3")
-                           .arg(std::max(failed, 1))
+    if (!failedFiles.isEmpty() || taken.isEmpty()) {
+        // The first file that failed, named, with what was wrong with it: a
+        // file that is not there or holds nothing is said as such, any other
+        // in the reader's words.
+        const QString first = failedFiles.isEmpty() ? files.first() : failedFiles.first();
+        const QFileInfo info(first);
+        QString reason;
+        if (!info.exists())
+            reason = QStringLiteral("the file does not exist");
+        else if (info.isFile() && info.size() == 0)
+            reason = QStringLiteral("the file is empty");
+        else
+            reason = why.isEmpty() ? QStringLiteral("no station was taken from it") : why;
+        return fail(r, QStringLiteral("The import failed for %1 of %2 files: %3: %4")
+                           .arg(std::max(int(failedFiles.size()), 1))
                            .arg(files.size())
-                           .arg(why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+                           .arg(QDir::toNativeSeparators(first), reason));
+    }
     if (!why.isEmpty())
         w->addSessionLogLine(RCollectionManagerHost::LogInfo,
                              QStringLiteral("Command file %1, line %2: import_data: %3 (import log %4)")
@@ -739,12 +784,12 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
     QString tempFolder = m_runDir;
     const int eol = detectEndOfLine(path);
     if (eol == Utf16File) {
-        addSessionLogLine(LogFailure, title + QStringLiteral(": UTF-16 text is not read."));
+        reportRunProblem(LogFailure, title + QStringLiteral(": UTF-16 text is not read."));
         return false;
     }
     const int converted = convertCrLineEndings(path, tempFolder);
     if (converted < 0) {
-        addSessionLogLine(LogFailure, title + QStringLiteral(": cannot be read."));
+        reportRunProblem(LogFailure, title + QStringLiteral(": cannot be read."));
         return false;
     }
 
@@ -758,7 +803,7 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         success = false;
-        addSessionLogLine(LogFailure, title + QStringLiteral(": cannot be read."));
+        reportRunProblem(LogFailure, title + QStringLiteral(": cannot be read."));
     } else {
         run.file = &file;
         CommandRunner runner(this, run);
@@ -801,14 +846,21 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
                 failure = QStringLiteral("aborted by the user");
             if (!failure.isEmpty()) {
                 success = false;
-                addSessionLogLine(LogFailure, QStringLiteral("%1, line %2: %3")
-                                                  .arg(title)
-                                                  .arg(run.lineNumber)
-                                                  .arg(failure));
+                reportRunProblem(LogFailure, QStringLiteral("%1, line %2: %3")
+                                                 .arg(title)
+                                                 .arg(run.lineNumber)
+                                                 .arg(failure));
                 break;
             }
         }
         file.close();
+    }
+    if (run.problems > 0) {
+        success = false;
+        reportRunProblem(LogFailure, QStringLiteral("%1: %2 line(s) not understood or view(s) not "
+                                                    "read; the run counts as failed.")
+                                         .arg(title)
+                                         .arg(run.problems));
     }
     if (converted > 0)
         QFile::remove(path);

@@ -23,6 +23,12 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const char *const SettingsCodec = "UTF-8";
@@ -92,25 +98,36 @@ bool RMainWindow::setupFolders()
                        CriticalIcon);
         return false;
     }
+    // Every run gets a folder of its own, also two runs started in the same
+    // second: the start time, the process id and a random part that mkdtemp
+    // makes unique. The lock inside tells later runs that it is in use.
     QString start = QDateTime::currentDateTime().toString(Qt::ISODate);
     start.replace(QLatin1Char(':'), QLatin1Char('-'));
-    const QString runName =
-        QStringLiteral("HUX_") + Platform::loginName() + QLatin1Char('/') + start + QLatin1Char('/');
-    if (tempBase.size() < 5 || !QDir().mkpath(tempBase + runName)) {
+    const QString userRuns = tempBase + QStringLiteral("HUX_") + Platform::loginName() + QLatin1Char('/');
+    QString runDir;
+    if (tempBase.size() >= 5 && QDir().mkpath(userRuns)) {
+        QByteArray pattern = QFile::encodeName(
+            userRuns + QStringLiteral("%1_%2_XXXXXX").arg(start).arg(QCoreApplication::applicationPid()));
+        if (::mkdtemp(pattern.data()))
+            runDir = QFile::decodeName(pattern) + QLatin1Char('/');
+    }
+    if (runDir.isEmpty()) {
         showMessageBox(QStringLiteral("HUX"),
                        QStringLiteral("Abort. Could not create subdirectory in the systems "
                                       "temporary directory!"),
                        tempBase, CriticalIcon);
         return false;
     }
-    m_runDir = tempBase + runName;
+    m_runDir = runDir;
+    holdRunFolderLock();
 
     m_programDir = m_installDir + Platform::programFolderName() + QLatin1Char('/');
     m_docDir = m_installDir + QStringLiteral("doc/");
     m_guideFile = m_docDir + QStringLiteral("huxGuide.htm");
     m_coastDir = m_installDir + QStringLiteral("coast/");
-    if (!QFileInfo(m_coastDir).isDir())
-        return false;
+    // Without the coastline package the program still works: its maps are
+    // drawn without coastlines, and the start says so once.
+    m_coastPackageMissing = !QFileInfo(m_coastDir).isDir();
     m_includeDir = m_installDir + QStringLiteral("include/");
     if (!QFileInfo(m_includeDir).isDir())
         return false;
@@ -515,4 +532,57 @@ QList<QUrl> RMainWindow::sidebarUrls()
     if (const RCollection *collection = currentCollection())
         places << QUrl::fromLocalFile(QFileInfo(collection->path()).absolutePath());
     return places;
+}
+
+void RMainWindow::holdRunFolderLock()
+{
+    // An advisory lock held on an open file: the kernel lets it go when the
+    // program ends in any way, so a crashed run never blocks the cleaning
+    // and a live one is never taken for a leftover.
+    const QByteArray path = QFile::encodeName(m_runDir + QLatin1String(RunLockName));
+    m_runLockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_runLockFd >= 0 && ::flock(m_runLockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_runLockFd);
+        m_runLockFd = -1;
+    }
+    if (m_runLockFd >= 0) {
+        const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        if (::write(m_runLockFd, pid.constData(), size_t(pid.size())) < 0)
+            return; // the lock counts, the process id is only for people
+    }
+}
+
+void RMainWindow::releaseRunFolderLock()
+{
+    if (m_runLockFd < 0)
+        return;
+    ::close(m_runLockFd);
+    m_runLockFd = -1;
+}
+
+bool RMainWindow::isRunFolderInUse(const QString &folder)
+{
+    QString path = folder;
+    appendDirSeparator(path);
+    const QByteArray lock = QFile::encodeName(path + QLatin1String(RunLockName));
+    const int fd = ::open(lock.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // no lock: a folder of a run that has ended
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+void RMainWindow::reportMissingCoastPackage()
+{
+    if (!m_coastPackageMissing || m_coastPackageReported)
+        return;
+    m_coastPackageReported = true;
+    const QString text =
+        QStringLiteral("The coastline package is missing (%1): maps are drawn without coastlines. "
+                       "Make it with the last step of scripts/setup.sh: /usr/bin/python3 "
+                       "scripts/make_coast_package.py --out build/coast")
+            .arg(QDir::toNativeSeparators(m_coastDir));
+    setStatusBarLabel(0, text, text);
+    reportRunProblem(LogWarning, text);
 }

@@ -8,8 +8,14 @@
 
 bool RMainWindow::editPostScriptSettings(bool *portrait, bool *fit, bool *stamp)
 {
-    if (m_quiet)
+    // Nobody chooses in a quiet run: its EPS files are drawn upright, since
+    // a turned landscape page would stand on its side in the box that
+    // documents place it by.
+    if (m_quiet) {
+        if (portrait)
+            *portrait = true;
         return true;
+    }
     DlgPSSettings dialog(this, portrait, fit, stamp);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -239,8 +239,8 @@ void RMainWindow::createProgressBar()
 
 void RMainWindow::addSessionLogLine(int kind, const QString &text)
 {
-    static const char *const prefixes[] = {"FAILURE\t", "SUCCESS\t", "INFO\t"};
-    if (m_runLogFile.isEmpty() || kind < 0 || kind > 2)
+    static const char *const prefixes[] = {"FAILURE\t", "SUCCESS\t", "INFO\t", "WARNING\t"};
+    if (m_runLogFile.isEmpty() || kind < 0 || kind > LogWarning)
         return;
     QFile file(m_runLogFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))

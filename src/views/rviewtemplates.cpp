@@ -614,7 +614,14 @@ bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
         ok = !path.isEmpty() && readViewFile(view, path);
     }
 
-    if (!ok) {
+    // A collection that has never shown a view (one just made from a data
+    // file) asks for none: its default view is no failure.
+    const bool noneAsked = id < 0 && name.isEmpty() && path.isEmpty();
+    if (!ok && noneAsked) {
+        path = folder + QStringLiteral("Default.xview");
+        if (!createDefaultView(view))
+            return false;
+    } else if (!ok) {
         // Why a legacy view was refused: its block and offset.
         if (QFileInfo(path).suffix().compare(QLatin1String("cfg"), Qt::CaseInsensitive) == 0
             && !HUX::lastErrorText().isEmpty())

@@ -141,8 +141,10 @@ TEST_F(CommandFileTest, AnEmptyFileRunsNothingAndRestoresQuietMode)
 TEST_F(CommandFileTest, TheKeywordIsTheFirstWordOfTheLine)
 {
     bool quit = true;
-    // Every line names another command somewhere after its own keyword.
-    EXPECT_TRUE(run({openLine(),
+    // Every line names another command somewhere after its own keyword. The
+    // "note:" line is no command: it is skipped with a warning, and the run
+    // goes on to its end and then counts as failed.
+    EXPECT_FALSE(run({openLine(),
                      QStringLiteral("save_view %1quit_delete_collection.xview").arg(dir),
                      QStringLiteral("  save_view %1second.xview # quit").arg(dir),
                      QStringLiteral("# quit"),
@@ -285,7 +287,7 @@ TEST_F(CommandFileTest, CommandsThatNeverFailIgnoreWhatTheyCannotUse)
     EXPECT_TRUE(run({QStringLiteral("set_axis_full_ranges -1"), QStringLiteral("set_axis_range 1, x, 0, 1"),
                      QStringLiteral("create_annotation 1, , , 0, 4, \"no view\""),
                      QStringLiteral("delete_collection ") + collectionPath,
-                     QStringLiteral("export_isoanimation"), QStringLiteral("unknown words"),
+                     QStringLiteral("export_isoanimation"),
                      openLine(), QStringLiteral("set_axis_range 9, x, 0, 1"),
                      QStringLiteral("set_axis_range 1, w, 0, 1"),
                      QStringLiteral("set_axis_full_ranges 99"),
@@ -565,10 +567,10 @@ TEST_F(CommandFileTest, TheCommandLineHandsBackPortPasswordAndTheQuitFlag)
         {{"-port", "70000", "-q"}, true, 4464, "from settings"},
         {{"-port"}, false, 8088, "from settings"},
         {{"-admin_password", "-q"}, false, 8088, "-q"},
-        {{"-Q", "-access", "readonly"}, false, 8088, "from settings"},
+        {{"-Q", "-access", "readonly"}, true, 8088, "from settings"},
     };
-    // "-Q" names a file, which does not exist: the box that says so stays
-    // silent here.
+    // "-Q" names a file (the program itself refuses it as an option before
+    // this), which does not exist: the program is to end, with a failure.
     w->setQuiet(true);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -578,6 +580,7 @@ TEST_F(CommandFileTest, TheCommandLineHandsBackPortPasswordAndTheQuitFlag)
         EXPECT_EQ(w->processCommandLine(line.argc(), line.argv(), &port, &password), c.quit);
         EXPECT_EQ(port, c.port);
         EXPECT_EQ(password, QLatin1String(c.password));
+        EXPECT_EQ(w->commandLineFailed(), c.arguments.contains(QStringLiteral("-Q")));
         EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
     }
 }

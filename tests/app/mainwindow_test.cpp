@@ -115,16 +115,20 @@ TEST_F(MainWindowTest, FirstStartSettlesFoldersAndCopiesUserFiles)
     EXPECT_EQ(w->userFolder(), userDir());
     EXPECT_EQ(w->settingsFilePath(), settingsPath());
 
-    // The run folder: user folder, ".temp/", "HUX_" + login, start time.
+    // The run folder: user folder, ".temp/", "HUX_" + login, start time,
+    // process id and a random part.
     const QString run = w->sessionDir();
     EXPECT_TRUE(run.startsWith(userDir() + QStringLiteral(".temp/HUX_") + Platform::loginName()
                                + '/'))
         << run.toStdString();
     EXPECT_TRUE(QFileInfo(run).isDir());
     EXPECT_EQ(w->runLogFile(), run + QStringLiteral("session.log"));
-    const QString stamp = QFileInfo(QDir::cleanPath(run)).fileName();
-    EXPECT_TRUE(QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-ddTHH-mm-ss")).isValid())
-        << stamp.toStdString();
+    const QStringList parts = QFileInfo(QDir::cleanPath(run)).fileName().split(QLatin1Char('_'));
+    ASSERT_EQ(parts.size(), 3) << run.toStdString();
+    EXPECT_TRUE(QDateTime::fromString(parts[0], QStringLiteral("yyyy-MM-ddTHH-mm-ss")).isValid())
+        << run.toStdString();
+    EXPECT_EQ(parts[1], QString::number(QCoreApplication::applicationPid()));
+    EXPECT_EQ(parts[2].size(), 6);
 
     for (const char *sub : {"bathymetry", "cmd_files", "coast", "tmp"})
         EXPECT_TRUE(QFileInfo(userDir() + QLatin1String(sub)).isDir()) << sub;

@@ -13,7 +13,11 @@
 #include "rcollectionmanager.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
+
+#include <cstdio>
 
 namespace {
 
@@ -52,6 +56,21 @@ int main(int argc, char **argv)
     registerAll();
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
 
+    // The options are answered before any window or folder is made: asking
+    // for them, or a wrong one, must not start the program.
+    QString error;
+    switch (RMainWindow::checkCommandLine(argc, argv, &error)) {
+    case RMainWindow::PrintOptions:
+        std::fputs(RMainWindow::commandLineOptionsText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case RMainWindow::BadCommandLine:
+        std::fprintf(stderr, "hux: %s\n\n%s", error.toLocal8Bit().constData(),
+                     RMainWindow::commandLineOptionsText().toLocal8Bit().constData());
+        return 1;
+    case RMainWindow::RunProgram:
+        break;
+    }
+
     RMainWindow *window = RMainWindow::instance();
     if (!window)
         return 1;
@@ -69,7 +88,11 @@ int main(int argc, char **argv)
     QString password;
     if (window->processCommandLine(argc, argv, &port, &password)) {
         // A batch run that ends here tells its callers whether it worked.
-        const int code = window->commandFileFailed() ? 1 : 0;
+        const int code = window->commandFileFailed() || window->commandLineFailed() ? 1 : 0;
+        // The session log holds the whole story of a failed run.
+        if (code != 0 && QFileInfo::exists(window->runLogFile()))
+            std::fprintf(stderr, "hux: the session log of this run is %s\n",
+                         QDir::toNativeSeparators(window->runLogFile()).toLocal8Bit().constData());
         window->setQuiet(true);
         window->close();
         delete window;
