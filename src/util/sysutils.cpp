@@ -3,10 +3,12 @@
 #include "platform.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -99,13 +101,17 @@ int runProcess(const QString &program, const QStringList &arguments, const QByte
     process.setStandardOutputFile(outFile.isEmpty() ? QProcess::nullDevice() : outFile,
                                   QIODevice::Truncate);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // One deadline for the start and the run: a caller's short limit also
+    // bounds the wait for the program to start.
+    const QDeadlineTimer deadline(timeoutMs < 0 ? DefaultProcessTimeoutMs : timeoutMs);
+    const auto remaining = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
     process.start(program, arguments, QIODevice::ReadWrite);
-    if (!process.waitForStarted(DefaultProcessTimeoutMs))
+    if (!process.waitForStarted(remaining()))
         return 1;
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs < 0 ? DefaultProcessTimeoutMs : timeoutMs)) {
+    if (!process.waitForFinished(remaining())) {
         process.kill();
         process.waitForFinished(5000);
         return 2;
