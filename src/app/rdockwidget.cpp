@@ -391,8 +391,11 @@ bool RDockWidget::isLinkCell(int row, int column) const
     const QString label = m_table && m_table->item(row, 0) ? m_table->item(row, 0)->text()
                                                             : QString();
     const QString value = cellText(row, column);
-    if (isLinkField(label, value) || isSdnUrn(value))
+    if (isLinkField(label, value))
         return true;
+    // Without a vocabulary server address a code links nowhere.
+    if (isSdnUrn(value))
+        return !qApp->property("VocabRootURL").toString().isEmpty();
     return isLocalFileLink(row, column) && !localFilePaths(row, {value}).isEmpty();
 }
 
@@ -436,8 +439,12 @@ QStringList RDockWidget::linkTargets(int row, int column) const
         }
         return targets;
     }
-    if (isSdnUrn(value))
-        return sdnVocabularyUrls(value, qApp->property("VocabRootURL").toString());
+    if (isSdnUrn(value)) {
+        // An empty address means that no vocabulary server is set: the
+        // codes would otherwise become addresses relative to nothing.
+        const QString root = qApp->property("VocabRootURL").toString();
+        return root.isEmpty() ? QStringList() : sdnVocabularyUrls(value, root);
+    }
     return value.split(QStringLiteral(" | "));
 }
 

@@ -10,10 +10,15 @@
 #include "rsearchbox.h"
 #include "textutils.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +31,56 @@ bool isLinkColored(const QTableWidgetItem *item)
 {
     return item && item->foreground().color() == RDockWidget::linkColor();
 }
+
+// The info mark of the sample dock, a circled small letter i, drawn as a
+// ring with a dot and a stem: no installed font need have the character,
+// and a missing glyph would show as an empty box.
+class DockInfoMarkDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        if (index.data(Qt::DisplayRole).toString() != QString(QChar(RDockWidget::InfoMark))) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        const QColor color = foreground.canConvert<QBrush>()
+                                 ? foreground.value<QBrush>().color()
+                                 : option.palette.color(QPalette::Text);
+        const QRectF cell = option.rect;
+        const double diameter =
+            std::max(6.0, std::min(cell.height() - 2.0, option.fontMetrics.height() * 0.85));
+        const double r = diameter / 2;
+        const QPointF centre = cell.center();
+        const double penWidth = std::max(1.0, diameter / 12);
+
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(color, penWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(centre, r - penWidth / 2, r - penWidth / 2);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(color);
+        const double dot = std::max(1.5, diameter / 7);
+        painter->drawEllipse(QPointF(centre.x(), centre.y() - r * 0.45), dot / 2 + 0.25,
+                             dot / 2 + 0.25);
+        const double stemWidth = std::max(1.0, diameter / 8);
+        painter->drawRect(QRectF(centre.x() - stemWidth / 2, centre.y() - r * 0.18, stemWidth,
+                                 r * 0.75));
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -43,6 +98,7 @@ RDockWidgetTable::RDockWidgetTable(RDockWidget *dock) : QTableWidget(dock), m_do
     verticalHeader()->setMinimumSectionSize(0);
     setWordWrap(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    setItemDelegateForColumn(3, new DockInfoMarkDelegate(this));
 }
 
 QTableWidgetItem *RDockWidgetTable::cell(int row, int column)

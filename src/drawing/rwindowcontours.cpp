@@ -4,6 +4,7 @@
 
 #include "plothelpers.h"
 #include "rclipguard.h"
+#include "rcolorpalette.h"
 #include "rcontourlabel.h"
 #include "rcontourlabeler.h"
 #include "rcontourlevel.h"
@@ -16,6 +17,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,6 +31,18 @@ constexpr double LabelBoxHeightFactor = 0.5;
 
 // The label text: the level value with 6 significant digits.
 QString labelText(double value) { return QString::number(value, 'g', 6); }
+
+// A level's colour code as a palette index: -1 is no colour (negative
+// result), -2 the palette colour of the level value itself.
+double contourLevelColorIndex(const RColorPalette &palette, double code, double value)
+{
+    const double whole = std::trunc(code);
+    if (whole == RContourLevel::LevelColor)
+        return palette.valueToIndex(value);
+    if (whole <= RContourLevel::NoColor)
+        return -1;
+    return code;
+}
 
 } // namespace
 
@@ -128,6 +142,9 @@ void RWindow::drawContourLinesLevel(QPainter *painter, RPostScriptWriter *writer
                                     const RContourTracer &tracer)
 {
     const RContourLevel &level = tracer.level();
+    const double lineColor = contourLevelColorIndex(palette, level.lineColor, level.value);
+    if (lineColor < 0)
+        return;
     for (const auto &line : tracer.lines()) {
         const QVector<QPointF> &points = line->points();
         const QVector<int> &starts = line->runStarts();
@@ -140,8 +157,8 @@ void RWindow::drawContourLinesLevel(QPainter *painter, RPostScriptWriter *writer
             const int count = std::min(length, points.size() - first);
             if (count < 2)
                 continue;
-            drawPolygon(painter, writer, QPolygonF(points.mid(first, count)), -1,
-                        level.lineColor, level.lineWidth, level.lineStyle);
+            drawPolygon(painter, writer, QPolygonF(points.mid(first, count)), -1, lineColor,
+                        level.lineWidth, level.lineStyle);
         }
     }
 }
@@ -155,10 +172,14 @@ void RWindow::drawContourLabels(QPainter *painter, RPostScriptWriter *writer,
                              : QRegion(0, 0, painter->device()->width(),
                                        painter->device()->height());
         for (const RContourLabel &label : labels) {
+            const double color =
+                contourLevelColorIndex(palette, label.level.labelColor, label.level.value);
+            if (color < 0)
+                continue;
             RTextBox box;
             drawText(painter, nullptr, labelText(label.level.value), label.x, label.y,
-                     label.angle, label.level.fontSize, RTextAlignment(0),
-                     label.level.labelColor, -1, -1, -1, 0, &box);
+                     label.angle, label.level.fontSize, RTextAlignment(0), color, -1, -1, -1, 0,
+                     &box);
             const QPolygon outline =
                 rotatedBoxPolygon(label.angle, toPixelX(label.x), toPixelY(label.y), &box,
                                   LabelBoxWidthFactor, LabelBoxHeightFactor);
@@ -170,9 +191,13 @@ void RWindow::drawContourLabels(QPainter *painter, RPostScriptWriter *writer,
     if (writer) {
         writer->beginGroup("ContourLabels", false);
         for (const RContourLabel &label : labels) {
+            const double color =
+                contourLevelColorIndex(palette, label.level.labelColor, label.level.value);
+            if (color < 0)
+                continue;
             const int px = toPsX(label.x);
             const int py = toPsY(label.y);
-            writer->setColor(palette.colorAt(label.level.labelColor));
+            writer->setColor(palette.colorAt(color));
             writer->printf("%g SetMyFont /lorg TA_CC def /fill? false def\n",
                            label.level.fontSize);
             writer->printf("(%g) %g %d %d rotatedText\n", label.level.value, label.angle, px,

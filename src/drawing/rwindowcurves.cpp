@@ -444,7 +444,19 @@ void RWindow::drawLongitudeLabel(QPainter *painter, RPostScriptWriter *writer, d
     double qx = lon + delta, qy = lat;
     map->project(px, py);
     map->project(qx, qy);
-    const double angle = directionAngle(px, py, qx, qy, 1, 1);
+    double angle = directionAngle(px, py, qx, qy, 1, 1);
+    // Where the parallel runs right to left on the page (the top of a polar
+    // map, 180 degrees), the text is turned round so that it reads upright;
+    // exchanging bottom and top keeps it on the same side of the parallel.
+    if (angle > 90 && angle < 270) {
+        angle += 180;
+        if (alignment.code() == 1)
+            alignment.setCode(2);
+        else if (alignment.code() == 2)
+            alignment.setCode(1);
+    }
+    if (angle > 360)
+        angle -= 360;
 
     double ax = lon, ay = lat;
     map->project(ax, ay);

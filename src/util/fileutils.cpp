@@ -238,6 +238,26 @@ int ensureFilterSuffix(QString &fileName, const QString &filter)
     return 1;
 }
 
+bool hasFilterSuffix(const QString &fileName, const QString &filter)
+{
+    const int open = filter.lastIndexOf(QLatin1Char('('));
+    const int close = open < 0 ? -1 : filter.indexOf(QLatin1Char(')'), open);
+    if (close < 0)
+        return false;
+    const QStringList patterns =
+        filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &pattern : patterns) {
+        if (!pattern.startsWith(QLatin1String("*.")) || pattern.size() < 3)
+            continue;
+        const QString suffix = pattern.mid(1);
+        if (suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')))
+            continue;
+        if (fileName.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 QString fileFilterList(const QStringList &descriptions, const QStringList &patterns)
 {
     QStringList entries;

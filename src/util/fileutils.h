@@ -36,6 +36,10 @@ int shortenPathTo(QString &out, const QString &path, int maxLength, bool nativeS
 // Gives a typed file name the suffix of the chosen file-dialog filter; 1 when
 // the name was changed.
 int ensureFilterSuffix(QString &fileName, const QString &filter);
+// True when the name ends, in any case, with the suffix of one of the
+// filter's plain patterns ("*.tif"; patterns with further wildcards, such as
+// "*" or "*.*", name no suffix).
+bool hasFilterSuffix(const QString &fileName, const QString &filter);
 QString fileFilterList(const QStringList &descriptions, const QStringList &patterns);
 QString fileFilterForSuffix(const QStringList &descriptions, const QStringList &patterns,
                             const QString &suffix);

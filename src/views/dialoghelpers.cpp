@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Keeps the pointer an arrow while a dialog is open, over any busy cursor.
@@ -111,7 +113,15 @@ int runFileDialog(const QString &title, int mode, const QString &nameFilters, QW
     filePath = chosen.isEmpty() ? QString() : chosen.first();
     if (filePath.isEmpty())
         return 0;
-    ensureFilterSuffix(filePath, dialog.selectedNameFilter());
+    // A name typed with the suffix of another offered type keeps it: the
+    // user chose that type by name ("page.tif" under the GIF filter is a
+    // TIFF file, not "page.tif.gif").
+    const QStringList offered = dialog.nameFilters();
+    const bool typedSuffix =
+        std::any_of(offered.cbegin(), offered.cend(),
+                    [&](const QString &filter) { return hasFilterSuffix(filePath, filter); });
+    if (!typedSuffix)
+        ensureFilterSuffix(filePath, dialog.selectedNameFilter());
     if (save && confirm && !confirmOverwrite(parent, filePath))
         return 0;
     return 1;

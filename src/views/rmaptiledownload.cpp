@@ -49,7 +49,8 @@ QString RMapTileDownload::tileRootUrl()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     const QString root = app ? app->property("FileRootURL").toString() : QString();
-    return root + QStringLiteral("coast/");
+    // No file server set: there is no address, not one relative to nothing.
+    return root.isEmpty() ? QString() : root + QStringLiteral("coast/");
 }
 
 void RMapTileDownload::checkTilesAndPaint(int id)
@@ -73,7 +74,23 @@ bool RMapTileDownload::startTileDownloads(int id)
     const RMapPackage *package = map ? map->package() : nullptr;
     if (!package)
         return false;
-    const RStringPairList pairs = package->tileDownloads(package->tilesForMap(map), tileRootUrl());
+    const QString root = tileRootUrl();
+    if (root.isEmpty()) {
+        // Said once; the map is painted with the tiles on the disk and
+        // chosen again from them, so that it is not asked for at every
+        // repaint.
+        if (package->missingTiles(package->tilesForMap(map)).isEmpty())
+            return false;
+        if (!m_toldNoServer)
+            m_host->reportTileFailure(
+                QStringLiteral("Map tiles of %1 not downloaded: no file server address is set "
+                               "(\"FileRootURL\" of group \"Website\").")
+                    .arg(package->name()));
+        m_toldNoServer = true;
+        useAutomaticResolution();
+        return false;
+    }
+    const RStringPairList pairs = package->tileDownloads(package->tilesForMap(map), root);
     if (pairs.isEmpty())
         return false;
 

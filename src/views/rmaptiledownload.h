@@ -44,7 +44,8 @@ public:
     // paints at once.
     bool startTileDownloads(int id);
 
-    // The address the tile archives are fetched from.
+    // The address the tile archives are fetched from; empty when no file
+    // server is set.
     static QString tileRootUrl();
     // True between the start of a run and the slot that ends it.
     bool isDownloading() const { return m_downloading; }
@@ -64,6 +65,7 @@ private:
     RMapTileHost *m_host = nullptr;
     bool m_downloading = false;
     int m_pendingId = 0;
+    bool m_toldNoServer = false;
 };
 
 #endif

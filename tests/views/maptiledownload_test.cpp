@@ -180,6 +180,31 @@ TEST_F(MapTileDownloadTest, DataWindowRepaintNeverDownloads)
     EXPECT_TRUE(tileData().isEmpty());
 }
 
+// An empty file-server address means that no server is set: nothing is
+// requested (no address relative to nothing), the host is told once and
+// the map is painted at once with what is on the disk.
+TEST_F(MapTileDownloadTest, NoFileServerRequestsNothingAndSaysSo)
+{
+    qApp->setProperty("FileRootURL", QString());
+    EXPECT_TRUE(RMapTileDownload::tileRootUrl().isEmpty());
+    window->setDomain(0, 100, -60, 60, false);
+    ASSERT_EQ(map.mapPackage().name(), QStringLiteral("Tiled"));
+    download->checkTilesAndPaint(0);
+    EXPECT_EQ(host.painted, QVector<int>{0});
+    EXPECT_FALSE(download->isDownloading());
+    EXPECT_FALSE(RDownloader::instance(nullptr)->isBusy());
+    ASSERT_EQ(host.failures.size(), 1);
+    EXPECT_EQ(host.failures.at(0),
+              QStringLiteral("Map tiles of Tiled not downloaded: no file server address is set "
+                             "(\"FileRootURL\" of group \"Website\")."));
+    EXPECT_EQ(window->resolutionName(), QStringLiteral("(automatic)"));
+    EXPECT_TRUE(tileData().isEmpty());
+
+    download->checkTilesAndPaint(-1);
+    EXPECT_EQ(host.painted, (QVector<int>{0, -1}));
+    EXPECT_EQ(host.failures.size(), 1);
+}
+
 TEST_F(MapTileDownloadTest, FailedDownloadLeavesThePackageAndFallsBackToAutomatic)
 {
     ASSERT_TRUE(startServer()); // serves no tiles

@@ -43,7 +43,8 @@ void setIdentity(QApplication &app)
     // No file server of the program exists yet: update checks and tile
     // downloads wait until "FileRootURL" of group "Website" names one.
     app.setProperty("FileRootURL", QString());
-    app.setProperty("VocabRootURL", QStringLiteral("https://vocab.example.org/collection/"));
+    // The public vocabulary service whose codes SeaDataNet files carry.
+    app.setProperty("VocabRootURL", QStringLiteral("https://vocab.nerc.ac.uk/collection/"));
 }
 
 } // namespace
