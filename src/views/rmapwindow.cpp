@@ -591,7 +591,7 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
     m_stationPoints.squeeze();
 
     chooseCurrentStation();
-    if (n > 0 && m_stationPoints.count() == 0)
+    if (n > 0 && m_stationPoints.count() == 0 && onScreen(painter) && !m_stationHintHeld)
         noValidStationFound();
     m_pickList.purgeUnlisted();
     updateViewStatus();
@@ -808,12 +808,13 @@ void RMapWindow::noValidStationFound()
     RViewHost *host = m_view ? m_view->host() : nullptr;
     if (!host || host->isBatchMode() || !host->dialogDue(QLatin1String(NoValidStationKey), 1440))
         return;
+    // Recorded first: a drawing while the box is open finds it shown.
+    host->markDialogShown(QLatin1String(NoValidStationKey));
     host->showMessage(QStringLiteral("No valid station found."),
                       QStringLiteral("Relax the station filter settings using <b>View>Station Filter "
                                      "Settings</b> or \n choose a larger map domain using options "
                                      "from the <b>map popup menu</b>."),
                       QString(), 1);
-    host->markDialogShown(QLatin1String(NoValidStationKey));
 }
 
 int RMapWindow::copyStationListToClipboard()

@@ -10,6 +10,7 @@
 
 #include "../views/modaldriver.h"
 
+#include "dlgcalculatorutil.h"
 #include "dlgmacroeditor.h"
 #include "questionbox.h"
 #include "rdialog.h"
@@ -413,6 +414,15 @@ TEST_F(HostDialogsTest, HelpButtonAndF1OpenTheGuideAtTheDialogsTopic)
         EXPECT_EQ(driver.unexpected(), 0);
     }
 
+    // The ocean calculator, modeless and of its own kind, goes the same way.
+    recorder.urls.clear();
+    w->dispatchAction(185);
+    const QList<DlgCalculatorUtil *> calculators = w->findChildren<DlgCalculatorUtil *>();
+    ASSERT_EQ(calculators.size(), 1);
+    calculators.first()->helpButton()->click();
+    EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl(guide + QStringLiteral("#IDH_HUXCALCULATORUTIL"))});
+    delete calculators.first();
+
     // Without the guide installed the user is told so and nothing opens.
     QFile::remove(install + QStringLiteral("doc/guide.htm"));
     recorder.urls.clear();
@@ -482,11 +492,11 @@ TEST_F(HostDialogsTest, MapWithoutStationsGivesTheHintOnceADay)
     {
         const char *what;
         bool quiet;
-        int daysSinceShown; // -1: keep the record as it is
+        int daysSinceShown; // the record set back that far; -1: kept
         bool shown;
     };
     const Step steps[] = {
-        {"first time", false, -1, true},
+        {"last shown a year ago", false, 365, true},
         {"again the same day", false, -1, false},
         {"quiet run, a day later", true, 2, false},
         {"a day later", false, 2, true},
