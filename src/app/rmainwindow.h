@@ -121,8 +121,8 @@ public:
     QString dataDir() const;
     QString traceGasHistoryFile(int kind) const;
     QList<QUrl> sidebarUrls();
-    void markDialogShown(const QString &key);
-    bool dialogDue(const QString &key, int minutes);
+    void markDialogShown(const QString &key) override;
+    bool dialogDue(const QString &key, int minutes) override;
     RSettingsFile *settings() const { return m_settings.get(); }
     QString homeDir() const { return m_homeDir; }
     QString includeDir() const { return m_includeDir; }
@@ -493,6 +493,19 @@ protected:
 
 public:
     // --- end of opening files --------------------------------------------------
+
+    // --- File dialogs, help topics and identification asked by the views ------
+    // and the collection manager (rmainwindowhostdialogs.cpp)
+    bool getFileName(const QString &title, int mode, const QString &filter,
+                     QString *path) override;
+    bool getSaveFileName(const QString &title, const QString &filter, QString *path) override;
+    QStringList getFileNames(const QString &title, const QString &filter,
+                             const QString &startFolder) override;
+    // The user guide at the topic's anchor, in the browser.
+    void showHelpTopic(const QString &topic) override;
+    QString programIdentification() const override;
+    QStringList fileDialogPlaces() const override;
+    // --- end of the views' dialogs ---------------------------------------------
 
     // --- Downloads, update check and vocabularies ------------------------------
     // (rmainwindowdownload.cpp)

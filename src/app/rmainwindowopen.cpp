@@ -386,7 +386,9 @@ QString RMainWindow::helpPageUrl(int kind) const
 
 void RMainWindow::showCalculatorHelp()
 {
-    spawnBrowser(helpPageUrl(0) + QStringLiteral("#IDH_HUXCALCULATORUTIL"));
+    // The calculator is no dialog of the common base: its topic goes the
+    // dialogs' way.
+    showHelpTopic(QStringLiteral("IDH_HUXCALCULATORUTIL"));
 }
 
 void RMainWindow::versionString(QString &text, bool withName, bool withVersion,

@@ -344,7 +344,9 @@ void Animation::drawMapFrame(QPainter *painter, QPixmap *work)
     if (!map)
         return;
     map->markForRedraw(0);
+    map->setStationHintHeld(true);
     map->drawPreview(work, view->canvasWindow());
+    map->setStationHintHeld(false);
     map->refreshOverlays(painter, work);
 }
 

@@ -1,5 +1,6 @@
 #include "rmapwindow.h"
 
+#include "dialoghelpers.h"
 #include "rdrvdvariableset.h"
 #include "rgazetteer.h"
 #include "rview.h"
@@ -30,6 +31,7 @@
 #include <QInputDialog>
 #include <QPainter>
 #include <QPixmap>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,9 @@ constexpr double Missing = -1e10;
 constexpr int TaskCopyToClipboard = 8;
 constexpr int TaskDrawStationMap = 14;
 constexpr int CopyProgressLines = 20000;
+
+// The key of the "No valid station found." hint in the record of hints shown.
+const char *const NoValidStationKey = "MsgNoValidStation";
 
 const int CruiseColors[16] = {4, 1, 3, 6, 8, 0, 12, 2, 9, 14, 5, 13, 10, 11, 7, 4};
 
@@ -610,7 +615,7 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
     m_stationPoints.squeeze();
 
     chooseCurrentStation();
-    if (n > 0 && m_stationPoints.count() == 0)
+    if (n > 0 && m_stationPoints.count() == 0 && onScreen(painter) && !m_stationHintHeld)
         noValidStationFound();
     m_pickList.purgeUnlisted();
     updateViewStatus();
@@ -822,8 +827,18 @@ bool RMapWindow::askCopyOptions(CopyOptions *options, bool mapIsLinear)
 
 void RMapWindow::noValidStationFound()
 {
-    // The main window shows "No valid station found." here, at most once in
-    // 1440 minutes (dialog id "MsgNoValidStation").
+    // A hint, not an error: shown at most once a day, and never to a quiet
+    // run, which would not see it.
+    RViewHost *host = m_view ? m_view->host() : nullptr;
+    if (!host || host->isBatchMode() || !host->dialogDue(QLatin1String(NoValidStationKey), 1440))
+        return;
+    // Recorded first: a drawing while the box is open finds it shown.
+    host->markDialogShown(QLatin1String(NoValidStationKey));
+    host->showMessage(QStringLiteral("No valid station found."),
+                      QStringLiteral("Relax the station filter settings using <b>View>Station Filter "
+                                     "Settings</b> or \n choose a larger map domain using options "
+                                     "from the <b>map popup menu</b>."),
+                      QString(), 1);
 }
 
 int RMapWindow::copyStationListToClipboard()
@@ -1030,12 +1045,24 @@ QString RMapWindow::installationFolder() const
     return m_view && m_view->host() ? m_view->host()->installationFolder() : QString();
 }
 
-QString RMapWindow::runSectionSaveDialog(const QString &, const QString &, const QString &,
-                                         const QString &, const QStringList &)
+QString RMapWindow::runSectionSaveDialog(const QString &title, const QString &filter,
+                                         const QString &folder, const QString &proposedPath,
+                                         const QStringList &places)
 {
-    // The program's save dialog belongs here; without it the save is
+    // Without a main window, or in a quiet run, nobody chooses: the save is
     // cancelled.
-    return QString();
+    RViewHost *host = m_view ? m_view->host() : nullptr;
+    if (!host || host->isBatchMode())
+        return QString();
+    QList<QUrl> sidebar;
+    for (const QString &place : places)
+        sidebar << QUrl::fromLocalFile(place);
+    QString path = proposedPath;
+    if (runFileDialog(title, SaveProposedFileMode, filter, host->dialogParent(), folder, path, true,
+                      QString(), &sidebar)
+        != 1)
+        return QString();
+    return path;
 }
 
 void RMapWindow::updateViewStatus()

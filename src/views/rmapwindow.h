@@ -251,6 +251,11 @@ protected:
     // A full drawing listed none of the collection's stations.
     virtual void noValidStationFound();
 
+public:
+    // While held, a drawing that lists no station gives no hint: the frames
+    // of an animation are empty where the period holds no station.
+    void setStationHintHeld(bool held) { m_stationHintHeld = held; }
+
 private:
     bool onScreen(QPainter *painter) const { return painter && !fixedLayout; }
     // Saves the window's image from the device when that is a pixmap.
@@ -313,6 +318,7 @@ private:
     int m_currentStation = -1;
     int m_currentSample = -1;
     RGazetteer *m_gazetteer = nullptr;
+    bool m_stationHintHeld = false;
 
     static int s_highlightColor;
 };

@@ -477,9 +477,14 @@ bool RViewDoc::saveView(RView *view, bool tempCopy, bool ask, bool setRecent, bo
         QStringLiteral("Save View") + (saveAs ? QStringLiteral(" As") : QString()) + QChar(0x2026);
     RViewHost *host = view->host();
     if (ask) {
+        // A quiet run has nobody to answer: it takes the answer of a question
+        // nobody is asked, Cancel.
         const YesNoAnswer answer =
-            askYesNo(host ? host->dialogParent() : nullptr, title,
-                     QStringLiteral("Current view has unsaved changes!  Save now?"), nullptr, true);
+            host && host->isBatchMode()
+                ? YesNoAnswer::Cancel
+                : askYesNo(host ? host->dialogParent() : nullptr, title,
+                           QStringLiteral("Current view has unsaved changes!  Save now?"), nullptr,
+                           true);
         if (answer == YesNoAnswer::No)
             return false;
         if (answer == YesNoAnswer::Cancel)

@@ -264,6 +264,16 @@ public:
     virtual void setOpenDialogCount(int count) { (void)count; }
     // The help page of a topic ("IDH_" keys).
     virtual void showHelpTopic(const QString &topic) { (void)topic; }
+    // Hints shown at most once in a while: whether more than the minutes
+    // have passed since the hint of the key was last shown, and the record
+    // of a show. Without a main window no hint is due.
+    virtual bool dialogDue(const QString &key, int minutes)
+    {
+        (void)key;
+        (void)minutes;
+        return false;
+    }
+    virtual void markDialogShown(const QString &key) { (void)key; }
     // Whether the canvas applies an axis range to every window that shows
     // the variable (the canvas option the zooms and full ranges follow).
     virtual bool synchronizeAxisRanges() const { return false; }

@@ -26,6 +26,7 @@
 #include "rview.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTest>
 
 namespace viewwindow {
@@ -76,6 +77,10 @@ protected:
     void SetUp() override
     {
         WindowHomeTest::SetUp();
+        // The daily hint of a map that lists no station counts as shown
+        // today: tests that filter every station away do not meet its box.
+        setSetting(QStringLiteral("Recent DlgShows"), QStringLiteral("MsgNoValidStation"),
+                   QDateTime::currentDateTime().toString(Qt::ISODate));
         collectionPath = root.filePath(QStringLiteral("data/Stations.hux"));
         QDir().mkpath(QFileInfo(collectionPath).absolutePath());
         ASSERT_TRUE(makeCollection(collectionPath));

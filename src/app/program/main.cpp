@@ -9,6 +9,7 @@
 #include "allkinds.h"
 #include "allreaders.h"
 #include "platform.h"
+#include "questionbox.h"
 #include "rgifimageplugin.h"
 #include "rcollectionmanager.h"
 
@@ -30,6 +31,9 @@ void registerAll()
     registerGifImageWriter();
     installLinearConversionDialog();
     installImportDialogs();
+    // The views' Yes/No questions ("Save now?" of a view) are put to the
+    // user in a message box; quiet runs answer them without asking.
+    installQuestionBox();
 }
 
 void setIdentity(QApplication &app)

@@ -1,0 +1,121 @@
+// The "Save now?" question of a changed view on a real screen (ctest runs
+// this program under xvfb-run): a netCDF file made by ncgen is open as the
+// collection, its view changed, and the file is opened again, as the
+// program asks when a netCDF file is reopened with another view. The box
+// is taken in a screenshot by ImageMagick's import, kept as
+// savenow_screenshot.png in the folder the test runs from, and answered No.
+
+#include "rmainwindow.h"
+
+#include "../../views/modaldriver.h"
+
+#include "appstatus.h"
+#include "questionbox.h"
+#include "rcollection.h"
+#include "rcollectionmanager.h"
+#include "rview.h"
+#include "screenshots.h"
+#include "xmlhelpers.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace savenowscreen_test {
+
+namespace {
+
+TEST(SaveNowScreen, ReopenedNetCdfAsksToSaveTheChangedView)
+{
+    if (!screenshots::canTakeScreenshots())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run) and ImageMagick's import";
+
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString home = root.filePath(QStringLiteral("home")) + '/';
+    const QString install = root.filePath(QStringLiteral("install")) + '/';
+    for (const char *sub : {"bin_l64", "coast", "include"})
+        QDir().mkpath(install + QLatin1String(sub));
+    QDir().mkpath(home);
+    {
+        QFile program(install + QStringLiteral("bin_l64/hux"));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(install + QStringLiteral("bin_l64/hux"),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
+    qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(install));
+
+    const QString nc = root.filePath(QStringLiteral("data/profiles.nc"));
+    QDir().mkpath(QFileInfo(nc).absolutePath());
+    QProcess ncgen;
+    ncgen.start(QStringLiteral("ncgen"),
+                {QStringLiteral("-k"), QStringLiteral("nc3"), QStringLiteral("-o"), nc,
+                 QStringLiteral(TIDESCOPE_SOURCE_DIR "/tests/data/netcdf/ncbackend_profiles.cdl")});
+    if (!ncgen.waitForStarted(10000) || !ncgen.waitForFinished(60000) || ncgen.exitCode() != 0)
+        GTEST_SKIP() << "ncgen is not available";
+
+    // As the program's start does.
+    const YesNoQuestion previous = setYesNoQuestion(nullptr);
+    installQuestionBox();
+
+    RMainWindow *w = RMainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    w->setGeometry(0, 0, 1260, 980);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->setQuiet(true);
+    w->ensureImportService();
+    ASSERT_TRUE(w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess));
+    QTest::qWait(300);
+    ASSERT_NE(w->currentView(), nullptr);
+    w->currentView()->setModified(true);
+    w->setQuiet(false);
+
+    modaltest::ModalDriver driver;
+    QString text;
+    QImage screen;
+    QRect boxArea;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        text = box->text();
+        // Drawn on the screen before it is taken.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(500);
+        boxArea = screenshots::globalRect(box);
+        screen = screenshots::takeScreenshot(QStringLiteral("savenow_screenshot.png"));
+        box->button(QMessageBox::No)->click();
+    });
+    ASSERT_TRUE(w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess));
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(text, QStringLiteral("Current view has unsaved changes!  Save now?"));
+    ASSERT_FALSE(screen.isNull());
+    // The box lies on the screen, over the window, and is not blank.
+    ASSERT_TRUE(screen.rect().contains(boxArea)) << boxArea.x() << "," << boxArea.y();
+    const QImage shown = screen.copy(boxArea);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 50) << "the question's text and buttons are drawn";
+
+    setYesNoQuestion(previous);
+    w->setQuiet(true);
+    w->collectionManager()->closeCollection(true, false);
+    delete w;
+    qputenv("HOME", savedHome);
+    qunsetenv(RMainWindow::InstallationEnvironment);
+}
+
+} // namespace
+
+} // namespace savenowscreen_test
