@@ -115,6 +115,9 @@ RMainWindow::~RMainWindow()
     // Children that go later (a point getter still on the canvas) restore
     // the status on their way out; no rule may run on a half-gone window.
     disconnect(&AppStatus::instance(), nullptr, this, nullptr);
+    // The calculator tells the window when it goes; it must go while the
+    // window can still hear it, not among the children of a half-gone one.
+    delete m_calculator;
     endCanvasInteractions();
     RDialog::setMainWindow(nullptr);
     // Views hold pointers into the canvas and the progress tracker, so the

@@ -457,6 +457,8 @@ public:
     // Starts the text viewer on the file (made empty first when missing
     // and create is set); false only when the file is missing.
     bool spawnViewer(const QString &path, bool createWhenMissing) override;
+    // spawnViewer, and a warning naming the file when it does not exist.
+    void viewFileOrSayMissing(const QString &path, bool createWhenMissing);
     QStringList aboutValues() const override;
     // The address of a help page: 0 the user's guide, 1 getting started,
     // 2 the how-to guide, 3 the guide index.

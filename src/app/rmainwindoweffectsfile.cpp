@@ -60,17 +60,17 @@ bool RMainWindow::runFileEffect(int id)
     case 32: {
         const RCollection *c = currentCollection();
         if (c)
-            spawnViewer(id == 30 ? c->infoFilePath() : c->logFilePath(), id == 30);
+            viewFileOrSayMissing(id == 30 ? c->infoFilePath() : c->logFilePath(), id == 30);
         break;
     }
     case 63:
-        spawnViewer(m_runLogFile, false);
+        viewFileOrSayMissing(m_runLogFile, false);
         break;
     case 208:
     case 209:
-        spawnViewer(m_docDir + (id == 208 ? QStringLiteral("LICENSE_Agreement.txt")
-                                          : QStringLiteral("CHANGES.txt")),
-                    false);
+        viewFileOrSayMissing(m_docDir + (id == 208 ? QStringLiteral("LICENSE_Agreement.txt")
+                                                   : QStringLiteral("CHANGES.txt")),
+                             false);
         break;
     case 210:
         startUpdateDownload(1);

@@ -10,6 +10,9 @@
 #include "rteos10.h"
 #include "sysutils.h"
 
+#include <QDir>
+#include <QMessageBox>
+
 #include <memory>
 
 QStringList RMainWindow::aboutValues() const
@@ -62,8 +65,13 @@ bool RMainWindow::runGeneralDialogEffect(int id)
         break;
     case 418:
         // The palette editor, detached, opening in the user's palettes.
-        startDetachedProcess(m_programDir + QStringLiteral("swatchpad"), {m_userDir + QStringLiteral("palettes/")},
-                             QString());
+        if (startDetachedProcess(m_programDir + QStringLiteral("swatchpad"),
+                                 {m_userDir + QStringLiteral("palettes/")}, QString())
+            != 0)
+            showMessageBox(QStringLiteral("Palette Editor"),
+                           QStringLiteral("The palette editor could not be started."),
+                           QDir::toNativeSeparators(m_programDir + QStringLiteral("swatchpad")),
+                           QMessageBox::Warning);
         break;
     default:
         return false;

@@ -47,7 +47,11 @@ bool RMainWindow::runGraphicsObjectEffect(int id)
         return true;
     }
     if (id >= RView::ObjectProperties && id <= RView::MoveObjectToBackground) {
-        const RGObjectId ref = m_canvas ? m_canvas->firstObjectUnderMouse() : RGObjectId::none();
+        RGObjectId ref = m_canvas ? m_canvas->firstObjectUnderMouse() : RGObjectId::none();
+        // "Delete All Objects" of the menus and keys means the current
+        // window's objects when no object lies under the mouse.
+        if (id == RView::DeleteAllObjects && ref.window == -2 && m_canvas)
+            ref.window = m_canvas->currentWindow();
         if (view && view->graphicsObjectCommand(ref, id)) {
             redrawCanvas(true, 1);
             updateGraphicsObjectActions();

@@ -328,6 +328,17 @@ void RMainWindow::spawnBrowser(QString url)
                          QMessageBox::Warning);
 }
 
+void RMainWindow::viewFileOrSayMissing(const QString &path, bool createWhenMissing)
+{
+    // A command that opens a file nobody installed or wrote says so instead
+    // of doing nothing.
+    if (!spawnViewer(path, createWhenMissing))
+        showMessageBox(QStringLiteral("File not found"),
+                       QStringLiteral("The file %1 does not exist.")
+                           .arg(QDir::toNativeSeparators(path)),
+                       QString(), QMessageBox::Warning);
+}
+
 bool RMainWindow::spawnViewer(const QString &path, bool createWhenMissing)
 {
     if (path.isEmpty())
