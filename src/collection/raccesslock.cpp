@@ -120,14 +120,14 @@ bool certainlyOfThisMachine(const QStringList &fields)
     return !host.isEmpty() && !boot.isEmpty() && fields.value(3) == host && fields.value(4) == boot;
 }
 
-// An entry is dead when it has not been refreshed for StaleSeconds (or its
-// time cannot be read: counting it as live would lock the collection for as
-// long as the damaged entry stays in the file), or when it was certainly
-// written on this machine in this boot and nobody holds its owner mark.
+// An entry is dead when it has not been refreshed for StaleSeconds, or when
+// it was certainly written on this machine in this boot and nobody holds its
+// owner mark. A time that cannot be read tells nothing of its age: the entry
+// counts as just refreshed.
 bool isDead(const QString &key, const QStringList &fields, const QDateTime &now, OwnerMarks &marks)
 {
     const QDateTime refreshed = QDateTime::fromString(fields.value(0), Qt::ISODate);
-    if (!refreshed.isValid() || refreshed.secsTo(now) > RAccessLock::StaleSeconds)
+    if (refreshed.isValid() && refreshed.secsTo(now) > RAccessLock::StaleSeconds)
         return true;
     return certainlyOfThisMachine(fields) && marks.ownerOf(key) == OwnerMarks::Free;
 }

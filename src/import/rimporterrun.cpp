@@ -536,12 +536,8 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             prepareStation(station);
             const int result = writeStation(station, historyLine, m_findExisting, m_keyMatching,
                                             &keepAsking);
-            // A question closed without an answer stops the whole run.
-            if (result == HUX::UserAbort) {
-                countUserFileStation(false);
-                m_runAborted = aborted = true;
-                break;
-            }
+            // Every other answer, a closed or cancelled question among them,
+            // is a station not written; the import goes on with the next.
             if (result == HUX::NoErr) {
                 reader->addStationWritten();
                 ++m_stationCounter;

@@ -416,19 +416,6 @@ QString timeText(int code, double hour, double minute, double seconds)
 QString dateTimeText(double year, double month, double day, double hour, double minute,
                      double seconds)
 {
-    // Times worked out from day fractions come a hair short of the whole
-    // second (08:52:55.99999 for 08:52:56): within half a millisecond of
-    // the next second they are that second, carried into the minute, hour
-    // and date when it is the 60th.
-    if (seconds >= 0.0 && seconds < 60.0 && seconds - std::floor(seconds) >= 0.9995) {
-        seconds = std::floor(seconds) + 1.0;
-        const bool dated = !HUX::isMissing(year) && month >= 1.0 && month <= 12.0 && day >= 1.0
-                           && day <= 31.0;
-        if (seconds >= 60.0 && dated && hour >= 0.0 && hour < 24.0 && minute >= 0.0 && minute < 60.0)
-            normalizeDateTime(year, month, day, hour, minute, seconds);
-        else if (seconds >= 60.0)
-            seconds = 59.0;
-    }
     QString text = dateText(0, year, month, day);
     const QString time = timeText(0, hour, minute, seconds);
     if (!time.isEmpty())

@@ -202,9 +202,9 @@ TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndOnlyUndoUndoes)
 }
 
 // An import of the same file into the collection it made: "Yes to All"
-// asks once and replaces every station; closing the question stops the
-// run at once and takes it back.
-TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingStops)
+// asks once and replaces every station; a closed question fails only its
+// station: the run goes on, and the next matching station asks again.
+TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingFailsOneStation)
 {
     RMainWindow *w = shownWindow();
     ASSERT_NE(w, nullptr);
@@ -231,27 +231,28 @@ TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingStops)
             d->accept();
         });
         QString title, question;
-        driver.expect<DlgConfirmation>([&](DlgConfirmation *d) {
-            title = d->windowTitle();
-            question = d->text()->toPlainText();
-            if (c.closeQuestion)
-                d->close();
-            else
-                QTest::mouseClick(d->yesToAllButton(), Qt::LeftButton);
-        });
-        // The summary comes after a complete run; a stopped one is taken
-        // back without it.
-        QString summary;
-        if (!c.closeQuestion)
-            driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
-                summary = box->message()->text();
-                QTest::keyClick(box, Qt::Key_Escape);
+        int questions = 0;
+        // Closed: every station asks, and each closed question fails it.
+        for (int i = 0; i < (c.closeQuestion ? stations : 1); ++i) {
+            driver.expect<DlgConfirmation>([&](DlgConfirmation *d) {
+                ++questions;
+                title = d->windowTitle();
+                question = d->text()->toPlainText();
+                if (c.closeQuestion)
+                    d->close();
+                else
+                    QTest::mouseClick(d->yesToAllButton(), Qt::LeftButton);
             });
+        }
+        QString summary;
+        driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+            summary = box->message()->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
         w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
-        // A second question would come unexpected; after the closed one the
-        // run stops (and is taken back) instead of asking for every station.
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(questions, c.closeQuestion ? stations : 1);
         EXPECT_EQ(title, QStringLiteral("Confirm Station Replace"));
         EXPECT_TRUE(question.contains(QStringLiteral("already in collection!\nReplace it?")))
             << question.toStdString();
@@ -260,7 +261,7 @@ TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingStops)
                 << summary.toStdString();
         }
         ASSERT_NE(w->currentCollection(), nullptr);
-        EXPECT_EQ(w->currentCollection()->stationCount(), stations) << "replaced, not added";
+        EXPECT_EQ(w->currentCollection()->stationCount(), stations) << "replaced or kept, not added";
     }
 }
 

@@ -151,9 +151,10 @@ TEST_F(RAccessLockTest, AnswerFollowsTheLiveForeignEntries)
          {{"101", t.addSecs(-5).toString(Qt::ISODate) + "\tx@y"}},
          PCollection::ReadWrite,
          {"101"}},
-        // A damaged time must not keep the collection locked.
-        {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, PCollection::ReadWrite, {}},
-        {"empty value", {{"101", ""}}, PCollection::ReadWrite, {}},
+        // A time that cannot be read counts as just refreshed.
+        {"unreadable time", {{"101", "yesterday\tx@y\tRWL"}}, PCollection::NoAccess, {"101"}},
+        {"unreadable time, mode RW", {{"101", "soon\tx@y\tRW"}}, PCollection::ReadOnly, {"101"}},
+        {"empty value", {{"101", ""}}, PCollection::ReadWrite, {"101"}},
         // Nobody holds these entries' owner marks: on this computer that
         // means their programs have ended, whatever the time says.
         {"this computer's RWL without a live owner",
@@ -636,19 +637,31 @@ TEST_F(CollectionLockTest, AKilledReaderStopsLimitingTheWriter)
     EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
 
-TEST_F(CollectionLockTest, StaleAndDamagedEntriesDoNotBlock)
+// A stale entry goes; one whose time cannot be read counts as just
+// refreshed and holds the collection in its mode.
+TEST_F(CollectionLockTest, StaleEntriesGoAndDamagedTimesCountAsLive)
 {
     {
         RSettingsFile lock(lockPath, nullptr, group);
         lock.setValue(QStringLiteral("30001"),
                       entry(QDateTime::currentDateTime().addSecs(-3600), QStringLiteral("RWL")));
+        lock.setValue(QStringLiteral("30003"), QStringLiteral("never\tx@y\tRW"));
+    }
+    {
+        HUXCollection c(path, QString());
+        EXPECT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::CollReadOnly);
+        EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
+        QStringList expected{QString::number(c.sessionNumber()), QStringLiteral("30003")};
+        expected.sort();
+        EXPECT_EQ(lockKeys(), expected);
+    }
+    {
+        RSettingsFile lock(lockPath, nullptr, group);
         lock.setValue(QStringLiteral("30002"), QStringLiteral("not a time\tx@y\tRWL"));
-        lock.setValue(QStringLiteral("30003"), QStringLiteral("\t\tRW"));
     }
     HUXCollection c(path, QString());
-    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
-    EXPECT_EQ(lockKeys(), QStringList{QString::number(c.sessionNumber())});
-    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
+    EXPECT_NE(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+    EXPECT_EQ(lockKeys(), (QStringList{QStringLiteral("30002"), QStringLiteral("30003")}));
 }
 
 TEST_F(CollectionLockTest, SessionNumbersOfProgramsStartedTogetherDiffer)

@@ -520,12 +520,11 @@ TEST(CalendarTest, TimeTexts)
 TEST(CalendarTest, DateTimeTexts)
 {
     EXPECT_EQ(dateTimeText(2020, 3, 5, 12, 30, 5), QStringLiteral("2020-03-05T12:30:05"));
-    // Seconds a hair short of the next whole second are that second, with
-    // the carry into minute, hour and date; a fraction below is cut off.
-    EXPECT_EQ(dateTimeText(2003, 8, 13, 8, 52, 55.99999), QStringLiteral("2003-08-13T08:52:56"));
-    EXPECT_EQ(dateTimeText(2003, 8, 13, 8, 52, 55.99), QStringLiteral("2003-08-13T08:52:55"));
-    EXPECT_EQ(dateTimeText(2020, 12, 31, 23, 59, 59.99999), QStringLiteral("2021-01-01T00:00:00"));
-    EXPECT_EQ(dateTimeText(2020, 2, 28, 23, 59, 59.9999), QStringLiteral("2020-02-29T00:00:00"));
+    // The text cuts the seconds, however close to the next one; only the
+    // carry rounds, and the text applies none of its own.
+    EXPECT_EQ(dateTimeText(2020, 3, 5, 12, 30, 5.9996), QStringLiteral("2020-03-05T12:30:05"));
+    EXPECT_EQ(dateTimeText(2003, 8, 13, 8, 52, 55.99999), QStringLiteral("2003-08-13T08:52:55"));
+    EXPECT_EQ(dateTimeText(2020, 12, 31, 23, 59, 59.99999), QStringLiteral("2020-12-31T23:59:59"));
     EXPECT_EQ(dateTimeText(2020, 3, 5, 12, 30, HUX::MissingValue),
               QStringLiteral("2020-03-05T12:30"));
     EXPECT_EQ(dateTimeText(2020, 3, 5, HUX::MissingValue, 30, 5), QStringLiteral("2020-03-05"));

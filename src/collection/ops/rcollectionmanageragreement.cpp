@@ -38,15 +38,12 @@ RCollectionManager::DataUsage RCollectionManager::checkDataUsageAgreement(HUXCol
     const int interval = file.intValue(QStringLiteral("IntervalDays"), 30);
     file.setIntValue(QStringLiteral("IntervalDays"), interval);
 
-    // A date that cannot be read, or one after today (the clock was set
-    // back, or the file was edited), proves no acceptance: ask again.
+    // Calendar days between the two local dates; a date that cannot be read
+    // is no distance at all, so only an interval of 0 or less asks then.
     const QDateTime now = m_clock();
     const QDateTime last = QDateTime::fromString(stored.trimmed(), Qt::ISODate);
-    bool due = true;
-    if (last.isValid()) {
-        const qint64 days = last.date().daysTo(now.date());
-        due = days < 0 || days >= interval;
-    }
+    const qint64 days = last.isValid() ? last.date().daysTo(now.date()) : 0;
+    const bool due = days >= interval;
 
     DataUsage usage = AgreementValid;
     if (due) {

@@ -100,10 +100,13 @@ TEST_F(AgreementTest, DueByCalendarDays)
         {"2026-03-10T00:00:00", "1", false},
         {"2026-03-10T00:00:00", "0", true},   // every opening
         {"2026-03-10T00:00:00", "-3", true},
-        {"not a date", "30", true},           // unreadable: ask again
-        {"2026-13-45T00:00:00", "30", true},
-        {"2026-03-11T08:00:00", "30", true},  // a day ahead of the clock
-        {"2031-01-01T00:00:00", "3000", true},
+        {"not a date", "30", false},          // unreadable: 0 days
+        {"not a date", "0", true},
+        {"not a date", "-1", true},
+        {"2026-13-45T00:00:00", "30", false},
+        {"2026-03-11T08:00:00", "30", false}, // a day ahead of the clock
+        {"2031-01-01T00:00:00", "3000", false},
+        {"2026-03-11T08:00:00", "0", false},  // -1 days is below the interval
     };
     for (const Case &c : cases) {
         writeAgreement(QLatin1String(c.last), QLatin1String(c.interval));

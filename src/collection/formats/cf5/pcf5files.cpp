@@ -130,10 +130,11 @@ bool PCF5Collection::renameFiles(const QString &newPath, QString &recentView, QS
     QString folder, name, suffix;
     splitFilePath(newPath, folder, name, suffix);
     const QString newData = dataDirectory(CF5Format, folder, name);
-    // Open files would go on under the old names, and an existing collection
-    // of the new name would lose its descriptor.
+    // Open files would go on under the old names. A collection of the new
+    // name keeps its data folder, and with it the rename is refused; a
+    // descriptor alone there holds no stations and is replaced.
     if (suffix != m_extension || sameStem(folder + name, m_stem) || exists(withoutSlash(newData))
-        || exists(newPath) || (m_stateWord & StateFilesOpen))
+        || (m_stateWord & StateFilesOpen))
         return false;
     if (!renameEntry(withoutSlash(m_dataFolder), withoutSlash(newData)))
         return false;

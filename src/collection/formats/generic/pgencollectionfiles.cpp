@@ -345,28 +345,47 @@ bool PGenCollection::renameFiles(const QString &newPath, QString &recentView,
     if (suffix != QLatin1String(".var")
         || QFileInfo(newStem).absoluteFilePath() == QFileInfo(m_stem).absoluteFilePath())
         return false;
-    // Never over another collection.
-    for (const char *s : {".var", ".hob", ".dob"}) {
-        if (isLinkOrExists(newStem + QLatin1String(s)))
-            return false;
-    }
-
-    // Every file gets its new name before any old name goes, so that a
-    // failure half-way leaves the collection whole under its old name.
-    QStringList placed;
+    // A collection of the new name is replaced. Each file of the family
+    // first gets a second name beside its target and only then takes the
+    // target's place, so that a file that cannot be placed leaves both
+    // collections whole under their names.
+    const char *const family[] = {".var", ".hob", ".dob"};
+    bool replacing = false;
+    for (const char *s : family)
+        replacing = replacing || isLinkOrExists(newStem + QLatin1String(s));
+    QStringList staged;
     QStringList moved;
-    for (const char *s : {".var", ".hob", ".dob"}) {
+    for (const char *s : family) {
         const QString source = m_stem + QLatin1String(s);
         if (!QFileInfo::exists(source))
             continue;
-        const QString target = newStem + QLatin1String(s);
+        const QString target = newStem + QLatin1String(s) + QStringLiteral(".~renaming");
+        if (isLinkOrExists(target))
+            QFile::remove(target);
         if (!placeUnderNewName(source, target)) {
-            for (const QString &p : qAsConst(placed))
+            for (const QString &p : qAsConst(staged))
                 QFile::remove(p);
             return false;
         }
-        placed.append(target);
+        staged.append(target);
         moved.append(source);
+    }
+    if (replacing) {
+        // What the replaced collection kept beside its files (inventory,
+        // journals of an interrupted write) would be taken for this one's.
+        for (const char *s : {".inv", ".inventory", ".cid", ".~records", ".~stores"})
+            QFile::remove(newStem + QLatin1String(s));
+        for (const char *s : family) {
+            if (!QFileInfo::exists(m_stem + QLatin1String(s)))
+                QFile::remove(newStem + QLatin1String(s));
+        }
+    }
+    for (const QString &p : qAsConst(staged)) {
+        if (!renameFile(p, p.left(p.size() - int(std::strlen(".~renaming"))))) {
+            for (const QString &left : qAsConst(staged))
+                QFile::remove(left);
+            return false;
+        }
     }
     for (const char *s : {".idv", ".log", ".info", ".settings", ".cfl"}) {
         const QString source = m_stem + QLatin1String(s);
@@ -384,8 +403,7 @@ bool PGenCollection::renameFiles(const QString &newPath, QString &recentView,
     if (!recentView.isEmpty()) {
         const QString target = folder + QFileInfo(recentView).fileName();
         if (QFileInfo(target).absoluteFilePath() != QFileInfo(recentView).absoluteFilePath()
-            && QFileInfo::exists(recentView) && !isLinkOrExists(target)
-            && renameFile(recentView, target))
+            && QFileInfo::exists(recentView) && renameFile(recentView, target))
             recentView = target;
         if (viewFiles)
             viewFiles->append(recentView);

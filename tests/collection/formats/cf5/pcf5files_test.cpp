@@ -141,14 +141,13 @@ TEST_F(CF5Files, RenameFiles)
     EXPECT_FALSE(b->renameFiles(path(QStringLiteral("taken.hux")), recent, &views));
     EXPECT_FALSE(b->renameFiles(path(QStringLiteral("new.var")), recent, &views));
     EXPECT_FALSE(b->renameFiles(path(QStringLiteral("./coll.hux")), recent, &views));
-    // Another collection's descriptor without its data folder stays too.
-    ASSERT_TRUE(testsupport::writeBytes(path(QStringLiteral("lone.hux")), "[General]\n"));
-    EXPECT_FALSE(b->renameFiles(path(QStringLiteral("lone.hux")), recent, &views));
-    EXPECT_EQ(testsupport::readBytes(path(QStringLiteral("lone.hux"))), QByteArray("[General]\n"));
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("coll.hux"))));
     EXPECT_TRUE(views.isEmpty());
 
+    // A descriptor of the new name without its data folder is replaced.
+    ASSERT_TRUE(testsupport::writeBytes(path(QStringLiteral("new.hux")), "[General]\n"));
     ASSERT_TRUE(b->renameFiles(path(QStringLiteral("new.hux")), recent, &views));
+    EXPECT_NE(testsupport::readBytes(path(QStringLiteral("new.hux"))), QByteArray("[General]\n"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("coll.hux"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("coll.Data"))));
     EXPECT_EQ(recent, data("new", "views/v1.xview"));

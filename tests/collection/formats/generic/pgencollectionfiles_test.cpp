@@ -222,7 +222,39 @@ TEST_F(GenericFiles, RenameMovesTheWholeFamily)
     EXPECT_EQ(stationLabels(renamed.get()), (QStringList{"0", "1"}));
 }
 
-TEST_F(GenericFiles, RenameNeverReplacesAnotherCollection)
+// The collection of the new name is replaced, side files and view file
+// included.
+TEST_F(GenericFiles, RenameReplacesAnotherCollection)
+{
+    ASSERT_TRUE(QDir().mkpath(path("sub")));
+    auto c = filled("g", 2);
+    auto other = filled("sub/other", 1);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(other);
+    other.reset();
+    c->close();
+    ASSERT_TRUE(testsupport::writeBytes(path("sub/other.info"), "other info"));
+    ASSERT_TRUE(testsupport::writeBytes(path("g.info"), "g info"));
+    ASSERT_TRUE(testsupport::writeBytes(path("v.cfg"), "g view"));
+    ASSERT_TRUE(testsupport::writeBytes(path("sub/v.cfg"), "other view"));
+    QString view = path("v.cfg");
+    QStringList views;
+    ASSERT_TRUE(c->backEnd()->renameFiles(path("sub/other.var"), view, &views));
+    EXPECT_EQ(view, path("sub/v.cfg"));
+    EXPECT_EQ(views, QStringList{path("sub/v.cfg")});
+    EXPECT_EQ(testsupport::readBytes(path("sub/v.cfg")), QByteArray("g view"));
+    EXPECT_EQ(testsupport::readBytes(path("sub/other.info")), QByteArray("g info"));
+    for (const char *s : {".var", ".hob", ".dob", ".info"})
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("g") + s))) << s;
+    EXPECT_FALSE(QFileInfo::exists(path("v.cfg")));
+    auto o = openGenericCollection(path("sub/other.var"), PCollection::ReadOnly);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(stationLabels(o.get()), (QStringList{"0", "1"}));
+}
+
+// Nothing of the replaced collection stays behind to be taken for the
+// renamed one's: not its inventory, not the journals of a write it left.
+TEST_F(GenericFiles, RenameOverACollectionOfTheSameFolderTakesItsPlace)
 {
     auto c = filled("g", 2);
     auto other = filled("other", 1);
@@ -230,15 +262,20 @@ TEST_F(GenericFiles, RenameNeverReplacesAnotherCollection)
     ASSERT_TRUE(other);
     other.reset();
     c->close();
+    for (const char *s : {".inventory", ".cid", ".~records", ".~stores"})
+        ASSERT_TRUE(testsupport::writeBytes(path(QStringLiteral("other") + s), "of the other"));
     QString view;
     QStringList views;
-    EXPECT_FALSE(c->backEnd()->renameFiles(path("other.var"), view, &views));
+    ASSERT_TRUE(c->backEnd()->renameFiles(path("other.var"), view, &views));
+    for (const char *s : {".inventory", ".cid", ".~records", ".~stores"})
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other") + s))) << s;
+    for (const char *s : {".var", ".hob", ".dob"}) {
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("g") + s))) << s;
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("other") + s + ".~renaming"))) << s;
+    }
     auto o = openGenericCollection(path("other.var"), PCollection::ReadOnly);
     ASSERT_TRUE(o);
-    EXPECT_EQ(stationLabels(o.get()), QStringList{"0"});
-    auto g = openGenericCollection(path("g.var"), PCollection::ReadOnly);
-    ASSERT_TRUE(g);
-    EXPECT_EQ(stationLabels(g.get()), (QStringList{"0", "1"}));
+    EXPECT_EQ(stationLabels(o.get()), (QStringList{"0", "1"}));
 }
 
 TEST_F(GenericFiles, FailedRenameKeepsTheCollectionWhole)
