@@ -46,15 +46,14 @@ double pressureOf(const RDrvdComputeFrame &frame, const RTeos10 &teos, double z)
     return frame.verticalFlag == 1 ? z : teos.gsw_p_from_z(-z, frame.latitude, 0.0);
 }
 
-// The sample is flagged whether or not a value came out: a formula that
-// answers -1e10 (or, at the edges of its validity, no finite number) leaves
-// the sample without a value, and it is not counted.
+// A sample whose inputs passed the range tests is flagged and counted with
+// whatever the formula answers, -1e10 included (a missing conductivity, a
+// position outside the atlas). A formula that gives no finite number at the
+// edges of its validity stores -1e10 instead, so no NaN reaches the data.
 int teos10Store(RDrvdComputeFrame &frame, int i, double value)
 {
     frame.flags[i] = frame.worstInputFlag(i);
-    if (HUX::isMissing(value) || !std::isfinite(value))
-        return 0;
-    frame.values[i] = value;
+    frame.values[i] = std::isfinite(value) ? value : HUX::MissingValue;
     return 1;
 }
 
@@ -126,9 +125,14 @@ int computeFromPracticalSalinity(RDrvdComputeFrame &frame)
             value = teos.gsw_sstar_from_sp(SP, p, lon, lat);
             break;
         case TEOS_TFREEZING: {
+            // Without an Absolute Salinity the sample is flagged but has no
+            // freezing point to count.
             const double SA = teos.gsw_sa_from_sp(SP, p, lon, lat);
-            if (!HUX::isMissing(SA))
-                value = teos.gsw_ct_freezing_poly(SA, p, 1.0);
+            if (HUX::isMissing(SA)) {
+                frame.flags[i] = frame.worstInputFlag(i);
+                continue;
+            }
+            value = teos.gsw_ct_freezing_poly(SA, p, 1.0);
             break;
         }
         case TEOS_MELTINGENTHALPY: {
@@ -189,8 +193,9 @@ int computeFromTemperatureAndSalinity(RDrvdComputeFrame &frame)
         return 0;
     const int kind = frame.variable->kind();
     // The evaporation enthalpy does not depend on pressure; its depth only
-    // places the atlas look-up and is not range-tested. A missing one still
-    // leaves no pressure to look up at.
+    // places the atlas look-up and is not tested here. A missing depth is no
+    // number to look up at (it would extrapolate the atlas a billion steps):
+    // the frame takes back every value computed at a missing input.
     const bool testsVertical = kind != TEOS_EVAPENTHALPY;
     TsSample s;
     s.pr = frame.variable->doubleParam(0, HUX::MissingValue);
@@ -201,7 +206,7 @@ int computeFromTemperatureAndSalinity(RDrvdComputeFrame &frame)
         const double z = frame.input(0, i);
         s.t = frame.input(1, i);
         s.SP = frame.input(2, i);
-        if (testsVertical ? !verticalInRange(z) : HUX::isMissing(z))
+        if (testsVertical && !verticalInRange(z))
             continue;
         if (!temperatureInRange(s.t) || !salinityInRange(s.SP))
             continue;

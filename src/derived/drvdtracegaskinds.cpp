@@ -74,10 +74,10 @@ int computeTraceGas(RDrvdComputeFrame &frame)
         const double value = saturation
                                  ? 100.0 * c / concentrationFromSaturation(theta, s, atmosphere, gas)
                                  : saturationFromConcentration(theta, s, c, gas);
-        // An atmosphere of zero leaves nothing to compare with.
-        if (!std::isfinite(value))
-            continue;
-        frame.setComputed(i, value);
+        // The sample passed its tests and counts; an atmosphere of zero (the
+        // years before a gas was released) leaves no finite saturation, and
+        // no infinity goes into the data.
+        frame.setComputed(i, std::isfinite(value) ? value : HUX::MissingValue);
         ++count;
     }
     return count;

@@ -26,47 +26,6 @@ namespace {
 
 constexpr int LoadingTask = 23;
 
-// The loaded values of an estimator and a data buffer, swapped out of the
-// window while a load runs so that a cancelled load can hand them back.
-struct LoadedValues
-{
-    REstimator estimator;
-    RWindowDataBuffer buffers;
-    double dataRange[6] = {-1e10, 1e10, -1e10, 1e10, -1e10, 1e10};
-};
-
-void swapData(REstimator &a, REstimator &b)
-{
-    std::swap(a.xTitle, b.xTitle);
-    std::swap(a.yTitle, b.yTitle);
-    std::swap(a.title, b.title);
-    std::swap(a.xDigits, b.xDigits);
-    std::swap(a.yDigits, b.yDigits);
-    std::swap(a.valueDigits, b.valueDigits);
-    std::swap(a.capacity, b.capacity);
-    std::swap(a.count, b.count);
-    std::swap(a.x, b.x);
-    std::swap(a.y, b.y);
-    std::swap(a.value, b.value);
-    std::swap(a.xError, b.xError);
-    std::swap(a.yError, b.yError);
-    std::swap(a.valueError, b.valueError);
-    std::swap(a.arrowU, b.arrowU);
-    std::swap(a.arrowV, b.arrowV);
-    std::swap(a.use, b.use);
-    std::swap(a.u, b.u);
-    std::swap(a.v, b.v);
-}
-
-void swapBuffers(RWindowDataBuffer &a, RWindowDataBuffer &b)
-{
-    a.x.swap(b.x);
-    a.y.swap(b.y);
-    a.sampleIndex.swap(b.sampleIndex);
-    a.stationIndex.swap(b.stationIndex);
-    a.firstPoint.swap(b.firstPoint);
-}
-
 QVector<int> listedStations(const RDataWindowView *view)
 {
     QVector<int> ids;
@@ -253,16 +212,15 @@ int RDataWindow::loadData()
     const QVector<int> stations = stationList();
     const QVector<int> listed = listedStations(view);
 
-    // The values loaded so far stay aside until this load has finished.
-    LoadedValues previous;
-    swapData(previous.estimator, estimator);
-    swapBuffers(previous.buffers, buffers);
-    std::copy(loadedRanges, loadedRanges + 6, previous.dataRange);
-    auto restorePrevious = [&]() {
-        estimator.clear();
-        swapData(previous.estimator, estimator);
-        swapBuffers(previous.buffers, buffers);
-        std::copy(previous.dataRange, previous.dataRange + 6, loadedRanges);
+    // A cancelled load keeps nothing: what it read so far is a part of the
+    // stations, and the values of an earlier load may be of other axis
+    // variables. The reload is done with, as after a complete load, so the
+    // next redraw does not start the long load again.
+    auto cancelled = [&]() {
+        setDataCount(0, buffers.groupSize());
+        loadedRanges[0] = loadedRanges[2] = 1e10;
+        loadedRanges[1] = loadedRanges[3] = -1e10;
+        return 0;
     };
 
     const int n = expectedValueCount();
@@ -272,11 +230,7 @@ int RDataWindow::loadData()
     }
     if (windowScope == SURFACE) {
         const int loaded = loadSurfaceValues(listed);
-        if (loaded < 0) {
-            restorePrevious();
-            return 0;
-        }
-        return loaded;
+        return loaded < 0 ? cancelled() : loaded;
     }
 
     HUXVariable *arrowX = arrowXVarId >= 0 ? collection->variable(arrowXVarId) : nullptr;
@@ -330,10 +284,8 @@ int RDataWindow::loadData()
     LoadProgress steps(progress, count);
     int valueCount = 0;
     for (int k = 0; k < count; ++k) {
-        if (steps.cancelledAt(k)) {
-            restorePrevious();
-            return 0;
-        }
+        if (steps.cancelledAt(k))
+            return cancelled();
         int id = stations[k];
         int stationIndex = k;
         if (windowScope == STATION) {

@@ -569,7 +569,10 @@ int REstimator::readOaiFile(const QString &base)
     NumberReader numbers(file);
     QByteArray token;
     int records = 0;
-    while (records < n) {
+    // Reading stops at the first record that is not four numbers; the
+    // complete records before it are kept, and the stop is reported.
+    bool stopped = false;
+    while (records < n && !stopped) {
         double field[4];
         int got = 0;
         for (; got < 4; ++got) {
@@ -577,22 +580,30 @@ int REstimator::readOaiFile(const QString &base)
             if (r == NumberReader::End)
                 break;
             const bool single = r == NumberReader::Number && std::isfinite(float(field[got]));
-            if (!single)
-                return failWith(0, HUX::FileReadErr,
-                                QStringLiteral("%1: line %2: \"%3\" is not a number")
-                                    .arg(path)
-                                    .arg(numbers.lineNumber())
-                                    .arg(QString::fromLatin1(token.left(40))));
+            if (!single) {
+                HUX::fail(HUX::FileReadErr, QStringLiteral("%1: line %2: \"%3\" is not a number; "
+                                                           "the %4 data points before it are read")
+                                                .arg(path)
+                                                .arg(numbers.lineNumber())
+                                                .arg(QString::fromLatin1(token.left(40)))
+                                                .arg(records));
+                stopped = true;
+                break;
+            }
         }
-        if (got == 0)
+        if (stopped || got == 0)
             break;
-        if (got < 4)
-            return failWith(0, HUX::FileReadErr,
-                            QStringLiteral("%1: the file ends within data point %2, after %3 of "
-                                           "its 4 numbers")
-                                .arg(path)
-                                .arg(records + 1)
-                                .arg(got));
+        if (got < 4) {
+            HUX::fail(HUX::FileReadErr, QStringLiteral("%1: the file ends within data point %2, after %3 "
+                                                       "of its 4 numbers; the %4 data points before it "
+                                                       "are read")
+                                            .arg(path)
+                                            .arg(records + 1)
+                                            .arg(got)
+                                            .arg(records));
+            stopped = true;
+            break;
+        }
         const float xf = float(field[0]), yf = float(field[1]);
         read.x[records] = xf;
         read.u[records] = xf;
@@ -603,8 +614,9 @@ int REstimator::readOaiFile(const QString &base)
         ++records;
     }
     if (records == 0)
-        return failWith(0, HUX::FileReadErr,
-                        QStringLiteral("%1: the file holds no data points").arg(path));
+        return stopped ? 0
+                       : failWith(0, HUX::FileReadErr,
+                                  QStringLiteral("%1: the file holds no data points").arg(path));
     read.count = records;
     adoptData(*this, read);
     return records;

@@ -49,11 +49,10 @@ double RSeriesStats::mean()
 double RSeriesStats::stdDev()
 {
     compute();
-    if (m_count < 2)
+    // No spread to form a limit from: a constant series (variance 0, also
+    // when rounding leaves it a little below), a single value and a series
+    // with a NaN all answer the missing value.
+    if (m_count < 2 || !(m_variance > 0.0))
         return m_missing;
-    // Rounding can leave a constant series a variance a little below zero;
-    // a NaN in the series stays NaN.
-    if (m_variance <= 0.0)
-        return 0.0;
     return std::sqrt(m_variance);
 }

@@ -938,10 +938,12 @@ int RView::chooseMatchingSample(RDataWindow *window, const QVector<int> &valueIn
         return -1;
     if (count < RMapWindow::MaxPickerMatches)
         return valueIndexes.indexOf(m_host->chooseMatchingSample(window, valueIndexes));
+    // A closed number box takes the first sample, as the map's station box
+    // takes the first station.
     bool ok = false;
     const int k = QInputDialog::getInt(m_host->dialogParent(), tr("%1 Matching Samples").arg(count),
                                        tr("Selection [1 - %1]").arg(count), 1, 1, count, 1, &ok);
-    return ok ? k - 1 : -1;
+    return ok ? k - 1 : 0;
 }
 
 RDataWindowView::ProfileStyle RView::pickedStationStyle(int entry) const

@@ -224,8 +224,9 @@ const KindCase kindCases[] = {
 constexpr double ReferencePressure = 1000.0;
 
 // Prints per cast, per vertical flag (0 depth, 1 pressure) and per kind of
-// kindCases one line of values (-1e10 for none) and one line of 0/1, whether
-// the sample is flagged. The range rules are those of the kinds; the values
+// kindCases one line of values (-1e10 for none) and one line of 0/1/2: not
+// flagged, flagged and counted (whatever the formula gave, -1e10 included),
+// flagged but not counted (a freezing point without Absolute Salinity). The range rules are those of the kinds; the values
 // come from python3-gsw. The freezing point and the brine salinity are those
 // of the polynomials, limited to the domain of their fits as the program's
 // library is.
@@ -258,7 +259,8 @@ def one(kind, vf, lon, lat, z, P, t, SP, C, CT, SA_in):
         if kind == 102: return (num(gsw.SR_from_SP(SP)), 1)
         if kind == 103: return (num(gsw.Sstar_from_SP(SP, p, lon, lat)), 1)
         if kind == 109:
-            if SA == M or p > 10000 or SA > 120 or p + 71.428571428571402 * SA > 13571.42857142857:
+            if SA == M: return (M, 2)
+            if p > 10000 or SA > 120 or p + 71.428571428571402 * SA > 13571.42857142857:
                 return (M, 1)
             return (num(gsw.CT_freezing_poly(SA, p, 1)), 1)
         if not sin(SA): return (M, 0)
@@ -279,7 +281,9 @@ def one(kind, vf, lon, lat, z, P, t, SP, C, CT, SA_in):
         if p > 10000: return (M, 1)
         v = num(gsw.SA_freezing_from_t_poly(t, p, 1))
         return (v, 1)
-    # The kinds on in-situ temperature and practical salinity.
+    # The kinds on in-situ temperature and practical salinity. The
+    # evaporation enthalpy tests no vertical input, but a missing one is not
+    # a number to look the atlas up at: the frame takes such a sample back.
     if kind == 127:
         if V == M: return (M, 0)
     elif not vin(V): return (M, 0)
@@ -486,13 +490,13 @@ TEST_F(Teos10Kinds, EveryKindAgreesWithPythonGswAcrossTheOceans)
                 ASSERT_EQ(r.values.size(), size_t(SampleCount));
                 int expectedCount = 0;
                 for (int i = 0; i < SampleCount; ++i) {
+                    if (flagged[i] == 1.0)
+                        ++expectedCount;
                     if (expected[i] == M) {
                         EXPECT_EQ(r.values[i], M) << "sample " << i;
                     } else if (k.fit48 && outsideFit(i)) {
-                        ++expectedCount;
                         EXPECT_TRUE(r.values[i] != M && std::isfinite(r.values[i])) << "sample " << i;
                     } else {
-                        ++expectedCount;
                         ++valuesChecked;
                         // Between depth and pressure python3-gsw integrates
                         // the 75-term specific volume, this program the

@@ -9,6 +9,8 @@
 #include "gassolubility.h"
 #include "huxerror.h"
 #include "rtracegashistory.h"
+
+#include <QTemporaryDir>
 #include "testsupport.h"
 
 #include <cmath>
@@ -168,6 +170,34 @@ TEST_F(TraceGasKinds, StationTimeAndHistoryRange)
     EXPECT_EQ(re.count, 0);
     EXPECT_EQ(re.values, std::vector<double>(2, M));
     EXPECT_EQ(compute(*pressure, earlyIndex).count, 2);
+}
+
+// Before a gas was released its atmosphere is 0: the samples that pass the
+// tests are counted and flagged, but no saturation (an infinity) is stored.
+TEST_F(TraceGasKinds, AZeroAtmosphereCountsTheSamplesWithoutValues)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("zero.txt"));
+    ASSERT_TRUE(testsupport::writeBytes(path, "year north(ppt) south(ppt)\n1930.0 0.0 0.0\n"
+                                              "1940.0 0.0 0.0\n2000.0 300.0 300.0\n"));
+    Station s;
+    s.year = 1935;
+    s.columns[Pressure] = {0, 100};
+    s.columns[Temperature] = {10, 9};
+    s.columns[Salinity] = {35, 35};
+    s.columns[Cfc12] = {1.0, 1.2};
+    const int index = writeStation(s);
+    auto saturation = make(CFC12SATUR, {Pressure, Temperature, Salinity, Cfc12}, {1}, {}, {path});
+    ASSERT_NE(saturation->auxPointer(), nullptr);
+    ASSERT_EQ(RTraceGasHistory(path).value(stationTime(index), 45.0), 0.0);
+    const KindResult r = compute(*saturation, index);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.values, std::vector<double>(2, M));
+    EXPECT_EQ(r.flags, std::vector<quint8>(2, '0'));
+    // The partial pressure does not use the atmosphere.
+    auto pressure = make(CFC12PPRESS, {Pressure, Temperature, Salinity, Cfc12}, {1}, {}, {path});
+    EXPECT_GT(compute(*pressure, index).values[0], 0.0);
 }
 
 TEST_F(TraceGasKinds, HistoryFileMustHaveRows)

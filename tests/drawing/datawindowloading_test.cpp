@@ -1,7 +1,7 @@
 // Loading a data window's samples from a collection of 20 CTD stations:
 // which samples STATION, SCATTER and SECTION windows take under station
 // selections and sample filters, the station and sample each value came
-// from, a cancelled load keeping the values of the load before, and the
+// from, a cancelled load keeping no values, and the
 // sample a click selects.
 
 #include "binarycollections.h"
@@ -271,7 +271,7 @@ TEST_F(DataWindowLoadingTest, WindowsLoadExactlyTheSamplesOfTheirStations)
     }
 }
 
-TEST_F(DataWindowLoadingTest, CancelledLoadKeepsThePreviousValues)
+TEST_F(DataWindowLoadingTest, CancelledLoadKeepsNoValuesAndIsNotRedone)
 {
     auto w = window(DW::SCATTER, Temperature, Depth, Salinity);
     view.listed.stations = {2, 5};
@@ -291,11 +291,18 @@ TEST_F(DataWindowLoadingTest, CancelledLoadKeepsThePreviousValues)
     EXPECT_EQ(w->loadData(), 0);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(progress.depth(), 0);
-    EXPECT_TRUE(w->needsLayer(0));
-    view.listed.stations = {2, 5};
-    expectSame(loaded(*w), before);
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(w->loadedRanges[k], range[k]) << k;
+    // Nothing of the cancelled load nor of the one before is kept, and the
+    // reload is done with as after a complete load.
+    EXPECT_FALSE(w->needsLayer(0));
+    EXPECT_EQ(w->estimator.count, 0);
+    EXPECT_TRUE(loaded(*w).empty());
+    for (int axis = 0; axis < 3; ++axis) {
+        double lo = 0.0, hi = 0.0;
+        w->dataRange(axis, &lo, &hi);
+        EXPECT_EQ(lo, -1e10) << axis;
+        EXPECT_EQ(hi, 1e10) << axis;
+    }
+    EXPECT_NE(range[0], -1e10);
 
     // Not cancelled, the long list loads in full.
     view.listed.stations.clear();

@@ -481,8 +481,6 @@ TEST(ExchangeFileFaults, DamagedFilesAreRefusedAndLeaveTheEstimatorAsItWas)
         const char *detail;
     };
     const Case cases[] = {
-        {"oai_truncated.oai", "ends within data point 2, after 3 of its 4"},
-        {"oai_word.oai", "line 2: \"abc\" is not a number"},
         {"oai_overflow.oai", "\"1e39\" is not a number"},
         {"oai_blank.oai", "holds no data points"},
         {"oai_binary.oai", "is not a number"},
@@ -518,6 +516,39 @@ TEST(ExchangeFileFaults, DamagedFilesAreRefusedAndLeaveTheEstimatorAsItWas)
             << HUX::lastErrorText().toStdString();
         EXPECT_TRUE(HUX::lastErrorText().contains(QString::fromLatin1(c.file)));
         EXPECT_TRUE(before == Snapshot(est));
+    }
+}
+
+// A data-point file that breaks off within a record keeps the complete
+// records before it, and the reader says where it stopped.
+TEST(ExchangeFileFaults, ADataPointFileThatBreaksOffKeepsItsCompleteRecords)
+{
+    struct Case
+    {
+        const char *file;
+        const char *detail;
+        float x, y, value;
+    };
+    const Case cases[] = {
+        {"oai_truncated.oai", "ends within data point 2, after 3 of its 4", 1.0f, 2.0f, 3.0f},
+        {"oai_word.oai", "line 2: \"abc\" is not a number", 1.5f, 2.5f, 3.5f},
+    };
+    const QString folder = testsupport::dataPath(QStringLiteral("estimator"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        REstimator est;
+        QString base = QDir(folder).filePath(QString::fromLatin1(c.file));
+        base.chop(4);
+        HUX::clearLastError();
+        ASSERT_EQ(est.readOaiFile(base), 1);
+        EXPECT_EQ(est.count, 1);
+        EXPECT_EQ(est.x[0], c.x);
+        EXPECT_EQ(est.y[0], c.y);
+        EXPECT_EQ(est.value[0], c.value);
+        EXPECT_TRUE(est.use[0]);
+        EXPECT_TRUE(HUX::lastErrorText().contains(QString::fromLatin1(c.detail)))
+            << HUX::lastErrorText().toStdString();
+        EXPECT_TRUE(HUX::lastErrorText().contains(QString::fromLatin1(c.file)));
     }
 }
 

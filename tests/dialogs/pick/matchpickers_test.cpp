@@ -238,6 +238,12 @@ TEST_F(MatchPickerTest, OpenersUseTheTableUpTo499AndANumberBoxFrom500)
     EXPECT_EQ(view->chooseMatchingSample(window, many), 41);
     EXPECT_EQ(asked, QStringLiteral("500 Matching Samples|Selection [1 - 500]"));
     EXPECT_TRUE(host.offeredSamples.isEmpty());
+    // A cancelled number box takes the first of them.
+    driver.expect<QInputDialog>([&](QInputDialog *box) {
+        box->setIntValue(42);
+        box->reject();
+    });
+    EXPECT_EQ(view->chooseMatchingSample(window, many), 0);
     EXPECT_EQ(driver.unexpected(), 0);
 
     // The map's click on the stacked stations asks the host and makes its

@@ -349,7 +349,9 @@ double RArgoTrajFileReader::decimalYearOf(double days, int varId) const
 bool RArgoTrajFileReader::isTimeSource(const RImportVariable *source) const
 {
     // The measurement times of the standard set, whichever target variable
-    // they are associated with.
+    // they are associated with: an existing collection need not hold the
+    // times as its first two variables, and converting those instead would
+    // turn its pressures into years and leave the times as days.
     const HUXVariableSet *set = standardVariables();
     if (!source || !set)
         return false;
@@ -477,10 +479,11 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             }
             if (error >= 0 && !time) {
                 // The error companion in its own type, with its own fill
-                // value; an error scales with the value but takes no offset.
+                // value, through the association's conversion as the
+                // profile reader converts its errors.
                 const double v = valueAt(error, m, DefaultFill);
                 if (v != Missing && sample < column.errors.size())
-                    column.errors[sample] = v * std::fabs(e.factor);
+                    column.errors[sample] = v * e.factor + e.offset;
             }
         }
     }
