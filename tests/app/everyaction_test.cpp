@@ -245,6 +245,13 @@ void hover(RMainWindow *w, int id)
 {
     RView *view = w->currentView();
     RCanvas *canvas = w->canvas();
+    if (canvas && id < 0) {
+        // The canvas's corner lies outside every window.
+        QTest::mouseMove(canvas, QPoint(1, 1));
+        QApplication::processEvents();
+        canvas->setCurrentWindow(-1);
+        return;
+    }
     RWindow *window = view ? view->window(id) : nullptr;
     const RWindow *page = view ? view->canvasWindow() : nullptr;
     if (!window || !page || !canvas)
@@ -317,6 +324,28 @@ void prepare(RMainWindow *w, int id)
         break;
     case 64:
         w->action(65)->trigger();
+        break;
+    case 271:
+    case 272:
+        // Up from the bottom, down from the top.
+        hover(w, id == 271 ? 1 : view->dataWindowCount());
+        break;
+    case 342:
+    case 343:
+    case 344:
+    case 345:
+    case 366:
+    case 367:
+        // Window-layout mode ("Window Layout"), then over a data window.
+        w->action(57)->trigger();
+        QApplication::processEvents();
+        hover(w, 1);
+        if (id == 366 || id == 367) {
+            // Something to accept or cancel: a new window.
+            w->action(344)->trigger();
+            QApplication::processEvents();
+            hover(w, 1);
+        }
         break;
     case 273:
     case 274:
