@@ -424,13 +424,21 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
     colorBar = new RColorBar(this, ticMode[2], windowType == 1);
     const int mode = currentPlotMode();
     const bool hasZ = hasAxisVar(2);
+    // The labels the bar draws grow the dirty rectangle; collected apart,
+    // they give the area the bar covers.
+    const QRect beforeBar = dirtyRect;
+    dirtyRect = QRect();
+    bool barDrawn = false;
     if (hasZ && ticMode[2] != 0 && mode != Numbers && mode != SizedDots
         && (mode != Arrows || arrowColor == -2)) {
         const bool gridded = isGriddedMode(mode) && estimator.count > 0;
-        if (gridded && hasFilledContours())
+        if (gridded && hasFilledContours()) {
             colorBar->drawClasses(painter, writer, &contourLevels, 1.05 * f, axisColor);
-        else if (!gridded || drawShaded)
+            barDrawn = true;
+        } else if (!gridded || drawShaded) {
             colorBar->draw(painter, writer, 1.05 * f, axisColor, longTicSpacing[2]);
+            barDrawn = true;
+        }
     }
     const QString zTitle = axisTitle(2);
     if (autoLabel && windowScope != STATION && hasZ && !zTitle.isEmpty()) {
@@ -439,6 +447,11 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
         colorBar->titleAnchor(&alignment, &tx, &ty);
         addTitle(painter, zTitle, tx, ty, 1.3 * f, 0.0, alignment.code(), 0, 2);
     }
+    if (painter && !fixedLayout) {
+        colorBarArea = barDrawn ? dirtyRect.united(colorBar->deviceRect()) : QRect();
+        colorBarArea &= QRect(0, 0, layoutWidth, layoutHeight);
+    }
+    dirtyRect = dirtyRect.isEmpty() ? beforeBar : beforeBar.united(dirtyRect);
     updateLegend();
 
     if (mode == SizedDots && unitDot) {
@@ -669,5 +682,5 @@ QRect RDataWindow::outerRect()
     const int w = static_cast<int>(0.15 * r.width()), h = static_cast<int>(0.15 * r.height());
     r.setLeft(r.left() - w);
     r.setBottom(r.bottom() + h);
-    return r;
+    return colorBarArea.isEmpty() ? r : r.united(colorBarArea);
 }
