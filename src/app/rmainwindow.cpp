@@ -241,6 +241,11 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
     m_scrollArea->setBackgroundRole(QPalette::Base);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
+    if (m_canvasFollowsWindow) {
+        const double ratio = m_canvas->devicePixelRatioF() > 0 ? m_canvas->devicePixelRatioF() : 1.0;
+        m_canvas->setMinimumSize(int(520 / ratio), int(340 / ratio));
+        m_scrollArea->setWidgetResizable(true);
+    }
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
             &RCollectionManager::onCanvasSizeChanged);
 
@@ -279,6 +284,24 @@ void RMainWindow::setViewControlsVisible(bool visible)
         button->setVisible(visible);
     if (m_tabBar)
         m_tabBar->setVisible(visible);
+}
+
+void RMainWindow::keepChosenCanvasSize()
+{
+    if (!m_canvasFollowsWindow || !m_canvas || !m_scrollArea)
+        return;
+    // The size chosen in Settings holds from now on, also at later starts.
+    m_canvasFollowsWindow = false;
+    m_scrollArea->setWidgetResizable(false);
+    m_canvas->setMinimumSize(0, 0);
+    m_settings->reload(QStringLiteral("Geometry"));
+    m_settings->setIntValue(QStringLiteral("Canvas-FollowsWindow"), 0);
+    m_settings->save();
+    const int width = m_settings->intValue(QStringLiteral("Canvas-Width"), 0);
+    const int height = m_settings->intValue(QStringLiteral("Canvas-Height"), 0);
+    const double ratio = m_canvas->pixelRatio() > 0 ? m_canvas->pixelRatio() : 1.0;
+    if (width > 0 && height > 0)
+        m_canvas->resize(int(width / ratio), int(height / ratio));
 }
 
 void RMainWindow::showEvent(QShowEvent *event)

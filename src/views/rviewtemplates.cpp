@@ -584,7 +584,7 @@ bool RViewDoc::createFromTemplate(RView *view, int templateId)
 
     view->setModified(true);
     if (!hadMap && (!isNetCdfBacked(c) || c->stationCount() > MaxNetCdfMapStations))
-        view->setFullMapDomain(true, false);
+        view->setStationsMapDomain(false);
     view->resetHistory(false);
     return true;
 }

@@ -9,6 +9,11 @@
 #include "stagedwindow.h"
 
 #include "huxvariable.h"
+#include "rcanvas.h"
+#include "rgeographicmap.h"
+#include "rmapwindow.h"
+#include "rstation.h"
+#include "rstationpointlist.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
 #include "rview.h"
@@ -16,6 +21,9 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace firstviews_test {
 
@@ -87,6 +95,100 @@ TEST_P(FirstViews, TemplateWindowsShowThePrimaryAgainstOtherQuantities)
                 available << quantity(c, v);
         EXPECT_EQ(shown.size(), std::min(int(available.size()), int(view->dataWindows().size())))
             << name;
+    }
+}
+
+// The sample collection of the README, made once by the program's own
+// importer.
+class SampleFirstView : public stagedwindow::StagedWindowTest<>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sampleRoot = new QTemporaryDir;
+        ASSERT_TRUE(sampleRoot->isValid());
+        const QString dir = sampleRoot->path() + QLatin1Char('/');
+        stagedwindow::makeInstallation(dir + QStringLiteral("install"));
+        QDir().mkpath(dir + QStringLiteral("home"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir + QStringLiteral("home"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir + QStringLiteral("home/.config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        env.insert(QLatin1String(RMainWindow::InstallationEnvironment), dir + QStringLiteral("install"));
+        QProcess importer;
+        importer.setProcessEnvironment(env);
+        importer.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
+                       {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("sample")});
+        ASSERT_TRUE(importer.waitForFinished(240000));
+        ASSERT_EQ(importer.exitCode(), 0) << importer.readAllStandardError().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sampleRoot;
+        sampleRoot = nullptr;
+    }
+    static QTemporaryDir *sampleRoot;
+};
+
+QTemporaryDir *SampleFirstView::sampleRoot = nullptr;
+
+// The program started on the sample as the README says: the first view
+// shows every station inside the part of the canvas the window shows, with
+// the map domain holding them all.
+TEST_F(SampleFirstView, EveryStationIsInsideTheWindow)
+{
+    const QString work = dir + QStringLiteral("work/");
+    QDir().mkpath(work);
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-R"), sampleRoot->path() + QStringLiteral("/sample/."), work});
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    w->setGeometry(20, 20, 1024, 700);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->collectionManager()->openCollection(work + QStringLiteral("wod_1934_osd.hux"), QString(),
+                                                       RCollectionManager::ReadWriteAccess));
+    QTest::qWait(300);
+    RView *view = w->currentView();
+    ASSERT_NE(view, nullptr);
+    RCollection *c = w->currentCollection();
+    ASSERT_EQ(c->stationCount(), 100);
+
+    // The canvas fits the window: no part of it needs scrolling to.
+    auto *area = w->findChild<QScrollArea *>();
+    ASSERT_NE(area, nullptr);
+    const QSize visible = area->viewport()->size();
+    const QSize canvas = w->canvas()->size();
+    EXPECT_LE(canvas.width(), visible.width());
+    EXPECT_LE(canvas.height(), visible.height());
+    EXPECT_GE(canvas.width(), visible.width() - 2) << "the canvas takes the window's width";
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+
+    // Every station inside the map domain and drawn inside the visible part.
+    RGeographicMap *map = view->mapWindow()->geographicMap();
+    ASSERT_NE(map, nullptr);
+    const double ratio = w->canvas()->pixelRatio() > 0 ? w->canvas()->pixelRatio() : 1.0;
+    const RStationPointList &points = view->mapWindow()->stationPoints();
+    ASSERT_EQ(points.count(), c->stationCount());
+    int outside = 0;
+    for (int i = 0; i < points.count(); ++i) {
+        const double px = points.x[i] / ratio, py = points.y[i] / ratio;
+        if (px < 0 || py < 0 || px >= visible.width() || py >= visible.height())
+            ++outside;
+    }
+    EXPECT_EQ(outside, 0) << "stations drawn outside the window";
+    RStation station(c, 100);
+    for (int s = 0; s < c->stationCount(); ++s) {
+        ASSERT_EQ(station.readHeader(s), HUX::NoErr);
+        double lon = station.longitude(nullptr), lat = station.latitude();
+        while (lon >= map->lonMin() + 360)
+            lon -= 360;
+        while (lon < map->lonMin())
+            lon += 360;
+        // With a margin: no station on the frame.
+        EXPECT_TRUE(lon > map->lonMin() + 0.5 && lon < map->lonMax() - 0.5 && lat > map->latMin() + 0.5
+                    && lat < map->latMax() - 0.5)
+            << "station " << s << " at " << lon << " " << lat << " outside " << map->lonMin() << ".."
+            << map->lonMax() << " " << map->latMin() << ".." << map->latMax();
     }
 }
 
