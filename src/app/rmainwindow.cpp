@@ -37,6 +37,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -235,17 +236,46 @@ void RMainWindow::createStatusBarFields()
     }
 }
 
+namespace {
+
+// While the canvas follows the window it takes the size of the part of the
+// scroll area that shows it, never less than the smallest canvas.
+class CanvasFollower : public QObject
+{
+public:
+    CanvasFollower(QScrollArea *area, RCanvas *canvas, const bool *follows)
+        : QObject(area), m_area(area), m_canvas(canvas), m_follows(follows)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && *m_follows && m_canvas) {
+            const double ratio = m_canvas->devicePixelRatioF() > 0 ? m_canvas->devicePixelRatioF() : 1.0;
+            const QSize smallest(int(520 / ratio), int(340 / ratio));
+            const QSize wanted = m_area->viewport()->size().expandedTo(smallest);
+            if (wanted != m_canvas->size())
+                m_canvas->resize(wanted);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea *m_area;
+    QPointer<RCanvas> m_canvas;
+    const bool *m_follows;
+};
+
+} // namespace
+
 void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
 {
     m_scrollArea = new QScrollArea;
     m_scrollArea->setBackgroundRole(QPalette::Base);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
-    if (m_canvasFollowsWindow) {
-        const double ratio = m_canvas->devicePixelRatioF() > 0 ? m_canvas->devicePixelRatioF() : 1.0;
-        m_canvas->setMinimumSize(int(520 / ratio), int(340 / ratio));
-        m_scrollArea->setWidgetResizable(true);
-    }
+    m_scrollArea->viewport()->installEventFilter(
+        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow));
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
             &RCollectionManager::onCanvasSizeChanged);
 
@@ -292,8 +322,6 @@ void RMainWindow::keepChosenCanvasSize()
         return;
     // The size chosen in Settings holds from now on, also at later starts.
     m_canvasFollowsWindow = false;
-    m_scrollArea->setWidgetResizable(false);
-    m_canvas->setMinimumSize(0, 0);
     m_settings->reload(QStringLiteral("Geometry"));
     m_settings->setIntValue(QStringLiteral("Canvas-FollowsWindow"), 0);
     m_settings->save();
