@@ -8,7 +8,14 @@
 
 #include "stagedwindow.h"
 
+#include "../views/modaldriver.h"
+
+#include "allkinds.h"
+#include "dlgidentifyvar.h"
+#include "drvdvartypes.h"
 #include "huxvariable.h"
+#include "rdrvdvariable.h"
+#include "rkeyvariables.h"
 #include "rcanvas.h"
 #include "rgeographicmap.h"
 #include "rmapwindow.h"
@@ -21,6 +28,8 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -190,6 +199,92 @@ TEST_F(SampleFirstView, EveryStationIsInsideTheWindow)
             << "station " << s << " at " << lon << " " << lat << " outside " << map->lonMin() << ".."
             << map->lonMax() << " " << map->latMin() << ".." << map->latMax();
     }
+}
+
+// Defining the potential temperature on the sample asks for the key
+// variables it needs with the collection's own variable preselected: the
+// role "Practical Salinity [psu]" is the sample's "Salinity [psu]", the
+// role "Depth in Water Column [m]" its "Depth [m]".
+TEST_F(SampleFirstView, ThetaPreselectsTheCollectionsDepthAndSalinity)
+{
+    registerAllDerivedKinds();
+    const QString work = dir + QStringLiteral("work/");
+    QDir().mkpath(work);
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-R"), sampleRoot->path() + QStringLiteral("/sample/."), work});
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    ASSERT_TRUE(w->collectionManager()->openCollection(work + QStringLiteral("wod_1934_osd.hux"), QString(),
+                                                       RCollectionManager::ReadWriteAccess));
+    w->setQuiet(false);
+    RCollection *c = w->currentCollection();
+    ASSERT_NE(c, nullptr);
+    RKeyVariables *keys = c->keyVariables();
+    ASSERT_NE(keys, nullptr);
+    keys->resetAll();
+
+    QStringList asked, preselected;
+    modaltest::ModalDriver driver;
+    const auto answer = [&](DlgIdentifyVar *d) {
+        asked << d->identifyLabel()->text();
+        const int row = d->presetRow();
+        preselected << (row >= 0 ? d->variablesList()->item(row)->text() : QString());
+        if (row >= 0)
+            d->okButton()->click();
+        else
+            d->reject();
+    };
+    for (int i = 0; i < 3; ++i)
+        driver.expect<DlgIdentifyVar>(answer);
+    std::unique_ptr<RDrvdVariable> theta(
+        w->defineDerivedVariable(RDrvdVariable::catalogueEntry(DRVDVART::POTTEMP)));
+    w->setQuiet(true);
+    ASSERT_FALSE(asked.isEmpty());
+    for (int i = 0; i < asked.size(); ++i) {
+        const QString &role = asked.at(i);
+        if (role.contains(QStringLiteral("Salinity")))
+            EXPECT_EQ(preselected.at(i), QStringLiteral("Salinity [psu]")) << role.toStdString();
+        else if (role.contains(QStringLiteral("Depth")))
+            EXPECT_EQ(preselected.at(i), QStringLiteral("Depth [m]")) << role.toStdString();
+        else
+            EXPECT_FALSE(preselected.at(i).isEmpty()) << role.toStdString();
+    }
+    EXPECT_TRUE(asked.join('|').contains(QStringLiteral("Salinity"))) << asked.join('|').toStdString();
+}
+
+// Asked for a key variable by its role name, the identification dialog
+// preselects the sample's variable of that role: micromoles per kilogram
+// written "umol/kg" are the roles' "~$m~#mol/kg".
+TEST_F(SampleFirstView, KeyVariablesOfTheSampleArePreselectedByTheirRoleNames)
+{
+    const QString work = dir + QStringLiteral("work/");
+    QDir().mkpath(work);
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-R"), sampleRoot->path() + QStringLiteral("/sample/."), work});
+    ASSERT_TRUE(copy.waitForFinished(60000));
+    ASSERT_TRUE(w->collectionManager()->openCollection(work + QStringLiteral("wod_1934_osd.hux"), QString(),
+                                                       RCollectionManager::ReadWriteAccess));
+    w->setQuiet(false);
+    const RKeyVariables roles(QString(), 0);
+    const struct
+    {
+        int role;
+        const char *label;
+    } cases[] = {{5, "Oxygen [umol/kg]"}, {6, "Phosphate [umol/kg]"}, {8, "Silicate [umol/kg]"},
+                 {4, "Salinity [psu]"},   {1, "Depth [m]"},           {2, "Temperature [degC]"}};
+    for (const auto &k : cases) {
+        QString preselected = QStringLiteral("(none)");
+        modaltest::ModalDriver driver;
+        driver.expect<DlgIdentifyVar>([&preselected](DlgIdentifyVar *d) {
+            if (d->presetRow() >= 0)
+                preselected = d->variablesList()->item(d->presetRow())->text();
+            d->reject();
+        });
+        int index = -1;
+        w->identifyVariable(roles.roleName(k.role), &index);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(preselected, QLatin1String(k.label)) << roles.roleName(k.role).toStdString();
+    }
+    w->setQuiet(true);
 }
 
 const ArgoFile argoFiles[] = {

@@ -6,13 +6,26 @@
 
 #include "viewwindow.h"
 
+#include "../views/modaldriver.h"
+
+#include "allkinds.h"
+#include "dlgderivedvar.h"
+#include "dlgexpression.h"
 #include "rcolorbar.h"
+#include "rdockwidget.h"
+#include "rdockwidgettable.h"
 #include "rdatawindow.h"
 #include "rviewdoc.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QImage>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -133,6 +146,56 @@ TEST_F(UserViews, ViewNamedAfterATemplateTakesTheNextTemplatesName)
     EXPECT_TRUE(w->tabTexts().contains(QStringLiteral("OneSectionWin")))
         << w->tabTexts().join(',').toStdString();
     EXPECT_FALSE(w->tabTexts().contains(QStringLiteral("FullScreenMap")));
+}
+
+QStringList sampleDockLabels(RMainWindow *w)
+{
+    QStringList labels;
+    for (RDockWidget *dock : w->findChildren<RDockWidget *>())
+        if (dock->objectName() == QLatin1String("CurrSample") && dock->table())
+            for (int r = 0; r < dock->table()->rowCount(); ++r)
+                if (QTableWidgetItem *item = dock->table()->item(r, 0))
+                    labels << item->text();
+    return labels;
+}
+
+// A derived variable defined with Derived Variables is a row of the sample
+// dock at once, not only after the view is loaded again.
+TEST_F(UserViews, NewDerivedVariableIsInTheSampleDock)
+{
+    registerAllDerivedKinds();
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(sampleDockLabels(w).isEmpty());
+    ASSERT_FALSE(sampleDockLabels(w).join('|').contains(QStringLiteral("T plus S")));
+    QPointer<DlgDerivedVar> dialog;
+    modaltest::ModalDriver driver;
+    driver.expect<DlgDerivedVar>([&dialog](DlgDerivedVar *d) {
+        dialog = d;
+        QTimer::singleShot(0, d, [d] {
+            QTreeWidgetItem *group = d->choicesTreeWidget()
+                                         ->findItems(QStringLiteral("Expressions, Derivatives, Integrals"),
+                                                     Qt::MatchExactly)
+                                         .value(0);
+            d->processAdd(group ? group->child(2) : nullptr);
+        });
+    });
+    driver.expect<DlgExpression>([&dialog](DlgExpression *e) {
+        for (int row : {1, 2}) {
+            e->choicesList()->setCurrentRow(row);
+            e->processAdd();
+        }
+        e->labelEdit()->setText(QStringLiteral("T plus S"));
+        e->expressionEdit()->setPlainText(QStringLiteral("#1 #2 +"));
+        e->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+        QTimer::singleShot(0, dialog.data(), [&dialog] { dialog->button("okButton")->click(); });
+    });
+    w->dispatchAction(54);
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(w->currentCollection()->derivedVariables().size(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(sampleDockLabels(w).join('|').contains(QStringLiteral("T plus S")))
+        << sampleDockLabels(w).join('|').toStdString();
 }
 
 // Catches the file the program hands to the desktop.
