@@ -198,6 +198,39 @@ TEST_F(UserViews, NewDerivedVariableIsInTheSampleDock)
         << sampleDockLabels(w).join('|').toStdString();
 }
 
+// The right-click menu of a data window offers Properties whenever View >
+// Window Properties offers that window.
+TEST_F(UserViews, RightClickPropertiesFollowsViewWindowProperties)
+{
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    applyTemplate(w, RViewDoc::OneIsoSurfaceWin);
+    QTest::qWait(100);
+    QMenu *viewProperties = w->menu(23);
+    ASSERT_NE(viewProperties, nullptr);
+    emit viewProperties->aboutToShow();
+    QStringList offered;
+    for (QAction *a : viewProperties->actions())
+        if (a->isEnabled())
+            offered << a->text();
+    ASSERT_TRUE(offered.contains(QStringLiteral("Window 1") + QChar(0x2026))) << offered.join('|').toStdString();
+    ASSERT_TRUE(offered.contains(QStringLiteral("Map") + QChar(0x2026)));
+
+    for (int window : {1, 0}) {
+        w->canvas()->setCurrentWindow(window);
+        const int menuId = window == 0 ? 30 : 8;
+        QMenu *context = w->menu(menuId);
+        ASSERT_NE(context, nullptr);
+        QTimer::singleShot(50, context, [context] { context->close(); });
+        w->showCanvasContextMenu(window, {}, w->mapToGlobal(QPoint(200, 200)), false, false);
+        QAction *properties = w->action(380);
+        ASSERT_NE(properties, nullptr);
+        EXPECT_TRUE(context->actions().contains(properties));
+        EXPECT_TRUE(properties->isEnabled()) << "window " << window;
+        QTest::qWait(80);
+    }
+}
+
 // Catches the file the program hands to the desktop.
 class OpenedFiles : public QObject
 {
