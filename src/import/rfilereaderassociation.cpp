@@ -158,10 +158,16 @@ int keyRoleOf(const HUXVariable &v)
     const QString label = v.label();
     const QString units = v.units();
     const QString text = units.isEmpty() ? label : QStringLiteral("%1 [%2]").arg(label, units);
-    // "Phosphate [umol/kg]" is the role "Phosphate [~$m~#mol/kg]".
-    const int named = table.roleOfLabel(text, NoRole);
-    if (named != NoRole && named <= LastKeyRole)
-        return named;
+    const QMap<int, QString> names = table.roleNames();
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.key() < 0 || it.key() > LastKeyRole)
+            continue;
+        if (text.compare(it.value(), Qt::CaseInsensitive) == 0)
+            return it.key();
+        for (const QString &alias : table.aliases(it.key()))
+            if (text.compare(alias, Qt::CaseInsensitive) == 0)
+                return it.key();
+    }
     if (has(label, "displacement") || has(label, "error"))
         return NoRole;
     if (variabledetection::isPressureLabel(label, units))
