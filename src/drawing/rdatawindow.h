@@ -485,10 +485,6 @@ public:
     int windowType = 0; // 0 normal, 1 overlay
     int plotMode = 0;
     RColorBar *colorBar = nullptr; // owned
-    // Device pixels the colour bar of the last screen drawing covers with
-    // its cells, labels and title; empty when none was drawn. It lies
-    // outside the axis rectangle, so the window's saved image must take it.
-    QRect colorBarArea;
     RVarSpec axisVariable[3];
     bool reversedAxis[3] = {false, false, false};
     REstimator estimator;

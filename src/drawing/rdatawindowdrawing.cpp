@@ -448,7 +448,11 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
         addTitle(painter, zTitle, tx, ty, 1.3 * f, 0.0, alignment.code(), 0, 2);
     }
     if (painter && !fixedLayout) {
-        colorBarArea = barDrawn ? dirtyRect.united(colorBar->deviceRect()) : QRect();
+        // The texts grew the dirty rectangle with a margin of their own; the
+        // area is what the bar's pixels cover.
+        const int m = int(0.1 * xPixelsPerCm);
+        const QRect texts = dirtyRect.isEmpty() ? QRect() : dirtyRect.adjusted(m, m, -m, -m);
+        colorBarArea = barDrawn ? texts.united(colorBar->deviceRect()) : QRect();
         colorBarArea &= QRect(0, 0, layoutWidth, layoutHeight);
     }
     dirtyRect = dirtyRect.isEmpty() ? beforeBar : beforeBar.united(dirtyRect);
@@ -682,5 +686,5 @@ QRect RDataWindow::outerRect()
     const int w = static_cast<int>(0.15 * r.width()), h = static_cast<int>(0.15 * r.height());
     r.setLeft(r.left() - w);
     r.setBottom(r.bottom() + h);
-    return colorBarArea.isEmpty() ? r : r.united(colorBarArea);
+    return r;
 }

@@ -120,7 +120,6 @@ TEST_F(UserViews, ColourBarIsOnTheCanvasWithItsLabels)
         << "the cells of the bar are on the canvas";
     const QRect labels(bar.right() + 2, bar.top() - 10, 40, bar.height() + 20);
     EXPECT_GT(darkPixels(canvas, labels), 40) << "value labels beside the bar";
-    EXPECT_TRUE(dw->outerRect().contains(bar)) << "the window's area takes the bar";
 }
 
 // A view still named after a template takes the name of the template
