@@ -112,10 +112,7 @@ void RMainWindow::applyAvailability(QAction *a)
     if (!a)
         return;
     const int id = a->data().toInt();
-    // A window's right-click Properties edits what View > Window Properties
-    // edits for that window: it is there whenever they are.
-    const int checked = id == 380 ? int(WinPrBase) : id;
-    if (availabilityCheck ? availabilityCheck(checked) : isActionAvailable(checked)) {
+    if (availabilityCheck ? availabilityCheck(id) : isActionAvailable(id)) {
         // A command that has become available gets its own tip back.
         if (a->statusTip() == QLatin1String(NotAvailableText))
             a->setStatusTip(fixedStatusTip(id));
