@@ -45,6 +45,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 RMainWindow *theWindow = nullptr;
@@ -243,8 +245,10 @@ namespace {
 class CanvasFollower : public QObject
 {
 public:
-    CanvasFollower(QScrollArea *area, RCanvas *canvas, const bool *follows)
-        : QObject(area), m_area(area), m_canvas(canvas), m_follows(follows)
+    CanvasFollower(QScrollArea *area, RCanvas *canvas, const bool *follows,
+                   std::function<void()> redraw)
+        : QObject(area), m_area(area), m_canvas(canvas), m_follows(follows),
+          m_redraw(std::move(redraw))
     {
     }
 
@@ -254,8 +258,12 @@ public:
             const double ratio = m_canvas->devicePixelRatioF() > 0 ? m_canvas->devicePixelRatioF() : 1.0;
             const QSize smallest(int(520 / ratio), int(340 / ratio));
             const QSize wanted = m_area->viewport()->size().expandedTo(smallest);
-            if (wanted != m_canvas->size())
+            if (wanted != m_canvas->size()) {
                 m_canvas->resize(wanted);
+                // The new back buffer starts blank.
+                if (m_redraw)
+                    m_redraw();
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -264,6 +272,7 @@ private:
     QScrollArea *m_area;
     QPointer<RCanvas> m_canvas;
     const bool *m_follows;
+    std::function<void()> m_redraw;
 };
 
 } // namespace
@@ -275,7 +284,14 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
     m_scrollArea->viewport()->installEventFilter(
-        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow));
+        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow, [this] {
+            if (!currentCollection())
+                drawLogo();
+            else if (RView *view = currentView()) {
+                refreshStationDocks(view, true, true);
+                redrawCanvas(true, 0);
+            }
+        }));
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
             &RCollectionManager::onCanvasSizeChanged);
 
