@@ -37,12 +37,15 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -245,12 +248,60 @@ void RMainWindow::createStatusBarFields()
     }
 }
 
+namespace {
+
+// While the canvas follows the window it takes the size of the part of the
+// scroll area that shows it, never less than the smallest canvas.
+class CanvasFollower : public QObject
+{
+public:
+    CanvasFollower(QScrollArea *area, RCanvas *canvas, const bool *follows,
+                   std::function<void()> redraw)
+        : QObject(area), m_area(area), m_canvas(canvas), m_follows(follows),
+          m_redraw(std::move(redraw))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && *m_follows && m_canvas) {
+            const double ratio = m_canvas->devicePixelRatioF() > 0 ? m_canvas->devicePixelRatioF() : 1.0;
+            const QSize smallest(int(520 / ratio), int(340 / ratio));
+            const QSize wanted = m_area->viewport()->size().expandedTo(smallest);
+            if (wanted != m_canvas->size()) {
+                m_canvas->resize(wanted);
+                // The new back buffer starts blank.
+                if (m_redraw)
+                    m_redraw();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea *m_area;
+    QPointer<RCanvas> m_canvas;
+    const bool *m_follows;
+    std::function<void()> m_redraw;
+};
+
+} // namespace
+
 void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
 {
     m_scrollArea = new QScrollArea;
     m_scrollArea->setBackgroundRole(QPalette::Base);
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
+    m_scrollArea->viewport()->installEventFilter(
+        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow, [this] {
+            if (!currentCollection())
+                drawLogo();
+            else if (RView *view = currentView()) {
+                refreshStationDocks(view, true, true);
+                redrawCanvas(true, 0);
+            }
+        }));
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
             &RCollectionManager::onCanvasSizeChanged);
 
@@ -289,6 +340,22 @@ void RMainWindow::setViewControlsVisible(bool visible)
         button->setVisible(visible);
     if (m_tabBar)
         m_tabBar->setVisible(visible);
+}
+
+void RMainWindow::keepChosenCanvasSize()
+{
+    if (!m_canvasFollowsWindow || !m_canvas || !m_scrollArea)
+        return;
+    // The size chosen in Settings holds from now on, also at later starts.
+    m_canvasFollowsWindow = false;
+    m_settings->reload(QStringLiteral("Geometry"));
+    m_settings->setIntValue(QStringLiteral("Canvas-FollowsWindow"), 0);
+    m_settings->save();
+    const int width = m_settings->intValue(QStringLiteral("Canvas-Width"), 0);
+    const int height = m_settings->intValue(QStringLiteral("Canvas-Height"), 0);
+    const double ratio = m_canvas->pixelRatio() > 0 ? m_canvas->pixelRatio() : 1.0;
+    if (width > 0 && height > 0)
+        m_canvas->resize(int(width / ratio), int(height / ratio));
 }
 
 void RMainWindow::showEvent(QShowEvent *event)

@@ -718,6 +718,11 @@ private:
     QVector<QLabel *> m_labels;
     QPointer<QProgressBar> m_progressBar;
     int m_statDockWidth = 200;
+    // The canvas size chosen in Settings replaces the window-following one.
+    void keepChosenCanvasSize();
+    // Canvas that follows the window (no canvas size chosen in Settings):
+    // the scroll area sizes it to what the window shows.
+    bool m_canvasFollowsWindow = false;
 
     // Managers.
     std::unique_ptr<RFlagPrompt> m_flagPrompt;

@@ -76,6 +76,8 @@ bool RMainWindow::runDerivedDialogEffect(int id)
             return true;
         if (m_manager)
             m_manager->onDerivedVariablesChanged();
+        // A new derived variable is a new row of the sample dock.
+        rebuildSampleDock(view);
         view->recordChange(QStringLiteral("Edit Derived Variable(s)"));
         redrawCanvas(true, 1);
         return true;

@@ -301,6 +301,11 @@ void RMainWindow::readSettings(int *canvasWidth, int *canvasHeight)
     const bool maximized = m_settings->intValue(QStringLiteral("showMaximized"), 0) != 0;
     m_statDockWidth = m_settings->intValue(QStringLiteral("StatDock-Width"),
                                            std::min(defaultWidth / 3, 200));
+    // Until a canvas size is chosen in Settings the canvas is the part of the
+    // window that shows it, so that the first view of a collection is seen
+    // whole without scrolling.
+    m_canvasFollowsWindow = !m_settings->keys().contains(QStringLiteral("Canvas-Width"))
+                            || m_settings->intValue(QStringLiteral("Canvas-FollowsWindow"), 0) != 0;
     *canvasWidth = m_settings->intValue(QStringLiteral("Canvas-Width"), defaultCanvasWidth);
     *canvasHeight = m_settings->intValue(QStringLiteral("Canvas-Height"), defaultCanvasHeight);
     if (*canvasWidth < 520)
@@ -400,6 +405,7 @@ bool RMainWindow::writeSettings()
         m_settings->setIntValue(QStringLiteral("Canvas-Width"), m_canvas->backBuffer()->width());
         m_settings->setIntValue(QStringLiteral("Canvas-Height"), m_canvas->backBuffer()->height());
     }
+    m_settings->setIntValue(QStringLiteral("Canvas-FollowsWindow"), m_canvasFollowsWindow ? 1 : 0);
     if (!maximized) {
         m_settings->setIntValue(QStringLiteral("Window-Left"), std::max(0, x()));
         m_settings->setIntValue(QStringLiteral("Window-Top"), std::max(0, y()));

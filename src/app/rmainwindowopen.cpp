@@ -316,14 +316,14 @@ void RMainWindow::spawnBrowser(QString url)
         }
         m_browserPid = 0;
         ::showMessageBox(this, QString(), QStringLiteral("Browser could not be started!"),
-                         QStringLiteral("Use 'View>General Settings>Program Locations'\nto "
+                         QStringLiteral("Use 'View>Settings>Program Locations'\nto "
                                         "specify the system web browser path. Then try again."),
                          QMessageBox::Warning);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode)))
         ::showMessageBox(this, QString(), QStringLiteral("Browser command is not specified!"),
-                         QStringLiteral("Use 'View>General Settings>Program Locations'\nto "
+                         QStringLiteral("Use 'View>Settings>Program Locations'\nto "
                                         "specify the system web browser path. Then try again."),
                          QMessageBox::Warning);
 }
@@ -349,9 +349,8 @@ bool RMainWindow::spawnViewer(const QString &path, bool createWhenMissing)
             return false;
         file.close();
     }
-    const QString hint = QStringLiteral("Use 'Configuration>General Settings>Program "
-                                        "Locations'\nto specify the system text browser path. "
-                                        "Then try again.");
+    const QString hint = QStringLiteral("Use 'View>Settings>Program Locations'\nto specify the "
+                                        "system text browser path. Then try again.");
     if (m_viewerCommand.trimmed().isEmpty()) {
         // Without a viewer of its own the program uses the desktop's.
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))

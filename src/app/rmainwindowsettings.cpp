@@ -85,6 +85,7 @@ void RMainWindow::applySettingsChanges(int changes)
             redrawCanvas(true, 0);
         break;
     case DlgGeneralSettings::NewCanvasSize:
+        keepChosenCanvasSize();
         if (!open) {
             drawLogo();
         } else {

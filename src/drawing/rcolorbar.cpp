@@ -108,6 +108,16 @@ RColorBar::RColorBar(RWindow *window, int orientation, bool titleAtLeft)
     }
 }
 
+QRect RColorBar::deviceRect() const
+{
+    if (!hasGeometry() || m_length <= 0 || m_thickness <= 0)
+        return QRect();
+    const double tip = TipLengthCells * m_length / CellCount;
+    const QRectF cells(m_window->toDevice.map(at(-tip, 0)),
+                       m_window->toDevice.map(at(m_length + tip, m_thickness)));
+    return cells.normalized().toAlignedRect();
+}
+
 bool RColorBar::hasGeometry() const
 {
     return m_window && m_orientation >= Right && m_orientation <= Above;

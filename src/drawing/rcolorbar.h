@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 class QPainter;
@@ -86,6 +87,9 @@ public:
     void titleAnchor(RTextAlignment *alignment, double *x, double *y) const;
     void geometry(int *horizontal, double *x, double *y, double *length,
                   double *thickness) const;
+    // The device pixels of the cells and the arrow tips; empty without
+    // geometry.
+    QRect deviceRect() const;
 
     // Palette index of a layer's colour code: the code itself unless it is
     // -2, which gives the automatic shade of the layer in its group.

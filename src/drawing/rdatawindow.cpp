@@ -339,7 +339,9 @@ void RDataWindow::drawPreview(QPixmap *scratch, RWindow *w)
     // What the window covers with its labels is its saved image, put back
     // when the canvas is composed.
     if (!boundingRect.isEmpty()) {
-        const QRect covered = boundingRect.united(outerRect()) & QRect(0, 0, deviceWidth, deviceHeight);
+        // The colour bar stands outside the axis rectangle, beside the labels.
+        const QRect covered = boundingRect.united(outerRect()).united(colorBarArea)
+                              & QRect(0, 0, deviceWidth, deviceHeight);
         saveRectArea(scratch, covered, 2, false, true);
     }
 }

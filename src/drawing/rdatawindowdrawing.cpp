@@ -424,13 +424,21 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
     colorBar = new RColorBar(this, ticMode[2], windowType == 1);
     const int mode = currentPlotMode();
     const bool hasZ = hasAxisVar(2);
+    // The labels the bar draws grow the dirty rectangle; collected apart,
+    // they give the area the bar covers.
+    const QRect beforeBar = dirtyRect;
+    dirtyRect = QRect();
+    bool barDrawn = false;
     if (hasZ && ticMode[2] != 0 && mode != Numbers && mode != SizedDots
         && (mode != Arrows || arrowColor == -2)) {
         const bool gridded = isGriddedMode(mode) && estimator.count > 0;
-        if (gridded && hasFilledContours())
+        if (gridded && hasFilledContours()) {
             colorBar->drawClasses(painter, writer, &contourLevels, 1.05 * f, axisColor);
-        else if (!gridded || drawShaded)
+            barDrawn = true;
+        } else if (!gridded || drawShaded) {
             colorBar->draw(painter, writer, 1.05 * f, axisColor, longTicSpacing[2]);
+            barDrawn = true;
+        }
     }
     const QString zTitle = axisTitle(2);
     if (autoLabel && windowScope != STATION && hasZ && !zTitle.isEmpty()) {
@@ -439,6 +447,15 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
         colorBar->titleAnchor(&alignment, &tx, &ty);
         addTitle(painter, zTitle, tx, ty, 1.3 * f, 0.0, alignment.code(), 0, 2);
     }
+    if (painter && !fixedLayout) {
+        // The texts grew the dirty rectangle with a margin of their own; the
+        // area is what the bar's pixels cover.
+        const int m = int(0.1 * xPixelsPerCm);
+        const QRect texts = dirtyRect.isEmpty() ? QRect() : dirtyRect.adjusted(m, m, -m, -m);
+        colorBarArea = barDrawn ? texts.united(colorBar->deviceRect()) : QRect();
+        colorBarArea &= QRect(0, 0, layoutWidth, layoutHeight);
+    }
+    dirtyRect = dirtyRect.isEmpty() ? beforeBar : beforeBar.united(dirtyRect);
     updateLegend();
 
     if (mode == SizedDots && unitDot) {

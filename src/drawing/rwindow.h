@@ -399,6 +399,10 @@ public:
     double longTicSpacing[3] = {1e10, 1e10, 1e10};
     QList<RGObject *> gobjects; // owned
     QRect dirtyRect;
+    // Device pixels a data window's colour bar covers with its cells,
+    // labels and title; empty when none was drawn. It lies outside the axis
+    // rectangle, so the window's saved image must take it.
+    QRect colorBarArea;
     RLegend *legend = nullptr;  // owned templates, never drawn
     RUnitArrow *unitArrow = nullptr;
     RUnitDot *unitDot = nullptr;
@@ -469,6 +473,7 @@ private:
     bool m_fixedLayout;
     double m_boxScale;
     QRect m_dirtyRect;
+    QRect m_colorBarArea;
     QList<ObjectState> *m_objects;
 };
 

@@ -16,7 +16,7 @@ RWindowStateSaver::RWindowStateSaver(RWindow *window, int width, int height, dou
                                      bool fixedLayout)
     : m_window(window), m_width(window->deviceWidth), m_height(window->deviceHeight),
       m_fixedLayout(window->fixedLayout), m_boxScale(window->boxScaleFactor()),
-      m_dirtyRect(window->dirtyRect), m_objects(new QList<ObjectState>)
+      m_dirtyRect(window->dirtyRect), m_colorBarArea(window->colorBarArea), m_objects(new QList<ObjectState>)
 {
     for (RGObject *o : window->gobjects)
         m_objects->append({o, o->restored, o->boundingRect, o->savedOutlines, o->savedPieces});
@@ -34,6 +34,8 @@ RWindowStateSaver::~RWindowStateSaver()
     m_window->setDeviceSize(m_width, m_height, m_fixedLayout);
     m_window->setBoxScaleFactor(m_boxScale);
     m_window->addDirtyRect(m_dirtyRect, 0, false);
+    // The colour bar of a drawing on the other device is not the screen's.
+    m_window->colorBarArea = m_colorBarArea;
     // Objects deleted while the other device was in use have no state left
     // to restore.
     for (const ObjectState &s : *m_objects) {

@@ -266,6 +266,9 @@ public:
     // variables; the number of axis changes.
     int setFullRanges(int id);
     bool setFullMapDomain(bool useCollectionDomain, bool record);
+    // The collection's stations with a margin around them, as the first
+    // map of a view shows them.
+    bool setStationsMapDomain(bool record);
     // The domain of the stations that pass the map's station filter; the
     // full domain when none does.
     bool setValidMapDomain(bool record);

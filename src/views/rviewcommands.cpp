@@ -277,6 +277,17 @@ bool RView::setFullMapDomain(bool useCollectionDomain, bool record)
     return domain && setMapDomain(*domain, record);
 }
 
+bool RView::setStationsMapDomain(bool record)
+{
+    RCollectionInventory *inventory = m_collection ? m_collection->inventory() : nullptr;
+    const HUXDomain *domain = inventory && inventory->isValid() ? inventory->domain() : nullptr;
+    double lonMin, lonMax, latMin, latMax;
+    // The widened range keeps the outermost stations off the frame.
+    if (!domain || !domain->mapRange(&lonMin, &lonMax, &latMin, &latMax, true))
+        return false;
+    return setMapDomain(HUXDomain(lonMin, lonMax, latMin, latMax), record);
+}
+
 bool RView::setValidMapDomain(bool record)
 {
     if (!m_mapWindow || !m_collection)

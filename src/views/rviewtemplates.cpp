@@ -3,6 +3,7 @@
 #include "fileutils.h"
 #include "missingvalues.h"
 #include "huxdomain.h"
+#include "huxvariable.h"
 #include "pcollection.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
@@ -271,6 +272,11 @@ struct AxisContext
 {
     int primary = 0;
     int lastData = 0;
+    // The data variables a template's V(1), V(2), ... stand for, in
+    // collection order: neither the primary variable nor a second form of
+    // it, and of a variable stored in an original and an adjusted form only
+    // the first. Empty: the plain variable numbers.
+    QList<int> dataOrder;
     QList<int> isoIds;
     int isoFirst = RIsoSurface::BuiltInCount;
 
@@ -287,6 +293,8 @@ struct AxisContext
         case AxisSource::Primary:
             return primary;
         case AxisSource::DataVariable:
+            if (!dataOrder.isEmpty())
+                return dataOrder.at(std::max(0, std::min(axis.k - 1, int(dataOrder.size()) - 1)));
             return std::min(axis.k, lastData);
         case AxisSource::SectionCoordinate:
             return SectionCoordinateId;
@@ -303,12 +311,46 @@ struct AxisContext
     }
 };
 
+// The label of a variable without the " (original)" or " (adjusted)" that
+// tells the two forms of one measured quantity apart.
+// hasForm tells whether the label carried one.
+QString measuredQuantityLabel(const HUXVariable *var, bool *hasForm)
+{
+    QString label = var ? var->label(true).trimmed() : QString();
+    *hasForm = false;
+    for (const char *form : {" (original)", " (adjusted)"})
+        if (label.endsWith(QLatin1String(form), Qt::CaseInsensitive)) {
+            label.chop(int(qstrlen(form)));
+            *hasForm = true;
+            break;
+        }
+    return label;
+}
+
+QList<int> templateDataOrder(RCollection *c, int primary)
+{
+    QList<int> order;
+    bool hasForm = false;
+    QStringList seen{measuredQuantityLabel(c->variable(primary), &hasForm)};
+    for (int i = 0; i < c->variableCount(); ++i) {
+        if (i == primary)
+            continue;
+        const QString label = measuredQuantityLabel(c->variable(i), &hasForm);
+        if (hasForm && seen.contains(label, Qt::CaseInsensitive))
+            continue;
+        seen << label;
+        order << i;
+    }
+    return order;
+}
+
 AxisContext axisContext(RView *view)
 {
     RCollection *c = view->collection();
     AxisContext context;
     context.primary = c->primaryVarIndex();
     context.lastData = std::max(0, c->variableCount() - 1);
+    context.dataOrder = templateDataOrder(c, context.primary);
     if (RIsoSurface *set = view->isoSurface()) {
         context.isoIds = set->ids();
         context.isoFirst = set->builtInCount();
@@ -542,7 +584,7 @@ bool RViewDoc::createFromTemplate(RView *view, int templateId)
 
     view->setModified(true);
     if (!hadMap && (!isNetCdfBacked(c) || c->stationCount() > MaxNetCdfMapStations))
-        view->setFullMapDomain(true, false);
+        view->setStationsMapDomain(false);
     view->resetHistory(false);
     return true;
 }
@@ -651,7 +693,12 @@ bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
         modified = true;
     }
 
-    if (oldPath.isEmpty() || adoptPath) {
+    // A view still named after a built-in template takes the name of the
+    // next template loaded into it, so that its tab and Save View As do not
+    // go on naming the layout it no longer has; a view the user has named
+    // keeps its name.
+    const bool templateNamed = id >= 0 && templateIdFromName(oldName) >= 0;
+    if (oldPath.isEmpty() || adoptPath || templateNamed) {
         if (oldName.startsWith(QLatin1Char('.')))
             view->setViewFilePath(folder + oldName + QStringLiteral(".xview"));
         else

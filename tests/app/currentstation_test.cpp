@@ -79,7 +79,11 @@ protected:
         RMainWindow *w = openWindow();
         if (!w)
             return nullptr;
+        // A canvas of a usual window's size, which follows the window.
+        w->resize(1100, 800);
+        QTest::qWait(200);
         w->dispatchAction(ScatterTemplate);
+        QTest::qWait(200);
         QApplication::processEvents();
         RView *view = w->currentView();
         if (!view || view->dataWindowCount() != 2)

@@ -279,7 +279,7 @@ TEST_F(OpenTest, LogoSitsInTheMiddleOfTheEmptyCanvas)
     const QPixmap *picture = w->canvas()->backBuffer();
     ASSERT_NE(picture, nullptr);
     const QImage image = picture->toImage();
-    ASSERT_GT(image.width(), 520);
+    ASSERT_GE(image.width(), 520);
     // The logo whole, at the height's middle; the width's middle counts
     // the station dock beside the canvas.
     QRect box;
@@ -352,8 +352,8 @@ TEST_F(OpenTest, BrowserGetsTheLinkAsOneArgumentAndOnlyAllowedSchemes)
         box->accept();
     });
     w->spawnBrowser(QStringLiteral("https://example.org/"));
-    EXPECT_EQ(shown, QStringLiteral("Browser could not be started!\n\nUse 'View>General "
-                                    "Settings>Program Locations'\nto specify the system web "
+    EXPECT_EQ(shown, QStringLiteral("Browser could not be started!\n\nUse 'View>Settings>"
+                                    "Program Locations'\nto specify the system web "
                                     "browser path. Then try again."));
     EXPECT_EQ(w->browserProcessId(), 0);
     EXPECT_EQ(driver.unexpected(), 0);

@@ -3,6 +3,7 @@
 #include "huxcollection.h"
 #include "missingvalues.h"
 #include "rsettingsfile.h"
+#include "textutils.h"
 
 namespace {
 
@@ -193,6 +194,53 @@ QMap<int, int> RKeyVariables::associationsByRole() const
 QStringList RKeyVariables::aliases(int id) const
 {
     return m_aliases.values(id);
+}
+
+namespace {
+
+QString comparableKeyName(const QString &text)
+{
+    QString s = textCodesToUnicode(text).simplified().toLower();
+    s.replace(QChar(0x00B5), QLatin1Char('u'));
+    s.replace(QChar(0x03BC), QLatin1Char('u'));
+    s.remove(QLatin1Char(' '));
+    return s;
+}
+
+} // namespace
+
+bool RKeyVariables::labelMatchesName(const QString &label, const QString &name)
+{
+    const QString a = comparableKeyName(label);
+    return !a.isEmpty() && a == comparableKeyName(name);
+}
+
+int RKeyVariables::roleOfLabel(const QString &label, int defaultValue) const
+{
+    for (auto it = m_roleNames.cbegin(); it != m_roleNames.cend(); ++it) {
+        if (it.key() < 0)
+            continue;
+        if (labelMatchesName(label, it.value()))
+            return it.key();
+        for (const QString &alias : m_aliases.values(it.key()))
+            if (labelMatchesName(label, alias))
+                return it.key();
+    }
+    return defaultValue;
+}
+
+QStringList RKeyVariables::namesLike(const QString &name) const
+{
+    QStringList names{name};
+    int role = roleOf(name, LastRole + 1);
+    if (role > LastRole)
+        role = roleOfLabel(name, LastRole + 1);
+    if (role > LastRole || role < 0)
+        return names;
+    for (const QString &other : QStringList{m_roleNames.value(role)} + m_aliases.values(role))
+        if (!names.contains(other))
+            names << other;
+    return names;
 }
 
 int RKeyVariables::association(const QString &name) const

@@ -58,6 +58,16 @@ public:
     QMap<int, QString> roleNames() const { return m_roleNames; }
     QMap<int, int> associationsByRole() const;
     QStringList aliases(int id) const;
+    // Whether a variable's label with its units ("Phosphate [umol/kg]")
+    // names a role name or alias: equal but for case, blanks, the label
+    // text codes and the micro sign, which "u", "µ" and "~$m~#" all write.
+    static bool labelMatchesName(const QString &label, const QString &name);
+    // The id of the role, 0 or above, whose name or an alias the label
+    // matches; defaultValue when none does.
+    int roleOfLabel(const QString &label, int defaultValue) const;
+    // The names a variable asked for by this name may carry: the name, and
+    // with it the role name and aliases of the role it names.
+    QStringList namesLike(const QString &name) const;
     // The stored association of a name (NotAssociated when none).
     int association(const QString &name) const;
 

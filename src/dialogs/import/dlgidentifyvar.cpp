@@ -3,6 +3,7 @@
 #include "dialoghelpers.h"
 #include "huxvariable.h"
 #include "rcollection.h"
+#include "rkeyvariables.h"
 #include "rsearchbox.h"
 #include "textutils.h"
 
@@ -81,6 +82,22 @@ DlgIdentifyVar::DlgIdentifyVar(QWidget *parent, RCollection *collection, const Q
 
     const int wanted = m_result ? *m_result : -1;
     m_presetRow = wanted >= 0 ? m_variableIds.indexOf(wanted) : -1;
+    if (m_presetRow < 0 && !varText.isEmpty()) {
+        // A key variable asked for by its role name ("Practical Salinity
+        // [psu]") is preselected also under one of the role's other names
+        // ("Salinity [psu]") or with the micro sign written "u".
+        static const RKeyVariables roles(QString(), 0);
+        const QStringList names = roles.namesLike(varText);
+        for (int row = 0; row < m_variableIds.size() && m_presetRow < 0; ++row) {
+            const HUXVariable *v = m_collection->variable(m_variableIds.at(row));
+            const QString label = v ? v->displayLabel(false, false) : QString();
+            for (const QString &name : names)
+                if (RKeyVariables::labelMatchesName(label, name)) {
+                    m_presetRow = row;
+                    break;
+                }
+        }
+    }
     if (m_presetRow < 0 && !shownText.isEmpty())
         m_presetRow = findListRow(shownText, m_variablesList, Qt::CaseInsensitive);
     choose(m_presetRow);

@@ -43,6 +43,8 @@ TEST_F(CurrentMarkerScreen, CrossAndCurvesOfTheCurrentStationReachTheScreen)
     RMainWindow *w = openWindow();
     ASSERT_NE(w, nullptr);
     w->setGeometry(0, 0, 1260, 980);
+    // The canvas follows the window to its new size first.
+    QTest::qWait(300);
     // Two scatter windows of all stations beside the map.
     w->dispatchAction(84);
     QTest::qWait(300);
