@@ -252,6 +252,13 @@ namespace {
 
 // While the canvas follows the window it takes the size of the part of the
 // scroll area that shows it, never less than the smallest canvas.
+QSize followedCanvasSize(const QScrollArea *area, const RCanvas *canvas)
+{
+    const double ratio = canvas->devicePixelRatioF() > 0 ? canvas->devicePixelRatioF() : 1.0;
+    const QSize smallest(int(520 / ratio), int(340 / ratio));
+    return area->viewport()->size().expandedTo(smallest);
+}
+
 class CanvasFollower : public QObject
 {
 public:
@@ -265,9 +272,15 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize && *m_follows && m_canvas) {
-            const double ratio = m_canvas->devicePixelRatioF() > 0 ? m_canvas->devicePixelRatioF() : 1.0;
-            const QSize smallest(int(520 / ratio), int(340 / ratio));
-            const QSize wanted = m_area->viewport()->size().expandedTo(smallest);
+            // Only the window's own size moves the canvas: a dock that grows
+            // with a longer station text must not lay the view out again
+            // (and draw it anew) on every pick.
+            const QSize windowSize = m_area->window()->size();
+            if (m_followed && windowSize == m_windowSize)
+                return QObject::eventFilter(watched, event);
+            m_windowSize = windowSize;
+            m_followed = true;
+            const QSize wanted = followedCanvasSize(m_area, m_canvas);
             if (wanted != m_canvas->size()) {
                 m_canvas->resize(wanted);
                 // The new back buffer starts blank.
@@ -283,6 +296,8 @@ private:
     QPointer<RCanvas> m_canvas;
     const bool *m_follows;
     std::function<void()> m_redraw;
+    QSize m_windowSize;
+    bool m_followed = false;
 };
 
 } // namespace
@@ -531,6 +546,13 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
     if (!view)
         return;
     installView(currentCollection(), view);
+    // A view shown anew fits the canvas to what the window shows of it now
+    // (the docks may have come or gone since the window was sized).
+    if (m_canvasFollowsWindow && m_canvas && m_scrollArea) {
+        const QSize wanted = followedCanvasSize(m_scrollArea, m_canvas);
+        if (wanted != m_canvas->size())
+            m_canvas->resize(wanted);
+    }
     // The logo scrolled the canvas to its middle; a view starts at its
     // top-left corner, where its windows are.
     if (m_logoCentred && m_canvas) {

@@ -21,6 +21,8 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include "dlgselectncemulation.h"
+
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
@@ -309,8 +311,18 @@ protected:
         if (!w)
             return nullptr;
         w->ensureImportService();
-        if (!w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess)
-            || !w->currentView())
+        // The first open sets the file's layout up unasked, as a command
+        // file does; a user would meet the set-up wizard here.
+        const bool wasQuiet = w->setQuiet(true);
+        const bool opened =
+            w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess);
+        w->setQuiet(wasQuiet);
+        if (!opened || !w->currentView())
+            return nullptr;
+        // Its layout kept as the collection's recent view, so that the
+        // reopening takes it without the wizard.
+        const QString layout = w->currentCollection()->viewsDir() + QStringLiteral("Layout.xview");
+        if (!w->currentView()->save(layout, true))
             return nullptr;
         QApplication::processEvents();
         w->currentView()->setModified(true);
@@ -340,6 +352,11 @@ TEST_F(SaveNowTest, ReopeningAskAndSavesTheChangedViewWhereChosen)
         dialog = d->windowTitle() + QLatin1Char('|') + d->nameFilters().join(QLatin1Char(';'));
         d->selectFile(saved);
         static_cast<QDialog *>(d)->accept();
+    });
+    // Then the user picks the layout the file opens with.
+    driver.expect<DlgSelectNcEmulation>([](DlgSelectNcEmulation *d) {
+        d->listWidget()->setCurrentRow(0);
+        d->okButton()->click();
     });
     ASSERT_TRUE(w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess));
     const QString title = QStringLiteral("Save View As") + QChar(0x2026);
