@@ -463,10 +463,15 @@ bool writePaletteFile(const std::string &path, std::string *error)
     return true;
 }
 
+// The folder the main program passed starts the first Open dialog only;
+// later ones start in the user's palette folder.
 std::string openDialogFolder()
 {
-    if (!state.commandLineFolder.empty())
-        return state.commandLineFolder;
+    if (!state.commandLineFolder.empty()) {
+        std::string folder;
+        folder.swap(state.commandLineFolder);
+        return folder;
+    }
     return state.homeFolder + "hux_local/palettes/";
 }
 

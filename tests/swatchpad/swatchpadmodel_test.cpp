@@ -225,14 +225,17 @@ TEST_F(Editor, CancelledOrFailedSavesKeepThePalette)
     EXPECT_FALSE(editor().changed);
 }
 
-TEST_F(Editor, OpenDialogsStartInTheCommandLineFolderEveryTime)
+// The command line's folder is used once and then forgotten.
+TEST_F(Editor, TheFirstOpenDialogStartsInTheCommandLineFolderLaterOnesInThePaletteFolder)
 {
     window.reset();
     window = std::make_unique<SwatchpadWindow>("\"/data/user/palettes/\"", QSize(800, 600));
-    for (int i = 0; i < 2; ++i) {
+    const std::string expected[] = {"/data/user/palettes/", editor().homeFolder + "hux_local/palettes/",
+                                    editor().homeFolder + "hux_local/palettes/"};
+    for (const std::string &folder : expected) {
         pwQueueFileDialogAnswer("");
         openPaletteFile();
-        EXPECT_STREQ(pwLastFileDialogFolder(), "/data/user/palettes/");
+        EXPECT_EQ(std::string(pwLastFileDialogFolder()), folder);
     }
     window.reset();
     window = std::make_unique<SwatchpadWindow>("", QSize(800, 600));
