@@ -96,11 +96,14 @@ TEST_F(AnalysisDialogsTest, GoodCoverageSavesOnlyAChange)
     EXPECT_EQ(settings.doubleValue(QStringLiteral("Gap Slope"), -1), 0.5);
     EXPECT_EQ(settings.doubleValue(QStringLiteral("Gap Upper Limit"), -1), 700.0);
 
-    // A value with more digits than the field shows is no change either.
+    // A value with more digits than the field shows becomes the value shown.
     criteria.set(4, 60, 175.123456789, 0.5, 700);
     DlgGoodCovCriteria d(nullptr, &criteria);
+    EXPECT_EQ(d.gapMinimumEdit()->text(), QStringLiteral("175.123"));
     d.accept();
-    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const RSettingsFile rounded(collection->settingsFilePath(), nullptr, QStringLiteral("Good Coverage"));
+    EXPECT_EQ(rounded.doubleValue(QStringLiteral("Gap@minPrimVar"), -1), 175.123);
 }
 
 TEST_F(AnalysisDialogsTest, GeostrophyWaitsForNumbers)
