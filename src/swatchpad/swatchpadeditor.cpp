@@ -94,24 +94,6 @@ void drawPolyline(HDC hdc, const std::vector<PWPoint> &points, COLORREF color)
     ResetMyPen(hdc, pen);
 }
 
-void interpolateCurveInto(int channel, const std::vector<float> &xs, const std::vector<float> &ys)
-{
-    for (int k = FirstScale; k <= LastScale; ++k) {
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            const float a = xs[i], b = xs[i + 1];
-            if (!((a <= k && k <= b) || (b <= k && k <= a)))
-                continue;
-            const float y = a == b ? ys[i] : ys[i] + (ys[i + 1] - ys[i]) * (k - a) / (b - a);
-            // Rounding noise of the fit is no change of the palette.
-            if (std::fabs(y - state.value[channel][k]) > 1e-6f) {
-                setValue(channel, k, y);
-                state.changed = true;
-            }
-            break;
-        }
-    }
-}
-
 } // namespace
 
 EditorState &editor()
@@ -207,23 +189,29 @@ void refitCurves()
                          FirstScale, LastScale);
 }
 
-// The curve is sampled at 566 points and each index k of the scale takes
-// the curve's value at x = k, interpolated between the samples around it.
+// The curve is sampled at 566 points; each sample sets the index its x
+// truncates to, so an index ends with the last sample that falls on it
+// (x just below k + 1).
 void evaluateChannelCurve()
 {
     if (state.channel < Red || state.channel > Blue)
         return;
     const int c = state.channel - 1;
     const int S = 5 * (LastScale - FirstScale + 1);
-    std::vector<float> xs(S + 1), ys(S + 1);
     for (int i = 0; i <= S; ++i) {
         float p[2];
         NURBSCurveEvalPoint(float(i) / S, p, state.knots, &state.controlPoints[c][0][0], state.weights,
                             state.controlPointCount - 1, 3);
-        xs[i] = p[0];
-        ys[i] = p[1];
+        // The range check comes first: a dragged point can send x far
+        // outside what an int holds.
+        if (!(p[0] >= FirstScale && p[0] < LastScale + 1))
+            continue;
+        const int k = int(p[0]);
+        if (p[1] != state.value[c][k]) {
+            setValue(c, k, p[1]);
+            state.changed = true;
+        }
     }
-    interpolateCurveInto(c, xs, ys);
     drawScaleBand();
     UpdateView();
 }
@@ -475,10 +463,15 @@ bool writePaletteFile(const std::string &path, std::string *error)
     return true;
 }
 
+// The folder the main program passed starts the first Open dialog only;
+// later ones start in the user's palette folder.
 std::string openDialogFolder()
 {
-    if (!state.commandLineFolder.empty())
-        return state.commandLineFolder;
+    if (!state.commandLineFolder.empty()) {
+        std::string folder;
+        folder.swap(state.commandLineFolder);
+        return folder;
+    }
     return state.homeFolder + "hux_local/palettes/";
 }
 

@@ -35,7 +35,7 @@ struct SwatchLayout
 
 struct EditorState
 {
-    std::string commandLineFolder; // where every Open dialog starts, when given
+    std::string commandLineFolder; // where the first Open dialog starts, when given
     std::string homeFolder;
     std::string helpFile;
     bool helpOpened = false;

@@ -120,6 +120,9 @@ public:
     virtual void rebuildSampleDock(RView *view) { (void)view; }
 
     // --- Status bar, keys, focus ---
+    // A busy message with "  Please wait ..." in the status bar and a wait
+    // cursor; an empty text ends it.
+    virtual void setBusyMessage(const QString &text) { (void)text; }
     // Label 0 mode text, 1 position read-out, 3 window description; none past
     // the end.
     virtual QLabel *statusBarLabel(int index) const

@@ -110,7 +110,11 @@ TEST_P(BatchEditsTest, FindDuplicateStationsKeepsOneOfAGroupAndAsksBeforeApplyin
 
     modaltest::ModalDriver driver;
     driver.expect<DlgDuplicateTol>([](DlgDuplicateTol *d) {
-        // The bottom depth goes into the list; nothing else is checked.
+        // Nothing stored preselects the meta variable with id 0; it is
+        // taken off, so nothing else is checked. The bottom depth goes into
+        // the list.
+        EXPECT_EQ(d->checksList()->selectedItems().size(), 1);
+        d->checksList()->clearSelection();
         d->outputList()->item(0)->setSelected(true);
         d->okButton()->click();
     });

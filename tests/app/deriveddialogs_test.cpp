@@ -113,12 +113,11 @@ TEST_F(DerivedDialogsTest, NewCarbonVariableTakesItsSettingsFromTheDialogAndKeep
     QString title;
     driver.expect<DlgCarbonProperties>([&title](DlgCarbonProperties *d) {
         title = d->windowTitle();
-        // The output pressure waits for a number.
+        // A typed output pressure.
         d->combo("cbPress")->setCurrentIndex(2);
-        d->accept();
-        EXPECT_EQ(d->result(), 0);
         d->combo("cbPress")->setEditText(QStringLiteral("1500"));
         d->accept();
+        EXPECT_EQ(d->result(), QDialog::Accepted);
     });
     std::unique_ptr<RDrvdVariable> v(w->defineDerivedVariable(RDrvdVariable::catalogueEntry(DRVDVART::PH_ANYP)));
     EXPECT_EQ(driver.pending(), 0);

@@ -86,22 +86,37 @@ TEST_F(Editor, KnotVectorAndControlPointCounts)
     }
 }
 
-// A channel that is linear in the index comes back unchanged: each index
-// takes the curve's value at its own x.
-TEST_F(Editor, ApplyingTheCurveOfALinearChannelChangesNothing)
+// For a channel that is linear in the index the fitted curve is that line;
+// applying it gives index k the intensity at the last of the 566 samples
+// whose x truncates to k (x just below k + 1), so the values move up by up
+// to one index step.
+TEST_F(Editor, ApplyingTheCurveOfALinearChannelTakesTheLastSampleOfEachIndex)
 {
     open(fixture());
     EditorState &s = editor();
+    auto line = [](double x) { return 0.1 + 0.007 * (x - FirstScale); };
     for (int k = FirstScale; k <= LastScale; ++k)
-        setValue(0, k, 0.1f + 0.007f * (k - FirstScale));
+        setValue(0, k, float(line(k)));
     float before[256];
     std::copy(s.value[0], s.value[0] + 256, before);
     refitCurves();
     s.changed = false;
     selectChannel(Red);
-    for (int k = FirstScale; k <= LastScale; ++k)
-        EXPECT_NEAR(s.value[0][k], before[k], 2e-6) << k;
-    EXPECT_FALSE(s.changed);
+    const int samples = 5 * (LastScale - FirstScale + 1);
+    const double span = LastScale - FirstScale;
+    for (int k = FirstScale; k <= LastScale; ++k) {
+        // The last sample i with FirstScale + span * i / samples < k + 1.
+        int last = 0;
+        for (int i = 0; i <= samples; ++i)
+            if (FirstScale + span * i / samples < k + 1)
+                last = i;
+        EXPECT_NEAR(s.value[0][k], line(FirstScale + span * last / samples), 2e-5) << k;
+        EXPECT_EQ(s.byte[0][k], int(s.value[0][k] * 255)) << k;
+    }
+    EXPECT_GT(s.value[0][100] - before[100], 0.005);
+    EXPECT_NEAR(s.value[0][LastScale], before[LastScale], 2e-5);
+    EXPECT_TRUE(s.changed);
+    std::copy(s.value[0], s.value[0] + 256, before);
     // A dragged control point changes only the scale entries of its channel.
     s.grabbed = 7;
     curveSystem();
@@ -210,14 +225,17 @@ TEST_F(Editor, CancelledOrFailedSavesKeepThePalette)
     EXPECT_FALSE(editor().changed);
 }
 
-TEST_F(Editor, OpenDialogsStartInTheCommandLineFolderEveryTime)
+// The command line's folder is used once and then forgotten.
+TEST_F(Editor, TheFirstOpenDialogStartsInTheCommandLineFolderLaterOnesInThePaletteFolder)
 {
     window.reset();
     window = std::make_unique<SwatchpadWindow>("\"/data/user/palettes/\"", QSize(800, 600));
-    for (int i = 0; i < 2; ++i) {
+    const std::string expected[] = {"/data/user/palettes/", editor().homeFolder + "hux_local/palettes/",
+                                    editor().homeFolder + "hux_local/palettes/"};
+    for (const std::string &folder : expected) {
         pwQueueFileDialogAnswer("");
         openPaletteFile();
-        EXPECT_STREQ(pwLastFileDialogFolder(), "/data/user/palettes/");
+        EXPECT_EQ(std::string(pwLastFileDialogFolder()), folder);
     }
     window.reset();
     window = std::make_unique<SwatchpadWindow>("", QSize(800, 600));

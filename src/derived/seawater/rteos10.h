@@ -66,6 +66,9 @@ public:
     // Freezing; -1e10 outside the range of the polynomials (p above 10000
     // dbar, SA above 120 g/kg, or p + 71.43 SA above 13571.43).
     double gsw_ct_freezing_poly(double SA, double p, double saturationFraction) const;
+    // From the exact freezing temperature, where the chemical potentials of
+    // water in seawater and in ice agree; same range.
+    double gsw_ct_freezing(double SA, double p, double saturationFraction) const;
     double gsw_t_freezing(double SA, double p, double saturationFraction) const;
     double gsw_brinesa_t(double t, double p, double saturationFraction) const;
 

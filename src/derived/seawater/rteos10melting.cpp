@@ -136,6 +136,16 @@ double tFreezingExact(const RTeos10 &teos, double SA, double p)
 
 } // namespace
 
+double RTeos10::gsw_ct_freezing(double SA, double p, double saturationFraction) const
+{
+    // The range of the polynomial that starts the iteration.
+    if (!(p <= 10000.0 && SA <= 120.0 && p + 71.4285714285714 * SA <= 13571.42857142857))
+        return Missing;
+    // Dissolved air lowers the freezing point by about 2.4 mK at SA = 0.
+    const double tf = tFreezingExact(*this, SA, p) - saturationFraction * 1e-3 * (2.4 - SA / (2.0 * SSO));
+    return gsw_ct_from_t(SA, tf, p);
+}
+
 double RTeos10::gsw_latentheat_melting(double SA, double p) const
 {
     const double tf = tFreezingExact(*this, SA, p);

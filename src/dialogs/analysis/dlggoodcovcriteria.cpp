@@ -48,9 +48,6 @@ DlgGoodCovCriteria::DlgGoodCovCriteria(QWidget *parent, RGoodCovCriteria *criter
     editGapMin->setText(goodCovG6(gapMin));
     editGapSlope->setText(goodCovG6(slope));
     editGapMax->setText(goodCovG6(gapMax));
-    m_shown[0] = editGapMin->text();
-    m_shown[1] = editGapSlope->text();
-    m_shown[2] = editGapMax->text();
     const HUXCollection *collection = criteria->collection();
     const HUXVariable *primary = collection ? collection->primaryVariable() : nullptr;
     tlPrimVarSpec->setText(
@@ -177,11 +174,10 @@ void DlgGoodCovCriteria::accept()
     const QLineEdit *edits[3] = {editGapMin, editGapSlope, editGapMax};
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
-        // The shown text stands for the value it was made from, which may
-        // hold more digits.
-        const QString text = edits[i]->text().trimmed();
-        const double v = text.toDouble(&ok);
-        if (ok && text != m_shown[i] && v != values[i]) {
+        // The fields show 6 significant digits: a value with more is
+        // replaced by what is shown.
+        const double v = edits[i]->text().trimmed().toDouble(&ok);
+        if (ok && v != values[i]) {
             values[i] = v;
             changed = true;
         }

@@ -35,7 +35,6 @@ private:
     void buildForm();
 
     RGoodCovCriteria *criteria;
-    QString m_shown[3];
     QSpinBox *spinMinVals = nullptr, *spinMinPerc = nullptr;
     QLineEdit *editGapMin = nullptr, *editGapSlope = nullptr, *editGapMax = nullptr;
     QLabel *tlPrimVarSpec = nullptr;

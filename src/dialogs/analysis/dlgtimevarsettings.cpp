@@ -77,17 +77,23 @@ int DlgTimeVarSettings::daysInMonth(int year, int month)
 
 void DlgTimeVarSettings::accept()
 {
-    // A reference date that is no date (a month 13, a day 0, a field that
-    // is no number) would make every time of the variable wrong: OK waits
-    // until the fields hold one.
+    // A field that holds no integer keeps its previous value.
     bool okYear = false, okMonth = false, okDay = false;
-    const int year = leYear->text().trimmed().toInt(&okYear, 10);
-    const int month = leMonth->text().trimmed().toInt(&okMonth, 10);
-    const int day = leDay->text().trimmed().toInt(&okDay, 10);
-    QLineEdit *wrong = !okYear                                        ? leYear
-                       : !okMonth || daysInMonth(year, month) == 0   ? leMonth
-                       : !okDay || day < 1 || day > daysInMonth(year, month) ? leDay
-                                                                     : nullptr;
+    int year = leYear->text().trimmed().toInt(&okYear, 10);
+    int month = leMonth->text().trimmed().toInt(&okMonth, 10);
+    int day = leDay->text().trimmed().toInt(&okDay, 10);
+    if (!okYear)
+        year = *m_year;
+    if (!okMonth)
+        month = *m_month;
+    if (!okDay)
+        day = *m_day;
+    // A reference date that is no calendar date (a month 13, a day 0) would
+    // leave every value of the variable missing: OK waits until the fields
+    // hold one.
+    QLineEdit *wrong = daysInMonth(year, month) == 0                     ? leMonth
+                       : day < 1 || day > daysInMonth(year, month)      ? leDay
+                                                                         : nullptr;
     if (wrong) {
         wrong->setFocus();
         wrong->selectAll();

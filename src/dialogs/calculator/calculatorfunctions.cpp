@@ -141,7 +141,7 @@ template <bool A> double freezing(const double *v, const int *o)
     const double SA = salinityAt<A>(v, 1, p).SA;
     if (missing(SA) || missing(p))
         return M;
-    return checked(teos().gsw_ct_freezing_poly(SA, p, 1.0));
+    return checked(teos().gsw_ct_freezing(SA, p, 1.0));
 }
 
 template <bool A> double meltingHeat(const double *v, const int *o)

@@ -58,13 +58,11 @@ void setCountText(QLabel *label, const QListWidget *list, const QString &noun)
 
 QList<int> DlgDuplicateTol::parseIdList(const QString &text)
 {
+    // Every part counts, an empty or unreadable one as id 0: an empty
+    // stored list preselects the meta variable with id 0.
     QList<int> ids;
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
-        if (ok)
-            ids << id;
-    }
+    for (const QString &part : text.split(QLatin1Char(',')))
+        ids << part.trimmed().toInt();
     return ids;
 }
 

@@ -28,8 +28,8 @@ public:
                     QList<int> *outputs, double *timeTolerance, double *lonTolerance,
                     double *latTolerance);
 
-    // The ids of a stored list: decimal numbers joined with ","; empty and
-    // unreadable parts name no variable.
+    // The ids of a stored list: decimal numbers joined with ","; every
+    // part counts, an empty or unreadable one as id 0.
     static QList<int> parseIdList(const QString &text);
 
     QListWidget *checksList() const { return lwMetaVars; }

@@ -193,24 +193,20 @@ bool DlgCarbonProperties::isTypedNumber(const QComboBox *box)
     return isNumber;
 }
 
-bool DlgCarbonProperties::readValue(const QComboBox *box, const QVector<double> &choices, double *value)
+double DlgCarbonProperties::readValue(const QComboBox *box, const QVector<double> &choices)
 {
     const QString text = box->currentText().trimmed();
     bool isNumber = false;
     const double number = QLocale::c().toDouble(text, &isNumber);
-    if (isNumber) {
-        *value = number;
-        return true;
-    }
+    if (isNumber)
+        return number;
     // The last item is the place for a number; its own text is none.
     const int last = box->count() - 1;
     for (int i = 0; i < last && i < choices.size(); ++i) {
-        if (box->itemText(i) == text) {
-            *value = choices.at(i);
-            return true;
-        }
+        if (box->itemText(i) == text)
+            return choices.at(i);
     }
-    return false;
+    return choices.value(box->currentIndex(), choices.value(InSitu));
 }
 
 void DlgCarbonProperties::accept()
@@ -225,33 +221,23 @@ void DlgCarbonProperties::accept()
                   {cbPress, outputPressureChoices, 0.0},
                   {cbTemp, outputTemperatureChoices, 0.0}};
     double values[4];
+    // Hidden rows are written back as well, with whatever they hold.
     for (int i = 0; i < 4; ++i) {
         const auto &p = places[i];
-        if (readValue(p.box, p.choices, &values[i])) {
-            // 1e10, 2e10 and 3e10 stand for the list's choices: a typed
-            // number there would be stored as one of them.
-            if (p.box->isVisibleTo(this) && isTypedNumber(p.box) && values[i] >= CarbonTypedValueLimit) {
-                showMessageBox(this, windowTitle(),
-                               QStringLiteral("%1 cannot be used: typed pressures and temperatures "
-                                              "must be below 1e10, which marks a choice of the list.")
-                                   .arg(p.box->currentText().trimmed()),
-                               QString(), QMessageBox::Warning);
-                p.box->setFocus();
-                if (QLineEdit *edit = p.box->lineEdit())
-                    edit->selectAll();
-                return;
-            }
-            continue;
+        values[i] = readValue(p.box, p.choices);
+        // 1e10, 2e10 and 3e10 stand for the list's choices: a typed
+        // number there would be stored as one of them.
+        if (p.box->isVisibleTo(this) && isTypedNumber(p.box) && values[i] >= CarbonTypedValueLimit) {
+            showMessageBox(this, windowTitle(),
+                           QStringLiteral("%1 cannot be used: typed pressures and temperatures "
+                                          "must be below 1e10, which marks a choice of the list.")
+                               .arg(p.box->currentText().trimmed()),
+                           QString(), QMessageBox::Warning);
+            p.box->setFocus();
+            if (QLineEdit *edit = p.box->lineEdit())
+                edit->selectAll();
+            return;
         }
-        // A hidden box is not asked for; it keeps the in-situ choice.
-        if (!p.box->isVisibleTo(this)) {
-            values[i] = p.choices.value(InSitu);
-            continue;
-        }
-        p.box->setFocus();
-        if (QLineEdit *edit = p.box->lineEdit())
-            edit->selectAll();
-        return;
     }
     *constants = constantChoices.value(cbConstants->currentIndex(), 3);
     *inputPair = pairChoices.value(cbInputVars->currentIndex(), *inputPair);

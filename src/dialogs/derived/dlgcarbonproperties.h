@@ -33,9 +33,11 @@ public slots:
 
 private:
     void buildForm();
-    // The value of a pressure or temperature box: the listed choice whose
-    // text it shows, or the number typed; false when it holds neither.
-    static bool readValue(const QComboBox *box, const QVector<double> &choices, double *value);
+    // The value of a pressure or temperature box: the number typed, else
+    // the listed choice whose text it shows, else the choice at its current
+    // index (so a text that is no number, typed at "Enter your ... value
+    // here", keeps that item's marker 2e10 or 3e10).
+    static double readValue(const QComboBox *box, const QVector<double> &choices);
     // Whether the box holds a typed number rather than one of its choices.
     static bool isTypedNumber(const QComboBox *box);
 

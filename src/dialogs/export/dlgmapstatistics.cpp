@@ -62,6 +62,23 @@ DlgMapStatistics::DlgMapStatistics(QWidget *parent, RCollection *collection, RMa
     connect(button("HistSeason"), &QPushButton::clicked, this, &DlgMapStatistics::seasonHistogram);
     connect(button("HistTime"), &QPushButton::clicked, this, &DlgMapStatistics::timeHistogram);
 
+    // The map window computes its statistics on first use, which may take
+    // a while; the main window says so until the dialog is set up.
+    struct SetUpMessage
+    {
+        RViewHost *host;
+        explicit SetUpMessage(RViewHost *h) : host(h)
+        {
+            if (host)
+                host->setBusyMessage(QStringLiteral("Setting up histograms."));
+        }
+        ~SetUpMessage()
+        {
+            if (host)
+                host->setBusyMessage(QString());
+        }
+    } busy(mainWindow());
+
     m_xLabel = QStringLiteral("Longitude");
     m_yLabel = QStringLiteral("Latitude");
     m_timeLabel = QStringLiteral("Time [yrs]");

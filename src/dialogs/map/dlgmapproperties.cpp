@@ -152,14 +152,6 @@ DlgMapProperties::DlgMapProperties(QWidget *parent, RMapWindow *mapWindow,
     fillLayers();
     fillDomain();
     fillAnnotations();
-    m_open.shownSpinFactor = spinBox5->value();
-    m_open.shownDotSize = SpinBox1->value();
-    m_open.shownAnnotationSize = spinBox8->value();
-    m_openRows[0] = ComboBox5->currentIndex();
-    m_openRows[1] = ComboBox4->currentIndex();
-    m_openRows[2] = ComboBox2->currentIndex();
-    m_openPaletteRow = ComboBox3->currentIndex();
-    m_openFontText = leFontSize->text();
     m_openSeries = cbSeries->currentText();
     m_openAutoSeries = cbAutoSeries->isChecked();
 
@@ -603,18 +595,10 @@ void DlgMapProperties::dfltAnnotations()
 int DlgMapProperties::writeLayerSettings()
 {
     int changes = 0;
-    // A stored style no radio button stands for stays while none is checked.
-    int style = m_open.annotationStyle;
-    if (RadioButton1->isChecked())
-        style = 2;
-    else if (RadioButton2->isChecked())
-        style = 1;
-    else if (RadioButton3->isChecked())
-        style = 0;
-    // The spin box rounds and clamps: untouched, it writes nothing.
-    const double fontSize = spinBox8->value() == m_open.shownAnnotationSize
-                                ? m_open.annotationFontSize
-                                : spinBox8->value();
+    const int style = RadioButton1->isChecked() ? 2 : RadioButton2->isChecked() ? 1 : 0;
+    // The spin box rounds to 1 decimal and clamps to 2 to 99: a stored
+    // 10.27 is written back as 10.3.
+    const double fontSize = spinBox8->value();
     if (style != m_open.annotationStyle || fontSize != m_open.annotationFontSize) {
         m_mapWindow->setAnnotationStyle(style, fontSize);
         ++changes;
@@ -652,11 +636,12 @@ int DlgMapProperties::writeLayerSettings()
 int DlgMapProperties::writeStyle()
 {
     int changes = 0;
-    // Each control counts only when it shows something else than it did
-    // at opening, so that an untouched OK writes nothing even where a
-    // control cannot show the stored value exactly.
-    if (ComboBox3->currentIndex() >= 0 && ComboBox3->currentIndex() != m_openPaletteRow) {
-        m_mapWindow->palette.load(paletteFilePath(ComboBox3->currentText()));
+    // Each value counts when it differs from the map window's value at
+    // opening, also where a control could not show the stored value exactly
+    // (a palette not in the list, a factor of 1.15, a dot size of 0.74).
+    const QString paletteName = ComboBox3->currentText();
+    if (ComboBox3->currentIndex() >= 0 && paletteName != m_open.paletteName) {
+        m_mapWindow->palette.load(paletteFilePath(paletteName));
         ++changes;
     }
     if (cbColorBar->isChecked() != (m_open.colorBarMode != 0)) {
@@ -664,13 +649,11 @@ int DlgMapProperties::writeStyle()
         ++changes;
     }
     const int background = valueAt(m_backgroundColors, ComboBox5, m_open.backgroundColor);
-    if (ComboBox5->currentIndex() != m_openRows[0] && background != m_open.backgroundColor) {
+    if (background != m_open.backgroundColor) {
         m_mapWindow->setBackgroundColor(background);
         ++changes;
     }
-    const int axis = valueAt(m_axisColors, ComboBox4, m_open.axisColor);
-    const bool axisShownAsOpened = ComboBox4->currentIndex() == m_openRows[1];
-    const int axisColor = axisShownAsOpened ? m_open.axisColor : axis;
+    const int axisColor = valueAt(m_axisColors, ComboBox4, m_open.axisColor);
     if (cbDrawLabels->isChecked() != m_open.drawLabels || axisColor != m_open.axisColor
         || CheckBox1->isChecked() != m_open.drawGrid) {
         m_mapWindow->setAxisSettings(cbDrawLabels->isChecked(), CheckBox1->isChecked(), axisColor);
@@ -679,20 +662,19 @@ int DlgMapProperties::writeStyle()
     double fixed = -1;
     if (!readNumber(leFontSize->text(), &fixed))
         fixed = -1;
-    if (leFontSize->text() != m_openFontText && fixed != m_open.fixedFontSize) {
+    if (fixed != m_open.fixedFontSize) {
         m_mapWindow->setFixedFontSize(fixed);
         ++changes;
     }
     const double factor = spinBox5->value() * 0.01;
-    if (spinBox5->value() != m_open.shownSpinFactor && factor != m_open.fontFactor) {
+    if (factor != m_open.fontFactor) {
         m_mapWindow->setFontScaleFactor(factor);
         ++changes;
     }
-    const int dotColor = ComboBox2->currentIndex() == m_openRows[2]
-                             ? m_open.symbolColor
-                             : valueAt(m_symbolColors, ComboBox2, m_open.symbolColor);
-    const double dotSize = SpinBox1->value() == m_open.shownDotSize ? m_open.symbolSize
-                                                                    : SpinBox1->value() * 0.1;
+    const int dotColor = valueAt(m_symbolColors, ComboBox2, m_open.symbolColor);
+    // Tenths as the nearest double (7 gives 0.7 itself, where 7 * 0.1 is
+    // one unit in the last place above it and would count as a change).
+    const double dotSize = SpinBox1->value() / 10.0;
     if (dotColor != m_open.symbolColor || dotSize != m_open.symbolSize) {
         m_mapWindow->setSymbol(m_open.symbolType, dotColor, dotSize, m_open.smallSymbolSize);
         ++changes;

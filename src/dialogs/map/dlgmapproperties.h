@@ -165,9 +165,6 @@ private:
         bool drawLabels = true, drawGrid = true;
         int colorBarMode = 0;
         QString paletteName;
-        // What the controls showed of them, read back as accept() reads.
-        int shownSpinFactor = 100, shownDotSize = 7;
-        double shownAnnotationSize = 10;
     };
     // The edited domain and pole as accept() reads them.
     struct Domain
@@ -211,11 +208,7 @@ private:
     QVector<int> m_backgroundColors;
     QVector<int> m_axisColors;
     QVector<int> m_symbolColors;
-    // Rows and text the controls showed at opening: background, axis and
-    // dot colour; palette; font base size.
-    int m_openRows[3] = {-1, -1, -1};
-    int m_openPaletteRow = -1;
-    QString m_openFontText;
+    // The series the layer page showed at opening.
     QString m_openSeries;
     bool m_openAutoSeries = false;
 };

@@ -20,6 +20,7 @@ TEST(Teos10Other, CheckCasts)
         GTEST_SKIP() << "python3-gsw not installed";
     const std::vector<gswchecks::CheckCase> v = gswchecks::loadAll({
         {"CT_freezing_poly", {"SA_chck_cast", "p_chck_cast", "0.5"}, {}},
+        {"CT_freezing", {"SA_chck_cast", "p_chck_cast", "0.5"}, {}},
         {"C_from_SP", {"SP_chck_cast", "t_chck_cast", "p_chck_cast"}, {}},
         {"SP_from_C", {"C_from_SP", "t_chck_cast", "p_chck_cast"}, {}},
         {"latentheat_evap_t", {"SA_chck_cast", "t_chck_cast"}, {}},
@@ -31,6 +32,7 @@ TEST(Teos10Other, CheckCasts)
     RTeos10 g;
     const std::function<double(const std::vector<double> &)> f[] = {
         [&](const auto &r) { return g.gsw_ct_freezing_poly(r[0], r[1], r[2]); },
+        [&](const auto &r) { return g.gsw_ct_freezing(r[0], r[1], r[2]); },
         [&](const auto &r) { return g.gsw_c_from_sp(r[0], r[1], r[2]); },
         [&](const auto &r) { return g.gsw_sp_from_c(r[0], r[1], r[2]); },
         [&](const auto &r) { return g.gsw_latentheat_evap_t(r[0], r[1]); },
@@ -39,7 +41,7 @@ TEST(Teos10Other, CheckCasts)
         [&](const auto &r) { return g.gsw_spiciness1(r[0], r[1]); },
         [&](const auto &r) { return g.gsw_spiciness2(r[0], r[1]); },
     };
-    const char *names[] = {"CT_freezing_poly", "C_from_SP", "SP_from_C", "latentheat_evap_t",
+    const char *names[] = {"CT_freezing_poly", "CT_freezing", "C_from_SP", "SP_from_C", "latentheat_evap_t",
                            "latentheat_melting", "spiciness0", "spiciness1", "spiciness2"};
     for (size_t i = 0; i < v.size(); ++i) {
         ASSERT_TRUE(v[i].ok) << names[i];

@@ -96,11 +96,14 @@ TEST_F(AnalysisDialogsTest, GoodCoverageSavesOnlyAChange)
     EXPECT_EQ(settings.doubleValue(QStringLiteral("Gap Slope"), -1), 0.5);
     EXPECT_EQ(settings.doubleValue(QStringLiteral("Gap Upper Limit"), -1), 700.0);
 
-    // A value with more digits than the field shows is no change either.
+    // A value with more digits than the field shows becomes the value shown.
     criteria.set(4, 60, 175.123456789, 0.5, 700);
     DlgGoodCovCriteria d(nullptr, &criteria);
+    EXPECT_EQ(d.gapMinimumEdit()->text(), QStringLiteral("175.123"));
     d.accept();
-    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const RSettingsFile rounded(collection->settingsFilePath(), nullptr, QStringLiteral("Good Coverage"));
+    EXPECT_EQ(rounded.doubleValue(QStringLiteral("Gap@minPrimVar"), -1), 175.123);
 }
 
 TEST_F(AnalysisDialogsTest, GeostrophyWaitsForNumbers)
@@ -143,27 +146,33 @@ TEST_F(AnalysisDialogsTest, GeostrophyWaitsForNumbers)
     EXPECT_EQ(equator, 2.5);
 }
 
-TEST(TimeVarSettings, OkWaitsForARealDate)
+// A field that holds no integer keeps its previous value; a date that is
+// no calendar date is not taken (the variable would have no values).
+TEST(TimeVarSettings, OkKeepsFieldsThatAreNoNumberAndWaitsForACalendarDate)
 {
     struct Case
     {
         const char *year, *month, *day;
         bool accepted;
+        int expected[3]; // year, month, day when accepted
     };
     const Case cases[] = {
-        {"1950", "01", "01", true},   {"0000", "02", "29", true}, // year 0 is a leap year
-        {"1900", "02", "29", false},  {"2000", "02", "29", true},  {"1950", "13", "01", false},
-        {"1950", "12", "0", false},   {"1950", "04", "31", false}, {"x", "01", "01", false},
-        {"1950", "", "01", false},
+        {"1950", "01", "01", true, {1950, 1, 1}},  {"0000", "02", "29", true, {0, 2, 29}}, // a leap year
+        {"1900", "02", "29", false, {}},           {"2000", "02", "29", true, {2000, 2, 29}},
+        {"1950", "13", "01", false, {}},           {"1950", "12", "0", false, {}},
+        {"1950", "04", "31", false, {}},           {"x", "01", "01", true, {1990, 1, 1}},
+        {"1950", "", "01", true, {1950, 3, 1}},    {"1950", "04", "y", true, {1950, 4, 15}},
+        {"1950", "02", "", false, {}}, // day 15 kept, but 1950-02-31 is no date
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.year) + "-" + c.month + "-" + c.day);
-        int unit = 0, year = 0, month = 1, day = 1;
+        int unit = 0, year = 1990, month = 3, day = 15;
+        if (std::string(c.month) == "02" && std::string(c.day).empty())
+            day = 31;
         DlgTimeVarSettings d(nullptr, &unit, &year, &month, &day);
         EXPECT_EQ(d.unitBox()->currentText(), QStringLiteral("hours"));
-        EXPECT_EQ(d.yearEdit()->text(), QStringLiteral("0000"));
-        EXPECT_EQ(d.monthEdit()->text(), QStringLiteral("01"));
-        EXPECT_EQ(d.dayEdit()->text(), QStringLiteral("01"));
+        EXPECT_EQ(d.yearEdit()->text(), QStringLiteral("1990"));
+        EXPECT_EQ(d.monthEdit()->text(), QStringLiteral("03"));
         d.show();
         d.unitBox()->setCurrentIndex(1);
         d.yearEdit()->setText(QLatin1String(c.year));
@@ -173,16 +182,21 @@ TEST(TimeVarSettings, OkWaitsForARealDate)
         EXPECT_EQ(d.isVisible(), !c.accepted);
         if (c.accepted) {
             EXPECT_EQ(unit, 1);
-            EXPECT_EQ(year, QString::fromLatin1(c.year).toInt());
-            EXPECT_EQ(month, QString::fromLatin1(c.month).toInt());
-            EXPECT_EQ(day, QString::fromLatin1(c.day).toInt());
+            EXPECT_EQ(year, c.expected[0]);
+            EXPECT_EQ(month, c.expected[1]);
+            EXPECT_EQ(day, c.expected[2]);
         } else {
             EXPECT_EQ(unit, 0);
-            EXPECT_EQ(year, 0);
-            EXPECT_EQ(month, 1);
-            EXPECT_EQ(day, 1);
+            EXPECT_EQ(year, 1990);
+            EXPECT_EQ(month, 3);
         }
     }
+    // The start values of a first use.
+    int unit = 0, year = 0, month = 1, day = 1;
+    DlgTimeVarSettings first(nullptr, &unit, &year, &month, &day);
+    EXPECT_EQ(first.yearEdit()->text(), QStringLiteral("0000"));
+    EXPECT_EQ(first.monthEdit()->text(), QStringLiteral("01"));
+    EXPECT_EQ(first.dayEdit()->text(), QStringLiteral("01"));
 }
 
 TEST(SdnAggregationProperties, StartsFromBestOfAndAnUntouchedOkUsesIt)

@@ -97,7 +97,7 @@ const TeosRow teosRows[] = {
     {28, "gsw.CT_from_t(SA_, t, p)"},
     {29, "gsw.f(lat)"},
     {30, "-gsw.z_from_p(Z, lat)", 3e-3},
-    {33, "gsw.CT_freezing_poly(SA_, p, 1.0)"},
+    {33, "gsw.CT_freezing(SA_, p, 1.0)"},
     {34, "gsw.grav(lat, Z)", 1e-8},
     {36, "gsw.rho_t_exact(SA_, t, p) - 1000"},
     {37, "gsw.t_from_CT(SA, CT, p)", 0, true},

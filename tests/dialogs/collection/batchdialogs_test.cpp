@@ -16,6 +16,7 @@
 #include "huxqualityflagset.h"
 #include "rsettingsfile.h"
 #include "rwindowdatacopy.h"
+#include "textutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,6 +61,35 @@ QStringList rowTexts(const QListWidget *list, bool selectedOnly = false)
 
 // --- Duplicate station checks --------------------------------------------------
 
+// How many rows of the check list (or the output list) show a variable
+// whose id is one of the ids.
+int listedCount(RCollection &c, bool output, const QList<int> &ids)
+{
+    int n = 0;
+    for (HUXVariable *v : output ? c.extraMetaVariables() : c.metaVariables()) {
+        const bool positionOrTime =
+            v->varType() >= HUXVariable::METALONGITUDE && v->varType() <= HUXVariable::METASECOND;
+        if ((output || !positionOrTime) && ids.contains(v->id()))
+            ++n;
+    }
+    return n;
+}
+
+// The row text of the meta variable with id 0 in the check list (or the
+// output list), when it is listed there.
+QStringList listedWithIdZero(RCollection &c, bool output)
+{
+    const QList<HUXVariable *> vars = output ? c.extraMetaVariables() : c.metaVariables();
+    for (HUXVariable *v : vars) {
+        if (v->id() != 0)
+            continue;
+        if (!output && v->varType() >= HUXVariable::METALONGITUDE && v->varType() <= HUXVariable::METASECOND)
+            return {};
+        return {textCodesToUnicode(v->displayLabel())};
+    }
+    return {};
+}
+
 class DuplicateTolTest : public ::testing::TestWithParam<int>
 {
 protected:
@@ -97,10 +127,11 @@ TEST_P(DuplicateTolTest, ListsLeaveOutPositionAndTimeAndOutputTakesTheExtraMetaV
             << t.toStdString();
     EXPECT_TRUE(checked.contains(QStringLiteral("Bot. Depth [m]"))) << checked.join('|').toStdString();
     EXPECT_EQ(rowTexts(d.outputList()), QStringList{QStringLiteral("Bot. Depth [m]")});
-    // Nothing stored is nothing selected (not the meta variable with id 0).
-    EXPECT_TRUE(checks.isEmpty());
-    EXPECT_TRUE(outputs.isEmpty());
-    EXPECT_TRUE(d.checksList()->selectedItems().isEmpty());
+    // Nothing stored reads as the single id 0, which preselects the meta
+    // variable with id 0 wherever it is listed.
+    EXPECT_EQ(checks, QList<int>{0});
+    EXPECT_EQ(outputs, QList<int>{0});
+    EXPECT_EQ(rowTexts(d.checksList(), true), listedWithIdZero(*c, false));
     EXPECT_EQ(d.outputCount()->text(),
               QStringLiteral("0 of 1 additional meta variable(s) included in output file"));
     d.outputList()->item(0)->setSelected(true);
@@ -120,10 +151,12 @@ TEST_P(DuplicateTolTest, StoredIdListsReadAsListsOfRealIds)
     const QString both = QStringLiteral("%1,%2").arg(cruise).arg(bottom);
     const QByteArray bothBytes = both.toLatin1();
     const QByteArray messy = QStringLiteral(" %1 ,, x ,").arg(bottom).toLatin1();
+    // Every part counts; an empty or unreadable one is id 0.
     const Case cases[] = {
-        {nullptr, {}}, {"", {}}, {",", {}}, {"x", {}}, {bothBytes.constData(), {cruise, bottom}},
-        {messy.constData(), {bottom}},
+        {nullptr, {0}}, {"", {0}}, {",", {0, 0}}, {"x", {0}}, {bothBytes.constData(), {cruise, bottom}},
+        {messy.constData(), {bottom, 0, 0, 0}},
     };
+
     for (const Case &k : cases) {
         SCOPED_TRACE(k.stored ? k.stored : "(missing)");
         {
@@ -141,8 +174,8 @@ TEST_P(DuplicateTolTest, StoredIdListsReadAsListsOfRealIds)
         DlgDuplicateTol d(nullptr, c.get(), &checks, &outputs, &t, &lon, &lat);
         EXPECT_EQ(checks, k.expected);
         EXPECT_EQ(outputs, k.expected);
-        EXPECT_EQ(d.checksList()->selectedItems().size(), k.expected.size());
-        EXPECT_EQ(d.outputList()->selectedItems().size(), k.expected.contains(bottom) ? 1 : 0);
+        EXPECT_EQ(d.checksList()->selectedItems().size(), listedCount(*c, false, k.expected));
+        EXPECT_EQ(d.outputList()->selectedItems().size(), listedCount(*c, true, k.expected));
     }
 }
 

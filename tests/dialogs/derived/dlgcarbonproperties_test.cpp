@@ -129,38 +129,46 @@ TEST_F(DlgCarbonTest, StoredValuesShowAndComeBack)
     EXPECT_EQ(v.inputTemperature, -1e10);
 }
 
-TEST_F(DlgCarbonTest, OkWaitsUntilATypedPressureOrTemperatureIsANumber)
+TEST_F(DlgCarbonTest, ATypedTextThatIsNoNumberKeepsTheMarkerOfItsItem)
 {
     const struct
     {
+        int pair; // 0 "ALK,DIC" hides the input rows
         const char *box;
         int item;
         const char *text;
-        bool accepted;
         double value;
     } cases[] = {
-        {"cbPressIn", 2, "Enter your pressure value here", false, 0},
-        {"cbPressIn", 2, "abc", false, 0},
-        {"cbPressIn", 2, "250.5", true, 250.5},
-        {"cbTemp", 3, "Enter your temperature value here", false, 0},
-        {"cbTemp", 3, "", false, 0},
-        {"cbTemp", 3, "-1.5", true, -1.5},
-        {"cbTemp", 0, "In-situ temperature", true, -1e10},
+        {2, "cbPressIn", 2, "Enter your pressure value here", 2e10},
+        {2, "cbPressIn", 2, "abc", 2e10},
+        {2, "cbPressIn", 2, "250.5", 250.5},
+        {2, "cbTemp", 3, "Enter your temperature value here", 3e10},
+        {2, "cbTemp", 3, "", 3e10},
+        {2, "cbTemp", 3, "-1.5", -1.5},
+        {2, "cbTemp", 0, "In-situ temperature", -1e10},
+        // A hidden row is written back with whatever it holds.
+        {0, "cbPressIn", 2, "Enter your pressure value here", 2e10},
+        {0, "cbTempIn", 3, "x", 3e10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.text);
         v = Values();
-        v.pair = 2;
+        v.pair = c.pair;
         v.inputPressure = 10;
+        v.inputTemperature = 4;
         v.temperature = 4;
         auto d = make(CO2_ANYP);
         QComboBox *box = d->combo(c.box);
+        EXPECT_EQ(box->isVisibleTo(d.get()), c.pair != 0);
         box->setCurrentIndex(c.item);
         box->setEditText(QLatin1String(c.text));
         d->accept();
-        EXPECT_EQ(d->result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
-        const double written = QByteArray(c.box) == "cbPressIn" ? v.inputPressure : v.temperature;
-        EXPECT_EQ(written, c.accepted ? c.value : (QByteArray(c.box) == "cbPressIn" ? 10.0 : 4.0));
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        const QByteArray name(c.box);
+        const double written = name == "cbPressIn" ? v.inputPressure
+            : name == "cbTempIn"                   ? v.inputTemperature
+                                                   : v.temperature;
+        EXPECT_EQ(written, c.value);
     }
 }
 

@@ -72,30 +72,21 @@ protected:
     static void domainOf(RGeographicMap *g, double r[4]) { g->getRange(&r[0], &r[1], &r[2], &r[3]); }
 };
 
-// Values a control cannot show as stored (clamped, rounded, cut or not
-// offered): the opening shows them differently, and an untouched OK still
-// writes nothing, so the saved view stays byte for byte the same.
+// Values the controls show as stored, or within the tolerance of the
+// domain: an untouched OK writes nothing, so the saved view stays byte for
+// byte the same.
 TEST_F(DlgMapPropertiesTest, UntouchedOkWritesNothingAndIsRejected)
 {
-    const QString outside = dir.filePath(QStringLiteral("Ocean.pal"));
-    writePalette(outside);
     const struct
     {
         const char *name;
         std::function<void(RMapWindow *)> store;
     } cases[] = {
         {"defaults", [](RMapWindow *) {}},
-        {"dot size 6.2 shows 50", [](RMapWindow *m) { m->setSymbol(0, 1, 6.2, 0.2); }},
-        {"dot size 0.74 shows 7", [](RMapWindow *m) { m->setSymbol(0, 1, 0.74, 0.2); }},
         {"automatic dot colour", [](RMapWindow *m) { m->setSymbol(0, -2, 0.7, 0.2); }},
-        {"font factor 1.15", [](RMapWindow *m) { m->setFontScaleFactor(1.15); }},
         {"font factor 0.29", [](RMapWindow *m) { m->setFontScaleFactor(0.29); }},
-        {"fixed font 9.1234567", [](RMapWindow *m) { m->setFixedFontSize(9.1234567); }},
-        {"annotation size 1.5 shows 2.0", [](RMapWindow *m) { m->setAnnotationStyle(1, 1.5); }},
-        {"annotation size 10.27", [](RMapWindow *m) { m->setAnnotationStyle(2, 10.27); }},
-        {"annotation style 5", [](RMapWindow *m) { m->setAnnotationStyle(5, 10.0); }},
-        {"background colour 40", [](RMapWindow *m) { m->setBackgroundColor(40); }},
-        {"palette not listed", [&](RMapWindow *m) { m->palette.load(outside); }},
+        {"fixed font 9.5", [](RMapWindow *m) { m->setFixedFontSize(9.5); }},
+        {"annotation size 10.5", [](RMapWindow *m) { m->setAnnotationStyle(2, 10.5); }},
         {"domain 12.345678", [](RMapWindow *m) { m->setDomain(12.345678, 40.5, -10.25, 30.5, false); }},
         {"oblique Mollweide", [](RMapWindow *m) { m->geographicMap()->setProjection(6, 0, 0); }},
         {"named series", [](RMapWindow *m) { m->setResolutionName(QStringLiteral("Strait")); }},
@@ -110,6 +101,78 @@ TEST_F(DlgMapPropertiesTest, UntouchedOkWritesNothingAndIsRejected)
         EXPECT_TRUE(host.undoLabels.isEmpty()) << qPrintable(host.undoLabels.join(','));
         EXPECT_EQ(contents(saveView(QStringLiteral("after"))), before);
     }
+}
+
+// Values a control cannot show as stored (clamped, rounded, cut or not
+// offered): OK writes what the controls show, and the edit is a step.
+TEST_F(DlgMapPropertiesTest, UntouchedOkWritesWhatTheControlsShow)
+{
+    const QString outside = dir.filePath(QStringLiteral("Ocean.pal"));
+    writePalette(outside);
+    auto symbolSize = [](RMapWindow *m) {
+        int type = 0, color = 0;
+        double size = 0, small = 0;
+        m->getSymbol(&type, &color, &size, &small);
+        return size;
+    };
+    auto annotationSize = [](RMapWindow *m) {
+        int style = 0;
+        double size = 0;
+        m->getAnnotationStyle(&style, &size);
+        return size;
+    };
+    auto annotationStyle = [](RMapWindow *m) {
+        int style = 0;
+        double size = 0;
+        m->getAnnotationStyle(&style, &size);
+        return double(style);
+    };
+    auto background = [](RMapWindow *m) {
+        int color = 0;
+        m->getBackgroundColor(&color);
+        return double(color);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void(RMapWindow *)> store;
+        std::function<double(RMapWindow *)> read;
+        double written;
+    } cases[] = {
+        {"dot size 6.2 shows 50", [](RMapWindow *m) { m->setSymbol(0, 1, 6.2, 0.2); }, symbolSize, 5.0},
+        {"dot size 0.74 shows 7", [](RMapWindow *m) { m->setSymbol(0, 1, 0.74, 0.2); }, symbolSize, 0.7},
+        {"font factor 1.15 shows 115 %", [](RMapWindow *m) { m->setFontScaleFactor(1.15); },
+         [](RMapWindow *m) { return m->fontScaleFactor(); }, 115 * 0.01},
+        {"fixed font 9.1234567 shows 9.12346", [](RMapWindow *m) { m->setFixedFontSize(9.1234567); },
+         [](RMapWindow *m) { return m->fixedFontSize(); }, 9.12346},
+        {"annotation size 1.5 shows 2.0", [](RMapWindow *m) { m->setAnnotationStyle(1, 1.5); },
+         annotationSize, 2.0},
+        {"annotation size 10.27 shows 10.3", [](RMapWindow *m) { m->setAnnotationStyle(2, 10.27); },
+         annotationSize, 10.3},
+        {"annotation style 5 checks no button", [](RMapWindow *m) { m->setAnnotationStyle(5, 10.0); },
+         annotationStyle, 0},
+        {"background colour 40 shows (none)", [](RMapWindow *m) { m->setBackgroundColor(40); }, background,
+         -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store(map);
+        view->resetHistory(false);
+        host.undoLabels.clear();
+        EXPECT_EQ(edit([](DlgMapProperties *) {}, true), 1);
+        EXPECT_EQ(host.undoLabels, QStringList{QStringLiteral("Edit Map Properties")});
+        EXPECT_EQ(c.read(map), c.written);
+    }
+
+    // A palette that is not among the palette files shows the default
+    // palette's name, which OK then loads into the map window.
+    map->palette.load(outside);
+    host.undoLabels.clear();
+    QString shown;
+    EXPECT_EQ(edit([&](DlgMapProperties *d) { shown = d->ComboBox3->currentText(); }, true), 1);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown, QStringLiteral("Ocean"));
+    EXPECT_EQ(QFileInfo(map->palette.name()).baseName(), shown);
 }
 
 TEST_F(DlgMapPropertiesTest, CancelAfterEditsLeavesTheSavedViewAsItWas)

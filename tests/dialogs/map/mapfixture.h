@@ -91,7 +91,7 @@ protected:
         collection->keyVariables()->setRoleAssociation(4, Salinity);
         host.user = dir.filePath(QStringLiteral("user")) + QLatin1Char('/');
         QDir().mkpath(host.user + QStringLiteral("palettes"));
-        for (const char *name : {"hux", "Rainbow", "grey"})
+        for (const char *name : {"Hux", "Rainbow", "grey"})
             writePalette(host.user + QStringLiteral("palettes/") + QLatin1String(name)
                          + QStringLiteral(".pal"));
         // An installation whose program folder holds the source tree's wind

@@ -79,7 +79,9 @@ TEST(SwatchpadScreen, DragSaveAndCloseChangeOnlyTheRedScale)
 
         QTest::keyClick(&window, Qt::Key_R);
         ASSERT_EQ(editor().channel, Red);
-        EXPECT_FALSE(editor().changed); // the red channel is linear: nothing moves
+        // Selecting the channel applies its curve: even a linear channel
+        // takes, at each index, the last curve sample that falls on it.
+        EXPECT_TRUE(editor().changed);
 
         // Scroll so that the curve area is in view, then drag point 6 up.
         QWidget *viewport = window.client()->viewport();
