@@ -305,7 +305,7 @@ private:
     bool importData(const QStringList &fields);
     bool deleteStationsMatching(const QString &line);
     void warn(const QString &what);
-    void checkViewRead(const QString &viewName);
+    QString unreadView(const QString &viewName, const QString &why);
 
     RMainWindow *w;
     CommandRun &r;
@@ -399,16 +399,20 @@ void CommandRunner::warn(const QString &what)
                                                      .arg(what));
 }
 
-void CommandRunner::checkViewRead(const QString &viewName)
+QString CommandRunner::unreadView(const QString &viewName, const QString &why)
 {
     // A view file that exists but could not be read leaves the default view
     // in its place; the view then has another file.
     RView *v = view();
     if (!v || viewName.startsWith(QLatin1Char('$')) || !QFileInfo(viewName).isFile())
-        return;
-    if (QFileInfo(v->viewFilePath()) != QFileInfo(viewName))
-        warn(QStringLiteral("the view file %1 could not be read; the default view is shown instead.")
-                 .arg(QDir::toNativeSeparators(QFileInfo(viewName).absoluteFilePath())));
+        return QString();
+    if (QFileInfo(v->viewFilePath()) == QFileInfo(viewName))
+        return QString();
+    QString text = QStringLiteral("the view file %1 could not be read")
+                       .arg(QDir::toNativeSeparators(QFileInfo(viewName).absoluteFilePath()));
+    if (!why.isEmpty())
+        text += QStringLiteral(" (%1)").arg(why);
+    return text + QStringLiteral("; the default view is shown instead.");
 }
 
 bool CommandRunner::openCollection(const QStringList &fields)
@@ -424,9 +428,14 @@ bool CommandRunner::openCollection(const QStringList &fields)
     if (RFileKind(path).isNetCdf()
         && (viewName.startsWith(QLatin1Char('$')) || !QFileInfo(viewName).isFile()))
         return fail(r, QStringLiteral("A netCDF collection needs an existing view file."));
+    HUX::clearLastError();
     if (!manager()->openCollection(path, viewName, RCollectionManager::ReadWriteAccess))
         return fail(r, QStringLiteral("The collection could not be opened."));
-    checkViewRead(viewName);
+    // The collection is open with the default view, but the view asked for
+    // was not read.
+    const QString unread = unreadView(viewName, HUX::lastErrorText());
+    if (!unread.isEmpty())
+        return fail(r, unread);
     return true;
 }
 
@@ -496,14 +505,19 @@ bool CommandRunner::loadView(const QString &name)
     RView *v = nullptr;
     if (!needView(&v))
         return false;
+    HUX::clearLastError();
     if (!RViewDoc::loadView(v, name, true))
         return fail(r, QStringLiteral("The view could not be loaded."));
-    checkViewRead(name);
+    const QString unread = unreadView(name, HUX::lastErrorText());
     RCanvas *canvas = w->canvas();
     if (canvas && canvas->backBuffer())
         v->resizeWindows(canvas->backBuffer()->width(), canvas->backBuffer()->height());
     redrawView(w, v, false);
     w->updateViewStatus(v);
+    // The default view stands in for the damaged one, but the line did not
+    // do what it says.
+    if (!unread.isEmpty())
+        return fail(r, unread);
     return true;
 }
 

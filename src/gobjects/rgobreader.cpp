@@ -110,6 +110,25 @@ int RGobReader::checked(int value, int lo, int hi, int fallback, const char *key
     return fallback;
 }
 
+double RGobReader::checkedReal(double value, double lo, double hi, double fallback,
+                               const char *key, int line)
+{
+    if (std::isfinite(value) && value >= lo && value <= hi)
+        return value;
+    fault(line, QStringLiteral("%1 %2 is not in %3..%4").arg(QLatin1String(key)).arg(value).arg(lo).arg(hi));
+    return fallback;
+}
+
+bool RGobReader::position(double x, double y, int line)
+{
+    const bool ok = std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= MaxCoordinate
+                    && std::fabs(y) <= MaxCoordinate;
+    if (!ok)
+        fault(line, QStringLiteral("x %1, y %2 is no position; the object is left out")
+                        .arg(x).arg(y));
+    return ok;
+}
+
 double RGobReader::checkedColor(double value, const char *key, int line)
 {
     if (std::isfinite(value) && value >= -2 && value < RColorPalette::MaxColors)
@@ -160,6 +179,16 @@ void RGobReader::append(RGObject *o)
     ++m_created;
 }
 
+bool RGobReader::roomForMore(int header)
+{
+    if (m_created < MaxObjects)
+        return true;
+    fault(header, QStringLiteral("more than %1 objects; the rest of the file is not read")
+                      .arg(MaxObjects));
+    m_pos = m_lines.size();
+    return false;
+}
+
 int RGobReader::read(const QString &path)
 {
     m_path = path;
@@ -199,6 +228,8 @@ int RGobReader::read(const QString &path)
         for (int k = 0; k < 6 && kind < 0; ++k)
             if (line.contains(BlockHeaders[k]))
                 kind = k;
+        if (kind >= 0 && !roomForMore(header + 1))
+            break;
         switch (kind) {
         case 0: readAnnotation(header, s); break;
         case 1: readGraphicsFile(header, s); break;
@@ -238,8 +269,12 @@ void RGobReader::readAnnotation(int header, State &s)
     frameWidth = checked(frameWidth, -2, RDrawingStyles::LineWidthCount - 1, -1, "frameWidth",
                          header);
     const int align = checked(s.textAlign, 0, 8, 0, "textAlign", header);
-    auto *a = new RAnnotationEx(ownerFor(s.coordinates), text, s.x, s.y, resolver, s.ptSize,
-                                s.orientation, RTextAlignment(align),
+    const int ptSize = checked(s.ptSize, -MaxPointSize, MaxPointSize, 0, "ptSize", header);
+    const double angle = checkedReal(s.orientation, -36000, 36000, 0, "Orientation", header);
+    if (!position(s.x, s.y, header))
+        return;
+    auto *a = new RAnnotationEx(ownerFor(s.coordinates), text, s.x, s.y, resolver, ptSize,
+                                angle, RTextAlignment(align),
                                 int(checkedColor(s.textColor, "textColor", header)),
                                 int(checkedColor(s.bckgrdColor, "bckgrdColor", header)),
                                 int(checkedColor(s.frameColor, "frameColor", header)),
@@ -275,6 +310,7 @@ void RGobReader::readGraphicsFile(int header, State &s)
     // The file's symbol number is stored as it is; -1 means none.
     symbolNo = checked(symbolNo, -1, RDrawingStyles::SymbolTypeCount - 1, -1, "symbolNo",
                        header);
+    symbolSize = checkedReal(symbolSize, 0, MaxSymbolSize, 0, "symbolSize", header);
     auto *g = new RGraphicsFile(
         ownerFor(s.coordinates), progress, name, cdt, symbolNo, symbolSize,
         checkedColor(s.fillColor, "FillColor", header),
@@ -296,13 +332,22 @@ bool RGobReader::readPoints(int n, int header, QVector<double> *x, QVector<doubl
         fault(header, QStringLiteral("nPts %1, but only %2 lines follow").arg(n).arg(left));
         n = left;
     }
+    if (n > MaxPoints) {
+        fault(header, QStringLiteral("nPts %1, more than the %2 points an object draws; the "
+                                     "rest are left out")
+                          .arg(n)
+                          .arg(MaxPoints));
+        n = MaxPoints;
+    }
     x->reserve(n);
     y->reserve(n);
     for (int i = 0; i < n; ++i) {
         double px = 0, py = 0;
         const QByteArray line = m_lines[m_pos];
         const QList<QByteArray> parts = line.simplified().split(' ');
-        if (parts.size() < 2 || !parseReal(parts[0], &px) || !parseReal(parts[1], &py)) {
+        if (parts.size() < 2 || !parseReal(parts[0], &px) || !parseReal(parts[1], &py)
+            || !std::isfinite(px) || !std::isfinite(py) || std::fabs(px) > MaxCoordinate
+            || std::fabs(py) > MaxCoordinate) {
             fault(m_pos + 1, QStringLiteral("point %1 of %2 is not \"x y\"").arg(i + 1).arg(wanted));
             return false;
         }
@@ -310,6 +355,9 @@ bool RGobReader::readPoints(int n, int header, QVector<double> *x, QVector<doubl
         x->append(px);
         y->append(py);
     }
+    // Points beyond the limit are passed over, so that their lines open no
+    // blocks.
+    m_pos += std::min(wanted, left) - n;
     return true;
 }
 
@@ -364,8 +412,10 @@ void RGobReader::readPath(int header, bool polygon, State &s)
                                 "LineType", header),
                         s.doSmooth != 0,
                         checked(s.startType, -1, 3, -1, "SymbolTypeAtStart", header),
-                        s.startSize, checked(s.endType, -1, 3, -1, "SymbolTypeAtEnd", header),
-                        s.endSize, s.iOrder != 0, s.clip != 0, s.isFixed == 0);
+                        checkedReal(s.startSize, 0, MaxSymbolSize, 1, "SymbolSizeAtStart", header),
+                        checked(s.endType, -1, 3, -1, "SymbolTypeAtEnd", header),
+                        checkedReal(s.endSize, 0, MaxSymbolSize, 1, "SymbolSizeAtEnd", header),
+                        s.iOrder != 0, s.clip != 0, s.isFixed == 0);
     append(p);
 }
 
@@ -388,9 +438,13 @@ void RGobReader::readSymbol(int header, State &s)
     int borderWidth = version < 3 ? convertOldWidth(s.borderWidth) : s.borderWidth;
     borderWidth = checked(borderWidth, -2, RDrawingStyles::LineWidthCount - 1, 0, "BorderWidth",
                           header);
-    const int shape = checked(s.symbolNo - 1, 0, RDrawingStyles::SymbolTypeCount - 1, 0,
-                              "symbolNo - 1", header);
-    append(new RSymbol(ownerFor(s.coordinates), s.x, s.y, shape, s.symbolSize,
+    // The number counts from 1; it is checked before anything is taken off.
+    const int shape = checked(s.symbolNo, 1, RDrawingStyles::SymbolTypeCount, 1, "symbolNo",
+                              header) - 1;
+    const double size = checkedReal(s.symbolSize, 0, MaxSymbolSize, 1, "symbolSize", header);
+    if (!position(s.x, s.y, header))
+        return;
+    append(new RSymbol(ownerFor(s.coordinates), s.x, s.y, shape, size,
                        int(checkedColor(s.fillColor, "FillColor", header)),
                        int(checkedColor(s.borderColor, "BorderColor", header)), borderWidth, 0,
                        s.iOrder != 0, s.clip != 0, s.isFixed == 0));
@@ -428,10 +482,11 @@ void RGobReader::readSymbolSet(int header, State &s)
                         header);
     borderWidth = checked(borderWidth, -2, RDrawingStyles::LineWidthCount - 1, 0, "BorderWidth",
                           header);
-    const int shape = checked(s.symbolNo - 1, 0, RDrawingStyles::SymbolTypeCount - 1, 0,
-                              "symbolNo - 1", header);
+    const int shape = checked(s.symbolNo, 1, RDrawingStyles::SymbolTypeCount, 1, "symbolNo",
+                              header) - 1;
+    const double size = checkedReal(s.symbolSize, 0, MaxSymbolSize, 1, "symbolSize", header);
     append(new RSymbolSet(ownerFor(s.coordinates), x.constData(), y.constData(), x.size(), shape,
-                          s.symbolSize, int(checkedColor(s.fillColor, "FillColor", header)),
+                          size, int(checkedColor(s.fillColor, "FillColor", header)),
                           int(checkedColor(s.borderColor, "BorderColor", header)), borderWidth,
                           0, int(checkedColor(s.lineColor, "LineColor", header)), lineWidth,
                           checked(s.lineType, 0, RDrawingStyles::LineStyleCount - 1, 0,

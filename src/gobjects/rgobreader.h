@@ -28,6 +28,15 @@ public:
     // Larger files are refused; the biggest exports (contour lines of a
     // fine grid) stay far below.
     static constexpr qint64 MaxFileBytes = qint64(512) << 20;
+    // Limits of what one file brings into a window: the symbol sizes of the
+    // property dialogs (up to 99.9 mm), coordinates short of the -1e10 that
+    // marks an unset position, and counts that a window still draws at an
+    // interactive pace. Values beyond them are told in the log.
+    static constexpr double MaxSymbolSize = 100.0;
+    static constexpr double MaxCoordinate = 1e10;
+    static constexpr int MaxObjects = 10000;
+    static constexpr int MaxPoints = 1000000;
+    static constexpr int MaxPointSize = 1000;
 
     RGobReader(RWindow *target, RWindow *canvas);
 
@@ -51,6 +60,10 @@ private:
     void fault(int line, const QString &what);
     int checked(int value, int lo, int hi, int fallback, const char *key, int line);
     double checkedColor(double value, const char *key, int line);
+    double checkedReal(double value, double lo, double hi, double fallback, const char *key,
+                       int line);
+    bool position(double x, double y, int line);
+    bool roomForMore(int header);
     void readAnnotation(int header, State &s);
     void readGraphicsFile(int header, State &s);
     void readPath(int header, bool polygon, State &s);

@@ -294,7 +294,10 @@ void RPath::drawEndSymbol(QPainter *p, RPostScriptWriter *ps, bool atStart)
     const double angle = directionAngle(x1, y1, x0, y0, 1.0 / w->xUnitsPerCm,
                                         1.0 / w->yUnitsPerCm);
     const int margin = w->penWidthPixels(lineWidth) / 2 + 2;
-    int r = int(size * 0.1 * w->xPixelsPerCm + margin);
+    // As the markers: never more than the largest device, never a cast of a
+    // value out of range.
+    const double reach = size * 0.1 * w->xPixelsPerCm;
+    int r = int((reach > 0 ? std::min(reach, 20000.0) : 0.0) + margin);
     switch (kind) {
     case FilledDot:
     case OpenDot: {

@@ -22,7 +22,12 @@ RSymbol::~RSymbol() = default;
 
 int RSymbol::markerPixels(const RWindow *w, double size)
 {
-    return std::max(0, int(roundDecimals(size * 0.11 * w->xPixelsPerCm, 0)));
+    // Sizes set through the properties are not bounded: a marker is never
+    // wider than the largest device a window draws on.
+    const double pixels = size * 0.11 * w->xPixelsPerCm;
+    if (!(pixels > 0))
+        return 0;
+    return int(roundDecimals(std::min(pixels, 20000.0), 0));
 }
 
 void RSymbol::draw(QPainter *p, RPostScriptWriter *ps, RWindow *)

@@ -156,6 +156,12 @@ void RMapPolyline::closeAlongCut(RPolyline *piece, double fromLat, double toLat)
     }
     if (fromLat == OwnLatitude)
         fromLat = last.y();
+    // The cut runs from pole to pole: latitudes beyond them (damaged files)
+    // close along it no further, and the steps stay countable.
+    if (!std::isfinite(fromLat) || !std::isfinite(toLat))
+        return;
+    fromLat = std::max(-90.0, std::min(90.0, fromLat));
+    toLat = std::max(-90.0, std::min(90.0, toLat));
     const double d = toLat - fromLat;
     if (std::fabs(d) < 2) {
         piece->addPoint(QPointF(last.x(), 0.5 * (fromLat + toLat)), false);

@@ -257,7 +257,8 @@ int appendElement(ParsedObjects *objects, const QXmlStreamReader &reader)
 // The content of a "GraphicsObjects" element, up to its end tag: its
 // "GObject" children with their children; what else it holds is read by
 // nobody and passed over.
-void readList(QXmlStreamReader &reader, ParsedObjects *objects, ParsedObjects::List *list)
+bool readList(QXmlStreamReader &reader, ParsedObjects *objects, ParsedObjects::List *list,
+              int outerDepth)
 {
     int depth = 1;
     int object = -1, child = -1;
@@ -265,6 +266,11 @@ void readList(QXmlStreamReader &reader, ParsedObjects *objects, ParsedObjects::L
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             ++depth;
+            if (outerDepth + depth - 1 > MaxViewDepth)
+                return false;
+            for (const QXmlStreamAttribute &a : reader.attributes())
+                if (a.value().size() > MaxAttributeChars)
+                    return false;
             if (depth == 2) {
                 object = -1;
                 if (reader.qualifiedName() == ObjectTag) {
@@ -294,14 +300,25 @@ void readList(QXmlStreamReader &reader, ParsedObjects *objects, ParsedObjects::L
             break;
         }
     }
+    return true;
 }
 
 } // namespace
 
-bool parseViewFile(const QByteArray &bytes, QDomDocument *doc, ParsedObjects *objects)
+bool parseViewFile(const QByteArray &bytes, QDomDocument *doc, ParsedObjects *objects,
+                   QString *why)
 {
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
+    // Views nest a few levels and hold short attributes; a damaged file
+    // that nests without end or holds megabytes in one attribute is
+    // refused before it costs minutes.
+    auto refuse = [&](const QString &what) {
+        if (why)
+            *why = QStringLiteral("%1 at line %2").arg(what).arg(reader.lineNumber());
+        return false;
+    };
+    int depth = 0;
     objects->characters.reserve(bytes.size() / 2);
     // The document has no node of its own before its first child is made.
     QDomNode current;
@@ -313,22 +330,36 @@ bool parseViewFile(const QByteArray &bytes, QDomDocument *doc, ParsedObjects *ob
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > MaxViewDepth)
+                return refuse(QStringLiteral("elements nested more than %1 deep").arg(MaxViewDepth));
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const QXmlStreamAttribute &a : attributes)
+                if (a.value().size() > MaxAttributeChars)
+                    return refuse(QStringLiteral("attribute %1 of %2 characters, more than %3")
+                                      .arg(a.qualifiedName().toString())
+                                      .arg(a.value().size())
+                                      .arg(MaxAttributeChars));
             QDomElement e = doc->createElement(reader.qualifiedName().toString());
             parent().appendChild(e);
             if (reader.qualifiedName() == ListTag) {
                 ParsedObjects::List list;
                 list.standIn = e;
-                readList(reader, objects, &list);
+                if (!readList(reader, objects, &list, depth))
+                    return refuse(QStringLiteral("graphics objects nested more than %1 deep or "
+                                                 "with an attribute of more than %2 characters")
+                                      .arg(MaxViewDepth)
+                                      .arg(MaxAttributeChars));
+                --depth;
                 objects->lists.append(list);
                 break;
             }
-            const QXmlStreamAttributes attributes = reader.attributes();
             for (const QXmlStreamAttribute &a : attributes)
                 e.setAttribute(a.qualifiedName().toString(), a.value().toString());
             current = e;
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
@@ -356,6 +387,8 @@ bool parseViewFile(const QByteArray &bytes, QDomDocument *doc, ParsedObjects *ob
             break;
         }
     }
+    if (reader.hasError() && why)
+        *why = QStringLiteral("%1 at line %2").arg(reader.errorString()).arg(reader.lineNumber());
     return !reader.hasError();
 }
 

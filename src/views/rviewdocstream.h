@@ -169,7 +169,13 @@ struct ParsedObjects
 
 // Parses the bytes of a view file into the document (empty before) and
 // the objects; false when they are no well-formed XML.
-bool parseViewFile(const QByteArray &bytes, QDomDocument *doc, ParsedObjects *objects);
+// why (when given) tells what was wrong and where. Elements nested deeper
+// than MaxViewDepth and attributes longer than MaxAttributeChars are
+// refused.
+constexpr int MaxViewDepth = 256;
+constexpr int MaxAttributeChars = 1 << 16;
+bool parseViewFile(const QByteArray &bytes, QDomDocument *doc, ParsedObjects *objects,
+                   QString *why = nullptr);
 
 // readViewDocument with the objects that parseViewFile kept aside
 // (nullptr: all in the document).

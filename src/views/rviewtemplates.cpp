@@ -630,8 +630,13 @@ bool RViewDoc::readViewFile(RView *view, const QString &path)
     // would fill with nodes.
     QDomDocument doc;
     ViewDocStream::ParsedObjects objects;
-    if (!ViewDocStream::parseViewFile(bytes, &doc, &objects) || doc.isNull())
+    QString why;
+    if (!ViewDocStream::parseViewFile(bytes, &doc, &objects, &why) || doc.isNull()) {
+        HUX::fail(HUX::FileReadErr, QStringLiteral("view file %1: %2")
+                                        .arg(QDir::toNativeSeparators(path),
+                                             why.isEmpty() ? QStringLiteral("no view document") : why));
         return false;
+    }
     return checkViewDocument(view, doc) && ViewDocStream::readViewDocument(view, doc, &objects);
 }
 
@@ -664,9 +669,9 @@ bool RViewDoc::loadView(RView *view, const QString &name, bool adoptPath)
         if (!createDefaultView(view))
             return false;
     } else if (!ok) {
-        // Why a legacy view was refused: its block and offset.
-        if (QFileInfo(path).suffix().compare(QLatin1String("cfg"), Qt::CaseInsensitive) == 0
-            && !HUX::lastErrorText().isEmpty())
+        // Why a view was refused: a legacy view's block and offset, a view
+        // document's damage and line.
+        if (!HUX::lastErrorText().isEmpty())
             addLogLine(view, LogFailure, HUX::lastErrorText());
         addLogLine(view, LogFailure, QStringLiteral("Loading view ") + name);
         addLogLine(view, LogSuccess, QStringLiteral("Loading view Default view"));
