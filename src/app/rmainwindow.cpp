@@ -272,15 +272,16 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Resize && *m_follows && m_canvas) {
-            // Only the window's own size moves the canvas: a dock that grows
-            // with a longer station text must not lay the view out again
-            // (and draw it anew) on every pick.
+            // The window's own size moves the canvas both ways; a dock that
+            // changes width with the station it shows only shrinks a canvas
+            // that no longer fits, so that picks do not lay the view out
+            // again (and draw it anew) each time.
             const QSize windowSize = m_area->window()->size();
+            QSize wanted = followedCanvasSize(m_area, m_canvas);
             if (m_followed && windowSize == m_windowSize)
-                return QObject::eventFilter(watched, event);
+                wanted = wanted.boundedTo(m_canvas->size());
             m_windowSize = windowSize;
             m_followed = true;
-            const QSize wanted = followedCanvasSize(m_area, m_canvas);
             if (wanted != m_canvas->size()) {
                 m_canvas->resize(wanted);
                 // The new back buffer starts blank.
