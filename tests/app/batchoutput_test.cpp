@@ -260,7 +260,7 @@ TEST_F(BatchOutputTest, AFailingLineGoesToStandardErrorWithTheSessionLogPath)
     EXPECT_FALSE(errors.contains(QStringLiteral("session log"))) << errors.toStdString();
 }
 
-TEST_F(BatchOutputTest, LinesNotUnderstoodAndUnreadableViewsAreWarnedAndFailTheRun)
+TEST_F(BatchOutputTest, LinesNotUnderstoodAreWarnedAndAnUnreadableViewFailsItsLine)
 {
     writeText(dir + QStringLiteral("broken.xview"), "<?xml version=\"1.0\"?>\n<View name=\"b\"><Window");
     const QString cmd = dir + QStringLiteral("typos.cmd");
@@ -274,7 +274,8 @@ TEST_F(BatchOutputTest, LinesNotUnderstoodAndUnreadableViewsAreWarnedAndFailTheR
         {"# qiut in a comment", ""},
         {"", ""},
         {"qiut", "line 5: unknown command \"qiut\""},
-        {"load_view broken.xview", "line 6: the view file "},
+        {"save_view out/before.xview", ""},
+        {"load_view broken.xview", ""},
         {"save_view out/after.xview", ""},
     };
     QByteArray text;
@@ -291,15 +292,20 @@ TEST_F(BatchOutputTest, LinesNotUnderstoodAndUnreadableViewsAreWarnedAndFailTheR
         EXPECT_TRUE(errors.contains(QStringLiteral("warning: ") + expected)) << line.line << errors.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("WARNING\t") + expected)) << line.line << log.toStdString();
     }
-    EXPECT_EQ(errors.count(QStringLiteral("warning: ")), 2 + 1);
-    EXPECT_TRUE(errors.contains(dir + QStringLiteral("broken.xview could not be read")));
-    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("out/after.xview")).isFile())
+    EXPECT_EQ(errors.count(QStringLiteral("warning: ")), 2);
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("out/before.xview")).isFile())
         << "the run goes on after a warning";
+    // A view that cannot be read fails its line, which ends the run.
+    const QString failed = QStringLiteral("Command file %1, line 7: load_view failed: the view file %2broken.xview could not be read")
+                               .arg(cmd, dir);
+    EXPECT_TRUE(errors.contains(failed)) << errors.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("FAILURE\t") + failed)) << log.toStdString();
+    EXPECT_FALSE(QFileInfo(dir + QStringLiteral("out/after.xview")).exists());
 
     // A view given to open_collection is checked as well.
     writeText(cmd, "open_collection work/wod_1934_osd.hux, broken.xview\nquit\n");
     EXPECT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 1) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("line 1: the view file %1broken.xview could not be read").arg(dir)))
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 1: open_collection failed: the view file %1broken.xview could not be read").arg(dir)))
         << errors.toStdString();
 }
 
