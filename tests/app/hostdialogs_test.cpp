@@ -12,6 +12,8 @@
 
 #include "dlgcalculatorutil.h"
 #include "dlgmacroeditor.h"
+#include "dlgncemulation.h"
+#include "dlgselectncemulation.h"
 #include "questionbox.h"
 #include "rdialog.h"
 #include "rmacro.h"
@@ -21,14 +23,14 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
-#include "dlgselectncemulation.h"
-
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -303,29 +305,35 @@ protected:
         return nc;
     }
 
-    // The window with the netCDF file open as its collection and its view
-    // changed.
+    // The user's way through the set-up wizard: its proposals taken page
+    // by page, then Finish.
+    static void finishWizard(DlgNcEmulation *wizard)
+    {
+        for (int page = 0; page < 8 && !wizard->finishButton()->isEnabled(); ++page)
+            wizard->nextButton()->click();
+        wizard->finishButton()->click();
+    }
+
+    // The window with the netCDF file open as its collection, as a user
+    // opens it the first time: no view has been stored for it yet, so the
+    // set-up wizard comes, and the layout it made leaves the view to be
+    // saved.
     RMainWindow *windowWithChangedNetCdfView(const QString &nc)
     {
         RMainWindow *w = shownWindow();
         if (!w)
             return nullptr;
         w->ensureImportService();
-        // The first open sets the file's layout up unasked, as a command
-        // file does; a user would meet the set-up wizard here.
-        const bool wasQuiet = w->setQuiet(true);
+        ModalDriver driver;
+        driver.expect<DlgNcEmulation>(finishWizard);
         const bool opened =
             w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess);
-        w->setQuiet(wasQuiet);
+        EXPECT_EQ(driver.pending(), 0) << "the set-up wizard is shown";
+        EXPECT_EQ(driver.unexpected(), 0);
         if (!opened || !w->currentView())
             return nullptr;
-        // Its layout kept as the collection's recent view, so that the
-        // reopening takes it without the wizard.
-        const QString layout = w->currentCollection()->viewsDir() + QStringLiteral("Layout.xview");
-        if (!w->currentView()->save(layout, true))
-            return nullptr;
         QApplication::processEvents();
-        w->currentView()->setModified(true);
+        EXPECT_TRUE(w->currentView()->isModified()) << "a new layout is a change to save";
         return w;
     }
 
@@ -339,7 +347,8 @@ TEST_F(SaveNowTest, ReopeningAskAndSavesTheChangedViewWhereChosen)
         GTEST_SKIP() << "ncgen is not available";
     RMainWindow *w = windowWithChangedNetCdfView(nc);
     ASSERT_NE(w, nullptr);
-    const QString saved = root.filePath(QStringLiteral("data/Changed.xview"));
+    const QString views = w->currentCollection()->viewsDir();
+    const QString saved = views + QStringLiteral("Changed.xview");
 
     ModalDriver driver;
     QString question;
@@ -353,9 +362,14 @@ TEST_F(SaveNowTest, ReopeningAskAndSavesTheChangedViewWhereChosen)
         d->selectFile(saved);
         static_cast<QDialog *>(d)->accept();
     });
-    // Then the user picks the layout the file opens with.
-    driver.expect<DlgSelectNcEmulation>([](DlgSelectNcEmulation *d) {
-        d->listWidget()->setCurrentRow(0);
+    // The file opened again takes its layout from a stored view: the one
+    // just saved is offered, and the user picks it.
+    QStringList offered;
+    driver.expect<DlgSelectNcEmulation>([&](DlgSelectNcEmulation *d) {
+        for (int row = 0; row < d->listWidget()->count(); ++row)
+            offered << d->listWidget()->item(row)->text();
+        d->oldButton()->click();
+        d->listWidget()->setCurrentRow(offered.indexOf(QStringLiteral("Changed.xview")));
         d->okButton()->click();
     });
     ASSERT_TRUE(w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess));
@@ -363,8 +377,13 @@ TEST_F(SaveNowTest, ReopeningAskAndSavesTheChangedViewWhereChosen)
     EXPECT_EQ(question, title + QStringLiteral("|Current view has unsaved changes!  Save now?"));
     EXPECT_EQ(dialog, title + QStringLiteral("|HUX Views (*.xview)"));
     EXPECT_TRUE(readFile(saved).contains("<")) << "the view document is written";
+    EXPECT_TRUE(offered.contains(QStringLiteral("Changed.xview"))) << offered.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
+    // The collection shows the chosen view, with nothing left to save.
+    ASSERT_NE(w->currentView(), nullptr);
+    EXPECT_EQ(QFileInfo(w->currentView()->viewFilePath()).fileName(), QStringLiteral("Changed.xview"));
+    EXPECT_FALSE(w->currentView()->isModified());
 }
 
 TEST_F(SaveNowTest, QuietRunIsNotAsked)

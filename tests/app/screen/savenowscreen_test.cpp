@@ -1,15 +1,18 @@
 // The "Save now?" question of a changed view on a real screen (ctest runs
-// this program under xvfb-run): a netCDF file made by ncgen is open as the
-// collection, its view changed, and the file is opened again, as the
-// program asks when a netCDF file is reopened with another view. The box
-// is taken in a screenshot by ImageMagick's import, kept as
-// savenow_screenshot.png in the folder the test runs from, and answered No.
+// this program under xvfb-run): a netCDF file made by ncgen is opened as
+// the collection the way a user opens it the first time (through the
+// set-up wizard, whose new layout leaves the view to be saved), and the
+// file is opened again, as the program asks when a netCDF file is reopened
+// with another view. The box is taken in a screenshot by ImageMagick's
+// import, kept as savenow_screenshot.png in the folder the test runs from,
+// and answered No; with no view stored, the wizard comes again.
 
 #include "rmainwindow.h"
 
 #include "../../views/modaldriver.h"
 
 #include "appstatus.h"
+#include "dlgncemulation.h"
 #include "questionbox.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,6 +34,15 @@
 namespace savenowscreen_test {
 
 namespace {
+
+// The user's way through the set-up wizard: its proposals taken page by
+// page, then Finish.
+void finishSetupWizard(DlgNcEmulation *wizard)
+{
+    for (int page = 0; page < 8 && !wizard->finishButton()->isEnabled(); ++page)
+        wizard->nextButton()->click();
+    wizard->finishButton()->click();
+}
 
 TEST(SaveNowScreen, ReopenedNetCdfAsksToSaveTheChangedView)
 {
@@ -73,13 +86,18 @@ TEST(SaveNowScreen, ReopenedNetCdfAsksToSaveTheChangedView)
     w->setGeometry(0, 0, 1260, 980);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->setQuiet(true);
+    w->setQuiet(false);
     w->ensureImportService();
-    ASSERT_TRUE(w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess));
+    {
+        modaltest::ModalDriver first;
+        first.expect<DlgNcEmulation>(finishSetupWizard);
+        ASSERT_TRUE(w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess));
+        EXPECT_EQ(first.pending(), 0) << "the first opening shows the set-up wizard";
+        EXPECT_EQ(first.unexpected(), 0);
+    }
     QTest::qWait(300);
     ASSERT_NE(w->currentView(), nullptr);
-    w->currentView()->setModified(true);
-    w->setQuiet(false);
+    EXPECT_TRUE(w->currentView()->isModified()) << "a new layout is a change to save";
 
     modaltest::ModalDriver driver;
     QString text;
@@ -94,6 +112,8 @@ TEST(SaveNowScreen, ReopenedNetCdfAsksToSaveTheChangedView)
         screen = screenshots::takeScreenshot(QStringLiteral("savenow_screenshot.png"));
         box->button(QMessageBox::No)->click();
     });
+    // Nothing saved, so no stored view offers a layout: the wizard again.
+    driver.expect<DlgNcEmulation>(finishSetupWizard);
     ASSERT_TRUE(w->collectionManager()->openCollection(nc, QString(), RCollectionManager::ReadWriteAccess));
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
