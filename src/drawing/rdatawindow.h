@@ -562,6 +562,7 @@ private:
     bool dataFullRange(int axis, double *start, double *end) const;
     void setDivaDefaults();
     void estimateScaleLengths(double x0, double x1, double y0, double y1);
+    double profileGapFactor(double y0, double y1) const;
     // Drawing helpers (rdatawindowdrawing.cpp, rdatawindowmaps.cpp).
     void deleteAutomaticObjects();
     void storeScreenPositions(bool gridded);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,21 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
             method == DivaMethod && view ? view->divaScaleLengthFactor() / 1.25 : 1.0;
         estimator.setupGrid(x0, x1, f * scaleLengthX, y0, y1, f * scaleLengthY, nx, ny,
                             adaptive);
+        // The automatic lengths are measured between neighbouring points,
+        // and bottle casts sampled at a few fixed levels leave gaps between
+        // levels far longer than that. Where a station stands on one x (a
+        // profile), the y scale length grows until every cell of its
+        // longest gap lies within one scale length of a level above or
+        // below it, so that the field is not hidden across a gap that every
+        // cast leaves. Lengths the user chose are kept.
+        if (gridded && autoScaleLengths) {
+            const double factor = profileGapFactor(y0, y1);
+            if (factor > 1.0 && scaleLengthY < 25.0) {
+                scaleLengthY = std::min(25.0, scaleLengthY * factor);
+                estimator.setupGrid(x0, x1, f * scaleLengthX, y0, y1, f * scaleLengthY, nx, ny,
+                                    adaptive);
+            }
+        }
         clearRedrawFlags(2);
     }
 
@@ -154,6 +170,45 @@ void RDataWindow::estimateScaleLengths(double x0, double x1, double y0, double y
                        estimator.value.get(), x0, x1, placeWidth, y0, y1, placeHeight, &sx, &sy);
     scaleLengthX = sx;
     scaleLengthY = sy;
+}
+
+double RDataWindow::profileGapFactor(double y0, double y1) const
+{
+    const int groups = buffers.groupSize();
+    const int n = estimator.count;
+    const double *x = estimator.x.get();
+    const double *y = estimator.y.get();
+    const double *value = estimator.value.get();
+    const float *v = estimator.v.get();
+    if (!x || !y || !value || !v || !(estimator.yScaleRef > 0.0))
+        return 1.0;
+    // Stretched coordinates of one profile's levels that hold a value.
+    std::vector<std::pair<double, float>> levels;
+    float longest = 0.0f;
+    for (int g = 0; g < groups; ++g) {
+        const int first = std::max(0, buffers.firstPoint.value(g, 0));
+        const int last = std::min(g + 1 < groups ? buffers.firstPoint.value(g + 1, n) : n, n);
+        levels.clear();
+        bool profile = true;
+        double profileX = 0.0;
+        for (int i = first; i < last && profile; ++i) {
+            if (value[i] == HUX::MissingValue)
+                continue;
+            if (levels.empty())
+                profileX = x[i];
+            profile = x[i] == profileX;
+            levels.emplace_back(y[i], v[i]);
+        }
+        if (!profile || levels.size() < 2)
+            continue;
+        std::sort(levels.begin(), levels.end());
+        for (size_t k = 1; k < levels.size(); ++k) {
+            if (levels[k].first < y0 || levels[k - 1].first > y1)
+                continue;
+            longest = std::max(longest, std::fabs(levels[k].second - levels[k - 1].second));
+        }
+    }
+    return 0.5 * longest / estimator.yScaleRef;
 }
 
 int RDataWindow::densityVariableId() const

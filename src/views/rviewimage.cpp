@@ -129,7 +129,11 @@ QRect RView::drawWindows(QPainter *painter, int windowId, int width, int height,
         const ScreenPieces screen(w);
         RWindowStateSaver state(w, width, height, -1.0, false);
         drawWithObjects(w, painter, [&]() { w->draw(painter, nullptr, m_canvasWindow); });
-        crop = crop.united(w->outerRect());
+        // A window on a geographic map draws the map at the map's aspect
+        // inside the frame it was placed in: its own area is the map's
+        // rectangle, not the frame (what is drawn beyond it, labels and
+        // colour bar, joins the crop from the picture).
+        crop = crop.united(w->geographicMap() ? w->plotRect : w->outerRect());
         next();
     }
     if (!aborted && (windowId == 0 || windowId == -1) && m_mapWindow) {

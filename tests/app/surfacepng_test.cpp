@@ -1,0 +1,141 @@
+// A surface window exported as a PNG picture in a batch run: the picture is
+// cropped to what the window draws (its map, kept at the map's aspect, with
+// labels and colour bar), not to the frame the window was placed in.
+
+#include "rmainwindow.h"
+
+#include "stagedwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace surfacepng_test {
+
+namespace {
+
+void writeCommands(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// The bounding rectangle of the pixels that are not white.
+QRect notWhite(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb white = QColor(Qt::white).rgba();
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] == white || qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+class SurfacePngTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        dir = root.path() + QLatin1Char('/');
+        install = dir + QStringLiteral("install");
+        stagedwindow::makeInstallation(install);
+        writeCommands(dir + QStringLiteral("lsan.supp"),
+                      "leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
+                      "leak:QPlatformScreen::QPlatformScreen\n"
+                      "leak:QWindowSystemInterface::handleScreenAdded\n"
+                      "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+                      "leak:QObject::QObject\n");
+        QProcess sample;
+        sample.setProcessEnvironment(environment());
+        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
+                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("work")});
+        ASSERT_TRUE(sample.waitForFinished(240000));
+        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+        QDir().mkpath(dir + QStringLiteral("out"));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        const QString home = dir + QStringLiteral("home");
+        QDir().mkpath(home);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QLatin1String(RMainWindow::InstallationEnvironment), install);
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("suppressions=%1lsan.supp:print_suppressions=0").arg(dir));
+        return env;
+    }
+
+    // Runs hux on the command file; its exit code, standard error kept.
+    int runBatch(const QString &commands)
+    {
+        QProcess program;
+        program.setWorkingDirectory(dir);
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM),
+                      {QStringLiteral("-x"), commands, QStringLiteral("-q")});
+        if (!program.waitForFinished(240000)) {
+            program.kill();
+            program.waitForFinished(10000);
+            return -1;
+        }
+        errors = QString::fromLocal8Bit(program.readAllStandardError());
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+    }
+
+    QTemporaryDir root;
+    QString dir;
+    QString install;
+    QString errors;
+};
+
+// The one surface window of the sample collection's template, exported at
+// 100 dpi: its map is much wider than high inside a nearly square frame.
+// The picture keeps no more than a few pixels of white beside what is
+// drawn, as the export of the whole canvas does.
+TEST_F(SurfacePngTest, TheExportIsCroppedToWhatTheSurfaceWindowDraws)
+{
+    const QString cmd = dir + QStringLiteral("png.cmd");
+    writeCommands(cmd, "open_collection work/wod_1934_osd.hux\n"
+                       "load_view $OneIsoSurfaceWin$\n"
+                       "export_graphics 1, out/surface.png, 100\n"
+                       "quit\n");
+    ASSERT_EQ(runBatch(cmd), 0) << errors.toStdString();
+    const QImage picture(dir + QStringLiteral("out/surface.png"));
+    ASSERT_FALSE(picture.isNull());
+    const QRect drawn = notWhite(picture);
+    ASSERT_FALSE(drawn.isEmpty());
+    // The map keeps its aspect: far wider than high.
+    EXPECT_GT(drawn.width(), 2 * drawn.height()) << drawn.width() << "x" << drawn.height();
+    const int margin = 4;
+    EXPECT_LE(drawn.left(), margin);
+    EXPECT_LE(drawn.top(), margin);
+    EXPECT_GE(drawn.right(), picture.width() - 1 - margin)
+        << picture.width() << "x" << picture.height();
+    EXPECT_GE(drawn.bottom(), picture.height() - 1 - margin)
+        << picture.width() << "x" << picture.height() << ", drawn " << drawn.width() << "x"
+        << drawn.height();
+}
+
+} // namespace
+
+} // namespace surfacepng_test
