@@ -95,6 +95,8 @@ bool RArgoTrajFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    if (!admitNetCdf4File(out))
+        return false;
     if (!openFile()) {
         out.addError(QStringLiteral("%1: the file does not open as a netCDF file.").arg(displayName()));
         return false;
