@@ -17,6 +17,7 @@
 #include "interpolation.h"
 #include "missingvalues.h"
 #include "ncgrid.h"
+#include "ncguardedopen.h"
 #include "planegeometry.h"
 #include "plothelpers.h"
 #include "rdrvdvariable.h"
@@ -421,7 +422,10 @@ bool RSection::bathymetryFromGrid(const QString &path, int n, double *x, double 
     const int status = openLonLatGrid(grid, path);
     if (status != 0 || grid.status != 0) {
         closeLonLatGrid(grid);
-        if (status == NC_ENOTNC)
+        if (status == NcDamagedNetCdf4)
+            HUX::fail(HUX::FileOpenErr,
+                      QStringLiteral("could not read %1: %2").arg(path, ncDamagedNetCdf4Text()));
+        else if (status == NC_ENOTNC)
             HUX::fail(HUX::FileOpenErr,
                       QStringLiteral("bathymetry grid %1 is damaged or not a netCDF file").arg(path));
         else

@@ -209,11 +209,14 @@ NcClassicExtent ncClassicExtent(const QString &path)
         variables.clear();
         if (walkNcHeader(c, &records, &variables))
             break;
-        // Past the end every read gives zeros, which may look bad as well.
+        // Past the end every read gives zeros, which may look bad as well:
+        // a walk that ran out of bytes is walked again over more of them.
         if (c.isShort && bytes.size() < std::min(want, NcMaxHeaderBytes)) {
             extent.headerBeyondFile = bytes.size() == extent.fileSize;
             return extent;
         }
+        if (c.isShort && want < NcMaxHeaderBytes)
+            continue;
         if (c.bad || want >= NcMaxHeaderBytes) {
             extent.headerDamaged = c.bad;
             return extent;

@@ -1,6 +1,7 @@
 #include "ncgrid.h"
 
 #include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "textutils.h"
 
@@ -85,7 +86,7 @@ int openLonLatGrid(NcLonLatGrid &grid, const QString &path)
         grid.status = NC_ENOTNC;
         return NC_ENOTNC;
     }
-    int status = nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &grid.ncid);
+    int status = ncOpenGuarded(path, &grid.ncid);
     grid.status = status;
     if (status != NC_NOERR)
         return status;

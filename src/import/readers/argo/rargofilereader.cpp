@@ -5,6 +5,7 @@
 #include "huxvariableset.h"
 #include "ncclassicextent.h"
 #include "ncclassiclayout.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "rimportstation.h"
 #include "rimportvariable.h"
@@ -160,7 +161,7 @@ int RArgoFileReader::fileTypeOfPath(const QString &path)
 {
     int ncid = -1;
     if (path.isEmpty() || !ncClassicHeaderSafe(path)
-        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        || ncOpenGuarded(path, &ncid) != NC_NOERR)
         return UnknownFile;
     const int code = fileTypeOfNc(ncid);
     nc_close(ncid);

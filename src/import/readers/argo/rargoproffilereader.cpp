@@ -7,6 +7,7 @@
 #include "importformats.h"
 #include "missingvalues.h"
 #include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "rimporter.h"
 #include "rimportstation.h"
@@ -146,10 +147,12 @@ bool RArgoProfFileReader::readHeader(RMessageLog *log, bool, bool, bool,
     RMessageLog scratch;
     RMessageLog &out = log ? *log : scratch;
     m_pressureId = -1;
+    if (!admitNetCdf4File(out))
+        return false;
     if (!openFile()) {
         int ncid = -1;
         const int status = ncClassicHeaderSafe(m_filePath)
-                               ? nc_open(QFile::encodeName(m_filePath).constData(), NC_NOWRITE, &ncid)
+                               ? ncOpenGuarded(m_filePath, &ncid)
                                : NC_ENOTNC;
         if (status == NC_NOERR)
             nc_close(ncid);

@@ -37,6 +37,10 @@ constexpr double MaxDays = 1e7;
 
 constexpr int ArgoTrajDaysSinceReference = 31;
 
+// Cycles that do not decode named one by one in the log; beyond them a
+// count.
+constexpr int ArgoTrajNamedUndecodedCycles = 20;
+
 const QString Measurements = QStringLiteral("N_MEASUREMENT");
 const QString Cycles = QStringLiteral("N_CYCLE");
 
@@ -95,6 +99,8 @@ bool RArgoTrajFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    if (!admitNetCdf4File(out))
+        return false;
     if (!openFile()) {
         out.addError(QStringLiteral("%1: the file does not open as a netCDF file.").arg(displayName()));
         return false;
@@ -298,8 +304,19 @@ bool RArgoTrajFileReader::startReading()
                                  .arg(displayName()).arg(m_stationCount).arg(read);
         m_stationCount = static_cast<int>(read);
     }
+    m_undecodedCycles = 0;
     m_reading = true;
     return true;
+}
+
+void RArgoTrajFileReader::reportUndecodedCycle(int entry, const QString &why)
+{
+    if (++m_undecodedCycles <= ArgoTrajNamedUndecodedCycles)
+        m_pendingWarnings << QStringLiteral("%1: cycle %2 of %3 does not decode (%4); it is not imported.")
+                                 .arg(displayName())
+                                 .arg(entry + 1)
+                                 .arg(m_stationCount)
+                                 .arg(why);
 }
 
 void RArgoTrajFileReader::flushMessages(RMessageLog *log)
@@ -313,6 +330,11 @@ void RArgoTrajFileReader::flushMessages(RMessageLog *log)
 
 void RArgoTrajFileReader::close(RMessageLog *log)
 {
+    if (m_undecodedCycles > ArgoTrajNamedUndecodedCycles)
+        m_pendingWarnings << QStringLiteral("%1: %2 cycles in all do not decode and are not imported.")
+                                 .arg(displayName())
+                                 .arg(m_undecodedCycles);
+    m_undecodedCycles = 0;
     flushMessages(log);
     RArgoFileReader::close(log);
 }
@@ -414,8 +436,15 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             return 0;
     }
     const double n = valueAt(indexId, c, ArgoTrajDefaultCycleFill);
-    if (n == Missing || n != std::trunc(n) || std::fabs(n) > std::numeric_limits<int>::max())
+    // A cycle entry at the fill value is unused; any other value that is
+    // no cycle number comes from damaged records.
+    if (n == Missing)
         return 0;
+    if (n != std::trunc(n) || std::fabs(n) > std::numeric_limits<int>::max()) {
+        reportUndecodedCycle(c, QStringLiteral("its CYCLE_NUMBER_INDEX %1 is no cycle number").arg(n, 0, 'g', 17));
+        flushMessages(log);
+        return 0;
+    }
 
     const int measurements = measurementCount();
     auto isMember = [&](int m) {
@@ -438,8 +467,12 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             }
         }
     }
-    if (members == 0)
+    if (members == 0) {
+        reportUndecodedCycle(c, QStringLiteral("no measurement with a time carries its cycle number %1")
+                                    .arg(static_cast<qint64>(n)));
+        flushMessages(log);
         return 0;
+    }
 
     station->clear();
     station->resetColumns(members);

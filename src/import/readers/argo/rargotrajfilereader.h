@@ -62,6 +62,11 @@ private:
     // Of a file cut short inside its measurement records, the records that
     // are whole.
     int m_completeMeasurements = 2147483647;
+    // Cycles whose records do not decode (a cycle number no measurement
+    // carries with a time, a number out of range): each is named in the
+    // log up to a limit, the rest counted when the file closes.
+    void reportUndecodedCycle(int entry, const QString &why);
+    int m_undecodedCycles = 0;
 };
 
 #endif

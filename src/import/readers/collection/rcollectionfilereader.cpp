@@ -151,9 +151,15 @@ HUX::Status RCollectionFileReader::openSource()
                                                 ImportAction::NetCdf,
                                                 m_importer ? m_importer->userName() : QString());
     QString viewFile;
+    m_sourceErrors.clear();
     if (!importer->setupNetCdfEmulation(m_filePath, sourceCollection.get(), viewFile, true, nullptr)
-        || !sourceCollection->isOpen())
+        || !sourceCollection->isOpen()) {
+        static const QString errorTag = QStringLiteral("ERROR:\t");
+        for (const QString &line : importer->messageLog()->lines())
+            if (line.startsWith(errorTag))
+                m_sourceErrors << line.mid(errorTag.size());
         return status == HUX::NoErr || status == HUX::CollReadOnly ? HUX::CollOpenErr : status;
+    }
     importer.release();
     return HUX::CollReadOnly;
 }
@@ -227,8 +233,11 @@ bool RCollectionFileReader::readHeader(RMessageLog *log, bool, bool, bool quiet,
     const HUX::Status status = openSource();
     if (status != HUX::NoErr && status != HUX::CollReadOnly) {
         closeSource();
-        if (log)
+        if (log) {
             log->addError(QStringLiteral("%1: the collection could not be opened.").arg(displayName()));
+            for (const QString &why : qAsConst(m_sourceErrors))
+                log->addError(why);
+        }
         return false;
     }
     m_fileSize = sourceCollection->fileSizes(true, true);

@@ -59,6 +59,8 @@ public:
 
 private:
     bool m_admitted = false;
+    // What the netCDF importer of a netCDF source refused, for the log.
+    QStringList m_sourceErrors;
     // NoErr or CollReadOnly when the source is open afterwards.
     HUX::Status openSource();
     void closeSource();

@@ -9,6 +9,7 @@
 #include "huxvariableset.h"
 #include "importformats.h"
 #include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "ncshape.h"
 #include "pcollection.h"
@@ -187,7 +188,7 @@ bool RGosudFileReader::isGosudFile(const QString &path)
 {
     int ncid = -1;
     if (!ncClassicHeaderSafe(path)
-        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        || ncOpenGuarded(path, &ncid) != NC_NOERR)
         return false;
     QHash<QString, QString> attributes;
     ncGlobalAttributes(ncid, attributes);
@@ -245,6 +246,8 @@ bool RGosudFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    if (!admitNetCdf4File(out))
+        return false;
     if (!openFile()) {
         out.addError(QStringLiteral("%1: the file does not open as a netCDF file.").arg(displayName()));
         return false;

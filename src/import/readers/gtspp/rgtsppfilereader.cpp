@@ -8,6 +8,7 @@
 #include "huxvariableset.h"
 #include "importformats.h"
 #include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "ncshape.h"
 #include "rdatetime.h"
@@ -167,7 +168,7 @@ bool RGtsppFileReader::isGtsppFile(const QString &path)
 {
     int ncid = -1;
     if (!ncClassicHeaderSafe(path)
-        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        || ncOpenGuarded(path, &ncid) != NC_NOERR)
         return false;
     const bool yes = isGtspp4(ncid);
     nc_close(ncid);
@@ -207,6 +208,8 @@ bool RGtsppFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    if (!admitNetCdf4File(out))
+        return false;
     if (!openFile()) {
         out.addError(QStringLiteral("%1: the file does not open as a netCDF file.").arg(displayName()));
         return false;

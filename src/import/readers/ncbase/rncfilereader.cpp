@@ -2,6 +2,7 @@
 
 #include "huxerror.h"
 #include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "rmessagelog.h"
 #include "rrecordbuffer.h"
@@ -93,12 +94,20 @@ bool RNcFileReader::openFile()
         return true;
     int id = -1;
     if (!ncClassicHeaderSafe(m_filePath)
-        || nc_open(QFile::encodeName(m_filePath).constData(), NC_NOWRITE, &id) != NC_NOERR) {
+        || ncOpenGuarded(m_filePath, &id) != NC_NOERR) {
         m_ncId = -1;
         return false;
     }
     m_ncId = id;
     return true;
+}
+
+bool RNcFileReader::admitNetCdf4File(RMessageLog &log) const
+{
+    if (ncHdf5FileSound(m_filePath))
+        return true;
+    log.addError(QStringLiteral("could not read %1: %2").arg(displayName(), ncDamagedNetCdf4Text()));
+    return false;
 }
 
 void RNcFileReader::closeFile()

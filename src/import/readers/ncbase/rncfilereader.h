@@ -122,6 +122,9 @@ protected:
 
     bool openFile();
     void closeFile();
+    // False, with the damage named in the log, for a netCDF-4 file whose
+    // trial open crashed the netCDF library or did not end in time.
+    bool admitNetCdf4File(RMessageLog &log) const;
     int readDimensions(RMessageLog &log);
     int readVariables(RMessageLog &log);
     int registerVariable(const QString &name);

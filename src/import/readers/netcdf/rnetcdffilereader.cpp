@@ -1,7 +1,10 @@
 #include "rnetcdffilereader.h"
 
+#include "huxerror.h"
 #include "huxqualityflagset.h"
 #include "importformats.h"
+#include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncpaths.h"
 #include "ncreading.h"
 #include "rimporter.h"
@@ -292,9 +295,12 @@ FileReaderFormat RNetCdfFileReader::formatEntry()
     return f;
 }
 
-bool RNetCdfFileReader::readHeader(RMessageLog *, bool, bool, bool, bool *)
+bool RNetCdfFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
 {
-    return readHeader();
+    const bool ok = readHeader();
+    if (!ok && log && !m_refusal.isEmpty())
+        log->addError(m_refusal);
+    return ok;
 }
 
 int RNetCdfFileReader::addDimension(const char *name, int64_t length)
@@ -582,17 +588,67 @@ void applyAttribute(RNcVariable *var, const char *name, const char *lower, const
     }
 }
 
+// Why a classic file's header does not fit the file (empty when it does,
+// and for files of other kinds): a header cut short or against the format,
+// fixed variables that end beyond the file, or more records than the file
+// holds.
+QString classicExtentRefusal(const NcClassicExtent &extent)
+{
+    if (extent.headerBeyondFile)
+        return QStringLiteral("the netCDF header claims more bytes than the file's %1").arg(extent.fileSize);
+    if (extent.headerDamaged)
+        return QStringLiteral("the netCDF header holds values against the format");
+    if (!extent.known)
+        return QString();
+    if (!extent.truncated.isEmpty())
+        return QStringLiteral("the file is cut short: the values of %1 end beyond its %2 bytes")
+            .arg(extent.truncated.join(QStringLiteral(", ")))
+            .arg(extent.fileSize);
+    if (extent.records > extent.completeRecords)
+        return QStringLiteral("the header gives %1 records, the file's %2 bytes hold %3")
+            .arg(extent.records)
+            .arg(extent.fileSize)
+            .arg(extent.completeRecords);
+    return QString();
+}
+
 } // namespace
 
 bool RNetCdfFileReader::readHeader()
 {
     freeRecords();
+    m_refusal.clear();
+    m_classicFileBytes = 0;
     if (!m_isRemote && !ClassicHeaderCheck(filePath()).plausible()) {
         m_openStatus = NC_ENOTNC;
+        m_refusal = QStringLiteral("could not read %1: the netCDF header claims more bytes than the file "
+                                   "holds")
+                        .arg(displayName());
+        HUX::failCode(-1, m_refusal);
         return false;
     }
-    m_openStatus = nc_open(QFile::encodeName(filePath()).constData(), NC_NOWRITE, &m_ncid);
+    if (!m_isRemote) {
+        // The library reads the values of a classic file cut short as
+        // zeros, and believes a damaged record count: the header must fit
+        // the file before any of it is used.
+        const NcClassicExtent extent = ncClassicExtent(filePath());
+        const QString why = classicExtentRefusal(extent);
+        if (!why.isEmpty()) {
+            m_openStatus = NC_ENOTNC;
+            m_refusal = QStringLiteral("could not read %1: %2").arg(displayName(), why);
+            HUX::failCode(-1, m_refusal);
+            return false;
+        }
+        if (extent.known)
+            m_classicFileBytes = extent.fileSize;
+    }
+    m_openStatus = m_isRemote ? nc_open(QFile::encodeName(filePath()).constData(), NC_NOWRITE, &m_ncid)
+                              : ncOpenGuarded(filePath(), &m_ncid);
     if (m_openStatus != NC_NOERR) {
+        if (m_openStatus == NcDamagedNetCdf4) {
+            m_refusal = QStringLiteral("could not read %1: %2").arg(displayName(), ncDamagedNetCdf4Text());
+            HUX::failCode(-1, m_refusal);
+        }
         m_ncid = -1;
         return false;
     }
@@ -968,8 +1024,18 @@ bool RNetCdfFileReader::addIndexVariables()
     for (RNcDimension *dim : qAsConst(m_dimensions)) {
         if (dim->varID != -1 || dim->role == RNcDimension::StringLength)
             continue;
-        if (dim->fullLength < 0 || dim->fullLength > MaxIndexLength)
+        // A position of a classic file's dimension holds at least a byte
+        // of the file.
+        if (dim->fullLength < 0 || dim->fullLength > MaxIndexLength
+            || (m_classicFileBytes > 0 && dim->fullLength > m_classicFileBytes)) {
+            m_refusal = QStringLiteral("could not read %1: dimension %2 has %3 positions, more than the "
+                                       "file's %4 bytes hold")
+                            .arg(displayName(), QString::fromUtf8(dim->name))
+                            .arg(dim->fullLength)
+                            .arg(QFileInfo(filePath()).size());
+            HUX::failCode(-1, m_refusal);
             return false;
+        }
         auto *v = new RNcVariable;
         m_variables.append(v);
         std::memcpy(v->name, dim->name, sizeof v->name);

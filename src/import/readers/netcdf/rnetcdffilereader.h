@@ -160,6 +160,9 @@ public:
     QString infoFilePath() const { return m_sideFolder + QStringLiteral("info"); }
     bool isRemote() const override { return m_isRemote; }
     int openStatus() const { return m_openStatus; }
+    // Why the last analysis refused the file ("could not read <file>: ..."),
+    // empty when it did not.
+    QString refusal() const { return m_refusal; }
     int ncId() const { return m_ncid; }
     QString conventions() const { return m_conventions; }
     int raggedMode() const { return m_raggedMode; }
@@ -349,6 +352,10 @@ protected:
     bool m_isRemote = false;
     int m_openStatus = -1;
     int m_ncid = -1;
+    QString m_refusal;
+    // The size of a local classic file, whose values all lie inside it; 0
+    // for netCDF-4 files and remote sources.
+    int64_t m_classicFileBytes = 0;
     RNcVariable *m_primaryVar = nullptr;
     int m_primaryVarID = -1;
     int m_primaryVarLength = 0;

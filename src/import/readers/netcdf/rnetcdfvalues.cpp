@@ -80,6 +80,17 @@ int requestFailure(const RNcVariable &v)
                                  .arg(variableText(v)));
 }
 
+// Bytes of one value of a classic file's type (at least 1).
+int64_t classicValueBytes(int ncType)
+{
+    switch (ncType) {
+    case NC_SHORT: case NC_USHORT: return 2;
+    case NC_INT: case NC_UINT: case NC_FLOAT: return 4;
+    case NC_DOUBLE: case NC_INT64: case NC_UINT64: return 8;
+    default: return 1;
+    }
+}
+
 void fillMissing(int64_t n, double *out)
 {
     if (out)
@@ -658,6 +669,17 @@ int64_t RNetCdfFileReader::loadVariableValues(RNcVariable &var)
         full.start[d] = 0;
         full.count[d] = dim->fullLength;
         full.stride[d] = 1;
+    }
+    // Every value of a local classic file lies inside it (an index
+    // variable counts the positions of a dimension, each of which holds at
+    // least a byte): more values than that come from a damaged header.
+    const int64_t valueBytes = var.isIndexVariable ? 1 : classicValueBytes(var.ncType);
+    if (m_classicFileBytes > 0 && full.total > m_classicFileBytes / valueBytes) {
+        HUX::failCode(-1, QStringLiteral("netCDF variable %1: %2 values, more than the file's %3 bytes hold")
+                              .arg(variableText(var))
+                              .arg(full.total)
+                              .arg(m_classicFileBytes));
+        return 0;
     }
     std::unique_ptr<double[]> values = allocate<double>(full.total);
     if (!values) {

@@ -9,6 +9,7 @@
 #include "importformats.h"
 #include "missingvalues.h"
 #include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "ncshape.h"
 #include "rimportvariable.h"
@@ -165,7 +166,7 @@ bool RSdnNcFileReader::isSdnNcFile(const QString &path)
     int ncid = -1;
     // A header the library itself cannot walk safely is not opened.
     if (ncClassicExtent(path).headerBeyondFile || !ncClassicHeaderSafe(path)
-        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        || ncOpenGuarded(path, &ncid) != NC_NOERR)
         return false;
     const bool yes = isSdnNetCdf(ncid);
     nc_close(ncid);
@@ -185,6 +186,8 @@ bool RSdnNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    if (!admitNetCdf4File(out))
+        return false;
     if (!openFile()) {
         out.addError(msgFileNotOpened);
         return false;

@@ -9,6 +9,7 @@
 #include "importformats.h"
 #include "missingvalues.h"
 #include "ncclassicextent.h"
+#include "ncguardedopen.h"
 #include "ncreading.h"
 #include "rdatetime.h"
 #include "recordview.h"
@@ -141,7 +142,7 @@ RWodNcFileReader::Layout RWodNcFileReader::fileLayout(const QString &path, bool 
     int ncid = -1;
     const NcClassicExtent extent = ncClassicExtent(path);
     const bool open = !extent.headerBeyondFile && !extent.headerDamaged
-                      && nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) == NC_NOERR;
+                      && ncOpenGuarded(path, &ncid) == NC_NOERR;
     if (opens)
         *opens = open;
     if (!open)
@@ -175,7 +176,7 @@ QString RWodNcFileReader::refusalOf(const QString &path)
     int ncid = -1;
     const NcClassicExtent extent = ncClassicExtent(path);
     if (extent.headerBeyondFile || extent.headerDamaged
-        || nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid) != NC_NOERR)
+        || ncOpenGuarded(path, &ncid) != NC_NOERR)
         return QString();
     const QString why = refusalOf(ncid);
     nc_close(ncid);
@@ -194,6 +195,8 @@ bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                                                  : QStringLiteral("holds values against the format")));
         return false;
     }
+    if (!admitNetCdf4File(out))
+        return false;
     if (!openFile()) {
         out.addError(QStringLiteral("%1: %2").arg(displayName(), msgFileNotOpened));
         return false;

@@ -1,0 +1,40 @@
+#ifndef NCGUARDEDOPEN_H
+#define NCGUARDEDOPEN_H
+
+// Opening netCDF files of unknown origin. The HDF5 library under netCDF-4
+// files trusts the structures of the file and a damaged one can crash it
+// inside nc_open, taking the program and its open collection with it. Such
+// files are therefore opened first in a child process that walks all their
+// groups, dimensions, variables and attributes; only a file whose walk ends
+// normally is opened in the program itself. Classic files are walked by
+// ncClassicExtent instead and opened at once.
+
+#include <QString>
+
+// The status of a file whose trial open crashed or did not end in time;
+// outside the range of the library's own codes.
+constexpr int NcDamagedNetCdf4 = -9001;
+
+// "damaged netCDF-4 file", the reason readers give for that status.
+QString ncDamagedNetCdf4Text();
+
+// True for files that start with the HDF5 signature (netCDF-4 files).
+bool ncIsHdf5File(const QString &path);
+
+// True when a file is not an HDF5 file, or its trial open in a child
+// process ended normally. The verdict is kept per path, size and time of
+// modification, so the readers' repeated opens pay for one trial only.
+bool ncHdf5FileSound(const QString &path);
+
+// nc_open(path, NC_NOWRITE) after the trial: the library's status, or
+// NcDamagedNetCdf4 without opening when the trial failed.
+int ncOpenGuarded(const QString &path, int *ncid);
+
+// Seconds a trial may take before the file is taken for a damaged one
+// (10 unless set; tests shorten it).
+void setNcTrialTimeoutSeconds(int seconds);
+
+// Forgets the verdicts kept so far (benchmarks measure the trial itself).
+void clearNcTrialVerdicts();
+
+#endif

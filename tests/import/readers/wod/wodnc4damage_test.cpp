@@ -1,0 +1,197 @@
+// Damaged netCDF-4 World Ocean Database files. The HDF5 library under the
+// netCDF library trusts the structures of a file, and some flipped bits
+// crash it inside nc_open (ncdump only says "HDF error", or dies); an
+// import of such a file crashed the whole program with its open
+// collection. The variants are found by a seeded sweep of single bit flips
+// over the HDF5 structures of a real netCDF-4 file (WOD cast 8015632
+// converted by nccopy), kept when they crash ncdump -h, and imported
+// into an open collection: the import names the file as damaged, the
+// program goes on and the collection keeps its stations.
+
+#include "ncimportfixture.h"
+
+#include "ncguardedopen.h"
+
+#include <QDateTime>
+#include <QProcess>
+
+#include <netcdf.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace wodnc4damage_test {
+
+using namespace ncimport;
+
+namespace {
+
+// Runs ncdump -h over the files, several at a time; the files that made it
+// die of a signal (a crash inside the library) and the count of those it
+// did not finish within 5 s.
+QList<int> crashingNcdumpRuns(const QStringList &files, int *hangs)
+{
+    QList<int> crashed;
+    constexpr int Parallel = 8;
+    for (int from = 0; from < files.size(); from += Parallel) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = from; i < std::min<int>(files.size(), from + Parallel); ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(QStringLiteral("ncdump"), {QStringLiteral("-h"), files.at(i)});
+        }
+        for (size_t k = 0; k < runs.size(); ++k) {
+            QProcess &p = *runs[k];
+            if (!p.waitForFinished(5000)) {
+                p.kill();
+                p.waitForFinished(5000);
+                ++*hangs;
+                continue;
+            }
+            if (p.exitStatus() == QProcess::CrashExit)
+                crashed << from + int(k);
+        }
+    }
+    return crashed;
+}
+
+class WodNc4Damage : public NcImportTest
+{
+protected:
+    void SetUp() override
+    {
+        NcImportTest::SetUp();
+        host.installation = QStringLiteral(TIDESCOPE_STAGE_DIR "/");
+        whole = testsupport::readBytes(testsupport::dataPath(QStringLiteral("import/wod/wod_008015632O_nc4.nc")));
+        ASSERT_TRUE(whole.startsWith(QByteArray("\x89HDF\r\n\x1a\n", 8)));
+    }
+
+    // A quiet WOD run into the collection that is open, or a new one; the
+    // collection stays open.
+    QStringList importKeepingOpen(const QString &file)
+    {
+        RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
+        importer.setCollectionManager(&manager);
+        importer.importFiles({file});
+        return importer.messageLog()->lines();
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = at(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        return path;
+    }
+
+    // Single-bit flips of the file that crash ncdump -h, from a seeded
+    // sweep over the structures the HDF5 library trusts: the first bytes of
+    // every block that starts with one of the signatures of the HDF5 file
+    // format (object headers, B-trees, heaps, free-space sections). The
+    // sweep runs once per test program.
+    QList<QByteArray> crashingVariants()
+    {
+        static QList<QByteArray> found;
+        static bool swept = false;
+        if (swept)
+            return found;
+        swept = true;
+        static const char *const signatures[] = {"OHDR", "OCHK", "GCOL", "FRHP", "FHDB", "FHIB", "BTHD",
+                                                 "BTIN", "BTLF", "FSHD", "FSSE", "TREE", "HEAP", "SNOD"};
+        QList<int> blocks;
+        for (const char *sig : signatures)
+            for (int at = whole.indexOf(sig); at >= 0; at = whole.indexOf(sig, at + 1))
+                blocks << at;
+        std::sort(blocks.begin(), blocks.end());
+        std::mt19937 rng(70);
+        constexpr int FlipsPerBlock = 8;
+        constexpr int BlockBytes = 64;
+        constexpr int BlocksPerRound = 12;
+        for (int from = 0; from < blocks.size() && found.size() < 3; from += BlocksPerRound) {
+            QList<QByteArray> variants;
+            QStringList files;
+            for (int k = from; k < std::min<int>(blocks.size(), from + BlocksPerRound); ++k) {
+                for (int i = 0; i < FlipsPerBlock; ++i) {
+                    QByteArray b = whole;
+                    const int at = std::min<int>(whole.size() - 1, blocks.at(k) + int(rng() % BlockBytes));
+                    b[at] = char(b[at] ^ (1 << (rng() % 8)));
+                    variants << b;
+                    files << write(QStringLiteral("probe%1.nc").arg(files.size()), b);
+                }
+            }
+            int hangs = 0;
+            for (int k : crashingNcdumpRuns(files, &hangs))
+                found << variants.at(k);
+            std::cerr << "[ info ] flips in blocks " << from << " to " << from + BlocksPerRound - 1 << " of "
+                      << blocks.size() << ": " << found.size() << " crash ncdump -h so far, " << hangs
+                      << " hang\n";
+        }
+        return found;
+    }
+
+    QByteArray whole;
+};
+
+} // namespace
+
+TEST_F(WodNc4Damage, FilesThatCrashTheHdf5LibraryAreRefusedAndTheCollectionSurvives)
+{
+    // The whole file imports its cast into a new collection, which stays
+    // open.
+    const QStringList first = importKeepingOpen(write(QStringLiteral("wod_008015632O.nc"), whole));
+    RCollection *open = manager.currentCollection();
+    ASSERT_TRUE(open) << first.join('\n').toStdString();
+    const QString path = open->path();
+    ASSERT_EQ(open->stationCount(), 1);
+
+    const QList<QByteArray> variants = crashingVariants();
+    ASSERT_FALSE(variants.isEmpty()) << "the sweep found no file that crashes the library";
+
+    int n = 0;
+    for (const QByteArray &bytes : variants) {
+        const QString file = write(QStringLiteral("damaged%1.nc").arg(++n), bytes);
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_FALSE(ncHdf5FileSound(file));
+        const QStringList log = importKeepingOpen(file);
+        const QString want = QStringLiteral("could not read %1: damaged netCDF-4 file").arg(QFileInfo(file).fileName());
+        EXPECT_FALSE(linesWith(log, {QStringLiteral("ERROR:"), want}).isEmpty()) << log.join('\n').toStdString();
+        ASSERT_EQ(manager.currentCollection(), open);
+        EXPECT_EQ(open->stationCount(), 1);
+    }
+    manager.closeCollection(true, false);
+    const StoredCollection stored = readCollection(path);
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    EXPECT_EQ(stored.stations.size(), 1);
+}
+
+// The trial open is kept per file: the reader's several opens of a sound
+// file cost one trial, and a file changed since is tried again.
+TEST_F(WodNc4Damage, TheVerdictIsKeptUntilTheFileChanges)
+{
+    const QString file = write(QStringLiteral("wod.nc"), whole);
+    clearNcTrialVerdicts();
+    EXPECT_TRUE(ncIsHdf5File(file));
+    EXPECT_TRUE(ncHdf5FileSound(file));
+    int ncid = -1;
+    ASSERT_EQ(ncOpenGuarded(file, &ncid), 0);
+    nc_close(ncid);
+
+    const QList<QByteArray> variants = crashingVariants();
+    ASSERT_FALSE(variants.isEmpty());
+    // The same size, a later time of modification.
+    write(QStringLiteral("wod.nc"), variants.first());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    EXPECT_FALSE(ncHdf5FileSound(file));
+    EXPECT_EQ(ncOpenGuarded(file, &ncid), NcDamagedNetCdf4);
+
+    // Classic files are not tried.
+    EXPECT_FALSE(ncIsHdf5File(testsupport::dataPath(QStringLiteral("import/wod/wod_008015632O.nc"))));
+    EXPECT_TRUE(ncHdf5FileSound(testsupport::dataPath(QStringLiteral("import/wod/wod_008015632O.nc"))));
+}
+
+} // namespace wodnc4damage_test
