@@ -151,6 +151,50 @@ TEST_F(ViewDocIso, EntriesThatNameNothingAreSkipped)
     EXPECT_EQ(RIsoSurfaceVar::isoLevelFromText(QStringLiteral("12.5")), 12.5);
 }
 
+// A document names its collection: its entries come back only into that
+// collection's view. Without the element the set keeps its four built-in
+// entries; a document of another collection leaves the set its defaults.
+TEST_F(ViewDocIso, EntriesOfAnotherCollectionGiveWayToTheDefaults)
+{
+    RIsoSurface *set = view->isoSurface();
+    set->add(new RIsoSurfaceVar(set, TemperatureId, SalinityId, 34.5), HUX::MissingInt);
+    const QDomDocument doc = RViewDoc::writeViewDocument(view.get());
+    ASSERT_FALSE(doc.documentElement().firstChildElement(QStringLiteral("IsoSurfaceVariables")).isNull());
+
+    RIsoSurface defaults(collection.get(), &view->mapWindow()->stationPoints(),
+                         view->mapWindow()->geographicMap());
+    defaults.resetWithDefaults();
+    ASSERT_GT(defaults.count(), RIsoSurface::BuiltInCount);
+
+    struct Case
+    {
+        const char *name;
+        bool otherCollection;
+        bool dropElement;
+        std::vector<Entry> expected;
+    };
+    const Case cases[] = {
+        {"same collection", false, false, {{TemperatureId, SalinityId, 34.5}}},
+        {"same collection, no element", false, true, {}},
+        {"another collection", true, false, userEntries(&defaults)},
+        {"another collection, no element", true, true, userEntries(&defaults)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument copy = doc.cloneNode(true).toDocument();
+        QDomElement root = copy.documentElement();
+        if (c.otherCollection)
+            root.setAttribute(QStringLiteral("collection"), QStringLiteral("Elsewhere"));
+        if (c.dropElement)
+            root.removeChild(root.firstChildElement(QStringLiteral("IsoSurfaceVariables")));
+        auto back = reopened(copy);
+        ASSERT_TRUE(back->isoSurface());
+        EXPECT_EQ(back->isoSurface()->count(),
+                  RIsoSurface::BuiltInCount + static_cast<int>(c.expected.size()));
+        EXPECT_EQ(userEntries(back->isoSurface()), c.expected);
+    }
+}
+
 } // namespace
 
 } // namespace viewdociso_test
