@@ -123,15 +123,17 @@ TEST_F(ViewDocIso, EntriesAndTheSetsFilterSurviveASavedFile)
 
 TEST_F(ViewDocIso, EntriesThatNameNothingAreSkipped)
 {
-    // Each line an entry; the first two are taken, and the last, whose
-    // unreadable "var_id" reads as its default 0 (the depth).
+    // Each line an entry; the first two are taken, the one whose unreadable
+    // "var_id" reads as 0 (the depth), and the last, whose ids are whole
+    // numbers written as reals.
     const QString entries = QStringLiteral(
         "<IsoVariable var_id=\"1\" surface_var_id=\"0\" surface_value=\"30\"/>"
         "<IsoVariable var_id=\"2\" surface_var_id=\"0\" surface_value=\"ten\"/>"
         "<IsoVariable var_id=\"77\" surface_var_id=\"0\" surface_value=\"30\"/>"
         "<IsoVariable var_id=\"1\" surface_var_id=\"-5\" surface_value=\"30\"/>"
         "<IsoVariable var_id=\"100000\" surface_var_id=\"0\" surface_value=\"30\"/>"
-        "<IsoVariable var_id=\"x\" surface_var_id=\"0\"/>");
+        "<IsoVariable var_id=\"x\" surface_var_id=\"0\"/>"
+        "<IsoVariable var_id=\"2.9\" surface_var_id=\"0.0\" surface_value=\"12\"/>");
     RView *v = view.get();
     QDomDocument doc = RViewDoc::writeViewDocument(v);
     QDomDocument part;
@@ -143,7 +145,8 @@ TEST_F(ViewDocIso, EntriesThatNameNothingAreSkipped)
     EXPECT_EQ(userEntries(back->isoSurface()),
               (std::vector<Entry>{{TemperatureId, DepthId, 30.0},
                                   {SalinityId, DepthId, HUX::MissingValue},
-                                  {DepthId, DepthId, HUX::MissingValue}}));
+                                  {DepthId, DepthId, HUX::MissingValue},
+                                  {SalinityId, DepthId, 12.0}}));
 
     // "nan" and "inf" are numbers to the parser but no surface: "first".
     EXPECT_EQ(RIsoSurfaceVar::isoLevelFromText(QStringLiteral("nan")), HUX::MissingValue);
