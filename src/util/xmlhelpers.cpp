@@ -103,7 +103,30 @@ YesNoAnswer nobodyToAsk(QWidget *, const QString &, const QString &, bool withCa
 
 std::atomic<YesNoQuestion> question{&nobodyToAsk};
 
+// Set by askYesNoCancel while its question is put; the question functions
+// keep their four arguments.
+thread_local bool hasChosenDefault = false;
+thread_local YesNoAnswer chosenDefault = YesNoAnswer::Cancel;
+
 } // namespace
+
+YesNoAnswer yesNoDefaultAnswer(bool withCancel)
+{
+    return hasChosenDefault ? chosenDefault : unanswered(withCancel);
+}
+
+YesNoAnswer askYesNoCancel(QWidget *parent, const QString &title, const QString &text,
+                           YesNoAnswer defaultAnswer)
+{
+    const bool hadDefault = hasChosenDefault;
+    const YesNoAnswer previous = chosenDefault;
+    hasChosenDefault = true;
+    chosenDefault = defaultAnswer;
+    const YesNoAnswer answer = question.load()(parent, title, text, true);
+    hasChosenDefault = hadDefault;
+    chosenDefault = previous;
+    return answer;
+}
 
 YesNoQuestion setYesNoQuestion(YesNoQuestion q)
 {

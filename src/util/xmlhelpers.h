@@ -47,4 +47,13 @@ YesNoQuestion setYesNoQuestion(YesNoQuestion question);
 YesNoAnswer askYesNo(QWidget *parent, const QString &title, const QString &text, bool *keepAsking = nullptr,
                      bool withCancel = false);
 
+// Asks with Yes, No and Cancel offered, the button of defaultAnswer being
+// the box's default (askYesNo's default is Cancel). Nobody to ask: Cancel.
+YesNoAnswer askYesNoCancel(QWidget *parent, const QString &title, const QString &text,
+                           YesNoAnswer defaultAnswer);
+
+// For the functions that put the questions: the answer whose button is the
+// default of the question being put in this thread.
+YesNoAnswer yesNoDefaultAnswer(bool withCancel);
+
 #endif

@@ -10,7 +10,7 @@ YesNoAnswer questionBox(QWidget *parent, const QString &title, const QString &te
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     const QMessageBox::StandardButton button =
-        QMessageBox::question(parent, title, text, buttons, withCancel ? QMessageBox::Cancel : QMessageBox::No);
+        QMessageBox::question(parent, title, text, buttons, standardButton(yesNoDefaultAnswer(withCancel)));
     QApplication::restoreOverrideCursor();
     switch (button) {
     case QMessageBox::Yes:

@@ -7,7 +7,8 @@
 
 // The Yes/No question of askYesNo (xmlhelpers.h) as a message box, shown
 // with an arrow cursor whatever cursor the application shows at the time;
-// the default button is Cancel when offered, else No.
+// the default button is that of yesNoDefaultAnswer: Cancel when offered,
+// else No, unless askYesNoCancel names another.
 YesNoAnswer questionBox(QWidget *parent, const QString &title, const QString &text, bool withCancel);
 
 // Makes questionBox the function that puts askYesNo's questions; called once

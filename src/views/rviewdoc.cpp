@@ -387,13 +387,20 @@ bool ViewDocStream::readViewDocument(RView *view, const QDomDocument &doc,
     if (sameCollection && !derived.isNull())
         RViewDoc::readDerivedVariables(view, derived, false);
 
-    if (mapWindow && collection)
-        view->setIsoSurfaceSet(
-            new RIsoSurface(collection, &mapWindow->stationPoints(), mapWindow->geographicMap()));
+    if (mapWindow && collection) {
+        auto *set =
+            new RIsoSurface(collection, &mapWindow->stationPoints(), mapWindow->geographicMap());
+        view->setIsoSurfaceSet(set);
+        // The entries of a document written for another collection name
+        // that collection's variables; this one gets its own defaults.
+        if (!sameCollection)
+            set->resetWithDefaults();
+    }
     const int version = versionNumber(root.attribute(VersionAttribute));
     // Before the data windows: their axes may name isosurface entries.
-    RViewDoc::readIsoSurfaceVariables(view, version,
-                            root.firstChildElement(QStringLiteral("IsoSurfaceVariables")));
+    if (sameCollection)
+        RViewDoc::readIsoSurfaceVariables(
+            view, version, root.firstChildElement(QStringLiteral("IsoSurfaceVariables")));
 
     readDataWindows(view, root, objects);
     if (sameCollection && version <= LastSharedSelectionVersion) {
@@ -482,9 +489,9 @@ bool RViewDoc::saveView(RView *view, bool tempCopy, bool ask, bool setRecent, bo
         const YesNoAnswer answer =
             host && host->isBatchMode()
                 ? YesNoAnswer::Cancel
-                : askYesNo(host ? host->dialogParent() : nullptr, title,
-                           QStringLiteral("Current view has unsaved changes!  Save now?"), nullptr,
-                           true);
+                : askYesNoCancel(host ? host->dialogParent() : nullptr, title,
+                                 QStringLiteral("Current view has unsaved changes!  Save now?"),
+                                 YesNoAnswer::Yes);
         if (answer == YesNoAnswer::No)
             return false;
         if (answer == YesNoAnswer::Cancel)

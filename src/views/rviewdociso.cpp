@@ -12,6 +12,7 @@
 #include "risosurfacevar.h"
 #include "rview.h"
 #include "textutils.h"
+#include "xmlhelpers.h"
 
 #include <QDomComment>
 
@@ -21,11 +22,11 @@ namespace {
 
 constexpr int DocIsoLastSharedSelectionVersion = 16;
 
+// Whole numbers as every element of the document reads them: the text as a
+// real number, truncated; no number reads as 0.
 int readInt(const QDomElement &e, const QString &name, int fallback)
 {
-    bool ok = false;
-    const int v = e.attribute(name).trimmed().toInt(&ok);
-    return ok ? v : fallback;
+    return intAttribute(e, name, fallback);
 }
 
 } // namespace

@@ -147,6 +147,31 @@ TEST(XmlHelpers, AskYesNoPutsTheQuestionThroughTheInstalledFunction)
     EXPECT_EQ(setYesNoQuestion(nullptr), &ScriptedQuestions::ask);
 }
 
+// The default button a question names reaches the question function only
+// while that question is put.
+TEST(XmlHelpers, AskYesNoCancelNamesItsDefaultButton)
+{
+    static YesNoAnswer seenDefault;
+    static bool seenCancel;
+    setYesNoQuestion(nullptr);
+    EXPECT_EQ(askYesNoCancel(nullptr, QStringLiteral("T"), QStringLiteral("Q"), YesNoAnswer::Yes),
+              YesNoAnswer::Cancel);
+    setYesNoQuestion([](QWidget *, const QString &, const QString &, bool withCancel) {
+        seenDefault = yesNoDefaultAnswer(withCancel);
+        seenCancel = withCancel;
+        return YesNoAnswer::No;
+    });
+    EXPECT_EQ(askYesNoCancel(nullptr, QStringLiteral("T"), QStringLiteral("Q"), YesNoAnswer::Yes),
+              YesNoAnswer::No);
+    EXPECT_EQ(seenDefault, YesNoAnswer::Yes);
+    EXPECT_TRUE(seenCancel);
+    askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), nullptr, true);
+    EXPECT_EQ(seenDefault, YesNoAnswer::Cancel);
+    askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"));
+    EXPECT_EQ(seenDefault, YesNoAnswer::No);
+    setYesNoQuestion(nullptr);
+}
+
 } // namespace
 
 } // namespace xmlhelpers_test

@@ -7,7 +7,10 @@
 
 #include "viewscollection.h"
 
+#include "modaldriver.h"
+
 #include "huxerror.h"
+#include "questionbox.h"
 #include "missingvalues.h"
 #include "rannotationex.h"
 #include "rcollection.h"
@@ -32,9 +35,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -978,6 +984,56 @@ TEST_F(ViewDocTest, SaveViewAnswersAndTemporaryCopies)
     EXPECT_FALSE(RViewDoc::saveView(view.get(), false, true, false, true));
     EXPECT_TRUE(QFile::exists(host.chosenFile));
     EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// The question as the program puts it, in a message box: Yes is the
+// default, Escape is Cancel.
+TEST_F(ViewDocTest, SaveQuestionDefaultsToYes)
+{
+    setYesNoQuestion(nullptr);
+    installQuestionBox();
+    auto view = fullView();
+    view->setViewFilePath(dir.filePath(QStringLiteral("asked.xview")));
+    view->setModified(true);
+    struct Case
+    {
+        const char *name;
+        QMessageBox::StandardButton press; // NoButton: Escape
+        bool stops;
+    };
+    for (const Case &c : {Case{"No", QMessageBox::No, false}, Case{"Escape", QMessageBox::NoButton, true}}) {
+        SCOPED_TRACE(c.name);
+        modaltest::ModalDriver driver;
+        QString shown;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QMessageBox::StandardButtons buttons;
+        driver.expect<QMessageBox>([&](QMessageBox *box) {
+            shown = box->windowTitle() + QLatin1Char('|') + box->text();
+            buttons = box->standardButtons();
+            defaultButton = box->standardButton(box->defaultButton());
+            if (c.press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.press)->click();
+        });
+        EXPECT_EQ(RViewDoc::saveView(view.get(), false, true, false, false), c.stops);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0);
+        EXPECT_EQ(shown, QStringLiteral("Save View") + QChar(0x2026)
+                             + QStringLiteral("|Current view has unsaved changes!  Save now?"));
+        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(defaultButton, QMessageBox::Yes);
+        EXPECT_FALSE(QFile::exists(view->viewFilePath()));
+    }
+    // Other questions keep Cancel as their default.
+    modaltest::ModalDriver driver;
+    QMessageBox::StandardButton otherDefault = QMessageBox::NoButton;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        otherDefault = box->standardButton(box->defaultButton());
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(askYesNo(nullptr, QStringLiteral("T"), QStringLiteral("Q"), nullptr, true), YesNoAnswer::No);
+    EXPECT_EQ(otherDefault, QMessageBox::Cancel);
 }
 
 TEST_F(ViewDocTest, FailedSaveIsToldAndStopsWhatTheUserAskedFor)

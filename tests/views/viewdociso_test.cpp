@@ -123,15 +123,17 @@ TEST_F(ViewDocIso, EntriesAndTheSetsFilterSurviveASavedFile)
 
 TEST_F(ViewDocIso, EntriesThatNameNothingAreSkipped)
 {
-    // Each line an entry; the first two are taken, and the last, whose
-    // unreadable "var_id" reads as its default 0 (the depth).
+    // Each line an entry; the first two are taken, the one whose unreadable
+    // "var_id" reads as 0 (the depth), and the last, whose ids are whole
+    // numbers written as reals.
     const QString entries = QStringLiteral(
         "<IsoVariable var_id=\"1\" surface_var_id=\"0\" surface_value=\"30\"/>"
         "<IsoVariable var_id=\"2\" surface_var_id=\"0\" surface_value=\"ten\"/>"
         "<IsoVariable var_id=\"77\" surface_var_id=\"0\" surface_value=\"30\"/>"
         "<IsoVariable var_id=\"1\" surface_var_id=\"-5\" surface_value=\"30\"/>"
         "<IsoVariable var_id=\"100000\" surface_var_id=\"0\" surface_value=\"30\"/>"
-        "<IsoVariable var_id=\"x\" surface_var_id=\"0\"/>");
+        "<IsoVariable var_id=\"x\" surface_var_id=\"0\"/>"
+        "<IsoVariable var_id=\"2.9\" surface_var_id=\"0.0\" surface_value=\"12\"/>");
     RView *v = view.get();
     QDomDocument doc = RViewDoc::writeViewDocument(v);
     QDomDocument part;
@@ -143,12 +145,57 @@ TEST_F(ViewDocIso, EntriesThatNameNothingAreSkipped)
     EXPECT_EQ(userEntries(back->isoSurface()),
               (std::vector<Entry>{{TemperatureId, DepthId, 30.0},
                                   {SalinityId, DepthId, HUX::MissingValue},
-                                  {DepthId, DepthId, HUX::MissingValue}}));
+                                  {DepthId, DepthId, HUX::MissingValue},
+                                  {SalinityId, DepthId, 12.0}}));
 
     // "nan" and "inf" are numbers to the parser but no surface: "first".
     EXPECT_EQ(RIsoSurfaceVar::isoLevelFromText(QStringLiteral("nan")), HUX::MissingValue);
     EXPECT_EQ(RIsoSurfaceVar::isoLevelFromText(QStringLiteral("inf")), HUX::MissingValue);
     EXPECT_EQ(RIsoSurfaceVar::isoLevelFromText(QStringLiteral("12.5")), 12.5);
+}
+
+// A document names its collection: its entries come back only into that
+// collection's view. Without the element the set keeps its four built-in
+// entries; a document of another collection leaves the set its defaults.
+TEST_F(ViewDocIso, EntriesOfAnotherCollectionGiveWayToTheDefaults)
+{
+    RIsoSurface *set = view->isoSurface();
+    set->add(new RIsoSurfaceVar(set, TemperatureId, SalinityId, 34.5), HUX::MissingInt);
+    const QDomDocument doc = RViewDoc::writeViewDocument(view.get());
+    ASSERT_FALSE(doc.documentElement().firstChildElement(QStringLiteral("IsoSurfaceVariables")).isNull());
+
+    RIsoSurface defaults(collection.get(), &view->mapWindow()->stationPoints(),
+                         view->mapWindow()->geographicMap());
+    defaults.resetWithDefaults();
+    ASSERT_GT(defaults.count(), RIsoSurface::BuiltInCount);
+
+    struct Case
+    {
+        const char *name;
+        bool otherCollection;
+        bool dropElement;
+        std::vector<Entry> expected;
+    };
+    const Case cases[] = {
+        {"same collection", false, false, {{TemperatureId, SalinityId, 34.5}}},
+        {"same collection, no element", false, true, {}},
+        {"another collection", true, false, userEntries(&defaults)},
+        {"another collection, no element", true, true, userEntries(&defaults)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDomDocument copy = doc.cloneNode(true).toDocument();
+        QDomElement root = copy.documentElement();
+        if (c.otherCollection)
+            root.setAttribute(QStringLiteral("collection"), QStringLiteral("Elsewhere"));
+        if (c.dropElement)
+            root.removeChild(root.firstChildElement(QStringLiteral("IsoSurfaceVariables")));
+        auto back = reopened(copy);
+        ASSERT_TRUE(back->isoSurface());
+        EXPECT_EQ(back->isoSurface()->count(),
+                  RIsoSurface::BuiltInCount + static_cast<int>(c.expected.size()));
+        EXPECT_EQ(userEntries(back->isoSurface()), c.expected);
+    }
 }
 
 } // namespace

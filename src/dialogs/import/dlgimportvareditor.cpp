@@ -7,18 +7,16 @@
 #include "rfilereader.h"
 #include "rimportvariable.h"
 #include "rmetavartemplates.h"
+#include "rviewhost.h"
 #include "textutils.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,8 +69,6 @@ DlgImportVarEditor::DlgImportVarEditor(QWidget *parent, RFileReader *reader,
     buildForm();
     if (m_reader)
         m_columns = m_reader->importVariables();
-    for (const RImportVariable *c : qAsConst(m_columns))
-        m_columnTypes.append(c->varType());
 
     const int p = m_primaryIndex ? *m_primaryIndex : -1;
     if (p >= 0 && p < m_dataVars->size())
@@ -562,13 +558,14 @@ void DlgImportVarEditor::onPrimaryVarActivated(int index)
     m_primaryLabel = m_cbPrimVar->itemText(index);
 }
 
+// The file goes to the text viewer the user configured, as every other
+// file the program shows; a missing file is not made.
 void DlgImportVarEditor::onBrowseFile()
 {
-    if (!RDialog::mainWindow() || !m_reader)
+    RViewHost *host = RDialog::mainWindow();
+    if (!host || !m_reader)
         return;
-    const QString path = m_reader->sourcePath();
-    if (QFileInfo(path).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    host->spawnViewer(m_reader->sourcePath(), false);
 }
 
 void DlgImportVarEditor::accept()
@@ -607,9 +604,7 @@ void DlgImportVarEditor::reject()
     qDeleteAll(*m_dataVars);
     *m_dataVars = m_dataBackup;
     m_dataBackup.clear();
-    // ">>" and "<<" retyped the reader's columns; the reader goes on with
-    // them after a Cancel only as they were.
-    for (int c = 0; c < m_columns.size() && c < m_columnTypes.size(); ++c)
-        m_columns.at(c)->setVarType(m_columnTypes.at(c));
+    // The variable types ">>" and "<<" gave the reader's columns stay: a
+    // Cancel here ends the reading of the file's header.
     RDialog::reject();
 }

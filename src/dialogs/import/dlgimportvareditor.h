@@ -22,8 +22,8 @@ class RImportVariable;
 // reordered, and the primary variable is chosen. Which column a listed
 // variable came from is shown while the dialog runs and then forgotten.
 //
-// Cancel puts copies of the lists as they were back and gives the columns
-// their variable types again; OK leaves primaryIndex naming an entry of the
+// Cancel puts copies of the lists as they were back (the variable types
+// given to the columns stay); OK leaves primaryIndex naming an entry of the
 // data list, which holds at least two variables (a "Dummy" first when the
 // user chose fewer).
 class DlgImportVarEditor : public RDialog
@@ -96,7 +96,6 @@ private:
 
     RFileReader *m_reader;
     QList<RImportVariable *> m_columns;
-    QList<int> m_columnTypes;
     QList<HUXVariable *> *m_metaVars;
     QList<HUXVariable *> *m_dataVars;
     int *m_primaryIndex;

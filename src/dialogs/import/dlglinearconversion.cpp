@@ -69,14 +69,16 @@ void DlgLinearConversion::accept()
     const double b = m_offsetEdit->text().toDouble(&offsetOk);
     // Qt reads "inf" and "nan" as numbers; such a factor would destroy every
     // converted value, so they count as no number.
-    if (!factorOk || !offsetOk || !std::isfinite(a) || !std::isfinite(b)) {
-        // A cancelled conversion must not take the caller's numbers with it.
+    factorOk = factorOk && std::isfinite(a);
+    offsetOk = offsetOk && std::isfinite(b);
+    // Every caller drops the conversion of a dialog that ends cancelled, so
+    // the two numbers are written back whatever was typed.
+    *m_a = factorOk ? a : 0.0;
+    *m_b = offsetOk ? b : 0.0;
+    if (factorOk && offsetOk)
+        RDialog::accept();
+    else
         reject();
-        return;
-    }
-    *m_a = a;
-    *m_b = b;
-    RDialog::accept();
 }
 
 void installLinearConversionDialog()

@@ -7,7 +7,7 @@ class QLineEdit;
 
 // Asks for factor a and offset b of a conversion Y = a * X + b of source
 // values X into target values Y. It edits the caller's two numbers, which
-// change only when the dialog is accepted.
+// OK overwrites.
 class DlgLinearConversion : public RDialog
 {
     Q_OBJECT
@@ -19,8 +19,8 @@ public:
     QLineEdit *offsetEdit() const { return m_offsetEdit; }
 
 public slots:
-    // Both texts must be finite numbers; otherwise the dialog ends as cancelled and
-    // the caller keeps its values.
+    // Writes both texts to the caller's numbers (0 for a text that is no
+    // finite number); the dialog ends as accepted only when both were.
     void accept() override;
 
 private:

@@ -11,6 +11,7 @@
 #include "rfilereader.h"
 #include "rimportvariable.h"
 #include "rmetavartemplates.h"
+#include "rviewhost.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -311,7 +312,9 @@ TEST_F(ImportVarEditorTest, OkAddsDummyOnlyBelowTwoDataVariables)
     }
 }
 
-TEST_F(ImportVarEditorTest, CancelRestoresTheListsAndTheColumnTypes)
+// Cancel gives the lists back as they were; the types that ">>" and "<<"
+// gave the columns stay.
+TEST_F(ImportVarEditorTest, CancelRestoresTheListsButKeepsTheColumnTypes)
 {
     makeReader({{"Oxygen", "ml/l", V::BASIC}, {"Bottle", "", V::METABASIC}, {"Depth", "m", V::BASIC}});
     makeLists({"Depth [m]", "Temperature [degC]", "Salinity"});
@@ -330,9 +333,48 @@ TEST_F(ImportVarEditorTest, CancelRestoresTheListsAndTheColumnTypes)
     EXPECT_EQ(labels(data), (QStringList{"Depth [m]", "Temperature [degC]", "Salinity"}));
     EXPECT_EQ(primary, 2);
     const QList<RImportVariable *> &cols = reader->importVariables();
-    EXPECT_EQ(cols[0]->varType(), V::BASIC);
-    EXPECT_EQ(cols[1]->varType(), V::METABASIC);
-    EXPECT_EQ(cols[2]->varType(), V::BASIC);
+    EXPECT_EQ(cols[0]->varType(), V::METABASIC); // ">>" into the metadata
+    EXPECT_EQ(cols[1]->varType(), V::BASIC);     // ">>" into the data
+    EXPECT_EQ(cols[2]->varType(), V::METABASIC); // "<<" out of the data
+}
+
+// The main window's viewer: what it was asked to show.
+class ViewerHost : public RViewHost
+{
+public:
+    bool spawnViewer(const QString &path, bool createWhenMissing) override
+    {
+        shown << path;
+        created << createWhenMissing;
+        return true;
+    }
+    QStringList shown;
+    QList<bool> created;
+};
+
+TEST_F(ImportVarEditorTest, BrowseFileShowsTheReadFileInTheConfiguredViewer)
+{
+    makeReader({{"A", "", V::BASIC}});
+    makeLists({"A", "B"});
+    RViewHost *previous = RDialog::mainWindow();
+    {
+        // Without a main window there is no viewer and nothing happens.
+        RDialog::setMainWindow(nullptr);
+        auto d = editor(0);
+        d->findChild<QPushButton *>(QStringLiteral("pbBrowseFile"))->click();
+        d->reject();
+    }
+    ViewerHost host;
+    RDialog::setMainWindow(&host);
+    auto d = editor(0);
+    QPushButton *browse = d->findChild<QPushButton *>(QStringLiteral("pbBrowseFile"));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(browse->text(), QStringLiteral("Browse File"));
+    browse->click();
+    RDialog::setMainWindow(previous);
+    EXPECT_EQ(host.shown, QStringList{reader->sourcePath()});
+    EXPECT_EQ(host.created, QList<bool>{false});
+    d->reject();
 }
 
 TEST_F(ImportVarEditorTest, NewVariablesStayOnlyWhenTheirPropertiesAreAccepted)

@@ -1,5 +1,5 @@
 // The linear conversion dialog: how it shows the caller's numbers, which
-// entries it accepts, that a refused entry leaves the caller's numbers alone,
+// entries it accepts, that a refused entry still writes the caller's numbers,
 // and the conversion chooser that opens it for the general linear entry.
 
 #include "dlglinearconversion.h"
@@ -54,22 +54,24 @@ struct EntryCase
     double b;
 };
 
-TEST(LinearConversionDialog, AcceptsNumbersAndKeepsCallerValuesOtherwise)
+// OK writes both fields to the caller's numbers, 0 for a field that is no
+// number; the dialog ends accepted only when both were numbers.
+TEST(LinearConversionDialog, AcceptsNumbersAndOverwritesCallerValuesAlways)
 {
     const double startA = 2.5;
     const double startB = -1.0;
     const EntryCase cases[] = {
         {"1e-3", "-273.15", true, 0.001, -273.15},
         {"  4 ", "0", true, 4.0, 0.0},
-        {"1", "", false, startA, startB},
-        {"abc", "5", false, startA, startB},
-        {"2", "x1", false, startA, startB},
-        {"", "", false, startA, startB},
-        {"1,5", "0", false, startA, startB},
+        {"1", "", false, 1.0, 0.0},
+        {"abc", "5", false, 0.0, 5.0},
+        {"2", "x1", false, 2.0, 0.0},
+        {"", "", false, 0.0, 0.0},
+        {"1,5", "0", false, 0.0, 0.0},
         // Numbers to Qt, but no factor or offset anyone can import with.
-        {"nan", "0", false, startA, startB},
-        {"1", "-inf", false, startA, startB},
-        {"1e400", "0", false, startA, startB},
+        {"nan", "0", false, 0.0, 0.0},
+        {"1", "-inf", false, 1.0, 0.0},
+        {"1e400", "0", false, 0.0, 0.0},
     };
     for (const EntryCase &c : cases) {
         SCOPED_TRACE(std::string(c.aText) + " | " + c.bText);
@@ -178,7 +180,8 @@ TEST_F(LinearConversionChooser, RefusedEntryCancelsTheChoice)
     EXPECT_EQ(askConversionFactors(nullptr, QStringLiteral("a"), QStringLiteral("b"), importConversions, 0,
                                    factor, offset),
               -1);
-    EXPECT_DOUBLE_EQ(factor, 2.5);
+    // The numbers are the dialog's; the caller drops them with the choice.
+    EXPECT_DOUBLE_EQ(factor, 0.0);
     EXPECT_DOUBLE_EQ(offset, -3.0);
     EXPECT_EQ(driver.unexpected(), 0);
 }
