@@ -417,10 +417,16 @@ bool CommandRunner::openCollection(const QStringList &fields)
     const QString path = resolvePath(r, field(fields, 0));
     if (path.isEmpty())
         return fail(r, QStringLiteral("No collection file given."));
+    QString notRegular;
+    if (QFileInfo::exists(path) && !QFileInfo(path).isDir() && !isRegularFileToRead(path, &notRegular))
+        return fail(r, QStringLiteral("The collection could not be opened: %1.").arg(notRegular));
     const QString viewField = field(fields, 1);
     const QString viewName = viewField.isEmpty()
                                  ? QLatin1String(FullScreenMapView)
                                  : RViewDoc::resolveViewName(viewField, r.baseDir, QString());
+    if (!viewName.startsWith(QLatin1Char('$')) && QFileInfo::exists(viewName)
+        && !isRegularFileToRead(viewName, &notRegular))
+        return fail(r, QStringLiteral("The view could not be loaded: %1.").arg(notRegular));
     if (RFileKind(path).isNetCdf()
         && (viewName.startsWith(QLatin1Char('$')) || !QFileInfo(viewName).isFile()))
         return fail(r, QStringLiteral("A netCDF collection needs an existing view file."));
@@ -496,6 +502,10 @@ bool CommandRunner::loadView(const QString &name)
     RView *v = nullptr;
     if (!needView(&v))
         return false;
+    QString notRegular;
+    if (!name.startsWith(QLatin1Char('$')) && QFileInfo::exists(name)
+        && !isRegularFileToRead(name, &notRegular))
+        return fail(r, QStringLiteral("The view could not be loaded: %1.").arg(notRegular));
     if (!RViewDoc::loadView(v, name, true))
         return fail(r, QStringLiteral("The view could not be loaded."));
     checkViewRead(name);
@@ -780,6 +790,13 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
                        + QStringLiteral(".log");
 
     const QString title = QStringLiteral("Command file %1").arg(cmdFilePath);
+    // A FIFO or device named as the command file would make the run wait
+    // for ever.
+    QString notRegular;
+    if (QFileInfo::exists(cmdFilePath) && !isRegularFileToRead(cmdFilePath, &notRegular)) {
+        reportRunProblem(LogFailure, QStringLiteral("Command file %1").arg(notRegular));
+        return false;
+    }
     QString path = cmdFilePath;
     QString tempFolder = m_runDir;
     const int eol = detectEndOfLine(path);
