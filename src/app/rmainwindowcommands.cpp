@@ -636,15 +636,17 @@ bool CommandRunner::exportGraphics(const QStringList &fields)
     const QString path = resolvePath(r, field(fields, 1));
     if (path.isEmpty())
         return fail(r, QStringLiteral("No graphics file given."));
-    // A file of that name from an earlier run must not pass for this one's.
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return fail(r, QStringLiteral("The old graphics file could not be removed."));
     int id = 0;
     int dpi = 0;
     if (!leadingInt(field(fields, 0), &id) || !leadingInt(field(fields, 2), &dpi))
         return fail(r, QStringLiteral("Window id and resolution must be numbers."));
     if (!v->window(id, true))
         return fail(r, QStringLiteral("No window %1 in the view.").arg(id));
+    // A file of that name from an earlier run must not pass for this one's;
+    // it goes only once the line is known to be good, so that a failing
+    // line deletes nothing.
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return fail(r, QStringLiteral("The old graphics file could not be removed."));
     // A resolution below 1 would ask for one; a batch run takes the stored
     // image resolution, as the resolution dialog starts with it.
     if (dpi < 1) {
