@@ -1,5 +1,7 @@
 #include "rmessagelog.h"
 
+#include "textutils.h"
+
 #include "textfiles.h"
 
 namespace {
@@ -22,7 +24,9 @@ QString levelTag(int level)
 
 void RMessageLog::add(const QString &message, int level)
 {
-    m_lines.append(levelTag(level) + QLatin1Char('\t') + message);
+    // One message is one line of the log file: a line end in it (a file
+    // name from outside) would forge a line. Its tabs align its parts.
+    m_lines.append(levelTag(level) + QLatin1Char('\t') + escapeControlCharacters(message, true));
     if (level == Warning)
         ++m_warnings;
     else if (level == Error)
