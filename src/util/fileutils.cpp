@@ -494,6 +494,9 @@ bool isNonEmptyFile(const QString &path)
 
 bool isRegularFileToRead(const QString &path, QString *why)
 {
+    // Files built into the program (":/...") are never FIFOs or devices.
+    if (path.startsWith(QLatin1Char(':')))
+        return QFileInfo(path).isFile();
     struct stat info;
     const QString shown = QDir::toNativeSeparators(path);
     // stat follows links: a link to a regular file is one.

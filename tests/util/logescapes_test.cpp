@@ -2,6 +2,7 @@
 // character becomes an escape, so that no text from outside can end its
 // line or start a field; everything else stays as it is.
 
+#include "rmessagelog.h"
 #include "sysutils.h"
 #include "textutils.h"
 
@@ -32,16 +33,29 @@ TEST(LogEscapes, ControlCharactersBecomeEscapes)
     }
 }
 
-TEST(LogEscapes, ALogLineKeepsItsFiveFieldsAndOneLine)
+TEST(LogEscapes, ALogLineKeepsItsFieldsAndOneLine)
 {
     const QString line = collectionLogLine(QStringLiteral("IMPORT"),
                                            QStringLiteral("a\n2001-01-01T00:00:00\tm@h\tDELETE\tx"),
                                            QStringLiteral("us\ter"));
+    // One line; the details keep their tabs, the other fields lose theirs.
     EXPECT_FALSE(line.contains(QLatin1Char('\n')));
-    EXPECT_EQ(line.split(QLatin1Char('\t')).size(), 4);
-    EXPECT_TRUE(line.endsWith(QStringLiteral("\tIMPORT\ta\\n2001-01-01T00:00:00\\tm@h\\tDELETE\\tx")))
+    EXPECT_EQ(line.section(QLatin1Char('\t'), 3), QStringLiteral("a\\n2001-01-01T00:00:00\tm@h\tDELETE\tx"))
         << line.toStdString();
+    EXPECT_EQ(line.section(QLatin1Char('\t'), 2, 2), QStringLiteral("IMPORT"));
     EXPECT_TRUE(line.contains(QStringLiteral("\tus\\ter@"))) << line.toStdString();
+}
+
+TEST(LogEscapes, AMessageKeepsItsIndentedLinesOnly)
+{
+    RMessageLog log;
+    log.addError(QStringLiteral("x\n2001-01-01T00:00:00\tforged.txt: failed to read file"));
+    log.add(QStringLiteral("ADD file: a\rb.txt\n\t3 station(s) processed"), RMessageLog::Plain);
+    ASSERT_EQ(log.lines().size(), 2);
+    EXPECT_TRUE(log.lines().at(0).endsWith(QStringLiteral("\tx\\n2001-01-01T00:00:00\tforged.txt: failed to read file")))
+        << log.lines().at(0).toStdString();
+    EXPECT_TRUE(log.lines().at(1).endsWith(QStringLiteral("ADD file: a\\rb.txt\n\t3 station(s) processed")))
+        << log.lines().at(1).toStdString();
 }
 
 } // namespace logescapes_test

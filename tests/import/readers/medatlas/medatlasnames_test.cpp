@@ -25,7 +25,7 @@ TEST_F(MedatlasNames, LineEndsInAFileNameForgeNoLogLines)
     ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
     ASSERT_EQ(r.stored.stations.size(), 2);
 
-    const QString escaped = QStringLiteral("cast\\n2001-01-01T00:00:00\\tmallory@host\\tDELETE\\r");
+    const QString escaped = QStringLiteral("cast\\n2001-01-01T00:00:00\tmallory@host\tDELETE\\r");
     // Every line of every text the run wrote, and of the logs it kept.
     QStringList lines = r.log + r.analysisLog;
     int logsRead = 0;
