@@ -421,10 +421,16 @@ bool CommandRunner::openCollection(const QStringList &fields)
     const QString path = resolvePath(r, field(fields, 0));
     if (path.isEmpty())
         return fail(r, QStringLiteral("No collection file given."));
+    QString notRegular;
+    if (QFileInfo::exists(path) && !QFileInfo(path).isDir() && !isRegularFileToRead(path, &notRegular))
+        return fail(r, QStringLiteral("The collection could not be opened: %1.").arg(notRegular));
     const QString viewField = field(fields, 1);
     const QString viewName = viewField.isEmpty()
                                  ? QLatin1String(FullScreenMapView)
                                  : RViewDoc::resolveViewName(viewField, r.baseDir, QString());
+    if (!viewName.startsWith(QLatin1Char('$')) && QFileInfo::exists(viewName)
+        && !isRegularFileToRead(viewName, &notRegular))
+        return fail(r, QStringLiteral("The view could not be loaded: %1.").arg(notRegular));
     if (RFileKind(path).isNetCdf()
         && (viewName.startsWith(QLatin1Char('$')) || !QFileInfo(viewName).isFile()))
         return fail(r, QStringLiteral("A netCDF collection needs an existing view file."));
@@ -505,6 +511,10 @@ bool CommandRunner::loadView(const QString &name)
     RView *v = nullptr;
     if (!needView(&v))
         return false;
+    QString notRegular;
+    if (!name.startsWith(QLatin1Char('$')) && QFileInfo::exists(name)
+        && !isRegularFileToRead(name, &notRegular))
+        return fail(r, QStringLiteral("The view could not be loaded: %1.").arg(notRegular));
     HUX::clearLastError();
     if (!RViewDoc::loadView(v, name, true))
         return fail(r, QStringLiteral("The view could not be loaded."));
@@ -640,15 +650,17 @@ bool CommandRunner::exportGraphics(const QStringList &fields)
     const QString path = resolvePath(r, field(fields, 1));
     if (path.isEmpty())
         return fail(r, QStringLiteral("No graphics file given."));
-    // A file of that name from an earlier run must not pass for this one's.
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return fail(r, QStringLiteral("The old graphics file could not be removed."));
     int id = 0;
     int dpi = 0;
     if (!leadingInt(field(fields, 0), &id) || !leadingInt(field(fields, 2), &dpi))
         return fail(r, QStringLiteral("Window id and resolution must be numbers."));
     if (!v->window(id, true))
         return fail(r, QStringLiteral("No window %1 in the view.").arg(id));
+    // A file of that name from an earlier run must not pass for this one's;
+    // it goes only once the line is known to be good, so that a failing
+    // line deletes nothing.
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return fail(r, QStringLiteral("The old graphics file could not be removed."));
     // A resolution below 1 would ask for one; a batch run takes the stored
     // image resolution, as the resolution dialog starts with it.
     if (dpi < 1) {
@@ -794,6 +806,13 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
                        + QStringLiteral(".log");
 
     const QString title = QStringLiteral("Command file %1").arg(cmdFilePath);
+    // A FIFO or device named as the command file would make the run wait
+    // for ever.
+    QString notRegular;
+    if (QFileInfo::exists(cmdFilePath) && !isRegularFileToRead(cmdFilePath, &notRegular)) {
+        reportRunProblem(LogFailure, QStringLiteral("Command file %1").arg(notRegular));
+        return false;
+    }
     QString path = cmdFilePath;
     QString tempFolder = m_runDir;
     const int eol = detectEndOfLine(path);

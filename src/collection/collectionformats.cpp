@@ -1,4 +1,6 @@
 #include "collectionformats.h"
+#include "fileutils.h"
+#include "huxerror.h"
 
 #include "metavartemplates.h"
 #include "pcollection.h"
@@ -73,7 +75,7 @@ CollectionFormat builtInFormat(int format)
 QByteArray firstBytesOf(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
+    return isRegularFileToRead(path) && file.open(QIODevice::ReadOnly) ? file.read(512) : QByteArray();
 }
 
 } // namespace
@@ -120,6 +122,13 @@ CollectionFormat collectionFormatForPath(const QString &path, const QString &hin
         return CollectionFormat();
 
     if (QFileInfo::exists(path)) {
+        // A FIFO, device or socket under a collection's name is none: its
+        // open would wait for ever.
+        QString why;
+        if (!isRegularFileToRead(path, &why) && !QFileInfo(path).isDir()) {
+            HUX::fail(HUX::FileOpenErr, why);
+            return CollectionFormat();
+        }
         const QByteArray first = firstBytesOf(path);
         const CollectionFormat *unsure = nullptr;
         for (const CollectionFormat &f : formats) {

@@ -709,7 +709,12 @@ char *PStation::textValues(const HUXVariable *var)
         return nullptr;
     std::memset(block, 0, static_cast<size_t>(m_sampleCount) * width);
     if (b->readTextValues(m_owner, id, var->valueType(), block) != HUX::NoErr) {
-        m_dataValues.remove(id);
+        // The room goes back with the entry: else every later ask for these
+        // texts would take as much again, without bound.
+        if (m_dataValues.currentRecord() == id)
+            m_dataValues.discardCurrent();
+        else
+            m_dataValues.remove(id);
         return nullptr;
     }
     return m_dataValues.find(id);

@@ -7,12 +7,14 @@
 #include "calendar.h"
 #include "floatsamples.h"
 #include "huxcollection.h"
+#include "huxcollectioninventory.h"
 #include "huxerror.h"
 #include "huximportstation.h"
 #include "huxqualityflagset.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "interpolation.h"
+#include "pcollectioninventory.h"
 #include "missingvalues.h"
 #include "pcollection.h"
 #include "platform.h"
@@ -997,9 +999,16 @@ HUX::Status PStation::store(int index, bool validate)
         return HUX::InvalidStationData;
     // Counts and flags are settled in one pass over each variable's values.
     recountSettling(true);
+    const int storedAt = index;
     const HUX::Status status = b->storeStation(&index, m_owner, validate);
     if (status != HUX::NoErr)
         return status;
+    // A station that grew is stored anew at the end, the ones behind it move
+    // up: the open inventory follows, or its cruises would name the wrong
+    // stations (and a sort would miss some).
+    if (storedAt >= 0 && index != storedAt && index == b->stationCount() - 1)
+        if (HUXCollectionInventory *inventory = b->inventory())
+            inventory->record()->moveStationToEnd(storedAt, m_owner->roleValueText(0));
     m_stationIndex = index;
     m_loadState = HeaderLoaded | DataLoaded;
     return HUX::NoErr;

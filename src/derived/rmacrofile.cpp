@@ -4,6 +4,7 @@
 #include "rmacro.h"
 
 #include "fileutils.h"
+#include <QFileInfo>
 #include "huxerror.h"
 #include "platform.h"
 
@@ -123,6 +124,9 @@ HUX::Status RMacro::writeFile(const QString &path)
 HUX::Status RMacro::readFile(const QString &path)
 {
     QFile file(path);
+    QString why;
+    if (QFileInfo::exists(path) && !isRegularFileToRead(path, &why))
+        return HUX::fail(HUX::FileOpenErr, why);
     if (!file.open(QIODevice::ReadOnly))
         return HUX::fail(HUX::FileOpenErr,
                          QStringLiteral("%1: %2").arg(path, file.errorString()));

@@ -1,10 +1,12 @@
 #include "rcolorpalette.h"
+#include "fileutils.h"
 
 #include "huxerror.h"
 #include "platform.h"
 #include "scales.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <cmath>
@@ -162,6 +164,12 @@ bool RColorPalette::load(const QString &path)
         return false;
     }
     QFile file(path);
+    QString why;
+    if (QFileInfo::exists(path) && !isRegularFileToRead(path, &why)) {
+        loadDefault();
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("palette file %1; the palette is the default").arg(why));
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         loadDefault();
         HUX::fail(HUX::FileOpenErr, QStringLiteral("palette file %1 cannot be opened: %2; the palette is the default")

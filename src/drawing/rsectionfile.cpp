@@ -1,6 +1,7 @@
 #include "rsection.h"
 
 #include "rsectionowner.h"
+#include <fileutils.h>
 
 #include <huxerror.h>
 #include <platform.h>
@@ -111,6 +112,9 @@ QList<QByteArray> blankFields(const QByteArray &line, int most)
 bool RSection::load(const QString &path)
 {
     QFile file(path);
+    QString why;
+    if (QFileInfo::exists(path) && !isRegularFileToRead(path, &why))
+        return failWith(HUX::FileOpenErr, QStringLiteral("section file %1").arg(why));
     if (!file.open(QIODevice::ReadOnly))
         return failWith(HUX::FileOpenErr, QStringLiteral("section file %1 cannot be opened: %2")
                                                .arg(path, file.errorString()));

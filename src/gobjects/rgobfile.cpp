@@ -1,5 +1,6 @@
 // Opening graphics-object files ".gob" for reading and writing.
 #include "rgobject.h"
+#include "fileutils.h"
 
 #include <QFile>
 
@@ -44,6 +45,9 @@ int headerVersion(const QByteArray &line)
 FILE *RGObject::openGobFile(const QString &path, int *version)
 {
     const QByteArray name = QFile::encodeName(path);
+    // A FIFO or device would make the open wait for ever.
+    if (!isRegularFileToRead(path))
+        return nullptr;
     FILE *f = std::fopen(name.constData(), "rb");
     if (!f)
         return nullptr;

@@ -1,4 +1,5 @@
 #include "rgobreader.h"
+#include "fileutils.h"
 
 #include "gobtext.h"
 #include "huxerror.h"
@@ -197,6 +198,11 @@ int RGobReader::read(const QString &path)
     faults = 0;
     version = -1;
     QFile file(path);
+    QString why;
+    if (m_target && QFileInfo::exists(path) && !isRegularFileToRead(path, &why)) {
+        HUX::fail(HUX::FileOpenErr, why);
+        return -1;
+    }
     if (!m_target || !file.open(QIODevice::ReadOnly))
         return -1;
     if (file.size() > MaxFileBytes) {

@@ -134,6 +134,13 @@ bool RImporter::selectImportFiles(QStringList &files, QString &folder)
 int RImporter::addImportFile(const QString &path, QList<RFileReader *> &readers)
 {
     const QFileInfo info(path);
+    QString notRegular;
+    if (info.exists() && !isRegularFileToRead(path, &notRegular)) {
+        // A FIFO or device would make the reader wait for ever.
+        m_messageLog.addError(QStringLiteral("%1: failed to read file: %2")
+                                  .arg(path, notRegular.mid(QDir::toNativeSeparators(path).size() + 2)));
+        return 0;
+    }
     if (!info.isFile() || !info.isReadable() || info.size() <= 0) {
         // Named, as every line of the log names its file: a folder, a
         // missing, unreadable or empty file.

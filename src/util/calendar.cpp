@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <limits>
 
@@ -263,9 +264,30 @@ namespace {
 
 // The carry of both forms of normalizeDateTime: whole fields as ints or as
 // doubles.
+// Whether the carry may take these fields: a field outside its range would
+// make the carry overflow, and its result would be no time anyway.
+bool carryFitsTime(double hour, double minute, double seconds)
+{
+    const auto inRange = [](double v, double last) {
+        return v == HUX::MissingInt || v == HUX::MissingValue || (v >= 0.0 && v <= last);
+    };
+    return inRange(hour, 24.0) && inRange(minute, 60.0)
+           && timeFieldsInRange(0, 0, seconds);
+}
+
+bool carryFitsTime(int hour, int minute, double seconds)
+{
+    return timeFieldsInRange(hour, minute, seconds);
+}
+
 template <typename T>
 bool carryDateTime(T &year, T &month, T &day, T &hour, T &minute, double &seconds)
 {
+    if (!carryFitsTime(hour, minute, seconds))
+        return false;
+    // A date at the end of the int range gains no day, month or year.
+    if (day >= static_cast<T>(INT_MAX) || month >= static_cast<T>(INT_MAX) || year >= static_cast<T>(INT_MAX))
+        return false;
     bool carried = false;
     if (std::fabs(seconds) < 0.1) {
         seconds = 0.0;
@@ -312,10 +334,21 @@ bool normalizeDateTime(double &year, double &month, double &day, double &hour, d
     return carryDateTime(year, month, day, hour, minute, seconds);
 }
 
+bool timeFieldsInRange(int hour, int minute, double seconds)
+{
+    const bool hourOk = hour == HUX::MissingInt || (hour >= 0 && hour <= 24);
+    const bool minuteOk = minute == HUX::MissingInt || (minute >= 0 && minute <= 60);
+    const bool secondsOk = seconds == HUX::MissingValue
+                           || (std::isfinite(seconds) && seconds > -0.1 && seconds <= 60.0);
+    return hourOk && minuteOk && secondsOk;
+}
+
 bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry)
 {
     bool carried = false;
     dayCarry = 0;
+    if (!timeFieldsInRange(hour, minute, seconds))
+        return false;
     if (std::fabs(seconds) < 0.1) {
         seconds = 0.0;
     } else if (seconds > 59.9) {

@@ -50,6 +50,11 @@ bool normalizeDateTime(int &year, int &month, int &day, int &hour, int &minute, 
 bool normalizeDateTime(double &year, double &month, double &day, double &hour, double &minute,
                        double &seconds);
 bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry);
+// Whether hour (0 to 24), minute (0 to 60) and seconds (-0.1 to 60) are in the
+// range that a carry takes; HUX::MissingInt and HUX::MissingValue stand for a
+// field not given and pass. The carries above change nothing and report no
+// carry for fields outside it.
+bool timeFieldsInRange(int hour, int minute, double seconds);
 
 // Date-format codes: 0 yyyy-mm-dd, 1 mm/dd/yyyy, 3 dd Month yyyy,
 // 4 dd Mon yyyy, 5 yyyymmdd, any other Mon dd yyyy.

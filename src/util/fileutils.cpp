@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString resolveRelativePath(const QString &path, const QString &baseFolder)
@@ -489,6 +490,32 @@ bool isNonEmptyFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() && info.isFile() && info.isReadable() && info.size() > 0;
+}
+
+bool isRegularFileToRead(const QString &path, QString *why)
+{
+    // Files built into the program (":/...") are never FIFOs or devices.
+    if (path.startsWith(QLatin1Char(':')))
+        return QFileInfo(path).isFile();
+    struct stat info;
+    const QString shown = QDir::toNativeSeparators(path);
+    // stat follows links: a link to a regular file is one.
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (why)
+            *why = QStringLiteral("%1: no such file").arg(shown);
+        return false;
+    }
+    if (S_ISREG(info.st_mode))
+        return true;
+    if (why) {
+        const char *what = S_ISDIR(info.st_mode)    ? "a folder"
+                           : S_ISFIFO(info.st_mode) ? "a FIFO (named pipe)"
+                           : S_ISSOCK(info.st_mode) ? "a socket"
+                           : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                                            : "a special file";
+        *why = QStringLiteral("%1: is %2, not a regular file").arg(shown, QLatin1String(what));
+    }
+    return false;
 }
 
 bool isWritableFolder(const QString &folder)

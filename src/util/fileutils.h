@@ -72,6 +72,11 @@ bool syncToDisk(const QString &path);
 // contents; false when any part could not be flushed.
 bool syncTreeToDisk(const QString &path);
 bool isNonEmptyFile(const QString &path);
+// Whether the path names a regular file (or a link to one), checked before a
+// file is opened for reading: a FIFO, device or socket would make the open or
+// the read wait for ever, a folder reads as nothing. Otherwise why receives
+// "<path>: <what it is>, not a regular file" (or "<path>: no such file").
+bool isRegularFileToRead(const QString &path, QString *why = nullptr);
 // Writes the bytes as the whole file, completed beside it and renamed over
 // it, so a failed write leaves an older file as it was; error receives the
 // reason of a failure.

@@ -423,6 +423,14 @@ int RDateTime::splitDaytimeValue(double value, int code, const RDateTime *refere
             break;
         }
     }
+    // A value beyond every time of day (1e20, inf) is no time, not one that
+    // the carry could make right.
+    if (!std::isfinite(value) || !timeFieldsInRange(hour, minute, seconds)) {
+        hour = HUX::MissingInt;
+        minute = HUX::MissingInt;
+        seconds = HUX::MissingValue;
+        return 0;
+    }
     int dayCarry = 0;
     normalizeTime(hour, minute, seconds, dayCarry);
     return 1;

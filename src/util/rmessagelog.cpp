@@ -1,5 +1,7 @@
 #include "rmessagelog.h"
 
+#include "textutils.h"
+
 #include "textfiles.h"
 
 namespace {
@@ -22,7 +24,14 @@ QString levelTag(int level)
 
 void RMessageLog::add(const QString &message, int level)
 {
-    m_lines.append(levelTag(level) + QLatin1Char('\t') + message);
+    // A message goes on indented lines after its first (a line end and a
+    // tab); any other line end in it (a file name from outside) would forge
+    // an entry of the log and is escaped, as are the other control
+    // characters. Tabs align the parts of a line.
+    QStringList parts = message.split(QStringLiteral("\n\t"));
+    for (QString &part : parts)
+        part = escapeControlCharacters(part, true);
+    m_lines.append(levelTag(level) + QLatin1Char('\t') + parts.join(QStringLiteral("\n\t")));
     if (level == Warning)
         ++m_warnings;
     else if (level == Error)

@@ -1,6 +1,7 @@
 #include "sysutils.h"
 
 #include "platform.h"
+#include "textutils.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -74,9 +75,14 @@ QString currentBootId()
 
 QString collectionLogLine(const QString &action, const QString &details, const QString &user)
 {
+    // A field with a line end (a file name from outside) would forge a line
+    // of the log, one with a tab a field; the details keep their tabs, which
+    // part what they list.
     return QStringLiteral("%1\t%2@%3\t%4\t%5")
         .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
-             user.isEmpty() ? userName() : user, computerName(), action, details);
+             escapeControlCharacters(user.isEmpty() ? userName() : user),
+             escapeControlCharacters(computerName()), escapeControlCharacters(action),
+             escapeControlCharacters(details, true));
 }
 
 int idealThreadCount()

@@ -40,7 +40,7 @@ QStringList readAllLines(const QString &fileName, QTextCodec *codec)
 {
     QStringList lines;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!isRegularFileToRead(fileName) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return lines;
     QTextStream in(&file);
     in.setCodec(codec);
@@ -61,6 +61,9 @@ using CFile = std::unique_ptr<FILE, FileCloser>;
 
 CFile openC(const QString &path, const char *mode)
 {
+    // Reading a FIFO or a device would wait for ever.
+    if (mode[0] == 'r' && !isRegularFileToRead(path))
+        return CFile(nullptr);
     return CFile(std::fopen(QFile::encodeName(path).constData(), mode));
 }
 
@@ -87,7 +90,7 @@ CFile createInPlaceTemp(const QString &folder, QString *tempPath)
 bool appendFileToFile(const QString &targetFileName, const QString &sourceFileName)
 {
     QFile source(sourceFileName);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!isRegularFileToRead(sourceFileName) || !source.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     source.close();
     return appendLinesToFile(targetFileName, readAllLines(sourceFileName, QTextCodec::codecForName("UTF-8")),
@@ -103,7 +106,7 @@ QStringList readLinesFromFile(const QString &fileName)
 
 QStringList readListFile(const QString &fileName, const QString &tempFolder)
 {
-    if (!QFileInfo::exists(fileName))
+    if (!isRegularFileToRead(fileName))
         return QStringList();
     QString path = fileName;
     QString folder = tempFolder;
@@ -174,7 +177,7 @@ bool writeTextFile(const QString &fileName, const QString &text, bool append, QS
 
 int countLinesInFile(const char *path)
 {
-    if (!path)
+    if (!path || !isRegularFileToRead(QFile::decodeName(path)))
         return 0;
     CFile file(std::fopen(path, "rb"));
     if (!file)

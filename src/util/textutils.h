@@ -11,6 +11,14 @@
 // Label markup: "~$" / "~#" switch to and from the symbol font, "~^" and "~_"
 // raise or lower the next character, "~%" is the per-mille sign.
 QString textCodesToUnicode(const QString &text);
+// A text for one line of a line-based file (a log, a settings file, a list):
+// every control character (CR, LF, tab, NUL, the other C0 and C1 codes, DEL)
+// and the Unicode line and paragraph separators written as an escape ("\n",
+// "\r", "\t", "\x07", "\u2028"), so that a name from outside can neither
+// end the line early nor make a line or field of its own. With keepTabs, tabs
+// stay (for the texts of a line whose fields the writer itself separates by
+// tabs).
+QString escapeControlCharacters(const QString &text, bool keepTabs = false);
 QChar symbolChar(QChar c, int font);
 bool stripTextCodes(QString &text);
 QString applyTextCode(const QString &text, const QString &code);

@@ -411,6 +411,11 @@ bool chooseLayoutDocument(RView *view, QDomDocument *doc)
                != 1)
         return false;
     QFile file(path);
+    QString why;
+    if (!isRegularFileToRead(path, &why)) {
+        HUX::fail(HUX::FileOpenErr, why);
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly))
         return false;
     if (!doc->setContent(&file))
@@ -616,6 +621,12 @@ bool RViewDoc::isTemporaryCopy(const QString &path, const QString &viewsFolder)
 bool RViewDoc::readViewFile(RView *view, const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    // A FIFO or device would make the open wait for ever.
+    QString why;
+    if (!isRegularFileToRead(path, &why)) {
+        HUX::fail(HUX::FileOpenErr, why);
+        return false;
+    }
     // Legacy binary views: the reader records why it refused a file.
     if (suffix == QLatin1String("cfg"))
         return RLegacyView::probeCfg(view, path);

@@ -253,7 +253,7 @@ TEST_F(CommandFileTest, AFailingCommandEndsTheRunAndNamesItsLine)
         EXPECT_TRUE(log.contains(QLatin1String(c.reason))) << log.toStdString();
         EXPECT_FALSE(w->isQuiet());
         if (c.lines.join(' ').contains(stale)) {
-            EXPECT_FALSE(QFileInfo::exists(stale)) << "an export removes an old file first";
+            EXPECT_EQ(readAll(stale), QStringLiteral("old")) << "a failing export line deletes nothing";
         }
         QFile::remove(w->runLogFile());
     }

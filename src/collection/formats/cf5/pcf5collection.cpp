@@ -105,15 +105,18 @@ int numberField(const QStringList &fields, int i)
 }
 
 // Builds one variable from a descriptor entry; fields missing from a short
-// entry count as empty.
-HUXVariable *variableFromEntry(const QString &entry, bool meta)
+// entry count as empty. None when the entry names no known value type (its
+// name goes to typeName): the type decides how many bytes of every record
+// are the variable's and how they read, so an unknown one cannot be guessed.
+HUXVariable *variableFromEntry(const QString &entry, bool meta, QString *typeName)
 {
     const QStringList f = entry.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     const auto field = [&f](int i) { return i < f.size() ? f.at(i) : QString(); };
     bool ok = false;
-    int valueType = HUXVariable::valueTypeFromName(field(2).trimmed(), &ok);
+    *typeName = field(2).trimmed();
+    const int valueType = HUXVariable::valueTypeFromName(*typeName, &ok);
     if (!ok)
-        valueType = -1;
+        return nullptr;
     int varType = HUXVariable::varTypeFromName(field(7).trimmed(), &ok);
     if (!ok)
         varType = meta ? HUXVariable::METABASIC : HUXVariable::BASIC;
@@ -340,8 +343,15 @@ HUX::Status PCF5Collection::readDescriptor(const char *codec)
         descriptor.setGroup(meta ? MetaGroup : DataGroup);
         const int count = meta ? metaCount : dataCount;
         for (int i = 1; i <= count; ++i) {
+            QString typeName;
             std::unique_ptr<HUXVariable> v(
-                variableFromEntry(descriptor.stringValue(entryKey(i)), meta));
+                variableFromEntry(descriptor.stringValue(entryKey(i)), meta, &typeName));
+            if (!v)
+                return HUX::fail(HUX::CollReadErr,
+                                 QStringLiteral("%1: entry %2 of [%3] has the value type \"%4\", "
+                                                "which is not a known type")
+                                     .arg(path, entryKey(i), meta ? MetaGroup : DataGroup,
+                                          typeName.left(40)));
             const int bytes = v->byteLength();
             if (bytes < 0 || bytes > MaxValueBytes)
                 return HUX::fail(HUX::CollReadErr,

@@ -104,6 +104,25 @@ bool numberAt(const QByteArray &line, int column, qint64 *value)
     return true;
 }
 
+// A count of the header: the decimal number at its column, which must be
+// there. A line cut short, or one without digits, is a damaged header, not a
+// count of 0: read as 0 it would open as an empty collection and the next
+// count written would orphan every stored station.
+bool headerCountAt(const QByteArray &line, int column, qint64 *value)
+{
+    *value = 0;
+    if (line.size() <= column)
+        return false;
+    const char *start = line.constData() + column;
+    char *end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(start, &end, 10);
+    if (end == start || errno == ERANGE || v > INT_MAX || v < INT_MIN)
+        return false;
+    *value = v;
+    return true;
+}
+
 // "%d.%d" at column 60: the width (not used) and the digits.
 int digitsAt(const QByteArray &line)
 {
@@ -230,14 +249,14 @@ HUX::Status PGenCollection::readVariableDefinitions()
     }
     qint64 stations = 0;
     qint64 declared = 0;
-    if (!numberAt(lines[2], 12, &stations) || stations < 0)
+    if (!headerCountAt(lines[2], 12, &stations) || stations < 0)
         return HUX::fail(HUX::CollReadErr,
                          QStringLiteral("%1: the station count on line 4 is not a number from 0 "
                                         "to %2")
                              .arg(path())
                              .arg(INT_MAX));
     // Every variable takes at least one value of a station.
-    if (!numberAt(lines[3], 12, &declared) || declared < 0 || declared >= MaxStoredValues)
+    if (!headerCountAt(lines[3], 12, &declared) || declared < 0 || declared >= MaxStoredValues)
         return HUX::fail(HUX::CollReadErr,
                          QStringLiteral("%1: the number of variables on line 5 is not a number "
                                         "from 0 to %2")

@@ -170,7 +170,7 @@ TEST_F(CF5Test, EntryFields)
                      QStringLiteral("Deepest;;FLOAT;4;1;0;HUX;METAPRIMVARMAX;old label")},
                     {QStringLiteral("Depth;m;FLOAT;4;2;;HUX;BASIC;"),
                      QStringLiteral("Pressure;dbar;FLOAT;4;1;3;WOD;BASIC;note; with; semicolons"),
-                     QStringLiteral("Foo;;WHATEVER;x;y;0;NOSUCH;METAFOO;"),
+                     QStringLiteral("Foo;;INTEGER;x;y;0;NOSUCH;METAFOO;"),
                      QStringLiteral("Short;;SHORT")});
     PCF5Collection b(nullptr, path());
     ASSERT_EQ(b.readVariableDefinitions(), HUX::NoErr);
@@ -180,7 +180,7 @@ TEST_F(CF5Test, EntryFields)
 
     EXPECT_EQ(b.metaVariable(1)->varType(), V::METABASIC);
     EXPECT_EQ(b.variable(2)->varType(), V::BASIC);
-    EXPECT_EQ(b.variable(2)->valueType(), -1);
+    EXPECT_EQ(b.variable(2)->valueType(), V::INTEGER);
     EXPECT_EQ(b.variable(0)->errorVariableIndex(), -1);
     EXPECT_EQ(b.variable(1)->errorVariableIndex(), 2);
     EXPECT_EQ(b.variable(1)->qualityFlagSet()->id(), 5);
