@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QSpinBox>
 
@@ -210,6 +211,28 @@ int darkPixels(const QImage &image, const QRect &area)
     return n;
 }
 
+// The smallest rectangle of the area around the pixels of the layout in
+// the label's ground colour, leaving out those of the plot area where the
+// window's picture has that colour itself.
+QRect labelGround(const QImage &layout, const QImage &picture, const QRect &plot,
+                  const QColor &ground, const QRect &area)
+{
+    const QRect r = area.intersected(layout.rect());
+    const QRgb rgb = ground.rgb() & 0xffffff;
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if ((layout.pixel(x, y) & 0xffffff) != rgb)
+                continue;
+            const QPoint inPicture = QPoint(x, y) - plot.topLeft();
+            if (plot.contains(x, y) && picture.rect().contains(inPicture)
+                && (picture.pixel(inPicture) & 0xffffff) == rgb)
+                continue;
+            box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
 TEST_F(WindowLayoutTest, LayoutModeShowsTheGridAndEachWindowsPictureWhereItNowLies)
 {
     RMainWindow *w = openWindow();
@@ -235,14 +258,32 @@ TEST_F(WindowLayoutTest, LayoutModeShowsTheGridAndEachWindowsPictureWhereItNowLi
     const QImage layout = w->canvas()->backBuffer()->toImage();
     // Lines every half centimetre across the page.
     EXPECT_GT(pixelsOf(layout, grid), layout.width() / 2);
-    // The map's picture in its plot area, and its label "Map" on a light
-    // ground at the upper right of its frame.
-    EXPECT_EQ(layout.copy(map->plotRect.adjusted(3, 3, -3, -3)),
-              mapPicture.copy(mapPicture.rect().adjusted(3, 3, -3, -3)));
+    // The map's label "Map" on a light ground at the upper right of its
+    // frame, hanging from a millimetre inside the corner.
     const QRect mapFrame = map->dirtyRect;
     const QRect mapCorner(mapFrame.right() - mapFrame.width() / 3, mapFrame.top(),
                           mapFrame.width() / 3, mapFrame.height() / 5);
     EXPECT_GT(pixelsOf(layout, map->palette.colorAt(30), mapCorner), 20);
+    const QRect label = labelGround(layout, mapPicture, map->plotRect, map->palette.colorAt(30),
+                                    mapFrame.adjusted(mapFrame.width() * 2 / 3, 0, 0,
+                                                      -mapFrame.height() / 2));
+    const int mm = int(std::ceil(0.1 * map->xPixelsPerCm));
+    ASSERT_FALSE(label.isEmpty());
+    EXPECT_NEAR(label.right(), mapFrame.right() - mm, 3);
+    EXPECT_NEAR(label.top(), mapFrame.top() + mm, 3);
+    // The map's picture in its plot area, but for the label where the frame
+    // leaves it too little room above the plot area (the page of a small
+    // canvas, a map taller than the world's).
+    QImage shown = layout.copy(map->plotRect);
+    QImage expected = mapPicture;
+    const QRect covered = label.translated(-map->plotRect.topLeft()) & expected.rect();
+    EXPECT_LT(covered.width() * covered.height(), expected.width() * expected.height() / 8);
+    for (QImage *image : {&shown, &expected}) {
+        QPainter p(image);
+        p.fillRect(covered, Qt::magenta);
+    }
+    EXPECT_EQ(shown.copy(shown.rect().adjusted(3, 3, -3, -3)),
+              expected.copy(expected.rect().adjusted(3, 3, -3, -3)));
     // The data window's picture inside its outline: its hint text in the
     // middle of the plot.
     const QRect middle = QRect(QPoint(0, 0), picture.size())
