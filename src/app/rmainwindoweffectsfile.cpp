@@ -22,9 +22,9 @@
 namespace {
 
 const char *const PrintingGroup = "Printing";
-const char *const RecentGroup = "Recent";
+const char *const EffectsFileRecentGroup = "Recent";
 
-QString withSeparator(const QString &folder)
+QString effectsFileWithSeparator(const QString &folder)
 {
     return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder
                                                                   : folder + QLatin1Char('/');
@@ -173,7 +173,7 @@ void RMainWindow::saveCanvasAs()
         return;
     m_settings->reload(QLatin1String(PrintingGroup));
     int dpi = m_settings->intValue(QStringLiteral("ImageDPI"), 300);
-    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(EffectsFileRecentGroup));
 
     // The canvas itself when no window (or one that is gone) is current.
     int id = m_canvas ? m_canvas->currentWindow() : -1;
@@ -227,11 +227,11 @@ void RMainWindow::imageFileStart(const RSettingsFile &recent, QString *folder,
 {
     const RCollection *collection = currentCollection();
     const QString stored = recent.existingPathValue(QStringLiteral("ImageFile"));
-    *folder = collection ? withSeparator(QFileInfo(collection->path()).absolutePath()) : QString();
+    *folder = collection ? effectsFileWithSeparator(QFileInfo(collection->path()).absolutePath()) : QString();
     *suffix = QStringLiteral(".gif");
     if (!stored.isEmpty()) {
         const QFileInfo info(stored);
-        *folder = withSeparator(info.absolutePath());
+        *folder = effectsFileWithSeparator(info.absolutePath());
         if (!info.suffix().isEmpty())
             *suffix = QLatin1Char('.') + info.suffix();
     }
@@ -253,7 +253,7 @@ void RMainWindow::saveInterruptedMap()
         bool southCap = true, northCap = true, transparent = true, transparencyOffered = true;
     } values;
     values.resolution = m_settings->intValue(QStringLiteral("ImageDPI"), 300);
-    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(RecentGroup));
+    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QLatin1String(EffectsFileRecentGroup));
     QString folder;
     QString suffix;
     imageFileStart(recent, &folder, &suffix);

@@ -411,9 +411,9 @@ bool chooseLayoutDocument(RView *view, QDomDocument *doc)
                != 1)
         return false;
     QFile file(path);
-    QString why;
-    if (!isRegularFileToRead(path, &why)) {
-        HUX::fail(HUX::FileOpenErr, why);
+    QString notRegular;
+    if (!isRegularFileToRead(path, &notRegular)) {
+        HUX::fail(HUX::FileOpenErr, notRegular);
         return false;
     }
     if (!file.open(QIODevice::ReadOnly))
@@ -622,9 +622,9 @@ bool RViewDoc::readViewFile(RView *view, const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     // A FIFO or device would make the open wait for ever.
-    QString why;
-    if (!isRegularFileToRead(path, &why)) {
-        HUX::fail(HUX::FileOpenErr, why);
+    QString notRegular;
+    if (!isRegularFileToRead(path, &notRegular)) {
+        HUX::fail(HUX::FileOpenErr, notRegular);
         return false;
     }
     // Legacy binary views: the reader records why it refused a file.

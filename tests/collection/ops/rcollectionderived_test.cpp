@@ -25,6 +25,8 @@
 
 #include <memory>
 
+namespace rcollectionderived_test {
+
 namespace {
 
 using namespace DRVDVART;
@@ -482,3 +484,5 @@ TEST_F(RCollectionDerivedTest, EveryCatalogueEntryIsInExactlyOneGroup)
 }
 
 } // namespace
+
+} // namespace rcollectionderived_test
