@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,14 @@ constexpr int MissingInt = int(0x80000002);
 // hit-tested and cut out of the preview.
 constexpr double LineBandHalfWidth = 6.0;
 
+// The serial numbers given so far.
+std::atomic<quint64> gobjectSerials{0};
+
 } // namespace
+
+RGObject::Serial::Serial() : value(++gobjectSerials) {}
+
+RGObject::Serial::Serial(const Serial &) : value(++gobjectSerials) {}
 
 RGObject::RGObject(RWindow *w, int t, bool order, bool c, bool m)
     : window(w), type(t), iOrder(order), clip(c), movable(m)

@@ -95,6 +95,11 @@ public:
     static FILE *openGobFileForWrite(const QString &path, bool overwrite);
 
     bool isBox() const { return type == Legend || type == UnitDot || type == UnitArrow; }
+    // Tells this object apart from every other one, also from one made later
+    // at the address of a deleted one; a copy has its own. Whatever keeps
+    // objects by address across code that may delete and make objects
+    // compares it too.
+    quint64 serial() const { return m_serial.value; }
 
     RWindow *window = nullptr; // not owned
     int type = 0;
@@ -110,6 +115,17 @@ public:
 protected:
     // The owning window's device rectangle (0, 0, device size).
     QRect windowDeviceRect() const;
+
+private:
+    // Numbered on construction and copy; an assignment keeps the number.
+    struct Serial
+    {
+        Serial();
+        Serial(const Serial &);
+        Serial &operator=(const Serial &) { return *this; }
+        quint64 value;
+    };
+    Serial m_serial;
 };
 
 #endif
