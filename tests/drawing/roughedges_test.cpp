@@ -165,8 +165,9 @@ TEST(RoughEdges, ContourColoursMinusOneAndMinusTwo)
             EXPECT_TRUE(before.mid(set).startsWith(colourLine(w, c.labelIndex))) << ps.toStdString();
         }
         EXPECT_EQ(ps.contains("stroke\n"), c.line) << ps.toStdString();
-        if (c.line)
+        if (c.line) {
             EXPECT_TRUE(ps.contains(colourLine(w, c.lineIndex) + "stroke\n")) << ps.toStdString();
+        }
 
         device.primitives().clear();
         {
