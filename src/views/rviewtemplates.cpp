@@ -622,8 +622,9 @@ bool RViewDoc::readViewFile(RView *view, const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     // A FIFO or device would make the open wait for ever.
+    // A missing file is told by the callers as before.
     QString notRegular;
-    if (!isRegularFileToRead(path, &notRegular)) {
+    if (QFileInfo::exists(path) && !isRegularFileToRead(path, &notRegular)) {
         HUX::fail(HUX::FileOpenErr, notRegular);
         return false;
     }
