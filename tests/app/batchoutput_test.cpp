@@ -7,6 +7,7 @@
 #include "rmainwindow.h"
 
 #include "stagedwindow.h"
+#include "windowhome.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,17 +33,10 @@ namespace {
 
 QString readText(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(windowhome::readFile(path));
 }
 
-void writeText(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+using windowhome::writeFile;
 
 // Every session log below a folder.
 QStringList sessionLogs(const QString &folder)
@@ -64,7 +58,7 @@ protected:
         ASSERT_TRUE(suiteRoot->isValid());
         const QString dir = suiteRoot->path() + QLatin1Char('/');
         stagedwindow::makeInstallation(dir + QStringLiteral("install"));
-        writeText(dir + QStringLiteral("lsan.supp"),
+        writeFile(dir + QStringLiteral("lsan.supp"),
                   "leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
                   "leak:QPlatformScreen::QPlatformScreen\n"
                   "leak:QWindowSystemInterface::handleScreenAdded\n"
@@ -196,7 +190,7 @@ TEST_F(BatchOutputTest, WithoutTheCoastlinePackageTheProgramStartsAndSaysSoOnce)
     ASSERT_TRUE(QDir(install + QStringLiteral("/coast")).removeRecursively());
     ASSERT_TRUE(QFile::link(dir + QStringLiteral("nowhere/coast"), install + QStringLiteral("/coast")));
 
-    writeText(dir + QStringLiteral("map.cmd"), "open_collection work/wod_1934_osd.hux\n"
+    writeFile(dir + QStringLiteral("map.cmd"), "open_collection work/wod_1934_osd.hux\n"
                                                "export_graphics 0, out/map.png, 100\nquit\n");
     EXPECT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("map.cmd"), QStringLiteral("-q")}), 0)
         << errors.toStdString();
@@ -239,7 +233,7 @@ TEST_F(MissingCoastWindowTest, TheStatusBarSaysThePackageIsMissingAndHowToMakeIt
 TEST_F(BatchOutputTest, AFailingLineGoesToStandardErrorWithTheSessionLogPath)
 {
     const QString cmd = dir + QStringLiteral("fails.cmd");
-    writeText(cmd, "open_collection work/wod_1934_osd.hux\n"
+    writeFile(cmd, "open_collection work/wod_1934_osd.hux\n"
                    "set_axis_full_ranges -1\n"
                    "export_graphics 9, out/none.png, 100\n"
                    "quit\n");
@@ -255,14 +249,14 @@ TEST_F(BatchOutputTest, AFailingLineGoesToStandardErrorWithTheSessionLogPath)
     EXPECT_TRUE(readText(logs.first()).contains(QStringLiteral("line 3: export_graphics failed")));
 
     // A run that works says nothing of its log.
-    writeText(cmd, "open_collection work/wod_1934_osd.hux\nquit\n");
+    writeFile(cmd, "open_collection work/wod_1934_osd.hux\nquit\n");
     EXPECT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 0) << errors.toStdString();
     EXPECT_FALSE(errors.contains(QStringLiteral("session log"))) << errors.toStdString();
 }
 
 TEST_F(BatchOutputTest, LinesNotUnderstoodAreWarnedAndAnUnreadableViewFailsItsLine)
 {
-    writeText(dir + QStringLiteral("broken.xview"), "<?xml version=\"1.0\"?>\n<View name=\"b\"><Window");
+    writeFile(dir + QStringLiteral("broken.xview"), "<?xml version=\"1.0\"?>\n<View name=\"b\"><Window");
     const QString cmd = dir + QStringLiteral("typos.cmd");
     const struct
     {
@@ -281,7 +275,7 @@ TEST_F(BatchOutputTest, LinesNotUnderstoodAreWarnedAndAnUnreadableViewFailsItsLi
     QByteArray text;
     for (const auto &line : lines)
         text += QByteArray(line.line) + '\n';
-    writeText(cmd, text);
+    writeFile(cmd, text);
 
     EXPECT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 1) << errors.toStdString();
     const QString log = runLog();
@@ -303,7 +297,7 @@ TEST_F(BatchOutputTest, LinesNotUnderstoodAreWarnedAndAnUnreadableViewFailsItsLi
     EXPECT_FALSE(QFileInfo(dir + QStringLiteral("out/after.xview")).exists());
 
     // A view given to open_collection is checked as well.
-    writeText(cmd, "open_collection work/wod_1934_osd.hux, broken.xview\nquit\n");
+    writeFile(cmd, "open_collection work/wod_1934_osd.hux, broken.xview\nquit\n");
     EXPECT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 1) << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("line 1: open_collection failed: the view file %1broken.xview could not be read").arg(dir)))
         << errors.toStdString();
@@ -311,7 +305,7 @@ TEST_F(BatchOutputTest, LinesNotUnderstoodAreWarnedAndAnUnreadableViewFailsItsLi
 
 TEST_F(BatchOutputTest, AFailedImportNamesItsFileAndWhatWasWrong)
 {
-    writeText(dir + QStringLiteral("in/empty.txt"), QByteArray());
+    writeFile(dir + QStringLiteral("in/empty.txt"), QByteArray());
     const struct
     {
         const char *file;
@@ -320,7 +314,7 @@ TEST_F(BatchOutputTest, AFailedImportNamesItsFileAndWhatWasWrong)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString cmd = dir + QStringLiteral("import.cmd");
-        writeText(cmd, QStringLiteral("create_collection work/wod.hux, WORLDOCEANDATABASE\n"
+        writeFile(cmd, QStringLiteral("create_collection work/wod.hux, WORLDOCEANDATABASE\n"
                                       "open_collection work/wod.hux\n"
                                       "import_data %1, WORLDOCEANDATABASE\nquit\n")
                            .arg(QLatin1String(c.file))
@@ -337,7 +331,7 @@ TEST_F(BatchOutputTest, RunsSideBySideHaveTheirOwnFolders)
 {
     // Two runs started at once: each writes its own session log.
     const QString cmd = dir + QStringLiteral("open.cmd");
-    writeText(cmd, "open_collection work/wod_1934_osd.hux\nquit\n");
+    writeFile(cmd, "open_collection work/wod_1934_osd.hux\nquit\n");
     std::unique_ptr<QProcess> first(new QProcess), second(new QProcess);
     start(*first, {QStringLiteral("-x"), cmd, QStringLiteral("-q")});
     start(*second, {QStringLiteral("-x"), cmd, QStringLiteral("-q")});
@@ -352,7 +346,7 @@ TEST_F(BatchOutputTest, RunsSideBySideHaveTheirOwnFolders)
 TEST_F(BatchOutputTest, OldRunFoldersGoUnlessALiveProgramHoldsThem)
 {
     const QString cmd = dir + QStringLiteral("open.cmd");
-    writeText(cmd, "open_collection work/wod_1934_osd.hux\nquit\n");
+    writeFile(cmd, "open_collection work/wod_1934_osd.hux\nquit\n");
     ASSERT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 0) << errors.toStdString();
     const QStringList logs = sessionLogs(dir + QStringLiteral("home"));
     ASSERT_EQ(logs.size(), 1);
@@ -363,8 +357,8 @@ TEST_F(BatchOutputTest, OldRunFoldersGoUnlessALiveProgramHoldsThem)
     const QString ended = runs + QStringLiteral("2020-01-01T00-00-00_1_aaaaaa");
     const QString live = runs + QStringLiteral("2020-01-01T00-00-00_2_bbbbbb");
     for (const QString &folder : {ended, live}) {
-        writeText(folder + QStringLiteral("/session.log"), "INFO\told\n");
-        writeText(folder + QLatin1Char('/') + QLatin1String(RMainWindow::RunLockName), "1\n");
+        writeFile(folder + QStringLiteral("/session.log"), "INFO\told\n");
+        writeFile(folder + QLatin1Char('/') + QLatin1String(RMainWindow::RunLockName), "1\n");
     }
     const QByteArray lockPath = QFile::encodeName(live + QLatin1Char('/') + QLatin1String(RMainWindow::RunLockName));
     const int fd = ::open(lockPath.constData(), O_RDWR);
@@ -392,7 +386,7 @@ TEST_F(BatchOutputTest, ADataFileOpensAsACollectionWithoutAFailure)
 {
     ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("casts.txt")));
     const QString cmd = dir + QStringLiteral("surface.cmd");
-    writeText(cmd, "open_data_file casts.txt\n"
+    writeFile(cmd, "open_data_file casts.txt\n"
                    "quit\n");
     EXPECT_EQ(runProgram({QStringLiteral("-x"), cmd, QStringLiteral("-q")}), 0) << errors.toStdString();
     const QString log = runLog();
@@ -410,7 +404,7 @@ TEST_F(BatchOutputTest, BatchEpsFilesAreUprightInABoxThatFitsTheDrawing)
     if (QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty())
         GTEST_SKIP() << "Ghostscript is not installed";
     const QString cmd = dir + QStringLiteral("eps.cmd");
-    writeText(cmd, "open_collection work/wod_1934_osd.hux\n"
+    writeFile(cmd, "open_collection work/wod_1934_osd.hux\n"
                    "load_view $OneScatterWin$\n"
                    "export_graphics 0, out/map.eps, 100\n"
                    "load_view $OneIsoSurfaceWin$\n"

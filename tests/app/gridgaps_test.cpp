@@ -3,7 +3,7 @@
 // shown across the gaps between them while cells away from every cast stay
 // hidden.
 
-#include "windowhome.h"
+#include "samplewindow.h"
 
 #include "allformats.h"
 #include "allkinds.h"
@@ -29,47 +29,9 @@ namespace gridgaps_test {
 
 namespace {
 
-class GridGapsTest : public windowhome::WindowHomeTest
+class GridGapsTest : public samplewindow::SampleWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        registerAllCollectionFormats();
-        registerAllDerivedKinds();
-        registerAllReaders();
-    }
-
-    void TearDown() override
-    {
-        if (RMainWindow *w = RMainWindow::existingInstance())
-            w->setQuiet(true);
-        WindowHomeTest::TearDown();
-        AppStatus::instance().setStatus(AppStatus::NoCollection);
-    }
-
-    // The shown window with the sample casts imported through the real
-    // importer, as the README's sample run makes them; null on failure.
-    RMainWindow *sampleWindow()
-    {
-        RMainWindow *w = RMainWindow::instance();
-        if (!w)
-            return nullptr;
-        w->setGeometry(0, 0, 1260, 980);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            return nullptr;
-        w->setQuiet(true);
-        w->releaseCollectionLayout(nullptr);
-        const QString sheet = root.filePath(QStringLiteral("sheets/wod_1934_osd.txt"));
-        QDir().mkpath(QFileInfo(sheet).absolutePath());
-        if (!QFile::copy(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/samples/wod_1934_osd.txt"),
-                         sheet))
-            return nullptr;
-        w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
-        QApplication::processEvents();
-        return w->currentCollection() && w->currentView() ? w : nullptr;
-    }
-
     static int variableLabelled(RCollection *c, const QString &label)
     {
         for (int id : c->variableIds(true, false))

@@ -4,7 +4,7 @@
 // after a station filter change, a station window after a second station
 // was picked, and the sample dock beside empty values.
 
-#include "windowhome.h"
+#include "samplewindow.h"
 
 #include "allformats.h"
 #include "allkinds.h"
@@ -43,49 +43,9 @@ using windowhome::waitFor;
 
 constexpr double Missing = HUX::MissingValue;
 
-class ScreenValuesTest : public windowhome::WindowHomeTest
+class ScreenValuesTest : public samplewindow::SampleWindowTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        registerAllCollectionFormats();
-        registerAllDerivedKinds();
-        registerAllReaders();
-    }
-
-    void TearDown() override
-    {
-        if (RMainWindow *w = RMainWindow::existingInstance()) {
-            w->setQuiet(true);
-            w->setOpenDialogCount(0);
-        }
-        WindowHomeTest::TearDown();
-        AppStatus::instance().setStatus(AppStatus::NoCollection);
-    }
-
-    // The shown window with the sample casts imported into a collection of
-    // their own, as the README's sample run makes it; null on failure.
-    RMainWindow *sampleWindow()
-    {
-        RMainWindow *w = RMainWindow::instance();
-        if (!w)
-            return nullptr;
-        w->setGeometry(0, 0, 1260, 980);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            return nullptr;
-        w->setQuiet(true);
-        w->releaseCollectionLayout(nullptr);
-        const QString sheet = root.filePath(QStringLiteral("sheets/wod_1934_osd.txt"));
-        QDir().mkpath(QFileInfo(sheet).absolutePath());
-        if (!QFile::copy(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/samples/wod_1934_osd.txt"),
-                         sheet))
-            return nullptr;
-        w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
-        QApplication::processEvents();
-        return w->currentCollection() && w->currentView() ? w : nullptr;
-    }
-
     static const RStationPointList &listed(RMainWindow *w)
     {
         return w->currentView()->mapWindow()->stationPoints();

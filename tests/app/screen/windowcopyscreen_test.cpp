@@ -16,6 +16,7 @@
 #include "rdatawindow.h"
 #include "rview.h"
 #include "rwindowdatacopy.h"
+#include "screenhome.h"
 #include "screenshots.h"
 
 #include <QApplication>
@@ -42,22 +43,8 @@ TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
 
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const QString home = root.filePath(QStringLiteral("home")) + '/';
-    const QString install = root.filePath(QStringLiteral("install")) + '/';
-    for (const char *sub : {"bin_l64", "coast", "include"})
-        QDir().mkpath(install + QLatin1String(sub));
-    QDir().mkpath(home);
-    {
-        QFile program(install + QStringLiteral("bin_l64/hux"));
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\n");
-    }
-    QFile::setPermissions(install + QStringLiteral("bin_l64/hux"),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
-    qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(install));
+    const screenhome::ScreenHome env(root);
+    ASSERT_TRUE(env.ok);
 
     const QString path = root.filePath(QStringLiteral("data/Copy.hux"));
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -110,8 +97,6 @@ TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
     w->setQuiet(true);
     w->collectionManager()->closeCollection(true, false);
     delete w;
-    qputenv("HOME", savedHome);
-    qunsetenv(RMainWindow::InstallationEnvironment);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "rdatawindow.h"
 #include "rmapwindow.h"
 #include "rview.h"
+#include "screenhome.h"
 #include "screenshots.h"
 
 #include <QApplication>
@@ -69,22 +70,8 @@ TEST(WindowLayoutScreen, TheLayoutPictureShowsTheGridAndTheMovedWindow)
 
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const QString home = root.filePath(QStringLiteral("home")) + '/';
-    const QString install = root.filePath(QStringLiteral("install")) + '/';
-    for (const char *sub : {"bin_l64", "coast", "include"})
-        QDir().mkpath(install + QLatin1String(sub));
-    QDir().mkpath(home);
-    {
-        QFile program(install + QStringLiteral("bin_l64/hux"));
-        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\n");
-    }
-    QFile::setPermissions(install + QStringLiteral("bin_l64/hux"),
-                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(QDir::cleanPath(home)));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral(".config")));
-    qputenv(RMainWindow::InstallationEnvironment, QFile::encodeName(install));
+    const screenhome::ScreenHome env(root);
+    ASSERT_TRUE(env.ok);
 
     const QString path = root.filePath(QStringLiteral("data/Layout.hux"));
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -152,8 +139,6 @@ TEST(WindowLayoutScreen, TheLayoutPictureShowsTheGridAndTheMovedWindow)
     w->setQuiet(true);
     w->collectionManager()->closeCollection(true, false);
     delete w;
-    qputenv("HOME", savedHome);
-    qunsetenv(RMainWindow::InstallationEnvironment);
 }
 
 } // namespace
