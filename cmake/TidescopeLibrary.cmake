@@ -127,11 +127,23 @@ function(tidescope_skip_empty_moc target)
 endfunction()
 
 # One static library per source folder: every .cpp in the folder belongs to it,
-# so adding a file needs no edit here.
+# so adding a file needs no edit here. A layer whose files group by concern
+# names its SUBDIRS: their files join the folder's library and their headers
+# are reached by name like the folder's own.
 function(tidescope_library name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  file(GLOB _headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "" "" "LINK;SUBDIRS" ${ARGN})
+  set(_dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+  foreach(_sub IN LISTS ARG_SUBDIRS)
+    list(APPEND _dirs "${CMAKE_CURRENT_SOURCE_DIR}/${_sub}")
+  endforeach()
+  set(_sources)
+  set(_headers)
+  foreach(_dir IN LISTS _dirs)
+    file(GLOB _dir_sources CONFIGURE_DEPENDS "${_dir}/*.cpp")
+    file(GLOB _dir_headers CONFIGURE_DEPENDS "${_dir}/*.h")
+    list(APPEND _sources ${_dir_sources})
+    list(APPEND _headers ${_dir_headers})
+  endforeach()
   if(NOT _sources)
     # A folder whose classes are not written yet still gives a library.
     set(_stub "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
@@ -139,7 +151,7 @@ function(tidescope_library name)
     set(_sources "${_stub}")
   endif()
   add_library(${name} STATIC ${_sources} ${_headers})
-  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_include_directories(${name} PUBLIC ${_dirs})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   tidescope_reuse_pch(${name} library)
   tidescope_skip_empty_moc(${name} ${_sources} ${_headers})
@@ -200,9 +212,14 @@ endfunction()
 # file per behaviour area, in one program "<folder>_tests". Tests that take
 # more than a few seconds live in the folder's slow/ subfolder and make a
 # second program labelled "slow", which the everyday command leaves out.
+# SUBDIRS adds the tests of subfolders that mirror a library's SUBDIRS.
 function(tidescope_tests folder)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;SUBDIRS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  foreach(_sub IN LISTS ARG_SUBDIRS)
+    file(GLOB _sub_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${_sub}/*_test.cpp")
+    list(APPEND _tests ${_sub_tests})
+  endforeach()
   file(GLOB _slow CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/slow/*_test.cpp")
   if(_tests)
     tidescope_test_program(${folder}_tests ${folder} SOURCES ${_tests} LINK ${ARG_LINK})

@@ -38,44 +38,44 @@ set(TIDESCOPE_UNITY_SKIP
     tests/collection/pcollection_test.cpp
     tests/collection/pstation_test.cpp
   collectionops
-    src/collection/ops/rcollectiondelete.cpp
-    src/collection/ops/rcollectionduplicates.cpp
-    src/collection/ops/rcollectionmanagerexportcollection.cpp
-    src/collection/ops/rcollectionmanagersdnexport.cpp
-    src/collection/ops/rstationfilter.cpp
-    src/collection/ops/rstationfinder.cpp
-    src/collection/ops/spreadsheetformat.cpp
-    src/collection/ops/standardvariables.cpp
-    src/collection/ops/whpexchangeformat.cpp
+    src/collectionops/collection/rcollectiondelete.cpp
+    src/collectionops/operations/rcollectionduplicates.cpp
+    src/collectionops/manager/rcollectionmanagerexportcollection.cpp
+    src/collectionops/manager/rcollectionmanagersdnexport.cpp
+    src/collectionops/collection/rstationfilter.cpp
+    src/collectionops/operations/rstationfinder.cpp
+    src/collectionops/exports/spreadsheetformat.cpp
+    src/collectionops/collection/standardvariables.cpp
+    src/collectionops/exports/whpexchangeformat.cpp
   collectionops_slow_tests
-    tests/collection/ops/slow/exportkill_test.cpp
-    tests/collection/ops/slow/outlierkill_test.cpp
-    tests/collection/ops/slow/rewritekill_test.cpp
+    tests/collectionops/slow/exportkill_test.cpp
+    tests/collectionops/slow/outlierkill_test.cpp
+    tests/collectionops/slow/rewritekill_test.cpp
   collectionops_tests
-    tests/collection/ops/geostrophypairs_test.cpp
-    tests/collection/ops/goodcoverage_test.cpp
-    tests/collection/ops/ncexportvariables_test.cpp
-    tests/collection/ops/rcollection_test.cpp
-    tests/collection/ops/rcollectionfiles_test.cpp
-    tests/collection/ops/rcollectionhistoryexport_test.cpp
-    tests/collection/ops/rcollectionmanagerboxaveraging_test.cpp
-    tests/collection/ops/rcollectionmanagercreate_test.cpp
-    tests/collection/ops/rcollectionmanagerpointestimation_test.cpp
-    tests/collection/ops/rcollectionmanagersdnexport_test.cpp
-    tests/collection/ops/rcollectionnetcdf_test.cpp
-    tests/collection/ops/rcollectionoutliers_test.cpp
-    tests/collection/ops/rcollectionspreadsheet_test.cpp
-    tests/collection/ops/rcollectiontemplates_test.cpp
-    tests/collection/ops/rcollectionwhpexport_test.cpp
-    tests/collection/ops/rkeyvariables_test.cpp
-    tests/collection/ops/rspreadsheetwriter_test.cpp
-    tests/collection/ops/rstation_test.cpp
-    tests/collection/ops/rstationfilter_test.cpp
-    tests/collection/ops/rstationfilterevaluation_test.cpp
-    tests/collection/ops/rstationfinder_test.cpp
-    tests/collection/ops/sdntransposedexport_test.cpp
-    tests/collection/ops/standardmetavariables_test.cpp
-    tests/collection/ops/standardvariables_test.cpp
+    tests/collectionops/analysis/geostrophypairs_test.cpp
+    tests/collectionops/collection/goodcoverage_test.cpp
+    tests/collectionops/exports/ncexportvariables_test.cpp
+    tests/collectionops/collection/rcollection_test.cpp
+    tests/collectionops/collection/rcollectionfiles_test.cpp
+    tests/collectionops/exports/rcollectionhistoryexport_test.cpp
+    tests/collectionops/manager/rcollectionmanagerboxaveraging_test.cpp
+    tests/collectionops/manager/rcollectionmanagercreate_test.cpp
+    tests/collectionops/manager/rcollectionmanagerpointestimation_test.cpp
+    tests/collectionops/manager/rcollectionmanagersdnexport_test.cpp
+    tests/collectionops/exports/rcollectionnetcdf_test.cpp
+    tests/collectionops/operations/rcollectionoutliers_test.cpp
+    tests/collectionops/exports/rcollectionspreadsheet_test.cpp
+    tests/collectionops/collection/rcollectiontemplates_test.cpp
+    tests/collectionops/exports/rcollectionwhpexport_test.cpp
+    tests/collectionops/collection/rkeyvariables_test.cpp
+    tests/collectionops/exports/rspreadsheetwriter_test.cpp
+    tests/collectionops/collection/rstation_test.cpp
+    tests/collectionops/collection/rstationfilter_test.cpp
+    tests/collectionops/collection/rstationfilterevaluation_test.cpp
+    tests/collectionops/operations/rstationfinder_test.cpp
+    tests/collectionops/exports/sdntransposedexport_test.cpp
+    tests/collectionops/collection/standardmetavariables_test.cpp
+    tests/collectionops/collection/standardvariables_test.cpp
   derived
     src/derived/drvdexpressionkinds.cpp
     src/derived/drvdprofilekinds.cpp
@@ -106,9 +106,9 @@ set(TIDESCOPE_UNITY_SKIP
     src/plotwerk/pwsystem.cpp
     src/plotwerk/pwtext.cpp
   seawater
-    src/derived/seawater/rteos10density.cpp
-    src/derived/seawater/rteos10freezing.cpp
-    src/derived/seawater/rteos10gibbs.cpp
+    src/seawater/rteos10density.cpp
+    src/seawater/rteos10freezing.cpp
+    src/seawater/rteos10gibbs.cpp
   spreadsheetreader
     src/import/readers/spreadsheet/rspreadsheetfilereader.cpp
   tidescope_bench

@@ -6,7 +6,7 @@
 // script, a collection manager over a temporary folder, and a second reader
 // that reads a collection back through the storage layer.
 
-#include "../collection/ops/managerdoubles.h"
+#include "../collectionops/managerdoubles.h"
 #include "huxcollection.h"
 #include "huxerror.h"
 #include "huxstation.h"

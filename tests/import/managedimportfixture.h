@@ -1,7 +1,7 @@
 #ifndef MANAGEDIMPORTFIXTURE_H
 #define MANAGEDIMPORTFIXTURE_H
 
-#include "../collection/ops/managerdoubles.h"
+#include "../collectionops/managerdoubles.h"
 #include "importtesthost.h"
 #include "rcollectionmanager.h"
 

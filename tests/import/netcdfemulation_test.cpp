@@ -1,4 +1,4 @@
-#include "../collection/ops/opsfixture.h"
+#include "../collectionops/opsfixture.h"
 
 #include "filereaderformats.h"
 #include "huxvariableset.h"

@@ -3,7 +3,7 @@
 // opening, writing into and closing a target through the collection
 // manager.
 
-#include "../collection/ops/managerdoubles.h"
+#include "../collectionops/managerdoubles.h"
 #include "importtesthost.h"
 #include "managedimportfixture.h"
 #include "pcollection.h"

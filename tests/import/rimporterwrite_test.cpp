@@ -3,7 +3,7 @@
 // updating, the history lines, SeaDataNet key matching, undo, and every
 // written station read back through a second reader.
 
-#include "../collection/ops/managerdoubles.h"
+#include "../collectionops/managerdoubles.h"
 #include "../collection/support/memorycollection.h"
 #include "huxcollection.h"
 #include "huxqualityflagset.h"

@@ -3,7 +3,7 @@
 // their place and the file stays as it was.
 #include "viewtemplateshost.h"
 
-#include "../collection/ops/managerdoubles.h"
+#include "../collectionops/managerdoubles.h"
 
 #include "rcollection.h"
 #include "rview.h"

@@ -5,7 +5,7 @@
 
 #include "viewtemplateshost.h"
 
-#include "../collection/ops/managerdoubles.h"
+#include "../collectionops/managerdoubles.h"
 
 #include "rcollection.h"
 #include "rcollectionmanager.h"

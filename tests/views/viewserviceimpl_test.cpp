@@ -4,7 +4,7 @@
 
 #include "viewtemplateshost.h"
 
-#include "../collection/ops/managerdoubles.h"
+#include "../collectionops/managerdoubles.h"
 
 #include "huxsamplefilter.h"
 #include "rcollection.h"

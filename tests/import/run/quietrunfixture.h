@@ -7,7 +7,7 @@
 // resulting collection holds, read back through a collection object of its
 // own (not the one the run wrote with).
 
-#include "../../collection/ops/managerdoubles.h"
+#include "../../collectionops/managerdoubles.h"
 #include "../importtesthost.h"
 
 #include "huxcollection.h"

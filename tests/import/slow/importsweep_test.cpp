@@ -12,7 +12,7 @@
 
 #include "quietrunfixture.h"
 
-#include "../../collection/ops/sheetfixture.h"
+#include "../../collectionops/sheetfixture.h"
 #include "damagesweep.h"
 #include "ncfixture.h"
 

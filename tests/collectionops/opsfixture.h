@@ -6,7 +6,7 @@
 // opened by the class under test, so that every test reads what the storage
 // really holds.
 
-#include "../support/binarycollections.h"
+#include "../collection/support/binarycollections.h"
 
 #include "huxcollection.h"
 #include "huxstation.h"

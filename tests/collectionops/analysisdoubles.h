@@ -5,7 +5,7 @@
 // main window's side of the analysis runs: they answer from what the tests
 // set and record what the runs ask of them.
 
-#include "../support/binarycollections.h"
+#include "../collection/support/binarycollections.h"
 
 #include "huxstation.h"
 #include "huxvariable.h"

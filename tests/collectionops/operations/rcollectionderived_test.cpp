@@ -5,7 +5,7 @@
 // a kind registered in the kind table, over many stations with missing
 // inputs, sample filters and flags read back through a second station.
 
-#include "../support/binarycollections.h"
+#include "../../collection/support/binarycollections.h"
 
 #include "drvdcatalogue.h"
 #include "drvdkinds.h"

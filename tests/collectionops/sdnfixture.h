@@ -6,7 +6,7 @@
 // of station i, sample k follow the functions below, so that tests can
 // compute what a merged variable must hold.
 
-#include "../support/binarycollections.h"
+#include "../collection/support/binarycollections.h"
 
 #include "huxcollection.h"
 #include "huxstation.h"

@@ -4,7 +4,7 @@
 // collection's default criteria (more than 4 values, no gap as wide as the
 // allowed gap), and the level spacing of resampled profiles.
 
-#include "../support/binarycollections.h"
+#include "../../collection/support/binarycollections.h"
 
 #include "allkinds.h"
 #include "drvdvartypes.h"

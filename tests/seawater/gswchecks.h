@@ -33,7 +33,7 @@ struct Request
 
 inline QString scriptPath()
 {
-    return QFileInfo(testsupport::dataPath(QStringLiteral("../derived/seawater/gswcheckvalues.py"))).absoluteFilePath();
+    return QFileInfo(testsupport::dataPath(QStringLiteral("../seawater/gswcheckvalues.py"))).absoluteFilePath();
 }
 
 // All requests in one run of python3 (its start costs most of the time).

@@ -1,7 +1,7 @@
 // Which variable of a collection is its pressure, depth or time, whether it
 // follows the SeaDataNet conventions, and the import types of template names.
 
-#include "../support/binarycollections.h"
+#include "../../collection/support/binarycollections.h"
 
 #include "missingvalues.h"
 #include "rcollection.h"

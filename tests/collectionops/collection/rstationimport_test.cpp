@@ -1,7 +1,7 @@
 // A station taking over an imported station: the sample flags it keeps, the
 // cut to the format's limits and a column it cannot take.
 
-#include "../support/memorycollection.h"
+#include "../../collection/support/memorycollection.h"
 
 #include "huximportstation.h"
 #include "huxvariable.h"

@@ -1,7 +1,7 @@
 // The netCDF names, records, attributes and station rows of exported
 // collection variables, read back with the netCDF library and ncdump.
 
-#include "../support/memorycollection.h"
+#include "../../collection/support/memorycollection.h"
 
 #include "huxqualityflagset.h"
 #include "huxstation.h"
