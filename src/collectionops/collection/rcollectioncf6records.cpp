@@ -462,48 +462,599 @@ bool fillInventoryFromRecords(RCollection *c, PCollectionInventory *inventory,
     return true;
 }
 
-} // namespace
-
-HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HUXVariable *> &meta,
-                                             bool *covered)
+// What the store checks and sets, by the first target meta of its type.
+struct StoreChecks
 {
-    *covered = false;
-    if (formatCode() != PCollection::CF5Format || hostByteOrder() != ByteOrder::Little)
-        return HUX::NoErr;
-    const QList<HUXVariable *> data = variables();
-    const QList<HUXVariable *> sourceMetas = metaVariables();
-    const int vars = data.size();
-    for (int i = 0; i < vars; ++i) {
+    int cruise = -1;
+    int station = -1;
+    int type = -1;
+    int hour = -1;
+    int minute = -1;
+    int longitude = -1;
+    int latitude = -1;
+    int primaryMin = -1;
+    int primaryMax = -1;
+    int accession = -1;
+    // The store hands out an accession number where the value is missing.
+    bool assignsAccession = false;
+};
+
+// Everything a copy works out before the first station: the two record
+// layouts, the bytes a reset station gives, and how each meta value, data
+// variable and flag is carried over.
+struct CF6CopyPlan
+{
+    QList<HUXVariable *> sourceMetas;
+    QList<HUXVariable *> targetMetas;
+    int vars = 0;
+    MetaLayout from;
+    MetaLayout to;
+    int sourceRecord = 0;
+    int targetRecord = 0;
+    std::vector<char> templateRecord;
+    QVector<MetaCopy> metaCopies;
+    StoreChecks checks;
+    QVector<DataCopy> dataCopies;
+    int primaryTarget = -1;
+    bool convertSampleFlags = false;
+    FlagTable sampleFlagTable;
+    bool convertStationFlag = false;
+    FlagTable stationFlagTable;
+
+    double targetNumber(const char *record, int j) const
+    {
+        const HUXVariable *v = targetMetas.at(j);
+        return storedValueToDouble(record + to.offsets.at(j), v->valueType(), v->byteLength());
+    }
+    bool setTargetNumber(char *record, int j, double value) const
+    {
+        return doublesToStored(record + to.offsets.at(j), &value, targetMetas.at(j)->valueType(), 1);
+    }
+};
+
+// Whether this copy can take the collection at all: plain numeric data
+// variables stored at their own size, and ids in order.
+bool cf5RecordsCopyable(const RCollection &source)
+{
+    if (source.formatCode() != PCollection::CF5Format || hostByteOrder() != ByteOrder::Little)
+        return false;
+    const QList<HUXVariable *> data = source.variables();
+    for (int i = 0; i < data.size(); ++i) {
         const HUXVariable *v = data.at(i);
         // Derived variables are computed and text ones converted per
         // sample: both are the station model's.
         if (!v || v->id() != i || v->isDerived() || !v->isNumeric() || !isPlainNumber(v->valueType())
             || valueTypeSize(v->valueType(), v->byteLength()) != v->byteLength())
-            return HUX::NoErr;
+            return false;
     }
-    for (int j = 0; j < sourceMetas.size(); ++j) {
-        if (!sourceMetas.at(j) || sourceMetas.at(j)->id() != j)
-            return HUX::NoErr;
+    const QList<HUXVariable *> metas = source.metaVariables();
+    for (int j = 0; j < metas.size(); ++j) {
+        if (!metas.at(j) || metas.at(j)->id() != j)
+            return false;
     }
-    // Stores that wait in the source's streams go to its files first.
-    if (backEnd()->writeStationCount(-1) != HUX::NoErr)
-        return HUX::NoErr;
+    return true;
+}
 
+// The target's variable set: the chosen meta variables, the source's data
+// variables and its primary variable.
+HUXVariableSet cf6TargetSet(const RCollection &source, const QList<HUXVariable *> &meta)
+{
+    const QList<HUXVariable *> data = source.variables();
     int primaryIndex = 0;
-    for (int i = 0; i < vars; ++i) {
-        if (data.at(i)->id() == primaryVarIndex()) {
+    for (int i = 0; i < data.size(); ++i) {
+        if (data.at(i)->id() == source.primaryVarIndex()) {
             primaryIndex = i;
             break;
         }
     }
-    HUXVariableSet set = variableSet();
+    HUXVariableSet set = source.variableSet();
     set.clear();
     for (HUXVariable *v : meta)
         set.appendMetaVariable(v->clone());
     for (HUXVariable *v : data)
         set.appendVariable(v->clone());
     set.setPrimaryVarIndex(primaryIndex);
+    return set;
+}
 
+// The layouts of both records, and the target record a reset station gives
+// (every byte no copy sets); the station goes before the collection it
+// belongs to.
+bool planRecordLayouts(const RCollection &source, RCollection *target, CF6CopyPlan *plan)
+{
+    plan->sourceMetas = source.metaVariables();
+    plan->targetMetas = target->metaVariables();
+    plan->vars = source.variables().size();
+    if (target->variableCount() != plan->vars)
+        return false;
+    plan->from = metaLayout(plan->sourceMetas, CF5Record::Counts + 4 * plan->vars);
+    plan->to = metaLayout(plan->targetMetas, CF6Record::Counts + 5 * plan->vars);
+    plan->sourceRecord = plan->from.valueBytes + plan->from.count + 1;
+    plan->targetRecord = plan->to.valueBytes + plan->to.count + 1;
+
+    const MetaLayout &to = plan->to;
+    plan->templateRecord.assign(static_cast<size_t>(plan->targetRecord), 0);
+    RStation blank(target, 100);
+    blank.resetMetaData();
+    RRecordBuffer *blankValues = nullptr;
+    RRecordBuffer *blankFlags = nullptr;
+    PCollection::stationMetaBuffers(&blank, &blankValues, &blankFlags);
+    if (!blankValues || !blankFlags || !blankValues->block() || !blankFlags->block()
+        || blankValues->capacity() < to.valueBytes || blankFlags->capacity() < to.count + 1)
+        return false;
+    for (int j = 0; j < to.count; ++j) {
+        const HUXVariable *v = plan->targetMetas.at(j);
+        if (!v || v->id() != j || blankValues->find(j) != blankValues->block() + to.offsets.at(j)
+            || blankFlags->find(j) != blankFlags->block() + j)
+            return false;
+    }
+    if (blankFlags->find(PStation::ExtraFlagRecord) != blankFlags->block() + to.count)
+        return false;
+    std::memcpy(plan->templateRecord.data(), blankValues->block(), static_cast<size_t>(to.valueBytes));
+    std::memcpy(plan->templateRecord.data() + to.valueBytes, blankFlags->block(),
+                static_cast<size_t>(to.count) + 1);
+    return true;
+}
+
+// How each target meta value comes from the source: as a number, a text or
+// a pool text. False where one cannot be copied as bytes.
+bool planMetaCopies(const RCollection &source, const QList<HUXVariable *> &meta, CF6CopyPlan *plan)
+{
+    const MetaLayout &to = plan->to;
+    for (int j = 0; j < to.count; ++j) {
+        HUXVariable *m = plan->targetMetas.at(j);
+        const int type = m->varType();
+        HUXVariable *origin = nullptr;
+        if (type == HUXVariable::METABASIC) {
+            const HUXVariable *entry = meta.value(j, nullptr);
+            origin = entry && entry->id() >= 0 ? source.metaVariable(entry->id()) : nullptr;
+        } else {
+            origin = source.metaVariableByType(type);
+        }
+        if (!origin)
+            continue;
+        // A copied accession number moves the target's counter on: the
+        // back end's to follow.
+        if (type == HUXVariable::METAACCESSIONNUMBER)
+            return false;
+        MetaCopy c;
+        c.sourceIndex = indexOfPointer(plan->sourceMetas, origin);
+        c.sourceType = origin->valueType();
+        c.sourceWidth = origin->byteLength();
+        c.targetIndex = j;
+        c.targetType = m->valueType();
+        c.targetWidth = m->byteLength();
+        if (origin->qualityFlagSet() && m->qualityFlagSet()) {
+            c.convertFlag = true;
+            c.flags = FlagTable(*origin->qualityFlagSet(), *m->qualityFlagSet());
+        }
+        if (c.sourceIndex < 0)
+            return false;
+        if (m->isNumeric() && origin->isNumeric() && isPlainNumber(c.sourceType)
+            && isPlainNumber(c.targetType)
+            && valueTypeSize(c.targetType, c.targetWidth) == c.targetWidth) {
+            c.kind = MetaCopy::Number;
+            c.sameNumber = c.sourceType == c.targetType && c.sourceWidth == c.targetWidth;
+        } else if (c.sourceType == HUXVariable::TEXT && c.targetType == HUXVariable::TEXT
+                   && c.targetWidth >= 1) {
+            c.kind = MetaCopy::Text;
+        } else if (c.sourceType == HUXVariable::TEXT && c.targetType == HUXVariable::INDEXED_TEXT
+                   && c.targetWidth == 4) {
+            // The reset value is the pool's id of no text, which a text
+            // replaces rather than renames.
+            quint32 id;
+            std::memcpy(&id, plan->templateRecord.data() + to.offsets.at(j), 4);
+            if (id != PStation::NoPoolId)
+                return false;
+            c.kind = MetaCopy::PoolText;
+        } else {
+            return false;
+        }
+        plan->metaCopies.append(c);
+    }
+    return true;
+}
+
+// The target metas the store checks or sets; false where one has a type
+// this copy cannot check as the store does.
+bool planStoreChecks(CF6CopyPlan *plan)
+{
+    const auto targetMeta = [&](int varType) -> int {
+        for (int j = 0; j < plan->to.count; ++j) {
+            if (plan->targetMetas.at(j)->varType() == varType)
+                return j;
+        }
+        return -1;
+    };
+    StoreChecks &k = plan->checks;
+    k.cruise = targetMeta(HUXVariable::METACRUISE);
+    k.station = targetMeta(HUXVariable::METASTATION);
+    k.type = targetMeta(HUXVariable::METATYPE);
+    k.hour = targetMeta(HUXVariable::METAHOUR);
+    k.minute = targetMeta(HUXVariable::METAMINUTE);
+    k.longitude = targetMeta(HUXVariable::METALONGITUDE);
+    k.latitude = targetMeta(HUXVariable::METALATITUDE);
+    k.primaryMin = targetMeta(HUXVariable::METAPRIMVARMIN);
+    k.primaryMax = targetMeta(HUXVariable::METAPRIMVARMAX);
+    k.accession = targetMeta(HUXVariable::METAACCESSIONNUMBER);
+    const QList<HUXVariable *> &metas = plan->targetMetas;
+    for (const int j : {k.hour, k.minute, k.longitude, k.latitude, k.primaryMin, k.primaryMax,
+                        k.accession}) {
+        if (j >= 0 && !isPlainNumber(metas.at(j)->valueType()))
+            return false;
+    }
+    for (const int j : {k.cruise, k.station}) {
+        const int t = j >= 0 ? metas.at(j)->valueType() : HUXVariable::TEXT;
+        if (t != HUXVariable::TEXT && t != HUXVariable::INDEXED_TEXT)
+            return false;
+    }
+    if (k.type >= 0
+        && (metas.at(k.type)->valueType() != HUXVariable::TEXT || metas.at(k.type)->byteLength() < 2))
+        return false;
+    k.assignsAccession = k.accession >= 0
+                         && HUX::isMissing(plan->targetNumber(plan->templateRecord.data(), k.accession));
+    return true;
+}
+
+// How each data variable's samples and flags, and the sample and station
+// flags, come over; false where a target variable is stored otherwise.
+bool planDataCopies(const RCollection &source, RCollection *target, CF6CopyPlan *plan)
+{
+    const QList<HUXVariable *> data = source.variables();
+    plan->dataCopies.resize(plan->vars);
+    for (int i = 0; i < plan->vars; ++i) {
+        DataCopy &d = plan->dataCopies[i];
+        d.target = target->HUXCollection::variable(i);
+        if (!d.target || d.target->valueType() != data.at(i)->valueType()
+            || d.target->byteLength() != data.at(i)->byteLength() || !d.target->qualityFlagSet())
+            return false;
+        d.type = d.target->valueType();
+        d.width = d.target->byteLength();
+        const HUXQualityFlagSet *fromScheme = data.at(i)->qualityFlagSet();
+        d.toScheme = d.target->qualityFlagSet();
+        d.convertFlags = fromScheme && *fromScheme != *d.toScheme;
+        if (d.convertFlags)
+            d.flags = FlagTable(*fromScheme, *d.toScheme);
+        if (d.type == HUXVariable::FLOAT) {
+            d.present = settledFlags(*d.toScheme, d.flags);
+            d.missingFlag = static_cast<quint8>(d.toScheme->missingValueFlag());
+        }
+    }
+    const HUXVariable *primary = target->primaryVariable();
+    plan->primaryTarget = primary ? indexOfPointer(target->variables(), primary) : -1;
+    const HUXQualityFlagSet *fromSample = source.sampleQualityFlagSet();
+    const HUXQualityFlagSet *toSample = target->sampleQualityFlagSet();
+    plan->convertSampleFlags = fromSample && toSample && *fromSample != *toSample;
+    if (plan->convertSampleFlags)
+        plan->sampleFlagTable = FlagTable(*fromSample, *toSample);
+    const HUXQualityFlagSet *fromStation = source.stationQualityFlagSet();
+    const HUXQualityFlagSet *toStation = target->stationQualityFlagSet();
+    plan->convertStationFlag = fromStation && toStation;
+    if (plan->convertStationFlag)
+        plan->stationFlagTable = FlagTable(*fromStation, *toStation);
+    return true;
+}
+
+// Turns CF5 stations into CF6 records and blocks, one station at a time,
+// with the conversions and checks the station model's store applies.
+class CF6StationWriter
+{
+public:
+    enum Outcome { Stored, LeftOut, Failed };
+
+    CF6StationWriter(const CF6CopyPlan &plan, PCollection *out)
+        : m_plan(plan), m_out(out), m_sourceAt(static_cast<size_t>(plan.vars)),
+          m_sourceFlagAt(static_cast<size_t>(plan.vars)), m_counts(static_cast<size_t>(plan.vars)),
+          m_record(static_cast<size_t>(plan.targetRecord))
+    {
+        // Pool texts remember the last text per meta copy.
+        m_metaCopies = plan.metaCopies;
+    }
+
+    int written() const { return m_written; }
+    qint64 appendOffset() const { return m_appendOffset; }
+
+    Outcome copy(const char *in, WindowReader &blocks, AppendWriter &recordOut, AppendWriter &blockOut)
+    {
+        const RecordView r(in, m_plan.sourceRecord, ByteOrder::Little);
+        const qint64 offset = r.i64(CF5Record::DataOffset);
+        const qint32 n = r.i32(CF5Record::SampleCount);
+        if (!readSourceLayout(in, r))
+            return Failed;
+        const qint64 blockLength = m_valueSum + m_flagSum + n;
+        const char *block = blocks.at(offset, blockLength);
+        if (!block || !copyMetaValues(in))
+            return Failed;
+        // A station without samples or values is not stored.
+        if (n < 1 || m_flagSum == 0)
+            return LeftOut;
+        // Straight into the target block, laid out as the source one: the
+        // values of every variable held, their flags, the sample flags.
+        char *blockAt = blockOut.append(static_cast<size_t>(blockLength));
+        const char *primaryValues = nullptr;
+        if (!blockAt || !copySamples(block, blockAt, n, &primaryValues))
+            return Failed;
+        double low = HUX::MissingValue;
+        double high = -HUX::MissingValue;
+        if (!primaryRange(primaryValues, n, &low, &high) || !settleAsStore(n, low, high)
+            || !appendRecord(n, recordOut))
+            return Failed;
+        m_appendOffset += blockLength;
+        ++m_written;
+        return Stored;
+    }
+
+private:
+    // The record must add up as the model's read checks it; one that does
+    // not is the model's to leave out. Works out where each variable's
+    // values and flags lie in the source block.
+    bool readSourceLayout(const char *in, const RecordView &r)
+    {
+        const qint64 offset = r.i64(CF5Record::DataOffset);
+        const qint32 flagBytes = r.i32(CF5Record::FlagBytes);
+        const qint32 valueBytes = r.i32(CF5Record::ValueBytes);
+        const qint32 n = r.i32(CF5Record::SampleCount);
+        if (offset < 0 || flagBytes < 0 || valueBytes < 0 || n < 0)
+            return false;
+        m_valueSum = 0;
+        m_flagSum = 0;
+        // The counts lie in the record as the host keeps them (little-endian
+        // both).
+        std::memcpy(m_counts.data(), in + CF5Record::Counts, 4 * static_cast<size_t>(m_plan.vars));
+        for (int i = 0; i < m_plan.vars; ++i) {
+            const quint32 count = m_counts[static_cast<size_t>(i)];
+            if (count > static_cast<quint32>(n))
+                return false;
+            if (count > 0 && n > 0) {
+                m_sourceAt[static_cast<size_t>(i)] = m_valueSum;
+                m_sourceFlagAt[static_cast<size_t>(i)] = m_flagSum;
+                m_valueSum += static_cast<qint64>(m_plan.dataCopies.at(i).width) * n;
+                m_flagSum += n;
+            } else {
+                m_sourceAt[static_cast<size_t>(i)] = -1;
+            }
+        }
+        return m_valueSum == valueBytes && m_flagSum == flagBytes;
+    }
+
+    // Meta values, in the order the model sets them (pool ids follow the
+    // order texts come in), and the station flag.
+    bool copyMetaValues(const char *in)
+    {
+        const MetaLayout &from = m_plan.from;
+        const MetaLayout &to = m_plan.to;
+        std::memcpy(m_record.data(), m_plan.templateRecord.data(), m_record.size());
+        char *targetFlags = m_record.data() + to.valueBytes;
+        const char *sourceFlags = in + from.valueBytes;
+        for (MetaCopy &c : m_metaCopies) {
+            quint8 flag = static_cast<quint8>(sourceFlags[c.sourceIndex]);
+            if (c.convertFlag)
+                flag = c.flags(flag);
+            const char *field = in + from.offsets.at(c.sourceIndex);
+            char *target = m_record.data() + to.offsets.at(c.targetIndex);
+            if (c.kind == MetaCopy::Number) {
+                bool stored = true;
+                if (c.sameNumber && keepsItsBytes(field, c.sourceType)) {
+                    std::memcpy(target, field, static_cast<size_t>(c.targetWidth));
+                } else {
+                    const double v = storedValueToDouble(field, c.sourceType, c.sourceWidth);
+                    stored = doublesToStored(target, &v, c.targetType, 1);
+                }
+                if (stored && flag != PStation::KeepFlag)
+                    targetFlags[c.targetIndex] = static_cast<char>(flag);
+                continue;
+            }
+            const int length = fieldLength(field, c.sourceWidth);
+            if (!isAscii(field, length))
+                return false;
+            if (flag != PStation::KeepFlag)
+                targetFlags[c.targetIndex] = static_cast<char>(flag);
+            if (c.kind == MetaCopy::Text) {
+                std::memset(target, 0, static_cast<size_t>(c.targetWidth));
+                std::memcpy(target, field, static_cast<size_t>(std::min(length, c.targetWidth - 1)));
+            } else {
+                if (!c.hasLast || c.lastText.size() != length
+                    || std::memcmp(c.lastText.constData(), field, static_cast<size_t>(length)) != 0) {
+                    c.lastId = static_cast<quint32>(
+                        m_out->insertPoolString(QString::fromLatin1(field, length)));
+                    c.lastText = QByteArray(field, length);
+                    c.hasLast = true;
+                }
+                std::memcpy(target, &c.lastId, 4);
+            }
+        }
+        if (m_plan.convertStationFlag)
+            targetFlags[to.count] = static_cast<char>(
+                m_plan.stationFlagTable(static_cast<quint8>(sourceFlags[from.count])));
+        return true;
+    }
+
+    // The samples, as the store settles their flags; the counts of present
+    // values replace the source's.
+    bool copySamples(const char *block, char *blockAt, int nn, const char **primaryValues)
+    {
+        if (m_doubles.size() < static_cast<size_t>(nn))
+            m_doubles.resize(static_cast<size_t>(nn));
+        m_valueAt = 0;
+        m_flagAt = 0;
+        for (int i = 0; i < m_plan.vars; ++i) {
+            const qint64 at = m_sourceAt[static_cast<size_t>(i)];
+            if (at < 0) {
+                m_counts[static_cast<size_t>(i)] = 0;
+                continue;
+            }
+            const DataCopy &d = m_plan.dataCopies.at(i);
+            const char *sourceValues = block + at;
+            const auto *sourceFlagBytes = reinterpret_cast<const quint8 *>(
+                block + m_valueSum + m_sourceFlagAt[static_cast<size_t>(i)]);
+            char *v = blockAt + m_valueAt;
+            auto *f = reinterpret_cast<quint8 *>(blockAt + m_valueSum + m_flagAt);
+            int present = 0;
+            if (d.type == HUXVariable::FLOAT) {
+                present = copyFloatSamples(v, f, sourceValues, sourceFlagBytes, nn, d.present,
+                                           d.missingFlag);
+                if (present < 0) {
+                    floatsToDoubles(m_doubles.data(), sourceValues, nn);
+                    present = doublesToFloats(v, m_doubles.data(), nn);
+                    for (int k = 0; k < nn; ++k) {
+                        quint32 bits;
+                        std::memcpy(&bits, v + 4 * static_cast<size_t>(k), sizeof bits);
+                        f[k] = bits != MissingFloatBits ? d.present(sourceFlagBytes[k])
+                                                        : d.missingFlag;
+                    }
+                }
+            } else {
+                if (!storedToDoubles(m_doubles.data(), sourceValues, d.type, nn)
+                    || !doublesToStored(v, m_doubles.data(), d.type, nn))
+                    return false;
+                present = countStoredNonMissing(v, d.type, d.width, nn);
+            }
+            if (present < 1)
+                return false;
+            if (d.type != HUXVariable::FLOAT) {
+                std::memcpy(f, sourceFlagBytes, static_cast<size_t>(nn));
+                if (d.convertFlags)
+                    d.flags.apply(f, nn);
+                normalizeSampleFlags(f, *d.toScheme, v, d.type, d.width, nn);
+            }
+            m_counts[static_cast<size_t>(i)] = static_cast<quint32>(present);
+            if (i == m_plan.primaryTarget)
+                *primaryValues = v;
+            m_valueAt += static_cast<qint64>(d.width) * nn;
+            m_flagAt += nn;
+        }
+        auto *sampleFlags = reinterpret_cast<quint8 *>(blockAt + m_valueSum + m_flagAt);
+        std::memcpy(sampleFlags, block + m_valueSum + m_flagSum, static_cast<size_t>(nn));
+        if (m_plan.convertSampleFlags)
+            m_plan.sampleFlagTable.apply(sampleFlags, nn);
+        return true;
+    }
+
+    // The store sorts by the primary variable: samples must already lie in
+    // strictly increasing order (a missing value sorts as 1e10). Gives the
+    // range of the primary values.
+    bool primaryRange(const char *primaryValues, int nn, double *low, double *high)
+    {
+        if (!primaryValues)
+            return true;
+        const DataCopy &d = m_plan.dataCopies.at(m_plan.primaryTarget);
+        if (d.type == HUXVariable::FLOAT)
+            floatsToDoubles(m_doubles.data(), primaryValues, nn);
+        else
+            storedToDoubles(m_doubles.data(), primaryValues, d.type, nn);
+        double previous = 0.0;
+        for (int k = 0; k < nn; ++k) {
+            const double value = m_doubles[static_cast<size_t>(k)];
+            const double key = value == HUX::MissingValue ? 1e10 : value;
+            if (k > 0 && !(previous < key))
+                return false;
+            previous = key;
+        }
+        if (d.type == HUXVariable::FLOAT)
+            minMaxOfFloats(primaryValues, nn, low, high);
+        else
+            minMaxOfValues(nn, m_doubles.data(), HUX::MissingValue, low, high);
+        return true;
+    }
+
+    // What the store checks and sets: a station it would change or refuse
+    // is the model's.
+    bool settleAsStore(int nn, double low, double high)
+    {
+        const StoreChecks &k = m_plan.checks;
+        char *record = m_record.data();
+        if (k.assignsAccession) {
+            const int number = m_out->nextAccessionNumber();
+            if (number < 0 || !m_plan.setTargetNumber(record, k.accession, number))
+                return false;
+        }
+        const auto emptyText = [&](int j) {
+            const char *p = record + m_plan.to.offsets.at(j);
+            if (m_plan.targetMetas.at(j)->valueType() == HUXVariable::TEXT)
+                return p[0] == 0;
+            quint32 id;
+            std::memcpy(&id, p, 4);
+            return id == PStation::NoPoolId;
+        };
+        if ((k.cruise >= 0 && emptyText(k.cruise)) || (k.station >= 0 && emptyText(k.station)))
+            return false;
+        if (k.type >= 0) {
+            char *p = record + m_plan.to.offsets.at(k.type);
+            const int width = m_plan.targetMetas.at(k.type)->byteLength();
+            const int length = fieldLength(p, width);
+            if (!(length == 1 && (p[0] == 'B' || p[0] == 'C'))) {
+                std::memset(p, 0, static_cast<size_t>(width));
+                p[0] = nn < 251 ? 'B' : 'C';
+            }
+        }
+        if (k.hour >= 0 && k.minute >= 0 && m_plan.targetNumber(record, k.hour) == 24.0
+            && m_plan.targetNumber(record, k.minute) == 0.0)
+            return false;
+        const double lon = k.longitude >= 0 ? m_plan.targetNumber(record, k.longitude) : HUX::MissingValue;
+        const double lat = k.latitude >= 0 ? m_plan.targetNumber(record, k.latitude) : HUX::MissingValue;
+        if (HUX::isMissing(lon) || HUX::isMissing(lat) || !(lon >= 0.0 && lon <= 360.0)
+            || !(lat >= -90.0 && lat <= 90.0))
+            return false;
+        if (k.primaryMin >= 0)
+            m_plan.setTargetNumber(record, k.primaryMin, low);
+        if (k.primaryMax >= 0)
+            m_plan.setTargetNumber(record, k.primaryMax, high);
+        return true;
+    }
+
+    // The record's fixed part and counts; the error and sample-info parts
+    // are empty, as a CF5 station has neither.
+    bool appendRecord(int nn, AppendWriter &recordOut)
+    {
+        RecordWriter w(m_record.data(), m_plan.targetRecord, ByteOrder::Little);
+        w.setI64(CF6Record::DataOffset, m_appendOffset);
+        w.setI32(CF6Record::FlagBytes, static_cast<qint32>(m_flagAt));
+        w.setI32(CF6Record::ValueBytes, static_cast<qint32>(m_valueAt));
+        w.setI32(CF6Record::SampleCount, nn);
+        w.setI32(CF6Record::ErrorBytes, 0);
+        w.setI32(CF6Record::InfoBytes, 0);
+        std::memcpy(m_record.data() + CF6Record::Counts, m_counts.data(),
+                    4 * static_cast<size_t>(m_plan.vars));
+        char *recordOutAt = recordOut.append(m_record.size());
+        if (!w.ok() || !recordOutAt || m_valueAt != m_valueSum || m_flagAt != m_flagSum)
+            return false;
+        std::memcpy(recordOutAt, m_record.data(), m_record.size());
+        return true;
+    }
+
+    const CF6CopyPlan &m_plan;
+    PCollection *m_out;
+    QVector<MetaCopy> m_metaCopies;
+    // Per-station scratch.
+    std::vector<double> m_doubles;
+    // Where each variable's values and flags lie in the source block; -1
+    // for a variable the station does not hold.
+    std::vector<qint64> m_sourceAt;
+    std::vector<qint64> m_sourceFlagAt;
+    std::vector<quint32> m_counts;
+    std::vector<char> m_record;
+    qint64 m_valueSum = 0;
+    qint64 m_flagSum = 0;
+    qint64 m_valueAt = 0;
+    qint64 m_flagAt = 0;
+    qint64 m_appendOffset = FirstBlockOffset;
+    int m_written = 0;
+};
+
+} // namespace
+
+HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HUXVariable *> &meta,
+                                             bool *covered)
+{
+    *covered = false;
+    if (!cf5RecordsCopyable(*this))
+        return HUX::NoErr;
+    // Stores that wait in the source's streams go to its files first.
+    if (backEnd()->writeStationCount(-1) != HUX::NoErr)
+        return HUX::NoErr;
+
+    // The target is created from this set, which outlives it.
+    const HUXVariableSet set = cf6TargetSet(*this, meta);
     const int total = stationCount();
     const int depth = m_progress && total > ProgressThreshold
                           ? m_progress->begin(ExportingTask, total / StationsPerStep)
@@ -534,178 +1085,16 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         return finish(HUX::NoErr);
     };
 
-    // --- The layouts and the conversions of the meta values --------------
-    PCollection *out = target->backEnd();
-    const QList<HUXVariable *> targetMetas = target->metaVariables();
-    if (target->variableCount() != vars)
-        return giveWay();
-    const MetaLayout from = metaLayout(sourceMetas, CF5Record::Counts + 4 * vars);
-    const MetaLayout to = metaLayout(targetMetas, CF6Record::Counts + 5 * vars);
-    const int sourceRecord = from.valueBytes + from.count + 1;
-    const int targetRecord = to.valueBytes + to.count + 1;
-
-    // A reset station of the target gives every byte no copy sets; the
-    // station goes before the collection it belongs to.
-    std::vector<char> templateRecord(static_cast<size_t>(targetRecord));
-    const bool laidOut = [&]() {
-        RStation blank(target.get(), 100);
-        blank.resetMetaData();
-        RRecordBuffer *blankValues = nullptr;
-        RRecordBuffer *blankFlags = nullptr;
-        PCollection::stationMetaBuffers(&blank, &blankValues, &blankFlags);
-        if (!blankValues || !blankFlags || !blankValues->block() || !blankFlags->block()
-            || blankValues->capacity() < to.valueBytes || blankFlags->capacity() < to.count + 1)
-            return false;
-        for (int j = 0; j < to.count; ++j) {
-            const HUXVariable *v = targetMetas.at(j);
-            if (!v || v->id() != j || blankValues->find(j) != blankValues->block() + to.offsets.at(j)
-                || blankFlags->find(j) != blankFlags->block() + j)
-                return false;
-        }
-        if (blankFlags->find(PStation::ExtraFlagRecord) != blankFlags->block() + to.count)
-            return false;
-        std::memcpy(templateRecord.data(), blankValues->block(), static_cast<size_t>(to.valueBytes));
-        std::memcpy(templateRecord.data() + to.valueBytes, blankFlags->block(),
-                    static_cast<size_t>(to.count) + 1);
-        return true;
-    }();
-    if (!laidOut)
+    CF6CopyPlan plan;
+    if (!planRecordLayouts(*this, target.get(), &plan) || !planMetaCopies(*this, meta, &plan)
+        || !planStoreChecks(&plan) || !planDataCopies(*this, target.get(), &plan))
         return giveWay();
 
-    QVector<MetaCopy> metaCopies;
-    for (int j = 0; j < to.count; ++j) {
-        HUXVariable *m = targetMetas.at(j);
-        const int type = m->varType();
-        HUXVariable *origin = nullptr;
-        if (type == HUXVariable::METABASIC) {
-            const HUXVariable *entry = meta.value(j, nullptr);
-            origin = entry && entry->id() >= 0 ? metaVariable(entry->id()) : nullptr;
-        } else {
-            origin = metaVariableByType(type);
-        }
-        if (!origin)
-            continue;
-        // A copied accession number moves the target's counter on: the
-        // back end's to follow.
-        if (type == HUXVariable::METAACCESSIONNUMBER)
-            return giveWay();
-        MetaCopy c;
-        c.sourceIndex = indexOfPointer(sourceMetas, origin);
-        c.sourceType = origin->valueType();
-        c.sourceWidth = origin->byteLength();
-        c.targetIndex = j;
-        c.targetType = m->valueType();
-        c.targetWidth = m->byteLength();
-        if (origin->qualityFlagSet() && m->qualityFlagSet()) {
-            c.convertFlag = true;
-            c.flags = FlagTable(*origin->qualityFlagSet(), *m->qualityFlagSet());
-        }
-        if (c.sourceIndex < 0)
-            return giveWay();
-        if (m->isNumeric() && origin->isNumeric() && isPlainNumber(c.sourceType)
-            && isPlainNumber(c.targetType)
-            && valueTypeSize(c.targetType, c.targetWidth) == c.targetWidth) {
-            c.kind = MetaCopy::Number;
-            c.sameNumber = c.sourceType == c.targetType && c.sourceWidth == c.targetWidth;
-        } else if (c.sourceType == HUXVariable::TEXT && c.targetType == HUXVariable::TEXT
-                   && c.targetWidth >= 1) {
-            c.kind = MetaCopy::Text;
-        } else if (c.sourceType == HUXVariable::TEXT && c.targetType == HUXVariable::INDEXED_TEXT
-                   && c.targetWidth == 4) {
-            // The reset value is the pool's id of no text, which a text
-            // replaces rather than renames.
-            quint32 id;
-            std::memcpy(&id, templateRecord.data() + to.offsets.at(j), 4);
-            if (id != PStation::NoPoolId)
-                return giveWay();
-            c.kind = MetaCopy::PoolText;
-        } else {
-            return giveWay();
-        }
-        metaCopies.append(c);
-    }
-
-    // What the store checks and sets, by the first target meta of its type.
-    const auto targetMeta = [&](int varType) -> int {
-        for (int j = 0; j < to.count; ++j) {
-            if (targetMetas.at(j)->varType() == varType)
-                return j;
-        }
-        return -1;
-    };
-    const int cruiseMeta = targetMeta(HUXVariable::METACRUISE);
-    const int stationMeta = targetMeta(HUXVariable::METASTATION);
-    const int typeMeta = targetMeta(HUXVariable::METATYPE);
-    const int hourMeta = targetMeta(HUXVariable::METAHOUR);
-    const int minuteMeta = targetMeta(HUXVariable::METAMINUTE);
-    const int lonMeta = targetMeta(HUXVariable::METALONGITUDE);
-    const int latMeta = targetMeta(HUXVariable::METALATITUDE);
-    const int minMeta = targetMeta(HUXVariable::METAPRIMVARMIN);
-    const int maxMeta = targetMeta(HUXVariable::METAPRIMVARMAX);
-    const int accessionMeta = targetMeta(HUXVariable::METAACCESSIONNUMBER);
-    for (const int j : {hourMeta, minuteMeta, lonMeta, latMeta, minMeta, maxMeta, accessionMeta}) {
-        if (j >= 0 && !isPlainNumber(targetMetas.at(j)->valueType()))
-            return giveWay();
-    }
-    for (const int j : {cruiseMeta, stationMeta}) {
-        const int t = j >= 0 ? targetMetas.at(j)->valueType() : HUXVariable::TEXT;
-        if (t != HUXVariable::TEXT && t != HUXVariable::INDEXED_TEXT)
-            return giveWay();
-    }
-    if (typeMeta >= 0
-        && (targetMetas.at(typeMeta)->valueType() != HUXVariable::TEXT
-            || targetMetas.at(typeMeta)->byteLength() < 2))
-        return giveWay();
-    const auto targetNumber = [&](const char *record, int j) {
-        const HUXVariable *v = targetMetas.at(j);
-        return storedValueToDouble(record + to.offsets.at(j), v->valueType(), v->byteLength());
-    };
-    const auto setTargetNumber = [&](char *record, int j, double value) {
-        return doublesToStored(record + to.offsets.at(j), &value, targetMetas.at(j)->valueType(), 1);
-    };
-    // The accession number the store hands out where the value is missing.
-    const bool assignsAccession =
-        accessionMeta >= 0 && HUX::isMissing(targetNumber(templateRecord.data(), accessionMeta));
-
-    // --- The data variables ---------------------------------------------
-    QVector<DataCopy> dataCopies(vars);
-    for (int i = 0; i < vars; ++i) {
-        DataCopy &d = dataCopies[i];
-        d.target = target->HUXCollection::variable(i);
-        if (!d.target || d.target->valueType() != data.at(i)->valueType()
-            || d.target->byteLength() != data.at(i)->byteLength() || !d.target->qualityFlagSet())
-            return giveWay();
-        d.type = d.target->valueType();
-        d.width = d.target->byteLength();
-        const HUXQualityFlagSet *fromScheme = data.at(i)->qualityFlagSet();
-        d.toScheme = d.target->qualityFlagSet();
-        d.convertFlags = fromScheme && *fromScheme != *d.toScheme;
-        if (d.convertFlags)
-            d.flags = FlagTable(*fromScheme, *d.toScheme);
-        if (d.type == HUXVariable::FLOAT) {
-            d.present = settledFlags(*d.toScheme, d.flags);
-            d.missingFlag = static_cast<quint8>(d.toScheme->missingValueFlag());
-        }
-    }
-    const HUXVariable *primary = target->primaryVariable();
-    const int primaryTarget = primary ? indexOfPointer(target->variables(), primary) : -1;
-    const HUXQualityFlagSet *fromSample = sampleQualityFlagSet();
-    const HUXQualityFlagSet *toSample = target->sampleQualityFlagSet();
-    const bool convertSampleFlags = fromSample && toSample && *fromSample != *toSample;
-    const FlagTable sampleFlagTable =
-        convertSampleFlags ? FlagTable(*fromSample, *toSample) : FlagTable();
-    const HUXQualityFlagSet *fromStation = stationQualityFlagSet();
-    const HUXQualityFlagSet *toStation = target->stationQualityFlagSet();
-    const bool convertStationFlag = fromStation && toStation;
-    const FlagTable stationFlagTable =
-        convertStationFlag ? FlagTable(*fromStation, *toStation) : FlagTable();
-
-    // --- The files ------------------------------------------------------------
     WindowReader records;
     WindowReader blocks;
     if (!records.open(dataDirectory() + QStringLiteral("metadata"))
         || !blocks.open(dataDirectory() + QStringLiteral("data"))
-        || records.size() < CF5Record::HeaderBytes + static_cast<qint64>(sourceRecord) * total)
+        || records.size() < CF5Record::HeaderBytes + static_cast<qint64>(plan.sourceRecord) * total)
         return giveWay();
     const QString targetFolder = target->dataDirectory();
     AppendWriter recordOut;
@@ -723,306 +1112,27 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
         // No thread to spare: worked out when the line is written.
     }
 
-    // Per-station scratch.
-    std::vector<double> doubles;
-    // Where each variable's values and flags lie in the source block; -1
-    // for a variable the station does not hold.
-    std::vector<qint64> sourceAt(static_cast<size_t>(vars));
-    std::vector<qint64> sourceFlagAt(static_cast<size_t>(vars));
-    std::vector<quint32> counts(static_cast<size_t>(vars));
-    std::vector<char> record(static_cast<size_t>(targetRecord));
-    qint64 appendOffset = FirstBlockOffset;
-    int written = 0;
-    bool cancelled = false;
-    bool failed = false;
-
+    CF6StationWriter writer(plan, target->backEnd());
     for (int s = 0; s < total; ++s) {
         if (depth && s % StationsPerStep == 0 && s > 0 && m_progress->step(true)) {
-            cancelled = true;
-            break;
+            recordOut.close();
+            blockOut.close();
+            target->close();
+            target.reset();
+            PCollection::deleteCollection(targetPath, true);
+            *covered = true;
+            return finish(HUX::UserAbort);
         }
-        const char *in = records.at(CF5Record::HeaderBytes + static_cast<qint64>(sourceRecord) * s,
-                                    sourceRecord);
-        if (!in) {
-            failed = true;
-            break;
-        }
-        // The record must add up as the model's read checks it; one that
-        // does not is the model's to leave out.
-        const RecordView r(in, sourceRecord, ByteOrder::Little);
-        const qint64 offset = r.i64(CF5Record::DataOffset);
-        const qint32 flagBytes = r.i32(CF5Record::FlagBytes);
-        const qint32 valueBytes = r.i32(CF5Record::ValueBytes);
-        const qint32 n = r.i32(CF5Record::SampleCount);
-        if (offset < 0 || flagBytes < 0 || valueBytes < 0 || n < 0) {
-            failed = true;
-            break;
-        }
-        qint64 valueSum = 0;
-        qint64 flagSum = 0;
-        // The counts lie in the record as the host keeps them (little-endian
-        // both).
-        std::memcpy(counts.data(), in + CF5Record::Counts, 4 * static_cast<size_t>(vars));
-        for (int i = 0; i < vars; ++i) {
-            const quint32 count = counts[static_cast<size_t>(i)];
-            if (count > static_cast<quint32>(n)) {
-                failed = true;
-                break;
-            }
-            if (count > 0 && n > 0) {
-                sourceAt[static_cast<size_t>(i)] = valueSum;
-                sourceFlagAt[static_cast<size_t>(i)] = flagSum;
-                valueSum += static_cast<qint64>(dataCopies.at(i).width) * n;
-                flagSum += n;
-            } else {
-                sourceAt[static_cast<size_t>(i)] = -1;
-            }
-        }
-        if (failed || valueSum != valueBytes || flagSum != flagBytes) {
-            failed = true;
-            break;
-        }
-        const qint64 blockLength = valueSum + flagSum + n;
-        const char *block = blocks.at(offset, blockLength);
-        if (!block) {
-            failed = true;
-            break;
-        }
-
-        // Meta values, in the order the model sets them (pool ids follow
-        // the order texts come in).
-        std::memcpy(record.data(), templateRecord.data(), record.size());
-        char *targetFlags = record.data() + to.valueBytes;
-        const char *sourceFlags = in + from.valueBytes;
-        for (MetaCopy &c : metaCopies) {
-            quint8 flag = static_cast<quint8>(sourceFlags[c.sourceIndex]);
-            if (c.convertFlag)
-                flag = c.flags(flag);
-            const char *field = in + from.offsets.at(c.sourceIndex);
-            char *target = record.data() + to.offsets.at(c.targetIndex);
-            if (c.kind == MetaCopy::Number) {
-                bool stored = true;
-                if (c.sameNumber && keepsItsBytes(field, c.sourceType)) {
-                    std::memcpy(target, field, static_cast<size_t>(c.targetWidth));
-                } else {
-                    const double v = storedValueToDouble(field, c.sourceType, c.sourceWidth);
-                    stored = doublesToStored(target, &v, c.targetType, 1);
-                }
-                if (stored && flag != PStation::KeepFlag)
-                    targetFlags[c.targetIndex] = static_cast<char>(flag);
-                continue;
-            }
-            const int length = fieldLength(field, c.sourceWidth);
-            if (!isAscii(field, length)) {
-                failed = true;
-                break;
-            }
-            if (flag != PStation::KeepFlag)
-                targetFlags[c.targetIndex] = static_cast<char>(flag);
-            if (c.kind == MetaCopy::Text) {
-                std::memset(target, 0, static_cast<size_t>(c.targetWidth));
-                std::memcpy(target, field, static_cast<size_t>(std::min(length, c.targetWidth - 1)));
-            } else {
-                if (!c.hasLast || c.lastText.size() != length
-                    || std::memcmp(c.lastText.constData(), field, static_cast<size_t>(length)) != 0) {
-                    c.lastId = static_cast<quint32>(
-                        out->insertPoolString(QString::fromLatin1(field, length)));
-                    c.lastText = QByteArray(field, length);
-                    c.hasLast = true;
-                }
-                std::memcpy(target, &c.lastId, 4);
-            }
-        }
-        if (failed)
-            break;
-        if (convertStationFlag)
-            targetFlags[to.count] =
-                static_cast<char>(stationFlagTable(static_cast<quint8>(sourceFlags[from.count])));
-
-        // A station without samples or values is not stored.
-        if (n < 1 || flagSum == 0)
-            continue;
-
-        // The samples, as the store settles their flags.
-        const int nn = n;
-        // Straight into the target block, laid out as the source one: the
-        // values of every variable held, their flags, the sample flags.
-        char *blockAt = blockOut.append(static_cast<size_t>(blockLength));
-        if (!blockAt) {
-            failed = true;
-            break;
-        }
-        if (doubles.size() < static_cast<size_t>(nn))
-            doubles.resize(static_cast<size_t>(nn));
-        qint64 valueAt = 0;
-        qint64 flagAt = 0;
-        const char *primaryValues = nullptr;
-        for (int i = 0; i < vars && !failed; ++i) {
-            const qint64 at = sourceAt[static_cast<size_t>(i)];
-            if (at < 0) {
-                counts[static_cast<size_t>(i)] = 0;
-                continue;
-            }
-            const DataCopy &d = dataCopies.at(i);
-            const char *sourceValues = block + at;
-            const auto *sourceFlagBytes = reinterpret_cast<const quint8 *>(
-                block + valueSum + sourceFlagAt[static_cast<size_t>(i)]);
-            char *v = blockAt + valueAt;
-            auto *f = reinterpret_cast<quint8 *>(blockAt + valueSum + flagAt);
-            int present = 0;
-            if (d.type == HUXVariable::FLOAT) {
-                present = copyFloatSamples(v, f, sourceValues, sourceFlagBytes, nn, d.present,
-                                           d.missingFlag);
-                if (present < 0) {
-                    floatsToDoubles(doubles.data(), sourceValues, nn);
-                    present = doublesToFloats(v, doubles.data(), nn);
-                    for (int k = 0; k < nn; ++k) {
-                        quint32 bits;
-                        std::memcpy(&bits, v + 4 * static_cast<size_t>(k), sizeof bits);
-                        f[k] = bits != MissingFloatBits ? d.present(sourceFlagBytes[k])
-                                                        : d.missingFlag;
-                    }
-                }
-            } else {
-                if (!storedToDoubles(doubles.data(), sourceValues, d.type, nn)
-                    || !doublesToStored(v, doubles.data(), d.type, nn)) {
-                    failed = true;
-                    break;
-                }
-                present = countStoredNonMissing(v, d.type, d.width, nn);
-            }
-            if (present < 1) {
-                failed = true;
-                break;
-            }
-            if (d.type != HUXVariable::FLOAT) {
-                std::memcpy(f, sourceFlagBytes, static_cast<size_t>(nn));
-                if (d.convertFlags)
-                    d.flags.apply(f, nn);
-                normalizeSampleFlags(f, *d.toScheme, v, d.type, d.width, nn);
-            }
-            counts[static_cast<size_t>(i)] = static_cast<quint32>(present);
-            if (i == primaryTarget)
-                primaryValues = v;
-            valueAt += static_cast<qint64>(d.width) * nn;
-            flagAt += nn;
-        }
-        if (failed)
-            break;
-        auto *sampleFlags = reinterpret_cast<quint8 *>(blockAt + valueSum + flagAt);
-        std::memcpy(sampleFlags, block + valueSum + flagSum, static_cast<size_t>(nn));
-        if (convertSampleFlags)
-            sampleFlagTable.apply(sampleFlags, nn);
-
-        // The store sorts by the primary variable: samples must already lie
-        // in strictly increasing order (a missing value sorts as 1e10).
-        double low = HUX::MissingValue;
-        double high = -HUX::MissingValue;
-        if (primaryValues) {
-            const DataCopy &d = dataCopies.at(primaryTarget);
-            if (d.type == HUXVariable::FLOAT)
-                floatsToDoubles(doubles.data(), primaryValues, nn);
-            else
-                storedToDoubles(doubles.data(), primaryValues, d.type, nn);
-            double previous = 0.0;
-            for (int k = 0; k < nn; ++k) {
-                const double key = doubles[static_cast<size_t>(k)] == HUX::MissingValue
-                                       ? 1e10
-                                       : doubles[static_cast<size_t>(k)];
-                if (k > 0 && !(previous < key)) {
-                    failed = true;
-                    break;
-                }
-                previous = key;
-            }
-            if (failed)
-                break;
-            if (d.type == HUXVariable::FLOAT)
-                minMaxOfFloats(primaryValues, nn, &low, &high);
-            else
-                minMaxOfValues(nn, doubles.data(), HUX::MissingValue, &low, &high);
-        }
-
-        // What the store checks: a station it would change or refuse is the
-        // model's.
-        if (assignsAccession) {
-            const int number = out->nextAccessionNumber();
-            if (number < 0 || !setTargetNumber(record.data(), accessionMeta, number)) {
-                failed = true;
-                break;
-            }
-        }
-        const auto emptyText = [&](int j) {
-            const char *p = record.data() + to.offsets.at(j);
-            if (targetMetas.at(j)->valueType() == HUXVariable::TEXT)
-                return p[0] == 0;
-            quint32 id;
-            std::memcpy(&id, p, 4);
-            return id == PStation::NoPoolId;
-        };
-        if ((cruiseMeta >= 0 && emptyText(cruiseMeta)) || (stationMeta >= 0 && emptyText(stationMeta))) {
-            failed = true;
-            break;
-        }
-        if (typeMeta >= 0) {
-            char *p = record.data() + to.offsets.at(typeMeta);
-            const int width = targetMetas.at(typeMeta)->byteLength();
-            const int length = fieldLength(p, width);
-            if (!(length == 1 && (p[0] == 'B' || p[0] == 'C'))) {
-                std::memset(p, 0, static_cast<size_t>(width));
-                p[0] = nn < 251 ? 'B' : 'C';
-            }
-        }
-        if (hourMeta >= 0 && minuteMeta >= 0 && targetNumber(record.data(), hourMeta) == 24.0
-            && targetNumber(record.data(), minuteMeta) == 0.0) {
-            failed = true;
-            break;
-        }
-        const double lon = lonMeta >= 0 ? targetNumber(record.data(), lonMeta) : HUX::MissingValue;
-        const double lat = latMeta >= 0 ? targetNumber(record.data(), latMeta) : HUX::MissingValue;
-        if (HUX::isMissing(lon) || HUX::isMissing(lat) || !(lon >= 0.0 && lon <= 360.0)
-            || !(lat >= -90.0 && lat <= 90.0)) {
-            failed = true;
-            break;
-        }
-        if (minMeta >= 0)
-            setTargetNumber(record.data(), minMeta, low);
-        if (maxMeta >= 0)
-            setTargetNumber(record.data(), maxMeta, high);
-
-        // The record's fixed part and counts; the error and sample-info
-        // parts are empty, as a CF5 station has neither.
-        RecordWriter w(record.data(), targetRecord, ByteOrder::Little);
-        w.setI64(CF6Record::DataOffset, appendOffset);
-        w.setI32(CF6Record::FlagBytes, static_cast<qint32>(flagAt));
-        w.setI32(CF6Record::ValueBytes, static_cast<qint32>(valueAt));
-        w.setI32(CF6Record::SampleCount, nn);
-        w.setI32(CF6Record::ErrorBytes, 0);
-        w.setI32(CF6Record::InfoBytes, 0);
-        std::memcpy(record.data() + CF6Record::Counts, counts.data(), 4 * static_cast<size_t>(vars));
-        char *recordOutAt = recordOut.append(record.size());
-        if (!w.ok() || !recordOutAt || valueAt != valueSum || flagAt != flagSum) {
-            failed = true;
-            break;
-        }
-        std::memcpy(recordOutAt, record.data(), record.size());
-        appendOffset += blockLength;
-        ++written;
+        const char *in = records.at(CF5Record::HeaderBytes + static_cast<qint64>(plan.sourceRecord) * s,
+                                    plan.sourceRecord);
+        if (!in || writer.copy(in, blocks, recordOut, blockOut) == CF6StationWriter::Failed)
+            return giveWay();
     }
-
-    if (cancelled) {
-        recordOut.close();
-        blockOut.close();
-        target->close();
-        target.reset();
-        PCollection::deleteCollection(targetPath, true);
-        *covered = true;
-        return finish(HUX::UserAbort);
-    }
-    if (failed || !blockOut.close() || !recordOut.close())
+    if (!blockOut.close() || !recordOut.close())
         return giveWay();
+    const int written = writer.written();
     // The header counts the stations once their blocks and records are out.
-    if (out->writeStationCount(written) != HUX::NoErr)
+    if (target->backEnd()->writeStationCount(written) != HUX::NoErr)
         return giveWay();
     // Closed and opened again, the header holds its final counter before
     // the inventory is built: its cache is then no older than the files and
@@ -1042,8 +1152,8 @@ HUX::Status RCollection::copyCF5RecordsToCF6(const QString &path, const QList<HU
     inventory->clear();
     target->removeInventoryCache();
     if (!fillInventoryFromRecords(target.get(), inventory->record(),
-                                  targetFolder + QStringLiteral("metadata"), to, targetRecord,
-                                  written, vars, appendOffset))
+                                  targetFolder + QStringLiteral("metadata"), plan.to,
+                                  plan.targetRecord, written, plan.vars, writer.appendOffset()))
         target->updateInventory(true, true);
     // The log line last: the digests of the source files, worked out
     // meanwhile, are then most likely ready.
