@@ -964,6 +964,21 @@ public:
 private:
     QString m_identificationTitle = QStringLiteral("Variable Identification");
     // --- end of variable identification ------------------------------------------
+
+    // --- Steps of the action enabling (rmainwindowenabling.cpp) ----------------
+private:
+    struct EnablingInputs;
+    // What the rules look at, gathered once per status change.
+    void gatherEnablingInputs(int status, EnablingInputs *in);
+    // The access of the open collection in the status bar.
+    void showAccessInStatusBar(const EnablingInputs &in);
+    // The table of commands and their conditions.
+    void applyEnablingRules(const EnablingInputs &in);
+    void applyFormatActions(const EnablingInputs &in);
+    void updateSaveAndRedrawTexts(const EnablingInputs &in);
+    void enableHistoryMenus(const EnablingInputs &in);
+    void updateEstimateTip(const EnablingInputs &in);
+    // --- end of the action enabling ------------------------------------------------
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait

@@ -52,32 +52,6 @@ constexpr int MetaEdmoCode = 2017;
 constexpr int BusyMask = AppStatus::Zooming | AppStatus::Working | AppStatus::Inspecting
                          | AppStatus::GettingPoints | AppStatus::Printing;
 
-// The inputs of the rules, gathered once per evaluation.
-struct Inputs
-{
-    int S = 0;
-    bool ready = false;
-    bool layout = false;
-    bool busy = false;
-    bool idle = false;
-    RCollection *collection = nullptr;
-    bool open = false;
-    int fmt = 0;
-    bool native = false;
-    bool cf6 = false;
-    bool writable = false;
-    int w = RCanvas::NoCurrentWindow;
-    RView *view = nullptr;
-    int nDW = 0;
-    RWindow *win = nullptr;
-    RDataWindow *dw = nullptr;
-    RMapWindow *map = nullptr;
-    bool content = false;
-    bool loaded = false;
-    int nValid = 0;
-    bool stations = false;
-};
-
 bool isSdnCollection(RCollection *collection)
 {
     if (!collection || collection->metaIndexOfType(MetaLocalCdiId) < 0
@@ -143,6 +117,68 @@ void RMainWindow::setDockSelection(int index, int kind)
     updateVariableActions();
 }
 
+// The inputs of the rules, gathered once per evaluation.
+struct RMainWindow::EnablingInputs
+{
+    int S = 0;
+    bool ready = false;
+    bool layout = false;
+    bool busy = false;
+    bool idle = false;
+    RCollection *collection = nullptr;
+    bool open = false;
+    bool readyOpen = false;
+    int fmt = 0;
+    bool native = false;
+    bool cf6 = false;
+    bool writable = false;
+    int w = RCanvas::NoCurrentWindow;
+    RView *view = nullptr;
+    int nDW = 0;
+    RWindow *win = nullptr;
+    RDataWindow *dw = nullptr;
+    RMapWindow *map = nullptr;
+    bool content = false;
+    bool loaded = false;
+    int nValid = 0;
+    bool stations = false;
+    // Derived once for the rules that share them.
+    bool twoSamples = false;
+    bool windowObjects = false;
+    bool geographic = false;
+    bool collectionLog = false;
+    bool runLog = false;
+    bool redraw = false;
+    bool filters = false;
+    bool anyImport = false;
+    bool oceanField = false;
+    int dataType = -1;
+    bool valid = false;
+    bool sdn = false;
+    bool remoteNetCdf = false;
+    bool zoom = false;
+    RSection *section = nullptr;
+    bool track = false;
+    bool polygon = false;
+    bool timeAnimation = false;
+    bool colourAxis = false;
+    bool colorBar = false;
+    bool isosurface = false;
+    bool gazetteer = false;
+    bool plainWindow = false;
+    bool history = false;
+    // The analysis group, where a collection is open and ready.
+    int depthRole = -1;
+    int pressureRole = -1;
+    bool computed = false;
+    int x = -1;
+    bool vertical = false;
+    int plotMode = -1;
+    int mode = -1;
+    bool contours = false;
+    bool estimate1D = false;
+};
+
 void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
 {
     const int S = stat;
@@ -152,19 +188,39 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
     if ((S & AppStatus::MovingCanvas) || m_actionTable.size() != ActionCount)
         return;
 
-    Inputs in;
+    EnablingInputs in;
+    gatherEnablingInputs(S, &in);
+    showAccessInStatusBar(in);
+    applyEnablingRules(in);
+    applyFormatActions(in);
+    updateSaveAndRedrawTexts(in);
+    enableHistoryMenus(in);
+    updateEstimateTip(in);
+    if (in.readyOpen && m_tabBar)
+        setActionEnabled(501, m_tabBar->count() > 1);
+
+    updateGraphicsObjectActions();
+    updatePickListActions();
+    updateVariableActions();
+}
+
+void RMainWindow::gatherEnablingInputs(int S, EnablingInputs *inputs)
+{
+    EnablingInputs &in = *inputs;
     in.S = S;
     in.ready = S & AppStatus::Ready;
     in.layout = S & AppStatus::LayoutEditing;
     in.busy = S & BusyMask;
     in.idle = !in.busy && !in.layout;
     in.collection = currentCollection();
-    in.open = m_manager && in.collection && m_manager->isCollectionOpen();
-    in.fmt = in.collection ? in.collection->formatCode() : 0;
+    RCollection *c = in.collection;
+    in.open = m_manager && c && m_manager->isCollectionOpen();
+    in.readyOpen = in.ready && in.open;
+    in.fmt = c ? c->formatCode() : 0;
     in.native = in.open && (in.fmt == GenericFormat || in.fmt == CF5Format || in.fmt == CF6Format);
     in.cf6 = in.fmt == CF6Format;
-    in.writable = in.open && in.collection->openMode() == RCollectionManager::ReadWriteAccess
-                  && in.collection->accessLockState() == 1;
+    in.writable = in.open && c->openMode() == RCollectionManager::ReadWriteAccess
+                  && c->accessLockState() == 1;
     in.w = m_canvas ? m_canvas->currentWindow() : RCanvas::NoCurrentWindow;
     in.view = currentView();
     if (in.view) {
@@ -175,286 +231,315 @@ void RMainWindow::enableActionStatusChanged(AppStatus::ID stat)
         if (in.w >= 1 && in.w <= in.view->dataWindowCount())
             in.dw = in.view->dataWindow(in.w);
     }
-    in.loaded = in.dw && in.dw->buffers.pointSize() != 0;
-    in.nValid = in.open && in.map ? in.map->stationPoints().count() : 0;
-    in.stations = in.open && in.collection->stationCount() != 0;
-
-    if (in.open && in.collection->openMode() == RCollectionManager::ReadWriteAccess
-        && !m_labels.isEmpty()) {
-        if (in.collection->accessLockState() == 1)
-            setStatusBarLabel(2, QStringLiteral("RW"), QStringLiteral("ReadWrite access"));
-        else
-            setStatusBarLabel(2, QStringLiteral("R-"),
-                              QStringLiteral("ReadOnly access because of other users"));
-    }
-
-    const bool ready = in.ready;
-    const bool open = in.open;
-    const bool readyOpen = ready && open;
-    const int w = in.w;
-    RCollection *c = in.collection;
     RDataWindow *dw = in.dw;
+    const int w = in.w;
+    in.loaded = dw && dw->buffers.pointSize() != 0;
+    in.nValid = in.open && in.map ? in.map->stationPoints().count() : 0;
+    in.stations = in.open && c->stationCount() != 0;
 
-    // Modes, editors and editing.
-    setActionEnabled(367, in.layout
-                              || (S & (AppStatus::Zooming | AppStatus::Working
-                                       | AppStatus::Inspecting | AppStatus::GettingPoints)));
-    setActionEnabled(366, in.layout);
-    for (int id : {1, 2, 8, 417, 418, 410, 186, 4, 352})
-        setActionEnabled(id, in.idle);
-    for (int id : {389, 392, 397})
-        setActionEnabled(id, in.idle && in.writable);
-    RStation *station = nullptr;
-    if (in.open && in.view && in.view->currentStation() >= 0)
-        station = c->workingStation();
-    setActionEnabled(393, in.idle && in.writable && station && station->sampleCount() >= 2);
-    for (int id : {430, 431, 372})
-        setActionEnabled(id, in.idle && in.writable && in.cf6);
-    updateVariableActions();
-
-    for (int id = 79; id <= 99; ++id)
-        setActionEnabled(id, !in.busy && open);
-    setActionEnabled(3, readyOpen);
-    setActionEnabled(21, readyOpen && in.native);
-    setActionEnabled(40, readyOpen && in.native);
-    setActionEnabled(270, readyOpen && in.content && in.win && !in.win->gobjects.isEmpty());
-    for (int id : {241, 242, 247, 243, 244, 245, 246, 251})
-        setActionEnabled(id, readyOpen);
-    const bool geographic = in.win && in.win->geographicMap();
-    setActionEnabled(252, readyOpen && geographic);
-    setActionEnabled(253, readyOpen && geographic);
-    for (int id : {371, 51, 52, 53, 54, 55, 57, 58, 62, 59, 401, 402})
-        setActionEnabled(id, readyOpen);
-
-    // Collection properties by format.
-    for (int id : {35, 34, 25, 38}) {
-        setActionVisible(id, in.cf6);
-        if (in.cf6)
-            setActionEnabled(id, readyOpen && in.writable);
-    }
-    setActionVisible(39, in.fmt == GenericFormat || in.fmt == CF5Format);
-    if (!in.cf6)
-        setActionEnabled(39, readyOpen && in.writable
-                                 && (in.fmt == GenericFormat || in.fmt == CF5Format));
-    const bool netCdfSetup = readyOpen && in.fmt == NetCdfFormat;
-    setActionVisible(36, netCdfSetup);
-    setActionEnabled(36, netCdfSetup);
-    const auto *reader =
-        netCdfSetup ? dynamic_cast<RNetCdfFileReader *>(c->netCdfReader()) : nullptr;
-    // A local file's reader keeps no cache: only remote sources fill one.
-    const bool cache = reader && reader->cache() && reader->cache()->isEnabled();
-    setActionVisible(37, cache);
-    setActionEnabled(37, cache);
-
-    setActionEnabled(33, readyOpen);
-    setActionEnabled(30, readyOpen);
-    setActionEnabled(249, readyOpen && w >= 0 && in.content);
-    setActionEnabled(5, readyOpen && in.content);
-    for (int id : {370, 188, 189})
-        setActionEnabled(id, readyOpen && in.native);
-    setActionEnabled(32, readyOpen && QFileInfo::exists(c->logFilePath()));
-    setActionEnabled(31, readyOpen && c->stationCount() != 0);
-    setActionEnabled(41, readyOpen && c->stationCount() != 0);
-    setActionEnabled(63, QFileInfo::exists(m_runLogFile));
-    const bool redraw = readyOpen && w >= -1;
-    setActionEnabled(419, redraw);
-    setActionEnabled(337, redraw && w != 0 && in.content);
-    setActionEnabled(338, redraw && w >= 1 && in.content);
-    setActionEnabled(341, redraw && w == -1 && in.nDW >= 1);
-    const bool filters = (w >= 1 && in.content) || (w == -1 && in.nDW >= 1);
-    setActionEnabled(64, filters);
-    setActionEnabled(65, filters);
-
-    // Texts of the save action, the Redraw tip and the interrupted map.
-    if (QAction *save = action(5)) {
-        QString kind;
-        QString redrawTip;
-        if (w >= 1) {
-            kind = QStringLiteral("Plot");
-            redrawTip = QStringLiteral("Redraw the current plot.");
-            setActionEnabled(11, redraw && in.content && geographic);
-        } else if (w == 0) {
-            kind = QStringLiteral("Map");
-            redrawTip = QStringLiteral("Redraw the map.");
-            setActionEnabled(11, redraw && in.content);
-        } else {
-            kind = QStringLiteral("Canvas");
-            redrawTip = QStringLiteral("Redraw the canvas.");
-            // Over the canvas the interrupted map keeps the state of the last
-            // window, but never outlives the collection or a busy state.
-            if (!redraw)
-                setActionEnabled(11, false);
-        }
-        save->setText(QStringLiteral("Save %1 As").arg(kind) + QChar(0x2026));
-        save->setStatusTip(
-            QStringLiteral("Save the %1 in a PNG, GIF, JPG, TIFF or PostScript file.")
-                .arg(kind.toLower()));
-        applyAvailability(save);
-        if (QAction *r = action(419)) {
-            r->setStatusTip(redrawTip);
-            applyAvailability(r);
-        }
-    }
-
-    setActionEnabled(22, readyOpen && in.writable);
-    setActionEnabled(23, readyOpen && in.writable);
-    setActionEnabled(61, readyOpen && in.writable && in.native && in.fmt != GenericFormat);
-    setActionEnabled(56, (readyOpen && in.writable && in.native)
-                             || (readyOpen && in.fmt == NetCdfFormat));
-    const bool axes = (ready || in.layout) && open && w >= 1;
-    setActionEnabled(330, axes);
-    setActionEnabled(331, axes);
+    RStation *station = in.open && in.view && in.view->currentStation() >= 0 ? c->workingStation()
+                                                                            : nullptr;
+    in.twoSamples = station && station->sampleCount() >= 2;
+    in.windowObjects = in.content && in.win && !in.win->gobjects.isEmpty();
+    in.geographic = in.win && in.win->geographicMap();
+    in.collectionLog = in.readyOpen && QFileInfo::exists(c->logFilePath());
+    in.runLog = QFileInfo::exists(m_runLogFile);
+    in.redraw = in.readyOpen && w >= -1;
+    in.filters = (w >= 1 && in.content) || (w == -1 && in.nDW >= 1);
 
     // Imports: without a collection an import makes one.
-    const bool anyImport = (ready && in.writable) || S == AppStatus::NoCollection;
-    for (int id : {129, 125, 127, 128})
-        setActionEnabled(id, anyImport);
+    in.anyImport = (in.ready && in.writable) || S == AppStatus::NoCollection;
     int field = -1;
-    int type = -1;
-    if (open)
-        c->dataFieldAndType(&field, &type);
-    const bool oceanField = field == 0 || field == 1;
-    for (int id : {130, 131, 132, 123, 121, 124, 126, 133, 134})
-        setActionEnabled(id, open ? ready && in.writable && oceanField && (type == 0 || type == 1)
-                                  : anyImport);
-    setActionEnabled(122, open ? ready && in.writable && oceanField && (type == 0 || type == 3)
-                               : anyImport);
+    if (in.open)
+        c->dataFieldAndType(&field, &in.dataType);
+    in.oceanField = field == 0 || field == 1;
 
-    // Exports and tools on the valid stations.
-    const bool valid = ready && in.nValid != 0;
-    for (int id : {165, 151, 152, 153, 154, 156, 157, 158, 160, 161, 155, 180, 187, 190})
-        setActionEnabled(id, valid);
-    setActionEnabled(166, valid && in.cf6);
-    const bool sdn = valid && isSdnCollection(c);
-    for (int id : {159, 167, 168})
-        setActionEnabled(id, sdn);
-    const bool sections = valid && !(m_manager && m_manager->isRemoteNetCdfOpen());
-    setActionEnabled(292, sections);
-    setActionEnabled(293, sections);
-    for (int id : {24, 29, 27, 28})
-        setActionEnabled(id, valid && in.writable);
-    const bool zoom = ready && w >= 0 && in.content;
-    for (int id : {381, 336, 358, 357})
-        setActionEnabled(id, zoom);
-    RSection *section = in.view ? in.view->section() : nullptr;
-    const bool track = section && !section->trackPoints().isEmpty();
-    for (int id : {294, 291, 295})
-        setActionEnabled(id, valid && track);
+    in.valid = in.ready && in.nValid != 0;
+    in.sdn = in.valid && isSdnCollection(c);
+    in.remoteNetCdf = m_manager && m_manager->isRemoteNetCdfOpen();
+    in.zoom = in.ready && w >= 0 && in.content;
+    in.section = in.view ? in.view->section() : nullptr;
+    in.track = in.section && !in.section->trackPoints().isEmpty();
     const RStationFilter *filter = in.view ? in.view->stationFilter() : nullptr;
-    setActionEnabled(395, w == 0 && filter && filter->polygonActive());
-    setActionEnabled(396, w == 0);
-    for (int id : {359, 356, 350, 349})
-        setActionEnabled(id, in.stations);
-    setActionVisible(346, in.stations && in.cf6);
-    setActionEnabled(346, in.stations && in.cf6);
-
-    bool timeAnimation = false;
-    if (open && w >= 0) {
+    in.polygon = filter && filter->polygonActive();
+    if (in.open && w >= 0) {
         RCollectionInventory *inventory = c->inventory();
         if (inventory && inventory->isValid()) {
             const HUXCruiseInfo *all = c->HUXCollection::inventory()
                                            ? c->HUXCollection::inventory()->allCruises()
                                            : nullptr;
-            timeAnimation = all && all->lastDate() > 0;
+            in.timeAnimation = all && all->lastDate() > 0;
         }
     }
-    setActionEnabled(311, timeAnimation);
-    setActionEnabled(312, timeAnimation);
-    setActionEnabled(388, dw && dw->hasAxisVar(2));
-    const bool isosurface = dw && dw->windowScope == RDataWindow::SURFACE && dw->isoSurfaceRecord();
-    setActionEnabled(313, isosurface);
-    setActionEnabled(314, dw && !isosurface);
-    // The colour bar's own zoom needs a colour bar.
-    setActionEnabled(339, (ready || in.layout) && w >= 1 && in.content && dw && dw->hasAxisVar(2)
-                              && dw->colorBar);
-    setActionEnabled(26, readyOpen);
-    setActionEnabled(
-        415,
-        ready && w == 0
-            && QFileInfo::exists(m_userDir + QStringLiteral("gazetteers/GazetteerGEBCO.gzt")));
-    setActionEnabled(380, (ready || in.layout) && w >= 0);
-    setActionEnabled(344, in.layout);
-    setActionEnabled(342, in.layout && w >= 0);
-    setActionEnabled(345, in.layout && w >= 1 && dw && dw->windowType == 0);
-    for (int id : {273, 271, 272, 274})
-        setActionEnabled(id, w >= 1);
+    in.colourAxis = dw && dw->hasAxisVar(2);
+    in.colorBar = dw && dw->colorBar;
+    in.isosurface = dw && dw->windowScope == RDataWindow::SURFACE && dw->isoSurfaceRecord();
+    in.gazetteer = in.ready && w == 0
+                   && QFileInfo::exists(m_userDir + QStringLiteral("gazetteers/GazetteerGEBCO.gzt"));
+    in.plainWindow = dw && dw->windowType == 0;
+    in.history = in.ready && in.view;
 
-    const bool history = ready && in.view;
+    if (!in.readyOpen)
+        return;
+    if (RKeyVariables *keys = c->keyVariables()) {
+        // Only the stored associations: the rules never ask the user.
+        const QMap<int, int> roles = keys->associationsByRole();
+        in.depthRole = roles.value(RCollection::DepthRole, -1);
+        in.pressureRole = roles.value(RCollection::PressureRole, -1);
+    }
+    in.computed = in.section && in.section->isComputed();
+    in.x = dw ? dw->axisVarId(0) : -1;
+    const int y = dw ? dw->axisVarId(1) : -1;
+    in.vertical = (in.depthRole >= 0 && y == in.depthRole)
+                  || (in.pressureRole >= 0 && y == in.pressureRole);
+    in.plotMode = dw ? dw->currentPlotMode() : -1;
+    in.mode = dw ? int(dw->windowScope) : -1;
+    in.contours = in.loaded && dw->hasGriddedField() && dw->drawContours
+                  && !dw->contourLevels.isEmpty();
+    const int primary = c->primaryVarIndex();
+    in.estimate1D = in.loaded && in.mode != RDataWindow::SURFACE && c->variable(in.x)
+                    && c->variable(y) && (in.x == primary || y == primary);
+}
+
+void RMainWindow::showAccessInStatusBar(const EnablingInputs &in)
+{
+    if (!in.open || in.collection->openMode() != RCollectionManager::ReadWriteAccess
+        || m_labels.isEmpty())
+        return;
+    if (in.collection->accessLockState() == 1)
+        setStatusBarLabel(2, QStringLiteral("RW"), QStringLiteral("ReadWrite access"));
+    else
+        setStatusBarLabel(2, QStringLiteral("R-"),
+                          QStringLiteral("ReadOnly access because of other users"));
+}
+
+// Each command's condition, by its action id: one row per condition, in
+// the menus' order.
+void RMainWindow::applyEnablingRules(const EnablingInputs &in)
+{
+    using I = EnablingInputs;
+    struct Rule
+    {
+        std::vector<int> ids;
+        bool (*when)(const I &);
+    };
+    static const std::vector<Rule> rules = {
+        // Modes, editors and editing.
+        {{367}, [](const I &i) {
+             return i.layout
+                    || (i.S & (AppStatus::Zooming | AppStatus::Working | AppStatus::Inspecting
+                               | AppStatus::GettingPoints));
+         }},
+        {{366, 344}, [](const I &i) { return i.layout; }},
+        {{1, 2, 8, 417, 418, 410, 186, 4, 352}, [](const I &i) { return i.idle; }},
+        {{389, 392, 397}, [](const I &i) { return i.idle && i.writable; }},
+        {{393}, [](const I &i) { return i.idle && i.writable && i.twoSamples; }},
+        {{430, 431, 372}, [](const I &i) { return i.idle && i.writable && i.cf6; }},
+        {{79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99},
+         [](const I &i) { return !i.busy && i.open; }},
+
+        // The open collection, its windows and views.
+        {{3, 241, 242, 247, 243, 244, 245, 246, 251, 371, 51, 52, 53, 54, 55, 57, 58, 62, 59, 401,
+          402, 33, 30, 26},
+         [](const I &i) { return i.readyOpen; }},
+        {{21, 40, 370, 188, 189}, [](const I &i) { return i.readyOpen && i.native; }},
+        {{270}, [](const I &i) { return i.readyOpen && i.windowObjects; }},
+        {{252, 253}, [](const I &i) { return i.readyOpen && i.geographic; }},
+        {{249}, [](const I &i) { return i.readyOpen && i.w >= 0 && i.content; }},
+        {{5}, [](const I &i) { return i.readyOpen && i.content; }},
+        {{32}, [](const I &i) { return i.collectionLog; }},
+        {{31, 41}, [](const I &i) { return i.readyOpen && i.stations; }},
+        {{63}, [](const I &i) { return i.runLog; }},
+        {{419}, [](const I &i) { return i.redraw; }},
+        {{337}, [](const I &i) { return i.redraw && i.w != 0 && i.content; }},
+        {{338}, [](const I &i) { return i.redraw && i.w >= 1 && i.content; }},
+        {{341}, [](const I &i) { return i.redraw && i.w == -1 && i.nDW >= 1; }},
+        {{64, 65}, [](const I &i) { return i.filters; }},
+        {{22, 23}, [](const I &i) { return i.readyOpen && i.writable; }},
+        {{61}, [](const I &i) {
+             return i.readyOpen && i.writable && i.native && i.fmt != GenericFormat;
+         }},
+        {{56}, [](const I &i) {
+             return (i.readyOpen && i.writable && i.native) || (i.readyOpen && i.fmt == NetCdfFormat);
+         }},
+        {{330, 331}, [](const I &i) { return (i.ready || i.layout) && i.open && i.w >= 1; }},
+
+        // Imports.
+        {{129, 125, 127, 128}, [](const I &i) { return i.anyImport; }},
+        {{130, 131, 132, 123, 121, 124, 126, 133, 134}, [](const I &i) {
+             return i.open ? i.ready && i.writable && i.oceanField
+                                 && (i.dataType == 0 || i.dataType == 1)
+                           : i.anyImport;
+         }},
+        {{122}, [](const I &i) {
+             return i.open ? i.ready && i.writable && i.oceanField
+                                 && (i.dataType == 0 || i.dataType == 3)
+                           : i.anyImport;
+         }},
+
+        // Exports and tools on the valid stations.
+        {{165, 151, 152, 153, 154, 156, 157, 158, 160, 161, 155, 180, 187, 190},
+         [](const I &i) { return i.valid; }},
+        {{166}, [](const I &i) { return i.valid && i.cf6; }},
+        {{159, 167, 168}, [](const I &i) { return i.sdn; }},
+        {{292, 293}, [](const I &i) { return i.valid && !i.remoteNetCdf; }},
+        {{24, 29, 27, 28}, [](const I &i) { return i.valid && i.writable; }},
+        {{381, 336, 358, 357}, [](const I &i) { return i.zoom; }},
+        {{294, 291, 295}, [](const I &i) { return i.valid && i.track; }},
+        {{395}, [](const I &i) { return i.w == 0 && i.polygon; }},
+        {{396}, [](const I &i) { return i.w == 0; }},
+        {{359, 356, 350, 349}, [](const I &i) { return i.stations; }},
+        {{346}, [](const I &i) { return i.stations && i.cf6; }},
+
+        // Windows.
+        {{311, 312}, [](const I &i) { return i.timeAnimation; }},
+        {{388}, [](const I &i) { return i.colourAxis; }},
+        {{313}, [](const I &i) { return i.isosurface; }},
+        {{314}, [](const I &i) { return i.dw && !i.isosurface; }},
+        // The colour bar's own zoom needs a colour bar.
+        {{339}, [](const I &i) {
+             return (i.ready || i.layout) && i.w >= 1 && i.content && i.colourAxis && i.colorBar;
+         }},
+        {{415}, [](const I &i) { return i.gazetteer; }},
+        {{380}, [](const I &i) { return (i.ready || i.layout) && i.w >= 0; }},
+        {{342}, [](const I &i) { return i.layout && i.w >= 0; }},
+        {{345}, [](const I &i) { return i.layout && i.w >= 1 && i.plainWindow; }},
+        {{273, 271, 272, 274}, [](const I &i) { return i.w >= 1; }},
+        {{332}, [](const I &i) {
+             return i.view && i.w >= 1 && (i.S & (AppStatus::Ready | AppStatus::LayoutEditing))
+                    && i.open && i.w <= i.nDW && i.dw && i.dw->windowScope != RDataWindow::STATION;
+         }},
+        {{UndoAllChanges}, [](const I &i) { return i.history && i.view->isModified(); }},
+
+        // The analysis group, on an open collection only.
+        {{182}, [](const I &i) { return i.readyOpen && i.computed; }},
+        {{386}, [](const I &i) { return i.readyOpen && i.contours; }},
+        {{296}, [](const I &i) {
+             return i.readyOpen && i.computed && i.section->nPoints() != 0
+                    && (!i.dw || (i.x == SectionCoordinate && i.vertical));
+         }},
+        {{297}, [](const I &i) {
+             return i.readyOpen && i.computed && i.dw && i.x == SectionCoordinate;
+         }},
+        {{400}, [](const I &i) { return i.readyOpen && i.dw && i.mode != RDataWindow::SURFACE; }},
+        // Isopycnal lines need a temperature and salinity pair on the axes.
+        {{406}, [](const I &i) { return i.readyOpen && i.dw && i.dw->isTSPlot(); }},
+        {{391}, [](const I &i) { return i.readyOpen && i.estimate1D; }},
+        {{384}, [](const I &i) {
+             return i.readyOpen && i.loaded && (i.plotMode == 2 || i.plotMode == 7);
+         }},
+        {{183}, [](const I &i) {
+             return i.readyOpen && i.nValid != 0 && (i.depthRole >= 0 || i.pressureRole >= 0);
+         }},
+        {{181}, [](const I &i) { return i.readyOpen && i.nValid != 0 && i.depthRole >= 0; }},
+        {{414}, [](const I &i) { return i.readyOpen && (i.w == 0 || i.loaded); }},
+        {{382}, [](const I &i) { return i.readyOpen && i.loaded; }},
+        {{394}, [](const I &i) {
+             return i.readyOpen && i.loaded && (i.plotMode == 2 || i.plotMode == 7)
+                    && i.mode != RDataWindow::STATION && i.mode != RDataWindow::SURFACE;
+         }},
+        {{162}, [](const I &i) {
+             return i.readyOpen && i.loaded && i.x == SectionCoordinate && i.vertical;
+         }},
+    };
+    for (const Rule &rule : rules) {
+        const bool enabled = rule.when(in);
+        for (int id : rule.ids)
+            setActionEnabled(id, enabled);
+    }
+}
+
+// Collection properties by format: the commands of other formats are not
+// shown.
+void RMainWindow::applyFormatActions(const EnablingInputs &in)
+{
+    for (int id : {35, 34, 25, 38}) {
+        setActionVisible(id, in.cf6);
+        if (in.cf6)
+            setActionEnabled(id, in.readyOpen && in.writable);
+    }
+    setActionVisible(39, in.fmt == GenericFormat || in.fmt == CF5Format);
+    if (!in.cf6)
+        setActionEnabled(39, in.readyOpen && in.writable
+                                 && (in.fmt == GenericFormat || in.fmt == CF5Format));
+    const bool netCdfSetup = in.readyOpen && in.fmt == NetCdfFormat;
+    setActionVisible(36, netCdfSetup);
+    setActionEnabled(36, netCdfSetup);
+    const auto *reader = netCdfSetup
+                             ? dynamic_cast<RNetCdfFileReader *>(in.collection->netCdfReader())
+                             : nullptr;
+    // A local file's reader keeps no cache: only remote sources fill one.
+    const bool cache = reader && reader->cache() && reader->cache()->isEnabled();
+    setActionVisible(37, cache);
+    setActionEnabled(37, cache);
+    setActionVisible(346, in.stations && in.cf6);
+}
+
+// Texts of the save action, the Redraw tip and the interrupted map, by the
+// window under the pointer.
+void RMainWindow::updateSaveAndRedrawTexts(const EnablingInputs &in)
+{
+    QAction *save = action(5);
+    if (!save)
+        return;
+    QString kind;
+    QString redrawTip;
+    if (in.w >= 1) {
+        kind = QStringLiteral("Plot");
+        redrawTip = QStringLiteral("Redraw the current plot.");
+        setActionEnabled(11, in.redraw && in.content && in.geographic);
+    } else if (in.w == 0) {
+        kind = QStringLiteral("Map");
+        redrawTip = QStringLiteral("Redraw the map.");
+        setActionEnabled(11, in.redraw && in.content);
+    } else {
+        kind = QStringLiteral("Canvas");
+        redrawTip = QStringLiteral("Redraw the canvas.");
+        // Over the canvas the interrupted map keeps the state of the last
+        // window, but never outlives the collection or a busy state.
+        if (!in.redraw)
+            setActionEnabled(11, false);
+    }
+    save->setText(QStringLiteral("Save %1 As").arg(kind) + QChar(0x2026));
+    save->setStatusTip(
+        QStringLiteral("Save the %1 in a PNG, GIF, JPG, TIFF or PostScript file.").arg(kind.toLower()));
+    applyAvailability(save);
+    if (QAction *r = action(419)) {
+        r->setStatusTip(redrawTip);
+        applyAvailability(r);
+    }
+}
+
+void RMainWindow::enableHistoryMenus(const EnablingInputs &in)
+{
     for (QMenu *m : {menu(27), menu(28)})
         if (m)
             for (QAction *a : m->actions())
                 if (!a->isSeparator() && a != action(UndoAllChanges)) {
-                    a->setEnabled(history);
+                    a->setEnabled(in.history);
                     applyAvailability(a);
                 }
-    setActionEnabled(UndoAllChanges, history && in.view->isModified());
+}
 
-    // The analysis group.
-    if (readyOpen) {
-        int r1 = -1;
-        int r0 = -1;
-        if (RKeyVariables *keys = c->keyVariables()) {
-            // Only the stored associations: the rules never ask the user.
-            const QMap<int, int> roles = keys->associationsByRole();
-            r1 = roles.value(RCollection::DepthRole, -1);
-            r0 = roles.value(RCollection::PressureRole, -1);
-        }
-        const bool computed = section && section->isComputed();
-        const int x = dw ? dw->axisVarId(0) : -1;
-        const int y = dw ? dw->axisVarId(1) : -1;
-        const bool vertical = (r1 >= 0 && y == r1) || (r0 >= 0 && y == r0);
-        const int plotMode = dw ? dw->currentPlotMode() : -1;
-        const int mode = dw ? int(dw->windowScope) : -1;
-        setActionEnabled(182, computed);
-        setActionEnabled(386, in.loaded && dw->hasGriddedField() && dw->drawContours
-                                  && !dw->contourLevels.isEmpty());
-        setActionEnabled(296, computed && section->nPoints() != 0
-                                  && (!dw || (x == SectionCoordinate && vertical)));
-        setActionEnabled(297, computed && dw && x == SectionCoordinate);
-        setActionEnabled(400, dw && mode != RDataWindow::SURFACE);
-        // Isopycnal lines need a temperature and salinity pair on the axes.
-        setActionEnabled(406, dw && dw->isTSPlot());
+// The tip of the one-dimensional estimate names the variables it works on.
+void RMainWindow::updateEstimateTip(const EnablingInputs &in)
+{
+    QAction *a = action(391);
+    if (!a)
+        return;
+    if (in.readyOpen && in.estimate1D) {
+        RCollection *c = in.collection;
         const int primary = c->primaryVarIndex();
-        const bool estimate1D = in.loaded && mode != RDataWindow::SURFACE && c->variable(x)
-                                && c->variable(y) && (x == primary || y == primary);
-        setActionEnabled(391, estimate1D);
-        if (QAction *a = action(391)) {
-            if (estimate1D) {
-                const int other = x == primary ? y : x;
-                a->setStatusTip(
-                    QStringLiteral("Estimates ") + textCodesToUnicode(c->variable(other)->label())
-                    + QStringLiteral(" values at user-specified ")
-                    + textCodesToUnicode(c->variable(primary)->label())
-                    + QStringLiteral(" values, using piece-wise linear least squares."));
-            } else
-                a->setStatusTip(QStringLiteral("Not available."));
-            applyAvailability(a);
-        }
-        setActionEnabled(384, in.loaded && (plotMode == 2 || plotMode == 7));
-        setActionEnabled(183, in.nValid != 0 && (r1 >= 0 || r0 >= 0));
-        setActionEnabled(181, in.nValid != 0 && r1 >= 0);
-        setActionEnabled(414, w == 0 || in.loaded);
-        setActionEnabled(382, in.loaded);
-        setActionEnabled(394, in.loaded && (plotMode == 2 || plotMode == 7)
-                                  && mode != RDataWindow::STATION && mode != RDataWindow::SURFACE);
-        setActionEnabled(162, in.loaded && x == SectionCoordinate && vertical);
-        if (m_tabBar)
-            setActionEnabled(501, m_tabBar->count() > 1);
+        const int y = in.dw->axisVarId(1);
+        const int other = in.x == primary ? y : in.x;
+        a->setStatusTip(QStringLiteral("Estimates ") + textCodesToUnicode(c->variable(other)->label())
+                        + QStringLiteral(" values at user-specified ")
+                        + textCodesToUnicode(c->variable(primary)->label())
+                        + QStringLiteral(" values, using piece-wise linear least squares."));
     } else {
-        for (int id : {414, 382, 182, 386, 296, 297, 400, 406, 391, 384, 183, 181, 394, 162})
-            setActionEnabled(id, false);
-        if (QAction *a = action(391)) {
-            a->setStatusTip(QStringLiteral("Not available."));
-            applyAvailability(a);
-        }
+        a->setStatusTip(QStringLiteral("Not available."));
     }
-    setActionEnabled(332,
-                     in.view && w >= 1 && (S & (AppStatus::Ready | AppStatus::LayoutEditing))
-                         && open && w <= in.nDW && dw && dw->windowScope != RDataWindow::STATION);
-
-    updateGraphicsObjectActions();
-    updatePickListActions();
-    updateVariableActions();
+    applyAvailability(a);
 }
 
 void RMainWindow::updatePickListActions()
