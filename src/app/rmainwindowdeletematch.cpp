@@ -36,6 +36,9 @@ struct MatchEntry
 
 } // namespace
 
+// One piece: the command reads its header, then its entries line by line
+// from the open command file, matching and deleting as it goes; every step
+// shares the file, its line number, the header's variables and the log.
 bool RMainWindow::deleteStationsMatching(const QString &cmdFilePath, QIODevice &cmdFile,
                                          const QString &commandLine, int *lineNumber,
                                          RMessageLog &log, RView *view, RCollection *collection)

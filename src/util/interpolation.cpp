@@ -172,6 +172,50 @@ int leastSquaresLine(int n, const double *x, const double *y, double *xMean, dou
                                     varIntercept, covariance, correlation, rms, chi2);
 }
 
+// The samples with both values present, in increasing x (the sort is
+// stable for equal x), each with weight 1; their x range. Gives the count.
+static int profileSortedPresentSamples(int n, const double *x, const double *y, double missing,
+                                       int *order, double *xs, double *ys, double *ws,
+                                       double *xMin, double *xMax)
+{
+    indexSort(n, x, order);
+    int count = 0;
+    for (int s = 0; s < n; ++s) {
+        const int i = order[s];
+        if (x[i] == missing || y[i] == missing)
+            continue;
+        xs[count] = x[i];
+        ys[count] = y[i];
+        ws[count] = 1.0;
+        if (x[i] <= *xMin)
+            *xMin = x[i];
+        if (x[i] > *xMax)
+            *xMax = x[i];
+        ++count;
+    }
+    return count;
+}
+
+// Equal abscissae would make the local fits singular: average them,
+// pairwise in running order, in one pass. Gives the count left.
+static int profileAverageEqualAbscissae(int count, double *xs, double *ys, double *ws)
+{
+    if (count <= 0)
+        return count;
+    int kept = 0;
+    for (int i = 1; i < count; ++i) {
+        if (xs[i] == xs[kept]) {
+            ys[kept] = (ys[kept] + ys[i]) / 2.0;
+        } else {
+            ++kept;
+            xs[kept] = xs[i];
+            ys[kept] = ys[i];
+            ws[kept] = ws[i];
+        }
+    }
+    return kept + 1;
+}
+
 int interpolateProfile(int n, const double *x, const double *y, double missing, int m,
                        const double *xTargets, double *yOut, double *quality, double *xMinOut,
                        double *xMaxOut, int *firstInside, int *lastInside)
@@ -192,40 +236,11 @@ int interpolateProfile(int n, const double *x, const double *y, double missing, 
     if (!order || !xs || !ys || !ws)
         return 1;
 
-    indexSort(n, x, order.get());
-    int count = 0;
     double xMin = 1e10;
     double xMax = -1e10;
-    for (int s = 0; s < n; ++s) {
-        const int i = order[s];
-        if (x[i] == missing || y[i] == missing)
-            continue;
-        xs[count] = x[i];
-        ys[count] = y[i];
-        ws[count] = 1.0;
-        if (x[i] <= xMin)
-            xMin = x[i];
-        if (x[i] > xMax)
-            xMax = x[i];
-        ++count;
-    }
-
-    // Equal abscissae would make the local fits singular: average them,
-    // pairwise in running order, in one pass.
-    if (count > 0) {
-        int kept = 0;
-        for (int i = 1; i < count; ++i) {
-            if (xs[i] == xs[kept]) {
-                ys[kept] = (ys[kept] + ys[i]) / 2.0;
-            } else {
-                ++kept;
-                xs[kept] = xs[i];
-                ys[kept] = ys[i];
-                ws[kept] = ws[i];
-            }
-        }
-        count = kept + 1;
-    }
+    int count = profileSortedPresentSamples(n, x, y, missing, order.get(), xs.get(), ys.get(),
+                                            ws.get(), &xMin, &xMax);
+    count = profileAverageEqualAbscissae(count, xs.get(), ys.get(), ws.get());
     if (count < 2 || xMax == xMin)
         return 1;
 

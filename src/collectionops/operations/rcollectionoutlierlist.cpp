@@ -138,6 +138,9 @@ struct EditRecord
 
 } // namespace
 
+// One piece: the outlier list is read line by line, each entry acted on as
+// it comes (asked, flagged or deleted); the steps share the open list, its
+// line numbers, the user's last answer and the station being changed.
 HUX::Status RCollection::processOutlierList(const QString &path, const OutlierActionPrompt &prompt)
 {
     QFile file(path);

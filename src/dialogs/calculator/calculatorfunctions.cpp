@@ -468,6 +468,8 @@ QStringList calculatorInputLabels(int verticalCoordinate)
     return labels;
 }
 
+// One piece: the calculator's rows as one table, in the order the dialog
+// lists them.
 QVector<CalculatorFunction> calculatorCatalogue(int salinityInputType, int carbonInputPair,
                                                 const QVector<QVector<CalculatorFunction>> &families)
 {

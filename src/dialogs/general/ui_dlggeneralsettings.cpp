@@ -60,6 +60,8 @@ QVBoxLayout *Ui_DlgGeneralSettings::addPage(QWidget **page, const char *objectNa
     return layout;
 }
 
+// One piece: the form's widgets, built in the order they stand on its
+// pages, as a form file would give them.
 void Ui_DlgGeneralSettings::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("DlgGeneralSettings"));

@@ -87,6 +87,8 @@ QLineEdit *directionEdit(QGroupBox *box, QGridLayout *grid, const char *name,
 
 } // namespace
 
+// One piece: the form's widgets, built in the order they stand on its
+// pages, as a form file would give them.
 void Ui::DlgMapProperties::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("DlgMapProperties"));

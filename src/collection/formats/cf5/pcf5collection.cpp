@@ -1536,6 +1536,9 @@ bool PCF5Collection::copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers
     return true;
 }
 
+// One piece: the read of every station's block, its checks and copies in
+// the order the bytes lie; split, its steps would only hand the same sizes
+// and four buffers to each other.
 HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
 {
     // Every field of the record is asked for each block read: from the

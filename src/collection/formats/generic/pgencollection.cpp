@@ -920,6 +920,9 @@ HUX::Status PGenCollection::readRecordInfo(int index, RecordInfo *info)
     return HUX::NoErr;
 }
 
+// One piece: the read of a station's values and flags in the order the
+// ".dob" file holds them, each size checked where it is read; split, its
+// steps would only hand the same counts and buffers to each other.
 HUX::Status PGenCollection::readStationData(HUXStation *station)
 {
     if (!station || !m_data)

@@ -575,6 +575,10 @@ int RArgoProfFileReader::pressureFallback(int profile, double latitude)
     return valid;
 }
 
+// One piece: one profile, in the order its checks depend on each other: the
+// positions, the valid levels of the primary variable (for CORA the
+// pressures when depths are missing), then every associated column with its
+// values, flags and errors at those levels.
 int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *log)
 {
     if (!station || !m_reading)
