@@ -183,14 +183,15 @@ void HUXCollection::appendLogEntry(const QString &action, const QString &details
 void HUXCollection::logStationEdit(const QString &action, const QString &details,
                                    HUXStation *station, const QString &user)
 {
-    if (!station)
-        return;
+    // An edit that concerns no single station (a whole-collection flag
+    // change, for instance) is still recorded: in the history of every
+    // station, or in the log file.
     const CollectionFormat format = describeCollectionFormat(m_backEnd->formatCode());
     if (!format.has(CollectionFormat::StationHistory)) {
         appendLogEntry(action, details, station);
         return;
     }
-    const int accession = station->accessionNumber();
+    const int accession = station ? station->accessionNumber() : -1;
     addHistoryEntry(accession >= 0 ? accession : -1, collectionLogLine(action, details, user));
 }
 

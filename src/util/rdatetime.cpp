@@ -313,7 +313,9 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
             day = dayOfMonthFraction(fraction, month);
             break;
         case 8:
-            month = n;
+            // Months elapsed: 0.5 is the middle of January, as days elapsed
+            // (code 6) count from the first.
+            month = n + 1;
             day = dayOfMonthFraction(fraction, month);
             break;
         case 9:
