@@ -38,6 +38,9 @@ set(TIDESCOPE_UNITY_SKIP
     tests/collection/pcollection_test.cpp
     tests/collection/pstation_test.cpp
   collectionops
+    src/collectionops/operations/stationmatching.cpp
+    src/collectionops/exports/rspreadsheetwriter.cpp
+    src/collectionops/exports/rcollectionnetcdf.cpp
     src/collectionops/collection/rcollectiondelete.cpp
     src/collectionops/operations/rcollectionduplicates.cpp
     src/collectionops/manager/rcollectionmanagerexportcollection.cpp
@@ -52,6 +55,8 @@ set(TIDESCOPE_UNITY_SKIP
     tests/collectionops/slow/outlierkill_test.cpp
     tests/collectionops/slow/rewritekill_test.cpp
   collectionops_tests
+    tests/collectionops/operations/rcollectionsort_test.cpp
+    tests/collectionops/operations/rcollectionduplicates_test.cpp
     tests/collectionops/analysis/geostrophypairs_test.cpp
     tests/collectionops/collection/goodcoverage_test.cpp
     tests/collectionops/exports/ncexportvariables_test.cpp
