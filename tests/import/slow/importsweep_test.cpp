@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -182,10 +183,12 @@ Imported importOnce(int action, const QString &file, const QString &folder)
     }
     Imported r;
     r.log = log;
+    // The message log starts its problem lines with the level, the
+    // analysis log gives the station and file columns first.
+    static const QRegularExpression problemLine(QStringLiteral("(^|\\t)(WARNING|ERROR):|^FAILURE"));
     for (const QString &line : log) {
-        if (line.startsWith(QLatin1String("WARNING:")) || line.startsWith(QLatin1String("ERROR:"))
-            || line.startsWith(QLatin1String("FAILURE")))
-            r.problems << line;
+        if (problemLine.match(line).hasMatch())
+            r.problems << line.trimmed();
     }
     if (RCollection *c = manager.currentCollection()) {
         const StoredCollection stored = readCollection(c->path());
@@ -367,9 +370,11 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
     }
     for (const QString &k : known)
         std::printf("[import sweep] known fault: %s\n", qPrintable(k));
+    // TIDESCOPE_SWEEP_LIST=1: all of them.
+    const int shown = qEnvironmentVariableIntValue("TIDESCOPE_SWEEP_LIST") == 1 ? int(silent.size()) : 40;
     std::printf("[import sweep] %d damaged copies imported differently without a warning%s\n",
-                int(silent.size()), silent.size() > 40 ? ", the first 40:" : ":");
-    for (const QString &s : silent.mid(0, 40))
+                int(silent.size()), silent.size() > shown ? ", the first 40:" : ":");
+    for (const QString &s : silent.mid(0, shown))
         std::printf("[import sweep]   %s\n", qPrintable(s));
     EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged copies crashed, hung, allocated hugely or "
                                << "gave a sanitizer report:\n  "
