@@ -219,8 +219,9 @@ bool RH4xFileReader::atEnd()
     return !m_linePending && RTextFile::atEnd();
 }
 
-void RH4xFileReader::close(RMessageLog *)
+void RH4xFileReader::close(RMessageLog *log)
 {
+    reportTextDamage(log, displayName(), true);
     RTextFile::close();
     m_linePending = false;
 }

@@ -439,8 +439,9 @@ bool RMedatlasFileReader::atEnd()
     return !m_reading || !isOpen() || RTextFile::atEnd();
 }
 
-void RMedatlasFileReader::close(RMessageLog *)
+void RMedatlasFileReader::close(RMessageLog *log)
 {
+    reportTextDamage(log, displayName(), true);
     RTextFile::close();
 }
 

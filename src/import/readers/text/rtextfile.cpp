@@ -1,6 +1,7 @@
 #include "rtextfile.h"
 
 #include "platform.h"
+#include "rmessagelog.h"
 #include "textutils.h"
 
 #include <QFileInfo>
@@ -139,8 +140,12 @@ QString RTextFile::readLine()
             break;
         }
     }
-    m_line = decode(bytes);
     ++m_lineNumber;
+    if (m_firstNulLine == 0 && bytes.contains('\0'))
+        m_firstNulLine = m_lineNumber;
+    if (m_firstCutLine == 0 && m_lineCut)
+        m_firstCutLine = m_lineNumber;
+    m_line = decode(bytes);
     m_consumed += m_line.size() + 1;
     if (m_unquoteLines)
         unquoteText(m_line, m_quote, m_quote);
@@ -182,4 +187,22 @@ void RTextFile::setUnquoteLines(bool on, QChar quoteChar)
 {
     m_unquoteLines = on;
     m_quote = quoteChar;
+}
+
+void RTextFile::reportTextDamage(RMessageLog *log, const QString &fileName, bool tellCutLine)
+{
+    if (!log || m_damageReported)
+        return;
+    m_damageReported = true;
+    if (m_firstNulLine > 0)
+        log->addWarning(QStringLiteral("%1: line %2 holds NUL bytes, which no text holds; the file is damaged "
+                                       "and the values of such lines may be missing.")
+                            .arg(fileName)
+                            .arg(m_firstNulLine));
+    if (tellCutLine && m_firstCutLine > 0)
+        log->addWarning(QStringLiteral("%1: line %2 is longer than %3 bytes; the file is damaged and the rest "
+                                       "of the line is not read.")
+                            .arg(fileName)
+                            .arg(m_firstCutLine)
+                            .arg(maxLineBytes));
 }

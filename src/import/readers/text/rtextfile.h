@@ -7,6 +7,7 @@
 #include <QString>
 
 class QTextCodec;
+class RMessageLog;
 
 // Reads a text file line by line for the text import readers: keeps the
 // current line, counts lines and consumed characters for the progress
@@ -53,6 +54,16 @@ public:
     // The last line read was longer than maxLineBytes and was cut.
     bool lineWasCut() const { return m_lineCut; }
 
+    // Damage no text file holds, noted over every pass through the file:
+    // the first line with NUL bytes and the first line cut at maxLineBytes
+    // (0 when none).
+    int firstNulLine() const { return m_firstNulLine; }
+    int firstCutLine() const { return m_firstCutLine; }
+    // Tells the damage noted so far once, as warnings naming the file and
+    // the line: the NUL bytes, and the cut line when the reader does not
+    // tell that itself (tellCutLine).
+    void reportTextDamage(RMessageLog *log, const QString &fileName, bool tellCutLine);
+
 private:
     bool fillBuffer();
     QString decode(const QByteArray &bytes) const;
@@ -72,6 +83,9 @@ private:
     QByteArray m_buffer;
     int m_bufferPos = 0;
     bool m_atStart = true;
+    int m_firstNulLine = 0;
+    int m_firstCutLine = 0;
+    bool m_damageReported = false;
 };
 
 #endif

@@ -1,0 +1,158 @@
+// Damage that no text file holds, through whole quiet runs of every text
+// reader: NUL bytes in a line and a line of more than 1 MiB are told in the
+// log with the file and the line, also where the reader's own checks of
+// the line's fields find nothing wrong (a text field, a comment). And a
+// value of a WHP CTD cast that is not a number is told with its line and
+// read as missing, as in the other spreadsheets.
+
+#include "quietrunfixture.h"
+
+#include "rtextfile.h"
+
+#include <functional>
+
+namespace importtextdamage_test {
+
+using namespace importrun;
+
+namespace {
+
+class ImportTextDamage : public ImportRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportRunTest::SetUp();
+        // The installation's support folder is the source tree's data
+        // folder (the SeaDataNet and WHP tables).
+        host.installation = QDir::cleanPath(testsupport::dataPath() + QStringLiteral("/../../data")) + '/';
+    }
+
+    RunResult runAction(int action, const QString &file)
+    {
+        RunResult r;
+        {
+            RImporter importer(&host, action, QStringLiteral("tester"));
+            importer.setCollectionManager(&manager);
+            importer.importFiles({file});
+            r.log = importer.messageLog()->lines();
+            const QString analysis = importer.outputFolder() + QStringLiteral("analysis_log_")
+                                     + importer.timestamp() + QStringLiteral(".txt");
+            if (QFileInfo::exists(analysis))
+                r.log += QString::fromUtf8(testsupport::readBytes(analysis)).split(QLatin1Char('\n'));
+        }
+        if (RCollection *c = manager.currentCollection()) {
+            r.collectionPath = c->path();
+            r.stored = readCollection(r.collectionPath);
+            manager.closeCollection(true, false);
+        }
+        return r;
+    }
+
+    // The fixture's bytes with the first occurrence of marker changed by
+    // damage, written under its own name into a folder of its own; the
+    // number of the marker's line.
+    QString damagedCopy(const char *fixture, const QByteArray &marker,
+                        const std::function<QByteArray(const QByteArray &)> &damage, int *line)
+    {
+        QByteArray bytes = testsupport::readBytes(testsupport::dataPath(QLatin1String(fixture)));
+        const int where = bytes.indexOf(marker);
+        EXPECT_GE(where, 0) << fixture << " has no " << marker.constData();
+        *line = bytes.left(where).count('\n') + 1;
+        bytes.replace(where, marker.size(), damage(marker));
+        const QString folder = at(QStringLiteral("in%1").arg(++m_copies));
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + QFileInfo(QLatin1String(fixture)).fileName();
+        EXPECT_TRUE(testsupport::writeBytes(path, bytes));
+        return path;
+    }
+
+    int m_copies = 0;
+};
+
+bool logHasWarningWith(const QStringList &log, const QString &fileName, const QString &text)
+{
+    for (const QString &l : log)
+        if (l.contains(QLatin1String("WARNING:")) && l.contains(fileName) && l.contains(text))
+            return true;
+    return false;
+}
+
+struct TextFixture
+{
+    const char *name;
+    int action;
+    const char *fixture;
+    const char *marker; // text of the file whose bytes the damage takes
+};
+
+// In each file a text field or a comment: the reader's own checks of
+// numbers and counts see nothing there.
+const TextFixture TextFixtures[] = {
+    {"WHP CTD", ImportAction::WhpCtd, "import/whp/cast1_ct1.csv", "SECT_ID = A1"},
+    {"WHP bottle", ImportAction::WhpBottle, "import/whp/small_hy1.csv", "# Bottle data"},
+    {"spreadsheet", ImportAction::Spreadsheet, "spreadsheet/plain_columns.txt", "C1\tS2"},
+    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/sdn_profiles.txt", "CR1\tST2"},
+    {"Medatlas", ImportAction::MedAtlas, "import/medatlas/profiles.med", "First comment line."},
+    {"Sea-Bird", ImportAction::Seabird, "import/seabird/sbe9_seasave7267_WQR086CFACLWDB.cnv", "Append System Time"},
+    {"listing", ImportAction::Listing, "import/h4x/listing.h4x", "Meteor M116          002"},
+};
+
+TEST_F(ImportTextDamage, NulBytesInALineAreToldWithTheFileAndTheLine)
+{
+    for (const TextFixture &f : TextFixtures) {
+        SCOPED_TRACE(f.name);
+        int line = 0;
+        const QString file = damagedCopy(f.fixture, f.marker,
+                                         [](const QByteArray &m) {
+                                             QByteArray out = m;
+                                             for (int k = 1; k < out.size() - 1; ++k)
+                                                 out[k] = '\0';
+                                             return out;
+                                         },
+                                         &line);
+        const RunResult r = runAction(f.action, file);
+        EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(),
+                                      QStringLiteral("line %1 holds NUL bytes").arg(line)))
+            << r.log.join('\n').toStdString();
+    }
+}
+
+TEST_F(ImportTextDamage, AnOverlongLineIsToldWithTheFileAndTheLine)
+{
+    // The readers that tell a cut line themselves, with their own words.
+    const TextFixture fixtures[] = {TextFixtures[4], TextFixtures[6]};
+    for (const TextFixture &f : fixtures) {
+        SCOPED_TRACE(f.name);
+        int line = 0;
+        const QString file = damagedCopy(f.fixture, f.marker,
+                                         [](const QByteArray &m) { return m + QByteArray(RTextFile::maxLineBytes, 'A'); },
+                                         &line);
+        const RunResult r = runAction(f.action, file);
+        EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("line %1 ").arg(line))
+                    && logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("longer than")))
+            << r.log.join('\n').toStdString();
+    }
+}
+
+TEST_F(ImportTextDamage, AWhpCtdValueThatIsNoNumberIsToldAndMissing)
+{
+    int line = 0;
+    const QString file = damagedCopy("import/whp/cast1_ct1.csv", "4.0,2,8.4998,2",
+                                     [](const QByteArray &) { return QByteArray("4.0,2,8.4\xc3\x28\xa0\xa1\x39\x38,2"); },
+                                     &line);
+    const RunResult r = runAction(ImportAction::WhpCtd, file);
+    EXPECT_TRUE(logNamesFileAndLine(r.log, QFileInfo(file).fileName(), line)) << r.log.join('\n').toStdString();
+    EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("is not a number")))
+        << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 1) << r.log.join('\n').toStdString();
+    const StoredColumn t = r.stored.stations.at(0).columns.value(QStringLiteral("CTDTMP"));
+    ASSERT_EQ(t.values.size(), 4);
+    EXPECT_NEAR(t.values.at(0), 8.5012, 1e-4);
+    EXPECT_EQ(t.values.at(1), HUX::MissingValue);
+    EXPECT_NEAR(t.values.at(2), 8.4870, 1e-4);
+}
+
+} // namespace
+
+} // namespace importtextdamage_test
