@@ -70,10 +70,12 @@ protected:
     int m_copies = 0;
 };
 
-bool logHasWarningWith(const QStringList &log, const QString &fileName, const QString &text)
+bool logHasWarningWith(const QStringList &log, const QString &fileName, const QString &text,
+                       const QString &also = QString())
 {
     for (const QString &l : log)
-        if (l.contains(QLatin1String("WARNING:")) && l.contains(fileName) && l.contains(text))
+        if ((l.contains(QLatin1String("WARNING:")) || l.contains(QLatin1String("ERROR:"))) && l.contains(fileName)
+            && l.contains(text) && l.contains(also))
             return true;
     return false;
 }
@@ -120,8 +122,8 @@ TEST_F(ImportTextDamage, NulBytesInALineAreToldWithTheFileAndTheLine)
 
 TEST_F(ImportTextDamage, AnOverlongLineIsToldWithTheFileAndTheLine)
 {
-    // The readers that tell a cut line themselves, with their own words.
-    const TextFixture fixtures[] = {TextFixtures[4], TextFixtures[6]};
+    // In the header of a cast, in a comment, in a station line.
+    const TextFixture fixtures[] = {TextFixtures[0], TextFixtures[4], TextFixtures[6]};
     for (const TextFixture &f : fixtures) {
         SCOPED_TRACE(f.name);
         int line = 0;
@@ -129,8 +131,8 @@ TEST_F(ImportTextDamage, AnOverlongLineIsToldWithTheFileAndTheLine)
                                          [](const QByteArray &m) { return m + QByteArray(RTextFile::maxLineBytes, 'A'); },
                                          &line);
         const RunResult r = runAction(f.action, file);
-        EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("line %1 ").arg(line))
-                    && logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("longer than")))
+        EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("line %1").arg(line),
+                                      QStringLiteral("longer than")))
             << r.log.join('\n').toStdString();
     }
 }

@@ -128,8 +128,14 @@ const ImportFixture ImportFixtures[] = {
 //   every value is still a value of its type. A changed text value is
 //   not counted (a date or a flag that is no longer one is for the reader
 //   to see).
-// - The collection files of the program's own: no criterion here; none of
-//   their damage is counted as undetectable.
+// - The data file of a collection of the program's own: damage other than
+//   a cut that leaves its 6-byte magic whole. The file holds the stations'
+//   blocks at the places the metadata file gives, in the values' own
+//   binary types; the layout has no check of the values and allows unused
+//   bytes between and after the blocks, so changed or inserted bytes give
+//   other values of the same types. The metadata file has no such
+//   criterion here (its offsets, lengths and counts must agree): none of
+//   its damage is counted as undetectable.
 
 bool isSweepSeparator(char c)
 {
@@ -202,6 +208,33 @@ QByteArray sweepNcDump(const QString &path, bool headerOnly)
     return out.mid(out.indexOf('\n') + 1);
 }
 
+QList<QByteArray> sweepNcTokens(const QByteArray &dump)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &t : dump.simplified().split(' ')) {
+        QByteArray token = t;
+        while (token.endsWith(',') || token.endsWith(';'))
+            token.chop(1);
+        if (!token.isEmpty())
+            out << token;
+    }
+    return out;
+}
+
+// A value as ncdump writes numbers: digits with an optional type suffix,
+// "_" for the fill value, NaN and the infinities. Texts are in quotes.
+bool isSweepNcNumber(const QByteArray &token)
+{
+    if (token == "_" || token.startsWith("NaN") || token.startsWith("Infinity") || token.startsWith("-Infinity"))
+        return true;
+    QByteArray t = token;
+    while (!t.isEmpty() && QByteArray("fbsLUS").contains(t.at(t.size() - 1)))
+        t.chop(1);
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
 bool netCdfStaysWellFormed(const QByteArray &whole, const damagesweep::Variant &v, const QString &folder,
                            const QString &name)
 {
@@ -216,11 +249,13 @@ bool netCdfStaysWellFormed(const QByteArray &whole, const damagesweep::Variant &
     const QByteArray header = sweepNcDump(damagedPath, true);
     bool wellFormed = !header.isEmpty() && header == sweepNcDump(wholePath, true);
     if (wellFormed) {
-        const QList<QByteArray> a = sweepNcDump(wholePath, false).split('\n');
-        const QList<QByteArray> b = sweepNcDump(damagedPath, false).split('\n');
-        wellFormed = !b.isEmpty() && a.size() == b.size() && b.size() > 1;
+        // ncdump wraps its lines by their length: the values are compared
+        // one by one.
+        const QList<QByteArray> a = sweepNcTokens(sweepNcDump(wholePath, false));
+        const QList<QByteArray> b = sweepNcTokens(sweepNcDump(damagedPath, false));
+        wellFormed = a.size() == b.size() && b.size() > 1;
         for (int i = 0; wellFormed && i < a.size(); ++i)
-            wellFormed = a.at(i) == b.at(i) || (!a.at(i).contains('"') && !b.at(i).contains('"'));
+            wellFormed = a.at(i) == b.at(i) || (isSweepNcNumber(a.at(i)) && isSweepNcNumber(b.at(i)));
     }
     QFile::remove(damagedPath);
     return wellFormed;
@@ -481,7 +516,8 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
         if (!same && !told) {
             const QString kind = QLatin1String(fx.kind);
             if (kind == QLatin1String("collection"))
-                undetectable = false;
+                undetectable = QLatin1String(fx.source) == QLatin1String("collection:data")
+                               && c.variant.kind != damagesweep::Truncate && c.variant.at >= 6;
             else if (!damagesweep::isBinary(bytes[c.fixture]))
                 undetectable = textStaysWellFormed(fx, bytes[c.fixture], c.variant);
             else

@@ -221,7 +221,7 @@ bool RH4xFileReader::atEnd()
 
 void RH4xFileReader::close(RMessageLog *log)
 {
-    reportTextDamage(log, displayName(), true);
+    reportTextDamage(log, displayName());
     RTextFile::close();
     m_linePending = false;
 }

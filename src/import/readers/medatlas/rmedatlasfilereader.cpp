@@ -441,7 +441,7 @@ bool RMedatlasFileReader::atEnd()
 
 void RMedatlasFileReader::close(RMessageLog *log)
 {
-    reportTextDamage(log, displayName(), true);
+    reportTextDamage(log, displayName());
     RTextFile::close();
 }
 

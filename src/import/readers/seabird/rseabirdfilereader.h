@@ -85,7 +85,7 @@ public:
     // Each pass closes the file itself; this only makes sure of it.
     void close(RMessageLog *log) override
     {
-        reportTextDamage(log, displayName(), false);
+        reportTextDamage(log, displayName());
         RTextFile::close();
     }
     int progressPermille() override;

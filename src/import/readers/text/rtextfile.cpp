@@ -43,9 +43,9 @@ RTextFile::~RTextFile()
 bool RTextFile::open()
 {
     close();
+    noteUntoldCut();
     m_lineNumber = 0;
     m_consumed = 0;
-    m_lineCut = false;
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_total = 0;
         return false;
@@ -107,9 +107,17 @@ QString RTextFile::decode(const QByteArray &bytes) const
     return Platform::local8BitCodec()->toUnicode(bytes);
 }
 
+void RTextFile::noteUntoldCut()
+{
+    if (m_lineCut && !m_cutAsked && m_firstCutLine == 0)
+        m_firstCutLine = m_lineNumber;
+    m_lineCut = false;
+    m_cutAsked = false;
+}
+
 QString RTextFile::readLine()
 {
-    m_lineCut = false;
+    noteUntoldCut();
     if (atEnd() || !fillBuffer()) {
         m_line.clear();
         return QString();
@@ -143,8 +151,6 @@ QString RTextFile::readLine()
     ++m_lineNumber;
     if (m_firstNulLine == 0 && bytes.contains('\0'))
         m_firstNulLine = m_lineNumber;
-    if (m_firstCutLine == 0 && m_lineCut)
-        m_firstCutLine = m_lineNumber;
     m_line = decode(bytes);
     m_consumed += m_line.size() + 1;
     if (m_unquoteLines)
@@ -154,6 +160,7 @@ QString RTextFile::readLine()
 
 void RTextFile::rewind()
 {
+    noteUntoldCut();
     if (m_open)
         m_file.seek(0);
     m_buffer.clear();
@@ -189,20 +196,28 @@ void RTextFile::setUnquoteLines(bool on, QChar quoteChar)
     m_quote = quoteChar;
 }
 
-void RTextFile::reportTextDamage(RMessageLog *log, const QString &fileName, bool tellCutLine)
+int RTextFile::firstCutLine() const
+{
+    if (m_firstCutLine == 0 && m_lineCut && !m_cutAsked)
+        return m_lineNumber;
+    return m_firstCutLine;
+}
+
+void RTextFile::reportTextDamage(RMessageLog *log, const QString &fileName)
 {
     if (!log || m_damageReported)
         return;
     m_damageReported = true;
+    const int cutLine = firstCutLine();
     if (m_firstNulLine > 0)
         log->addWarning(QStringLiteral("%1: line %2 holds NUL bytes, which no text holds; the file is damaged "
                                        "and the values of such lines may be missing.")
                             .arg(fileName)
                             .arg(m_firstNulLine));
-    if (tellCutLine && m_firstCutLine > 0)
+    if (cutLine > 0)
         log->addWarning(QStringLiteral("%1: line %2 is longer than %3 bytes; the file is damaged and the rest "
                                        "of the line is not read.")
                             .arg(fileName)
-                            .arg(m_firstCutLine)
+                            .arg(cutLine)
                             .arg(maxLineBytes));
 }

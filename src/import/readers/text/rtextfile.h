@@ -51,21 +51,26 @@ public:
     void setStreamCodec(QTextCodec *codec);
     QTextCodec *codec() const { return m_codec; }
     void setUnquoteLines(bool on, QChar quoteChar);
-    // The last line read was longer than maxLineBytes and was cut.
-    bool lineWasCut() const { return m_lineCut; }
+    // The last line read was longer than maxLineBytes and was cut. A
+    // reader that asks tells the cut itself.
+    bool lineWasCut() const
+    {
+        m_cutAsked = true;
+        return m_lineCut;
+    }
 
     // Damage no text file holds, noted over every pass through the file:
     // the first line with NUL bytes and the first line cut at maxLineBytes
-    // (0 when none).
+    // that the reader did not ask about (0 when none).
     int firstNulLine() const { return m_firstNulLine; }
-    int firstCutLine() const { return m_firstCutLine; }
+    int firstCutLine() const;
     // Tells the damage noted so far once, as warnings naming the file and
-    // the line: the NUL bytes, and the cut line when the reader does not
-    // tell that itself (tellCutLine).
-    void reportTextDamage(RMessageLog *log, const QString &fileName, bool tellCutLine);
+    // the line.
+    void reportTextDamage(RMessageLog *log, const QString &fileName);
 
 private:
     bool fillBuffer();
+    void noteUntoldCut();
     QString decode(const QByteArray &bytes) const;
 
     QString m_path;
@@ -85,6 +90,7 @@ private:
     bool m_atStart = true;
     int m_firstNulLine = 0;
     int m_firstCutLine = 0;
+    mutable bool m_cutAsked = false;
     bool m_damageReported = false;
 };
 

@@ -492,7 +492,7 @@ bool RWhpFileReader::startReading()
 
 void RWhpFileReader::close(RMessageLog *log)
 {
-    reportTextDamage(log, displayName(), false);
+    reportTextDamage(log, displayName());
     RTextFile::close();
 }
 
