@@ -3,12 +3,14 @@
 // log with the file and the line, also where the reader's own checks of
 // the line's fields find nothing wrong (a text field, a comment). And a
 // value of a WHP CTD cast that is not a number is told with its line and
-// read as missing, as in the other spreadsheets.
+// read as missing, as in the other spreadsheets; a Medatlas line out of
+// its columns is told and the fields it shifted are missing.
 
 #include "quietrunfixture.h"
 
 #include "rtextfile.h"
 
+#include <cmath>
 #include <functional>
 
 namespace importtextdamage_test {
@@ -153,6 +155,49 @@ TEST_F(ImportTextDamage, AWhpCtdValueThatIsNoNumberIsToldAndMissing)
     EXPECT_NEAR(t.values.at(0), 8.5012, 1e-4);
     EXPECT_EQ(t.values.at(1), HUX::MissingValue);
     EXPECT_NEAR(t.values.at(2), 8.4870, 1e-4);
+}
+
+// Medatlas lines are read by their columns: a line whose keywords or
+// default part are out of their columns, or whose date is no date, is told
+// with the file and the line, and the fields it shifted are missing.
+TEST_F(ImportTextDamage, AMedatlasLineOutOfItsColumnsIsToldAndItsFieldsMissing)
+{
+    const struct
+    {
+        const char *name;
+        const char *marker;
+        const char *replacement;
+        const char *logText;
+        bool latitudeMissing; // and the station, then, left out
+        bool dateMissing;
+    } cases[] = {
+        {"position shifted", " LAT=N36 12.50", "  LAT=N36 12.50", "\"LAT=\" is not at column 26", true, false},
+        {"date no digits", "*DATE=15041998", "*DATE=1504199x", "the date \"1504199x\" is not 8 digits", false, true},
+        {"default shifted", "*PRES SEA PRESSURE   ", "*PRES SEA PRESSURE     ", "the parameter line of PRES", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int line = 0;
+        const QString file = damagedCopy("import/medatlas/profiles.med", c.marker,
+                                         [&c](const QByteArray &) { return QByteArray(c.replacement); }, &line);
+        const RunResult r = runAction(ImportAction::MedAtlas, file);
+        EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("line %1:").arg(line),
+                                      QLatin1String(c.logText)))
+            << r.log.join('\n').toStdString();
+        if (c.latitudeMissing) {
+            // A station without a position is not imported.
+            ASSERT_EQ(r.stored.stations.size(), 1) << r.log.join('\n').toStdString();
+            EXPECT_GT(std::abs(r.stored.stations.at(0).lat - (36.0 + 12.5 / 60.0)), 1e-3);
+            continue;
+        }
+        ASSERT_EQ(r.stored.stations.size(), 2) << r.log.join('\n').toStdString();
+        const StoredStation &first = r.stored.stations.at(0);
+        EXPECT_NEAR(first.lat, 36.0 + 12.5 / 60.0, 1e-4);
+        if (c.dateMissing)
+            EXPECT_EQ(first.year, HUX::MissingValue);
+        else
+            EXPECT_EQ(first.year, 1998);
+    }
 }
 
 } // namespace
