@@ -157,6 +157,23 @@ TEST_F(ImportTextDamage, AWhpCtdValueThatIsNoNumberIsToldAndMissing)
     EXPECT_NEAR(t.values.at(2), 8.4870, 1e-4);
 }
 
+TEST_F(ImportTextDamage, AListingValueThatIsNoNumberIsToldAndMissing)
+{
+    int line = 0;
+    const QString file = damagedCopy("import/h4x/listing.h4x", "50.5 0  15.0071 4",
+                                     [](const QByteArray &) { return QByteArray("50.5 0  15.0>71 4"); }, &line);
+    const RunResult r = runAction(ImportAction::Listing, file);
+    EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("line %1:").arg(line),
+                                  QStringLiteral("'15.0>71' of Temperature is not a number")))
+        << r.log.join('\n').toStdString();
+    ASSERT_GE(r.stored.stations.size(), 1) << r.log.join('\n').toStdString();
+    const StoredColumn t = r.stored.stations.at(0).columns.value(QStringLiteral("Temperature"));
+    ASSERT_EQ(t.values.size(), 3) << r.log.join('\n').toStdString();
+    EXPECT_NEAR(t.values.at(0), 18.123, 1e-3);
+    EXPECT_EQ(t.values.at(1), HUX::MissingValue);
+    EXPECT_NEAR(t.values.at(2), 12.3456, 1e-3);
+}
+
 // Medatlas lines are read by their columns: a line whose keywords or
 // default part are out of their columns, or whose date is no date, is told
 // with the file and the line, and the fields it shifted are missing.
