@@ -1,5 +1,6 @@
 // Damage that no text file holds, through whole quiet runs of every text
-// reader: NUL bytes in a line and a line of more than 1 MiB are told in the
+// reader: NUL and other control bytes in a line and a line of more than
+// 1 MiB are told in the
 // log with the file and the line, also where the reader's own checks of
 // the line's fields find nothing wrong (a text field, a comment). And a
 // value of a WHP CTD cast that is not a number is told with its line and
@@ -102,23 +103,30 @@ const TextFixture TextFixtures[] = {
     {"listing", ImportAction::Listing, "import/h4x/listing.h4x", "Meteor M116          002"},
 };
 
-TEST_F(ImportTextDamage, NulBytesInALineAreToldWithTheFileAndTheLine)
+TEST_F(ImportTextDamage, NulAndControlBytesInALineAreToldWithTheFileAndTheLine)
 {
-    for (const TextFixture &f : TextFixtures) {
-        SCOPED_TRACE(f.name);
-        int line = 0;
-        const QString file = damagedCopy(f.fixture, f.marker,
-                                         [](const QByteArray &m) {
-                                             QByteArray out = m;
-                                             for (int k = 1; k < out.size() - 1; ++k)
-                                                 out[k] = '\0';
-                                             return out;
-                                         },
-                                         &line);
-        const RunResult r = runAction(f.action, file);
-        EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(),
-                                      QStringLiteral("line %1 holds NUL bytes").arg(line)))
-            << r.log.join('\n').toStdString();
+    const struct
+    {
+        char byte;
+        const char *told;
+    } bytes[] = {{'\0', "holds NUL bytes"}, {'\x05', "holds the control byte 0x05"}};
+    for (const auto &b : bytes) {
+        for (const TextFixture &f : TextFixtures) {
+            SCOPED_TRACE(std::string(f.name) + " " + b.told);
+            int line = 0;
+            const QString file = damagedCopy(f.fixture, f.marker,
+                                             [&b](const QByteArray &m) {
+                                                 QByteArray out = m;
+                                                 for (int k = 1; k < out.size() - 1; ++k)
+                                                     out[k] = b.byte;
+                                                 return out;
+                                             },
+                                             &line);
+            const RunResult r = runAction(f.action, file);
+            EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(),
+                                          QStringLiteral("line %1 %2").arg(line).arg(QLatin1String(b.told))))
+                << r.log.join('\n').toStdString();
+        }
     }
 }
 

@@ -151,6 +151,16 @@ QString RTextFile::readLine()
     ++m_lineNumber;
     if (m_firstNulLine == 0 && bytes.contains('\0'))
         m_firstNulLine = m_lineNumber;
+    if (m_firstControlLine == 0) {
+        for (const char c : qAsConst(bytes)) {
+            const uchar u = static_cast<uchar>(c);
+            if ((u > 0 && u < 0x20 && u != '\t' && u != '\f' && u != '\v' && u != 0x1a) || u == 0x7f) {
+                m_firstControlLine = m_lineNumber;
+                m_firstControlByte = u;
+                break;
+            }
+        }
+    }
     m_line = decode(bytes);
     m_consumed += m_line.size() + 1;
     if (m_unquoteLines)
@@ -214,6 +224,12 @@ void RTextFile::reportTextDamage(RMessageLog *log, const QString &fileName)
                                        "and the values of such lines may be missing.")
                             .arg(fileName)
                             .arg(m_firstNulLine));
+    if (m_firstControlLine > 0)
+        log->addWarning(QStringLiteral("%1: line %2 holds the control byte 0x%3, which no text holds; the file is "
+                                       "damaged and the values of such lines may be wrong or missing.")
+                            .arg(fileName)
+                            .arg(m_firstControlLine)
+                            .arg(m_firstControlByte, 2, 16, QLatin1Char('0')));
     if (cutLine > 0)
         log->addWarning(QStringLiteral("%1: line %2 is longer than %3 bytes; the file is damaged and the rest "
                                        "of the line is not read.")

@@ -63,6 +63,9 @@ public:
     // the first line with NUL bytes and the first line cut at maxLineBytes
     // that the reader did not ask about (0 when none).
     int firstNulLine() const { return m_firstNulLine; }
+    // The first line with another control byte than tab, line and page
+    // ends and the DOS end-of-file mark.
+    int firstControlLine() const { return m_firstControlLine; }
     int firstCutLine() const;
     // Tells the damage noted so far once, as warnings naming the file and
     // the line.
@@ -89,6 +92,8 @@ private:
     int m_bufferPos = 0;
     bool m_atStart = true;
     int m_firstNulLine = 0;
+    int m_firstControlLine = 0;
+    uchar m_firstControlByte = 0;
     int m_firstCutLine = 0;
     mutable bool m_cutAsked = false;
     bool m_damageReported = false;
