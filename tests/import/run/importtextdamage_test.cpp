@@ -130,6 +130,29 @@ TEST_F(ImportTextDamage, NulAndControlBytesInALineAreToldWithTheFileAndTheLine)
     }
 }
 
+// The real files of data centres and the readers' whole fixtures give none
+// of these warnings.
+TEST_F(ImportTextDamage, WholeFilesGiveNoneOfTheseWarnings)
+{
+    QVector<TextFixture> fixtures(std::begin(TextFixtures), std::end(TextFixtures));
+    fixtures << TextFixture{"Medatlas real", ImportAction::MedAtlas, "import/medatlas/diap", ""}
+             << TextFixture{"Medatlas time series", ImportAction::MedAtlas, "import/medatlas/timeseries.med", ""}
+             << TextFixture{"Medatlas underway", ImportAction::MedAtlas, "import/medatlas/underway.med", ""}
+             << TextFixture{"Sea-Bird 5.30a", ImportAction::Seabird, "import/seabird/sbe9_seasave530a_sta0860.cnv", ""};
+    const QStringList damageTexts = {QStringLiteral("NUL bytes"), QStringLiteral("control byte"),
+                                     QStringLiteral("is not at column"), QStringLiteral("holds no \"def.=\""),
+                                     QStringLiteral("digits; it is missing"), QStringLiteral("longer than")};
+    for (const TextFixture &f : fixtures) {
+        SCOPED_TRACE(f.name);
+        int line = 0;
+        const QString file = damagedCopy(f.fixture, QByteArray(), [](const QByteArray &m) { return m; }, &line);
+        const RunResult r = runAction(f.action, file);
+        EXPECT_FALSE(r.stored.stations.isEmpty()) << r.log.join('\n').toStdString();
+        for (const QString &text : damageTexts)
+            EXPECT_FALSE(logHasWarningWith(r.log, QFileInfo(file).fileName(), text)) << r.log.join('\n').toStdString();
+    }
+}
+
 TEST_F(ImportTextDamage, AnOverlongLineIsToldWithTheFileAndTheLine)
 {
     // In the header of a cast, in a comment, in a station line.
