@@ -51,10 +51,6 @@ const char *const KnownFaults[] = {
     "sdn_profile.cdl longline@57540",
     "sdn_profile.cdl utf8@7762",
     "sdn_profile.cdl longline@18399",
-    // A classic netCDF file whose record count (bytes 4..7) says 2^30
-    // records: the reader goes through them for longer than 10 s; the
-    // record count times the record size must fit the file.
-    "gosud_track.cdl huge@4/3",
     nullptr,
 };
 
