@@ -260,6 +260,7 @@ NcClassicExtent ncClassicExtent(const QString &path)
     const uint64_t limit = static_cast<uint64_t>(std::numeric_limits<qint64>::max());
     extent.records = streaming ? -1 : static_cast<qint64>(std::min(records, limit));
     extent.completeRecords = static_cast<qint64>(std::min(complete, limit));
+    extent.recordBytes = static_cast<qint64>(std::min(recordSize, limit));
     extent.known = true;
     return extent;
 }

@@ -33,6 +33,8 @@ struct NcClassicExtent
     QStringList recordVariables;
     qint64 records = 0;
     qint64 completeRecords = 0;
+    // The bytes of one record (of all record variables together).
+    qint64 recordBytes = 0;
 };
 
 NcClassicExtent ncClassicExtent(const QString &path);

@@ -7,8 +7,10 @@
 // than 1 GiB. A damaged copy that imports differently from the whole file
 // (station count or values) should say so in the import log with a warning
 // or an error; the copies that do not are listed (and fail the sweep with
-// TIDESCOPE_SWEEP_STRICT=1): many of them are damage no reader can see, a
-// digit flipped into another digit or a text file cut at a line end.
+// TIDESCOPE_SWEEP_STRICT=1) unless their damage left a file that is
+// well-formed for its format, which no reader can tell from a whole one
+// (a digit flipped into another digit, a text file cut at a line end where
+// the format marks no end): those are counted as undetectable.
 
 #include "quietrunfixture.h"
 
@@ -18,6 +20,8 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -47,10 +51,6 @@ const char *const KnownFaults[] = {
     "sdn_profile.cdl longline@57540",
     "sdn_profile.cdl utf8@7762",
     "sdn_profile.cdl longline@18399",
-    // A classic netCDF file whose record count (bytes 4..7) says 2^30
-    // records: the reader goes through them for longer than 10 s; the
-    // record count times the record size must fit the file.
-    "gosud_track.cdl huge@4/3",
     nullptr,
 };
 
@@ -68,39 +68,194 @@ struct ImportFixture
     int action;
     const char *source; // under tests/data (a file, a CDL text made into netCDF)
     const char *kind;   // "file", or an ncgen file kind for CDL sources
+    // A text format that marks neither its end nor the number of its
+    // lines or records: a cut at a line end leaves a shorter file of the
+    // format.
+    bool endUnmarked;
 };
 
 const ImportFixture ImportFixtures[] = {
-    {"WOD", ImportAction::Wod, "import/wod/classic.dat", "file"},
-    {"WOD", ImportAction::Wod, "import/wod/wod_008015632O.nc", "file"},
-    {"WOD", ImportAction::Wod, "import/wod/wod_67064.cdl", "nc3"},
-    {"WOD", ImportAction::Wod, "import/wod/wod_ragged.cdl", "nc3"},
-    {"WHP", ImportAction::WhpBottle, "import/whp/small_hy1.csv", "file"},
-    {"WHP", ImportAction::WhpBottle, "import/whp/btl_time_span.csv", "file"},
-    {"WHP", ImportAction::WhpCtd, "import/whp/cast1_ct1.csv", "file"},
-    {"Sea-Bird", ImportAction::Seabird, "import/seabird/sbe9_seasave530a_sta0860.cnv", "file"},
-    {"Sea-Bird", ImportAction::Seabird, "import/seabird/sbe9_seasave7267_WQR086CFACLWDB.cnv", "file"},
-    {"Medatlas", ImportAction::MedAtlas, "import/medatlas/profiles.med", "file"},
-    {"Medatlas", ImportAction::MedAtlas, "import/medatlas/timeseries.med", "file"},
-    {"Medatlas", ImportAction::MedAtlas, "import/medatlas/underway.med", "file"},
-    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/sdn_profiles.txt", "file"},
-    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/diap.nc", "file"},
-    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/sdn_profile.cdl", "nc4"},
-    {"spreadsheet", ImportAction::Spreadsheet, "spreadsheet/plain_columns.txt", "file"},
-    {"Argo", ImportAction::ArgoProfile, "import/argo/D2900313_000.nc", "file"},
-    {"Argo", ImportAction::ArgoProfile, "import/argo/core31.cdl", "nc3"},
-    {"Argo trajectory", ImportAction::ArgoTrajectory, "import/argotraj/argo_traj_core.cdl", "nc3"},
-    {"CORA", ImportAction::Cora, "import/argo/cora.cdl", "nc3"},
-    {"GTSPP", ImportAction::Gtspp, "import/gtspp/gtspp_depth.cdl", "nc3"},
-    {"GOSUD", ImportAction::Gosud, "import/gosud/gosud_track.cdl", "nc3"},
-    {"OceanSITES/netCDF", ImportAction::Collection, "formats/oceansites/GL_201207_TS_DB_44761.nc", "file"},
-    {"OceanSITES/netCDF", ImportAction::Collection, "netcdf/nccoll_profiles.cdl", "nc3"},
-    {"listing", ImportAction::Listing, "import/h4x/listing.h4x", "file"},
+    {"WOD", ImportAction::Wod, "import/wod/classic.dat", "file", false},
+    {"WOD", ImportAction::Wod, "import/wod/wod_008015632O.nc", "file", false},
+    {"WOD", ImportAction::Wod, "import/wod/wod_67064.cdl", "nc3", false},
+    {"WOD", ImportAction::Wod, "import/wod/wod_ragged.cdl", "nc3", false},
+    {"WHP", ImportAction::WhpBottle, "import/whp/small_hy1.csv", "file", false},
+    {"WHP", ImportAction::WhpBottle, "import/whp/btl_time_span.csv", "file", false},
+    {"WHP", ImportAction::WhpCtd, "import/whp/cast1_ct1.csv", "file", false},
+    {"Sea-Bird", ImportAction::Seabird, "import/seabird/sbe9_seasave530a_sta0860.cnv", "file", false},
+    {"Sea-Bird", ImportAction::Seabird, "import/seabird/sbe9_seasave7267_WQR086CFACLWDB.cnv", "file", false},
+    {"Medatlas", ImportAction::MedAtlas, "import/medatlas/profiles.med", "file", false},
+    {"Medatlas", ImportAction::MedAtlas, "import/medatlas/timeseries.med", "file", false},
+    {"Medatlas", ImportAction::MedAtlas, "import/medatlas/underway.med", "file", false},
+    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/sdn_profiles.txt", "file", true},
+    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/diap.nc", "file", false},
+    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/sdn_profile.cdl", "nc4", false},
+    {"spreadsheet", ImportAction::Spreadsheet, "spreadsheet/plain_columns.txt", "file", true},
+    {"Argo", ImportAction::ArgoProfile, "import/argo/D2900313_000.nc", "file", false},
+    {"Argo", ImportAction::ArgoProfile, "import/argo/core31.cdl", "nc3", false},
+    {"Argo trajectory", ImportAction::ArgoTrajectory, "import/argotraj/argo_traj_core.cdl", "nc3", false},
+    {"CORA", ImportAction::Cora, "import/argo/cora.cdl", "nc3", false},
+    {"GTSPP", ImportAction::Gtspp, "import/gtspp/gtspp_depth.cdl", "nc3", false},
+    {"GOSUD", ImportAction::Gosud, "import/gosud/gosud_track.cdl", "nc3", false},
+    {"OceanSITES/netCDF", ImportAction::Collection, "formats/oceansites/GL_201207_TS_DB_44761.nc", "file", false},
+    {"OceanSITES/netCDF", ImportAction::Collection, "netcdf/nccoll_profiles.cdl", "nc3", false},
+    {"listing", ImportAction::Listing, "import/h4x/listing.h4x", "file", false},
     // A collection of the program's own, made here; its data and metadata
     // files damaged in turn.
-    {"collection", ImportAction::Collection, "collection:metadata", "collection"},
-    {"collection", ImportAction::Collection, "collection:data", "collection"},
+    {"collection", ImportAction::Collection, "collection:metadata", "collection", false},
+    {"collection", ImportAction::Collection, "collection:data", "collection", false},
 };
+
+// Damage that leaves a file well-formed for its format, by the format's
+// own description and not by what a reader makes of it: no reader can
+// tell such a file from a whole one, and the sweep counts such copies
+// apart as "undetectable".
+//
+// - Text files: a digit turned into another digit, or a run of digits
+//   replaced by a plain integer, where both the whole file's and the
+//   damaged file's field (the text between blanks, tabs, commas and
+//   semicolons) are finite numbers; a cut that loses only blanks and line
+//   ends; a cut at a line end of a format that marks neither its end nor
+//   its counts of lines (endUnmarked). NUL bytes, a 1 MiB line and bytes
+//   that are not text are never well-formed text.
+// - netCDF files: damage other than a cut (the header fixes the size of
+//   the values) after which ncdump gives the same header and dumps the
+//   whole file, with only numbers differing from the whole file's dump:
+//   every value is still a value of its type. A changed text value is
+//   not counted (a date or a flag that is no longer one is for the reader
+//   to see).
+// - The data file of a collection of the program's own: damage other than
+//   a cut that leaves its 6-byte magic whole. The file holds the stations'
+//   blocks at the places the metadata file gives, in the values' own
+//   binary types; the layout has no check of the values and allows unused
+//   bytes between and after the blocks, so changed or inserted bytes give
+//   other values of the same types. The metadata file has no such
+//   criterion here (its offsets, lengths and counts must agree): none of
+//   its damage is counted as undetectable.
+
+bool isSweepSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\n' || c == '\r';
+}
+
+QByteArray sweepFieldAt(const QByteArray &bytes, int at)
+{
+    int start = qBound(0, at, bytes.size());
+    int end = start;
+    while (start > 0 && !isSweepSeparator(bytes.at(start - 1)))
+        --start;
+    while (end < bytes.size() && !isSweepSeparator(bytes.at(end)))
+        ++end;
+    return bytes.mid(start, end - start);
+}
+
+bool isFiniteSweepNumber(const QByteArray &field)
+{
+    bool ok = false;
+    const double v = field.toDouble(&ok);
+    return ok && qIsFinite(v);
+}
+
+bool isDigitByte(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool textStaysWellFormed(const ImportFixture &f, const QByteArray &whole, const damagesweep::Variant &v)
+{
+    const QByteArray damaged = damagesweep::applied(whole, v);
+    const int at = static_cast<int>(qBound<qint64>(0, v.at, qMax(0, whole.size() - 1)));
+    switch (v.kind) {
+    case damagesweep::Truncate: {
+        if (whole.mid(at).trimmed().isEmpty())
+            return true;
+        return f.endUnmarked && at > 0 && (whole.at(at - 1) == '\n' || (whole.at(at - 1) == '\r' && whole.at(at) != '\n'));
+    }
+    case damagesweep::BitFlip:
+        return at < whole.size() && isDigitByte(whole.at(at)) && isDigitByte(damaged.at(at))
+               && isFiniteSweepNumber(sweepFieldAt(whole, at)) && isFiniteSweepNumber(sweepFieldAt(damaged, at));
+    case damagesweep::HugeNumber: {
+        const QByteArray text = damagesweep::extremeTexts()[v.value % damagesweep::ExtremeTextCount];
+        const bool plainInteger = text != "1e309" && text != "-inf" && text != "nan";
+        return plainInteger && at < whole.size() && isDigitByte(whole.at(at)) && isFiniteSweepNumber(sweepFieldAt(whole, at))
+               && isFiniteSweepNumber(sweepFieldAt(damaged, at));
+    }
+    default:
+        return false;
+    }
+}
+
+// ncdump's text of a file (the header alone with -h), empty when it fails
+// or takes longer than 10 s.
+QByteArray sweepNcDump(const QString &path, bool headerOnly)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(QStringLiteral("ncdump"), headerOnly ? QStringList{QStringLiteral("-h"), path} : QStringList{path});
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return QByteArray();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QByteArray();
+    QByteArray out = p.readAllStandardOutput();
+    // The first line names the file.
+    return out.mid(out.indexOf('\n') + 1);
+}
+
+QList<QByteArray> sweepNcTokens(const QByteArray &dump)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &t : dump.simplified().split(' ')) {
+        QByteArray token = t;
+        while (token.endsWith(',') || token.endsWith(';'))
+            token.chop(1);
+        if (!token.isEmpty())
+            out << token;
+    }
+    return out;
+}
+
+// A value as ncdump writes numbers: digits with an optional type suffix,
+// "_" for the fill value, NaN and the infinities. Texts are in quotes.
+bool isSweepNcNumber(const QByteArray &token)
+{
+    if (token == "_" || token.startsWith("NaN") || token.startsWith("Infinity") || token.startsWith("-Infinity"))
+        return true;
+    QByteArray t = token;
+    while (!t.isEmpty() && QByteArray("fbsLUS").contains(t.at(t.size() - 1)))
+        t.chop(1);
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+bool netCdfStaysWellFormed(const QByteArray &whole, const damagesweep::Variant &v, const QString &folder,
+                           const QString &name)
+{
+    if (v.kind == damagesweep::Truncate)
+        return false;
+    const QString wholePath = folder + QStringLiteral("/whole_") + name;
+    const QString damagedPath = folder + QStringLiteral("/damaged_") + name;
+    if (!QFileInfo::exists(wholePath) && !testsupport::writeBytes(wholePath, whole))
+        return false;
+    if (!testsupport::writeBytes(damagedPath, damagesweep::applied(whole, v)))
+        return false;
+    const QByteArray header = sweepNcDump(damagedPath, true);
+    bool wellFormed = !header.isEmpty() && header == sweepNcDump(wholePath, true);
+    if (wellFormed) {
+        // ncdump wraps its lines by their length: the values are compared
+        // one by one.
+        const QList<QByteArray> a = sweepNcTokens(sweepNcDump(wholePath, false));
+        const QList<QByteArray> b = sweepNcTokens(sweepNcDump(damagedPath, false));
+        wellFormed = a.size() == b.size() && b.size() > 1;
+        for (int i = 0; wellFormed && i < a.size(); ++i)
+            wellFormed = a.at(i) == b.at(i) || (isSweepNcNumber(a.at(i)) && isSweepNcNumber(b.at(i)));
+    }
+    QFile::remove(damagedPath);
+    return wellFormed;
+}
 
 // What a run left: read in the child, compared in the parent.
 struct Imported
@@ -182,10 +337,12 @@ Imported importOnce(int action, const QString &file, const QString &folder)
     }
     Imported r;
     r.log = log;
+    // The message log starts its problem lines with the level, the
+    // analysis log gives the station and file columns first.
+    static const QRegularExpression problemLine(QStringLiteral("(^|\\t)(WARNING|ERROR):|^FAILURE"));
     for (const QString &line : log) {
-        if (line.startsWith(QLatin1String("WARNING:")) || line.startsWith(QLatin1String("ERROR:"))
-            || line.startsWith(QLatin1String("FAILURE")))
-            r.problems << line;
+        if (problemLine.match(line).hasMatch())
+            r.problems << line.trimmed();
     }
     if (RCollection *c = manager.currentCollection()) {
         const StoredCollection stored = readCollection(c->path());
@@ -325,7 +482,7 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
         }
 
     // Runs and outcomes per reader.
-    QMap<QString, QMap<QString, int>> table;
+    QMap<QString, QMap<QString, int>> table, kinds;
     QStringList bad, known, silent;
     for (int k = 0; k < cases.size(); ++k) {
         const Case &c = cases.at(k);
@@ -350,10 +507,26 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
         bool told = false;
         for (const QString &p : r.problems)
             told = told || !w.problems.contains(p);
-        const QString outcome = same ? (told ? QStringLiteral("same, told") : QStringLiteral("same"))
-                                     : (told ? QStringLiteral("different, told") : QStringLiteral("different, silent"));
-        ++table[reader][outcome];
+        const ImportFixture &fx = ImportFixtures[c.fixture];
+        bool undetectable = false;
         if (!same && !told) {
+            const QString kind = QLatin1String(fx.kind);
+            if (kind == QLatin1String("collection"))
+                undetectable = QLatin1String(fx.source) == QLatin1String("collection:data")
+                               && c.variant.kind != damagesweep::Truncate && c.variant.at >= 6;
+            else if (!damagesweep::isBinary(bytes[c.fixture]))
+                undetectable = textStaysWellFormed(fx, bytes[c.fixture], c.variant);
+            else
+                undetectable = netCdfStaysWellFormed(bytes[c.fixture], c.variant, work,
+                                                     QFileInfo(damagedPaths[c.fixture]).fileName());
+        }
+        const QString outcome = same ? (told ? QStringLiteral("same, told") : QStringLiteral("same"))
+                                     : told ? QStringLiteral("different, told")
+                                            : undetectable ? QStringLiteral("undetectable")
+                                                           : QStringLiteral("different, silent");
+        ++table[reader][outcome];
+        ++kinds[QLatin1String(damagesweep::kindName(c.variant.kind))][outcome];
+        if (!same && !told && !undetectable) {
             silent << QStringLiteral("%1: %2 stations (whole: %3)").arg(c.name).arg(r.stations).arg(w.stations);
             if (!qEnvironmentVariableIsEmpty("TIDESCOPE_SWEEP_CASES"))
                 silent.last() += QStringLiteral("\n      ") + r.log.join(QStringLiteral("\n      "));
@@ -365,11 +538,19 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
             std::printf(" %s %d;", qPrintable(o.key()), o.value());
         std::printf("\n");
     }
+    for (auto kind = kinds.constBegin(); kind != kinds.constEnd(); ++kind) {
+        std::printf("[import sweep] damage %s:", qPrintable(kind.key()));
+        for (auto o = kind.value().constBegin(); o != kind.value().constEnd(); ++o)
+            std::printf(" %s %d;", qPrintable(o.key()), o.value());
+        std::printf("\n");
+    }
     for (const QString &k : known)
         std::printf("[import sweep] known fault: %s\n", qPrintable(k));
+    // TIDESCOPE_SWEEP_LIST=1: all of them.
+    const int shown = qEnvironmentVariableIntValue("TIDESCOPE_SWEEP_LIST") == 1 ? int(silent.size()) : 40;
     std::printf("[import sweep] %d damaged copies imported differently without a warning%s\n",
-                int(silent.size()), silent.size() > 40 ? ", the first 40:" : ":");
-    for (const QString &s : silent.mid(0, 40))
+                int(silent.size()), silent.size() > shown ? ", the first 40:" : ":");
+    for (const QString &s : silent.mid(0, shown))
         std::printf("[import sweep]   %s\n", qPrintable(s));
     EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged copies crashed, hung, allocated hugely or "
                                << "gave a sanitizer report:\n  "

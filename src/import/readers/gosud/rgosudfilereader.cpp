@@ -246,6 +246,19 @@ bool RGosudFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    // Every measurement is a station: a record count that the whole file
+    // could not hold is a damaged header, and going through its records
+    // one by one would take hours.
+    if (extent.known && extent.records > extent.completeRecords && extent.recordBytes > 0
+        && extent.records > extent.fileSize / extent.recordBytes) {
+        out.addError(QStringLiteral("%1: the netCDF header gives %2 records, the file's %3 bytes hold %4; "
+                                    "the file is damaged and not imported.")
+                         .arg(displayName())
+                         .arg(extent.records)
+                         .arg(extent.fileSize)
+                         .arg(extent.completeRecords));
+        return false;
+    }
     if (!admitNetCdf4File(out))
         return false;
     if (!openFile()) {

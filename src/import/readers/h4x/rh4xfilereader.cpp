@@ -219,8 +219,9 @@ bool RH4xFileReader::atEnd()
     return !m_linePending && RTextFile::atEnd();
 }
 
-void RH4xFileReader::close(RMessageLog *)
+void RH4xFileReader::close(RMessageLog *log)
 {
+    reportTextDamage(log, displayName());
     RTextFile::close();
     m_linePending = false;
 }
@@ -384,12 +385,13 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
                                             .arg(fields.size())
                                             .arg(needed)));
         }
-        storeSample(station, s, fields);
+        storeSample(station, s, fields, log, firstSampleLine + s);
     }
     return n;
 }
 
-void RH4xFileReader::storeSample(RImportStation *station, int sample, const QStringList &fields)
+void RH4xFileReader::storeSample(RImportStation *station, int sample, const QStringList &fields, RMessageLog *log,
+                                 int lineNumber)
 {
     const HUXVariableSet *set = station->header().variableSet;
     if (!set)
@@ -410,8 +412,14 @@ void RH4xFileReader::storeSample(RImportStation *station, int sample, const QStr
         double value = HUX::MissingValue;
         quint8 flag = static_cast<quint8>(var->defaultQualityFlag());
         if (iv) {
-            if (!readNumber(fields.value(iv->valueSource()), &value))
+            const QString field = fields.value(iv->valueSource());
+            if (!readNumber(field, &value)) {
                 value = HUX::MissingValue;
+                if (!field.isEmpty() && log)
+                    log->addWarning(lineMessage(lineNumber, QStringLiteral("the value '%1' of %2 is not a number; "
+                                                                           "it is missing.")
+                                                                .arg(field.left(40), iv->label(false))));
+            }
             const QString flagField = fields.value(iv->flagSource());
             const char code = flagField.isEmpty() ? hux.defaultFlag(false) : flagField.at(0).toLatin1();
             flag = static_cast<quint8>(hux.convertFlag(code, scheme));

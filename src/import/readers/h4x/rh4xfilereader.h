@@ -57,7 +57,10 @@ private:
     QString nextLine(int *number);
     // "file, line N: text"
     QString lineMessage(int line, const QString &text) const;
-    void storeSample(RImportStation *station, int sample, const QStringList &fields);
+    // The values of one sample line; a value field that is not a number
+    // is told with the line (lineNumber) and left missing.
+    void storeSample(RImportStation *station, int sample, const QStringList &fields, RMessageLog *log,
+                     int lineNumber);
 
     int m_firstStationLine = 0;
     int m_variableCount = 0;

@@ -243,6 +243,36 @@ bool RMedatlasFileReader::readStationHeader(RMedatlasStation &r, RMessageLog *lo
     r.latitude = QStringLiteral("%1 %2").arg(cut(line, 30, 37), cut(line, 29, 29));
     r.longitude = QStringLiteral("%1 %2").arg(cut(line, 44, 52), cut(line, 43, 43));
     r.bottomDepth = cut(line, 60, 65);
+    // The fields are read by their columns: behind a keyword out of its
+    // place (a damaged line) they hold other text, so they are left empty.
+    const int dateLine = lineNumber();
+    auto keywordInPlace = [&](int column, const char *keyword, QString *field) {
+        if (line.midRef(column, int(qstrlen(keyword))) == QLatin1String(keyword))
+            return;
+        *field = QString();
+        if (log)
+            log->addWarning(lineMessage(dateLine, QStringLiteral("\"%1\" is not at column %2 of the date and position "
+                                                                 "line; its value is missing.")
+                                                      .arg(QLatin1String(keyword))
+                                                      .arg(column + 1)));
+    };
+    keywordInPlace(0, "*DATE=", &r.date);
+    keywordInPlace(15, "TIME=", &r.time);
+    keywordInPlace(25, "LAT=", &r.latitude);
+    keywordInPlace(39, "LON=", &r.longitude);
+    keywordInPlace(54, "DEPTH=", &r.bottomDepth);
+    // The date is ddmmyyyy, the time hhmm: digits only.
+    auto digitsOnly = [&](const char *keyword, int width, QString *field) {
+        if (field->isEmpty() || allDigits(field->toLatin1(), width))
+            return;
+        if (log)
+            log->addWarning(lineMessage(dateLine, QStringLiteral("the %1 \"%2\" is not %3 digits; it is missing.")
+                                                      .arg(QLatin1String(keyword), *field)
+                                                      .arg(width)));
+        *field = QString();
+    };
+    digitsOnly("date", 8, &r.date);
+    digitsOnly("time", 4, &r.time);
     // Station line 3: the counts.
     line = readLine();
     const int countsLine = lineNumber();
@@ -287,6 +317,15 @@ bool RMedatlasFileReader::readStationHeader(RMedatlasStation &r, RMessageLog *lo
         double missing = HUX::MissingValue;
         if (!readNumber(cutFrom(line, 72), &missing))
             missing = HUX::MissingValue;
+        // A line with a default part that is not "def.=" and a number at
+        // its columns is damaged: its values equal to the default would be
+        // taken for data.
+        const bool hasDefault = !cutFrom(line, 66).isEmpty();
+        if (hasDefault && (line.midRef(67, 5) != QLatin1String("def.=") || missing == HUX::MissingValue) && log)
+            log->addWarning(lineMessage(lineNumber(), QStringLiteral("the parameter line of %1 holds no \"def.=\" "
+                                                                     "and number at column 68; its default value "
+                                                                     "is unknown.")
+                                                          .arg(r.codes.last())));
         r.missingValues << missing;
     }
     r.parameterCount = r.codes.size();
@@ -439,8 +478,9 @@ bool RMedatlasFileReader::atEnd()
     return !m_reading || !isOpen() || RTextFile::atEnd();
 }
 
-void RMedatlasFileReader::close(RMessageLog *)
+void RMedatlasFileReader::close(RMessageLog *log)
 {
+    reportTextDamage(log, displayName());
     RTextFile::close();
 }
 

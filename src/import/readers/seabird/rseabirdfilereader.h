@@ -83,7 +83,11 @@ public:
     bool buildImportVariables() override;
     bool atEnd() override;
     // Each pass closes the file itself; this only makes sure of it.
-    void close(RMessageLog *) override { RTextFile::close(); }
+    void close(RMessageLog *log) override
+    {
+        reportTextDamage(log, displayName());
+        RTextFile::close();
+    }
     int progressPermille() override;
     bool startReading() override;
     int readNextStation(RImportStation *station, RMessageLog *log) override;

@@ -1137,5 +1137,6 @@ void RSpreadSheetFileReader::close(RMessageLog *log)
         if (target && !target->miscDir().isEmpty())
             linkpaths::copyLinkedFiles(linkedFiles, sideFolder, target->miscDir(), false);
     }
+    reportTextDamage(log, displayName());
     RTextFile::close();
 }

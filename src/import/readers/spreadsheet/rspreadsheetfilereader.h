@@ -115,6 +115,9 @@ protected:
     // Formats whose lines may end in a separator: one empty field beyond
     // the columns is no field.
     bool m_dropTrailingEmptyField = false;
+    // The log of fieldValue's warnings, for the readers that read their
+    // data lines themselves.
+    void setValueLog(RMessageLog *log) { m_log = log; }
 
 private:
     // The converted value of one numeric header field as of its last text:

@@ -1,6 +1,7 @@
 #include "rtextfile.h"
 
 #include "platform.h"
+#include "rmessagelog.h"
 #include "textutils.h"
 
 #include <QFileInfo>
@@ -42,9 +43,9 @@ RTextFile::~RTextFile()
 bool RTextFile::open()
 {
     close();
+    noteUntoldCut();
     m_lineNumber = 0;
     m_consumed = 0;
-    m_lineCut = false;
     if (!m_file.open(QIODevice::ReadOnly)) {
         m_total = 0;
         return false;
@@ -106,9 +107,17 @@ QString RTextFile::decode(const QByteArray &bytes) const
     return Platform::local8BitCodec()->toUnicode(bytes);
 }
 
+void RTextFile::noteUntoldCut()
+{
+    if (m_lineCut && !m_cutAsked && m_firstCutLine == 0)
+        m_firstCutLine = m_lineNumber;
+    m_lineCut = false;
+    m_cutAsked = false;
+}
+
 QString RTextFile::readLine()
 {
-    m_lineCut = false;
+    noteUntoldCut();
     if (atEnd() || !fillBuffer()) {
         m_line.clear();
         return QString();
@@ -139,8 +148,20 @@ QString RTextFile::readLine()
             break;
         }
     }
-    m_line = decode(bytes);
     ++m_lineNumber;
+    if (m_firstNulLine == 0 && bytes.contains('\0'))
+        m_firstNulLine = m_lineNumber;
+    if (m_firstControlLine == 0) {
+        for (const char c : qAsConst(bytes)) {
+            const uchar u = static_cast<uchar>(c);
+            if ((u > 0 && u < 0x20 && u != '\t' && u != '\f' && u != '\v' && u != 0x1a) || u == 0x7f) {
+                m_firstControlLine = m_lineNumber;
+                m_firstControlByte = u;
+                break;
+            }
+        }
+    }
+    m_line = decode(bytes);
     m_consumed += m_line.size() + 1;
     if (m_unquoteLines)
         unquoteText(m_line, m_quote, m_quote);
@@ -149,6 +170,7 @@ QString RTextFile::readLine()
 
 void RTextFile::rewind()
 {
+    noteUntoldCut();
     if (m_open)
         m_file.seek(0);
     m_buffer.clear();
@@ -182,4 +204,36 @@ void RTextFile::setUnquoteLines(bool on, QChar quoteChar)
 {
     m_unquoteLines = on;
     m_quote = quoteChar;
+}
+
+int RTextFile::firstCutLine() const
+{
+    if (m_firstCutLine == 0 && m_lineCut && !m_cutAsked)
+        return m_lineNumber;
+    return m_firstCutLine;
+}
+
+void RTextFile::reportTextDamage(RMessageLog *log, const QString &fileName)
+{
+    if (!log || m_damageReported)
+        return;
+    m_damageReported = true;
+    const int cutLine = firstCutLine();
+    if (m_firstNulLine > 0)
+        log->addWarning(QStringLiteral("%1: line %2 holds NUL bytes, which no text holds; the file is damaged "
+                                       "and the values of such lines may be missing.")
+                            .arg(fileName)
+                            .arg(m_firstNulLine));
+    if (m_firstControlLine > 0)
+        log->addWarning(QStringLiteral("%1: line %2 holds the control byte 0x%3, which no text holds; the file is "
+                                       "damaged and the values of such lines may be wrong or missing.")
+                            .arg(fileName)
+                            .arg(m_firstControlLine)
+                            .arg(m_firstControlByte, 2, 16, QLatin1Char('0')));
+    if (cutLine > 0)
+        log->addWarning(QStringLiteral("%1: line %2 is longer than %3 bytes; the file is damaged and the rest "
+                                       "of the line is not read.")
+                            .arg(fileName)
+                            .arg(cutLine)
+                            .arg(maxLineBytes));
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QTextCodec;
+class RMessageLog;
 
 // Reads a text file line by line for the text import readers: keeps the
 // current line, counts lines and consumed characters for the progress
@@ -50,11 +51,29 @@ public:
     void setStreamCodec(QTextCodec *codec);
     QTextCodec *codec() const { return m_codec; }
     void setUnquoteLines(bool on, QChar quoteChar);
-    // The last line read was longer than maxLineBytes and was cut.
-    bool lineWasCut() const { return m_lineCut; }
+    // The last line read was longer than maxLineBytes and was cut. A
+    // reader that asks tells the cut itself.
+    bool lineWasCut() const
+    {
+        m_cutAsked = true;
+        return m_lineCut;
+    }
+
+    // Damage no text file holds, noted over every pass through the file:
+    // the first line with NUL bytes and the first line cut at maxLineBytes
+    // that the reader did not ask about (0 when none).
+    int firstNulLine() const { return m_firstNulLine; }
+    // The first line with another control byte than tab, line and page
+    // ends and the DOS end-of-file mark.
+    int firstControlLine() const { return m_firstControlLine; }
+    int firstCutLine() const;
+    // Tells the damage noted so far once, as warnings naming the file and
+    // the line.
+    void reportTextDamage(RMessageLog *log, const QString &fileName);
 
 private:
     bool fillBuffer();
+    void noteUntoldCut();
     QString decode(const QByteArray &bytes) const;
 
     QString m_path;
@@ -72,6 +91,12 @@ private:
     QByteArray m_buffer;
     int m_bufferPos = 0;
     bool m_atStart = true;
+    int m_firstNulLine = 0;
+    int m_firstControlLine = 0;
+    uchar m_firstControlByte = 0;
+    int m_firstCutLine = 0;
+    mutable bool m_cutAsked = false;
+    bool m_damageReported = false;
 };
 
 #endif

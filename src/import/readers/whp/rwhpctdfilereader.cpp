@@ -220,6 +220,8 @@ int RWhpCtdFileReader::readNextStation(RImportStation *s, RMessageLog *log)
     if (!s || !m_reading)
         return 0;
     s->clear();
+    // A value that is not a number is told, as in the other spreadsheets.
+    setValueLog(log);
     fillStation(s);
     auto finish = [this](int count) {
         RTextFile::close();

@@ -490,8 +490,9 @@ bool RWhpFileReader::startReading()
     return true;
 }
 
-void RWhpFileReader::close(RMessageLog *)
+void RWhpFileReader::close(RMessageLog *log)
 {
+    reportTextDamage(log, displayName());
     RTextFile::close();
 }
 
