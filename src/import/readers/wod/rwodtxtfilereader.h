@@ -184,6 +184,17 @@ private:
     bool readFloatByChar(double *value, qint64 *raw, bool *missing);
     bool readChars(int n, QString *text);
     bool withinCast(qint64 count, qint64 bytesEach) const;
+    // The steps of readCast(), one per section of a cast. beginCast() empties
+    // the cast and goes to its first byte (false at the end of the file);
+    // each step after it is false when a field cannot be read, with
+    // m_fieldError and m_fieldOffset saying why and where.
+    bool beginCast(Cast *cast);
+    bool readCastHeader(Cast *cast, qint64 *variables);
+    bool readVariableCodes(Cast *cast, qint64 variables);
+    bool readCharacterData(Cast *cast);
+    bool readSecondaryHeader(Cast *cast);
+    bool readBiologicalHeader(const Cast *cast);
+    bool readProfile(Cast *cast);
     void skipLine();
     struct FillState;
     // The associations unpacked for a station of the layout of the given
