@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 struct FileReaderFormat;
 
 // The reader of the program's own spreadsheet format and of plain column
@@ -134,6 +136,7 @@ private:
     void addLinks(const QString &text, int varType);
     void warnExtraFields(RMessageLog *log);
 
+    std::vector<int> m_sampleColumns;
     QVector<QString> m_lastTexts;
     QVector<HeaderNumber> m_headerNumbers;
     RMessageLog *m_log = nullptr;
