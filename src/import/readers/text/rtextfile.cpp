@@ -6,24 +6,36 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <cstring>
+
 namespace {
 
 constexpr int chunkSize = 64 * 1024;
 
 // The check also gives the decoded text, so that a valid line is decoded
 // once; the codec drops a leading byte-order mark, which the text keeps.
-bool isValidUtf8(const QByteArray &bytes, QString *text)
+bool isValidUtf8(const char *bytes, int size, QString *text)
 {
     QTextCodec::ConverterState state;
     // Looked up once: the lookup by name locks and compares codec names,
     // and every line of a file without a codec comes here.
     static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
-    *text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    *text = utf8->toUnicode(bytes, size, &state);
     if (state.invalidChars != 0 || state.remainingChars != 0)
         return false;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        *text = QString::fromUtf8(bytes);
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        *text = QString::fromUtf8(bytes, size);
     return true;
+}
+
+// Plain ASCII, as nearly every line of a data file is, reads the same in
+// UTF-8 and Windows-1252, and Latin-1 decodes it fastest.
+bool isAscii(const char *bytes, int size)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < size; ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return any < 0x80;
 }
 
 } // namespace
@@ -96,14 +108,16 @@ bool RTextFile::atEnd() const
     return m_bufferPos >= m_buffer.size() && m_file.atEnd();
 }
 
-QString RTextFile::decode(const QByteArray &bytes) const
+QString RTextFile::decode(const char *bytes, int size) const
 {
     if (m_streamCodec)
-        return m_streamCodec->toUnicode(bytes);
+        return m_streamCodec->toUnicode(bytes, size);
+    if (isAscii(bytes, size))
+        return QString::fromLatin1(bytes, size);
     QString text;
-    if (isValidUtf8(bytes, &text))
+    if (isValidUtf8(bytes, size, &text))
         return text;
-    return Platform::local8BitCodec()->toUnicode(bytes);
+    return Platform::local8BitCodec()->toUnicode(bytes, size);
 }
 
 QString RTextFile::readLine()
@@ -114,6 +128,9 @@ QString RTextFile::readLine()
         return QString();
     }
     QByteArray bytes;
+    // A line that ends inside the buffer is decoded where it lies.
+    const char *whole = nullptr;
+    int wholeSize = 0;
     for (;;) {
         if (!fillBuffer())
             break;
@@ -122,6 +139,18 @@ QString RTextFile::readLine()
         int i = m_bufferPos;
         while (i < n && data[i] != '\n' && data[i] != '\r')
             ++i;
+        if (i < n && bytes.isEmpty() && i - m_bufferPos <= maxLineBytes) {
+            whole = data + m_bufferPos;
+            wholeSize = i - m_bufferPos;
+            m_bufferPos = i + 1;
+            // CR LF counts as one line end; the LF may begin the next chunk,
+            // which a refill would put where the line lies: the line is
+            // decoded first.
+            m_line = decode(whole, wholeSize);
+            if (data[i] == '\r' && fillBuffer() && m_buffer.at(m_bufferPos) == '\n')
+                ++m_bufferPos;
+            break;
+        }
         const int take = qMin(i - m_bufferPos, maxLineBytes - bytes.size());
         if (take > 0)
             bytes.append(data + m_bufferPos, take);
@@ -139,7 +168,8 @@ QString RTextFile::readLine()
             break;
         }
     }
-    m_line = decode(bytes);
+    if (!whole)
+        m_line = decode(bytes.constData(), bytes.size());
     ++m_lineNumber;
     m_consumed += m_line.size() + 1;
     if (m_unquoteLines)

@@ -55,7 +55,7 @@ public:
 
 private:
     bool fillBuffer();
-    QString decode(const QByteArray &bytes) const;
+    QString decode(const char *bytes, int size) const;
 
     QString m_path;
     QFile m_file;
