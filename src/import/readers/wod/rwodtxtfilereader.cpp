@@ -195,23 +195,153 @@ bool RWodTxtFileReader::openFromStart()
     return m_file != nullptr;
 }
 
+namespace {
+
+// Files from this size on are scanned in parts, each by a thread of its own:
+// the scan is a whole parse of the file before the import parses it again.
+constexpr qint64 WodPartScanBytes = qint64(1) << 20;
+constexpr qint64 WodScanPartMinBytes = qint64(256) << 10;
+constexpr int WodScanParts = 4;
+
+} // namespace
+
+// What the scan of a part of the file found: where its first cast begins,
+// where the first cast at or past its end begins (not counted in it), and
+// the decimals of the casts between. A part whose first cast begins where
+// the part before it hands over was read as a scan of the whole file reads
+// it: its casts count. -1 for no such cast.
+struct RWodTxtFileReader::ScanPart
+{
+    qint64 entry = -1;
+    qint64 handover = -1;
+    // The scan ends in the part: the file ends, or a cast cannot be read.
+    bool last = false;
+    QMap<int, int> decimals;
+};
+
+void RWodTxtFileReader::addDecimals(QMap<int, int> *decimals, const Cast &cast)
+{
+    for (int i = 0; i < cast.codes.size() && i < cast.decimals.size(); ++i) {
+        const int code = cast.codes.at(i);
+        auto it = decimals->find(code);
+        if (it == decimals->end())
+            decimals->insert(code, cast.decimals.at(i));
+        else
+            *it = std::max(*it, cast.decimals.at(i));
+    }
+}
+
+bool RWodTxtFileReader::openAt(qint64 offset)
+{
+    if (!m_file && !openFromStart())
+        return false;
+    if (fseeko(m_file, offset, SEEK_SET) != 0)
+        return false;
+    m_next = m_end = nullptr;
+    m_bufferOffset = offset;
+    return true;
+}
+
+// Every cast from the one at offset on, up to the end of the file or the
+// first cast that cannot be read.
+void RWodTxtFileReader::scanFrom(qint64 offset, QMap<int, int> *decimals)
+{
+    if (!openAt(offset))
+        return;
+    Cast cast;
+    QString message;
+    while (readCast(&cast, &message))
+        addDecimals(decimals, cast);
+}
+
+void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
+{
+    Cast cast;
+    QString message;
+    if (from == 0) {
+        if (!openAt(0) || !readCast(&cast, &message)) {
+            part->last = true;
+            return;
+        }
+        part->entry = cast.offset;
+    }
+    // Elsewhere a cast begins on a line of its own: the first line from
+    // which one reads.
+    while (part->entry < 0) {
+        if (!openAt(std::max<qint64>(from, 1) - 1))
+            return;
+        skipLine();
+        const qint64 lineStart = position();
+        if (lineStart >= to)
+            return;
+        if (readCast(&cast, &message)) {
+            part->entry = cast.offset;
+            break;
+        }
+        if (message.isEmpty())
+            return;
+        from = lineStart + 1;
+    }
+    for (;;) {
+        if (cast.offset >= to) {
+            part->handover = cast.offset;
+            return;
+        }
+        addDecimals(&part->decimals, cast);
+        if (!readCast(&cast, &message)) {
+            part->last = true;
+            return;
+        }
+    }
+}
+
 bool RWodTxtFileReader::scanFile()
 {
     m_fileDecimals.clear();
     if (!openFromStart())
         return false;
-    Cast cast;
-    QString message;
-    // A cast that cannot be read ends the scan; the import names it.
-    while (readCast(&cast, &message)) {
-        for (int i = 0; i < cast.codes.size() && i < cast.decimals.size(); ++i) {
-            const int code = cast.codes.at(i);
-            auto it = m_fileDecimals.find(code);
-            if (it == m_fileDecimals.end())
-                m_fileDecimals.insert(code, cast.decimals.at(i));
-            else
-                *it = std::max(*it, cast.decimals.at(i));
+    const int parts = int(std::min<qint64>(WodScanParts, m_fileSize / WodScanPartMinBytes));
+    if (m_fileSize < WodPartScanBytes || parts < 2) {
+        // A cast that cannot be read ends the scan; the import names it.
+        scanFrom(0, &m_fileDecimals);
+        closeFile();
+        m_bytesRead = 0;
+        return true;
+    }
+    std::vector<ScanPart> found(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    const QString source = sourcePath();
+    const QString file = filePath();
+    for (int k = 1; k < parts; ++k) {
+        const qint64 from = m_fileSize * k / parts;
+        const qint64 to = k + 1 < parts ? m_fileSize * (k + 1) / parts : std::numeric_limits<qint64>::max();
+        threads.emplace_back([source, file, from, to, part = &found[size_t(k)]]() {
+            RWodTxtFileReader reader(nullptr, source, file);
+            reader.scanPart(from, to, part);
+        });
+    }
+    scanPart(0, m_fileSize / parts, &found[0]);
+    for (std::thread &t : threads)
+        t.join();
+    // The parts in order as long as each begins where the one before
+    // hands over; where they do not meet, the rest is scanned in one go.
+    qint64 next = -1;
+    for (int k = 0; k < parts; ++k) {
+        const ScanPart &part = found[size_t(k)];
+        if (k > 0 && part.entry != next) {
+            scanFrom(next, &m_fileDecimals);
+            break;
         }
+        for (auto it = part.decimals.cbegin(); it != part.decimals.cend(); ++it) {
+            auto mine = m_fileDecimals.find(it.key());
+            if (mine == m_fileDecimals.end())
+                m_fileDecimals.insert(it.key(), it.value());
+            else
+                *mine = std::max(*mine, it.value());
+        }
+        next = part.handover;
+        if (part.last || next < 0)
+            break;
     }
     closeFile();
     m_bytesRead = 0;

@@ -289,6 +289,14 @@ private:
     QMap<int, int> m_fileDecimals;
     QVector<int> m_extraCodes;
     bool scanFile();
+    // The scan in parts: a part's casts from the first that begins on a
+    // line at or past from (the first of the file for 0), the casts before
+    // an offset, and the scan of the rest in one go.
+    struct ScanPart;
+    void scanPart(qint64 from, qint64 to, ScanPart *part);
+    void scanFrom(qint64 offset, QMap<int, int> *decimals);
+    bool openAt(qint64 offset);
+    static void addDecimals(QMap<int, int> *decimals, const Cast &cast);
     void buildTargetSet();
     // Why the last field could not be read.
     QString m_fieldError;
