@@ -233,6 +233,42 @@ QStringList RSpreadSheetFileReader::splitLine(const QString &line) const
     return out;
 }
 
+void RSpreadSheetFileReader::splitLineInto(const QString &line, QStringList &out) const
+{
+    const QChar quote = quoteChar();
+    if (separator.isNull() || separator == QLatin1Char(' ') || line.contains(quote) || !line.contains(separator)) {
+        out = splitLine(line);
+        return;
+    }
+    // The fields of splitLine(), written into the texts the list holds:
+    // their memory serves line after line.
+    const QChar *d = line.constData();
+    int count = 0;
+    int start = 0;
+    for (;;) {
+        int end = line.indexOf(separator, start);
+        const bool last = end < 0;
+        if (last)
+            end = line.size();
+        int b = start;
+        int e = end;
+        while (b < e && d[b].isSpace())
+            ++b;
+        while (e > b && d[e - 1].isSpace())
+            --e;
+        if (count < out.size())
+            out[count].setUnicode(d + b, e - b);
+        else
+            out.append(QString(d + b, e - b));
+        ++count;
+        if (last)
+            break;
+        start = end + 1;
+    }
+    while (out.size() > count)
+        out.removeLast();
+}
+
 // --- Header -----------------------------------------------------------------
 
 bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool newCollection,
@@ -843,18 +879,21 @@ void RSpreadSheetFileReader::readToNextDataLine(RMessageLog *log)
             }
             continue;
         }
-        QStringList split = splitLine(line);
-        if (m_dropTrailingEmptyField && split.size() == n + 1 && split.last().trimmed().isEmpty())
-            split.removeLast();
-        if (split.size() < n) {
+        // The fields of the line before are read: their texts take this
+        // one's.
+        splitLineInto(line, fields);
+        if (m_dropTrailingEmptyField && fields.size() == n + 1 && fields.last().trimmed().isEmpty())
+            fields.removeLast();
+        if (fields.size() < n) {
             if (log)
-                log->addWarning(msgNotEnoughColumns.arg(split.size()).arg(n).arg(lineNumber()));
+                log->addWarning(msgNotEnoughColumns.arg(fields.size()).arg(n).arg(lineNumber()));
             continue;
         }
-        fields = split;
         linePending = true;
         warnExtraFields(log);
     }
+    if (!linePending)
+        fields.clear();
 }
 
 int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog *log)
@@ -911,7 +950,6 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
         first = false;
         if (addSample(station) > 0)
             ++count;
-        fields.clear();
         linePending = false;
         readToNextDataLine(log);
         if (!linePending)

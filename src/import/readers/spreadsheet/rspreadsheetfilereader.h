@@ -108,6 +108,8 @@ protected:
     // Reads on until a data line is pending or the file ends.
     void readToNextDataLine(RMessageLog *log);
     QStringList splitLine(const QString &line) const;
+    // As splitLine(), into the list given.
+    void splitLineInto(const QString &line, QStringList &out) const;
     // Where a damaged file stopped the reading; empty while it reads.
     QString m_stopReason;
     // Formats whose data end at an "END_DATA" line (free text may follow):
