@@ -946,6 +946,9 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
     for (;;) {
         if (!first) {
             mean.add(next);
+            // Its texts go before the next line is split: the fields they
+            // came from are written over.
+            next.reset();
         }
         first = false;
         if (addSample(station) > 0)
@@ -1014,10 +1017,11 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
             text = fields.value(c);
             if (m_lastTexts.size() <= i)
                 m_lastTexts.resize(i + 1);
+            // A copy of its own: the field's memory takes the next line.
             if (text.isEmpty())
                 text = m_lastTexts.at(i);
-            else
-                m_lastTexts[i] = text;
+            else if (m_lastTexts.at(i) != text)
+                m_lastTexts[i] = QString(text.constData(), text.size());
         } else {
             text = a->text;
         }
@@ -1058,7 +1062,7 @@ void RSpreadSheetFileReader::setHeaderField(Header &h, int index, int varType, c
     HeaderNumber &n = m_headerNumbers[index];
     if (n.varType != varType || n.association != a || n.text != text) {
         n.value = RImportStation::convertMetaText(text, varType, a, false, HUX::MissingValue);
-        n.text = text;
+        n.text = QString(text.constData(), text.size());
         n.association = a;
         n.varType = varType;
     }
