@@ -11,7 +11,7 @@
 //
 // The import case times a bare parse itself, right before it, so that it
 // carries its ratio when chosen alone by --benchmark_filter: "ratio" is
-// import seconds over parse seconds (the goal is 5 or less). The file is
+// import seconds over parse seconds (the goal is 3 or less). The file is
 // made once per run in a temporary folder below TIDESCOPE_BENCH_DIR (default:
 // the system's temporary folder).
 
@@ -46,7 +46,7 @@ namespace {
 
 const int Stations = 10000;
 const int Samples = 100;
-const double Goal = 5.0;
+const double Goal = 3.0;
 
 // The folder of the run and the file, made on first use.
 struct Setup

@@ -27,6 +27,7 @@
 #include <QTextCodec>
 
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
@@ -75,6 +76,71 @@ bool copyPlainNumber(const QChar *d, int n, char *out)
     for (int k = 0; k < n; ++k)
         out[k] = static_cast<char>(d[k].unicode());
     out[n] = '\0';
+    return true;
+}
+
+// The value of a plain decimal number (as copyPlainNumber() takes it) whose
+// digits make an integer below 2^53 and whose power of ten is at most 22 in
+// size: both are exact doubles, so one multiplication or division gives the
+// correctly rounded value, the one strtod gives. False for any other text,
+// which strtod reads.
+bool exactPlainNumber(const QChar *d, int n, double *value)
+{
+    static const double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr uint64_t ExactLimit = uint64_t(1) << 53;
+    int i = 0;
+    bool negative = false;
+    if (i < n && (d[i].unicode() == '+' || d[i].unicode() == '-'))
+        negative = d[i++].unicode() == '-';
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    auto take = [&](bool fraction) {
+        for (; i < n && d[i].unicode() >= '0' && d[i].unicode() <= '9'; ++i) {
+            ++digits;
+            // Past 2^53 (checked below) the value is left to strtod: no
+            // overflow of the 64 bits before that.
+            if (mantissa < ExactLimit)
+                mantissa = mantissa * 10 + (d[i].unicode() - '0');
+            else
+                return false;
+            if (fraction)
+                --scale;
+        }
+        return true;
+    };
+    if (!take(false))
+        return false;
+    if (i < n && d[i].unicode() == '.') {
+        ++i;
+        if (!take(true))
+            return false;
+    }
+    if (digits == 0 || mantissa >= ExactLimit)
+        return false;
+    if (i < n && (d[i].unicode() == 'e' || d[i].unicode() == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (d[i].unicode() == '+' || d[i].unicode() == '-'))
+            negativeExponent = d[i++].unicode() == '-';
+        int exponent = 0;
+        int exponentDigits = 0;
+        for (; i < n && d[i].unicode() >= '0' && d[i].unicode() <= '9'; ++i, ++exponentDigits) {
+            if (exponent > 1000)
+                return false;
+            exponent = exponent * 10 + (d[i].unicode() - '0');
+        }
+        if (exponentDigits == 0)
+            return false;
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    if (i != n || scale < -22 || scale > 22)
+        return false;
+    double v = static_cast<double>(mantissa);
+    v = scale < 0 ? v / PowersOfTen[-scale] : v * PowersOfTen[scale];
+    *value = negative ? -v : v;
     return true;
 }
 
@@ -165,6 +231,42 @@ QStringList RSpreadSheetFileReader::splitLine(const QString &line) const
             end = line.size();
     }
     return out;
+}
+
+void RSpreadSheetFileReader::splitLineInto(const QString &line, QStringList &out) const
+{
+    const QChar quote = quoteChar();
+    if (separator.isNull() || separator == QLatin1Char(' ') || line.contains(quote) || !line.contains(separator)) {
+        out = splitLine(line);
+        return;
+    }
+    // The fields of splitLine(), written into the texts the list holds:
+    // their memory serves line after line.
+    const QChar *d = line.constData();
+    int count = 0;
+    int start = 0;
+    for (;;) {
+        int end = line.indexOf(separator, start);
+        const bool last = end < 0;
+        if (last)
+            end = line.size();
+        int b = start;
+        int e = end;
+        while (b < e && d[b].isSpace())
+            ++b;
+        while (e > b && d[e - 1].isSpace())
+            --e;
+        if (count < out.size())
+            out[count].setUnicode(d + b, e - b);
+        else
+            out.append(QString(d + b, e - b));
+        ++count;
+        if (last)
+            break;
+        start = end + 1;
+    }
+    while (out.size() > count)
+        out.removeLast();
 }
 
 // --- Header -----------------------------------------------------------------
@@ -777,18 +879,21 @@ void RSpreadSheetFileReader::readToNextDataLine(RMessageLog *log)
             }
             continue;
         }
-        QStringList split = splitLine(line);
-        if (m_dropTrailingEmptyField && split.size() == n + 1 && split.last().trimmed().isEmpty())
-            split.removeLast();
-        if (split.size() < n) {
+        // The fields of the line before are read: their texts take this
+        // one's.
+        splitLineInto(line, fields);
+        if (m_dropTrailingEmptyField && fields.size() == n + 1 && fields.last().trimmed().isEmpty())
+            fields.removeLast();
+        if (fields.size() < n) {
             if (log)
-                log->addWarning(msgNotEnoughColumns.arg(split.size()).arg(n).arg(lineNumber()));
+                log->addWarning(msgNotEnoughColumns.arg(fields.size()).arg(n).arg(lineNumber()));
             continue;
         }
-        fields = split;
         linePending = true;
         warnExtraFields(log);
     }
+    if (!linePending)
+        fields.clear();
 }
 
 int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog *log)
@@ -841,11 +946,13 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
     for (;;) {
         if (!first) {
             mean.add(next);
+            // Its texts go before the next line is split: the fields they
+            // came from are written over.
+            next.reset();
         }
         first = false;
         if (addSample(station) > 0)
             ++count;
-        fields.clear();
         linePending = false;
         readToNextDataLine(log);
         if (!linePending)
@@ -910,10 +1017,11 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
             text = fields.value(c);
             if (m_lastTexts.size() <= i)
                 m_lastTexts.resize(i + 1);
+            // A copy of its own: the field's memory takes the next line.
             if (text.isEmpty())
                 text = m_lastTexts.at(i);
-            else
-                m_lastTexts[i] = text;
+            else if (m_lastTexts.at(i) != text)
+                m_lastTexts[i] = QString(text.constData(), text.size());
         } else {
             text = a->text;
         }
@@ -954,7 +1062,7 @@ void RSpreadSheetFileReader::setHeaderField(Header &h, int index, int varType, c
     HeaderNumber &n = m_headerNumbers[index];
     if (n.varType != varType || n.association != a || n.text != text) {
         n.value = RImportStation::convertMetaText(text, varType, a, false, HUX::MissingValue);
-        n.text = text;
+        n.text = QString(text.constData(), text.size());
         n.association = a;
         n.varType = varType;
     }
@@ -968,7 +1076,9 @@ int RSpreadSheetFileReader::addSample(RImportStation *s)
     const HUXVariableSet *vs = s->header().variableSet;
     if (!vs)
         return 0;
-    QList<int> touched;
+    // Kept from line to line: the columns of the line's sample.
+    std::vector<int> &touched = m_sampleColumns;
+    touched.clear();
     for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
         const int d = it.key();
         const RVarAssociation *a = it.value();
@@ -1011,7 +1121,7 @@ int RSpreadSheetFileReader::addSample(RImportStation *s)
                 }
             }
         }
-        touched << d;
+        touched.push_back(d);
         C.flags.append(flag);
         if (C.hasInfos)
             C.infos.append(info);
@@ -1032,7 +1142,7 @@ int RSpreadSheetFileReader::addSample(RImportStation *s)
         s->sampleFlags().append(flagOf(f, m_sampleQFScheme, vs->sampleQFSetId()));
         return nonMissing;
     }
-    for (int d : qAsConst(touched)) {
+    for (int d : touched) {
         RImportStation::Column &C = s->column(d);
         if (!C.flags.isEmpty())
             C.flags.removeLast();
@@ -1101,6 +1211,13 @@ bool RSpreadSheetFileReader::parseNumber(const QString &text, double *value)
         ++begin;
     while (end > begin && isAsciiSpace(d[end - 1].unicode()))
         --end;
+    // Nearly every field of a data file is a short plain number.
+    double exact = 0.0;
+    if (exactPlainNumber(d + begin, end - begin, &exact)) {
+        if (value)
+            *value = exact;
+        return true;
+    }
     char bytes[64];
     if (end - begin < static_cast<int>(sizeof bytes) && copyPlainNumber(d + begin, end - begin, bytes)) {
         errno = 0;

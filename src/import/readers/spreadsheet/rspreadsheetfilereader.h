@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 struct FileReaderFormat;
 
 // The reader of the program's own spreadsheet format and of plain column
@@ -106,6 +108,8 @@ protected:
     // Reads on until a data line is pending or the file ends.
     void readToNextDataLine(RMessageLog *log);
     QStringList splitLine(const QString &line) const;
+    // As splitLine(), into the list given.
+    void splitLineInto(const QString &line, QStringList &out) const;
     // Where a damaged file stopped the reading; empty while it reads.
     QString m_stopReason;
     // Formats whose data end at an "END_DATA" line (free text may follow):
@@ -137,6 +141,7 @@ private:
     void addLinks(const QString &text, int varType);
     void warnExtraFields(RMessageLog *log);
 
+    std::vector<int> m_sampleColumns;
     QVector<QString> m_lastTexts;
     QVector<HeaderNumber> m_headerNumbers;
     RMessageLog *m_log = nullptr;

@@ -7,24 +7,36 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <cstring>
+
 namespace {
 
 constexpr int chunkSize = 64 * 1024;
 
 // The check also gives the decoded text, so that a valid line is decoded
 // once; the codec drops a leading byte-order mark, which the text keeps.
-bool isValidUtf8(const QByteArray &bytes, QString *text)
+bool isValidUtf8(const char *bytes, int size, QString *text)
 {
     QTextCodec::ConverterState state;
     // Looked up once: the lookup by name locks and compares codec names,
     // and every line of a file without a codec comes here.
     static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
-    *text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+    *text = utf8->toUnicode(bytes, size, &state);
     if (state.invalidChars != 0 || state.remainingChars != 0)
         return false;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        *text = QString::fromUtf8(bytes);
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        *text = QString::fromUtf8(bytes, size);
     return true;
+}
+
+// Plain ASCII, as nearly every line of a data file is, reads the same in
+// UTF-8 and Windows-1252, and Latin-1 decodes it fastest.
+bool isAscii(const char *bytes, int size)
+{
+    unsigned char any = 0;
+    for (int i = 0; i < size; ++i)
+        any |= static_cast<unsigned char>(bytes[i]);
+    return any < 0x80;
 }
 
 } // namespace
@@ -97,14 +109,16 @@ bool RTextFile::atEnd() const
     return m_bufferPos >= m_buffer.size() && m_file.atEnd();
 }
 
-QString RTextFile::decode(const QByteArray &bytes) const
+QString RTextFile::decode(const char *bytes, int size) const
 {
     if (m_streamCodec)
-        return m_streamCodec->toUnicode(bytes);
+        return m_streamCodec->toUnicode(bytes, size);
+    if (isAscii(bytes, size))
+        return QString::fromLatin1(bytes, size);
     QString text;
-    if (isValidUtf8(bytes, &text))
+    if (isValidUtf8(bytes, size, &text))
         return text;
-    return Platform::local8BitCodec()->toUnicode(bytes);
+    return Platform::local8BitCodec()->toUnicode(bytes, size);
 }
 
 void RTextFile::noteUntoldCut()
@@ -123,6 +137,9 @@ QString RTextFile::readLine()
         return QString();
     }
     QByteArray bytes;
+    // A line that ends inside the buffer is decoded where it lies.
+    const char *whole = nullptr;
+    int wholeSize = 0;
     for (;;) {
         if (!fillBuffer())
             break;
@@ -131,6 +148,19 @@ QString RTextFile::readLine()
         int i = m_bufferPos;
         while (i < n && data[i] != '\n' && data[i] != '\r')
             ++i;
+        if (i < n && bytes.isEmpty() && i - m_bufferPos <= maxLineBytes) {
+            whole = data + m_bufferPos;
+            wholeSize = i - m_bufferPos;
+            m_bufferPos = i + 1;
+            // CR LF counts as one line end; the LF may begin the next chunk,
+            // which a refill would put where the line lies: the line is
+            // looked at and decoded first.
+            noteDamagedBytes(whole, wholeSize, m_lineNumber + 1);
+            m_line = decode(whole, wholeSize);
+            if (data[i] == '\r' && fillBuffer() && m_buffer.at(m_bufferPos) == '\n')
+                ++m_bufferPos;
+            break;
+        }
         const int take = qMin(i - m_bufferPos, maxLineBytes - bytes.size());
         if (take > 0)
             bytes.append(data + m_bufferPos, take);
@@ -148,24 +178,33 @@ QString RTextFile::readLine()
             break;
         }
     }
-    ++m_lineNumber;
-    if (m_firstNulLine == 0 && bytes.contains('\0'))
-        m_firstNulLine = m_lineNumber;
-    if (m_firstControlLine == 0) {
-        for (const char c : qAsConst(bytes)) {
-            const uchar u = static_cast<uchar>(c);
-            if ((u > 0 && u < 0x20 && u != '\t' && u != '\f' && u != '\v' && u != 0x1a) || u == 0x7f) {
-                m_firstControlLine = m_lineNumber;
-                m_firstControlByte = u;
-                break;
-            }
-        }
+    if (!whole) {
+        noteDamagedBytes(bytes.constData(), bytes.size(), m_lineNumber + 1);
+        m_line = decode(bytes.constData(), bytes.size());
     }
-    m_line = decode(bytes);
+    ++m_lineNumber;
     m_consumed += m_line.size() + 1;
     if (m_unquoteLines)
         unquoteText(m_line, m_quote, m_quote);
     return m_line;
+}
+
+void RTextFile::noteDamagedBytes(const char *bytes, int size, int lineNumber)
+{
+    if (m_firstNulLine != 0 && m_firstControlLine != 0)
+        return;
+    for (int k = 0; k < size; ++k) {
+        const uchar u = static_cast<uchar>(bytes[k]);
+        if (u >= 0x20 && u != 0x7f)
+            continue;
+        if (u == 0) {
+            if (m_firstNulLine == 0)
+                m_firstNulLine = lineNumber;
+        } else if (m_firstControlLine == 0 && u != '\t' && u != '\f' && u != '\v' && u != 0x1a) {
+            m_firstControlLine = lineNumber;
+            m_firstControlByte = u;
+        }
+    }
 }
 
 void RTextFile::rewind()

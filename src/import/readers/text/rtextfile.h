@@ -74,7 +74,10 @@ public:
 private:
     bool fillBuffer();
     void noteUntoldCut();
-    QString decode(const QByteArray &bytes) const;
+    // Notes the first line that holds NUL bytes and the first that holds
+    // another control byte, which no text holds.
+    void noteDamagedBytes(const char *bytes, int size, int lineNumber);
+    QString decode(const char *bytes, int size) const;
 
     QString m_path;
     QFile m_file;

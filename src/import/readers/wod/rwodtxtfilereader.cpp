@@ -195,23 +195,153 @@ bool RWodTxtFileReader::openFromStart()
     return m_file != nullptr;
 }
 
+namespace {
+
+// Files from this size on are scanned in parts, each by a thread of its own:
+// the scan is a whole parse of the file before the import parses it again.
+constexpr qint64 WodPartScanBytes = qint64(1) << 20;
+constexpr qint64 WodScanPartMinBytes = qint64(256) << 10;
+constexpr int WodScanParts = 4;
+
+} // namespace
+
+// What the scan of a part of the file found: where its first cast begins,
+// where the first cast at or past its end begins (not counted in it), and
+// the decimals of the casts between. A part whose first cast begins where
+// the part before it hands over was read as a scan of the whole file reads
+// it: its casts count. -1 for no such cast.
+struct RWodTxtFileReader::ScanPart
+{
+    qint64 entry = -1;
+    qint64 handover = -1;
+    // The scan ends in the part: the file ends, or a cast cannot be read.
+    bool last = false;
+    QMap<int, int> decimals;
+};
+
+void RWodTxtFileReader::addDecimals(QMap<int, int> *decimals, const Cast &cast)
+{
+    for (int i = 0; i < cast.codes.size() && i < cast.decimals.size(); ++i) {
+        const int code = cast.codes.at(i);
+        auto it = decimals->find(code);
+        if (it == decimals->end())
+            decimals->insert(code, cast.decimals.at(i));
+        else
+            *it = std::max(*it, cast.decimals.at(i));
+    }
+}
+
+bool RWodTxtFileReader::openAt(qint64 offset)
+{
+    if (!m_file && !openFromStart())
+        return false;
+    if (fseeko(m_file, offset, SEEK_SET) != 0)
+        return false;
+    m_next = m_end = nullptr;
+    m_bufferOffset = offset;
+    return true;
+}
+
+// Every cast from the one at offset on, up to the end of the file or the
+// first cast that cannot be read.
+void RWodTxtFileReader::scanFrom(qint64 offset, QMap<int, int> *decimals)
+{
+    if (!openAt(offset))
+        return;
+    Cast cast;
+    QString message;
+    while (readCast(&cast, &message))
+        addDecimals(decimals, cast);
+}
+
+void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
+{
+    Cast cast;
+    QString message;
+    if (from == 0) {
+        if (!openAt(0) || !readCast(&cast, &message)) {
+            part->last = true;
+            return;
+        }
+        part->entry = cast.offset;
+    }
+    // Elsewhere a cast begins on a line of its own: the first line from
+    // which one reads.
+    while (part->entry < 0) {
+        if (!openAt(std::max<qint64>(from, 1) - 1))
+            return;
+        skipLine();
+        const qint64 lineStart = position();
+        if (lineStart >= to)
+            return;
+        if (readCast(&cast, &message)) {
+            part->entry = cast.offset;
+            break;
+        }
+        if (message.isEmpty())
+            return;
+        from = lineStart + 1;
+    }
+    for (;;) {
+        if (cast.offset >= to) {
+            part->handover = cast.offset;
+            return;
+        }
+        addDecimals(&part->decimals, cast);
+        if (!readCast(&cast, &message)) {
+            part->last = true;
+            return;
+        }
+    }
+}
+
 bool RWodTxtFileReader::scanFile()
 {
     m_fileDecimals.clear();
     if (!openFromStart())
         return false;
-    Cast cast;
-    QString message;
-    // A cast that cannot be read ends the scan; the import names it.
-    while (readCast(&cast, &message)) {
-        for (int i = 0; i < cast.codes.size() && i < cast.decimals.size(); ++i) {
-            const int code = cast.codes.at(i);
-            auto it = m_fileDecimals.find(code);
-            if (it == m_fileDecimals.end())
-                m_fileDecimals.insert(code, cast.decimals.at(i));
-            else
-                *it = std::max(*it, cast.decimals.at(i));
+    const int parts = int(std::min<qint64>(WodScanParts, m_fileSize / WodScanPartMinBytes));
+    if (m_fileSize < WodPartScanBytes || parts < 2) {
+        // A cast that cannot be read ends the scan; the import names it.
+        scanFrom(0, &m_fileDecimals);
+        closeFile();
+        m_bytesRead = 0;
+        return true;
+    }
+    std::vector<ScanPart> found(static_cast<size_t>(parts));
+    std::vector<std::thread> threads;
+    const QString source = sourcePath();
+    const QString file = filePath();
+    for (int k = 1; k < parts; ++k) {
+        const qint64 from = m_fileSize * k / parts;
+        const qint64 to = k + 1 < parts ? m_fileSize * (k + 1) / parts : std::numeric_limits<qint64>::max();
+        threads.emplace_back([source, file, from, to, part = &found[size_t(k)]]() {
+            RWodTxtFileReader reader(nullptr, source, file);
+            reader.scanPart(from, to, part);
+        });
+    }
+    scanPart(0, m_fileSize / parts, &found[0]);
+    for (std::thread &t : threads)
+        t.join();
+    // The parts in order as long as each begins where the one before
+    // hands over; where they do not meet, the rest is scanned in one go.
+    qint64 next = -1;
+    for (int k = 0; k < parts; ++k) {
+        const ScanPart &part = found[size_t(k)];
+        if (k > 0 && part.entry != next) {
+            scanFrom(next, &m_fileDecimals);
+            break;
         }
+        for (auto it = part.decimals.cbegin(); it != part.decimals.cend(); ++it) {
+            auto mine = m_fileDecimals.find(it.key());
+            if (mine == m_fileDecimals.end())
+                m_fileDecimals.insert(it.key(), it.value());
+            else
+                *mine = std::max(*mine, it.value());
+        }
+        next = part.handover;
+        if (part.last || next < 0)
+            break;
     }
     closeFile();
     m_bytesRead = 0;
@@ -565,9 +695,45 @@ bool RWodTxtFileReader::withinCast(qint64 count, qint64 bytesEach) const
     return count >= 0 && count <= m_castBytes / std::max<qint64>(bytesEach, 1);
 }
 
+namespace {
+
+// Collects an entry of a standard variable's code list: "varN = text" for
+// the variable's place in the standard list; codes of other variables have
+// no place to name.
+void collectWodCodeEntry(QStringList *entries, int wodCode, const QHash<int, QString> &list, qint64 code)
+{
+    const int position = RWodTables::standardPosition(wodCode);
+    if (position >= 0)
+        entries->append(QStringLiteral("var%1 = %2").arg(position + 1).arg(RWodTables::codeText(list, code)));
+}
+
+} // namespace
+
 bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
 {
     message->clear();
+    if (!beginCast(cast))
+        return false;
+    // The sections in the order the cast gives them; the first that cannot
+    // be read has left what and where in m_fieldError and m_fieldOffset.
+    qint64 variables = 0;
+    const bool read = readCastHeader(cast, &variables) && readVariableCodes(cast, variables)
+                      && readCharacterData(cast) && readSecondaryHeader(cast) && readBiologicalHeader(cast)
+                      && readProfile(cast);
+    if (!read) {
+        *message = QStringLiteral("%1, offset %2: %3 in the cast at offset %4; reading ends here.")
+                       .arg(displayName())
+                       .arg(m_fieldOffset)
+                       .arg(m_fieldError)
+                       .arg(m_castOffset);
+        return false;
+    }
+    skipLine();
+    return true;
+}
+
+bool RWodTxtFileReader::beginCast(Cast *cast)
+{
     // The level columns and the code list keep their memory from cast to
     // cast.
     QVector<QVector<double>> values;
@@ -591,18 +757,12 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
     m_castOffset = position();
     cast->offset = m_castOffset;
     m_castBytes = 0;
+    return true;
+}
 
-    auto fail = [&](const QString &what) {
-        *message = QStringLiteral("%1, offset %2: %3 in the cast at offset %4; reading ends here.")
-                       .arg(displayName())
-                       .arg(m_fieldOffset)
-                       .arg(what.isEmpty() ? m_fieldError : what)
-                       .arg(m_castOffset);
-        return false;
-    };
+bool RWodTxtFileReader::readCastHeader(Cast *cast, qint64 *variables)
+{
     bool missing = false;
-    qint64 n = 0;
-
     const int version = nextChar();
     if (version >= 'A') {
         cast->versioned = true;
@@ -611,7 +771,7 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
         putBack(version);
     }
     if (!readInteger(&cast->bytes, &missing))
-        return fail(QString());
+        return false;
     const qint64 rest = m_fileSize - m_castOffset;
     if (missing || cast->bytes <= 0 || cast->bytes > rest) {
         // A byte count beyond the end of the file is a cast cut short
@@ -621,206 +781,224 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
                            : QStringLiteral("the file ends: a byte count of %1 beyond the %2 bytes left in the file")
                                  .arg(cast->bytes)
                                  .arg(rest);
-        return fail(QString());
+        return false;
     }
     m_castBytes = cast->bytes;
-    if (!readInteger(&cast->castNumber, &missing))
-        return fail(QString());
     // The country code is two fixed characters.
-    if (!readChars(2, &cast->country))
-        return fail(QString());
-    if (!readInteger(&cast->cruiseNumber, &missing))
-        return fail(QString());
+    if (!readInteger(&cast->castNumber, &missing) || !readChars(2, &cast->country)
+        || !readInteger(&cast->cruiseNumber, &missing))
+        return false;
     qint64 v = 0;
     if (!readFixed(4, &v))
-        return fail(QString());
+        return false;
     cast->year = int(v);
     if (!readFixed(2, &v))
-        return fail(QString());
+        return false;
     cast->month = int(v);
     if (!readFixed(2, &v))
-        return fail(QString());
+        return false;
     cast->day = int(v);
     if (!readFloat(&cast->time, &cast->timeRaw, &cast->timeMissing))
-        return fail(QString());
+        return false;
     qint64 raw = 0;
     if (!readFloat(&cast->latitude, &raw, &missing))
-        return fail(QString());
+        return false;
     if (missing)
         cast->latitude = -9999;
     if (!readFloat(&cast->longitude, &raw, &missing))
-        return fail(QString());
+        return false;
     if (missing)
         cast->longitude = -99999;
+    qint64 n = 0;
     if (!readInteger(&n, &missing))
-        return fail(QString());
+        return false;
     const qint64 levels = missing ? 0 : n;
     if (!readFixed(1, &v))
-        return fail(QString());
+        return false;
     cast->profileType = int(v);
-    if (!readFixed(2, &v))
-        return fail(QString());
-    const qint64 variables = v;
+    if (!readFixed(2, variables))
+        return false;
     // Every level holds a depth and a value per variable of at least one
     // byte each.
-    if (variables < 0 || !withinCast(levels, variables + 1)) {
+    if (*variables < 0 || !withinCast(levels, *variables + 1)) {
         m_fieldError = QStringLiteral("%1 levels of %2 variables do not fit the cast's %3 bytes")
                            .arg(levels)
-                           .arg(variables)
+                           .arg(*variables)
                            .arg(m_castBytes);
-        return fail(QString());
+        return false;
     }
     cast->levels = int(levels);
+    return true;
+}
 
-    // Collects an entry of a standard variable's code list.
-    auto collect = [](QStringList *entries, int wodCode, const QHash<int, QString> &list, qint64 code) {
-        const int position = RWodTables::standardPosition(wodCode);
-        if (position >= 0)
-            entries->append(QStringLiteral("var%1 = %2").arg(position + 1).arg(RWodTables::codeText(list, code)));
-    };
-
+bool RWodTxtFileReader::readVariableCodes(Cast *cast, qint64 variables)
+{
+    bool missing = false;
+    qint64 v = 0;
+    qint64 raw = 0;
     cast->codes.append(0);
     for (qint64 i = 0; i < variables; ++i) {
         qint64 code = 0;
         if (!readInteger(&code, &missing) || !readFixed(1, &v))
-            return fail(QString());
+            return false;
         if (cast->codes.contains(int(code))) {
             m_fieldError = QStringLiteral("variable code %1 twice").arg(code);
-            return fail(QString());
+            return false;
         }
         cast->codes.append(int(code));
         if (!cast->versioned)
             continue;
         qint64 entries = 0;
         if (!readInteger(&entries, &missing))
-            return fail(QString());
+            return false;
         if (missing)
             entries = 0;
         if (!withinCast(entries, 4)) {
             m_fieldError = QStringLiteral("%1 variable entries").arg(entries);
-            return fail(QString());
+            return false;
         }
         for (qint64 k = 0; k < entries; ++k) {
             qint64 entryCode = 0;
             double value = 0;
             if (!readInteger(&entryCode, &missing) || !readFloat(&value, &raw, &missing))
-                return fail(QString());
+                return false;
             switch (entryCode) {
-            case 2: collect(&cast->projectEntries, int(code), RWodTables::projects(), raw); break;
-            case 4: collect(&cast->instituteEntries, int(code), RWodTables::institutes(), raw); break;
-            case 5: collect(&cast->instrumentEntries, int(code), RWodTables::instruments(), raw); break;
-            case 6: collect(&cast->methodEntries, int(code), RWodTables::methods(), raw); break;
+            case 2: collectWodCodeEntry(&cast->projectEntries, int(code), RWodTables::projects(), raw); break;
+            case 4: collectWodCodeEntry(&cast->instituteEntries, int(code), RWodTables::institutes(), raw); break;
+            case 5: collectWodCodeEntry(&cast->instrumentEntries, int(code), RWodTables::instruments(), raw); break;
+            case 6: collectWodCodeEntry(&cast->methodEntries, int(code), RWodTables::methods(), raw); break;
             default: break;
             }
         }
     }
+    return true;
+}
 
-    // Character data.
+bool RWodTxtFileReader::readCharacterData(Cast *cast)
+{
+    bool missing = false;
     qint64 bytes = 0;
     if (!readInteger(&bytes, &missing))
-        return fail(QString());
-    if (!missing && bytes > 0) {
-        qint64 entries = 0;
-        if (!readFixed(1, &entries))
-            return fail(QString());
-        for (qint64 e = 0; e < entries; ++e) {
-            qint64 type = 0;
-            if (!readFixed(1, &type))
-                return fail(QString());
-            if (type == 1 || type == 2) {
-                qint64 length = 0;
-                QString text;
-                if (!readFixed(2, &length))
-                    return fail(QString());
-                if (length < 0 || !readChars(int(length), &text))
-                    return fail(QString());
-                if (!text.isEmpty())
-                    (type == 1 ? cast->originatorsCruise : cast->originatorsStation) = text;
-            } else if (type == 3) {
-                qint64 count = 0;
-                if (!readFixed(2, &count))
-                    return fail(QString());
-                for (qint64 k = 0; k < count; ++k) {
-                    qint64 code = 0, investigator = 0;
-                    if (!readInteger(&code, &missing) || !readInteger(&investigator, &missing))
-                        return fail(QString());
-                    collect(&cast->investigatorEntries, int(code), RWodTables::investigators(), investigator);
-                }
-            } else {
-                m_fieldError = QStringLiteral("character data of type %1").arg(type);
-                return fail(QString());
-            }
-        }
-    }
-
-    // Secondary header.
-    if (!readInteger(&bytes, &missing))
-        return fail(QString());
-    if (!missing && bytes > 0) {
-        qint64 entries = 0;
-        if (!readInteger(&entries, &missing))
-            return fail(QString());
-        if (missing || !withinCast(entries, 4)) {
-            m_fieldError = QStringLiteral("%1 secondary header entries").arg(entries);
-            return fail(QString());
-        }
-        for (qint64 k = 0; k < entries; ++k) {
-            qint64 code = 0;
-            double value = 0;
-            if (!readInteger(&code, &missing) || !readFloat(&value, &raw, &missing))
-                return fail(QString());
-            if (missing)
-                continue;
-            switch (code) {
-            case 2: cast->project = RWodTables::codeText(RWodTables::projects(), raw); break;
-            case 3: cast->platform = RWodTables::codeText(RWodTables::platforms(), raw); break;
-            case 4: cast->institute = RWodTables::codeText(RWodTables::institutes(), raw); break;
-            case 10: cast->bottomDepth = value; break;
-            case 54: cast->depthCorrection = RWodTables::codeText(RWodTables::depthCorrections(), raw); break;
-            default: break;
-            }
-        }
-    }
-
-    // Biological header, read past.
-    if (!readInteger(&bytes, &missing))
-        return fail(QString());
-    if (!missing && bytes > 0) {
-        qint64 entries = 0;
-        if (!readInteger(&entries, &missing))
-            return fail(QString());
-        if (missing || !withinCast(entries, 4)) {
-            m_fieldError = QStringLiteral("%1 biological header entries").arg(entries);
-            return fail(QString());
-        }
-        double value = 0;
-        for (qint64 k = 0; k < entries; ++k)
-            if (!readInteger(&n, &missing) || !readFloat(&value, &raw, &missing))
-                return fail(QString());
-        qint64 taxa = 0;
-        if (!readInteger(&taxa, &missing))
-            return fail(QString());
-        if (missing || !withinCast(taxa, 2)) {
-            m_fieldError = QStringLiteral("%1 taxa sets").arg(taxa);
-            return fail(QString());
-        }
-        for (qint64 t = 0; t < taxa; ++t) {
+        return false;
+    if (missing || bytes <= 0)
+        return true;
+    qint64 entries = 0;
+    if (!readFixed(1, &entries))
+        return false;
+    for (qint64 e = 0; e < entries; ++e) {
+        qint64 type = 0;
+        if (!readFixed(1, &type))
+            return false;
+        if (type == 1 || type == 2) {
+            qint64 length = 0;
+            QString text;
+            if (!readFixed(2, &length))
+                return false;
+            if (length < 0 || !readChars(int(length), &text))
+                return false;
+            if (!text.isEmpty())
+                (type == 1 ? cast->originatorsCruise : cast->originatorsStation) = text;
+        } else if (type == 3) {
             qint64 count = 0;
-            if (!readInteger(&count, &missing))
-                return fail(QString());
-            if (missing || !withinCast(count, 4)) {
-                m_fieldError = QStringLiteral("%1 taxa entries").arg(count);
-                return fail(QString());
-            }
+            if (!readFixed(2, &count))
+                return false;
             for (qint64 k = 0; k < count; ++k) {
-                if (!readInteger(&n, &missing) || !readFloat(&value, &raw, &missing) || !readFixed(1, &v)
-                    || (cast->versioned && !readFixed(1, &v)))
-                    return fail(QString());
+                qint64 code = 0, investigator = 0;
+                if (!readInteger(&code, &missing) || !readInteger(&investigator, &missing))
+                    return false;
+                collectWodCodeEntry(&cast->investigatorEntries, int(code), RWodTables::investigators(),
+                                    investigator);
             }
+        } else {
+            m_fieldError = QStringLiteral("character data of type %1").arg(type);
+            return false;
         }
     }
+    return true;
+}
 
-    // Profile data.
+bool RWodTxtFileReader::readSecondaryHeader(Cast *cast)
+{
+    bool missing = false;
+    qint64 bytes = 0;
+    if (!readInteger(&bytes, &missing))
+        return false;
+    if (missing || bytes <= 0)
+        return true;
+    qint64 entries = 0;
+    if (!readInteger(&entries, &missing))
+        return false;
+    if (missing || !withinCast(entries, 4)) {
+        m_fieldError = QStringLiteral("%1 secondary header entries").arg(entries);
+        return false;
+    }
+    for (qint64 k = 0; k < entries; ++k) {
+        qint64 code = 0;
+        double value = 0;
+        qint64 raw = 0;
+        if (!readInteger(&code, &missing) || !readFloat(&value, &raw, &missing))
+            return false;
+        if (missing)
+            continue;
+        switch (code) {
+        case 2: cast->project = RWodTables::codeText(RWodTables::projects(), raw); break;
+        case 3: cast->platform = RWodTables::codeText(RWodTables::platforms(), raw); break;
+        case 4: cast->institute = RWodTables::codeText(RWodTables::institutes(), raw); break;
+        case 10: cast->bottomDepth = value; break;
+        case 54: cast->depthCorrection = RWodTables::codeText(RWodTables::depthCorrections(), raw); break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// Read past: the import keeps nothing of it.
+bool RWodTxtFileReader::readBiologicalHeader(const Cast *cast)
+{
+    bool missing = false;
+    qint64 bytes = 0;
+    if (!readInteger(&bytes, &missing))
+        return false;
+    if (missing || bytes <= 0)
+        return true;
+    qint64 entries = 0;
+    if (!readInteger(&entries, &missing))
+        return false;
+    if (missing || !withinCast(entries, 4)) {
+        m_fieldError = QStringLiteral("%1 biological header entries").arg(entries);
+        return false;
+    }
+    qint64 n = 0, v = 0, raw = 0;
+    double value = 0;
+    for (qint64 k = 0; k < entries; ++k)
+        if (!readInteger(&n, &missing) || !readFloat(&value, &raw, &missing))
+            return false;
+    qint64 taxa = 0;
+    if (!readInteger(&taxa, &missing))
+        return false;
+    if (missing || !withinCast(taxa, 2)) {
+        m_fieldError = QStringLiteral("%1 taxa sets").arg(taxa);
+        return false;
+    }
+    for (qint64 t = 0; t < taxa; ++t) {
+        qint64 count = 0;
+        if (!readInteger(&count, &missing))
+            return false;
+        if (missing || !withinCast(count, 4)) {
+            m_fieldError = QStringLiteral("%1 taxa entries").arg(count);
+            return false;
+        }
+        for (qint64 k = 0; k < count; ++k) {
+            if (!readInteger(&n, &missing) || !readFloat(&value, &raw, &missing) || !readFixed(1, &v)
+                || (cast->versioned && !readFixed(1, &v)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool RWodTxtFileReader::readProfile(Cast *cast)
+{
     const int wodDefault = RWodTables::flagScheme() ? RWodTables::flagScheme()->defaultFlag() - '0' : 0;
     const int columns = cast->codes.size();
     cast->values.resize(columns);
@@ -837,6 +1015,8 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
         flagColumns[i] = cast->flags[i].data();
     }
     const bool depthField = cast->version == 'C' || cast->profileType == 0;
+    bool missing = false;
+    qint64 raw = 0, v = 0;
     for (int level = 0; level < cast->levels; ++level) {
         for (int i = 0; i < columns; ++i) {
             if (i == 0 && !depthField) {
@@ -846,14 +1026,14 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
             }
             double value = 0;
             if (!readFloat(&value, &raw, &missing))
-                return fail(QString());
+                return false;
             if (missing)
                 continue;
             // Only "-" leaves the flags out: a value written as -9999 has
             // them too, and counts as missing.
             qint64 flag = 0;
             if (!readFixed(1, &flag) || (cast->versioned && !readFixed(1, &v)))
-                return fail(QString());
+                return false;
             if (raw == -9999)
                 continue;
             valueColumns[i][level] = value;
@@ -862,8 +1042,6 @@ bool RWodTxtFileReader::readCast(Cast *cast, QString *message)
                 cast->decimals[i] = m_lastDecimals;
         }
     }
-
-    skipLine();
     return true;
 }
 

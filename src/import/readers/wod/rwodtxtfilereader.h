@@ -184,6 +184,17 @@ private:
     bool readFloatByChar(double *value, qint64 *raw, bool *missing);
     bool readChars(int n, QString *text);
     bool withinCast(qint64 count, qint64 bytesEach) const;
+    // The steps of readCast(), one per section of a cast. beginCast() empties
+    // the cast and goes to its first byte (false at the end of the file);
+    // each step after it is false when a field cannot be read, with
+    // m_fieldError and m_fieldOffset saying why and where.
+    bool beginCast(Cast *cast);
+    bool readCastHeader(Cast *cast, qint64 *variables);
+    bool readVariableCodes(Cast *cast, qint64 variables);
+    bool readCharacterData(Cast *cast);
+    bool readSecondaryHeader(Cast *cast);
+    bool readBiologicalHeader(const Cast *cast);
+    bool readProfile(Cast *cast);
     void skipLine();
     struct FillState;
     // The associations unpacked for a station of the layout of the given
@@ -278,6 +289,14 @@ private:
     QMap<int, int> m_fileDecimals;
     QVector<int> m_extraCodes;
     bool scanFile();
+    // The scan in parts: a part's casts from the first that begins on a
+    // line at or past from (the first of the file for 0), the casts before
+    // an offset, and the scan of the rest in one go.
+    struct ScanPart;
+    void scanPart(qint64 from, qint64 to, ScanPart *part);
+    void scanFrom(qint64 offset, QMap<int, int> *decimals);
+    bool openAt(qint64 offset);
+    static void addDecimals(QMap<int, int> *decimals, const Cast &cast);
     void buildTargetSet();
     // Why the last field could not be read.
     QString m_fieldError;

@@ -602,6 +602,131 @@ TEST_F(WodParser, StationsFilledAheadAreTheStationsFilledByTheImport)
     RWodTables::freeWodStatics();
 }
 
+// The variables of a file and the most decimals each is given, as reading
+// its casts one after another finds them, up to the first cast that cannot
+// be read.
+QMap<int, int> decimalsReadInTurn(const QString &file, QString *message)
+{
+    QMap<int, int> decimals;
+    RWodTxtFileReader reader(nullptr, file, QString());
+    if (!reader.startReading())
+        return decimals;
+    RWodTxtFileReader::Cast cast;
+    while (reader.readCast(&cast, message)) {
+        for (int i = 0; i < cast.codes.size() && i < cast.decimals.size(); ++i) {
+            const int code = cast.codes.at(i);
+            decimals[code] = std::max(decimals.value(code, -1), cast.decimals.at(i));
+        }
+    }
+    return decimals;
+}
+
+// A cast of version C with one level of one variable of the code, whose
+// value has the decimals, in lines of 80 characters.
+std::string markerCast(int code, int decimals, const std::string &lineEnd)
+{
+    using W = CastWriter;
+    const std::string b = W::intField(9999) + "US" + W::intField(1) + W::fixedField(2020, 4) + W::fixedField(1, 2)
+                          + W::fixedField(1, 2) + W::floatField(1200, 2) + W::floatField(10000, 3)
+                          + W::floatField(-20000, 3) + W::intField(1) + "0" + W::fixedField(1, 2) + W::intField(code)
+                          + "0" + W::intField(0) + "0" + "0" + "0" + W::floatField(105, 1) + "00"
+                          + W::floatField(123456789, decimals) + "00";
+    long long total = (long long)b.size() + 3;
+    while ((long long)("C" + W::intField(total) + b).size() != total)
+        total = (long long)("C" + W::intField(total) + b).size();
+    const std::string all = "C" + W::intField(total) + b;
+    std::string out;
+    for (size_t i = 0; i < all.size(); i += 80) {
+        std::string line = all.substr(i, 80);
+        line.resize(80, ' ');
+        out += line + lineEnd;
+    }
+    return out;
+}
+
+// Files of a megabyte and more are scanned for their variables in parts, by
+// threads of their own, which meet at the casts where one part ends and the
+// next begins. The parts begin anywhere in a cast; lines of a few characters
+// give many false starts, and a damaged cast in a later part ends the scan
+// there as it ends the reading.
+TEST_F(WodParser, AFileScannedInPartsGetsTheVariablesAndDigitsOfItsCasts)
+{
+    RWodTables::loadWodCodeLists(QStringLiteral(TIDESCOPE_STAGE_DIR "/include/"), false);
+    const HUXVariableSet *standard = RWodTables::standardVariables();
+    ASSERT_NE(standard, nullptr);
+    const int standardCount = std::min(RWodTables::standardCount(), standard->variableCount());
+    const struct { size_t line; const char *end; bool blanks; double damageAt; } table[] = {
+        {80, "\n", false, -1}, {7, "\n", true, -1}, {80, "\r\n", true, -1}, {80, "\n", false, 0.6},
+        {13, "\n", false, 0.4},
+    };
+    const size_t FileBytes = size_t(1) << 21;
+    unsigned seed = 41;
+    for (const auto &t : table) {
+        const std::string what = std::to_string(t.line) + (t.blanks ? " with blank lines" : "") + " damaged at "
+                                 + std::to_string(t.damageAt);
+        CastWriter writer(seed++);
+        // The reader takes a file whose first cast is of version C.
+        std::string bytes;
+        while (bytes.empty() || bytes[0] != 'C')
+            bytes = writer.file(50, t.line, t.end, t.blanks);
+        bool damaged = t.damageAt < 0;
+        bool halfway = false;
+        while (bytes.size() < FileBytes) {
+            // Codes no generated cast has, halfway and at the end.
+            if (!halfway && bytes.size() >= FileBytes / 2) {
+                bytes += markerCast(78, 7, t.end);
+                halfway = true;
+            }
+            if (!damaged && bytes.size() >= size_t(double(FileBytes) * t.damageAt)) {
+                // A byte count of a digit where its first digit belongs.
+                bytes += std::string("C9x") + t.end;
+                damaged = true;
+            }
+            bytes += writer.file(50, t.line, t.end, t.blanks);
+        }
+        bytes += markerCast(77, 8, t.end);
+        const QString file = path(QStringLiteral("parts.dat"));
+        ASSERT_TRUE(writeFile(file, bytes));
+        QString message;
+        const QMap<int, int> expected = decimalsReadInTurn(file, &message);
+        EXPECT_EQ(message.isEmpty(), t.damageAt < 0) << what << ": " << message.toStdString();
+        EXPECT_EQ(expected.value(77, -1), t.damageAt < 0 ? 8 : -1) << what;
+        EXPECT_EQ(expected.value(78, -1), t.damageAt < 0 || t.damageAt > 0.5 ? 7 : -1) << what;
+
+        RWodTxtFileReader reader(nullptr, file, QString());
+        RMessageLog log;
+        ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr)) << what;
+        const HUXVariableSet *set = reader.targetVariableSet();
+        ASSERT_NE(set, nullptr);
+        // A variable of the standard list shows every decimal the file
+        // gives with the export's three more; any other code becomes a
+        // variable of its own after the list, in the order of the codes.
+        QStringList extras;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const int position = RWodTables::standardPosition(it.key());
+            if (position >= 0 && position < standardCount) {
+                EXPECT_EQ(set->variable(position)->significantDigits(),
+                          std::max(standard->variable(position)->significantDigits(), it.value() - 3))
+                    << what << ": code " << it.key();
+                continue;
+            }
+            const int index = standard->variableCount() + extras.size();
+            extras << RWodTables::variableLabel(it.key());
+            ASSERT_LT(index, set->variableCount()) << what << ": code " << it.key();
+            EXPECT_EQ(set->variable(index)->label(), extras.last()) << what;
+            EXPECT_EQ(set->variable(index)->significantDigits(), std::max(2, it.value() - 3)) << what;
+        }
+        EXPECT_EQ(set->variableCount(), standard->variableCount() + extras.size()) << what;
+        for (int position = 0; position < standardCount; ++position) {
+            if (!expected.contains(RWodTables::wodCodeOf(position)))
+                EXPECT_EQ(set->variable(position)->significantDigits(),
+                          standard->variable(position)->significantDigits())
+                    << what << ": position " << position;
+        }
+    }
+    RWodTables::freeWodStatics();
+}
+
 TEST_F(WodParser, EveryCutAndDamagedByteEndsAlike)
 {
     CastWriter writer(3);
