@@ -23,12 +23,17 @@ const QString DefaultLastLabel = QStringLiteral("99999999");
 const QString OpenLastLabel = QStringLiteral("zzzzzzzzzzzzzzzzzzzz");
 const QString AnyText = QStringLiteral("*");
 
-// Seconds carried by a stored end so that its whole last minute belongs to
-// the range; the getters take them off again.
+// Seconds carried by a stored period end so that its whole last minute
+// belongs to the period; the getters take them off again.
 constexpr double EndSeconds = 59.9999;
 constexpr double EndFraction = EndSeconds / 86400.0;
-// A season ends at the end of its last day.
-constexpr double SeasonEndFraction = (86400.0 - 0.0001) / 86400.0;
+// A time of day as the fraction of a day in the arithmetic of the
+// stations' own times (tenths of minutes over 14400), so that a station at
+// the very minute of a window's start or end compares equal to it.
+double minuteFraction(int hour, int minute)
+{
+    return (hour * 600 + minute * 10) / 14400.0;
+}
 
 bool isSetStart(double v) { return v != -RStationFilter::Unset; }
 bool isSetEnd(double v) { return v != RStationFilter::Unset; }
@@ -375,7 +380,9 @@ bool RStationFilter::setSeason(double firstMonth, double firstDay, double lastMo
     double start = -Unset, end = Unset, wrap = 0.0;
     if (!(m0 == 1 && d0 == 1 && m1 == 12 && d1 == 31)) {
         start = dayOfYear(2000, m0, d0);
-        end = dayOfYear(2000, m1, d1) + SeasonEndFraction;
+        // The season ends with the start of its last day, as the day time
+        // ends with the start of its last minute.
+        end = dayOfYear(2000, m1, d1);
         wrap = end >= start ? 0.0 : daysInYear(2000);
     }
     const bool changed = start != m_seasonStart || end != m_seasonEnd;
@@ -421,8 +428,8 @@ bool RStationFilter::setDayTimeRange(double firstHour, double firstMinute, doubl
     const int m1 = truncated(clamped(lastMinute, 0, 59));
     double start = -Unset, end = Unset, wrap = 0.0;
     if (!(h0 == 0 && m0 == 0 && h1 == 23 && m1 == 59)) {
-        start = dayFraction(h0, m0, 0.0);
-        end = dayFraction(h1, m1, EndSeconds);
+        start = minuteFraction(h0, m0);
+        end = minuteFraction(h1, m1);
         wrap = h1 * 60 + m1 < h0 * 60 + m0 ? 1.0 : 0.0;
     }
     const bool changed = start != m_dayTimeStart || end != m_dayTimeEnd;
@@ -442,7 +449,7 @@ void RStationFilter::getDayTimeRange(double &firstHour, double &firstMinute, dou
         return;
     }
     timeOf(m_dayTimeStart, 0.0, firstHour, firstMinute);
-    timeOf(m_dayTimeEnd, EndFraction, lastHour, lastMinute);
+    timeOf(m_dayTimeEnd, 0.0, lastHour, lastMinute);
 }
 
 // --- Domain and polygon -----------------------------------------------------

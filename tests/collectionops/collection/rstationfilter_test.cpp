@@ -175,9 +175,8 @@ TEST(StationFilterCriteria, SeasonOverTheYearEnd)
     RStationFilter f(nullptr, nullptr);
     EXPECT_TRUE(f.setSeason(11, 1, 2, 28));
     EXPECT_EQ(f.seasonStart(), 306);
-    // The end takes its whole last day.
-    EXPECT_EQ(std::floor(f.seasonEnd()), 59);
-    EXPECT_GT(f.seasonEnd(), 59.9999);
+    // The end is the start of its last day.
+    EXPECT_EQ(f.seasonEnd(), 59);
     EXPECT_EQ(f.seasonWrap(), 366);
     double a, b, c, d;
     f.getSeason(a, b, c, d);
