@@ -4,6 +4,7 @@
 #include "geodesy.h"
 #include "huxvariable.h"
 #include "rcollection.h"
+#include "rmacro.h"
 #include "rprojectorinterface.h"
 #include "rstationfiltermap.h"
 #include "xmlhelpers.h"
@@ -121,6 +122,19 @@ void setIfNot(QDomElement &e, const char *name, T value, T defaultValue)
         e.setAttribute(QLatin1String(name), numberText(value));
 }
 
+// The required-variables program compiled as a macro without name, label,
+// units or input names; null when it does not compile.
+std::unique_ptr<RMacro> compileRequiredProgram(const QString &program)
+{
+    int status = HUX::MacroErr;
+    QString error;
+    auto macro = std::make_unique<RMacro>(QString(), QString(), QString(), program, 2, QStringList(),
+                                          &status, &error);
+    if (status != HUX::NoErr || !macro->isCompiled())
+        return nullptr;
+    return macro;
+}
+
 } // namespace
 
 RStationFilter::RStationFilter(RCollection *collection, RProjectorInterface *projector)
@@ -190,9 +204,13 @@ void RStationFilter::copyFrom(const RStationFilter &o)
         m_metaWildcards << new RMetaVarWildcards(*w);
     m_orLogic = o.m_orLogic;
     m_requiredVars = o.m_requiredVars;
-    // The expression is held as text, so a copy has its own.
+    // A copy compiles its own expression from the same program text: the
+    // compiled macro keeps the inputs of its last evaluation.
     m_requiredProgram = o.m_requiredProgram;
     m_requiredExpressionText = o.m_requiredExpressionText;
+    m_requiredExpression.reset();
+    if (o.m_requiredExpression)
+        m_requiredExpression = compileRequiredProgram(m_requiredProgram);
     m_inverting = o.m_inverting;
     m_listedStations = o.m_listedStations;
     m_allCruises = o.m_allCruises;
@@ -235,6 +253,7 @@ bool RStationFilter::reset()
     m_requiredVars.clear();
     m_requiredExpressionText.clear();
     m_requiredProgram.clear();
+    m_requiredExpression.reset();
     m_orLogic = false;
     changed |= !m_metaRanges.isEmpty() || !m_metaWildcards.isEmpty();
     clearLists();
@@ -729,6 +748,7 @@ bool RStationFilter::clearRequiredVars()
     m_orLogic = false;
     m_requiredExpressionText.clear();
     m_requiredProgram.clear();
+    m_requiredExpression.reset();
     return had;
 }
 
@@ -752,9 +772,11 @@ bool RStationFilter::setRequiredVarExpression(const QString &text)
             part = QStringLiteral("#%1").arg(++k);
         }
     }
-    // Compiling needs the expression evaluator, which this layer does not
-    // have: the text and its program are kept for it.
+    m_requiredExpressionText.clear();
     m_requiredProgram = parts.join(QLatin1Char(' '));
+    m_requiredExpression = compileRequiredProgram(m_requiredProgram);
+    if (!m_requiredExpression)
+        return false;
     m_requiredExpressionText = text;
     return true;
 }

@@ -384,9 +384,15 @@ TEST_F(StationFilterSelection, TableOfCasesSelectsWhatAPlainLoopSelects)
          [](int, const Gen &g) { return g.temperature || g.oxygen; }},
         {"any required with preselection", [](RStationFilter &f) { f.setRequiredVars({2, 3}, true); },
          [](int, const Gen &g) { return g.salinity || g.oxygen; }, false, true},
-        {"required expression cannot be evaluated",
+        {"required expression",
+         [](RStationFilter &f) { f.setRequiredVarExpression(QStringLiteral("3 1 2 .or. .and.")); },
+         [](int, const Gen &g) { return g.oxygen && (g.temperature || g.salinity); }},
+        {"required expression with preselection",
+         [](RStationFilter &f) { f.setRequiredVarExpression(QStringLiteral("2 3 .or.")); },
+         [](int, const Gen &g) { return g.salinity || g.oxygen; }, false, true},
+        {"required expression that does not compile: its variables all needed",
          [](RStationFilter &f) { f.setRequiredVarExpression(QStringLiteral("1 .or. 2")); },
-         [](int, const Gen &) { return false; }},
+         [](int, const Gen &g) { return g.temperature && g.salinity; }},
         {"period, domain and type together",
          [](RStationFilter &f) {
              f.setNames({"*"}, "B", "0", "99999999", 0, 99999999);
@@ -414,6 +420,24 @@ TEST_F(StationFilterSelection, TableOfCasesSelectsWhatAPlainLoopSelects)
         EXPECT_EQ(got, expected) << c.name << ": " << got.size() << " selected, " << expected.size() << " expected";
         EXPECT_GT(expected.size() + QString::fromLatin1(c.name).contains(QLatin1String("cannot")), 0) << c.name;
     }
+}
+
+TEST_F(StationFilterSelection, RequiredExpressionDecidesTheCruisePreselection)
+{
+    // JC.1 has neither salinity (2) nor oxygen (3); the other cruises have both.
+    TestProjector world;
+    RStationFilter f(collection.get(), &world);
+    ASSERT_TRUE(f.setRequiredVarExpression(QStringLiteral("2 3 .or.")));
+    f.updateActivityFlags();
+    f.preselectCruises(collection->inventory(), false, true);
+    EXPECT_FALSE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("JC.1")));
+    EXPECT_TRUE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("M81")));
+    // A variable the collection does not have makes the expression 0 for
+    // every cruise: none is selected.
+    ASSERT_TRUE(f.setRequiredVarExpression(QStringLiteral("2 99 .and.")));
+    f.updateActivityFlags();
+    f.preselectCruises(collection->inventory(), false, true);
+    EXPECT_FALSE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("M81")));
 }
 
 TEST_F(StationFilterSelection, SeasonAndTimeWindowEndWithTheStartOfTheirLastUnit)
