@@ -102,8 +102,10 @@ def check_ctd(path, expect):
         if z.testzip() is not None:
             fail("ctd: damaged entry %s" % z.testzip())
         names = z.namelist()
-        if names != list(expect["entries"]):
-            fail("ctd: entries %r, wanted %r" % (names, list(expect["entries"])))
+        # "order" gives the entry order where the names do not sort in it.
+        wanted = expect.get("order", list(expect["entries"]))
+        if names != wanted:
+            fail("ctd: entries %r, wanted %r" % (names, wanted))
         for name in names:
             info = z.getinfo(name)
             if info.compress_type != zipfile.ZIP_DEFLATED:

@@ -4,6 +4,7 @@
 #include "geodesy.h"
 #include "huxvariable.h"
 #include "rcollection.h"
+#include "rmacro.h"
 #include "rprojectorinterface.h"
 #include "rstationfiltermap.h"
 #include "xmlhelpers.h"
@@ -23,12 +24,17 @@ const QString DefaultLastLabel = QStringLiteral("99999999");
 const QString OpenLastLabel = QStringLiteral("zzzzzzzzzzzzzzzzzzzz");
 const QString AnyText = QStringLiteral("*");
 
-// Seconds carried by a stored end so that its whole last minute belongs to
-// the range; the getters take them off again.
+// Seconds carried by a stored period end so that its whole last minute
+// belongs to the period; the getters take them off again.
 constexpr double EndSeconds = 59.9999;
 constexpr double EndFraction = EndSeconds / 86400.0;
-// A season ends at the end of its last day.
-constexpr double SeasonEndFraction = (86400.0 - 0.0001) / 86400.0;
+// A time of day as the fraction of a day in the arithmetic of the
+// stations' own times (tenths of minutes over 14400), so that a station at
+// the very minute of a window's start or end compares equal to it.
+double minuteFraction(int hour, int minute)
+{
+    return (hour * 600 + minute * 10) / 14400.0;
+}
 
 bool isSetStart(double v) { return v != -RStationFilter::Unset; }
 bool isSetEnd(double v) { return v != RStationFilter::Unset; }
@@ -116,6 +122,19 @@ void setIfNot(QDomElement &e, const char *name, T value, T defaultValue)
         e.setAttribute(QLatin1String(name), numberText(value));
 }
 
+// The required-variables program compiled as a macro without name, label,
+// units or input names; null when it does not compile.
+std::unique_ptr<RMacro> compileRequiredProgram(const QString &program)
+{
+    int status = HUX::MacroErr;
+    QString error;
+    auto macro = std::make_unique<RMacro>(QString(), QString(), QString(), program, 2, QStringList(),
+                                          &status, &error);
+    if (status != HUX::NoErr || !macro->isCompiled())
+        return nullptr;
+    return macro;
+}
+
 } // namespace
 
 RStationFilter::RStationFilter(RCollection *collection, RProjectorInterface *projector)
@@ -185,9 +204,13 @@ void RStationFilter::copyFrom(const RStationFilter &o)
         m_metaWildcards << new RMetaVarWildcards(*w);
     m_orLogic = o.m_orLogic;
     m_requiredVars = o.m_requiredVars;
-    // The expression is held as text, so a copy has its own.
+    // A copy compiles its own expression from the same program text: the
+    // compiled macro keeps the inputs of its last evaluation.
     m_requiredProgram = o.m_requiredProgram;
     m_requiredExpressionText = o.m_requiredExpressionText;
+    m_requiredExpression.reset();
+    if (o.m_requiredExpression)
+        m_requiredExpression = compileRequiredProgram(m_requiredProgram);
     m_inverting = o.m_inverting;
     m_listedStations = o.m_listedStations;
     m_allCruises = o.m_allCruises;
@@ -230,6 +253,7 @@ bool RStationFilter::reset()
     m_requiredVars.clear();
     m_requiredExpressionText.clear();
     m_requiredProgram.clear();
+    m_requiredExpression.reset();
     m_orLogic = false;
     changed |= !m_metaRanges.isEmpty() || !m_metaWildcards.isEmpty();
     clearLists();
@@ -375,7 +399,9 @@ bool RStationFilter::setSeason(double firstMonth, double firstDay, double lastMo
     double start = -Unset, end = Unset, wrap = 0.0;
     if (!(m0 == 1 && d0 == 1 && m1 == 12 && d1 == 31)) {
         start = dayOfYear(2000, m0, d0);
-        end = dayOfYear(2000, m1, d1) + SeasonEndFraction;
+        // The season ends with the start of its last day, as the day time
+        // ends with the start of its last minute.
+        end = dayOfYear(2000, m1, d1);
         wrap = end >= start ? 0.0 : daysInYear(2000);
     }
     const bool changed = start != m_seasonStart || end != m_seasonEnd;
@@ -421,8 +447,8 @@ bool RStationFilter::setDayTimeRange(double firstHour, double firstMinute, doubl
     const int m1 = truncated(clamped(lastMinute, 0, 59));
     double start = -Unset, end = Unset, wrap = 0.0;
     if (!(h0 == 0 && m0 == 0 && h1 == 23 && m1 == 59)) {
-        start = dayFraction(h0, m0, 0.0);
-        end = dayFraction(h1, m1, EndSeconds);
+        start = minuteFraction(h0, m0);
+        end = minuteFraction(h1, m1);
         wrap = h1 * 60 + m1 < h0 * 60 + m0 ? 1.0 : 0.0;
     }
     const bool changed = start != m_dayTimeStart || end != m_dayTimeEnd;
@@ -442,7 +468,7 @@ void RStationFilter::getDayTimeRange(double &firstHour, double &firstMinute, dou
         return;
     }
     timeOf(m_dayTimeStart, 0.0, firstHour, firstMinute);
-    timeOf(m_dayTimeEnd, EndFraction, lastHour, lastMinute);
+    timeOf(m_dayTimeEnd, 0.0, lastHour, lastMinute);
 }
 
 // --- Domain and polygon -----------------------------------------------------
@@ -722,6 +748,7 @@ bool RStationFilter::clearRequiredVars()
     m_orLogic = false;
     m_requiredExpressionText.clear();
     m_requiredProgram.clear();
+    m_requiredExpression.reset();
     return had;
 }
 
@@ -745,9 +772,11 @@ bool RStationFilter::setRequiredVarExpression(const QString &text)
             part = QStringLiteral("#%1").arg(++k);
         }
     }
-    // Compiling needs the expression evaluator, which this layer does not
-    // have: the text and its program are kept for it.
+    m_requiredExpressionText.clear();
     m_requiredProgram = parts.join(QLatin1Char(' '));
+    m_requiredExpression = compileRequiredProgram(m_requiredProgram);
+    if (!m_requiredExpression)
+        return false;
     m_requiredExpressionText = text;
     return true;
 }

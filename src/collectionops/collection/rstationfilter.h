@@ -14,8 +14,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+#include <memory>
+
 class RCollection;
 class RCollectionInventory;
+class RMacro;
 class RProjectorInterface;
 class RStationFilterMap;
 
@@ -32,13 +36,14 @@ class RStationFilterMap;
 // callers run updateActivityFlags() after the last change and before
 // testing stations.
 //
-// Ends of the period, the season and the time of day include their last
-// unit: a season ending on 31 August takes that whole day, a time window
-// ending at 17:30 takes the whole minute 17:30.
+// A period includes the whole minute it ends with; a season ends with the
+// start of its last day and a time-of-day window with the start of its
+// last minute (a station at 17:30:30 is outside a window ending at 17:30).
 //
-// The required-variables expression is kept as text (and as its program
-// text over the inputs #1 .. #n); no evaluator for it exists in this layer,
-// so a station or cruise whose selection depends on it does not pass.
+// The required-variables expression is compiled as a macro over the inputs
+// #1 .. #n, which are 1 where a station (or cruise) has data of the listed
+// variable and 0 where not. An expression that does not compile leaves
+// none: the listed variables then count as the list form does.
 class RStationFilter
 {
 public:
@@ -116,8 +121,9 @@ public:
     bool orLogic() const { return m_orLogic; }
     const QString &requiredVarExpression() const { return m_requiredExpressionText; }
     // The expression over the inputs #1 .. #n of the required variables in
-    // list order, "#1 | #2" for "3 .or. 7".
+    // list order, "#1 | #2" for "3 .or. 7", as it was given to the compiler.
     const QString &requiredVarProgram() const { return m_requiredProgram; }
+    bool hasRequiredExpression() const { return m_requiredExpression != nullptr; }
 
     bool setInverting(bool inverting);
     bool isInverting() const { return m_inverting; }
@@ -174,6 +180,9 @@ private:
                           const QVector<QBitArray> *availability, const quint8 *preselection) const;
     bool testTime(int day, qint16 timeOfDay) const;
     bool testRequired(int index, const QVector<QBitArray> *availability) const;
+    // The compiled expression's value for the inputs #1 .. #n set from the
+    // presence of each listed variable; false when it is exactly 0.
+    bool requiredExpressionPasses(const std::function<bool(int)> &present) const;
     bool testHeader(int index) const;
     bool testLabel(const QString &label) const;
 
@@ -208,6 +217,7 @@ private:
     QList<int> m_requiredVars;
     QString m_requiredProgram;
     QString m_requiredExpressionText;
+    std::unique_ptr<RMacro> m_requiredExpression;
     bool m_inverting = false;
     QList<int> m_listedStations;
 

@@ -9,12 +9,15 @@
 #include "huxcollectioninventory.h"
 #include "huxcruiseinfo.h"
 #include "huxdomain.h"
+#include "huxqualityflagset.h"
 #include "huxvariable.h"
+#include "missingvalues.h"
 #include "pcollectioninventory.h"
 #include "planegeometry.h"
 #include "pstation.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
+#include "rmacro.h"
 #include "rprojectorinterface.h"
 #include "rstation.h"
 
@@ -78,16 +81,26 @@ bool RStationFilter::testTime(int day, qint16 timeOfDay) const
     return true;
 }
 
+bool RStationFilter::requiredExpressionPasses(const std::function<bool(int)> &present) const
+{
+    const HUXQualityFlagSet hux(HUXQualityFlagSet::HUX);
+    for (int i = 0; i < m_requiredVars.size(); ++i)
+        m_requiredExpression->setInputValue(i + 1, present(m_requiredVars.at(i)) ? 1.0 : 0.0, '1');
+    quint8 flag = static_cast<quint8>(hux.missingValueFlag());
+    const double result = m_requiredExpression->evaluate(&flag, HUX::MissingValue,
+                                                         static_cast<quint8>(hux.goodFlag()),
+                                                         static_cast<quint8>(hux.missingValueFlag()));
+    return result != 0.0;
+}
+
 bool RStationFilter::testRequired(int index, const QVector<QBitArray> *availability) const
 {
-    // An expression needs the evaluator of the derived-variable layer;
-    // without it the station cannot be shown to pass.
-    if (!m_requiredExpressionText.isEmpty())
-        return false;
     auto bit = [availability, index](int var) {
         return availability && var >= 0 && var < availability->size() && index < availability->at(var).size()
                && availability->at(var).testBit(index);
     };
+    if (m_requiredExpression)
+        return requiredExpressionPasses(bit);
     if (m_orLogic) {
         for (int var : m_requiredVars) {
             if (bit(var))
@@ -199,7 +212,7 @@ void RStationFilter::preselectCruises(RCollectionInventory *applicationInventory
     const bool haveMap = projectorRange(&x0, &x1, &y0, &y1);
     if (haveMap)
         mapDomain = HUXDomain(x0, x1, y0, y1);
-    const bool required = requiredCheck && (!m_requiredVars.isEmpty() || !m_requiredExpressionText.isEmpty());
+    const bool required = requiredCheck && (!m_requiredVars.isEmpty() || m_requiredExpression);
 
     for (auto it = record->cruises.constBegin(); it != record->cruises.constEnd(); ++it) {
         const HUXCruiseInfo *cruise = it.value();
@@ -207,10 +220,9 @@ void RStationFilter::preselectCruises(RCollectionInventory *applicationInventory
         if (pass && domainCheck && haveMap && cruise->domain())
             pass = cruise->domain()->intersects(mapDomain);
         if (pass && required) {
-            if (!m_requiredExpressionText.isEmpty()) {
-                // Not computable here (see test()): the cruise's stations
-                // would all fail.
-                pass = false;
+            if (m_requiredExpression) {
+                pass = requiredExpressionPasses(
+                    [cruise](int var) { return cruise->varSampleCount(var) > 0; });
             } else if (m_orLogic) {
                 bool any = false;
                 for (int var : m_requiredVars)

@@ -185,7 +185,10 @@ QString bottleHeaderLine(const QVector<Column> &columns, bool dataFlags)
 
 QString bottleUnitsLine(const QVector<Column> &columns, bool dataFlags)
 {
-    QString line = QStringLiteral(",,,,,,DEGREES_NORTH,DEGREES_EAST,M");
+    // The latitude unit reads "DEGRESS_NORTH" as in the bottle files this
+    // program has always written; readers take the units of the position
+    // columns as they come.
+    QString line = QStringLiteral(",,,,,,DEGRESS_NORTH,DEGREES_EAST,M");
     for (const Column &col : columns) {
         line += QLatin1Char(',') + col.units;
         if (dataFlags)

@@ -112,10 +112,12 @@ QStringList headerLines(Kind kind, const QString &stamp, const QString &comment,
 
 int entryNumberWidth(int count)
 {
-    int width = 1;
-    for (int n = count; n >= 10; n /= 10)
+    // The smallest w with 10^w >= count, counted in integers so that no
+    // rounding of log10 adds a digit at a power of ten.
+    int width = 0;
+    for (qint64 power = 1; power < count; power *= 10)
         ++width;
-    return width;
+    return qMax(1, width);
 }
 
 QString ctdEntryName(const QString &archivePath, int position, int count)

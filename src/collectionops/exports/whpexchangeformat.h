@@ -10,7 +10,7 @@
 //   #Version: HUX WHPX BOTTLE Implementation V1.0
 //   #Software: ... / #Creator: user@host / #CreateTime: ... / #Source: ... [/ #comment]
 //   EXPOCODE,STNNBR,CASTNO,SAMPNO,DATE,TIME,LATITUDE,LONGITUDE,DEPTH,CTDPRS[,CTDPRS_FLAG_W],...
-//   ,,,,,,DEGREES_NORTH,DEGREES_EAST,M,DBAR[,],...
+//   ,,,,,,DEGRESS_NORTH,DEGREES_EAST,M,DBAR[,],...
 //   one row per sample of every station
 //   END_DATA                                   (no line end)
 //
@@ -67,7 +67,8 @@ QStringList headerLines(Kind kind, const QString &stamp, const QString &comment,
                         const QString &software, const QString &source, const QDateTime &now);
 
 // The digits that number the entries of a CTD archive of count stations:
-// as many as count has, so that 100 stations give 001 to 100.
+// the ceiling of log10(count), at least 1, so that 120 stations give 001 to
+// 120 and 100 stations 01 to 100.
 int entryNumberWidth(int count);
 // The name of the CTD entry of the station at position (0-based) of the
 // request: the archive's file name without "_ct1.zip" (or ".zip"), the

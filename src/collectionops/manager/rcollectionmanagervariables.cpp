@@ -62,19 +62,10 @@ bool RCollectionManager::compareDataAvailability(const QString &otherPath, const
         return false;
     QMap<QString, int> mine = labelCounts(*self);
 
-    // The other collection is only read; a protected one needs its
-    // password, which only the user can give.
+    // The other collection is only read, with an empty password: a protected
+    // one does not open and is not compared.
     RCollection other(otherPath, m_host->userFolder(), nullptr);
-    QString password;
-    if (other.isPasswordProtected()) {
-        bool given = false;
-        if (!m_host->isQuiet())
-            password = m_host->askText(QStringLiteral("Collection is password protected"),
-                                       QStringLiteral("Enter Password:\t\t\t\t\t\t"), true, &given);
-        if (!given)
-            return false;
-    }
-    const HUX::Status opened = other.open(PCollection::ReadOnly, password);
+    const HUX::Status opened = other.open(PCollection::ReadOnly, QString());
     if (opened != HUX::NoErr && opened != HUX::CollReadOnly)
         return false;
     if (!hasValidInventory(&other))

@@ -7,18 +7,12 @@
 
 namespace {
 
-// The remembered variable of a role: an index, the missing integer when
-// none is remembered, or NoSuchVariable when the collection has none.
+// The remembered variable of a role, or the missing integer when none is
+// remembered. An answer that the collection has no such variable only
+// stops the question: the label rules may still find the variable.
 int rememberedVariable(RKeyVariables *keys, int role)
 {
-    if (!keys)
-        return HUX::MissingInt;
-    const int index = keys->varForRole(role, VariablePrompt());
-    if (index != HUX::MissingInt)
-        return index;
-    if (keys->association(keys->roleName(role)) == RKeyVariables::NoSuchVariable)
-        return RKeyVariables::NoSuchVariable;
-    return HUX::MissingInt;
+    return keys ? keys->varForRole(role, VariablePrompt()) : HUX::MissingInt;
 }
 
 } // namespace

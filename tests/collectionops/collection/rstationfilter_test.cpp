@@ -175,9 +175,8 @@ TEST(StationFilterCriteria, SeasonOverTheYearEnd)
     RStationFilter f(nullptr, nullptr);
     EXPECT_TRUE(f.setSeason(11, 1, 2, 28));
     EXPECT_EQ(f.seasonStart(), 306);
-    // The end takes its whole last day.
-    EXPECT_EQ(std::floor(f.seasonEnd()), 59);
-    EXPECT_GT(f.seasonEnd(), 59.9999);
+    // The end is the start of its last day.
+    EXPECT_EQ(f.seasonEnd(), 59);
     EXPECT_EQ(f.seasonWrap(), 366);
     double a, b, c, d;
     f.getSeason(a, b, c, d);
@@ -271,13 +270,23 @@ TEST(StationFilterCriteria, FitToANewMapRange)
 TEST(StationFilterCriteria, RequiredVariableExpression)
 {
     RStationFilter f(nullptr, nullptr);
-    EXPECT_TRUE(f.setRequiredVarExpression(QStringLiteral("3 .or. 7")));
+    // The macro compiler reads postfix text: "3 7 .or." compiles, while the
+    // infix "3 .or. 7" leaves no expression, only its list of variables.
+    EXPECT_TRUE(f.setRequiredVarExpression(QStringLiteral("3 7 .or.")));
+    EXPECT_EQ(f.requiredVars(), QList<int>({3, 7}));
+    EXPECT_EQ(f.requiredVarProgram(), QStringLiteral("#1 #2 |"));
+    EXPECT_EQ(f.requiredVarExpression(), QStringLiteral("3 7 .or."));
+    EXPECT_TRUE(f.hasRequiredExpression());
+    EXPECT_FALSE(f.setRequiredVarExpression(QStringLiteral("3 .or. 7")));
     EXPECT_EQ(f.requiredVars(), QList<int>({3, 7}));
     EXPECT_EQ(f.requiredVarProgram(), QStringLiteral("#1 | #2"));
-    EXPECT_EQ(f.requiredVarExpression(), QStringLiteral("3 .or. 7"));
-    EXPECT_TRUE(f.setRequiredVarExpression(QStringLiteral("( 2 .and. x )")));
+    EXPECT_TRUE(f.requiredVarExpression().isEmpty());
+    EXPECT_FALSE(f.hasRequiredExpression());
+    EXPECT_FALSE(f.setRequiredVarExpression(QStringLiteral("( 2 .and. x )")));
     EXPECT_EQ(f.requiredVars(), QList<int>({0, 2, 0, 0}));
+    EXPECT_FALSE(f.hasRequiredExpression());
     EXPECT_FALSE(f.isDefault());
+    EXPECT_TRUE(f.setRequiredVarExpression(QStringLiteral("2 5 .and.")));
     EXPECT_TRUE(f.clearRequiredVars());
     EXPECT_TRUE(f.requiredVarExpression().isEmpty());
     EXPECT_TRUE(f.isDefault());
@@ -317,11 +326,13 @@ TEST(StationFilterCriteria, CopiesAreDeepAndIndependent)
     RStationFilter f(nullptr, &projector);
     f.setNames({"A", "B"}, "C", "1", "9", 2, 30);
     f.setDayTimeRange(8, 0, 17, 30);
-    f.setRequiredVarExpression(QStringLiteral("1 .and. 2"));
+    ASSERT_TRUE(f.setRequiredVarExpression(QStringLiteral("1 2 .and.")));
     RStationFilter g(f);
     expectSameCriteria(f, g);
+    EXPECT_TRUE(g.hasRequiredExpression());
     g.clearRequiredVars();
-    EXPECT_EQ(f.requiredVarExpression(), QStringLiteral("1 .and. 2"));
+    EXPECT_EQ(f.requiredVarExpression(), QStringLiteral("1 2 .and."));
+    EXPECT_TRUE(f.hasRequiredExpression());
     RStationFilter h(nullptr, nullptr);
     h = f;
     expectSameCriteria(f, h);
@@ -403,10 +414,11 @@ TEST(StationFilterXml, RoundTripKeepsDomainPolygonAndFullPrecision)
 
     // The expression form of the required variables (the list form needs a
     // collection whose variables the ids name).
-    f.setRequiredVarExpression(QStringLiteral("3 .or. 7 .and. 2"));
+    ASSERT_TRUE(f.setRequiredVarExpression(QStringLiteral("3 7 .or. 2 .and.")));
     RStationFilter h = roundTrip(f, &projector);
     expectSameCriteria(f, h);
-    EXPECT_EQ(h.requiredVarProgram(), QStringLiteral("#1 | #2 & #3"));
+    EXPECT_EQ(h.requiredVarProgram(), QStringLiteral("#1 #2 | #3 &"));
+    EXPECT_TRUE(h.hasRequiredExpression());
 
     // The one-line form is the same element.
     const QString line = f.toText();

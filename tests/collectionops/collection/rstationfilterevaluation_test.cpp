@@ -103,6 +103,10 @@ std::vector<Gen> generate()
     at(31, 2022, 1, 15, 6, 0, 0);
     at(32, 2022, 2, 28, 23, 59, 30);
     at(33, 2022, 10, 31, 23, 0, 0);
+    at(36, 2017, 8, 31, 0, 0, 0);
+    at(37, 2017, 8, 31, 12, 0, 0);
+    at(38, 2018, 7, 4, 17, 30, 0);
+    at(39, 2018, 7, 4, 17, 30, 30);
     out[34].lon = 180.0;
     out[35].lon = -179.5;
     // The collection keeps positions and the bottom depth as floats.
@@ -175,6 +179,22 @@ bool writeFixture(const QString &path, const std::vector<Gen> &stations)
 qint64 minutesOf(int y, int mo, int d, int h, int mi)
 {
     return ((static_cast<qint64>(absoluteDay(y, mo, d)) * 24 + h) * 60) + mi;
+}
+
+// A station's time of day as the inventory keeps it: tenths of minutes,
+// the seconds cut to whole tenths.
+int tenthsOf(const Gen &g)
+{
+    return g.hour * 600 + g.minute * 10 + static_cast<int>(g.second * 0.166667);
+}
+
+// The day of year (of 2000) and the day fraction of a station: a season
+// ends with the start of its last day.
+bool withinSeasonEnd(const Gen &g, int lastMonth, int lastDay)
+{
+    if (g.month != lastMonth || g.day != lastDay)
+        return true;
+    return !g.hasTime || tenthsOf(g) == 0;
 }
 
 double lon180(double lon)
@@ -304,21 +324,24 @@ TEST_F(StationFilterSelection, TableOfCasesSelectsWhatAPlainLoopSelects)
              return t >= minutesOf(2000, 3, 4, 5, 6) && t <= minutesOf(2011, 8, 31, 23, 59);
          }},
         {"season June to August", [](RStationFilter &f) { f.setSeason(6, 1, 8, 31); },
-         [](int, const Gen &g) { return g.hasDate && g.month >= 6 && g.month <= 8; }},
+         [](int, const Gen &g) {
+             return g.hasDate && g.month >= 6 && g.month <= 8 && withinSeasonEnd(g, 8, 31);
+         }},
         {"season November to February 28",
          [](RStationFilter &f) { f.setSeason(11, 1, 2, 28); },
          [](int, const Gen &g) {
-             return g.hasDate && (g.month >= 11 || g.month == 1 || (g.month == 2 && g.day <= 28));
+             return g.hasDate && (g.month >= 11 || g.month == 1 || (g.month == 2 && g.day <= 28))
+                    && withinSeasonEnd(g, 2, 28);
          }},
         {"time of day 08:00 to 17:30", [](RStationFilter &f) { f.setDayTimeRange(8, 0, 17, 30); },
          [](int, const Gen &g) {
-             const int m = g.hour * 60 + g.minute;
-             return g.hasTime && m >= 8 * 60 && m <= 17 * 60 + 30;
+             const int t = tenthsOf(g);
+             return g.hasTime && t >= 8 * 600 && t <= 17 * 600 + 300;
          }},
         {"time of day over midnight", [](RStationFilter &f) { f.setDayTimeRange(22, 0, 2, 0); },
          [](int, const Gen &g) {
-             const int m = g.hour * 60 + g.minute;
-             return g.hasTime && (m >= 22 * 60 || m <= 2 * 60);
+             const int t = tenthsOf(g);
+             return g.hasTime && (t >= 22 * 600 || t <= 2 * 600);
          }},
         {"domain", [](RStationFilter &f) { f.setDomain(-30.25, 60.5, -20.125, 45.75); },
          [](int, const Gen &g) {
@@ -361,9 +384,15 @@ TEST_F(StationFilterSelection, TableOfCasesSelectsWhatAPlainLoopSelects)
          [](int, const Gen &g) { return g.temperature || g.oxygen; }},
         {"any required with preselection", [](RStationFilter &f) { f.setRequiredVars({2, 3}, true); },
          [](int, const Gen &g) { return g.salinity || g.oxygen; }, false, true},
-        {"required expression cannot be evaluated",
+        {"required expression",
+         [](RStationFilter &f) { f.setRequiredVarExpression(QStringLiteral("3 1 2 .or. .and.")); },
+         [](int, const Gen &g) { return g.oxygen && (g.temperature || g.salinity); }},
+        {"required expression with preselection",
+         [](RStationFilter &f) { f.setRequiredVarExpression(QStringLiteral("2 3 .or.")); },
+         [](int, const Gen &g) { return g.salinity || g.oxygen; }, false, true},
+        {"required expression that does not compile: its variables all needed",
          [](RStationFilter &f) { f.setRequiredVarExpression(QStringLiteral("1 .or. 2")); },
-         [](int, const Gen &) { return false; }},
+         [](int, const Gen &g) { return g.temperature && g.salinity; }},
         {"period, domain and type together",
          [](RStationFilter &f) {
              f.setNames({"*"}, "B", "0", "99999999", 0, 99999999);
@@ -393,20 +422,42 @@ TEST_F(StationFilterSelection, TableOfCasesSelectsWhatAPlainLoopSelects)
     }
 }
 
-TEST_F(StationFilterSelection, EndsOfSeasonAndTimeWindowIncludeTheirLastUnit)
+TEST_F(StationFilterSelection, RequiredExpressionDecidesTheCruisePreselection)
+{
+    // JC.1 has neither salinity (2) nor oxygen (3); the other cruises have both.
+    TestProjector world;
+    RStationFilter f(collection.get(), &world);
+    ASSERT_TRUE(f.setRequiredVarExpression(QStringLiteral("2 3 .or.")));
+    f.updateActivityFlags();
+    f.preselectCruises(collection->inventory(), false, true);
+    EXPECT_FALSE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("JC.1")));
+    EXPECT_TRUE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("M81")));
+    // A variable the collection does not have makes the expression 0 for
+    // every cruise: none is selected.
+    ASSERT_TRUE(f.setRequiredVarExpression(QStringLiteral("2 99 .and.")));
+    f.updateActivityFlags();
+    f.preselectCruises(collection->inventory(), false, true);
+    EXPECT_FALSE(RStationFilter::isCruiseSelected(collection->inventory(), QStringLiteral("M81")));
+}
+
+TEST_F(StationFilterSelection, SeasonAndTimeWindowEndWithTheStartOfTheirLastUnit)
 {
     TestProjector world;
     RStationFilter f(collection.get(), &world);
     f.setSeason(6, 1, 8, 31);
     f.updateActivityFlags();
-    EXPECT_TRUE(f.acceptsStation(20, false, nullptr)); // 31 August 23:59:59
-    EXPECT_TRUE(f.acceptsStation(21, false, nullptr)); // 1 June 00:00
+    EXPECT_FALSE(f.acceptsStation(20, false, nullptr)); // 31 August 23:59:59
+    EXPECT_TRUE(f.acceptsStation(36, false, nullptr));  // 31 August 00:00
+    EXPECT_FALSE(f.acceptsStation(37, false, nullptr)); // 31 August 12:00
+    EXPECT_TRUE(f.acceptsStation(21, false, nullptr));  // 1 June 00:00
     EXPECT_FALSE(f.acceptsStation(22, false, nullptr));
     EXPECT_FALSE(f.acceptsStation(23, false, nullptr));
     RStationFilter t(collection.get(), &world);
     t.setDayTimeRange(8, 0, 17, 30);
     t.updateActivityFlags();
-    EXPECT_TRUE(t.acceptsStation(24, false, nullptr));  // 17:30:59
+    EXPECT_FALSE(t.acceptsStation(24, false, nullptr)); // 17:30:59
+    EXPECT_TRUE(t.acceptsStation(38, false, nullptr));  // 17:30:00
+    EXPECT_FALSE(t.acceptsStation(39, false, nullptr)); // 17:30:30
     EXPECT_FALSE(t.acceptsStation(25, false, nullptr)); // 17:31:00
     EXPECT_FALSE(t.acceptsStation(26, false, nullptr)); // 07:59:59
     EXPECT_TRUE(t.acceptsStation(27, false, nullptr));  // 08:00:00
@@ -417,7 +468,7 @@ TEST_F(StationFilterSelection, EndsOfSeasonAndTimeWindowIncludeTheirLastUnit)
     EXPECT_FALSE(w.acceptsStation(29, false, nullptr)); // 1 March
     EXPECT_TRUE(w.acceptsStation(30, false, nullptr));  // 31 December
     EXPECT_TRUE(w.acceptsStation(31, false, nullptr));  // 15 January
-    EXPECT_TRUE(w.acceptsStation(32, false, nullptr));  // 28 February 23:59:30
+    EXPECT_FALSE(w.acceptsStation(32, false, nullptr)); // 28 February 23:59:30
     EXPECT_FALSE(w.acceptsStation(33, false, nullptr)); // 31 October
 }
 

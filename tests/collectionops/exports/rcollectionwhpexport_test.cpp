@@ -165,7 +165,7 @@ protected:
     {
         QJsonArray columns{"EXPOCODE", "STNNBR", "CASTNO", "SAMPNO", "DATE",
                            "TIME", "LATITUDE", "LONGITUDE", "DEPTH"};
-        QJsonArray units{"", "", "", "", "", "", "DEGREES_NORTH", "DEGREES_EAST", "M"};
+        QJsonArray units{"", "", "", "", "", "", "DEGRESS_NORTH", "DEGREES_EAST", "M"};
         const QStringList names = {"CTDPRS", "Temperature  in situ", "Salinity", "Oxygen",
                                    "Count", "Note"};
         const QStringList unitTexts = {"DBAR", "degC", "PSS-78", "ml/l", "", ""};
@@ -378,19 +378,26 @@ TEST_F(WhpExportTest, CtdArchiveHoldsOneEntryPerReadableStation)
     EXPECT_EQ(exportCtd(archive, ids), StationCount);
 
     // Named from the file name alone, numbered by the place in the request
-    // (the unreadable sixth place has no entry).
+    // (the unreadable sixth place has no entry); ten places take one digit,
+    // the ceiling of log10(10).
+    ASSERT_EQ(ids.size(), 10);
     QJsonObject entries;
+    QJsonArray order;
+    QStringList names;
     for (int p = 0; p < ids.size(); ++p) {
-        if (ids[p] != MissingStation)
-            entries[QStringLiteral("cruise_%1_ct1.csv").arg(p + 1, 2, 10, QLatin1Char('0'))] =
-                ctdEntry(ids[p]);
+        if (ids[p] != MissingStation) {
+            const QString name = QStringLiteral("cruise_%1_ct1.csv").arg(p + 1);
+            entries[name] = ctdEntry(ids[p]);
+            order << name;
+            names << name;
+        }
     }
     EXPECT_EQ(check("ctd", archive, QJsonObject{{"stamp", Stamp}, {"comment", QJsonArray{"first, second", "line"}},
-                                                {"entries", entries}}),
+                                                {"entries", entries}, {"order", order}}),
               "OK");
     EXPECT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}), 0);
-    EXPECT_EQ(zipNames(archive), entries.keys());
-    EXPECT_FALSE(entries.contains(QStringLiteral("cruise_06_ct1.csv")));
+    EXPECT_EQ(zipNames(archive), names);
+    EXPECT_FALSE(entries.contains(QStringLiteral("cruise_6_ct1.csv")));
 }
 
 TEST_F(WhpExportTest, CtdEntriesAreNumberedAsWideAsTheStationCount)
@@ -400,8 +407,9 @@ TEST_F(WhpExportTest, CtdEntriesAreNumberedAsWideAsTheStationCount)
         int count;
         QStringList firstAndLast;
     } cases[] = {{9, {"c_1_ct1.csv", "c_9_ct1.csv"}},
-                 {10, {"c_01_ct1.csv", "c_10_ct1.csv"}},
-                 {100, {"c_001_ct1.csv", "c_100_ct1.csv"}},
+                 {10, {"c_1_ct1.csv", "c_10_ct1.csv"}},
+                 {11, {"c_01_ct1.csv", "c_11_ct1.csv"}},
+                 {100, {"c_01_ct1.csv", "c_100_ct1.csv"}},
                  {120, {"c_001_ct1.csv", "c_120_ct1.csv"}}};
     for (const auto &t : cases) {
         SCOPED_TRACE(t.count);
@@ -500,16 +508,19 @@ TEST(WhpExchangeFormat, EntryNamesTakeTheArchiveNameAlone)
         const char *name;
     } cases[] = {{"/a/b/cruise_ct1.zip", 0, 1, "cruise_1_ct1.csv"},
                  {"cruise_CT1.ZIP", 8, 9, "cruise_9_ct1.csv"},
-                 {"/a/b/cruise.zip", 0, 10, "cruise_01_ct1.csv"},
+                 {"/a/b/cruise.zip", 0, 11, "cruise_01_ct1.csv"},
                  {"../../up_ct1.zip", 99, 100, "up_100_ct1.csv"},
-                 {"/x/back\\slash_ct1.zip", 0, 1000, "back_slash_0001_ct1.csv"}};
+                 {"/x/back\\slash_ct1.zip", 0, 1000, "back_slash_001_ct1.csv"}};
     for (const auto &t : cases)
         EXPECT_EQ(whpexchange::ctdEntryName(QString::fromUtf8(t.archive), t.position, t.count),
                   QString::fromUtf8(t.name))
             << t.archive;
     EXPECT_EQ(whpexchange::entryNumberWidth(0), 1);
+    EXPECT_EQ(whpexchange::entryNumberWidth(1), 1);
+    EXPECT_EQ(whpexchange::entryNumberWidth(10), 1);
     EXPECT_EQ(whpexchange::entryNumberWidth(99), 2);
-    EXPECT_EQ(whpexchange::entryNumberWidth(100), 3);
+    EXPECT_EQ(whpexchange::entryNumberWidth(100), 2);
+    EXPECT_EQ(whpexchange::entryNumberWidth(101), 3);
 }
 
 TEST(WhpExchangeFormat, PressureFromDepthAgreesWithGsw)

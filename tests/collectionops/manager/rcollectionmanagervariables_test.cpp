@@ -122,15 +122,16 @@ TEST_F(ManagerVariablesTest, AvailabilityReportFailsQuietlyWithoutItsInputs)
     EXPECT_FALSE(manager.compareDataAvailability(dir.path() + QStringLiteral("/none.hux"), report));
     EXPECT_FALSE(manager.compareDataAvailability(path, dir.path() + QStringLiteral("/no/such/folder/r.csv")));
     EXPECT_FALSE(QFileInfo::exists(report));
-    // A protected OTHER needs its password: none in quiet mode, a wrong
-    // one fails, the right one is used as given.
+    // A protected OTHER is opened with an empty password, which it refuses:
+    // nothing is compared and nobody is asked for a password, not even
+    // outside quiet mode.
     EXPECT_FALSE(manager.compareDataAvailability(other, report));
     host.quiet = false;
-    host.password = QStringLiteral("wrong");
-    EXPECT_FALSE(manager.compareDataAvailability(other, report));
     host.password = QStringLiteral("secret");
-    EXPECT_TRUE(manager.compareDataAvailability(other, report));
-    EXPECT_EQ(host.count(QStringLiteral("text")), 2);
+    host.passwordGiven = true;
+    EXPECT_FALSE(manager.compareDataAvailability(other, report));
+    EXPECT_FALSE(QFileInfo::exists(report));
+    EXPECT_EQ(host.count(QStringLiteral("text")), 0);
     EXPECT_EQ(host.count(QStringLiteral("message")) + host.count(QStringLiteral("status")), 0);
 }
 

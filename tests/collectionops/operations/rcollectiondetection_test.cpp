@@ -145,8 +145,27 @@ TEST_F(DetectionTest, VerticalVariable)
     EXPECT_EQ(none->verticalVariable(&isDepth, prompt), 2);
     EXPECT_TRUE(isDepth);
     EXPECT_TRUE(asked.isEmpty());
-    // "No such variable" for pressure: no label rule overrides it.
     EXPECT_FALSE(none->isPressureVariable(1));
+}
+
+TEST_F(DetectionTest, NoSuchVariableAnswerStillLetsTheLabelRuleFindIt)
+{
+    // The user said once that the collection has no pressure variable; the
+    // variable labelled Pressure in dbar is found by the rule all the same,
+    // and the association takes it.
+    auto c = make({{"Temperature", "degC"}, {"Pressure", "dbar"}});
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->keyVariables());
+    const QString role = QStringLiteral("Pressure in Water Column [db]");
+    VariablePrompt noPressure = [](const QString &, int &index) {
+        index = RKeyVariables::NoSuchVariable;
+        return false;
+    };
+    EXPECT_EQ(c->keyVariables()->varForRole(0, noPressure), HUX::MissingInt);
+    ASSERT_EQ(c->keyVariables()->association(role), RKeyVariables::NoSuchVariable);
+    EXPECT_FALSE(c->isPressureVariable(0));
+    EXPECT_TRUE(c->isPressureVariable(1));
+    EXPECT_EQ(c->keyVariables()->association(role), 1);
 }
 
 TEST_F(DetectionTest, TimeKinds)

@@ -234,12 +234,12 @@ TEST_P(StationFilterMeta, SearchMovesTheCurrentRowAndKeepsTheSelection)
 
 TEST_P(StationFilterMeta, ARequiredExpressionDisablesTheAvailabilityPage)
 {
-    ASSERT_TRUE(criteria()->setRequiredVarExpression(QStringLiteral("1 .or. 3")));
+    ASSERT_TRUE(criteria()->setRequiredVarExpression(QStringLiteral("1 3 .or.")));
     ASSERT_NE(open(), nullptr);
     EXPECT_FALSE(form().SelCritAvailability->isEnabled());
     form().rbOR->setChecked(true);
     EXPECT_EQ(close(true), 0);
-    EXPECT_EQ(criteria()->requiredVarExpression(), QStringLiteral("1 .or. 3"));
+    EXPECT_EQ(criteria()->requiredVarExpression(), QStringLiteral("1 3 .or."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, StationFilterMeta, testing::Values(102, 101),
