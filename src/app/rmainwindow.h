@@ -964,6 +964,10 @@ public:
 private:
     QString m_identificationTitle = QStringLiteral("Variable Identification");
     // --- end of variable identification ------------------------------------------
+
+    // Showing a view: while its docks come in, the canvas is not drawn.
+private:
+    bool m_installingView = false;
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait
