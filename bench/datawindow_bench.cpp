@@ -16,16 +16,29 @@
 // "ratio" is plain seconds over window seconds (1 is as fast as the plain
 // read). Each figure is the median of five passes, one per iteration; the
 // window case run alone times the plain read itself.
+//
+//   DataWindow/SurfaceDots1M  a SURFACE window on a longitude/latitude map
+//       of 1,000,000 values (one per station, as an isosurface gives them,
+//       put in through the window's load calls; the load is not timed),
+//       drawn and exported: RDataWindow::draw on an 1280 x 900 image and
+//       then into an EPS file, as coloured dots (no gridding) and, on the
+//       same values, in its quick-gridded form (the gridding timed with
+//       its drawing). The baseline is a plain QPainter pass over the same
+//       points (one pen per point, a 5-pixel ellipse each). The aim is the
+//       dots within 2 s; medians of three passes each.
 
 #include "benchgui.h"
 #include "benchstations.h"
 #include "benchtiming.h"
 
+#include "benchcollection.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "metavartemplates.h"
 #include "missingvalues.h"
 #include "pcollection.h"
+#include "rgeographicmap.h"
+#include "rpostscriptwriter.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
 #include "rdatawindowview.h"
@@ -39,11 +52,13 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -187,11 +202,12 @@ public:
     int stationAt(int position) const override { return position >= 0 && position < Stations ? position : -1; }
 };
 
-// The view as far as loading asks: a canvas and the map's list.
+// The view as far as loading asks: a canvas, the map's list and the map.
 class LoadingView : public RDataWindowView
 {
 public:
     RWindow *canvas = nullptr;
+    RProjector *map = nullptr;
     AllStations listed;
 
     RWindow *canvasWindow() const override { return canvas; }
@@ -199,7 +215,7 @@ public:
     RStationFilter *stationFilter() const override { return nullptr; }
     RDrvdVariableSet *derivedVariables() const override { return nullptr; }
     const RIsoStationList *mapStationList() const override { return &listed; }
-    RProjector *mapProjector() const override { return nullptr; }
+    RProjector *mapProjector() const override { return map; }
     RDivaManager *divaManager() const override { return nullptr; }
     void divaDefaults(double *signalToNoise, int *nonNegativity, QString *bathymetryFile,
                       int *usePolygon) const override
@@ -378,6 +394,164 @@ void scatterLoad(benchmark::State &state)
                 Stations, static_cast<long long>(made->plottable), seconds, runPlainSeconds, ratio);
 }
 
+constexpr int SurfaceDots = 1000000;
+constexpr int SurfacePasses = 3;
+
+struct SurfaceValues
+{
+    std::vector<double> lon, lat, value;
+};
+
+// Values over the North Atlantic: a smooth field with some noise, at
+// positions drawn uniformly over the map.
+SurfaceValues surfaceValues()
+{
+    SurfaceValues v;
+    std::mt19937 random(71);
+    std::uniform_real_distribution<double> lon(-79.5, 19.5), lat(0.5, 69.5), noise(-0.5, 0.5);
+    for (int i = 0; i < SurfaceDots; ++i) {
+        const double x = lon(random), y = lat(random);
+        v.lon.push_back(x);
+        v.lat.push_back(y);
+        v.value.push_back(28.0 - 0.35 * y + 2.0 * std::sin(x / 10.0) + noise(random));
+    }
+    return v;
+}
+
+// The values put into the window through its load calls, one per station.
+bool fillSurfaceWindow(RDataWindow &w, const SurfaceValues &v)
+{
+    if (!w.startDataLoad(SurfaceDots, SurfaceDots, false, false, false, false))
+        return false;
+    int count = 0;
+    for (int k = 0; k < SurfaceDots; ++k) {
+        RDataWindow::StationValues one;
+        double x = v.lon[size_t(k)], y = v.lat[size_t(k)];
+        const double z = v.value[size_t(k)];
+        one.sampleCount = 1;
+        one.x = &x;
+        one.y = &y;
+        one.z = &z;
+        w.addStationValues(k, k, &count, one);
+    }
+    w.setDataCount(count, SurfaceDots);
+    w.clearRedrawFlags(0);
+    return count == SurfaceDots;
+}
+
+// Seconds of the window's layers brought up to date and drawn on the
+// image, and of its EPS export; false when the EPS could not be written.
+bool drawAndExport(RDataWindow &w, QImage *image, const QString &eps, double *drawSeconds,
+                   double *exportSeconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    w.updateLayers(nullptr, nullptr);
+    image->fill(Qt::white);
+    {
+        QPainter painter(image);
+        w.draw(&painter, nullptr, nullptr);
+    }
+    *drawSeconds = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    RPostScriptWriter writer;
+    QRect box;
+    box.setCoords(0, image->height(), image->width(), 0);
+    if (writer.open(eps, false, box, 1.0, false) != HUX::NoErr)
+        return false;
+    w.draw(nullptr, &writer, nullptr);
+    if (writer.finish() != HUX::NoErr)
+        return false;
+    *exportSeconds = timer.nsecsElapsed() / 1e9;
+    return true;
+}
+
+// The plain pass: each point projected by a linear transform and drawn as
+// a 5-pixel ellipse in its own colour.
+double plainDots(QImage *image, const SurfaceValues &v)
+{
+    QElapsedTimer timer;
+    timer.start();
+    image->fill(Qt::white);
+    QPainter painter(image);
+    painter.setClipRect(QRect(40, 40, image->width() - 80, image->height() - 80));
+    const double sx = (image->width() - 80) / 100.0, sy = (image->height() - 80) / 70.0;
+    for (int i = 0; i < SurfaceDots; ++i) {
+        const int px = int(40 + (v.lon[size_t(i)] + 80.0) * sx);
+        const int py = int(image->height() - 40 - v.lat[size_t(i)] * sy);
+        const QColor c = QColor::fromHsvF(std::fmod(std::fabs(v.value[size_t(i)]) / 30.0, 1.0), 1.0, 1.0);
+        painter.setBrush(c);
+        painter.setPen(c);
+        painter.drawEllipse(px - 2, py - 2, 5, 5);
+    }
+    painter.end();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void surfaceDots(benchmark::State &state)
+{
+    QString error;
+    const std::unique_ptr<QGuiApplication> app = bench::guiApplication(&error);
+    if (!error.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    RPostScriptWriter::setPrologPath(QStringLiteral(TIDESCOPE_SOURCE_DIR "/data/postscript/Inkplot4.ps"));
+    QTemporaryDir dir(bench::benchFolderTemplate(QStringLiteral("tidescope-surfacedots")));
+    // The window asks its collection for variables; a small one will do.
+    const std::unique_ptr<RCollection> c =
+        dir.isValid() ? bench::positionCollection(dir.filePath(QStringLiteral("c")), 10, &error)
+                      : nullptr;
+    if (!c) {
+        state.SkipWithError(error.isEmpty() ? "cannot make a temporary folder" : qPrintable(error));
+        return;
+    }
+    const SurfaceValues values = surfaceValues();
+    QImage device(1280, 900, QImage::Format_ARGB32_Premultiplied);
+    RWindow canvas(nullptr, &device);
+    RGeographicMap map(-80.0, 20.0, 0.0, 70.0);
+    LoadingView view;
+    view.canvas = &canvas;
+    view.map = &map;
+    RDataWindow w(&view, c.get(), nullptr, &device, RDataWindow::SURFACE, 26.0, 3.0, 18.0, 4.0, 0,
+                  false, 1, false, 2, false);
+    if (!w.geographicMap() || !fillSurfaceWindow(w, values)) {
+        state.SkipWithError("the surface window did not take its values");
+        return;
+    }
+    const QString eps = dir.filePath(QStringLiteral("surface.eps"));
+    std::vector<double> dots, dotsDrawn, dotsExported, gridded, plain;
+    for (auto _ : state) {
+        for (int pass = 0; pass < SurfacePasses; ++pass) {
+            double drawn = 0.0, exported = 0.0, griddedDrawn = 0.0, griddedExported = 0.0;
+            w.setPlotMode(RDataWindow::ColoredDots);
+            const bool dotsDone = drawAndExport(w, &device, eps, &drawn, &exported);
+            w.setPlotMode(RDataWindow::QuickGridding);
+            const bool griddedDone =
+                drawAndExport(w, &device, eps, &griddedDrawn, &griddedExported);
+            if (!dotsDone || !griddedDone || w.estimator.count != SurfaceDots) {
+                state.SkipWithError("the surface window was not drawn and exported");
+                return;
+            }
+            dots.push_back(drawn + exported);
+            dotsDrawn.push_back(drawn);
+            dotsExported.push_back(exported);
+            gridded.push_back(griddedDrawn + griddedExported);
+            plain.push_back(plainDots(&device, values));
+        }
+        state.SetIterationTime(bench::median(dots));
+    }
+    const double d = bench::median(dots), g = bench::median(gridded), p = bench::median(plain);
+    state.counters["dots_s"] = d;
+    state.counters["gridded_s"] = g;
+    state.counters["plain_s"] = p;
+    std::printf("DataWindow/SurfaceDots1M: %d coloured dots drawn and exported %.3f s (drawn "
+                "%.3f s, exported %.3f s; aim within 2 s: %s); quick-gridded %.3f s; plain "
+                "QPainter pass %.3f s\n",
+                SurfaceDots, d, bench::median(dotsDrawn), bench::median(dotsExported),
+                d <= 2.0 ? "met" : "MISSED", g, p);
+}
+
 } // namespace
 
 // The baseline first, so that the window case compares with its figure.
@@ -389,5 +563,10 @@ BENCHMARK(plainRead)
 BENCHMARK(scatterLoad)
     ->Name("DataWindow/ScatterLoad")
     ->Iterations(Passes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(surfaceDots)
+    ->Name("DataWindow/SurfaceDots1M")
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

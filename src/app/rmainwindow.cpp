@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
@@ -315,7 +316,9 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
                 drawLogo();
             else if (RView *view = currentView()) {
                 refreshStationDocks(view, true, true);
-                redrawCanvas(true, 0);
+                // A view being shown is drawn once, when its docks are in.
+                if (!m_installingView)
+                    redrawCanvas(true, 0);
             }
         }));
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
@@ -546,7 +549,12 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
     RView *view = dynamic_cast<RView *>(managed);
     if (!view)
         return;
-    installView(currentCollection(), view);
+    {
+        // Each dock shown lays the window out and resizes the canvas; the
+        // view is drawn below, once, on the canvas of the final size.
+        const QScopedValueRollback<bool> installing(m_installingView, true);
+        installView(currentCollection(), view);
+    }
     // A view shown anew fits the canvas to what the window shows of it now
     // (the docks may have come or gone since the window was sized).
     if (m_canvasFollowsWindow && m_canvas && m_scrollArea) {

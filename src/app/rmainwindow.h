@@ -979,6 +979,10 @@ private:
     void enableHistoryMenus(const EnablingInputs &in);
     void updateEstimateTip(const EnablingInputs &in);
     // --- end of the action enabling ------------------------------------------------
+
+    // Showing a view: while its docks come in, the canvas is not drawn.
+private:
+    bool m_installingView = false;
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait

@@ -312,11 +312,16 @@ HUX::Status RPostScriptWriter::endGroup(const char *name, bool grestore)
 
 HUX::Status RPostScriptWriter::setColor(const QColor &color)
 {
+    return writeBytes(colorLine(color));
+}
+
+QByteArray RPostScriptWriter::colorLine(const QColor &color)
+{
     const double r = color.redF(), gr = color.greenF(), b = color.blueF();
     if (r == gr && gr == b)
-        return writeLine(g(r) + QStringLiteral(" setgray"));
-    return writeLine(g(r) + QLatin1Char(' ') + g(gr) + QLatin1Char(' ') + g(b) +
-                     QStringLiteral(" S"));
+        return (g(r) + QStringLiteral(" setgray\n")).toLatin1();
+    return (g(r) + QLatin1Char(' ') + g(gr) + QLatin1Char(' ') + g(b) + QStringLiteral(" S\n"))
+        .toLatin1();
 }
 
 HUX::Status RPostScriptWriter::setUserSystem(double x0, double x1, double xLength, double xOrigin,

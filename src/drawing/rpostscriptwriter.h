@@ -64,6 +64,9 @@ public:
     HUX::Status endGroup(const char *name, bool grestore);
     HUX::Status endGroup(const QString &name, bool grestore);
     HUX::Status setColor(const QColor &color);
+    // The line setColor writes, for callers that gather many lines before
+    // they write them with writeBytes.
+    static QByteArray colorLine(const QColor &color);
     HUX::Status setUserSystem(double x0, double x1, double xLength, double xOrigin, double y0,
                               double y1, double yLength, double yOrigin);
     HUX::Status write(const QString &text);
@@ -74,6 +77,7 @@ public:
 #endif
         ;
     HUX::Status writeLine(const QString &text);
+    HUX::Status writeBytes(const QByteArray &bytes);
 
     static QString nativeFontName();
     static void setNativeFontName(const QString &name);
@@ -92,7 +96,6 @@ public:
     QString documentName;
 
 private:
-    HUX::Status writeBytes(const QByteArray &bytes);
     HUX::Status writeHeader(bool portrait, const QRect &boundingBox, double fontFactor, bool eps);
     HUX::Status copyProlog();
     HUX::Status deviceStatus() const;

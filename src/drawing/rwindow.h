@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QPaintDevice;
@@ -24,6 +25,7 @@ class RBox;
 class RContourLabel;
 class RContourLevel;
 class RContourTracer;
+class RDotLayer;
 class RDateTime;
 class REstimator;
 class RGeographicMap;
@@ -228,6 +230,14 @@ public:
     // The painter part of symbol type 0, shared with the data marks.
     void drawDotSymbols(QPainter *painter, const double *x, const double *y, int n, double size,
                         double lineColor, int lineWidth, int lineStyle, double fillColor);
+    // The dot of drawDotSymbols: its diameter in pixels for a symbol size,
+    // its shape at a pixel with the painter's pen and brush, whether the
+    // colours make it a fill outlined in its own colour, and the layer that
+    // paints many such dots (none where the painter cannot take it).
+    int dotDiameter(double size) const;
+    static void paintDotShape(QPainter *painter, int px, int py, int d);
+    static bool isDotFillOnly(double fillColor, double lineColor, int lineWidth);
+    static std::unique_ptr<RDotLayer> dotLayer(QPainter *painter, int d);
     // Map windows only: x and y are longitudes and latitudes, projected in
     // place; a color of -2 colours the stations by their group ids.
     void drawValidStationMarks(QPainter *painter, RPostScriptWriter *writer, int n, double *x,

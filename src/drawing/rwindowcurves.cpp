@@ -7,19 +7,23 @@
 #include "plothelpers.h"
 #include "rantialiasingguard.h"
 #include "rclipguard.h"
+#include "rdotlayer.h"
 #include "rdrawingstyles.h"
 #include "rgeographicmap.h"
 #include "rpostscriptwriter.h"
 #include "rprogress.h"
 #include "rprojector.h"
 
+#include <QByteArray>
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,9 @@ constexpr double CurvesMissing = -1e10;
 constexpr int DrawingDataTask = 12;
 constexpr int PointsPerStep = 100000;
 constexpr int MarkBatchPoints = 1000000;
+// From this many data marks on, those coloured by value go through the dot
+// layer.
+constexpr int MarkLayerPoints = 64;
 constexpr double CurvesPi = 3.14159265358979323846;
 
 // Arrays of single precision hold the missing value rounded to float.
@@ -84,6 +91,56 @@ public:
 private:
     RProgress *m_progress = nullptr;
     int m_depth = 0;
+};
+
+// The lines of the data marks in PostScript, gathered and written in large
+// pieces: a million marks written line by line through the formatting
+// functions took seconds. The text is what "%d %d d" gives.
+class MarkText
+{
+public:
+    explicit MarkText(RPostScriptWriter *writer) : m_writer(writer)
+    {
+        if (m_writer)
+            m_text.reserve(MarkTextBytes + 64);
+    }
+    ~MarkText() { flush(); }
+    MarkText(const MarkText &) = delete;
+    MarkText &operator=(const MarkText &) = delete;
+
+    void append(const QByteArray &line)
+    {
+        m_text += line;
+        flushIfFull();
+    }
+    void appendMark(int x, int y)
+    {
+        char line[32];
+        char *at = std::to_chars(line, line + 12, x).ptr;
+        *at++ = ' ';
+        at = std::to_chars(at, at + 12, y).ptr;
+        *at++ = ' ';
+        *at++ = 'd';
+        *at++ = '\n';
+        m_text.append(line, int(at - line));
+        flushIfFull();
+    }
+    void flush()
+    {
+        if (m_writer && !m_text.isEmpty())
+            m_writer->writeBytes(m_text);
+        m_text.clear();
+    }
+
+private:
+    static constexpr int MarkTextBytes = 1 << 16;
+    void flushIfFull()
+    {
+        if (m_text.size() >= MarkTextBytes)
+            flush();
+    }
+    RPostScriptWriter *m_writer = nullptr;
+    QByteArray m_text;
 };
 
 } // namespace
@@ -236,6 +293,18 @@ void RWindow::drawDataMarks(QPainter *painter, RPostScriptWriter *writer, int n,
             batched = 0;
         };
 
+        // Dots in the colours of their values: the layer takes those it can,
+        // the others are painted one by one after what it holds.
+        std::unique_ptr<RDotLayer> layer;
+        const int diameter = dotDiameter(dotSize);
+        if (painting && byValue && n >= MarkLayerPoints && isDotFillOnly(0, lineColor, 0))
+            layer = dotLayer(painter, diameter);
+        // PostScript dots take whole palette entries; a run of one entry
+        // needs its colour once, and each entry's line is made once.
+        int writtenEntry = -1;
+        std::vector<QByteArray> entryLines(writer && byValue ? RColorPalette::MaxColors : 0);
+        MarkText text(writer);
+
         PointProgress steps(progress, n);
         for (int i = 0; i < n; ++i) {
             if (steps.cancelledAt(i))
@@ -247,12 +316,29 @@ void RWindow::drawDataMarks(QPainter *painter, RPostScriptWriter *writer, int n,
                 if (!valid)
                     continue;
                 const double index = palette.valueToIndex(values[i]);
-                if (painting)
-                    drawDotSymbols(painter, &x[i], &y[i], 1, dotSize, lineColor, 0, 0, index);
+                if (painting) {
+                    const int px = toPixelX(x[i]), py = toPixelY(y[i]);
+                    const QColor color = palette.colorAt(index);
+                    if (!layer || !layer->add(px, py, color.rgba())) {
+                        if (layer)
+                            layer->flush();
+                        drawDotSymbols(painter, &x[i], &y[i], 1, dotSize, lineColor, 0, 0, index);
+                    }
+                }
                 if (writer) {
-                    // PostScript dots take whole palette entries.
-                    writer->setColor(palette.colorAt(static_cast<int>(index)));
-                    writer->printf("%d %d d\n", toPsX(x[i]), toPsY(y[i]));
+                    const int entry = static_cast<int>(index);
+                    if (entry != writtenEntry) {
+                        if (entry >= 0 && entry < int(entryLines.size())) {
+                            QByteArray &line = entryLines[size_t(entry)];
+                            if (line.isEmpty())
+                                line = RPostScriptWriter::colorLine(palette.colorAt(entry));
+                            text.append(line);
+                        } else {
+                            text.append(RPostScriptWriter::colorLine(palette.colorAt(entry)));
+                        }
+                    }
+                    writtenEntry = entry;
+                    text.appendMark(toPsX(x[i]), toPsY(y[i]));
                 }
                 continue;
             }
@@ -265,8 +351,9 @@ void RWindow::drawDataMarks(QPainter *painter, RPostScriptWriter *writer, int n,
                     flush();
             }
             if (writer && filled)
-                writer->printf("%d %d d\n", toPsX(x[i]), toPsY(y[i]));
+                text.appendMark(toPsX(x[i]), toPsY(y[i]));
         }
+        text.flush();
         if (painting)
             flush();
     }

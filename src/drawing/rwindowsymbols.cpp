@@ -1,6 +1,7 @@
 #include "rwindow.h"
 
 #include "rantialiasingguard.h"
+#include "rdotlayer.h"
 #include "rdrawingstyles.h"
 #include "rpostscriptwriter.h"
 #include "rprojector.h"
@@ -12,10 +13,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
 constexpr double SymbolsMissing = -1e10;
+// From this many dots of one colour on, the dot layer paints them.
+constexpr int DotLayerRun = 64;
 
 bool isPresent(double x, double y)
 {
@@ -54,19 +58,52 @@ void RWindow::drawDotSymbols(QPainter *painter, const double *x, const double *y
     if (!painter || !x || !y || n <= 0)
         return;
     setBrushAndPenByIndex(painter, &palette, fillColor, lineColor, lineWidth, lineStyle);
-    const int d = pixelLength(0.08 * size * xPixelsPerCm);
+    const int d = dotDiameter(size);
+    // Long runs of dots filled in one colour go through the dot layer.
+    std::unique_ptr<RDotLayer> layer;
+    if (n >= DotLayerRun && isDotFillOnly(fillColor, lineColor, lineWidth))
+        layer = dotLayer(painter, d);
+    const QRgb rgb = palette.colorAt(fillColor).rgba();
     for (int k = 0; k < n; ++k) {
         if (!isPresent(x[k], y[k]))
             continue;
         const int px = toPixelX(x[k]);
         const int py = toPixelY(y[k]);
-        if (d < 2)
-            painter->drawPoint(px, py);
-        else if (d < 4)
-            painter->drawRect(px - d / 2, py - d / 2, d, d);
-        else
-            painter->drawEllipse(px - d / 2, py - d / 2, d, d);
+        if (!layer || !layer->add(px, py, rgb))
+            paintDotShape(painter, px, py, d);
     }
+}
+
+int RWindow::dotDiameter(double size) const
+{
+    return pixelLength(0.08 * size * xPixelsPerCm);
+}
+
+void RWindow::paintDotShape(QPainter *painter, int px, int py, int d)
+{
+    if (d < 2)
+        painter->drawPoint(px, py);
+    else if (d < 4)
+        painter->drawRect(px - d / 2, py - d / 2, d, d);
+    else
+        painter->drawEllipse(px - d / 2, py - d / 2, d, d);
+}
+
+bool RWindow::isDotFillOnly(double fillColor, double lineColor, int lineWidth)
+{
+    // What setBrushAndPenByIndex makes of the colours: a fill outlined in
+    // its own colour, unless a line of another colour is asked for.
+    return fillColor > -1 && !(lineColor > -1 && RDrawingStyles::lineWidth(lineWidth));
+}
+
+std::unique_ptr<RDotLayer> RWindow::dotLayer(QPainter *painter, int d)
+{
+    auto layer = std::make_unique<RDotLayer>(painter, d + 2, [d](QPainter *p, int px, int py) {
+        paintDotShape(p, px, py, d);
+    });
+    if (!layer->isActive())
+        layer.reset();
+    return layer;
 }
 
 void RWindow::drawSymbols(QPainter *painter, RPostScriptWriter *writer, const double *x,

@@ -32,15 +32,8 @@
 #include <cmath>
 #include <memory>
 
-namespace {
-
-int truncated(double v)
-{
-    return static_cast<int>(v);
-}
-
 // What the frames change and writeGif sets back at the end.
-struct SavedSettings
+struct Animation::SavedSettings
 {
     double period[10] = {};
     double season[4] = {};
@@ -55,20 +48,28 @@ struct SavedSettings
     double paletteStretch[2] = {0, 0};
 };
 
-void saveStationFilter(RStationFilter *f, SavedSettings *s)
+namespace {
+
+int truncated(double v)
 {
-    double *p = s->period;
-    f->getPeriod(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
-    f->getSeason(s->season[0], s->season[1], s->season[2], s->season[3]);
-    f->getDayTimeRange(s->dayTime[0], s->dayTime[1], s->dayTime[2], s->dayTime[3]);
+    return static_cast<int>(v);
 }
 
-void restoreStationFilter(RStationFilter *f, const SavedSettings &s)
+// The station filter's period, season and time of day, as the frames of
+// kinds 1 and 2 change them.
+void saveStationFilter(RStationFilter *f, double *p, double *season, double *dayTime)
 {
-    const double *p = s.period;
+    f->getPeriod(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
+    f->getSeason(season[0], season[1], season[2], season[3]);
+    f->getDayTimeRange(dayTime[0], dayTime[1], dayTime[2], dayTime[3]);
+}
+
+void restoreStationFilter(RStationFilter *f, const double *p, const double *season,
+                          const double *dayTime)
+{
     f->setPeriod(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
-    f->setSeason(s.season[0], s.season[1], s.season[2], s.season[3]);
-    f->setDayTimeRange(s.dayTime[0], s.dayTime[1], s.dayTime[2], s.dayTime[3]);
+    f->setSeason(season[0], season[1], season[2], season[3]);
+    f->setDayTimeRange(dayTime[0], dayTime[1], dayTime[2], dayTime[3]);
 }
 
 } // namespace
@@ -359,49 +360,9 @@ int Animation::writeGif(const QString &path, RProgress *progress)
         return HUX::failCode(0, QObject::tr("the animation step %1 is not positive").arg(step));
     if (frameCount < 1)
         return HUX::failCode(0, QObject::tr("the animation has no frames"));
-
-    RDataWindow *d = windowId >= 1 && windowId <= view->dataWindowCount()
-                         ? view->dataWindow(windowId)
-                         : nullptr;
-    const bool surface = d && d->windowScope == RDataWindow::SURFACE;
-    RIsoSurface *isoSet = view->isoSurface();
-    RStationFilter *stations = view->stationFilter();
     SavedSettings saved;
-    if (d && (!surface || isoSet)) {
-        saved.sampleFilter = surface ? isoSet->sampleFilter() : d->sampleFilter;
-        saved.haveSampleFilter = true;
-    }
-    if (surface) {
-        int ax = -1, ay = -1;
-        d->getArrowVariables(&ax, &ay);
-        if (isoSet) {
-            saved.isoVars[0] = isoSet->variable(ax);
-            saved.isoVars[1] = isoSet->variable(ay);
-        }
-        saved.isoVars[2] = d->axisIsoSurface(2);
-        if (!saved.isoVars[2] && !(saved.isoVars[0] && saved.isoVars[1]))
-            return HUX::failCode(0, QObject::tr("the surface window shows no isosurface "
-                                                "variable to animate"));
-        for (int k = 0; k < 3; ++k) {
-            if (saved.isoVars[k])
-                saved.isoValues[k] = saved.isoVars[k]->surfaceValue();
-        }
-    }
-    const bool filterKind = kind == Period || kind == Season;
-    if (filterKind && stations) {
-        saveStationFilter(stations, &saved);
-        stations->setDayTimeRange(0, 0, 23, 59);
-        if (kind == Season)
-            stations->setPeriod(-99999, 1, 1, 0, 0, 99999, 12, 31, 23, 59);
-        else
-            stations->setSeason(1, 1, 12, 31);
-    }
-    if (d) {
-        saved.paletteRange[0] = w->palette.rangeMin();
-        saved.paletteRange[1] = w->palette.rangeMax();
-        saved.paletteStretch[0] = w->palette.nonLinearityStart();
-        saved.paletteStretch[1] = w->palette.nonLinearityEnd();
-    }
+    if (!saveSettings(w, &saved))
+        return 0;
     int depth = -1;
     if (progress && frameCount > 2)
         depth = progress->begin(CreatingAnimationTask, frameCount);
@@ -415,106 +376,7 @@ int Animation::writeGif(const QString &path, RProgress *progress)
                                         .arg(path, file.errorString()));
         failed = true;
     } else {
-        QImageWriter writer;
-        writer.setFormat("gif");
-        writer.setDevice(&file);
-        const QString creator = view->host() ? view->host()->programIdentification()
-                                             : QStringLiteral("Tidescope");
-        writer.setText(QStringLiteral("Description"),
-                       QStringLiteral("Created by %1 on %2")
-                           .arg(creator, QLocale::c().toString(QDateTime::currentDateTime(),
-                                                               QStringLiteral("d. MMM yyyy hh:mm"))));
-        writer.setText(QStringLiteral("Loops"), QStringLiteral("-1"));
-        const QVector<QRgb> colours = w->palette.rgbTable();
-        QPainter *painter = canvasPainter();
-        QPixmap *work = workPixmap();
-
-        for (int i = 0; i < frameCount; ++i) {
-            clearCanvas();
-            double lo = 0, hi = 0, value = 0;
-            frameRange(i, &lo, &hi, &value);
-            if (depth >= 0 && progress->step(true)) {
-                cancelled = true;
-                break;
-            }
-            switch (kind) {
-            case Period:
-                if (stations)
-                    stations->setPeriodRange(lo, hi + 1);
-                drawMapFrame(painter, work);
-                break;
-            case Season:
-                if (hi > 365)
-                    hi -= 365;
-                if (stations)
-                    stations->setSeasonRange(lo, hi);
-                drawMapFrame(painter, work);
-                break;
-            case ValueRange:
-                if (d && surface && isoSet) {
-                    HUXSampleFilter f = isoSet->sampleFilter();
-                    f.setValueRange(varId, lo, hi);
-                    isoSet->setSampleFilter(f);
-                } else if (d && !surface) {
-                    d->sampleFilter.setValueRange(varId, lo, hi);
-                }
-                if (collection && collection->workingStation())
-                    collection->workingStation()->clear();
-                break;
-            case IsoSurface:
-                for (RIsoSurfaceVar *v : saved.isoVars) {
-                    if (v) {
-                        v->clearCache();
-                        v->setup(v->set(), v->varId(), v->surfaceVarId(), value);
-                    }
-                }
-                break;
-            default:
-                break;
-            }
-            int count = 1;
-            if (d) {
-                d->markForRedraw(0);
-                count = updateDataWindow(d);
-                if (adjustZColorMapping) {
-                    if (const RHistogram *h = d->fieldSet.field(2)) {
-                        RColorPalette::HistogramBins bins;
-                        bins.binCount = h->binCount;
-                        bins.firstEdge = h->firstEdge;
-                        bins.binWidth = h->binWidth;
-                        bins.counts = h->counts.get();
-                        int position = 0, width = 0;
-                        w->palette.autoAdjustRange(w->palette.rangeMin(), w->palette.rangeMax(),
-                                                   &bins, &position, &width);
-                    }
-                }
-                d->drawPreview(work, view->canvasWindow());
-                d->eraseFromScreen(painter, work);
-            }
-            if (d || filterKind) {
-                {
-                    QPainter onWork(work);
-                    drawTimeBar(&onWork, i);
-                }
-                drawTimeBar(painter, i);
-            }
-            if (canvas && canvas->backBuffer())
-                canvas->repaintPixmap();
-            if (d && count == 0)
-                continue;
-            QImage image = backBuffer()->copy(frameRect).toImage();
-            image.setColorTable(colours);
-            if (!writer.write(image)) {
-                HUX::fail(HUX::FileWriteErr,
-                          QObject::tr("frame %1 of %2 could not be written to %3: %4")
-                              .arg(i + 1)
-                              .arg(frameCount)
-                              .arg(path, writer.errorString()));
-                failed = true;
-                break;
-            }
-            ++written;
-        }
+        failed = !writeFrames(w, &file, path, progress, depth, saved, &written, &cancelled);
         // The file buffers what the frames wrote: a full disk shows here.
         if (!failed && !file.flush()) {
             HUX::fail(HUX::FileWriteErr, QObject::tr("%1 could not be written: %2")
@@ -524,11 +386,207 @@ int Animation::writeGif(const QString &path, RProgress *progress)
         file.close();
     }
 
+    restoreSettings(w, saved);
+    view->updateView(-1, true);
+    if (depth >= 0)
+        progress->end(depth);
+
+    if (failed)
+        return 0;
+    if (written == 0 && cancelled)
+        return HUX::failCode(0, QObject::tr("the animation was cancelled before its first "
+                                            "frame; %1 holds no picture").arg(path));
+    if (written == 0)
+        return HUX::failCode(0, QObject::tr("no frame of the animation had values to show; "
+                                            "%1 holds no picture").arg(path));
+    return written;
+}
+
+RDataWindow *Animation::animatedDataWindow() const
+{
+    return windowId >= 1 && windowId <= view->dataWindowCount() ? view->dataWindow(windowId)
+                                                                : nullptr;
+}
+
+bool Animation::saveSettings(RWindow *w, SavedSettings *saved)
+{
+    RDataWindow *d = animatedDataWindow();
+    const bool surface = d && d->windowScope == RDataWindow::SURFACE;
+    RIsoSurface *isoSet = view->isoSurface();
+    RStationFilter *stations = view->stationFilter();
+    if (d && (!surface || isoSet)) {
+        saved->sampleFilter = surface ? isoSet->sampleFilter() : d->sampleFilter;
+        saved->haveSampleFilter = true;
+    }
+    if (surface) {
+        int ax = -1, ay = -1;
+        d->getArrowVariables(&ax, &ay);
+        if (isoSet) {
+            saved->isoVars[0] = isoSet->variable(ax);
+            saved->isoVars[1] = isoSet->variable(ay);
+        }
+        saved->isoVars[2] = d->axisIsoSurface(2);
+        if (!saved->isoVars[2] && !(saved->isoVars[0] && saved->isoVars[1])) {
+            HUX::failCode(0, QObject::tr("the surface window shows no isosurface "
+                                         "variable to animate"));
+            return false;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (saved->isoVars[k])
+                saved->isoValues[k] = saved->isoVars[k]->surfaceValue();
+        }
+    }
+    const bool filterKind = kind == Period || kind == Season;
+    if (filterKind && stations) {
+        saveStationFilter(stations, saved->period, saved->season, saved->dayTime);
+        stations->setDayTimeRange(0, 0, 23, 59);
+        if (kind == Season)
+            stations->setPeriod(-99999, 1, 1, 0, 0, 99999, 12, 31, 23, 59);
+        else
+            stations->setSeason(1, 1, 12, 31);
+    }
+    if (d) {
+        saved->paletteRange[0] = w->palette.rangeMin();
+        saved->paletteRange[1] = w->palette.rangeMax();
+        saved->paletteStretch[0] = w->palette.nonLinearityStart();
+        saved->paletteStretch[1] = w->palette.nonLinearityEnd();
+    }
+    return true;
+}
+
+void Animation::applyFrameSettings(double lo, double hi, double value, const SavedSettings &saved,
+                                   QPainter *painter, QPixmap *work)
+{
+    RDataWindow *d = animatedDataWindow();
+    const bool surface = d && d->windowScope == RDataWindow::SURFACE;
+    RIsoSurface *isoSet = view->isoSurface();
+    RStationFilter *stations = view->stationFilter();
+    switch (kind) {
+    case Period:
+        if (stations)
+            stations->setPeriodRange(lo, hi + 1);
+        drawMapFrame(painter, work);
+        break;
+    case Season:
+        if (hi > 365)
+            hi -= 365;
+        if (stations)
+            stations->setSeasonRange(lo, hi);
+        drawMapFrame(painter, work);
+        break;
+    case ValueRange:
+        if (d && surface && isoSet) {
+            HUXSampleFilter f = isoSet->sampleFilter();
+            f.setValueRange(varId, lo, hi);
+            isoSet->setSampleFilter(f);
+        } else if (d && !surface) {
+            d->sampleFilter.setValueRange(varId, lo, hi);
+        }
+        if (collection && collection->workingStation())
+            collection->workingStation()->clear();
+        break;
+    case IsoSurface:
+        for (RIsoSurfaceVar *v : saved.isoVars) {
+            if (v) {
+                v->clearCache();
+                v->setup(v->set(), v->varId(), v->surfaceVarId(), value);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int Animation::drawFrame(RWindow *w, int i, QPainter *painter, QPixmap *work)
+{
+    RDataWindow *d = animatedDataWindow();
+    int count = 1;
+    if (d) {
+        d->markForRedraw(0);
+        count = updateDataWindow(d);
+        if (adjustZColorMapping) {
+            if (const RHistogram *h = d->fieldSet.field(2)) {
+                RColorPalette::HistogramBins bins;
+                bins.binCount = h->binCount;
+                bins.firstEdge = h->firstEdge;
+                bins.binWidth = h->binWidth;
+                bins.counts = h->counts.get();
+                int position = 0, width = 0;
+                w->palette.autoAdjustRange(w->palette.rangeMin(), w->palette.rangeMax(), &bins,
+                                           &position, &width);
+            }
+        }
+        d->drawPreview(work, view->canvasWindow());
+        d->eraseFromScreen(painter, work);
+    }
+    if (d || kind == Period || kind == Season) {
+        {
+            QPainter onWork(work);
+            drawTimeBar(&onWork, i);
+        }
+        drawTimeBar(painter, i);
+    }
+    if (canvas && canvas->backBuffer())
+        canvas->repaintPixmap();
+    return count;
+}
+
+bool Animation::writeFrames(RWindow *w, QFile *file, const QString &path, RProgress *progress,
+                            int depth, const SavedSettings &saved, int *written, bool *cancelled)
+{
+    QImageWriter writer;
+    writer.setFormat("gif");
+    writer.setDevice(file);
+    const QString creator = view->host() ? view->host()->programIdentification()
+                                         : QStringLiteral("Tidescope");
+    writer.setText(QStringLiteral("Description"),
+                   QStringLiteral("Created by %1 on %2")
+                       .arg(creator, QLocale::c().toString(QDateTime::currentDateTime(),
+                                                           QStringLiteral("d. MMM yyyy hh:mm"))));
+    writer.setText(QStringLiteral("Loops"), QStringLiteral("-1"));
+    const QVector<QRgb> colours = w->palette.rgbTable();
+    QPainter *painter = canvasPainter();
+    QPixmap *work = workPixmap();
+    const bool dataWindow = animatedDataWindow() != nullptr;
+
+    for (int i = 0; i < frameCount; ++i) {
+        clearCanvas();
+        double lo = 0, hi = 0, value = 0;
+        frameRange(i, &lo, &hi, &value);
+        if (depth >= 0 && progress->step(true)) {
+            *cancelled = true;
+            break;
+        }
+        applyFrameSettings(lo, hi, value, saved, painter, work);
+        const int count = drawFrame(w, i, painter, work);
+        if (dataWindow && count == 0)
+            continue;
+        QImage image = backBuffer()->copy(frameRect).toImage();
+        image.setColorTable(colours);
+        if (!writer.write(image)) {
+            HUX::fail(HUX::FileWriteErr, QObject::tr("frame %1 of %2 could not be written to %3: %4")
+                                             .arg(i + 1)
+                                             .arg(frameCount)
+                                             .arg(path, writer.errorString()));
+            return false;
+        }
+        ++*written;
+    }
+    return true;
+}
+
+void Animation::restoreSettings(RWindow *w, const SavedSettings &saved)
+{
+    RDataWindow *d = animatedDataWindow();
+    const bool surface = d && d->windowScope == RDataWindow::SURFACE;
+    RIsoSurface *isoSet = view->isoSurface();
+    RStationFilter *stations = view->stationFilter();
     switch (kind) {
     case Period:
     case Season:
         if (stations)
-            restoreStationFilter(stations, saved);
+            restoreStationFilter(stations, saved.period, saved.season, saved.dayTime);
         if (view->mapWindow())
             view->mapWindow()->markForRedraw(0);
         if (d)
@@ -562,17 +620,4 @@ int Animation::writeGif(const QString &path, RProgress *progress)
     if (d)
         w->palette.setRangeAndNonLinearity(saved.paletteRange[0], saved.paletteRange[1],
                                            saved.paletteStretch[0], saved.paletteStretch[1]);
-    view->updateView(-1, true);
-    if (depth >= 0)
-        progress->end(depth);
-
-    if (failed)
-        return 0;
-    if (written == 0 && cancelled)
-        return HUX::failCode(0, QObject::tr("the animation was cancelled before its first "
-                                            "frame; %1 holds no picture").arg(path));
-    if (written == 0)
-        return HUX::failCode(0, QObject::tr("no frame of the animation had values to show; "
-                                            "%1 holds no picture").arg(path));
-    return written;
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class QFile;
 class QPainter;
 class QPixmap;
 class RCanvas;
@@ -97,6 +98,26 @@ private:
     QPainter *canvasPainter() const;
     QPixmap *workPixmap() const;
     void clearCanvas();
+
+    // The steps of writeGif. What the frames change, kept to be set back.
+    struct SavedSettings;
+    // The animated data window; none when the map (or the page) is animated.
+    RDataWindow *animatedDataWindow() const;
+    // Keeps what the frames will change and opens the station filter on the
+    // axis that is not animated; false, with the detail recorded, when a
+    // SURFACE window has nothing to animate.
+    bool saveSettings(RWindow *w, SavedSettings *saved);
+    // Sets frame i's interval (lo .. hi, value) where the kind animates it.
+    void applyFrameSettings(double lo, double hi, double value, const SavedSettings &saved,
+                            QPainter *painter, QPixmap *work);
+    // Draws frame i of the window on the canvas; the number of values the
+    // data window loaded for it (1 when no data window is animated).
+    int drawFrame(RWindow *w, int i, QPainter *painter, QPixmap *work);
+    // Draws and writes the frames into the open file; false when a frame
+    // could not be written. written counts the frames in the file.
+    bool writeFrames(RWindow *w, QFile *file, const QString &path, RProgress *progress,
+                     int depth, const SavedSettings &saved, int *written, bool *cancelled);
+    void restoreSettings(RWindow *w, const SavedSettings &saved);
 };
 
 #endif
