@@ -445,16 +445,17 @@ int DlgStationFilter::writeRequiredVars()
     const bool orLogic = ui.rbOR->isChecked();
     if (!requiredTouched && orLogic == useOrLogic)
         return 0;
+    // A list refreshed after opening rewrites the required variables and
+    // counts as a change, whatever the final selection is.
     useOrLogic = orLogic;
+    criteria->clearRequiredVars();
+    int changes = 1;
     QList<int> selected;
     const int n = std::min(ui.requiredVarList->count(), collection ? collection->variableCount() : 0);
     for (int row = 0; row < n; ++row)
         if (ui.requiredVarList->item(row)->isSelected())
             selected << row;
-    // A list refreshed to what the criteria hold already is no change.
-    QList<int> before = criteria->requiredVars();
-    std::sort(before.begin(), before.end());
-    if (selected == before && orLogic == criteria->orLogic())
-        return 0;
-    return criteria->setRequiredVars(selected, orLogic) ? 1 : 0;
+    if (criteria->setRequiredVars(selected, orLogic))
+        ++changes;
+    return changes;
 }
