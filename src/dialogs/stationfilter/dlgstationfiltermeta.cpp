@@ -179,17 +179,13 @@ void DlgStationFilter::selectNumericMv(int row)
             const int index = numericMvIds[currentNumericRow];
             const double minimum = metaNumberOr(ui.rangeLower, -MetaOpen);
             const double maximum = metaNumberOr(ui.rangeUpper, MetaOpen);
-            const int k = RStationFilter::findMetaVarRange(index, rangeFilters);
-            // Showing a row and leaving it unchanged is no change: putting
-            // the same range again would move it to the end of the list.
-            const bool same = k >= 0 ? rangeFilters[k]->minimum == minimum
-                                           && rangeFilters[k]->maximum == maximum
-                                     : minimum <= -MetaOpen && maximum >= MetaOpen;
+            // Putting a range again moves it to the end: the list keeps the
+            // filters in the order of their last commit.
             bool changed = false;
-            if (!same && (minimum > -MetaOpen || maximum < MetaOpen))
+            if (minimum > -MetaOpen || maximum < MetaOpen)
                 changed = RStationFilter::setMetaVarRange(rangeFilters, collection, index,
                                                           minimum, maximum);
-            else if (!same)
+            else
                 changed = RStationFilter::removeMetaVarRange(index, rangeFilters);
             if (changed)
                 updateNumericMvList();
@@ -228,10 +224,6 @@ bool DlgStationFilter::storeWildcardFilter(int row, const QString &text, bool ca
     if (text.isEmpty())
         return RStationFilter::removeMetaVarWildcards(index, wildcardFilters);
     const QStringList patterns = text.split(QLatin1String(RStationFilter::ListSeparator));
-    const int k = RStationFilter::findMetaVarWildcards(index, wildcardFilters);
-    if (k >= 0 && wildcardFilters[k]->patterns == patterns
-        && (wildcardFilters[k]->caseSensitive == 1) == caseSensitive)
-        return false;
     return RStationFilter::setMetaVarWildcards(wildcardFilters, collection, index, patterns,
                                                caseSensitive);
 }

@@ -109,6 +109,36 @@ TEST_P(StationFilterMeta, NumericRangesAreCommittedByRowChangesAndOk)
     EXPECT_EQ(shownStations(), StationCount);
 }
 
+// The row shown is committed again when the dialog closes, and a filter
+// committed again moves to the end of the list: with two range filters OK
+// reorders them and reports the change.
+TEST_P(StationFilterMeta, ACommittedRangeMovesToTheEndOfTheList)
+{
+    if (GetParam() != 102)
+        GTEST_SKIP() << "HUXCF5 keeps one numeric meta variable only";
+    int accession = -1, depth = -1;
+    for (int i = 0; i < collection->metaVariableCount(); ++i) {
+        const int type = collection->metaVariable(i)->varType();
+        if (type == HUXVariable::METAACCESSIONNUMBER)
+            accession = i;
+        else if (type == HUXVariable::METABOTDEPTH)
+            depth = i;
+    }
+    ASSERT_GE(accession, 0);
+    ASSERT_GE(depth, 0);
+    criteria()->setMetaVarRange(accession, 1.0, 1e10);
+    criteria()->setMetaVarRange(depth, 2500.0, 1e10);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(form().cbNumMV->currentIndex(), rowOf(form().cbNumMV, QStringLiteral("Accession")));
+    EXPECT_EQ(close(true), 1);
+    const QList<RMetaVarRange *> &ranges = criteria()->metaVarRanges();
+    ASSERT_EQ(ranges.size(), 2);
+    EXPECT_EQ(ranges[0]->metaIndex, depth);
+    EXPECT_EQ(ranges[0]->minimum, 2500.0);
+    EXPECT_EQ(ranges[1]->metaIndex, accession);
+    EXPECT_EQ(ranges[1]->minimum, 1.0);
+}
+
 TEST_P(StationFilterMeta, WildcardExpressionsSplitAtSpacedBars)
 {
     struct Case
