@@ -18,6 +18,7 @@
 #include "rkeyvariables.h"
 #include "rsettingsfile.h"
 #include "risosurface.h"
+#include "risosurfacevar.h"
 #include "rview.h"
 #include "rviewhistory.h"
 
@@ -138,17 +139,22 @@ TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsOnlyAnEffectiveChange)
     ASSERT_NE(view->isoSurface(), nullptr);
     const QStringList before = undoLabels(view);
     const int count = view->isoSurface()->count();
+    const QList<int> idsBefore = view->isoSurface()->ids();
+    // OK without a change records nothing; a value text that is no number
+    // and no keyword adds the surface "first", which is recorded.
     const struct
     {
         const char *value;
         bool recorded;
-    } cases[] = {{"abc", false}, {"maximum", true}};
+    } cases[] = {{nullptr, false}, {"abc", true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.value);
+        SCOPED_TRACE(c.value ? c.value : "no add");
         modaltest::ModalDriver driver;
         driver.expect<DlgIsoVar>([&c](DlgIsoVar *d) {
-            d->combo("cbSurfValue")->setEditText(QLatin1String(c.value));
-            d->processAdd();
+            if (c.value) {
+                d->combo("cbSurfValue")->setEditText(QLatin1String(c.value));
+                d->processAdd();
+            }
             d->button("pbOK")->click();
         });
         w->dispatchAction(55);
@@ -156,7 +162,10 @@ TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsOnlyAnEffectiveChange)
         EXPECT_EQ(undoLabels(view).size(), before.size() + (c.recorded ? 1 : 0));
     }
     EXPECT_EQ(undoLabels(view).last(), QStringLiteral("Edit Isosurface Variable(s)"));
-    EXPECT_EQ(view->isoSurface()->count(), count + 1);
+    ASSERT_EQ(view->isoSurface()->count(), count + 1);
+    for (int id : view->isoSurface()->ids())
+        if (!idsBefore.contains(id))
+            EXPECT_EQ(view->isoSurface()->variable(id)->surfaceValue(), -1e10);
 }
 
 } // namespace

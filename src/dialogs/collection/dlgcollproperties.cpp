@@ -20,13 +20,9 @@ DlgCollProperties::DlgCollProperties(QWidget *parent, HUXVariableSet *set, bool 
     if (!m_set)
         return;
     m_fields = fillDataFieldCombo(cbField, m_set->dataField());
-    m_fieldRow = cbField->currentIndex();
     m_types = fillDataTypeCombo(cbType, m_set->dataType());
-    m_typeRow = cbType->currentIndex();
     m_stationSchemes = fillQualityFlagSchemeCombo(cbStatQF, m_set->stationQFSetId());
-    m_stationRow = cbStatQF->currentIndex();
     m_sampleSchemes = fillQualityFlagSchemeCombo(cbSmplQF, m_set->sampleQFSetId());
-    m_sampleRow = cbSmplQF->currentIndex();
 
     const int n = m_set->variableCount();
     if (n >= 2) {
@@ -101,10 +97,9 @@ void DlgCollProperties::buildForm()
 }
 
 int DlgCollProperties::chosenValue(const QComboBox *box, const QVector<int> &values,
-                                   int initialRow, int original)
+                                   int original)
 {
-    const int row = box->currentIndex();
-    return row == initialRow ? original : values.value(row, original);
+    return values.value(box->currentIndex(), original);
 }
 
 void DlgCollProperties::accept()
@@ -112,11 +107,11 @@ void DlgCollProperties::accept()
     m_propertiesChanged = false;
     m_primaryVariableChanged = false;
     if (m_set) {
-        const int field = chosenValue(cbField, m_fields, m_fieldRow, m_set->dataField());
-        const int type = chosenValue(cbType, m_types, m_typeRow, m_set->dataType());
+        const int field = chosenValue(cbField, m_fields, m_set->dataField());
+        const int type = chosenValue(cbType, m_types, m_set->dataType());
         const int station =
-            chosenValue(cbStatQF, m_stationSchemes, m_stationRow, m_set->stationQFSetId());
-        const int sample = chosenValue(cbSmplQF, m_sampleSchemes, m_sampleRow, m_set->sampleQFSetId());
+            chosenValue(cbStatQF, m_stationSchemes, m_set->stationQFSetId());
+        const int sample = chosenValue(cbSmplQF, m_sampleSchemes, m_set->sampleQFSetId());
         m_propertiesChanged = field != m_set->dataField() || type != m_set->dataType()
                               || station != m_set->stationQFSetId()
                               || sample != m_set->sampleQFSetId();

@@ -40,10 +40,10 @@ public slots:
 
 private:
     void buildForm();
-    // The value of the box's row, the original value while the row shown
-    // at start is current.
-    static int chosenValue(const QComboBox *box, const QVector<int> &values, int initialRow,
-                           int original);
+    // The value of the box's current row; the original value only for a
+    // box without rows. A value no row stands for shows, and is read back
+    // as, row 0.
+    static int chosenValue(const QComboBox *box, const QVector<int> &values, int original);
 
     QLabel *tlField = nullptr;
     QComboBox *cbField = nullptr;
@@ -61,7 +61,6 @@ private:
 
     HUXVariableSet *m_set;
     QVector<int> m_fields, m_types, m_stationSchemes, m_sampleSchemes;
-    int m_fieldRow = 0, m_typeRow = 0, m_stationRow = 0, m_sampleRow = 0;
     bool m_propertiesChanged = false;
     bool m_primaryVariableChanged = false;
 };

@@ -31,23 +31,6 @@ using DerivedForm::makeButton;
 
 // The surface value a text names: a level keyword or a finite number;
 // false for anything else.
-bool surfaceValueOfText(const QString &text, double *value)
-{
-    static const char *const keywords[] = {"first", "last", "minimum", "maximum"};
-    for (const char *k : keywords) {
-        if (text == QLatin1String(k)) {
-            *value = RIsoSurfaceVar::isoLevelFromText(text);
-            return true;
-        }
-    }
-    bool ok = false;
-    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
-
 qint64 isoSpec(int id)
 {
     return RVarSpec(id, RVarSpec::IsoSurfaceKind).toInt64();
@@ -259,10 +242,8 @@ void DlgIsoVar::processAdd()
     const QString text = cbSurfValue->currentText().toLower();
     if (cbVar->currentIndex() < 0 || cbSurf->currentIndex() < 0)
         return;
-    // A text that names no level would silently become "first".
-    double value = HUX::MissingValue;
-    if (!surfaceValueOfText(text, &value))
-        return;
+    // A text that is no number and no level keyword stands for "first".
+    const double value = RIsoSurfaceVar::isoLevelFromText(text);
     const int varId = varChoiceIds.value(cbVar->currentIndex());
     const int surfaceId = surfChoiceIds.value(cbSurf->currentIndex());
     if (editRow < 0 || editRow >= entryIds.size()) {

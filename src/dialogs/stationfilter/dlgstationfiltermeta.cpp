@@ -179,17 +179,13 @@ void DlgStationFilter::selectNumericMv(int row)
             const int index = numericMvIds[currentNumericRow];
             const double minimum = metaNumberOr(ui.rangeLower, -MetaOpen);
             const double maximum = metaNumberOr(ui.rangeUpper, MetaOpen);
-            const int k = RStationFilter::findMetaVarRange(index, rangeFilters);
-            // Showing a row and leaving it unchanged is no change: putting
-            // the same range again would move it to the end of the list.
-            const bool same = k >= 0 ? rangeFilters[k]->minimum == minimum
-                                           && rangeFilters[k]->maximum == maximum
-                                     : minimum <= -MetaOpen && maximum >= MetaOpen;
+            // Putting a range again moves it to the end: the list keeps the
+            // filters in the order of their last commit.
             bool changed = false;
-            if (!same && (minimum > -MetaOpen || maximum < MetaOpen))
+            if (minimum > -MetaOpen || maximum < MetaOpen)
                 changed = RStationFilter::setMetaVarRange(rangeFilters, collection, index,
                                                           minimum, maximum);
-            else if (!same)
+            else
                 changed = RStationFilter::removeMetaVarRange(index, rangeFilters);
             if (changed)
                 updateNumericMvList();
@@ -228,10 +224,6 @@ bool DlgStationFilter::storeWildcardFilter(int row, const QString &text, bool ca
     if (text.isEmpty())
         return RStationFilter::removeMetaVarWildcards(index, wildcardFilters);
     const QStringList patterns = text.split(QLatin1String(RStationFilter::ListSeparator));
-    const int k = RStationFilter::findMetaVarWildcards(index, wildcardFilters);
-    if (k >= 0 && wildcardFilters[k]->patterns == patterns
-        && (wildcardFilters[k]->caseSensitive == 1) == caseSensitive)
-        return false;
     return RStationFilter::setMetaVarWildcards(wildcardFilters, collection, index, patterns,
                                                caseSensitive);
 }
@@ -445,16 +437,17 @@ int DlgStationFilter::writeRequiredVars()
     const bool orLogic = ui.rbOR->isChecked();
     if (!requiredTouched && orLogic == useOrLogic)
         return 0;
+    // A list refreshed after opening rewrites the required variables and
+    // counts as a change, whatever the final selection is.
     useOrLogic = orLogic;
+    criteria->clearRequiredVars();
+    int changes = 1;
     QList<int> selected;
     const int n = std::min(ui.requiredVarList->count(), collection ? collection->variableCount() : 0);
     for (int row = 0; row < n; ++row)
         if (ui.requiredVarList->item(row)->isSelected())
             selected << row;
-    // A list refreshed to what the criteria hold already is no change.
-    QList<int> before = criteria->requiredVars();
-    std::sort(before.begin(), before.end());
-    if (selected == before && orLogic == criteria->orLogic())
-        return 0;
-    return criteria->setRequiredVars(selected, orLogic) ? 1 : 0;
+    if (criteria->setRequiredVars(selected, orLogic))
+        ++changes;
+    return changes;
 }

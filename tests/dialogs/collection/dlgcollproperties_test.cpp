@@ -99,7 +99,9 @@ TEST(CollProperties, OneVariableOrNotEditableLeavesNothingToChoose)
     EXPECT_FALSE(shown.primaryVariableChanged());
 }
 
-TEST(CollProperties, AValueOutsideTheEnumerationStaysUnlessARowIsPicked)
+// A value no enumerator has shows row 0, and OK writes that row's value
+// as a change.
+TEST(CollProperties, AValueOutsideTheEnumerationBecomesTheFirstRowsValue)
 {
     auto set = makeSet(2, 9, 7);
     {
@@ -107,17 +109,18 @@ TEST(CollProperties, AValueOutsideTheEnumerationStaysUnlessARowIsPicked)
         EXPECT_EQ(d.fieldBox()->currentIndex(), 0);
         EXPECT_EQ(d.typeBox()->currentIndex(), 0);
         d.accept();
-        EXPECT_FALSE(d.propertiesChanged());
+        EXPECT_TRUE(d.propertiesChanged());
+        EXPECT_FALSE(d.primaryVariableChanged());
     }
-    EXPECT_EQ(set->dataField(), 9);
-    EXPECT_EQ(set->dataType(), 7);
+    EXPECT_EQ(set->dataField(), HUXCollection::GeneralField);
+    EXPECT_EQ(set->dataType(), HUXCollection::GeneralType);
+    EXPECT_EQ(set->stationQFSetId(), HUXQualityFlagSet::ARGO);
+    EXPECT_EQ(set->sampleQFSetId(), HUXQualityFlagSet::WOD);
 
+    // Once in range, OK without touching anything is no change.
     DlgCollProperties d(nullptr, set.get(), true);
-    d.fieldBox()->setCurrentIndex(2);
     d.accept();
-    EXPECT_TRUE(d.propertiesChanged());
-    EXPECT_EQ(set->dataField(), HUXCollection::Atmosphere);
-    EXPECT_EQ(set->dataType(), 7) << "its row was not picked";
+    EXPECT_FALSE(d.propertiesChanged());
 }
 
 const QStringList TemplateRows = {QStringLiteral("Use .txt, .hux, .var or other file as template"),

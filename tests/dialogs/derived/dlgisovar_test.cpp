@@ -107,6 +107,8 @@ TEST_F(DlgIsoVarTest, BuiltInRowsCanBeSelectedButNotEditedOrDeleted)
     EXPECT_EQ(iso->ids(), (QList<int>{0, 1, 2, 3, second}));
 }
 
+// Keywords count in any case; a text that is no number and no keyword
+// (empty included) adds the surface "first".
 TEST_F(DlgIsoVarTest, ValueTextsAndWhatAddBuilds)
 {
     const struct
@@ -116,8 +118,8 @@ TEST_F(DlgIsoVarTest, ValueTextsAndWhatAddBuilds)
         double value;
     } cases[] = {
         {"Maximum", true, 3e10}, {"minimum", true, 2e10}, {"last", true, 1e10},
-        {"first", true, -1e10},  {"12.5", true, 12.5},    {"abc", false, 0},
-        {"", false, 0},          {"nan", false, 0},
+        {"first", true, -1e10},  {"12.5", true, 12.5},    {"abc", true, -1e10},
+        {"", true, -1e10},       {"nan", true, -1e10},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,7 +2,7 @@
 // numeric meta variables committed when the row changes or at OK, wildcard
 // expressions of text meta variables, the not-found line of pooled texts,
 // the required variables with their AND/OR logic and search, and OK
-// reporting a change only when these criteria really differ.
+// rewriting the required variables whenever their list was refreshed.
 
 #include "filterfixture.h"
 
@@ -109,6 +109,36 @@ TEST_P(StationFilterMeta, NumericRangesAreCommittedByRowChangesAndOk)
     EXPECT_EQ(shownStations(), StationCount);
 }
 
+// The row shown is committed again when the dialog closes, and a filter
+// committed again moves to the end of the list: with two range filters OK
+// reorders them and reports the change.
+TEST_P(StationFilterMeta, ACommittedRangeMovesToTheEndOfTheList)
+{
+    if (GetParam() != 102)
+        GTEST_SKIP() << "HUXCF5 keeps one numeric meta variable only";
+    int accession = -1, depth = -1;
+    for (int i = 0; i < collection->metaVariableCount(); ++i) {
+        const int type = collection->metaVariable(i)->varType();
+        if (type == HUXVariable::METAACCESSIONNUMBER)
+            accession = i;
+        else if (type == HUXVariable::METABOTDEPTH)
+            depth = i;
+    }
+    ASSERT_GE(accession, 0);
+    ASSERT_GE(depth, 0);
+    criteria()->setMetaVarRange(accession, 1.0, 1e10);
+    criteria()->setMetaVarRange(depth, 2500.0, 1e10);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(form().cbNumMV->currentIndex(), rowOf(form().cbNumMV, QStringLiteral("Accession")));
+    EXPECT_EQ(close(true), 1);
+    const QList<RMetaVarRange *> &ranges = criteria()->metaVarRanges();
+    ASSERT_EQ(ranges.size(), 2);
+    EXPECT_EQ(ranges[0]->metaIndex, depth);
+    EXPECT_EQ(ranges[0]->minimum, 2500.0);
+    EXPECT_EQ(ranges[1]->metaIndex, accession);
+    EXPECT_EQ(ranges[1]->minimum, 1.0);
+}
+
 TEST_P(StationFilterMeta, WildcardExpressionsSplitAtSpacedBars)
 {
     struct Case
@@ -184,14 +214,20 @@ TEST_P(StationFilterMeta, RequiredVariablesWithAndOrLogic)
     EXPECT_EQ(criteria()->requiredVars(), QList<int>{SalinityId});
     EXPECT_EQ(shownStations(), 3); // the stations with salinity
 
-    // Pressing the required row again refreshes the list to what the
-    // criteria hold: no change, no undo step.
+    // Opening and closing leaves them alone; pressing the required row
+    // again refreshes the list, and OK then rewrites the required
+    // variables as a change although the selection is the same.
     ASSERT_NE(open(), nullptr);
     EXPECT_TRUE(marked(4));
     EXPECT_TRUE(list()->item(2)->isSelected());
-    pressRow(2);
     EXPECT_EQ(close(true), 0);
     EXPECT_EQ(host.undoLabels.size(), 1);
+    ASSERT_NE(open(), nullptr);
+    pressRow(2);
+    EXPECT_EQ(close(true), 1);
+    EXPECT_EQ(host.undoLabels.size(), 2);
+    EXPECT_EQ(criteria()->requiredVars(), QList<int>{SalinityId});
+    EXPECT_FALSE(criteria()->orLogic());
 
     // Depth or salinity: every station; only the logic changed, and that
     // is a change.
@@ -229,7 +265,9 @@ TEST_P(StationFilterMeta, SearchMovesTheCurrentRowAndKeepsTheSelection)
     EXPECT_TRUE(list->item(2)->isSelected());
     form().searchBox->lineEdit()->clear();
     EXPECT_TRUE(list->item(2)->isSelected());
-    EXPECT_EQ(close(true), 0);
+    // Clearing the search refreshed the list: OK rewrites the same list.
+    EXPECT_EQ(close(true), 1);
+    EXPECT_EQ(criteria()->requiredVars(), QList<int>{SalinityId});
 }
 
 TEST_P(StationFilterMeta, ARequiredExpressionDisablesTheAvailabilityPage)
