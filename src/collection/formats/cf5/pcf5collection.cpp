@@ -796,11 +796,13 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     FILE *file = metadata ? m_metadataFile : m_dataFile;
     qint64 &writeAt = metadata ? m_metadataWriteAt : m_dataWriteAt;
     bool &pending = metadata ? m_metadataPending : m_dataPending;
-    {
-        // A reader may be sharing the bytes out in another thread.
-        std::lock_guard<QBasicMutex> locker(metadata ? *metadataMutex() : *dataMutex());
-        (metadata ? m_metadataAhead : m_dataAhead).drop();
-    }
+    // A reader may be sharing the bytes out in another thread: the lock
+    // stays held until the bytes are written, or the reader could fill the
+    // window again from the old bytes in between and serve them after.
+    std::lock_guard<QBasicMutex> locker(metadata ? *metadataMutex() : *dataMutex());
+    (metadata ? m_metadataAhead : m_dataAhead).drop();
+    if (m_windowDropHook)
+        m_windowDropHook(metadata);
     if (!file || offset < 0 || n < 0)
         return false;
     const auto positioned = [&]() {
@@ -1898,10 +1900,11 @@ HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)
 {
     RRecordBuffer *flags = nullptr;
     stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
-    {
-        std::lock_guard<QBasicMutex> locker(*dataMutex());
-        m_dataAhead.drop();
-    }
+    // Held until the flags are in the stream (see writeFileBytes).
+    std::lock_guard<QBasicMutex> locker(*dataMutex());
+    m_dataAhead.drop();
+    if (m_windowDropHook)
+        m_windowDropHook(false);
     if (!flags || !m_dataFile)
         return HUX::CollWriteErr;
     if (varSampleCount(var, stationCountArray(station)) <= 0)
