@@ -279,6 +279,18 @@ private:
     HUX::Status writeInPlace(int target, HUXStation *station, qint64 dataOffset);
     HUX::Status replayStoreJournal();
     recordjournal::StoreJournal m_storeJournal;
+    // Stores over their own places without write-through wait here for one
+    // store journal per commit, as the count of appended stations does
+    // (file 0 "metadata", 1 "data"). Reads lay them over the bytes they take
+    // from the file (each file's ranges under its mutex; only the writer
+    // changes them).
+    recordjournal::PendingStores m_pendingStores;
+    bool m_flushingStores = false;
+    // Keeps the block and record of a station stored in place for the next
+    // journal; writes the waiting ones first where these cannot join them.
+    HUX::Status addPendingStore(int target, qint64 dataOffset);
+    // The waiting stores through one journal into the files.
+    HUX::Status flushPendingStores();
     qint64 recordOffset(int index) const
     {
         return m_headerLength + static_cast<qint64>(m_recordLength) * index;
