@@ -14,8 +14,9 @@
 //       through HUXStation (the open is reported apart as open_ms), against
 //       a plain fread of the files that hold the station records and data;
 //   Rewrite/<format>  every station read, one flag changed and stored again
-//       in its own place (each through the store journal that makes block
-//       and record one step), against a plain read and write back of the
+//       in its own place without write-through (the stores of each commit
+//       through one store journal that makes their blocks and records one
+//       step), against a plain read and write back of the
 //       files that hold the station records and data;
 //   OpenWithCache/<format>  the open of a 1,000,000-station collection
 //       whose inventory cache a first open has made, against a plain fread
@@ -281,6 +282,9 @@ void rewriteCase(benchmark::State &state, std::string name, const Format *format
         HUXStation s(&c, 100);
         QElapsedTimer timer;
         timer.start();
+        // As a run over a whole collection stores: without write-through,
+        // the stores made durable together at each commit and at the end.
+        c.backEnd()->setWriteThrough(false);
         for (int i = 0; i < c.stationCount(); ++i) {
             quint8 *flags = s.readData(i) == HUX::NoErr ? s.qualityFlags(var) : nullptr;
             if (!flags) {
@@ -293,6 +297,7 @@ void rewriteCase(benchmark::State &state, std::string name, const Format *format
                 return;
             }
         }
+        c.backEnd()->setWriteThrough(true);
         const double own = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(own);
         c.setExclusiveAccess(false);

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -230,6 +231,76 @@ bool StoreJournal::read(const QString &path, qint64 maxBytes, QVector<Range> *ra
         return false;
     *ranges = out;
     return true;
+}
+
+// --- Pending stores --------------------------------------------------------
+
+namespace {
+
+bool rangesMeet(qint64 a, qint64 n, qint64 b, qint64 m)
+{
+    return a < b + m && b < a + n;
+}
+
+bool continuesLast(const QVector<Range> &ranges, qint64 offset)
+{
+    return !ranges.isEmpty() && ranges.last().offset + ranges.last().bytes.size() == offset;
+}
+
+} // namespace
+
+bool PendingStores::takes(const QVector<Range> &parts) const
+{
+    qint64 count = m_files[0].size() + m_files[1].size();
+    for (const Range &part : parts) {
+        if (part.file < 0 || part.file > 1 || overlaps(part.file, part.offset, part.bytes.size()))
+            return false;
+        if (!continuesLast(m_files[part.file], part.offset))
+            ++count;
+    }
+    return count <= MaxRanges;
+}
+
+void PendingStores::add(const Range &part, qint64 room)
+{
+    QVector<Range> &ranges = m_files[part.file];
+    if (!continuesLast(ranges, part.offset)) {
+        ranges.push_back({part.file, part.offset, QByteArray()});
+        // Grown part by part, the range would be copied about once more on
+        // the way to its journal.
+        ranges.last().bytes.reserve(
+            static_cast<int>(std::min<qint64>(std::max(room, qint64(part.bytes.size())),
+                                              std::numeric_limits<int>::max() / 2)));
+    }
+    ranges.last().bytes.append(part.bytes);
+    m_bytes += part.bytes.size();
+}
+
+bool PendingStores::overlaps(int file, qint64 offset, qint64 n) const
+{
+    for (const Range &r : m_files[file]) {
+        if (rangesMeet(offset, n, r.offset, r.bytes.size()))
+            return true;
+    }
+    return false;
+}
+
+void PendingStores::overlayRanges(int file, qint64 offset, char *bytes, qint64 n) const
+{
+    for (const Range &r : m_files[file]) {
+        const qint64 from = std::max(offset, r.offset);
+        const qint64 to = std::min(offset + n, r.offset + r.bytes.size());
+        if (from < to)
+            std::memcpy(bytes + (from - offset), r.bytes.constData() + (from - r.offset),
+                        static_cast<size_t>(to - from));
+    }
+}
+
+void PendingStores::clear(int file)
+{
+    for (const Range &r : m_files[file])
+        m_bytes -= r.bytes.size();
+    m_files[file].clear();
 }
 
 } // namespace recordjournal

@@ -78,6 +78,43 @@ private:
     QByteArray m_bytes;
 };
 
+// Stores over their own places that wait for one store journal (a format
+// without write-through keeps them until its next commit): per file (0 or
+// 1) the ranges in the order stored, none overlapping another; a range that
+// goes on where the last one of its file ends joins it, so that a run of
+// stations stored one after the other is one range per file. Reads lay the
+// ranges over the bytes they take from the file. Not locked: the owner
+// changes a file's ranges under the lock its readers of that file take.
+class PendingStores
+{
+public:
+    bool isEmpty() const { return m_files[0].isEmpty() && m_files[1].isEmpty(); }
+    qint64 bytes() const { return m_bytes; }
+    // True when the parts join these in one journal: none overlaps a range
+    // (a station stored twice), and the ranges stay within what a journal
+    // holds.
+    bool takes(const QVector<Range> &parts) const;
+    // Adds a part (see takes); room is what a new range reserves for the
+    // parts that will join it.
+    void add(const Range &part, qint64 room);
+    bool overlaps(int file, qint64 offset, qint64 n) const;
+    // Copies what the ranges hold of the n bytes at offset over bytes.
+    void overlay(int file, qint64 offset, char *bytes, qint64 n) const
+    {
+        if (!m_files[file].isEmpty())
+            overlayRanges(file, offset, bytes, n);
+    }
+    // The ranges of both files, those of file 1 first.
+    QVector<Range> ranges() const { return m_files[1] + m_files[0]; }
+    void clear(int file);
+
+private:
+    void overlayRanges(int file, qint64 offset, char *bytes, qint64 n) const;
+
+    QVector<Range> m_files[2];
+    qint64 m_bytes = 0;
+};
+
 } // namespace recordjournal
 
 #endif

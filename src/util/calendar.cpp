@@ -47,7 +47,27 @@ int64_t absoluteDay64(int year, int month, int day)
     return dayOfYear64(year, month, day) + 365 * y + y / 4 - y / 100 + y / 400;
 }
 
-QString twoDigits(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+// Dates and times are put into texts for every station a list or a search
+// writes: the digits of the usual values are set directly.
+QString twoDigits(int v)
+{
+    if (v >= 0 && v <= 99) {
+        const QChar digits[2] = {QLatin1Char(char('0' + v / 10)), QLatin1Char(char('0' + v % 10))};
+        return QString(digits, 2);
+    }
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
+
+// The year as "%04d" writes it.
+QString fourDigitYear(int v)
+{
+    if (v >= 0 && v <= 9999) {
+        const QChar digits[4] = {QLatin1Char(char('0' + v / 1000)), QLatin1Char(char('0' + v / 100 % 10)),
+                                 QLatin1Char(char('0' + v / 10 % 10)), QLatin1Char(char('0' + v % 10))};
+        return QString(digits, 4);
+    }
+    return QString::asprintf("%04d", v);
+}
 
 QString monthName(int month, QLocale::FormatType format)
 {
@@ -377,12 +397,12 @@ QString dateText(int code, double year, double month, double day)
     const int m = monthValid ? truncToInt(month) : 0;
     const QString dd = dayValid ? twoDigits(truncToInt(day)) : QStringLiteral("  ");
     const QString mm = monthValid ? twoDigits(m) : QStringLiteral("  ");
-    const QString yyyy = yearValid ? QString::asprintf("%04d", truncToInt(year))
-                                   : QStringLiteral("    ");
+    const QString yyyy = yearValid ? fourDigitYear(truncToInt(year)) : QStringLiteral("    ");
 
     QString text;
     switch (code) {
     case 0:
+        // Only valid parts, none with a space: nothing to simplify.
         if (yearValid) {
             text = yyyy;
             if (monthValid) {
@@ -391,7 +411,7 @@ QString dateText(int code, double year, double month, double day)
                     text += QLatin1Char('-') + dd;
             }
         }
-        break;
+        return text;
     case 1:
         text = QStringLiteral("%1/%2/%3").arg(mm, dd, yyyy);
         break;
@@ -432,6 +452,7 @@ QString timeText(int code, double hour, double minute, double seconds)
     case 2:
         return hh + mm;
     default: {
+        // Only valid parts, none with a space: nothing to simplify.
         QString text;
         if (hourValid) {
             text = hh;
@@ -441,7 +462,7 @@ QString timeText(int code, double hour, double minute, double seconds)
                     text += QLatin1Char(':') + ss;
             }
         }
-        return text.simplified();
+        return text;
     }
     }
 }

@@ -80,11 +80,20 @@ public:
 
     // The comparison of the check itself: strictly below one tolerance in
     // every coordinate, longitudes on the circle, two missing times equal.
+    // Asked for every station of the neighbouring cells: the latitude first,
+    // the cheapest test, and the longitude's remainder on the circle only
+    // where the difference could reach a whole turn (inventory longitudes
+    // lie within one).
     bool isPair(int i, int j) const
     {
-        if (circularLongitudeDistance(m_lon[i], m_lon[j], FullTurn) * 1e-7 / m_dLon >= 1.0)
-            return false;
         if (std::fabs(m_lat[i] - m_lat[j]) * 1e-7 / m_dLat >= 1.0)
+            return false;
+        double dLon = std::fabs(m_lon[i] - m_lon[j]);
+        if (dLon >= FullTurn)
+            dLon = circularLongitudeDistance(m_lon[i], m_lon[j], FullTurn);
+        else
+            dLon = std::min(dLon, FullTurn - dLon);
+        if (dLon * 1e-7 / m_dLon >= 1.0)
             return false;
         const bool missingI = HUX::isMissing(m_time[i]);
         const bool missingJ = HUX::isMissing(m_time[j]);
@@ -177,12 +186,22 @@ private:
             size *= 2;
         m_mask = size - 1;
         m_slots.assign(size, Slot());
+        // Most neighbouring cells of a station are empty, and the table is
+        // far larger than a cache: a bit per hash, eight times as many bits
+        // as the table has slots yet a small part of its bytes, turns most
+        // of them away without a look into the table.
+        const size_t bits = size * 8;
+        m_occupiedMask = bits - 1;
+        m_occupied.assign(bits / 64, 0);
         for (int k = 0; k < n;) {
             const Cell &c = m_keys[size_t(m_order[size_t(k)])];
             int e = k + 1;
             while (e < n && m_keys[size_t(m_order[size_t(e)])] == c)
                 ++e;
-            size_t h = size_t(hashOf(c)) & m_mask;
+            const size_t hash = size_t(hashOf(c));
+            const size_t bit = (hash >> 7) & m_occupiedMask;
+            m_occupied[bit >> 6] |= quint64(1) << (bit & 63);
+            size_t h = hash & m_mask;
             while (m_slots[h].begin >= 0)
                 h = (h + 1) & m_mask;
             m_slots[h].cell = c;
@@ -194,7 +213,11 @@ private:
 
     const Slot *findCell(const Cell &c) const
     {
-        for (size_t h = size_t(hashOf(c)) & m_mask;; h = (h + 1) & m_mask) {
+        const size_t hash = size_t(hashOf(c));
+        const size_t bit = (hash >> 7) & m_occupiedMask;
+        if (!(m_occupied[bit >> 6] & (quint64(1) << (bit & 63))))
+            return nullptr;
+        for (size_t h = hash & m_mask;; h = (h + 1) & m_mask) {
             const Slot &slot = m_slots[h];
             if (slot.begin < 0)
                 return nullptr;
@@ -214,6 +237,8 @@ private:
     std::vector<int> m_order;
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
+    std::vector<quint64> m_occupied;
+    size_t m_occupiedMask = 0;
 };
 
 QString listHeader(const RCollection &collection, const QList<HUXVariable *> &outputs)
@@ -228,23 +253,34 @@ QString listHeader(const RCollection &collection, const QList<HUXVariable *> &ou
     return text + QLatin1Char('\n');
 }
 
-QString listLine(RStation &station, int group, int index, const QList<HUXVariable *> &outputs)
+// A station's line of the list behind its group number, its fields put one
+// after the other: a text of the station's own that holds "%1" or the like
+// stays as it is.
+QByteArray listLineTail(RStation &station, int index, const QList<HUXVariable *> &outputs)
 {
-    const double lon = station.longitude(nullptr);
-    const double lat = station.latitude();
-    QString text = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\t%11\t<%12>")
-                       .arg(group)
-                       .arg(index + 1)
-                       .arg(station.roleValueText(0), station.roleValueText(1),
-                            station.typeCode(), station.dateTimeText(),
-                            QString::number(lon, 'g', 6), QString::number(lat, 'g', 6),
-                            QString::number(station.sampleCount()))
-                       .arg(station.metaValueTextByType(HUXVariable::METAPRIMVARMIN),
-                            station.metaValueTextByType(HUXVariable::METAPRIMVARMAX),
-                            station.availabilityText());
-    for (HUXVariable *v : outputs)
-        text += QLatin1Char('\t') + station.metaValueText(v);
-    return text + QLatin1Char('\n');
+    const QChar tab(QLatin1Char('\t'));
+    QString text;
+    text.reserve(160);
+    text += tab;
+    text += QString::number(index + 1);
+    for (const QString &field :
+         {station.roleValueText(0), station.roleValueText(1), station.typeCode(), station.dateTimeText(),
+          QString::number(station.longitude(nullptr), 'g', 6), QString::number(station.latitude(), 'g', 6),
+          QString::number(station.sampleCount()), station.metaValueTextByType(HUXVariable::METAPRIMVARMIN),
+          station.metaValueTextByType(HUXVariable::METAPRIMVARMAX)}) {
+        text += tab;
+        text += field;
+    }
+    text += tab;
+    text += QLatin1Char('<');
+    text += station.availabilityText();
+    text += QLatin1Char('>');
+    for (HUXVariable *v : outputs) {
+        text += tab;
+        text += station.metaValueText(v);
+    }
+    text += QLatin1Char('\n');
+    return text.toLocal8Bit();
 }
 
 QStringList metaTexts(const RStation &station, const QList<HUXVariable *> &vars)
@@ -300,6 +336,41 @@ double listedTime(const QString &text)
     return t;
 }
 
+// What the search takes of a listed station's header: whether it could be
+// read, the texts of the tested meta variables and its line behind the
+// group number.
+struct ListedHeader
+{
+    bool read = false;
+    QStringList tests;
+    QByteArray line;
+};
+
+// Reads the headers of the positions wanted (sorted here, once each) that
+// are not read yet, in the order of their stations in the file.
+void readListedHeaders(RStation &reader, const RListedStations &stations, const QList<HUXVariable *> &tests,
+                       const QList<HUXVariable *> &outputs, std::vector<int> *wanted,
+                       std::vector<ListedHeader> *headers)
+{
+    std::sort(wanted->begin(), wanted->end());
+    wanted->erase(std::unique(wanted->begin(), wanted->end()), wanted->end());
+    std::vector<std::pair<int, int>> order; // station, position
+    order.reserve(wanted->size());
+    for (int p : *wanted) {
+        if (!(*headers)[size_t(p)].read)
+            order.emplace_back(stations.stationIndex(p), p);
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto &sp : order) {
+        ListedHeader &h = (*headers)[size_t(sp.second)];
+        if (reader.readHeader(sp.first) != HUX::NoErr)
+            continue;
+        h.read = true;
+        h.tests = metaTexts(reader, tests);
+        h.line = listLineTail(reader, sp.first, outputs);
+    }
+}
+
 } // namespace
 
 HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
@@ -350,37 +421,59 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
     if (n > 0) {
         const DuplicateGrid grid(*inv, stationCount(), *stations, dt, dLon, dLat);
         std::vector<char> done(size_t(n), 0);
-        std::vector<int> near;
-        RStation first(this, HeaderStationCapacity);
-        RStation other(this, HeaderStationCapacity);
-        for (int i = 0; i < n; ++i) {
-            if (depth && i % g == 0 && i > 0 && m_progress->step(true)) {
-                cancelled = true;
-                break;
-            }
-            if (done[size_t(i)])
-                continue;
-            grid.candidates(i, done, &near);
-            if (near.empty())
-                continue;
-            const int si = stations->stationIndex(i);
-            if (first.readHeader(si) != HUX::NoErr)
-                continue;
-            const QStringList firstTexts = metaTexts(first, tests);
-            int count = 0;
-            for (int j : near) {
-                const int sj = stations->stationIndex(j);
-                if (other.readHeader(sj) != HUX::NoErr || metaTexts(other, tests) != firstTexts)
+        // The pairs of a block of positions are found first, and the headers
+        // they need read in the order of the file: the stations of a group
+        // lie far apart in it, and read one pair after the other each would
+        // be a read of its own instead of a part of a run. A pair that a
+        // station of the block already took is passed over as before.
+        constexpr int BlockPositions = 512;
+        std::vector<std::vector<int>> nearOf(BlockPositions);
+        std::vector<ListedHeader> headers(static_cast<size_t>(n));
+        std::vector<int> wanted;
+        RStation reader(this, HeaderStationCapacity);
+        for (int from = 0; from < n && !cancelled; from += BlockPositions) {
+            const int to = std::min(n, from + BlockPositions);
+            wanted.clear();
+            for (int i = from; i < to; ++i) {
+                std::vector<int> &near = nearOf[size_t(i - from)];
+                near.clear();
+                if (done[size_t(i)])
                     continue;
-                if (count == 0) {
-                    ++groups;
-                    file.write(listLine(first, groups, si, outputs).toLocal8Bit());
-                }
-                file.write(listLine(other, groups, sj, outputs).toLocal8Bit());
-                done[size_t(j)] = 1;
-                ++count;
+                grid.candidates(i, done, &near);
+                if (near.empty())
+                    continue;
+                wanted.push_back(i);
+                wanted.insert(wanted.end(), near.begin(), near.end());
             }
-            duplicates += count;
+            readListedHeaders(reader, *stations, tests, outputs, &wanted, &headers);
+            for (int i = from; i < to; ++i) {
+                if (depth && i % g == 0 && i > 0 && m_progress->step(true)) {
+                    cancelled = true;
+                    break;
+                }
+                const std::vector<int> &near = nearOf[size_t(i - from)];
+                const ListedHeader &first = headers[size_t(i)];
+                if (done[size_t(i)] || near.empty() || !first.read)
+                    continue;
+                int count = 0;
+                for (int j : near) {
+                    const ListedHeader &other = headers[size_t(j)];
+                    if (done[size_t(j)] || !other.read || other.tests != first.tests)
+                        continue;
+                    if (count == 0) {
+                        ++groups;
+                        file.write(QByteArray::number(groups));
+                        file.write(first.line);
+                    }
+                    file.write(QByteArray::number(groups));
+                    file.write(other.line);
+                    done[size_t(j)] = 1;
+                    ++count;
+                }
+                duplicates += count;
+            }
+            for (int p : wanted)
+                headers[size_t(p)] = ListedHeader();
         }
     }
     file.close();
@@ -397,6 +490,253 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
     return cancelled ? HUX::UserAbort : HUX::NoErr;
 }
 
+namespace {
+
+// The groups of a duplicate list one after the other, each as its lines
+// (pieces of at most MaxLineLength characters); lines without a group
+// number are passed over.
+class DuplicateListGroups
+{
+public:
+    explicit DuplicateListGroups(QFile *file) : m_file(file)
+    {
+        QByteArray header;
+        readPiece(&header);
+    }
+
+    // The next group's number and lines; false at the end of the list.
+    bool next(int *number, QList<QByteArray> *lines)
+    {
+        lines->clear();
+        if (!m_pending) {
+            QByteArray line;
+            while (readPiece(&line)) {
+                if (holdIfGrouped(line))
+                    break;
+            }
+        }
+        if (!m_pending)
+            return false;
+        *number = m_pendingGroup;
+        lines->append(m_pendingLine);
+        m_pending = false;
+        QByteArray line;
+        while (readPiece(&line)) {
+            const int g = groupNumberOf(line);
+            if (g < 0)
+                continue;
+            if (g != *number) {
+                holdIfGrouped(line);
+                break;
+            }
+            lines->append(line);
+        }
+        return true;
+    }
+
+private:
+    // One piece of at most MaxLineLength characters; false at the end.
+    bool readPiece(QByteArray *piece)
+    {
+        const qint64 got = m_file->readLine(m_buffer, sizeof m_buffer);
+        if (got < 0)
+            return false;
+        *piece = QByteArray(m_buffer, int(got));
+        while (piece->endsWith('\n') || piece->endsWith('\r'))
+            piece->chop(1);
+        return true;
+    }
+
+    // Keeps a line that starts a group for the next call.
+    bool holdIfGrouped(const QByteArray &line)
+    {
+        const int g = groupNumberOf(line);
+        if (g < 0)
+            return false;
+        m_pending = true;
+        m_pendingGroup = g;
+        m_pendingLine = line;
+        return true;
+    }
+
+    QFile *m_file;
+    char m_buffer[MaxLineLength + 1];
+    bool m_pending = false;
+    int m_pendingGroup = -1;
+    QByteArray m_pendingLine;
+};
+
+// The stations of the collection that the group's lines name, each once,
+// in the order found.
+QVector<int> locateGroupStations(RCollection *collection, RStationMatchCriteria &criteria,
+                                 const QList<QByteArray> &lines)
+{
+    QVector<int> located;
+    QList<int> found;
+    for (const QByteArray &l : lines) {
+        const QStringList fields = QString::fromLocal8Bit(l).split(QLatin1Char('\t'));
+        if (fields.size() < 8)
+            continue;
+        criteria.findStations(collection, &found, fields.at(2), fields.at(3), fields.at(4),
+                              listedTime(fields.at(5)), parsedNumber(fields.at(6)),
+                              parsedNumber(fields.at(7)));
+        for (int index : found) {
+            if (!located.contains(index))
+                located << index;
+        }
+    }
+    return located;
+}
+
+// Deletes every located station but the keep-th; false when the group is
+// left as it is (a keep number beyond the located stations, or a kept
+// station that cannot be read).
+bool keepOneOfGroup(RCollection *collection, QVector<int> located, int keep, const QString &groupSize,
+                    bool cf6)
+{
+    if (keep < 1 || keep > located.size())
+        return false;
+    RStation *kept = collection->workingStation();
+    std::unique_ptr<RStation> own;
+    if (!kept) {
+        own.reset(new RStation(collection, RCollection::HeaderStationCapacity));
+        kept = own.get();
+    }
+    if (kept->readHeader(located.at(keep - 1)) != HUX::NoErr)
+        return false;
+    const QString label = kept->label(cf6, true);
+    located.removeAt(keep - 1);
+    collection->appendLogEntry(QStringLiteral("DELETEDUPLICATES"),
+                               QStringLiteral("%1 duplicate station(s) of %2").arg(groupSize, label), nullptr);
+    if (!located.isEmpty()) {
+        std::sort(located.begin(), located.end());
+        collection->deleteStations(located.constData(), located.size(), false, true, QString());
+    }
+    return true;
+}
+
+// Adds the samples of source to target: the values of a sample whose
+// primary value matches one of the target's own samples go there, others
+// become new samples where the matcher adds them. current holds the sample
+// index of each of the target's own samples, as insertions move them.
+// False when a sample could not be inserted.
+bool mergeSamplesInto(RCollection *collection, RStation &target, RStation &source, HUXVariable *primary,
+                      const RSampleMatcher &matcher, const QVector<double> &own, QVector<int> *current)
+{
+    const int samples = source.sampleCount();
+    const double *values = source.varValues(primary, false);
+    const quint8 *flags = source.qualityFlags(primary);
+    if (!values)
+        return true;
+    const QVector<double> primaryValues(values, values + samples);
+    const QVector<quint8> primaryFlags =
+        flags ? QVector<quint8>(flags, flags + samples) : QVector<quint8>(samples, '1');
+    const int vars = collection->variableCount();
+    const int primaryIndex = collection->primaryVarIndex();
+    for (int s = 0; s < samples; ++s) {
+        const double v = primaryValues.at(s);
+        // A sample without a primary value has no place in a profile.
+        if (HUX::isMissing(v))
+            continue;
+        int at = -1;
+        const int match = matcher.findMatch(v, own.constData(), own.size());
+        if (match >= 0) {
+            at = current->at(match);
+        } else if (matcher.addNonMatchingSamples()) {
+            at = target.insertSample(v, primaryFlags.at(s), false);
+            if (at < 0)
+                return false;
+            for (int &c : *current) {
+                if (c >= at)
+                    ++c;
+            }
+        } else {
+            continue;
+        }
+        for (int j = 0; j < vars; ++j) {
+            if (j == primaryIndex)
+                continue;
+            HUXVariable *var = collection->variable(j);
+            if (!var)
+                continue;
+            quint8 flag = 0;
+            if (var->isNumeric()) {
+                const double value = source.value(var, s, &flag);
+                if (!HUX::isMissing(value))
+                    target.setValue(var, at, value, flag);
+            } else {
+                const char *text = source.textValue(var, s, &flag);
+                if (text && *text)
+                    target.setTextValue(var, at, QString::fromLocal8Bit(text), flag, true);
+            }
+        }
+    }
+    return true;
+}
+
+// Merges the located stations into one new last station and deletes them;
+// false when the group is left as it is. Every located station is read
+// before anything is changed, so that an unreadable one leaves the whole
+// group in place.
+bool mergeGroup(RCollection *collection, RSampleMatcher &matcher, QVector<int> located,
+                const QString &groupSize, bool cf6)
+{
+    HUXVariable *primary = collection->primaryVariable();
+    if (!primary)
+        return false;
+    RStation target(collection, RCollection::WorkingStationCapacity);
+    if (target.readData(located.first()) != HUX::NoErr)
+        return false;
+    std::vector<std::unique_ptr<RStation>> sources;
+    for (int k = 1; k < located.size(); ++k) {
+        sources.emplace_back(new RStation(collection, RCollection::WorkingStationCapacity));
+        if (sources.back()->readData(located.at(k)) != HUX::NoErr)
+            return false;
+    }
+
+    const int ownCount = target.sampleCount();
+    QVector<double> own(ownCount, HUX::MissingValue);
+    if (const double *values = target.varValues(primary, false))
+        std::copy(values, values + ownCount, own.begin());
+    double maximum = HUX::MissingValue;
+    for (double v : own) {
+        if (!HUX::isMissing(v) && (HUX::isMissing(maximum) || v > maximum))
+            maximum = v;
+    }
+    matcher.setFromPercent(HUX::isMissing(maximum) ? 0.0 : maximum, 1.0, true);
+    QVector<int> current(ownCount);
+    for (int k = 0; k < ownCount; ++k)
+        current[k] = k;
+
+    QStringList labels;
+    for (const std::unique_ptr<RStation> &source : sources) {
+        labels << source->label(cf6, true);
+        if (!mergeSamplesInto(collection, target, *source, primary, matcher, own, &current))
+            return false;
+    }
+
+    // The merged station is written before the group is deleted, so that
+    // a failed write loses nothing.
+    if (target.write(-1, true, true) != HUX::NoErr)
+        return false;
+    // The inserted samples are recorded once they are stored.
+    target.logPendingEdits();
+    collection->backEnd()->writeStationCount(-1);
+    collection->appendLogEntry(QStringLiteral("MERGEDUPLICATES"),
+                               QStringLiteral("%1 station(s) into %2").arg(groupSize, target.label(cf6, true)),
+                               nullptr);
+    std::sort(located.begin(), located.end());
+    collection->deleteStations(located.constData(), located.size(), false, true, QString());
+    if (cf6)
+        collection->logStationEdit(QStringLiteral("MERGEDUPLICATES"),
+                                   QStringLiteral("with station(s) { ") + labels.join(QStringLiteral(", "))
+                                       + QStringLiteral(" }"),
+                                   &target, QString());
+    return true;
+}
+
+} // namespace
+
 HUX::Status RCollection::processDuplicates(const QString &listPath, int groupCount,
                                            const DuplicateActionPrompt &prompt)
 {
@@ -410,56 +750,7 @@ HUX::Status RCollection::processDuplicates(const QString &listPath, int groupCou
     const int depth =
         m_progress && groupCount > 0 ? m_progress->begin(InspectingTask, groupCount) : 0;
 
-    char buffer[MaxLineLength + 1];
-    // One piece of at most MaxLineLength characters; false at the end.
-    const auto readPiece = [&](QByteArray *piece) {
-        const qint64 got = file.readLine(buffer, sizeof buffer);
-        if (got < 0)
-            return false;
-        *piece = QByteArray(buffer, int(got));
-        while (piece->endsWith('\n') || piece->endsWith('\r'))
-            piece->chop(1);
-        return true;
-    };
-
-    QByteArray line;
-    readPiece(&line); // the header line
-    bool pending = false;
-    int pendingGroup = -1;
-    QByteArray pendingLine;
-    const auto nextGroup = [&](int *number, QList<QByteArray> *lines) {
-        lines->clear();
-        if (!pending) {
-            while (readPiece(&line)) {
-                const int g = groupNumberOf(line);
-                if (g >= 0) {
-                    pending = true;
-                    pendingGroup = g;
-                    pendingLine = line;
-                    break;
-                }
-            }
-        }
-        if (!pending)
-            return false;
-        *number = pendingGroup;
-        lines->append(pendingLine);
-        pending = false;
-        while (readPiece(&line)) {
-            const int g = groupNumberOf(line);
-            if (g < 0)
-                continue;
-            if (g != *number) {
-                pending = true;
-                pendingGroup = g;
-                pendingLine = line;
-                break;
-            }
-            lines->append(line);
-        }
-        return true;
-    };
-
+    DuplicateListGroups list(&file);
     int action = 2;
     int mode = 2;
     int keep = 1;
@@ -467,7 +758,7 @@ HUX::Status RCollection::processDuplicates(const QString &listPath, int groupCou
     bool cancelled = false;
     int number = 0;
     QList<QByteArray> lines;
-    while (nextGroup(&number, &lines)) {
+    while (list.next(&number, &lines)) {
         if (depth && (m_progress->step(true) || m_progress->isAborted())) {
             cancelled = true;
             break;
@@ -485,163 +776,13 @@ HUX::Status RCollection::processDuplicates(const QString &listPath, int groupCou
         }
         if (mode <= 1 || action <= 0 || lines.size() < 2)
             continue;
-
-        QVector<int> located;
-        QList<int> found;
-        for (const QByteArray &l : lines) {
-            const QStringList fields = QString::fromLocal8Bit(l).split(QLatin1Char('\t'));
-            if (fields.size() < 8)
-                continue;
-            criteria.findStations(this, &found, fields.at(2), fields.at(3), fields.at(4),
-                                  listedTime(fields.at(5)), parsedNumber(fields.at(6)),
-                                  parsedNumber(fields.at(7)));
-            for (int index : found) {
-                if (!located.contains(index))
-                    located << index;
-            }
-        }
+        const QVector<int> located = locateGroupStations(this, criteria, lines);
         if (located.isEmpty())
             continue;
         const QString groupSize = QString::number(lines.size() - 1);
-
-        if (action == 1) {
-            // A keep number beyond the located stations, or a kept station
-            // that cannot be read, leaves the group as it is.
-            if (keep < 1 || keep > located.size())
-                continue;
-            RStation *kept = m_workingStation;
-            std::unique_ptr<RStation> own;
-            if (!kept) {
-                own.reset(new RStation(this, HeaderStationCapacity));
-                kept = own.get();
-            }
-            if (kept->readHeader(located.at(keep - 1)) != HUX::NoErr)
-                continue;
-            const QString label = kept->label(cf6, true);
-            located.removeAt(keep - 1);
-            appendLogEntry(QStringLiteral("DELETEDUPLICATES"),
-                           QStringLiteral("%1 duplicate station(s) of %2").arg(groupSize, label),
-                           nullptr);
-            if (!located.isEmpty()) {
-                std::sort(located.begin(), located.end());
-                deleteStations(located.constData(), located.size(), false, true, QString());
-            }
+        if (action == 1 ? keepOneOfGroup(this, located, keep, groupSize, cf6)
+                        : mergeGroup(this, matcher, located, groupSize, cf6))
             ++handled;
-            continue;
-        }
-
-        // Merge: every located station is read before anything is changed,
-        // so that an unreadable one leaves the whole group in place.
-        HUXVariable *primary = primaryVariable();
-        if (!primary)
-            continue;
-        RStation target(this, WorkingStationCapacity);
-        if (target.readData(located.first()) != HUX::NoErr)
-            continue;
-        std::vector<std::unique_ptr<RStation>> sources;
-        bool readable = true;
-        for (int k = 1; k < located.size() && readable; ++k) {
-            sources.emplace_back(new RStation(this, WorkingStationCapacity));
-            readable = sources.back()->readData(located.at(k)) == HUX::NoErr;
-        }
-        if (!readable)
-            continue;
-
-        const int ownCount = target.sampleCount();
-        QVector<double> own(ownCount, HUX::MissingValue);
-        if (const double *values = target.varValues(primary, false))
-            std::copy(values, values + ownCount, own.begin());
-        double maximum = HUX::MissingValue;
-        for (double v : own) {
-            if (!HUX::isMissing(v) && (HUX::isMissing(maximum) || v > maximum))
-                maximum = v;
-        }
-        matcher.setFromPercent(HUX::isMissing(maximum) ? 0.0 : maximum, 1.0, true);
-        // The current sample index of each of the target's own samples, as
-        // insertions move them.
-        QVector<int> current(ownCount);
-        for (int k = 0; k < ownCount; ++k)
-            current[k] = k;
-
-        QStringList labels;
-        bool merged = true;
-        const int vars = variableCount();
-        const int primaryIndex = primaryVarIndex();
-        for (const std::unique_ptr<RStation> &source : sources) {
-            labels << source->label(cf6, true);
-            const int samples = source->sampleCount();
-            const double *values = source->varValues(primary, false);
-            const quint8 *flags = source->qualityFlags(primary);
-            if (!values)
-                continue;
-            const QVector<double> primaryValues(values, values + samples);
-            const QVector<quint8> primaryFlags =
-                flags ? QVector<quint8>(flags, flags + samples) : QVector<quint8>(samples, '1');
-            for (int s = 0; s < samples && merged; ++s) {
-                const double v = primaryValues.at(s);
-                // A sample without a primary value has no place in a profile.
-                if (HUX::isMissing(v))
-                    continue;
-                int at = -1;
-                const int match = matcher.findMatch(v, own.constData(), ownCount);
-                if (match >= 0) {
-                    at = current.at(match);
-                } else if (matcher.addNonMatchingSamples()) {
-                    at = target.insertSample(v, primaryFlags.at(s), false);
-                    if (at < 0) {
-                        merged = false;
-                        break;
-                    }
-                    for (int &c : current) {
-                        if (c >= at)
-                            ++c;
-                    }
-                } else {
-                    continue;
-                }
-                for (int j = 0; j < vars; ++j) {
-                    if (j == primaryIndex)
-                        continue;
-                    HUXVariable *var = variable(j);
-                    if (!var)
-                        continue;
-                    quint8 flag = 0;
-                    if (var->isNumeric()) {
-                        const double value = source->value(var, s, &flag);
-                        if (!HUX::isMissing(value))
-                            target.setValue(var, at, value, flag);
-                    } else {
-                        const char *text = source->textValue(var, s, &flag);
-                        if (text && *text)
-                            target.setTextValue(var, at, QString::fromLocal8Bit(text), flag,
-                                                true);
-                    }
-                }
-            }
-            if (!merged)
-                break;
-        }
-        if (!merged)
-            continue;
-
-        // The merged station is written before the group is deleted, so that
-        // a failed write loses nothing.
-        if (target.write(-1, true, true) != HUX::NoErr)
-            continue;
-        // The inserted samples are recorded once they are stored.
-        target.logPendingEdits();
-        backEnd()->writeStationCount(-1);
-        appendLogEntry(QStringLiteral("MERGEDUPLICATES"),
-                       QStringLiteral("%1 station(s) into %2").arg(groupSize, target.label(cf6, true)),
-                       nullptr);
-        std::sort(located.begin(), located.end());
-        deleteStations(located.constData(), located.size(), false, true, QString());
-        if (cf6)
-            logStationEdit(QStringLiteral("MERGEDUPLICATES"),
-                           QStringLiteral("with station(s) { ") + labels.join(QStringLiteral(", "))
-                               + QStringLiteral(" }"),
-                           &target, QString());
-        ++handled;
     }
     file.close();
     if (handled > 0)

@@ -73,7 +73,10 @@ int main(int argc, char **argv)
         c = createCollection(format, path);
     if (!c || c->effectiveAccessMode() != PCollection::ReadWrite)
         return 5;
-    c->backEnd()->setWriteThrough(scenario != "append");
+    // "shrink-behind" stores in place without write-through: the stores
+    // wait for one journal per commit.
+    const bool behind = scenario == "shrink-behind";
+    c->backEnd()->setWriteThrough(scenario != "append" && !behind);
     std::fprintf(log, "open %d\n", c->stationCount());
     std::fflush(log);
 
@@ -102,7 +105,8 @@ int main(int argc, char **argv)
             std::fflush(log);
             continue;
         }
-        if (scenario == "shrink" && c->stationCount() >= 8 && random() % 2 == 0) {
+        if ((scenario == "shrink" || behind) && c->stationCount() >= 8
+            && random() % (behind ? 8 : 2) != 0) {
             // Store a station again with half its samples, in its place: the
             // shorter block goes over the old one.
             const int index = static_cast<int>(random() % static_cast<unsigned>(c->stationCount()));

@@ -522,6 +522,8 @@ int PCF5Collection::availableAccess()
 void PCF5Collection::closeStreams()
 {
     m_storeJournal.close();
+    m_pendingStores.clear(0);
+    m_pendingStores.clear(1);
     // Its pieces go out, and the reads ahead end, before the files close
     // under them.
     m_dataBehind.reset();
@@ -746,6 +748,9 @@ HUX::Status PCF5Collection::commitStores(bool closing)
     if (!flushStream(false) || !flushStream(true))
         return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: stored stations could not be flushed")
                                                 .arg(metadataFilePath()));
+    const HUX::Status stores = flushPendingStores();
+    if (stores != HUX::NoErr)
+        return stores;
     if (!prepareCommit())
         return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the texts of the stored stations "
                                                            "could not be journalled")
@@ -796,11 +801,17 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     FILE *file = metadata ? m_metadataFile : m_dataFile;
     qint64 &writeAt = metadata ? m_metadataWriteAt : m_dataWriteAt;
     bool &pending = metadata ? m_metadataPending : m_dataPending;
-    {
-        // A reader may be sharing the bytes out in another thread.
-        std::lock_guard<QBasicMutex> locker(metadata ? *metadataMutex() : *dataMutex());
-        (metadata ? m_metadataAhead : m_dataAhead).drop();
-    }
+    // Stores in place still waiting for their journal go first: these bytes
+    // may lie over theirs, or count on them being there.
+    if (!m_flushingStores && !m_pendingStores.isEmpty() && flushPendingStores() != HUX::NoErr)
+        return false;
+    // A reader may be sharing the bytes out in another thread: the lock
+    // stays held until the bytes are written, or the reader could fill the
+    // window again from the old bytes in between and serve them after.
+    std::lock_guard<QBasicMutex> locker(metadata ? *metadataMutex() : *dataMutex());
+    (metadata ? m_metadataAhead : m_dataAhead).drop();
+    if (m_windowDropHook)
+        m_windowDropHook(metadata);
     if (!file || offset < 0 || n < 0)
         return false;
     const auto positioned = [&]() {
@@ -949,6 +960,7 @@ bool PCF5Collection::readFileBytes(bool metadata, qint64 offset, char *bytes, qi
             return false;
         done += got;
     }
+    m_pendingStores.overlay(metadata ? 0 : 1, offset, bytes, n);
     return true;
 }
 
@@ -1047,13 +1059,19 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
     const qint64 position = m_headerLength + static_cast<qint64>(m_recordLength) * index;
     if (!flags) {
         // The fixed part alone, as storing reads it for the neighbouring
-        // blocks: one read at the place, which leaves the stream and its
-        // buffer as they are (the stream holds no unwritten bytes, every
-        // write is flushed).
-        const ssize_t got = pread(fileno(m_metadataFile), values->block(),
-                                  static_cast<size_t>(valueBytes), static_cast<off_t>(position));
-        if (got != static_cast<ssize_t>(valueBytes))
-            return HUX::CollReadErr;
+        // blocks: from the bytes read ahead where they hold it (a run of
+        // stations read and stored again), else one read at the place,
+        // which leaves the stream and its buffer as they are (the stream
+        // holds no unwritten bytes, every write is flushed).
+        if (const char *held = m_metadataAhead.held(position, valueBytes)) {
+            std::memcpy(values->block(), held, static_cast<size_t>(valueBytes));
+        } else {
+            const ssize_t got = pread(fileno(m_metadataFile), values->block(),
+                                      static_cast<size_t>(valueBytes), static_cast<off_t>(position));
+            if (got != static_cast<ssize_t>(valueBytes))
+                return HUX::CollReadErr;
+        }
+        m_pendingStores.overlay(0, position, values->block(), valueBytes);
         if (m_byteSwap)
             swapMetadataRecord(values, false);
         return HUX::NoErr;
@@ -1090,6 +1108,8 @@ HUX::Status PCF5Collection::readRecordAt(int index, RRecordBuffer *values, RReco
     if (values->capacity() > valueBytes)
         std::memset(values->block() + valueBytes, 0, static_cast<size_t>(values->capacity() - valueBytes));
     std::memcpy(flags->block(), bytes + valueBytes, static_cast<size_t>(metaCount) + 1);
+    m_pendingStores.overlay(0, position, values->block(), valueBytes);
+    m_pendingStores.overlay(0, position + valueBytes, flags->block(), metaCount + 1);
     if (m_byteSwap)
         swapMetadataRecord(values, false);
     return HUX::NoErr;
@@ -1496,7 +1516,8 @@ bool PCF5Collection::takeRecordAhead(int index, HUXStation *station, PStation *r
     // What readRecordAt asks of a record that continues the run, and that
     // the bytes read ahead hold it already.
     const char *const bytes = m_metadataAhead.held(position, m_recordLength);
-    if (m_coldRecordReads > 0 || (index != m_nextRecord && index != m_lastDirectRecord + 1) || !bytes)
+    if (m_coldRecordReads > 0 || (index != m_nextRecord && index != m_lastDirectRecord + 1) || !bytes
+        || m_pendingStores.overlaps(0, position, m_recordLength))
         return false;
     // What readStationRecord asks of a record whose fields repeat those of
     // the last sound one: a place in the file, and a block no longer than
@@ -1524,7 +1545,7 @@ bool PCF5Collection::copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers
     // What readBlockBytes asks of a block that continues the run, and that
     // the bytes read ahead hold it already.
     const char *in = m_dataAhead.held(offset, total);
-    if (m_coldBlockReads > 0 || offset != m_lastBlockEnd || !in)
+    if (m_coldBlockReads > 0 || offset != m_lastBlockEnd || !in || m_pendingStores.overlaps(1, offset, total))
         return false;
     m_lastBlockEnd = offset + total;
     m_dataPosition = -1;
@@ -1807,6 +1828,8 @@ HUX::Status PCF5Collection::readBlockBytes(HUXStation *station)
     for (const auto &part : parts) {
         if (part.bytes > 0 && part.buffer->block() != bytes + at)
             std::memcpy(part.buffer->block(), bytes + at, static_cast<size_t>(part.bytes));
+        if (part.bytes > 0)
+            m_pendingStores.overlay(1, offset + at, part.buffer->block(), part.bytes);
         at += part.bytes;
     }
     locker.unlock();
@@ -1901,10 +1924,11 @@ HUX::Status PCF5Collection::writeVariableFlags(int var, HUXStation *station)
 {
     RRecordBuffer *flags = nullptr;
     stationDataBuffers(station, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
-    {
-        std::lock_guard<QBasicMutex> locker(*dataMutex());
-        m_dataAhead.drop();
-    }
+    // Held until the flags are in the stream (see writeFileBytes).
+    std::lock_guard<QBasicMutex> locker(*dataMutex());
+    m_dataAhead.drop();
+    if (m_windowDropHook)
+        m_windowDropHook(false);
     if (!flags || !m_dataFile)
         return HUX::CollWriteErr;
     if (varSampleCount(var, stationCountArray(station)) <= 0)
@@ -2240,6 +2264,8 @@ HUX::Status PCF5Collection::writeInPlace(int target, HUXStation *station, qint64
     if (!flushStream(false) || !flushStream(true))
         return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: stored stations could not be flushed")
                                                 .arg(metadataFilePath()));
+    if (!m_writeThrough)
+        return addPendingStore(target, dataOffset);
     QVector<recordjournal::Range> ranges;
     if (!m_blockBytes.isEmpty())
         ranges.push_back({1, dataOffset, m_blockBytes});
@@ -2264,6 +2290,64 @@ HUX::Status PCF5Collection::writeInPlace(int target, HUXStation *station, qint64
                              .arg(m_blockBytes.size())
                              .arg(dataOffset));
     m_uncommittedBytes += m_blockBytes.size() + m_recordBytes.size();
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::addPendingStore(int target, qint64 dataOffset)
+{
+    QVector<recordjournal::Range> parts;
+    if (!m_blockBytes.isEmpty())
+        parts.push_back({1, dataOffset, m_blockBytes});
+    parts.push_back({0, recordOffset(target), m_recordBytes});
+    // A station stored twice before the journal, or more places than one
+    // journal holds, take the waiting stores out first.
+    if (!m_pendingStores.takes(parts) || m_pendingStores.bytes() >= CommitIntervalBytes) {
+        const HUX::Status flushed = flushPendingStores();
+        if (flushed != HUX::NoErr)
+            return flushed;
+    }
+    const qint64 room = std::max<qint64>(CommitIntervalBytes - m_pendingStores.bytes(), 0);
+    for (const recordjournal::Range &part : parts) {
+        std::lock_guard<QBasicMutex> locker(part.file == 0 ? *metadataMutex() : *dataMutex());
+        m_pendingStores.add(part, room + part.bytes.size());
+    }
+    m_uncommittedBytes += m_blockBytes.size() + m_recordBytes.size();
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::flushPendingStores()
+{
+    if (m_pendingStores.isEmpty())
+        return HUX::NoErr;
+    // The texts the records name are on disk before the records are.
+    if (!prepareCommit())
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the texts of the stored stations "
+                                                           "could not be journalled")
+                                                .arg(metadataFilePath()));
+    const QVector<recordjournal::Range> ranges = m_pendingStores.ranges();
+    m_storeJournal.setPath(storeJournalPath());
+    // Not written, the files are untouched: the stores keep waiting.
+    if (!m_storeJournal.begin(ranges))
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: the journal of %2 bytes of stations stored in their places "
+                                        "could not be written")
+                             .arg(storeJournalPath())
+                             .arg(m_pendingStores.bytes()));
+    bool written = true;
+    m_flushingStores = true;
+    for (const recordjournal::Range &r : ranges)
+        written = written && writeFileBytes(r.file == 0, r.offset, r.bytes.constData(), r.bytes.size(), false);
+    m_flushingStores = false;
+    for (int file = 0; file < 2; ++file) {
+        std::lock_guard<QBasicMutex> locker(file == 0 ? *metadataMutex() : *dataMutex());
+        m_pendingStores.clear(file);
+    }
+    // A journal left valid after a failed write would be replayed over
+    // whatever comes next.
+    if (!m_storeJournal.finish() || !written)
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: stations stored in their places could not be written")
+                             .arg(dataFilePath()));
     return HUX::NoErr;
 }
 

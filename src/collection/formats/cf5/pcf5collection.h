@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +110,12 @@ public:
     QString metadataFilePath() const { return m_dataFolder + QStringLiteral("metadata"); }
     QString dataFilePath() const { return m_dataFolder + QStringLiteral("data"); }
     QString descriptorPath() const { return m_stem + m_extension; }
+
+    // Called by a writer after it dropped a file's read-ahead window and
+    // before its bytes go to the file (true for "metadata", false for
+    // "data"), with the window's lock held; empty unless a test sets it to
+    // reach into that moment.
+    void setWindowDropHook(std::function<void(bool metadata)> hook) { m_windowDropHook = std::move(hook); }
 
 protected:
     // Copies the files a format keeps beside "metadata" and "data" into the
@@ -272,6 +279,18 @@ private:
     HUX::Status writeInPlace(int target, HUXStation *station, qint64 dataOffset);
     HUX::Status replayStoreJournal();
     recordjournal::StoreJournal m_storeJournal;
+    // Stores over their own places without write-through wait here for one
+    // store journal per commit, as the count of appended stations does
+    // (file 0 "metadata", 1 "data"). Reads lay them over the bytes they take
+    // from the file (each file's ranges under its mutex; only the writer
+    // changes them).
+    recordjournal::PendingStores m_pendingStores;
+    bool m_flushingStores = false;
+    // Keeps the block and record of a station stored in place for the next
+    // journal; writes the waiting ones first where these cannot join them.
+    HUX::Status addPendingStore(int target, qint64 dataOffset);
+    // The waiting stores through one journal into the files.
+    HUX::Status flushPendingStores();
     qint64 recordOffset(int index) const
     {
         return m_headerLength + static_cast<qint64>(m_recordLength) * index;
@@ -327,6 +346,7 @@ private:
     // drops them, as does closing the streams.
     RReadAhead m_metadataAhead;
     RReadAhead m_dataAhead;
+    std::function<void(bool metadata)> m_windowDropHook;
     // The n bytes at offset of a record or block that continues the run,
     // from the bytes read ahead or read into them from offset on; null when
     // the file cannot give them (under the file's mutex).

@@ -481,7 +481,8 @@ bool PGenCollection::setWriteThrough(bool on)
 {
     const bool changed = on != m_writeThrough;
     m_writeThrough = on;
-    if (on && m_uncounted > 0 && m_header && m_data && m_accessMode == ReadWrite)
+    if (on && (m_uncounted > 0 || !m_pendingStores.isEmpty()) && m_header && m_data
+        && m_accessMode == ReadWrite)
         writeStationCount(-1);
     // Stores with write-through go out before they return, past the
     // thread, which is no longer needed.
@@ -493,6 +494,12 @@ bool PGenCollection::setWriteThrough(bool on)
 }
 
 HUX::Status PGenCollection::flushFiles()
+{
+    const HUX::Status stores = flushPendingStores();
+    return stores != HUX::NoErr ? stores : flushStreams();
+}
+
+HUX::Status PGenCollection::flushStreams()
 {
     bool ok = true;
     if (m_header) {
@@ -609,6 +616,8 @@ bool PGenCollection::checkOpenedFiles()
 void PGenCollection::closeBinaryFiles()
 {
     m_storeJournal.close();
+    m_pendingStores.clear(0);
+    m_pendingStores.clear(1);
     forgetCountField();
     // Its pieces go out, and the reads ahead end, before the files close
     // under them.
@@ -674,6 +683,8 @@ bool PGenCollection::readRun(FILE *file, StreamPlace *place, int *coldReads, qin
         read = readCold(file, place, coldReads, at, bytes, n, true);
     }
     place->position = -1;
+    if (read)
+        m_pendingStores.overlay(file == m_header ? 0 : 1, at, bytes, n);
     return read;
 }
 
@@ -889,8 +900,22 @@ HUX::Status PGenCollection::readRecordInfo(int index, RecordInfo *info)
     const qint64 at =
         MagicLength + static_cast<qint64>(m_recordLength) * index + GenRecord::BlockOffset;
     {
+        // From the bytes read ahead where they hold the field, else straight
+        // from the file; either way the run of record reads is left as it
+        // stands, as storing asks for the fields of the station and the one
+        // before it between two records of the run.
         std::lock_guard<QBasicMutex> locker(*metadataMutex());
-        if (!readRun(m_header, &m_headerPlace, &m_coldHeaderReads, at, bytes, sizeof bytes))
+        const char *held = m_headerAhead.held(at, sizeof bytes);
+        bool read = held != nullptr;
+        if (held) {
+            std::memcpy(bytes, held, sizeof bytes);
+        } else if (std::fflush(m_header) == 0) {
+            read = preadWhole(fileno(m_header), bytes, sizeof bytes, at) == 0;
+            m_headerPlace.position = -1;
+        }
+        if (read)
+            m_pendingStores.overlay(0, at, bytes, sizeof bytes);
+        if (!read)
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("station %1: the .hob ends inside the record at "
                                             "offset %2")
@@ -1058,6 +1083,15 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                                  .arg(offset + blockBytes));
         if (run)
             std::memcpy(valueBlock, run, static_cast<size_t>(valueBytes));
+        // A block stored in place and still waiting for its journal: its
+        // bytes go over the file's before the flag digits become flags.
+        if (m_pendingStores.overlaps(1, offset, blockBytes)) {
+            if (run)
+                std::memcpy(flagBlock, run + valueBytes, static_cast<size_t>(valueCount));
+            run = nullptr;
+            m_pendingStores.overlay(1, offset, valueBlock, valueBytes);
+            m_pendingStores.overlay(1, offset + valueBytes, flagBlock, valueCount);
+        }
         addToBytes(reinterpret_cast<unsigned char *>(flagBlock),
                    reinterpret_cast<const unsigned char *>(run ? run + valueBytes : flagBlock), valueCount,
                    '0');
@@ -1308,6 +1342,11 @@ HUX::Status PGenCollection::writeBlock(HUXStation *station, const QVector<int> &
     if (built != HUX::NoErr)
         return built;
     const QByteArray &block = m_writeBuffer;
+    // Stores in place still waiting for their journal go first: they may
+    // lie under this block.
+    const HUX::Status stores = flushPendingStores();
+    if (stores != HUX::NoErr)
+        return stores;
     std::lock_guard<QBasicMutex> locker(*dataMutex());
     m_dataAhead.drop();
     const bool behind = !m_writeThrough && m_accessMode == ReadWrite;
@@ -1428,6 +1467,11 @@ HUX::Status PGenCollection::putRecord(int index, HUXStation *station, qint64 dat
     if (status != HUX::NoErr)
         return status;
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
+    // Stores in place still waiting for their journal go first: one may be
+    // this station's.
+    const HUX::Status stores = flushPendingStores();
+    if (stores != HUX::NoErr)
+        return stores;
     std::lock_guard<QBasicMutex> locker(*metadataMutex());
     m_headerAhead.drop();
     if (m_writeThrough) {
@@ -1465,7 +1509,7 @@ HUX::Status PGenCollection::writeInPlace(int index, HUXStation *station, const Q
     if (status == HUX::NoErr)
         status = buildRecord(index, station, offset, &record);
     if (status == HUX::NoErr)
-        status = flushFiles();
+        status = m_writeThrough ? flushFiles() : flushStreams();
     if (status != HUX::NoErr)
         return status;
     const qint64 at = MagicLength + static_cast<qint64>(m_recordLength) * index;
@@ -1473,6 +1517,8 @@ HUX::Status PGenCollection::writeInPlace(int index, HUXStation *station, const Q
     if (!m_writeBuffer.isEmpty())
         ranges.push_back({1, offset, m_writeBuffer});
     ranges.push_back({0, at, record});
+    if (!m_writeThrough)
+        return addPendingStores(ranges);
     m_storeJournal.setPath(storeJournalPath());
     if (!m_storeJournal.begin(ranges))
         return HUX::fail(HUX::CollWriteErr,
@@ -1501,6 +1547,64 @@ HUX::Status PGenCollection::writeInPlace(int index, HUXStation *station, const Q
                          QStringLiteral("%1: station %2 cannot be written in its place")
                              .arg(m_stem)
                              .arg(index));
+    return HUX::NoErr;
+}
+
+HUX::Status PGenCollection::addPendingStores(const QVector<recordjournal::Range> &ranges)
+{
+    // A station stored twice before the journal, or more places than one
+    // journal holds, take the waiting stores out first.
+    if (!m_pendingStores.takes(ranges) || m_pendingStores.bytes() >= CountInterval) {
+        const HUX::Status flushed = flushPendingStores();
+        if (flushed != HUX::NoErr)
+            return flushed;
+    }
+    const qint64 room = std::max<qint64>(CountInterval - m_pendingStores.bytes(), 0);
+    for (const recordjournal::Range &r : ranges) {
+        std::lock_guard<QBasicMutex> locker(r.file == 0 ? *metadataMutex() : *dataMutex());
+        m_pendingStores.add(r, room + r.bytes.size());
+    }
+    return HUX::NoErr;
+}
+
+HUX::Status PGenCollection::flushPendingStores()
+{
+    if (m_pendingStores.isEmpty())
+        return HUX::NoErr;
+    const HUX::Status streams = flushStreams();
+    if (streams != HUX::NoErr)
+        return streams;
+    const QVector<recordjournal::Range> ranges = m_pendingStores.ranges();
+    m_storeJournal.setPath(storeJournalPath());
+    // Not written, the files are untouched: the stores keep waiting.
+    if (!m_storeJournal.begin(ranges))
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: the journal of %2 bytes of stations stored in their places "
+                                        "cannot be written")
+                             .arg(storeJournalPath())
+                             .arg(m_pendingStores.bytes()));
+    bool written = true;
+    for (int file = 0; file < 2; ++file) {
+        std::lock_guard<QBasicMutex> locker(file == 0 ? *metadataMutex() : *dataMutex());
+        (file == 0 ? m_headerAhead : m_dataAhead).drop();
+        (file == 0 ? m_headerPlace : m_dataPlace).position = -1;
+        for (const recordjournal::Range &r : ranges) {
+            if (r.file == file)
+                written = written
+                          && pwriteWhole(fileno(file == 0 ? m_header : m_data), r.bytes.constData(),
+                                         r.bytes.size(), r.offset)
+                                 == 0;
+        }
+        m_pendingStores.clear(file);
+    }
+    m_coldHeaderReads = ColdReads;
+    m_coldDataReads = ColdReads;
+    // A journal left valid after a failed write would be replayed over
+    // whatever comes next.
+    if (!m_storeJournal.finish() || !written)
+        return HUX::fail(HUX::CollWriteErr,
+                         QStringLiteral("%1: stations stored in their places cannot be written")
+                             .arg(m_stem));
     return HUX::NoErr;
 }
 

@@ -225,7 +225,10 @@ private:
     // Writes the bytes over the records from the index on through the journal.
     HUX::Status rewriteRecords(int index, const QByteArray &bytes);
     bool replayRecordJournal();
+    // Stores waiting for their journal, then the streams and the blocks on
+    // their way (flushStreams), go to the files.
     HUX::Status flushFiles();
+    HUX::Status flushStreams();
     // Converts a station record between the file's and the machine's byte
     // order (the conversion is its own inverse).
     void convertRecord(char *record) const;
@@ -240,6 +243,17 @@ private:
     HUX::Status writeInPlace(int index, HUXStation *station, const QVector<int> &vars, qint64 offset);
     bool replayStoreJournal();
     recordjournal::StoreJournal m_storeJournal;
+    // Stores over their own places without write-through wait here for one
+    // store journal per CountInterval bytes, as the count of appended
+    // stations does (file 0 ".hob", 1 ".dob"). Reads lay them over the bytes
+    // they take from the file (each file's ranges under its mutex; only the
+    // writer changes them).
+    recordjournal::PendingStores m_pendingStores;
+    // Keeps the ranges of a station stored in place for the next journal;
+    // writes the waiting ones first where these cannot join them.
+    HUX::Status addPendingStores(const QVector<recordjournal::Range> &ranges);
+    // The waiting stores through one journal into the files.
+    HUX::Status flushPendingStores();
     int dataVariableCount() const;
 
     FILE *m_header = nullptr;

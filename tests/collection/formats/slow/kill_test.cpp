@@ -300,6 +300,8 @@ const Scenario scenarios[] = {
     {PCollection::CF5Format, "append-wt", true}, {PCollection::GenericFormat, "append-wt", true},
     {PCollection::GenericFormat, "grow", true},  {PCollection::CF6Format, "shrink", true},
     {PCollection::CF5Format, "shrink", true},    {PCollection::GenericFormat, "shrink", true},
+    {PCollection::CF6Format, "shrink-behind", false}, {PCollection::CF5Format, "shrink-behind", false},
+    {PCollection::GenericFormat, "shrink-behind", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, KillTest, ::testing::ValuesIn(scenarios),
