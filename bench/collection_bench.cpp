@@ -138,6 +138,21 @@ void report(benchmark::State &state, const std::string &name, const RoundTimes &
                          plainSeconds > 0 ? mb / plainSeconds : 0.0, ratio, goal, limitSeconds});
 }
 
+// With TIDESCOPE_BENCH_KEEP set, a case's collection stays in the run
+// folder (as "<case>-kept") for scripts/compare-outputs.sh to compare
+// between two builds; the run folder is then not removed.
+bool keepCollections()
+{
+    return qEnvironmentVariableIsSet("TIDESCOPE_BENCH_KEEP");
+}
+
+void dropCaseFolder(const QString &folder)
+{
+    if (keepCollections() && QDir().rename(folder, folder + QStringLiteral("-kept")))
+        return;
+    QDir(folder).removeRecursively();
+}
+
 void writeCase(benchmark::State &state, std::string name, const Format *format, bool writeThrough)
 {
     const QString folder =
@@ -169,7 +184,7 @@ void writeCase(benchmark::State &state, std::string name, const Format *format, 
         if (QDir().rename(folder, kept))
             readCollections.insert(QLatin1String(format->name), kept);
     }
-    QDir(folder).removeRecursively();
+    dropCaseFolder(folder);
 }
 
 QString readCollection(const Format *format, QString *error)
@@ -312,7 +327,7 @@ void rewriteCase(benchmark::State &state, std::string name, const Format *format
     const double seconds = t.ownMedian();
     report(state, name, t, bytes, 0.1);
     state.counters["stations/s"] = seconds > 0 ? shape.stations / seconds : 0.0;
-    QDir(folder).removeRecursively();
+    dropCaseFolder(folder);
 }
 
 // A collection of 1,000,000 stations of one sample of one variable, opened
@@ -455,6 +470,10 @@ int main(int argc, char **argv)
         return 1;
     }
     runDir = &dir;
+    if (keepCollections()) {
+        dir.setAutoRemove(false);
+        std::fprintf(stderr, "the collections stay in %s\n", qPrintable(dir.path()));
+    }
     registerCases();
     benchmark::RunSpecifiedBenchmarks();
     printSummary();
