@@ -261,6 +261,10 @@ private:
     std::vector<double> m_timeRows;
     QHash<QString, int> m_links;
     QList<int> m_linkMetaIndices;
+    // What every station's links are gathered over, resolved once.
+    QString m_linkBase;
+    QList<HUXVariable *> m_linkMeta;
+    QList<HUXVariable *> m_linkData;
 };
 
 void NetCdfExport::chooseVariables()
@@ -607,7 +611,8 @@ void NetCdfExport::loadBlockRow(int slot)
                                                                 m_primaryQfSetId));
         }
     }
-    m_station.collectLinkedFiles(m_links, m_linkMetaIndices, m_o.dataSelection);
+    if (!m_linkBase.isEmpty())
+        linkpaths::collectStationLinks(m_station, m_linkMeta, m_linkData, false, m_linkBase, m_links);
     for (Block &b : m_blocks)
         fillStationRow(b.record, &s, filtered, m_maxSamples, m_o.longitudeRange,
                        b.rows.data() + static_cast<size_t>(slot) * b.rowSize);
@@ -656,6 +661,17 @@ int NetCdfExport::writeStations(const int *ids, int count)
         }
     }
     m_timeRows.assign(static_cast<size_t>(m_stationChunk), HUX::MissingValue);
+    // The station's own gathering (RStation::collectLinkedFiles) over the
+    // same variables, without looking them up again for every station.
+    m_linkBase = m_c->miscDir();
+    for (int i : qAsConst(m_linkMetaIndices)) {
+        if (HUXVariable *v = m_c->metaVariable(i))
+            m_linkMeta << v;
+    }
+    for (int id : qAsConst(m_o.dataSelection)) {
+        if (HUXVariable *v = m_c->variable(id))
+            m_linkData << v;
+    }
 
     RProgress *progress = m_c->progress();
     int depth = -1;
