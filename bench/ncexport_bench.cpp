@@ -1,17 +1,20 @@
-// The netCDF export of 100,000 stations (CF6, 50 samples of 8 FLOAT
-// variables with flags, made in a temporary folder) next to a plain
-// nc_put_var of the same arrays, in one run:
+// The netCDF export of 100,000 and of 1,000,000 stations (CF6, 50 samples
+// of 8 FLOAT variables with flags, made in a temporary folder) end to end,
+// next to python3-netCDF4 and to a plain nc_put_var writing the same file,
+// in one run:
 //
-//   NcExport/Collection  RCollection::exportNetCdf of every station with the
-//       data flags (the header pass, the station loads, the file with its
-//       attributes and side file; median of its passes).
-//   The reference reads every variable of the exported file into memory
-//   (not timed), then times a new netCDF-4 file with the same dimensions,
-//   variables, chunk lengths, shuffle and deflate level filled by one
-//   nc_put_var per variable (median of 3).
+//   NcExport/Collection/<stations>  RCollection::exportNetCdf of every
+//       station with the data flags (the header pass, the station loads,
+//       the file with its attributes and side file; median of its passes).
+//   The peers read every variable of the exported file into memory (not
+//   timed), then time a new netCDF-4 file with the same dimensions,
+//   variables, attributes, chunk lengths, shuffle and deflate level, one
+//   whole-variable write each: /usr/bin/python3 with netCDF4 (median of 3,
+//   run in a child process) and nc_put_var of the C library (median of 3).
 //
-// It prints both figures and the ratio (ours over the plain writes; the aim
-// is at most 2).
+// It prints the three figures and the ratios; the aim is at most 1.5 times
+// python3-netCDF4 ("met" or "MISSED"). Without python3-netCDF4 only the
+// nc_put_var ratio is given.
 
 #include "benchstations.h"
 
@@ -23,6 +26,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -32,9 +36,9 @@
 
 namespace {
 
-constexpr int Stations = 100000;
 constexpr int Samples = 50;
 constexpr int Variables = 8;
+constexpr double Aim = 1.5;
 
 struct Variable
 {
@@ -116,6 +120,55 @@ double plainWrite(const Layout &layout, const QString &path)
     return ok ? timer.nsecsElapsed() / 1e9 : -1.0;
 }
 
+// Seconds of python3-netCDF4 writing the layout, attributes and values of
+// the file anew (median of 3); negative when python3 or netCDF4 is missing.
+double pythonWrite(const QString &source, const QString &target)
+{
+    const QString script = QStringLiteral(R"(
+import sys, time, netCDF4
+src = netCDF4.Dataset(sys.argv[1])
+src.set_auto_maskandscale(False)
+src.set_auto_chartostring(False)
+dims = [(d.name, len(d)) for d in src.dimensions.values()]
+globs = {k: src.getncattr(k) for k in src.ncattrs()}
+vs = []
+for v in src.variables.values():
+    f = v.filters()
+    attrs = {k: v.getncattr(k) for k in v.ncattrs() if k != '_FillValue'}
+    fill = v.getncattr('_FillValue') if '_FillValue' in v.ncattrs() else None
+    vs.append((v.name, v.datatype, v.dimensions, v.chunking(), f['shuffle'], f['complevel'], fill, attrs, v[...]))
+src.close()
+runs = []
+for _ in range(3):
+    t0 = time.perf_counter()
+    out = netCDF4.Dataset(sys.argv[2], 'w', format='NETCDF4')
+    for name, n in dims:
+        out.createDimension(name, n)
+    made = []
+    for name, dtype, dd, chunks, shuffle, level, fill, attrs, values in vs:
+        w = out.createVariable(name, dtype, dd, zlib=level > 0, complevel=level, shuffle=shuffle,
+                               chunksizes=chunks, fill_value=fill)
+        w.set_auto_maskandscale(False)
+        w.set_auto_chartostring(False)
+        w.setncatts(attrs)
+        made.append((w, values))
+    out.setncatts(globs)
+    for w, values in made:
+        w[...] = values
+    out.close()
+    runs.append(time.perf_counter() - t0)
+print(sorted(runs)[1])
+)");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, source, target});
+    if (!python.waitForStarted(10000) || !python.waitForFinished(1800000) || python.exitStatus() != QProcess::NormalExit
+        || python.exitCode() != 0) {
+        std::fprintf(stderr, "python3-netCDF4 peer failed: %s\n", python.readAllStandardError().constData());
+        return -1.0;
+    }
+    return python.readAllStandardOutput().trimmed().toDouble();
+}
+
 double median(std::vector<double> runs)
 {
     std::sort(runs.begin(), runs.end());
@@ -124,9 +177,10 @@ double median(std::vector<double> runs)
 
 void exportStations(benchmark::State &state)
 {
+    const int stations = static_cast<int>(state.range(0));
     QTemporaryDir dir(bench::benchFolderTemplate(QStringLiteral("tidescope-ncexport-bench")));
     bench::Shape shape;
-    shape.stations = Stations;
+    shape.stations = stations;
     shape.samples = Samples;
     shape.variables = Variables;
     const QString folder = dir.filePath(QStringLiteral("collection"));
@@ -140,8 +194,8 @@ void exportStations(benchmark::State &state)
         state.SkipWithError("cannot open the collection");
         return;
     }
-    std::vector<int> ids(Stations);
-    for (int i = 0; i < Stations; ++i)
+    std::vector<int> ids(stations);
+    for (int i = 0; i < stations; ++i)
         ids[static_cast<size_t>(i)] = i;
     QList<int> data;
     for (int v = 0; v < Variables; ++v)
@@ -154,11 +208,11 @@ void exportStations(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         const int written = c.exportNetCdf(file, 0, nullptr, false, true, false, false, {}, data,
-                                           ids.data(), Stations, QStringLiteral("bench"), QString(),
+                                           ids.data(), stations, QStringLiteral("bench"), QString(),
                                            QString(), &error);
         runs.push_back(timer.nsecsElapsed() / 1e9);
         state.SetIterationTime(runs.back());
-        if (written != Stations) {
+        if (written != stations) {
             state.SkipWithError(error.toLocal8Bit().constData());
             return;
         }
@@ -178,14 +232,29 @@ void exportStations(benchmark::State &state)
         state.SkipWithError("the plain writes failed");
         return;
     }
+    QFile::remove(dir.filePath(QStringLiteral("plain.nc")));
+    const double python = pythonWrite(file, dir.filePath(QStringLiteral("python.nc")));
     state.counters["plain_ms"] = reference * 1e3;
-    state.counters["ratio"] = ours / reference;
+    state.counters["plain_ratio"] = ours / reference;
     std::printf("\nnetCDF export of %d stations (%d samples x %d FLOAT, flags): ours %.1f ms"
-                " | nc_put_var of the same arrays %.1f ms | ratio %.2f %s\n",
-                Stations, Samples, Variables, ours * 1e3, reference * 1e3, ours / reference,
-                ours / reference <= 2.0 ? "met" : "MISSED");
+                " | nc_put_var of the same arrays %.1f ms, ratio %.2f",
+                stations, Samples, Variables, ours * 1e3, reference * 1e3, ours / reference);
+    if (python > 0.0) {
+        state.counters["python_ms"] = python * 1e3;
+        state.counters["ratio"] = ours / python;
+        std::printf(" | python3-netCDF4 %.1f ms, ratio %.2f %s (aim at most %.1f)\n", python * 1e3,
+                    ours / python, ours / python <= Aim ? "met" : "MISSED", Aim);
+    } else {
+        std::printf(" | python3-netCDF4 not available\n");
+    }
 }
 
 } // namespace
 
-BENCHMARK(exportStations)->Name("NcExport/Collection")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(exportStations)
+    ->Name("NcExport/Collection")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);

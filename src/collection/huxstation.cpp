@@ -125,6 +125,11 @@ bool HUXStation::hasSampleInfos(int id) const
     return d->hasSampleInfos(id);
 }
 
+bool HUXStation::holdsSampleInfos(const HUXVariable *var) const
+{
+    return d->holdsSampleInfos(var);
+}
+
 int HUXStation::dataBlockSize() const
 {
     return d->dataBlockSize();

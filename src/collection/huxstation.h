@@ -53,6 +53,9 @@ public:
     int varSampleCount(int id) const;
     bool hasErrorValues(int id) const;
     bool hasSampleInfos(int id) const;
+    // True when the loaded station holds an info record for the variable:
+    // without one every sample's info text is empty.
+    bool holdsSampleInfos(const HUXVariable *var) const;
     int dataBlockSize() const;
     const double *errorValues(HUXVariable *var);
     QString sampleInfo(HUXVariable *var, int sample) const;

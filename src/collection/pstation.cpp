@@ -753,6 +753,11 @@ bool PStation::hasSampleInfos(int varId) const
     return b && b->hasSampleInfos(varId, m_varFlagArray);
 }
 
+bool PStation::holdsSampleInfos(const HUXVariable *var) const
+{
+    return var && m_sampleInfos.find(var->id()) != nullptr;
+}
+
 QString PStation::sampleInfo(const HUXVariable *var, int sample) const
 {
     if (!var || sample < 0 || sample >= m_sampleCount)

@@ -126,6 +126,7 @@ public:
     int varSampleCount(int varId) const;
     bool hasErrorValues(int varId) const;
     bool hasSampleInfos(int varId) const;
+    bool holdsSampleInfos(const HUXVariable *var) const;
     QString sampleInfo(const HUXVariable *var, int sample) const;
     QString poolString(int id) const;
     QString ncStringValue(const HUXVariable *var, int sample) const;

@@ -729,6 +729,13 @@ double RImportStation::convertMetaText(const QString &text, int varType,
 double RImportStation::convertMetaValue(double value, int varType, int conversion,
                                         const RDateTime &reference, double missingValue)
 {
+    return convertMetaValue(value, varType, conversion, reference, missingValue, nullptr);
+}
+
+double RImportStation::convertMetaValue(double value, int varType, int conversion,
+                                        const RDateTime &reference, double missingValue,
+                                        TimeSplitMemo *memo)
+{
     if (conversion == 0)
         return value;
     if (varType < V::METADAY || varType > V::METASECOND)
@@ -738,10 +745,48 @@ double RImportStation::convertMetaValue(double value, int varType, int conversio
     double s = HUX::MissingValue;
     const bool timePart =
         varType == V::METAMINUTE || varType == V::METAHOUR || varType == V::METASECOND;
-    if (timePart && conversion != RVarAssociation::IsoDateTime)
-        RDateTime::splitDaytimeValue(value, conversion, &reference, h, mi, s);
-    else
+    // A memo of another value (NaN never equals itself) is filled anew.
+    const bool sameValue = memo && memo->value == value && memo->conversion == conversion
+                           && memo->reference == &reference;
+    if (memo && !sameValue) {
+        *memo = TimeSplitMemo();
+        memo->value = value;
+        memo->conversion = conversion;
+        memo->reference = &reference;
+    }
+    if (timePart && conversion != RVarAssociation::IsoDateTime) {
+        if (memo && memo->daytime) {
+            h = memo->dayHour;
+            mi = memo->dayMinute;
+            s = memo->daySecond;
+        } else {
+            RDateTime::splitDaytimeValue(value, conversion, &reference, h, mi, s);
+            if (memo) {
+                memo->daytime = true;
+                memo->dayHour = h;
+                memo->dayMinute = mi;
+                memo->daySecond = s;
+            }
+        }
+    } else if (memo && memo->date) {
+        y = memo->year;
+        m = memo->month;
+        d = memo->day;
+        h = memo->hour;
+        mi = memo->minute;
+        s = memo->second;
+    } else {
         RDateTime::splitTimeValue(value, conversion, &reference, y, m, d, h, mi, s);
+        if (memo) {
+            memo->date = true;
+            memo->year = y;
+            memo->month = m;
+            memo->day = d;
+            memo->hour = h;
+            memo->minute = mi;
+            memo->second = s;
+        }
+    }
     switch (varType) {
     case V::METADAY:
         return intOrMissing(d, missingValue);

@@ -129,6 +129,24 @@ public:
                                   double missingValue);
     static double convertMetaValue(double value, int varType, int conversion,
                                    const RDateTime &reference, double missingValue);
+    // The parts of one time value split once for the several meta variables
+    // (year to second) that it feeds: pass the same memo for the conversions
+    // of one value against one unchanged reference.
+    struct TimeSplitMemo
+    {
+        bool date = false;
+        bool daytime = false;
+        double value = 0.0;
+        int conversion = 0;
+        const RDateTime *reference = nullptr;
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        double second = 0.0;
+        int dayHour = 0, dayMinute = 0;
+        double daySecond = 0.0;
+    };
+    static double convertMetaValue(double value, int varType, int conversion,
+                                   const RDateTime &reference, double missingValue,
+                                   TimeSplitMemo *memo);
 
 private:
     const HUXVariableSet *m_set;

@@ -139,7 +139,9 @@ void collectStationLinks(HUXStation &s, const QList<HUXVariable *> &meta,
     for (HUXVariable *v : data) {
         if (!v || v->isDerived())
             continue;
-        const bool infos = !onlyWithInfos || s.hasSampleInfos(v->id());
+        // A station without an info record of the variable has only empty
+        // info texts, which name no file.
+        const bool infos = (!onlyWithInfos || s.hasSampleInfos(v->id())) && s.holdsSampleInfos(v);
         const bool texts = !v->isNumeric();
         for (int i = 0; i < n && (infos || texts); ++i) {
             if (infos)

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -391,6 +392,12 @@ void fillStationRow(const NcVarInfo *r, HUXStation *station, bool applySampleFil
     }
     if (source)
         doublesToStored(row, source, valueTypeForNcType(r->type), n);
+}
+
+size_t exportStationChunk(size_t stations, size_t widestRowBytes)
+{
+    const size_t perChunk = NcExportTargetChunkBytes / std::max<size_t>(1, widestRowBytes);
+    return std::max<size_t>(1, std::min(stations, perChunk));
 }
 
 int writeStationRows(int ncid, const NcVarInfo *r, int firstStation, int stations, int sampleCount,

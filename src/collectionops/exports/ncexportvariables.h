@@ -57,6 +57,13 @@ void fillEmptyRow(const NcVarInfo *record, int sampleCount, unsigned char *row);
 void fillStationRow(const NcVarInfo *record, HUXStation *station, bool applySampleFilter,
                     int sampleCount, int longitudeRange, unsigned char *row);
 
+// The stations per chunk of every exported variable: as many as keep the
+// widest station row's chunk near TargetChunkBytes uncompressed, at least
+// one and never more than the file's stations. Fewer, smaller chunks would
+// deflate the same values many times slower into a larger file.
+constexpr size_t NcExportTargetChunkBytes = size_t(2) << 20;
+size_t exportStationChunk(size_t stations, size_t widestRowBytes);
+
 // Writes stations rows, from firstStation on, of the record's variable;
 // the netCDF status.
 int writeStationRows(int ncid, const NcVarInfo *record, int firstStation, int stations,

@@ -9,8 +9,11 @@
 // year) over N_STATIONS, and the data variables ("var<n>") over
 // (N_STATIONS, N_SAMPLES), each with its "_qc", "_err" and "_info"
 // companions; texts add their STRING dimension last. Every variable is
-// chunked per 10 stations and whole sample and text dimensions, shuffled and
-// deflated at level 5. Attributes are listed in ncexportvariables.h.
+// chunked over whole sample and text dimensions and one station length,
+// chosen from the widest station row (exportStationChunk), shuffled and
+// deflated at level 5. The stations are written one chunk at a time, into
+// row buffers that are kept for the whole export. Attributes are listed in
+// ncexportvariables.h.
 //
 // The file is written beside its final name and renamed into place only
 // when every library call succeeded, so a failed export never leaves a
@@ -60,7 +63,6 @@
 namespace {
 
 constexpr int ExportTaskId = 16;
-constexpr int StationChunk = 10;
 constexpr int DeflateLevel = 5;
 // Station years that can name the time reference ("days since YYYY-01-01").
 constexpr int FirstReferenceYear = 1;
@@ -193,6 +195,7 @@ private:
     bool defineRecords(Exported &e, const QVector<int> &dims, bool flags, bool errors, bool infos,
                        int infoDim);
     bool defineVariable(NcVarInfo *r, const Exported &e);
+    bool defineStorage();
     bool writeGlobalAttributes();
     int stringDimension(int length);
     int writeStations(const int *ids, int count);
@@ -241,10 +244,12 @@ private:
     int m_stationDim = -1;
     int m_sampleDim = -1;
     int m_stationCount = 0;
+    // Stations per chunk of every variable, and per block written at once.
+    int m_stationChunk = 1;
     QVector<int> m_stringLengths;
     QVector<int> m_stringDims;
 
-    // One block of StationChunk stations per record, written at once.
+    // One block of m_stationChunk stations per record, written at once.
     struct Block
     {
         NcVarInfo *record = nullptr;
@@ -256,6 +261,10 @@ private:
     std::vector<double> m_timeRows;
     QHash<QString, int> m_links;
     QList<int> m_linkMetaIndices;
+    // What every station's links are gathered over, resolved once.
+    QString m_linkBase;
+    QList<HUXVariable *> m_linkMeta;
+    QList<HUXVariable *> m_linkData;
 };
 
 void NetCdfExport::chooseVariables()
@@ -414,23 +423,47 @@ bool NetCdfExport::defineVariable(NcVarInfo *r, const Exported &e)
     if (!ok(nc_def_var(m_ncid, r->name, r->type, r->ndims, r->dimids, &r->varId),
             QStringLiteral("variable %1").arg(name)))
         return false;
-    size_t chunks[NcVarInfo::MaxDims];
-    for (int i = 0; i < r->ndims; ++i) {
-        size_t length = 0;
-        if (!ok(nc_inq_dimlen(m_ncid, r->dimids[i], &length), QStringLiteral("variable %1").arg(name)))
-            return false;
-        chunks[i] = r->dimids[i] == m_stationDim ? std::min<size_t>(StationChunk, length) : length;
-    }
-    if (!ok(nc_def_var_chunking(m_ncid, r->varId, NC_CHUNKED, chunks),
-            QStringLiteral("chunks of %1").arg(name))
-        || !ok(nc_def_var_deflate(m_ncid, r->varId, 1, 1, DeflateLevel),
-               QStringLiteral("compression of %1").arg(name))
-        || !ok(writeVariableAttributes(m_ncid, r, e.var), QStringLiteral("attributes of %1").arg(name)))
+    if (!ok(writeVariableAttributes(m_ncid, r, e.var), QStringLiteral("attributes of %1").arg(name)))
         return false;
     if (r->kind == DataRecord && e.positiveDown
         && !ok(putTextAttribute(m_ncid, r->varId, QStringLiteral("positive"), QStringLiteral("down")),
                QStringLiteral("attributes of %1").arg(name)))
         return false;
+    return true;
+}
+
+// Chunks and compression of every variable, once all are defined: the
+// station length of the chunks follows from the widest row of them all, so
+// that every variable's chunks cover the same stations and one block of
+// rows fills whole chunks of each.
+bool NetCdfExport::defineStorage()
+{
+    // The station time is one double per station, kept apart from the rows.
+    size_t widest = sizeof(double);
+    for (Exported *e : allExported()) {
+        if (e == &m_time)
+            continue;
+        for (const NcVarInfo *r : qAsConst(e->records))
+            widest = std::max(widest, stationRowSize(r, m_maxSamples));
+    }
+    m_stationChunk = static_cast<int>(exportStationChunk(static_cast<size_t>(m_stationCount), widest));
+    for (Exported *e : allExported()) {
+        for (const NcVarInfo *r : qAsConst(e->records)) {
+            const QString name = QString::fromLatin1(r->name);
+            size_t chunks[NcVarInfo::MaxDims];
+            for (int i = 0; i < r->ndims; ++i) {
+                size_t length = 0;
+                if (!ok(nc_inq_dimlen(m_ncid, r->dimids[i], &length), QStringLiteral("variable %1").arg(name)))
+                    return false;
+                chunks[i] = r->dimids[i] == m_stationDim ? static_cast<size_t>(m_stationChunk) : length;
+            }
+            if (!ok(nc_def_var_chunking(m_ncid, r->varId, NC_CHUNKED, chunks),
+                    QStringLiteral("chunks of %1").arg(name))
+                || !ok(nc_def_var_deflate(m_ncid, r->varId, 1, 1, DeflateLevel),
+                       QStringLiteral("compression of %1").arg(name)))
+                return false;
+        }
+    }
     return true;
 }
 
@@ -531,7 +564,8 @@ bool NetCdfExport::defineAll()
         }
         m_sideFile.addVariable(e.name, e.var->label(false), e.var->units(false), e.var->comment());
     }
-    return writeGlobalAttributes() && ok(nc_enddef(m_ncid), QStringLiteral("end of definitions"));
+    return defineStorage() && writeGlobalAttributes()
+           && ok(nc_enddef(m_ncid), QStringLiteral("end of definitions"));
 }
 
 bool NetCdfExport::writeGlobalAttributes()
@@ -577,7 +611,8 @@ void NetCdfExport::loadBlockRow(int slot)
                                                                 m_primaryQfSetId));
         }
     }
-    m_station.collectLinkedFiles(m_links, m_linkMetaIndices, m_o.dataSelection);
+    if (!m_linkBase.isEmpty())
+        linkpaths::collectStationLinks(m_station, m_linkMeta, m_linkData, false, m_linkBase, m_links);
     for (Block &b : m_blocks)
         fillStationRow(b.record, &s, filtered, m_maxSamples, m_o.longitudeRange,
                        b.rows.data() + static_cast<size_t>(slot) * b.rowSize);
@@ -619,13 +654,24 @@ int NetCdfExport::writeStations(const int *ids, int count)
             b.rowSize = stationRowSize(r, m_maxSamples);
             b.empty.resize(b.rowSize);
             fillEmptyRow(r, m_maxSamples, b.empty.data());
-            b.rows.resize(b.rowSize * StationChunk);
-            for (int i = 0; i < StationChunk; ++i)
+            b.rows.resize(b.rowSize * static_cast<size_t>(m_stationChunk));
+            for (int i = 0; i < m_stationChunk; ++i)
                 std::copy(b.empty.begin(), b.empty.end(), b.rows.begin() + static_cast<std::ptrdiff_t>(i * b.rowSize));
             m_blocks.push_back(std::move(b));
         }
     }
-    m_timeRows.assign(StationChunk, HUX::MissingValue);
+    m_timeRows.assign(static_cast<size_t>(m_stationChunk), HUX::MissingValue);
+    // The station's own gathering (RStation::collectLinkedFiles) over the
+    // same variables, without looking them up again for every station.
+    m_linkBase = m_c->miscDir();
+    for (int i : qAsConst(m_linkMetaIndices)) {
+        if (HUXVariable *v = m_c->metaVariable(i))
+            m_linkMeta << v;
+    }
+    for (int id : qAsConst(m_o.dataSelection)) {
+        if (HUXVariable *v = m_c->variable(id))
+            m_linkData << v;
+    }
 
     RProgress *progress = m_c->progress();
     int depth = -1;
@@ -638,8 +684,8 @@ int NetCdfExport::writeStations(const int *ids, int count)
     for (; k < count; ++k) {
         if (depth >= 0 && k % 20 == 0 && progress->step(true))
             break;
-        if (k - blockStart == StationChunk) {
-            if (!flushBlock(blockStart, StationChunk)) {
+        if (k - blockStart == m_stationChunk) {
+            if (!flushBlock(blockStart, m_stationChunk)) {
                 failed = true;
                 break;
             }

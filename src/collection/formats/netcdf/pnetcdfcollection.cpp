@@ -399,8 +399,7 @@ HUX::Status PNetCdfCollection::loadQualityFlags(HUXStation *station, int var)
         flags->remove(var);
         return status;
     }
-    for (int i = 0; i < n; ++i)
-        record[i] = m_source->storedFlag(k, values[static_cast<size_t>(i)], defaultFlag);
+    m_source->storedFlags(k, values.data(), n, defaultFlag, record);
     return HUX::NoErr;
 }
 

@@ -57,9 +57,20 @@ public:
     // a filtered level read the same characters.
     uint8_t storedFlag(int k, double value, uint8_t defaultFlag) const
     {
+        return storedFlagWithOffset(value, flagOffsetOf(k), defaultFlag);
+    }
+    // The stored flags of n flag values of variable k, its offset asked once.
+    void storedFlags(int k, const double *values, int n, uint8_t defaultFlag, uint8_t *out) const
+    {
+        const int offset = flagOffsetOf(k);
+        for (int i = 0; i < n; ++i)
+            out[i] = storedFlagWithOffset(values[i], offset, defaultFlag);
+    }
+    static uint8_t storedFlagWithOffset(double value, int offset, uint8_t defaultFlag)
+    {
         if (value == -1e10 || !std::isfinite(value))
             return defaultFlag;
-        const double code = std::trunc(value) + flagOffsetOf(k);
+        const double code = std::trunc(value) + offset;
         return static_cast<uint8_t>(std::min(255.0, std::max(0.0, code)));
     }
 

@@ -467,6 +467,7 @@ HUXVariable *RNetCdfFileReader::makeCollectionVariable(const RNcVariable &var, i
 bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *variableSet)
 {
     m_emulationValid = false;
+    dropStationBlocks();
     m_varMap.clear();
 
     for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
@@ -550,6 +551,7 @@ bool RNetCdfFileReader::loadEmulation(const QString &file, HUXVariableSet *varia
     QList<int> metaDigits;
     if (!loadNetcdfEmulation(doc, &metaDigits, &m_digits))
         return false;
+    dropStationBlocks();
     updateUsableVariables();
     setUpCoordinates();
     for (RNcVariable *v : qAsConst(m_variables))
@@ -592,10 +594,12 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
             station.setTextValue(mv, 0, a->text, flag, true);
     }
 
-    RNcHyperslab h;
-    // A date-time source feeds up to six meta variables: it is read once.
+    RNcHyperslab &h = m_metaSlab;
+    // A date-time source feeds up to six meta variables: it is read and
+    // split once.
     int lastNumericSource = -1;
     double lastNumericValue = -1e10;
+    RImportStation::TimeSplitMemo split;
     for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
         const RVarAssociation *a = it.value();
         HUXVariable *mv = collection->metaVariable(it.key());
@@ -620,7 +624,8 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
         } else if (k == lastNumericSource) {
             value = lastNumericValue;
         } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
-            readValues(k, h, 1, &value);
+            if (!memoryValues(*src, h, 1, &value))
+                readValues(k, h, 1, &value);
             lastNumericSource = k;
             lastNumericValue = value;
         }
@@ -632,7 +637,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
                     value = -1e10;
             }
             value = RImportStation::convertMetaValue(value, mv->varType(), a->conversion,
-                                                     src->timeRef, -1e10);
+                                                     src->timeRef, -1e10, &split);
             station.setValue(mv, 0, value, flag);
         } else {
             if (!isText && !HUX::isMissing(value))

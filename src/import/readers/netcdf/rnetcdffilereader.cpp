@@ -259,6 +259,9 @@ void RNetCdfFileReader::freeRecords()
         nc_close(m_ncid);
     m_ncid = -1;
     m_openStatus = -1;
+    // A block read ahead names the records and handle that go here; a file
+    // analysed next could be given the same ones.
+    dropStationBlocks();
     qDeleteAll(m_variables);
     m_variables.clear();
     qDeleteAll(m_dimensions);

@@ -337,7 +337,19 @@ private:
     // The current station's values of variable k from a block read ahead;
     // false when the variable is not read that way.
     bool blockedStationValues(int k, const RNcHyperslab &h, int n, double *out, int *result);
+    // n values of a variable of one dimension held in memory, as readValues
+    // gives them; false (out untouched) for any other variable.
+    bool memoryValues(const RNcVariable &v, const RNcHyperslab &h, int n, double *out) const;
+    // Forgets the blocks read ahead: their values were converted with the
+    // set-up that read them.
+    void dropStationBlocks();
     StationBlocksHolder m_stationBlocks;
+    // The hyperslabs of the station reads, kept rather than cleared anew
+    // (they are large) for every station and variable: one for the values
+    // (read under the collection's data lock), one for the meta values
+    // (under its metadata lock).
+    RNcHyperslab m_valueSlab;
+    RNcHyperslab m_metaSlab;
 
 public:
 

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <netcdf.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -15,10 +17,48 @@ namespace {
 // One station's values of one variable are read through one block; a
 // hyperslab that addresses more is taken for a damaged file.
 constexpr int64_t MaxStationValues = int64_t(1) << 27;
-// A block read ahead holds at most this many stations and values.
-constexpr int64_t MaxBlockStations = 512;
-constexpr int64_t MaxBlockValues = int64_t(1) << 18;
+// A block read ahead holds about this many values (512 KiB of doubles, so
+// that it stays in the processor's cache while its stations are served),
+// and always whole chunks of a chunked variable: a chunk of up to
+// MaxChunkValues is read in one piece rather than decompressed again for
+// every block it overlaps.
+constexpr int64_t BlockValues = int64_t(1) << 16;
+constexpr int64_t MaxChunkValues = int64_t(1) << 22;
 constexpr double MissingValue = -1e10;
+
+// The stations of a block read ahead and the index in the file of the
+// block's first station, for the station at file index `at` of a station
+// dimension that starts at `first` and holds `length` stations of `stride`.
+// Blocks lie on a fixed grid (of whole chunks when the stride is 1 and the
+// variable is chunked), so that a station is always served by the one
+// block that holds it, whichever way the stations are walked.
+struct SourceBlockSpan
+{
+    int64_t start = 0;
+    int64_t count = 0;
+};
+
+SourceBlockSpan sourceBlockSpan(int64_t at, int64_t first, int64_t stride, int64_t length,
+                                int64_t perStation, int64_t chunk)
+{
+    SourceBlockSpan span;
+    perStation = std::max<int64_t>(1, perStation);
+    const int64_t fit = std::max<int64_t>(1, BlockValues / perStation);
+    const int64_t step = (at - first) / stride;
+    if (stride == 1 && chunk > 1 && chunk <= MaxChunkValues / perStation) {
+        // Whole chunks: each chunk is taken from the file once.
+        const int64_t block = std::max<int64_t>(1, fit / chunk) * chunk;
+        const int64_t from = std::max(first, at - at % block);
+        const int64_t to = std::min(first + length, at - at % block + block);
+        span.start = from;
+        span.count = to - from;
+        return span;
+    }
+    const int64_t firstStep = step - step % fit;
+    span.start = first + firstStep * stride;
+    span.count = std::min(fit, length - firstStep);
+    return span;
+}
 
 } // namespace
 
@@ -40,6 +80,12 @@ struct RNetCdfFileReader::StationBlocks
 RNetCdfFileReader::StationBlocksHolder::~StationBlocksHolder()
 {
     delete blocks;
+}
+
+void RNetCdfFileReader::dropStationBlocks()
+{
+    delete m_stationBlocks.blocks;
+    m_stationBlocks.blocks = nullptr;
 }
 
 bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n, double *out,
@@ -93,12 +139,22 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
             j = offset / dim->incIDX;
     }
     if (j < 0) {
-        const int64_t left = dim->length - step / dim->incIDX;
-        const int64_t count =
-            std::min({left, MaxBlockStations, std::max<int64_t>(1, MaxBlockValues / h.total)});
-        if (count < 2)
+        // The file's chunk length along the station dimension, 0 for a
+        // variable stored in one piece.
+        size_t chunks[NC_MAX_VAR_DIMS] = {};
+        int storage = NC_CONTIGUOUS;
+        int64_t chunk = 0;
+        if (v->varid >= 0 && nc_inq_var_chunking(m_ncid, v->varid, &storage, chunks) == NC_NOERR
+            && storage == NC_CHUNKED)
+            chunk = static_cast<int64_t>(chunks[d0]);
+        const SourceBlockSpan span =
+            sourceBlockSpan(h.start[d0], dim->strtIDX, dim->incIDX, dim->length, h.total, chunk);
+        const int64_t count = span.count;
+        if (count < 2 || span.start > h.start[d0]
+            || (h.start[d0] - span.start) / dim->incIDX >= count)
             return false;
         RNcHyperslab slab = h;
+        slab.start[d0] = span.start;
         slab.count[d0] = count;
         slab.stride[d0] = dim->incIDX;
         slab.total = h.total * count;
@@ -114,7 +170,7 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
         b.ncid = m_ncid;
         b.dim = d0;
         b.slab = slab;
-        j = 0;
+        j = (h.start[d0] - span.start) / dim->incIDX;
     }
     const int64_t count = b.slab.count[d0];
     int64_t at = 0;
@@ -123,6 +179,34 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
             out[at++] = b.values[static_cast<size_t>((o * count + j) * inner + i)];
     }
     *result = static_cast<int>(h.total);
+    return true;
+}
+
+bool RNetCdfFileReader::memoryValues(const RNcVariable &v, const RNcHyperslab &h, int n,
+                                     double *out) const
+{
+    // The values readValues gives a variable of one dimension held in
+    // memory (a depth axis, a station's position or time), without its
+    // general walk: n values from start on when the hyperslab addresses n,
+    // else n copies of its first value; Missing outside the variable.
+    const RNcDimension *along = v.ndims == 1 ? dimension(v.dimIds[0]) : nullptr;
+    if (!v.values || !along || along->role == RNcDimension::StringLength || n < 1
+        || v.ncType == NC_STRING || (v.ncType == NC_CHAR && v.stringLength >= 2))
+        return false;
+    const int64_t start = h.start[0];
+    const int64_t stride = h.stride[0];
+    if (start < 0 || stride < 1 || stride > (INT64_MAX - start) / n)
+        return false;
+    const auto element = [&](int64_t e) {
+        const int64_t at = start + e * stride;
+        return at < v.valueCount ? v.values[at] : MissingValue;
+    };
+    if (h.count[0] == n) {
+        for (int i = 0; i < n; ++i)
+            out[i] = element(i);
+    } else {
+        std::fill(out, out + n, element(0));
+    }
     return true;
 }
 
@@ -172,13 +256,16 @@ bool RNetCdfFileReader::readStationMeta(HUXStation *station, int index)
 
 int RNetCdfFileReader::readStationValues(int k, int n, double *out)
 {
-    if (!out || n < 0 || !variable(k))
+    const RNcVariable *v = variable(k);
+    if (!out || n < 0 || !v)
         return -1;
-    RNcHyperslab h;
+    RNcHyperslab &h = m_valueSlab;
     if (stationHyperslab(k, h) < 0 || h.total < 0 || h.total > MaxStationValues)
         return -1;
     if (h.total == 0 || n == 0)
         return 0;
+    if (h.total <= n && memoryValues(*v, h, n, out))
+        return static_cast<int>(h.total);
     int blocked = 0;
     if (h.total <= n && blockedStationValues(k, h, n, out, &blocked))
         return blocked;
