@@ -213,7 +213,7 @@ const FixedAction FixedActions[] = {
     // Window tools.
     {414, "Statistics", true, "Shows statistics of the data in the current window."},
     {382, "Clipboard Copy", false, "Copies the data of the current window to the clipboard."},
-    {415, "Gazetteer", true, "Finds and marks places of the gazetteer in the map."},
+    {415, "Gazetteer", true, "Sets gazetteer settings and switches gazetteer on/off."},
     {270, "Manage Graphics Objects", true, "Manages the graphics objects of the current window or canvas."},
     {391, "1D Estimation", true, ""},
     {384, "2D Estimation", true,
@@ -223,7 +223,7 @@ const FixedAction FixedActions[] = {
      "Finds outlier Z-values and allows manual or automatic editing."},
     {400, "Define Patch", false,
      "Lets the user specify a X-Y polygon patch. The polygon is closed automatically."},
-    {406, "Isopycnals", true, "Draws isopycnals in the current plot."},
+    {406, "Isopycnals", true, "Selects potential or neutral density isolines for current plot."},
     {162, "3D View", false, "Produces a 3D view with Depthcube."},
     {370, "Availability Information", false,
      "Shows data availability information for the entire collection, current station set, "
@@ -271,7 +271,7 @@ const FixedAction FixedActions[] = {
     {222, "Remove Current Station from Pick List", false,
      "Removes the current station from the pick list."},
     {223, "Clear Pick List", false, "Removes all stations from the pick list."},
-    {224, "Edit Pick List", true, "Edits the stations of the pick list."},
+    {224, "Edit Pick List", true, "Opens the pick list managing dialog."},
 
     // Zoom, ranges and current station.
     {336, "Zoom", false, ""},

@@ -42,10 +42,12 @@ DlgRefDataSelect::DlgRefDataSelect(QWidget *parent, QString idFile, REstimator *
     m_refDir = QFileInfo(idFile).path() + QLatin1Char('/');
     const QStringList names = QDir(m_refDir).entryList({QStringLiteral("*.oal")}, QDir::Files,
                                                        QDir::Name | QDir::IgnoreCase);
+    // Every layout file gives one entry under the name before its first
+    // dot, read from that name's own layout.
     QStringList listed;
     for (const QString &name : names) {
         const QString base = name.section(QLatin1Char('.'), 0, 0);
-        if (!listed.contains(base) && readNames(base))
+        if (readNames(base))
             listed << base;
     }
     RefWin->addItems(listed);

@@ -92,7 +92,11 @@ DlgAxisProperties::DlgAxisProperties(QWidget *parent, RCollection *collection, R
     leTic->setText(interval(tic));
     if (axis == 2) {
         leTic->setEnabled(false);
-        const bool fieldColours = m_window->hasAxisVar(2) && m_window->hasGriddedField();
+        // The colour bar takes the field's level colours, and so has no
+        // label interval of its own, only when filled contour levels colour
+        // a gridded field; shading alone keeps the palette's labels.
+        const bool fieldColours = mode != 0 && m_window->hasAxisVar(2)
+                                  && m_window->hasGriddedField() && m_window->hasFilledContours();
         if (fieldColours)
             leLtic->setEnabled(false);
     }

@@ -132,13 +132,11 @@ void DlgWinProperties::updateNew()
 
 void DlgWinProperties::processAdd()
 {
+    // Each field that holds no number falls back on its own value.
     double start = 1.0, increment = 1.0, end = 0.0;
-    if (!readNumber(leCLStart, &start) || !readNumber(leCLInc, &increment)
-        || !readNumber(leCLEnd, &end)) {
-        start = 1.0;
-        increment = 1.0;
-        end = 0.0;
-    }
+    readNumber(leCLStart, &start);
+    readNumber(leCLInc, &increment);
+    readNumber(leCLEnd, &end);
     RContourLevel attributes;
     attributes.fontSize = cbCLSize->value();
     attributes.lineWidth = cbCLWidth->currentIndex();

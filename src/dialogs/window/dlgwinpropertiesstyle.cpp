@@ -156,8 +156,9 @@ void DlgWinProperties::applyOriginalType()
     if (mode == RDataWindow::Arrows) {
         DlgArrowProperties arrows(this, collection, workWindow.get(), windowIndex, isoSurfaces);
         if (arrows.exec() == QDialog::Accepted) {
-            // An arrow dialog left unedited is accepted but changed nothing.
-            changeCount += arrows.changeCount() > 0 ? 1 : 0;
+            // The user confirmed the arrows, edited or not: the window
+            // dialog then closes as accepted.
+            ++changeCount;
         } else {
             cbOrigSymb->setCurrentIndex(0);
             workWindow->setPlotMode(plotModes.isEmpty() ? 0 : plotModes[0]);

@@ -92,6 +92,29 @@ TEST_F(RefDataTest, AFolderWithoutSetsWarnsAndRejects)
     EXPECT_EQ(driver.unexpected(), 0);
 }
 
+// Each layout file is one entry under its name up to the first dot, whose
+// names come from that name's own layout: a.b.oal beside a.oal is listed
+// as a second "a".
+TEST_F(RefDataTest, EachLayoutFileIsListedUnderItsNameBeforeTheFirstDot)
+{
+    layout(QStringLiteral("a"), QStringLiteral("Salinity"), QStringLiteral("Latitude"),
+           QStringLiteral("Pressure"));
+    layout(QStringLiteral("a.b"), QStringLiteral("Nitrate"), QStringLiteral("Time"),
+           QStringLiteral("Depth"));
+    text("ExportID.txt", "WOA\n");
+    REstimator estimator;
+    QString result;
+    DlgRefDataSelect d(nullptr, dir.filePath(QStringLiteral("ExportID.txt")), &estimator, nullptr,
+                       &result);
+    ASSERT_EQ(d.list()->count(), 2);
+    EXPECT_EQ(d.list()->item(0)->text(), QStringLiteral("a"));
+    EXPECT_EQ(d.list()->item(1)->text(), QStringLiteral("a"));
+    d.list()->setCurrentRow(1);
+    EXPECT_EQ(d.zEdit()->text(), QStringLiteral("Salinity"));
+    d.okButton()->click();
+    EXPECT_EQ(result, dir.path() + QStringLiteral("/a"));
+}
+
 } // namespace
 
 } // namespace dlgrefdataselect_test

@@ -77,7 +77,7 @@ TEST_F(WindowFixture, ArrowDialogEdits)
 }
 
 // In the window dialog an arrow dialog closed with an unedited OK keeps
-// the arrows and adds no change; Cancel goes back to coloured dots.
+// the arrows and counts as one change; Cancel goes back to coloured dots.
 TEST_F(WindowFixture, ArrowsFromTheDisplayStylePage)
 {
     window(1)->setArrows(TemperatureId, SalinityId, 2.5, 3, 1, 2);
@@ -95,12 +95,12 @@ TEST_F(WindowFixture, ArrowsFromTheDisplayStylePage)
         });
         const bool accepted = editWindow(1, [&](DlgWinProperties &d) {
             d.pmOriginalType();
-            EXPECT_EQ(d.changes(), 0);
+            EXPECT_EQ(d.changes(), acceptArrows ? 1 : 0);
             EXPECT_EQ(d.cbOrigSymb->currentIndex(), acceptArrows ? 3 : 0);
             return true;
         });
         EXPECT_EQ(driver.pending(), 0);
-        EXPECT_EQ(accepted, !acceptArrows);
+        EXPECT_TRUE(accepted);
         EXPECT_EQ(window(1)->plotMode, acceptArrows ? RDataWindow::Arrows : RDataWindow::ColoredDots);
     }
 }

@@ -3,6 +3,7 @@
 #include "windowfixture.h"
 
 #include "dlgaxisproperties.h"
+#include "rcontourlevel.h"
 #include "rprojector.h"
 
 #include <QComboBox>
@@ -110,6 +111,30 @@ TEST_F(WindowFixture, AxisDialogFormByAxis)
         EXPECT_DOUBLE_EQ(tic, 2.5);
         EXPECT_DOUBLE_EQ(label, 1e10);
         EXPECT_EQ(window(1)->projector->axisType(1), RProjector::Logarithmic);
+    }
+}
+
+// The colour bar's label interval is closed only while filled contour levels
+// colour the gridded field; a shaded field keeps its palette labels.
+TEST_F(WindowFixture, AxisDialogColourBarLabelsFollowTheFieldColours)
+{
+    RDataWindow *w = window(2);
+    ASSERT_NE(w->setPlotMode(2), 0);
+    ASSERT_TRUE(w->hasGriddedField());
+    int mode;
+    double tic, label;
+    w->getTicSettings(2, &mode, &tic, &label);
+    ASSERT_NE(mode, 0);
+    w->contourLevels.clear();
+    w->contourLevels.insert(10.0, RContourLevel(10.0, 0, 0, 1, 1, 0, 10, RContourLevel::NoColor));
+    {
+        DlgAxisProperties dialog(nullptr, collection.get(), w, 2);
+        EXPECT_TRUE(dialog.leLtic->isEnabled());
+    }
+    w->contourLevels[10.0].fillColor = 5;
+    {
+        DlgAxisProperties dialog(nullptr, collection.get(), w, 2);
+        EXPECT_FALSE(dialog.leLtic->isEnabled());
     }
 }
 

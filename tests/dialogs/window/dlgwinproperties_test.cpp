@@ -188,7 +188,8 @@ TEST_F(WindowFixture, GriddedContouredFieldIsOneUndoStep)
 }
 
 // The "<<" series: count = trunc((end - start) / increment) + 1, nothing
-// for an increment of 0 or a text that is no number, at most MaxNewLevels.
+// for an increment of 0, at most MaxNewLevels; a field that holds no
+// number reads as start 1, increment 1, end 0.
 TEST_F(WindowFixture, AddedLevelSeries)
 {
     struct Case
@@ -197,8 +198,9 @@ TEST_F(WindowFixture, AddedLevelSeries)
         int levels;
     } cases[] = {
         {"0", "5", "20", 5},   {"20", "5", "0", 0},   {"0", "0", "20", 0},
-        {"0", "-1", "5", 0},   {"-1", "0.5", "1", 5}, {"nan", "1", "5", 0},
-        {"0", "inf", "5", 0},  {"0", "1", "inf", 0},  {"abc", "1", "3", 0},
+        {"0", "-1", "5", 0},   {"-1", "0.5", "1", 5}, {"nan", "1", "5", 5},
+        {"0", "inf", "5", 6},  {"0", "1", "inf", 1},  {"abc", "5", "20", 4},
+        {"0", "x", "3", 4},    {"-2", "1", "", 3},
         {"0", "1e-9", "1", DlgWinProperties::MaxNewLevels},
     };
     editWindow(2, [&](DlgWinProperties &d) {
