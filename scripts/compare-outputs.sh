@@ -5,13 +5,23 @@
 # the descriptors. For changes that must not change what is stored.
 #
 #   scripts/compare-outputs.sh <old build folder> <new build folder> [<work folder>]
+#   scripts/compare-outputs.sh --folders <old output> <new output> [<work folder>]
 #
 # Each build imports the sample casts (the spreadsheet importer of
 # scripts/run-sample.sh) and, in one batch run, the real exchange files of
 # tests/data/import through `import_data`; the work folder keeps both
 # outputs (default: a new temporary folder). Exit 0 when every file is the
-# same, 1 with the differing files listed otherwise.
+# same, 1 with the differing files listed otherwise. With --folders the two
+# folders were written already (for example the collections that
+# `TIDESCOPE_BENCH_KEEP=1 tidescope_bench --benchmark_filter='^(Write|Rewrite)/'`
+# keeps) and are only compared.
 set -euo pipefail
+
+folders=0
+if [ "${1:-}" = "--folders" ]; then
+  folders=1
+  shift
+fi
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 old=$(cd "$1" && pwd)
@@ -21,6 +31,7 @@ mkdir -p "$work"
 # QT_HASH_SEED fixes the order in which Qt writes XML attributes.
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 LC_ALL=C.UTF-8 TZ=UTC QT_HASH_SEED=0
 
+if [ "$folders" = 0 ]; then
 fixtures="$work/fixtures"
 mkdir -p "$fixtures"
 for cdl in argo/core31 argo/cora argotraj/argo_traj_core gtspp/gtspp_depth gosud/gosud_track; do
@@ -56,6 +67,8 @@ write_outputs() {
     }
 }
 
+fi
+
 # The bytes that differ from run to run, blanked in a copy: time stamps in
 # every file (text or binary: the collection log, the history pool, the
 # import logs, the descriptors) and in file names (the import logs).
@@ -70,10 +83,15 @@ blank_dates() {
   done
 }
 
-write_outputs "$old" "$work/out" && rm -rf "$work/old" && mv "$work/out" "$work/old"
-write_outputs "$new" "$work/out" && rm -rf "$work/new" && mv "$work/out" "$work/new"
-blank_dates "$work/old/data" "$work/old.blanked"
-blank_dates "$work/new/data" "$work/new.blanked"
+if [ "$folders" = 1 ]; then
+  blank_dates "$old" "$work/old.blanked"
+  blank_dates "$new" "$work/new.blanked"
+else
+  write_outputs "$old" "$work/out" && rm -rf "$work/old" && mv "$work/out" "$work/old"
+  write_outputs "$new" "$work/out" && rm -rf "$work/new" && mv "$work/out" "$work/new"
+  blank_dates "$work/old/data" "$work/old.blanked"
+  blank_dates "$work/new/data" "$work/new.blanked"
+fi
 
 status=0
 files=0
