@@ -75,11 +75,14 @@ fi
 mkdir -p "$work/home" "$work/elsewhere" "$work/out"
 export HOME="$work/home"
 export XDG_CONFIG_HOME="$work/home/.config"
+# Qt warns on standard error without a runtime folder of the user's.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=offscreen
 unset TIDESCOPE_HOME DISPLAY WAYLAND_DISPLAY
 cd "$work/elsewhere"
 
-"$prefix/bin/hux_import_sample" "$share/samples/wod_1934_osd.txt" "$work/sample" >"$work/import.log" 2>&1 ||
+timeout 300 "$prefix/bin/hux_import_sample" "$share/samples/wod_1934_osd.txt" "$work/sample" >"$work/import.log" 2>&1 ||
   { cat "$work/import.log" >&2; fail "the installed hux_import_sample failed"; }
 sample="$work/sample/wod_1934_osd.hux"
 [ -f "$sample" ] || fail "hux_import_sample made no $sample"
@@ -90,7 +93,9 @@ export_graphics 0, $work/out/map.png, 100
 quit
 EOF
 status=0
-"$prefix/bin/hux" -x "$work/elsewhere/map.cmd" -q >"$work/run.log" 2>&1 || status=$?
+# A program that cannot find its installation may wait on a message box: the
+# run is ended after five minutes.
+timeout 300 "$prefix/bin/hux" -x "$work/elsewhere/map.cmd" -q >"$work/run.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
   cat "$work/run.log" >&2
   fail "$prefix/bin/hux -x map.cmd -q ended with exit code $status"
