@@ -42,10 +42,13 @@ set(TIDESCOPE_UNITY_SKIP
     src/collectionops/operations/rcollectionduplicates.cpp
     src/collectionops/manager/rcollectionmanagerexportcollection.cpp
     src/collectionops/manager/rcollectionmanagersdnexport.cpp
+    src/collectionops/exports/rcollectionnetcdf.cpp
+    src/collectionops/exports/rspreadsheetwriter.cpp
     src/collectionops/collection/rstationfilter.cpp
     src/collectionops/operations/rstationfinder.cpp
     src/collectionops/exports/spreadsheetformat.cpp
     src/collectionops/collection/standardvariables.cpp
+    src/collectionops/operations/stationmatching.cpp
     src/collectionops/exports/whpexchangeformat.cpp
   collectionops_slow_tests
     tests/collectionops/slow/exportkill_test.cpp
