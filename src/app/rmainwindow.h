@@ -964,6 +964,12 @@ public:
 private:
     QString m_identificationTitle = QStringLiteral("Variable Identification");
     // --- end of variable identification ------------------------------------------
+
+    // --- Redraws inside a layout pass (rmainwindow.cpp, rmainwindowstatus.cpp) ---
+    // Above zero while the canvas is redrawn from inside a resize event: the
+    // progress display then does not run the event loop (see onProgress).
+    int m_progressEventsHeld = 0;
+    // --- end of redraws inside a layout pass --------------------------------------
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait
