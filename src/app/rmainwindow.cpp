@@ -312,6 +312,11 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
     m_scrollArea->viewport()->installEventFilter(
         new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow, [this] {
+            // The resize comes from a layout pass of the main window, with
+            // the docks' geometry animations in flight: running the event
+            // loop from the progress display here would let Qt delete
+            // finished animations that the layout pass still uses.
+            ++m_progressEventsHeld;
             if (!currentCollection())
                 drawLogo();
             else if (RView *view = currentView()) {
@@ -320,6 +325,7 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
                 if (!m_installingView)
                     redrawCanvas(true, 0);
             }
+            --m_progressEventsHeld;
         }));
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
             &RCollectionManager::onCanvasSizeChanged);

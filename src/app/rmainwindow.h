@@ -983,6 +983,12 @@ private:
     // Showing a view: while its docks come in, the canvas is not drawn.
 private:
     bool m_installingView = false;
+
+    // --- Redraws inside a layout pass (rmainwindow.cpp, rmainwindowstatus.cpp) ---
+    // Above zero while the canvas is redrawn from inside a resize event: the
+    // progress display then does not run the event loop (see onProgress).
+    int m_progressEventsHeld = 0;
+    // --- end of redraws inside a layout pass --------------------------------------
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait

@@ -587,7 +587,7 @@ void RMainWindow::reportMissingCoastPackage()
     const QString text =
         QStringLiteral("The coastline package is missing (%1): maps are drawn without coastlines. "
                        "Make it with the last step of scripts/setup.sh: /usr/bin/python3 "
-                       "scripts/make_coast_package.py --out build/coast")
+                       "scripts/make_coast_package.py --out <build folder>/coast")
             .arg(QDir::toNativeSeparators(m_coastDir));
     setStatusBarLabel(0, text, text);
     reportRunProblem(LogWarning, text);

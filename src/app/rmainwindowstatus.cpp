@@ -391,7 +391,10 @@ bool RMainWindow::onProgress(double percent, int task, int depth, bool check)
     }
     if (m_progressBar)
         m_progressBar->setValue(int(percent));
-    QCoreApplication::processEvents();
+    // Not inside a layout pass (a redraw for a resize): the events wait for
+    // the pass to end.
+    if (m_progressEventsHeld == 0)
+        QCoreApplication::processEvents();
     if (check && m_progress->isAborted()) {
         const QString ask = abortQuestion(task);
         if (!ask.isEmpty() && !m_quiet)

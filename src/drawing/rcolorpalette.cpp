@@ -430,5 +430,5 @@ QByteArray RColorPalette::postScriptArrays() const
 
 QString RColorPalette::installedFolder()
 {
-    return Platform::installationRoot() + QStringLiteral("/share/tidescope/palettes");
+    return Platform::installationRoot() + QStringLiteral("/share/tidescope/include/palettes");
 }

@@ -114,7 +114,7 @@ public:
     QByteArray postScriptArrays() const;
 
     // Where the installed palette files are found below the installation
-    // root ("share/tidescope/palettes").
+    // root ("share/tidescope/include/palettes").
     static QString installedFolder();
 
 private:

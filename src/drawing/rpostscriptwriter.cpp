@@ -585,7 +585,7 @@ QString RPostScriptWriter::prologPath()
 
 QString RPostScriptWriter::installedPrologPath()
 {
-    return Platform::installationRoot() + QStringLiteral("/share/tidescope/postscript/Inkplot4.ps");
+    return Platform::installationRoot() + QStringLiteral("/share/tidescope/bin_l64/Inkplot4.ps");
 }
 
 void RPostScriptWriter::setTextSettings(const RPsTextSettings *settings)

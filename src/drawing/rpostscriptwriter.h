@@ -83,7 +83,8 @@ public:
     static void setNativeFontName(const QString &name);
     static void setPrologPath(const QString &path);
     static QString prologPath();
-    // Where the installation keeps the prolog (share/tidescope/postscript).
+    // Where the installation keeps the prolog: its program folder
+    // (share/tidescope/bin_l64).
     static QString installedPrologPath();
     // The font settings the constructor takes the font name from, and the
     // page size from; none (the default) means the settings' defaults.

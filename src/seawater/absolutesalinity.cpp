@@ -94,7 +94,9 @@ void setGswDataPath(const char *path)
 
 QByteArray installedGswDataPath()
 {
-    return (Platform::installationRoot() + QStringLiteral("/share/tidescope/teos10/gsw_data_v3_0")).toLatin1();
+    return (Platform::installationRoot()
+            + QStringLiteral("/share/tidescope/include/teos10/gsw_data_v3_0"))
+        .toLatin1();
 }
 
 QString gswDataError()

@@ -47,7 +47,7 @@ constexpr int64_t FileSize = 2982612;
 // and says why, instead of opening a cut-off name.
 void setGswDataPath(const char *path);
 
-// The installed atlas: "share/tidescope/teos10/gsw_data_v3_0" below the
+// The installed atlas: "share/tidescope/include/teos10/gsw_data_v3_0" below the
 // installation root, in the form setGswDataPath takes.
 QByteArray installedGswDataPath();
 

@@ -172,10 +172,11 @@ TEST_F(CollectionToolsTest, DeleteCurrentStationAsksAndRemovesItFromTheFiles)
         EXPECT_EQ(view->isModified(), c.deleted);
         EXPECT_EQ(listed(w).count(), left) << "the map lists the stations anew";
         EXPECT_LT(view->currentStation(), left);
-        if (c.deleted)
+        if (c.deleted) {
             EXPECT_TRUE(logLines(collection).last().contains(
                 QStringLiteral("DELETESTATION\t1 station(s)={")))
                 << logLines(collection).last().toStdString();
+        }
         const QString path = collection->path();
         w->collectionManager()->closeCollection(true, false);
         EXPECT_EQ(storedStations(path), c.deleted ? fixtureStationsWithout({c.station})
@@ -222,8 +223,9 @@ TEST_F(CollectionToolsTest, DeleteStationSubsetDeletesWhatTheMapShows)
         const QString criteria = filter->toText();
         const int undoSteps = view->history()->undoCount();
         w->enableActionStatusChanged();
-        if (c.shownCount > 0)
+        if (c.shownCount > 0) {
             ASSERT_TRUE(w->action(29)->isEnabled());
+        }
         view->setModified(false);
 
         modaltest::ModalDriver driver;

@@ -557,10 +557,11 @@ TEST_F(HostDialogsTest, MapWithoutStationsGivesTheHintOnceADay)
         view->updateView(-1, true);
         QTest::qWait(20);
         EXPECT_EQ(listed(w).count(), 0);
-        if (s.shown)
+        if (s.shown) {
             EXPECT_EQ(hint, QStringLiteral("No valid station found.|Relax the station filter settings using "
                                            "<b>View>Station Filter Settings</b> or \n choose a larger map "
                                            "domain using options from the <b>map popup menu</b>."));
+        }
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(driver.unexpected(), 0);
         const RSettingsFile record(settingsPath(), "UTF-8", QStringLiteral("Recent DlgShows"));

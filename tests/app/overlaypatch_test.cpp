@@ -159,12 +159,13 @@ TEST_F(OverlayPatchTest, OverlayTakesTheChosenVariableOrAsksForContourLines)
             EXPECT_EQ(overlay->axisVarId(2), SalinityId);
             EXPECT_FALSE(overlay->drawContours);
         }
-        if (c.expectMessage)
+        if (c.expectMessage) {
             EXPECT_EQ(message, QStringLiteral("Creating Overlay Window|Please create some contour "
                                               "lines for window %1 via Properties>Contours\nor "
                                               "specify an appropriate display style via "
                                               "Properties > Display Style.")
                                    .arg(number));
+        }
 
         // Accept records the layout with the overlay as one undo step.
         w->dispatchAction(366);
@@ -279,8 +280,9 @@ TEST_F(OverlayPatchTest, DefinePatchAsksANameAndStoresThePolygon)
         enterPoints(w, window, c.points, c.key);
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(driver.unexpected(), 0);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(asked, QStringLiteral("Patch|Enter patch name:|NewPatch"));
+        }
         EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
         EXPECT_FALSE(w->statusBarLabel(0)->text().startsWith(QStringLiteral("Get Points:")));
 

@@ -219,9 +219,10 @@ TEST_F(WiringPromptsTest, WhpExportsAskForTheVariablesTheyCannotFind)
             << user.shown.join('\n').toStdString();
         EXPECT_FALSE(user.saw(QStringLiteral("not found"))) << user.shown.join('\n').toStdString();
         EXPECT_GT(QFileInfo(user.chosenFile).size(), 0) << user.shown.join('\n').toStdString();
-        if (c.unnamedVertical)
+        if (c.unnamedVertical) {
             EXPECT_TRUE(readText(user.chosenFile).contains(QStringLiteral("CTDPRS")))
                 << "the identified level is the pressure column";
+        }
         w->dispatchAction(3);
     }
 }

@@ -321,9 +321,10 @@ TEST(HUXQualityFlagSet, NoValueAndBadCodesNeverConvertIntoABetterOne)
                 SCOPED_TRACE(testing::Message() << "scheme " << n.scheme << " '" << *c << "' into " << t
                                                 << " gives '" << got << "'");
                 EXPECT_NE(target.genericFlag(got), '0');
-                if (!own.empty())
+                if (!own.empty()) {
                     EXPECT_TRUE(own.find(got) != std::string::npos
                                 || target.isQuestionableOrBad(target.flagIndex(got)));
+                }
             }
         }
     }

@@ -592,7 +592,7 @@ TEST_F(PsWriter, PrologDefinesEveryNameTheWriterEmits)
 TEST(PsWriterPaths, InstalledPrologBesideTheProgram)
 {
     EXPECT_TRUE(RPostScriptWriter::installedPrologPath().endsWith(
-        QStringLiteral("/share/tidescope/postscript/Inkplot4.ps")));
+        QStringLiteral("/share/tidescope/bin_l64/Inkplot4.ps")));
     EXPECT_EQ(RPostScriptWriter::nativeFontName(), QStringLiteral("Arial-Bold"));
 }
 

@@ -317,7 +317,7 @@ TEST_F(AbsoluteSalinity, OverlongPathIsRefused)
     useAtlas(QByteArray(251, 'b'));
     EXPECT_FALSE(loadGswData());
     EXPECT_TRUE(gswDataError().contains(QStringLiteral("cannot be opened")));
-    EXPECT_TRUE(installedGswDataPath().endsWith("/share/tidescope/teos10/gsw_data_v3_0"));
+    EXPECT_TRUE(installedGswDataPath().endsWith("/share/tidescope/include/teos10/gsw_data_v3_0"));
 }
 
 } // namespace

@@ -70,8 +70,9 @@ TEST_F(RegularFiles, OnlyRegularFilesAndLinksToThemAreTakenForReading)
         SCOPED_TRACE(c.path.toStdString());
         QString why;
         EXPECT_EQ(isRegularFileToRead(c.path, &why), c.regular);
-        if (!c.regular)
+        if (!c.regular) {
             EXPECT_EQ(why, c.path + QLatin1String(c.what));
+        }
     }
     ::close(sock);
 }

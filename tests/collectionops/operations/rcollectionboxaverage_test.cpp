@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace rcollectionboxaverage_test {
+
 using namespace managertest;
 using binarytest::V;
 
@@ -353,3 +355,5 @@ TEST_F(GatherTest, ProgressStepsPerFiveHundredStationsAndAnAbortGivesNoPoints)
 }
 
 } // namespace
+
+} // namespace rcollectionboxaverage_test

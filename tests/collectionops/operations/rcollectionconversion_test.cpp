@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace rcollectionconversion_test {
+
 using namespace rewritetest;
 
 namespace {
@@ -328,3 +330,5 @@ TEST(ReplaceWith, AClosedCollectionStaysClosed)
 }
 
 } // namespace
+
+} // namespace rcollectionconversion_test

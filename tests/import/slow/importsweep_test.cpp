@@ -555,9 +555,10 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
     EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged copies crashed, hung, allocated hugely or "
                                << "gave a sanitizer report:\n  "
                                << bad.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
-    if (qEnvironmentVariableIntValue("TIDESCOPE_SWEEP_STRICT") == 1)
+    if (qEnvironmentVariableIntValue("TIDESCOPE_SWEEP_STRICT") == 1) {
         EXPECT_TRUE(silent.isEmpty()) << silent.size() << " damaged copies imported differently without "
                                       << "a warning";
+    }
 }
 
 } // namespace

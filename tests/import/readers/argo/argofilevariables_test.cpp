@@ -101,8 +101,9 @@ TEST_F(ArgoFileVariables, EveryParameterOfABProfileFileArrivesOrIsNamed)
                     continue;
                 ASSERT_LT(i, got.values.size()) << p;
                 EXPECT_NEAR(got.values[i], want[k], std::fabs(want[k]) * 1e-7) << p << " level " << k;
-                if (c.flags && want[k] != HUX::MissingValue)
+                if (c.flags && want[k] != HUX::MissingValue) {
                     EXPECT_EQ(char(got.flags[i]), flags.at(k)) << p << " level " << k;
+                }
                 if (c.errors && errors[k] != HUX::MissingValue) {
                     ASSERT_LT(i, got.errors.size());
                     EXPECT_NEAR(got.errors[i], errors[k], 1e-6) << p << " level " << k;

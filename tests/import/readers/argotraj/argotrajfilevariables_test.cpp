@@ -96,8 +96,9 @@ protected:
                     EXPECT_NEAR(got.values[i], want[m], std::fabs(want[m]) * 1e-7) << m;
                     // A blank is no Argo code: the scheme's default flag.
                     const char code = (int(m) >= flags.size() || flags.at(int(m)) == ' ') ? argo.defaultFlag() : flags.at(int(m));
-                    if (ok && !flags.isEmpty())
+                    if (ok && !flags.isEmpty()) {
                         EXPECT_EQ(char(got.flags[i]), code) << m;
+                    }
                     ++compared;
                 }
                 ++i;

@@ -63,8 +63,9 @@ TEST_F(GosudFileVariables, EveryMeasuredVariableOfTheTrackArrives)
                 continue;
             }
             EXPECT_NEAR(c.values[0], want[s], std::fabs(want[s]) * 1e-7) << s;
-            if (haveFlags)
+            if (haveFlags) {
                 EXPECT_EQ(char(c.flags[0]), argo.convertFlag(char('0' + int(flags[s])), argo.id())) << s;
+            }
             if (haveErrors && errors[s] != Missing) {
                 ASSERT_EQ(c.errors.size(), 1) << s;
                 EXPECT_NEAR(c.errors[0], errors[s], 1e-6) << s;

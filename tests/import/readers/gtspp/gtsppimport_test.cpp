@@ -271,8 +271,9 @@ TEST_F(GtsppImport, ProfileVariablesBeyondTheListArriveUnderTheirNames)
     const char codes[] = {'1', '1', '0', '3', '4'};
     for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(oxygen.values[k], want[size_t(k)]) << k;
-        if (want[size_t(k)] != HUX::MissingValue)
+        if (want[size_t(k)] != HUX::MissingValue) {
             EXPECT_EQ(char(oxygen.flags[k]), gtspp.convertFlag(codes[k], gtspp.id())) << k;
+        }
     }
     EXPECT_EQ(linesWith(r.log, {QStringLiteral("variable no_prof"), QStringLiteral("not imported")}).size(), 1)
         << r.log.join('\n').toStdString();

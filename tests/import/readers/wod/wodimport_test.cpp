@@ -492,8 +492,9 @@ TEST_F(WodImport, EveryVariableArrivesAndTheExportKeepsTheFilesDecimals)
         ASSERT_GT(lines.size(), header + 1 + k);
         const QStringList fields = lines.at(header + 1 + k).split(QLatin1Char('\t'));
         EXPECT_EQ(fields.value(depth), depths.at(k)) << lines.at(header + 1 + k).toStdString();
-        if (pressure >= 0)
+        if (pressure >= 0) {
             EXPECT_EQ(fields.value(pressure), pressures.at(k)) << lines.at(header + 1 + k).toStdString();
+        }
     }
 }
 
