@@ -243,6 +243,21 @@ char RArgoFileReader::convertArgoFlag(char code, const HUXQualityFlagSet &target
     return argo.convertFlag(code, target);
 }
 
+bool RArgoFileReader::isArgoQcCode(char code)
+{
+    return code == ' ' || (code >= '0' && code <= '9');
+}
+
+QString RArgoFileReader::badArgoFlagText(int qcVarId, const QString &place, char code) const
+{
+    const auto u = static_cast<unsigned char>(code);
+    const QString shown = u >= 32 && u < 127 ? QStringLiteral("\"%1\"").arg(QLatin1Char(code))
+                                             : QStringLiteral("byte 0x%1").arg(u, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("%1: variable %2, %3: the quality flag %4 is none of the Argo codes (\"0\" to "
+                          "\"9\", a blank); the value is imported without a flag.")
+        .arg(displayName(), m_variableIds.key(qcVarId), place, shown);
+}
+
 QString RArgoFileReader::charText(int varId, int index) const
 {
     if (!m_recordBuffer || varId < 0 || index < 0)

@@ -78,6 +78,9 @@ public:
     // An Argo flag character as the code of the target scheme; characters
     // that are not Argo codes (a blank) convert as the default flag does.
     static char convertArgoFlag(char code, const HUXQualityFlagSet &target);
+    // Argo reference table 2: a measurement's quality codes "0" to "9", a
+    // blank where none is given.
+    static bool isArgoQcCode(char code);
 
 protected:
     // Reads DATA_TYPE and FORMAT_VERSION of the open file and sets fileType
@@ -102,6 +105,9 @@ protected:
     // The stored number index of a loaded numeric variable as a double;
     // false when not loaded, not numeric or outside the record.
     bool numberAt(int varId, int index, double *value) const;
+    // The warning for a quality flag of variable qcVarId at place ("cycle
+    // 3, measurement 12") that is no Argo code: the value keeps no flag.
+    QString badArgoFlagText(int qcVarId, const QString &place, char code) const;
 
     int m_fileType = UnknownFile;
     bool m_isBio = false;

@@ -372,6 +372,7 @@ bool RArgoProfFileReader::startReading()
         return true;
     m_pendingError.clear();
     m_reportedVariables.clear();
+    m_reportedFlagVariables.clear();
     // A file that cannot be prepared any more (removed or replaced since
     // the analysis, memory short) still starts, so that its first read can
     // say so in the import log.
@@ -724,9 +725,19 @@ int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *l
                     column.texts.append(present ? QString::number(value, 'g', 7) : QString());
                 if (present) {
                     ++column.count;
-                    if (haveFlags && flags)
-                        column.flags[i] =
-                            static_cast<quint8>(convertArgoFlag(flags[level], e.flagScheme));
+                    if (haveFlags && flags) {
+                        char flag = flags[level];
+                        if (!isArgoQcCode(flag)) {
+                            if (!m_reportedFlagVariables.contains(e.flagSource)) {
+                                m_reportedFlagVariables.insert(e.flagSource);
+                                out.addWarning(badArgoFlagText(
+                                    e.flagSource, QStringLiteral("profile %1, level %2").arg(p + 1).arg(level + 1),
+                                    flag));
+                            }
+                            flag = ' ';
+                        }
+                        column.flags[i] = static_cast<quint8>(convertArgoFlag(flag, e.flagScheme));
+                    }
                     const float ev = haveErrors && errors ? errors[level] : errorFill;
                     if (haveErrors && ev != errorFill && std::isfinite(ev)
                         && i < column.errors.size())

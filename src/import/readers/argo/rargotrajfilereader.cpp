@@ -305,6 +305,7 @@ bool RArgoTrajFileReader::startReading()
         m_stationCount = static_cast<int>(read);
     }
     m_undecodedCycles = 0;
+    m_reportedFlagVariables.clear();
     m_reading = true;
     return true;
 }
@@ -508,7 +509,16 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             ++column.count;
             if (qc >= 0) {
                 const int code = cachedChar(m_recordBuffer, qc, m);
-                column.flags[sample] = static_cast<quint8>(convertArgoFlag(code < 0 ? ' ' : char(code), e.flagScheme));
+                char flag = code < 0 ? ' ' : char(code);
+                if (!isArgoQcCode(flag)) {
+                    if (!m_reportedFlagVariables.contains(qc)) {
+                        m_reportedFlagVariables.insert(qc);
+                        m_pendingWarnings << badArgoFlagText(
+                            qc, QStringLiteral("cycle %1, measurement %2").arg(c + 1).arg(m + 1), flag);
+                    }
+                    flag = ' ';
+                }
+                column.flags[sample] = static_cast<quint8>(convertArgoFlag(flag, e.flagScheme));
             }
             if (error >= 0 && !time) {
                 // The error companion in its own type, with its own fill
@@ -520,5 +530,6 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             }
         }
     }
+    flushMessages(log);
     return members;
 }

@@ -5,6 +5,7 @@
 #include "rargofilereader.h"
 #include "rdatetime.h"
 
+#include <QSet>
 #include <QStringList>
 
 // Reads Argo trajectory files (core and B-Argo, format versions 2.1 to
@@ -57,6 +58,8 @@ private:
     bool isTimeSource(const RImportVariable *source) const;
 
     QStringList m_pendingWarnings;
+    // Flag variables whose codes were told to be no Argo codes.
+    QSet<int> m_reportedFlagVariables;
     QStringList m_truncatedVariables;
     QStringList m_recordVariables;
     // Of a file cut short inside its measurement records, the records that
