@@ -1,5 +1,7 @@
 #include "rargofilereader.h"
 
+#include <QRegularExpression>
+
 #include "calendar.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -256,6 +258,35 @@ QString RArgoFileReader::badArgoFlagText(int qcVarId, const QString &place, char
     return QStringLiteral("%1: variable %2, %3: the quality flag %4 is none of the Argo codes (\"0\" to "
                           "\"9\", a blank); the value is imported without a flag.")
         .arg(displayName(), m_variableIds.key(qcVarId), place, shown);
+}
+
+QString RArgoFileReader::argoHeaderDoubt(const QString &platform, const QString &mode, const QString &place,
+                                         bool numbered)
+{
+    if (m_headerDoubtTold)
+        return QString();
+    QString doubt;
+    static const QRegularExpression wmoNumber(QStringLiteral("^(\\d{5}|\\d{7})$"));
+    if (platform.isEmpty())
+        doubt = QStringLiteral("its PLATFORM_NUMBER is empty");
+    else if (numbered && !wmoNumber.match(platform).hasMatch())
+        doubt = QStringLiteral("its PLATFORM_NUMBER \"%1\" is no WMO number of 5 or 7 digits").arg(platform);
+    else if (!mode.isEmpty() && mode != QLatin1String("R") && mode != QLatin1String("A") && mode != QLatin1String("D"))
+        doubt = QStringLiteral("its DATA_MODE \"%1\" is none of \"R\", \"A\", \"D\"").arg(mode);
+    if (doubt.isEmpty())
+        return QString();
+    m_headerDoubtTold = true;
+    return QStringLiteral("%1: %2: %3.").arg(displayName(), place, doubt);
+}
+
+void RArgoFileReader::reportMissingProfileVariables(RMessageLog &log) const
+{
+    for (const char *name : {"PLATFORM_NUMBER", "CYCLE_NUMBER", "DIRECTION", "DATA_MODE", "LATITUDE", "LONGITUDE"}) {
+        if (!m_variableIds.contains(QLatin1String(name)))
+            log.addWarning(QStringLiteral("%1: the file has no variable %2, which every Argo profile file "
+                                          "holds.")
+                               .arg(displayName(), QLatin1String(name)));
+    }
 }
 
 QString RArgoFileReader::charText(int varId, int index) const

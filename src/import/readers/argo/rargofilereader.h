@@ -108,6 +108,16 @@ protected:
     // The warning for a quality flag of variable qcVarId at place ("cycle
     // 3, measurement 12") that is no Argo code: the value keeps no flag.
     QString badArgoFlagText(int qcVarId, const QString &place, char code) const;
+    // What a station's header texts break of the Argo format, told once
+    // per file (empty when nothing or when told before): an empty
+    // PLATFORM_NUMBER, one that is no WMO number of 5 or 7 digits (when
+    // numbered), a DATA_MODE other than "R", "A" and "D". place names the
+    // station ("profile 3").
+    QString argoHeaderDoubt(const QString &platform, const QString &mode, const QString &place, bool numbered);
+    // The variables every Argo profile file holds that the open file
+    // lacks, told in log.
+    void reportMissingProfileVariables(RMessageLog &log) const;
+    bool m_headerDoubtTold = false;
 
     int m_fileType = UnknownFile;
     bool m_isBio = false;

@@ -48,6 +48,8 @@ private:
     // cut short.
     bool loadWholeRecords(int varId);
     void flushMessages(RMessageLog *log);
+    void checkPositionFlag(int cycle, int measurement);
+    void reportUnlistedMeasurements();
     // The number of measurements that may be scanned: the dimension, but no
     // more than the cycle numbers and times read.
     int measurementCount() const;
