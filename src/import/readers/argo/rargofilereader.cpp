@@ -257,7 +257,7 @@ QString RArgoFileReader::badArgoFlagText(int qcVarId, const QString &place, char
                                              : QStringLiteral("byte 0x%1").arg(u, 2, 16, QLatin1Char('0'));
     return QStringLiteral("%1: variable %2, %3: the quality flag %4 is none of the Argo codes (\"0\" to "
                           "\"9\", a blank); the value is imported without a flag.")
-        .arg(displayName(), m_variableIds.key(qcVarId), place, shown);
+        .arg(displayName(), m_flagVariableNames.value(qcVarId, m_variableIds.key(qcVarId)), place, shown);
 }
 
 QString RArgoFileReader::argoHeaderDoubt(const QString &platform, const QString &mode, const QString &place,

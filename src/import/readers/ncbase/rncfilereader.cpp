@@ -157,6 +157,7 @@ void RNcFileReader::clearVariableCatalogue()
     m_fillValues.clear();
     m_timeReferences.clear();
     m_qcVariableIds.clear();
+    m_flagVariableNames.clear();
     m_errorVariableIds.clear();
     m_rowSizeVariableIds.clear();
     m_fileVariableNames.clear();
@@ -207,8 +208,10 @@ int RNcFileReader::registerVariable(const QString &name)
 
 void RNcFileReader::registerCompanions(const QString &name, int varId)
 {
-    auto idOf = [this](const QString &companion) {
+    QString found;
+    auto idOf = [this, &found](const QString &companion) {
         int id = -1;
+        found = companion;
         return nc_inq_varid(m_ncId, companion.toUtf8().constData(), &id) == NC_NOERR ? id : -1;
     };
     // The format's own name for the flags first, then the suffixes.
@@ -222,8 +225,10 @@ void RNcFileReader::registerCompanions(const QString &name, int varId)
     }
     if (qc < 0 && name == QLatin1String("z"))
         qc = idOf(QStringLiteral("z_variable_quality_flag"));
-    if (qc >= 0)
+    if (qc >= 0) {
         m_qcVariableIds.insert(varId, qc);
+        m_flagVariableNames.insert(qc, found);
+    }
 
     const int error = idOf(name + QStringLiteral("_ERROR"));
     if (error >= 0)

@@ -161,6 +161,8 @@ protected:
     QHash<int, double> m_fillValues;
     QHash<int, RDateTime> m_timeReferences;
     QHash<int, int> m_qcVariableIds;
+    // The names of the flag variables in m_qcVariableIds, for messages.
+    QHash<int, QString> m_flagVariableNames;
     QHash<int, int> m_errorVariableIds;
     QHash<int, int> m_rowSizeVariableIds;
 

@@ -147,11 +147,10 @@ void RNetCdfFileReader::checkCoordinateOrder()
     }
 }
 
-void RNetCdfFileReader::noteOutsideValidRange(const RNcVariable &var, double value)
+void RNetCdfFileReader::noteOutsideValidRange(const RNcVariable &var, double value, const QString &place)
 {
     const QString name = ncCheckName(var.name, sizeof var.name);
-    const QString station = m_currentStation >= 0 ? QStringLiteral(", station %1").arg(m_currentStation + 1)
-                                                   : QString();
+    const QString station = QStringLiteral(", ") + place;
     QString range;
     if (var.validMin != NcCheckMissing && var.validMax != NcCheckMissing)
         range = QStringLiteral("%1 to %2").arg(ncCheckNumber(var.validMin), ncCheckNumber(var.validMax));

@@ -193,7 +193,7 @@ public:
     // The number of values outside the valid range (now missing); the
     // first of them in firstOutside.
     static int64_t applyValueConversion(const RNcVariable &var, int64_t n, double *values,
-                                        double *firstOutside = nullptr);
+                                        double *firstOutside = nullptr, int64_t *firstOutsideAt = nullptr);
 
     // --- Emulation (rnetcdfemulation.cpp) ------------------------------------
     void getPrimaryVariable(int *varIndex, int *length, double *value) const;
@@ -404,13 +404,19 @@ public:
     void checkTimeUnits(const RNcVariable &var);
     void checkCoordinateOrder();
     const RNcVariable *orderingVariable(const RNcDimension &dim, int index) const;
-    void noteOutsideValidRange(const RNcVariable &var, double value);
+    // place names where the value was read ("station 3", "index 7").
+    void noteOutsideValidRange(const RNcVariable &var, double value, const QString &place);
     void checkFlagCharacters(const RNcVariable &var, int64_t n, int64_t width, const char *texts);
 
 private:
     void addReadWarning(const QString &key, const QString &text);
     QStringList m_readWarnings;
     QStringList m_readWarningKeys;
+    // The last read's first value outside the valid range (m_outsideAt -1
+    // for none), told by a block read for the station it belongs to.
+    bool m_readingBlock = false;
+    int64_t m_outsideAt = -1;
+    double m_outsideValue = 0;
 };
 
 #endif

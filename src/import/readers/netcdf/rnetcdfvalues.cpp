@@ -489,7 +489,7 @@ int RNetCdfFileReader::sampleHyperslab(int var, int sample, RNcHyperslab &h) con
 }
 
 int64_t RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t n, double *values,
-                                                double *firstOutside)
+                                                double *firstOutside, int64_t *firstOutsideAt)
 {
     if (!values)
         return 0;
@@ -502,8 +502,12 @@ int64_t RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t 
             continue;
         // The valid range is that of the packed values, tested before unpacking.
         if ((hasMin && x < var.validMin) || (hasMax && x > var.validMax)) {
-            if (outside++ == 0 && firstOutside)
-                *firstOutside = x;
+            if (outside++ == 0) {
+                if (firstOutside)
+                    *firstOutside = x;
+                if (firstOutsideAt)
+                    *firstOutsideAt = i;
+            }
             values[i] = Missing;
             continue;
         }
@@ -536,8 +540,13 @@ int RNetCdfFileReader::readValues(int var, const RNcHyperslab &h, int n, double 
     if (readTyped(sourceOf(*this), *v, h, n, n, nullptr, countsMatch, out) < 0)
         return -1;
     double outside = Missing;
-    if (applyValueConversion(*v, n, out, &outside) > 0)
-        noteOutsideValidRange(*v, outside);
+    m_outsideAt = -1;
+    if (applyValueConversion(*v, n, out, &outside, &m_outsideAt) > 0) {
+        m_outsideValue = outside;
+        // A block of stations tells the station itself.
+        if (!m_readingBlock)
+            noteOutsideValidRange(*v, outside, QStringLiteral("station %1").arg(m_currentStation + 1));
+    }
     return countValid(n, out);
 }
 
@@ -612,7 +621,7 @@ int RNetCdfFileReader::readLevelValues(int var, int level, int n, const int *ind
         return -1;
     double outside = Missing;
     if (applyValueConversion(*v, n, out, &outside) > 0)
-        noteOutsideValidRange(*v, outside);
+        noteOutsideValidRange(*v, outside, QStringLiteral("level %1").arg(level + 1));
     return n;
 }
 
@@ -711,8 +720,9 @@ int64_t RNetCdfFileReader::loadVariableValues(RNcVariable &var)
         if (!ok)
             return 0;
         double outside = Missing;
-        if (applyValueConversion(var, full.total, values.get(), &outside) > 0)
-            noteOutsideValidRange(var, outside);
+        int64_t at = -1;
+        if (applyValueConversion(var, full.total, values.get(), &outside, &at) > 0)
+            noteOutsideValidRange(var, outside, QStringLiteral("index %1").arg(at));
     }
     var.values = values.release();
     var.valueCount = full.total;
