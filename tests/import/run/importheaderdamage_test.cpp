@@ -1,8 +1,9 @@
-// Column names of WHP exchange files that the format does not allow,
-// through whole quiet runs of the real importer: a name of other
-// characters than a parameter name holds, and a quality column that does
-// not follow its parameter, are told with the file and the line of the
-// column names; the whole files give none of these warnings.
+// Header texts that their format does not allow, through whole quiet runs
+// of the real importer: WHP column names of other characters than a
+// parameter name holds and a quality column that does not follow its
+// parameter are told with the file and the line of the column names; a
+// spreadsheet's station meta value that cannot be read is told with its
+// line. The whole files give none of these warnings.
 
 #include "quietrunfixture.h"
 
@@ -29,6 +30,9 @@ const HeaderDamage HeaderDamages[] = {
      "CVDTMP,CTDTMP_FLAG_W", "the quality column CTDTMP_FLAG_W follows CVDTMP, not its parameter CTDTMP"},
     {"CTD name with bytes of no text", ImportAction::WhpCtd, "import/whp/cast1_ct1.csv", "CTDOXY,",
      "CTD\xc3\x28OXY,", "is no parameter name of the exchange format"},
+    {"SeaDataNet station time no time", ImportAction::SeaDataNet, "import/sdn/sdn_profiles.txt",
+     "2015-06-02T08:30:00.000", "2015-06-p2T08:30:00.000",
+     "value '2015-06-p2T08:30:00.000' of the station's meta variable"},
     {"bottle flag after another parameter", ImportAction::WhpBottle, "import/whp/small_hy1.csv", "SALNTY,SALNTY_FLAG_W",
      "SALNTX,SALNTY_FLAG_W", "the quality column SALNTY_FLAG_W follows SALNTX, not its parameter SALNTY"},
 };
@@ -103,14 +107,15 @@ TEST_F(ImportHeaderDamage, ColumnNamesAgainstTheFormatAreTold)
 
 TEST_F(ImportHeaderDamage, WholeFilesGiveNoneOfTheseWarnings)
 {
-    const HeaderDamage whole[] = {HeaderDamages[0], HeaderDamages[3],
+    const HeaderDamage whole[] = {HeaderDamages[0], HeaderDamages[3], HeaderDamages[4],
+                                  {"spreadsheet", ImportAction::Spreadsheet, "spreadsheet/plain_columns.txt", "", "", ""},
                                   {"bottle time span", ImportAction::WhpBottle, "import/whp/btl_time_span.csv", "", "", ""}};
     for (const HeaderDamage &d : whole) {
         SCOPED_TRACE(d.name);
         int line = 0;
         const QString file = copyOf(d, false, &line);
         const QStringList log = runLog(d.action, file);
-        for (const char *text : {"is no parameter name", "the quality column"})
+        for (const char *text : {"is no parameter name", "the quality column", "cannot be read"})
             for (const QString &l : log)
                 EXPECT_FALSE(l.contains(QLatin1String(text))) << l.toStdString();
     }
