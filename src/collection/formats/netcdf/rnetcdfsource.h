@@ -2,6 +2,7 @@
 #define RNETCDFSOURCE_H
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <algorithm>
@@ -12,7 +13,6 @@ class HUXCollection;
 class HUXStation;
 class QDomDocument;
 class QDomElement;
-class QStringList;
 class HUXVariable;
 class HUXVariableSet;
 
@@ -136,6 +136,13 @@ public:
         (void)out;
         return false;
     }
+
+    // What the reads since the last call found against the file's own
+    // description (a value outside its valid range, a flag that is none of
+    // its flag values, a coordinate out of order), one text each, for the
+    // import log; the call empties the list. A source that checks nothing
+    // has nothing to tell.
+    virtual QStringList takeReadWarnings() { return QStringList(); }
 
     // The source is a data-server URL.
     virtual bool isRemote() const = 0;

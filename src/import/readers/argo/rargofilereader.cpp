@@ -1,5 +1,7 @@
 #include "rargofilereader.h"
 
+#include <QRegularExpression>
+
 #include "calendar.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -241,6 +243,50 @@ char RArgoFileReader::convertArgoFlag(char code, const HUXQualityFlagSet &target
     const HUXQualityFlagSet argo =
         s_argoFlags ? *s_argoFlags : HUXQualityFlagSet(HUXQualityFlagSet::ARGO);
     return argo.convertFlag(code, target);
+}
+
+bool RArgoFileReader::isArgoQcCode(char code)
+{
+    return code == ' ' || (code >= '0' && code <= '9');
+}
+
+QString RArgoFileReader::badArgoFlagText(int qcVarId, const QString &place, char code) const
+{
+    const auto u = static_cast<unsigned char>(code);
+    const QString shown = u >= 32 && u < 127 ? QStringLiteral("\"%1\"").arg(QLatin1Char(code))
+                                             : QStringLiteral("byte 0x%1").arg(u, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("%1: variable %2, %3: the quality flag %4 is none of the Argo codes (\"0\" to "
+                          "\"9\", a blank); the value is imported without a flag.")
+        .arg(displayName(), m_flagVariableNames.value(qcVarId, m_variableIds.key(qcVarId)), place, shown);
+}
+
+QString RArgoFileReader::argoHeaderDoubt(const QString &platform, const QString &mode, const QString &place,
+                                         bool numbered)
+{
+    if (m_headerDoubtTold)
+        return QString();
+    QString doubt;
+    static const QRegularExpression wmoNumber(QStringLiteral("^(\\d{5}|\\d{7})$"));
+    if (platform.isEmpty())
+        doubt = QStringLiteral("its PLATFORM_NUMBER is empty");
+    else if (numbered && !wmoNumber.match(platform).hasMatch())
+        doubt = QStringLiteral("its PLATFORM_NUMBER \"%1\" is no WMO number of 5 or 7 digits").arg(platform);
+    else if (!mode.isEmpty() && mode != QLatin1String("R") && mode != QLatin1String("A") && mode != QLatin1String("D"))
+        doubt = QStringLiteral("its DATA_MODE \"%1\" is none of \"R\", \"A\", \"D\"").arg(mode);
+    if (doubt.isEmpty())
+        return QString();
+    m_headerDoubtTold = true;
+    return QStringLiteral("%1: %2: %3.").arg(displayName(), place, doubt);
+}
+
+void RArgoFileReader::reportMissingProfileVariables(RMessageLog &log) const
+{
+    for (const char *name : {"PLATFORM_NUMBER", "CYCLE_NUMBER", "DIRECTION", "DATA_MODE", "LATITUDE", "LONGITUDE"}) {
+        if (!m_variableIds.contains(QLatin1String(name)))
+            log.addWarning(QStringLiteral("%1: the file has no variable %2, which every Argo profile file "
+                                          "holds.")
+                               .arg(displayName(), QLatin1String(name)));
+    }
 }
 
 QString RArgoFileReader::charText(int varId, int index) const

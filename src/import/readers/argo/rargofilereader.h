@@ -78,6 +78,9 @@ public:
     // An Argo flag character as the code of the target scheme; characters
     // that are not Argo codes (a blank) convert as the default flag does.
     static char convertArgoFlag(char code, const HUXQualityFlagSet &target);
+    // Argo reference table 2: a measurement's quality codes "0" to "9", a
+    // blank where none is given.
+    static bool isArgoQcCode(char code);
 
 protected:
     // Reads DATA_TYPE and FORMAT_VERSION of the open file and sets fileType
@@ -102,6 +105,19 @@ protected:
     // The stored number index of a loaded numeric variable as a double;
     // false when not loaded, not numeric or outside the record.
     bool numberAt(int varId, int index, double *value) const;
+    // The warning for a quality flag of variable qcVarId at place ("cycle
+    // 3, measurement 12") that is no Argo code: the value keeps no flag.
+    QString badArgoFlagText(int qcVarId, const QString &place, char code) const;
+    // What a station's header texts break of the Argo format, told once
+    // per file (empty when nothing or when told before): an empty
+    // PLATFORM_NUMBER, one that is no WMO number of 5 or 7 digits (when
+    // numbered), a DATA_MODE other than "R", "A" and "D". place names the
+    // station ("profile 3").
+    QString argoHeaderDoubt(const QString &platform, const QString &mode, const QString &place, bool numbered);
+    // The variables every Argo profile file holds that the open file
+    // lacks, told in log.
+    void reportMissingProfileVariables(RMessageLog &log) const;
+    bool m_headerDoubtTold = false;
 
     int m_fileType = UnknownFile;
     bool m_isBio = false;

@@ -196,6 +196,7 @@ bool RArgoProfFileReader::readHeader(RMessageLog *log, bool, bool, bool,
         },
         QStringLiteral("profile"));
     registerJuldReferences();
+    reportMissingProfileVariables(out);
 
     const quint64 profiles = m_dimensionLengthByName.value(QStringLiteral("N_PROF"), 0);
     m_stationCount = static_cast<int>(std::min<quint64>(profiles, std::numeric_limits<int>::max()));
@@ -372,6 +373,8 @@ bool RArgoProfFileReader::startReading()
         return true;
     m_pendingError.clear();
     m_reportedVariables.clear();
+    m_reportedFlagVariables.clear();
+    m_headerDoubtTold = false;
     // A file that cannot be prepared any more (removed or replaced since
     // the analysis, memory short) still starts, so that its first read can
     // say so in the import log.
@@ -636,6 +639,12 @@ int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *l
     station->clear();
     if (!setProfileHeader(station, p))
         return 0;
+    // CORA's platforms are named, not numbered.
+    const QString doubt = argoHeaderDoubt(textValue(QStringLiteral("PLATFORM_NUMBER"), p, QString()),
+                                          textValue(QStringLiteral("DATA_MODE"), p, QString()),
+                                          QStringLiteral("profile %1").arg(p + 1), !isCoraImport());
+    if (!doubt.isEmpty())
+        out.addWarning(doubt);
 
     m_fallback = false;
     if (sampleCount == 0 && isCoraImport()) {
@@ -724,9 +733,19 @@ int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *l
                     column.texts.append(present ? QString::number(value, 'g', 7) : QString());
                 if (present) {
                     ++column.count;
-                    if (haveFlags && flags)
-                        column.flags[i] =
-                            static_cast<quint8>(convertArgoFlag(flags[level], e.flagScheme));
+                    if (haveFlags && flags) {
+                        char flag = flags[level];
+                        if (!isArgoQcCode(flag)) {
+                            if (!m_reportedFlagVariables.contains(e.flagSource)) {
+                                m_reportedFlagVariables.insert(e.flagSource);
+                                out.addWarning(badArgoFlagText(
+                                    e.flagSource, QStringLiteral("profile %1, level %2").arg(p + 1).arg(level + 1),
+                                    flag));
+                            }
+                            flag = ' ';
+                        }
+                        column.flags[i] = static_cast<quint8>(convertArgoFlag(flag, e.flagScheme));
+                    }
                     const float ev = haveErrors && errors ? errors[level] : errorFill;
                     if (haveErrors && ev != errorFill && std::isfinite(ev)
                         && i < column.errors.size())

@@ -92,6 +92,8 @@ private:
     QString m_pendingError;
     // Variables whose read failure was reported already.
     QSet<int> m_reportedVariables;
+    // Flag variables whose codes were told to be no Argo codes.
+    QSet<int> m_reportedFlagVariables;
 
     static int s_importType;
 };

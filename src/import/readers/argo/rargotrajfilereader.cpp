@@ -117,6 +117,12 @@ bool RArgoTrajFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         return false;
     }
     registerJuldReferences();
+    // JULD counts days from the reference date its units give.
+    const int juld = m_variableIds.value(QStringLiteral("JULD"), -1);
+    if (juld >= 0 && !m_timeReferences.contains(juld))
+        out.addWarning(QStringLiteral("%1: the units \"%2\" of JULD give no reference date (\"days since "
+                                      "1950-01-01 00:00:00 UTC\"); its times are no dates.")
+                           .arg(displayName(), ncAttributeText(m_ncId, juld, "units")));
     dropMisshapenVariables(out);
     registerFileVariables(
         [](const NcShape &shape) {
@@ -305,8 +311,62 @@ bool RArgoTrajFileReader::startReading()
         m_stationCount = static_cast<int>(read);
     }
     m_undecodedCycles = 0;
+    m_reportedFlagVariables.clear();
+    m_headerDoubtTold = false;
+    reportUnlistedMeasurements();
     m_reading = true;
     return true;
+}
+
+// The position a cycle takes from a measurement is flagged by its
+// POSITION_QC.
+void RArgoTrajFileReader::checkPositionFlag(int cycle, int measurement)
+{
+    const int qc = m_variableIds.value(QStringLiteral("POSITION_QC"), -1);
+    if (qc < 0 || !m_recordBuffer || !m_recordBuffer->find(qc) || m_reportedFlagVariables.contains(qc))
+        return;
+    const int code = cachedChar(m_recordBuffer, qc, measurement);
+    if (code < 0 || isArgoQcCode(char(code)))
+        return;
+    m_reportedFlagVariables.insert(qc);
+    m_pendingWarnings << badArgoFlagText(
+        qc, QStringLiteral("cycle %1, measurement %2").arg(cycle + 1).arg(measurement + 1), char(code));
+}
+
+// Every measurement of a cycle carries a cycle number that
+// CYCLE_NUMBER_INDEX lists; the launch (cycle -1) has none of its own.
+void RArgoTrajFileReader::reportUnlistedMeasurements()
+{
+    const int indexId = m_variableIds.value(QStringLiteral("CYCLE_NUMBER_INDEX"), -1);
+    const int cycleId = m_variableIds.value(QStringLiteral("CYCLE_NUMBER"), -1);
+    const int juldId = m_variableIds.value(QStringLiteral("JULD"), -1);
+    if (!m_recordBuffer || indexId < 0 || cycleId < 0 || juldId < 0 || !m_recordBuffer->find(indexId)
+        || !m_recordBuffer->find(cycleId) || !m_recordBuffer->find(juldId))
+        return;
+    QSet<double> listed;
+    for (int c = 0; c < m_stationCount; ++c)
+        listed.insert(valueAt(indexId, c, ArgoTrajDefaultCycleFill));
+    int unlisted = 0;
+    int first = -1;
+    double firstCycle = Missing;
+    const int measurements = measurementCount();
+    for (int m = 0; m < measurements; ++m) {
+        const double n = valueAt(cycleId, m, ArgoTrajDefaultCycleFill);
+        if (n == Missing || n == -1 || listed.contains(n) || valueAt(juldId, m, DefaultJuldFill) == Missing)
+            continue;
+        if (unlisted++ == 0) {
+            first = m;
+            firstCycle = n;
+        }
+    }
+    if (unlisted > 0)
+        m_pendingWarnings << QStringLiteral("%1: %2 measurements carry a cycle number that CYCLE_NUMBER_INDEX "
+                                            "does not list (the first: measurement %3, cycle number %4); they "
+                                            "are not imported.")
+                                 .arg(displayName())
+                                 .arg(unlisted)
+                                 .arg(first + 1)
+                                 .arg(firstCycle, 0, 'g', 17);
 }
 
 void RArgoTrajFileReader::reportUndecodedCycle(int entry, const QString &why)
@@ -396,6 +456,10 @@ bool RArgoTrajFileReader::setCycleHeader(RImportStation *station, int c, int cyc
     const int at = m_variableDimensionCounts.value(platformId, 1) <= 1 ? 0 : c;
     h.cruise = textValue(platform, at, QStringLiteral("unknown"));
     const QString mode = textValue(QStringLiteral("DATA_MODE"), c, QString());
+    const QString doubt = argoHeaderDoubt(textValue(platform, at, QString()), mode,
+                                          QStringLiteral("cycle %1").arg(c + 1), true);
+    if (!doubt.isEmpty())
+        m_pendingWarnings << doubt;
     h.station = QStringLiteral("%1_%2").arg(cycleNumber).arg(mode);
     if (m_isBio)
         h.station += QStringLiteral("_bio");
@@ -464,6 +528,7 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             if (x != Missing && y != Missing) {
                 lon = x;
                 lat = y;
+                checkPositionFlag(c, m);
             }
         }
     }
@@ -508,7 +573,16 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             ++column.count;
             if (qc >= 0) {
                 const int code = cachedChar(m_recordBuffer, qc, m);
-                column.flags[sample] = static_cast<quint8>(convertArgoFlag(code < 0 ? ' ' : char(code), e.flagScheme));
+                char flag = code < 0 ? ' ' : char(code);
+                if (!isArgoQcCode(flag)) {
+                    if (!m_reportedFlagVariables.contains(qc)) {
+                        m_reportedFlagVariables.insert(qc);
+                        m_pendingWarnings << badArgoFlagText(
+                            qc, QStringLiteral("cycle %1, measurement %2").arg(c + 1).arg(m + 1), flag);
+                    }
+                    flag = ' ';
+                }
+                column.flags[sample] = static_cast<quint8>(convertArgoFlag(flag, e.flagScheme));
             }
             if (error >= 0 && !time) {
                 // The error companion in its own type, with its own fill
@@ -520,5 +594,6 @@ int RArgoTrajFileReader::readNextStation(RImportStation *station, RMessageLog *l
             }
         }
     }
+    flushMessages(log);
     return members;
 }

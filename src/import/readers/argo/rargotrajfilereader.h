@@ -5,6 +5,7 @@
 #include "rargofilereader.h"
 #include "rdatetime.h"
 
+#include <QSet>
 #include <QStringList>
 
 // Reads Argo trajectory files (core and B-Argo, format versions 2.1 to
@@ -47,6 +48,8 @@ private:
     // cut short.
     bool loadWholeRecords(int varId);
     void flushMessages(RMessageLog *log);
+    void checkPositionFlag(int cycle, int measurement);
+    void reportUnlistedMeasurements();
     // The number of measurements that may be scanned: the dimension, but no
     // more than the cycle numbers and times read.
     int measurementCount() const;
@@ -57,6 +60,8 @@ private:
     bool isTimeSource(const RImportVariable *source) const;
 
     QStringList m_pendingWarnings;
+    // Flag variables whose codes were told to be no Argo codes.
+    QSet<int> m_reportedFlagVariables;
     QStringList m_truncatedVariables;
     QStringList m_recordVariables;
     // Of a file cut short inside its measurement records, the records that

@@ -14,6 +14,7 @@
 #include "rimporthost.h"
 #include "rimportvariable.h"
 #include "rmessagelog.h"
+#include "rnetcdfsource.h"
 #include "rstation.h"
 #include "rvarassociation.h"
 
@@ -355,7 +356,14 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
     ++sourceIndex;
     if (sourceIndex >= sourceCollection->stationCount())
         return 0;
-    if (sourceStation->readData(sourceIndex) != HUX::NoErr) {
+    const HUX::Status read = sourceStation->readData(sourceIndex);
+    // A netCDF source tells what its values break of the file's own
+    // description as it reads them.
+    if (RNetCdfSource *netCdf = sourceCollection->netCdfReader(); netCdf && log) {
+        for (const QString &warning : netCdf->takeReadWarnings())
+            log->addWarning(warning);
+    }
+    if (read != HUX::NoErr) {
         if (log)
             log->addError(QStringLiteral("%1: station %2 of the collection cannot be read. Station not "
                                          "imported.")

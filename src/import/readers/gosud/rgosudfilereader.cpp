@@ -412,6 +412,7 @@ bool RGosudFileReader::startReading()
 {
     if (m_reading)
         return true;
+    m_dateDoubtTold = false;
     // The associations by key variable and those given by the user are
     // made after associateVariables.
     giveIntakeDepth();
@@ -514,6 +515,20 @@ void RGosudFileReader::close(RMessageLog *log)
     RNcFileReader::close(log);
 }
 
+namespace {
+
+// A damaged date text as the log shows it: bytes that are no printable
+// text by their code.
+QString printableDateText(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += c.isPrint() ? QString(c) : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    return out;
+}
+
+} // namespace
+
 void RGosudFileReader::setGosudHeader(RImportStation *station, int index)
 {
     RImportStation::Header &h = station->header();
@@ -539,6 +554,14 @@ void RGosudFileReader::setGosudHeader(RImportStation *station, int index)
         h.hour = hour;
         h.minute = minute;
         h.second = hhmmss - hour * 10000.0 - minute * 100.0;
+    } else if (!m_dateDoubtTold) {
+        // Every measurement of a GOSUD file has its date.
+        m_dateDoubtTold = true;
+        m_pendingWarnings << QStringLiteral("%1: measurement %2: its DATE \"%3\" is no date of the form "
+                                            "YYYYMMDDhhmmss; its time is missing.")
+                                 .arg(displayName())
+                                 .arg(static_cast<qint64>(index) + 1)
+                                 .arg(printableDateText(textValue(QString::fromLatin1(DateName), index, QString())));
     }
 
     h.cruise = QFileInfo(m_sourcePath.isEmpty() ? m_filePath : m_sourcePath).fileName();

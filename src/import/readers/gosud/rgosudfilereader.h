@@ -75,6 +75,7 @@ private:
     RImportVariable *m_intakeDepth = nullptr;
     // Problems found while loading, written to the import log by the next
     // call that has it.
+    bool m_dateDoubtTold = false;
     QStringList m_pendingWarnings;
     // Variables of a classic file cut short whose values end beyond it.
     QStringList m_truncatedVariables;

@@ -233,6 +233,7 @@ bool RGtsppFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         closeFile();
         return false;
     }
+    reportTimeUnits(out, "time", true);
     dropMisshapenVariables(out);
     registerFileVariables(
         [](const NcShape &shape) {

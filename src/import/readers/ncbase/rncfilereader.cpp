@@ -8,6 +8,7 @@
 #include "rrecordbuffer.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <netcdf.h>
 
 #include <vector>
@@ -156,6 +157,7 @@ void RNcFileReader::clearVariableCatalogue()
     m_fillValues.clear();
     m_timeReferences.clear();
     m_qcVariableIds.clear();
+    m_flagVariableNames.clear();
     m_errorVariableIds.clear();
     m_rowSizeVariableIds.clear();
     m_fileVariableNames.clear();
@@ -206,8 +208,10 @@ int RNcFileReader::registerVariable(const QString &name)
 
 void RNcFileReader::registerCompanions(const QString &name, int varId)
 {
-    auto idOf = [this](const QString &companion) {
+    QString found;
+    auto idOf = [this, &found](const QString &companion) {
         int id = -1;
+        found = companion;
         return nc_inq_varid(m_ncId, companion.toUtf8().constData(), &id) == NC_NOERR ? id : -1;
     };
     // The format's own name for the flags first, then the suffixes.
@@ -221,8 +225,10 @@ void RNcFileReader::registerCompanions(const QString &name, int varId)
     }
     if (qc < 0 && name == QLatin1String("z"))
         qc = idOf(QStringLiteral("z_variable_quality_flag"));
-    if (qc >= 0)
+    if (qc >= 0) {
         m_qcVariableIds.insert(varId, qc);
+        m_flagVariableNames.insert(qc, found);
+    }
 
     const int error = idOf(name + QStringLiteral("_ERROR"));
     if (error >= 0)
@@ -243,6 +249,36 @@ void RNcFileReader::registerTimeReference(const QString &name, int varId)
     RDateTime reference;
     if (!units.isEmpty() && reference.setFromUnitsText(units.constData()))
         m_timeReferences.insert(varId, reference);
+}
+
+void RNcFileReader::reportTimeUnits(RMessageLog &log, const char *name, bool required) const
+{
+    int varId = -1;
+    if (m_ncId < 0 || nc_inq_varid(m_ncId, name, &varId) != NC_NOERR)
+        return;
+    const QByteArray units = unitsText(m_ncId, varId);
+    if (units.isEmpty()) {
+        if (required)
+            log.addWarning(QStringLiteral("%1: the variable %2 has no units; its times are no dates.")
+                               .arg(displayName(), QLatin1String(name)));
+        return;
+    }
+    // The date and time after "since", each field within its range.
+    static const QRegularExpression reference(QStringLiteral(
+        "^\\s*\\w+\\s+since\\s+(-?\\d{1,4})-(\\d{1,2})-(\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:\\.\\d*)?)?)?"));
+    const QRegularExpressionMatch m = reference.match(QString::fromLatin1(units));
+    bool valid = m.hasMatch();
+    if (valid) {
+        const int month = m.captured(2).toInt(), day = m.captured(3).toInt();
+        valid = month >= 1 && month <= 12 && day >= 1 && day <= 31;
+        if (valid && !m.captured(4).isEmpty())
+            valid = m.captured(4).toInt() <= 23 && m.captured(5).toInt() <= 59
+                    && (m.captured(6).isEmpty() || m.captured(6).toInt() <= 60);
+    }
+    if (!valid)
+        log.addWarning(QStringLiteral("%1: the units \"%2\" of %3 give no reference date of the form "
+                                      "\"<unit> since <date> <time>\"; its times are no dates.")
+                           .arg(displayName(), QString::fromLatin1(units), QLatin1String(name)));
 }
 
 void RNcFileReader::registerStringLength(int varId)

@@ -161,8 +161,16 @@ protected:
     QHash<int, double> m_fillValues;
     QHash<int, RDateTime> m_timeReferences;
     QHash<int, int> m_qcVariableIds;
+    // The names of the flag variables in m_qcVariableIds, for messages.
+    QHash<int, QString> m_flagVariableNames;
     QHash<int, int> m_errorVariableIds;
     QHash<int, int> m_rowSizeVariableIds;
+
+    // Tells in log when the units of the open file's variable name (a
+    // time) are not "<unit> since <date>" with a date and time of day that
+    // exist ("1900-01-01 40:00:00" is none), and when it has none although
+    // the format requires them.
+    void reportTimeUnits(RMessageLog &log, const char *name, bool required) const;
 
 private:
     void clearVariableCatalogue();

@@ -91,6 +91,7 @@ struct AttributeValues
     double second = Missing;
     std::vector<char> text; // zero-terminated, trimmed; empty when not a text
     bool isText = false;
+    char firstCharacter = 0; // of a text, before trimming
 };
 
 template <class T>
@@ -180,6 +181,7 @@ AttributeValues readAttribute(int ncid, int varid, const char *name, nc_type typ
         if (nc_get_att_text(ncid, varid, name, raw.data()) != NC_NOERR)
             break;
         raw[length] = 0;
+        a.firstCharacter = raw[0];
         char *text = trimCString(raw.data());
         if (isVariable) {
             char *out = text;
@@ -521,6 +523,21 @@ private:
     bool m_unchecked = false;
 };
 
+// The codes of a text "flag_values" of a char variable, when each is one
+// character ("R, P, D, M", "A G L"); codes of more characters give none.
+void setFlagCharacters(RNcVariable *var, const char *text)
+{
+    const QList<QByteArray> codes = QByteArray(text).replace(',', ' ').simplified().split(' ');
+    QByteArray characters;
+    for (const QByteArray &code : codes) {
+        if (code.size() != 1)
+            return;
+        characters += code;
+    }
+    if (characters.size() < int(sizeof var->flagCharacters))
+        setField(var->flagCharacters, characters.constData());
+}
+
 bool lowerNameIs(const char *lower, const char *wanted)
 {
     return std::strcmp(lower, wanted) == 0;
@@ -535,6 +552,8 @@ void applyAttribute(RNcVariable *var, const char *name, const char *lower, const
         var->missingValue = a.first;
     } else if (std::strstr(lower, "fill") && std::strstr(lower, "value")) {
         var->fillValue = a.first;
+        if (var->ncType == NC_CHAR && a.isText)
+            var->fillCharacter = a.firstCharacter;
     } else if (lowerNameIs(lower, "add_offset")) {
         // An attribute of a type that is not read must not wipe the packing.
         if (a.first != Missing)
@@ -567,6 +586,8 @@ void applyAttribute(RNcVariable *var, const char *name, const char *lower, const
     } else if (lowerNameIs(lower, "flag_values")) {
         if (var->validMin == Missing)
             var->validMin = a.first;
+        if (var->ncType == NC_CHAR && a.isText && !a.text.empty())
+            setFlagCharacters(var, a.text.data());
     } else if (lowerNameIs(lower, "axis")) {
         var->axis = a.text.empty() ? 0 : static_cast<char>(std::tolower(static_cast<unsigned char>(a.text[0])));
     } else if (lowerNameIs(lower, "positive")) {
@@ -702,6 +723,8 @@ bool RNetCdfFileReader::readHeader()
         std::fputs("\n// global attributes:\n", d);
     readAttributes(d, ngatts, nullptr);
     setUpRaggedArrays();
+    if (!m_isRemote)
+        checkCoordinateOrder();
     if (d)
         std::fputs("}\n", d);
     return true;
@@ -830,6 +853,7 @@ void RNetCdfFileReader::readAttributes(FILE *d, int natts, RNcVariable *var)
         if (std::strstr(lowerCaseInPlace(units.text), "since"))
             var->timeRef.setFromUnitsText(var->units);
     }
+    checkTimeUnits(*var);
 }
 
 void RNetCdfFileReader::markStringLengthDimensions()

@@ -96,6 +96,10 @@ struct RNcVariable
     int isUsable = 0;
     int raggedSampleDim = -1;
     int64_t *raggedOffsets = nullptr; // first sample of each instance
+    // A char variable's codes from a text "flag_values" ("R, P, D, M"),
+    // one character each, and its fill character (netCDF's default 0).
+    char flagCharacters[64] = {};
+    char fillCharacter = 0;
 };
 
 // One read request: per dimension of the variable, in its order.
@@ -186,7 +190,10 @@ public:
     void loadAllVariableValues();
     RNcVarCache *cache() const { return m_cache; }
     // Value conversion of a read: valid range, packing, the linear conversion.
-    static void applyValueConversion(const RNcVariable &var, int64_t n, double *values);
+    // The number of values outside the valid range (now missing); the
+    // first of them in firstOutside.
+    static int64_t applyValueConversion(const RNcVariable &var, int64_t n, double *values,
+                                        double *firstOutside = nullptr, int64_t *firstOutsideAt = nullptr);
 
     // --- Emulation (rnetcdfemulation.cpp) ------------------------------------
     void getPrimaryVariable(int *varIndex, int *length, double *value) const;
@@ -401,6 +408,27 @@ protected:
     RCollection *m_collection = nullptr;
     // The cruise text of every station: the source's file name.
     mutable QString m_cruiseText;
+
+    // Checks of what the file holds against its own description
+    // (rnetcdfchecks.cpp): each finding is told once, in the import log.
+public:
+    QStringList takeReadWarnings() override;
+    void checkTimeUnits(const RNcVariable &var);
+    void checkCoordinateOrder();
+    const RNcVariable *orderingVariable(const RNcDimension &dim, int index) const;
+    // place names where the value was read ("station 3", "index 7").
+    void noteOutsideValidRange(const RNcVariable &var, double value, const QString &place);
+    void checkFlagCharacters(const RNcVariable &var, int64_t n, int64_t width, const char *texts);
+
+private:
+    void addReadWarning(const QString &key, const QString &text);
+    QStringList m_readWarnings;
+    QStringList m_readWarningKeys;
+    // The last read's first value outside the valid range (m_outsideAt -1
+    // for none), told by a block read for the station it belongs to.
+    bool m_readingBlock = false;
+    int64_t m_outsideAt = -1;
+    double m_outsideValue = 0;
 };
 
 #endif

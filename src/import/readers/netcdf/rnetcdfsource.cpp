@@ -162,10 +162,17 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
         b.values.assign(static_cast<size_t>(slab.total), MissingValue);
         // A block that cannot be read leaves the station's own read to
         // report the failure.
-        if (readValues(k, slab, static_cast<int>(slab.total), b.values.data()) < 0) {
+        m_readingBlock = true;
+        const int read = readValues(k, slab, static_cast<int>(slab.total), b.values.data());
+        m_readingBlock = false;
+        if (read < 0) {
             b.values.clear();
             return false;
         }
+        // The block's values run station by station inside each outer index.
+        if (m_outsideAt >= 0)
+            noteOutsideValidRange(*v, m_outsideValue,
+                                  QStringLiteral("station %1").arg(m_currentStation + 1 + (m_outsideAt / inner) % count));
         b.variable = v;
         b.ncid = m_ncid;
         b.dim = d0;

@@ -488,24 +488,33 @@ int RNetCdfFileReader::sampleHyperslab(int var, int sample, RNcHyperslab &h) con
     return 1;
 }
 
-void RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t n, double *values)
+int64_t RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t n, double *values,
+                                                double *firstOutside, int64_t *firstOutsideAt)
 {
     if (!values)
-        return;
+        return 0;
     const bool hasMin = var.validMin != Missing;
     const bool hasMax = var.validMax != Missing;
+    int64_t outside = 0;
     for (int64_t i = 0; i < n; ++i) {
         double x = values[i];
         if (x == Missing)
             continue;
         // The valid range is that of the packed values, tested before unpacking.
         if ((hasMin && x < var.validMin) || (hasMax && x > var.validMax)) {
+            if (outside++ == 0) {
+                if (firstOutside)
+                    *firstOutside = x;
+                if (firstOutsideAt)
+                    *firstOutsideAt = i;
+            }
             values[i] = Missing;
             continue;
         }
         x = x * var.scaleFactor + var.addOffset;
         values[i] = x * var.cnvFactor + var.cnvOffset;
     }
+    return outside;
 }
 
 // --- Reading ---------------------------------------------------------------
@@ -530,7 +539,14 @@ int RNetCdfFileReader::readValues(int var, const RNcHyperslab &h, int n, double 
     }
     if (readTyped(sourceOf(*this), *v, h, n, n, nullptr, countsMatch, out) < 0)
         return -1;
-    applyValueConversion(*v, n, out);
+    double outside = Missing;
+    m_outsideAt = -1;
+    if (applyValueConversion(*v, n, out, &outside, &m_outsideAt) > 0) {
+        m_outsideValue = outside;
+        // A block of stations tells the station itself.
+        if (!m_readingBlock)
+            noteOutsideValidRange(*v, outside, QStringLiteral("station %1").arg(m_currentStation + 1));
+    }
     return countValid(n, out);
 }
 
@@ -603,7 +619,9 @@ int RNetCdfFileReader::readLevelValues(int var, int level, int n, const int *ind
     }
     if (readTyped(sourceOf(*this), *v, h, h.total, n, indexMap, false, out) < 0)
         return -1;
-    applyValueConversion(*v, n, out);
+    double outside = Missing;
+    if (applyValueConversion(*v, n, out, &outside) > 0)
+        noteOutsideValidRange(*v, outside, QStringLiteral("level %1").arg(level + 1));
     return n;
 }
 
@@ -645,6 +663,8 @@ int RNetCdfFileReader::readTextValues(int var, const RNcHyperslab &h, int n, cha
         std::memcpy(to, buffer.get() + from * width, static_cast<size_t>(width));
         to[width] = 0;
     }
+    if (v->flagCharacters[0])
+        checkFlagCharacters(*v, n, width, out);
     return n;
 }
 
@@ -699,7 +719,10 @@ int64_t RNetCdfFileReader::loadVariableValues(RNcVariable &var)
         });
         if (!ok)
             return 0;
-        applyValueConversion(var, full.total, values.get());
+        double outside = Missing;
+        int64_t at = -1;
+        if (applyValueConversion(var, full.total, values.get(), &outside, &at) > 0)
+            noteOutsideValidRange(var, outside, QStringLiteral("index %1").arg(at));
     }
     var.values = values.release();
     var.valueCount = full.total;

@@ -1062,6 +1062,16 @@ void RSpreadSheetFileReader::setHeaderField(Header &h, int index, int varType, c
     HeaderNumber &n = m_headerNumbers[index];
     if (n.varType != varType || n.association != a || n.text != text) {
         n.value = RImportStation::convertMetaText(text, varType, a, false, HUX::MissingValue);
+        double number = 0.0;
+        const bool statedMissing = parseNumber(text, &number) && isMissingNumber(number);
+        if (n.value == HUX::MissingValue && !text.trimmed().isEmpty() && !statedMissing)
+            warnLimited(m_log, m_nonNumericWarnings,
+                        QStringLiteral("%1: value '%2' of the station's meta variable %3 (line=%4) cannot be "
+                                       "read. Read as missing.")
+                            .arg(displayName())
+                            .arg(text.left(40))
+                            .arg(index + 1)
+                            .arg(lineNumber()));
         n.text = QString(text.constData(), text.size());
         n.association = a;
         n.varType = varType;

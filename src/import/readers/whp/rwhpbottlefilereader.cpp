@@ -68,6 +68,7 @@ bool RWhpBottleFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *
     labels.clear();
     for (const QString &c : qAsConst(columns))
         labels << c.trimmed();
+    checkColumnNames(log);
     readUnitsLine(log);
     RTextFile::close();
 

@@ -114,6 +114,7 @@ bool RWhpCtdFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     const QStringList names = splitHeaderLine(currentLine());
     for (const QString &name : names)
         labels << name.trimmed();
+    checkColumnNames(log);
     readUnitsLine(log);
     RTextFile::close();
     return buildImportVariables(log, nullptr);

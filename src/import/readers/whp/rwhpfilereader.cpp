@@ -18,6 +18,7 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextCodec>
 
@@ -285,6 +286,34 @@ RMessageLog *RWhpFileReader::importLog() const
 QString RWhpFileReader::located(const QString &message, int line) const
 {
     return QStringLiteral("%1: %2 (line=%3)").arg(displayName(), message).arg(line);
+}
+
+void RWhpFileReader::checkColumnNames(RMessageLog *log) const
+{
+    if (!log)
+        return;
+    static const QRegularExpression parameterName(QStringLiteral("^[A-Za-z0-9_+-]+$"));
+    for (int i = 0; i < labels.size(); ++i) {
+        const QString &label = labels.at(i);
+        if (label.isEmpty())
+            continue;
+        if (!parameterName.match(label).hasMatch()) {
+            log->addWarning(located(QStringLiteral("the column name \"%1\" is no parameter name of the exchange "
+                                                   "format (letters, digits, \"_\", \"+\", \"-\").")
+                                        .arg(label),
+                                    labelLine));
+            continue;
+        }
+        if (!label.endsWith(QLatin1String("_FLAG_W"), Qt::CaseInsensitive)
+            && !label.endsWith(QLatin1String("_FLAG_I"), Qt::CaseInsensitive))
+            continue;
+        const QString parameter = label.left(label.size() - 7);
+        const QString before = i > 0 ? labels.at(i - 1) : QString();
+        if (before.compare(parameter, Qt::CaseInsensitive) != 0)
+            log->addWarning(located(QStringLiteral("the quality column %1 follows %2, not its parameter %3.")
+                                        .arg(label, before.isEmpty() ? QStringLiteral("nothing") : before, parameter),
+                                    labelLine));
+    }
 }
 
 void RWhpFileReader::reportMissingEndData(RMessageLog *log)

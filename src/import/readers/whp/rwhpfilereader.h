@@ -76,6 +76,10 @@ protected:
     QString located(const QString &message, int line) const;
     // Reports a file that ended without its END_DATA line.
     void reportMissingEndData(RMessageLog *log);
+    // Reports column names that the exchange format does not allow: a name
+    // of other characters than letters, digits, "_", "+" and "-", and a
+    // quality column "<P>_FLAG_W" that does not follow its parameter <P>.
+    void checkColumnNames(RMessageLog *log) const;
 
 private:
     void copyCruiseReports(const QString &targetFolder);

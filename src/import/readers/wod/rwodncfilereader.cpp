@@ -212,7 +212,10 @@ bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         closeFile();
         return false;
     }
+    reportTimeUnits(out, "time", true);
     registerOtherObservedVariables();
+    if (m_layout == RaggedCasts)
+        reportRaggedCompanions(out);
     m_truncatedVariables = extent.truncated;
     if (m_layout == SingleCast) {
         m_stationCount = 1;
@@ -227,6 +230,35 @@ bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         return false;
     }
     return true;
+}
+
+// The ragged layout stores the levels of variable X along the dimension
+// X_obs, cast by cast as X_row_size counts them: a dimension without its
+// variable or its row sizes leaves values that cannot be placed.
+void RWodNcFileReader::reportRaggedCompanions(RMessageLog &log) const
+{
+    int count = 0;
+    if (nc_inq_ndims(m_ncId, &count) != NC_NOERR)
+        return;
+    for (int dim = 0; dim < count; ++dim) {
+        char name[NC_MAX_NAME + 1] = {};
+        if (nc_inq_dimname(m_ncId, dim, name) != NC_NOERR)
+            continue;
+        const QByteArray dimension(name);
+        if (!dimension.endsWith("_obs") || dimension.size() <= 4)
+            continue;
+        const QByteArray variable = dimension.left(dimension.size() - 4);
+        int id = -1;
+        QString missing;
+        if (nc_inq_varid(m_ncId, variable.constData(), &id) != NC_NOERR)
+            missing = QStringLiteral("no variable %1").arg(QString::fromUtf8(variable));
+        else if (nc_inq_varid(m_ncId, (variable + "_row_size").constData(), &id) != NC_NOERR
+                 && nc_inq_varid(m_ncId, (variable + "_rowsize").constData(), &id) != NC_NOERR)
+            missing = QStringLiteral("no variable %1_row_size").arg(QString::fromUtf8(variable));
+        if (!missing.isEmpty())
+            log.addWarning(QStringLiteral("%1: the dimension %2 has %3; its values are not imported.")
+                               .arg(displayName(), QString::fromUtf8(dimension), missing));
+    }
 }
 
 void RWodNcFileReader::registerOtherObservedVariables()

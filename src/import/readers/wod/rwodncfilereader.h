@@ -79,6 +79,7 @@ private:
     // (pressure, conductivity, ...): registered by readHeader and imported
     // under their netCDF names.
     void registerOtherObservedVariables();
+    void reportRaggedCompanions(RMessageLog &log) const;
     QStringList m_otherObserved;
     QHash<QString, QString> m_otherUnits;
 
