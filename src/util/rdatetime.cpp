@@ -505,13 +505,17 @@ int RDateTime::parseDateText(const char *text, int code, const RDateTime *refere
         if (sep == std::string::npos || (pos = scanInt(s, sep + 1, v)) == std::string::npos)
             return 1;
         hour = v;
-        const size_t colon = s.find(':', pos);
-        if (colon == std::string::npos || (pos = scanInt(s, colon + 1, v)) == std::string::npos)
+        // The minutes follow the hour's colon at once, and end at the
+        // seconds' colon, a blank or the end: a field with other characters
+        // in it ("08:3p:00") is not read as the digits before them.
+        if (pos >= s.size() || s[pos] != ':' || (pos = scanInt(s, pos + 1, v)) == std::string::npos)
+            return 1;
+        if (pos < s.size() && s[pos] != ':' && !std::isspace(static_cast<unsigned char>(s[pos]))
+            && s[pos] != 'z' && s[pos] != '+' && s[pos] != '-')
             return 1;
         minute = v;
-        const size_t colon2 = s.find(':', pos);
         double sec = 0.0;
-        if (colon2 != std::string::npos && scanDouble(s, colon2 + 1, sec))
+        if (pos < s.size() && s[pos] == ':' && scanDouble(s, pos + 1, sec))
             seconds = sec;
         return 1;
     }

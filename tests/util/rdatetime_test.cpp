@@ -367,6 +367,11 @@ TEST(RDateTimeTest, ParseDateText)
         {"2020-03", 52, nullptr, 1, {2020, 3, U, U, U, UD}},
         {"2020", 52, nullptr, 1, {2020, U, U, U, U, UD}},
         {"2020-03-05xyz", 52, nullptr, 1, {2020, 3, 5, U, U, UD}},
+        // A damaged minute field is not read as the digits before the damage.
+        {"2015-06-02T08:3p:00.000", 52, nullptr, 1, {2015, 6, 2, 8, U, UD}},
+        {"2015-06-02T08x:30:00", 52, nullptr, 1, {2015, 6, 2, 8, U, UD}},
+        {"2015-06-02T08:30Z", 52, nullptr, 1, {2015, 6, 2, 8, 30, UD}},
+        {"2015-06-02T08:30:15Z", 52, nullptr, 1, {2015, 6, 2, 8, 30, 15}},
         {"-4713-01-01 12:00:00", 52, nullptr, 1, {-4713, 1, 1, 12, 0, 0}},
         {"abc", 52, nullptr, 0, {U, U, U, U, U, UD}},
         {"2020-03-05T12:30:00", 56, nullptr, 1, {2020, 3, 5, U, U, UD}},
