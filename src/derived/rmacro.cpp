@@ -405,8 +405,8 @@ HUX::Status RMacro::compileExpression(QString *errorText)
             const int slot = addSlot(token);
             m_slotValues[slot] = number;
             depth += pushInstruction(slot);
-        } else if (token.startsWith(QLatin1Char('=')) && token != QLatin1String("==")
-                   && token.mid(1).startsWith(QLatin1Char('%'))) {
+        } else if (token.startsWith(QLatin1Char('=')) && token != QLatin1String("==")) {
+            // Any name may be stored into; only "%" names can be pushed back.
             if (depth < 1)
                 return fail(QStringLiteral("operator %1 requires more parameters.").arg(token));
             const QString name = token.mid(1);

@@ -117,9 +117,9 @@ bool loadGswData()
     if (!file.open(QIODevice::ReadOnly))
         return loadFailed(HUX::FileOpenErr,
                     QStringLiteral("TEOS-10 data file %1 cannot be opened: %2").arg(fileName, file.errorString()));
-    // The layout is fixed, so the size tells a short or padded file before
-    // anything is read into the tables.
-    if (file.size() != GswAtlas::FileSize)
+    // The layout is fixed, so the size tells a short file before anything is
+    // read into the tables; bytes beyond the last table are not read.
+    if (file.size() < GswAtlas::FileSize)
         return loadFailed(HUX::FileReadErr, QStringLiteral("TEOS-10 data file %1: %2 bytes instead of %3")
                                           .arg(fileName)
                                           .arg(file.size())

@@ -367,6 +367,9 @@ int Animation::writeGif(const QString &path, RProgress *progress)
     if (progress && frameCount > 2)
         depth = progress->begin(CreatingAnimationTask, frameCount);
 
+    // Frames begun (the one a cancel stopped and those left out for lack of
+    // values included) and frames that reached the file.
+    int begun = 0;
     int written = 0;
     bool failed = false;
     bool cancelled = false;
@@ -376,7 +379,8 @@ int Animation::writeGif(const QString &path, RProgress *progress)
                                         .arg(path, file.errorString()));
         failed = true;
     } else {
-        failed = !writeFrames(w, &file, path, progress, depth, saved, &written, &cancelled);
+        failed = !writeFrames(w, &file, path, progress, depth, saved, &begun, &written,
+                              &cancelled);
         // The file buffers what the frames wrote: a full disk shows here.
         if (!failed && !file.flush()) {
             HUX::fail(HUX::FileWriteErr, QObject::tr("%1 could not be written: %2")
@@ -399,7 +403,7 @@ int Animation::writeGif(const QString &path, RProgress *progress)
     if (written == 0)
         return HUX::failCode(0, QObject::tr("no frame of the animation had values to show; "
                                             "%1 holds no picture").arg(path));
-    return written;
+    return begun;
 }
 
 RDataWindow *Animation::animatedDataWindow() const
@@ -533,7 +537,8 @@ int Animation::drawFrame(RWindow *w, int i, QPainter *painter, QPixmap *work)
 }
 
 bool Animation::writeFrames(RWindow *w, QFile *file, const QString &path, RProgress *progress,
-                            int depth, const SavedSettings &saved, int *written, bool *cancelled)
+                            int depth, const SavedSettings &saved, int *begun, int *written,
+                            bool *cancelled)
 {
     QImageWriter writer;
     writer.setFormat("gif");
@@ -552,6 +557,7 @@ bool Animation::writeFrames(RWindow *w, QFile *file, const QString &path, RProgr
 
     for (int i = 0; i < frameCount; ++i) {
         clearCanvas();
+        ++*begun;
         double lo = 0, hi = 0, value = 0;
         frameRange(i, &lo, &hi, &value);
         if (depth >= 0 && progress->step(true)) {

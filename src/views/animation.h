@@ -114,9 +114,11 @@ private:
     // data window loaded for it (1 when no data window is animated).
     int drawFrame(RWindow *w, int i, QPainter *painter, QPixmap *work);
     // Draws and writes the frames into the open file; false when a frame
-    // could not be written. written counts the frames in the file.
+    // could not be written. begun counts the frames started, written those in
+    // the file.
     bool writeFrames(RWindow *w, QFile *file, const QString &path, RProgress *progress,
-                     int depth, const SavedSettings &saved, int *written, bool *cancelled);
+                     int depth, const SavedSettings &saved, int *begun, int *written,
+                     bool *cancelled);
     void restoreSettings(RWindow *w, const SavedSettings &saved);
 };
 

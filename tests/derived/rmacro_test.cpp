@@ -254,6 +254,12 @@ TEST(MacroEvaluation, RangesRegistersAndStationValues)
     // Station registers can be stored into as well.
     RMacro store = compiled(QStringLiteral("#1 =%x %x 2 *"));
     EXPECT_EQ(run(store, 21), 42);
+    // Every token that begins with "=" (other than "==") stores, whatever the
+    // name after it.
+    HUX::Status plainStatus = HUX::MacroErr;
+    RMacro plain = compiled(QStringLiteral("#1 =v 2"), &plainStatus);
+    EXPECT_EQ(plainStatus, HUX::NoErr);
+    EXPECT_EQ(run(plain, 21), 2);
 }
 
 TEST(MacroCompilation, ErrorsNameTheToken)

@@ -259,7 +259,6 @@ TEST_F(AbsoluteSalinity, DamagedFilesAreRefused)
     };
     const Damage damages[] = {
         {"short", [](QByteArray &b) { b.chop(8); }, "bytes instead of"},
-        {"padded", [](QByteArray &b) { b.append(8, '\0'); }, "bytes instead of"},
         {"empty", [](QByteArray &b) { b.clear(); }, "bytes instead of"},
         {"marker", [](QByteArray &b) { b[0] = 7; }, "marker"},
         {"count zero", [&](QByteArray &b) { putDouble(b, 1452 + 8 * 100, 0.0); }, "level counts"},
@@ -283,6 +282,22 @@ TEST_F(AbsoluteSalinity, DamagedFilesAreRefused)
         EXPECT_TRUE(gswDataError().contains(QLatin1String(d.reason))) << d.name << ": " << gswDataError().toStdString();
         EXPECT_EQ(log.lines().size(), 1) << d.name;
     }
+}
+
+// The tables are read from their fixed offsets; what follows the last one
+// is not part of them.
+TEST_F(AbsoluteSalinity, BytesBeyondTheTablesAreIgnored)
+{
+    QByteArray padded = testsupport::readBytes(QFile::decodeName(projectAtlas() + ".bin"));
+    ASSERT_EQ(padded.size(), 2982612);
+    const double expected = teos.gsw_saar(1000, 188, -30);
+    ASSERT_NE(expected, Missing);
+    padded.append(64, '\x7f');
+    QTemporaryDir dir;
+    ASSERT_TRUE(testsupport::writeBytes(dir.path() + QStringLiteral("/padded.bin"), padded));
+    useAtlas(QFile::encodeName(dir.path() + QStringLiteral("/padded")));
+    ASSERT_TRUE(loadGswData()) << gswDataError().toStdString();
+    EXPECT_EQ(teos.gsw_saar(1000, 188, -30), expected);
 }
 
 TEST_F(AbsoluteSalinity, OtherByteOrderReadsTheSameValues)

@@ -328,12 +328,13 @@ TEST_F(AnimationTest, CancelAndFailuresSetTheFilterBack)
     filter->setDayTimeRange(6, 0, 18, 0);
     const std::vector<double> before = filterState(filter);
 
-    // The user cancels at the third frame: two frames stay in the file.
+    // The user cancels at the third frame: two frames stay in the file, and
+    // the count names the three frames begun.
     int steps = 0;
     RProgress progress([&steps](double, int, int, bool check) { return check && ++steps == 3; });
     auto a = animation(Animation::Period, Animation::FixedWidth, 0, -1, 6, stationDay(0), 30, 30);
     const QString cancelled = dir.filePath(QStringLiteral("cancelled.gif"));
-    EXPECT_EQ(a->writeGif(cancelled, &progress), 2);
+    EXPECT_EQ(a->writeGif(cancelled, &progress), 3);
     EXPECT_EQ(filterState(filter), before);
     if (QFileInfo::exists(Identify)) {
         EXPECT_EQ(identifyFrames(cancelled), frameSizes(2, a->frameRect));
@@ -375,10 +376,11 @@ TEST_F(AnimationTest, ValueRangeFramesWithoutValuesAreLeftOut)
     HUXSampleFilter own;
     own.setValueRange(DepthId, 0.0, 1000.0);
     w->setSampleFilter(own);
-    // Temperatures run from 0 to 10; the last frame (15 .. 20) has none.
+    // Temperatures run from 0 to 10; the last frame (15 .. 20) has none. It
+    // is left out of the file but counts among the frames begun.
     auto a = animation(Animation::ValueRange, Animation::FixedWidth, 1, TemperatureId, 4, 0, 5, 5);
     const QString path = dir.filePath(QStringLiteral("range.gif"));
-    EXPECT_EQ(a->writeGif(path, nullptr), 3);
+    EXPECT_EQ(a->writeGif(path, nullptr), 4);
     if (qEnvironmentVariableIsSet("TIDESCOPE_KEEP_PICTURES"))
         QFile::copy(path, QStringLiteral("animation_range.gif"));
     EXPECT_EQ(w->sampleFilter, own);
