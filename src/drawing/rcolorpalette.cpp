@@ -234,9 +234,14 @@ bool RColorPalette::load(const QString &path)
 double RColorPalette::valueToFraction(double value) const
 {
     double u;
-    // A range with equal ends has an infinite scale: values above and below
-    // it fall outside the scale, and the range value itself has no place on
-    // it (0 times infinity), so it gets the not-a-number colour.
+    if (m_rangeMax == m_rangeMin) {
+        // A range with equal ends (a constant field) is taken as the limit of
+        // a narrow one around its value: that value is the scale's middle,
+        // not a number.
+        if (std::isnan(value))
+            return value;
+        return value < m_rangeMin ? -1.0 : value > m_rangeMin ? 2.0 : 0.5;
+    }
     if (m_stretchSpan == 0.0) {
         // An empty stretch interval is the limit of a narrow one: linear.
         u = (value - m_rangeMin) * m_rangeScale;

@@ -63,7 +63,7 @@ TEST(ColourPaletteIndex, ValuesMapOntoTheScaleAndItsOutsideEntries)
         {"not a number", 0, 10, nan, 15},
         {"descending range, its start", 10, 0, 10, 33},
         {"descending range, past its end", 10, 0, -1, 144},
-        {"equal ends, the end itself has no place on the scale", 3, 3, 3, 15},
+        {"equal ends, the end itself is the middle of the scale", 3, 3, 3, 88},
         {"equal ends, not a number", 3, 3, nan, 15},
         {"equal ends, above", 3, 3, 3.5, 144},
         {"equal ends, below", 3, 3, 2.5, 32},
