@@ -263,10 +263,14 @@ QSize followedCanvasSize(const QScrollArea *area, const RCanvas *canvas)
 class CanvasFollower : public QObject
 {
 public:
+    // redraw(drawView) draws the canvas anew, or returns false while it
+    // cannot yet (it is asked again later); drawView is false when every
+    // size change since the last drawing came while *installing (a view
+    // being shown is drawn by its own showing).
     CanvasFollower(QScrollArea *area, RCanvas *canvas, const bool *follows,
-                   std::function<void()> redraw)
+                   const bool *installing, std::function<bool(bool)> redraw)
         : QObject(area), m_area(area), m_canvas(canvas), m_follows(follows),
-          m_redraw(std::move(redraw))
+          m_installing(installing), m_redraw(std::move(redraw))
     {
     }
 
@@ -286,20 +290,54 @@ public:
             if (wanted != m_canvas->size()) {
                 m_canvas->resize(wanted);
                 // The new back buffer starts blank.
-                if (m_redraw)
-                    m_redraw();
+                queueRedraw();
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The resize arrives in the middle of Qt's layout of the main window,
+    // often from within one of its dock animations. Drawing here would run
+    // the progress display's event processing inside that layout: posted
+    // layout passes would stop and delete animations still on the stack
+    // (a crash in optimised builds). The canvas is drawn once control is
+    // back in the event loop, once for any number of size changes.
+    void queueRedraw()
+    {
+        if (!m_redraw)
+            return;
+        m_drawView = m_drawView || !(m_installing && *m_installing);
+        postRedraw();
+    }
+
+    void postRedraw()
+    {
+        if (m_redrawQueued)
+            return;
+        m_redrawQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_redrawQueued = false;
+                if (!m_redraw(m_drawView)) {
+                    postRedraw();
+                    return;
+                }
+                m_drawView = false;
+            },
+            Qt::QueuedConnection);
+    }
+
     QScrollArea *m_area;
     QPointer<RCanvas> m_canvas;
     const bool *m_follows;
-    std::function<void()> m_redraw;
+    const bool *m_installing;
+    std::function<bool(bool)> m_redraw;
     QSize m_windowSize;
     bool m_followed = false;
+    bool m_redrawQueued = false;
+    bool m_drawView = false;
 };
 
 } // namespace
@@ -311,16 +349,25 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
     m_scrollArea->viewport()->installEventFilter(
-        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow, [this] {
-            if (!currentCollection())
-                drawLogo();
-            else if (RView *view = currentView()) {
-                refreshStationDocks(view, true, true);
-                // A view being shown is drawn once, when its docks are in.
-                if (!m_installingView)
-                    redrawCanvas(true, 0);
-            }
-        }));
+        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow, &m_installingView,
+                           [this](bool drawView) {
+                               // Work that shows progress processes events:
+                               // drawing inside it would start a second
+                               // drawing into the same buffer (and list the
+                               // map's stations twice).
+                               if (m_progress && m_progress->depth() > 0)
+                                   return false;
+                               if (!currentCollection())
+                                   drawLogo();
+                               else if (RView *view = currentView()) {
+                                   refreshStationDocks(view, true, true);
+                                   // A view being shown is drawn once, when
+                                   // its docks are in.
+                                   if (drawView)
+                                       redrawCanvas(true, 0);
+                               }
+                               return true;
+                           }));
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
             &RCollectionManager::onCanvasSizeChanged);
 
