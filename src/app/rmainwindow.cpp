@@ -264,13 +264,13 @@ class CanvasFollower : public QObject
 {
 public:
     // redraw(drawView) draws the canvas anew, or returns false while it
-    // cannot yet (it is asked again later); drawView is false when every
-    // size change since the last drawing came while *installing (a view
-    // being shown is drawn by its own showing).
+    // cannot yet (it is asked again later); drawView is whether any size
+    // change since the last drawing wanted the view drawn, as drawsView()
+    // said at the change (a view being shown is drawn by its own showing).
     CanvasFollower(QScrollArea *area, RCanvas *canvas, const bool *follows,
-                   const bool *installing, std::function<bool(bool)> redraw)
+                   std::function<bool()> drawsView, std::function<bool(bool)> redraw)
         : QObject(area), m_area(area), m_canvas(canvas), m_follows(follows),
-          m_installing(installing), m_redraw(std::move(redraw))
+          m_drawsView(std::move(drawsView)), m_redraw(std::move(redraw))
     {
     }
 
@@ -307,7 +307,7 @@ private:
     {
         if (!m_redraw)
             return;
-        m_drawView = m_drawView || !(m_installing && *m_installing);
+        m_drawView = m_drawView || (m_drawsView && m_drawsView());
         postRedraw();
     }
 
@@ -332,7 +332,7 @@ private:
     QScrollArea *m_area;
     QPointer<RCanvas> m_canvas;
     const bool *m_follows;
-    const bool *m_installing;
+    std::function<bool()> m_drawsView;
     std::function<bool(bool)> m_redraw;
     QSize m_windowSize;
     bool m_followed = false;
@@ -349,7 +349,8 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
     m_scrollArea->viewport()->installEventFilter(
-        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow, &m_installingView,
+        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow,
+                           [this] { return !m_installingView && currentView(); },
                            [this](bool drawView) {
                                // Work that shows progress processes events:
                                // drawing inside it would start a second
@@ -357,8 +358,10 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
                                // map's stations twice).
                                if (m_progress && m_progress->depth() > 0)
                                    return false;
+                               // A new size changes no status: of the
+                               // empty window only the logo is drawn again.
                                if (!currentCollection())
-                                   drawLogo();
+                                   drawLogoPicture();
                                else if (RView *view = currentView()) {
                                    refreshStationDocks(view, true, true);
                                    // A view being shown is drawn once, when
@@ -601,6 +604,11 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
         // view is drawn below, once, on the canvas of the final size.
         const QScopedValueRollback<bool> installing(m_installingView, true);
         installView(currentCollection(), view);
+        // The window is laid out with the docks now, not from the events the
+        // drawing's progress lets through: the canvas would change size
+        // after the view was drawn on it, and the view be drawn twice.
+        if (layout())
+            layout()->activate();
     }
     // A view shown anew fits the canvas to what the window shows of it now
     // (the docks may have come or gone since the window was sized).
