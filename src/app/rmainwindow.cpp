@@ -263,10 +263,14 @@ QSize followedCanvasSize(const QScrollArea *area, const RCanvas *canvas)
 class CanvasFollower : public QObject
 {
 public:
+    // redraw(drawView) draws the canvas anew, or returns false while it
+    // cannot yet (it is asked again later); drawView is whether any size
+    // change since the last drawing wanted the view drawn, as drawsView()
+    // said at the change (a view being shown is drawn by its own showing).
     CanvasFollower(QScrollArea *area, RCanvas *canvas, const bool *follows,
-                   std::function<void()> redraw)
+                   std::function<bool()> drawsView, std::function<bool(bool)> redraw)
         : QObject(area), m_area(area), m_canvas(canvas), m_follows(follows),
-          m_redraw(std::move(redraw))
+          m_drawsView(std::move(drawsView)), m_redraw(std::move(redraw))
     {
     }
 
@@ -286,20 +290,54 @@ public:
             if (wanted != m_canvas->size()) {
                 m_canvas->resize(wanted);
                 // The new back buffer starts blank.
-                if (m_redraw)
-                    m_redraw();
+                queueRedraw();
             }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The resize arrives in the middle of Qt's layout of the main window,
+    // often from within one of its dock animations. Drawing here would run
+    // the progress display's event processing inside that layout: posted
+    // layout passes would stop and delete animations still on the stack
+    // (a crash in optimised builds). The canvas is drawn once control is
+    // back in the event loop, once for any number of size changes.
+    void queueRedraw()
+    {
+        if (!m_redraw)
+            return;
+        m_drawView = m_drawView || (m_drawsView && m_drawsView());
+        postRedraw();
+    }
+
+    void postRedraw()
+    {
+        if (m_redrawQueued)
+            return;
+        m_redrawQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_redrawQueued = false;
+                if (!m_redraw(m_drawView)) {
+                    postRedraw();
+                    return;
+                }
+                m_drawView = false;
+            },
+            Qt::QueuedConnection);
+    }
+
     QScrollArea *m_area;
     QPointer<RCanvas> m_canvas;
     const bool *m_follows;
-    std::function<void()> m_redraw;
+    std::function<bool()> m_drawsView;
+    std::function<bool(bool)> m_redraw;
     QSize m_windowSize;
     bool m_followed = false;
+    bool m_redrawQueued = false;
+    bool m_drawView = false;
 };
 
 } // namespace
@@ -311,22 +349,28 @@ void RMainWindow::buildCentralArea(int canvasWidth, int canvasHeight)
     m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_canvas = new RCanvas(this, m_scrollArea, canvasWidth, canvasHeight, Qt::white);
     m_scrollArea->viewport()->installEventFilter(
-        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow, [this] {
-            // The resize comes from a layout pass of the main window, with
-            // the docks' geometry animations in flight: running the event
-            // loop from the progress display here would let Qt delete
-            // finished animations that the layout pass still uses.
-            ++m_progressEventsHeld;
-            if (!currentCollection())
-                drawLogo();
-            else if (RView *view = currentView()) {
-                refreshStationDocks(view, true, true);
-                // A view being shown is drawn once, when its docks are in.
-                if (!m_installingView)
-                    redrawCanvas(true, 0);
-            }
-            --m_progressEventsHeld;
-        }));
+        new CanvasFollower(m_scrollArea, m_canvas, &m_canvasFollowsWindow,
+                           [this] { return !m_installingView && currentView(); },
+                           [this](bool drawView) {
+                               // Work that shows progress processes events:
+                               // drawing inside it would start a second
+                               // drawing into the same buffer (and list the
+                               // map's stations twice).
+                               if (m_progress && m_progress->depth() > 0)
+                                   return false;
+                               // A new size changes no status: of the
+                               // empty window only the logo is drawn again.
+                               if (!currentCollection())
+                                   drawLogoPicture();
+                               else if (RView *view = currentView()) {
+                                   refreshStationDocks(view, true, true);
+                                   // A view being shown is drawn once, when
+                                   // its docks are in.
+                                   if (drawView)
+                                       redrawCanvas(true, 0);
+                               }
+                               return true;
+                           }));
     connect(m_canvas, &RCanvas::changedCanvasSize, m_manager.get(),
             &RCollectionManager::onCanvasSizeChanged);
 
@@ -560,6 +604,11 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
         // view is drawn below, once, on the canvas of the final size.
         const QScopedValueRollback<bool> installing(m_installingView, true);
         installView(currentCollection(), view);
+        // The window is laid out with the docks now, not from the events the
+        // drawing's progress lets through: the canvas would change size
+        // after the view was drawn on it, and the view be drawn twice.
+        if (layout())
+            layout()->activate();
     }
     // A view shown anew fits the canvas to what the window shows of it now
     // (the docks may have come or gone since the window was sized).

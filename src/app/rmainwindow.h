@@ -8,6 +8,7 @@
 #include "rviewhost.h"
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -984,11 +985,14 @@ private:
 private:
     bool m_installingView = false;
 
-    // --- Redraws inside a layout pass (rmainwindow.cpp, rmainwindowstatus.cpp) ---
-    // Above zero while the canvas is redrawn from inside a resize event: the
-    // progress display then does not run the event loop (see onProgress).
-    int m_progressEventsHeld = 0;
-    // --- end of redraws inside a layout pass --------------------------------------
+    // The progress display lets events through at most this often: each
+    // pass lays out and paints the window, more work than a short task does
+    // between two of its reports.
+    static constexpr qint64 ProgressEventsIntervalMs = 100;
+    QElapsedTimer m_progressEventsClock;
+    // The logo on the empty canvas, drawn again on a canvas of a new size
+    // (drawLogo also sets the status and title of the empty window).
+    void drawLogoPicture();
 };
 
 // Shows a message with "  Please wait ..." in the status bar and a wait

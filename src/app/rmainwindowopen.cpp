@@ -190,27 +190,29 @@ void RMainWindow::redrawCanvas(bool redraw, int markModified)
 
 void RMainWindow::drawLogo()
 {
+    drawLogoPicture();
+    setStatus(AppStatus::NoCollection, QString());
+    QMainWindow::setWindowTitle(QCoreApplication::applicationName());
+}
+
+void RMainWindow::drawLogoPicture()
+{
+    if (!m_canvas || !m_canvas->backBuffer())
+        return;
     QImage logo(m_programDir + QStringLiteral("hux_logo.png"));
     const qreal ratio = devicePixelRatioF();
     if (!logo.isNull() && ratio != 1.0)
         logo = logo.scaled(qRound(logo.width() * ratio), qRound(logo.height() * ratio),
                            Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (m_canvas && m_canvas->backBuffer()) {
-        const int width = m_canvas->backBuffer()->width() + m_statDockWidth;
-        const int height = m_canvas->backBuffer()->height();
-        m_canvas->clearPixmap();
-        QPainter *painter = m_canvas->painter();
-        if (!logo.isNull() && painter && painter->isActive())
-            painter->drawImage((width - logo.width()) / 2, (height - logo.height()) / 2, logo);
-        setStatus(AppStatus::NoCollection, QString());
-        QMainWindow::setWindowTitle(QCoreApplication::applicationName());
-        m_canvas->centerOn(width / 2, height / 2);
-        m_logoCentred = true;
-        m_canvas->repaintPixmap();
-        return;
-    }
-    setStatus(AppStatus::NoCollection, QString());
-    QMainWindow::setWindowTitle(QCoreApplication::applicationName());
+    const int width = m_canvas->backBuffer()->width() + m_statDockWidth;
+    const int height = m_canvas->backBuffer()->height();
+    m_canvas->clearPixmap();
+    QPainter *painter = m_canvas->painter();
+    if (!logo.isNull() && painter && painter->isActive())
+        painter->drawImage((width - logo.width()) / 2, (height - logo.height()) / 2, logo);
+    m_canvas->centerOn(width / 2, height / 2);
+    m_logoCentred = true;
+    m_canvas->repaintPixmap();
 }
 
 // --- Dialogs and prompts -----------------------------------------------------------

@@ -369,6 +369,7 @@ bool RMainWindow::onProgress(double percent, int task, int depth, bool check)
         createProgressBar();
         if (!m_display.inspecting)
             QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_progressEventsClock.start();
     } else if (percent >= 100.0) {
         setStatus(m_display.savedStatus, m_display.savedText);
         if (!m_display.inspecting)
@@ -391,10 +392,12 @@ bool RMainWindow::onProgress(double percent, int task, int depth, bool check)
     }
     if (m_progressBar)
         m_progressBar->setValue(int(percent));
-    // Not inside a layout pass (a redraw for a resize): the events wait for
-    // the pass to end.
-    if (m_progressEventsHeld == 0)
+    // The bar and the status are painted, and an Escape reaches the work,
+    // at the next pass.
+    if (m_progressEventsClock.elapsed() >= ProgressEventsIntervalMs) {
         QCoreApplication::processEvents();
+        m_progressEventsClock.start();
+    }
     if (check && m_progress->isAborted()) {
         const QString ask = abortQuestion(task);
         if (!ask.isEmpty() && !m_quiet)
