@@ -43,8 +43,14 @@ bool RMainWindow::selectExportItems(const QString &title, const QStringList &ite
         return false;
     if (m_quiet)
         return true;
-    DlgSelectItems dialog(this, title, items, ids, selection, -1);
-    return dialog.exec() == QDialog::Accepted;
+    // The picker rewrites its list at every change; the exports' choice
+    // changes only when the user confirms.
+    QList<int> picked = *selection;
+    DlgSelectItems dialog(this, title, items, ids, &picked, -1);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *selection = picked;
+    return true;
 }
 
 int RMainWindow::chooseMatchingSample(RDataWindow *window, const QVector<int> &points)

@@ -649,8 +649,10 @@ int OALoadField(const char *base, OASet *set)
     }
     const size_t cells = size_t(nx) * size_t(ny);
     freeArray(set->estimate);
+    freeArray(set->spread);
     freeArray(set->relativeError);
-    if (!allocArray(set->estimate, cells) || !allocArray(set->relativeError, cells))
+    if (!allocArray(set->estimate, cells) || !allocArray(set->spread, cells)
+        || !allocArray(set->relativeError, cells))
         return 1;
     const auto read = [&f](float *v, size_t n) {
         for (size_t k = 0; k < n; ++k)
@@ -660,18 +662,24 @@ int OALoadField(const char *base, OASet *set)
     };
     if (!read(set->xGrid, size_t(nx)) || !read(set->yGrid, size_t(ny)) || !read(set->estimate, cells))
         return 1;
-    // The main program writes its fields without the error field: a file
-    // that ends after the estimates leaves the errors unknown (xmiss).
+    // The second field of the file is the spread the outlier test weighs
+    // the estimates by. The relative errors take the same values, so that
+    // all three fields have the loaded grid's size. The main program writes
+    // its fields without the second one: a file that ends after the
+    // estimates leaves it unknown (xmiss).
     float first;
     const int got = std::fscanf(f.get(), "%f", &first);
     if (got == EOF) {
-        std::fill(set->relativeError, set->relativeError + cells, xmiss);
-        return 0;
+        std::fill(set->spread, set->spread + cells, xmiss);
+    } else {
+        if (got != 1)
+            return 1;
+        set->spread[0] = first;
+        if (!read(set->spread + 1, cells - 1))
+            return 1;
     }
-    if (got != 1)
-        return 1;
-    set->relativeError[0] = first;
-    return read(set->relativeError + 1, cells - 1) ? 0 : 1;
+    std::copy(set->spread, set->spread + cells, set->relativeError);
+    return 0;
 }
 
 int OAWriteLayout(const char *base, OASet *set)

@@ -119,7 +119,8 @@ void locateFolders(const char *commandLine)
     state.commandLineFolder = folder;
     char root[257] = {0};
     GetRegValue("HKEY_LOCAL_MACHINE", "Software\\Tidescope", "", "Install Root", root, 256, "");
-    state.helpFile = root[0] ? std::string(root) + "bin_l64/swatchpad.html" : std::string("swatchpad.html");
+    // Without an installation the viewer looks for the help file itself.
+    state.helpFile = root[0] ? std::string(root) + "bin_l64/swatchpad.hlp" : std::string("swatchpad.hlp");
     state.homeFolder = "c:/";
     for (const char *name : {"HOME", "USERPROFILE", "HOMEDRIVE", "HOMEPATH"}) {
         if (const char *v = std::getenv(name)) {

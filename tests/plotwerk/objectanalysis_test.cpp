@@ -286,8 +286,8 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
         valid += set.valid[k];
     EXPECT_EQ(valid, 2);
 
-    // Round trip of ours: layout offsets as held, scales kept, field errors
-    // into relativeError.
+    // Round trip of ours: layout offsets as held, scales kept, the field's
+    // second list into the spread (and the relative errors alike).
     const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("ours")));
     set.estimate = static_cast<float *>(std::calloc(6, sizeof(float)));
     set.relativeError = static_cast<float *>(std::calloc(6, sizeof(float)));
@@ -308,8 +308,21 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
     EXPECT_EQ(back.nData, 3);
     ASSERT_EQ(OALoadField(out.constData(), &back), 0);
     EXPECT_FLOAT_EQ(back.estimate[5], 15);
+    ASSERT_NE(back.spread, nullptr);
+    EXPECT_FLOAT_EQ(back.spread[3], 0.3f);
+    EXPECT_FLOAT_EQ(back.spread[4], 1e10f);
     EXPECT_FLOAT_EQ(back.relativeError[3], 0.3f);
     EXPECT_FLOAT_EQ(back.relativeError[4], 1e10f);
+    // The outlier test weighs the loaded estimates by the loaded spread:
+    // with a spread of 0.1 a point 1.5 away from its field is one.
+    for (int k = 0; k < 6; ++k) {
+        back.estimate[k] = 12.5f;
+        back.spread[k] = 0.1f;
+    }
+    EXPECT_EQ(OARemoveOutliers(&back, 3, -1e6f, 1e6f, -1e6f, 1e6f), 1);
+    for (int k = 0; k < back.nData; ++k)
+        if (back.value[k] != xmiss)
+            EXPECT_EQ(back.valid[k], back.value[k] == 12.5f ? 1 : 0) << back.value[k];
     OAFreeSet(&back);
     EXPECT_EQ(OALoadSet(QFile::encodeName(dir.filePath(QStringLiteral("none"))).constData(), &back), 0);
     OAFreeSet(&back);

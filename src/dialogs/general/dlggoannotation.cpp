@@ -4,6 +4,7 @@
 #include "rannotation.h"
 #include "rview.h"
 #include "rwindow.h"
+#include "scales.h"
 #include "widgetfillers.h"
 
 #include <QCheckBox>
@@ -149,10 +150,10 @@ void DlgGOAnnotation::accept()
                      &frameColor, &frameWidth, &frameLineType, &labelIndex);
     Changes changes;
     changes.take(LineEdit1->text() != text, LineEdit1->text(), &text);
-    // Exact comparisons: the value behind an untouched field is the stored
-    // one or its conversion, and any edit the user made is meant.
-    changes.take(m_x.value() != x, m_x.value(), &x);
-    changes.take(m_y.value() != y, m_y.value(), &y);
+    // The value behind an untouched field is the stored one or its
+    // conversion; a typed position within a relative 1e-9 is the same.
+    changes.take(differsRelative(m_x.value(), x, 1e-9), m_x.value(), &x);
+    changes.take(differsRelative(m_y.value(), y, 1e-9), m_y.value(), &y);
     if (m_xAlign.changed() || m_yAlign.changed()) {
         RTextAlignment alignment(align);
         if (alignment.setFromHV(m_xAlign.item(), m_yAlign.item()))

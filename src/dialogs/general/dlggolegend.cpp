@@ -4,6 +4,7 @@
 #include "rlegend.h"
 #include "rview.h"
 #include "rwindow.h"
+#include "scales.h"
 #include "widgetfillers.h"
 
 #include <QCheckBox>
@@ -84,8 +85,10 @@ void DlgGOLegend::accept()
         if (shown)
             shown->setStyle(fontSize, textColor, backgroundColor, frameColor, frameWidth);
     }
+    // A position typed within a relative 1e-4 of the stored one is the
+    // same place on the page.
     const double x = m_x.value(), y = m_y.value();
-    if (x != m_settings->anchorX || y != m_settings->anchorY) {
+    if (differsRelative(x, m_settings->anchorX, 1e-4) || differsRelative(y, m_settings->anchorY, 1e-4)) {
         for (RLegend *l : {m_settings, shown})
             if (l) {
                 l->anchorX = x;

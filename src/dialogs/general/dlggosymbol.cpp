@@ -4,6 +4,7 @@
 #include "rsymbol.h"
 #include "rview.h"
 #include "rwindow.h"
+#include "scales.h"
 #include "widgetfillers.h"
 
 #include <QCheckBox>
@@ -125,8 +126,8 @@ void DlgGOSymbol::accept()
     s->getProperties(&type, &size, &fillColor, &borderColor, &borderWidth, &borderType, &x, &y);
     Changes changes;
     if (!m_fixedPosition) {
-        changes.take(m_x.value() != x, m_x.value(), &x);
-        changes.take(m_y.value() != y, m_y.value(), &y);
+        changes.take(differsRelative(m_x.value(), x, 1e-9), m_x.value(), &x);
+        changes.take(differsRelative(m_y.value(), y, 1e-9), m_y.value(), &y);
     }
     changes.take(m_type.changed(), m_type.item(), &type);
     changes.take(m_size.changed(), m_size.value() / 10.0, &size);

@@ -121,6 +121,10 @@ void DlgSelectItems::retrieveSelections()
         if (row < m_ids.size())
             m_selection << m_ids.at(row);
     }
+    // The caller's list follows every change; callers read it only after
+    // an Accepted end.
+    if (m_selectedIds)
+        *m_selectedIds = m_selection;
     textLabel1->setText(
         countOfTotalText(selected, listWidget->count(), QStringLiteral("items selected")));
 }
@@ -148,7 +152,5 @@ void DlgSelectItems::processInvert()
 void DlgSelectItems::accept()
 {
     retrieveSelections();
-    if (m_selectedIds)
-        *m_selectedIds = m_selection;
     RDialog::accept();
 }

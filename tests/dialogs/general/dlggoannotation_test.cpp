@@ -54,12 +54,22 @@ TEST_F(DlgGOAnnotationTest, EditsLandExactlyAndUntouchedValuesStay)
              EXPECT_EQ(a->x, 10.123456789) << "the position shown with six digits";
              EXPECT_EQ(a->y, 20.987654321);
          }},
-        {"a change far below any tolerance", mapText,
+        {"a typed position within a relative 1e-9 is no move", mapText,
          [](QDialog *d) {
              control<QLineEdit>(d, "LEXPos")->setText(QStringLiteral("-123.4567890121"));
+             control<QLineEdit>(d, "LineEdit1")->setText(QStringLiteral("Near"));
          },
          [](const RAnnotation *a) {
-             EXPECT_EQ(a->x, -123.4567890121);
+             EXPECT_EQ(a->text, QStringLiteral("Near"));
+             EXPECT_EQ(a->x, -123.456789012);
+             EXPECT_EQ(a->y, 45.678901234);
+         }},
+        {"a typed position beyond it moves", mapText,
+         [](QDialog *d) {
+             control<QLineEdit>(d, "LEXPos")->setText(QStringLiteral("-123.45679"));
+         },
+         [](const RAnnotation *a) {
+             EXPECT_EQ(a->x, -123.45679);
              EXPECT_EQ(a->y, 45.678901234);
          }},
         {"spin boxes moved", mapText,
@@ -98,7 +108,7 @@ TEST_F(DlgGOAnnotationTest, EditsLandExactlyAndUntouchedValuesStay)
              control<QLineEdit>(d, "LineEdit1")->setText(QStringLiteral("Moved"));
          },
          [](const RAnnotation *a) {
-             EXPECT_EQ(a->x, -123.4567890121);
+             EXPECT_EQ(a->x, -123.45679);
              EXPECT_EQ(a->y, 45.678901234);
          }},
     };

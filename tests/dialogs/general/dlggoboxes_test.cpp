@@ -30,9 +30,21 @@ TEST_F(DlgGOLegendTest, ChangesReachTheSettingsAndTheShownLegend)
     const double x = settings->anchorX, y = settings->anchorY;
     const double fontSize = settings->fontSize;
     {
-        // A move of a relative 1e-8 in y only.
+        // A move of a relative 5e-5 in y only is the same place: nothing
+        // is stored and nothing changed.
         DlgGOLegend dialog(nullptr, view.get(), idOf(shown));
-        const double moved = y + std::abs(y) * 1e-8 + 1e-12;
+        const double moved = y + std::abs(y) * 5e-5 + 1e-12;
+        control<QLineEdit>(&dialog, "leYPos")->setText(QString::number(moved, 'g', 17));
+        EXPECT_EQ(closeWithOk(&dialog), int(QDialog::Rejected));
+        for (const RLegend *l : {settings, shown}) {
+            EXPECT_EQ(l->anchorX, x);
+            EXPECT_EQ(l->anchorY, y);
+        }
+    }
+    {
+        // A move of a relative 1e-3 in y only.
+        DlgGOLegend dialog(nullptr, view.get(), idOf(shown));
+        const double moved = y + std::abs(y) * 1e-3 + 1e-3;
         control<QLineEdit>(&dialog, "leYPos")->setText(QString::number(moved, 'g', 17));
         EXPECT_EQ(closeWithOk(&dialog), int(QDialog::Accepted));
         for (const RLegend *l : {settings, shown}) {

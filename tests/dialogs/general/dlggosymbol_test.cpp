@@ -44,12 +44,21 @@ TEST_F(DlgGOSymbolTest, SizesAndPositionsWriteOnlyWhenEdited)
     {
         DlgGOSymbol dialog(nullptr, view.get(), idOf(s), false, false, false);
         control<QSpinBox>(&dialog, "symbolSize")->setValue(40);
+        // Within a relative 1e-9 of the stored y: the same place.
         control<QLineEdit>(&dialog, "LEYPos")->setText(QStringLiteral("-44.4444444441"));
         EXPECT_EQ(closeWithOk(&dialog), int(QDialog::Accepted));
     }
     s->getProperties(&type, &size, &fill, &border, &width, &style, &x, &y);
     EXPECT_EQ(size, 4.0);
-    EXPECT_EQ(y, -44.4444444441);
+    EXPECT_EQ(y, -44.444444444);
+    EXPECT_EQ(x, 33.333333333);
+    {
+        DlgGOSymbol dialog(nullptr, view.get(), idOf(s), false, false, false);
+        control<QLineEdit>(&dialog, "LEYPos")->setText(QStringLiteral("-44.4444445"));
+        EXPECT_EQ(closeWithOk(&dialog), int(QDialog::Accepted));
+    }
+    s->getProperties(&type, &size, &fill, &border, &width, &style, &x, &y);
+    EXPECT_EQ(y, -44.4444445);
     EXPECT_EQ(x, 33.333333333);
 }
 

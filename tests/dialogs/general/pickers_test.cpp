@@ -95,23 +95,30 @@ TEST(SelectItem, ClickDuringSearchClearsItAndKeepsTheClickedRow)
     EXPECT_TRUE(d.ok()->isEnabled());
 }
 
-TEST(SelectItems, PreselectionBulkButtonsAndTheCallersListOnlyAtOk)
+TEST(SelectItems, PreselectionBulkButtonsAndTheCallersListAtEveryChange)
 {
     const QStringList items = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     QList<int> chosen = {7, 3, 7, 99};
     {
         DlgSelectItems d(nullptr, QStringLiteral("T"), items, {3, 5, 7}, &chosen, -1);
         EXPECT_EQ(d.selection(), QList<int>({3, 7}));
+        // The preselection is read back into the caller's list at once,
+        // in row order and each id once.
+        EXPECT_EQ(chosen, QList<int>({3, 7}));
         EXPECT_EQ(d.countLabel()->text(), QStringLiteral("2 of 3 items selected"));
         d.processAll();
         EXPECT_EQ(d.countLabel()->text(), QStringLiteral("All 3 items selected"));
         d.processInvert();
         EXPECT_EQ(d.countLabel()->text(), QStringLiteral("0 of 3 items selected"));
+        EXPECT_TRUE(chosen.isEmpty());
         d.list()->item(1)->setSelected(true);
         d.reject();
-        // Cancel leaves the caller's list as it came.
-        EXPECT_EQ(chosen, QList<int>({7, 3, 7, 99}));
+        // Cancel leaves the selection of the moment: the result says
+        // whether to use it.
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(chosen, QList<int>({5}));
     }
+    chosen = {3, 7};
     DlgSelectItems d(nullptr, QStringLiteral("T"), items, {3, 5, 7}, &chosen, -1);
     d.list()->item(0)->setSelected(false);
     d.accept();
