@@ -227,6 +227,29 @@ TEST_F(ImportNcDamage, ValuesAndAttributesAgainstTheFormatAreTold)
     }
 }
 
+// JULD whose units lost their date still counts from the Argo reference
+// date: the stations keep the dates of the whole file, not days after year 0.
+TEST_F(ImportNcDamage, TrajectoryJuldWithoutAReferenceDateCountsFrom1950)
+{
+    const NcDamage *juld = nullptr;
+    for (const NcDamage &d : Damages)
+        if (QByteArray(d.name) == "trajectory JULD units")
+            juld = &d;
+    ASSERT_NE(juld, nullptr);
+    const RunResult whole = runAction(juld->action, made(*juld, false));
+    const RunResult damaged = runAction(juld->action, made(*juld, true));
+    ASSERT_FALSE(whole.stored.stations.isEmpty());
+    ASSERT_EQ(damaged.stored.stations.size(), whole.stored.stations.size());
+    for (int i = 0; i < whole.stored.stations.size(); ++i) {
+        const StoredStation &a = whole.stored.stations[i];
+        const StoredStation &b = damaged.stored.stations[i];
+        EXPECT_EQ(b.year, a.year) << "station " << i;
+        EXPECT_EQ(b.month, a.month) << "station " << i;
+        EXPECT_EQ(b.day, a.day) << "station " << i;
+        EXPECT_EQ(b.hour, a.hour) << "station " << i;
+    }
+}
+
 TEST_F(ImportNcDamage, WholeFilesGiveNoneOfTheseWarnings)
 {
     const QStringList damageTexts = {QStringLiteral("outside its valid range"), QStringLiteral("none of its flag"),

@@ -119,9 +119,10 @@ bool RArgoTrajFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
     registerJuldReferences();
     // JULD counts days from the reference date its units give.
     const int juld = m_variableIds.value(QStringLiteral("JULD"), -1);
-    if (juld >= 0 && !m_timeReferences.contains(juld))
+    if (juld >= 0 && m_juldWithoutReference.contains(juld))
         out.addWarning(QStringLiteral("%1: the units \"%2\" of JULD give no reference date (\"days since "
-                                      "1950-01-01 00:00:00 UTC\"); its times are no dates.")
+                                      "1950-01-01 00:00:00 UTC\"); its times are read as days since "
+                                      "1950-01-01, the Argo reference date.")
                            .arg(displayName(), ncAttributeText(m_ncId, juld, "units")));
     dropMisshapenVariables(out);
     registerFileVariables(
@@ -147,14 +148,20 @@ bool RArgoTrajFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
 
 void RArgoTrajFileReader::registerJuldReferences()
 {
+    m_juldWithoutReference.clear();
     for (auto it = m_variableIds.cbegin(); it != m_variableIds.cend(); ++it) {
         if (!it.key().startsWith(QLatin1String("JULD")) || m_timeReferences.contains(it.value())
             || m_variableTypes.value(it.value(), NC_NAT) != NC_DOUBLE)
             continue;
         const QByteArray units = ncAttributeText(m_ncId, it.value(), "units").toLatin1();
         RDateTime reference;
-        if (!units.isEmpty() && reference.setFromUnitsText(units.constData()))
-            m_timeReferences.insert(it.value(), reference);
+        // Units that give no date count from the format's own reference,
+        // as the profile files do; the reader tells it.
+        if (units.isEmpty() || !reference.setFromUnitsText(units.constData())) {
+            reference = RDateTime(1950, 1, 1, 0, 0, 0.0);
+            m_juldWithoutReference.insert(it.value());
+        }
+        m_timeReferences.insert(it.value(), reference);
     }
 }
 

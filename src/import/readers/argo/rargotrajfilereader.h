@@ -41,6 +41,8 @@ public:
 private:
     // Time variables whose names the base does not know as such (the
     // adjusted times, the cycle times) get the reference of their units.
+    // JULD variables whose units gave no reference date.
+    QSet<int> m_juldWithoutReference;
     void registerJuldReferences();
     void dropMisshapenVariables(RMessageLog &log);
     void loadAndReport(int varId);
