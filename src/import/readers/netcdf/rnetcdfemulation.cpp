@@ -469,6 +469,7 @@ bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *variableSet)
     m_emulationValid = false;
     dropStationBlocks();
     m_varMap.clear();
+    m_varMapByIndex.clear();
 
     for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
         const RImportVariable *source = it.value() ? it.value()->source : nullptr;
@@ -497,6 +498,12 @@ bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *variableSet)
             delete v;
         nextIndex = index + 1;
         m_varMap.insert(index, source);
+        if (index >= 0) {
+            if (index >= m_varMapByIndex.size())
+                m_varMapByIndex.insert(m_varMapByIndex.size(), index + 1 - m_varMapByIndex.size(),
+                                       NoVariable);
+            m_varMapByIndex[index] = source;
+        }
     };
 
     HUXVariable *primary = nullptr;
@@ -577,10 +584,16 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
     if (m_cruiseText.isEmpty())
         m_cruiseText = m_isRemote ? QUrl(m_sourcePath).fileName() : QFileInfo(m_sourcePath).fileName();
     setText(HUXVariable::METACRUISE, m_cruiseText);
-    setText(HUXVariable::METASTATION, QString::number(stationIndex + 1));
+    // The texts are kept from station to station, so that their memory
+    // serves the next one.
+    m_stationNumberText.setNum(stationIndex + 1);
+    setText(HUXVariable::METASTATION, m_stationNumberText);
     // A ragged station has its own number of samples.
     const int samples = m_raggedMode == 1 && m_primaryCountVar ? m_currentSampleCount : m_primaryVarLength;
-    setText(HUXVariable::METATYPE, QString::fromLatin1(HUXStation::typeCodeForSampleCount(samples)));
+    const char *type = HUXStation::typeCodeForSampleCount(samples);
+    if (m_stationTypeText != QLatin1String(type))
+        m_stationTypeText = QString::fromLatin1(type);
+    setText(HUXVariable::METATYPE, m_stationTypeText);
 
     for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
         const RVarAssociation *a = it.value();

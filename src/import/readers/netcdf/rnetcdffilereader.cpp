@@ -1160,16 +1160,6 @@ int RNetCdfFileReader::variableIndex(const char *name) const
     return -1;
 }
 
-RNcDimension *RNetCdfFileReader::dimension(int index) const
-{
-    return index >= 0 && index < m_dimensions.size() ? m_dimensions.at(index) : nullptr;
-}
-
-RNcVariable *RNetCdfFileReader::variable(int index) const
-{
-    return index >= 0 && index < m_variables.size() ? m_variables.at(index) : nullptr;
-}
-
 const QStringList &RNetCdfFileReader::knownDimNames(int role) const
 {
     switch (role) {

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <cstdint>
 #include <cstdio>
 
@@ -173,8 +174,15 @@ public:
     int defaultFlagScheme() const { return m_defaultFlagScheme; }
     const QList<RNcDimension *> &dimensions() const { return m_dimensions; }
     const QList<RNcVariable *> &variables() const { return m_variables; }
-    RNcDimension *dimension(int index) const;
-    RNcVariable *variable(int index) const;
+    // Asked for every dimension of every read: kept inline.
+    RNcDimension *dimension(int index) const
+    {
+        return index >= 0 && index < m_dimensions.size() ? m_dimensions.at(index) : nullptr;
+    }
+    RNcVariable *variable(int index) const
+    {
+        return index >= 0 && index < m_variables.size() ? m_variables.at(index) : nullptr;
+    }
     // Index of the variable of that name; -1 when none.
     int variableIndex(const char *name) const;
     const QStringList &knownDimNames(int role) const;
@@ -184,6 +192,9 @@ public:
     int sampleHyperslab(int var, int sample, RNcHyperslab &h) const;
     // n >= h.total; the number of values that are not -1e10.
     int readValues(int var, const RNcHyperslab &h, int n, double *out);
+    // The same without counting: 1 when the values were read, 0 when
+    // nothing was asked, below 0 on a failure.
+    int readConvertedValues(int var, const RNcHyperslab &h, int n, double *out);
     int readLevelValues(int var, int level, int n, const int *indexMap, double *out);
     int readTextValues(int var, const RNcHyperslab &h, int n, char *out);
     int64_t loadVariableValues(RNcVariable &var);
@@ -391,6 +402,9 @@ protected:
     QList<RNcVariable *> m_variables;
     QList<int> m_digits;
     QMap<int, int> m_varMap;
+    // m_varMap by data-variable index (NoVariable where it holds none),
+    // asked for every value and flag read of a station.
+    QVector<int> m_varMapByIndex;
     int m_lonVar = -1;
     int m_lonDim = -1;
     int m_latVar = -1;
@@ -429,6 +443,10 @@ private:
     bool m_readingBlock = false;
     int64_t m_outsideAt = -1;
     double m_outsideValue = 0;
+
+    // The last station's number and type texts.
+    QString m_stationNumberText;
+    QString m_stationTypeText;
 };
 
 #endif

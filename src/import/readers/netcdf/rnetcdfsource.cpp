@@ -5,7 +5,6 @@
 #include "rimporter.h"
 #include "rncvarcache.h"
 
-#include <QHash>
 
 #include <netcdf.h>
 
@@ -74,7 +73,8 @@ struct RNetCdfFileReader::StationBlocks
         RNcHyperslab slab;
         std::vector<double> values;
     };
-    QHash<int, Block> blocks;
+    // By netCDF variable index.
+    std::vector<Block> blocks;
 };
 
 RNetCdfFileReader::StationBlocksHolder::~StationBlocksHolder()
@@ -124,7 +124,10 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
 
     if (!m_stationBlocks.blocks)
         m_stationBlocks.blocks = new StationBlocks;
-    StationBlocks::Block &b = m_stationBlocks.blocks->blocks[k];
+    std::vector<StationBlocks::Block> &all = m_stationBlocks.blocks->blocks;
+    if (all.size() <= static_cast<size_t>(k))
+        all.resize(static_cast<size_t>(k) + 1);
+    StationBlocks::Block &b = all[static_cast<size_t>(k)];
     bool same = b.variable == v && b.ncid == m_ncid && b.dim == d0
                 && b.slab.stride[d0] == dim->incIDX;
     for (int d = 0; same && d < v->ndims; ++d) {
@@ -163,7 +166,7 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
         // A block that cannot be read leaves the station's own read to
         // report the failure.
         m_readingBlock = true;
-        const int read = readValues(k, slab, static_cast<int>(slab.total), b.values.data());
+        const int read = readConvertedValues(k, slab, static_cast<int>(slab.total), b.values.data());
         m_readingBlock = false;
         if (read < 0) {
             b.values.clear();
@@ -180,11 +183,9 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
         j = (h.start[d0] - span.start) / dim->incIDX;
     }
     const int64_t count = b.slab.count[d0];
-    int64_t at = 0;
-    for (int64_t o = 0; o < outer; ++o) {
-        for (int64_t i = 0; i < inner; ++i)
-            out[at++] = b.values[static_cast<size_t>((o * count + j) * inner + i)];
-    }
+    const double *block = b.values.data();
+    for (int64_t o = 0; o < outer; ++o)
+        std::copy_n(block + (o * count + j) * inner, inner, out + o * inner);
     *result = static_cast<int>(h.total);
     return true;
 }
@@ -233,7 +234,8 @@ bool RNetCdfFileReader::prepareCollection(const HUXVariableSet *set, HUXCollecti
 
 int RNetCdfFileReader::mappedVariable(int dataIndex) const
 {
-    return m_varMap.value(dataIndex, NoVariable);
+    return dataIndex >= 0 && dataIndex < m_varMapByIndex.size() ? m_varMapByIndex.at(dataIndex)
+                                                                 : NoVariable;
 }
 
 int RNetCdfFileReader::flagVariableOf(int k) const

@@ -234,27 +234,30 @@ template <typename T> double toDouble(T x)
 template <typename T> class MissingRule
 {
 public:
-    explicit MissingRule(const RNcVariable &v) : m_flagVariable(v.flagOf >= 0)
+    explicit MissingRule(const RNcVariable &v)
     {
         if (!toElement(v.missingValue, &m_missing))
             m_missing = NcElement<T>::fill;
         if (!toElement(v.fillValue, &m_fill))
             m_fill = NcElement<T>::fill;
+        // A flag variable's _FillValue is a code: its test repeats the
+        // missing test instead, so that every value takes the same three
+        // comparisons and a block converts without branches.
+        if (v.flagOf >= 0)
+            m_fill = m_missing;
     }
 
     double value(T x) const
     {
-        if constexpr (std::is_floating_point<T>::value) {
-            if (!std::isfinite(x))
-                return Missing;
-        }
-        if (x == m_missing || x == NcElement<T>::fill || (!m_flagVariable && x == m_fill))
-            return Missing;
-        return toDouble(x);
+        // Bitwise ors, so that the tests compile to comparisons rather than
+        // branches; a NaN fails the finite test's comparison.
+        bool missing = (x == m_missing) | (x == NcElement<T>::fill) | (x == m_fill);
+        if constexpr (std::is_floating_point<T>::value)
+            missing = missing | !(std::fabs(x) <= std::numeric_limits<T>::max());
+        return missing ? Missing : toDouble(x);
     }
 
 private:
-    bool m_flagVariable;
     T m_missing = T();
     T m_fill = T();
 };
@@ -266,6 +269,15 @@ void convertBuffer(const T *buffer, int64_t elements, const RNcVariable &v, int6
                    bool countsMatch, double *out)
 {
     const MissingRule<T> rule(v);
+    if (!map && countsMatch) {
+        // A block read whole: output i is element i, in one plain pass.
+        const int64_t inside = std::max<int64_t>(0, std::min(n, elements));
+        for (int64_t i = 0; i < inside; ++i)
+            out[i] = rule.value(buffer[i]);
+        for (int64_t i = inside; i < n; ++i)
+            out[i] = Missing;
+        return;
+    }
     for (int64_t i = 0; i < n; ++i) {
         const int64_t e = map ? map[i] : countsMatch ? i : 0;
         out[i] = e >= 0 && e < elements ? rule.value(buffer[e]) : Missing;
@@ -495,6 +507,18 @@ int64_t RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t 
         return 0;
     const bool hasMin = var.validMin != Missing;
     const bool hasMax = var.validMax != Missing;
+    if (!hasMin && !hasMax) {
+        // Without a valid range every present value takes the same
+        // arithmetic: one pass without branches.
+        const double scale = var.scaleFactor, offset = var.addOffset;
+        const double factor = var.cnvFactor, shift = var.cnvOffset;
+        for (int64_t i = 0; i < n; ++i) {
+            const double x = values[i];
+            const double converted = (x * scale + offset) * factor + shift;
+            values[i] = x == Missing ? x : converted;
+        }
+        return 0;
+    }
     int64_t outside = 0;
     for (int64_t i = 0; i < n; ++i) {
         double x = values[i];
@@ -521,6 +545,12 @@ int64_t RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t 
 
 int RNetCdfFileReader::readValues(int var, const RNcHyperslab &h, int n, double *out)
 {
+    const int read = readConvertedValues(var, h, n, out);
+    return read > 0 ? countValid(n, out) : read;
+}
+
+int RNetCdfFileReader::readConvertedValues(int var, const RNcHyperslab &h, int n, double *out)
+{
     const RNcVariable *v = variable(var);
     if (!v || !out || n <= 0 || isText(*v))
         return 0;
@@ -530,7 +560,7 @@ int RNetCdfFileReader::readValues(int var, const RNcHyperslab &h, int n, double 
         const MemoryValues memory(*this, *v, h);
         for (int i = 0; i < n; ++i)
             out[i] = memory.element(countsMatch ? i : 0);
-        return countValid(n, out);
+        return 1;
     }
     if (v->isIndexVariable) {
         fillMissing(n, out);
@@ -547,7 +577,7 @@ int RNetCdfFileReader::readValues(int var, const RNcHyperslab &h, int n, double 
         if (!m_readingBlock)
             noteOutsideValidRange(*v, outside, QStringLiteral("station %1").arg(m_currentStation + 1));
     }
-    return countValid(n, out);
+    return 1;
 }
 
 int RNetCdfFileReader::readLevelValues(int var, int level, int n, const int *indexMap, double *out)
