@@ -3,7 +3,10 @@
 // and writing, reports the outcome on one line, then keeps the collection
 // open until it reads a line on standard input, and closes it. Further
 // arguments: "exclusive" asks for exclusive access, "refresh=<ms>" sets the
-// lock thread's refresh period.
+// lock thread's refresh period, "readonly" opens for reading only, "program"
+// opens with the program's own storage formats instead of the test formats,
+// "wait" reads a line on standard input before opening, so that a test can
+// let several holders open at the same instant.
 
 #include "accesslockthread.h"
 #include "huxcollection.h"
@@ -49,18 +52,29 @@ int main(int argc, char **argv)
     registerTestFormats();
 
     bool exclusive = false;
+    int mode = PCollection::ReadWrite;
+    bool waitToOpen = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "exclusive")
             exclusive = true;
+        else if (arg == "readonly")
+            mode = PCollection::ReadOnly;
+        else if (arg == "wait")
+            waitToOpen = true;
+        else if (arg == "program")
+            restoreProgramFormats();
         else if (arg.rfind("refresh=", 0) == 0)
             AccessLockThread::setRefreshMsForTesting(std::stoul(arg.substr(8)));
         else
             return 2;
     }
 
+    std::string line;
+    if (waitToOpen)
+        std::getline(std::cin, line);
     HUXCollection collection(QString::fromLocal8Bit(argv[1]), QString());
-    const HUX::Status status = collection.open(PCollection::ReadWrite, QString());
+    const HUX::Status status = collection.open(mode, QString());
     if (exclusive) {
         if (!collection.setExclusiveAccess(true) || !waitForMode(collection, QStringLiteral("RWL")))
             return 3;
@@ -69,7 +83,6 @@ int main(int argc, char **argv)
                 collection.sessionNumber());
     std::fflush(stdout);
 
-    std::string line;
     std::getline(std::cin, line);
     collection.close();
     std::printf("closed\n");

@@ -30,6 +30,7 @@
 #include <QtEndian>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -578,7 +579,7 @@ int PCF5Collection::openFiles(int mode, const QByteArray &)
 {
     if (readVariableDefinitions() != HUX::NoErr)
         return 0;
-    if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
+    if (createMissingFiles() != HUX::NoErr)
         return 0;
     m_accessMode = mode;
     HUX::Status status =
@@ -659,6 +660,34 @@ HUX::Status PCF5Collection::checkStationCount(qint64 count) const
                              .arg(size)
                              .arg(room));
     return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::createMissingFiles()
+{
+    // Both files hold at least their magic once made; creating writes the
+    // data file first.
+    auto made = [this] {
+        return QFileInfo(m_dataFolder).isDir() && QFileInfo(dataFilePath()).size() > 0
+               && QFileInfo(metadataFilePath()).size() > 0;
+    };
+    if (made())
+        return HUX::NoErr;
+    // Two programs that open a new collection at once would otherwise both
+    // make the files: the second truncates what the first has begun to
+    // read, or finds the folder made and its files not yet written. The
+    // data folder does not exist yet, so the lock is taken on the folder
+    // that holds the descriptor; the one that waits finds the files made.
+    const QString parent = QFileInfo(QDir::cleanPath(m_dataFolder)).absolutePath();
+    const int fd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    // A data folder that exists with its files missing stays as it is: the
+    // open then reports them.
+    const HUX::Status status = QFileInfo(m_dataFolder).isDir() ? HUX::NoErr : createFiles();
+    if (locked)
+        ::flock(fd, LOCK_UN);
+    if (fd >= 0)
+        ::close(fd);
+    return status;
 }
 
 void PCF5Collection::startAccessLock()

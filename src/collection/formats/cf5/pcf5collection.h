@@ -237,6 +237,9 @@ protected:
     void noteDataWritten(qint64 end);
     // Opens "metadata" and "data" in the access mode after a copy or exchange.
     bool reopenStreams();
+    // Makes the files of a collection that has only its descriptor, once,
+    // while other programs that open it at the same moment wait for them.
+    HUX::Status createMissingFiles();
     void closeStreams();
     void stopAccessLock();
     // The default flag of the sample scheme for basic variables.

@@ -169,7 +169,7 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
 {
     if (readVariableDefinitions() != HUX::NoErr)
         return 0;
-    if (!QFileInfo(m_dataFolder).isDir() && createFiles() != HUX::NoErr)
+    if (createMissingFiles() != HUX::NoErr)
         return 0;
     m_accessMode = mode == ReadWrite ? ReadWrite : ReadOnly;
     // Only a writer finishes an interrupted rewrite; a reader sees the file
