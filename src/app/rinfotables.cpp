@@ -5,6 +5,7 @@
 
 #include "dlgstddisplaytable.h"
 #include "huxcruiseinfo.h"
+#include "rcanvas.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
 #include "rmapwindow.h"
@@ -53,7 +54,23 @@ void RMainWindow::showCruiseInformation()
     const QStringList headers = {QStringLiteral("Cruise"), label};
     DlgStdDisplayTable dialog(this, QStringLiteral("Cruise Information"), &headers,
                               {names, values}, {30, 70}, nullptr, 400, 350, -1);
+    // The cruise's stations stay marked on the map while the table is open.
+    RView *view = currentView();
+    RMapWindow *map = view ? view->mapWindow() : nullptr;
+    if (map) {
+        map->highlightStations(view->canvasPainter(), label, cruise);
+        if (RCanvas *c = view->canvas())
+            c->update();
+    }
     dialog.exec();
+    if (map) {
+        // The marks go by putting the canvas together again from the
+        // windows' own images, without drawing them anew.
+        map->highlightStations(view->canvasPainter(), QString(), nullptr);
+        view->updateView(-1, false);
+        if (RCanvas *c = view->canvas())
+            c->update();
+    }
 }
 
 void RMainWindow::showDataAvailability()

@@ -623,6 +623,8 @@ public:
     void deleteDockWindows(RCollection *collection);
     void refreshStationDocks(RView *view, bool station, bool samples) override;
     void clearStationDocks() override;
+    // The docks that exist build their rows again (after undo and redo).
+    void rebuildDockTables();
     void showCruiseInformation();
     void showDataAvailability();
     // The information-table commands of the dispatcher; false for other ids.

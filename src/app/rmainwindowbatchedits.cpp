@@ -23,6 +23,8 @@
 #include "rview.h"
 #include "rwindowdatacopy.h"
 
+#include <QMessageBox>
+
 #include <algorithm>
 #include <iterator>
 
@@ -271,12 +273,18 @@ bool askOutlierAction(RMainWindow *w, RView *view, const RCollection::OutlierRec
 void copyWindowDataToClipboard(RMainWindow *w, RView *view)
 {
     const int current = w->canvas() ? w->canvas()->currentWindow() : -1;
+    int copied = 0;
     if (current == 0) {
         if (RMapWindow *map = view->mapWindow())
-            map->copyStationListToClipboard();
+            copied = map->copyStationListToClipboard();
     } else if (RDataWindow *window = view->dataWindow(current)) {
-        window->copyDataToClipboard();
+        copied = window->copyDataToClipboard();
     }
+    // A cancelled copy dialog leaves the clipboard alone and says nothing.
+    if (copied >= 1)
+        w->showMessageBox(QStringLiteral("Copying data to clipboard"),
+                          QStringLiteral("X, Y, Z data of window copied to clipboard."), QString(),
+                          QMessageBox::Information);
 }
 
 } // namespace

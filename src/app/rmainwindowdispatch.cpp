@@ -293,6 +293,7 @@ bool RMainWindow::runBlockCommand(int id)
             setStatus(AppStatus::Working, QString());
             view->undo(id - 800);
             setStatus(AppStatus::Ready, QString());
+            rebuildDockTables();
             redrawCanvas(true, 0);
         }
     } else if (id >= 830 && id <= 849) {
@@ -300,6 +301,7 @@ bool RMainWindow::runBlockCommand(int id)
             setStatus(AppStatus::Working, QString());
             view->redo(id - 829);
             setStatus(AppStatus::Ready, QString());
+            rebuildDockTables();
             redrawCanvas(true, 1);
         }
     } else if (id >= 510 && id <= 539) {

@@ -93,6 +93,16 @@ void RMainWindow::deleteDockWindows(RCollection *collection)
     }
 }
 
+void RMainWindow::rebuildDockTables()
+{
+    // A step through the view's history can bring back or take away
+    // variables that the docks list.
+    for (RDockWidget *dock : {m_stationDock.data(), m_sampleDock.data(), m_isoDock.data()}) {
+        if (dock)
+            dock->rebuildTable();
+    }
+}
+
 void RMainWindow::refreshStationDocks(RView *view, bool station, bool samples)
 {
     if (view != currentView())

@@ -38,9 +38,10 @@ const QStringList ImagePatterns = {QStringLiteral("*.png"), QStringLiteral("*.gi
                                    QStringLiteral("*.jpg"), QStringLiteral("*.tif"),
                                    QStringLiteral("*.eps")};
 
+// The request, then one citation line: author, product, web site, year.
 const char *const CitationText =
-    "If you use Tidescope in your work, please cite the program with its name, its version "
-    "and its web address, for example:\n\nTidescope, version %1, %2";
+    "If you use Tidescope for your scientific work, please cite HUX as follows:\n \n"
+    "Tidescope developers: Tidescope, %1, 2020.";
 
 const char *const BugReportText =
     "If you report a bug, please include information about your computer platform, operating "
@@ -336,7 +337,7 @@ bool RMainWindow::runHelpEffect(int id)
     case 202:
         showMessageBox(QStringLiteral("HUX Reference"),
                        QString::fromLatin1(CitationText)
-                           .arg(QLatin1String(Version), QCoreApplication::organizationDomain()),
+                           .arg(QCoreApplication::organizationDomain()),
                        QString(), 1);
         break;
     case 204: {

@@ -351,6 +351,12 @@ TEST_P(BatchEditsTest, ClipboardCopyOfTheMapAsksWithoutAGriddedField)
         d->separatorBox()->setCurrentIndex(1);
         d->okButton()->click();
     });
+    driver.expect<QMessageBox>([](QMessageBox *box) {
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Copying data to clipboard"));
+        EXPECT_EQ(box->text(), QStringLiteral("X, Y, Z data of window copied to clipboard."));
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        box->accept();
+    });
     w->dispatchAction(382);
     EXPECT_EQ(driver.pending(), 0);
     RMapWindow::CopyOptions semicolon;
@@ -360,7 +366,7 @@ TEST_P(BatchEditsTest, ClipboardCopyOfTheMapAsksWithoutAGriddedField)
         << expected.toStdString();
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
 
-    // Cancelled, nothing is copied.
+    // Cancelled, nothing is copied and nothing is reported.
     QApplication::clipboard()->clear();
     driver.expect<DlgWindowDataCopy>([](DlgWindowDataCopy *d) { d->reject(); });
     w->dispatchAction(382);

@@ -436,16 +436,20 @@ void DlgImportOptions::processSetDefault()
         return;
     RVarAssociation *old = m_map->value(m_targetRow);
     const QString proposed = old ? old->text : QString();
+    // The old record goes before the question: a default is set anew or
+    // not at all, so Cancel leaves the target without one.
+    if (old)
+        dropRecord(*m_map, old);
     bool ok = false;
     const QString text = QInputDialog::getText(
         this, tr("Import Settings..."),
         tr("Default Value ") + textCodesToUnicode(m_targets.at(m_targetRow)->displayLabel(false, false)),
         QLineEdit::Normal, proposed, &ok);
-    // Cancel leaves the target as it was.
-    if (!ok)
+    if (!ok) {
+        updateLists();
+        updateButtons();
         return;
-    if (old)
-        dropRecord(*m_map, old);
+    }
     insertRecord(new RVarAssociation(text));
 }
 

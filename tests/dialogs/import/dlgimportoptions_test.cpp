@@ -274,7 +274,7 @@ TEST_F(ImportOptionsTest, ASecondSourceComesFirstAndDecidesTheMark)
     EXPECT_EQ(buttonStates(*d), QStringLiteral("00011"));
 }
 
-TEST_F(ImportOptionsTest, DefaultsProposeTheOldTextAndCancelKeepsIt)
+TEST_F(ImportOptionsTest, DefaultsProposeTheOldTextAndCancelRemovesIt)
 {
     auto d = makeDialog();
     d->targetList()->setCurrentRow(SalinityRow);
@@ -291,12 +291,14 @@ TEST_F(ImportOptionsTest, DefaultsProposeTheOldTextAndCancelKeepsIt)
     EXPECT_EQ(d->targetList()->item(SalinityRow)->text(), QStringLiteral("+ Salinity"));
     EXPECT_EQ(d->targetCountLabel()->text(), QStringLiteral("All 3 variables associated"));
 
-    // Cancel: the old default stays.
+    // Cancel: the old default was proposed and is gone, the target holds
+    // no default any more.
     answerText(driver, QString(), &proposed);
     d->button(QStringLiteral("Set Default"))->click();
     EXPECT_EQ(proposed, QStringLiteral("35"));
-    ASSERT_EQ(data.values(SalinityRow).size(), 1);
-    EXPECT_EQ(data.value(SalinityRow)->text, QStringLiteral("35"));
+    EXPECT_TRUE(data.values(SalinityRow).isEmpty());
+    EXPECT_EQ(d->targetList()->item(SalinityRow)->text(), QStringLiteral("  Salinity"));
+    EXPECT_EQ(d->targetCountLabel()->text(), QStringLiteral("2 of 3 variables associated"));
 
     // An empty default replaces it: the missing value, shown as associated.
     answerText(driver, QStringLiteral(""));
