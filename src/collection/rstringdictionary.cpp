@@ -123,10 +123,16 @@ int RStringDictionary::insert(const QString &text, bool *collided)
         *collided = false;
     if (text.isEmpty())
         return -1;
+    // The text asked for last comes first, without a code: long texts that
+    // repeat station after station (history lines) cost a comparison only.
+    const Recent &last = m_recent[m_lastSlot];
+    if (last.id >= 0 && last.round == m_recentRound && last.text.size() == text.size() && last.text == text)
+        return last.id;
     // The code picks the text's slot among the recent ones, and is needed
     // for a text not seen lately anyway.
     const uint64_t code = codeOf(text);
-    const Recent &r = m_recent[recentSlot(code)];
+    m_lastSlot = recentSlot(code);
+    const Recent &r = m_recent[m_lastSlot];
     if (r.id >= 0 && r.round == m_recentRound && r.code == code && r.text == text)
         return r.id;
     QString other;

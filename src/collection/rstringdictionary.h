@@ -120,6 +120,8 @@ private:
     static size_t recentSlot(uint64_t code) { return static_cast<size_t>((code ^ (code >> 32)) % RecentCount); }
     std::array<Recent, RecentCount> m_recent;
     uint32_t m_recentRound = 0;
+    // The slot of the text insert() was asked for last.
+    size_t m_lastSlot = 0;
 };
 
 #endif
