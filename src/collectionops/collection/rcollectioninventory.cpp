@@ -306,8 +306,6 @@ void RWrittenStations::add(const HUXStation &station)
     m_entries.push_back(e);
     const size_t first = m_counts.size();
     m_counts.resize(first + static_cast<size_t>(m_variables));
-    int *counts = m_counts.data() + first;
-    for (int v = 0; v < m_variables; ++v)
-        counts[v] = station.varSampleCount(v);
+    station.varSampleCounts(m_variables, m_counts.data() + first);
     m_usedBytes += station.dataBlockSize();
 }
