@@ -115,6 +115,11 @@ int HUXStation::varSampleCount(int id) const
     return d->varSampleCount(id);
 }
 
+void HUXStation::varSampleCounts(int n, int *counts) const
+{
+    d->varSampleCounts(n, counts);
+}
+
 bool HUXStation::hasErrorValues(int id) const
 {
     return d->hasErrorValues(id);

@@ -51,6 +51,8 @@ public:
     int accessionNumber() const;
     QStringList history() const;
     int varSampleCount(int id) const;
+    // The sample counts of the data variables 0..n-1, as varSampleCount gives them.
+    void varSampleCounts(int n, int *counts) const;
     bool hasErrorValues(int id) const;
     bool hasSampleInfos(int id) const;
     // True when the loaded station holds an info record for the variable:

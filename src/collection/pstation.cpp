@@ -739,6 +739,17 @@ int PStation::varSampleCount(int varId) const
     return m_derivedCounts.value(varId, 0);
 }
 
+void PStation::varSampleCounts(int n, int *counts) const
+{
+    // The back end is looked up once for all of them: a station is counted
+    // variable by variable each time it is written.
+    const PCollection *b = backEnd();
+    for (int v = 0; v < n; ++v) {
+        const int k = b ? b->varSampleCount(v, m_countArray) : -1;
+        counts[v] = k >= 0 ? k : m_derivedCounts.value(v, 0);
+    }
+}
+
 bool PStation::hasErrorValues(int varId) const
 {
     const PCollection *b = backEnd();

@@ -124,6 +124,7 @@ public:
         return loadDataFlags(varId);
     }
     int varSampleCount(int varId) const;
+    void varSampleCounts(int n, int *counts) const;
     bool hasErrorValues(int varId) const;
     bool hasSampleInfos(int varId) const;
     bool holdsSampleInfos(const HUXVariable *var) const;

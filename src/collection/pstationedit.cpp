@@ -904,8 +904,17 @@ int PStation::recountSettling(bool settleFlags)
             ++v;
             continue;
         }
-        const int width = widthOf(type, var->byteLength());
         const char *record = m_dataValues.find(id);
+        if (!record) {
+            // Most of a collection's variables have no values in a station:
+            // a count of nought and nothing more to settle.
+            if (id >= 0 && id < vars)
+                b->setVarSampleCount(id, 0, m_countArray);
+            else
+                setVarSampleCount(id, 0);
+            continue;
+        }
+        const int width = widthOf(type, var->byteLength());
         auto *flags = settleFlags && record && !(type == HUXVariable::FLOAT && isSettled(id))
                           ? reinterpret_cast<quint8 *>(m_dataFlags.find(id))
                           : nullptr;

@@ -76,6 +76,7 @@ void RStringDictionary::clear()
 {
     for (Recent &r : m_recent)
         r = Recent();
+    m_recentRound = 0;
     m_texts.clear();
     m_codes.clear();
     m_nextId = 0;
@@ -86,9 +87,12 @@ void RStringDictionary::clear()
 
 void RStringDictionary::enter(int id, const QString &text)
 {
-    // Another text may take an id remembered.
-    for (Recent &r : m_recent)
-        r = Recent();
+    // Another text may take an id remembered. A round number that comes
+    // round again must not bring back what was remembered under it.
+    if (++m_recentRound == 0) {
+        for (Recent &r : m_recent)
+            r = Recent();
+    }
     forget(id);
     m_texts.insert(id, text);
     m_codes.insert(codeOf(text), id);
@@ -119,22 +123,25 @@ int RStringDictionary::insert(const QString &text, bool *collided)
         *collided = false;
     if (text.isEmpty())
         return -1;
-    // Newest first: a text mostly repeats the one just asked for (the cruise
-    // of station after station).
-    for (int k = 1; k <= RecentCount; ++k) {
-        const Recent &r = m_recent[static_cast<size_t>((m_recentNext - k + RecentCount) % RecentCount)];
-        // Texts of other lengths are passed over without a call.
-        if (r.id >= 0 && r.text.size() == text.size() && r.text == text)
-            return r.id;
-    }
+    // The text asked for last comes first, without a code: long texts that
+    // repeat station after station (history lines) cost a comparison only.
+    const Recent &last = m_recent[m_lastSlot];
+    if (last.id >= 0 && last.round == m_recentRound && last.text.size() == text.size() && last.text == text)
+        return last.id;
+    // The code picks the text's slot among the recent ones, and is needed
+    // for a text not seen lately anyway.
     const uint64_t code = codeOf(text);
+    m_lastSlot = recentSlot(code);
+    const Recent &r = m_recent[m_lastSlot];
+    if (r.id >= 0 && r.round == m_recentRound && r.code == code && r.text == text)
+        return r.id;
     QString other;
     for (auto it = m_codes.constFind(code); it != m_codes.constEnd() && it.key() == code; ++it) {
         const auto found = m_texts.constFind(it.value());
         if (found == m_texts.constEnd())
             continue;
         if (found.value() == text) {
-            remember(text, it.value());
+            remember(text, it.value(), code);
             return it.value();
         }
         other = found.value();
@@ -153,15 +160,14 @@ int RStringDictionary::insert(const QString &text, bool *collided)
     m_modified = true;
     // No text has the new id yet: the ids remembered stay right.
     enterNew(id, text, code);
-    remember(text, id);
+    remember(text, id, code);
     appendToJournal(InsertOperation, id, text);
     return id;
 }
 
-void RStringDictionary::remember(const QString &text, int id)
+void RStringDictionary::remember(const QString &text, int id, uint64_t code)
 {
-    m_recent[m_recentNext] = {text, id};
-    m_recentNext = (m_recentNext + 1) % RecentCount;
+    m_recent[recentSlot(code)] = {text, code, id, m_recentRound};
 }
 
 bool RStringDictionary::replace(int id, const QString &text)

@@ -88,7 +88,7 @@ private:
     void enter(int id, const QString &text);
     // A text under an id that no text has had (the next one), with its code.
     void enterNew(int id, const QString &text, uint64_t code);
-    void remember(const QString &text, int id);
+    void remember(const QString &text, int id, uint64_t code);
     bool writeJournal(const QByteArray &records);
     void forget(int id);
 
@@ -105,16 +105,23 @@ private:
     QHash<qint32, QString> m_texts;
     // Several ids under one code only for texts whose codes collide.
     QMultiHash<quint64, qint32> m_codes;
-    // The ids insert() gave last, asked for again station after station
-    // (cruise labels, history lines); emptied by every other change.
+    // The ids insert() gave lately, asked for again station after station
+    // (cruise labels, history lines, the few values of a text field), each
+    // in the slot its code picks; every other change makes them stale at
+    // once by starting a new round.
     struct Recent
     {
         QString text;
+        uint64_t code = 0;
         int id = -1;
+        uint32_t round = 0;
     };
-    static constexpr int RecentCount = 8;
+    static constexpr uint64_t RecentCount = 256;
+    static size_t recentSlot(uint64_t code) { return static_cast<size_t>((code ^ (code >> 32)) % RecentCount); }
     std::array<Recent, RecentCount> m_recent;
-    int m_recentNext = 0;
+    uint32_t m_recentRound = 0;
+    // The slot of the text insert() was asked for last.
+    size_t m_lastSlot = 0;
 };
 
 #endif

@@ -333,6 +333,24 @@ TEST(StationFrontEnd, ResettingTheMetadataLeavesMissingValuesWithDefaultFlags)
     EXPECT_EQ(f.s().stationQualityFlag(), f.c()->stationQualityFlagSet()->defaultFlag(false));
 }
 
+// The counts of all data variables at once are the ones asked for one by
+// one, present values only, also for a variable without any.
+TEST(StationFrontEnd, SampleCountsOfAllVariablesAtOnce)
+{
+    Fixture f;
+    f.fill();
+    const int n = f.c()->variableCount();
+    ASSERT_EQ(n, 5);
+    QVector<int> counts(n, -7);
+    f.s().varSampleCounts(n, counts.data());
+    EXPECT_EQ(counts, (QVector<int>{3, 2, 2, 2, 2}));
+    for (int v = 0; v < n; ++v)
+        EXPECT_EQ(counts.at(v), f.s().varSampleCount(v)) << v;
+    f.s().resetMetaData();
+    f.s().varSampleCounts(n, counts.data());
+    EXPECT_EQ(counts, QVector<int>(n, 0));
+}
+
 TEST(StationFrontEnd, SampleFlagsAndStationFlag)
 {
     Fixture f;

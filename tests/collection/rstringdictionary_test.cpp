@@ -299,6 +299,25 @@ TEST_F(StringPool, RepeatedTextsKeepTheirIdsThroughChanges)
     EXPECT_EQ(pool.insert(QStringLiteral("cruise B")), 0);
 }
 
+// Texts of one code, and many texts asked for in turn (more than the table
+// keeps at hand), each keep the id they were given first.
+TEST_F(StringPool, TextsAskedForInTurnKeepTheirIds)
+{
+    const int a = pool.insert(CollidingA);
+    const int b = pool.insert(CollidingB);
+    ASSERT_NE(a, b);
+    QVector<int> ids;
+    for (int i = 0; i < 1000; ++i)
+        ids.append(pool.insert(QStringLiteral("OC%1").arg(i)));
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(pool.insert(QStringLiteral("OC%1").arg(i)), ids.at(i)) << i;
+            ASSERT_EQ(pool.insert(i % 2 ? CollidingA : CollidingB), i % 2 ? a : b) << i;
+        }
+    }
+    EXPECT_EQ(pool.count(), 1002);
+}
+
 TEST_F(StringPool, WriteThroughOff)
 {
     EXPECT_TRUE(pool.setWriteThrough(false));

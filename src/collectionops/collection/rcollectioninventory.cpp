@@ -294,16 +294,18 @@ void RWrittenStations::add(const HUXStation &station)
         return;
     }
     Entry e;
-    const QString label = station.roleValueText(0);
-    if (m_labels.isEmpty() || label != m_labels.constLast())
-        m_labels.append(label);
+    // The label mostly repeats the one before: compared in place, it is made
+    // into a text only when it changes.
+    if (m_labels.isEmpty() || !station.roleTextIs(0, m_labels.constLast()))
+        m_labels.append(station.roleValueText(0));
     e.label = m_labels.size() - 1;
     e.accessionNumber = station.accessionNumber();
     for (int k = 0; k < 8; ++k)
         e.roles[k] = station.roleValue(3 + k);
     e.sampleCount = station.sampleCount();
     m_entries.push_back(e);
-    for (int v = 0; v < m_variables; ++v)
-        m_counts.push_back(station.varSampleCount(v));
+    const size_t first = m_counts.size();
+    m_counts.resize(first + static_cast<size_t>(m_variables));
+    station.varSampleCounts(m_variables, m_counts.data() + first);
     m_usedBytes += station.dataBlockSize();
 }
