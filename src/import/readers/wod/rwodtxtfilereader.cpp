@@ -917,21 +917,34 @@ bool RWodTxtFileReader::readCharacterData(Cast *cast)
     return true;
 }
 
-bool RWodTxtFileReader::readSecondaryHeader(Cast *cast)
+bool RWodTxtFileReader::readHeaderOpening(const char *what, qint64 *entries, bool *present)
 {
     bool missing = false;
     qint64 bytes = 0;
+    *present = false;
     if (!readInteger(&bytes, &missing))
         return false;
     if (missing || bytes <= 0)
         return true;
-    qint64 entries = 0;
-    if (!readInteger(&entries, &missing))
+    if (!readInteger(entries, &missing))
         return false;
-    if (missing || !withinCast(entries, 4)) {
-        m_fieldError = QStringLiteral("%1 secondary header entries").arg(entries);
+    if (missing || !withinCast(*entries, 4)) {
+        m_fieldError = QStringLiteral("%1 %2 header entries").arg(*entries).arg(QLatin1String(what));
         return false;
     }
+    *present = true;
+    return true;
+}
+
+bool RWodTxtFileReader::readSecondaryHeader(Cast *cast)
+{
+    bool missing = false;
+    qint64 entries = 0;
+    bool present = false;
+    if (!readHeaderOpening("secondary", &entries, &present))
+        return false;
+    if (!present)
+        return true;
     for (qint64 k = 0; k < entries; ++k) {
         qint64 code = 0;
         double value = 0;
@@ -956,18 +969,12 @@ bool RWodTxtFileReader::readSecondaryHeader(Cast *cast)
 bool RWodTxtFileReader::readBiologicalHeader(const Cast *cast)
 {
     bool missing = false;
-    qint64 bytes = 0;
-    if (!readInteger(&bytes, &missing))
-        return false;
-    if (missing || bytes <= 0)
-        return true;
     qint64 entries = 0;
-    if (!readInteger(&entries, &missing))
+    bool present = false;
+    if (!readHeaderOpening("biological", &entries, &present))
         return false;
-    if (missing || !withinCast(entries, 4)) {
-        m_fieldError = QStringLiteral("%1 biological header entries").arg(entries);
-        return false;
-    }
+    if (!present)
+        return true;
     qint64 n = 0, v = 0, raw = 0;
     double value = 0;
     for (qint64 k = 0; k < entries; ++k)

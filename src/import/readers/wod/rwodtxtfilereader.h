@@ -192,6 +192,9 @@ private:
     bool readCastHeader(Cast *cast, qint64 *variables);
     bool readVariableCodes(Cast *cast, qint64 variables);
     bool readCharacterData(Cast *cast);
+    // The length and entry count that open a secondary or biological
+    // header; *present is false where the cast has none.
+    bool readHeaderOpening(const char *what, qint64 *entries, bool *present);
     bool readSecondaryHeader(Cast *cast);
     bool readBiologicalHeader(const Cast *cast);
     bool readProfile(Cast *cast);
