@@ -19,6 +19,7 @@
 #include "screenhome.h"
 #include "screenshots.h"
 
+#include <QMessageBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -76,9 +77,16 @@ TEST(WindowCopyScreen, XclipReadsTheSemicolonSeparatedWindowData)
         d->separatorBox()->setCurrentIndex(1);
         d->okButton()->click();
     });
+    // The copy is reported in a box of its own.
+    QString told;
+    driver.expect<QMessageBox>([&told](QMessageBox *box) {
+        told = box->text();
+        box->accept();
+    });
     w->dispatchAction(382);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(told, QStringLiteral("X, Y, Z data of window copied to clipboard."));
 
     RWindowDataCopy semicolon;
     semicolon.separatorIndex = 1;
