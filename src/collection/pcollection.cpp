@@ -359,6 +359,13 @@ int PCollection::availableAccess()
     return 1;
 }
 
+int PCollection::claimAccess(int mode)
+{
+    return availableAccess() & mode;
+}
+
+void PCollection::releaseAccessClaim() {}
+
 int PCollection::openFiles(int, const QByteArray &)
 {
     return 0;
@@ -430,9 +437,12 @@ int PCollection::open(int mode, const QByteArray &key)
         // in the same second do not share one key in the lock file.
         m_sessionNumber = static_cast<int>(QRandomGenerator::system()->bounded(32768u));
     }
-    m_accessMode = availableAccess() & mode;
-    if (m_accessMode > 0)
+    m_accessMode = claimAccess(mode);
+    if (m_accessMode > 0) {
         m_accessMode = openFiles(m_accessMode, key);
+        if (m_accessMode <= 0)
+            releaseAccessClaim();
+    }
     if (m_accessMode >= ReadOnly && m_buildInventory && m_frontEnd) {
         delete m_inventory;
         m_inventory = new HUXCollectionInventory(m_frontEnd);

@@ -137,6 +137,13 @@ public:
     // files; the formats then create their own files.
     virtual HUX::Status createFiles();
     virtual int availableAccess();
+    // The access open() starts with: the wanted mode as far as
+    // availableAccess() allows. Formats with a lock file take it there in
+    // the same step, so that no other program is granted writing between
+    // the question and the open; releaseAccessClaim() gives it back when the
+    // open then fails.
+    virtual int claimAccess(int mode);
+    virtual void releaseAccessClaim();
     virtual int openFiles(int mode, const QByteArray &key);
     virtual void setPaths(const QString &path);
     virtual HUX::Status writeStationData(int index, HUXStation *station, qint64 dataOffset);

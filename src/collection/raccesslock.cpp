@@ -170,6 +170,35 @@ int RAccessLock::availableAccess() const
     return availableAccessAt(QDateTime::currentDateTime());
 }
 
+namespace {
+
+// Judges every entry of an open lock file: dead ones are removed, the others
+// give the access they leave to the program with the given session number.
+int judgeEntries(RSettingsFile &file, const QString &own, const QDateTime &now, OwnerMarks &marks,
+                 bool *removed)
+{
+    int answer = PCollection::ReadWrite;
+    const QStringList keys = file.keys();
+    for (const QString &key : keys) {
+        const QStringList fields = file.stringValue(key).split(QLatin1Char('\t'));
+        if (isDead(key, fields, now, marks)) {
+            file.removeKey(key);
+            *removed = true;
+            continue;
+        }
+        if (key == own)
+            continue;
+        const QString mode = fields.size() >= 3 ? fields.at(2) : QString();
+        if (mode == QLatin1String("RWL"))
+            answer = PCollection::NoAccess;
+        else if (mode == QLatin1String("RW") && answer != PCollection::NoAccess)
+            answer = PCollection::ReadOnly;
+    }
+    return answer;
+}
+
+} // namespace
+
 int RAccessLock::availableAccessAt(const QDateTime &now) const
 {
     int answer = PCollection::ReadWrite;
@@ -182,27 +211,41 @@ int RAccessLock::availableAccessAt(const QDateTime &now) const
         // and close of the collection.
         file.setSyncOnSave(false);
         OwnerMarks marks(ownerLocksPath());
-        const QString own = QString::number(m_sessionNumber);
-        const QStringList keys = file.keys();
-        for (const QString &key : keys) {
-            const QStringList fields = file.stringValue(key).split(QLatin1Char('\t'));
-            if (isDead(key, fields, now, marks)) {
-                file.removeKey(key);
-                removed = true;
-                continue;
-            }
-            if (key == own)
-                continue;
-            const QString mode = fields.size() >= 3 ? fields.at(2) : QString();
-            if (mode == QLatin1String("RWL"))
-                answer = PCollection::NoAccess;
-            else if (mode == QLatin1String("RW") && answer != PCollection::NoAccess)
-                answer = PCollection::ReadOnly;
-        }
+        answer = judgeEntries(file, QString::number(m_sessionNumber), now, marks, &removed);
     } // the store writes itself back, under the folder lock, when keys were removed
     if (removed)
         ++ownChanges;
     return answer;
+}
+
+int RAccessLock::claimAccess(int wanted)
+{
+    // Marked before the entry appears, as in writeEntry().
+    takeOwnerMark();
+    int granted = PCollection::NoAccess;
+    bool removed = false;
+    {
+        const FolderLock guard(m_path);
+        RSettingsFile file(m_path, nullptr, lockGroup);
+        file.setSyncOnSave(false);
+        OwnerMarks marks(ownerLocksPath());
+        granted = judgeEntries(file, QString::number(m_sessionNumber), QDateTime::currentDateTime(),
+                               marks, &removed)
+                  & wanted;
+        // Written under the same folder lock as the judgement: a program
+        // that judges next already sees this one's access, so two programs
+        // opening at the same instant cannot both be granted writing.
+        if (granted != PCollection::NoAccess) {
+            m_mode = granted;
+            m_exclusive = false;
+            file.setValue(QString::number(m_sessionNumber), entryText());
+        }
+    }
+    if (granted == PCollection::NoAccess)
+        releaseOwnerMark();
+    if (removed || granted != PCollection::NoAccess)
+        ++ownChanges;
+    return granted;
 }
 
 bool RAccessLock::setExclusive(bool on)
@@ -309,24 +352,28 @@ void RAccessLock::releaseOwnerMark() const
     m_markFd = -1;
 }
 
+QString RAccessLock::entryText() const
+{
+    QString mode = QStringLiteral("R");
+    if (m_mode == PCollection::ReadWrite)
+        mode = m_exclusive ? QStringLiteral("RWL") : QStringLiteral("RW");
+    // The whole host name and the boot id follow the mode, where readers
+    // that know only the first three fields pass them by.
+    return QStringLiteral("%1\t%2@%3\t%4\t%5\t%6")
+        .arg(QDateTime::currentDateTime().toString(Qt::ISODate), userName(), computerName(), mode,
+             fullComputerName(), currentBootId());
+}
+
 void RAccessLock::writeEntry() const
 {
     // Marked before the entry appears, so that no reader ever finds the entry
     // of a running program without its mark.
     takeOwnerMark();
-    QString mode = QStringLiteral("R");
-    if (m_mode == PCollection::ReadWrite)
-        mode = m_exclusive ? QStringLiteral("RWL") : QStringLiteral("RW");
     {
         const FolderLock guard(m_path);
         RSettingsFile file(m_path, nullptr, lockGroup);
         file.setSyncOnSave(false);
-        // The whole host name and the boot id follow the mode, where
-        // readers that know only the first three fields pass them by.
-        file.setValue(QString::number(m_sessionNumber),
-                      QStringLiteral("%1\t%2@%3\t%4\t%5\t%6")
-                          .arg(QDateTime::currentDateTime().toString(Qt::ISODate), userName(),
-                               computerName(), mode, fullComputerName(), currentBootId()));
+        file.setValue(QString::number(m_sessionNumber), entryText());
     }
     ++ownChanges;
 }

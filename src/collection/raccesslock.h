@@ -60,6 +60,12 @@ public:
     int availableAccess() const;
     // The same, judged at the given local time.
     int availableAccessAt(const QDateTime &now) const;
+    // Judges the other entries and, in the same step under the folder lock,
+    // writes this program's entry with the access granted: the wanted one
+    // (ReadOnly or ReadWrite) as far as the others allow. Returns the access
+    // granted; with NoAccess nothing is written. The entry stays until
+    // removeEntry(), also when the open that asked then fails.
+    int claimAccess(int wanted);
 
     void setMode(int mode) { m_mode = mode; }
     int mode() const { return m_mode; }
@@ -91,6 +97,7 @@ public:
     bool holdsOwnerMark() const;
 
 private:
+    QString entryText() const;
     void takeOwnerMark() const;
     void releaseOwnerMark() const;
     int readEntryCount() const;

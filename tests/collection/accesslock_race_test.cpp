@@ -127,6 +127,7 @@ TEST_F(AccessLockRaceTest, ProgramsOpeningANewCollectionAtOnceAllGetTheirAccess)
         // The second opener comes while the first is at any step of its
         // open, making the files included.
         const QStringList reports = openAtOnce(path, openers, (round % 10) * 300);
+        int writers = 0;
         for (int i = 0; i < reports.size(); ++i) {
             bool ok = false;
             const HUX::Status status = reportedStatus(reports[i], &ok);
@@ -136,13 +137,43 @@ TEST_F(AccessLockRaceTest, ProgramsOpeningANewCollectionAtOnceAllGetTheirAccess)
             else
                 ASSERT_TRUE(status == HUX::NoErr || status == HUX::CollReadOnly)
                     << openers[i].name << " got " << int(status);
+            if (status == HUX::NoErr)
+                ++writers;
         }
+        // All hold the collection open at once: exactly one may write.
+        EXPECT_EQ(writers, 1);
         // What the openers made is a whole collection, not one truncated by
         // a second maker.
         HUXCollection again(path, QString());
         ASSERT_EQ(again.open(PCollection::ReadWrite, QString()), HUX::NoErr);
         EXPECT_EQ(again.stationCount(), 0);
         again.close();
+    }
+}
+
+TEST_F(AccessLockRaceTest, ProgramsOpeningAMadeCollectionAtOnceGetOneWriter)
+{
+    const std::vector<Opener> openers = {{"writer", false}, {"writer", false}, {"writer", false}};
+    const QString path = descriptorOnly(Rounds + 1);
+    ASSERT_FALSE(path.isEmpty());
+    {
+        HUXCollection made(path, QString());
+        ASSERT_EQ(made.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+        made.close();
+    }
+    for (int round = 0; round < Rounds / 2; ++round) {
+        SCOPED_TRACE(round);
+        const QStringList reports = openAtOnce(path, openers, (round % 5) * 100);
+        int writers = 0;
+        for (int i = 0; i < reports.size(); ++i) {
+            bool ok = false;
+            const HUX::Status status = reportedStatus(reports[i], &ok);
+            ASSERT_TRUE(ok) << reports[i].toStdString();
+            ASSERT_TRUE(status == HUX::NoErr || status == HUX::CollReadOnly) << int(status);
+            if (status == HUX::NoErr)
+                ++writers;
+        }
+        EXPECT_EQ(writers, 1);
     }
 }
 

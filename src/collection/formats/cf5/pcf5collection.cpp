@@ -504,20 +504,65 @@ HUX::Status PCF5Collection::createFiles()
     return HUX::NoErr;
 }
 
-int PCF5Collection::availableAccess()
+int PCF5Collection::filePermittedAccess() const
 {
-    int access = 1;
+    int access = ReadOnly;
     if (isWritableFolder(m_folder)) {
-        access = 3;
+        access = ReadWrite;
         for (const QString &file : {descriptorPath(), metadataFilePath(), dataFilePath()}) {
             const QFileInfo info(file);
             if (info.exists() && !info.isWritable())
-                access = 1;
+                access = ReadOnly;
         }
     }
+    return access;
+}
+
+int PCF5Collection::availableAccess()
+{
+    const int access = filePermittedAccess();
     if (!m_lock)
         m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
     return m_lock->availableAccess() & access;
+}
+
+int PCF5Collection::claimAccess(int mode)
+{
+    const int access = filePermittedAccess() & mode;
+    m_claimDeferred = false;
+    if (access == NoAccess)
+        return NoAccess;
+    // A collection of its descriptor alone gets its data folder, and with it
+    // the lock file, only in openFiles().
+    if (!QFileInfo(m_dataFolder).isDir()) {
+        m_claimDeferred = true;
+        return access;
+    }
+    if (!m_lock)
+        m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
+    return m_lock->claimAccess(access);
+}
+
+int PCF5Collection::claimDeferredAccess(int mode)
+{
+    if (!m_claimDeferred)
+        return mode;
+    m_claimDeferred = false;
+    if (!m_lock)
+        m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
+    return m_lock->claimAccess(mode);
+}
+
+void PCF5Collection::releaseAccessClaim()
+{
+    if (m_lockThread) {
+        m_lockThread->stop();
+        m_lockThread->wait();
+        m_lockThread.reset();
+    }
+    // The lock stays, so that the failed open can still be asked about.
+    if (m_lock)
+        m_lock->removeEntry();
 }
 
 void PCF5Collection::closeStreams()
@@ -580,6 +625,9 @@ int PCF5Collection::openFiles(int mode, const QByteArray &)
     if (readVariableDefinitions() != HUX::NoErr)
         return 0;
     if (createMissingFiles() != HUX::NoErr)
+        return 0;
+    mode = claimDeferredAccess(mode);
+    if (mode == NoAccess)
         return 0;
     m_accessMode = mode;
     HUX::Status status =

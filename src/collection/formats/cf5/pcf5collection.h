@@ -64,6 +64,8 @@ public:
     HUX::Status writeStationCount(int count) override;
     HUX::Status createFiles() override;
     int availableAccess() override;
+    int claimAccess(int mode) override;
+    void releaseAccessClaim() override;
     int openFiles(int mode, const QByteArray &key) override;
     void setPaths(const QString &path) override;
     HUX::Status writeStationData(int index, HUXStation *station, qint64 dataOffset) override;
@@ -92,6 +94,13 @@ public:
     static void cleanDescriptorText(QString &text);
 
     void startAccessLock();
+    // ReadWrite where the folder and the collection's files may be written,
+    // else ReadOnly; other programs' entries are not asked.
+    int filePermittedAccess() const;
+    // Takes the access claimAccess() had to leave for later because the
+    // data folder, which holds the lock file, was not there yet; called
+    // once the missing files are made. Returns the mode granted.
+    int claimDeferredAccess(int mode);
     bool validateStation(HUXStation *station);
     HUX::Status readRecordAt(int index, RRecordBuffer *values, RRecordBuffer *flags, bool seek);
     HUX::Status writeVariableFlags(int var, HUXStation *station);
@@ -255,6 +264,7 @@ protected:
     QByteArray m_magic;
     std::unique_ptr<RAccessLock> m_lock;
     std::unique_ptr<AccessLockThread> m_lockThread;
+    bool m_claimDeferred = false;
     // Bytes before the per-variable counts of a station record.
     int m_fixedRecordBytes = 20;
     // Codec of the descriptor; none is the local 8-bit code page.

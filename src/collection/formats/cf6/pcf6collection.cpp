@@ -171,6 +171,9 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         return 0;
     if (createMissingFiles() != HUX::NoErr)
         return 0;
+    mode = claimDeferredAccess(mode);
+    if (mode == NoAccess)
+        return 0;
     m_accessMode = mode == ReadWrite ? ReadWrite : ReadOnly;
     // Only a writer finishes an interrupted rewrite; a reader sees the file
     // as it is.
