@@ -242,12 +242,29 @@ NcClassicExtent ncClassicExtent(const QString &path)
     const uint64_t size = static_cast<uint64_t>(extent.fileSize);
     const bool streaming = records == NcStreamingRecords;
     uint64_t complete = streaming ? 0 : records;
+    uint64_t described = 0;
     for (const NcHeaderVariable &v : qAsConst(variables)) {
         uint64_t end = 0;
         if (!v.isRecord) {
             if (__builtin_add_overflow(v.begin, v.bytes, &end) || end > size)
                 extent.truncated << v.name;
+            else
+                described = std::max(described, ncHeaderPadded(end));
             continue;
+        }
+        // The last record's values of the variable end at begin + (records
+        // - 1) * size of a record + its padded bytes; with no record, the
+        // records would begin at begin.
+        if (!streaming) {
+            uint64_t last = 0;
+            uint64_t offset = 0;
+            const bool fits = records == 0
+                                  ? (last = v.begin, true)
+                                  : !__builtin_mul_overflow(records - 1, recordSize, &offset)
+                                        && !__builtin_add_overflow(v.begin, offset, &last)
+                                        && !__builtin_add_overflow(last, recordVariables == 1 ? v.bytes : ncHeaderPadded(v.bytes), &last);
+            if (fits && last <= size)
+                described = std::max(described, last);
         }
         extent.recordVariables << v.name;
         // Records r = 0, 1, ... of the variable end at begin + r * size of
@@ -261,8 +278,25 @@ NcClassicExtent ncClassicExtent(const QString &path)
     extent.records = streaming ? -1 : static_cast<qint64>(std::min(records, limit));
     extent.completeRecords = static_cast<qint64>(std::min(complete, limit));
     extent.recordBytes = static_cast<qint64>(std::min(recordSize, limit));
+    // Only a file that holds all it describes is judged by what follows.
+    if (!streaming && extent.truncated.isEmpty() && complete == records)
+        extent.describedBytes = static_cast<qint64>(described);
     extent.known = true;
     return extent;
+}
+
+QString ncClassicExtraBytesWarning(const NcClassicExtent &extent, const QString &displayName)
+{
+    const qint64 extra = extent.extraBytes();
+    if (extra == 0)
+        return QString();
+    return QStringLiteral("%1: the file holds %2 bytes after the values its netCDF header describes "
+                          "(%3 of %4 bytes); bytes were inserted or appended, and values may have been "
+                          "read from the wrong place.")
+        .arg(displayName)
+        .arg(extra)
+        .arg(extent.describedBytes)
+        .arg(extent.fileSize);
 }
 
 bool ncClassicHeaderSafe(const QString &path)

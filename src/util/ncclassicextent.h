@@ -35,9 +35,25 @@ struct NcClassicExtent
     qint64 completeRecords = 0;
     // The bytes of one record (of all record variables together).
     qint64 recordBytes = 0;
+    // Where the last values the header describes end with their padding to
+    // 4 bytes (the last record's included); 0 when the header describes no
+    // values, and for files cut short or written as a stream.
+    qint64 describedBytes = 0;
+
+    // Bytes after the described values: a writer never leaves them (it may
+    // leave out the last padding), so bytes inserted among the values,
+    // which then lie elsewhere than the header says, show here.
+    qint64 extraBytes() const
+    {
+        return known && describedBytes > 0 && fileSize > describedBytes ? fileSize - describedBytes : 0;
+    }
 };
 
 NcClassicExtent ncClassicExtent(const QString &path);
+
+// The import log's warning for a file with extraBytes(), naming it by
+// displayName; empty for every other file.
+QString ncClassicExtraBytesWarning(const NcClassicExtent &extent, const QString &displayName);
 
 // False for a classic file whose header the netCDF library must not be given
 // (cut short, or holding values against the format); true for every other

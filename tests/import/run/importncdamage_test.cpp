@@ -257,7 +257,8 @@ TEST_F(ImportNcDamage, WholeFilesGiveNoneOfTheseWarnings)
                                      QStringLiteral("none of the Argo codes"), QStringLiteral("does not list"),
                                      QStringLiteral("PLATFORM_NUMBER"), QStringLiteral("DATA_MODE"),
                                      QStringLiteral("has no units"), QStringLiteral("has no variable"),
-                                     QStringLiteral("is no date")};
+                                     QStringLiteral("is no date"),
+                                     QStringLiteral("bytes after the values its netCDF header describes")};
     QStringList seen;
     for (const NcDamage &d : Damages) {
         if (seen.contains(QLatin1String(d.cdl)))
@@ -269,6 +270,49 @@ TEST_F(ImportNcDamage, WholeFilesGiveNoneOfTheseWarnings)
         EXPECT_FALSE(r.stored.stations.isEmpty()) << r.log.join('\n').toStdString();
         for (const QString &text : damageTexts)
             EXPECT_FALSE(ncLogHasWarningWith(r.log, QFileInfo(file).fileName(), text)) << r.log.join('\n').toStdString();
+    }
+}
+
+// Bytes inserted among the values of a classic file leave its header whole,
+// and the library reads every value behind them from the wrong place; a
+// writer leaves nothing after the values the header describes, so the file
+// says so by its length. The real WOD file and the readers' fixtures.
+TEST_F(ImportNcDamage, BytesInsertedAmongTheValuesAreTold)
+{
+    struct Source
+    {
+        int action;
+        QString file;
+    };
+    std::vector<Source> sources;
+    QStringList seen;
+    for (const NcDamage &d : Damages) {
+        if (seen.contains(QLatin1String(d.cdl)))
+            continue;
+        seen << QLatin1String(d.cdl);
+        sources.push_back({d.action, made(d, false)});
+    }
+    const QString wod = at(QStringLiteral("realwod/wod_008015632O.nc"));
+    QDir().mkpath(QFileInfo(wod).absolutePath());
+    ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("import/wod/wod_008015632O.nc")), wod));
+    sources.push_back({ImportAction::Wod, wod});
+    for (const Source &s : sources) {
+        SCOPED_TRACE(s.file.toStdString());
+        const QByteArray whole = testsupport::readBytes(s.file);
+        ASSERT_GT(whole.size(), 64);
+        // Among the last values, well behind the header.
+        QByteArray damaged = whole;
+        damaged.insert(whole.size() - 16, QByteArray(14, 'x'));
+        const QString copy = QFileInfo(s.file).absolutePath() + QStringLiteral("/inserted_") + QFileInfo(s.file).fileName();
+        ASSERT_TRUE(testsupport::writeBytes(copy, damaged));
+        // The whole file says nothing of the kind.
+        const RunResult w = runAction(s.action, s.file);
+        EXPECT_FALSE(ncLogHasWarningWith(w.log, QFileInfo(s.file).fileName(), QStringLiteral("bytes after the values")))
+            << w.log.join('\n').toStdString();
+        const RunResult r = runAction(s.action, copy);
+        EXPECT_TRUE(ncLogHasWarningWith(r.log, QFileInfo(copy).fileName(),
+                                        QStringLiteral("the file holds 14 bytes after the values its netCDF header describes")))
+            << r.log.join('\n').toStdString();
     }
 }
 

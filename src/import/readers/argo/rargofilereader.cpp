@@ -183,8 +183,15 @@ bool RArgoFileReader::checkFileLength(RMessageLog &log) const
 {
     const int64_t needed = ncClassicDataEnd(m_filePath);
     const qint64 actual = QFileInfo(m_filePath).size();
-    if (needed < 0 || actual >= needed)
+    if (needed < 0 || actual >= needed) {
+        // A writer leaves nothing after the values: bytes inserted among
+        // them move every value behind them away from where the header
+        // puts it.
+        const QString extraBytes = ncClassicExtraBytesWarning(ncClassicExtent(m_filePath), displayName());
+        if (!extraBytes.isEmpty())
+            log.addWarning(extraBytes);
         return true;
+    }
     log.addError(
         QStringLiteral("%1: the file is truncated: its header places values up to byte %2, "
                        "the file has %3 bytes.")

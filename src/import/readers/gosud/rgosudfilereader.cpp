@@ -246,6 +246,11 @@ bool RGosudFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    // A writer leaves nothing after the values: bytes inserted among them
+    // move every value behind them away from where the header puts it.
+    const QString extraBytes = ncClassicExtraBytesWarning(ncClassicExtent(m_filePath), displayName());
+    if (!extraBytes.isEmpty())
+        out.addWarning(extraBytes);
     // Every measurement is a station: a record count that the whole file
     // could not hold is a damaged header, and going through its records
     // one by one would take hours.

@@ -208,6 +208,11 @@ bool RGtsppFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                          .arg(displayName()));
         return false;
     }
+    // A writer leaves nothing after the values: bytes inserted among them
+    // move every value behind them away from where the header puts it.
+    const QString extraBytes = ncClassicExtraBytesWarning(ncClassicExtent(m_filePath), displayName());
+    if (!extraBytes.isEmpty())
+        out.addWarning(extraBytes);
     if (!admitNetCdf4File(out))
         return false;
     if (!openFile()) {

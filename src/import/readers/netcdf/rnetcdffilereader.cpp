@@ -665,6 +665,12 @@ bool RNetCdfFileReader::readHeader()
         }
         if (extent.known)
             m_classicFileBytes = extent.fileSize;
+        // A writer leaves nothing after the values: bytes inserted among
+        // them move every value behind them away from where the header
+        // puts it.
+        const QString extraBytes = ncClassicExtraBytesWarning(extent, displayName());
+        if (!extraBytes.isEmpty())
+            addReadWarning(QStringLiteral("extra bytes"), extraBytes);
     }
     m_openStatus = m_isRemote ? nc_open(QFile::encodeName(filePath()).constData(), NC_NOWRITE, &m_ncid)
                               : ncOpenGuarded(filePath(), &m_ncid);

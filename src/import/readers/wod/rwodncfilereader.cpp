@@ -195,6 +195,11 @@ bool RWodNcFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
                                                  : QStringLiteral("holds values against the format")));
         return false;
     }
+    // A writer leaves nothing after the values: bytes inserted among them
+    // move every value behind them away from where the header puts it.
+    const QString extraBytes = ncClassicExtraBytesWarning(extent, displayName());
+    if (!extraBytes.isEmpty())
+        out.addWarning(extraBytes);
     if (!admitNetCdf4File(out))
         return false;
     if (!openFile()) {

@@ -7,6 +7,9 @@
 #include "ncclassicextent.h"
 #include "ncfixture.h"
 
+#include "testsupport.h"
+
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -87,6 +90,64 @@ TEST(NcClassicExtent, AFileCutShortKeepsTheRecordsWhollyInsideIt)
     const NcClassicExtent header = ncClassicExtent(cut(file, int(size) - 30, dir.filePath(QStringLiteral("header.nc"))));
     EXPECT_FALSE(header.known);
     EXPECT_TRUE(header.headerBeyondFile);
+}
+
+// Nothing follows the values in a file a real writer made (ncgen's, of
+// every classic kind, with and without records, and the data centres'
+// files); bytes inserted or appended show.
+TEST(NcClassicExtent, BytesAfterTheDescribedValuesAreCounted)
+{
+    QTemporaryDir dir;
+    const char *const noRecords = "netcdf none { dimensions: n = 3 ; rec = UNLIMITED ; variables: "
+                                  "short s(n) ; int a(rec) ; data: s = 1, 2, 3 ; }";
+    int made = 0;
+    for (const char *kind : {"nc3", "nc6", "nc5"}) {
+        SCOPED_TRACE(kind);
+        for (const char *cdl : {Cdl, noRecords}) {
+            const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("made%1").arg(++made), QLatin1String(cdl),
+                                                   QLatin1String(kind));
+            ASSERT_FALSE(file.isEmpty());
+            const NcClassicExtent e = ncClassicExtent(file);
+            EXPECT_GT(e.describedBytes, 0);
+            EXPECT_EQ(e.extraBytes(), 0) << e.fileSize << " against " << e.describedBytes;
+            EXPECT_TRUE(ncClassicExtraBytesWarning(e, QStringLiteral("f.nc")).isEmpty());
+        }
+    }
+    const QString file = ncfixture::makeNc(dir.path(), QStringLiteral("base"), QLatin1String(Cdl));
+    ASSERT_FALSE(file.isEmpty());
+    const QByteArray whole = testsupport::readBytes(file);
+    const struct
+    {
+        const char *name;
+        int at; // from the end; -1 appends
+        int bytes;
+        qint64 extra;
+    } cases[] = {{"inserted_among_the_records", 12, 14, 14},
+                 {"inserted_among_the_fixed_values", 50, 4, 4},
+                 {"appended_short_of_padding", -1, 3, 3},
+                 {"appended", -1, 8, 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray damaged = whole;
+        damaged.insert(c.at < 0 ? whole.size() : whole.size() - c.at, QByteArray(c.bytes, 'x'));
+        const QString path = dir.filePath(QLatin1String(c.name) + QStringLiteral(".nc"));
+        ASSERT_TRUE(testsupport::writeBytes(path, damaged));
+        const NcClassicExtent e = ncClassicExtent(path);
+        EXPECT_EQ(e.extraBytes(), c.extra);
+        EXPECT_TRUE(ncClassicExtraBytesWarning(e, QStringLiteral("f.nc")).contains(QStringLiteral("f.nc: the file holds %1 bytes after").arg(c.extra)));
+    }
+    // The data centres' classic files among the fixtures.
+    int real = 0;
+    QDirIterator it(testsupport::dataPath(QString()), {QStringLiteral("*.nc")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const NcClassicExtent e = ncClassicExtent(path);
+        if (!e.known || !e.truncated.isEmpty() || e.headerBeyondFile || e.headerDamaged || e.completeRecords < e.records)
+            continue; // netCDF-4 files and the fixtures damaged on purpose
+        ++real;
+        EXPECT_EQ(e.extraBytes(), 0) << path.toStdString();
+    }
+    EXPECT_GE(real, 5);
 }
 
 } // namespace
