@@ -124,7 +124,9 @@ QMap<double, RContourLevel> RUserDrawnWidget::fieldLevels(double low, double hig
     const double steps = std::floor((high - low) / step);
     if (!(steps >= 0) || steps > MaxFieldLevels)
         return levels;
-    for (int i = 0; i <= static_cast<int>(steps); ++i) {
+    // The proposed high end itself is no level: it bounds the levels from
+    // above, as the count of steps from the low end does.
+    for (int i = 0; i < static_cast<int>(steps); ++i) {
         const double v = low + i * step;
         if (zMin <= v && v <= zMax)
             levels.insert(v, RContourLevel(v, 15.0, 0, 3, 1, 15.0, 12.0, -1.0));

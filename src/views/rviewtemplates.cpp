@@ -15,6 +15,7 @@
 #include "risosurface.h"
 #include "rmappackageset.h"
 #include "rmapwindow.h"
+#include "rnetcdfsource.h"
 #include "rsettingsfile.h"
 #include "rstationfilter.h"
 #include "rview.h"
@@ -457,8 +458,17 @@ RGeographicMap *createTemplateMap(RView *view, const Placement &at)
     RMapPackageSet *packages = host ? host->mapPackageSet() : nullptr;
     const bool netCdf = isNetCdfBacked(c);
 
+    // A netCDF-backed collection is shown over its data (the current
+    // subsets), every other one over the whole globe.
+    HUXDomain domain(-180.0, 180.0, -90.0, 90.0);
+    if (RNetCdfSource *source = netCdf ? c->netCdfReader() : nullptr) {
+        HUXDomain data;
+        if (source->dataDomain(&data, false))
+            domain = data;
+    }
     double lonMin = -180.0, lonMax = 180.0, latMin = -90.0, latMax = 90.0;
-    HUXDomain(-180.0, 180.0, -90.0, 90.0).mapRange(&lonMin, &lonMax, &latMin, &latMax, true);
+    if (!domain.mapRange(&lonMin, &lonMax, &latMin, &latMax, true))
+        HUXDomain(-180.0, 180.0, -90.0, 90.0).mapRange(&lonMin, &lonMax, &latMin, &latMax, true);
     auto map = std::make_unique<RGeographicMap>(lonMin, lonMax, latMin, latMax,
                                                 RGeographicMap::LonLat, -1000.0, -1000.0);
     if (packages)

@@ -62,10 +62,12 @@ TEST_F(UserDrawnWidgetTest, FieldLevelsStartAtTheProposedLowEnd)
         QList<double> levels;
     };
     const Case cases[] = {
-        {0, 20, 5, 0, 20, {0, 5, 10, 15, 20}},
+        // One level per step from the low end; the high end is none.
+        {0, 20, 5, 0, 20, {0, 5, 10, 15}},
+        {10, 30, 5, 12, 40, {15, 20, 25}},
         // Negative fields get their levels (counting from 0 would give none).
-        {-30, -10, 5, -28, -10, {-25, -20, -15, -10}},
-        {-10, 10, 5, -10, 10, {-10, -5, 0, 5, 10}},
+        {-30, -10, 5, -28, -10, {-25, -20, -15}},
+        {-10, 10, 5, -10, 10, {-10, -5, 0, 5}},
         // Only levels within the data.
         {0, 20, 5, 3, 12, {5, 10}},
         // No step, no levels, and no endless loop.

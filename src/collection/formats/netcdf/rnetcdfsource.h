@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class HUXCollection;
+class HUXDomain;
 class HUXStation;
 class QDomDocument;
 class QDomElement;
@@ -143,6 +144,17 @@ public:
     // import log; the call empties the list. A source that checks nothing
     // has nothing to tell.
     virtual QStringList takeReadWarnings() { return QStringList(); }
+
+    // The longitude/latitude box of the data over the current subsets (over
+    // the full dimensions with fullDimensions), which the view's first map
+    // of the collection shows; false, with out untouched, for a source that
+    // has no positions to tell.
+    virtual bool dataDomain(HUXDomain *out, bool fullDimensions)
+    {
+        (void)out;
+        (void)fullDimensions;
+        return false;
+    }
 
     // The source is a data-server URL.
     virtual bool isRemote() const = 0;

@@ -268,6 +268,7 @@ public:
     bool setDimensionRole(int metaIndex, int role);
     void coordinateIndices(int *lonVar, int *latVar, int *lonDim, int *latDim) const;
     void dataDomain(HUXDomain &out, bool fullDimensions);
+    bool dataDomain(HUXDomain *out, bool fullDimensions) override;
     int fitSubsetToRegion(double lonMin, double lonMax, double latMin, double latMax,
                           int maxStations);
     int timeVar() const { return m_timeVar; }

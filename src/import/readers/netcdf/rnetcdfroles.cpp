@@ -380,6 +380,19 @@ void RNetCdfFileReader::dataDomain(HUXDomain &out, bool fullDimensions)
     out = domain;
 }
 
+bool RNetCdfFileReader::dataDomain(HUXDomain *out, bool fullDimensions)
+{
+    if (!out)
+        return false;
+    HUXDomain domain;
+    dataDomain(domain, fullDimensions);
+    double lonMin, lonMax, latMin, latMax;
+    if (!domain.mapRange(&lonMin, &lonMax, &latMin, &latMax, false))
+        return false;
+    *out = domain;
+    return true;
+}
+
 int RNetCdfFileReader::fitSubsetToRegion(double lonMin, double lonMax, double latMin, double latMax,
                                          int maxStations)
 {
