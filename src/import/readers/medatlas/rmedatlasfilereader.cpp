@@ -83,11 +83,10 @@ bool isHeaderLine(const QString &line)
     return line.startsWith(QLatin1Char('*'));
 }
 
-// "a (b)", or what there is of it.
+// The platform and the institution as "name (code)", the same form for
+// every cruise header: a blank code keeps its empty brackets.
 QString nameAndCode(const QString &name, const QString &code)
 {
-    if (code.isEmpty())
-        return name;
     return QStringLiteral("%1 (%2)").arg(name, code);
 }
 
