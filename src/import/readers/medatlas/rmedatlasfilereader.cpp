@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTextCodec>
 
 #include <cmath>
 
@@ -119,7 +118,9 @@ void RMedatlasStation::reset()
 RMedatlasFileReader::RMedatlasFileReader(RImporter *importer, const QString &sourcePath,
                                          const QString &filePath)
     : RFileReader(importer, sourcePath, filePath),
-      RTextFile(filePath.isEmpty() ? sourcePath : filePath, QTextCodec::codecForLocale())
+      // No codec: a file of the archives in Windows-1252 reads as right as
+      // one in UTF-8, whatever the locale of the machine.
+      RTextFile(filePath.isEmpty() ? sourcePath : filePath, nullptr)
 {
     for (int &r : m_roleIndex)
         r = -1;
