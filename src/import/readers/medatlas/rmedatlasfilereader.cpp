@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTextCodec>
 
 #include <cmath>
 
@@ -83,11 +82,10 @@ bool isHeaderLine(const QString &line)
     return line.startsWith(QLatin1Char('*'));
 }
 
-// "a (b)", or what there is of it.
+// The platform and the institution as "name (code)", the same form for
+// every cruise header: a blank code keeps its empty brackets.
 QString nameAndCode(const QString &name, const QString &code)
 {
-    if (code.isEmpty())
-        return name;
     return QStringLiteral("%1 (%2)").arg(name, code);
 }
 
@@ -120,7 +118,9 @@ void RMedatlasStation::reset()
 RMedatlasFileReader::RMedatlasFileReader(RImporter *importer, const QString &sourcePath,
                                          const QString &filePath)
     : RFileReader(importer, sourcePath, filePath),
-      RTextFile(filePath.isEmpty() ? sourcePath : filePath, QTextCodec::codecForLocale())
+      // No codec: a file of the archives in Windows-1252 reads as right as
+      // one in UTF-8, whatever the locale of the machine.
+      RTextFile(filePath.isEmpty() ? sourcePath : filePath, nullptr)
 {
     for (int &r : m_roleIndex)
         r = -1;

@@ -6,7 +6,6 @@
 #include "rtextfile.h"
 
 #include <QStringList>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <climits>
@@ -51,7 +50,9 @@ bool splitEntry(const QString &line, QString *key, QString *text)
 template <typename Store>
 int readList(const QString &path, Store store)
 {
-    RTextFile file(path, QTextCodec::codecForLocale());
+    // No codec: lists written on either platform read right (UTF-8 when
+    // their bytes are valid UTF-8, else Windows-1252).
+    RTextFile file(path, nullptr);
     if (!file.open())
         return 0;
     while (!file.atEnd()) {
