@@ -66,8 +66,8 @@ bool RImporter::associateInteractively(RFileReader *reader, HUXVariableSet *targ
 
 bool RImporter::applyGivenAssociations(RFileReader *reader, HUXVariableSet *target)
 {
-    // What the user confirmed is what is imported: the automatic records
-    // and the folder's connection file give way.
+    // What the user confirmed replaces the automatic records; the folder's
+    // connection file, loaded afterwards, still decides what it names.
     RFileReader::clearAssociationMap(reader->associations());
     const bool positions = reader->applyMetaAssociations(target, m_givenMeta);
     RFileReader::AssociationMap newest;

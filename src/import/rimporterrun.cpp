@@ -597,9 +597,11 @@ bool RImporter::associateReader(RFileReader *reader, HUXVariableSet *target)
         }
     }
     bool associated = positions && primary;
-    reader->loadMetaVarConnections(target, QString::fromLatin1(ConnectionFileName));
     if (m_hasGivenAssociations)
         associated = applyGivenAssociations(reader, target);
+    // The folder's connection file is the user's standing word on the meta
+    // variables it names: it overrides the automatic and the dialog's choice.
+    reader->loadMetaVarConnections(target, QString::fromLatin1(ConnectionFileName));
     if (!associated) {
         QString missing;
         const HUXVariable *p = target ? target->primaryVariable() : nullptr;

@@ -5,6 +5,7 @@
 #include "missingvalues.h"
 #include "pcollection.h"
 #include "pcollectioninventory.h"
+#include "platform.h"
 #include "rcollectioninventory.h"
 #include "rdatetime.h"
 #include "rlistedstations.h"
@@ -280,7 +281,7 @@ QByteArray listLineTail(RStation &station, int index, const QList<HUXVariable *>
         text += station.metaValueText(v);
     }
     text += QLatin1Char('\n');
-    return text.toLocal8Bit();
+    return Platform::toLocal8Bit(text);
 }
 
 QStringList metaTexts(const RStation &station, const QList<HUXVariable *> &vars)
@@ -413,7 +414,7 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
     const int depth = m_progress && n > ProgressThreshold
                           ? m_progress->begin(IdentifyingTask, std::max(1, n / g))
                           : 0;
-    file.write(listHeader(*this, outputs).toLocal8Bit());
+    file.write(Platform::toLocal8Bit(listHeader(*this, outputs)));
 
     bool cancelled = false;
     int duplicates = 0;
@@ -574,7 +575,7 @@ QVector<int> locateGroupStations(RCollection *collection, RStationMatchCriteria 
     QVector<int> located;
     QList<int> found;
     for (const QByteArray &l : lines) {
-        const QStringList fields = QString::fromLocal8Bit(l).split(QLatin1Char('\t'));
+        const QStringList fields = Platform::fromLocal8Bit(l).split(QLatin1Char('\t'));
         if (fields.size() < 8)
             continue;
         criteria.findStations(collection, &found, fields.at(2), fields.at(3), fields.at(4),
