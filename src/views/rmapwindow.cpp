@@ -2,6 +2,7 @@
 
 #include "dialoghelpers.h"
 #include "rdrvdvariableset.h"
+#include "rcanvas.h"
 #include "rgazetteer.h"
 #include "rview.h"
 #include "rviewhost.h"
@@ -422,8 +423,10 @@ void RMapWindow::drawContents(QPainter *painter, RPostScriptWriter *writer)
             // they are computed again below.
             m_section.clearStations();
             markDataWindowsForRedraw(0, 4, AnyVariable);
-            // The canvas centres itself on this window here once the map
-            // window draws into the view's canvas.
+            // A new listing is what the user asked to see: a scrolled page
+            // brings the map into view.
+            if (RCanvas *canvas = m_view ? m_view->canvas() : nullptr)
+                canvas->centerOnWindow(this);
         }
         drawStations(painter, writer);
     }
