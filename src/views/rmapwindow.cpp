@@ -762,8 +762,13 @@ void RMapWindow::drawHighlightMarks(QPainter *painter, double *x, double *y, int
 void RMapWindow::highlightStations(QPainter *painter, const QString &cruiseLabel,
                                    const HUXCruiseInfo *cruise)
 {
+    // Earlier marks go: under a new cruise the map's own image covers them;
+    // without one the view puts the canvas together again from the saved
+    // images, without drawing anew.
     if (cruise && painter)
         restoreBackground(painter, nullptr, this);
+    else if (!cruise && m_view)
+        m_view->updateView(-1, false);
     if (cruiseLabel.isEmpty() || !cruise || !m_collection || !projector)
         return;
     const int first = cruise->firstStationIndex();

@@ -1,18 +1,28 @@
-// A new listing of the stations scrolls the page to the map window: the
-// real main window with its scroll area smaller than the page.
+// What the map window does to the page of the real main window: a new
+// listing of the stations scrolls the page to the map, and marks of a
+// cruise's stations go again when no cruise is given.
 
 #include "viewwindow.h"
 
+#include "rcollectioninventory.h"
+
+#include <QImage>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
-namespace mapwindow_centring_test {
+namespace mapwindow_canvas_test {
 
-using MapWindowCentring = viewwindow::ViewWindowTest;
+using MapWindowCanvas = viewwindow::ViewWindowTest;
 
-TEST_F(MapWindowCentring, ANewListingBringsTheMapIntoView)
+QPixmap *canvas(RMainWindow *w)
+{
+    return w->canvas() ? w->canvas()->backBuffer() : nullptr;
+}
+
+TEST_F(MapWindowCanvas, ANewListingBringsTheMapIntoView)
 {
     RMainWindow *w = openWindow();
     ASSERT_TRUE(w);
@@ -52,4 +62,28 @@ TEST_F(MapWindowCentring, ANewListingBringsTheMapIntoView)
     EXPECT_EQ(v->value(), centredV);
 }
 
-} // namespace mapwindow_centring_test
+// Marks of a cruise's stations are taken away by a call without a cruise:
+// the canvas is put together again from the windows' saved images.
+TEST_F(MapWindowCanvas, MarksGoWithoutACruise)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_TRUE(w);
+    RView *view = w->currentView();
+    RMapWindow *map = view->mapWindow();
+    const RCollectionInventory *inventory = w->currentCollection()->inventory();
+    ASSERT_TRUE(inventory && inventory->isValid());
+    const HUXCruiseInfo *cruise = inventory->cruise(QStringLiteral("CR2"));
+    ASSERT_TRUE(cruise);
+    QPixmap *buffer = canvas(w);
+    ASSERT_TRUE(buffer);
+    const QImage before = buffer->toImage();
+
+    map->highlightStations(view->canvasPainter(), QStringLiteral("CR2"), cruise);
+    const QImage during = buffer->toImage();
+    ASSERT_NE(during, before) << "no station of the cruise was marked";
+
+    map->highlightStations(view->canvasPainter(), QString(), nullptr);
+    EXPECT_EQ(buffer->toImage(), before);
+}
+
+} // namespace mapwindow_canvas_test
