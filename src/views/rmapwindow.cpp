@@ -855,6 +855,10 @@ int RMapWindow::copyStationListToClipboard()
     if (!askCopyOptions(&options, !projector || projector->isLinear()))
         return 0;
     const QString text = stationListText(options);
+    // The listing read every station through the collection's work
+    // station, which the current station's docks and commands read too.
+    if (RViewHost *host = m_view ? m_view->host() : nullptr)
+        host->refreshCurrentStation();
     if (QClipboard *clipboard = QApplication::clipboard()) {
         clipboard->clear();
         clipboard->setText(text);

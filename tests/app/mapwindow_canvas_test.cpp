@@ -1,10 +1,18 @@
 // What the map window does to the page of the real main window: a new
-// listing of the stations scrolls the page to the map, and marks of a
-// cruise's stations go again when no cruise is given.
+// listing of the stations scrolls the page to the map, marks of a cruise's
+// stations go again when no cruise is given, and listing the stations to
+// the clipboard leaves the current station read.
 
 #include "viewwindow.h"
 
+#include "../views/modaldriver.h"
+
+#include "dlgwindowdatacopy.h"
 #include "rcollectioninventory.h"
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <QImage>
 #include <QPixmap>
@@ -84,6 +92,34 @@ TEST_F(MapWindowCanvas, MarksGoWithoutACruise)
 
     map->highlightStations(view->canvasPainter(), QString(), nullptr);
     EXPECT_EQ(buffer->toImage(), before);
+}
+
+// The station list goes through the collection's work station; afterwards
+// it holds the current station again, which the station commands read.
+TEST_F(MapWindowCanvas, CopyingTheStationListKeepsTheCurrentStationRead)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_TRUE(w);
+    w->currentView()->setCurrentSelection(5, 0, false);
+    QApplication::processEvents();
+    RStation *work = w->currentCollection()->workingStation();
+    ASSERT_TRUE(work);
+    ASSERT_EQ(work->stationIndex(), 5);
+    w->canvas()->setCurrentWindow(0);
+    QApplication::clipboard()->clear();
+    w->setQuiet(false);
+    modaltest::ModalDriver driver;
+    driver.expect<DlgWindowDataCopy>([](DlgWindowDataCopy *d) { d->okButton()->click(); });
+    driver.expect<QMessageBox>([](QMessageBox *box) { box->accept(); });
+    w->dispatchAction(382);
+    w->setQuiet(true);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    const QStringList lines =
+        QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), viewwindow::StationCount + 1) << qPrintable(lines.join('|'));
+    EXPECT_EQ(work->stationIndex(), 5);
+    EXPECT_EQ(w->currentView()->currentStation(), 5);
 }
 
 } // namespace mapwindow_canvas_test
