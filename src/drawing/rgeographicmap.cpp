@@ -1,5 +1,6 @@
 #include "rgeographicmap.h"
 
+#include "axisticks.h"
 #include "geodesy.h"
 #include "huxdomain.h"
 #include "missingvalues.h"
@@ -437,14 +438,8 @@ bool RGeographicMap::unproject(double &x, double &y) const
         break;
     }
     case Mercator:
-        // Beyond the date line opposite the centre and beyond the ordinate
-        // limit the point lies off the strip.
-        if (std::fabs(x) > Pi) {
-            inside = false;
-            x = clip(x, Pi);
-        }
-        if (std::fabs(y) > MercatorOrdinateLimit)
-            inside = false;
+        // The strip has no rim to pull onto: every abscissa is a longitude,
+        // and ordinates beyond the limit stand for the highest latitude.
         x = deg(x) + m_centerLon;
         y = deg(std::atan(std::sinh(clip(y, MercatorOrdinateLimit))));
         break;
@@ -1154,12 +1149,25 @@ double RGeographicMap::latitudeLabelLongitude(RTextAlignment *alignment) const
     const double span = xMax - xMin;
     if (alignment)
         alignment->setCode(span >= 360.0 - 1e-9 && isFullCircleKind(kind) ? 0 : 7);
-    if (kind == CentredOrthographic && span > 300.0) {
-        double lon = 0, lat = 0;
-        getProjectionCenter(&lon, &lat);
-        return std::clamp(std::round(lon), xMin, xMax);
+    if (kind != CentredOrthographic || span <= 300.0)
+        return xMin;
+    // Around the globe the labels stand between two meridians, on the one
+    // pair nearest the centre, so that they face the viewer.
+    double lonC = 0, latC = 0;
+    getProjectionCenter(&lonC, &latC);
+    double origin, minor, step;
+    int first, last;
+    axisTicks(xMin, xMax, 17.5, 0, origin, minor, step, first, last);
+    double best = xMin, bestDistance = 1e6;
+    for (int k = first; k <= last + 1; ++k) {
+        const double candidate = (k - 0.75) * step + origin;
+        const double distance = (candidate - lonC) * (candidate - lonC);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
     }
-    return xMin;
+    return best;
 }
 
 double RGeographicMap::longitudeLabelLatitude(double nearestLat, double absNearestLat,
@@ -1188,19 +1196,44 @@ double RGeographicMap::longitudeLabelLatitude(double nearestLat, double absNeare
             code = 1;
         }
         break;
-    case CentredOrthographic: {
-        double lon = 0;
-        getProjectionCenter(&lon, &lat);
-        lat = std::clamp(lat, yMin, yMax);
-        code = 0;
+    case CentredOrthographic:
+        lat = obliqueLongitudeLabelLatitude(nearestLat);
+        code = lat == yMin ? 1 : lat == yMax ? 2 : 0;
         break;
-    }
     default:
         break;
     }
     if (alignment)
         alignment->setCode(code);
     return lat;
+}
+
+double RGeographicMap::obliqueLongitudeLabelLatitude(double defaultLat) const
+{
+    double lonC = 0, latC = 0;
+    getProjectionCenter(&lonC, &latC);
+    // Off the equator the labels go to the range edge nearer to it, unless
+    // the view holds a pole all around; then they stand between two
+    // parallels near the middle of the range.
+    const bool aroundAPole = (yMax == 90 || yMin == -90) && xMax - xMin > 350;
+    if (std::fabs(latC) >= 1 && !aroundAPole)
+        return std::fabs(yMin) < std::fabs(yMax) ? yMin : yMax;
+    double origin, minor, step;
+    int first, last;
+    axisTicks(yMin, yMax, 15, 1, origin, minor, step, first, last);
+    const double middle = (yMin + yMax) / 2;
+    double best = defaultLat, bestDistance = 1e300;
+    for (int k = first; k <= last + 1; ++k) {
+        const double candidate = (k - 0.5) * step + origin;
+        if (candidate < yMin || candidate > yMax)
+            continue;
+        const double distance = std::fabs(candidate - middle);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    return best;
 }
 
 void RGeographicMap::adjustLongitudes(QVector<QPointF> &points, int mode) const

@@ -313,6 +313,8 @@ private:
     bool visible(double lon, double lat) const;
     void forwardOblique(double &x, double &y) const;
     bool inverseOblique(double &x, double &y) const;
+    // Where the oblique view's longitude labels stand.
+    double obliqueLongitudeLabelLatitude(double defaultLat) const;
     // The oblique set-up of kind 5: keeps the range on the visible side,
     // builds the half-width table, and turns the map polar when the centre
     // comes near a pole. 1 when the range changed.

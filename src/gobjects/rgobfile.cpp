@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,17 +29,19 @@ bool readWholeLine(FILE *f, QByteArray *line)
     return any;
 }
 
-// The version of a header line, -1 when the line is no header.
-int headerVersion(const QByteArray &line)
+// The version of a header line, read as "%d" at its seventh character;
+// false when the line is no header.
+bool headerVersion(const QByteArray &line, int *version)
 {
     if (!line.contains("GOB1.") || line.size() < 7)
-        return -1;
+        return false;
     const QByteArray rest = line.mid(6, 12).trimmed();
     char *end = nullptr;
     const long v = std::strtol(rest.constData(), &end, 10);
     if (end == rest.constData())
-        return -1;
-    return int(v);
+        return false;
+    *version = int(std::clamp<long>(v, INT_MIN, INT_MAX));
+    return true;
 }
 
 } // namespace
@@ -52,8 +56,9 @@ FILE *RGObject::openGobFile(const QString &path, int *version)
     if (!f)
         return nullptr;
     QByteArray line;
-    const int v = readWholeLine(f, &line) ? headerVersion(line) : -1;
-    if (v < 0 || v >= 5 || !readWholeLine(f, &line)) {
+    int v = 0;
+    const bool header = readWholeLine(f, &line) && headerVersion(line, &v);
+    if (!header || v >= 5 || !readWholeLine(f, &line)) {
         std::fclose(f);
         return nullptr;
     }
@@ -68,9 +73,10 @@ FILE *RGObject::openGobFileForWrite(const QString &path, bool overwrite)
     if (!overwrite) {
         if (FILE *old = std::fopen(name.constData(), "rb")) {
             QByteArray line;
-            const int v = readWholeLine(old, &line) ? headerVersion(line) : -1;
+            int v = 0;
+            const bool header = readWholeLine(old, &line) && headerVersion(line, &v);
             std::fclose(old);
-            if (v == 3 || v == 4)
+            if (header && (v == 3 || v == 4))
                 return std::fopen(name.constData(), "ab");
         }
     }

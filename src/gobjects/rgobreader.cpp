@@ -166,7 +166,14 @@ QString RGobReader::textLine()
         return QString();
     const QByteArray line = m_lines[m_pos++];
     const int eq = line.indexOf('=');
-    return eq < 0 ? QString() : GobText::decode(line.mid(eq + 1));
+    if (eq < 0)
+        return QString();
+    // The value ends at the line's first carriage return.
+    QByteArray value = line.mid(eq + 1);
+    const int cr = value.indexOf('\r');
+    if (cr >= 0)
+        value.truncate(cr);
+    return GobText::decode(value);
 }
 
 RWindow *RGobReader::ownerFor(int coordinates) const

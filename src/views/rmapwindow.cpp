@@ -2,6 +2,7 @@
 
 #include "dialoghelpers.h"
 #include "rdrvdvariableset.h"
+#include "rcanvas.h"
 #include "rgazetteer.h"
 #include "rview.h"
 #include "rviewhost.h"
@@ -422,8 +423,10 @@ void RMapWindow::drawContents(QPainter *painter, RPostScriptWriter *writer)
             // they are computed again below.
             m_section.clearStations();
             markDataWindowsForRedraw(0, 4, AnyVariable);
-            // The canvas centres itself on this window here once the map
-            // window draws into the view's canvas.
+            // A new listing is what the user asked to see: a scrolled page
+            // brings the map into view.
+            if (RCanvas *canvas = m_view ? m_view->canvas() : nullptr)
+                canvas->centerOnWindow(this);
         }
         drawStations(painter, writer);
     }
@@ -759,8 +762,13 @@ void RMapWindow::drawHighlightMarks(QPainter *painter, double *x, double *y, int
 void RMapWindow::highlightStations(QPainter *painter, const QString &cruiseLabel,
                                    const HUXCruiseInfo *cruise)
 {
+    // Earlier marks go: under a new cruise the map's own image covers them;
+    // without one the view puts the canvas together again from the saved
+    // images, without drawing anew.
     if (cruise && painter)
         restoreBackground(painter, nullptr, this);
+    else if (!cruise && m_view)
+        m_view->updateView(-1, false);
     if (cruiseLabel.isEmpty() || !cruise || !m_collection || !projector)
         return;
     const int first = cruise->firstStationIndex();
@@ -847,6 +855,10 @@ int RMapWindow::copyStationListToClipboard()
     if (!askCopyOptions(&options, !projector || projector->isLinear()))
         return 0;
     const QString text = stationListText(options);
+    // The listing read every station through the collection's work
+    // station, which the current station's docks and commands read too.
+    if (RViewHost *host = m_view ? m_view->host() : nullptr)
+        host->refreshCurrentStation();
     if (QClipboard *clipboard = QApplication::clipboard()) {
         clipboard->clear();
         clipboard->setText(text);

@@ -205,9 +205,9 @@ TEST(GeographicMapForward, ClippedInputs)
 }
 
 // The inverse at and beyond the edge of each projection, at the poles and
-// on the date line: a point off the map is answered false and pulled onto
-// the rim, never turned into NaN or a longitude more than half a turn from
-// the centre.
+// on the date line: a point off the disk or ellipse is answered false and
+// pulled onto the rim, never turned into NaN or a longitude more than half
+// a turn from the centre; the Mercator inverse is always true.
 TEST(GeographicMapInverse, EdgesPolesAndDateLine)
 {
     struct Case {
@@ -231,8 +231,10 @@ TEST(GeographicMapInverse, EdgesPolesAndDateLine)
         {"beyond the Mollweide pole", 4, 0, 0, 0, 1.5, false, 0, 89.997},
         {"Mollweide rim near the pole", 4, 0, 0, 0.3, 1.41, false, none, none},
         {"beyond the oblique disk", 5, 10, 40, 0, -2, false, 10, -50},
-        {"beyond the Mercator date line", 7, 0, 0, 3.5, 0, false, 180, 0},
-        {"beyond the Mercator ordinate", 7, 0, 0, 0, 8, false, 0, 89.8955},
+        // The Mercator strip has no rim: beyond the date line the abscissa
+        // still is a longitude, beyond the ordinate limit the latitude of 7.
+        {"beyond the Mercator date line", 7, 0, 0, 3.5, 0, true, 200.535228, 0},
+        {"beyond the Mercator ordinate", 7, 0, 0, 0, 8, true, 0, 89.8955},
         {"Mercator on the date line", 7, 0, 0, M_PI, 1, true, 180, 49.6},
         {"beyond the oblique Mollweide", 6, 0, 0, 2, 0, false, none, none},
         {"plain map beyond a turn", 0, 0, 0, 400, 0, false, 400, 0},
@@ -242,7 +244,7 @@ TEST(GeographicMapInverse, EdgesPolesAndDateLine)
         double lon = c.x, lat = c.y;
         EXPECT_EQ(map.unproject(lon, lat), c.inside) << c.what;
         ASSERT_TRUE(std::isfinite(lon) && std::isfinite(lat)) << c.what;
-        if (c.kind != 0) {
+        if (c.kind != 0 && c.kind != 7) {
             EXPECT_LE(std::fabs(lon - c.lon0), 180 + 1e-9) << c.what;
         }
         EXPECT_LE(std::fabs(lat), 90) << c.what;
