@@ -1,5 +1,5 @@
-// The colour coding a data window's z values get, and the fitted curve the
-// statistics dialog hands to a window.
+// Behaviour of data windows checked against what users and callers see:
+// z colour coding, fitted curves, the legends of sized dots and arrows.
 #include "binarycollections.h"
 #include "datawindowfixture.h"
 
@@ -8,6 +8,10 @@
 #include "rdatawindow.h"
 #include "rgeographicmap.h"
 #include "rpath.h"
+#include "runitarrow.h"
+#include "runitdot.h"
+
+#include <QPainter>
 
 #include <QImage>
 #include <QStringList>
@@ -18,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace datawindowqueries_test {
+namespace datawindowconformance_test {
 
 namespace {
 
@@ -32,7 +36,7 @@ public:
     QStringList changes;
 };
 
-class DataWindowQueries : public testing::Test
+class DataWindowConformance : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -72,12 +76,12 @@ protected:
     RecordingView view;
 };
 
-QTemporaryDir *DataWindowQueries::dir = nullptr;
-QString DataWindowQueries::path;
+QTemporaryDir *DataWindowConformance::dir = nullptr;
+QString DataWindowConformance::path;
 
 } // namespace
 
-TEST_F(DataWindowQueries, ZColorModeFollowsPlotModeAxisAndColourBar)
+TEST_F(DataWindowConformance, ZColorModeFollowsPlotModeAxisAndColourBar)
 {
     struct Case
     {
@@ -119,7 +123,7 @@ TEST_F(DataWindowQueries, ZColorModeFollowsPlotModeAxisAndColourBar)
     }
 }
 
-TEST_F(DataWindowQueries, FittedCurveIsARedPolylineInFrontAndOneUndoStep)
+TEST_F(DataWindowConformance, FittedCurveIsARedPolylineInFrontAndOneUndoStep)
 {
     auto w = newWindow(DW::SCATTER, Depth, Temperature, RVarSpec::NoId);
     RPath *other = new RPath(w.get(), RGObject::Polyline, std::vector<double>{0, 1}.data(),
@@ -157,7 +161,7 @@ TEST_F(DataWindowQueries, FittedCurveIsARedPolylineInFrontAndOneUndoStep)
     EXPECT_EQ(view.changes, QStringList{QStringLiteral("Draw Fitted Curve")});
 }
 
-TEST_F(DataWindowQueries, FittedCurveOnAMapIsStoredInLongitudeAndLatitude)
+TEST_F(DataWindowConformance, FittedCurveOnAMapIsStoredInLongitudeAndLatitude)
 {
     // Mercator: the plane's y is not the latitude, so an unconverted curve
     // would land at the wrong latitudes.
@@ -184,4 +188,34 @@ TEST_F(DataWindowQueries, FittedCurveOnAMapIsStoredInLongitudeAndLatitude)
     view.map = nullptr;
 }
 
-} // namespace datawindowqueries_test
+TEST_F(DataWindowConformance, LegendTextsGiveTheirNumbersInFull)
+{
+    // The unit dot names the palette maximum and the unit arrow the arrow
+    // scale without rounding them to six digits.
+    auto dots = newWindow(DW::SCATTER, Temperature, Temperature, Depth);
+    dots->setPlotMode(DW::SizedDots);
+    ASSERT_TRUE(dots->palette.setValueRange(0.0, 12.3456789));
+    auto arrows = newWindow(DW::SCATTER, Temperature, Temperature, RVarSpec::NoId);
+    arrows->setPlotMode(DW::Arrows);
+    arrows->setArrows(Depth, Depth, 0.123456789, 0, 1, 0);
+    QImage image(800, 600, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    dots->drawDecorations(&painter, nullptr);
+    arrows->drawDecorations(&painter, nullptr);
+    painter.end();
+
+    const RUnitDot *dot = nullptr;
+    for (RGObject *o : dots->gobjects)
+        if (!dot)
+            dot = dynamic_cast<const RUnitDot *>(o);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->label, QStringLiteral("12.3456789 [m]"));
+    const RUnitArrow *arrow = nullptr;
+    for (RGObject *o : arrows->gobjects)
+        if (!arrow)
+            arrow = dynamic_cast<const RUnitArrow *>(o);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->label, QStringLiteral("0.123456789 m"));
+}
+
+} // namespace datawindowconformance_test
