@@ -376,7 +376,7 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
     drawWindowStamp(painter, writer, stamp, -1, 0);
 
     if (geographicMap()) {
-        setPainterClip(painter, -1, 0);
+        setPainterClip(painter, -1, -1);
         for (int g = 2; g <= 6; ++g)
             drawMapLayerGroup(painter, writer, g, true);
         resetPainterClip(painter);

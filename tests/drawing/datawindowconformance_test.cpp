@@ -2,6 +2,7 @@
 // z colour coding, fitted curves, the legends of sized dots and arrows.
 #include "binarycollections.h"
 #include "datawindowfixture.h"
+#include "paintrecorder.h"
 
 #include "rcollection.h"
 #include "rcontourlevel.h"
@@ -216,6 +217,29 @@ TEST_F(DataWindowConformance, LegendTextsGiveTheirNumbersInFull)
             arrow = dynamic_cast<const RUnitArrow *>(o);
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->label, QStringLiteral("0.123456789 m"));
+}
+
+TEST_F(DataWindowConformance, MapLayersOverTheDataAreClippedWithoutDrawingAFrame)
+{
+    // Before the upper map layers the painter is clipped to the map; that
+    // clip draws nothing, so no outline in the "no colour" of index -1
+    // (black) lands on the plot rectangle.
+    RGeographicMap map(-40.0, 20.0, 10.0, 60.0);
+    view.map = &map;
+    auto w = newWindow(DW::SCATTER, RVarSpec::LongitudeId, RVarSpec::LatitudeId,
+                       RVarSpec::NoId);
+    ASSERT_TRUE(w->isMap());
+    paintrecorder::RecordingDevice device(800, 600);
+    QPainter painter(&device);
+    w->drawDecorations(&painter, nullptr);
+    painter.end();
+    for (const paintrecorder::Primitive &p : device.primitives()) {
+        if (p.kind != paintrecorder::Primitive::Rect || p.pen.style() == Qt::NoPen)
+            continue;
+        EXPECT_NE(p.rect.toAlignedRect(), w->plotRect) << "an outline of the plot rectangle";
+    }
+    w.reset();
+    view.map = nullptr;
 }
 
 } // namespace datawindowconformance_test
