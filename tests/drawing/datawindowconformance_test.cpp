@@ -4,6 +4,7 @@
 #include "datawindowfixture.h"
 #include "paintrecorder.h"
 
+#include "huxvariable.h"
 #include "rcollection.h"
 #include "rcontourlevel.h"
 #include "rdatawindow.h"
@@ -240,6 +241,32 @@ TEST_F(DataWindowConformance, MapLayersOverTheDataAreClippedWithoutDrawingAFrame
     }
     w.reset();
     view.map = nullptr;
+}
+
+TEST_F(DataWindowConformance, StatisticsAfterALoadExtendTheVariableRanges)
+{
+    // A window copy (the interrupted map's parts) updates its statistics
+    // without the layer update; the variables still learn the loaded range.
+    auto w = newWindow(DW::SCATTER, Depth, Temperature, RVarSpec::NoId);
+    ASSERT_TRUE(w->startDataLoad(3, 1, false, false, false, false));
+    const double depth[3] = {12.0, 480.0, 1950.0};
+    const double temperature[3] = {18.5, 9.25, 3.5};
+    DW::StationValues values;
+    values.sampleCount = 3;
+    values.x = depth;
+    values.y = temperature;
+    int count = 0;
+    ASSERT_EQ(w->addStationValues(0, 0, &count, values), 3);
+    w->setDataCount(count, 1);
+    ASSERT_TRUE(w->updateStatistics());
+    ASSERT_NE(w->fieldSet.histogram2D(), nullptr);
+    const HUXVariable *x = collection->variable(Depth);
+    const HUXVariable *y = collection->variable(Temperature);
+    EXPECT_LE(x->rangeMinimum(), 12.0);
+    EXPECT_GE(x->rangeMaximum(), 1950.0);
+    EXPECT_LE(y->rangeMinimum(), 3.5);
+    EXPECT_GE(y->rangeMaximum(), 18.5);
+    EXPECT_LT(x->rangeMaximum(), 1e9);
 }
 
 } // namespace datawindowconformance_test
