@@ -325,6 +325,14 @@ TEST(NDRoutines, SmallHelpers)
     // Mean latitude -50, codes 3 and 4: connected; -40: not.
     EXPECT_EQ(NDocean_test(100, -50, 3, 104, -50, 4, 100), 1);
     EXPECT_EQ(NDocean_test(100, -40, 3, 104, -40, 4, 100), 0);
+    // A mean latitude of exactly -20 belongs to the southern rule: codes 3
+    // and 4 are apart there, codes 1 and 5 connected.
+    EXPECT_EQ(NDocean_test(100, -22, 3, 104, -18, 4, 100), 0);
+    EXPECT_EQ(NDocean_test(100, -22, 1, 104, -18, 5, 100), 1);
+    // North of it only the pairs {1, 2}, {3, 4} and {5, 6} are connected.
+    EXPECT_EQ(NDocean_test(200, 10, 3, 204, 10, 4, 100), 1);
+    EXPECT_EQ(NDocean_test(200, 10, 7, 204, 10, 8, 100), 0);
+    EXPECT_EQ(NDocean_test(200, 10, 0, 204, 10, 1, 100), 0);
 
     // Both bottles referred to their mean pressure.
     float sig1, sig2;

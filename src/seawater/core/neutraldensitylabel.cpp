@@ -163,11 +163,14 @@ int ndOceanTest(float lon1, float lat1, int ocean1, float lon2, float lat2, int 
     bool connected;
     if (ocean1 == ocean2) {
         connected = true;
-    } else if (latMean < -20.0f) {
+    } else if (latMean <= -20.0f) {
         connected = !(latMean >= -48.0f && product == 12);
     } else {
-        const auto pair = [](int ocean) { return (ocean + 1) / 2; };
-        connected = pair(ocean1) == pair(ocean2) && ocean1 > 0 && ocean2 > 0;
+        // The basin pairs {1, 2}, {3, 4} and {5, 6}; no other codes pair up.
+        const auto pair = [](int ocean) {
+            return ocean >= 1 && ocean <= 6 ? (ocean + 1) / 2 : -1;
+        };
+        connected = pair(ocean1) >= 0 && pair(ocean1) == pair(ocean2);
         // The Indonesian passages, above their sills.
         if (product == 8 && p <= 1200.0f && lon1 >= 124.0f && lon1 <= 132.0f && lon2 >= 124.0f
             && lon2 <= 132.0f)
