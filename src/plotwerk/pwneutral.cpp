@@ -202,8 +202,8 @@ int NDe_solve(const float *s, const float *t, const float *p, const float *, int
 int NDgoor(const float *s, const float *t, const float *p, const float *gamma, int n, float sb,
            float tb, float pb, float *gammab, float *g1_err, float *g2_l_err, float *g2_h_err)
 {
-    ndGoor(castOf(s, t, p, gamma, nullptr, n), sb, tb, pb, gammab, g1_err, g2_l_err, g2_h_err);
-    return *gammab > 0.0f ? 0 : 1;
+    return ndGoor(castOf(s, t, p, gamma, nullptr, n), sb, tb, pb, gammab, g1_err, g2_l_err,
+                  g2_h_err);
 }
 
 int NDgoor_solve(float sl, float tl, float, float su, float tu, float, float p, float sb, float tb,

@@ -387,6 +387,63 @@ TEST(NDRoutines, NeutralSurfaceOnALongCast)
     EXPECT_GT(gb, g[99]);
 }
 
+// A bottle denser than a whole cast: the cast is extended below its last
+// level along a theta-S line (-0.1 degC and +0.014 per step) until it meets
+// the bottle's density at their mid pressure; gamma^n follows the density
+// difference in situ with the slope of the cast's last two levels, and the
+// error terms come from the path between bottle and extension.
+TEST(NDRoutines, BottleBeyondTheCastFollowsTheLastTwoLevels)
+{
+    const int n = 100;
+    std::vector<float> s(n), t(n), p(n), g(n);
+    for (int k = 0; k < n; ++k) {
+        p[k] = 30.0f * k;
+        t[k] = 2.0f + 16.0f * std::exp(-p[k] / 700.0f);
+        s[k] = 34.6f + 0.6f * std::exp(-p[k] / 900.0f);
+        g[k] = 26.0f + 2.0f * k / n;
+    }
+    const float sb = 34.95f, tb = -1.5f, pb = 3000.0f;
+    float gb, e1, e2l, e2h;
+    ASSERT_EQ(NDgoor(s.data(), t.data(), p.data(), g.data(), n, sb, tb, pb, &gb, &e1, &e2l, &e2h), 0);
+
+    // The neutral parcel on the extension line, by bisection in double.
+    const int last = n - 1;
+    const auto neutral = [&](double x, float *sx, float *tx) {
+        *sx = float(s[last] + 0.14 * x);
+        *tx = float(t[last] - x);
+        float a, b;
+        NDsig_vals(*sx, *tx, p[last], sb, tb, pb, &a, &b);
+        return double(a) - b;
+    };
+    double lo = 0, hi = 5;
+    float sns = 0, tns = 0;
+    ASSERT_LT(neutral(lo, &sns, &tns), 0);
+    ASSERT_GT(neutral(hi, &sns, &tns), 0);
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (neutral(mid, &sns, &tns) < 0 ? lo : hi) = mid;
+    }
+    neutral(0.5 * (lo + hi), &sns, &tns);
+    float sigLo, sigHi, sigNs, sigEnd;
+    NDsig_vals(s[last - 1], t[last - 1], p[last - 1], s[last], t[last], p[last], &sigLo, &sigHi);
+    const double b = (g[last] - g[last - 1]) / (double(sigHi) - sigLo);
+    NDsvan(sns, tns, p[last], &sigNs);
+    NDsvan(s[last], t[last], p[last], &sigEnd);
+    EXPECT_NEAR(gb, g[last] + b * (double(sigNs) - sigEnd), 2e-4);
+
+    const double rho = sigNs + 1000.0;
+    const double dth = double(NDtheta(sns, tns, p[last], 0)) - NDtheta(sb, tb, pb, 0);
+    const double dp = double(p[last]) - pb;
+    EXPECT_NEAR(e1, rho * b * 2.7e-8 * std::fabs(dp * dth) / 6, 1e-7);
+    const double g2 = rho * b * 2.7e-8 * dp * dth / 2;
+    EXPECT_NEAR(g2 > 0 ? e2h : -e2l, g2, 1e-7);
+    EXPECT_EQ(g2 > 0 ? e2l : e2h, 0.0f);
+
+    // A bottle within the cast's density range is neither below nor
+    // lighter than the first level: nothing to extrapolate.
+    EXPECT_EQ(NDgoor(s.data(), t.data(), p.data(), g.data(), n, s[40], t[40], p[40], &gb, &e1, &e2l, &e2h), 1);
+}
+
 } // namespace
 
 #undef REQUIRE_SUPPORT_FILES

@@ -210,8 +210,10 @@ void ndGammaErrors(const NdCast &cast, float s, float t, float p, float sns, flo
                    int kns, float gammaNs, int crossingCount, float *e1, float *e2lo, float *e2hi);
 // gamma^n of a bottle outside the cast's density range, extrapolated from the
 // cast's top or bottom, with its error terms; gamma 0 when it cannot be had.
-void ndGoor(const NdCast &cast, float s, float t, float p, float *gamma, float *e1, float *e2lo,
-            float *e2hi);
+// 1 when a bottle to be placed above the cast is not lighter than its first
+// level, else 0.
+int ndGoor(const NdCast &cast, float s, float t, float p, float *gamma, float *e1, float *e2lo,
+           float *e2hi);
 // The parcel on the line from (s1, th1) to (s2, th2) at the cast pressure
 // pc (temperatures in situ at pc) that is neutral with the bottle s, t, p,
 // by bisection along the line; false when the line does not bracket it.
