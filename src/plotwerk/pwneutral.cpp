@@ -236,12 +236,11 @@ int NDscv_solve(const float *s, const float *t, const float *p, const float *, i
 }
 
 int NDgamma_errors(const float *s, const float *t, const float *p, const float *gamma,
-                   const float *a, int n, float, float, float sb, float tb, float pb, float sns,
-                   float tns, float pns, int kns, float gamma_ns, float *g1_err, float *g2_l_err,
-                   float *g2_h_err)
+                   const float *a, int n, float, float lat, float sb, float tb, float pb,
+                   float sns, float tns, float pns, int kns, float gamma_ns, float *g1_err,
+                   float *g2_l_err, float *g2_h_err)
 {
-    // Two or more crossings make the computation look for the others.
-    ndGammaErrors(castOf(s, t, p, gamma, a, n), sb, tb, pb, sns, tns, pns, kns, gamma_ns, 2,
+    ndGammaErrors(castOf(s, t, p, gamma, a, n), sb, tb, pb, sns, tns, pns, kns, gamma_ns, lat,
                   g1_err, g2_l_err, g2_h_err);
     return (*g1_err < 0.0f || *g2_l_err < 0.0f || *g2_h_err < 0.0f) ? 1 : 0;
 }

@@ -444,6 +444,55 @@ TEST(NDRoutines, BottleBeyondTheCastFollowsTheLastTwoLevels)
     EXPECT_EQ(NDgoor(s.data(), t.data(), p.data(), g.data(), n, s[40], t[40], p[40], &gb, &e1, &e2l, &e2h), 1);
 }
 
+// The error terms of a label read on a cast: the path error scaled by the
+// cast's gamma-density slope between the levels around the surface, and in
+// the Southern Ocean (weak stratification) a further-crossing error that
+// follows the path error while the thermobaric ratio stays small.
+TEST(NDRoutines, ErrorTermsOfALabelOnACast)
+{
+    const int n = 100;
+    std::vector<float> s(n), t(n), p(n), g(n), a(n, 0.0f);
+    for (int k = 0; k < n; ++k) {
+        p[k] = 30.0f * k;
+        t[k] = 2.0f + 16.0f * std::exp(-p[k] / 700.0f);
+        s[k] = 34.6f + 0.6f * std::exp(-p[k] / 900.0f);
+        g[k] = 26.0f + 2.0f * k / n;
+    }
+    const float sb = 34.9f, tb = 6.0f, pb = 1200.0f;
+    float sns, tns, pns;
+    ASSERT_EQ(NDdepth_ns(s.data(), t.data(), p.data(), n, sb, tb, pb, &sns, &tns, &pns), 0);
+    ASSERT_GT(pns, 0.0f);
+    const int k = NDindx(p.data(), n, pns);
+    ASSERT_GE(k, 0);
+    const float gns = NDgamma_qdr(p[k], g[k], a[k], p[k + 1], g[k + 1], pns);
+
+    float sigLo, sigHi, sigNs;
+    NDsig_vals(s[k], t[k], p[k], s[k + 1], t[k + 1], p[k + 1], &sigLo, &sigHi);
+    const double b = (g[k + 1] - g[k]) / (double(sigHi) - sigLo);
+    ASSERT_GT(std::fabs(b - 1.0), 0.1); // the slope must show in the result
+    NDsvan(sns, tns, pns, &sigNs);
+    const double rho = sigNs + 1000.0;
+    const double dth = double(NDtheta(sns, tns, pns, 0)) - NDtheta(sb, tb, pb, 0);
+    const double dp = double(pns) - pb;
+    const double e1 = rho * b * 2.7e-8 * std::fabs(dp * dth) / 6;
+
+    float g1, g2l, g2h;
+    EXPECT_EQ(NDgamma_errors(s.data(), t.data(), p.data(), g.data(), a.data(), n, 180, 10, sb, tb,
+                             pb, sns, tns, pns, k, gns, &g1, &g2l, &g2h),
+              0);
+    EXPECT_NEAR(g1, e1, 1e-3 * e1 + 1e-9);
+    EXPECT_EQ(g2l, 0.0f);
+    EXPECT_EQ(g2h, 0.0f);
+
+    const double ratio = 2.7e-8 * dth / ((double(sigHi) - sigLo) / ((p[k + 1] - p[k]) * rho));
+    ASSERT_LE(std::fabs(ratio), 0.1);
+    NDgamma_errors(s.data(), t.data(), p.data(), g.data(), a.data(), n, 180, -65, sb, tb, pb, sns,
+                   tns, pns, k, gns, &g1, &g2l, &g2h);
+    const double g2 = 3 * e1 / (1 - ratio);
+    EXPECT_NEAR(dp * dth >= 0 ? g2h : g2l, g2, 1e-3 * g2 + 1e-9);
+    EXPECT_EQ(dp * dth >= 0 ? g2l : g2h, 0.0f);
+}
+
 } // namespace
 
 #undef REQUIRE_SUPPORT_FILES

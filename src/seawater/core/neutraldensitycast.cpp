@@ -17,8 +17,12 @@ constexpr float Thermobaric = 2.7e-8f;
 // Below this gamma^n the stratification is strong enough that further
 // crossings of a neutral surface with a cast are not looked for.
 constexpr float MultipleCrossingGamma = 26.845f;
-// The largest error bar further crossings may add.
-constexpr float MaxCrossingError = 0.1f;
+// Below this latitude the error terms of further crossings are looked for
+// whatever the gamma^n.
+constexpr double SouthernOceanLatitude = -60.0;
+// Up to this thermobaric ratio the further-crossing error follows the path
+// error; beyond it the crossings of the in-situ density surface are found.
+constexpr float MaxThermobaricRatio = 0.1f;
 // Steps of the extension beyond the bottom (colder) and the top (warmer) of
 // a cast in degC, and the salinity change per degree along the extension.
 constexpr float BottomStep = -0.1f;
@@ -345,17 +349,6 @@ void solveCrossing(const NdCast &cast, const Crossing &c, const float *e, float 
     bracketCrossing(cast, c.k, e[c.k], e[c.k + 1], s, t, p, sns, tns, pns);
 }
 
-// The error of following a neutral surface from the bottle to the point
-// sns, tns, pns in a thermobaric ocean: it grows with the potential
-// temperature and pressure differences along the path (McDougall 1987).
-float pathError(float s, float t, float p, float sns, float tns, float pns)
-{
-    float rho, sigma, alpha, beta;
-    ndEos8d(sns, tns, pns, &rho, &sigma, &alpha, &beta);
-    const float dth = potential(s, t, p, 0.0f) - potential(sns, tns, pns, 0.0f);
-    return rho * Thermobaric * std::fabs(dth * (p - pns)) / 6.0f;
-}
-
 } // namespace
 
 float ndSigmaAt(float s, float t, float p, float pr)
@@ -508,28 +501,57 @@ void ndScvSolve(const NdCast &cast, int k, float s, float t, float p, float *sns
 }
 
 void ndGammaErrors(const NdCast &cast, float s, float t, float p, float sns, float tns, float pns,
-                   int kns, float gammaNs, int crossingCount, float *e1, float *e2lo, float *e2hi)
+                   int kns, float gammaNs, double lat, float *e1, float *e2lo, float *e2hi)
 {
-    *e1 = pathError(s, t, p, sns, tns, pns);
-    *e2lo = *e2hi = 0.0f;
-    if (gammaNs < MultipleCrossingGamma || crossingCount < 2)
+    *e1 = *e2lo = *e2hi = 0.0f;
+    if (kns < 0 || kns + 1 >= cast.n)
         return;
-    // Other crossings of the bottle's surface with the cast say how far the
-    // label could be off in either direction.
+    // The path error: thermobaric drift along the path from the bottle to
+    // the neutral surface, turned into gamma^n by the cast's gamma-density
+    // slope between the two levels around the surface.
+    const int k1 = kns + 1;
+    const float pmid = 0.5f * (cast.p[kns] + cast.p[k1]);
+    const float sigmaLo = sigmaAt(cast.s[kns], cast.t[kns], cast.p[kns], pmid);
+    const float sigmaHi = sigmaAt(cast.s[k1], cast.t[k1], cast.p[k1], pmid);
+    if (sigmaHi == sigmaLo)
+        return;
+    const float b = (cast.gamma[k1] - cast.gamma[kns]) / (sigmaHi - sigmaLo);
+    const float rhoNs = insituSigma(sns, tns, pns) + 1000.0f;
+    const float dth = potential(sns, tns, pns, 0.0f) - potential(s, t, p, 0.0f);
+    const float dp = pns - p;
+    *e1 = rhoNs * b * Thermobaric * std::fabs(dp * dth) / 6.0f;
+    // Where the stratification is weak (the Southern Ocean, the densest
+    // waters) the surface may meet the cast elsewhere too.
+    if (!(lat <= SouthernOceanLatitude || cast.gamma[0] >= MultipleCrossingGamma))
+        return;
+    const float ratio = Thermobaric * dth
+                      / ((sigmaHi - sigmaLo) / ((cast.p[k1] - cast.p[kns]) * rhoNs));
+    if (std::fabs(ratio) <= MaxThermobaricRatio) {
+        const float g2 = 3.0f * *e1 / (1.0f - ratio);
+        if (dp * dth >= 0.0f)
+            *e2hi = g2;
+        else
+            *e2lo = g2;
+        return;
+    }
+    // The surface of constant in-situ density through the bottle: one
+    // crossing, or of several the first or the last by the bottle's side of
+    // the middle one.
     float sc[MaxCrossings], tc[MaxCrossings], pc[MaxCrossings];
     const int count = ndDepthScv(cast, s, t, p, sc, tc, pc, MaxCrossings);
-    for (int i = 0; i < count; ++i) {
-        const int k = ndIndx(cast.p, cast.n, pc[i]);
-        if (k < 0 || (k == kns && std::fabs(pc[i] - pns) <= PressureTolerance))
-            continue;
-        const float g = ndGammaOnCast(cast, k, pc[i]);
-        if (g < gammaNs)
-            *e2lo = std::max(*e2lo, gammaNs - g);
-        else
-            *e2hi = std::max(*e2hi, g - gammaNs);
-    }
-    *e2lo = std::min(*e2lo, MaxCrossingError);
-    *e2hi = std::min(*e2hi, MaxCrossingError);
+    if (count < 1)
+        return;
+    float pscv = pc[0];
+    if (count > 1)
+        pscv = p <= pc[(count + 1) / 2 - 1] ? pc[0] : pc[count - 1];
+    const int k = ndIndx(cast.p, cast.n, pscv);
+    if (k < 0)
+        return;
+    const float gammaScv = ndGammaOnCast(cast, k, pscv);
+    if (pscv <= pns)
+        *e2lo = gammaNs - gammaScv;
+    else
+        *e2hi = gammaScv - gammaNs;
 }
 
 int ndGoor(const NdCast &cast, float s, float t, float p, float *gamma, float *e1, float *e2lo,

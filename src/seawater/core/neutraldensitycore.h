@@ -203,11 +203,11 @@ float ndSigmaAt(float s, float t, float p, float pr);
 // NoCrossing for a cast without levels.
 void ndCastAt(const NdCast &cast, float pc, float *sc, float *tc);
 // The error terms of gamma^n gammaNs read on the cast at the neutral surface
-// sns, tns, pns between levels kns and kns + 1: the path error e1 and the
-// errors e2lo and e2hi from the further crossings of the bottle's surface
-// with the cast (crossingCount of ndDepthNs; none are looked for below 2).
+// sns, tns, pns between levels kns and kns + 1: the path error e1 and, south
+// of 60 S or on casts whose first gamma^n is 26.845 or more, the error e2lo or
+// e2hi of further crossings of the bottle's surface with the cast.
 void ndGammaErrors(const NdCast &cast, float s, float t, float p, float sns, float tns, float pns,
-                   int kns, float gammaNs, int crossingCount, float *e1, float *e2lo, float *e2hi);
+                   int kns, float gammaNs, double lat, float *e1, float *e2lo, float *e2hi);
 // gamma^n of a bottle outside the cast's density range, extrapolated from the
 // cast's top or bottom, with its error terms; gamma 0 when it cannot be had.
 // 1 when a bottle to be placed above the cast is not lighter than its first

@@ -92,8 +92,8 @@ struct Contribution
 };
 
 // The label one corner cast gives the bottle; gamma 0 when it gives none.
-Contribution castContribution(const NdCast &cast, double weight, float s, float t, float p,
-                              const float *bottleSigma)
+Contribution castContribution(const NdCast &cast, double weight, double lat, float s, float t,
+                              float p, const float *bottleSigma)
 {
     Contribution c;
     c.weight = weight;
@@ -105,8 +105,7 @@ Contribution castContribution(const NdCast &cast, double weight, float s, float 
         if (k < 0)
             return c;
         c.gamma = ndGammaOnCast(cast, k, pns);
-        ndGammaErrors(cast, s, t, p, sns, tns, pns, k, c.gamma, crossings, &c.e1, &c.e2lo,
-                      &c.e2hi);
+        ndGammaErrors(cast, s, t, p, sns, tns, pns, k, c.gamma, lat, &c.e1, &c.e2lo, &c.e2hi);
     } else if (pns == NoCrossing) {
         ndGoor(cast, s, t, p, &c.gamma, &c.e1, &c.e2lo, &c.e2hi);
         const float deepest = cast.gamma[cast.n - 1];
@@ -289,7 +288,7 @@ bool ndLabelBottle(const NdCast corners[4], const NdSite &site, float s, float t
         if (!ndOceanTest(float(site.lon), float(site.lat), site.ocean, cast.longitude,
                          cast.latitude, cast.ocean, p))
             weight = 0.0;
-        const Contribution c = castContribution(cast, weight, s, t, p, bottleSigma);
+        const Contribution c = castContribution(cast, weight, site.lat, s, t, p, bottleSigma);
         if (!(c.gamma > 0.0f))
             continue;
         sumGamma += c.weight * c.gamma;
