@@ -176,7 +176,9 @@ int NDgamma_n(const float *s, const float *t, const float *p, int n, float lon, 
         if (!ndValidBottle(s[k], t[k], p[k]))
             continue;
         double g, lo, hi;
-        if (ndLabelBottle(corners.casts, site, s[k], t[k], p[k], &g, &lo, &hi))
+        // As the published labelling: a cast the surface crosses more than
+        // once contributes nothing.
+        if (ndLabelBottle(corners.casts, site, s[k], t[k], p[k], &g, &lo, &hi, false))
             gamma[k] = float(g), dg_lo[k] = float(lo), dg_hi[k] = float(hi);
     }
     return 0;
@@ -187,7 +189,8 @@ int NDdepth_ns(const float *s, const float *t, const float *p, int n, float sb, 
 {
     if (n > MaxNeutralLevels)
         return 1;
-    ndDepthNs(castOf(s, t, p, nullptr, nullptr, n), sb, tb, pb, sns, tns, pns);
+    ndDepthNs(castOf(s, t, p, nullptr, nullptr, n), sb, tb, pb, sns, tns, pns, nullptr, nullptr,
+              false);
     return 0;
 }
 

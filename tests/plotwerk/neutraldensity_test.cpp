@@ -493,6 +493,29 @@ TEST(NDRoutines, ErrorTermsOfALabelOnACast)
     EXPECT_EQ(dp * dth >= 0 ? g2l : g2h, 0.0f);
 }
 
+// A cast with an unstable stretch that the bottle's neutral surface meets
+// twice: the library's solver gives -99.2 for all three, as soon as there is
+// more than one crossing.
+TEST(NDRoutines, TwoCrossingsGiveTheSeveralCrossingsCode)
+{
+    const float p[] = {0, 500, 1000, 1500, 2000};
+    const float s[] = {34.5f, 34.6f, 34.7f, 34.7f, 34.7f};
+    const float t[] = {15.0f, 8.0f, 4.0f, 2.0f, 3.0f};
+    float sc[50], tc[50], pc[50];
+    int count = 0;
+    ASSERT_EQ(NDdepth_scv(s, t, p, 5, 34.7f, 2.5f, 1800.0f, sc, tc, pc, &count), 0);
+    ASSERT_EQ(count, 2);
+    float sns, tns, pns;
+    EXPECT_EQ(NDdepth_ns(s, t, p, 5, 34.7f, 2.5f, 1800.0f, &sns, &tns, &pns), 0);
+    EXPECT_FLOAT_EQ(pns, -99.2f);
+    EXPECT_FLOAT_EQ(sns, -99.2f);
+    EXPECT_FLOAT_EQ(tns, -99.2f);
+    // One crossing: that one.
+    EXPECT_EQ(NDdepth_ns(s, t, p, 5, 34.65f, 6.0f, 750.0f, &sns, &tns, &pns), 0);
+    EXPECT_GT(pns, 500.0f);
+    EXPECT_LT(pns, 1000.0f);
+}
+
 } // namespace
 
 #undef REQUIRE_SUPPORT_FILES

@@ -421,7 +421,7 @@ float ndGammaOnCast(const NdCast &cast, int k, float pns)
 }
 
 void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float *tns, float *pns,
-               int *crossingCount, const float *bottleSigma)
+               int *crossingCount, const float *bottleSigma, bool reduceCrossings)
 {
     setAll(NoCrossing, sns, tns, pns);
     if (crossingCount)
@@ -438,6 +438,10 @@ void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float 
         return;
     if (count == 1) {
         solveCrossing(cast, crossings[0], e.data(), s, t, p, sns, tns, pns);
+        return;
+    }
+    if (!reduceCrossings) {
+        setAll(SeveralCrossings, sns, tns, pns);
         return;
     }
     // Several crossings come from unstable stretches of the cast; they reduce

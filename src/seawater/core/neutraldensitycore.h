@@ -134,9 +134,9 @@ struct NdSite
 NdSite ndSite(const NdCast corners[4], double lon, double lat);
 
 // gamma^n of one bottle and its lower and upper error bars from the corner
-// casts; false when no cast contributes.
+// casts; false when no cast contributes. reduceCrossings as for ndDepthNs.
 bool ndLabelBottle(const NdCast corners[4], const NdSite &site, float s, float t, float p,
-                   double *gamma, double *dgLo, double *dgHi);
+                   double *gamma, double *dgLo, double *dgHi, bool reduceCrossings = true);
 
 // The routines of the labelling.
 
@@ -174,11 +174,13 @@ int ndOceanTest(float lon1, float lat1, int ocean1, float lon2, float lat2, int 
 // The neutral surface through the bottle s, t, p on the cast: its salinity,
 // temperature and pressure, all NoCrossing when the bottle lies outside the
 // cast's density range, all SeveralCrossings when the cast crosses it more
-// than once in a way that does not reduce to one crossing. crossingCount,
-// when given, receives the number of crossings found; bottleSigma, when
-// given, holds ndBottleSigmas over the cast's pressures.
+// than once in a way that does not reduce to one crossing (without
+// reduceCrossings: more than once at all, as the library's exports do).
+// crossingCount, when given, receives the number of crossings found;
+// bottleSigma, when given, holds ndBottleSigmas over the cast's pressures.
 void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float *tns, float *pns,
-               int *crossingCount = nullptr, const float *bottleSigma = nullptr);
+               int *crossingCount = nullptr, const float *bottleSigma = nullptr,
+               bool reduceCrossings = true);
 // Every crossing of the bottle's neutral surface with the cast, at most
 // maxCrossings; their number.
 int ndDepthScv(const NdCast &cast, float s, float t, float p, float *sns, float *tns, float *pns,

@@ -93,13 +93,13 @@ struct Contribution
 
 // The label one corner cast gives the bottle; gamma 0 when it gives none.
 Contribution castContribution(const NdCast &cast, double weight, double lat, float s, float t,
-                              float p, const float *bottleSigma)
+                              float p, const float *bottleSigma, bool reduceCrossings)
 {
     Contribution c;
     c.weight = weight;
     float sns, tns, pns;
     int crossings = 0;
-    ndDepthNs(cast, s, t, p, &sns, &tns, &pns, &crossings, bottleSigma);
+    ndDepthNs(cast, s, t, p, &sns, &tns, &pns, &crossings, bottleSigma, reduceCrossings);
     if (pns > NoCrossing) {
         const int k = ndIndx(cast.p, cast.n, pns);
         if (k < 0)
@@ -262,7 +262,7 @@ NdSite ndSite(const NdCast corners[4], double lon, double lat)
 }
 
 bool ndLabelBottle(const NdCast corners[4], const NdSite &site, float s, float t, float p,
-                   double *gamma, double *dgLo, double *dgHi)
+                   double *gamma, double *dgLo, double *dgHi, bool reduceCrossings)
 {
     Contribution parts[4];
     int count = 0;
@@ -288,7 +288,8 @@ bool ndLabelBottle(const NdCast corners[4], const NdSite &site, float s, float t
         if (!ndOceanTest(float(site.lon), float(site.lat), site.ocean, cast.longitude,
                          cast.latitude, cast.ocean, p))
             weight = 0.0;
-        const Contribution c = castContribution(cast, weight, site.lat, s, t, p, bottleSigma);
+        const Contribution c = castContribution(cast, weight, site.lat, s, t, p, bottleSigma,
+                                                  reduceCrossings);
         if (!(c.gamma > 0.0f))
             continue;
         sumGamma += c.weight * c.gamma;
