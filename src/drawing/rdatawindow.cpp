@@ -6,6 +6,7 @@
 #include "rdatawindowview.h"
 #include "risosurface.h"
 #include "risosurfacevar.h"
+#include "rpath.h"
 #include "rprojector.h"
 #include "scales.h"
 
@@ -864,6 +865,41 @@ RIsoSurfaceVar *RDataWindow::isoSurfaceRecord() const
     if (x && y && x->surfaceVarId() == y->surfaceVarId())
         return x;
     return nullptr;
+}
+
+int RDataWindow::zColorMode()
+{
+    const int mode = currentPlotMode();
+    int colorBarTicks = 1;
+    double spacing = 0, longSpacing = 0;
+    getTicSettings(2, &colorBarTicks, &spacing, &longSpacing);
+    if (mode == Numbers || mode == SizedDots || (mode == Arrows && arrowColor != -2) ||
+        !hasAxisVar(2) || colorBarTicks == 0)
+        return 0;
+    if (!isGriddedMode(mode))
+        return 1;
+    if (hasFilledContours())
+        return 2;
+    return drawShaded ? 1 : 0;
+}
+
+RPath *RDataWindow::addFittedCurve(int n, const double *x, const double *y)
+{
+    if (n < 1 || !x || !y)
+        return nullptr;
+    std::vector<double> px(x, x + n), py(y, y + n);
+    // Paths on a map keep longitudes and latitudes, the curve comes in the
+    // map's plane.
+    if (projector && projector->axisType(0) == RProjector::GeographicMap)
+        projector->unproject(n, px.data(), py.data());
+    auto *curve = new RPath(this, RGObject::Polyline, px.data(), py.data(), n, -1, -1.0, 12.0, 3,
+                            0, false, RPath::NoSymbol, 3.0, RPath::NoSymbol, 3.0, true, true,
+                            false);
+    gobjects.prepend(curve);
+    resetSavedAreas();
+    if (view)
+        view->recordChange(QStringLiteral("Draw Fitted Curve"));
+    return curve;
 }
 
 int RDataWindow::axisVarId(int axis) const

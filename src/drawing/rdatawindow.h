@@ -35,6 +35,7 @@ class HUXVariable;
 class RIsoSurface;
 class RIsoSurfaceVar;
 class RIsoStationList;
+class RPath;
 struct RWindowDataCopy;
 class RProgress;
 class RStation;
@@ -178,6 +179,13 @@ public:
     bool hasDefaultLineStyle() const;
     bool hasDefaultSymbol() const;
     RIsoSurfaceVar *isoSurfaceRecord() const;
+    // How the z values are coloured: 0 not at all (numbers, sized dots,
+    // arrows of one colour, no z axis, no colour bar), 1 by the palette,
+    // 2 by the filled contour levels of a gridded field.
+    int zColorMode();
+    // The statistics dialog's fitted curve (data coordinates) as a polyline
+    // in front of the window's graphics objects, recorded as one undo step.
+    RPath *addFittedCurve(int n, const double *x, const double *y);
 
     int axisVarId(int axis) const;
     RVarSpec axisVarSpec(int axis) const;

@@ -455,6 +455,12 @@ bool RDataWindow::updateStatistics()
     getAxisRange(&x0, &x1, &y0, &y1);
     fieldSet.build(estimator, x0, x1, y0, y1, palette.rangeMin(), palette.rangeMax());
     resolveFullRanges();
+    // The variables learn the ranges their values were seen over, also
+    // when the window is a copy (the interrupted map's parts).
+    if (fieldSet.histogram2D()) {
+        for (int axis = 0; axis < 3; ++axis)
+            updateVariableRange(axis);
+    }
     return true;
 }
 

@@ -28,6 +28,7 @@
 #include "geodesy.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 
@@ -375,7 +376,7 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
     drawWindowStamp(painter, writer, stamp, -1, 0);
 
     if (geographicMap()) {
-        setPainterClip(painter, -1, 0);
+        setPainterClip(painter, -1, -1);
         for (int g = 2; g <= 6; ++g)
             drawMapLayerGroup(painter, writer, g, true);
         resetPainterClip(painter);
@@ -460,8 +461,9 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
 
     if (mode == SizedDots && unitDot) {
         const double d = symbolSize * 10;
-        const QString text = QStringLiteral("%1 [%2]")
-                                 .arg(QString::number(palette.rangeMax(), 'g'), axisUnits(2));
+        const QString maximum =
+            QString::number(palette.rangeMax(), 'g', QLocale::FloatingPointShortest);
+        const QString text = QStringLiteral("%1 [%2]").arg(maximum, axisUnits(2));
         auto *dot = new RUnitDot(owner ? owner : this, unitDot->anchorX, unitDot->anchorY, d,
                                  symbolColor, dataMarkColor, text, 31, f * d / 4.5,
                                  unitDot->bckgrdColor, unitDot->frameColor, unitDot->frameWidth,
@@ -483,9 +485,9 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
                 units = var->units(false);
             }
         }
+        const QString scale = QString::number(arrowScale, 'g', QLocale::FloatingPointShortest);
         auto *box = new RUnitArrow(owner ? owner : this, unitArrow->anchorX, unitArrow->anchorY,
-                                   length, QString::number(arrowScale, 'g') + QLatin1Char(' ')
-                                               + units,
+                                   length, scale + QLatin1Char(' ') + units,
                                    arrow, points, background, frame, width, true, false, true);
         gobjects.prepend(box);
     }

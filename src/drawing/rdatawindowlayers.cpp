@@ -74,13 +74,8 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
     }
 
     if (needsLayer(1)) {
-        if (!needsLayer(0)) {
+        if (!needsLayer(0))
             updateStatistics();
-            if (fieldSet.histogram2D()) {
-                for (int axis = 0; axis < 3; ++axis)
-                    updateVariableRange(axis);
-            }
-        }
         clearRedrawFlags(1);
     }
     resolveFullRanges();

@@ -2,10 +2,10 @@
 // field (nx x ny floats, row by row, value of column i and row j at
 // j * nx + i). The tracer keeps the higher values on the left of a path in
 // grid-index space and finds the next crossed edge in small windows of the
-// row-major list of crossed edges. Nodes holding the missing value -1e10
-// are holes: no edge that touches one is crossed and no path runs through a
-// cell with such a corner; paths that end at a hole start there as at the
-// border.
+// row-major list of crossed edges. For contouring, nodes holding the
+// missing value -1e10 are holes: no edge that touches one is crossed and no
+// path runs through a cell with such a corner; paths that end at a hole
+// start there as at the border. Shading colours every node by its value.
 
 #include "pwinternal.h"
 
@@ -566,10 +566,9 @@ void ShadeField(float *grid, int, int, float *x, int nx, float *y, int ny, float
         hOB = nullptr;
         for (int j = 0; j < ny; ++j) {
             for (int i = 0; i < nx; ++i) {
-                const float v = at(grid, nx, i, j);
-                if (v == xmiss)
-                    continue;
-                const int c = CMapCalColor(v);
+                // Missing nodes are coloured like any other value (below
+                // the scale); hosts mask them with EraseField.
+                const int c = CMapCalColor(at(grid, nx, i, j));
                 SetColor(c);
                 if (c != previous || !hOB) {
                     if (hOB)
@@ -592,13 +591,8 @@ void ShadeField(float *grid, int, int, float *x, int nx, float *y, int ny, float
         writeYEdges(psFile, ye);
         for (int i = 0; i < nx; ++i) {
             std::fprintf(psFile, "/xll %f def /xur %f def 0\n", double(xe[size_t(i)]), double(xe[size_t(i + 1)]));
-            for (int j = 0; j < ny; ++j) {
-                const float v = at(grid, nx, i, j);
-                if (v != xmiss)
-                    std::fprintf(psFile, "%d G\n", CMapCalColor(v));
-                else
-                    std::fputs("j\n", psFile); // leaves a missing cell unpainted
-            }
+            for (int j = 0; j < ny; ++j)
+                std::fprintf(psFile, "%d G\n", CMapCalColor(at(grid, nx, i, j)));
             std::fputs("pop\n", psFile);
             if (i % steps == 0)
                 progress.set(100 * i / nx);

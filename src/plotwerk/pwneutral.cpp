@@ -176,7 +176,9 @@ int NDgamma_n(const float *s, const float *t, const float *p, int n, float lon, 
         if (!ndValidBottle(s[k], t[k], p[k]))
             continue;
         double g, lo, hi;
-        if (ndLabelBottle(corners.casts, site, s[k], t[k], p[k], &g, &lo, &hi))
+        // As the published labelling: a cast the surface crosses more than
+        // once contributes nothing.
+        if (ndLabelBottle(corners.casts, site, s[k], t[k], p[k], &g, &lo, &hi, false))
             gamma[k] = float(g), dg_lo[k] = float(lo), dg_hi[k] = float(hi);
     }
     return 0;
@@ -187,7 +189,8 @@ int NDdepth_ns(const float *s, const float *t, const float *p, int n, float sb, 
 {
     if (n > MaxNeutralLevels)
         return 1;
-    ndDepthNs(castOf(s, t, p, nullptr, nullptr, n), sb, tb, pb, sns, tns, pns);
+    ndDepthNs(castOf(s, t, p, nullptr, nullptr, n), sb, tb, pb, sns, tns, pns, nullptr, nullptr,
+              false);
     return 0;
 }
 
@@ -202,8 +205,8 @@ int NDe_solve(const float *s, const float *t, const float *p, const float *, int
 int NDgoor(const float *s, const float *t, const float *p, const float *gamma, int n, float sb,
            float tb, float pb, float *gammab, float *g1_err, float *g2_l_err, float *g2_h_err)
 {
-    ndGoor(castOf(s, t, p, gamma, nullptr, n), sb, tb, pb, gammab, g1_err, g2_l_err, g2_h_err);
-    return *gammab > 0.0f ? 0 : 1;
+    return ndGoor(castOf(s, t, p, gamma, nullptr, n), sb, tb, pb, gammab, g1_err, g2_l_err,
+                  g2_h_err);
 }
 
 int NDgoor_solve(float sl, float tl, float, float su, float tu, float, float p, float sb, float tb,
@@ -236,12 +239,11 @@ int NDscv_solve(const float *s, const float *t, const float *p, const float *, i
 }
 
 int NDgamma_errors(const float *s, const float *t, const float *p, const float *gamma,
-                   const float *a, int n, float, float, float sb, float tb, float pb, float sns,
-                   float tns, float pns, int kns, float gamma_ns, float *g1_err, float *g2_l_err,
-                   float *g2_h_err)
+                   const float *a, int n, float, float lat, float sb, float tb, float pb,
+                   float sns, float tns, float pns, int kns, float gamma_ns, float *g1_err,
+                   float *g2_l_err, float *g2_h_err)
 {
-    // Two or more crossings make the computation look for the others.
-    ndGammaErrors(castOf(s, t, p, gamma, a, n), sb, tb, pb, sns, tns, pns, kns, gamma_ns, 2,
+    ndGammaErrors(castOf(s, t, p, gamma, a, n), sb, tb, pb, sns, tns, pns, kns, gamma_ns, lat,
                   g1_err, g2_l_err, g2_h_err);
     return (*g1_err < 0.0f || *g2_l_err < 0.0f || *g2_h_err < 0.0f) ? 1 : 0;
 }

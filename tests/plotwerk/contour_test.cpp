@@ -327,12 +327,17 @@ TEST(PlotwerkContour, ShadedAndErasedCells)
     EraseField(f.z.data(), 3, f.x.data(), 4, f.y.data(), 3, 5, nullptr, file);
     std::fclose(file);
     const QByteArray ps = fileBytes(name);
-    // Column 1 holds the missing node in row 1: it is skipped, not painted.
+    // Column 1 holds the missing node in row 1: shading does not treat it
+    // apart, it gets the colour of its value (below the scale), and every
+    // cell of the column is painted.
     EXPECT_TRUE(ps.contains("/xll 0.500000 def /xur 1.500000 def 0\n"));
     const int at = ps.indexOf("/xll 0.500000 def /xur 1.500000 def 0\n");
     const QList<QByteArray> column = ps.mid(at).split('\n');
-    EXPECT_TRUE(column[1].endsWith(" G"));
-    EXPECT_EQ(column[2], QByteArray("j"));
+    EXPECT_EQ(column[1], QByteArray::number(CMapCalColor(1.0f)) + " G");
+    EXPECT_EQ(column[2], QByteArray::number(CMapCalColor(xmiss)) + " G");
+    EXPECT_EQ(column[3], QByteArray::number(CMapCalColor(3.0f)) + " G");
+    EXPECT_EQ(column[4], QByteArray("pop"));
+    EXPECT_FALSE(ps.contains("\nj\n"));
     EXPECT_TRUE(ps.contains("/yg [\n0\n0.5\n1.5\n2\n] def"));
     // Erased: the nodes above 3 (4, 4 and 5), not those equal to it.
     EXPECT_EQ(ps.count(" E\n"), 3);

@@ -325,6 +325,14 @@ TEST(NDRoutines, SmallHelpers)
     // Mean latitude -50, codes 3 and 4: connected; -40: not.
     EXPECT_EQ(NDocean_test(100, -50, 3, 104, -50, 4, 100), 1);
     EXPECT_EQ(NDocean_test(100, -40, 3, 104, -40, 4, 100), 0);
+    // A mean latitude of exactly -20 belongs to the southern rule: codes 3
+    // and 4 are apart there, codes 1 and 5 connected.
+    EXPECT_EQ(NDocean_test(100, -22, 3, 104, -18, 4, 100), 0);
+    EXPECT_EQ(NDocean_test(100, -22, 1, 104, -18, 5, 100), 1);
+    // North of it only the pairs {1, 2}, {3, 4} and {5, 6} are connected.
+    EXPECT_EQ(NDocean_test(200, 10, 3, 204, 10, 4, 100), 1);
+    EXPECT_EQ(NDocean_test(200, 10, 7, 204, 10, 8, 100), 0);
+    EXPECT_EQ(NDocean_test(200, 10, 0, 204, 10, 1, 100), 0);
 
     // Both bottles referred to their mean pressure.
     float sig1, sig2;
@@ -377,6 +385,135 @@ TEST(NDRoutines, NeutralSurfaceOnALongCast)
     float gb, e1, e2l, e2h;
     EXPECT_EQ(NDgoor(s.data(), t.data(), p.data(), g.data(), 100, 34.95f, -1.5f, 3000.0f, &gb, &e1, &e2l, &e2h), 0);
     EXPECT_GT(gb, g[99]);
+}
+
+// A bottle denser than a whole cast: the cast is extended below its last
+// level along a theta-S line (-0.1 degC and +0.014 per step) until it meets
+// the bottle's density at their mid pressure; gamma^n follows the density
+// difference in situ with the slope of the cast's last two levels, and the
+// error terms come from the path between bottle and extension.
+TEST(NDRoutines, BottleBeyondTheCastFollowsTheLastTwoLevels)
+{
+    const int n = 100;
+    std::vector<float> s(n), t(n), p(n), g(n);
+    for (int k = 0; k < n; ++k) {
+        p[k] = 30.0f * k;
+        t[k] = 2.0f + 16.0f * std::exp(-p[k] / 700.0f);
+        s[k] = 34.6f + 0.6f * std::exp(-p[k] / 900.0f);
+        g[k] = 26.0f + 2.0f * k / n;
+    }
+    const float sb = 34.95f, tb = -1.5f, pb = 3000.0f;
+    float gb, e1, e2l, e2h;
+    ASSERT_EQ(NDgoor(s.data(), t.data(), p.data(), g.data(), n, sb, tb, pb, &gb, &e1, &e2l, &e2h), 0);
+
+    // The neutral parcel on the extension line, by bisection in double.
+    const int last = n - 1;
+    const auto neutral = [&](double x, float *sx, float *tx) {
+        *sx = float(s[last] + 0.14 * x);
+        *tx = float(t[last] - x);
+        float a, b;
+        NDsig_vals(*sx, *tx, p[last], sb, tb, pb, &a, &b);
+        return double(a) - b;
+    };
+    double lo = 0, hi = 5;
+    float sns = 0, tns = 0;
+    ASSERT_LT(neutral(lo, &sns, &tns), 0);
+    ASSERT_GT(neutral(hi, &sns, &tns), 0);
+    for (int i = 0; i < 60; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (neutral(mid, &sns, &tns) < 0 ? lo : hi) = mid;
+    }
+    neutral(0.5 * (lo + hi), &sns, &tns);
+    float sigLo, sigHi, sigNs, sigEnd;
+    NDsig_vals(s[last - 1], t[last - 1], p[last - 1], s[last], t[last], p[last], &sigLo, &sigHi);
+    const double b = (g[last] - g[last - 1]) / (double(sigHi) - sigLo);
+    NDsvan(sns, tns, p[last], &sigNs);
+    NDsvan(s[last], t[last], p[last], &sigEnd);
+    EXPECT_NEAR(gb, g[last] + b * (double(sigNs) - sigEnd), 2e-4);
+
+    const double rho = sigNs + 1000.0;
+    const double dth = double(NDtheta(sns, tns, p[last], 0)) - NDtheta(sb, tb, pb, 0);
+    const double dp = double(p[last]) - pb;
+    EXPECT_NEAR(e1, rho * b * 2.7e-8 * std::fabs(dp * dth) / 6, 1e-7);
+    const double g2 = rho * b * 2.7e-8 * dp * dth / 2;
+    EXPECT_NEAR(g2 > 0 ? e2h : -e2l, g2, 1e-7);
+    EXPECT_EQ(g2 > 0 ? e2l : e2h, 0.0f);
+
+    // A bottle within the cast's density range is neither below nor
+    // lighter than the first level: nothing to extrapolate.
+    EXPECT_EQ(NDgoor(s.data(), t.data(), p.data(), g.data(), n, s[40], t[40], p[40], &gb, &e1, &e2l, &e2h), 1);
+}
+
+// The error terms of a label read on a cast: the path error scaled by the
+// cast's gamma-density slope between the levels around the surface, and in
+// the Southern Ocean (weak stratification) a further-crossing error that
+// follows the path error while the thermobaric ratio stays small.
+TEST(NDRoutines, ErrorTermsOfALabelOnACast)
+{
+    const int n = 100;
+    std::vector<float> s(n), t(n), p(n), g(n), a(n, 0.0f);
+    for (int k = 0; k < n; ++k) {
+        p[k] = 30.0f * k;
+        t[k] = 2.0f + 16.0f * std::exp(-p[k] / 700.0f);
+        s[k] = 34.6f + 0.6f * std::exp(-p[k] / 900.0f);
+        g[k] = 26.0f + 2.0f * k / n;
+    }
+    const float sb = 34.9f, tb = 6.0f, pb = 1200.0f;
+    float sns, tns, pns;
+    ASSERT_EQ(NDdepth_ns(s.data(), t.data(), p.data(), n, sb, tb, pb, &sns, &tns, &pns), 0);
+    ASSERT_GT(pns, 0.0f);
+    const int k = NDindx(p.data(), n, pns);
+    ASSERT_GE(k, 0);
+    const float gns = NDgamma_qdr(p[k], g[k], a[k], p[k + 1], g[k + 1], pns);
+
+    float sigLo, sigHi, sigNs;
+    NDsig_vals(s[k], t[k], p[k], s[k + 1], t[k + 1], p[k + 1], &sigLo, &sigHi);
+    const double b = (g[k + 1] - g[k]) / (double(sigHi) - sigLo);
+    ASSERT_GT(std::fabs(b - 1.0), 0.1); // the slope must show in the result
+    NDsvan(sns, tns, pns, &sigNs);
+    const double rho = sigNs + 1000.0;
+    const double dth = double(NDtheta(sns, tns, pns, 0)) - NDtheta(sb, tb, pb, 0);
+    const double dp = double(pns) - pb;
+    const double e1 = rho * b * 2.7e-8 * std::fabs(dp * dth) / 6;
+
+    float g1, g2l, g2h;
+    EXPECT_EQ(NDgamma_errors(s.data(), t.data(), p.data(), g.data(), a.data(), n, 180, 10, sb, tb,
+                             pb, sns, tns, pns, k, gns, &g1, &g2l, &g2h),
+              0);
+    EXPECT_NEAR(g1, e1, 1e-3 * e1 + 1e-9);
+    EXPECT_EQ(g2l, 0.0f);
+    EXPECT_EQ(g2h, 0.0f);
+
+    const double ratio = 2.7e-8 * dth / ((double(sigHi) - sigLo) / ((p[k + 1] - p[k]) * rho));
+    ASSERT_LE(std::fabs(ratio), 0.1);
+    NDgamma_errors(s.data(), t.data(), p.data(), g.data(), a.data(), n, 180, -65, sb, tb, pb, sns,
+                   tns, pns, k, gns, &g1, &g2l, &g2h);
+    const double g2 = 3 * e1 / (1 - ratio);
+    EXPECT_NEAR(dp * dth >= 0 ? g2h : g2l, g2, 1e-3 * g2 + 1e-9);
+    EXPECT_EQ(dp * dth >= 0 ? g2l : g2h, 0.0f);
+}
+
+// A cast with an unstable stretch that the bottle's neutral surface meets
+// twice: the library's solver gives -99.2 for all three, as soon as there is
+// more than one crossing.
+TEST(NDRoutines, TwoCrossingsGiveTheSeveralCrossingsCode)
+{
+    const float p[] = {0, 500, 1000, 1500, 2000};
+    const float s[] = {34.5f, 34.6f, 34.7f, 34.7f, 34.7f};
+    const float t[] = {15.0f, 8.0f, 4.0f, 2.0f, 3.0f};
+    float sc[50], tc[50], pc[50];
+    int count = 0;
+    ASSERT_EQ(NDdepth_scv(s, t, p, 5, 34.7f, 2.5f, 1800.0f, sc, tc, pc, &count), 0);
+    ASSERT_EQ(count, 2);
+    float sns, tns, pns;
+    EXPECT_EQ(NDdepth_ns(s, t, p, 5, 34.7f, 2.5f, 1800.0f, &sns, &tns, &pns), 0);
+    EXPECT_FLOAT_EQ(pns, -99.2f);
+    EXPECT_FLOAT_EQ(sns, -99.2f);
+    EXPECT_FLOAT_EQ(tns, -99.2f);
+    // One crossing: that one.
+    EXPECT_EQ(NDdepth_ns(s, t, p, 5, 34.65f, 6.0f, 750.0f, &sns, &tns, &pns), 0);
+    EXPECT_GT(pns, 500.0f);
+    EXPECT_LT(pns, 1000.0f);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "rhistogram2d.h"
 #include "risosurfacevar.h"
 #include "rmisfitplot.h"
-#include "rpath.h"
 #include "rprojector.h"
 #include "rview.h"
 #include "ruserdrawnwidget.h"
@@ -568,12 +567,7 @@ void DlgStatistics::showFit()
 {
     if (m_curvePointCount < 2)
         return;
-    auto *path = new RPath(dataWindow, RGObject::Polyline, m_curveX.data(), m_curveY.data(),
-                           m_curvePointCount, -1, nullptr);
-    dataWindow->gobjects.prepend(path);
-    dataWindow->resetSavedAreas();
-    if (dataWindow->view)
-        dataWindow->view->recordChange(QStringLiteral("Draw Fitted Curve"));
+    dataWindow->addFittedCurve(m_curvePointCount, m_curveX.data(), m_curveY.data());
     if (RViewHost *host = RDialog::mainWindow())
         host->redrawCanvas(true, RView::NoWindow);
 }

@@ -17,17 +17,20 @@ constexpr float Thermobaric = 2.7e-8f;
 // Below this gamma^n the stratification is strong enough that further
 // crossings of a neutral surface with a cast are not looked for.
 constexpr float MultipleCrossingGamma = 26.845f;
-// The largest error bar further crossings may add.
-constexpr float MaxCrossingError = 0.1f;
+// Below this latitude the error terms of further crossings are looked for
+// whatever the gamma^n.
+constexpr double SouthernOceanLatitude = -60.0;
+// Up to this thermobaric ratio the further-crossing error follows the path
+// error; beyond it the crossings of the in-situ density surface are found.
+constexpr float MaxThermobaricRatio = 0.1f;
 // Steps of the extension beyond the bottom (colder) and the top (warmer) of
 // a cast in degC, and the salinity change per degree along the extension.
 constexpr float BottomStep = -0.1f;
 constexpr float TopStep = 0.1f;
 constexpr float ExtensionSlope = -0.14f;
-// An extension that has not reached the bottle after this many steps, each
-// twice the one before (some 400 degC), gives up: a bottle of fresh water
-// against a salty cast.
-constexpr int MaxExtensionSteps = 12;
+// An extension that has not reached the bottle after this many steps (some
+// 400 degC) gives up: a bottle of fresh water against a salty cast.
+constexpr int MaxExtensionSteps = 4000;
 // Limits of the root searches.
 constexpr float PressureTolerance = 0.005f;
 constexpr int MaxPressureSteps = 20;
@@ -174,6 +177,14 @@ inline float sigmaAtRoot(float s, float sr, float t, float p, float pr)
 float sigmaAt(float s, float t, float p, float pr)
 {
     return sigmaAtRoot(s, rootOf(s), t, p, pr);
+}
+
+// Density anomaly in situ.
+float insituSigma(float s, float t, float p)
+{
+    float sigma;
+    unesco(s, rootOf(s), t, p, &sigma, nullptr, nullptr);
+    return sigma;
 }
 
 // Cast parcel minus bottle, both at their mid pressure: positive where the
@@ -338,17 +349,6 @@ void solveCrossing(const NdCast &cast, const Crossing &c, const float *e, float 
     bracketCrossing(cast, c.k, e[c.k], e[c.k + 1], s, t, p, sns, tns, pns);
 }
 
-// The error of following a neutral surface from the bottle to the point
-// sns, tns, pns in a thermobaric ocean: it grows with the potential
-// temperature and pressure differences along the path (McDougall 1987).
-float pathError(float s, float t, float p, float sns, float tns, float pns)
-{
-    float rho, sigma, alpha, beta;
-    ndEos8d(sns, tns, pns, &rho, &sigma, &alpha, &beta);
-    const float dth = potential(s, t, p, 0.0f) - potential(sns, tns, pns, 0.0f);
-    return rho * Thermobaric * std::fabs(dth * (p - pns)) / 6.0f;
-}
-
 } // namespace
 
 float ndSigmaAt(float s, float t, float p, float pr)
@@ -421,7 +421,7 @@ float ndGammaOnCast(const NdCast &cast, int k, float pns)
 }
 
 void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float *tns, float *pns,
-               int *crossingCount, const float *bottleSigma)
+               int *crossingCount, const float *bottleSigma, bool reduceCrossings)
 {
     setAll(NoCrossing, sns, tns, pns);
     if (crossingCount)
@@ -438,6 +438,10 @@ void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float 
         return;
     if (count == 1) {
         solveCrossing(cast, crossings[0], e.data(), s, t, p, sns, tns, pns);
+        return;
+    }
+    if (!reduceCrossings) {
+        setAll(SeveralCrossings, sns, tns, pns);
         return;
     }
     // Several crossings come from unstable stretches of the cast; they reduce
@@ -501,67 +505,121 @@ void ndScvSolve(const NdCast &cast, int k, float s, float t, float p, float *sns
 }
 
 void ndGammaErrors(const NdCast &cast, float s, float t, float p, float sns, float tns, float pns,
-                   int kns, float gammaNs, int crossingCount, float *e1, float *e2lo, float *e2hi)
+                   int kns, float gammaNs, double lat, float *e1, float *e2lo, float *e2hi)
 {
-    *e1 = pathError(s, t, p, sns, tns, pns);
-    *e2lo = *e2hi = 0.0f;
-    if (gammaNs < MultipleCrossingGamma || crossingCount < 2)
+    *e1 = *e2lo = *e2hi = 0.0f;
+    if (kns < 0 || kns + 1 >= cast.n)
         return;
-    // Other crossings of the bottle's surface with the cast say how far the
-    // label could be off in either direction.
+    // The path error: thermobaric drift along the path from the bottle to
+    // the neutral surface, turned into gamma^n by the cast's gamma-density
+    // slope between the two levels around the surface.
+    const int k1 = kns + 1;
+    const float pmid = 0.5f * (cast.p[kns] + cast.p[k1]);
+    const float sigmaLo = sigmaAt(cast.s[kns], cast.t[kns], cast.p[kns], pmid);
+    const float sigmaHi = sigmaAt(cast.s[k1], cast.t[k1], cast.p[k1], pmid);
+    if (sigmaHi == sigmaLo)
+        return;
+    const float b = (cast.gamma[k1] - cast.gamma[kns]) / (sigmaHi - sigmaLo);
+    const float rhoNs = insituSigma(sns, tns, pns) + 1000.0f;
+    const float dth = potential(sns, tns, pns, 0.0f) - potential(s, t, p, 0.0f);
+    const float dp = pns - p;
+    *e1 = rhoNs * b * Thermobaric * std::fabs(dp * dth) / 6.0f;
+    // Where the stratification is weak (the Southern Ocean, the densest
+    // waters) the surface may meet the cast elsewhere too.
+    if (!(lat <= SouthernOceanLatitude || cast.gamma[0] >= MultipleCrossingGamma))
+        return;
+    const float ratio = Thermobaric * dth
+                      / ((sigmaHi - sigmaLo) / ((cast.p[k1] - cast.p[kns]) * rhoNs));
+    if (std::fabs(ratio) <= MaxThermobaricRatio) {
+        const float g2 = 3.0f * *e1 / (1.0f - ratio);
+        if (dp * dth >= 0.0f)
+            *e2hi = g2;
+        else
+            *e2lo = g2;
+        return;
+    }
+    // The surface of constant in-situ density through the bottle: one
+    // crossing, or of several the first or the last by the bottle's side of
+    // the middle one.
     float sc[MaxCrossings], tc[MaxCrossings], pc[MaxCrossings];
     const int count = ndDepthScv(cast, s, t, p, sc, tc, pc, MaxCrossings);
-    for (int i = 0; i < count; ++i) {
-        const int k = ndIndx(cast.p, cast.n, pc[i]);
-        if (k < 0 || (k == kns && std::fabs(pc[i] - pns) <= PressureTolerance))
-            continue;
-        const float g = ndGammaOnCast(cast, k, pc[i]);
-        if (g < gammaNs)
-            *e2lo = std::max(*e2lo, gammaNs - g);
-        else
-            *e2hi = std::max(*e2hi, g - gammaNs);
-    }
-    *e2lo = std::min(*e2lo, MaxCrossingError);
-    *e2hi = std::min(*e2hi, MaxCrossingError);
+    if (count < 1)
+        return;
+    float pscv = pc[0];
+    if (count > 1)
+        pscv = p <= pc[(count + 1) / 2 - 1] ? pc[0] : pc[count - 1];
+    const int k = ndIndx(cast.p, cast.n, pscv);
+    if (k < 0)
+        return;
+    const float gammaScv = ndGammaOnCast(cast, k, pscv);
+    if (pscv <= pns)
+        *e2lo = gammaNs - gammaScv;
+    else
+        *e2hi = gammaScv - gammaNs;
 }
 
-void ndGoor(const NdCast &cast, float s, float t, float p, float *gamma, float *e1, float *e2lo,
-            float *e2hi)
+int ndGoor(const NdCast &cast, float s, float t, float p, float *gamma, float *e1, float *e2lo,
+           float *e2hi)
 {
     *gamma = *e1 = *e2lo = *e2hi = 0.0f;
-    if (cast.n < 1)
-        return;
+    if (cast.n < 2)
+        return 0;
     // A bottle denser than the cast's deepest water is met by extending the
-    // cast downward, colder and saltier; any other by extending it upward,
-    // warmer and fresher. The extension stays at the end level's pressure.
-    // Each step along the extension is twice the one before, so that a bottle
-    // far beyond the cast is reached in a few steps; the last step brackets
-    // the neutral parcel for ndGoorSolve.
+    // cast downward along a theta-S line, colder and saltier; any other by
+    // extending it upward, warmer. The extension stays at the end level's
+    // pressure and is compared with the bottle at their mid pressure.
     const int bottom = cast.n - 1;
-    const float eBottom = levelDifference(cast, bottom, s, t, p);
-    const bool below = eBottom < 0.0f;
+    float pmid = 0.5f * (cast.p[bottom] + p);
+    float sigmaB = sigmaAt(s, t, p, pmid);
+    const bool below = sigmaB > sigmaAt(cast.s[bottom], cast.t[bottom], cast.p[bottom], pmid);
     const int edge = below ? bottom : 0;
-    float step = below ? BottomStep : TopStep;
-    const float pc = cast.p[edge];
-    float s1 = cast.s[edge], t1 = cast.t[edge];
-    const bool startDenser = (below ? eBottom : levelDifference(cast, edge, s, t, p)) > 0.0f;
-    float sns = 0, tns = 0;
-    bool found = false;
-    for (int i = 0; i < MaxExtensionSteps && !found; ++i, step *= 2.0f) {
-        const float s2 = s1 + ExtensionSlope * step, t2 = t1 + step;
-        const bool denser = neutralDifference(s2, t2, pc, s, t, p) > 0.0f;
-        if (denser != startDenser)
-            found = ndGoorSolve(s1, t1, s2, t2, pc, s, t, p, &sns, &tns);
-        s1 = s2, t1 = t2;
+    const int next = below ? bottom - 1 : 1;
+    const float pEnd = cast.p[edge];
+    if (!below) {
+        pmid = 0.5f * (cast.p[0] + p);
+        sigmaB = sigmaAt(s, t, p, pmid);
+        if (!(sigmaB < sigmaAt(cast.s[0], cast.t[0], pEnd, pmid)))
+            return 1;
     }
-    if (!found)
-        return;
-    // Beyond the cast gamma^n follows the density difference at the mid
-    // pressure between the bottle and the cast's end.
-    const float pmid = 0.5f * (p + pc);
-    const float dsigma = sigmaAt(s, t, p, pmid) - sigmaAt(cast.s[edge], cast.t[edge], pc, pmid);
-    *gamma = cast.gamma[edge] + dsigma;
-    *e1 = pathError(s, t, p, sns, tns, pc);
+    const float step = below ? BottomStep : TopStep;
+    const float slope = below ? ExtensionSlope : 0.0f;
+    float s1 = cast.s[edge], t1 = cast.t[edge], s2 = s1, t2 = t1;
+    float e2 = 0.0f;
+    bool reached = false;
+    for (int k = 1; k <= MaxExtensionSteps && !reached; ++k) {
+        s1 = s2, t1 = t2;
+        s2 = cast.s[edge] + slope * step * float(k);
+        t2 = cast.t[edge] + step * float(k);
+        e2 = sigmaAt(s2, t2, pEnd, pmid) - sigmaB;
+        reached = below ? e2 >= 0.0f : e2 <= 0.0f;
+    }
+    if (!reached)
+        return 0;
+    float sns = s2, tns = t2;
+    if (e2 != 0.0f && !ndGoorSolve(s1, t1, s2, t2, pEnd, s, t, p, &sns, &tns))
+        sns = s2, tns = t2;
+    // Beyond the cast gamma^n follows density with the slope of the cast's
+    // last two levels.
+    const float sigmaEnd = sigmaAt(cast.s[edge], cast.t[edge], cast.p[edge],
+                                   0.5f * (cast.p[edge] + cast.p[next]));
+    const float sigmaNext = sigmaAt(cast.s[next], cast.t[next], cast.p[next],
+                                    0.5f * (cast.p[edge] + cast.p[next]));
+    if (sigmaEnd == sigmaNext)
+        return 0;
+    const float b = (cast.gamma[edge] - cast.gamma[next]) / (sigmaEnd - sigmaNext);
+    const float sigmaNs = insituSigma(sns, tns, pEnd);
+    *gamma = cast.gamma[edge] + b * (sigmaNs - insituSigma(cast.s[edge], cast.t[edge], pEnd));
+    // The error terms of the path from the bottle to the extension.
+    const float rhoNs = sigmaNs + 1000.0f;
+    const float dth = potential(sns, tns, pEnd, 0.0f) - potential(s, t, p, 0.0f);
+    const float dp = pEnd - p;
+    *e1 = rhoNs * b * Thermobaric * std::fabs(dp * dth) / 6.0f;
+    const float g2 = rhoNs * b * Thermobaric * dp * dth / 2.0f;
+    if (g2 > 0.0f)
+        *e2hi = g2;
+    else
+        *e2lo = -g2;
+    return 0;
 }
 
 bool ndGoorSolve(float s1, float th1, float s2, float th2, float pc, float s, float t, float p,

@@ -134,9 +134,9 @@ struct NdSite
 NdSite ndSite(const NdCast corners[4], double lon, double lat);
 
 // gamma^n of one bottle and its lower and upper error bars from the corner
-// casts; false when no cast contributes.
+// casts; false when no cast contributes. reduceCrossings as for ndDepthNs.
 bool ndLabelBottle(const NdCast corners[4], const NdSite &site, float s, float t, float p,
-                   double *gamma, double *dgLo, double *dgHi);
+                   double *gamma, double *dgLo, double *dgHi, bool reduceCrossings = true);
 
 // The routines of the labelling.
 
@@ -174,11 +174,13 @@ int ndOceanTest(float lon1, float lat1, int ocean1, float lon2, float lat2, int 
 // The neutral surface through the bottle s, t, p on the cast: its salinity,
 // temperature and pressure, all NoCrossing when the bottle lies outside the
 // cast's density range, all SeveralCrossings when the cast crosses it more
-// than once in a way that does not reduce to one crossing. crossingCount,
-// when given, receives the number of crossings found; bottleSigma, when
-// given, holds ndBottleSigmas over the cast's pressures.
+// than once in a way that does not reduce to one crossing (without
+// reduceCrossings: more than once at all, as the library's exports do).
+// crossingCount, when given, receives the number of crossings found;
+// bottleSigma, when given, holds ndBottleSigmas over the cast's pressures.
 void ndDepthNs(const NdCast &cast, float s, float t, float p, float *sns, float *tns, float *pns,
-               int *crossingCount = nullptr, const float *bottleSigma = nullptr);
+               int *crossingCount = nullptr, const float *bottleSigma = nullptr,
+               bool reduceCrossings = true);
 // Every crossing of the bottle's neutral surface with the cast, at most
 // maxCrossings; their number.
 int ndDepthScv(const NdCast &cast, float s, float t, float p, float *sns, float *tns, float *pns,
@@ -203,15 +205,17 @@ float ndSigmaAt(float s, float t, float p, float pr);
 // NoCrossing for a cast without levels.
 void ndCastAt(const NdCast &cast, float pc, float *sc, float *tc);
 // The error terms of gamma^n gammaNs read on the cast at the neutral surface
-// sns, tns, pns between levels kns and kns + 1: the path error e1 and the
-// errors e2lo and e2hi from the further crossings of the bottle's surface
-// with the cast (crossingCount of ndDepthNs; none are looked for below 2).
+// sns, tns, pns between levels kns and kns + 1: the path error e1 and, south
+// of 60 S or on casts whose first gamma^n is 26.845 or more, the error e2lo or
+// e2hi of further crossings of the bottle's surface with the cast.
 void ndGammaErrors(const NdCast &cast, float s, float t, float p, float sns, float tns, float pns,
-                   int kns, float gammaNs, int crossingCount, float *e1, float *e2lo, float *e2hi);
+                   int kns, float gammaNs, double lat, float *e1, float *e2lo, float *e2hi);
 // gamma^n of a bottle outside the cast's density range, extrapolated from the
 // cast's top or bottom, with its error terms; gamma 0 when it cannot be had.
-void ndGoor(const NdCast &cast, float s, float t, float p, float *gamma, float *e1, float *e2lo,
-            float *e2hi);
+// 1 when a bottle to be placed above the cast is not lighter than its first
+// level, else 0.
+int ndGoor(const NdCast &cast, float s, float t, float p, float *gamma, float *e1, float *e2lo,
+           float *e2hi);
 // The parcel on the line from (s1, th1) to (s2, th2) at the cast pressure
 // pc (temperatures in situ at pc) that is neutral with the bottle s, t, p,
 // by bisection along the line; false when the line does not bracket it.

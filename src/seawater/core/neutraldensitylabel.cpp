@@ -92,21 +92,20 @@ struct Contribution
 };
 
 // The label one corner cast gives the bottle; gamma 0 when it gives none.
-Contribution castContribution(const NdCast &cast, double weight, float s, float t, float p,
-                              const float *bottleSigma)
+Contribution castContribution(const NdCast &cast, double weight, double lat, float s, float t,
+                              float p, const float *bottleSigma, bool reduceCrossings)
 {
     Contribution c;
     c.weight = weight;
     float sns, tns, pns;
     int crossings = 0;
-    ndDepthNs(cast, s, t, p, &sns, &tns, &pns, &crossings, bottleSigma);
+    ndDepthNs(cast, s, t, p, &sns, &tns, &pns, &crossings, bottleSigma, reduceCrossings);
     if (pns > NoCrossing) {
         const int k = ndIndx(cast.p, cast.n, pns);
         if (k < 0)
             return c;
         c.gamma = ndGammaOnCast(cast, k, pns);
-        ndGammaErrors(cast, s, t, p, sns, tns, pns, k, c.gamma, crossings, &c.e1, &c.e2lo,
-                      &c.e2hi);
+        ndGammaErrors(cast, s, t, p, sns, tns, pns, k, c.gamma, lat, &c.e1, &c.e2lo, &c.e2hi);
     } else if (pns == NoCrossing) {
         ndGoor(cast, s, t, p, &c.gamma, &c.e1, &c.e2lo, &c.e2hi);
         const float deepest = cast.gamma[cast.n - 1];
@@ -163,11 +162,14 @@ int ndOceanTest(float lon1, float lat1, int ocean1, float lon2, float lat2, int 
     bool connected;
     if (ocean1 == ocean2) {
         connected = true;
-    } else if (latMean < -20.0f) {
+    } else if (latMean <= -20.0f) {
         connected = !(latMean >= -48.0f && product == 12);
     } else {
-        const auto pair = [](int ocean) { return (ocean + 1) / 2; };
-        connected = pair(ocean1) == pair(ocean2) && ocean1 > 0 && ocean2 > 0;
+        // The basin pairs {1, 2}, {3, 4} and {5, 6}; no other codes pair up.
+        const auto pair = [](int ocean) {
+            return ocean >= 1 && ocean <= 6 ? (ocean + 1) / 2 : -1;
+        };
+        connected = pair(ocean1) >= 0 && pair(ocean1) == pair(ocean2);
         // The Indonesian passages, above their sills.
         if (product == 8 && p <= 1200.0f && lon1 >= 124.0f && lon1 <= 132.0f && lon2 >= 124.0f
             && lon2 <= 132.0f)
@@ -260,7 +262,7 @@ NdSite ndSite(const NdCast corners[4], double lon, double lat)
 }
 
 bool ndLabelBottle(const NdCast corners[4], const NdSite &site, float s, float t, float p,
-                   double *gamma, double *dgLo, double *dgHi)
+                   double *gamma, double *dgLo, double *dgHi, bool reduceCrossings)
 {
     Contribution parts[4];
     int count = 0;
@@ -286,7 +288,8 @@ bool ndLabelBottle(const NdCast corners[4], const NdSite &site, float s, float t
         if (!ndOceanTest(float(site.lon), float(site.lat), site.ocean, cast.longitude,
                          cast.latitude, cast.ocean, p))
             weight = 0.0;
-        const Contribution c = castContribution(cast, weight, s, t, p, bottleSigma);
+        const Contribution c = castContribution(cast, weight, site.lat, s, t, p, bottleSigma,
+                                                  reduceCrossings);
         if (!(c.gamma > 0.0f))
             continue;
         sumGamma += c.weight * c.gamma;
