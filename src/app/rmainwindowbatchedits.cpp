@@ -123,7 +123,7 @@ void findDuplicateStations(RMainWindow *w, RCollection *collection, RView *view)
         if (processed > HUX::UserAbort)
             w->reportStatus(processed, QStringLiteral("Processing duplicate stations"), path);
         else
-            view->setCurrentSelection(0, -1, true);
+            view->setCurrentSelection(0, 0, true);
     }
     if (RMapWindow *map = view->mapWindow())
         map->markForRedraw(0);

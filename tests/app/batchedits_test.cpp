@@ -118,6 +118,8 @@ TEST_P(BatchEditsTest, FindDuplicateStationsKeepsOneOfAGroupAndAsksBeforeApplyin
         d->outputList()->item(0)->setSelected(true);
         d->okButton()->click();
     });
+    w->currentView()->setCurrentSelection(3, 1, false);
+    ASSERT_EQ(w->currentView()->currentSample(), 1);
     chooseFile(driver, QStringLiteral("Duplicate Station Output File"), list);
     driver.expect<DlgDuplicateResults>([](DlgDuplicateResults *d) {
         EXPECT_EQ(d->textLabel()->text(), QStringLiteral("2 duplicate station(s) in 2 group(s) found."));
@@ -151,6 +153,9 @@ TEST_P(BatchEditsTest, FindDuplicateStationsKeepsOneOfAGroupAndAsksBeforeApplyin
     w->dispatchAction(180);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
+    // The processing ends on the first station's first sample.
+    EXPECT_EQ(w->currentView()->currentStation(), 0);
+    EXPECT_EQ(w->currentView()->currentSample(), 0);
 
     // Python reads the list: its header, and four stations of two groups
     // with their bottom depths, every row as wide as the header.
