@@ -2,11 +2,13 @@
 // start unpacks the installation's relief archive, closing a collection
 // empties the menus that listed its windows and variables, and a dock
 // selection that names the stored variable again changes nothing, and a
-// view read again from its file has its dock tables built anew.
+// view read again from its file has its dock tables built anew; the
+// pointer in a dock is over no window of the canvas.
 
 #include "docksfixture.h"
 #include "viewwindow.h"
 
+#include "rcanvas.h"
 #include "rdockwidget.h"
 #include "risosurface.h"
 
@@ -152,6 +154,23 @@ TEST_F(ReloadDocksTest, ReadingTheViewAgainRebuildsTheDockTables)
         EXPECT_EQ(view->isoSurfaceVariableCount(), rows);
         EXPECT_EQ(w->dockWidget(RDockWidget::IsosurfaceDock)->table()->rowCount(), rows);
     }
+}
+
+// Entering a dock table leaves the canvas: the map's own commands are off
+// until the pointer is back over it.
+TEST_F(ReloadDocksTest, EnteringADockLeavesTheWindowUnderThePointer)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    AppStatus::instance().setStatus(AppStatus::Ready);
+    w->canvas()->setCurrentWindow(0);
+    ASSERT_TRUE(w->action(396)->isEnabled()) << "station dots over the map";
+    RDockWidget *dock = w->dockWidget(RDockWidget::SampleDock);
+    ASSERT_NE(dock, nullptr);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(dock->table(), &enter);
+    EXPECT_EQ(w->canvas()->currentWindow(), int(RCanvas::NoCurrentWindow));
+    EXPECT_FALSE(w->action(396)->isEnabled());
 }
 
 } // namespace
