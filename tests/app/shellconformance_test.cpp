@@ -121,6 +121,20 @@ TEST_F(ShellWindowTest, RepeatingTheStoredDockSelectionChangesNothing)
     EXPECT_EQ(w->dockVariableIndex(), 2);
 }
 
+// A menu entry released with the mouse has cleared the flag; the choice
+// itself brings the canvas's tracking back and sets the flag again.
+TEST_F(ShellWindowTest, AChosenEntryRestoresTheCanvasTracking)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    AppStatus::instance().setStatus(AppStatus::Ready);
+    w->canvas()->setMouseTracking(false);
+    w->setRestoreTracking(false);
+    w->action(419)->trigger();
+    EXPECT_TRUE(w->canvas()->hasMouseTracking());
+    EXPECT_TRUE(w->restoreTracking());
+}
+
 class ReloadDocksTest : public dockstest::DocksTest
 {
 };
