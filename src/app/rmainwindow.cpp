@@ -559,6 +559,11 @@ bool RMainWindow::askRetryWhileInUse()
 
 void RMainWindow::drawCanvasFinish(RView *view)
 {
+    // The new picture has no station marker, and what was redrawn may show
+    // other values: the current station is selected again, read anew, which
+    // also brings the docks up to date.
+    if (view && view == currentView())
+        refreshCurrentStation();
     updateViewStatus(view);
 }
 

@@ -187,6 +187,27 @@ TEST_F(ReloadDocksTest, EnteringADockLeavesTheWindowUnderThePointer)
     EXPECT_FALSE(w->action(396)->isEnabled());
 }
 
+// A finished redraw selects the current station again, read anew: the
+// docks show what the collection holds, not what they showed before.
+TEST_F(ReloadDocksTest, AFinishedRedrawShowsTheCurrentSampleAgain)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    select(w, 1, 0);
+    RDockWidget *dock = w->dockWidget(RDockWidget::SampleDock);
+    ASSERT_NE(dock, nullptr);
+    QTableWidgetItem *value = dock->table()->item(0, 1);
+    ASSERT_NE(value, nullptr);
+    const QString shown = value->text();
+    ASSERT_FALSE(shown.isEmpty());
+    value->setText(QStringLiteral("stale"));
+    w->redrawCanvas(true, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(dock->table()->item(0, 1)->text(), shown);
+    EXPECT_EQ(w->currentView()->currentStation(), 1);
+    EXPECT_EQ(w->currentView()->currentSample(), 0);
+}
+
 } // namespace
 
 } // namespace shellconformance_test
