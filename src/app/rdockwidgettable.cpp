@@ -365,9 +365,14 @@ void RDockWidgetTable::enterEvent(QEvent *event)
 {
     if (AppStatus::instance().status() == AppStatus::Ready)
         setFocus(Qt::MouseFocusReason);
-    // The pointer is over no window of the canvas now.
-    if (RMainWindow *window = mainWindowOf(m_dock))
-        window->enableActionStatusChanged();
+    // The pointer is over no window of the canvas now: the commands of the
+    // window it left must not follow it into the dock.
+    if (RMainWindow *window = mainWindowOf(m_dock)) {
+        if (RCanvas *canvas = window->canvas())
+            canvas->setCurrentWindow(RCanvas::NoCurrentWindow);
+        else
+            window->enableActionStatusChanged();
+    }
     QTableWidget::enterEvent(event);
 }
 

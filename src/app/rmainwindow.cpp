@@ -484,6 +484,13 @@ void RMainWindow::installView(RCollection *collection, RView *view)
 void RMainWindow::releaseCollectionLayout(RCollection *collection)
 {
     deleteDockWindows(collection);
+    // The window list and the flag targets name the closed collection's
+    // windows and variables.
+    if (collection) {
+        for (int id : {23, 10})
+            if (QMenu *m = menu(id))
+                m->clear();
+    }
     repaint();
     setViewControlsVisible(false);
     // The empty canvas shows the logo; this also sets the status without a
@@ -552,6 +559,11 @@ bool RMainWindow::askRetryWhileInUse()
 
 void RMainWindow::drawCanvasFinish(RView *view)
 {
+    // The new picture has no station marker, and what was redrawn may show
+    // other values: the current station is selected again, read anew, which
+    // also brings the docks up to date.
+    if (view && view == currentView())
+        refreshCurrentStation();
     updateViewStatus(view);
 }
 

@@ -123,7 +123,7 @@ void findDuplicateStations(RMainWindow *w, RCollection *collection, RView *view)
         if (processed > HUX::UserAbort)
             w->reportStatus(processed, QStringLiteral("Processing duplicate stations"), path);
         else
-            view->setCurrentSelection(0, -1, true);
+            view->setCurrentSelection(0, 0, true);
     }
     if (RMapWindow *map = view->mapWindow())
         map->markForRedraw(0);
@@ -184,8 +184,6 @@ void showOutlierResults(RMainWindow *w, RCollection *collection, RView *view, HU
     if (viewList)
         w->spawnViewer(path, false);
     if (inspect && editable) {
-        const int station = view->currentStation();
-        const int sample = view->currentSample();
         w->setStatus(AppStatus::Working, QString());
         const HUX::Status processed = collection->processOutlierList(
             path, [w, view](const RCollection::OutlierRecord &record,
@@ -195,7 +193,9 @@ void showOutlierResults(RMainWindow *w, RCollection *collection, RView *view, HU
             });
         w->setStatus(AppStatus::Ready, QString());
         w->reportStatus(processed, QStringLiteral("Processing outliers"), path);
-        view->setCurrentSelection(station, sample, true);
+        // Deletions may have moved the stations: the first one is sure to
+        // be there.
+        view->setCurrentSelection(0, 0, true);
     }
     view->markDataWindowsForRedraw(0, RDataWindow::AnyScope, RView::AnyVariable);
     w->redrawCanvas(true, 1);

@@ -450,7 +450,8 @@ bool CommandRunner::openDataFile(const QStringList &fields)
     manager()->closeCollection(true, true);
     const QString path = resolvePath(r, field(fields, 0));
     const RFileKind kind(path);
-    if (path.isEmpty() || !(kind.isTextFile() || kind.is(RFileKind::CSV) || kind.is(RFileKind::H4X)))
+    // Spreadsheet and listing files open from the File menu only.
+    if (path.isEmpty() || !kind.isTextFile())
         return fail(r, QStringLiteral("Not a data file that opens as a collection."));
     w->ensureImportService();
     if (!manager()->openDataFile(path)) {

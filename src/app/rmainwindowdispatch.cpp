@@ -232,6 +232,8 @@ void RMainWindow::programCommands(QString &browserCommand, QString &viewerComman
 void RMainWindow::processMenuAction()
 {
     restoreStatusBarLabels();
+    // A menu that closes after the choice turns the tracking on again too.
+    m_restoreTracking = true;
     if (m_canvas)
         m_canvas->setMouseTracking(true);
     if (const auto *a = qobject_cast<QAction *>(sender()))

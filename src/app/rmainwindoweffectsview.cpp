@@ -507,6 +507,8 @@ void RMainWindow::reloadView()
     setStatus(AppStatus::Working, QString());
     RViewDoc::loadView(view, view->viewFilePath(), true);
     setStatus(AppStatus::Ready, QString());
+    // The file may list other variables than the docks show.
+    rebuildDockTables();
     if (m_canvas && m_canvas->backBuffer())
         view->resizeWindows(m_canvas->backBuffer()->width(), m_canvas->backBuffer()->height());
     redrawCanvas(true, 0);

@@ -112,6 +112,8 @@ void RMainWindow::setActionVisible(int id, bool visible)
 
 void RMainWindow::setDockSelection(int index, int kind)
 {
+    if (index == m_dockVarIndex && kind == m_dockVarKind)
+        return;
     m_dockVarIndex = index;
     m_dockVarKind = kind;
     updateVariableActions();

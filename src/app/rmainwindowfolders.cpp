@@ -3,6 +3,7 @@
 
 #include "rmainwindow.h"
 
+#include "archives.h"
 #include "fileutils.h"
 #include "huxerror.h"
 #include "platform.h"
@@ -266,7 +267,15 @@ void RMainWindow::copyInstallationFiles()
     QFile::remove(m_userDir + p01);
     QDir().mkpath(m_userDir + QStringLiteral("import"));
     QFile::copy(m_includeDir + p01, m_userDir + p01);
-    // The ETOPO archive is unpacked by the bathymetry download when needed.
+    // The relief package of the maps comes with the installation as an
+    // archive and is unpacked once; a failure is not reported, as with
+    // every step of this copy.
+    const QString etopo = QStringLiteral("ETOPO1_2min");
+    if (!QFileInfo(m_userDir + QStringLiteral("coast/") + etopo + QLatin1Char('/')).isDir()) {
+        const QString archive = m_installDir + QStringLiteral("temp/") + etopo + QStringLiteral(".zip");
+        if (QFileInfo(archive).isFile())
+            unpackArchive(archive, m_userDir + QStringLiteral("coast/"), nullptr, 0, 1);
+    }
 
     m_settings->setGroup(QStringLiteral("Setup"));
     m_settings->setValue(QStringLiteral("InstallCopyVersion"), QLatin1String(Version));

@@ -236,6 +236,10 @@ TEST_F(CommandFileTest, AFailingCommandEndsTheRunAndNamesItsLine)
          "Unknown collection type"},
         {"open_data_file of a command file",
          {QString(), "open_data_file " + dir + "run.cmd"}, "Not a data file"},
+        {"open_data_file of a spreadsheet file",
+         {QString(), "open_data_file " + dir + "casts.csv"}, "Not a data file"},
+        {"open_data_file of a listing file",
+         {QString(), "open_data_file " + dir + "casts.h4x"}, "Not a data file"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

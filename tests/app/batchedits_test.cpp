@@ -118,6 +118,8 @@ TEST_P(BatchEditsTest, FindDuplicateStationsKeepsOneOfAGroupAndAsksBeforeApplyin
         d->outputList()->item(0)->setSelected(true);
         d->okButton()->click();
     });
+    w->currentView()->setCurrentSelection(3, 1, false);
+    ASSERT_EQ(w->currentView()->currentSample(), 1);
     chooseFile(driver, QStringLiteral("Duplicate Station Output File"), list);
     driver.expect<DlgDuplicateResults>([](DlgDuplicateResults *d) {
         EXPECT_EQ(d->textLabel()->text(), QStringLiteral("2 duplicate station(s) in 2 group(s) found."));
@@ -151,6 +153,9 @@ TEST_P(BatchEditsTest, FindDuplicateStationsKeepsOneOfAGroupAndAsksBeforeApplyin
     w->dispatchAction(180);
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
+    // The processing ends on the first station's first sample.
+    EXPECT_EQ(w->currentView()->currentStation(), 0);
+    EXPECT_EQ(w->currentView()->currentSample(), 0);
 
     // Python reads the list: its header, and four stations of two groups
     // with their bottom depths, every row as wide as the header.
@@ -201,7 +206,8 @@ TEST_P(BatchEditsTest, RangeCheckFlagsTheOutlierAndSpikeCheckIgnoresItsHiddenRan
                                                                  : HUXQualityFlagSet();
     const char newFlag = scheme.flagCode(3);
     ASSERT_NE(newFlag, '1');
-    const int before = w->currentView()->currentStation();
+    w->currentView()->setCurrentSelection(4, 0, false);
+    ASSERT_EQ(w->currentView()->currentStation(), 4);
     int shownStation = -1, shownSample = -1;
 
     {
@@ -234,11 +240,12 @@ TEST_P(BatchEditsTest, RangeCheckFlagsTheOutlierAndSpikeCheckIgnoresItsHiddenRan
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(driver.unexpected(), 0);
     }
-    // The current station followed the outlier while it was asked, and
-    // came back afterwards.
+    // The current station followed the outlier while it was asked; the
+    // processing ends on the first station.
     EXPECT_EQ(shownStation, 2);
     EXPECT_EQ(shownSample, 2);
-    EXPECT_EQ(w->currentView()->currentStation(), before);
+    EXPECT_EQ(w->currentView()->currentStation(), 0);
+    EXPECT_EQ(w->currentView()->currentSample(), 0);
 
     const QStringList rows = csvRows(list);
     ASSERT_EQ(rows.size(), 3) << rows.join('\n').toStdString();

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QScreen>
 
 #include <cstdio>
 
@@ -79,13 +78,7 @@ int main(int argc, char **argv)
     RMainWindow *window = RMainWindow::instance();
     if (!window)
         return 1;
-    // Until the window keeps its own layout it starts at most of the screen,
-    // so that a collection's map is seen whole.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->resize(area.width() * 4 / 5, area.height() * 4 / 5);
-        window->move(area.center() - window->rect().center());
-    }
+    // The window opens where the settings placed it (readSettings).
     window->show();
     window->releaseCollectionLayout(nullptr);
 
