@@ -223,3 +223,41 @@ TEST(SpreadSheetLayout, StationHoldsAveragesRepeatsHistoryAndMissingValues)
 }
 
 } // namespace spreadsheetlayout_test
+
+namespace spreadsheetlayout_test {
+
+TEST(SpreadSheetLayout, WithoutAStationColumnAnyMoveStartsAStation)
+{
+    QTemporaryDir dir;
+    const QByteArray withStation = "Cruise\tStation\tType\tyyyy-mm-ddThh:mm:ss.sss\tLongitude [degrees_east]\t"
+                                   "Latitude [degrees_north]\tTemperature [degC]\n"
+                                   "C\tS\tB\t2020-01-01T10:00:00\t10.00\t5\t1\n"
+                                   "C\tS\tB\t2020-01-01T10:00:00\t10.01\t5\t2\n"
+                                   "C\tS\tB\t2020-01-01T10:30:00\t10.01\t5\t3\n";
+    QByteArray withoutStation = withStation;
+    withoutStation.replace("\tS\t", "\t").replace("Station\t", "");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int stations;
+    } cases[] = {{"with.txt", withStation, 1}, {"without.txt", withoutStation, 3}};
+    for (const auto &c : cases) {
+        Reader r(writeFile(dir, QString::fromLatin1(c.name), c.bytes));
+        RMessageLog log;
+        ASSERT_TRUE(r.readHeader(&log, true, false, true, nullptr)) << c.name;
+        r.associateOwnVariables();
+        HUXVariableSet *set = r.targetVariableSet();
+        RImportStation st(set);
+        QList<int> all;
+        for (int i = 0; i < set->variableCount(); ++i)
+            all << i;
+        st.clear(all);
+        ASSERT_TRUE(r.startReading());
+        int stations = 0;
+        for (int guard = 0; !r.atEnd() && guard < 10; ++guard)
+            stations += r.readNextStation(&st, &log) > 0;
+        EXPECT_EQ(stations, c.stations) << c.name;
+    }
+}
+
+} // namespace spreadsheetlayout_test
