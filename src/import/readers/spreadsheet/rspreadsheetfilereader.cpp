@@ -374,6 +374,8 @@ bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool 
             return false;
         target->setPrimaryVarIndex(primary);
     }
+    if (newCollection && dialogs.collectionProperties && !dialogs.collectionProperties(target))
+        return false;
     if (reviewed)
         *reviewed = true;
     return true;
