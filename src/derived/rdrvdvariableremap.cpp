@@ -134,6 +134,11 @@ bool RDrvdVariable::remapInputs(HUXCollection *newCollection, int kind,
             ok = false;
         }
     }
+    // An input that a role names but the variable lacks counts as different.
+    for (int k = byRole; k < roles.size(); ++k) {
+        if (roles[k] != AnyVariableRole)
+            ok = false;
+    }
 
     // The other inputs are the same variables when label and units match;
     // without the old collection there is nothing to compare them with.

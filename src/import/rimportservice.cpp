@@ -40,7 +40,10 @@ HUXVariableSet *RImportService::spreadsheetTemplate(const QString &path, bool qu
         return nullptr;
     RMessageLog log;
     bool interactive = false;
-    if (!reader->readHeader(&log, true, true, quiet, &interactive))
+    // Not as a new collection: the manager asks for the variables and the
+    // properties of the collection it makes from the set, so the reader
+    // asks for the file's layout only.
+    if (!reader->readHeader(&log, true, false, quiet, &interactive))
         return nullptr;
     const HUXVariableSet *set = reader->targetVariableSet();
     return set ? new HUXVariableSet(*set) : nullptr;

@@ -1,6 +1,7 @@
 #include "importdialogs.h"
 
 #include "dlgassociatemetavars.h"
+#include "dlgcollproperties.h"
 #include "dlgimportoptions.h"
 #include "dlgimportvareditor.h"
 #include "dlgspreadsheetproperties.h"
@@ -47,6 +48,12 @@ bool editNewCollectionVariables(RFileReader *reader, QList<HUXVariable *> &metaV
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool editNewCollectionProperties(HUXVariableSet *set)
+{
+    DlgCollProperties dialog(dialogParent(), set, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 void installImportDialogs()
@@ -59,5 +66,6 @@ void installImportDialogs()
     RSpreadSheetDialogs spreadsheet;
     spreadsheet.properties = &editSpreadSheetProperties;
     spreadsheet.variables = &editNewCollectionVariables;
+    spreadsheet.collectionProperties = &editNewCollectionProperties;
     setSpreadSheetDialogs(spreadsheet);
 }

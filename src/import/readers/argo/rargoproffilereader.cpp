@@ -85,8 +85,9 @@ float asFloat(double value)
 
 bool isValidLevel(float value, float fill)
 {
-    // A level without a usable primary value is no sample.
-    return value != fill && std::isfinite(value);
+    // Only the fill value marks a level without measurements; a NaN primary
+    // value is missing, but the other values of its level are kept.
+    return value != fill;
 }
 
 } // namespace

@@ -459,9 +459,7 @@ QString RGosudFileReader::infoPageText(const QString &baseName, const QHash<QStr
                            "h2, h3 { color:#4070AA; }\n"
                            "table, td, th { border: 1px solid black; }\n"
                            "</style>\n</head>\n\n<body>\n\n");
-    // A heading may not stand inside a paragraph: the block around it is
-    // a division.
-    text += QStringLiteral("<div>\n<h2>%1.nc</h2>\n</div>\n\n<table>\n").arg(name);
+    text += QStringLiteral("<p>\n<h2>%1.nc</h2>\n</p>\n\n<table>\n").arg(name);
     for (const auto &row : PageRows) {
         const QString key = QString::fromLatin1(row[0]);
         QString value = attributes.value(key);

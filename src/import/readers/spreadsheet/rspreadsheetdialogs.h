@@ -6,16 +6,18 @@
 #include <functional>
 
 class HUXVariable;
+class HUXVariableSet;
 class RFileReader;
 class RMessageLog;
 class RSpreadSheetFileReader;
 
-// The two dialogs of a single-file spreadsheet import whose column labels
-// do not name the station metadata: the file layout (separator, quotation,
+// The dialogs of a single-file spreadsheet import whose column labels do
+// not name the station metadata: the file layout (separator, quotation,
 // label, units and first data lines, missing values), and, for a new
-// collection, the choice and order of its meta and data variables. The
-// program installs them at start-up; without them (tests, tools, quiet
-// runs) the file is read with the layout the reader guessed.
+// collection, the choice and order of its meta and data variables and then
+// its properties. The program installs them at start-up; without them
+// (tests, tools, quiet runs) the file is read with the layout the reader
+// guessed.
 struct RSpreadSheetDialogs
 {
     // Writes the layout into the reader; false when cancelled.
@@ -24,6 +26,9 @@ struct RSpreadSheetDialogs
     std::function<bool(RFileReader *reader, QList<HUXVariable *> &metaVars,
                        QList<HUXVariable *> &dataVars, int &primaryIndex)>
         variables;
+    // The properties of the new collection (data field and type, primary
+    // variable); false when cancelled.
+    std::function<bool(HUXVariableSet *set)> collectionProperties;
 };
 
 void setSpreadSheetDialogs(const RSpreadSheetDialogs &dialogs);

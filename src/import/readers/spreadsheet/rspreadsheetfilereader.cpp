@@ -374,6 +374,8 @@ bool RSpreadSheetFileReader::readHeader(RMessageLog *log, bool singleFile, bool 
             return false;
         target->setPrimaryVarIndex(primary);
     }
+    if (newCollection && dialogs.collectionProperties && !dialogs.collectionProperties(target))
+        return false;
     if (reviewed)
         *reviewed = true;
     return true;
@@ -742,7 +744,8 @@ bool RSpreadSheetFileReader::buildImportVariables(RMessageLog *, const QMap<QStr
             if (dateFound || !namesTime) {
                 if (!isQualityColumn(h) && !isErrorColumn(h) && !isInfoColumn(h) && !h.isEmpty()) {
                     RImportVariable *v = importVariableForColumn(c, q);
-                    if (!m_primaryImportVariable || (attrs && primary))
+                    // A time_ISO8601 column is primary without a definition.
+                    if (!m_primaryImportVariable || primary)
                         m_primaryImportVariable = v;
                 }
             } else {
