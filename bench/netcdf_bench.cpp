@@ -1,12 +1,18 @@
 // A netCDF file read as a collection against a plain read of the same
 // variables with the netCDF library, in one run and one folder:
 //
-//   NetCdf/PlainRead  nc_get_var of PRES, TEMP, PSAL and TEMP_QC of a
+//   NetCdf/PlainRead  nc_get_var of every variable the collection serves
+//       (PRES, TEMP, PSAL, TEMP_QC, LONGITUDE, LATITUDE, JULD and z) of a
 //       netCDF-4 file of 100,000 profiles of 20 levels;
 //   NetCdf/Collection  the same file opened as a collection (the automatic
 //       set-up of its layout included), then every station loaded through
 //       the collection's station object with the values of every numeric
 //       data variable and the flags of every data variable.
+//
+// Both sum every value of the file once: the plain read what it read, the
+// collection the samples of the profile variables and, of the columns that
+// repeat one value of the file per sample (position, time, depth) or
+// number the samples, the first sample.
 //
 // The collection case times a plain read itself, right before it, so that
 // it carries its ratio when chosen alone by --benchmark_filter: "ratio" is
@@ -146,8 +152,9 @@ Setup &setup()
     return s;
 }
 
-// Every value of the four variables through nc_get_var; the sum keeps the
-// reads from being optimised away. Seconds, negative on failure.
+// Every value of the variables the collection serves through nc_get_var;
+// the sum keeps the reads from being optimised away. Seconds, negative on
+// failure.
 double plainRead(const QString &path, double *sum)
 {
     QElapsedTimer timer;
@@ -172,6 +179,17 @@ double plainRead(const QString &path, double *sum)
                 s += v == FillValue ? 0.0 : v;
         }
     }
+    std::vector<double> perProfile(Profiles);
+    for (const char *name : {"LONGITUDE", "LATITUDE", "JULD"}) {
+        int var = -1;
+        ok = ok && check(nc_inq_varid(nc, name, &var)) && check(nc_get_var_double(nc, var, perProfile.data()));
+        for (double v : perProfile)
+            s += v;
+    }
+    int z = -1;
+    ok = ok && check(nc_inq_varid(nc, "z", &z)) && check(nc_get_var_float(nc, z, values.data()));
+    for (int k = 0; k < Levels; ++k)
+        s += values[size_t(k)];
     nc_close(nc);
     *sum = s;
     return ok ? timer.nsecsElapsed() * 1e-9 : -1.0;
@@ -195,13 +213,20 @@ double collectionRead(const QString &path, const QString &userFolder, int *stati
         delete importer;
         return -1.0;
     }
-    QList<HUXVariable *> numeric;
+    QList<HUXVariable *> profiles;
+    QList<HUXVariable *> repeated;
     QList<HUXVariable *> all;
     for (int v = 0; v < collection.variableCount(); ++v) {
         HUXVariable *var = collection.variable(v);
         all << var;
-        if (var->isNumeric())
-            numeric << var;
+        const QString label = var->label();
+        if (!var->isNumeric())
+            continue;
+        if (label == QLatin1String("PRES") || label == QLatin1String("TEMP")
+            || label == QLatin1String("PSAL") || label == QLatin1String("TEMP_QC"))
+            profiles << var;
+        else
+            repeated << var;
     }
     *setUpSeconds = timer.nsecsElapsed() * 1e-9;
     RStation station(&collection, RCollection::WorkingStationCapacity);
@@ -211,11 +236,15 @@ double collectionRead(const QString &path, const QString &userFolder, int *stati
         if (station.readData(i) != HUX::NoErr)
             return -1.0;
         const int samples = station.sampleCount();
-        for (HUXVariable *var : numeric) {
+        for (HUXVariable *var : profiles) {
             if (const double *values = station.varValues(var, false)) {
                 for (int k = 0; k < samples; ++k)
                     s += values[k] == -1e10 ? 0.0 : values[k];
             }
+        }
+        for (HUXVariable *var : repeated) {
+            if (const double *values = station.varValues(var, false))
+                s += values[0];
         }
         for (HUXVariable *var : all) {
             if (const quint8 *flags = station.qualityFlags(var))

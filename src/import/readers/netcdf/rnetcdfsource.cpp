@@ -209,7 +209,10 @@ bool RNetCdfFileReader::memoryValues(const RNcVariable &v, const RNcHyperslab &h
         const int64_t at = start + e * stride;
         return at < v.valueCount ? v.values[at] : MissingValue;
     };
-    if (h.count[0] == n) {
+    if (h.count[0] == n && stride == 1 && start <= v.valueCount - n) {
+        // The common case of a whole run inside the variable: one copy.
+        std::copy_n(v.values + start, n, out);
+    } else if (h.count[0] == n) {
         for (int i = 0; i < n; ++i)
             out[i] = element(i);
     } else {
