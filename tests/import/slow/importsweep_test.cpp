@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <cstring>
 
 namespace importsweep_test {
 
@@ -132,6 +133,36 @@ const ImportFixture ImportFixtures[] = {
 //   other values of the same types. The metadata file has no such
 //   criterion here (its offsets, lengths and counts must agree): none of
 //   its damage is counted as undetectable.
+// - Free-text fields of text formats, by each format's layout, with the
+//   format's character set: a byte of such a field turned into another
+//   character of the set that is not one the layout parts fields with, a
+//   run of digits in it replaced by an extreme number text (printable
+//   ASCII), and for Windows-1252 formats the invalid UTF-8 run inserted
+//   into it (each of its bytes is a Windows-1252 character). Fixed-column
+//   fields take only changes that keep the line's length. The fields:
+//   WHP: "#" comment lines and the values of the CTD header lines
+//   EXPOCODE, SECT_ID and STNNBR (texts of the exchange format; UTF-8,
+//   "=" parts key and value). Sea-Bird: the description of a "# name"
+//   column entry, between "short name: " and its " [units]" (ASCII; ":",
+//   "[" and "]" part it). Medatlas: the parameter name, columns 6-35 of a
+//   parameter line ("*" code line with "def.="; ASCII, fixed columns).
+//   SeaDataNet spreadsheet: the cruise and station columns of the data
+//   lines (UTF-8 as the file names it, tab-separated). The program's own
+//   spreadsheet without an encoding: the cruise and station columns of the
+//   data lines and the labels (before " [units]") of the header line that
+//   name data variables, not the role columns Cruise, Station, Type, the
+//   date, Longitude, Latitude, Bot. Depth and QF (Windows-1252,
+//   tab-separated). Listing: a line of the variables section but for its
+//   last character, the significant digits (the label of columns 0-59
+//   and unused columns; Windows-1252).
+// - Numbers in fixed columns: a digit turned into another digit in the
+//   Medatlas position fields (station line 2, LAT= columns 30-37 and
+//   LON= columns 44-52, degrees and minutes) that leaves the degrees
+//   within 90 or 180 and the minutes below 60. And in the date-time column
+//   of the spreadsheets (yyyy-mm-ddThh:mm:ss.sss), a run of digits
+//   replaced where the field is an ISO 8601 date-time before and after
+//   (four-digit year, month, day, hour, minute and second in range, any
+//   fraction of the second).
 
 bool isSweepSeparator(char c)
 {
@@ -161,8 +192,247 @@ bool isDigitByte(char c)
     return c >= '0' && c <= '9';
 }
 
+enum SweepCharset { SweepAscii, SweepUtf8, SweepWindows1252 };
+
+// A character of the set on its own: printable ASCII, and for Windows-1252
+// the upper half but for its five unassigned bytes.
+bool isSweepCharacter(uchar c, SweepCharset set)
+{
+    if (c >= 0x20 && c < 0x7f)
+        return true;
+    if (set != SweepWindows1252 || c < 0x80)
+        return false;
+    return c != 0x81 && c != 0x8d && c != 0x8f && c != 0x90 && c != 0x9d;
+}
+
+// One free-text field: where it lies in its line, what parts it, and
+// whether its columns are fixed.
+struct SweepTextField
+{
+    int begin = -1;
+    int end = -1;
+    const char *parting = "";
+    bool fixedColumns = false;
+};
+
+// A line of a file with its place: lines counted from 0, CR stripped.
+struct SweepLine
+{
+    QByteArray text;
+    int start = 0;
+    int index = 0;
+};
+
+SweepLine sweepLineAt(const QByteArray &bytes, int at)
+{
+    SweepLine l;
+    l.start = at > 0 ? bytes.lastIndexOf('\n', at - 1) + 1 : 0;
+    int end = bytes.indexOf('\n', at);
+    if (end < 0)
+        end = bytes.size();
+    l.text = bytes.mid(l.start, end - l.start);
+    if (l.text.endsWith('\r'))
+        l.text.chop(1);
+    l.index = bytes.left(l.start).count('\n');
+    return l;
+}
+
+QList<QByteArray> sweepLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    for (QByteArray &l : lines)
+        if (l.endsWith('\r'))
+            l.chop(1);
+    return lines;
+}
+
+// The span of tab-separated field n of a line.
+SweepTextField sweepTabField(const QByteArray &line, int n)
+{
+    SweepTextField f;
+    int begin = 0;
+    for (int k = 0; k < n; ++k) {
+        begin = line.indexOf('\t', begin);
+        if (begin < 0)
+            return f;
+        ++begin;
+    }
+    int end = line.indexOf('\t', begin);
+    f.begin = begin;
+    f.end = end < 0 ? line.size() : end;
+    f.parting = "\t";
+    return f;
+}
+
+SweepTextField sweepFieldHolding(const QList<SweepTextField> &fields, int col)
+{
+    for (const SweepTextField &f : fields)
+        if (f.begin >= 0 && col >= f.begin && col < f.end)
+            return f;
+    return SweepTextField();
+}
+
+// The free-text field that holds column col of the line, by the layout of
+// the fixture's format (see above); begin -1 when there is none.
+SweepTextField freeTextFieldAt(const ImportFixture &fx, const QByteArray &whole, const SweepLine &l, int col,
+                               SweepCharset *set)
+{
+    const QString reader = QLatin1String(fx.reader);
+    const QByteArray &t = l.text;
+    QList<SweepTextField> fields;
+    if (reader == QLatin1String("WHP")) {
+        *set = SweepUtf8;
+        if (t.startsWith('#'))
+            fields << SweepTextField{1, t.size(), "", false};
+        static const QRegularExpression header(QStringLiteral("^(EXPOCODE|SECT_ID|STNNBR)\\s*=\\s*"));
+        const QRegularExpressionMatch m = header.match(QString::fromLatin1(t));
+        if (QLatin1String(fx.source).contains(QLatin1String("ct1")) && m.hasMatch())
+            fields << SweepTextField{m.capturedEnd(), t.size(), "=", false};
+    } else if (reader == QLatin1String("Sea-Bird")) {
+        *set = SweepAscii;
+        const int colon = t.indexOf(": ");
+        if (t.startsWith("# name ") && colon > 0) {
+            const int units = t.indexOf(" [", colon);
+            fields << SweepTextField{colon + 2, units < 0 ? t.size() : units, ":[]", false};
+        }
+    } else if (reader == QLatin1String("Medatlas")) {
+        *set = SweepAscii;
+        if (t.startsWith('*') && t.size() > 36 && t.at(5) == ' ' && t.contains("def.="))
+            fields << SweepTextField{6, 36, "", true};
+    } else if (reader == QLatin1String("SeaDataNet") || reader == QLatin1String("spreadsheet")) {
+        const bool sdn = reader == QLatin1String("SeaDataNet");
+        *set = sdn ? SweepUtf8 : SweepWindows1252;
+        const QList<QByteArray> lines = sweepLines(whole);
+        int labelLine = 0;
+        while (labelLine < lines.size() && lines.at(labelLine).startsWith("//"))
+            ++labelLine;
+        if (l.index > labelLine && !t.startsWith("//") && t != "END_DATA") {
+            fields << sweepTabField(t, 0) << sweepTabField(t, 1);
+        } else if (!sdn && l.index == labelLine) {
+            static const QStringList roles = {QStringLiteral("Cruise"), QStringLiteral("Station"),
+                                              QStringLiteral("Type"), QStringLiteral("yyyy-mm-ddThh:mm:ss.sss"),
+                                              QStringLiteral("Longitude"), QStringLiteral("Latitude"),
+                                              QStringLiteral("Bot. Depth"), QStringLiteral("QF")};
+            for (int n = 0;; ++n) {
+                SweepTextField f = sweepTabField(t, n);
+                if (f.begin < 0)
+                    break;
+                const int units = t.mid(f.begin, f.end - f.begin).indexOf(" [");
+                if (units >= 0)
+                    f.end = f.begin + units;
+                f.parting = "\t[]";
+                if (!roles.contains(QString::fromLatin1(t.mid(f.begin, f.end - f.begin))))
+                    fields << f;
+            }
+        }
+    } else if (reader == QLatin1String("listing")) {
+        *set = SweepWindows1252;
+        // The variables section: the line "Variables", then one line per
+        // variable, as many as "Number of variables:" gives.
+        const QList<QByteArray> lines = sweepLines(whole);
+        for (int k = 0; k + 1 < lines.size(); ++k) {
+            if (!lines.at(k).startsWith("Number of variables:"))
+                continue;
+            const int count = lines.at(k).mid(lines.at(k).indexOf(':') + 1).trimmed().toInt();
+            if (l.index >= k + 2 && l.index < k + 2 + count && t.size() > 1)
+                fields << SweepTextField{0, t.size() - 1, "[]", false};
+            break;
+        }
+    }
+    return sweepFieldHolding(fields, col);
+}
+
+bool freeTextStaysWellFormed(const ImportFixture &fx, const QByteArray &whole, const damagesweep::Variant &v)
+{
+    const int at = static_cast<int>(v.at);
+    if (at < 0 || at >= whole.size() || whole.at(at) == '\n' || whole.at(at) == '\r')
+        return false;
+    const SweepLine l = sweepLineAt(whole, at);
+    SweepCharset set = SweepAscii;
+    const SweepTextField f = freeTextFieldAt(fx, whole, l, at - l.start, &set);
+    if (f.begin < 0)
+        return false;
+    auto allowed = [&](const QByteArray &bytes) {
+        for (char c : bytes)
+            if (!isSweepCharacter(static_cast<uchar>(c), set) || std::strchr(f.parting, c))
+                return false;
+        return true;
+    };
+    const int col = at - l.start;
+    switch (v.kind) {
+    case damagesweep::BitFlip:
+        return allowed(QByteArray(1, static_cast<char>(whole.at(at) ^ (1 << v.value))));
+    case damagesweep::HugeNumber: {
+        int end = col;
+        while (end < l.text.size() && isDigitByte(l.text.at(end)))
+            ++end;
+        const QByteArray text = damagesweep::extremeTexts()[v.value % damagesweep::ExtremeTextCount];
+        return !f.fixedColumns && end <= f.end && allowed(text);
+    }
+    case damagesweep::BadUtf8:
+        return !f.fixedColumns && set == SweepWindows1252 && allowed(damagesweep::applied(whole, v).mid(at, 14));
+    default:
+        return false;
+    }
+}
+
+// Degrees and minutes of a Medatlas position field, "42 02.00".
+bool isSweepDegreesMinutes(const QByteArray &field, double maxDegrees)
+{
+    const QList<QByteArray> parts = field.simplified().split(' ');
+    bool degreesOk = false, minutesOk = false;
+    const int degrees = parts.value(0).toInt(&degreesOk);
+    const double minutes = parts.value(1).toDouble(&minutesOk);
+    return parts.size() == 2 && degreesOk && minutesOk && degrees >= 0 && degrees <= maxDegrees && minutes >= 0.0
+           && minutes < 60.0;
+}
+
+bool isSweepIsoDateTime(const QByteArray &field)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2}):(\\d{2})(\\.\\d+)?$"));
+    const QRegularExpressionMatch m = iso.match(QString::fromLatin1(field));
+    if (!m.hasMatch())
+        return false;
+    const int month = m.captured(2).toInt(), day = m.captured(3).toInt();
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31 && m.captured(4).toInt() < 24
+           && m.captured(5).toInt() < 60 && m.captured(6).toInt() < 60;
+}
+
+bool fixedNumberStaysWellFormed(const ImportFixture &fx, const QByteArray &whole, const damagesweep::Variant &v)
+{
+    const int at = static_cast<int>(v.at);
+    if (at < 0 || at >= whole.size() || !isDigitByte(whole.at(at)))
+        return false;
+    const QByteArray damaged = damagesweep::applied(whole, v);
+    const SweepLine before = sweepLineAt(whole, at);
+    const SweepLine after = sweepLineAt(damaged, at);
+    const int col = at - before.start;
+    const QString reader = QLatin1String(fx.reader);
+    if (reader == QLatin1String("Medatlas") && v.kind == damagesweep::BitFlip && isDigitByte(damaged.at(at))
+        && before.text.startsWith("*DATE=")) {
+        if (col >= 30 && col <= 37 && before.text.mid(25, 4) == "LAT=")
+            return isSweepDegreesMinutes(after.text.mid(30, 8), 90.0);
+        if (col >= 44 && col <= 52 && before.text.mid(39, 4) == "LON=")
+            return isSweepDegreesMinutes(after.text.mid(44, 9), 180.0);
+        return false;
+    }
+    if ((reader == QLatin1String("spreadsheet") || reader == QLatin1String("SeaDataNet"))
+        && (v.kind == damagesweep::HugeNumber || v.kind == damagesweep::BitFlip)) {
+        const SweepTextField f = sweepTabField(before.text, 3);
+        if (f.begin < 0 || col < f.begin || col >= f.end)
+            return false;
+        const SweepTextField g = sweepTabField(after.text, 3);
+        return isSweepIsoDateTime(before.text.mid(f.begin, f.end - f.begin))
+               && isSweepIsoDateTime(after.text.mid(g.begin, g.end - g.begin));
+    }
+    return false;
+}
+
 bool textStaysWellFormed(const ImportFixture &f, const QByteArray &whole, const damagesweep::Variant &v)
 {
+    if (freeTextStaysWellFormed(f, whole, v) || fixedNumberStaysWellFormed(f, whole, v))
+        return true;
     const QByteArray damaged = damagesweep::applied(whole, v);
     const int at = static_cast<int>(qBound<qint64>(0, v.at, qMax(0, whole.size() - 1)));
     switch (v.kind) {

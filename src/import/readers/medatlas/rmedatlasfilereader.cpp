@@ -195,6 +195,21 @@ bool RMedatlasFileReader::readCruiseHeader(RMessageLog *log)
     m_cruiseReference = cut(line1, 1, 13);
     m_cruiseName = cut(line1, 15, 46);
     m_platform = nameAndCode(cut(line1, 53, 77), cut(line1, 48, 51));
+    // A blank column parts the reference, the name and the platform's code
+    // and name; text there means the fields are out of their columns and
+    // hold parts of one another.
+    for (const int parting : {14, 47, 52}) {
+        if (parting < line1.size() && line1.at(parting) != QLatin1Char(' ')) {
+            if (log)
+                log->addWarning(lineMessage(lineNumber(),
+                                            QStringLiteral("the cruise line holds \"%1\" at column %2, where a blank "
+                                                           "parts its fields; the cruise reference, name and platform "
+                                                           "are out of their columns and may be wrong.")
+                                                .arg(line1.at(parting))
+                                                .arg(parting + 1)));
+            break;
+        }
+    }
     readLine();
     const QString line3 = readLine();
     m_institution = nameAndCode(cut(line3, 3, 77), cut(line3, 0, 1));

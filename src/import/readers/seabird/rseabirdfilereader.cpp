@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -255,6 +256,15 @@ void RSeabirdFileReader::readHeaderLine(const QString &line, RMessageLog *log)
                                     .arg(line.left(80)));
             return;
         }
+        // The processing software writes the column entries from its own
+        // table of variables, in ASCII: other characters are damage.
+        if (log && std::any_of(line.cbegin(), line.cend(), [](QChar ch) { return ch.unicode() > 0x7e; }))
+            log->addWarning(QStringLiteral("%1 (line=%2): column entry '%3' holds characters that are not ASCII, "
+                                           "which no column entry holds; the file is damaged. Entry read as it "
+                                           "stands.")
+                                .arg(displayName())
+                                .arg(lineNumber())
+                                .arg(line.left(80)));
         RSeabirdColumn c;
         c.index = index;
         c.name = text.mid(eq + 1, colon - eq - 1).trimmed();

@@ -1075,11 +1075,55 @@ void RSpreadSheetFileReader::setHeaderField(Header &h, int index, int varType, c
                             .arg(text.left(40))
                             .arg(index + 1)
                             .arg(lineNumber()));
+        else if (n.value != HUX::MissingValue)
+            checkHeaderNumberText(n, varType, text, a, index);
         n.text = QString(text.constData(), text.size());
         n.association = a;
         n.varType = varType;
     }
     h.setNumber(varType, n.value, flag);
+}
+
+// A meta text that reads only in part: the value stays as the conversion
+// reads it (the number the text begins with), but the user learns that the
+// field holds more, as a damaged file gives. An ISO 8601 date has a year of
+// four digits; a longer run would be read as a year no date has, so it is
+// told and left missing.
+void RSpreadSheetFileReader::checkHeaderNumberText(HeaderNumber &n, int varType, const QString &text,
+                                                   const RVarAssociation *a, int index)
+{
+    const int c = a ? a->conversion : 0;
+    if (c == RVarAssociation::Identity || c == RVarAssociation::Linear) {
+        QString decimal = text;
+        decimal.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (parseNumber(decimal, nullptr))
+            return;
+        warnLimited(m_log, m_nonNumericWarnings,
+                    QStringLiteral("%1: value '%2' of the station's meta variable %3 (line=%4) is not a number. "
+                                   "Read as %5, the number it begins with.")
+                        .arg(displayName())
+                        .arg(text.left(40))
+                        .arg(index + 1)
+                        .arg(lineNumber())
+                        .arg(QString::number(n.value, 'g', QLocale::FloatingPointShortest)));
+        return;
+    }
+    if (c != RVarAssociation::IsoDateTime || varType != V::METAYEAR)
+        return;
+    const QString t = text.trimmed();
+    int digits = (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) ? 1 : 0;
+    const int first = digits;
+    while (digits < t.size() && t.at(digits).isDigit() && t.at(digits).unicode() < 0x80)
+        ++digits;
+    if (digits - first <= 4)
+        return;
+    warnLimited(m_log, m_nonNumericWarnings,
+                QStringLiteral("%1: the date '%2' of the station (line=%3) has a year of more than four digits, "
+                               "which no ISO 8601 date has. Its year is read as missing.")
+                    .arg(displayName())
+                    .arg(text.left(40))
+                    .arg(lineNumber()));
+    n.value = HUX::MissingValue;
 }
 
 int RSpreadSheetFileReader::addSample(RImportStation *s)

@@ -136,6 +136,8 @@ private:
 
     void setHeaderField(Header &h, int index, int varType, const QString &text, quint8 flag,
                         const RVarAssociation *association);
+    void checkHeaderNumberText(HeaderNumber &n, int varType, const QString &text,
+                               const RVarAssociation *association, int index);
     bool isMissingNumber(double value) const;
     void warnLimited(RMessageLog *log, int &counter, const QString &message);
     void addLinks(const QString &text, int varType);

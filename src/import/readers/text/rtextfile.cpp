@@ -189,8 +189,18 @@ QString RTextFile::readLine()
     return m_line;
 }
 
+void RTextFile::noteForeignBytes(const char *bytes, int size, int lineNumber)
+{
+    if (m_characterSet == AnyCharacters || m_firstForeignLine != 0 || isAscii(bytes, size))
+        return;
+    QString text;
+    if (!isValidUtf8(bytes, size, &text))
+        m_firstForeignLine = lineNumber;
+}
+
 void RTextFile::noteDamagedBytes(const char *bytes, int size, int lineNumber)
 {
+    noteForeignBytes(bytes, size, lineNumber);
     if (m_firstNulLine != 0 && m_firstControlLine != 0)
         return;
     for (int k = 0; k < size; ++k) {
@@ -269,6 +279,12 @@ void RTextFile::reportTextDamage(RMessageLog *log, const QString &fileName)
                             .arg(fileName)
                             .arg(m_firstControlLine)
                             .arg(m_firstControlByte, 2, 16, QLatin1Char('0')));
+    if (m_firstForeignLine > 0)
+        log->addWarning(QStringLiteral("%1: line %2 holds bytes that are not UTF-8 text, which the format's files "
+                                       "do not hold; the file is damaged and the texts and values of such lines "
+                                       "may be wrong or missing.")
+                            .arg(fileName)
+                            .arg(m_firstForeignLine));
     if (cutLine > 0)
         log->addWarning(QStringLiteral("%1: line %2 is longer than %3 bytes; the file is damaged and the rest "
                                        "of the line is not read.")

@@ -67,6 +67,12 @@ public:
     // ends and the DOS end-of-file mark.
     int firstControlLine() const { return m_firstControlLine; }
     int firstCutLine() const;
+    // The character set of a format that names one. A line with bytes
+    // outside it is noted as damage (first line; 0 when none) and told
+    // with the rest; by default any bytes are text.
+    enum CharacterSet { AnyCharacters, Utf8Characters };
+    void setCharacterSet(CharacterSet set) { m_characterSet = set; }
+    int firstForeignLine() const { return m_firstForeignLine; }
     // Tells the damage noted so far once, as warnings naming the file and
     // the line.
     void reportTextDamage(RMessageLog *log, const QString &fileName);
@@ -77,6 +83,7 @@ private:
     // Notes the first line that holds NUL bytes and the first that holds
     // another control byte, which no text holds.
     void noteDamagedBytes(const char *bytes, int size, int lineNumber);
+    void noteForeignBytes(const char *bytes, int size, int lineNumber);
     QString decode(const char *bytes, int size) const;
 
     QString m_path;
@@ -98,6 +105,8 @@ private:
     int m_firstControlLine = 0;
     uchar m_firstControlByte = 0;
     int m_firstCutLine = 0;
+    CharacterSet m_characterSet = AnyCharacters;
+    int m_firstForeignLine = 0;
     mutable bool m_cutAsked = false;
     bool m_damageReported = false;
 };

@@ -74,7 +74,10 @@ RWhpFileReader::RWhpFileReader(RImporter *importer, const QString &sourcePath,
     : RSpreadSheetFileReader(importer, sourcePath, filePath, 0.1, 1.0)
 {
     separator = QLatin1Char(',');
+    // Exchange files are UTF-8 text (ASCII in the older ones): other bytes
+    // are damage, which the codec alone would read as replacement marks.
     setCodec(QTextCodec::codecForName("UTF-8"));
+    setCharacterSet(Utf8Characters);
     // The exchange format's fill is -999 (-900 in some older files); -9 and
     // -9.9999 are readings like any other (a delta-14C of -9 per mille, a
     // station at 9 degrees south), so they are not taken as missing.
