@@ -1,11 +1,14 @@
 #include "rcollectionfilereader.h"
 
 #include "filereaderformats.h"
+#include "collectionformats.h"
+#include "huxerror.h"
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
 #include "importformats.h"
 #include "missingvalues.h"
+#include "pcollection.h"
 #include "platform.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -356,6 +359,7 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
     ++sourceIndex;
     if (sourceIndex >= sourceCollection->stationCount())
         return 0;
+    HUX::clearLastError();
     const HUX::Status read = sourceStation->readData(sourceIndex);
     // A netCDF source tells what its values break of the file's own
     // description as it reads them.
@@ -369,8 +373,14 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
                                          "imported.")
                               .arg(displayName())
                               .arg(sourceIndex + 1));
+        // What the storage found wrong with the station, as it recorded it.
+        const QString detail = HUX::lastErrorText();
+        if (log && !detail.isEmpty())
+            log->addError(detail);
         return 0;
     }
+    if (log)
+        reportUnknownPoolIds(log);
     const int n = sourceStation->sampleCount();
     history = sourceStation->history();
     sourceStation->collectLinkedFiles(linkedFiles, metaSourceIndices, dataSourceIndices);
@@ -378,6 +388,29 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
     copyStationMeta(station);
     copyStationData(station, n);
     return n;
+}
+
+void RCollectionFileReader::reportUnknownPoolIds(RMessageLog *log)
+{
+    if (!describeCollectionFormat(sourceCollection->backEnd()->formatCode()).has(CollectionFormat::StringPool))
+        return;
+    // The pool holds no empty text (an empty text is stored as no id): an
+    // id that gives none names no text of the pool, and the text the
+    // station had is lost.
+    for (const int index : qAsConst(metaSourceIndices)) {
+        HUXVariable *var = sourceCollection->metaVariable(index);
+        if (!var || var->valueType() != V::INDEXED_TEXT)
+            continue;
+        const int id = sourceStation->metaPoolId(index);
+        if (id == -1 || !sourceCollection->backEnd()->poolString(id).isEmpty())
+            continue;
+        log->addWarning(QStringLiteral("%1: station %2 of the collection: %3 names text %4, which the "
+                                       "collection's string pool does not hold; the text is left empty.")
+                            .arg(displayName())
+                            .arg(sourceIndex + 1)
+                            .arg(var->label())
+                            .arg(static_cast<quint32>(id)));
+    }
 }
 
 bool RCollectionFileReader::copyStationMeta(RImportStation *station)

@@ -48,6 +48,9 @@ public:
 
     // The meta part of a station; always true.
     bool copyStationMeta(RImportStation *station);
+    // Warns of each imported indexed text of the station just read whose id
+    // names no text of the source's string pool.
+    void reportUnknownPoolIds(RMessageLog *log);
 
     std::unique_ptr<RCollection> sourceCollection;
     std::unique_ptr<RStation> sourceStation;
