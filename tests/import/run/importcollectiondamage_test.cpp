@@ -2,7 +2,8 @@
 // real importer, with one field of a station record damaged: a record whose
 // lengths its counts do not give is refused with the storage's reason in the
 // import log, and an indexed text whose id names no text of the string pool
-// is told, the text left empty; the whole collection gives neither.
+// is told, the text left empty, as is a fixed-width text without its ending
+// zero byte; the whole collection gives none of these.
 
 #include "quietrunfixture.h"
 
@@ -20,6 +21,8 @@ constexpr int HeaderBytes = 34;
 // Fields of a CF6 record with the three data variables of profileVariables.
 constexpr int CountsField = 28;
 constexpr int CruiseField = CountsField + 5 * 3;
+// Behind the cruise id and the 21 bytes of the station label.
+constexpr int TypeField = CruiseField + 4 + 21;
 
 struct RecordDamage
 {
@@ -104,6 +107,8 @@ TEST_F(ImportCollectionDamage, DamagedRecordFieldsAreToldInTheImportLog)
         {"every count zeroed", 3, CountsField, QByteArray(12, '\0'), Stations - 1, "ERROR:", "lengths"},
         {"cruise id beyond the pool", 1, CruiseField, binarytest::le32(0x2000), Stations, "WARNING:",
          "station 2 of the collection: Cruise names text 8192, which the collection's string pool does not hold"},
+        {"type without its ending zero byte", 4, TypeField, QByteArray("\xff\xff", 2), Stations, "WARNING:",
+         "station 5 of the collection: its Type fills its 2-byte field without the ending zero byte"},
     };
     for (const RecordDamage &k : cases) {
         SCOPED_TRACE(k.what);
@@ -122,8 +127,11 @@ TEST_F(ImportCollectionDamage, DamagedRecordFieldsAreToldInTheImportLog)
             const QString refused = QStringLiteral("station %1 of the collection cannot be read").arg(k.station + 1);
             EXPECT_TRUE(problems.filter(refused).size() == 1) << qPrintable(problems.join('\n'));
         } else {
-            EXPECT_TRUE(r.stored.stations.at(k.station).cruise.isEmpty()
-                        || r.stored.stations.at(k.station).cruise != QStringLiteral("CR1"));
+            // The damaged text is not taken over.
+            const StoredStation &st = r.stored.stations.at(k.station);
+            if (k.field == CruiseField)
+                EXPECT_NE(st.cruise, QStringLiteral("CR1"));
+            EXPECT_FALSE(st.type.contains(QChar(0xff))) << qPrintable(st.type);
         }
     }
     ASSERT_TRUE(testsupport::writeBytes(metadataFile, whole));
