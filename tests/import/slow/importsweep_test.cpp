@@ -22,6 +22,8 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QtEndian>
 
 #include <cstdio>
 #include <cstring>
@@ -130,9 +132,18 @@ const ImportFixture ImportFixtures[] = {
 //   blocks at the places the metadata file gives, in the values' own
 //   binary types; the layout has no check of the values and allows unused
 //   bytes between and after the blocks, so changed or inserted bytes give
-//   other values of the same types. The metadata file has no such
-//   criterion here (its offsets, lengths and counts must agree): none of
-//   its damage is counted as undetectable.
+//   other values of the same types.
+// - The metadata file of such a collection: damage other than a cut (the
+//   header's count fixes the number of fixed-length records) that changes
+//   only bytes of the stations' meta values, the part of each record after
+//   its offset, lengths, per-variable counts and flag bytes and before its
+//   meta flag bytes. The layout gives each value its variable's binary type
+//   and nothing more: a number changed is another number of its type, a
+//   fixed-width text changed is another text as long as its field still
+//   holds the ending zero byte, an indexed text another one as long as its
+//   id names a text of the string pool (or none). The header, the record
+//   structure fields and the flag bytes are never counted: their damage
+//   must be told.
 // - Free-text fields of text formats, by each format's layout, with the
 //   format's character set: a byte of such a field turned into another
 //   character of the set that is not one the layout parts fields with, a
@@ -455,6 +466,88 @@ bool textStaysWellFormed(const ImportFixture &f, const QByteArray &whole, const 
     }
 }
 
+// Where the meta values of a CF6 collection's records lie in its metadata
+// file, worked out from the variables as the format describes the record,
+// and the ids its string pool holds texts for.
+struct SweepMetaLayout
+{
+    qint64 header = 0;
+    qint64 recordLength = 0;
+    qint64 records = 0;
+    struct Field
+    {
+        int at = 0; // in the record
+        int width = 0;
+        int valueType = 0;
+    };
+    QVector<Field> fields;
+    QSet<quint32> poolIds;
+    bool valid() const { return recordLength > 0 && !fields.isEmpty(); }
+};
+
+SweepMetaLayout sweepMetaLayoutOf(const QString &collection, qint64 metadataSize)
+{
+    constexpr qint64 Cf6Header = 34;
+    SweepMetaLayout l;
+    HUXCollection c(collection, QString());
+    const HUX::Status opened = c.open(1, QString());
+    if (opened != HUX::CollReadOnly && opened != HUX::NoErr)
+        return l;
+    int at = 28 + 5 * c.variableCount();
+    for (int i = 0; i < c.metaVariableCount(); ++i) {
+        const HUXVariable *v = c.metaVariable(i);
+        l.fields << SweepMetaLayout::Field{at, v->byteLength(), v->valueType()};
+        at += v->byteLength();
+    }
+    l.header = Cf6Header;
+    l.recordLength = at + c.metaVariableCount() + 1;
+    l.records = c.stationCount();
+    // The pool hands out its ids from 0 on; the fixture's holds a few dozen
+    // texts.
+    for (int id = 0; id < 4096; ++id)
+        if (!c.backEnd()->poolString(id).isEmpty())
+            l.poolIds.insert(static_cast<quint32>(id));
+    c.close();
+    if (l.header + l.recordLength * l.records != metadataSize)
+        return SweepMetaLayout();
+    return l;
+}
+
+bool metadataStaysWellFormed(const SweepMetaLayout &l, const QByteArray &whole, const damagesweep::Variant &v)
+{
+    const QByteArray damaged = damagesweep::applied(whole, v);
+    if (!l.valid() || v.kind == damagesweep::Truncate || damaged.size() != whole.size())
+        return false;
+    QSet<QPair<qint64, int>> touched; // record, field
+    for (int i = 0; i < whole.size(); ++i) {
+        if (whole.at(i) == damaged.at(i))
+            continue;
+        if (i < l.header)
+            return false;
+        const qint64 record = (i - l.header) / l.recordLength;
+        const int inRecord = static_cast<int>((i - l.header) % l.recordLength);
+        int field = -1;
+        for (int f = 0; f < l.fields.size() && field < 0; ++f)
+            if (inRecord >= l.fields.at(f).at && inRecord < l.fields.at(f).at + l.fields.at(f).width)
+                field = f;
+        if (record >= l.records || field < 0)
+            return false;
+        touched.insert(qMakePair(record, field));
+    }
+    for (const auto &t : qAsConst(touched)) {
+        const SweepMetaLayout::Field &f = l.fields.at(t.second);
+        const char *bytes = damaged.constData() + l.header + t.first * l.recordLength + f.at;
+        if (f.valueType == HUXVariable::TEXT && !std::memchr(bytes, 0, static_cast<size_t>(f.width)))
+            return false;
+        if (f.valueType == HUXVariable::INDEXED_TEXT) {
+            const quint32 id = qFromLittleEndian<quint32>(bytes);
+            if (id != 0xffffffffu && !l.poolIds.contains(id))
+                return false;
+        }
+    }
+    return true;
+}
+
 // ncdump's text of a file (the header alone with -h), empty when it fails
 // or takes longer than 10 s.
 QByteArray sweepNcDump(const QString &path, bool headerOnly)
@@ -687,12 +780,21 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
     const int fixtureCount = int(sizeof ImportFixtures / sizeof ImportFixtures[0]);
     QVector<QString> importPaths(fixtureCount), damagedPaths(fixtureCount);
     QVector<QByteArray> bytes(fixtureCount);
+    QVector<SweepMetaLayout> metaLayouts(fixtureCount);
     QVector<Case> cases;
     for (int f = 0; f < fixtureCount; ++f) {
         const ImportFixture &fx = ImportFixtures[f];
         ASSERT_TRUE(prepare(fx, f, &importPaths[f], &damagedPaths[f])) << fx.source;
         bytes[f] = testsupport::readBytes(damagedPaths[f]);
         ASSERT_FALSE(bytes[f].isEmpty()) << qPrintable(damagedPaths[f]);
+        if (QLatin1String(fx.source) == QLatin1String("collection:metadata")) {
+            // Opened in a copy of its own, so that the fixture stays as made.
+            const QString copy = dir.filePath(QStringLiteral("layout%1").arg(f));
+            ASSERT_TRUE(testsupport::copyTree(QFileInfo(importPaths[f]).path(), copy));
+            metaLayouts[f] = sweepMetaLayoutOf(copy + QLatin1Char('/') + QFileInfo(importPaths[f]).fileName(),
+                                               bytes[f].size());
+            ASSERT_TRUE(metaLayouts[f].valid()) << "no layout of " << qPrintable(importPaths[f]);
+        }
         const QString stem = QFileInfo(QLatin1String(fx.source)).fileName();
         bool any = false;
         for (const damagesweep::Variant &v :
@@ -781,9 +883,10 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
         bool undetectable = false;
         if (!same && !told) {
             const QString kind = QLatin1String(fx.kind);
-            if (kind == QLatin1String("collection"))
-                undetectable = QLatin1String(fx.source) == QLatin1String("collection:data")
-                               && c.variant.kind != damagesweep::Truncate && c.variant.at >= 6;
+            if (kind == QLatin1String("collection") && QLatin1String(fx.source) == QLatin1String("collection:data"))
+                undetectable = c.variant.kind != damagesweep::Truncate && c.variant.at >= 6;
+            else if (kind == QLatin1String("collection"))
+                undetectable = metadataStaysWellFormed(metaLayouts[c.fixture], bytes[c.fixture], c.variant);
             else if (!damagesweep::isBinary(bytes[c.fixture]))
                 undetectable = textStaysWellFormed(fx, bytes[c.fixture], c.variant);
             else

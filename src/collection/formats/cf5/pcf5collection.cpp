@@ -1770,6 +1770,24 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
             errorAt += withErrors ? bytes : 0;
             infoAt += withInfos ? 4 * n : 0;
         }
+        // The record's lengths are those its counts and flag bytes give, not
+        // limits: a count lowered to 0, or a length raised, means a damaged
+        // record whose parts would be read from the wrong places. Checked
+        // once per layout laid, never for a shape already known.
+        if (valueAt != valueBytes || flagAt != flagBytes || errorAt != errorBytes || infoAt != infoBytes)
+            return failure(HUX::CollReadErr,
+                           QStringLiteral("the record's lengths (%1 flag, %2 value, %3 error, %4 info "
+                                          "bytes) are not the %5, %6, %7 and %8 bytes its counts and "
+                                          "flags give for %9 samples")
+                               .arg(flagBytes)
+                               .arg(valueBytes)
+                               .arg(errorBytes)
+                               .arg(infoBytes)
+                               .arg(flagAt)
+                               .arg(valueAt)
+                               .arg(errorAt)
+                               .arg(infoAt)
+                               .arg(n));
         if (n > 0)
             flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
         if (layout) {

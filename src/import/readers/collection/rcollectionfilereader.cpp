@@ -1,11 +1,14 @@
 #include "rcollectionfilereader.h"
 
 #include "filereaderformats.h"
+#include "collectionformats.h"
+#include "huxerror.h"
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
 #include "importformats.h"
 #include "missingvalues.h"
+#include "pcollection.h"
 #include "platform.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -356,6 +359,7 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
     ++sourceIndex;
     if (sourceIndex >= sourceCollection->stationCount())
         return 0;
+    HUX::clearLastError();
     const HUX::Status read = sourceStation->readData(sourceIndex);
     // A netCDF source tells what its values break of the file's own
     // description as it reads them.
@@ -369,8 +373,13 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
                                          "imported.")
                               .arg(displayName())
                               .arg(sourceIndex + 1));
+        // What the storage found wrong with the station, as it recorded it.
+        const QString detail = HUX::lastErrorText();
+        if (log && !detail.isEmpty())
+            log->addError(detail);
         return 0;
     }
+    checkStationTexts(log);
     const int n = sourceStation->sampleCount();
     history = sourceStation->history();
     sourceStation->collectLinkedFiles(linkedFiles, metaSourceIndices, dataSourceIndices);
@@ -378,6 +387,50 @@ int RCollectionFileReader::readNextStation(RImportStation *station, RMessageLog 
     copyStationMeta(station);
     copyStationData(station, n);
     return n;
+}
+
+void RCollectionFileReader::checkStationTexts(RMessageLog *log)
+{
+    unendedTexts.clear();
+    const CollectionFormat format = describeCollectionFormat(sourceCollection->backEnd()->formatCode());
+    // The formats this program writes cut every fixed-width text to leave
+    // room for its ending zero byte; texts that come from a reader (netCDF
+    // character arrays) may fill their field.
+    const bool endedFields = format.has(CollectionFormat::Writable) && !format.has(CollectionFormat::ExternalStrings);
+    const bool pool = format.has(CollectionFormat::StringPool);
+    for (const int index : qAsConst(metaSourceIndices)) {
+        HUXVariable *var = sourceCollection->metaVariable(index);
+        if (!var)
+            continue;
+        QString problem;
+        if (endedFields && var->valueType() == V::TEXT) {
+            const int width = HUXVariable::byteLengthFor(var->valueType(), var->byteLength());
+            const char *field = sourceStation->textValue(var, 0);
+            if (!field || width <= 0 || std::memchr(field, 0, static_cast<size_t>(width)))
+                continue;
+            unendedTexts.insert(index);
+            problem = QStringLiteral("its %1 fills its %2-byte field without the ending zero byte")
+                          .arg(var->label())
+                          .arg(width);
+        } else if (pool && var->valueType() == V::INDEXED_TEXT) {
+            // The pool holds no empty text (an empty text is stored as no
+            // id): an id that gives none names no text of the pool, and the
+            // text the station had is lost.
+            const int id = sourceStation->metaPoolId(index);
+            if (id == -1 || !sourceCollection->backEnd()->poolString(id).isEmpty())
+                continue;
+            problem = QStringLiteral("%1 names text %2, which the collection's string pool does not hold")
+                          .arg(var->label())
+                          .arg(static_cast<quint32>(id));
+        } else {
+            continue;
+        }
+        if (log)
+            log->addWarning(QStringLiteral("%1: station %2 of the collection: %3; the text is left empty.")
+                                .arg(displayName())
+                                .arg(sourceIndex + 1)
+                                .arg(problem));
+    }
 }
 
 bool RCollectionFileReader::copyStationMeta(RImportStation *station)
@@ -406,8 +459,10 @@ bool RCollectionFileReader::copyStationMeta(RImportStation *station)
             continue;
         }
         quint8 flag = static_cast<quint8>(sourceVar->defaultQualityFlag());
-        const QString text = fromMeta ? fullMetaText(*sourceStation, sourceVar, &flag)
-                                      : firstSampleText(*sourceStation, sourceVar, &flag);
+        QString text = fromMeta ? fullMetaText(*sourceStation, sourceVar, &flag)
+                                : firstSampleText(*sourceStation, sourceVar, &flag);
+        if (fromMeta && unendedTexts.contains(iv->valueSource()))
+            text.clear();
         station->setMetaValue(k, text, convertedFlag(flag, sourceVar->qualityFlagSet(), schemeOf(m)), a);
     }
     if (m_importer)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,12 @@ public:
 
     // The meta part of a station; always true.
     bool copyStationMeta(RImportStation *station);
+    // Warns of each imported meta text of the station just read that is
+    // damaged: a fixed-width text without its ending zero byte (which
+    // copyStationMeta then leaves empty), an indexed text whose id names
+    // no text of the source's string pool.
+    void checkStationTexts(RMessageLog *log);
+    QSet<int> unendedTexts;
 
     std::unique_ptr<RCollection> sourceCollection;
     std::unique_ptr<RStation> sourceStation;
