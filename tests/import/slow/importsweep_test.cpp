@@ -6,8 +6,8 @@
 // None may crash, give a sanitizer report, run past 10 s or allocate more
 // than 1 GiB. A damaged copy that imports differently from the whole file
 // (station count or values) should say so in the import log with a warning
-// or an error; the copies that do not are listed (and fail the sweep with
-// TIDESCOPE_SWEEP_STRICT=1) unless their damage left a file that is
+// or an error; the copies that do not are listed and fail the sweep,
+// unless their damage left a file that is
 // well-formed for its format, which no reader can tell from a whole one
 // (a digit flipped into another digit, a text file cut at a line end where
 // the format marks no end): those are counted as undetectable.
@@ -928,10 +928,8 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
     EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged copies crashed, hung, allocated hugely or "
                                << "gave a sanitizer report:\n  "
                                << bad.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
-    if (qEnvironmentVariableIntValue("TIDESCOPE_SWEEP_STRICT") == 1) {
-        EXPECT_TRUE(silent.isEmpty()) << silent.size() << " damaged copies imported differently without "
-                                      << "a warning";
-    }
+    EXPECT_TRUE(silent.isEmpty()) << silent.size() << " damaged copies imported differently without "
+                                  << "a warning";
 }
 
 } // namespace
