@@ -312,6 +312,9 @@ void RMainWindow::applyViewTemplate(int id)
     endCanvasInteractions();
     if (!RViewDoc::loadView(view, viewName, false))
         return;
+    // As after every load of a view: the docks list the variables and
+    // isosurface entries of the view as it is now.
+    rebuildDockTables();
     if (m_canvas && m_canvas->backBuffer())
         view->resizeWindows(m_canvas->backBuffer()->width(), m_canvas->backBuffer()->height());
     redrawCanvas(true, 1);

@@ -261,6 +261,7 @@ public:
     void setStationCount(int count) { m_stationCount = count; }
     // True when either changed; the descriptor is not rewritten.
     bool setDataFieldAndType(int dataField, int dataType);
+    void setPrimaryVarIndex(int index) { m_primaryVarIndex = index; }
     bool buildsInventory() const { return m_buildInventory; }
     void setBuildInventory(bool on) { m_buildInventory = on; }
 

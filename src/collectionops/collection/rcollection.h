@@ -231,6 +231,17 @@ public:
                            const HUXVariableSet *set = nullptr);
     void setStationCount(int count);
     bool setDataFieldAndType(int dataField, int dataType);
+    // The primary variable and its kind: PrimaryVertical (a depth or
+    // pressure axis: profiles), PrimaryTime (time series) or PrimaryOther.
+    // The kind is the collection's data type, which the view templates, the
+    // exports and the time detection ask. True when something changed;
+    // nothing is written.
+    enum PrimaryKind {
+        PrimaryOther = HUXCollection::GeneralType,
+        PrimaryVertical = HUXCollection::Profiles,
+        PrimaryTime = HUXCollection::TimeSeries
+    };
+    bool setPrimaryVariable(int varIndex, int kind);
     int nextAccessionNumber();
     int insertPoolString(const QString &text);
     int poolStringId(const QString &text);

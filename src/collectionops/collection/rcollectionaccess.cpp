@@ -48,6 +48,15 @@ bool RCollection::setDataFieldAndType(int dataField, int dataType)
     return backEnd()->setDataFieldAndType(dataField, dataType);
 }
 
+bool RCollection::setPrimaryVariable(int varIndex, int kind)
+{
+    PCollection *b = backEnd();
+    const bool indexChanged = b->primaryVarIndex() != varIndex;
+    b->setPrimaryVarIndex(varIndex);
+    const bool kindChanged = b->setDataFieldAndType(b->dataField(), kind);
+    return indexChanged || kindChanged;
+}
+
 int RCollection::nextAccessionNumber()
 {
     return backEnd()->nextAccessionNumber();

@@ -464,6 +464,17 @@ HUXVariable *RNetCdfFileReader::makeCollectionVariable(const RNcVariable &var, i
                            scheme, HUXVariable::BASIC, valueType, byteLength);
 }
 
+int RNetCdfFileReader::primaryKindOf(const RNcVariable &var) const
+{
+    const RNcDimension *first = var.ndims > 0 ? dimension(var.dimIds[0]) : nullptr;
+    if ((first && first->role == RNcDimension::T)
+        || (m_timeVar >= 0 && variable(m_timeVar) == &var))
+        return RCollection::PrimaryTime;
+    if (first && first->role == RNcDimension::Z)
+        return RCollection::PrimaryVertical;
+    return RCollection::PrimaryOther;
+}
+
 bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *variableSet)
 {
     m_emulationValid = false;
@@ -507,6 +518,7 @@ bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *variableSet)
     };
 
     HUXVariable *primary = nullptr;
+    int kind = RCollection::PrimaryOther;
     if (m_primaryVarID == -1) {
         primary = new HUXVariable(QStringLiteral("Dummy"), QString(), 0, HUXQualityFlagSet::HUX,
                                   HUXVariable::BASIC, HUXVariable::FLOAT, 4);
@@ -514,14 +526,20 @@ bool RNetCdfFileReader::setUpEmulation(HUXVariableSet *variableSet)
     } else if (m_primaryVarID == -2) {
         primary = new HUXVariable(QStringLiteral("Time"), QStringLiteral("yrs"), 3,
                                   HUXQualityFlagSet::HUX, HUXVariable::BASIC, HUXVariable::DOUBLE, 8);
+        kind = RCollection::PrimaryTime;
     } else if (m_primaryVar) {
         primary = makeCollectionVariable(*m_primaryVar, 0);
+        kind = primaryKindOf(*m_primaryVar);
     }
     if (!primary)
         return false;
     if (!m_digits.isEmpty())
         primary->setSignificantDigits(m_digits.first());
     add(primary, m_primaryVarID);
+    // Profiles along a vertical axis or series along time: the templates
+    // and exports of the collection follow the kind.
+    if (collection)
+        collection->setPrimaryVariable(0, kind);
 
     for (int pass = 0; pass < 2; ++pass) {
         for (auto it = byLabel.cbegin(); it != byLabel.cend(); ++it) {

@@ -218,6 +218,10 @@ public:
     int selectStation(int station) override;
     bool setUpEmulation(HUXVariableSet *variableSet);
     HUXVariable *makeCollectionVariable(const RNcVariable &var, int digitsIndex) const;
+    // The kind of a primary variable (RCollection::PrimaryKind): time when
+    // its first dimension is the time axis or it is the time variable,
+    // vertical when that dimension is the vertical axis.
+    int primaryKindOf(const RNcVariable &var) const;
     bool loadEmulation(const QString &file, HUXVariableSet *variableSet);
     bool readStationRecord(HUXStation &station, int stationIndex);
     void stationPosition(double *lon, double *lat, RNcHyperslab &scratch);
