@@ -175,7 +175,7 @@ namespace {
 // Judges every entry of an open lock file: dead ones are removed, the others
 // give the access they leave to the program with the given session number.
 int judgeEntries(RSettingsFile &file, const QString &own, const QDateTime &now, OwnerMarks &marks,
-                 bool *removed)
+                 bool *removed, bool *ownLive = nullptr)
 {
     int answer = PCollection::ReadWrite;
     const QStringList keys = file.keys();
@@ -186,8 +186,11 @@ int judgeEntries(RSettingsFile &file, const QString &own, const QDateTime &now, 
             *removed = true;
             continue;
         }
-        if (key == own)
+        if (key == own) {
+            if (ownLive)
+                *ownLive = true;
             continue;
+        }
         const QString mode = fields.size() >= 3 ? fields.at(2) : QString();
         if (mode == QLatin1String("RWL"))
             answer = PCollection::NoAccess;
@@ -224,26 +227,32 @@ int RAccessLock::claimAccess(int wanted)
     takeOwnerMark();
     int granted = PCollection::NoAccess;
     bool removed = false;
+    bool keyTaken = false;
     {
         const FolderLock guard(m_path);
         RSettingsFile file(m_path, nullptr, lockGroup);
         file.setSyncOnSave(false);
         OwnerMarks marks(ownerLocksPath());
         granted = judgeEntries(file, QString::number(m_sessionNumber), QDateTime::currentDateTime(),
-                               marks, &removed)
+                               marks, &removed, &keyTaken)
                   & wanted;
+        // A live entry under this program's number before it wrote one is
+        // another program's that drew the same number: writing over it
+        // would hide that program's access.
+        if (keyTaken)
+            granted = NumberTaken;
         // Written under the same folder lock as the judgement: a program
         // that judges next already sees this one's access, so two programs
         // opening at the same instant cannot both be granted writing.
-        if (granted != PCollection::NoAccess) {
+        if (granted > PCollection::NoAccess) {
             m_mode = granted;
             m_exclusive = false;
             file.setValue(QString::number(m_sessionNumber), entryText());
         }
     }
-    if (granted == PCollection::NoAccess)
+    if (granted <= PCollection::NoAccess)
         releaseOwnerMark();
-    if (removed || granted != PCollection::NoAccess)
+    if (removed || granted > PCollection::NoAccess)
         ++ownChanges;
     return granted;
 }

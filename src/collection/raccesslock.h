@@ -64,7 +64,10 @@ public:
     // writes this program's entry with the access granted: the wanted one
     // (ReadOnly or ReadWrite) as far as the others allow. Returns the access
     // granted; with NoAccess nothing is written. The entry stays until
-    // removeEntry(), also when the open that asked then fails.
+    // removeEntry(), also when the open that asked then fails. NumberTaken,
+    // with nothing written, when a live entry already stands under this
+    // lock's session number (another program drew the same one).
+    static constexpr int NumberTaken = -1;
     int claimAccess(int wanted);
 
     void setMode(int mode) { m_mode = mode; }

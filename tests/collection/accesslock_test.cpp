@@ -265,6 +265,28 @@ TEST_F(RAccessLockTest, ProgramsSharingASessionNumberBothHoldTheirMarks)
     EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
 }
 
+TEST_F(RAccessLockTest, AClaimUnderANumberAnotherProgramHoldsWritesNothing)
+{
+    RAccessLock first(dataFolder, 101);
+    ASSERT_EQ(first.claimAccess(PCollection::ReadWrite), PCollection::ReadWrite);
+    const QString entry = RSettingsFile(lockPath, nullptr, group).stringValue(QStringLiteral("101"));
+    ASSERT_FALSE(entry.isEmpty());
+    // A second program that drew the same number must not take the entry
+    // over: both would then write.
+    RAccessLock second(dataFolder, 101);
+    EXPECT_EQ(second.claimAccess(PCollection::ReadWrite), RAccessLock::NumberTaken);
+    EXPECT_FALSE(second.holdsOwnerMark());
+    EXPECT_EQ(RSettingsFile(lockPath, nullptr, group).stringValue(QStringLiteral("101")), entry);
+    RAccessLock third(dataFolder, 102);
+    EXPECT_EQ(third.claimAccess(PCollection::ReadWrite), PCollection::ReadOnly);
+    EXPECT_TRUE(first.holdsOwnerMark());
+    first.removeEntry();
+    third.removeEntry();
+    RAccessLock again(dataFolder, 101);
+    EXPECT_EQ(again.claimAccess(PCollection::ReadWrite), PCollection::ReadWrite);
+    again.removeEntry();
+}
+
 TEST_F(RAccessLockTest, EntryCountIsReadAgainAfterASecondAndAtOnceAfterOwnChanges)
 {
     std::int64_t clock = 5000;

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QRandomGenerator>
 #include <QVarLengthArray>
 #include <QtEndian>
 
@@ -538,9 +539,7 @@ int PCF5Collection::claimAccess(int mode)
         m_claimDeferred = true;
         return access;
     }
-    if (!m_lock)
-        m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
-    return m_lock->claimAccess(access);
+    return claimWithOwnNumber(access);
 }
 
 int PCF5Collection::claimDeferredAccess(int mode)
@@ -548,9 +547,23 @@ int PCF5Collection::claimDeferredAccess(int mode)
     if (!m_claimDeferred)
         return mode;
     m_claimDeferred = false;
+    return claimWithOwnNumber(mode);
+}
+
+int PCF5Collection::claimWithOwnNumber(int mode)
+{
     if (!m_lock)
         m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
-    return m_lock->claimAccess(mode);
+    // Session numbers are drawn at random from 32768: now and then two
+    // programs draw the same one, and the later draws again.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const int granted = m_lock->claimAccess(mode);
+        if (granted != RAccessLock::NumberTaken)
+            return granted;
+        m_sessionNumber = static_cast<int>(QRandomGenerator::system()->bounded(32768u));
+        m_lock.reset(new RAccessLock(m_dataFolder, m_sessionNumber));
+    }
+    return NoAccess;
 }
 
 void PCF5Collection::releaseAccessClaim()

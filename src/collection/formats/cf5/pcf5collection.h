@@ -101,6 +101,9 @@ public:
     // data folder, which holds the lock file, was not there yet; called
     // once the missing files are made. Returns the mode granted.
     int claimDeferredAccess(int mode);
+    // The lock's claim, drawing a new session number while another
+    // program's live entry stands under the one drawn.
+    int claimWithOwnNumber(int mode);
     bool validateStation(HUXStation *station);
     HUX::Status readRecordAt(int index, RRecordBuffer *values, RRecordBuffer *flags, bool seek);
     HUX::Status writeVariableFlags(int var, HUXStation *station);
