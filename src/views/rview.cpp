@@ -12,6 +12,7 @@
 #include "rgazetteer.h"
 #include "rgeographicmap.h"
 #include "rgobject.h"
+#include "rnetcdfsource.h"
 #include "risosurface.h"
 #include "risosurfacevar.h"
 #include "rmaptiledownload.h"
@@ -627,11 +628,9 @@ void RView::mapDomainChanged(double xRatio, double yRatio, bool clearPickList)
     }
     for (RDataWindow *w : m_dataWindows)
         w->markForRedraw(0);
-    // A netCDF-backed collection lists the stations of the new domain.
-    if (m_collection && m_collection->netCdfReader())
-        m_collection->updateInventory(true, false);
+    const bool renumbered = fitNetCdfSubsetToMap();
     if (m_mapWindow) {
-        if (clearPickList)
+        if (clearPickList || renumbered)
             m_mapWindow->pickList().clear();
         else
             m_mapWindow->pickList().purgeUnlisted();
@@ -640,6 +639,30 @@ void RView::mapDomainChanged(double xRatio, double yRatio, bool clearPickList)
     }
     if (m_stationFilter)
         m_stationFilter->fitToProjector();
+}
+
+bool RView::fitNetCdfSubsetToMap()
+{
+    RNetCdfSource *source = m_collection ? m_collection->netCdfReader() : nullptr;
+    if (!source)
+        return false;
+    const RGeographicMap *map = m_mapWindow ? m_mapWindow->geographicMap() : nullptr;
+    bool changed = false;
+    const int stations =
+        map ? source->fitSubsetToDomain(map->lonMin(), map->lonMax(), map->latMin(), map->latMax(),
+                                        MaxNetCdfMapStations, &changed)
+            : -1;
+    // The reader's recount has rebuilt the inventory already; a source
+    // without subsets keeps its stations, and its inventory is built anew.
+    if (stations < 0)
+        m_collection->updateInventory(true, false);
+    if (!changed)
+        return false;
+    // Station indices name other stations now: the current station is let
+    // go, and the map's next listing makes its first station current.
+    m_currentStation = -1;
+    setCurrentSelection(-1, -1, true);
+    return true;
 }
 
 int RView::validateDataWindowAxes(int scope)
