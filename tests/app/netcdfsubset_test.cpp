@@ -14,6 +14,7 @@
 #include "rnetcdffilereader.h"
 #include "rpicklist.h"
 #include "rview.h"
+#include "rviewdoc.h"
 
 #include <QProcess>
 #include <QRectF>
@@ -47,22 +48,27 @@ double gridLon(int i)
     return -175.0 + 10.0 * i;
 }
 
-QByteArray gridCdl()
+// A grid of nLat x nLon points from (lat0, lon0) in steps of dLat and dLon,
+// with depth levels; the temperature at (j, i, k) is 100 j + i + 0.5 k.
+QByteArray gridCdlOf(int nLat, double lat0, double dLat, int nLon, double lon0, double dLon,
+                     int depths)
 {
-    QStringList lats, lons, temps;
-    for (int j = 0; j < LatCount; ++j)
-        lats << QString::number(gridLat(j));
-    for (int i = 0; i < LonCount; ++i)
-        lons << QString::number(gridLon(i));
-    for (int k = 0; k < 2; ++k)
-        for (int j = 0; j < LatCount; ++j)
-            for (int i = 0; i < LonCount; ++i)
-                temps << QString::number(100 * j + i + 0.5 * k);
+    QStringList lats, lons, levels, temps;
+    for (int j = 0; j < nLat; ++j)
+        lats << QString::number(lat0 + dLat * j, 'g', 10);
+    for (int i = 0; i < nLon; ++i)
+        lons << QString::number(lon0 + dLon * i, 'g', 10);
+    for (int k = 0; k < depths; ++k) {
+        levels << QString::number(100 * k);
+        for (int j = 0; j < nLat; ++j)
+            for (int i = 0; i < nLon; ++i)
+                temps << QString::number(100 * j + i + 0.5 * k, 'g', 10);
+    }
     const QString cdl = QStringLiteral(R"(netcdf grid {
 dimensions:
-	depth = 2 ;
-	lat = %1 ;
-	lon = %2 ;
+	depth = %1 ;
+	lat = %2 ;
+	lon = %3 ;
 variables:
 	float depth(depth) ;
 		depth:standard_name = "depth" ;
@@ -82,17 +88,24 @@ variables:
 		temperature:units = "degC" ;
 		temperature:_FillValue = -999.f ;
 data:
- depth = 0, 100 ;
- lat = %3 ;
- lon = %4 ;
- temperature = %5 ;
+ depth = %4 ;
+ lat = %5 ;
+ lon = %6 ;
+ temperature = %7 ;
 }
 )")
-                              .arg(LatCount)
-                              .arg(LonCount)
-                              .arg(lats.join(QStringLiteral(", ")), lons.join(QStringLiteral(", ")),
+                              .arg(depths)
+                              .arg(nLat)
+                              .arg(nLon)
+                              .arg(levels.join(QStringLiteral(", ")), lats.join(QStringLiteral(", ")),
+                                   lons.join(QStringLiteral(", ")),
                                    temps.join(QStringLiteral(", ")));
     return cdl.toUtf8();
+}
+
+QByteArray gridCdl()
+{
+    return gridCdlOf(LatCount, gridLat(0), 10.0, LonCount, gridLon(0), 10.0, 2);
 }
 
 // A grid point as a collection station shows it.
@@ -115,12 +128,12 @@ uint qHash(const GridPoint &p)
 class NetCdfSubsetTest : public ViewWindowTest
 {
 protected:
-    RMainWindow *openGrid()
+    RMainWindow *openGrid(const QByteArray &cdlText = gridCdl())
     {
         if (QStandardPaths::findExecutable(QStringLiteral("ncgen")).isEmpty())
             return nullptr;
         const QString cdl = root.filePath(QStringLiteral("data/grid.cdl"));
-        writeFile(cdl, gridCdl());
+        writeFile(cdl, cdlText);
         collectionPath = root.filePath(QStringLiteral("data/grid.nc"));
         if (QProcess::execute(QStringLiteral("ncgen"), {QStringLiteral("-o"), collectionPath, cdl})
             != 0)
@@ -306,6 +319,46 @@ TEST_F(NetCdfSubsetTest, AZoomThatKeepsEveryStationKeepsThePicks)
     EXPECT_EQ(picks.stationId(1), 400);
     EXPECT_EQ(view->currentStation(), 400);
     expectValidCurrentStation(w);
+}
+
+// A file with more stations than a map shows at once (the set-up thins the
+// file; here its subsets are widened to the whole grid again, as a stored
+// set-up may leave them), over a long, thin band of latitudes.
+TEST_F(NetCdfSubsetTest, AFirstMapOfAFileTooLargeToShowCutsTheSubsetAndKeepsItsAspect)
+{
+    constexpr int Lats = 501, Lons = 600;
+    RMainWindow *w = openGrid(gridCdlOf(Lats, -15.0, 0.06, Lons, 0.0, 0.6, 1));
+    if (!w)
+        GTEST_SKIP() << "ncgen is missing or the grid does not open";
+    RCollection *c = w->currentCollection();
+    auto *reader = dynamic_cast<RNetCdfFileReader *>(c->netCdfReader());
+    ASSERT_NE(reader, nullptr);
+    int lonVar, latVar, lonDim, latDim;
+    reader->coordinateIndices(&lonVar, &latVar, &lonDim, &latDim);
+    for (int d : {lonDim, latDim}) {
+        RNcDimension *dim = reader->dimension(d);
+        ASSERT_NE(dim, nullptr);
+        dim->strtIDX = 0;
+        dim->incIDX = 1;
+        dim->endIDX = dim->fullLength - 1;
+        dim->length = dim->fullLength;
+    }
+    ASSERT_EQ(reader->updateStationCount(), Lats * Lons);
+    ASSERT_EQ(c->stationCount(), Lats * Lons);
+
+    RView view(w, c);
+    ASSERT_TRUE(RViewDoc::createFromTemplate(&view, RViewDoc::FullScreenMap));
+    EXPECT_LE(c->stationCount(), RView::MaxNetCdfMapStations);
+    EXPECT_GT(c->stationCount(), 0);
+    ASSERT_TRUE(c->inventory() && c->inventory()->isValid());
+    EXPECT_EQ(c->inventory()->cruiseCount(), 1);
+    // The band is 20 times as wide as high; the map takes the window's
+    // shape instead of a strip.
+    const RGeographicMap *map = view.mapWindow()->geographicMap();
+    ASSERT_NE(map, nullptr);
+    const double aspect = (map->lonMax() - map->lonMin()) / (map->latMax() - map->latMin());
+    EXPECT_LE(aspect, 5.0) << map->lonMin() << ".." << map->lonMax() << ", " << map->latMin()
+                           << ".." << map->latMax();
 }
 
 } // namespace
