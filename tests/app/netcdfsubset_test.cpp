@@ -97,7 +97,8 @@ data:
                               .arg(depths)
                               .arg(nLat)
                               .arg(nLon)
-                              .arg(levels.join(QStringLiteral(", ")), lats.join(QStringLiteral(", ")),
+                              .arg(levels.join(QStringLiteral(", ")),
+                                   lats.join(QStringLiteral(", ")),
                                    lons.join(QStringLiteral(", ")),
                                    temps.join(QStringLiteral(", ")));
     return cdl.toUtf8();

@@ -1,10 +1,10 @@
 #include "rcruiseinfo.h"
 
 #include "collectionformats.h"
-#include "rcollection.h"
-#include "rcollectioninventory.h"
 #include "missingvalues.h"
 #include "pcruiseinfo.h"
+#include "rcollection.h"
+#include "rcollectioninventory.h"
 #include "rnetcdfsource.h"
 
 #include <QFileInfo>
