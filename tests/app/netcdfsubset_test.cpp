@@ -147,7 +147,8 @@ protected:
 
     // The map window's band zoom over a longitude/latitude box, as the
     // canvas hands it to the view.
-    static bool zoomTo(RMainWindow *w, double lonMin, double lonMax, double latMin, double latMax)
+    static bool zoomTo(RMainWindow *w, double lonMin, double lonMax, double latMin, double latMax,
+                       bool redraw = true)
     {
         RView *view = w->currentView();
         RMapWindow *mapWindow = view->mapWindow();
@@ -156,8 +157,10 @@ protected:
         if (!map->project(x0, y0) || !map->project(x1, y1))
             return false;
         const bool zoomed = view->zoomWindow(mapWindow, QRectF(x0, y0, x1 - x0, y1 - y0), false);
-        w->redrawCanvas(true, 1);
-        QApplication::processEvents();
+        if (redraw) {
+            w->redrawCanvas(true, 1);
+            QApplication::processEvents();
+        }
         return zoomed;
     }
 
@@ -237,6 +240,10 @@ protected:
         RStation fresh(c, 100);
         ASSERT_EQ(fresh.readData(current), HUX::NoErr);
         EXPECT_EQ(buffer->stationIndex(), current);
+        EXPECT_EQ(buffer->metaValueByType(HUXVariable::METALONGITUDE),
+                  fresh.metaValueByType(HUXVariable::METALONGITUDE));
+        EXPECT_EQ(buffer->metaValueByType(HUXVariable::METALATITUDE),
+                  fresh.metaValueByType(HUXVariable::METALATITUDE));
         ASSERT_EQ(buffer->sampleCount(), fresh.sampleCount());
         HUXVariable *temperature = temperatureOf(c);
         ASSERT_NE(temperature, nullptr);
@@ -259,10 +266,25 @@ TEST_F(NetCdfSubsetTest, AZoomListsExactlyTheStationsOfTheNewRange)
     RPickList &picks = view->mapWindow()->pickList();
     for (int station : {0, 250, 611})
         ASSERT_TRUE(picks.add(station, 5));
-    view->setCurrentSelection(300, 0, false);
-    ASSERT_EQ(view->currentStation(), 300);
+    // A small index: the new numbering has it too, for another station.
+    view->setCurrentSelection(5, 0, false);
+    ASSERT_EQ(view->currentStation(), 5);
 
-    ASSERT_TRUE(zoomTo(w, -32.0, 43.0, -24.0, 36.0));
+    ASSERT_TRUE(zoomTo(w, -32.0, 43.0, -24.0, 36.0, false));
+    // Before the map lists its stations again, nothing shows the station
+    // that had the current index in the old numbering.
+    RStation *buffer = c->workingStation();
+    if (view->currentStation() >= 0 && buffer->stationIndex() == view->currentStation()) {
+        RStation fresh(c, 100);
+        ASSERT_EQ(fresh.readData(view->currentStation()), HUX::NoErr);
+        EXPECT_EQ(buffer->metaValueByType(HUXVariable::METALONGITUDE),
+                  fresh.metaValueByType(HUXVariable::METALONGITUDE))
+            << "the station buffer still holds the station of the old numbering";
+        EXPECT_EQ(buffer->metaValueByType(HUXVariable::METALATITUDE),
+                  fresh.metaValueByType(HUXVariable::METALATITUDE));
+    }
+    w->redrawCanvas(true, 1);
+    QApplication::processEvents();
     const RGeographicMap *map = view->mapWindow()->geographicMap();
     const QSet<GridPoint> expected = pointsInside(map);
     ASSERT_GT(expected.size(), 20);
@@ -279,6 +301,26 @@ TEST_F(NetCdfSubsetTest, AZoomListsExactlyTheStationsOfTheNewRange)
 
     EXPECT_EQ(picks.count(), 0) << "the picks named stations of the old numbering";
     expectValidCurrentStation(w);
+}
+
+TEST_F(NetCdfSubsetTest, TheCurrentStationStaysCurrentWhereItIsStillInside)
+{
+    RMainWindow *w = openGrid();
+    if (!w)
+        GTEST_SKIP() << "ncgen is missing or the grid does not open";
+    RView *view = w->currentView();
+    // Grid point (lat 10, lon 5): row 9, column 18.
+    const int old = 9 * LonCount + 18;
+    view->setCurrentSelection(old, 1, false);
+    ASSERT_EQ(view->currentStation(), old);
+
+    ASSERT_TRUE(zoomTo(w, -32.0, 43.0, -24.0, 36.0));
+    ASSERT_LT(w->currentCollection()->stationCount(), old);
+    expectValidCurrentStation(w);
+    RStation *buffer = w->currentCollection()->workingStation();
+    EXPECT_DOUBLE_EQ(buffer->metaValueByType(HUXVariable::METALATITUDE), 10.0);
+    EXPECT_DOUBLE_EQ(buffer->metaValueByType(HUXVariable::METALONGITUDE), 5.0);
+    EXPECT_EQ(view->currentSample(), 1);
 }
 
 TEST_F(NetCdfSubsetTest, TheFullMapDomainBringsEveryStationBack)
