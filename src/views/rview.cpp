@@ -12,6 +12,7 @@
 #include "rgazetteer.h"
 #include "rgeographicmap.h"
 #include "rgobject.h"
+#include "rnetcdfsource.h"
 #include "risosurface.h"
 #include "risosurfacevar.h"
 #include "rmaptiledownload.h"
@@ -627,11 +628,9 @@ void RView::mapDomainChanged(double xRatio, double yRatio, bool clearPickList)
     }
     for (RDataWindow *w : m_dataWindows)
         w->markForRedraw(0);
-    // A netCDF-backed collection lists the stations of the new domain.
-    if (m_collection && m_collection->netCdfReader())
-        m_collection->updateInventory(true, false);
+    const bool renumbered = fitNetCdfSubsetToMap();
     if (m_mapWindow) {
-        if (clearPickList)
+        if (clearPickList || renumbered)
             m_mapWindow->pickList().clear();
         else
             m_mapWindow->pickList().purgeUnlisted();
@@ -640,6 +639,75 @@ void RView::mapDomainChanged(double xRatio, double yRatio, bool clearPickList)
     }
     if (m_stationFilter)
         m_stationFilter->fitToProjector();
+}
+
+namespace {
+
+// Where and when an inventory station was taken: what finds it again after
+// a subset change has renumbered the stations.
+struct InventoryPlace
+{
+    double lon = HUX::MissingValue, lat = HUX::MissingValue, time = HUX::MissingValue;
+
+    static InventoryPlace of(const RCollection *c, int station)
+    {
+        InventoryPlace p;
+        const RCollectionInventory *inv = c->inventory();
+        if (station < 0 || station >= c->stationCount() || !inv || !inv->isValid())
+            return p;
+        p.lon = inv->stationLongitude(station, nullptr);
+        p.lat = inv->stationLatitude(station);
+        p.time = inv->stationTime(station);
+        return p;
+    }
+    bool isKnown() const { return !HUX::isMissing(lon) && !HUX::isMissing(lat); }
+    bool operator==(const InventoryPlace &o) const
+    {
+        return lon == o.lon && lat == o.lat && time == o.time;
+    }
+};
+
+// The station at the place in the collection's current numbering, -1 when
+// none is.
+int stationAtInventoryPlace(const RCollection *c, const InventoryPlace &place)
+{
+    if (!place.isKnown())
+        return -1;
+    for (int i = 0; i < c->stationCount(); ++i) {
+        if (InventoryPlace::of(c, i) == place)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool RView::fitNetCdfSubsetToMap()
+{
+    RNetCdfSource *source = m_collection ? m_collection->netCdfReader() : nullptr;
+    if (!source)
+        return false;
+    const RGeographicMap *map = m_mapWindow ? m_mapWindow->geographicMap() : nullptr;
+    const InventoryPlace current = InventoryPlace::of(m_collection, m_currentStation);
+    bool changed = false;
+    const int stations =
+        map ? source->fitSubsetToDomain(map->lonMin(), map->lonMax(), map->latMin(), map->latMax(),
+                                        MaxNetCdfMapStations, &changed)
+            : -1;
+    // The reader's recount has rebuilt the inventory already; a source
+    // without subsets keeps its stations, and its inventory is built anew.
+    if (stations < 0)
+        m_collection->updateInventory(true, false);
+    if (!changed)
+        return false;
+    // Station indices name other stations now: the current station is found
+    // again where it is still among the stations, else let go (the map's
+    // next listing then makes its first station current).
+    const int found = stationAtInventoryPlace(m_collection, current);
+    const int sample = found >= 0 ? m_currentSample : -1;
+    m_currentStation = -1;
+    setCurrentSelection(found, sample, true);
+    return true;
 }
 
 int RView::validateDataWindowAxes(int scope)

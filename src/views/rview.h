@@ -66,6 +66,9 @@ public:
     static constexpr int NoWindow = static_cast<int>(0x80000002u);
     // The variable id that stands for any variable.
     static constexpr int AnyVariable = static_cast<int>(0x80000002u);
+    // netCDF-backed collections show at most this many stations of their
+    // file at once: the view subsets the file to its map.
+    static constexpr int MaxNetCdfMapStations = 300000;
     // Window actions of the dispatcher: one level up or down the drawing
     // order, or to its top or bottom.
     enum { MoveUp = 271, MoveDown = 272, MoveToForeground = 273, MoveToBackground = 274 };
@@ -458,6 +461,9 @@ private:
     // Fits the map to the domain (the window's aspect kept); true when the
     // domain changed, recorded as "Set Full Map Domain" when asked.
     bool setMapDomain(const HUXDomain &domain, bool record);
+    // A netCDF-backed collection's reader cuts its station subset to the
+    // map's range; true when the stations took other indices.
+    bool fitNetCdfSubsetToMap();
     // Deletes what clear() deletes; the destructor also deletes the rest.
     void teardown();
     void computeClipRegions();

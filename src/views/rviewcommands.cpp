@@ -15,6 +15,7 @@
 #include "risosurface.h"
 #include "risosurfacevar.h"
 #include "rmapwindow.h"
+#include "rnetcdfsource.h"
 #include "rsettingsfile.h"
 #include "rviewhistory.h"
 #include "rviewhost.h"
@@ -270,7 +271,15 @@ int RView::setFullRanges(int id)
 
 bool RView::setFullMapDomain(bool useCollectionDomain, bool record)
 {
-    if (!m_collection || !useCollectionDomain)
+    if (!m_collection)
+        return false;
+    // The reader knows the domain of the whole file (the flag) as well as
+    // that of its current subsets; the inventory only the latter.
+    if (RNetCdfSource *source = m_collection->netCdfReader()) {
+        HUXDomain data;
+        return source->dataDomain(&data, useCollectionDomain) && setMapDomain(data, record);
+    }
+    if (!useCollectionDomain)
         return false;
     RCollectionInventory *inventory = m_collection->inventory();
     const HUXDomain *domain = inventory && inventory->isValid() ? inventory->domain() : nullptr;

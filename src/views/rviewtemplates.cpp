@@ -42,7 +42,7 @@ constexpr int NoVariable = HUX::MissingInt;
 // The derived section coordinate of every view.
 constexpr int SectionCoordinateId = 200000;
 // netCDF-backed collections larger than this are not shown all at once.
-constexpr int MaxNetCdfMapStations = 300000;
+constexpr int MaxNetCdfMapStations = RView::MaxNetCdfMapStations;
 // A layout document may hold no more data windows than this; the rest are
 // left out.
 constexpr int MaxLayoutWindows = 100;
@@ -450,6 +450,25 @@ double stationSymbolSize(int stations)
     return std::max(0.4, 1.2 - (std::log10(n) - 3.0) * 0.55);
 }
 
+// A netCDF file with more stations than a map shows at once is cut to the
+// stations of the map's range; a long, thin range then takes the window's
+// aspect, so that the map does not shrink to a strip.
+void restrictLargeNetCdfMap(RNetCdfSource *source, RGeographicMap *map, const Placement &at)
+{
+    if (!source)
+        return;
+    double lonMin = map->lonMin(), lonMax = map->lonMax();
+    double latMin = map->latMin(), latMax = map->latMax();
+    source->fitSubsetToDomain(lonMin, lonMax, latMin, latMax, MaxNetCdfMapStations, nullptr);
+    const double latSpan = latMax - latMin;
+    const double aspect = latSpan > 0 ? (lonMax - lonMin) / latSpan : 0.0;
+    if (aspect <= 5.0 && aspect >= 0.2)
+        return;
+    if (at.width > 0 && at.height > 0
+        && map->matchAspect(&lonMin, &lonMax, &latMin, &latMax, at.width / at.height))
+        map->setRange(lonMin, lonMax, latMin, latMax);
+}
+
 // A new map window over the whole globe with the global map package.
 RGeographicMap *createTemplateMap(RView *view, const Placement &at)
 {
@@ -477,6 +496,8 @@ RGeographicMap *createTemplateMap(RView *view, const Placement &at)
     map->getAutoLayerFlags(&fill, &bathymetry, &coastlines, &topography, &lakes, &borders);
     map->setAutoLayerFlags(!netCdf, bathymetry, coastlines, topography, lakes, borders);
     map->buildLayerSets();
+    if (netCdf && c->stationCount() > MaxNetCdfMapStations)
+        restrictLargeNetCdfMap(c->netCdfReader(), map.get(), at);
 
     RGeographicMap *kept = map.release();
     RMapWindow *window = view->createMapWindow(kept, at.width, at.x, at.height, at.y);
@@ -582,6 +603,9 @@ bool RViewDoc::createFromTemplate(RView *view, int templateId)
         return false;
     RCollection *c = view->collection();
     const bool hadMap = view->mapWindow() != nullptr;
+    // A new map may cut a large netCDF file to its range: the file's own
+    // size decides below.
+    const int stationsBefore = c->stationCount();
 
     QDomDocument layout;
     if (templateId == FromFileWin && !chooseLayoutDocument(view, &layout))
@@ -598,7 +622,7 @@ bool RViewDoc::createFromTemplate(RView *view, int templateId)
         addTemplateWindows(view, templateId, map);
 
     view->setModified(true);
-    if (!hadMap && (!isNetCdfBacked(c) || c->stationCount() > MaxNetCdfMapStations))
+    if (!hadMap && (!isNetCdfBacked(c) || stationsBefore > MaxNetCdfMapStations))
         view->setStationsMapDomain(false);
     view->resetHistory(false);
     return true;

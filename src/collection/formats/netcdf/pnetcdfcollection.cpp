@@ -167,7 +167,9 @@ void PNetCdfCollection::initStationBuffers(RRecordBuffer *metaValues, RRecordBuf
 bool PNetCdfCollection::selectStationOf(HUXStation *station)
 {
     const int index = station->stationIndex();
-    if (index >= 0 && index == m_selectedStation)
+    // The source may have moved on since (a view fitting the subset to its
+    // map, an inventory reading positions): only its own word counts.
+    if (index >= 0 && index == m_selectedStation && m_source->selectedStation() == index)
         return true;
     const int n = m_source->selectStation(index);
     if (n < 0) {

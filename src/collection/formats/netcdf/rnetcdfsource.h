@@ -77,6 +77,11 @@ public:
 
     // Makes the station current; its number of samples.
     virtual int selectStation(int index) = 0;
+    // The station the last selectStation made current, while the source's
+    // position still belongs to it; -1 once anything else (a subset change,
+    // a search over positions) has moved it. A source that cannot tell
+    // answers -1, and every read selects again.
+    virtual int selectedStation() const { return -1; }
     // The current station's meta values (after selectStation).
     virtual bool readStationMeta(HUXStation *station, int index) = 0;
     // n values of variable k at the current station as doubles (-1e10 for
@@ -153,6 +158,40 @@ public:
     {
         (void)out;
         (void)fullDimensions;
+        return false;
+    }
+
+    // Cuts the station subset to the stations of a map's longitude/latitude
+    // range, with at most maxStations stations, and gives the collection
+    // the new station count. The station count afterwards; -1, with nothing
+    // changed, for a source without subsets. changed (when given) tells
+    // whether the stations now stand at other indices, so that whatever
+    // holds station indices can let go of them.
+    virtual int fitSubsetToDomain(double lonMin, double lonMax, double latMin, double latMax,
+                                  int maxStations, bool *changed)
+    {
+        (void)lonMin;
+        (void)lonMax;
+        (void)latMin;
+        (void)latMax;
+        (void)maxStations;
+        if (changed)
+            *changed = false;
+        return -1;
+    }
+
+    // What the collection's inventory keeps of station index: its samples,
+    // its position (longitude in 0..360, -1e10 when missing) and its time
+    // as an absolute day with the time of day as fraction (-1e10 when
+    // missing); false for an index outside the stations or a source that
+    // cannot tell.
+    virtual bool stationSummary(int index, int *samples, double *lon, double *lat, double *dayTime)
+    {
+        (void)index;
+        (void)samples;
+        (void)lon;
+        (void)lat;
+        (void)dayTime;
         return false;
     }
 

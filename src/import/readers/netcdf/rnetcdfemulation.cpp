@@ -260,6 +260,7 @@ int RNetCdfFileReader::updateStationCount()
     RCollection *collection = emulatedCollection();
     if (collection)
         collection->discardInventory();
+    m_selectionMoved = true;
 
     int countVar = -1;
     const int64_t n64 = stationCount64(&countVar, nullptr);
@@ -291,12 +292,14 @@ int RNetCdfFileReader::updateStationCount()
         }
     }
     updateRecordDims();
+    // Valid before the collection hears of it: its inventory reads the
+    // stations through here.
+    m_emulationValid = true;
     if (collection) {
         collection->setStationCount(n);
-        if (collection->isOpen())
+        if (collection->isOpen() && !m_holdInventory)
             collection->updateInventory(false, true);
     }
-    m_emulationValid = true;
     return n;
 }
 
@@ -391,6 +394,7 @@ int64_t RNetCdfFileReader::raggedInstance(const RNcVariable &count) const
 int RNetCdfFileReader::selectStation(int station)
 {
     m_currentStation = station;
+    m_selectionMoved = false;
     const bool ragged = raggedInstanceDimension() >= 0;
     m_currentSampleCount = ragged ? 0 : m_primaryVarLength;
 

@@ -216,6 +216,7 @@ public:
     int updateStationCount();
     int limitStationCount(int maxStations);
     int selectStation(int station) override;
+    int selectedStation() const override { return m_selectionMoved ? -1 : m_currentStation; }
     bool setUpEmulation(HUXVariableSet *variableSet);
     HUXVariable *makeCollectionVariable(const RNcVariable &var, int digitsIndex) const;
     // The kind of a primary variable (RCollection::PrimaryKind): time when
@@ -275,6 +276,12 @@ public:
     bool dataDomain(HUXDomain *out, bool fullDimensions) override;
     int fitSubsetToRegion(double lonMin, double lonMax, double latMin, double latMax,
                           int maxStations);
+    // fitSubsetToRegion over a map's longitude/latitude range; changed tells
+    // whether any subset moved.
+    int fitSubsetToDomain(double lonMin, double lonMax, double latMin, double latMax,
+                          int maxStations, bool *changed) override;
+    bool stationSummary(int index, int *samples, double *lon, double *lat,
+                        double *dayTime) override;
     int timeVar() const { return m_timeVar; }
     int timeDim() const { return m_timeDim; }
     int timeConversion() const { return m_timeConversion; }
@@ -399,6 +406,11 @@ protected:
     QString m_conventions;
     int m_raggedMode = 0;
     int m_currentStation = -1;
+    // The dimensions' indices no longer belong to m_currentStation.
+    bool m_selectionMoved = true;
+    // updateStationCount gives the collection its new count but leaves its
+    // inventory discarded (a fit that recounts on its way).
+    bool m_holdInventory = false;
     int m_currentSampleCount = 0;
     QList<int> m_stationDims;
     QList<int> m_stationDivisors;

@@ -16,6 +16,9 @@
 #include "rvarassociation.h"
 #include "textutils.h"
 
+#include <QScopedValueRollback>
+#include <QVector>
+
 #include <netcdf.h>
 
 #include <algorithm>
@@ -410,7 +413,11 @@ int RNetCdfFileReader::fitSubsetToRegion(double lonMin, double lonMax, double la
     limitStationCount(300000);
     recount(lonD);
     recount(latD);
-    updateStationCount();
+    {
+        // Only the final count below is worth an inventory.
+        const QScopedValueRollback<bool> hold(m_holdInventory, true);
+        updateStationCount();
+    }
 
     HUXDomain domain;
     dataDomain(domain, false);
@@ -472,4 +479,24 @@ int RNetCdfFileReader::fitSubsetToRegion(double lonMin, double lonMax, double la
     }
     limitStationCount(maxStations);
     return updateStationCount();
+}
+
+int RNetCdfFileReader::fitSubsetToDomain(double lonMin, double lonMax, double latMin,
+                                         double latMax, int maxStations, bool *changed)
+{
+    if (changed)
+        *changed = false;
+    if (!dimension(m_lonDim) || !dimension(m_latDim))
+        return -1;
+    auto subsets = [this]() {
+        QVector<int64_t> out;
+        for (const RNcDimension *d : qAsConst(m_dimensions))
+            out << d->strtIDX << d->endIDX << d->incIDX;
+        return out;
+    };
+    const QVector<int64_t> before = subsets();
+    const int n = fitSubsetToRegion(lonMin, lonMax, latMin, latMax, maxStations);
+    if (changed)
+        *changed = subsets() != before;
+    return n;
 }

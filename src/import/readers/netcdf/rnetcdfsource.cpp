@@ -266,6 +266,20 @@ bool RNetCdfFileReader::readStationMeta(HUXStation *station, int index)
     return station && readStationRecord(*station, index);
 }
 
+bool RNetCdfFileReader::stationSummary(int index, int *samples, double *lon, double *lat,
+                                       double *dayTime)
+{
+    if (index < 0 || !m_emulationValid || !samples || !lon || !lat || !dayTime)
+        return false;
+    const int n = selectStation(index);
+    if (n < 0)
+        return false;
+    *samples = n;
+    stationPosition(lon, lat, m_metaSlab);
+    *dayTime = stationTime(m_metaSlab);
+    return true;
+}
+
 int RNetCdfFileReader::readStationValues(int k, int n, double *out)
 {
     const RNcVariable *v = variable(k);

@@ -61,6 +61,7 @@ bool RNetCdfFileReader::positionAtCurrentIndices(double *lon, double *lat)
 {
     *lon = -1e10;
     *lat = -1e10;
+    m_selectionMoved = true;
     // The position belongs to the dimensions' current indices also where
     // they carry the primary variable (a track whose time is the primary
     // variable), which reads would otherwise take at its first sample.

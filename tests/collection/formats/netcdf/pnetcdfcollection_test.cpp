@@ -118,6 +118,7 @@ public:
     {
         ++selections;
         current = index;
+        moved = false;
         return index >= 0 && index < Stations ? samplesOf(index) : -1;
     }
     bool readStationMeta(HUXStation *, int index) override
@@ -158,6 +159,7 @@ public:
     {
         return QStringLiteral("%1@%2").arg(variable->label()).arg(sample);
     }
+    int selectedStation() const override { return moved ? -1 : current; }
     bool isRemote() const override { return false; }
     void resetCache() override {}
 
@@ -166,6 +168,9 @@ public:
     bool failFlags = false;
     int failingMetaStation = -1;
     int current = -1;
+    // The source's indices left the current station (a search over
+    // positions, a subset change).
+    bool moved = false;
     int selections = 0;
     QList<int> metaReads;
     const HUXVariableSet *preparedWith = nullptr;
@@ -389,6 +394,31 @@ TEST_F(NetCdfBackEnd, StationsReadTheirOwnValues)
             for (int i = 0; i < samplesOf(other); ++i)
                 EXPECT_EQ(p[i], valueOf(NcPres, other, i)) << other << "/" << i;
         }
+    }
+}
+
+TEST_F(NetCdfBackEnd, AStationSelectedBehindTheBackEndsBackIsSelectedAgain)
+{
+    // The inventory and the view's subset fits use the source directly; a
+    // station read before must not then read the values where the source
+    // now stands.
+    StandInSource *source = openAndAttach();
+    HUXVariable *temp = front->variable(Temp);
+    const int s = 2;
+    ASSERT_GT(samplesOf(s), 0);
+    for (int step = 0; step < 2; ++step) {
+        HUXStation a(front.get(), 100);
+        ASSERT_EQ(a.readData(s), HUX::NoErr);
+        if (step == 0) {
+            source->selectStation(s + 1);
+        } else {
+            source->current = s + 1;
+            source->moved = true;
+        }
+        const double *t = a.varValues(temp, false);
+        ASSERT_NE(t, nullptr) << step;
+        for (int i = 0; i < samplesOf(s); ++i)
+            EXPECT_EQ(t[i], valueOf(NcTemp, s, i)) << step << "/" << i;
     }
 }
 
