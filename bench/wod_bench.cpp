@@ -140,6 +140,10 @@ Setup &setup()
     return s;
 }
 
+// The powers of ten a float field's decimal count divides by: exact, so the
+// quotients are those a division by std::pow would give.
+const double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
 // The bytes of the file decoded field by field with the layout the
 // generator writes. Seconds, negative on failure.
 double bareParse(const QString &path, double *sum)
@@ -149,12 +153,12 @@ double bareParse(const QString &path, double *sum)
     FILE *f = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!f)
         return -1.0;
-    std::vector<char> bytes;
-    char chunk[1 << 16];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
+    // The whole file in one buffer of its size, as a parse of it in memory
+    // would have it.
+    std::vector<char> bytes(size_t(std::max<qint64>(QFileInfo(path).size(), 0)));
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+    bytes.resize(got);
     size_t at = 0;
     auto next = [&]() -> int {
         while (at < bytes.size() && bytes[at] == '\n')
@@ -178,7 +182,8 @@ double bareParse(const QString &path, double *sum)
         next();
         const int total = next() - '0';
         const int decimals = next() - '0';
-        return double(digits(total)) / std::pow(10.0, decimals);
+        const long long raw = digits(total);
+        return decimals >= 0 && decimals <= 9 ? double(raw) / Powers[decimals] : double(raw);
     };
     std::vector<double> values;
     values.reserve(4 * Levels);
