@@ -10,10 +10,14 @@
 // Each times RCollection::findDuplicateStations over every station (the
 // pairing on the inventory's positions and times, the header reads of the
 // near pairs and the list file; median of its passes), then has
-// /usr/bin/python3 build the tree and query the pairs closer than one
-// tolerance unit (median of 5 passes), and prints both figures, the group
-// and pair counts and the ratio (ours over the tree's; the aim is at most
-// 3).
+// /usr/bin/python3 build the tree (periodic in longitude, as the search's
+// longitudes are on the circle), query the pairs closer than one tolerance
+// unit and write them to a text file, a line a pair (median of 5 passes),
+// and prints both figures, the group and pair counts and the ratio (ours
+// over the tree's; the aim is at most 2). The groups that the tree's pairs
+// give when taken as the search takes them (each station not yet taken
+// with the later ones near it) are counted outside the timing: they match
+// ours when both find the same pairs.
 
 #include "benchcollection.h"
 
@@ -161,32 +165,64 @@ bool writeScaled(const RCollectionInventory &inv, const QString &path)
            && f.write(reinterpret_cast<const char *>(xyz.data()), bytes) == bytes;
 }
 
-// Seconds of the tree's build and pair query (median of 5) and the pair
-// count; a negative time when python3 with scipy is not there.
-std::pair<double, long long> treeSeconds(const RCollectionInventory &inv, const QString &folder)
+// What the reference gives: seconds of the tree's build, pair query and
+// written list (median of 5; negative when python3 with scipy is not
+// there), its pair count and the groups its pairs make.
+struct TreeResult
+{
+    double seconds = -1.0;
+    long long pairs = 0;
+    long long groups = 0;
+    long long duplicates = 0;
+};
+
+TreeResult treeSeconds(const RCollectionInventory &inv, const QString &folder)
 {
     const QString path = folder + QStringLiteral("/scaled.bin");
     if (!writeScaled(inv, path))
-        return {-1.0, 0};
+        return {};
     const QString script = QStringLiteral(R"(
 import sys, time, numpy as np
 from scipy.spatial import cKDTree
 x = np.fromfile(sys.argv[1]).reshape(-1, 3)
+period = float(sys.argv[3])
+x[:, 0] %= period
 runs = []
 for _ in range(5):
     t0 = time.perf_counter()
-    pairs = cKDTree(x).query_pairs(1.0 - 1e-12, p=np.inf, output_type='ndarray')
+    pairs = cKDTree(x, boxsize=[period, 0.0, 0.0]).query_pairs(1.0 - 1e-12, p=np.inf, output_type='ndarray')
+    with open(sys.argv[2], 'w') as out:
+        out.write(''.join(['%d\t%d\n' % (i, j) for i, j in pairs.tolist()]))
     runs.append(time.perf_counter() - t0)
-print(sorted(runs)[2], len(pairs))
+done = bytearray(len(x))
+groups = duplicates = 0
+current = -1
+for i, j in sorted(pairs.tolist()):
+    if i != current:
+        current, started = i, False
+    if done[i] or done[j]:
+        continue
+    if not started:
+        groups, started = groups + 1, True
+    done[j] = 1
+    duplicates += 1
+print(sorted(runs)[2], len(pairs), groups, duplicates)
 )");
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, path, folder + QStringLiteral("/pairs.txt"),
+                  QString::number(360.0 / LonTol, 'g', 17)});
     if (!python.waitForStarted(10000) || !python.waitForFinished(600000) || python.exitCode() != 0) {
         std::fprintf(stderr, "cKDTree reference failed: %s\n", python.readAllStandardError().constData());
-        return {-1.0, 0};
+        return {};
     }
     const QList<QByteArray> f = python.readAllStandardOutput().simplified().split(' ');
-    return {f.value(0).toDouble(), f.value(1).toLongLong()};
+    TreeResult r;
+    r.seconds = f.value(0).toDouble();
+    r.pairs = f.value(1).toLongLong();
+    r.groups = f.value(2).toLongLong();
+    r.duplicates = f.value(3).toLongLong();
+    return r;
 }
 
 void identify(benchmark::State &state, bool scattered)
@@ -217,18 +253,21 @@ void identify(benchmark::State &state, bool scattered)
     }
     std::sort(runs.begin(), runs.end());
     const double ours = runs.at(runs.size() / 2);
-    const std::pair<double, long long> tree = treeSeconds(*c->inventory(), dir.path());
+    const TreeResult tree = treeSeconds(*c->inventory(), dir.path());
     state.counters["groups"] = groups;
     state.counters["duplicates"] = duplicates;
-    state.counters["tree_pairs"] = double(tree.second);
-    if (tree.first > 0) {
-        state.counters["tree_ms"] = tree.first * 1e3;
-        state.counters["ratio"] = ours / tree.first;
+    state.counters["tree_pairs"] = double(tree.pairs);
+    if (tree.seconds > 0) {
+        const double ratio = ours / tree.seconds;
+        state.counters["tree_ms"] = tree.seconds * 1e3;
+        state.counters["ratio"] = ratio;
         std::printf("\nDuplicate search over %d %s stations: ours %.1f ms (%d groups, %d duplicates)"
-                    " | cKDTree.query_pairs %.1f ms (%lld pairs) | ratio %.2f %s\n",
+                    " | cKDTree.query_pairs and its list %.1f ms (%lld pairs: %lld groups, %lld duplicates%s)"
+                    " | ratio %.2f %s\n",
                     Stations, scattered ? "scattered" : "repeating", ours * 1e3, groups, duplicates,
-                    tree.first * 1e3, tree.second, ours / tree.first,
-                    ours / tree.first <= 3.0 ? "met" : "MISSED");
+                    tree.seconds * 1e3, tree.pairs, tree.groups, tree.duplicates,
+                    tree.groups == groups && tree.duplicates == duplicates ? ", the same" : ", DIFFERENT",
+                    ratio, ratio <= 2.0 ? "met" : "MISSED");
     }
     c.reset();
 }

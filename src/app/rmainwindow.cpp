@@ -611,6 +611,24 @@ void RMainWindow::showCurrentView(RManagedView *managed, const QString &key)
     RView *view = dynamic_cast<RView *>(managed);
     if (!view)
         return;
+    // The canvas's buffers take only the size the window ends with, not
+    // each one a dock on its way in gives it.
+    struct BufferHold
+    {
+        RCanvas *canvas;
+        explicit BufferHold(RCanvas *c) : canvas(c)
+        {
+            if (canvas)
+                canvas->holdBufferResize(true);
+        }
+        ~BufferHold()
+        {
+            if (canvas)
+                canvas->holdBufferResize(false);
+        }
+        BufferHold(const BufferHold &) = delete;
+        BufferHold &operator=(const BufferHold &) = delete;
+    } bufferHold(m_canvas);
     {
         // Each dock shown lays the window out and resizes the canvas; the
         // view is drawn below, once, on the canvas of the final size.

@@ -96,6 +96,11 @@ void RMainWindow::setStatusBarLabel(int index, const QString &text, const QStrin
     QLabel *label = statusBarLabel(index);
     if (!label)
         return;
+    // The view's and the filter's fields are set again after every step of
+    // an opening with what they already show: painting them anew at once
+    // would only repeat the same pixels.
+    if (label->text() == text && label->toolTip() == toolTip)
+        return;
     label->setText(text);
     label->setToolTip(toolTip);
     label->repaint();

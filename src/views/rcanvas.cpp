@@ -203,6 +203,7 @@ bool RCanvas::addViewStationToPickList(QPoint widgetPoint)
 
 void RCanvas::clearPixmap()
 {
+    settleBuffers();
     if (!m_painter || !m_painter->isActive())
         return;
     m_painter->setClipping(false);
@@ -211,6 +212,7 @@ void RCanvas::clearPixmap()
 
 void RCanvas::repaintPixmap()
 {
+    settleBuffers();
     if (m_backBuffer)
         repaint(QRect(0, 0, int(m_backBuffer->width() / m_ratio),
                       int(m_backBuffer->height() / m_ratio)));
@@ -221,6 +223,18 @@ void RCanvas::resizeEvent(QResizeEvent *event)
     m_ratio = devicePixelRatioF();
     const QSize size(std::max(1, int(std::lround(event->size().width() * m_ratio))),
                      std::max(1, int(std::lround(event->size().height() * m_ratio))));
+    if (m_bufferHolds > 0 && m_backBuffer)
+        m_pendingBufferSize = size;
+    else
+        resizeBuffers(size);
+    setGeometry(0, 0, int(size.width() / m_ratio), int(size.height() / m_ratio));
+    updateScrollable();
+    emit changedCanvasSize(size.width(), size.height());
+}
+
+void RCanvas::resizeBuffers(QSize size) const
+{
+    m_pendingBufferSize = QSize();
     // The painter and the two pixmaps stay the same objects and only take
     // new contents: a zoomer or point getter running now keeps pointers to
     // them and must not be left with deleted ones.
@@ -239,14 +253,25 @@ void RCanvas::resizeEvent(QResizeEvent *event)
     m_painter->begin(m_backBuffer.get());
     m_painter->setRenderHint(QPainter::Antialiasing, true);
     m_painter->setClipping(false);
-    setGeometry(0, 0, int(size.width() / m_ratio), int(size.height() / m_ratio));
-    updateScrollable();
-    emit changedCanvasSize(size.width(), size.height());
+}
+
+void RCanvas::settleBuffers() const
+{
+    if (m_pendingBufferSize.isValid())
+        resizeBuffers(m_pendingBufferSize);
+}
+
+void RCanvas::holdBufferResize(bool hold)
+{
+    m_bufferHolds = std::max(0, m_bufferHolds + (hold ? 1 : -1));
+    if (m_bufferHolds == 0)
+        settleBuffers();
 }
 
 void RCanvas::paintEvent(QPaintEvent *event)
 {
     (void)event;
+    settleBuffers();
     const double r = devicePixelRatioF();
     if (m_backBuffer && r != m_ratio) {
         setGeometry(0, 0, int(m_backBuffer->width() / r), int(m_backBuffer->height() / r));

@@ -69,9 +69,29 @@ public:
 
     // The back buffer, its painter and the preview pixmap; replaced in
     // content at every resize, so fetch them again afterwards.
-    QPixmap *backBuffer() const { return m_backBuffer.get(); }
-    QPainter *painter() const { return m_painter.get(); }
-    QPixmap *previewPixmap() const { return m_preview.get(); }
+    QPixmap *backBuffer() const
+    {
+        settleBuffers();
+        return m_backBuffer.get();
+    }
+    QPainter *painter() const
+    {
+        settleBuffers();
+        return m_painter.get();
+    }
+    QPixmap *previewPixmap() const
+    {
+        settleBuffers();
+        return m_preview.get();
+    }
+    // Whether the buffers exist (from the first resize on), without
+    // giving them a size noted during a hold.
+    bool hasBuffers() const { return m_backBuffer != nullptr; }
+    // While held, a resize only notes the new size, and the buffers take
+    // it when they are next asked for or the hold ends: a window laid out
+    // a dock at a time resizes the canvas several times before anything is
+    // drawn on it. Holds nest.
+    void holdBufferResize(bool hold);
     double pixelRatio() const { return m_ratio; }
     QColor backgroundColor() const { return m_background; }
 
@@ -143,6 +163,10 @@ protected:
 private:
     RView *view() const;
     QPoint scaled(QPoint widgetPoint) const;
+    // Gives the buffers the size noted during a hold (contents as after a
+    // resize: the background colour, a transparent preview).
+    void settleBuffers() const;
+    void resizeBuffers(QSize size) const;
     // Device pixels to the window's axis units.
     static QPointF toWindow(const RWindow *window, QPoint devicePoint);
     // Status-bar labels 0 (mode) and 1 (read-out); none without a host.
@@ -165,9 +189,12 @@ private:
 
     RViewHost *m_host;
     QScrollArea *m_scrollArea;
-    std::unique_ptr<QPixmap> m_backBuffer;
-    std::unique_ptr<QPainter> m_painter;
-    std::unique_ptr<QPixmap> m_preview;
+    // Made at the first resize; given their size late (holdBufferResize).
+    mutable std::unique_ptr<QPixmap> m_backBuffer;
+    mutable std::unique_ptr<QPainter> m_painter;
+    mutable std::unique_ptr<QPixmap> m_preview;
+    int m_bufferHolds = 0;
+    mutable QSize m_pendingBufferSize;
     double m_ratio = 1.0;
     QColor m_background;
     QPoint m_lastMouse;

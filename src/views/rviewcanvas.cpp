@@ -10,7 +10,7 @@
 RCanvas *RView::canvas() const
 {
     RCanvas *c = m_host ? m_host->canvas() : nullptr;
-    return c && c->backBuffer() ? c : nullptr;
+    return c && c->hasBuffers() ? c : nullptr;
 }
 
 void RView::updateCanvasWidget(RCanvas *canvas, const QRect &rect)

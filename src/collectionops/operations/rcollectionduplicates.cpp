@@ -3,9 +3,11 @@
 #include "calendar.h"
 #include "huxvariable.h"
 #include "missingvalues.h"
+#include "numericcast.h"
 #include "pcollection.h"
 #include "pcollectioninventory.h"
 #include "platform.h"
+#include "pstation.h"
 #include "rcollectioninventory.h"
 #include "rdatetime.h"
 #include "rlistedstations.h"
@@ -19,9 +21,11 @@
 #include <QVector>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -254,10 +258,11 @@ QString listHeader(const RCollection &collection, const QList<HUXVariable *> &ou
     return text + QLatin1Char('\n');
 }
 
-// A station's line of the list behind its group number, its fields put one
-// after the other: a text of the station's own that holds "%1" or the like
-// stays as it is.
-QByteArray listLineTail(RStation &station, int index, const QList<HUXVariable *> &outputs)
+// The list line of a station as its fields joined into one text: the form
+// the list had first, kept for stations with a text beyond ASCII (whose
+// bytes then come from the local code page's conversion of the whole line)
+// and for dates and numbers outside the ordinary ranges.
+QByteArray listLineTailText(RStation &station, int index, const QList<HUXVariable *> &outputs)
 {
     const QChar tab(QLatin1Char('\t'));
     QString text;
@@ -283,6 +288,180 @@ QByteArray listLineTail(RStation &station, int index, const QList<HUXVariable *>
     text += QLatin1Char('\n');
     return Platform::toLocal8Bit(text);
 }
+
+// The bytes of a station's list line, put together in one reused buffer:
+// the texts of a list of 100,000 stations are most of the search's time
+// when each field is a text of its own. Every piece writes exactly what
+// the field's text would be; false where a piece has no such short form
+// and the caller takes listLineTailText instead.
+class ListLineWriter
+{
+public:
+    ListLineWriter() { m_bytes.reserve(256); }
+
+    bool write(RStation &station, int index, const QList<HUXVariable *> &outputs, QByteArray *line)
+    {
+        m_bytes.clear();
+        put('\t');
+        putInt(index + 1);
+        put('\t');
+        if (!putText(station.roleValueText(0)))
+            return false;
+        put('\t');
+        if (!putText(station.roleValueText(1)))
+            return false;
+        put('\t');
+        putTypeCode(station.roleValueText(PStation::TypeRole));
+        put('\t');
+        if (!putDateTime(station))
+            return false;
+        put('\t');
+        if (!putShortNumber(station.longitude(nullptr)))
+            return false;
+        put('\t');
+        if (!putShortNumber(station.latitude()))
+            return false;
+        put('\t');
+        putInt(station.sampleCount());
+        put('\t');
+        if (!putText(station.metaValueTextByType(HUXVariable::METAPRIMVARMIN)))
+            return false;
+        put('\t');
+        if (!putText(station.metaValueTextByType(HUXVariable::METAPRIMVARMAX)))
+            return false;
+        put('\t');
+        put('<');
+        if (!putText(station.availabilityText()))
+            return false;
+        put('>');
+        for (HUXVariable *v : outputs) {
+            put('\t');
+            if (!putText(station.metaValueText(v)))
+                return false;
+        }
+        put('\n');
+        *line = QByteArray(m_bytes.data(), int(m_bytes.size()));
+        return true;
+    }
+
+private:
+    void put(char c) { m_bytes.push_back(c); }
+
+    void putInt(int v)
+    {
+        char digits[16];
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v);
+        m_bytes.append(digits, r.ptr);
+    }
+
+    void putTwoDigits(int v)
+    {
+        put(char('0' + v / 10));
+        put(char('0' + v % 10));
+    }
+
+    // An ASCII text is its own bytes in every local code page; any other
+    // is left to the conversion of the whole line.
+    bool putText(const QString &text)
+    {
+        const QChar *c = text.constData();
+        const int n = text.size();
+        for (int i = 0; i < n; ++i) {
+            if (c[i].unicode() >= 0x80)
+                return false;
+        }
+        for (int i = 0; i < n; ++i)
+            put(char(c[i].unicode()));
+        return true;
+    }
+
+    // The type letter as typeCode() gives it: B, C or X in capitals, or
+    // nothing.
+    void putTypeCode(const QString &type)
+    {
+        if (type.size() != 1)
+            return;
+        const ushort c = type.at(0).unicode();
+        if (c == 'B' || c == 'b' || c == 'C' || c == 'c' || c == 'X' || c == 'x')
+            put(char(c & ~0x20));
+    }
+
+    // QString::number(v, 'g', 6): six significant digits, trailing zeros
+    // dropped. Within these bounds both write plain decimals rounded
+    // correctly; they part only where the value lies exactly halfway
+    // between two six-digit decimals (a float's 355.8125), which the text
+    // rounds away from zero and to_chars to even. Such a value's shortest
+    // form has seven digits ending in 5, and it is left to the text, as
+    // are zero, the missing value and the exponent forms.
+    bool putShortNumber(double v)
+    {
+        const double a = std::fabs(v);
+        if (!(a >= 1e-4 && a < 99999.0))
+            return false;
+        char digits[32];
+        std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::scientific);
+        if (r.ec != std::errc())
+            return false;
+        int significant = 0;
+        char last = 0;
+        for (const char *c = digits; c < r.ptr && *c != 'e'; ++c) {
+            if (*c >= '0' && *c <= '9') {
+                ++significant;
+                last = *c;
+            }
+        }
+        if (significant == 7 && last == '5')
+            return false;
+        r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 6);
+        if (r.ec != std::errc())
+            return false;
+        m_bytes.append(digits, r.ptr);
+        return true;
+    }
+
+    // HUXStation::dateTimeText(): yyyy[-mm[-dd]] with Thh[:mm[:ss]] when
+    // the hour is known, seconds only when there is at least one; years
+    // outside 0..9999 are left to the text.
+    bool putDateTime(const RStation &station)
+    {
+        const double year = station.roleValue(PStation::YearRole);
+        const double month = station.roleValue(PStation::MonthRole);
+        const double day = station.roleValue(PStation::DayRole);
+        if (!HUX::isMissing(year)) {
+            const int y = saturatingTrunc(year, HUX::MissingInt);
+            if (y < 0 || y > 9999)
+                return false;
+            putTwoDigits(y / 100);
+            putTwoDigits(y % 100);
+            if (month >= 1.0 && month <= 12.0) {
+                put('-');
+                putTwoDigits(int(month));
+                if (day >= 1.0 && day <= 31.0) {
+                    put('-');
+                    putTwoDigits(int(day));
+                }
+            }
+        }
+        const double hour = station.roleValue(PStation::HourRole);
+        if (!(hour >= 0.0 && hour < 24.0))
+            return true;
+        const double minute = station.roleValue(PStation::MinuteRole);
+        const double second = station.roleValue(PStation::SecondRole);
+        put('T');
+        putTwoDigits(int(hour));
+        if (minute >= 0.0 && minute < 60.0) {
+            put(':');
+            putTwoDigits(int(minute));
+            if (second >= 1.0 && second < 60.0) {
+                put(':');
+                putTwoDigits(int(second));
+            }
+        }
+        return true;
+    }
+
+    std::string m_bytes;
+};
 
 QStringList metaTexts(const RStation &station, const QList<HUXVariable *> &vars)
 {
@@ -349,9 +528,9 @@ struct ListedHeader
 
 // Reads the headers of the positions wanted (sorted here, once each) that
 // are not read yet, in the order of their stations in the file.
-void readListedHeaders(RStation &reader, const RListedStations &stations, const QList<HUXVariable *> &tests,
-                       const QList<HUXVariable *> &outputs, std::vector<int> *wanted,
-                       std::vector<ListedHeader> *headers)
+void readListedHeaders(RStation &reader, ListLineWriter &lines, const RListedStations &stations,
+                       const QList<HUXVariable *> &tests, const QList<HUXVariable *> &outputs,
+                       std::vector<int> *wanted, std::vector<ListedHeader> *headers)
 {
     std::sort(wanted->begin(), wanted->end());
     wanted->erase(std::unique(wanted->begin(), wanted->end()), wanted->end());
@@ -368,7 +547,8 @@ void readListedHeaders(RStation &reader, const RListedStations &stations, const 
             continue;
         h.read = true;
         h.tests = metaTexts(reader, tests);
-        h.line = listLineTail(reader, sp.first, outputs);
+        if (!lines.write(reader, sp.first, outputs, &h.line))
+            h.line = listLineTailText(reader, sp.first, outputs);
     }
 }
 
@@ -414,7 +594,23 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
     const int depth = m_progress && n > ProgressThreshold
                           ? m_progress->begin(IdentifyingTask, std::max(1, n / g))
                           : 0;
-    file.write(Platform::toLocal8Bit(listHeader(*this, outputs)));
+    // The list goes out in pieces of some size: a write for each line's
+    // group number and text would cost more than the line itself.
+    constexpr int FlushBytes = 1 << 16;
+    QByteArray out = Platform::toLocal8Bit(listHeader(*this, outputs));
+    out.reserve(FlushBytes + 4096);
+    bool writeFailed = false;
+    const auto flushList = [&file, &out, &writeFailed]() {
+        if (!writeFailed && !out.isEmpty() && file.write(out) != out.size())
+            writeFailed = true;
+        out.clear();
+    };
+    char number[16];
+    const auto putGroupLine = [&out, &number](int group, const QByteArray &line) {
+        const std::to_chars_result r = std::to_chars(number, number + sizeof number, group);
+        out.append(number, int(r.ptr - number));
+        out.append(line);
+    };
 
     bool cancelled = false;
     int duplicates = 0;
@@ -432,7 +628,8 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
         std::vector<ListedHeader> headers(static_cast<size_t>(n));
         std::vector<int> wanted;
         RStation reader(this, HeaderStationCapacity);
-        for (int from = 0; from < n && !cancelled; from += BlockPositions) {
+        ListLineWriter lines;
+        for (int from = 0; from < n && !cancelled && !writeFailed; from += BlockPositions) {
             const int to = std::min(n, from + BlockPositions);
             wanted.clear();
             for (int i = from; i < to; ++i) {
@@ -446,7 +643,7 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
                 wanted.push_back(i);
                 wanted.insert(wanted.end(), near.begin(), near.end());
             }
-            readListedHeaders(reader, *stations, tests, outputs, &wanted, &headers);
+            readListedHeaders(reader, lines, *stations, tests, outputs, &wanted, &headers);
             for (int i = from; i < to; ++i) {
                 if (depth && i % g == 0 && i > 0 && m_progress->step(true)) {
                     cancelled = true;
@@ -463,11 +660,9 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
                         continue;
                     if (count == 0) {
                         ++groups;
-                        file.write(QByteArray::number(groups));
-                        file.write(first.line);
+                        putGroupLine(groups, first.line);
                     }
-                    file.write(QByteArray::number(groups));
-                    file.write(other.line);
+                    putGroupLine(groups, other.line);
                     done[size_t(j)] = 1;
                     ++count;
                 }
@@ -475,11 +670,22 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
             }
             for (int p : wanted)
                 headers[size_t(p)] = ListedHeader();
+            if (out.size() >= FlushBytes)
+                flushList();
         }
     }
+    flushList();
+    if (!writeFailed && !file.flush())
+        writeFailed = true;
     file.close();
     if (depth)
         m_progress->end(depth);
+    // A list cut short by a full disk would name groups without all their
+    // stations: it is not left behind as if it were whole.
+    if (writeFailed) {
+        file.remove();
+        return HUX::FileWriteErr;
+    }
     if (duplicates == 0) {
         file.remove();
     } else {
