@@ -21,6 +21,7 @@ public:
     explicit RProgress(Callback callback = Callback());
 
     void setCallback(Callback callback) { m_callback = std::move(callback); }
+    const Callback &callback() const { return m_callback; }
 
     // Opens a level of steps (at least 1) that takes share of the parent's
     // step; clears the aborted flag. Returns the new depth, which the caller

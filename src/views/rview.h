@@ -451,6 +451,8 @@ signals:
 
 private:
     void init(RViewHost *host, RCollection *collection);
+    // One pass of paintWindows.
+    void paintWindowsOnce(int id);
     // Draws the windows of id (rviewimage.cpp) with their graphics objects
     // into a painter of the given size, as the image export does, and
     // returns their rectangles at that size; step is asked after each part
@@ -509,6 +511,12 @@ private:
     std::unique_ptr<RViewHistory> m_history;
     RViewHost *m_host = nullptr;
     RProgress *m_progress = nullptr;
+    // A paint of the windows is running; a paint asked for meanwhile (by
+    // events the progress display lets through) waits in m_paintAsked
+    // (NoPaintAsked when none) and runs when the running one ends.
+    static constexpr int NoPaintAsked = -1000;
+    bool m_paintingWindows = false;
+    int m_paintAsked = NoPaintAsked;
     std::unique_ptr<RMapTileDownload> m_tiles;
     // The coordinate arrays of a running point getter (room for the
     // closing point of a polygon).

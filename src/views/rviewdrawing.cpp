@@ -122,6 +122,31 @@ void RView::updateView(int id, bool redraw)
 
 void RView::paintWindows(int id)
 {
+    // The progress of a long drawing lets events through, and one of them
+    // may ask for another paint: drawn into the same buffers at once, it
+    // would begin a second painter on a pixmap being painted on and list
+    // the stations again under the running listing. It waits instead, and
+    // runs once the running paint is done (all windows when several asks
+    // differ).
+    if (m_paintingWindows) {
+        m_paintAsked = m_paintAsked == NoPaintAsked || m_paintAsked == id ? id : -1;
+        return;
+    }
+    m_paintingWindows = true;
+    paintWindowsOnce(id);
+    // A few rounds at most: a paint that always asks for another must not
+    // keep the program here.
+    for (int round = 0; round < 3 && m_paintAsked != NoPaintAsked; ++round) {
+        const int asked = m_paintAsked;
+        m_paintAsked = NoPaintAsked;
+        paintWindowsOnce(asked);
+    }
+    m_paintAsked = NoPaintAsked;
+    m_paintingWindows = false;
+}
+
+void RView::paintWindowsOnce(int id)
+{
     // Windows made before the canvas had its buffer (or on the view's own
     // surface) take the buffer's size before they draw into it.
     if (const QPixmap *buffer = backBuffer()) {
