@@ -239,7 +239,7 @@ int RAccessLock::claimAccess(int wanted)
         // A live entry under this program's number before it wrote one is
         // another program's that drew the same number: writing over it
         // would hide that program's access.
-        if (keyTaken)
+        if (keyTaken && !m_entryWritten)
             granted = NumberTaken;
         // Written under the same folder lock as the judgement: a program
         // that judges next already sees this one's access, so two programs
@@ -248,9 +248,10 @@ int RAccessLock::claimAccess(int wanted)
             m_mode = granted;
             m_exclusive = false;
             file.setValue(QString::number(m_sessionNumber), entryText());
+            m_entryWritten = true;
         }
     }
-    if (granted <= PCollection::NoAccess)
+    if (granted <= PCollection::NoAccess && !m_entryWritten)
         releaseOwnerMark();
     if (removed || granted > PCollection::NoAccess)
         ++ownChanges;
@@ -384,6 +385,7 @@ void RAccessLock::writeEntry() const
         file.setSyncOnSave(false);
         file.setValue(QString::number(m_sessionNumber), entryText());
     }
+    m_entryWritten = true;
     ++ownChanges;
 }
 
@@ -396,6 +398,7 @@ void RAccessLock::removeEntry() const
         file.removeKey(QString::number(m_sessionNumber));
         file.save();
     }
+    m_entryWritten = false;
     releaseOwnerMark();
     ++ownChanges;
 }

@@ -65,8 +65,8 @@ public:
     // (ReadOnly or ReadWrite) as far as the others allow. Returns the access
     // granted; with NoAccess nothing is written. The entry stays until
     // removeEntry(), also when the open that asked then fails. NumberTaken,
-    // with nothing written, when a live entry already stands under this
-    // lock's session number (another program drew the same one).
+    // with nothing written, when a live entry this lock did not write
+    // stands under its session number (another program drew the same one).
     static constexpr int NumberTaken = -1;
     int claimAccess(int wanted);
 
@@ -110,6 +110,9 @@ private:
     // Read by the lock thread while the GUI thread may change them.
     std::atomic<int> m_mode{0};
     std::atomic<bool> m_exclusive{false};
+    // This lock has written its entry (and not removed it since): a live
+    // entry under its number is then its own, not another program's.
+    mutable std::atomic<bool> m_entryWritten{false};
 
     // The handle that carries the owner mark, -1 while none is held; taken
     // and given up by whichever thread writes or removes the entry.
