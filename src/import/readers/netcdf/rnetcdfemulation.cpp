@@ -435,6 +435,9 @@ int RNetCdfFileReader::selectStation(int station)
             && n <= samples->fullLength - offset)
             m_currentSampleCount = clampToInt(n);
     }
+    // Plans made for another subset or layout are dropped here, once per
+    // station, rather than checked at every read of a variable.
+    checkStationPlans();
     return m_currentSampleCount;
 }
 

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class HUXDomain;
 class HUXSampleFilter;
@@ -363,6 +365,17 @@ private:
     // set-up that read them.
     void dropStationBlocks();
     StationBlocksHolder m_stationBlocks;
+    // Station reads planned per variable (rnetcdfsource.cpp): the plans
+    // and blocks (made on first use for the current layout), the layout
+    // they depend on, the plan of variable k, and the station's values of
+    // variable k through its plan (PlanDeclined for the general road).
+    struct StationColumnPlan;
+    static constexpr int PlanDeclined = INT_MIN;
+    StationBlocks &stationBlocks();
+    void stationLayout(std::vector<int64_t> &out) const;
+    void checkStationPlans();
+    void planStationColumn(int k, StationColumnPlan &p);
+    int plannedStationValues(int k, int n, double *out);
     // The hyperslabs of the station reads, kept rather than cleared anew
     // (they are large) for every station and variable: one for the values
     // (read under the collection's data lock), one for the meta values
