@@ -461,6 +461,29 @@ private:
     // The last station's number and type texts.
     QString m_stationNumberText;
     QString m_stationTypeText;
+
+    // The meta variables of a station record and their associations, looked
+    // up once for the collection, its meta variables and the association map
+    // they were found for (a shared copy: any change of the reader's map
+    // detaches it from this one), rather than for every station.
+    struct StationMetaPlan
+    {
+        struct Entry
+        {
+            HUXVariable *meta = nullptr;
+            const RVarAssociation *association = nullptr;
+        };
+        bool valid = false;
+        const RCollection *collection = nullptr;
+        int metaCount = -1;
+        QMap<int, RVarAssociation *> associations;
+        HUXVariable *cruise = nullptr;
+        HUXVariable *number = nullptr;
+        HUXVariable *type = nullptr;
+        std::vector<Entry> entries;
+    };
+    const StationMetaPlan &stationMetaPlan(RCollection *collection);
+    StationMetaPlan m_metaPlan;
 };
 
 #endif

@@ -124,6 +124,7 @@ void RNetCdfFileReader::dropStationBlocks()
 {
     delete m_stationBlocks.blocks;
     m_stationBlocks.blocks = nullptr;
+    m_metaPlan.valid = false;
 }
 
 void RNetCdfFileReader::stationLayout(std::vector<int64_t> &out) const
