@@ -586,6 +586,7 @@ const RNetCdfFileReader::StationMetaPlan &RNetCdfFileReader::stationMetaPlan(RCo
     p.cruise = collection->metaVariableByType(HUXVariable::METACRUISE);
     p.number = collection->metaVariableByType(HUXVariable::METASTATION);
     p.type = collection->metaVariableByType(HUXVariable::METATYPE);
+    p.stationFlag = static_cast<quint8>(HUXQualityFlagSet(HUXQualityFlagSet::HUX).defaultFlag());
     for (auto it = p.associations.cbegin(); it != p.associations.cend(); ++it) {
         HUXVariable *mv = collection->metaVariable(it.key());
         if (it.value() && mv)
@@ -705,8 +706,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
                 station.setTextValue(mv, 0, text, flag, true);
         }
     }
-    station.setStationQualityFlag(
-        static_cast<quint8>(HUXQualityFlagSet(HUXQualityFlagSet::HUX).defaultFlag()));
+    station.setStationQualityFlag(plan.stationFlag);
     return true;
 }
 

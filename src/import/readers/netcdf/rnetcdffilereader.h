@@ -480,6 +480,8 @@ private:
         HUXVariable *cruise = nullptr;
         HUXVariable *number = nullptr;
         HUXVariable *type = nullptr;
+        // The flag of every station: the default of its scheme.
+        quint8 stationFlag = 0;
         std::vector<Entry> entries;
     };
     const StationMetaPlan &stationMetaPlan(RCollection *collection);

@@ -295,9 +295,11 @@ int RNetCdfFileReader::plannedStationValues(int k, int n, double *out)
         const StationBlocks::Block &b = s.blocks[static_cast<size_t>(k)];
         const int64_t offset = at - b.slab.start[p.d0];
         const int64_t count = b.slab.count[p.d0];
-        if (b.variable == v && b.ncid == m_ncid && offset >= 0 && offset % p.stride == 0
-            && offset / p.stride < count) {
-            const double *block = b.values.data() + (offset / p.stride) * p.inner;
+        // The stations of a subset without a stride need no division.
+        const int64_t j = p.stride == 1 ? offset : offset / p.stride;
+        if (b.variable == v && b.ncid == m_ncid && offset >= 0 && j < count
+            && (p.stride == 1 || offset % p.stride == 0)) {
+            const double *block = b.values.data() + j * p.inner;
             const int64_t inner = p.inner;
             if (p.outer == 1) {
                 std::copy_n(block, inner, out);
