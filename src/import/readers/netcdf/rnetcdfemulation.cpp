@@ -573,7 +573,7 @@ bool RNetCdfFileReader::loadEmulation(const QString &file, HUXVariableSet *varia
     return true;
 }
 
-const RNetCdfFileReader::StationMetaPlan &RNetCdfFileReader::stationMetaPlan(RCollection *collection)
+RNetCdfFileReader::StationMetaPlan &RNetCdfFileReader::stationMetaPlan(RCollection *collection)
 {
     StationMetaPlan &p = m_metaPlan;
     if (p.valid && p.collection == collection && p.metaCount == collection->metaVariableCount()
@@ -602,7 +602,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
     RCollection *collection = emulatedCollection();
     if (!collection)
         return false;
-    const StationMetaPlan &plan = stationMetaPlan(collection);
+    StationMetaPlan &plan = stationMetaPlan(collection);
 
     auto setText = [&](HUXVariable *v, const QString &text) {
         if (v)
@@ -647,10 +647,10 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
 
     RNcHyperslab &h = m_metaSlab;
     // A date-time source feeds up to six meta variables: it is read and
-    // split once.
+    // split once (and not again for the next station of the same time).
     int lastNumericSource = -1;
     double lastNumericValue = -1e10;
-    RImportStation::TimeSplitMemo split;
+    RImportStation::TimeSplitMemo &split = plan.split;
     for (const StationMetaPlan::Entry &e : plan.entries) {
         const RVarAssociation *a = e.association;
         HUXVariable *mv = e.meta;

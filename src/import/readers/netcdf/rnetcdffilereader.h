@@ -483,8 +483,11 @@ private:
         // The flag of every station: the default of its scheme.
         quint8 stationFlag = 0;
         std::vector<Entry> entries;
+        // The last time value split, kept from station to station: stations
+        // that share a time (a grid, a series of casts) split it once.
+        RImportStation::TimeSplitMemo split;
     };
-    const StationMetaPlan &stationMetaPlan(RCollection *collection);
+    StationMetaPlan &stationMetaPlan(RCollection *collection);
     StationMetaPlan m_metaPlan;
 };
 
