@@ -512,6 +512,14 @@ int64_t RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t 
         // arithmetic: one pass without branches.
         const double scale = var.scaleFactor, offset = var.addOffset;
         const double factor = var.cnvFactor, shift = var.cnvOffset;
+        if (scale == 1.0 && offset == 0.0 && factor == 1.0 && shift == 0.0) {
+            // The identity: the arithmetic comes down to adding zero (which
+            // turns -0 into 0 and leaves the missing value as it is), a pass
+            // the compiler can vectorise.
+            for (int64_t i = 0; i < n; ++i)
+                values[i] += 0.0;
+            return 0;
+        }
         for (int64_t i = 0; i < n; ++i) {
             const double x = values[i];
             const double converted = (x * scale + offset) * factor + shift;

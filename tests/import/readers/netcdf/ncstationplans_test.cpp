@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace ncstationplans_test {
@@ -234,6 +237,41 @@ TEST_F(NetCdfStationPlans, StationsAtBlockEdgesWalkedBackwardThenInAStridedSubse
     for (int s : {97, 98, 99, 100, 197, 198, 0, 230, 100})
         expectStation(thinned, s, 7 + 3 * s);
     EXPECT_TRUE(manager.closeCollection(true, true));
+}
+
+} // namespace ncstationplans_test
+
+namespace ncstationplans_test {
+
+// Without packing or conversion a read's values are taken as the general
+// arithmetic gives them, bit for bit: -0 becomes 0, the missing value,
+// infinities and the largest numbers stay; a conversion still applies.
+TEST(NetCdfValueConversion, TheIdentityGivesWhatTheArithmeticGives)
+{
+    const double in[] = {1.5, -0.0, 0.0, Missing, -std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::max(), -3.25e-300, 42.0};
+    constexpr int n = int(sizeof in / sizeof in[0]);
+    struct Case
+    {
+        double scale, offset, factor, shift;
+    };
+    for (const Case &c : {Case{1, 0, 1, 0}, Case{2, 0, 1, 0}, Case{1, 0.5, 1, 0}, Case{1, 0, 1, -1}}) {
+        RNcVariable v;
+        v.scaleFactor = c.scale;
+        v.addOffset = c.offset;
+        v.cnvFactor = c.factor;
+        v.cnvOffset = c.shift;
+        double values[n];
+        std::copy(in, in + n, values);
+        EXPECT_EQ(RNetCdfFileReader::applyValueConversion(v, n, values), 0);
+        for (int i = 0; i < n; ++i) {
+            const double x = in[i];
+            const double expected = x == Missing ? x : (x * c.scale + c.offset) * c.factor + c.shift;
+            EXPECT_EQ(std::memcmp(&values[i], &expected, sizeof expected), 0)
+                << "value " << x << " with scale " << c.scale << ", offset " << c.offset << ", shift "
+                << c.shift << ": " << values[i] << " for " << expected;
+        }
+    }
 }
 
 } // namespace ncstationplans_test
