@@ -240,7 +240,12 @@ public:
     // The collection the emulation fills: the one set here, else the
     // importer's target collection.
     RCollection *emulatedCollection() const;
-    void setEmulatedCollection(RCollection *collection) { m_collection = collection; }
+    // A new collection takes a new plan of its meta variables.
+    void setEmulatedCollection(RCollection *collection)
+    {
+        m_collection = collection;
+        m_metaPlan.valid = false;
+    }
     // The station count in 64 bits (stationCount limits it to an int).
     int64_t stationCount64(int *countVar, int *perVariable) const;
     // The instance dimension of a contiguous ragged layout (the dimension
