@@ -19,6 +19,7 @@
 #include "rimportservice.h"
 #include "rnetcdffilereader.h"
 #include "rstation.h"
+#include "rvarassociation.h"
 #include "testsupport.h"
 
 #include <QDate>
@@ -236,6 +237,39 @@ TEST_F(NetCdfStationPlans, StationsAtBlockEdgesWalkedBackwardThenInAStridedSubse
     }
     for (int s : {97, 98, 99, 100, 197, 198, 0, 230, 100})
         expectStation(thinned, s, 7 + 3 * s);
+    EXPECT_TRUE(manager.closeCollection(true, true));
+}
+
+// The meta values follow a change of the associations made between two
+// stations: a constant longitude given in place of the file's.
+TEST_F(NetCdfStationPlans, AChangedAssociationReachesTheNextStation)
+{
+    if (!testsupport::pythonHas({QStringLiteral("netCDF4"), QStringLiteral("numpy")}))
+        GTEST_SKIP() << "python3 has no netCDF4";
+    ASSERT_TRUE(writeFile());
+    ASSERT_TRUE(manager.openCollection(file, QString(), 1));
+    RCollection *c = manager.currentCollection();
+    ASSERT_NE(c, nullptr);
+    auto *reader = dynamic_cast<RNetCdfFileReader *>(c->netCdfReader());
+    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(findVariables(c));
+    int lonMeta = -1;
+    for (int i = 0; i < c->metaVariableCount(); ++i) {
+        if (c->metaVariable(i)->varType() == HUXVariable::METALONGITUDE)
+            lonMeta = i;
+    }
+    ASSERT_GE(lonMeta, 0);
+    ASSERT_NE(reader->metaAssociations().value(lonMeta), nullptr);
+
+    RStation station(c, RCollection::WorkingStationCapacity);
+    for (int s : {5, 6, 400})
+        expectStation(station, s, s);
+    reader->setAssociation(lonMeta, new RVarAssociation(QStringLiteral("12.5")));
+    for (int s : {7, 5, 401}) {
+        ASSERT_EQ(station.readData(s), HUX::NoErr) << s;
+        EXPECT_DOUBLE_EQ(station.longitude(), 12.5) << s;
+        EXPECT_NEAR(station.latitude(), s * 0.1 - 35.0, 1e-4) << s;
+    }
     EXPECT_TRUE(manager.closeCollection(true, true));
 }
 
