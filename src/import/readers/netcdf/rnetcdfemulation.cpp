@@ -439,6 +439,9 @@ int RNetCdfFileReader::selectStation(int station)
             && n <= samples->fullLength - offset)
             m_currentSampleCount = clampToInt(n);
     }
+    // Plans made for another subset or layout are dropped here, once per
+    // station, rather than checked at every read of a variable.
+    checkStationPlans();
     return m_currentSampleCount;
 }
 
@@ -592,35 +595,70 @@ bool RNetCdfFileReader::loadEmulation(const QString &file, HUXVariableSet *varia
     return true;
 }
 
+RNetCdfFileReader::StationMetaPlan &RNetCdfFileReader::stationMetaPlan(RCollection *collection)
+{
+    StationMetaPlan &p = m_metaPlan;
+    if (p.valid && p.collection == collection && p.metaCount == collection->metaVariableCount()
+        && p.associations.isSharedWith(m_metaAssociations))
+        return p;
+    p = StationMetaPlan();
+    p.collection = collection;
+    p.metaCount = collection->metaVariableCount();
+    p.associations = m_metaAssociations;
+    p.cruise = collection->metaVariableByType(HUXVariable::METACRUISE);
+    p.number = collection->metaVariableByType(HUXVariable::METASTATION);
+    p.type = collection->metaVariableByType(HUXVariable::METATYPE);
+    p.stationFlag = static_cast<quint8>(HUXQualityFlagSet(HUXQualityFlagSet::HUX).defaultFlag());
+    for (auto it = p.associations.cbegin(); it != p.associations.cend(); ++it) {
+        HUXVariable *mv = collection->metaVariable(it.key());
+        if (it.value() && mv)
+            p.entries.push_back({mv, it.value()});
+    }
+    p.valid = true;
+    return p;
+}
+
 bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
 {
     station.clear();
     RCollection *collection = emulatedCollection();
     if (!collection)
         return false;
+    StationMetaPlan &plan = stationMetaPlan(collection);
 
-    auto setText = [&](int varType, const QString &text) {
-        if (HUXVariable *v = collection->metaVariableByType(varType))
+    auto setText = [&](HUXVariable *v, const QString &text) {
+        if (v)
             station.setTextValue(v, 0, text, static_cast<quint8>(v->defaultQualityFlag()), true);
     };
     if (m_cruiseText.isEmpty())
         m_cruiseText = m_isRemote ? QUrl(m_sourcePath).fileName() : QFileInfo(m_sourcePath).fileName();
-    setText(HUXVariable::METACRUISE, m_cruiseText);
+    setText(plan.cruise, m_cruiseText);
     // The texts are kept from station to station, so that their memory
-    // serves the next one.
-    m_stationNumberText.setNum(stationIndex + 1);
-    setText(HUXVariable::METASTATION, m_stationNumberText);
+    // serves the next one: the number's digits are written into it.
+    if (stationIndex >= 0 && stationIndex < INT_MAX) {
+        char digits[16];
+        int length = 0;
+        for (unsigned number = unsigned(stationIndex) + 1; number > 0; number /= 10)
+            digits[length++] = static_cast<char>('0' + number % 10);
+        m_stationNumberText.resize(length);
+        QChar *text = m_stationNumberText.data();
+        for (int i = 0; i < length; ++i)
+            text[i] = QLatin1Char(digits[length - 1 - i]);
+    } else {
+        m_stationNumberText.setNum(int64_t(stationIndex) + 1);
+    }
+    setText(plan.number, m_stationNumberText);
     // A ragged station has its own number of samples.
     const int samples = m_raggedMode == 1 && m_primaryCountVar ? m_currentSampleCount : m_primaryVarLength;
     const char *type = HUXStation::typeCodeForSampleCount(samples);
     if (m_stationTypeText != QLatin1String(type))
         m_stationTypeText = QString::fromLatin1(type);
-    setText(HUXVariable::METATYPE, m_stationTypeText);
+    setText(plan.type, m_stationTypeText);
 
-    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
-        const RVarAssociation *a = it.value();
-        HUXVariable *mv = collection->metaVariable(it.key());
-        if (!a || !mv || a->text.isEmpty())
+    for (const StationMetaPlan::Entry &e : plan.entries) {
+        const RVarAssociation *a = e.association;
+        HUXVariable *mv = e.meta;
+        if (a->text.isEmpty())
             continue;
         const quint8 flag = static_cast<quint8>(mv->defaultQualityFlag());
         if (mv->isNumeric())
@@ -631,15 +669,15 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
 
     RNcHyperslab &h = m_metaSlab;
     // A date-time source feeds up to six meta variables: it is read and
-    // split once.
+    // split once (and not again for the next station of the same time).
     int lastNumericSource = -1;
     double lastNumericValue = -1e10;
-    RImportStation::TimeSplitMemo split;
-    for (auto it = m_metaAssociations.cbegin(); it != m_metaAssociations.cend(); ++it) {
-        const RVarAssociation *a = it.value();
-        HUXVariable *mv = collection->metaVariable(it.key());
-        const RNcVariable *src = a && a->source ? variable(a->source->valueSource()) : nullptr;
-        if (!mv || !src)
+    RImportStation::TimeSplitMemo &split = plan.split;
+    for (const StationMetaPlan::Entry &e : plan.entries) {
+        const RVarAssociation *a = e.association;
+        HUXVariable *mv = e.meta;
+        const RNcVariable *src = a->source ? variable(a->source->valueSource()) : nullptr;
+        if (!src)
             continue;
         const int k = src->varid;
         const quint8 flag = static_cast<quint8>(mv->defaultQualityFlag());
@@ -658,9 +696,18 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
             text = stringAt(m_ncid, *src, h, sampleHyperslab(k, 0, h)).simplified();
         } else if (k == lastNumericSource) {
             value = lastNumericValue;
-        } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
-            if (!memoryValues(*src, h, 1, &value))
-                readValues(k, h, 1, &value);
+        } else {
+            // A number of one dimension held in memory (a station's
+            // position or time) is taken from it directly, as memoryValues
+            // would; any other is read through its hyperslab.
+            const RNcDimension *along = src->values && src->ndims == 1 ? dimension(src->dimIds[0]) : nullptr;
+            const int64_t at = !along ? -1 : along->isLeadDim ? along->strtIDX : along->fixedIndex;
+            if (along && along->role != RNcDimension::StringLength && at >= 0) {
+                value = at < src->valueCount ? src->values[at] : -1e10;
+            } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
+                if (!memoryValues(*src, h, 1, &value))
+                    readValues(k, h, 1, &value);
+            }
             lastNumericSource = k;
             lastNumericValue = value;
         }
@@ -681,8 +728,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
                 station.setTextValue(mv, 0, text, flag, true);
         }
     }
-    station.setStationQualityFlag(
-        static_cast<quint8>(HUXQualityFlagSet(HUXQualityFlagSet::HUX).defaultFlag()));
+    station.setStationQualityFlag(plan.stationFlag);
     return true;
 }
 

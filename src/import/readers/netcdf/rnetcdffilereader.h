@@ -11,8 +11,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class HUXDomain;
 class HUXSampleFilter;
@@ -243,7 +245,12 @@ public:
     // The collection the emulation fills: the one set here, else the
     // importer's target collection.
     RCollection *emulatedCollection() const;
-    void setEmulatedCollection(RCollection *collection) { m_collection = collection; }
+    // A new collection takes a new plan of its meta variables.
+    void setEmulatedCollection(RCollection *collection)
+    {
+        m_collection = collection;
+        m_metaPlan.valid = false;
+    }
     // The station count in 64 bits (stationCount limits it to an int).
     int64_t stationCount64(int *countVar, int *perVariable) const;
     // The instance dimension of a contiguous ragged layout (the dimension
@@ -374,6 +381,17 @@ private:
     // set-up that read them.
     void dropStationBlocks();
     StationBlocksHolder m_stationBlocks;
+    // Station reads planned per variable (rnetcdfsource.cpp): the plans
+    // and blocks (made on first use for the current layout), the layout
+    // they depend on, the plan of variable k, and the station's values of
+    // variable k through its plan (PlanDeclined for the general road).
+    struct StationColumnPlan;
+    static constexpr int PlanDeclined = INT_MIN;
+    StationBlocks &stationBlocks();
+    void stationLayout(std::vector<int64_t> &out) const;
+    void checkStationPlans();
+    void planStationColumn(int k, StationColumnPlan &p);
+    int plannedStationValues(int k, int n, double *out);
     // The hyperslabs of the station reads, kept rather than cleared anew
     // (they are large) for every station and variable: one for the values
     // (read under the collection's data lock), one for the meta values
@@ -464,6 +482,34 @@ private:
     // The last station's number and type texts.
     QString m_stationNumberText;
     QString m_stationTypeText;
+
+    // The meta variables of a station record and their associations, looked
+    // up once for the collection, its meta variables and the association map
+    // they were found for (a shared copy: any change of the reader's map
+    // detaches it from this one), rather than for every station.
+    struct StationMetaPlan
+    {
+        struct Entry
+        {
+            HUXVariable *meta = nullptr;
+            const RVarAssociation *association = nullptr;
+        };
+        bool valid = false;
+        const RCollection *collection = nullptr;
+        int metaCount = -1;
+        QMap<int, RVarAssociation *> associations;
+        HUXVariable *cruise = nullptr;
+        HUXVariable *number = nullptr;
+        HUXVariable *type = nullptr;
+        // The flag of every station: the default of its scheme.
+        quint8 stationFlag = 0;
+        std::vector<Entry> entries;
+        // The last time value split, kept from station to station: stations
+        // that share a time (a grid, a series of casts) split it once.
+        RImportStation::TimeSplitMemo split;
+    };
+    StationMetaPlan &stationMetaPlan(RCollection *collection);
+    StationMetaPlan m_metaPlan;
 };
 
 #endif

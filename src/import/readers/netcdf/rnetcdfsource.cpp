@@ -61,6 +61,37 @@ SourceBlockSpan sourceBlockSpan(int64_t at, int64_t first, int64_t stride, int64
 
 } // namespace
 
+// How a variable's station values are served, worked out at its first
+// read for the layout in `layout`: serving a station is then an index
+// and a copy, without building its hyperslab or checking the variable
+// anew. Anything the plan does not cover takes the general road.
+struct RNetCdfFileReader::StationColumnPlan
+{
+    enum Kind : unsigned char {
+        Unplanned,
+        General,
+        // A variable of one dimension held in memory: a run from a fixed
+        // start, or from the index the station gives the dimension.
+        Memory,
+        // A variable read through blocks of stations along `along`.
+        Blocked
+    };
+    Kind kind = Unplanned;
+    int64_t total = 0;
+    const RNcDimension *along = nullptr;
+    // Memory: the run (start is `along`'s index when along is set).
+    int64_t start = 0;
+    int64_t stride = 1;
+    int64_t count = 0;
+    // Blocked: the position of the station dimension among the
+    // variable's, and the values before and after it.
+    int d0 = -1;
+    int64_t outer = 1;
+    int64_t inner = 1;
+    // The station's hyperslab but for the station dimension's start.
+    RNcHyperslab slab;
+};
+
 // Per variable the last block read ahead: the request that read it, with
 // count[dim] consecutive stations along the fastest station dimension.
 struct RNetCdfFileReader::StationBlocks
@@ -75,6 +106,13 @@ struct RNetCdfFileReader::StationBlocks
     };
     // By netCDF variable index.
     std::vector<Block> blocks;
+
+    std::vector<StationColumnPlan> plans;
+    // What the plans depend on: the file, the layout and every dimension's
+    // subset; selectStation compares it and drops plans and blocks made for
+    // another.
+    std::vector<int64_t> layout;
+    std::vector<int64_t> scratch;
 };
 
 RNetCdfFileReader::StationBlocksHolder::~StationBlocksHolder()
@@ -86,6 +124,198 @@ void RNetCdfFileReader::dropStationBlocks()
 {
     delete m_stationBlocks.blocks;
     m_stationBlocks.blocks = nullptr;
+    m_metaPlan.valid = false;
+}
+
+void RNetCdfFileReader::stationLayout(std::vector<int64_t> &out) const
+{
+    out.clear();
+    out.push_back(m_ncid);
+    out.push_back(m_raggedMode);
+    out.push_back(m_variables.size());
+    out.push_back(m_dimensions.size());
+    out.push_back(m_recordDims.size());
+    for (auto it = m_recordDims.cbegin(); it != m_recordDims.cend(); ++it) {
+        out.push_back(it.key());
+        out.push_back(it.value());
+    }
+    out.push_back(m_stationDims.size());
+    for (int d : m_stationDims)
+        out.push_back(d);
+    for (const RNcDimension *d : m_dimensions) {
+        out.push_back(d->strtIDX);
+        out.push_back(d->incIDX);
+        out.push_back(d->endIDX);
+        out.push_back(d->length);
+        out.push_back(d->fullLength);
+        out.push_back(d->isLeadDim);
+        out.push_back(d->role);
+        out.push_back(d->raggedCountVar);
+    }
+}
+
+RNetCdfFileReader::StationBlocks &RNetCdfFileReader::stationBlocks()
+{
+    if (!m_stationBlocks.blocks) {
+        m_stationBlocks.blocks = new StationBlocks;
+        stationLayout(m_stationBlocks.blocks->layout);
+    }
+    return *m_stationBlocks.blocks;
+}
+
+void RNetCdfFileReader::checkStationPlans()
+{
+    StationBlocks *s = m_stationBlocks.blocks;
+    if (!s)
+        return;
+    stationLayout(s->scratch);
+    if (s->scratch != s->layout)
+        dropStationBlocks();
+}
+
+namespace {
+
+// n values of a run of a variable held in memory: from start on by stride
+// when the run holds n, else n copies of its first value; missing outside
+// the variable. False for a run no file has.
+bool sourceMemoryRun(const RNcVariable &v, int64_t start, int64_t stride, int64_t count, int n,
+                     double *out)
+{
+    if (start < 0 || stride < 1 || n < 1 || stride > (INT64_MAX - start) / n)
+        return false;
+    const auto element = [&](int64_t e) {
+        const int64_t at = start + e * stride;
+        return at < v.valueCount ? v.values[at] : MissingValue;
+    };
+    if (count == n && stride == 1 && start <= v.valueCount - n) {
+        // The common case of a whole run inside the variable: one copy.
+        std::copy_n(v.values + start, n, out);
+    } else if (count == n) {
+        for (int i = 0; i < n; ++i)
+            out[i] = element(i);
+    } else {
+        std::fill(out, out + n, element(0));
+    }
+    return true;
+}
+
+} // namespace
+
+void RNetCdfFileReader::planStationColumn(int k, StationColumnPlan &p)
+{
+    using Plan = StationColumnPlan;
+    p = Plan();
+    p.kind = Plan::General;
+    const RNcVariable *v = variable(k);
+    RNcHyperslab &h = p.slab;
+    if (!v || v->ndims < 1 || v->ndims > RNcVariable::MaxDims || stationHyperslab(k, h) < 1
+        || h.total > MaxStationValues)
+        return;
+    p.total = h.total;
+    int stationDimsOfVariable = 0;
+    for (int d = 0; d < v->ndims; ++d) {
+        const RNcDimension *vd = dimension(v->dimIds[d]);
+        // A ragged dimension starts anew at every station.
+        if (!vd || vd->raggedCountVar >= 0)
+            return;
+        if (m_stationDims.contains(vd->index) || m_recordDims.contains(vd->index))
+            ++stationDimsOfVariable;
+    }
+
+    if (v->values) {
+        // As memoryValues: one dimension, numbers only.
+        const RNcDimension *along = v->ndims == 1 ? dimension(v->dimIds[0]) : nullptr;
+        if (!along || along->role == RNcDimension::StringLength || v->ncType == NC_STRING
+            || (v->ncType == NC_CHAR && v->stringLength >= 2))
+            return;
+        p.kind = Plan::Memory;
+        p.along = along->isLeadDim ? nullptr : along;
+        p.start = h.start[0];
+        p.stride = h.stride[0];
+        p.count = h.count[0];
+        return;
+    }
+
+    // As blockedStationValues: the variable runs along the last station
+    // dimension, and no other of its dimensions moves with the station.
+    if (v->isIndexVariable || m_raggedMode != 0 || m_stationDims.isEmpty() || stationDimsOfVariable != 1)
+        return;
+    const RNcDimension *dim = dimension(m_stationDims.last());
+    if (!dim || dim->raggedCountVar >= 0 || dim->incIDX < 1 || dim->length < 2)
+        return;
+    int d0 = -1;
+    for (int d = 0; d < v->ndims; ++d) {
+        const RNcDimension *vd = dimension(v->dimIds[d]);
+        if (vd->role == RNcDimension::StringLength)
+            return;
+        if (vd == dim)
+            d0 = d;
+    }
+    if (d0 < 0 || h.count[d0] != 1)
+        return;
+    int64_t outer = 1;
+    int64_t inner = 1;
+    for (int d = 0; d < d0; ++d)
+        outer *= h.count[d];
+    for (int d = d0 + 1; d < v->ndims; ++d)
+        inner *= h.count[d];
+    if (outer * inner != h.total)
+        return;
+    p.kind = Plan::Blocked;
+    p.along = dim;
+    p.stride = dim->incIDX;
+    p.d0 = d0;
+    p.outer = outer;
+    p.inner = inner;
+}
+
+int RNetCdfFileReader::plannedStationValues(int k, int n, double *out)
+{
+    using Plan = StationColumnPlan;
+    StationBlocks &s = stationBlocks();
+    if (s.plans.size() <= static_cast<size_t>(k))
+        s.plans.resize(static_cast<size_t>(k) + 1);
+    Plan &p = s.plans[static_cast<size_t>(k)];
+    if (p.kind == Plan::Unplanned)
+        planStationColumn(k, p);
+    const RNcVariable *v = m_variables.at(k);
+    if (p.kind == Plan::General || p.total > n || n == 0)
+        return PlanDeclined;
+    if (p.kind == Plan::Memory) {
+        if (!v->values)
+            return PlanDeclined;
+        const int64_t start = p.along ? p.along->fixedIndex : p.start;
+        return sourceMemoryRun(*v, start, p.stride, p.count, n, out) ? static_cast<int>(p.total)
+                                                                       : PlanDeclined;
+    }
+    if (v->values)
+        return PlanDeclined;
+    const int64_t at = p.along->fixedIndex;
+    if (s.blocks.size() > static_cast<size_t>(k)) {
+        const StationBlocks::Block &b = s.blocks[static_cast<size_t>(k)];
+        const int64_t offset = at - b.slab.start[p.d0];
+        const int64_t count = b.slab.count[p.d0];
+        // The stations of a subset without a stride need no division.
+        const int64_t j = p.stride == 1 ? offset : offset / p.stride;
+        if (b.variable == v && b.ncid == m_ncid && offset >= 0 && j < count
+            && (p.stride == 1 || offset % p.stride == 0)) {
+            const double *block = b.values.data() + j * p.inner;
+            const int64_t inner = p.inner;
+            if (p.outer == 1) {
+                std::copy_n(block, inner, out);
+            } else {
+                for (int64_t o = 0; o < p.outer; ++o)
+                    std::copy_n(block + o * count * inner, inner, out + o * inner);
+            }
+            return static_cast<int>(p.total);
+        }
+    }
+    // Another block: read it as any station's, with the planned hyperslab.
+    p.slab.start[p.d0] = at;
+    int blocked = 0;
+    if (blockedStationValues(k, p.slab, n, out, &blocked))
+        return blocked;
+    return readValues(k, p.slab, n, out) < 0 ? -1 : static_cast<int>(p.total);
 }
 
 bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n, double *out,
@@ -122,9 +352,7 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
     if (step < 0 || step % dim->incIDX != 0 || step / dim->incIDX >= dim->length)
         return false;
 
-    if (!m_stationBlocks.blocks)
-        m_stationBlocks.blocks = new StationBlocks;
-    std::vector<StationBlocks::Block> &all = m_stationBlocks.blocks->blocks;
+    std::vector<StationBlocks::Block> &all = stationBlocks().blocks;
     if (all.size() <= static_cast<size_t>(k))
         all.resize(static_cast<size_t>(k) + 1);
     StationBlocks::Block &b = all[static_cast<size_t>(k)];
@@ -285,6 +513,9 @@ int RNetCdfFileReader::readStationValues(int k, int n, double *out)
     const RNcVariable *v = variable(k);
     if (!out || n < 0 || !v)
         return -1;
+    const int planned = plannedStationValues(k, n, out);
+    if (planned != PlanDeclined)
+        return planned;
     RNcHyperslab &h = m_valueSlab;
     if (stationHyperslab(k, h) < 0 || h.total < 0 || h.total > MaxStationValues)
         return -1;

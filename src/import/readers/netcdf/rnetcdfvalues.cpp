@@ -257,6 +257,11 @@ public:
         return missing ? Missing : toDouble(x);
     }
 
+    // The sentinels as doubles, for types whose every value a double holds
+    // exactly: a test on the widened value then gives the same answer.
+    double missingSentinel() const { return static_cast<double>(m_missing); }
+    double fillSentinel() const { return static_cast<double>(m_fill); }
+
 private:
     T m_missing = T();
     T m_fill = T();
@@ -272,8 +277,24 @@ void convertBuffer(const T *buffer, int64_t elements, const RNcVariable &v, int6
     if (!map && countsMatch) {
         // A block read whole: output i is element i, in one plain pass.
         const int64_t inside = std::max<int64_t>(0, std::min(n, elements));
-        for (int64_t i = 0; i < inside; ++i)
-            out[i] = rule.value(buffer[i]);
+        if constexpr (std::is_floating_point<T>::value
+                      || (std::is_integral<T>::value && sizeof(T) <= 4 && !std::is_same<T, char>::value)) {
+            // The tests of value() on the value widened to a double (exact
+            // for these types), which the compiler can vectorise.
+            const double missingValue = rule.missingSentinel();
+            const double fillValue = rule.fillSentinel();
+            const double defaultFill = static_cast<double>(NcElement<T>::fill);
+            for (int64_t i = 0; i < inside; ++i) {
+                const double x = static_cast<double>(buffer[i]);
+                bool missing = (x == missingValue) | (x == defaultFill) | (x == fillValue);
+                if constexpr (std::is_floating_point<T>::value)
+                    missing = missing | !(std::fabs(x) <= static_cast<double>(std::numeric_limits<T>::max()));
+                out[i] = missing ? Missing : x;
+            }
+        } else {
+            for (int64_t i = 0; i < inside; ++i)
+                out[i] = rule.value(buffer[i]);
+        }
         for (int64_t i = inside; i < n; ++i)
             out[i] = Missing;
         return;
@@ -512,6 +533,14 @@ int64_t RNetCdfFileReader::applyValueConversion(const RNcVariable &var, int64_t 
         // arithmetic: one pass without branches.
         const double scale = var.scaleFactor, offset = var.addOffset;
         const double factor = var.cnvFactor, shift = var.cnvOffset;
+        if (scale == 1.0 && offset == 0.0 && factor == 1.0 && shift == 0.0) {
+            // The identity: the arithmetic comes down to adding zero (which
+            // turns -0 into 0 and leaves the missing value as it is), a pass
+            // the compiler can vectorise.
+            for (int64_t i = 0; i < n; ++i)
+                values[i] += 0.0;
+            return 0;
+        }
         for (int64_t i = 0; i < n; ++i) {
             const double x = values[i];
             const double converted = (x * scale + offset) * factor + shift;
