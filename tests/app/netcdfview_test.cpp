@@ -12,6 +12,8 @@
 #include "rnetcdffilereader.h"
 #include "rview.h"
 
+#include "threeprofilescdl.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -22,45 +24,7 @@ namespace {
 using namespace viewwindow;
 using namespace windowhome;
 
-// Three profiles over the eastern North Atlantic and the North Sea.
-const char *const RegionCdl = R"(netcdf region {
-dimensions:
-	profile = 3 ;
-	z = 2 ;
-variables:
-	double time(profile) ;
-		time:standard_name = "time" ;
-		time:units = "days since 2000-01-01 00:00:00" ;
-		time:axis = "T" ;
-	float lat(profile) ;
-		lat:standard_name = "latitude" ;
-		lat:units = "degrees_north" ;
-		lat:axis = "Y" ;
-	float lon(profile) ;
-		lon:standard_name = "longitude" ;
-		lon:units = "degrees_east" ;
-		lon:axis = "X" ;
-	float depth(z) ;
-		depth:standard_name = "depth" ;
-		depth:units = "m" ;
-		depth:positive = "down" ;
-		depth:axis = "Z" ;
-	float temperature(profile, z) ;
-		temperature:standard_name = "sea_water_temperature" ;
-		temperature:units = "degC" ;
-		temperature:_FillValue = -999.f ;
-		temperature:coordinates = "time lat lon depth" ;
-// global attributes:
-		:Conventions = "CF-1.6" ;
-		:featureType = "profile" ;
-data:
- time = 7305.25, 7306.5, 7310.125 ;
- lat = 40.5, 52.25, 58.125 ;
- lon = -20.5, 0.25, 15.75 ;
- depth = 0, 10 ;
- temperature = 14.5, 14.25, 11.125, 10.5, 8.125, 7.5 ;
-}
-)";
+using threeprofilescdl::ThreeProfilesCdl;
 
 class NetCdfViewTest : public ViewWindowTest
 {
@@ -71,7 +35,7 @@ TEST_F(NetCdfViewTest, TheFirstMapShowsTheRegionOfTheData)
     if (QStandardPaths::findExecutable(QStringLiteral("ncgen")).isEmpty())
         GTEST_SKIP() << "ncgen is missing";
     const QString cdl = root.filePath(QStringLiteral("data/region.cdl"));
-    writeFile(cdl, RegionCdl);
+    writeFile(cdl, ThreeProfilesCdl);
     collectionPath = root.filePath(QStringLiteral("data/region.nc"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("ncgen"), {QStringLiteral("-o"), collectionPath, cdl}),
               0);

@@ -199,6 +199,19 @@ bool sourceMemoryRun(const RNcVariable &v, int64_t start, int64_t stride, int64_
     return true;
 }
 
+// The values of a station's slab before and after the station dimension d0
+// (which the slab holds once): false unless they make up the whole slab.
+bool stationSlabSpan(const RNcHyperslab &h, int ndims, int d0, int64_t *outer, int64_t *inner)
+{
+    *outer = 1;
+    *inner = 1;
+    for (int d = 0; d < d0; ++d)
+        *outer *= h.count[d];
+    for (int d = d0 + 1; d < ndims; ++d)
+        *inner *= h.count[d];
+    return *outer * *inner == h.total;
+}
+
 } // namespace
 
 void RNetCdfFileReader::planStationColumn(int k, StationColumnPlan &p)
@@ -255,11 +268,7 @@ void RNetCdfFileReader::planStationColumn(int k, StationColumnPlan &p)
         return;
     int64_t outer = 1;
     int64_t inner = 1;
-    for (int d = 0; d < d0; ++d)
-        outer *= h.count[d];
-    for (int d = d0 + 1; d < v->ndims; ++d)
-        inner *= h.count[d];
-    if (outer * inner != h.total)
+    if (!stationSlabSpan(h, v->ndims, d0, &outer, &inner))
         return;
     p.kind = Plan::Blocked;
     p.along = dim;
@@ -342,11 +351,7 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
         return false;
     int64_t outer = 1;
     int64_t inner = 1;
-    for (int d = 0; d < d0; ++d)
-        outer *= h.count[d];
-    for (int d = d0 + 1; d < v->ndims; ++d)
-        inner *= h.count[d];
-    if (outer * inner != h.total || h.total > n || h.total < 1)
+    if (!stationSlabSpan(h, v->ndims, d0, &outer, &inner) || h.total > n || h.total < 1)
         return false;
     const int64_t step = h.start[d0] - dim->strtIDX;
     if (step < 0 || step % dim->incIDX != 0 || step / dim->incIDX >= dim->length)
