@@ -28,27 +28,6 @@ protected:
         host.installation = QDir::cleanPath(testsupport::dataPath() + QStringLiteral("/../../data")) + '/';
     }
 
-    RunResult runAction(int action, const QString &file)
-    {
-        RunResult r;
-        {
-            RImporter importer(&host, action, QStringLiteral("tester"));
-            importer.setCollectionManager(&manager);
-            importer.importFiles({file});
-            r.log = importer.messageLog()->lines();
-            const QString analysis = importer.outputFolder() + QStringLiteral("analysis_log_")
-                                     + importer.timestamp() + QStringLiteral(".txt");
-            if (QFileInfo::exists(analysis))
-                r.log += QString::fromUtf8(testsupport::readBytes(analysis)).split(QLatin1Char('\n'));
-        }
-        if (RCollection *c = manager.currentCollection()) {
-            r.collectionPath = c->path();
-            r.stored = readCollection(r.collectionPath);
-            manager.closeCollection(true, false);
-        }
-        return r;
-    }
-
     // The fixture with the first occurrence of marker replaced, under its
     // own name in a folder of its own; the number of the marker's line.
     QString damagedCopy(const char *fixture, const QByteArray &marker, const QByteArray &replacement, int *line)

@@ -203,11 +203,22 @@ protected:
 
     // Imports the files in one run and reads the collection the run left
     // open before the manager closes it.
-    RunResult import(const QStringList &files)
+    RunResult import(const QStringList &files) { return importWith(ImportAction::Spreadsheet, files); }
+
+    // One file through the reader of action; the analysis log's lines
+    // (where the readers tell what headers hold) follow the import log's.
+    RunResult runAction(int action, const QString &file)
+    {
+        RunResult r = importWith(action, {file});
+        r.log += r.analysisLog;
+        return r;
+    }
+
+    RunResult importWith(int action, const QStringList &files)
     {
         RunResult r;
         {
-            RImporter importer(&host, ImportAction::Spreadsheet, QStringLiteral("tester"));
+            RImporter importer(&host, action, QStringLiteral("tester"));
             importer.setCollectionManager(&manager);
             importer.importFiles(files);
             r.log = importer.messageLog()->lines();
