@@ -98,6 +98,39 @@ inline std::unique_ptr<RCollection> openWithInventory(const QString &path, int m
     return c;
 }
 
+// Two stations at one place and time, with one cruise and the two station
+// labels, made in format under folder and searched for duplicates into
+// folder's "duplicates.txt" (its path into *list): the open collection,
+// null (with the failure added) when anything failed or the two do not
+// form one group.
+inline std::unique_ptr<RCollection> searchedPair(const QString &folder, int format, const QString &cruise,
+                                                 const QString &first, const QString &second, QString *list)
+{
+    const QString path = opstest::pathOf(folder, format);
+    const QVector<StationSpec> stations = {
+        {cruise, first, 10.0, 20.0, 15, 12, 0, {10.0, 20.0}, {}},
+        {cruise, second, 10.0, 20.0, 15, 12, 0, {10.0, 20.0}, {}},
+    };
+    if (!makeStations(path, format, stations)) {
+        ADD_FAILURE() << "the stations were not made";
+        return nullptr;
+    }
+    std::unique_ptr<RCollection> c = openWithInventory(path);
+    if (!c || !c->inventory()) {
+        ADD_FAILURE() << "the collection did not open with its inventory";
+        return nullptr;
+    }
+    *list = folder + QStringLiteral("/duplicates.txt");
+    int duplicates = 0, groups = 0;
+    const AllStations all(c->stationCount());
+    const HUX::Status found = c->findDuplicateStations({}, {}, 1.0, 0.01, 0.01, &all, *list, &duplicates, &groups);
+    if (found != HUX::NoErr || groups != 1) {
+        ADD_FAILURE() << "the search gave status " << found << " and " << groups << " groups";
+        return nullptr;
+    }
+    return c;
+}
+
 } // namespace duptest
 
 #endif

@@ -19,20 +19,10 @@ TEST(DuplicateListLine, TextsThatLookLikePlaceholdersStayAsTheyAre)
     for (int format : {100, 101, 102}) {
         SCOPED_TRACE(format);
         QTemporaryDir dir;
-        const QString path = opstest::pathOf(dir.path(), format);
-        const QVector<StationSpec> stations = {
-            {QStringLiteral("A%10B"), QStringLiteral("S%11"), 10.0, 20.0, 15, 12, 0, {10.0, 20.0}, {}},
-            {QStringLiteral("A%10B"), QStringLiteral("S%12"), 10.0, 20.0, 15, 12, 0, {10.0, 20.0}, {}},
-        };
-        ASSERT_TRUE(makeStations(path, format, stations));
-        auto c = openWithInventory(path);
-        ASSERT_TRUE(c && c->inventory());
-        const QString list = dir.filePath(QStringLiteral("duplicates.txt"));
-        int duplicates = 0, groups = 0;
-        const AllStations all(c->stationCount());
-        ASSERT_EQ(c->findDuplicateStations({}, {}, 1.0, 0.01, 0.01, &all, list, &duplicates, &groups),
-                  HUX::NoErr);
-        ASSERT_EQ(groups, 1);
+        QString list;
+        auto c = searchedPair(dir.path(), format, QStringLiteral("A%10B"), QStringLiteral("S%11"),
+                              QStringLiteral("S%12"), &list);
+        ASSERT_TRUE(c);
         const QStringList lines = readLinesFromFile(list);
         ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
         for (int k = 1; k <= 2; ++k) {
