@@ -228,9 +228,9 @@ RVarSpec axisVariable(int code, int axis, int mode, int64_t variableLimit, bool 
     return RVarSpec(int(c - 1), RVarSpec::VariableKind);
 }
 
-namespace Win {
+namespace WinField {
 constexpr int SymbolSize = 116, PlotMode = 124, ScaleX = 132, ScaleY = 136;
-} // namespace Win
+} // namespace WinField
 constexpr double LegacySymbolSize = 0.9;
 
 bool takesLegacyDefaults(const LegacyFile &f, const RecordView &r)
@@ -256,9 +256,9 @@ QByteArray withLegacyDefaults(const LegacyFile &f, const QByteArray &record)
         return record;
     QByteArray r = record;
     RecordWriter w(&r, f.order);
-    w.setI32(Win::PlotMode, 0);
-    w.setF32(Win::ScaleX, 2.0f);
-    w.setF32(Win::ScaleY, 2.0f);
+    w.setI32(WinField::PlotMode, 0);
+    w.setF32(WinField::ScaleX, 2.0f);
+    w.setF32(WinField::ScaleY, 2.0f);
     return r;
 }
 
@@ -267,7 +267,7 @@ RDataWindow *convertWindow(RView *view, const LegacyFile &f, const QByteArray &r
     const RecordView r = f.view(record);
     const int mode = f.windowMode;
     RCollection *c = view->collection();
-    const int plotMode = r.i32(Win::PlotMode);
+    const int plotMode = r.i32(WinField::PlotMode);
     const int64_t limit = int64_t(c->variableCount()) + f.derived.size();
 
     bool reversed[3];
@@ -290,8 +290,9 @@ RDataWindow *convertWindow(RView *view, const LegacyFile &f, const QByteArray &r
     w->setBackgroundAndHighlight(r.i32(188), 2);
     w->setIsopycnals(r.i32(140) != 0, finiteOr(r.f32(144), 0.0), r.i32(184), 1, 0);
     w->setLineStyle(0, RLegacyView::convertLineWidth(r.i32(120)), 0);
-    const double symbolSize =
-        takesLegacyDefaults(f, r) ? LegacySymbolSize : finiteOr(r.f32(Win::SymbolSize), LegacySymbolSize);
+    const double symbolSize = takesLegacyDefaults(f, r)
+                                  ? LegacySymbolSize
+                                  : finiteOr(r.f32(WinField::SymbolSize), LegacySymbolSize);
     w->setSymbol(0, r.i32(180), symbolSize, finiteOr(r.f32(112), 0.2));
     w->setFontScaleFactor(1.0);
     w->setPlotMode(plotMode);
@@ -320,8 +321,8 @@ void applyGridding(const LegacyFile &f, const RLegacyView::Gridding &g, const QB
     const RecordView r = f.view(g.record);
     const RecordView win = f.view(windowRecord);
     w->setDataMark(r.i32(0) != 0, r.i32(8), finiteOr(r.f32(4), 0.2));
-    w->setGriddingSettings(r.i32(36) != 0, false, false, finiteOr(win.f32(Win::ScaleX), 2.0),
-                           finiteOr(win.f32(Win::ScaleY), 2.0));
+    w->setGriddingSettings(r.i32(36) != 0, false, false, finiteOr(win.f32(WinField::ScaleX), 2.0),
+                           finiteOr(win.f32(WinField::ScaleY), 2.0));
     w->setBadEstimateHiding(r.i32(28) != 0, finiteOr(r.f32(32), 8.0));
     w->setOutlierFilter(r.i32(12) != 0, finiteOr(r.f32(24), 3.0), finiteOr(r.f32(16), 1.5),
                         finiteOr(r.f32(20), 1.5));
@@ -347,8 +348,8 @@ void applyScatterDefaults(RView *view, const LegacyFile &f, const QByteArray &wi
     w->setDataMark(!netCdf, 0, 0.2);
     w->setOutlierFilter(false, 3.0, 1.5, 1.5);
     w->setBadEstimateHiding(true, 8.0);
-    w->setGriddingSettings(true, false, false, finiteOr(win.f32(Win::ScaleX), 2.0),
-                           finiteOr(win.f32(Win::ScaleY), 2.0));
+    w->setGriddingSettings(true, false, false, finiteOr(win.f32(WinField::ScaleX), 2.0),
+                           finiteOr(win.f32(WinField::ScaleY), 2.0));
     const QMap<double, RContourLevel> none;
     w->setContours(&none, false, false);
 }
@@ -832,6 +833,12 @@ void convertPatches(RView *view, const LegacyFile &f, const QVector<LegacyDerive
     RDrvdVariable *var = found->variable;
     QStringList names;
     const QList<RPatch *> patches = makePatches(f, view->collection()->totalVariableCount(), &names);
+    // The file names a patch's axes by variable; the variable reads them,
+    // computing and saved, by their positions among its inputs.
+    for (RPatch *patch : patches) {
+        patch->setAxisVarId(0, var->addInputId(patch->xInput));
+        patch->setAxisVarId(1, var->addInputId(patch->yInput));
+    }
     QList<RPatch *> *list = var->patches();
     qDeleteAll(*list);
     *list = patches;

@@ -25,6 +25,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -254,10 +255,19 @@ TEST_F(LegacyConformanceTest, PatchesMayUseVariablesDerivedLaterInTheFile)
     ASSERT_EQ(regions->patches()->size(), 1);
     const RPatch *ridge = regions->patches()->first();
     EXPECT_EQ(ridge->name, QStringLiteral("ridge"));
-    EXPECT_EQ(ridge->xInput, 61);
-    EXPECT_EQ(ridge->yInput, 0);
     EXPECT_EQ(ridge->xName, QStringLiteral("dT/dz"));
     EXPECT_TRUE(regions->label().endsWith(QStringLiteral("(1=ridge)"))) << qPrintable(regions->label());
+    // A patch reads its axes among the variable's inputs: the derivative
+    // (id 61) and the depth (id 0), also in the saved view document.
+    EXPECT_EQ(regions->inputId(ridge->xInput), 61);
+    EXPECT_EQ(regions->inputId(ridge->yInput), 0);
+    const QString out = dir.filePath(QStringLiteral("patches.xview"));
+    ASSERT_TRUE(RViewDoc::writeViewFile(view.get(), out)) << qPrintable(HUX::lastErrorText());
+    QFile saved(out);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray document = saved.readAll();
+    EXPECT_TRUE(document.contains("input_x=\"61\"")) << document.constData();
+    EXPECT_TRUE(document.contains("input_y=\"0\"")) << document.constData();
 }
 
 } // namespace
