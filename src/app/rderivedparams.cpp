@@ -182,7 +182,7 @@ bool RDerivedParams::common(const DrvdVarInfo &entry)
         if (v == HUX::MissingInt)
             return missing(QStringLiteral("pressure or depth"));
         m_def.inputs.append(v);
-        m_def.intParams.append(m_pressureFlag);
+        entry.prependVerticalFlag(m_pressureFlag == 1, &m_def.intParams);
     }
     if (entry.needsTemperature
         && !needRole(entry.kind == INSITUTEMP ? PotTemperatureRole : TemperatureRole, true))

@@ -4,6 +4,7 @@
 #include "missingvalues.h"
 
 #include <QString>
+#include <QVector>
 
 // One entry of the derived-variable catalogue: what a new variable of the
 // kind starts with and which inputs it gathers. The inputs come in this
@@ -26,6 +27,14 @@ struct DrvdVarInfo
     int keyRole = HUX::MissingInt;
 
     bool isEmpty() const { return kind == -1; }
+    // A kind with a pressure input leads its integer parameters with the
+    // vertical flag: 1 when that input holds pressure (dbar), 0 when it
+    // holds depth (m), which the kind converts first.
+    void prependVerticalFlag(bool pressureInput, QVector<int> *intParams) const
+    {
+        if (needsPressure)
+            intParams->prepend(pressureInput ? 1 : 0);
+    }
 };
 
 #endif

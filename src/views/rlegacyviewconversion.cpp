@@ -25,6 +25,7 @@
 #include "risosurfacevar.h"
 #include "missingvalues.h"
 #include "rlegend.h"
+#include "rmacro.h"
 #include "rmaplayergroup.h"
 #include "rmappackageset.h"
 #include "rmapwindow.h"
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -206,8 +208,12 @@ void convertPicks(RView *view, RMapWindow *w, const LegacyFile &f)
 // --- Data windows --------------------------------------------------------------
 
 // An axis code of a window record: the sign reverses the axis, the
-// magnitude names the variable by the view's window mode.
-RVarSpec axisVariable(int code, int axis, int mode, int variableCount, bool *reversed)
+// magnitude names the variable by the view's window mode. A number beyond
+// the data variables may name a derived variable of the file, which exists
+// only once the derived records are read: the axes are checked then. No
+// number reaches beyond the file's derived records (the fixed ids of
+// longitude, latitude and section coordinate lie far above).
+RVarSpec axisVariable(int code, int axis, int mode, int64_t variableLimit, bool *reversed)
 {
     *reversed = code < 0;
     const int64_t c = code < 0 ? -int64_t(code) : code;
@@ -217,10 +223,15 @@ RVarSpec axisVariable(int code, int axis, int mode, int variableCount, bool *rev
         return mode == RDataWindow::SECTION && axis < 2
                    ? RVarSpec(SectionCoordinateId, RVarSpec::VariableKind)
                    : RVarSpec::none();
-    if (c > variableCount)
+    if (c > variableLimit)
         return RVarSpec::none();
     return RVarSpec(int(c - 1), RVarSpec::VariableKind);
 }
+
+namespace WinField {
+constexpr int SymbolSize = 116, PlotMode = 124, ScaleX = 132, ScaleY = 136;
+} // namespace WinField
+constexpr double LegacySymbolSize = 0.9;
 
 bool takesLegacyDefaults(const LegacyFile &f, const RecordView &r)
 {
@@ -235,32 +246,39 @@ bool takesLegacyDefaults(const LegacyFile &f, const RecordView &r)
     }
 }
 
+// Windows of the oldest versions that took the older program's defaults
+// instead of their stored plot mode, scale lengths and symbol size; the
+// record carries the plot mode and scale lengths from here on, so that its
+// gridding record finds the same scale lengths.
+QByteArray withLegacyDefaults(const LegacyFile &f, const QByteArray &record)
+{
+    if (!takesLegacyDefaults(f, f.view(record)))
+        return record;
+    QByteArray r = record;
+    RecordWriter w(&r, f.order);
+    w.setI32(WinField::PlotMode, 0);
+    w.setF32(WinField::ScaleX, 2.0f);
+    w.setF32(WinField::ScaleY, 2.0f);
+    return r;
+}
+
 RDataWindow *convertWindow(RView *view, const LegacyFile &f, const QByteArray &record)
 {
     const RecordView r = f.view(record);
     const int mode = f.windowMode;
     RCollection *c = view->collection();
-    const int variables = c->totalVariableCount();
-
-    int plotMode = r.i32(124);
-    double scaleX = finiteOr(r.f32(132), 2.0), scaleY = finiteOr(r.f32(136), 2.0);
-    double symbolSize = finiteOr(r.f32(116), 0.9);
-    if (takesLegacyDefaults(f, r)) {
-        plotMode = 0;
-        scaleX = scaleY = 2.0;
-        symbolSize = 0.9;
-    }
+    const int plotMode = r.i32(WinField::PlotMode);
+    const int64_t limit = int64_t(c->variableCount()) + f.derived.size();
 
     bool reversed[3];
-    const RVarSpec xVar = axisVariable(r.i32(28), 0, mode, variables, &reversed[0]);
-    const RVarSpec yVar = axisVariable(r.i32(52), 1, mode, variables, &reversed[1]);
-    const RVarSpec zVar = axisVariable(r.i32(92), 2, mode, variables, &reversed[2]);
+    const RVarSpec xVar = axisVariable(r.i32(28), 0, mode, limit, &reversed[0]);
+    const RVarSpec yVar = axisVariable(r.i32(52), 1, mode, limit, &reversed[1]);
+    const RVarSpec zVar = axisVariable(r.i32(92), 2, mode, limit, &reversed[2]);
     auto *w = new RDataWindow(view, c, view->progress(), view->paintDevice(),
                               placement(r.f32(76), 1.0, true), placement(r.f32(80), 0.0, false),
                               placement(r.f32(84), 1.0, true), placement(r.f32(88), 0.0, false),
                               xVar, yVar, zVar, reversed[0], reversed[1], reversed[2]);
     w->setWindowMode(static_cast<RDataWindow::WindowScope>(mode));
-    w->validateAxisVariables();
 
     if (plotMode == RDataWindow::Arrows)
         w->setArrows(r.u8(200), r.u8(201), finiteOr(r.f32(204), 1.0), r.u8(202),
@@ -272,6 +290,9 @@ RDataWindow *convertWindow(RView *view, const LegacyFile &f, const QByteArray &r
     w->setBackgroundAndHighlight(r.i32(188), 2);
     w->setIsopycnals(r.i32(140) != 0, finiteOr(r.f32(144), 0.0), r.i32(184), 1, 0);
     w->setLineStyle(0, RLegacyView::convertLineWidth(r.i32(120)), 0);
+    const double symbolSize = takesLegacyDefaults(f, r)
+                                  ? LegacySymbolSize
+                                  : finiteOr(r.f32(WinField::SymbolSize), LegacySymbolSize);
     w->setSymbol(0, r.i32(180), symbolSize, finiteOr(r.f32(112), 0.2));
     w->setFontScaleFactor(1.0);
     w->setPlotMode(plotMode);
@@ -285,7 +306,6 @@ RDataWindow *convertWindow(RView *view, const LegacyFile &f, const QByteArray &r
     const double stretch1 = finiteOr(r.f32(108), RColorPalette::DefaultStretchEnd);
     w->palette.setNonLinearity(stretch0, stretch1);
 
-    w->setGriddingSettings(true, false, false, scaleX, scaleY);
     if (RMapWindow *mapWindow = view->mapWindow())
         if (w->isLonLatWindow())
             w->setMapProjector(mapWindow->geographicMap());
@@ -293,14 +313,16 @@ RDataWindow *convertWindow(RView *view, const LegacyFile &f, const QByteArray &r
     return w;
 }
 
+// Gridding records take their scale lengths from the window record, which
+// holds the older program's defaults where the window took them.
 void applyGridding(const LegacyFile &f, const RLegacyView::Gridding &g, const QByteArray &windowRecord,
                    RDataWindow *w)
 {
     const RecordView r = f.view(g.record);
     const RecordView win = f.view(windowRecord);
     w->setDataMark(r.i32(0) != 0, r.i32(8), finiteOr(r.f32(4), 0.2));
-    w->setGriddingSettings(r.i32(36) != 0, false, false, finiteOr(win.f32(132), 2.0),
-                           finiteOr(win.f32(136), 2.0));
+    w->setGriddingSettings(r.i32(36) != 0, false, false, finiteOr(win.f32(WinField::ScaleX), 2.0),
+                           finiteOr(win.f32(WinField::ScaleY), 2.0));
     w->setBadEstimateHiding(r.i32(28) != 0, finiteOr(r.f32(32), 8.0));
     w->setOutlierFilter(r.i32(12) != 0, finiteOr(r.f32(24), 3.0), finiteOr(r.f32(16), 1.5),
                         finiteOr(r.f32(20), 1.5));
@@ -317,16 +339,17 @@ void applyGridding(const LegacyFile &f, const RLegacyView::Gridding &g, const QB
     w->setContours(&levels, r.i32(40) != 0, false);
 }
 
-void applyScatterDefaults(RView *view, RDataWindow *w)
+// Scatter windows before gridding records existed.
+void applyScatterDefaults(RView *view, const LegacyFile &f, const QByteArray &windowRecord,
+                          RDataWindow *w)
 {
+    const RecordView win = f.view(windowRecord);
     const bool netCdf = view->collection()->formatCode() == PCollection::NetCdfFormat;
     w->setDataMark(!netCdf, 0, 0.2);
     w->setOutlierFilter(false, 3.0, 1.5, 1.5);
     w->setBadEstimateHiding(true, 8.0);
-    bool shaded, autoScale, isopycnic;
-    double sx, sy;
-    w->getGriddingSettings(&shaded, &autoScale, &isopycnic, &sx, &sy);
-    w->setGriddingSettings(true, false, false, sx, sy);
+    w->setGriddingSettings(true, false, false, finiteOr(win.f32(WinField::ScaleX), 2.0),
+                           finiteOr(win.f32(WinField::ScaleY), 2.0));
     const QMap<double, RContourLevel> none;
     w->setContours(&none, false, false);
 }
@@ -336,11 +359,29 @@ void convertDataWindows(RView *view, const LegacyFile &f)
     const int mode = f.windowMode;
     const QVector<QByteArray> &records = f.windows[mode];
     for (int i = 0; i < records.size(); ++i) {
-        RDataWindow *w = convertWindow(view, f, records[i]);
+        const QByteArray record = withLegacyDefaults(f, records[i]);
+        RDataWindow *w = convertWindow(view, f, record);
         if (mode == RDataWindow::SCATTER && f.scatterDefaults)
-            applyScatterDefaults(view, w);
+            applyScatterDefaults(view, f, record, w);
         else if (i < f.gridding[mode].size())
-            applyGridding(f, f.gridding[mode][i], records[i], w);
+            applyGridding(f, f.gridding[mode][i], record, w);
+    }
+}
+
+// The axes name variables of the collection, the derived ones of the file
+// among them, or isosurface entries of the view's set: an axis whose
+// variable the file did not bring about takes the window's default; a
+// colour axis on no variable shows none.
+void checkAxisVariables(RView *view)
+{
+    RCollection *c = view->collection();
+    const QList<int> ids = c->variableIds(true, true);
+    for (RDataWindow *w : view->dataWindows()) {
+        const RVarSpec z = w->axisVariable[2];
+        if (w->windowScope != RDataWindow::SURFACE && !z.isNone() && z.id != SectionCoordinateId
+            && !ids.contains(z.id))
+            w->setAxisVar(2, RVarSpec::none(), false);
+        w->validateAxisVariables();
     }
 }
 
@@ -388,6 +429,8 @@ void convertStationFilter(RView *view, RMapWindow *w, const LegacyFile &f)
     }
     if (differs(s, d, 136, 8))
         filter->setDayTimeRange(s.i16(136), s.i16(140), s.i16(138), s.i16(142));
+    if (s.i16(144) > 0)
+        filter->setDayTimeActive(true);
 
     // Texts compare up to their NUL: what follows it in a field is not part
     // of the name.
@@ -468,18 +511,25 @@ HUXSampleFilter sampleFilter(RCollection *c, const LegacyFile &f)
 
 // --- Variables -----------------------------------------------------------------
 
-void convertVariables(RView *view, const LegacyFile &f, const QVector<int> &derivedPositions)
+void convertVariableRanges(RView *view, const LegacyFile &f)
 {
     RCollection *c = view->collection();
     const int data = c->variableCount();
-    if (rangesApply(c, f)) {
-        for (int i = 1; i < f.variables.size() && i <= data; ++i) {
-            const RLegacyView::VariableRecord &r = f.variables[i];
-            if (HUXVariable *v = c->variable(i - 1))
-                if (std::isfinite(r.minimum) && std::isfinite(r.maximum))
-                    v->setRange(std::min(r.minimum, r.maximum), std::max(r.minimum, r.maximum));
-        }
+    if (!rangesApply(c, f))
+        return;
+    for (int i = 1; i < f.variables.size() && i <= data; ++i) {
+        const RLegacyView::VariableRecord &r = f.variables[i];
+        if (HUXVariable *v = c->variable(i - 1))
+            if (std::isfinite(r.minimum) && std::isfinite(r.maximum))
+                v->setRange(std::min(r.minimum, r.maximum), std::max(r.minimum, r.maximum));
     }
+}
+
+// The order needs the derived variables, which follow the variable records.
+void convertVariableOrder(RView *view, const LegacyFile &f, const QVector<int> &derivedPositions)
+{
+    RCollection *c = view->collection();
+    const int data = c->variableCount();
     // Descriptor i + 1 places the i-th variable id; a later equal position
     // replaces the earlier id.
     QVector<int> positions;
@@ -544,9 +594,9 @@ QString traceGasHistoryFile(RViewHost *host, int kind)
 
 // The patch records as the patches of a kind-17 variable; the base file
 // names, in order, for its label.
-QList<RPatch *> *makePatches(const LegacyFile &f, int totalVariables, QStringList *names)
+QList<RPatch *> makePatches(const LegacyFile &f, int totalVariables, QStringList *names)
 {
-    auto *list = new QList<RPatch *>();
+    QList<RPatch *> list;
     for (const QByteArray &record : f.patches) {
         const RecordView r = f.view(record);
         const int xVar = r.i32(188), yVar = r.i32(192);
@@ -566,24 +616,9 @@ QList<RPatch *> *makePatches(const LegacyFile &f, int totalVariables, QStringLis
         patch->name = QFileInfo(QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')))
                           .completeBaseName();
         names->append(patch->name);
-        list->append(patch);
+        list.append(patch);
     }
     return list;
-}
-
-// The expression text of record r goes to the first variable of kind 12
-// or 45 whose first integer parameter is r.
-QString expressionFor(const LegacyFile &f, int index, int recordIndex)
-{
-    if (index < 0 || index >= f.expressions.size())
-        return QString();
-    for (int j = 0; j < recordIndex; ++j) {
-        const RecordView earlier = f.view(f.derived[j]);
-        const int kind = earlier.i32(Drv::Kind);
-        if ((kind == MacroKind || kind == ExpressionKind) && earlier.i32(Drv::Integer) == index)
-            return QString();
-    }
-    return legacyFieldText(f.expressions[index], 0, RLegacyView::ExpressionSize);
 }
 
 struct DerivedParams
@@ -594,9 +629,18 @@ struct DerivedParams
     quint64 extra = 0;
 };
 
-// The kind's parameters; false when the record cannot make a variable.
+// A derived variable the file brought about, with the index of its record.
+struct LegacyDerived
+{
+    int record;
+    RDrvdVariable *variable;
+};
+
+// The kind's parameters; false when the record cannot make a variable. A
+// kind-17 variable starts with an empty patch list, which it owns once
+// made; its patches follow when every derived variable exists.
 bool kindParameters(RView *view, const LegacyFile &f, int j, int kind, const RecordView &r,
-                    DerivedParams *p, QList<RPatch *> **patches, QString *label)
+                    DerivedParams *p, std::unique_ptr<QList<RPatch *>> *patches)
 {
     RViewHost *host = view->host();
     const QString user = host ? withSlash(host->userFolder()) : QString();
@@ -613,15 +657,16 @@ bool kindParameters(RView *view, const LegacyFile &f, int j, int kind, const Rec
         p->texts << traceGasHistoryFile(host, kind);
         break;
     case MacroKind:
-    case ExpressionKind: {
-        // Without an expression record of its own the variable keeps "1".
-        const QString expression = expressionFor(f, integer, j);
+    case ExpressionKind:
+        // The expression of block 13 is given once every variable exists;
+        // until then the variable computes "1".
         p->ints << integer;
-        p->texts << QString() << (expression.isEmpty() ? QStringLiteral("1") : expression)
-                 << QString() << user + QStringLiteral("bathymetry/GEBCO_2014_6x6min_Global.nc")
-                 << QString() << user + QStringLiteral("bathymetry/ETOPO1_6x6min_Global.nc");
+        p->texts << QString() << QStringLiteral("1")
+                 << (host ? host->utilityFile(QStringLiteral("Gebco1File")) : QString())
+                 << user + QStringLiteral("bathymetry/GEBCO_2014_6x6min_Global.nc")
+                 << (host ? host->utilityFile(QStringLiteral("Etopo2File")) : QString())
+                 << user + QStringLiteral("bathymetry/ETOPO1_6x6min_Global.nc");
         break;
-    }
     case NutrientKind:
         p->ints << 0 << 0 << 0 << 1 << 1;
         break;
@@ -633,21 +678,13 @@ bool kindParameters(RView *view, const LegacyFile &f, int j, int kind, const Rec
         if (RGeographicMap *geo = view->mapWindow()->geographicMap())
             p->extra = quint64(reinterpret_cast<quintptr>(static_cast<RDrvdMapRange *>(geo)));
         break;
-    case PatchesKind: {
+    case PatchesKind:
         // Only the patch family, once registered, takes the list over.
         if (!drvdKindEntry(PatchesKind).releaseAux)
             return false;
-        QStringList names;
-        *patches = makePatches(f, view->collection()->totalVariableCount(), &names);
-        p->extra = quint64(reinterpret_cast<quintptr>(*patches));
-        if (!names.isEmpty()) {
-            QString text = *label + QStringLiteral("(1=") + names.first();
-            for (int i = 1; i < names.size(); ++i)
-                text += QStringLiteral(",%1=%2").arg(i + 1).arg(names[i]);
-            *label = text + QLatin1Char(')');
-        }
+        *patches = std::make_unique<QList<RPatch *>>();
+        p->extra = quint64(reinterpret_cast<quintptr>(patches->get()));
         break;
-    }
     case ReferenceKind: {
         const QString second = legacyFieldText(f.derived[j], Drv::SecondText, Drv::TextSize);
         if (!second.isEmpty())
@@ -676,11 +713,39 @@ bool kindParameters(RView *view, const LegacyFile &f, int j, int kind, const Rec
     return true;
 }
 
-void convertDerived(RView *view, const LegacyFile &f, QVector<int> *positions, HUXSampleFilter *samples)
+// The data variables a record takes as sources (each number - 1), up to
+// its count or the first number that names none; false when the kind
+// needs more.
+bool derivedSources(const RecordView &r, int kind, const DrvdVarInfo &entry, int data,
+                    QVector<int> *sources)
+{
+    int stored = r.i32(Drv::SourceCount);
+    if (stored < 1)
+        stored = Drv::DefaultSources;
+    for (int i = 0; i < std::min(stored, Drv::MaxSources); ++i) {
+        const int64_t number = r.i32(Drv::Sources + 4 * i);
+        const int64_t magnitude = number < 0 ? -number : number;
+        if (magnitude < 1 || magnitude > data)
+            break;
+        *sources << int(magnitude - 1);
+    }
+    int needed = entry.inputCount;
+    if ((kind == MacroKind || kind == ExpressionKind) && stored != Drv::DefaultSources)
+        needed = stored;
+    if (sources->size() < needed)
+        return false;
+    if (kind == 42 && sources->size() > 1)
+        sources->remove(1);
+    return true;
+}
+
+QVector<LegacyDerived> convertDerived(RView *view, const LegacyFile &f, QVector<int> *positions,
+                                      HUXSampleFilter *samples)
 {
     RCollection *c = view->collection();
     const int data = c->variableCount();
     const int rangeVariable = f.view(f.selection).i32(432);
+    QVector<LegacyDerived> made;
     for (int j = 0; j < f.derived.size(); ++j) {
         const QByteArray &record = f.derived[j];
         const RecordView r = f.view(record);
@@ -695,59 +760,94 @@ void convertDerived(RView *view, const LegacyFile &f, QVector<int> *positions, H
         maximum *= scale;
 
         DerivedParams p;
-        int stored = r.i32(Drv::SourceCount);
-        if (stored < 1)
-            stored = Drv::DefaultSources;
-        for (int i = 0; i < std::min(stored, Drv::MaxSources); ++i) {
-            const int64_t number = r.i32(Drv::Sources + 4 * i);
-            const int64_t magnitude = number < 0 ? -number : number;
-            if (magnitude < 1 || magnitude > data)
-                break;
-            p.sources << int(magnitude - 1);
-        }
-        int needed = entry.inputCount;
-        if ((kind == MacroKind || kind == ExpressionKind) && stored != Drv::DefaultSources)
-            needed = stored;
-        if (p.sources.size() < needed)
+        if (!derivedSources(r, kind, entry, data, &p.sources))
             continue;
-        if (kind == 42 && p.sources.size() > 1)
-            p.sources.remove(1);
-
+        // The sign of the first source number tells a pressure input from
+        // a depth input.
+        entry.prependVerticalFlag(r.i32(Drv::Sources) < 0, &p.ints);
+        std::unique_ptr<QList<RPatch *>> patches;
+        if (!kindParameters(view, f, j, kind, r, &p, &patches))
+            continue;
+        if (!RDrvdVariable::checkInputs(c, kind, p.ints, &p.sources))
+            continue;
         const QString text = legacyFieldText(record, Drv::Label, Drv::SecondText);
-        QString label = labelPart(text, false);
-        QList<RPatch *> *patches = nullptr;
-        if (!kindParameters(view, f, j, kind, r, &p, &patches, &label)) {
-            if (patches)
-                qDeleteAll(*patches);
-            delete patches;
-            continue;
-        }
         int status = HUX::NoErr;
         QString message;
-        auto *var = new RDrvdVariable(&status, &message, c, label, unitsPart(text), kind,
-                                      r.i32(Drv::ConstructorValue), p.sources, p.ints, p.doubles,
-                                      p.texts, p.extra);
-        // The variable owns the patches once its kind has taken them.
-        if (patches && var->patches() != patches) {
-            qDeleteAll(*patches);
-            delete patches;
-        }
-        if (status != HUX::NoErr) {
-            delete var;
+        auto var = std::make_unique<RDrvdVariable>(&status, &message, c, labelPart(text, false),
+                                                   unitsPart(text), kind,
+                                                   r.i32(Drv::ConstructorValue), p.sources, p.ints,
+                                                   p.doubles, p.texts, p.extra);
+        // The variable owns the patch list once its kind has taken it.
+        if (patches && var->patches() == patches.get())
+            patches.release();
+        if (status != HUX::NoErr)
             continue;
-        }
         var->updateLabelAndUnits();
         var->setRange(minimum, maximum);
         const int id = data - 1 + j + 1;
-        if (c->addDerivedVariable(var, id) < 0) {
-            delete var;
+        if (c->addDerivedVariable(var.get(), id) < 0)
             continue;
-        }
+        made.append({j, var.release()});
         positions->append(r.i32(Drv::Position));
         if (rangeVariable == id + 1)
             samples->setValueRange(id, finiteOr(f.view(f.selection).f32(436), 0),
                                    finiteOr(f.view(f.selection).f32(440), 0));
     }
+    return made;
+}
+
+// Expression record r goes to the first derived variable of kind 12 or 45
+// made from the file whose first integer parameter is r.
+void convertExpressions(const LegacyFile &f, const QVector<LegacyDerived> &made)
+{
+    for (int index = 0; index < f.expressions.size(); ++index) {
+        for (const LegacyDerived &d : made) {
+            RDrvdVariable *var = d.variable;
+            if ((var->kind() != MacroKind && var->kind() != ExpressionKind)
+                || var->intParam(0) != index)
+                continue;
+            const QString text = legacyFieldText(f.expressions[index], 0, RLegacyView::ExpressionSize);
+            if (RMacro *macro = var->macro()) {
+                macro->setExpression(text);
+                macro->setInputVariables(*var);
+                macro->compileExpression();
+            }
+            var->setTextParam(1, text);
+            break;
+        }
+    }
+}
+
+// The patch records belong to the first kind-17 record, whose count the
+// reader followed; they may name any variable, derived ones included.
+void convertPatches(RView *view, const LegacyFile &f, const QVector<LegacyDerived> &made)
+{
+    int owner = -1;
+    for (int j = 0; j < f.derived.size() && owner < 0; ++j)
+        if (f.view(f.derived[j]).i32(Drv::Kind) == PatchesKind)
+            owner = j;
+    auto found = std::find_if(made.begin(), made.end(),
+                              [owner](const LegacyDerived &d) { return d.record == owner; });
+    if (owner < 0 || found == made.end() || !found->variable->patches())
+        return;
+    RDrvdVariable *var = found->variable;
+    QStringList names;
+    const QList<RPatch *> patches = makePatches(f, view->collection()->totalVariableCount(), &names);
+    // The file names a patch's axes by variable; the variable reads them,
+    // computing and saved, by their positions among its inputs.
+    for (RPatch *patch : patches) {
+        patch->setAxisVarId(0, var->addInputId(patch->xInput));
+        patch->setAxisVarId(1, var->addInputId(patch->yInput));
+    }
+    QList<RPatch *> *list = var->patches();
+    qDeleteAll(*list);
+    *list = patches;
+    if (names.isEmpty())
+        return;
+    QString label = var->label() + QStringLiteral("(1=") + names.first();
+    for (int i = 1; i < names.size(); ++i)
+        label += QStringLiteral(",%1=%2").arg(i + 1).arg(names[i]);
+    var->setLabel(label + QLatin1Char(')'));
 }
 
 // --- Isosurface variables -------------------------------------------------------
@@ -957,10 +1057,14 @@ void RLegacyView::convert(RView *view, const QString &path, const LegacyFile &f)
     convertSection(view, mapWindow, path, f);
     convertStationFilter(view, mapWindow, f);
     HUXSampleFilter samples = sampleFilter(c, f);
+    convertVariableRanges(view, f);
     QVector<int> derivedPositions;
-    convertDerived(view, f, &derivedPositions, &samples);
-    convertVariables(view, f, derivedPositions);
+    const QVector<LegacyDerived> made = convertDerived(view, f, &derivedPositions, &samples);
+    convertExpressions(f, made);
+    convertPatches(view, f, made);
+    convertVariableOrder(view, f, derivedPositions);
     convertIsoSurfaces(view, mapWindow, f);
+    checkAxisVariables(view);
     view->isoSurface()->setSampleFilter(samples);
     for (RDataWindow *w : view->dataWindows())
         w->setSampleFilter(samples);

@@ -171,6 +171,14 @@ public:
     bool allCruisesActive() const { return m_allCruises; }
     bool domainActive() const { return m_domainActive; }
     bool polygonActive() const { return m_polygonActive; }
+    bool dayTimeActive() const { return m_dayTime; }
+    // Legacy view files store whether their time-of-day window is on; the
+    // next updateActivityFlags() recomputes the flag from the window.
+    void setDayTimeActive(bool active)
+    {
+        m_dayTime = active;
+        m_timeCriteria = m_period || m_season || m_dayTime;
+    }
 
 private:
     void copyFrom(const RStationFilter &other);
