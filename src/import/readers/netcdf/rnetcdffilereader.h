@@ -349,6 +349,7 @@ public:
     int flagOffsetOf(int k) const override;
     bool readStationMeta(HUXStation *station, int index) override;
     int readStationValues(int k, int n, double *out) override;
+    int heldStationValues(int k, int n, double *out) override;
     int textWidth(int k) const override;
     int readStationTexts(int k, int n, char *out) override;
     int valuesPerStation(int *counts) override;
@@ -384,14 +385,15 @@ private:
     // Station reads planned per variable (rnetcdfsource.cpp): the plans
     // and blocks (made on first use for the current layout), the layout
     // they depend on, the plan of variable k, and the station's values of
-    // variable k through its plan (PlanDeclined for the general road).
+    // variable k through its plan (PlanDeclined for the general road, and
+    // without mayRead also where the plan would have to read the file).
     struct StationColumnPlan;
     static constexpr int PlanDeclined = INT_MIN;
     StationBlocks &stationBlocks();
     void stationLayout(std::vector<int64_t> &out) const;
     void checkStationPlans();
     void planStationColumn(int k, StationColumnPlan &p);
-    int plannedStationValues(int k, int n, double *out);
+    int plannedStationValues(int k, int n, double *out, bool mayRead = true);
     // The hyperslabs of the station reads, kept rather than cleared anew
     // (they are large) for every station and variable: one for the values
     // (read under the collection's data lock), one for the meta values

@@ -278,7 +278,7 @@ void RNetCdfFileReader::planStationColumn(int k, StationColumnPlan &p)
     p.inner = inner;
 }
 
-int RNetCdfFileReader::plannedStationValues(int k, int n, double *out)
+int RNetCdfFileReader::plannedStationValues(int k, int n, double *out, bool mayRead)
 {
     using Plan = StationColumnPlan;
     StationBlocks &s = stationBlocks();
@@ -319,6 +319,8 @@ int RNetCdfFileReader::plannedStationValues(int k, int n, double *out)
             return static_cast<int>(p.total);
         }
     }
+    if (!mayRead)
+        return PlanDeclined;
     // Another block: read it as any station's, with the planned hyperslab.
     p.slab.start[p.d0] = at;
     int blocked = 0;
@@ -540,6 +542,14 @@ int RNetCdfFileReader::readStationValues(int k, int n, double *out)
         return -1;
     std::copy(all.begin(), all.begin() + n, out);
     return n;
+}
+
+int RNetCdfFileReader::heldStationValues(int k, int n, double *out)
+{
+    if (!out || n < 0 || !variable(k))
+        return -1;
+    const int planned = plannedStationValues(k, n, out, false);
+    return planned == PlanDeclined ? -1 : planned;
 }
 
 int RNetCdfFileReader::textWidth(int k) const
