@@ -227,6 +227,10 @@ public:
     int primaryKindOf(const RNcVariable &var) const;
     bool loadEmulation(const QString &file, HUXVariableSet *variableSet);
     bool readStationRecord(HUXStation &station, int stationIndex);
+    // The value of a numeric variable of one dimension held in memory at
+    // the current station's first sample, as a read of that sample gives
+    // it; false (value untouched) for any other variable.
+    bool heldFirstSample(const RNcVariable &v, double *value) const;
     void stationPosition(double *lon, double *lat, RNcHyperslab &scratch);
     double stationTime(RNcHyperslab &scratch);
     int readFilteredLevelValues(int var, int collectionVar, int level, int n, const int *indexMap,
@@ -391,6 +395,10 @@ private:
     static constexpr int PlanDeclined = INT_MIN;
     StationBlocks &stationBlocks();
     void stationLayout(std::vector<int64_t> &out) const;
+    // Whether the layout now is the one given (as stationLayout gives it).
+    bool stationLayoutIs(const std::vector<int64_t> &layout) const;
+    template <typename Visit>
+    void visitStationLayout(Visit &&visit) const;
     void checkStationPlans();
     void planStationColumn(int k, StationColumnPlan &p);
     int plannedStationValues(int k, int n, double *out, bool mayRead = true);
