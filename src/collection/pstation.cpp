@@ -252,6 +252,11 @@ HUX::Status PStation::readData(int index)
         return HUX::NoErr;
     if (!same && m_wholeStationReads)
         return readWhole(index);
+    return readInParts(index, same);
+}
+
+HUX::Status PStation::readInParts(int index, bool same)
+{
     if (!same) {
         const HUX::Status status = readHeader(index);
         if (status != HUX::NoErr)

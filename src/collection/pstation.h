@@ -279,6 +279,9 @@ private:
     // readData of another station than the one held, where the back end
     // reads record and block in one call.
     HUX::Status readWhole(int index);
+    // readData where the back end reads the record (unless same: the
+    // station's record is loaded) and then the block.
+    HUX::Status readInParts(int index, bool same);
     // clear, leaving the metadata block as it is when keepMetaBlock is on
     // (before a read that fills all of it), and the entries of the data
     // buffers when keepDataEntries is on (before a read that lays or drops
