@@ -252,19 +252,27 @@ HUX::Status PStation::readData(int index)
         return HUX::NoErr;
     if (!same && m_wholeStationReads)
         return readWhole(index);
+    return readInParts(index, same);
+}
+
+HUX::Status PStation::readInParts(int index, bool same)
+{
     if (!same) {
         const HUX::Status status = readHeader(index);
         if (status != HUX::NoErr)
             return status;
     }
-    const HUX::Status status = backEnd()->readStationData(m_owner);
     // Whatever was cached or marked failed came from the records before this
-    // read; a failed read may also have left records half filled.
+    // read; dropped first, as a back end may fill the value cache itself
+    // while it reads the data.
+    dropCaches();
+    const HUX::Status status = backEnd()->readStationData(m_owner);
+    // A failed read may have left records and arrays half filled.
     if (status != HUX::NoErr) {
         for (RRecordBuffer *buffer : {&m_dataValues, &m_dataFlags, &m_errorValues, &m_sampleInfos})
             buffer->clear();
+        dropCaches();
     }
-    dropCaches();
     if (status == HUX::NoErr)
         m_loadState |= DataLoaded;
     return status;

@@ -240,6 +240,22 @@ public:
     RRecordBuffer *errorValueBuffer() { return &m_errorValues; }
     RRecordBuffer *sampleInfoBuffer() { return &m_sampleInfos; }
     RRecordBuffer *unfilteredCache() { return &m_unfilteredCache; }
+    // An array of the unfiltered cache for the values of stored data
+    // variable id, for a back end that fills it while it reads the
+    // station's data (varValues then hands it out as it stands); room is
+    // made as varValues makes it, so arrays handed out stay where they are.
+    // Null where the cache holds the variable already or has no room; a
+    // back end that cannot fill it takes it back with discardCurrent.
+    double *newCachedValues(int id)
+    {
+        if (id < 0 || m_sampleCount < 1 || m_unfilteredCache.find(id))
+            return nullptr;
+        const int bytes = m_sampleCount * static_cast<int>(sizeof(double));
+        // Only the first array of a cache makes the room for all of them.
+        char *p = m_unfilteredCache.usedSize() > 0 ? m_unfilteredCache.append(id, bytes)
+                                                   : appendArray(m_unfilteredCache, id, bytes);
+        return reinterpret_cast<double *>(p);
+    }
     RRecordBuffer *filteredCache() { return &m_filteredCache; }
     RRecordBuffer *errorCache() { return &m_errorCache; }
     // The layout of the last data block a back end read into this station.
@@ -263,6 +279,9 @@ private:
     // readData of another station than the one held, where the back end
     // reads record and block in one call.
     HUX::Status readWhole(int index);
+    // readData where the back end reads the record (unless same: the
+    // station's record is loaded) and then the block.
+    HUX::Status readInParts(int index, bool same);
     // clear, leaving the metadata block as it is when keepMetaBlock is on
     // (before a read that fills all of it), and the entries of the data
     // buffers when keepDataEntries is on (before a read that lays or drops

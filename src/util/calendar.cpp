@@ -126,13 +126,20 @@ void dateFromAbsoluteDay(int absDay, int &year, int &month, int &day)
 {
     const int64_t x = absDay;
     const int y = yearOfAbsoluteDay(x);
-    int rest = toInt(x - absoluteDay64(y, 1, 1) + 1);
+    const int rest = toInt(x - absoluteDay64(y, 1, 1) + 1);
+    // The first month that ends at or after the day of the year (December
+    // for a day beyond the year's end, January for one before its start),
+    // from the days of the year at each month's end: what taking the months
+    // off one after another gives, for every day, without asking every
+    // month's length (a netCDF collection splits a time for every station).
+    static constexpr int DaysToEnd[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+    const int leap = isLeapYear(y) ? 1 : 0;
     int m = 1;
-    while (m < 12 && rest > daysInMonth(y, m))
-        rest -= daysInMonth(y, m++);
+    while (m < 12 && rest > DaysToEnd[m - 1] + (m >= 2 ? leap : 0))
+        ++m;
     year = y;
     month = m;
-    day = rest;
+    day = m == 1 ? rest : rest - (DaysToEnd[m - 2] + (m >= 3 ? leap : 0));
 }
 
 void monthDayFromDayOfYear(int year, int dayOfYear, int &month, int &day)

@@ -23,6 +23,11 @@ namespace {
 // Texts of one station are read through one block; a width and count that
 // ask for more than this are taken for a damaged source.
 constexpr qint64 MaxTextBlockBytes = qint64(1) << 30;
+// A station of up to this many values (samples times data variables) loads
+// every column the source holds in memory with its data: there one call
+// per column through the station costs more than its copy, and a larger
+// station loads only what is asked of it.
+constexpr qint64 MaxHeldStationValues = qint64(1) << 16;
 
 bool startsWith(const QByteArray &bytes, const char *magic, int length)
 {
@@ -92,6 +97,15 @@ bool PNetCdfCollection::attachImporter(RNetCdfSource *source, const HUXVariableS
     m_release = std::move(release);
     m_selectedStation = -1;
     m_selectedSamples = 0;
+    m_columns.clear();
+    std::vector<Column> columns(static_cast<size_t>(variableCount()));
+    for (int v = 0; v < variableCount(); ++v) {
+        Column &c = columns[static_cast<size_t>(v)];
+        c.k = sourceVariable(v);
+        c.flags = flagVariable(v);
+        c.numeric = variable(v)->isNumeric();
+    }
+    m_columns.swap(columns);
     m_stateWord = (m_stateWord & ~StateNetCdfOpen) | StateVariablesLoaded | StateFilesOpen;
     m_primaryVarIndex = 0;
     return true;
@@ -101,6 +115,7 @@ void PNetCdfCollection::releaseSource()
 {
     m_source = nullptr;
     m_selectedStation = -1;
+    m_columns.clear();
     // Cleared before the call, so that a release that ends up here again
     // finds nothing to release.
     std::function<void()> release;
@@ -128,11 +143,19 @@ int PNetCdfCollection::openFiles(int, const QByteArray &)
     return ReadOnly;
 }
 
-int PNetCdfCollection::mappedVariable(int var) const
+int PNetCdfCollection::sourceVariable(int var) const
 {
     if (!m_source || var < 0 || var >= variableCount())
         return RNetCdfSource::NoVariable;
     return m_source->mappedVariable(var);
+}
+
+int PNetCdfCollection::flagVariable(int var) const
+{
+    if (var >= 0 && static_cast<size_t>(var) < m_columns.size())
+        return m_columns[static_cast<size_t>(var)].flags;
+    const int k = sourceVariable(var);
+    return k < 0 ? -1 : m_source->flagVariableOf(k);
 }
 
 QString PNetCdfCollection::ncStringValueOf(HUXCollection *collection, const HUXVariable *var,
@@ -246,7 +269,59 @@ HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
                          QStringLiteral("%1: no room for %2 sample flags").arg(path()).arg(n));
     if (n > 0)
         std::memset(record, sampleQualityFlagSet()->defaultFlag(), static_cast<size_t>(n));
+    if (n > 0 && m_source && qint64(n) * variableCount() <= MaxHeldStationValues)
+        loadHeldColumns(station, n);
     return HUX::NoErr;
+}
+
+void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
+{
+    PStation *r = stationRecord(station);
+    // A station the source cannot select is left to the reads asked of it,
+    // which report why.
+    if (!r || r->sampleCount() != n || m_selectedStation != station->stationIndex()
+        || m_source->selectedStation() != m_selectedStation)
+        return;
+    RRecordBuffer *flagBuffer = r->dataFlagBuffer();
+    if (m_flagScratch.size() < static_cast<size_t>(n))
+        m_flagScratch.resize(static_cast<size_t>(n));
+    double *flagValues = m_flagScratch.data();
+    std::lock_guard<QBasicMutex> locker(*dataMutex());
+    for (int v = 0; v < static_cast<int>(m_columns.size()); ++v) {
+        const Column &c = m_columns[static_cast<size_t>(v)];
+        const HUXVariable *var = variable(v);
+        // The flags as loadQualityFlags lays them: the default flag where the
+        // variable has no flag variable, else the file's.
+        if (!flagBuffer->find(v)) {
+            const quint8 defaultFlag = static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false));
+            const int got = c.flags < 0 ? n : m_source->heldStationValues(c.flags, n, flagValues);
+            auto *record = got < 0 ? nullptr : reinterpret_cast<quint8 *>(flagBuffer->append(v, n));
+            if (record && c.flags < 0) {
+                std::memset(record, defaultFlag, static_cast<size_t>(n));
+            } else if (record) {
+                std::fill(flagValues + std::min(got, n), flagValues + n, HUX::MissingValue);
+                m_source->storedFlags(c.k, flagValues, n, defaultFlag, record);
+            }
+        }
+        // The values as readDataValues gives them.
+        const bool constant = c.k == RNetCdfSource::FillVariable || c.k == RNetCdfSource::MissingVariable;
+        if (!c.numeric || (c.k < 0 && !constant) || var->isMetaVariable())
+            continue;
+        double *values = r->newCachedValues(v);
+        if (!values)
+            continue;
+        if (constant) {
+            const double value = c.k == RNetCdfSource::FillVariable ? m_source->fillValue() : HUX::MissingValue;
+            std::fill(values, values + n, value);
+            continue;
+        }
+        const int got = m_source->heldStationValues(c.k, n, values);
+        if (got < 0) {
+            r->unfilteredCache()->discardCurrent();
+            continue;
+        }
+        std::fill(values + std::min(got, n), values + n, HUX::MissingValue);
+    }
 }
 
 HUX::Status PNetCdfCollection::readValuesInto(int k, int n, double *out, const char *what, int var)
@@ -389,7 +464,7 @@ HUX::Status PNetCdfCollection::loadQualityFlags(HUXStation *station, int var)
         std::memset(record, defaultFlag, static_cast<size_t>(n));
 
     const int k = mappedVariable(var);
-    const int f = k < 0 ? -1 : m_source->flagVariableOf(k);
+    const int f = k < 0 ? -1 : flagVariable(var);
     if (f < 0 || n < 1)
         return HUX::NoErr;
     std::vector<double> values(static_cast<size_t>(n));

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class RNetCdfSource;
 
@@ -73,7 +74,17 @@ public:
 
 private:
     // The source's netCDF variable of a data variable; NoVariable for none.
-    int mappedVariable(int var) const;
+    int mappedVariable(int var) const
+    {
+        return var >= 0 && static_cast<size_t>(var) < m_columns.size() ? m_columns[static_cast<size_t>(var)].k
+                                                                       : sourceVariable(var);
+    }
+    int sourceVariable(int var) const;
+    // The netCDF variable of a data variable's flags; -1 for none.
+    int flagVariable(int var) const;
+    // The columns of a station that the source holds in memory, values and
+    // flags, loaded with its data: after the record and sample flags.
+    void loadHeldColumns(HUXStation *station, int n);
     // Makes the station the source's current one; false with a recorded
     // detail when the source cannot select it.
     bool selectStationOf(HUXStation *station);
@@ -89,6 +100,20 @@ private:
     // The station the source was last told to make current; -1 none.
     int m_selectedStation = -1;
     int m_selectedSamples = 0;
+    // What each data variable is served from, looked up once for the
+    // source attached (its variable map does not change while it serves):
+    // its netCDF variable as mappedVariable answers, the netCDF variable of
+    // its flags, and whether it has values.
+    struct Column
+    {
+        int k = 0;
+        int flags = -1;
+        bool numeric = false;
+    };
+    std::vector<Column> m_columns;
+    // The flag values of one column of a station, kept from station to
+    // station.
+    std::vector<double> m_flagScratch;
 };
 
 #endif

@@ -88,6 +88,18 @@ public:
     // missing); the number of values read, below 1 when nothing could be
     // read (out is then untouched).
     virtual int readStationValues(int k, int n, double *out) = 0;
+    // readStationValues where the source holds the current station's values
+    // of variable k in memory already (the whole variable, or a block read
+    // for an earlier station), so that they cost no request of the file;
+    // below 0, with out untouched, where they would. A back end loads such
+    // columns with the station's data, before anyone asks for them.
+    virtual int heldStationValues(int k, int n, double *out)
+    {
+        (void)k;
+        (void)n;
+        (void)out;
+        return -1;
+    }
     // Characters per text of a char variable (0 for other variables).
     virtual int textWidth(int k) const = 0;
     // n texts of variable k at the current station, text i at

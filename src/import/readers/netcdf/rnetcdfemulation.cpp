@@ -697,14 +697,7 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
         } else if (k == lastNumericSource) {
             value = lastNumericValue;
         } else {
-            // A number of one dimension held in memory (a station's
-            // position or time) is taken from it directly, as memoryValues
-            // would; any other is read through its hyperslab.
-            const RNcDimension *along = src->values && src->ndims == 1 ? dimension(src->dimIds[0]) : nullptr;
-            const int64_t at = !along ? -1 : along->isLeadDim ? along->strtIDX : along->fixedIndex;
-            if (along && along->role != RNcDimension::StringLength && at >= 0) {
-                value = at < src->valueCount ? src->values[at] : -1e10;
-            } else if (sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
+            if (!heldFirstSample(*src, &value) && sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
                 if (!memoryValues(*src, h, 1, &value))
                     readValues(k, h, 1, &value);
             }
@@ -732,15 +725,31 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
     return true;
 }
 
+bool RNetCdfFileReader::heldFirstSample(const RNcVariable &v, double *value) const
+{
+    // A number of one dimension held in memory (a station's position or
+    // time) is taken from it directly, as memoryValues would.
+    const RNcDimension *along = v.values && v.ndims == 1 && v.ncType != NC_CHAR && v.ncType != NC_STRING
+                                    ? dimension(v.dimIds[0])
+                                    : nullptr;
+    const int64_t at = !along ? -1 : along->isLeadDim ? along->strtIDX : along->fixedIndex;
+    if (!along || along->role == RNcDimension::StringLength || at < 0)
+        return false;
+    *value = at < v.valueCount ? v.values[at] : -1e10;
+    return true;
+}
+
 void RNetCdfFileReader::stationPosition(double *lon, double *lat, RNcHyperslab &scratch)
 {
     *lon = -1e10;
     *lat = -1e10;
-    if (!variable(m_lonVar) || !variable(m_latVar))
+    const RNcVariable *lonVar = variable(m_lonVar);
+    const RNcVariable *latVar = variable(m_latVar);
+    if (!lonVar || !latVar)
         return;
-    if (sampleHyperslab(m_lonVar, 0, scratch) > 0 && scratch.total <= 1)
+    if (!heldFirstSample(*lonVar, lon) && sampleHyperslab(m_lonVar, 0, scratch) > 0 && scratch.total <= 1)
         readValues(m_lonVar, scratch, 1, lon);
-    if (sampleHyperslab(m_latVar, 0, scratch) > 0 && scratch.total <= 1)
+    if (!heldFirstSample(*latVar, lat) && sampleHyperslab(m_latVar, 0, scratch) > 0 && scratch.total <= 1)
         readValues(m_latVar, scratch, 1, lat);
     normalizeLonLat(lon, lat);
     if (!HUX::isMissing(*lon) && *lon < 0)
@@ -753,7 +762,7 @@ double RNetCdfFileReader::stationTime(RNcHyperslab &scratch)
     if (!t)
         return -1e10;
     double value = -1e10;
-    if (sampleHyperslab(m_timeVar, 0, scratch) > 0 && scratch.total <= 1)
+    if (!heldFirstSample(*t, &value) && sampleHyperslab(m_timeVar, 0, scratch) > 0 && scratch.total <= 1)
         readValues(m_timeVar, scratch, 1, &value);
     if (HUX::isMissing(value))
         return -1e10;

@@ -227,6 +227,10 @@ public:
     int primaryKindOf(const RNcVariable &var) const;
     bool loadEmulation(const QString &file, HUXVariableSet *variableSet);
     bool readStationRecord(HUXStation &station, int stationIndex);
+    // The value of a numeric variable of one dimension held in memory at
+    // the current station's first sample, as a read of that sample gives
+    // it; false (value untouched) for any other variable.
+    bool heldFirstSample(const RNcVariable &v, double *value) const;
     void stationPosition(double *lon, double *lat, RNcHyperslab &scratch);
     double stationTime(RNcHyperslab &scratch);
     int readFilteredLevelValues(int var, int collectionVar, int level, int n, const int *indexMap,
@@ -349,6 +353,7 @@ public:
     int flagOffsetOf(int k) const override;
     bool readStationMeta(HUXStation *station, int index) override;
     int readStationValues(int k, int n, double *out) override;
+    int heldStationValues(int k, int n, double *out) override;
     int textWidth(int k) const override;
     int readStationTexts(int k, int n, char *out) override;
     int valuesPerStation(int *counts) override;
@@ -384,14 +389,19 @@ private:
     // Station reads planned per variable (rnetcdfsource.cpp): the plans
     // and blocks (made on first use for the current layout), the layout
     // they depend on, the plan of variable k, and the station's values of
-    // variable k through its plan (PlanDeclined for the general road).
+    // variable k through its plan (PlanDeclined for the general road, and
+    // without mayRead also where the plan would have to read the file).
     struct StationColumnPlan;
     static constexpr int PlanDeclined = INT_MIN;
     StationBlocks &stationBlocks();
     void stationLayout(std::vector<int64_t> &out) const;
+    // Whether the layout now is the one given (as stationLayout gives it).
+    bool stationLayoutIs(const std::vector<int64_t> &layout) const;
+    template <typename Visit>
+    void visitStationLayout(Visit &&visit) const;
     void checkStationPlans();
     void planStationColumn(int k, StationColumnPlan &p);
-    int plannedStationValues(int k, int n, double *out);
+    int plannedStationValues(int k, int n, double *out, bool mayRead = true);
     // The hyperslabs of the station reads, kept rather than cleared anew
     // (they are large) for every station and variable: one for the values
     // (read under the collection's data lock), one for the meta values

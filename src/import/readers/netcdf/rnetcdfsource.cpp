@@ -112,7 +112,6 @@ struct RNetCdfFileReader::StationBlocks
     // subset; selectStation compares it and drops plans and blocks made for
     // another.
     std::vector<int64_t> layout;
-    std::vector<int64_t> scratch;
 };
 
 RNetCdfFileReader::StationBlocksHolder::~StationBlocksHolder()
@@ -127,31 +126,50 @@ void RNetCdfFileReader::dropStationBlocks()
     m_metaPlan.valid = false;
 }
 
+template <typename Visit>
+void RNetCdfFileReader::visitStationLayout(Visit &&visit) const
+{
+    visit(m_ncid);
+    visit(m_raggedMode);
+    visit(m_variables.size());
+    visit(m_dimensions.size());
+    visit(m_recordDims.size());
+    for (auto it = m_recordDims.cbegin(); it != m_recordDims.cend(); ++it) {
+        visit(it.key());
+        visit(it.value());
+    }
+    visit(m_stationDims.size());
+    for (int d : m_stationDims)
+        visit(d);
+    for (const RNcDimension *d : m_dimensions) {
+        visit(d->strtIDX);
+        visit(d->incIDX);
+        visit(d->endIDX);
+        visit(d->length);
+        visit(d->fullLength);
+        visit(d->isLeadDim);
+        visit(d->role);
+        visit(d->raggedCountVar);
+    }
+}
+
 void RNetCdfFileReader::stationLayout(std::vector<int64_t> &out) const
 {
     out.clear();
-    out.push_back(m_ncid);
-    out.push_back(m_raggedMode);
-    out.push_back(m_variables.size());
-    out.push_back(m_dimensions.size());
-    out.push_back(m_recordDims.size());
-    for (auto it = m_recordDims.cbegin(); it != m_recordDims.cend(); ++it) {
-        out.push_back(it.key());
-        out.push_back(it.value());
-    }
-    out.push_back(m_stationDims.size());
-    for (int d : m_stationDims)
-        out.push_back(d);
-    for (const RNcDimension *d : m_dimensions) {
-        out.push_back(d->strtIDX);
-        out.push_back(d->incIDX);
-        out.push_back(d->endIDX);
-        out.push_back(d->length);
-        out.push_back(d->fullLength);
-        out.push_back(d->isLeadDim);
-        out.push_back(d->role);
-        out.push_back(d->raggedCountVar);
-    }
+    visitStationLayout([&out](int64_t value) { out.push_back(value); });
+}
+
+bool RNetCdfFileReader::stationLayoutIs(const std::vector<int64_t> &layout) const
+{
+    // Compared as it is walked: checked for every station selected, which
+    // a copy to compare would cost more than the comparison.
+    size_t at = 0;
+    bool same = true;
+    visitStationLayout([&](int64_t value) {
+        same = same && at < layout.size() && layout[at] == value;
+        ++at;
+    });
+    return same && at == layout.size();
 }
 
 RNetCdfFileReader::StationBlocks &RNetCdfFileReader::stationBlocks()
@@ -168,8 +186,7 @@ void RNetCdfFileReader::checkStationPlans()
     StationBlocks *s = m_stationBlocks.blocks;
     if (!s)
         return;
-    stationLayout(s->scratch);
-    if (s->scratch != s->layout)
+    if (!stationLayoutIs(s->layout))
         dropStationBlocks();
 }
 
@@ -278,7 +295,7 @@ void RNetCdfFileReader::planStationColumn(int k, StationColumnPlan &p)
     p.inner = inner;
 }
 
-int RNetCdfFileReader::plannedStationValues(int k, int n, double *out)
+int RNetCdfFileReader::plannedStationValues(int k, int n, double *out, bool mayRead)
 {
     using Plan = StationColumnPlan;
     StationBlocks &s = stationBlocks();
@@ -319,6 +336,8 @@ int RNetCdfFileReader::plannedStationValues(int k, int n, double *out)
             return static_cast<int>(p.total);
         }
     }
+    if (!mayRead)
+        return PlanDeclined;
     // Another block: read it as any station's, with the planned hyperslab.
     p.slab.start[p.d0] = at;
     int blocked = 0;
@@ -540,6 +559,14 @@ int RNetCdfFileReader::readStationValues(int k, int n, double *out)
         return -1;
     std::copy(all.begin(), all.begin() + n, out);
     return n;
+}
+
+int RNetCdfFileReader::heldStationValues(int k, int n, double *out)
+{
+    if (!out || n < 0 || !variable(k))
+        return -1;
+    const int planned = plannedStationValues(k, n, out, false);
+    return planned == PlanDeclined ? -1 : planned;
 }
 
 int RNetCdfFileReader::textWidth(int k) const
