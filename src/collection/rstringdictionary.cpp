@@ -177,7 +177,8 @@ int RStringDictionary::insert(const QString &text, bool *collided)
 
 int RStringDictionary::insert(const QString &text, Hint *hint, bool *collided)
 {
-    if (!hint)
+    // An empty text has no id: it leaves the hint of the last text.
+    if (!hint || text.isEmpty())
         return insert(text, collided);
     if (hint->id >= 0 && hint->generation == m_generation && hint->text == text) {
         if (collided)
