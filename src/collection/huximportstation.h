@@ -79,6 +79,20 @@ public:
     // text; false when there is none (then metaText holds the value).
     virtual bool metaNumber(int /*index*/, double * /*value*/) const { return false; }
     virtual quint8 metaFlag(int index) const = 0;
+
+    // The meta values of every index at once, count entries each: what
+    // metaText, metaPoolId, metaNumber (NaN for none) and metaFlag answer
+    // one by one, for a station that takes them all. False where the buffer
+    // does not hold them as arrays; those calls answer then.
+    struct MetaArrays
+    {
+        const QString *texts = nullptr;
+        const int *poolIds = nullptr;
+        const double *numbers = nullptr;
+        const quint8 *flags = nullptr;
+        int count = 0;
+    };
+    virtual bool metaArrays(MetaArrays * /*arrays*/) const { return false; }
 };
 
 #endif

@@ -143,6 +143,12 @@ int PCollection::insertPoolString(const QString &)
     return -1;
 }
 
+int PCollection::insertPoolString(const QString &text, RStringDictionary::Hint *)
+{
+    // A back end without a pool of its own has nothing to hint.
+    return insertPoolString(text);
+}
+
 QList<int> PCollection::numericVarIndices() const
 {
     QList<int> indices;

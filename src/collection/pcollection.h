@@ -4,6 +4,7 @@
 #include "huxqualityflagset.h"
 #include "huxstatus.h"
 #include "rrecordbuffer.h"
+#include "rstringdictionary.h"
 
 #include <QBitArray>
 #include <QByteArray>
@@ -90,6 +91,9 @@ public:
     virtual QString gobjectsDir() const;
     virtual QStringList stationHistory(int accessionNumber);
     virtual int insertPoolString(const QString &text);
+    // As insertPoolString(text), for a caller that keeps a hint per field
+    // whose text mostly repeats from station to station.
+    virtual int insertPoolString(const QString &text, RStringDictionary::Hint *hint);
     virtual QList<int> numericVarIndices() const;
     virtual bool isPasswordProtected();
     virtual QDateTime lastModified() const;

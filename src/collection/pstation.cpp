@@ -159,6 +159,8 @@ void PStation::releaseBuffers()
     m_derivedCounts.clear();
     m_metaResets.clear();
     m_metaResetCopy = MetaResetCopy();
+    // The import plan points into the blocks released here.
+    m_importMetaPlan = ImportMetaPlan();
     // A layout belongs to the buffers and the collection it was made for.
     m_blockLayout.shape.clear();
     m_blockLayout.soundRecord.clear();

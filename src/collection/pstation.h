@@ -6,6 +6,7 @@
 #include "huxsamplefilter.h"
 #include "huxstatus.h"
 #include "rrecordbuffer.h"
+#include "rstringdictionary.h"
 
 #include <QBitArray>
 #include <QHash>
@@ -534,6 +535,41 @@ private:
         QVector<int> poolIds;
     };
     MetaResetCopy m_metaResetCopy;
+    // How setHeaderFromImport writes each meta variable, in meta order,
+    // worked out once for the metadata block it was made in (as
+    // m_metaResetCopy): a plain number, a text or a pool id written in
+    // place, anything else through the setters.
+    struct ImportMeta
+    {
+        enum Kind : quint8 { Skip, General, Float, Stored, Text, PoolText };
+        HUXVariable *var = nullptr;
+        Kind kind = Skip;
+        bool numeric = false;
+        bool accession = false;
+        // The header role the variable takes, -1 for none.
+        int role = -1;
+        int type = 0;
+        int width = 0;
+        // Offsets in the value and flag blocks; no flag record: -1.
+        int valueAt = -1;
+        int flagAt = -1;
+        // The pool text this variable took last, with its id.
+        RStringDictionary::Hint poolHint;
+    };
+    struct ImportMetaPlan
+    {
+        QVector<ImportMeta> metas;
+        // The meta index of each header role's variable, -1 for none.
+        int roleMeta[RoleCount] = {};
+        HUXVariable *roleVars[RoleCount] = {};
+        const char *valueBlock = nullptr;
+        const quint8 *flagBlock = nullptr;
+        int blockBytes = -1;
+    };
+    ImportMetaPlan m_importMetaPlan;
+    ImportMetaPlan &importMetaPlan();
+    void setImportMetaNumber(const ImportMeta &m, double value, quint8 flag);
+    void setImportMetaText(ImportMeta &m, const QString &text, quint8 flag);
     // Variables whose values or error values the back end failed to read for
     // this station; asked again only once the station or its data change.
     QBitArray m_failedValueReads;

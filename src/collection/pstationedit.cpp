@@ -25,6 +25,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -1363,6 +1364,103 @@ void PStation::setHeaderNumber(int role, double value, quint8 flag)
         setValue(var, 0, value, flag);
 }
 
+PStation::ImportMetaPlan &PStation::importMetaPlan()
+{
+    ImportMetaPlan &plan = m_importMetaPlan;
+    const int metaCount = m_collection->metaVariableCount();
+    const int blockBytes = m_metaValues.capacity();
+    bool current = plan.metas.size() == metaCount && plan.valueBlock == m_metaBlock
+                   && plan.flagBlock == m_metaFlagBlock && plan.blockBytes == blockBytes;
+    for (int r = 0; current && r < RoleCount; ++r)
+        current = plan.roleVars[r] == m_roleVars[r];
+    if (current)
+        return plan;
+    // The meta variables of an open collection do not change under a
+    // station: what each takes is looked up once per block.
+    plan = ImportMetaPlan();
+    plan.valueBlock = m_metaBlock;
+    plan.flagBlock = m_metaFlagBlock;
+    plan.blockBytes = blockBytes;
+    for (int r = 0; r < RoleCount; ++r) {
+        plan.roleVars[r] = m_roleVars[r];
+        plan.roleMeta[r] = -1;
+    }
+    const char *flagBlock = reinterpret_cast<const char *>(m_metaFlagBlock);
+    const int flagBytes = m_metaFlags.capacity();
+    for (int j = 0; j < metaCount; ++j) {
+        ImportMeta m;
+        m.var = m_collection->metaVariable(j);
+        if (m.var) {
+            for (int r = CruiseRole; r <= SecondRole; ++r) {
+                if (m_roleVars[r] == m.var && m.role < 0) {
+                    m.role = r;
+                    plan.roleMeta[r] = j;
+                }
+            }
+            m.numeric = m.var->isNumeric();
+            m.accession = m.var->varType() == HUXVariable::METAACCESSIONNUMBER;
+            m.type = m.var->valueType();
+            m.width = widthOf(m.type, m.var->byteLength());
+            m.kind = ImportMeta::General;
+            const char *record = m_metaValues.find(m.var->id());
+            const char *flag = m_metaFlags.find(m.var->id());
+            const bool recordInBlock = record && m_metaBlock && m.width >= 1 && record >= m_metaBlock
+                                       && record + m.width <= m_metaBlock + blockBytes;
+            const bool flagInBlock =
+                !flag || (flagBlock && flag >= flagBlock && flag < flagBlock + flagBytes);
+            if (recordInBlock && flagInBlock && m.var->isMetaVariable()) {
+                m.valueAt = static_cast<int>(record - m_metaBlock);
+                m.flagAt = flag ? static_cast<int>(flag - flagBlock) : -1;
+                if (m.numeric && m.type == HUXVariable::FLOAT && m.width == 4)
+                    m.kind = ImportMeta::Float;
+                else if (m.numeric)
+                    m.kind = ImportMeta::Stored;
+                else if (m.type == HUXVariable::TEXT)
+                    m.kind = ImportMeta::Text;
+                else if (m.type == HUXVariable::INDEXED_TEXT && m.width == 4)
+                    m.kind = ImportMeta::PoolText;
+            }
+        }
+        plan.metas.append(m);
+    }
+    return plan;
+}
+
+// As setValue does for a meta variable.
+void PStation::setImportMetaNumber(const ImportMeta &m, double value, quint8 flag)
+{
+    if (m.kind != ImportMeta::Float && m.kind != ImportMeta::Stored) {
+        setValue(m.var, 0, value, flag);
+        return;
+    }
+    char *record = m_metaBlock + m.valueAt;
+    if (m.kind == ImportMeta::Float)
+        doublesToFloats(record, &value, 1);
+    else if (!doublesToStored(record, &value, m.type, 1))
+        return;
+    if (flag != KeepFlag && m.flagAt >= 0)
+        m_metaFlagBlock[m.flagAt] = flag;
+}
+
+// As setTextValue does for a meta variable, a pool text taken as a new one
+// (not replacing the text under the id the record holds).
+void PStation::setImportMetaText(ImportMeta &m, const QString &text, quint8 flag)
+{
+    if (m.kind != ImportMeta::Text && m.kind != ImportMeta::PoolText) {
+        setTextValue(m.var, 0, text, flag, false);
+        return;
+    }
+    if (flag != KeepFlag && m.flagAt >= 0)
+        m_metaFlagBlock[m.flagAt] = flag;
+    char *record = m_metaBlock + m.valueAt;
+    if (m.kind == ImportMeta::Text) {
+        writeTextField(record, m.width, text);
+        return;
+    }
+    PCollection *b = backEnd();
+    writeId(record, b ? static_cast<quint32>(b->insertPoolString(text, &m.poolHint)) : NoPoolId);
+}
+
 void PStation::setHeaderFromImport(HUXImportStation *import)
 {
     if (!m_collection || !import)
@@ -1382,42 +1480,61 @@ void PStation::setHeaderFromImport(HUXImportStation *import)
     }
 
     // Each header value goes to the meta variable of its role, wherever the
-    // collection's format puts it in the meta list.
-    setHeaderText(CruiseRole, h.cruise, h.flags[HUXImportStation::CruiseFlag]);
-    setHeaderText(StationRole, h.station, h.flags[HUXImportStation::StationFlag]);
-    setHeaderText(TypeRole, h.type, h.flags[HUXImportStation::TypeFlag]);
-    setHeaderNumber(LongitudeRole, h.longitude, h.flags[HUXImportStation::LongitudeFlag]);
-    setHeaderNumber(LatitudeRole, h.latitude, h.flags[HUXImportStation::LatitudeFlag]);
-    setHeaderNumber(YearRole, h.year, h.flags[HUXImportStation::YearFlag]);
-    setHeaderNumber(MonthRole, h.month, h.flags[HUXImportStation::MonthFlag]);
-    setHeaderNumber(DayRole, h.day, h.flags[HUXImportStation::DayFlag]);
-    setHeaderNumber(HourRole, h.hour, h.flags[HUXImportStation::HourFlag]);
-    setHeaderNumber(MinuteRole, h.minute, h.flags[HUXImportStation::MinuteFlag]);
-    setHeaderNumber(SecondRole, h.second, h.flags[HUXImportStation::SecondFlag]);
+    // collection's format puts it in the meta list; the texts first, in this
+    // order, as they take their pool ids in it.
+    ImportMetaPlan &plan = importMetaPlan();
+    const auto headerText = [&](int role, const QString &text, quint8 flag) {
+        if (plan.roleMeta[role] >= 0)
+            setImportMetaText(plan.metas[plan.roleMeta[role]], text, flag);
+        else
+            setHeaderText(role, text, flag);
+    };
+    const auto headerNumber = [&](int role, double value, quint8 flag) {
+        if (plan.roleMeta[role] >= 0)
+            setImportMetaNumber(plan.metas.at(plan.roleMeta[role]), value, flag);
+        else
+            setHeaderNumber(role, value, flag);
+    };
+    headerText(CruiseRole, h.cruise, h.flags[HUXImportStation::CruiseFlag]);
+    headerText(StationRole, h.station, h.flags[HUXImportStation::StationFlag]);
+    headerText(TypeRole, h.type, h.flags[HUXImportStation::TypeFlag]);
+    headerNumber(LongitudeRole, h.longitude, h.flags[HUXImportStation::LongitudeFlag]);
+    headerNumber(LatitudeRole, h.latitude, h.flags[HUXImportStation::LatitudeFlag]);
+    headerNumber(YearRole, h.year, h.flags[HUXImportStation::YearFlag]);
+    headerNumber(MonthRole, h.month, h.flags[HUXImportStation::MonthFlag]);
+    headerNumber(DayRole, h.day, h.flags[HUXImportStation::DayFlag]);
+    headerNumber(HourRole, h.hour, h.flags[HUXImportStation::HourFlag]);
+    headerNumber(MinuteRole, h.minute, h.flags[HUXImportStation::MinuteFlag]);
+    headerNumber(SecondRole, h.second, h.flags[HUXImportStation::SecondFlag]);
 
-    const int metaCount = m_collection->metaVariableCount();
+    // The buffer's meta values read in place where it holds them as arrays.
+    const int metaCount = plan.metas.size();
+    HUXImportStation::MetaArrays arrays;
+    const bool inPlace = import->metaArrays(&arrays) && arrays.count >= metaCount;
     for (int j = 0; j < metaCount; ++j) {
-        HUXVariable *var = m_collection->metaVariable(j);
-        if (!var)
+        ImportMeta &m = plan.metas[j];
+        if (m.kind == ImportMeta::Skip || m.role >= 0)
             continue;
-        bool header = false;
-        for (int r = CruiseRole; r <= SecondRole; ++r)
-            header = header || m_roleVars[r] == var;
-        if (header)
-            continue;
-        const quint8 flag = import->metaFlag(j);
-        if (var->isNumeric()) {
+        const quint8 flag = inPlace ? arrays.flags[j] : import->metaFlag(j);
+        if (m.numeric) {
             // Accession numbers are the collection's to give.
             double value = HUX::MissingValue;
-            if (var->varType() != HUXVariable::METAACCESSIONNUMBER && !import->metaNumber(j, &value))
-                value = toDoubleOr(import->metaText(j), HUX::MissingValue);
-            setValue(var, 0, value, flag);
+            if (!m.accession) {
+                const bool given = inPlace ? !std::isnan(arrays.numbers[j]) : import->metaNumber(j, &value);
+                if (inPlace && given)
+                    value = arrays.numbers[j];
+                else if (!given)
+                    value = toDoubleOr(inPlace ? arrays.texts[j] : import->metaText(j), HUX::MissingValue);
+            }
+            setImportMetaNumber(m, value, flag);
         } else {
-            const int poolId = import->metaPoolId(j);
-            if (poolId != -2 && var->valueType() == HUXVariable::INDEXED_TEXT)
-                setIndexedTextId(var, 0, static_cast<quint32>(poolId), flag);
+            const int poolId = inPlace ? arrays.poolIds[j] : import->metaPoolId(j);
+            if (poolId != -2 && m.type == HUXVariable::INDEXED_TEXT)
+                setIndexedTextId(m.var, 0, static_cast<quint32>(poolId), flag);
+            else if (inPlace)
+                setImportMetaText(m, arrays.texts[j], flag);
             else
-                setTextValue(var, 0, import->metaText(j), flag, false);
+                setImportMetaText(m, import->metaText(j), flag);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -72,8 +73,16 @@ bool RStringDictionary::setFilePath(const QString &path)
     return changed;
 }
 
+void RStringDictionary::newGeneration()
+{
+    // Drawn from one count for every table of the program.
+    static std::atomic<uint64_t> generations{0};
+    m_generation = ++generations;
+}
+
 void RStringDictionary::clear()
 {
+    newGeneration();
     for (Recent &r : m_recent)
         r = Recent();
     m_recentRound = 0;
@@ -89,6 +98,7 @@ void RStringDictionary::enter(int id, const QString &text)
 {
     // Another text may take an id remembered. A round number that comes
     // round again must not bring back what was remembered under it.
+    newGeneration();
     if (++m_recentRound == 0) {
         for (Recent &r : m_recent)
             r = Recent();
@@ -162,6 +172,23 @@ int RStringDictionary::insert(const QString &text, bool *collided)
     enterNew(id, text, code);
     remember(text, id, code);
     appendToJournal(InsertOperation, id, text);
+    return id;
+}
+
+int RStringDictionary::insert(const QString &text, Hint *hint, bool *collided)
+{
+    // An empty text has no id: it leaves the hint of the last text.
+    if (!hint || text.isEmpty())
+        return insert(text, collided);
+    if (hint->id >= 0 && hint->generation == m_generation && hint->text == text) {
+        if (collided)
+            *collided = false;
+        return hint->id;
+    }
+    const int id = insert(text, collided);
+    hint->text = text;
+    hint->id = id;
+    hint->generation = m_generation;
     return id;
 }
 

@@ -52,6 +52,17 @@ public:
     // A new text whose code another text already has gets an id of its own;
     // collided (when given) then tells of it and lastMessage() names both.
     int insert(const QString &text, bool *collided = nullptr);
+    // The id a caller was given last for one field of its own, with the
+    // text: asked for the same text again while the table has not changed
+    // but for new texts, the id is answered without a look-up.
+    struct Hint
+    {
+        QString text;
+        int id = -1;
+        uint64_t generation = 0;
+    };
+    // As insert(text, collided), by way of the hint, which it updates.
+    int insert(const QString &text, Hint *hint, bool *collided = nullptr);
     // Gives an existing id a new text; false for an unknown id.
     bool replace(int id, const QString &text);
     // The id stored for the text's code, -1 when none. When several texts
@@ -120,6 +131,11 @@ private:
     static size_t recentSlot(uint64_t code) { return static_cast<size_t>((code ^ (code >> 32)) % RecentCount); }
     std::array<Recent, RecentCount> m_recent;
     uint32_t m_recentRound = 0;
+    // Changes with every change but the entry of a new text, each time to a
+    // value no table of the program had before, so that a hint of another
+    // table or of an earlier state never matches.
+    uint64_t m_generation = 0;
+    void newGeneration();
     // The slot of the text insert() was asked for last.
     size_t m_lastSlot = 0;
 };

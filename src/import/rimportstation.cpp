@@ -599,6 +599,20 @@ quint8 RImportStation::metaFlag(int index) const
     return index >= 0 && index < m_metaFlags.size() ? m_metaFlags.at(index) : quint8('1');
 }
 
+bool RImportStation::metaArrays(MetaArrays *arrays) const
+{
+    // The vectors are sized together for the set's meta variables.
+    const int n = m_metaTexts.size();
+    if (!arrays || m_metaPoolIds.size() != n || m_metaNumbers.size() != n || m_metaFlags.size() != n)
+        return false;
+    arrays->texts = m_metaTexts.constData();
+    arrays->poolIds = m_metaPoolIds.constData();
+    arrays->numbers = m_metaNumbers.constData();
+    arrays->flags = m_metaFlags.constData();
+    arrays->count = n;
+    return true;
+}
+
 QString RImportStation::stationName(int line, bool brackets) const
 {
     const int cdi = m_set ? m_set->indexOfMetaVarType(V::METALOCALCDIID) : -1;

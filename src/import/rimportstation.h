@@ -113,6 +113,7 @@ public:
     int metaPoolId(int index) const override;
     bool metaNumber(int index, double *value) const override;
     quint8 metaFlag(int index) const override;
+    bool metaArrays(MetaArrays *arrays) const override; // the four meta vectors below
     void setStationFlag(quint8 flag) { m_stationFlag = flag; }
     quint8 stationFlag() const { return m_stationFlag; }
     // For messages: cruise and station, or the SeaDataNet identifiers.

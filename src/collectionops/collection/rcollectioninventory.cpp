@@ -242,7 +242,7 @@ bool RCollection::fillInventoryFrom(const RWrittenStations &written)
     HUXCruiseInfo *cruise = nullptr;
     int label = -1;
     for (int i = 0; i < n; ++i) {
-        const RWrittenStations::Entry &w = written.m_entries[static_cast<size_t>(i)];
+        const RWrittenStations::Entry &w = written.entry(i);
         // The label, and with it the cruise record, change rarely.
         if (w.label != label)
             cruise = nullptr;
@@ -259,7 +259,7 @@ bool RCollection::fillInventoryFrom(const RWrittenStations &written)
         e.minute = w.roles[6];
         e.second = w.roles[7];
         e.sampleCount = w.sampleCount;
-        e.varCounts = written.m_counts.data() + static_cast<size_t>(i) * static_cast<size_t>(vars);
+        e.varCounts = written.varCounts(i);
         cruise = r->addStation(written.m_labels.at(label), e, cruise);
     }
     r->finishBuild(written.m_usedBytes);
@@ -273,9 +273,9 @@ void RWrittenStations::reset(int variables)
     m_variables = variables;
     m_usable = variables >= 0;
     m_usedBytes = 6;
-    m_entries.clear();
+    m_count = 0;
+    m_blocks.clear();
     m_labels.clear();
-    m_counts.clear();
 }
 
 void RWrittenStations::add(const HUXStation &station)
@@ -285,15 +285,25 @@ void RWrittenStations::add(const HUXStation &station)
     // Beyond this the record would take more memory than reading the
     // stations back costs time.
     constexpr size_t MaxBytes = size_t(128) << 20;
-    const size_t bytes = (m_entries.size() + 1) * (sizeof(Entry) + sizeof(int) * size_t(m_variables));
+    const size_t bytes = (size_t(m_count) + 1) * (sizeof(Entry) + sizeof(int) * size_t(m_variables));
     if (station.stationIndex() != count() || bytes > MaxBytes) {
         m_usable = false;
-        std::vector<Entry>().swap(m_entries);
-        std::vector<int>().swap(m_counts);
+        m_count = 0;
+        std::vector<Block>().swap(m_blocks);
         m_labels.clear();
         return;
     }
-    Entry e;
+    const int at = m_count % BlockStations;
+    // The counts of a new block are left as they are: each station writes
+    // all of its own.
+    if (at == 0) {
+        Block block;
+        block.entries.reset(new Entry[BlockStations]);
+        block.counts.reset(new int[static_cast<size_t>(BlockStations) * static_cast<size_t>(m_variables)]);
+        m_blocks.push_back(std::move(block));
+    }
+    Block &block = m_blocks.back();
+    Entry &e = block.entries[static_cast<size_t>(at)];
     // The label mostly repeats the one before: compared in place, it is made
     // into a text only when it changes.
     if (m_labels.isEmpty() || !station.roleTextIs(0, m_labels.constLast()))
@@ -303,9 +313,8 @@ void RWrittenStations::add(const HUXStation &station)
     for (int k = 0; k < 8; ++k)
         e.roles[k] = station.roleValue(3 + k);
     e.sampleCount = station.sampleCount();
-    m_entries.push_back(e);
-    const size_t first = m_counts.size();
-    m_counts.resize(first + static_cast<size_t>(m_variables));
-    station.varSampleCounts(m_variables, m_counts.data() + first);
+    station.varSampleCounts(m_variables,
+                            block.counts.get() + static_cast<size_t>(at) * static_cast<size_t>(m_variables));
+    ++m_count;
     m_usedBytes += station.dataBlockSize();
 }

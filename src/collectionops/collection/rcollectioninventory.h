@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 class HUXStation;
@@ -87,7 +88,7 @@ public:
     // The station just written; one that is not the next index in order
     // from 0 makes the record unusable.
     void add(const HUXStation &station);
-    int count() const { return static_cast<int>(m_entries.size()); }
+    int count() const { return m_count; }
     bool isUsable() const { return m_usable; }
 
 private:
@@ -101,15 +102,33 @@ private:
         double roles[8] = {};
         int sampleCount = 0;
     };
+    // The stations in blocks of a fixed count: a long import neither moves
+    // what it recorded as the record grows nor zeroes counts that are
+    // written right after.
+    static constexpr int BlockStations = 1024;
+    struct Block
+    {
+        std::unique_ptr<Entry[]> entries;
+        // m_variables per station.
+        std::unique_ptr<int[]> counts;
+    };
+    const Entry &entry(int i) const
+    {
+        return m_blocks[static_cast<size_t>(i / BlockStations)].entries[static_cast<size_t>(i % BlockStations)];
+    }
+    const int *varCounts(int i) const
+    {
+        return m_blocks[static_cast<size_t>(i / BlockStations)].counts.get()
+               + static_cast<size_t>(i % BlockStations) * static_cast<size_t>(m_variables);
+    }
     int m_variables = 0;
     bool m_usable = false;
     // The data file's magic counts as used.
     qint64 m_usedBytes = 6;
-    std::vector<Entry> m_entries;
+    int m_count = 0;
+    std::vector<Block> m_blocks;
     // The cruise labels as they change from station to station.
     QVector<QString> m_labels;
-    // m_variables per station.
-    std::vector<int> m_counts;
 };
 
 #endif

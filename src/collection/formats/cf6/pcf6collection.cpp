@@ -450,6 +450,16 @@ int PCF6Collection::insertPoolString(const QString &text)
     return id;
 }
 
+int PCF6Collection::insertPoolString(const QString &text, RStringDictionary::Hint *hint)
+{
+    bool collided = false;
+    // A collision is logged as by the insert without a hint.
+    const int id = m_stringPool.insert(text, hint, &collided);
+    if (collided)
+        writeLogLine(QStringLiteral("STRINGPOOLINSERT"), m_stringPool.lastMessage());
+    return id;
+}
+
 int PCF6Collection::poolStringId(const QString &text)
 {
     return m_stringPool.idOf(text);

@@ -38,6 +38,7 @@ public:
     void logImportedFiles(const QStringList &files, const QString &user) override;
     QStringList stationHistory(int accessionNumber) override;
     int insertPoolString(const QString &text) override;
+    int insertPoolString(const QString &text, RStringDictionary::Hint *hint) override; // as the one above
     bool isPasswordProtected() override;
     int nextAccessionNumber() override;
     HUX::Status packToZip(const QString &zipPath, RProgress *progress) override;
