@@ -763,7 +763,9 @@ double RImportStation::convertMetaValue(double value, int varType, int conversio
     const bool sameValue = memo && memo->value == value && memo->conversion == conversion
                            && memo->reference == &reference;
     if (memo && !sameValue) {
+        const RDateTime::DayMemo days = memo->days;
         *memo = TimeSplitMemo();
+        memo->days = days;
         memo->value = value;
         memo->conversion = conversion;
         memo->reference = &reference;
@@ -790,7 +792,8 @@ double RImportStation::convertMetaValue(double value, int varType, int conversio
         mi = memo->minute;
         s = memo->second;
     } else {
-        RDateTime::splitTimeValue(value, conversion, &reference, y, m, d, h, mi, s);
+        RDateTime::splitTimeValue(value, conversion, &reference, memo ? &memo->days : nullptr, y, m,
+                                  d, h, mi, s);
         if (memo) {
             memo->date = true;
             memo->year = y;

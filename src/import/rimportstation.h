@@ -2,6 +2,7 @@
 #define RIMPORTSTATION_H
 
 #include "huximportstation.h"
+#include "rdatetime.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <memory>
 
 class HUXVariableSet;
-class RDateTime;
 class RMessageLog;
 class RVarAssociation;
 
@@ -144,6 +144,9 @@ public:
         double second = 0.0;
         int dayHour = 0, dayMinute = 0;
         double daySecond = 0.0;
+        // The date of the last day split, kept when the value changes: a
+        // date is a function of its absolute day alone.
+        RDateTime::DayMemo days;
     };
     static double convertMetaValue(double value, int varType, int conversion,
                                    const RDateTime &reference, double missingValue,

@@ -256,6 +256,13 @@ QString RDateTime::timeKindName(int kind, const RDateTime *reference)
 int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference, int &year,
                               int &month, int &day, int &hour, int &minute, double &seconds)
 {
+    return splitTimeValue(value, code, reference, nullptr, year, month, day, hour, minute, seconds);
+}
+
+int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference, DayMemo *memo,
+                              int &year, int &month, int &day, int &hour, int &minute,
+                              double &seconds)
+{
     hour = 0;
     minute = 0;
     seconds = 0.0;
@@ -275,7 +282,21 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
             julianDayToDateTime(x, true, year, month, day, hour, minute, seconds);
         } else {
             const double whole = std::floor(x);
-            dateFromAbsoluteDay(truncToInt(whole), year, month, day);
+            const int absolute = truncToInt(whole);
+            if (memo && memo->valid && memo->absoluteDay == absolute) {
+                year = memo->year;
+                month = memo->month;
+                day = memo->day;
+            } else {
+                dateFromAbsoluteDay(absolute, year, month, day);
+                if (memo) {
+                    memo->valid = true;
+                    memo->absoluteDay = absolute;
+                    memo->year = year;
+                    memo->month = month;
+                    memo->day = day;
+                }
+            }
             dayFractionToTime(x - whole, hour, minute, seconds);
         }
     } else {

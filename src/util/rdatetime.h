@@ -61,6 +61,18 @@ public:
     // does not give keep the caller's values. Always 1.
     static int splitTimeValue(double value, int code, const RDateTime *reference, int &year,
                               int &month, int &day, int &hour, int &minute, double &seconds);
+    // The calendar date of the last absolute day a time since a reference
+    // fell on: consecutive times (the stations of one day) take it again
+    // and split only their time of day.
+    struct DayMemo
+    {
+        bool valid = false;
+        int absoluteDay = 0;
+        int year = 0, month = 0, day = 0;
+    };
+    static int splitTimeValue(double value, int code, const RDateTime *reference, DayMemo *memo,
+                              int &year, int &month, int &day, int &hour, int &minute,
+                              double &seconds);
     // The time of day of a numeric value; 0 for a fraction of a day (code 14)
     // outside 0 to 1, which leaves the time unset.
     static int splitDaytimeValue(double value, int code, const RDateTime *reference, int &hour,

@@ -415,6 +415,14 @@ bool doublesToStored(void *buffer, const double *values, int type, int n)
     return true;
 }
 
+bool doubleToStored(void *element, double value, int type)
+{
+    if (!isNumericType(type) || !element)
+        return false;
+    storeDouble(static_cast<unsigned char *>(element), type, value);
+    return true;
+}
+
 double storedValueToDouble(const void *element, int type, int width)
 {
     if (!element || type < VT::FLOAT || type > VT::TEXT || type == 9)

@@ -56,6 +56,9 @@ bool storedToDoubles(double *out, const void *buffer, int type, int n);
 // stored as the type's missing value rather than wrapped into a different
 // value. False, with nothing written, for any other type.
 bool doublesToStored(void *buffer, const double *values, int type, int n);
+// doublesToStored of one value, for a record of a single element (a
+// station's meta value) written for every station read.
+bool doubleToStored(void *element, double value, int type);
 
 // One element as a double; -1e10 for none, for the stored missing value, for
 // INDEXED_TEXT and for types outside 1 to 10. A TEXT element is read as a

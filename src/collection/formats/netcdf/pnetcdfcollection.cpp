@@ -103,7 +103,11 @@ bool PNetCdfCollection::attachImporter(RNetCdfSource *source, const HUXVariableS
         Column &c = columns[static_cast<size_t>(v)];
         c.k = sourceVariable(v);
         c.flags = flagVariable(v);
-        c.numeric = variable(v)->isNumeric();
+        const HUXVariable *var = variable(v);
+        c.numeric = var->isNumeric();
+        const bool constant = c.k == RNetCdfSource::FillVariable || c.k == RNetCdfSource::MissingVariable;
+        c.heldValues = c.numeric && (c.k >= 0 || constant) && !var->isMetaVariable();
+        c.defaultFlag = static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false));
     }
     m_columns.swap(columns);
     m_stateWord = (m_stateWord & ~StateNetCdfOpen) | StateVariablesLoaded | StateFilesOpen;
@@ -274,6 +278,25 @@ HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
     return HUX::NoErr;
 }
 
+namespace {
+
+// Unrolled by four: a station fills the tails of several columns, each too
+// short for a call and too long for one store per turn.
+void fillHeldValues(double *out, int n, double value)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        out[i] = value;
+        out[i + 1] = value;
+        out[i + 2] = value;
+        out[i + 3] = value;
+    }
+    for (; i < n; ++i)
+        out[i] = value;
+}
+
+} // namespace
+
 void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
 {
     PStation *r = stationRecord(station);
@@ -289,11 +312,10 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
     std::lock_guard<QBasicMutex> locker(*dataMutex());
     for (int v = 0; v < static_cast<int>(m_columns.size()); ++v) {
         const Column &c = m_columns[static_cast<size_t>(v)];
-        const HUXVariable *var = variable(v);
         // The flags as loadQualityFlags lays them: the default flag where the
         // variable has no flag variable, else the file's.
         if (!flagBuffer->find(v)) {
-            const quint8 defaultFlag = static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false));
+            const quint8 defaultFlag = c.defaultFlag;
             const int got = c.flags < 0 ? n : m_source->heldStationValues(c.flags, n, flagValues);
             auto *record = got < 0 ? nullptr : reinterpret_cast<quint8 *>(flagBuffer->append(v, n));
             if (record && c.flags < 0) {
@@ -304,15 +326,14 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
             }
         }
         // The values as readDataValues gives them.
-        const bool constant = c.k == RNetCdfSource::FillVariable || c.k == RNetCdfSource::MissingVariable;
-        if (!c.numeric || (c.k < 0 && !constant) || var->isMetaVariable())
+        if (!c.heldValues)
             continue;
         double *values = r->newCachedValues(v);
         if (!values)
             continue;
-        if (constant) {
+        if (c.k < 0) {
             const double value = c.k == RNetCdfSource::FillVariable ? m_source->fillValue() : HUX::MissingValue;
-            std::fill(values, values + n, value);
+            fillHeldValues(values, n, value);
             continue;
         }
         const int got = m_source->heldStationValues(c.k, n, values);
@@ -320,7 +341,10 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
             r->unfilteredCache()->discardCurrent();
             continue;
         }
-        std::fill(values + std::min(got, n), values + n, HUX::MissingValue);
+        // A column of one value per station (a position, a time) has
+        // nothing for the other samples.
+        if (got < n)
+            fillHeldValues(values + got, n - got, HUX::MissingValue);
     }
 }
 

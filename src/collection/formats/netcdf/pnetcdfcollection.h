@@ -109,6 +109,11 @@ private:
         int k = 0;
         int flags = -1;
         bool numeric = false;
+        // Whether a station's cache takes the column's values with its data
+        // (a numeric data variable of a file variable or a constant), and
+        // the default flag of its scheme: both asked once, not per station.
+        bool heldValues = false;
+        quint8 defaultFlag = 0;
     };
     std::vector<Column> m_columns;
     // The flag values of one column of a station, kept from station to

@@ -14,14 +14,18 @@
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
+#include "floatsamples.h"
 #include "missingvalues.h"
 #include "ncreading.h"
+#include "pcollection.h"
+#include "pstation.h"
 #include "rcollection.h"
 #include "rimporter.h"
 #include "rimportstation.h"
 #include "rimportvariable.h"
 #include "rvarassociation.h"
 #include "textutils.h"
+#include "typedvalues.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -33,6 +37,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -605,17 +610,120 @@ RNetCdfFileReader::StationMetaPlan &RNetCdfFileReader::stationMetaPlan(RCollecti
     p.collection = collection;
     p.metaCount = collection->metaVariableCount();
     p.associations = m_metaAssociations;
-    p.cruise = collection->metaVariableByType(HUXVariable::METACRUISE);
-    p.number = collection->metaVariableByType(HUXVariable::METASTATION);
-    p.type = collection->metaVariableByType(HUXVariable::METATYPE);
+    p.cruiseSlot.meta = collection->metaVariableByType(HUXVariable::METACRUISE);
+    p.numberSlot.meta = collection->metaVariableByType(HUXVariable::METASTATION);
+    p.typeSlot.meta = collection->metaVariableByType(HUXVariable::METATYPE);
     p.stationFlag = static_cast<quint8>(HUXQualityFlagSet(HUXQualityFlagSet::HUX).defaultFlag());
     for (auto it = p.associations.cbegin(); it != p.associations.cend(); ++it) {
         HUXVariable *mv = collection->metaVariable(it.key());
-        if (it.value() && mv)
-            p.entries.push_back({mv, it.value()});
+        if (it.value() && mv) {
+            StationMetaPlan::Entry e;
+            e.meta = mv;
+            e.association = it.value();
+            e.slot.meta = mv;
+            p.entries.push_back(std::move(e));
+        }
     }
+    // The default flags are those of the meta variables the plan holds.
+    for (StationMetaPlan::Slot *slot : {&p.cruiseSlot, &p.numberSlot, &p.typeSlot})
+        if (slot->meta)
+            slot->flag = static_cast<quint8>(slot->meta->defaultQualityFlag());
+    for (StationMetaPlan::Entry &e : p.entries)
+        e.slot.flag = static_cast<quint8>(e.meta->defaultQualityFlag());
     p.valid = true;
     return p;
+}
+
+void RNetCdfFileReader::bindStationSlots(StationMetaPlan &plan, HUXStation &station)
+{
+    PStation *r = PCollection::stationRecord(&station);
+    RRecordBuffer *values = r ? r->metaValueBuffer() : nullptr;
+    RRecordBuffer *flags = r ? r->metaFlagBuffer() : nullptr;
+    if (plan.bound && r == plan.boundRecord && values->block() == plan.boundValues
+        && flags->block() == plan.boundFlags && values->entriesStamp() == plan.boundValueStamp
+        && flags->entriesStamp() == plan.boundFlagStamp)
+        return;
+    auto bind = [&](StationMetaPlan::Slot &slot) {
+        slot.value = -1;
+        slot.flagAt = -1;
+        slot.imageValid = false;
+        slot.key = nullptr;
+        slot.source.clear();
+        const HUXVariable *v = slot.meta;
+        if (!v || !values || !v->isMetaVariable())
+            return;
+        const int type = v->valueType();
+        const bool plainNumber = type >= HUXVariable::FLOAT && type <= HUXVariable::SIGNED_BYTE;
+        if (!plainNumber && type != HUXVariable::TEXT)
+            return;
+        int length = -1;
+        const char *record = values->find(v->id(), &length);
+        const int width = HUXVariable::byteLengthFor(type, v->byteLength());
+        const int size = plainNumber ? valueTypeSize(type, width) : width;
+        if (!record || size < 1 || length < size)
+            return;
+        // The meta flag goes in only where the record has one, as the
+        // setters write it.
+        if (const char *f = flags->find(v->id()))
+            slot.flagAt = static_cast<int>(f - flags->block());
+        slot.value = static_cast<int>(record - values->block());
+        slot.type = type;
+        slot.width = width;
+        slot.image.assign(static_cast<size_t>(plainNumber ? 0 : width), '\0');
+    };
+    for (StationMetaPlan::Slot *slot : {&plan.cruiseSlot, &plan.numberSlot, &plan.typeSlot})
+        bind(*slot);
+    for (StationMetaPlan::Entry &e : plan.entries)
+        bind(e.slot);
+    plan.bound = r != nullptr;
+    plan.boundRecord = r;
+    plan.boundValues = values ? values->block() : nullptr;
+    plan.boundFlags = flags ? flags->block() : nullptr;
+    plan.boundValueStamp = values ? values->entriesStamp() : 0;
+    plan.boundFlagStamp = flags ? flags->entriesStamp() : 0;
+}
+
+void RNetCdfFileReader::writeSlotImage(HUXStation &station, const StationMetaPlan::Slot &slot)
+{
+    if (!slot.imageWrites)
+        return;
+    PStation *r = PCollection::stationRecord(&station);
+    if (slot.flagAt >= 0 && slot.flag != PStation::KeepFlag)
+        r->metaFlagBuffer()->block()[slot.flagAt] = static_cast<char>(slot.flag);
+    std::memcpy(r->metaValueBuffer()->block() + slot.value, slot.image.data(), slot.image.size());
+}
+
+void RNetCdfFileReader::writeSlotText(HUXStation &station, StationMetaPlan::Slot &slot, const QString &text)
+{
+    if (!slot.meta)
+        return;
+    const HUX::Status status = station.setTextValue(slot.meta, 0, text, slot.flag, true);
+    if (slot.value < 0 || slot.type != HUXVariable::TEXT)
+        return;
+    // The field as the setter wrote it, for the next station of the same text.
+    slot.imageWrites = status == HUX::NoErr;
+    if (slot.imageWrites)
+        std::memcpy(slot.image.data(), PCollection::stationRecord(&station)->metaValueBuffer()->block() + slot.value,
+                    slot.image.size());
+    slot.imageValid = true;
+}
+
+void RNetCdfFileReader::writeSlotNumber(HUXStation &station, const StationMetaPlan::Slot &slot, double value)
+{
+    if (slot.value < 0 || slot.type == HUXVariable::TEXT) {
+        station.setValue(slot.meta, 0, value, slot.flag);
+        return;
+    }
+    PStation *r = PCollection::stationRecord(&station);
+    // Stored as the setter stores a meta value: positions and extremes are
+    // floats, as a column's floats are.
+    char *record = r->metaValueBuffer()->block() + slot.value;
+    if (slot.type == HUXVariable::FLOAT)
+        doublesToFloats(record, &value, 1);
+    else if (!doubleToStored(record, value, slot.type))
+        return;
+    if (slot.flagAt >= 0 && slot.flag != PStation::KeepFlag)
+        r->metaFlagBuffer()->block()[slot.flagAt] = static_cast<char>(slot.flag);
 }
 
 bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
@@ -625,46 +733,66 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
     if (!collection)
         return false;
     StationMetaPlan &plan = stationMetaPlan(collection);
+    bindStationSlots(plan, station);
 
-    auto setText = [&](HUXVariable *v, const QString &text) {
-        if (v)
-            station.setTextValue(v, 0, text, static_cast<quint8>(v->defaultQualityFlag()), true);
+    // A text that is the last station's again is copied as the bytes
+    // written then, without an encoding.
+    auto sameText = [&](StationMetaPlan::Slot &slot, const QString &text) {
+        if (slot.imageValid && slot.key == &slot.text && slot.text == text) {
+            writeSlotImage(station, slot);
+            return;
+        }
+        writeSlotText(station, slot, text);
+        slot.text = text;
+        slot.key = &slot.text;
     };
     if (m_cruiseText.isEmpty())
         m_cruiseText = m_isRemote ? QUrl(m_sourcePath).fileName() : QFileInfo(m_sourcePath).fileName();
-    setText(plan.cruise, m_cruiseText);
-    // The texts are kept from station to station, so that their memory
-    // serves the next one: the number's digits are written into it.
-    if (stationIndex >= 0 && stationIndex < INT_MAX) {
+    sameText(plan.cruiseSlot, m_cruiseText);
+
+    StationMetaPlan::Slot &numberSlot = plan.numberSlot;
+    if (numberSlot.meta && numberSlot.value >= 0 && numberSlot.type == HUXVariable::TEXT
+        && numberSlot.width > 1 && stationIndex >= 0 && stationIndex < INT_MAX) {
+        // The number's digits go straight into its field: ASCII is written
+        // as the setter writes it, cut to the field and zero-filled.
         char digits[16];
         int length = 0;
         for (unsigned number = unsigned(stationIndex) + 1; number > 0; number /= 10)
             digits[length++] = static_cast<char>('0' + number % 10);
-        m_stationNumberText.resize(length);
-        QChar *text = m_stationNumberText.data();
-        for (int i = 0; i < length; ++i)
-            text[i] = QLatin1Char(digits[length - 1 - i]);
-    } else {
+        PStation *r = PCollection::stationRecord(&station);
+        char *field = r->metaValueBuffer()->block() + numberSlot.value;
+        std::memset(field, 0, static_cast<size_t>(numberSlot.width));
+        const int n = std::min(length, numberSlot.width - 1);
+        for (int i = 0; i < n; ++i)
+            field[i] = digits[length - 1 - i];
+        if (numberSlot.flagAt >= 0 && numberSlot.flag != PStation::KeepFlag)
+            r->metaFlagBuffer()->block()[numberSlot.flagAt] = static_cast<char>(numberSlot.flag);
+    } else if (numberSlot.meta) {
         m_stationNumberText.setNum(int64_t(stationIndex) + 1);
+        station.setTextValue(numberSlot.meta, 0, m_stationNumberText, numberSlot.flag, true);
     }
-    setText(plan.number, m_stationNumberText);
     // A ragged station has its own number of samples.
     const int samples = m_raggedMode == 1 && m_primaryCountVar ? m_currentSampleCount : m_primaryVarLength;
     const char *type = HUXStation::typeCodeForSampleCount(samples);
-    if (m_stationTypeText != QLatin1String(type))
-        m_stationTypeText = QString::fromLatin1(type);
-    setText(plan.type, m_stationTypeText);
+    // The type codes are constant texts: the same code is the same text.
+    StationMetaPlan::Slot &typeSlot = plan.typeSlot;
+    if (typeSlot.imageValid && typeSlot.key == type) {
+        writeSlotImage(station, typeSlot);
+    } else {
+        if (m_stationTypeText != QLatin1String(type))
+            m_stationTypeText = QString::fromLatin1(type);
+        writeSlotText(station, typeSlot, m_stationTypeText);
+        typeSlot.key = type;
+    }
 
-    for (const StationMetaPlan::Entry &e : plan.entries) {
+    for (StationMetaPlan::Entry &e : plan.entries) {
         const RVarAssociation *a = e.association;
-        HUXVariable *mv = e.meta;
         if (a->text.isEmpty())
             continue;
-        const quint8 flag = static_cast<quint8>(mv->defaultQualityFlag());
-        if (mv->isNumeric())
-            station.setValue(mv, 0, a->value, flag);
+        if (e.meta->isNumeric())
+            writeSlotNumber(station, e.slot, a->value);
         else
-            station.setTextValue(mv, 0, a->text, flag, true);
+            sameText(e.slot, a->text);
     }
 
     RNcHyperslab &h = m_metaSlab;
@@ -673,26 +801,52 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
     int lastNumericSource = -1;
     double lastNumericValue = -1e10;
     RImportStation::TimeSplitMemo &split = plan.split;
-    for (const StationMetaPlan::Entry &e : plan.entries) {
+    for (StationMetaPlan::Entry &e : plan.entries) {
         const RVarAssociation *a = e.association;
         HUXVariable *mv = e.meta;
+        StationMetaPlan::Slot &slot = e.slot;
         const RNcVariable *src = a->source ? variable(a->source->valueSource()) : nullptr;
         if (!src)
             continue;
         const int k = src->varid;
-        const quint8 flag = static_cast<quint8>(mv->defaultQualityFlag());
+        const bool numericMeta = mv->isNumeric();
         bool isText = false;
+        bool textKnown = false;
         QString text;
         double value = -1e10;
         if (src->ncType == NC_CHAR) {
             isText = true;
+            bool read = false;
             if (src->stringLength >= 0 && src->stringLength <= MaxTextLength && sampleHyperslab(k, 0, h) > 0) {
-                std::vector<char> buffer(static_cast<size_t>(src->stringLength) + 1, '\0');
-                if (readTextValues(k, h, 1, buffer.data()) > 0)
-                    text = ncText(buffer.data(), static_cast<int>(qstrnlen(buffer.data(), static_cast<uint>(src->stringLength)))).simplified();
+                m_metaTextBuffer.assign(static_cast<size_t>(src->stringLength) + 1, '\0');
+                read = readTextValues(k, h, 1, m_metaTextBuffer.data()) > 0;
+            }
+            const char *bytes = m_metaTextBuffer.data();
+            const size_t length = read ? qstrnlen(bytes, static_cast<uint>(src->stringLength)) : 0;
+            // The same bytes as the last station's: the same text, and the
+            // same field or number from it.
+            const bool same = read && slot.imageValid == !numericMeta && slot.key == &slot.source
+                              && slot.source.size() == length
+                              && std::equal(bytes, bytes + length, slot.source.begin());
+            if (same && numericMeta) {
+                value = slot.number;
+                textKnown = true;
+            } else if (same && slot.value >= 0 && slot.type == HUXVariable::TEXT) {
+                writeSlotImage(station, slot);
+                continue;
+            } else {
+                if (read)
+                    text = ncText(bytes, static_cast<int>(length)).simplified();
+                slot.key = nullptr;
+                slot.imageValid = false;
+                if (read) {
+                    slot.source.assign(bytes, bytes + length);
+                    slot.key = &slot.source;
+                }
             }
         } else if (src->ncType == NC_STRING) {
             isText = true;
+            slot.key = nullptr;
             text = stringAt(m_ncid, *src, h, sampleHyperslab(k, 0, h)).simplified();
         } else if (k == lastNumericSource) {
             value = lastNumericValue;
@@ -704,21 +858,32 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
             lastNumericSource = k;
             lastNumericValue = value;
         }
-        if (mv->isNumeric()) {
-            if (isText) {
+        if (numericMeta) {
+            if (isText && !textKnown) {
                 bool ok = false;
                 value = QLocale::c().toDouble(text.trimmed(), &ok);
                 if (!ok)
                     value = -1e10;
+                slot.number = value;
             }
             value = RImportStation::convertMetaValue(value, mv->varType(), a->conversion,
                                                      src->timeRef, -1e10, &split);
-            station.setValue(mv, 0, value, flag);
+            writeSlotNumber(station, slot, value);
         } else {
             if (!isText && !HUX::isMissing(value))
                 text = QString::number(value, 'g', 6);
-            if (!text.isEmpty())
-                station.setTextValue(mv, 0, text, flag, true);
+            const bool fromSource = isText && slot.key == &slot.source;
+            if (text.isEmpty()) {
+                // Nothing is written for an empty text.
+                if (fromSource) {
+                    slot.imageWrites = false;
+                    slot.imageValid = true;
+                }
+            } else if (fromSource) {
+                writeSlotText(station, slot, text);
+            } else {
+                station.setTextValue(mv, 0, text, slot.flag, true);
+            }
         }
     }
     station.setStationQualityFlag(plan.stationFlag);

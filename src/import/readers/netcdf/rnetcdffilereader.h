@@ -499,10 +499,39 @@ private:
     // detaches it from this one), rather than for every station.
     struct StationMetaPlan
     {
+        // Where one meta variable's value and flag lie in the metadata block
+        // of the station the plan was last bound to, so that a number is
+        // converted straight into its record and a text that repeats from
+        // the last station is copied as the bytes its setter wrote then.
+        struct Slot
+        {
+            HUXVariable *meta = nullptr;
+            quint8 flag = 0;
+            // Offsets into the station's value and flag blocks; value -1
+            // where the setters write it (a type without a plain record).
+            int value = -1;
+            int flagAt = -1;
+            int type = 0;
+            int width = 0;
+            // The field the setter wrote for the last text (imageWrites off
+            // where that text wrote nothing), and what it came from: the
+            // bytes of a char variable, or a key of the text.
+            bool imageValid = false;
+            bool imageWrites = false;
+            std::vector<char> image;
+            std::vector<char> source;
+            QString text;
+            // What the image was written from: &text, &source or a type code.
+            const void *key = nullptr;
+            // The number the last source text gave, for a numeric meta
+            // variable fed by a char variable.
+            double number = -1e10;
+        };
         struct Entry
         {
             HUXVariable *meta = nullptr;
             const RVarAssociation *association = nullptr;
+            Slot slot;
         };
         bool valid = false;
         const RCollection *collection = nullptr;
@@ -517,7 +546,27 @@ private:
         // The last time value split, kept from station to station: stations
         // that share a time (a grid, a series of casts) split it once.
         RImportStation::TimeSplitMemo split;
+        Slot cruiseSlot;
+        Slot numberSlot;
+        Slot typeSlot;
+        // The station record the slots were bound to, its blocks and the
+        // stamps of its record entries then: any change binds them again.
+        const void *boundRecord = nullptr;
+        const char *boundValues = nullptr;
+        const char *boundFlags = nullptr;
+        uint64_t boundValueStamp = 0;
+        uint64_t boundFlagStamp = 0;
+        bool bound = false;
     };
+    // Binds the plan's slots to the station's record (see Slot).
+    void bindStationSlots(StationMetaPlan &plan, HUXStation &station);
+    // A station's meta text through its slot: the bytes of the last text
+    // again where key (or the source bytes) match, else the setter.
+    void writeSlotText(HUXStation &station, StationMetaPlan::Slot &slot, const QString &text);
+    void writeSlotImage(HUXStation &station, const StationMetaPlan::Slot &slot);
+    void writeSlotNumber(HUXStation &station, const StationMetaPlan::Slot &slot, double value);
+    // The bytes of a char variable's meta text, kept from station to station.
+    std::vector<char> m_metaTextBuffer;
     StationMetaPlan &stationMetaPlan(RCollection *collection);
     StationMetaPlan m_metaPlan;
 };
