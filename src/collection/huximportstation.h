@@ -72,6 +72,29 @@ public:
     virtual int sampleCount() const = 0;
     virtual bool isActiveColumn(int i) const = 0;
     virtual const Column &column(int i) const = 0;
+    // The active column indices in ascending order, each once, or null
+    // where the buffer keeps no such list (isActiveColumn answers then).
+    virtual const QVector<int> *activeColumnsInOrder() const { return nullptr; }
+
+    // Calls visit(index, column) for every active column below count, in
+    // ascending order: a station of many variables of which a reader fills
+    // a few passes over the others without asking for each.
+    template <typename Visit>
+    void forEachActiveColumn(int count, Visit visit) const
+    {
+        if (const QVector<int> *active = activeColumnsInOrder()) {
+            for (int j : *active) {
+                if (j >= count)
+                    break;
+                visit(j, column(j));
+            }
+            return;
+        }
+        for (int j = 0; j < count; ++j) {
+            if (isActiveColumn(j))
+                visit(j, column(j));
+        }
+    }
     virtual QString metaText(int index) const = 0;
     // -2 when the value is a plain text.
     virtual int metaPoolId(int index) const = 0;

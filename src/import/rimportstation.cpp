@@ -355,6 +355,7 @@ std::unique_ptr<RImportStation> RImportStation::emptyOfSameLayout() const
     auto station = std::make_unique<RImportStation>(m_set);
     station->m_activeColumns = m_activeColumns;
     station->m_isActive = m_isActive;
+    station->m_activeInOrder = m_activeInOrder;
     return station;
 }
 
@@ -421,6 +422,11 @@ void RImportStation::clear(const QList<int> &activeColumns)
     for (int c : activeColumns) {
         if (c >= 0 && c < m_isActive.size())
             m_isActive[c] = true;
+    }
+    m_activeInOrder.clear();
+    for (int c = 0; c < m_isActive.size(); ++c) {
+        if (m_isActive.at(c))
+            m_activeInOrder.append(c);
     }
 }
 

@@ -81,6 +81,7 @@ public:
         return i >= 0 && i < m_isActive.size() && m_isActive.at(i);
     }
     QList<int> activeColumns() const { return m_activeColumns; }
+    const QVector<int> *activeColumnsInOrder() const override { return &m_activeInOrder; }
     bool hasValues(int i) const;
     int sampleCount() const override;
     QVector<quint8> &sampleFlags() { return m_sampleFlags; }
@@ -155,6 +156,8 @@ private:
     // By column index: whether it is in m_activeColumns, asked for every
     // column of every station.
     QVector<bool> m_isActive;
+    // The indices that m_isActive marks, ascending.
+    QVector<int> m_activeInOrder;
     QList<Column *> m_columns;
     QVector<QString> m_metaTexts;
     QVector<int> m_metaPoolIds;
