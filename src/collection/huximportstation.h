@@ -72,9 +72,17 @@ public:
     virtual int sampleCount() const = 0;
     virtual bool isActiveColumn(int i) const = 0;
     virtual const Column &column(int i) const = 0;
-    // The active column indices in ascending order, each once, or null
-    // where the buffer keeps no such list (isActiveColumn answers then).
-    virtual const QVector<int> *activeColumnsInOrder() const { return nullptr; }
+    // The active column indices in ascending order, each once, with the
+    // columns by index (what column() answers for them), valid until the
+    // buffer's layout or contents are exchanged; false where the buffer
+    // keeps no such list (isActiveColumn answers then).
+    struct ActiveColumns
+    {
+        const int *indices = nullptr;
+        const Column *const *columns = nullptr;
+        int count = 0;
+    };
+    virtual bool activeColumnsInOrder(ActiveColumns * /*active*/) const { return false; }
 
     // Calls visit(index, column) for every active column below count, in
     // ascending order: a station of many variables of which a reader fills
@@ -82,11 +90,13 @@ public:
     template <typename Visit>
     void forEachActiveColumn(int count, Visit visit) const
     {
-        if (const QVector<int> *active = activeColumnsInOrder()) {
-            for (int j : *active) {
+        ActiveColumns active;
+        if (activeColumnsInOrder(&active)) {
+            for (int k = 0; k < active.count; ++k) {
+                const int j = active.indices[k];
                 if (j >= count)
                     break;
-                visit(j, column(j));
+                visit(j, *active.columns[j]);
             }
             return;
         }

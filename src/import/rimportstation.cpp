@@ -385,6 +385,16 @@ const HUXImportStation::Column &RImportStation::column(int i) const
     return i >= 0 && i < m_columns.size() ? *m_columns.at(i) : emptyColumn;
 }
 
+bool RImportStation::activeColumnsInOrder(ActiveColumns *active) const
+{
+    // Every index of the list is below m_isActive's size, which is the
+    // column count.
+    active->indices = m_activeInOrder.constData();
+    active->columns = m_columns.constData();
+    active->count = m_activeInOrder.size();
+    return true;
+}
+
 bool RImportStation::hasValues(int i) const
 {
     return i >= 0 && i < m_columns.size() && m_columns.at(i)->count > 0;

@@ -81,7 +81,7 @@ public:
         return i >= 0 && i < m_isActive.size() && m_isActive.at(i);
     }
     QList<int> activeColumns() const { return m_activeColumns; }
-    const QVector<int> *activeColumnsInOrder() const override { return &m_activeInOrder; }
+    bool activeColumnsInOrder(ActiveColumns *active) const override;
     bool hasValues(int i) const;
     int sampleCount() const override;
     QVector<quint8> &sampleFlags() { return m_sampleFlags; }
@@ -158,7 +158,7 @@ private:
     QVector<bool> m_isActive;
     // The indices that m_isActive marks, ascending.
     QVector<int> m_activeInOrder;
-    QList<Column *> m_columns;
+    QVector<Column *> m_columns;
     QVector<QString> m_metaTexts;
     QVector<int> m_metaPoolIds;
     // NaN where the value is a text (or none).

@@ -31,11 +31,16 @@ public:
     PStation *rec() const { return record(); }
 };
 
-// What forEachActiveColumn visits, as a list.
+// What forEachActiveColumn visits, as a list; each visit must give the
+// column that column() gives for its index (a buffer that exchanged its
+// contents holds other columns).
 QVector<int> visited(const HUXImportStation &s, int count)
 {
     QVector<int> seen;
-    s.forEachActiveColumn(count, [&](int j, const HUXImportStation::Column &) { seen << j; });
+    s.forEachActiveColumn(count, [&](int j, const HUXImportStation::Column &column) {
+        EXPECT_EQ(&column, &s.column(j)) << j;
+        seen << j;
+    });
     return seen;
 }
 
