@@ -72,6 +72,39 @@ public:
     virtual int sampleCount() const = 0;
     virtual bool isActiveColumn(int i) const = 0;
     virtual const Column &column(int i) const = 0;
+    // The active column indices in ascending order, each once, with the
+    // columns by index (what column() answers for them), valid until the
+    // buffer's layout or contents are exchanged; false where the buffer
+    // keeps no such list (isActiveColumn answers then).
+    struct ActiveColumns
+    {
+        const int *indices = nullptr;
+        const Column *const *columns = nullptr;
+        int count = 0;
+    };
+    virtual bool activeColumnsInOrder(ActiveColumns * /*active*/) const { return false; }
+
+    // Calls visit(index, column) for every active column below count, in
+    // ascending order: a station of many variables of which a reader fills
+    // a few passes over the others without asking for each.
+    template <typename Visit>
+    void forEachActiveColumn(int count, Visit visit) const
+    {
+        ActiveColumns active;
+        if (activeColumnsInOrder(&active)) {
+            for (int k = 0; k < active.count; ++k) {
+                const int j = active.indices[k];
+                if (j >= count)
+                    break;
+                visit(j, *active.columns[j]);
+            }
+            return;
+        }
+        for (int j = 0; j < count; ++j) {
+            if (isActiveColumn(j))
+                visit(j, column(j));
+        }
+    }
     virtual QString metaText(int index) const = 0;
     // -2 when the value is a plain text.
     virtual int metaPoolId(int index) const = 0;

@@ -1236,21 +1236,18 @@ int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
             m = f.maxSamples - 1;
             cut = true;
         }
-        const int vars = dataVariableCount();
-        for (int j = 0; j < vars; ++j) {
-            // Most columns of a sparse import are empty: they are passed
-            // over before their variable is looked up.
-            if (!import->isActiveColumn(j))
-                continue;
-            const HUXImportStation::Column &column = import->column(j);
+        // Most columns of a sparse import are empty: only the active ones
+        // are visited, and the empty ones are passed over before their
+        // variable is looked up.
+        import->forEachActiveColumn(dataVariableCount(), [&](int j, const HUXImportStation::Column &column) {
             if (qMin(m, column.count) <= 0)
-                continue;
+                return;
             const HUXVariable *var = m_collection->variable(j);
             if (!var)
-                continue;
+                return;
             if (static_cast<qint64>(m) + total >= limit) {
                 cut = true;
-                continue;
+                return;
             }
             // The reader may have filled a column short of the station's
             // sample count; the missing tail reads as missing values.
@@ -1281,7 +1278,7 @@ int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
             // Only what the station took counts as taken.
             if (status == HUX::NoErr)
                 total += m;
-        }
+        });
     }
     if (truncated)
         *truncated = cut;

@@ -355,6 +355,7 @@ std::unique_ptr<RImportStation> RImportStation::emptyOfSameLayout() const
     auto station = std::make_unique<RImportStation>(m_set);
     station->m_activeColumns = m_activeColumns;
     station->m_isActive = m_isActive;
+    station->m_activeInOrder = m_activeInOrder;
     return station;
 }
 
@@ -382,6 +383,16 @@ bool RImportStation::swapContents(RImportStation &other)
 const HUXImportStation::Column &RImportStation::column(int i) const
 {
     return i >= 0 && i < m_columns.size() ? *m_columns.at(i) : emptyColumn;
+}
+
+bool RImportStation::activeColumnsInOrder(ActiveColumns *active) const
+{
+    // Every index of the list is below m_isActive's size, which is the
+    // column count.
+    active->indices = m_activeInOrder.constData();
+    active->columns = m_columns.constData();
+    active->count = m_activeInOrder.size();
+    return true;
 }
 
 bool RImportStation::hasValues(int i) const
@@ -421,6 +432,11 @@ void RImportStation::clear(const QList<int> &activeColumns)
     for (int c : activeColumns) {
         if (c >= 0 && c < m_isActive.size())
             m_isActive[c] = true;
+    }
+    m_activeInOrder.clear();
+    for (int c = 0; c < m_isActive.size(); ++c) {
+        if (m_isActive.at(c))
+            m_activeInOrder.append(c);
     }
 }
 

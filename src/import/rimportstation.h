@@ -81,6 +81,7 @@ public:
         return i >= 0 && i < m_isActive.size() && m_isActive.at(i);
     }
     QList<int> activeColumns() const { return m_activeColumns; }
+    bool activeColumnsInOrder(ActiveColumns *active) const override;
     bool hasValues(int i) const;
     int sampleCount() const override;
     QVector<quint8> &sampleFlags() { return m_sampleFlags; }
@@ -158,7 +159,9 @@ private:
     // By column index: whether it is in m_activeColumns, asked for every
     // column of every station.
     QVector<bool> m_isActive;
-    QList<Column *> m_columns;
+    // The indices that m_isActive marks, ascending.
+    QVector<int> m_activeInOrder;
+    QVector<Column *> m_columns;
     QVector<QString> m_metaTexts;
     QVector<int> m_metaPoolIds;
     // NaN where the value is a text (or none).

@@ -28,27 +28,31 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
     // column with values beyond them would lose its tail unnoticed.
     const int m = import->sampleCount();
     const int columns = m_collection->variableCount();
-    for (int j = 0; j < columns; ++j) {
-        if (!import->isActiveColumn(j))
-            continue;
-        const HUXImportStation::Column &column = import->column(j);
-        if (column.values.size() <= m && column.texts.size() <= m)
-            continue;
+    // The first column (in index order) with values beyond the samples.
+    const HUXVariable *longVar = nullptr;
+    int longBeyond = 0;
+    import->forEachActiveColumn(columns, [&](int j, const HUXImportStation::Column &column) {
+        if (longVar || (column.values.size() <= m && column.texts.size() <= m))
+            return;
         const HUXVariable *var = m_collection->variable(j);
         if (!var)
-            continue;
+            return;
         int beyond = 0;
         for (int i = m; i < column.values.size(); ++i)
             beyond += HUX::isMissing(column.values.at(i)) ? 0 : 1;
         for (int i = m; i < column.texts.size(); ++i)
             beyond += column.texts.at(i).isEmpty() ? 0 : 1;
-        if (beyond > 0)
-            return HUX::fail(HUX::InvalidStationData,
-                             QStringLiteral("%1 has %2 values beyond the station's %3 samples")
-                                 .arg(var->label())
-                                 .arg(beyond)
-                                 .arg(m));
-    }
+        if (beyond > 0) {
+            longVar = var;
+            longBeyond = beyond;
+        }
+    });
+    if (longVar)
+        return HUX::fail(HUX::InvalidStationData,
+                         QStringLiteral("%1 has %2 values beyond the station's %3 samples")
+                             .arg(longVar->label())
+                             .arg(longBeyond)
+                             .arg(m));
     PStation *r = record();
     const int taken = r->setDataFromImport(import, &cut);
     if (truncated)
@@ -60,15 +64,18 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
     // be told apart from those and the cut is what is reported.
     const int n = r->sampleCount();
     if (!cut) {
-        for (int j = 0; j < columns; ++j) {
-            if (!import->isActiveColumn(j) || qMin(m, import->column(j).count) <= 0)
-                continue;
+        const HUXVariable *refused = nullptr;
+        import->forEachActiveColumn(columns, [&](int j, const HUXImportStation::Column &column) {
+            if (refused || qMin(m, column.count) <= 0)
+                return;
             const HUXVariable *var = m_collection->variable(j);
             if (var && !r->dataValueBuffer()->find(var->id()))
-                return HUX::fail(HUX::OutOfMemory,
-                                 QStringLiteral("the samples of %1 could not be taken over")
-                                     .arg(var->label()));
-        }
+                refused = var;
+        });
+        if (refused)
+            return HUX::fail(HUX::OutOfMemory,
+                             QStringLiteral("the samples of %1 could not be taken over")
+                                 .arg(refused->label()));
     }
     if (taken <= 0 || n < 1)
         return HUX::NoErr;
