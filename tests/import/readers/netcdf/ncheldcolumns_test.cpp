@@ -12,9 +12,8 @@
 // 2, 4 and 3 samples, so a shorter station after a longer one would show
 // whatever a station kept of the one before.
 
-#include "managerdoubles.h"
+#include "nccollectionfixture.h"
 
-#include "../../importtesthost.h"
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 #include "ncfixture.h"
@@ -86,21 +85,9 @@ std::ostream &operator<<(std::ostream &os, const HeldCase &c)
     return os << c.profiles << " profiles of " << c.levels << " levels";
 }
 
-class NetCdfHeldColumns : public ::testing::Test
+class NetCdfHeldColumns : public nctest::NcCollectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        host.user = dir.path() + QStringLiteral("/user/");
-        QDir().mkpath(host.user);
-        importHost.session = dir.path();
-        importHost.user = host.user;
-        importHost.hasWizard = false;
-        manager.setViewService(&views);
-        manager.setImporterFactory(&service);
-    }
-
     // False when python3 with netCDF4 is missing or fails.
     bool writeProfiles(int profiles, int levels)
     {
@@ -152,22 +139,6 @@ print('OK')
         return ok && out.trimmed() == "OK";
     }
 
-    static HUXVariable *labelled(RCollection *c, const char *label)
-    {
-        for (int i = 0; i < c->variableCount(); ++i) {
-            if (c->variable(i)->label() == QLatin1String(label))
-                return c->variable(i);
-        }
-        return nullptr;
-    }
-
-    QTemporaryDir dir;
-    QString file;
-    FakeHost host;
-    FakeViewService views;
-    ImportTestHost importHost;
-    RCollectionManager manager{&host};
-    RImportService service{&importHost, &manager, nullptr};
 };
 
 class NetCdfHeldColumnSizes : public NetCdfHeldColumns, public ::testing::WithParamInterface<HeldCase>

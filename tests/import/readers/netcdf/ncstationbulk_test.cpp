@@ -9,9 +9,8 @@
 // from station to station, must be its own. The file is written by
 // python's netCDF4; every value tells its profile and level.
 
-#include "managerdoubles.h"
+#include "nccollectionfixture.h"
 
-#include "../../importtesthost.h"
 #include "huxvariable.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -74,21 +73,9 @@ int expectedQc(int p, int k)
     return p % 7 == 0 && k >= 18 ? 9 : (p + k) % 5;
 }
 
-class NetCdfStationBulk : public ::testing::Test
+class NetCdfStationBulk : public nctest::NcCollectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        host.user = dir.path() + QStringLiteral("/user/");
-        QDir().mkpath(host.user);
-        importHost.session = dir.path();
-        importHost.user = host.user;
-        importHost.hasWizard = false;
-        manager.setViewService(&views);
-        manager.setImporterFactory(&service);
-    }
-
     // False when python3 with netCDF4 is missing or fails.
     bool writeFile()
     {
@@ -154,22 +141,6 @@ print('OK')
         return ok && out.trimmed() == "OK";
     }
 
-    static HUXVariable *labelled(RCollection *c, const char *label)
-    {
-        for (int i = 0; i < c->variableCount(); ++i) {
-            if (c->variable(i)->label() == QLatin1String(label))
-                return c->variable(i);
-        }
-        return nullptr;
-    }
-
-    QTemporaryDir dir;
-    QString file;
-    FakeHost host;
-    FakeViewService views;
-    ImportTestHost importHost;
-    RCollectionManager manager{&host};
-    RImportService service{&importHost, &manager, nullptr};
 };
 
 } // namespace

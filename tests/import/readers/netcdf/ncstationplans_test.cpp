@@ -10,9 +10,8 @@
 // several stations) must be its own. The file is written by python's
 // netCDF4; every value tells its profile and level.
 
-#include "managerdoubles.h"
+#include "nccollectionfixture.h"
 
-#include "../../importtesthost.h"
 #include "huxvariable.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -64,21 +63,9 @@ double juld(int p)
     return 20000.0 + p / 3 + 0.25;
 }
 
-class NetCdfStationPlans : public ::testing::Test
+class NetCdfStationPlans : public nctest::NcCollectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        host.user = dir.path() + QStringLiteral("/user/");
-        QDir().mkpath(host.user);
-        importHost.session = dir.path();
-        importHost.user = host.user;
-        importHost.hasWizard = false;
-        manager.setViewService(&views);
-        manager.setImporterFactory(&service);
-    }
-
     // False when python3 with netCDF4 is missing or fails.
     bool writeFile()
     {
@@ -119,15 +106,6 @@ print('OK')
         bool ok = false;
         const QByteArray out = testsupport::runPython(script, &ok, 120000);
         return ok && out.trimmed() == "OK";
-    }
-
-    static HUXVariable *labelled(RCollection *c, const char *label)
-    {
-        for (int i = 0; i < c->variableCount(); ++i) {
-            if (c->variable(i)->label() == QLatin1String(label))
-                return c->variable(i);
-        }
-        return nullptr;
     }
 
     // Station s of the collection is profile p of the file: its values, its
@@ -174,13 +152,6 @@ print('OK')
         return tempVar && psalVar && lonVar && zVar;
     }
 
-    QTemporaryDir dir;
-    QString file;
-    FakeHost host;
-    FakeViewService views;
-    ImportTestHost importHost;
-    RCollectionManager manager{&host};
-    RImportService service{&importHost, &manager, nullptr};
     HUXVariable *tempVar = nullptr;
     HUXVariable *psalVar = nullptr;
     HUXVariable *lonVar = nullptr;

@@ -5,9 +5,8 @@
 // must get its own values whichever way the stations are walked. The file
 // is written by python's netCDF4, each value telling its profile and level.
 
-#include "managerdoubles.h"
+#include "nccollectionfixture.h"
 
-#include "../../importtesthost.h"
 #include "huxvariable.h"
 #include "pcollection.h"
 #include "rcollection.h"
@@ -42,21 +41,9 @@ double expectedValue(int profile, int level, bool negative)
     return negative ? -v : v;
 }
 
-class NetCdfStationSlabs : public ::testing::Test
+class NetCdfStationSlabs : public nctest::NcCollectionFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        host.user = dir.path() + QStringLiteral("/user/");
-        QDir().mkpath(host.user);
-        importHost.session = dir.path();
-        importHost.user = host.user;
-        importHost.hasWizard = false;
-        manager.setViewService(&views);
-        manager.setImporterFactory(&service);
-    }
-
     // False when python3 with netCDF4 is missing or fails.
     bool writeFile()
     {
@@ -101,13 +88,6 @@ print('OK')
         return ok && out.trimmed() == "OK";
     }
 
-    QTemporaryDir dir;
-    QString file;
-    FakeHost host;
-    FakeViewService views;
-    ImportTestHost importHost;
-    RCollectionManager manager{&host};
-    RImportService service{&importHost, &manager, nullptr};
 };
 
 } // namespace
