@@ -5,6 +5,7 @@
 // and the byte offset.
 
 #include "quietrunfixture.h"
+#include "wodfields.h"
 
 #include "filereaderformats.h"
 #include "fileutils.h"
@@ -20,6 +21,9 @@
 
 namespace wodimport_test {
 
+using wodfields::floatField;
+using wodfields::intField;
+
 using namespace importrun;
 
 namespace {
@@ -30,21 +34,6 @@ QString stageInclude()
 }
 
 // --- Field encoders of the native format -------------------------------------
-
-QByteArray intField(qint64 v)
-{
-    const QByteArray digits = QByteArray::number(v);
-    return QByteArray::number(digits.size()) + digits;
-}
-
-QByteArray floatField(double v, int decimals)
-{
-    const qint64 raw = std::llround(v * std::pow(10.0, decimals));
-    const QByteArray digits = QByteArray::number(raw);
-    const int significant = digits.size() - (raw < 0 ? 1 : 0);
-    return QByteArray::number(significant) + QByteArray::number(digits.size())
-           + QByteArray::number(decimals) + digits;
-}
 
 QByteArray fixedField(qint64 v, int width)
 {

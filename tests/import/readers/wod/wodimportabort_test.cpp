@@ -3,6 +3,7 @@
 // still unread, and the partly written new collection goes.
 
 #include "quietrunfixture.h"
+#include "wodfields.h"
 
 #include "rprogress.h"
 
@@ -12,24 +13,12 @@
 
 namespace wodimportabort_test {
 
+using wodfields::floatField;
+using wodfields::intField;
+
 using namespace importrun;
 
 namespace {
-
-QByteArray intField(qint64 v)
-{
-    const QByteArray digits = QByteArray::number(v);
-    return QByteArray::number(digits.size()) + digits;
-}
-
-QByteArray floatField(double v, int decimals)
-{
-    const qint64 raw = std::llround(v * std::pow(10.0, decimals));
-    const QByteArray digits = QByteArray::number(raw);
-    const int significant = digits.size() - (raw < 0 ? 1 : 0);
-    return QByteArray::number(significant) + QByteArray::number(digits.size()) + QByteArray::number(decimals)
-           + digits;
-}
 
 // A cast (of version C) of two levels of temperature, in lines of 80
 // characters.

@@ -6,6 +6,7 @@
 // record holds.
 
 #include "quietrunfixture.h"
+#include "wodfields.h"
 
 #include "rcollectioninventory.h"
 
@@ -15,24 +16,12 @@
 
 namespace wodstoring_test {
 
+using wodfields::floatField;
+using wodfields::intField;
+
 using namespace importrun;
 
 namespace {
-
-QByteArray intField(qint64 v)
-{
-    const QByteArray digits = QByteArray::number(v);
-    return QByteArray::number(digits.size()) + digits;
-}
-
-QByteArray floatField(double v, int decimals)
-{
-    const qint64 raw = std::llround(v * std::pow(10.0, decimals));
-    const QByteArray digits = QByteArray::number(raw);
-    const int significant = digits.size() - (raw < 0 ? 1 : 0);
-    return QByteArray::number(significant) + QByteArray::number(digits.size()) + QByteArray::number(decimals)
-           + digits;
-}
 
 // What a cast of the file gives: its cruise number, its originator's cruise
 // (character data entry 1) and its platform code (secondary header 3).
@@ -77,22 +66,6 @@ protected:
         ImportRunTest::SetUp();
         host.installation = QStringLiteral(TIDESCOPE_STAGE_DIR "/");
     }
-    RunResult importWod(const QString &file)
-    {
-        RunResult r;
-        {
-            RImporter importer(&host, ImportAction::Wod, QStringLiteral("tester"));
-            importer.setCollectionManager(&manager);
-            importer.importFiles({file});
-            r.log = importer.messageLog()->lines();
-        }
-        if (RCollection *c = manager.currentCollection()) {
-            r.collectionPath = c->path();
-            r.stored = readCollection(r.collectionPath);
-            manager.closeCollection(true, false);
-        }
-        return r;
-    }
 };
 
 } // namespace
@@ -121,7 +94,7 @@ TEST_F(WodStoring, RepeatedTextsAndAnInventoryOverSeveralBlocksArriveAsWritten)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    const RunResult r = importWod(file);
+    const RunResult r = importWith(ImportAction::Wod, {file});
     const QString log = r.log.join('\n');
     ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << log.toStdString();
     ASSERT_EQ(r.stored.stations.size(), casts) << log.toStdString();
