@@ -163,9 +163,11 @@ TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsOnlyAnEffectiveChange)
     }
     EXPECT_EQ(undoLabels(view).last(), QStringLiteral("Edit Isosurface Variable(s)"));
     ASSERT_EQ(view->isoSurface()->count(), count + 1);
-    for (int id : view->isoSurface()->ids())
-        if (!idsBefore.contains(id))
+    for (int id : view->isoSurface()->ids()) {
+        if (!idsBefore.contains(id)) {
             EXPECT_EQ(view->isoSurface()->variable(id)->surfaceValue(), -1e10);
+        }
+    }
 }
 
 } // namespace

@@ -320,9 +320,11 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
         back.spread[k] = 0.1f;
     }
     EXPECT_EQ(OARemoveOutliers(&back, 3, -1e6f, 1e6f, -1e6f, 1e6f), 1);
-    for (int k = 0; k < back.nData; ++k)
-        if (back.value[k] != xmiss)
+    for (int k = 0; k < back.nData; ++k) {
+        if (back.value[k] != xmiss) {
             EXPECT_EQ(back.valid[k], back.value[k] == 12.5f ? 1 : 0) << back.value[k];
+        }
+    }
     OAFreeSet(&back);
     EXPECT_EQ(OALoadSet(QFile::encodeName(dir.filePath(QStringLiteral("none"))).constData(), &back), 0);
     OAFreeSet(&back);

@@ -129,8 +129,9 @@ TEST_F(ImportCollectionDamage, DamagedRecordFieldsAreToldInTheImportLog)
         } else {
             // The damaged text is not taken over.
             const StoredStation &st = r.stored.stations.at(k.station);
-            if (k.field == CruiseField)
+            if (k.field == CruiseField) {
                 EXPECT_NE(st.cruise, QStringLiteral("CR1"));
+            }
             EXPECT_FALSE(st.type.contains(QChar(0xff))) << qPrintable(st.type);
         }
     }

@@ -212,8 +212,9 @@ TEST_F(GosudImport, ThePageShowsTheGlobalAttributesEscaped)
     // The page's layout puts the heading into a paragraph, whose end tag
     // the HTML parser finds closed already; nothing else may be wrong.
     for (const QString &line : lint.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("error")))
+        if (line.contains(QLatin1String("error"))) {
             EXPECT_TRUE(line.contains(QLatin1String("Unexpected end tag : p"))) << lint.toStdString();
+        }
     }
 
     const QString page = QString::fromUtf8(readAll(found.first()));

@@ -718,10 +718,11 @@ TEST_F(WodParser, AFileScannedInPartsGetsTheVariablesAndDigitsOfItsCasts)
         }
         EXPECT_EQ(set->variableCount(), standard->variableCount() + extras.size()) << what;
         for (int position = 0; position < standardCount; ++position) {
-            if (!expected.contains(RWodTables::wodCodeOf(position)))
+            if (!expected.contains(RWodTables::wodCodeOf(position))) {
                 EXPECT_EQ(set->variable(position)->significantDigits(),
                           standard->variable(position)->significantDigits())
                     << what << ": position " << position;
+            }
         }
     }
     RWodTables::freeWodStatics();
