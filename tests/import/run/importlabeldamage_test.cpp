@@ -17,46 +17,7 @@ using namespace importrun;
 
 namespace {
 
-class ImportLabelDamage : public ImportRunTest
-{
-protected:
-    void SetUp() override
-    {
-        ImportRunTest::SetUp();
-        // The installation's support folder is the source tree's data
-        // folder (the SeaDataNet and WHP tables).
-        host.installation = QDir::cleanPath(testsupport::dataPath() + QStringLiteral("/../../data")) + '/';
-    }
-
-    // The fixture with the first occurrence of marker replaced, under its
-    // own name in a folder of its own; the number of the marker's line.
-    QString damagedCopy(const char *fixture, const QByteArray &marker, const QByteArray &replacement, int *line)
-    {
-        QByteArray bytes = testsupport::readBytes(testsupport::dataPath(QLatin1String(fixture)));
-        const int where = bytes.indexOf(marker);
-        EXPECT_GE(where, 0) << fixture << " has no " << marker.constData();
-        *line = bytes.left(where).count('\n') + 1;
-        if (!marker.isEmpty())
-            bytes.replace(where, marker.size(), replacement);
-        const QString folder = at(QStringLiteral("in%1").arg(++m_copies));
-        QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/') + QFileInfo(QLatin1String(fixture)).fileName();
-        EXPECT_TRUE(testsupport::writeBytes(path, bytes));
-        return path;
-    }
-
-    int m_copies = 0;
-};
-
-bool logHasWarningWith(const QStringList &log, const QString &fileName, const QString &text,
-                       const QString &also = QString())
-{
-    for (const QString &l : log)
-        if ((l.contains(QLatin1String("WARNING:")) || l.contains(QLatin1String("ERROR:"))) && l.contains(fileName)
-            && l.contains(text) && l.contains(also))
-            return true;
-    return false;
-}
+using ImportLabelDamage = DamagedTextRunTest;
 
 // The run of bytes that the damage sweeps insert: no UTF-8, every byte a
 // Windows-1252 character.

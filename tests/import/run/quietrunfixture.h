@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace importrun {
@@ -385,6 +386,58 @@ inline QStringList filesBelow(const QString &folder)
     }
     out.sort();
     return out;
+}
+
+// Quiet runs of the text readers over a fixture damaged in one place. The
+// installation's support folder is the source tree's data folder (the
+// SeaDataNet and WHP tables).
+class DamagedTextRunTest : public ImportRunTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportRunTest::SetUp();
+        host.installation = QDir::cleanPath(testsupport::dataPath() + QStringLiteral("/../../data")) + '/';
+    }
+
+    // The fixture's bytes with the first occurrence of marker changed by
+    // damage (none for an empty marker), written under its own name into a
+    // folder of its own; the number of the marker's line.
+    QString damagedCopy(const char *fixture, const QByteArray &marker,
+                        const std::function<QByteArray(const QByteArray &)> &damage, int *line)
+    {
+        QByteArray bytes = testsupport::readBytes(testsupport::dataPath(QLatin1String(fixture)));
+        const int where = bytes.indexOf(marker);
+        EXPECT_GE(where, 0) << fixture << " has no " << marker.constData();
+        *line = bytes.left(where).count('\n') + 1;
+        if (!marker.isEmpty())
+            bytes.replace(where, marker.size(), damage(marker));
+        const QString folder = at(QStringLiteral("in%1").arg(++m_copies));
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + QFileInfo(QLatin1String(fixture)).fileName();
+        EXPECT_TRUE(testsupport::writeBytes(path, bytes));
+        return path;
+    }
+
+    // The same with the marker replaced by replacement.
+    QString damagedCopy(const char *fixture, const QByteArray &marker, const QByteArray &replacement, int *line)
+    {
+        return damagedCopy(fixture, marker, [&replacement](const QByteArray &) { return replacement; }, line);
+    }
+
+    int m_copies = 0;
+};
+
+// Whether a warning or error line of the log names the file and holds text
+// (and also, when given).
+inline bool logHasWarningWith(const QStringList &log, const QString &fileName, const QString &text,
+                              const QString &also = QString())
+{
+    for (const QString &l : log)
+        if ((l.contains(QLatin1String("WARNING:")) || l.contains(QLatin1String("ERROR:"))) && l.contains(fileName)
+            && l.contains(text) && l.contains(also))
+            return true;
+    return false;
 }
 
 } // namespace importrun
