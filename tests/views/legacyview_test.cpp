@@ -69,13 +69,7 @@ protected:
         ASSERT_TRUE(collection);
         ASSERT_TRUE(QDir().mkpath(collection->viewsDir()));
         folder = dir.filePath(QStringLiteral("cfg/"));
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QLatin1String(Python),
-                {testsupport::dataPath(QStringLiteral("views/legacy/make_legacy_views.py")),
-                 folder});
-        ASSERT_TRUE(p.waitForFinished(30000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAll().constData();
+        ASSERT_NO_FATAL_FAILURE(runLegacyViewScript(QLatin1String(Python), "make_legacy_views.py", folder));
     }
 
     // The view loaded from the file as the collection manager loads one.

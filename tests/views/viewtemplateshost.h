@@ -14,8 +14,10 @@
 #include "huxerror.h"
 #include "rcollection.h"
 #include "rviewhost.h"
+#include "testsupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -93,6 +95,17 @@ protected:
             return nullptr;
         }
         return c;
+    }
+
+    // Runs a script of tests/data/views/legacy with python3, which writes
+    // its legacy view files into folder.
+    static void runLegacyViewScript(const QString &python, const char *script, const QString &folder)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(python, {testsupport::dataPath(QStringLiteral("views/legacy/") + QLatin1String(script)), folder});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAll().constData();
     }
 
     static void writeFile(const QString &path, const QByteArray &bytes)
