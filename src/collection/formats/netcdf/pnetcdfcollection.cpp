@@ -278,25 +278,6 @@ HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
     return HUX::NoErr;
 }
 
-namespace {
-
-// Unrolled by four: a station fills the tails of several columns, each too
-// short for a call and too long for one store per turn.
-void fillHeldValues(double *out, int n, double value)
-{
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        out[i] = value;
-        out[i + 1] = value;
-        out[i + 2] = value;
-        out[i + 3] = value;
-    }
-    for (; i < n; ++i)
-        out[i] = value;
-}
-
-} // namespace
-
 void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
 {
     PStation *r = stationRecord(station);
@@ -333,7 +314,7 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
             continue;
         if (c.k < 0) {
             const double value = c.k == RNetCdfSource::FillVariable ? m_source->fillValue() : HUX::MissingValue;
-            fillHeldValues(values, n, value);
+            std::fill_n(values, n, value);
             continue;
         }
         const int got = m_source->heldStationValues(c.k, n, values);
@@ -344,7 +325,7 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
         // A column of one value per station (a position, a time) has
         // nothing for the other samples.
         if (got < n)
-            fillHeldValues(values + got, n - got, HUX::MissingValue);
+            std::fill_n(values + got, n - got, HUX::MissingValue);
     }
 }
 
