@@ -11,6 +11,7 @@
 #include "pcollection.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -44,7 +45,10 @@ struct Call
     QStringList paths; // the descriptor's path, or both rename paths
 };
 
-// The successful fsync and rename calls of an strace record made with -y.
+// The successful fsync and rename calls of an strace record made with -f
+// and -y. A call that another thread's call interrupts is written in two
+// lines ("<unfinished ...>", then "<... name resumed>"): it is put together
+// again from the two lines of its thread.
 QList<Call> readTrace(const QString &file)
 {
     QList<Call> calls;
@@ -54,8 +58,19 @@ QList<Call> readTrace(const QString &file)
     static const QRegularExpression syncLine(QStringLiteral("\\b(fsync|fdatasync)\\(\\d+<([^>]*)>\\)\\s*=\\s*0"));
     static const QRegularExpression renameLine(
         QStringLiteral("\\b(rename|renameat|renameat2)\\((?:[^,]*, )?\"([^\"]*)\", (?:[^,]*, )?\"([^\"]*)\".*=\\s*0"));
+    static const QRegularExpression unfinished(QStringLiteral("^(\\d+)\\s+(.*) <unfinished \\.\\.\\.>\\s*$"));
+    static const QRegularExpression resumed(QStringLiteral("^(\\d+)\\s+<\\.\\.\\. \\w+ resumed>(.*)$"));
+    QMap<QString, QString> pending;
     while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine());
+        QString line = QString::fromUtf8(f.readLine()).trimmed();
+        QRegularExpressionMatch part = unfinished.match(line);
+        if (part.hasMatch()) {
+            pending[part.captured(1)] = part.captured(2);
+            continue;
+        }
+        part = resumed.match(line);
+        if (part.hasMatch())
+            line = pending.take(part.captured(1)) + part.captured(2);
         QRegularExpressionMatch m = syncLine.match(line);
         if (m.hasMatch()) {
             calls.append({QStringLiteral("fsync"), {m.captured(2)}});
