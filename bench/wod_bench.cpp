@@ -45,7 +45,13 @@
 
 namespace {
 
-const int Casts = 100000;
+// 100,000 casts; TIDESCOPE_BENCH_WOD_CASTS asks for another number (a
+// smaller file for a run under a profiler).
+const int Casts = [] {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("TIDESCOPE_BENCH_WOD_CASTS", &ok);
+    return ok && n > 0 ? n : 100000;
+}();
 const int Levels = 10;
 const double Goal = 3.0;
 
