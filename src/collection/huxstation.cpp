@@ -366,7 +366,7 @@ QString HUXStation::valueText(HUXVariable *var, int sample, quint8 *flag, bool f
             return Platform::fromLocal8Bit(field, len).simplified();
         }
         const char *record = meta ? d->metaValueBuffer()->find(var->id())
-                                  : d->dataValueBuffer()->find(var->id());
+                                  : d->valueRecord(var->id());
         if (!record)
             return QString();
         quint32 id;
@@ -447,12 +447,12 @@ quint8 *HUXStation::qualityFlags(const HUXVariable *var)
 
 quint8 *HUXStation::sampleQualityFlags() const
 {
-    return reinterpret_cast<quint8 *>(d->dataFlagBuffer()->find(PStation::ExtraFlagRecord));
+    return reinterpret_cast<quint8 *>(d->sampleFlagRecord());
 }
 
 void HUXStation::setSampleQualityFlags(int count, const quint8 *flags)
 {
-    char *record = d->dataFlagBuffer()->append(PStation::ExtraFlagRecord, qMax(0, count));
+    char *record = d->appendSampleFlagRecord(qMax(0, count));
     if (!record || count < 1)
         return;
     if (flags) {

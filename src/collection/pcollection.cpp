@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -92,6 +93,15 @@ int PCollection::varSampleCount(int var, const quint32 *counts) const
     if (!counts || var < 0 || var >= m_variables.size())
         return -1;
     return static_cast<int>(counts[var]);
+}
+
+void PCollection::varSampleCounts(int n, const quint32 *counts, int *out) const
+{
+    const int stored = counts ? std::min(n, static_cast<int>(m_variables.size())) : 0;
+    for (int v = 0; v < stored; ++v)
+        out[v] = static_cast<int>(counts[v]);
+    for (int v = std::max(stored, 0); v < n; ++v)
+        out[v] = -1;
 }
 
 bool PCollection::hasErrorValues(int, const quint8 *) const
@@ -247,6 +257,12 @@ void PCollection::setVarSampleCount(int var, quint32 n, quint32 *counts)
 {
     if (counts && var >= 0 && var < m_variables.size())
         counts[var] = n;
+}
+
+void PCollection::clearVarSampleCounts(quint32 *counts)
+{
+    if (counts && !m_variables.isEmpty())
+        std::memset(counts, 0, sizeof(quint32) * static_cast<size_t>(m_variables.size()));
 }
 
 void PCollection::setHasErrorValues(int, bool, quint8 *) {}

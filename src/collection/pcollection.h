@@ -66,6 +66,8 @@ public:
     virtual bool copyTo(const QString &targetPath, QStringList *viewFiles, RProgress *progress);
     virtual QDateTime creationTime() const;
     virtual int varSampleCount(int var, const quint32 *counts) const;
+    // varSampleCount(v, counts) of variables 0 .. n-1 into out.
+    virtual void varSampleCounts(int n, const quint32 *counts, int *out) const;
     virtual bool hasErrorValues(int var, const quint8 *varFlags) const;
     virtual bool hasSampleInfos(int var, const quint8 *varFlags) const;
     virtual int deleteStations(const int *indices, int n);
@@ -111,6 +113,8 @@ public:
     virtual int open();
     virtual bool refreshAccessLock(bool exclusive);
     virtual void setVarSampleCount(int var, quint32 n, quint32 *counts);
+    // setVarSampleCount(var, 0, counts) for every variable at once.
+    virtual void clearVarSampleCounts(quint32 *counts);
     virtual void setHasErrorValues(int var, bool on, quint8 *varFlags);
     virtual void setHasSampleInfos(int var, bool on, quint8 *varFlags);
     virtual bool setWriteThrough(bool on);

@@ -154,8 +154,11 @@ void PCruiseInfo::addStation(const PStationEntry &e)
     QBitArray *bits = bitTables > 0 ? inv->availability.data() : nullptr;
     for (int v = 0; v < n; ++v) {
         const int k = e.varCounts[v];
-        addCount(sums[v], k);
-        if (v < bitTables && i < bits[v].size())
+        // Most variables have no samples in a station: nothing to add, and
+        // a bit that is clear already stays so without a write.
+        if (k != 0)
+            addCount(sums[v], k);
+        if (v < bitTables && i < bits[v].size() && (k > 0 || bits[v].testBit(i)))
             bits[v].setBit(i, k > 0);
     }
 }

@@ -754,9 +754,15 @@ void PStation::varSampleCounts(int n, int *counts) const
     // The back end is looked up once for all of them: a station is counted
     // variable by variable each time it is written.
     const PCollection *b = backEnd();
+    if (n <= 0)
+        return;
+    if (b)
+        b->varSampleCounts(n, m_countArray, counts);
+    else
+        std::fill(counts, counts + n, -1);
     for (int v = 0; v < n; ++v) {
-        const int k = b ? b->varSampleCount(v, m_countArray) : -1;
-        counts[v] = k >= 0 ? k : m_derivedCounts.value(v, 0);
+        if (counts[v] < 0)
+            counts[v] = m_derivedCounts.value(v, 0);
     }
 }
 

@@ -238,6 +238,13 @@ public:
         forgetPresent();
         return &m_dataFlags;
     }
+    // The value record of data variable id for reading (null when it has
+    // none): a look that changes nothing, so the marks stay.
+    const char *valueRecord(int id) const { return m_dataValues.find(id); }
+    // The sample flags (ExtraFlagRecord), made anew for count samples or
+    // handed out: they are no variable's, and the marks stay.
+    char *appendSampleFlagRecord(int count) { return m_dataFlags.append(ExtraFlagRecord, count); }
+    char *sampleFlagRecord() { return m_dataFlags.find(ExtraFlagRecord); }
     RRecordBuffer *errorValueBuffer() { return &m_errorValues; }
     RRecordBuffer *sampleInfoBuffer() { return &m_sampleInfos; }
     RRecordBuffer *unfilteredCache() { return &m_unfilteredCache; }

@@ -888,11 +888,21 @@ int PStation::recountSettling(bool settleFlags)
     const bool anyErrors = m_errorValues.holdsEntries();
     const bool anyInfos = m_sampleInfos.holdsEntries();
     const size_t columns = m_columns.size();
+    // Most of a collection's variables have no values in a station: their
+    // counts are cleared at once, and they need nothing more.
+    if (b)
+        b->clearVarSampleCounts(m_countArray);
     for (int j = 0; j < vars; ++j) {
         const HUXVariable *var = b->variable(j);
         if (!var)
             continue;
         const int id = var->id();
+        const char *record = m_dataValues.find(id);
+        if (!record) {
+            if (id < 0 || id >= vars)
+                setVarSampleCount(id, 0);
+            continue;
+        }
         const int type = var->valueType();
         if (settleFlags && id == j && static_cast<size_t>(j) < columns && type == HUXVariable::FLOAT
             && isSettled(j) && !anyErrors && !anyInfos && (!m_varFlagArray || m_varFlagArray[j] == 0)) {
@@ -903,16 +913,6 @@ int PStation::recountSettling(bool settleFlags)
             m_valueCount = saturatedSum(m_valueCount, n);
             m_valueBytes = saturatedSum(m_valueBytes, 4 * qint64(n));
             ++v;
-            continue;
-        }
-        const char *record = m_dataValues.find(id);
-        if (!record) {
-            // Most of a collection's variables have no values in a station:
-            // a count of nought and nothing more to settle.
-            if (id >= 0 && id < vars)
-                b->setVarSampleCount(id, 0, m_countArray);
-            else
-                setVarSampleCount(id, 0);
             continue;
         }
         const int width = widthOf(type, var->byteLength());
@@ -1038,35 +1038,40 @@ HUX::Status PStation::writeHeader(int index)
 
 bool PStation::sortSamples()
 {
-    forgetPresent();
     const HUXVariable *primary = m_collection ? m_collection->primaryVariable() : nullptr;
     const double *cached = varValues(primary, false);
-    if (!cached)
+    if (!cached) {
+        forgetPresent();
         return false;
+    }
     const int n = m_sampleCount;
 
     m_sortScratch.clear();
     int *order = reinterpret_cast<int *>(m_sortScratch.allocateSingle(4 * n));
-    // Sorted on a copy: the cached array must keep its missing values and
-    // goes anyway once the samples have moved.
-    QVector<double> keys(n);
-    for (int i = 0; i < n; ++i)
-        keys[i] = cached[i] == HUX::MissingValue ? 1e10 : cached[i];
-    // Samples that come in order, as most do, stay where they are; keys
-    // that rise strictly need no sort to tell.
+    // Missing values sort last. Samples that come in order, as most do, stay
+    // where they are; keys that rise strictly need no sort to tell.
+    const auto key = [cached](int i) { return cached[i] == HUX::MissingValue ? 1e10 : cached[i]; };
     bool rising = true;
     for (int i = 1; i < n && rising; ++i)
-        rising = keys[i - 1] < keys[i];
+        rising = key(i - 1) < key(i);
     bool moved = false;
     if (order && !rising) {
+        // Sorted on a copy: the cached array must keep its missing values
+        // and goes anyway once the samples have moved.
+        QVector<double> keys(n);
+        for (int i = 0; i < n; ++i)
+            keys[i] = key(i);
         indexSort(n, keys.constData(), order);
         for (int i = 0; i < n && !moved; ++i)
             moved = order[i] != i;
     }
+    // Samples that stay where they are keep what setValues noted of their
+    // columns (all present, flags settled); moved ones are judged anew.
     if (order && !moved && m_sortScratch.recordLength(-1) > 0) {
         dropCaches();
         return true;
     }
+    forgetPresent();
 
     bool result = true;
     const int vars = dataVariableCount();
@@ -1454,7 +1459,9 @@ void PStation::setImportMetaText(ImportMeta &m, const QString &text, quint8 flag
         writeTextField(record, m.width, text);
         return;
     }
-    PCollection *b = backEnd();
+    // An empty text has no pool id in any back end: most of a station's text
+    // fields are empty, and they need no look-up.
+    PCollection *b = text.isEmpty() ? nullptr : backEnd();
     writeId(record, b ? static_cast<quint32>(b->insertPoolString(text, &m.poolHint)) : NoPoolId);
 }
 

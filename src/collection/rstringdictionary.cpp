@@ -36,6 +36,15 @@ void appendLittleEndian(QByteArray &out, quint32 v)
     out.append(bytes, 4);
 }
 
+// As writeText streams a text: the byte count (all ones for a null text,
+// as QDataStream marks a null byte array) and the UTF-8 bytes.
+void appendStreamedText(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    appendLittleEndian(out, utf8.isNull() ? 0xFFFFFFFFu : static_cast<quint32>(utf8.size()));
+    out.append(utf8);
+}
+
 QString readText(QDataStream &in)
 {
     QByteArray bytes;
@@ -349,9 +358,6 @@ int RStringDictionary::save()
         QSaveFile file(m_filePath);
         if (!file.open(QIODevice::WriteOnly))
             return 0;
-        QDataStream out(&file);
-        prepare(out);
-        out << static_cast<qint32>(m_texts.size());
         // In id order, which is the order the texts came in: the same table
         // always gives the same bytes (the hash's order changes between runs).
         QVector<qint32> ids;
@@ -359,12 +365,18 @@ int RStringDictionary::save()
         for (auto it = m_texts.constBegin(); it != m_texts.constEnd(); ++it)
             ids.append(it.key());
         std::sort(ids.begin(), ids.end());
+        // The stream's bytes, put together in memory and written at once: a
+        // large pool is saved at the end of every import.
+        QByteArray bytes;
+        appendLittleEndian(bytes, static_cast<quint32>(m_texts.size()));
         for (const qint32 id : qAsConst(ids)) {
-            out << id;
-            writeText(out, m_texts.value(id));
+            appendLittleEndian(bytes, static_cast<quint32>(id));
+            appendStreamedText(bytes, m_texts.value(id));
         }
+        if (file.write(bytes) != bytes.size())
+            return 0;
         written = file.pos();
-        if (out.status() != QDataStream::Ok || !file.commit())
+        if (!file.commit())
             return 0;
     }
     // The journal is the only other copy of the changes: it goes only once

@@ -69,7 +69,7 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
             if (refused || qMin(m, column.count) <= 0)
                 return;
             const HUXVariable *var = m_collection->variable(j);
-            if (var && !r->dataValueBuffer()->find(var->id()))
+            if (var && !r->valueRecord(var->id()))
                 refused = var;
         });
         if (refused)

@@ -2084,12 +2084,16 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
     // Room for every variable, filled from the front without a check per
     // part.
     QVarLengthArray<Part, 64> parts(vars);
+    // The counts of every variable in one call: most have no samples.
+    QVarLengthArray<int, 64> sampleCounts(vars);
+    if (vars > 0)
+        varSampleCounts(vars, counts, sampleCounts.data());
     int partCount = 0;
     qint64 values64 = 0;
     qint64 flags64 = 0;
     for (int i = 0; i < vars; ++i) {
         const HUXVariable *var = variable(i);
-        if (!var || varSampleCount(i, counts) <= 0)
+        if (!var || sampleCounts[i] <= 0)
             continue;
         int length = -1;
         const char *record = values->find(i, &length);

@@ -728,12 +728,28 @@ int PGenCollection::varSampleCount(int var, const quint32 *counts) const
     return countOf(counts, var);
 }
 
+void PGenCollection::varSampleCounts(int n, const quint32 *counts, int *out) const
+{
+    const int stored = counts ? std::min(n, variableCount()) : 0;
+    for (int v = 0; v < stored; ++v)
+        out[v] = countOf(counts, v);
+    for (int v = std::max(stored, 0); v < n; ++v)
+        out[v] = -1;
+}
+
 void PGenCollection::setVarSampleCount(int var, quint32 n, quint32 *counts)
 {
     if (!counts || var < 0 || var >= variableCount())
         return;
     RecordWriter(counts, 2 * static_cast<int64_t>(variableCount()), hostByteOrder())
         .setU16(2 * var, static_cast<quint16>(std::min(n, 65535u)));
+}
+
+void PGenCollection::clearVarSampleCounts(quint32 *counts)
+{
+    // 16-bit counts, nought in either byte order.
+    if (counts && variableCount() > 0)
+        std::memset(counts, 0, 2 * static_cast<size_t>(variableCount()));
 }
 
 void PGenCollection::convertRecord(char *record) const

@@ -57,6 +57,7 @@ public:
 
     // --- Stations (pgencollection.cpp) ---------------------------------------
     int varSampleCount(int var, const quint32 *counts) const override;
+    void varSampleCounts(int n, const quint32 *counts, int *out) const override;
     HUX::Status readDataValues(HUXStation *station, int var, int valueType,
                                double *out) override;
     bool readsFloatsFromRecords() const override { return true; }
@@ -66,6 +67,7 @@ public:
     bool readsWholeStations() const override { return true; }
     HUX::Status readStation(int index, HUXStation *station, bool *recordRead) override;
     void setVarSampleCount(int var, quint32 n, quint32 *counts) override;
+    void clearVarSampleCounts(quint32 *counts) override;
     void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
                             int *countOffset, int *varFlagOffset) override;
     HUX::Status writeDescriptor(const QString &target) override;
