@@ -905,7 +905,11 @@ bool RWodTxtFileReader::readCharacterData(Cast *cast)
             QString text;
             if (!readFixed(2, &length))
                 return false;
-            if (length < 0 || !readChars(int(length), m_skim ? nullptr : &text))
+            if (length < 0) {
+                m_fieldError = QStringLiteral("a text length of %1").arg(length);
+                return false;
+            }
+            if (!readChars(int(length), m_skim ? nullptr : &text))
                 return false;
             if (!text.isEmpty())
                 (type == 1 ? cast->originatorsCruise : cast->originatorsStation) = text;

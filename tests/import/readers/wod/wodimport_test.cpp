@@ -664,6 +664,9 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
     hugeCount.replace(1, intField(good.size() - good.count('\n')).size(), intField(999999999));
     QByteArray garbage = absurdBytes;
     garbage.replace(120, 6, "xyz?!#");
+    // An originator's cruise of -3 characters.
+    CastRecipe negativeLength = handCast();
+    negativeLength.characterData = intField(7) + "1" "1" "-3OC7";
     const Case cases[] = {
         {"cut", good.left(good.size() / 2), "the file ends"},
         {"cutlevels", good.left(good.size() - 20), "the file ends"},
@@ -672,6 +675,7 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
         {"bytes", hugeCount, "the file ends: a byte count of 999999999"},
         {"garbage", garbage, "where a"},
         {"noise", QByteArray("C9zz\n"), "where a"},
+        {"textlength", castBytes(negativeLength), ": a text length of -3 in the cast"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
