@@ -226,7 +226,8 @@ private:
     bool readProfile(Cast *cast);
     // A variable's value at a level and its flags: *decimals the digits
     // behind its decimal point, -1 for a value missing ("-" or -9999).
-    bool readLevelValue(bool versioned, double *value, int *flag, int *decimals);
+    // Inlined: the import reads every value of a file through it.
+    Q_ALWAYS_INLINE bool readLevelValue(bool versioned, double *value, int *flag, int *decimals);
     // As readLevelValue() from the buffer, where it holds the field and it
     // is well formed, without its value or flag; p past it, or where it was.
     static bool skimBufferedLevelValue(const char *&p, bool versioned, int *decimals)
