@@ -198,12 +198,25 @@ bool RWodTxtFileReader::openFromStart()
 namespace {
 
 // Files from this size on are scanned in parts, each by a thread of its own:
-// the scan is a whole parse of the file before the import parses it again.
+// the scan reads every field of the file before the import reads it again.
+// A file is scanned in as many parts as there are processors, at least
+// WodScanParts and at most WodScanPartsMost, each part at least
+// WodScanPartMinBytes long.
 constexpr qint64 WodPartScanBytes = qint64(1) << 20;
 constexpr qint64 WodScanPartMinBytes = qint64(256) << 10;
 constexpr int WodScanParts = 4;
+constexpr int WodScanPartsMost = 16;
 
 } // namespace
+
+int RWodTxtFileReader::scanParts(qint64 fileSize)
+{
+    if (fileSize < WodPartScanBytes)
+        return 1;
+    const int processors = int(std::min<unsigned>(std::thread::hardware_concurrency(), WodScanPartsMost));
+    const qint64 parts = std::min<qint64>(std::max(WodScanParts, processors), fileSize / WodScanPartMinBytes);
+    return int(std::max<qint64>(parts, 1));
+}
 
 // What the scan of a part of the file found: where its first cast begins,
 // where the first cast at or past its end begins (not counted in it), and
@@ -300,11 +313,13 @@ bool RWodTxtFileReader::scanFile()
     m_fileDecimals.clear();
     if (!openFromStart())
         return false;
-    const int parts = int(std::min<qint64>(WodScanParts, m_fileSize / WodScanPartMinBytes));
-    if (m_fileSize < WodPartScanBytes || parts < 2) {
+    m_skim = true;
+    const int parts = scanParts(m_fileSize);
+    if (parts < 2) {
         // A cast that cannot be read ends the scan; the import names it.
         scanFrom(0, &m_fileDecimals);
         closeFile();
+        m_skim = false;
         m_bytesRead = 0;
         return true;
     }
@@ -317,6 +332,7 @@ bool RWodTxtFileReader::scanFile()
         const qint64 to = k + 1 < parts ? m_fileSize * (k + 1) / parts : std::numeric_limits<qint64>::max();
         threads.emplace_back([source, file, from, to, part = &found[size_t(k)]]() {
             RWodTxtFileReader reader(nullptr, source, file);
+            reader.m_skim = true;
             reader.scanPart(from, to, part);
         });
     }
@@ -344,6 +360,7 @@ bool RWodTxtFileReader::scanFile()
             break;
     }
     closeFile();
+    m_skim = false;
     m_bytesRead = 0;
     return true;
 }
@@ -615,26 +632,12 @@ bool RWodTxtFileReader::readFloat(double *value, qint64 *raw, bool *missing)
 {
     if (buffered(13)) {
         const char *p = m_next;
-        const int c = nextBufferedChar(p);
-        if (c == '-') {
-            m_fieldOffset = position();
+        const char *decimalsAt = nullptr;
+        if (bufferedFloat(p, raw, &m_lastDecimals, missing, &decimalsAt)) {
+            m_fieldOffset = *missing ? position() : offsetOf(decimalsAt);
             m_next = p;
-            *missing = true;
-            *raw = -9999;
-            return true;
-        }
-        --p;
-        const int s = nextBufferedChar(p);
-        const int t = nextBufferedChar(p);
-        const char *decimals = p;
-        const int d = nextBufferedChar(p);
-        if (s >= '0' && s <= '9' && t >= '0' && t <= '9' && d >= '0' && d <= '9'
-            && bufferedDigits(p, t - '0', raw)) {
-            m_fieldOffset = offsetOf(decimals);
-            m_next = p;
-            *missing = false;
-            m_lastDecimals = d - '0';
-            *value = static_cast<double>(*raw) / Powers[d - '0'];
+            if (!*missing)
+                *value = static_cast<double>(*raw) / Powers[m_lastDecimals];
             return true;
         }
     }
@@ -670,7 +673,8 @@ bool RWodTxtFileReader::readChars(int n, QString *text)
             chars[i] = char(nextBufferedChar(p));
         m_next = p;
         // As from a QByteArray: up to the first NUL.
-        *text = n == 0 ? QString() : QString::fromLatin1(chars, int(qstrnlen(chars, uint(n))));
+        if (text)
+            *text = n == 0 ? QString() : QString::fromLatin1(chars, int(qstrnlen(chars, uint(n))));
         return true;
     }
     QByteArray bytes;
@@ -682,9 +686,11 @@ bool RWodTxtFileReader::readChars(int n, QString *text)
             m_fieldError = QStringLiteral("the file ends");
             return false;
         }
-        bytes += char(c);
+        if (text)
+            bytes += char(c);
     }
-    *text = QString::fromLatin1(bytes);
+    if (text)
+        *text = QString::fromLatin1(bytes);
     return true;
 }
 
@@ -738,15 +744,18 @@ bool RWodTxtFileReader::beginCast(Cast *cast)
     // cast.
     QVector<QVector<double>> values;
     QVector<QVector<int>> flags;
-    QVector<int> codes;
+    QVector<int> codes, decimals;
     values.swap(cast->values);
     flags.swap(cast->flags);
     codes.swap(cast->codes);
+    decimals.swap(cast->decimals);
     *cast = Cast();
     cast->values.swap(values);
     cast->flags.swap(flags);
     codes.clear();
     cast->codes.swap(codes);
+    decimals.clear();
+    cast->decimals.swap(decimals);
     // Blank lines between casts and at the end are no casts.
     int c = rawChar();
     while (c == '\n' || c == '\r' || c == ' ')
@@ -785,7 +794,7 @@ bool RWodTxtFileReader::readCastHeader(Cast *cast, qint64 *variables)
     }
     m_castBytes = cast->bytes;
     // The country code is two fixed characters.
-    if (!readInteger(&cast->castNumber, &missing) || !readChars(2, &cast->country)
+    if (!readInteger(&cast->castNumber, &missing) || !readChars(2, m_skim ? nullptr : &cast->country)
         || !readInteger(&cast->cruiseNumber, &missing))
         return false;
     qint64 v = 0;
@@ -862,6 +871,8 @@ bool RWodTxtFileReader::readVariableCodes(Cast *cast, qint64 variables)
             double value = 0;
             if (!readInteger(&entryCode, &missing) || !readFloat(&value, &raw, &missing))
                 return false;
+            if (m_skim)
+                continue;
             switch (entryCode) {
             case 2: collectWodCodeEntry(&cast->projectEntries, int(code), RWodTables::projects(), raw); break;
             case 4: collectWodCodeEntry(&cast->instituteEntries, int(code), RWodTables::institutes(), raw); break;
@@ -894,7 +905,11 @@ bool RWodTxtFileReader::readCharacterData(Cast *cast)
             QString text;
             if (!readFixed(2, &length))
                 return false;
-            if (length < 0 || !readChars(int(length), &text))
+            if (length < 0) {
+                m_fieldError = QStringLiteral("a text length of %1").arg(length);
+                return false;
+            }
+            if (!readChars(int(length), m_skim ? nullptr : &text))
                 return false;
             if (!text.isEmpty())
                 (type == 1 ? cast->originatorsCruise : cast->originatorsStation) = text;
@@ -906,7 +921,8 @@ bool RWodTxtFileReader::readCharacterData(Cast *cast)
                 qint64 code = 0, investigator = 0;
                 if (!readInteger(&code, &missing) || !readInteger(&investigator, &missing))
                     return false;
-                collectWodCodeEntry(&cast->investigatorEntries, int(code), RWodTables::investigators(),
+                if (!m_skim)
+                    collectWodCodeEntry(&cast->investigatorEntries, int(code), RWodTables::investigators(),
                                     investigator);
             }
         } else {
@@ -951,7 +967,7 @@ bool RWodTxtFileReader::readSecondaryHeader(Cast *cast)
         qint64 raw = 0;
         if (!readInteger(&code, &missing) || !readFloat(&value, &raw, &missing))
             return false;
-        if (missing)
+        if (missing || m_skim)
             continue;
         switch (code) {
         case 2: cast->project = RWodTables::codeText(RWodTables::projects(), raw); break;
@@ -1006,6 +1022,8 @@ bool RWodTxtFileReader::readBiologicalHeader(const Cast *cast)
 
 bool RWodTxtFileReader::readProfile(Cast *cast)
 {
+    if (m_skim)
+        return skimProfile(cast);
     const int wodDefault = RWodTables::flagScheme() ? RWodTables::flagScheme()->defaultFlag() - '0' : 0;
     const int columns = cast->codes.size();
     cast->values.resize(columns);
@@ -1022,8 +1040,6 @@ bool RWodTxtFileReader::readProfile(Cast *cast)
         flagColumns[i] = cast->flags[i].data();
     }
     const bool depthField = cast->version == 'C' || cast->profileType == 0;
-    bool missing = false;
-    qint64 raw = 0, v = 0;
     for (int level = 0; level < cast->levels; ++level) {
         for (int i = 0; i < columns; ++i) {
             if (i == 0 && !depthField) {
@@ -1032,21 +1048,125 @@ bool RWodTxtFileReader::readProfile(Cast *cast)
                 continue;
             }
             double value = 0;
-            if (!readFloat(&value, &raw, &missing))
+            int flag = 0, decimals = -1;
+            if (!readLevelValue(cast->versioned, &value, &flag, &decimals))
                 return false;
-            if (missing)
-                continue;
-            // Only "-" leaves the flags out: a value written as -9999 has
-            // them too, and counts as missing.
-            qint64 flag = 0;
-            if (!readFixed(1, &flag) || (cast->versioned && !readFixed(1, &v)))
-                return false;
-            if (raw == -9999)
+            if (decimals < 0)
                 continue;
             valueColumns[i][level] = value;
-            flagColumns[i][level] = int(flag);
-            if (m_lastDecimals > cast->decimals[i])
-                cast->decimals[i] = m_lastDecimals;
+            flagColumns[i][level] = flag;
+            if (decimals > cast->decimals[i])
+                cast->decimals[i] = decimals;
+        }
+    }
+    return true;
+}
+
+bool RWodTxtFileReader::readLevelValue(bool versioned, double *value, int *flag, int *decimals)
+{
+    bool missing = false;
+    qint64 raw = 0, v = 0;
+    *decimals = -1;
+    if (!readFloat(value, &raw, &missing))
+        return false;
+    if (missing)
+        return true;
+    // Only "-" leaves the flags out: a value written as -9999 has them too,
+    // and counts as missing.
+    qint64 f = 0;
+    if (!readFixed(1, &f) || (versioned && !readFixed(1, &v)))
+        return false;
+    if (raw == -9999)
+        return true;
+    *flag = int(f);
+    *decimals = m_lastDecimals;
+    return true;
+}
+
+namespace {
+
+// The first line end at or after p, or end.
+const char *lineBreakFrom(const char *p, const char *end)
+{
+    const void *n = std::memchr(p, '\n', size_t(end - p));
+    const char *lineFeed = n ? static_cast<const char *>(n) : end;
+    const void *r = std::memchr(p, '\r', size_t(lineFeed - p));
+    return r ? static_cast<const char *>(r) : lineFeed;
+}
+
+bool isDigit(char c)
+{
+    return unsigned(c - '0') <= 9;
+}
+
+// A level value with its flags as the import reads it, from p where no line
+// end comes before lineBreak: "-", or a float of digits alone (so that it is
+// not -9999), and flag characters that a fixed field of one takes.
+// False for any other: its characters need the general reading.
+bool skimLevelValueInLine(const char *&p, const char *lineBreak, bool versioned, int *decimals)
+{
+    const ptrdiff_t room = lineBreak - p;
+    if (room >= 1 && *p == '-') {
+        ++p;
+        *decimals = -1;
+        return true;
+    }
+    if (room < 3 || !isDigit(p[0]) || !isDigit(p[1]) || !isDigit(p[2]))
+        return false;
+    const int digits = p[1] - '0';
+    const int flags = versioned ? 2 : 1;
+    if (room < 3 + digits + flags)
+        return false;
+    const char *digit = p + 3;
+    for (int k = 0; k < digits; ++k)
+        if (!isDigit(digit[k]))
+            return false;
+    for (int k = 0; k < flags; ++k) {
+        const char f = digit[digits + k];
+        if (!isDigit(f) && f != '-' && f != ' ')
+            return false;
+    }
+    *decimals = p[2] - '0';
+    p = digit + digits + flags;
+    return true;
+}
+
+} // namespace
+
+bool RWodTxtFileReader::skimProfile(Cast *cast)
+{
+    const int columns = cast->codes.size();
+    cast->decimals.fill(-1, columns);
+    int *most = cast->decimals.data();
+    const bool depthField = cast->version == 'C' || cast->profileType == 0;
+    // A value with its flags takes at most 15 characters.
+    constexpr int ValueChars = 15;
+    // Most values lie within a line: their characters are taken as they
+    // stand, without a look for line ends at each.
+    const char *lineBreak = nullptr;
+    for (int level = 0; level < cast->levels; ++level) {
+        for (int i = depthField ? 0 : 1; i < columns; ++i) {
+            int decimals = -1;
+            const char *p = m_next;
+            if (!lineBreak || lineBreak < p)
+                lineBreak = p && p < m_end ? lineBreakFrom(p, m_end) : nullptr;
+            // Each way leaves p where it began when it does not take the
+            // value.
+            if ((lineBreak && skimLevelValueInLine(p, lineBreak, cast->versioned, &decimals))
+                || (buffered(ValueChars) && skimBufferedLevelValue(p, cast->versioned, &decimals))) {
+                m_next = p;
+            } else {
+                // The buffer's next bytes come from the file from here on.
+                lineBreak = nullptr;
+                // The end of the buffer, or a field that is not well formed:
+                // read as the import reads it, which also says what is wrong.
+                double value = 0;
+                int flag = 0;
+                if (!readLevelValue(cast->versioned, &value, &flag, &decimals))
+                    return false;
+            }
+            if (decimals > most[i])
+                most[i] = decimals;
         }
     }
     return true;

@@ -86,6 +86,11 @@ public:
     // cannot be read (*message says why and where).
     bool readCast(Cast *cast, QString *message);
 
+    // The variable codes of the file, each with the most digits behind the
+    // decimal point of its values (-1: none given), as the reading of the
+    // header found them in the casts up to the first that cannot be read.
+    const QMap<int, int> &fileDecimals() const { return m_fileDecimals; }
+
 private:
     // The log line for a file refused by its first character (EOF: empty).
     QString refusalText(int first, bool netCdf) const;
@@ -180,8 +185,29 @@ private:
         m_fieldOffset = position();
         return readDigits(width, value);
     }
+    // A float field from p as readFloat() takes it: "-" (*missing), or the
+    // three counts and the digits, whose decimals are put in *decimals;
+    // *decimalsAt is where the decimal count stands.
+    static bool bufferedFloat(const char *&p, qint64 *raw, int *decimals, bool *missing, const char **decimalsAt)
+    {
+        const int s = nextBufferedChar(p);
+        if (s == '-') {
+            *missing = true;
+            *raw = -9999;
+            return true;
+        }
+        const int t = nextBufferedChar(p);
+        *decimalsAt = p;
+        const int d = nextBufferedChar(p);
+        if (s < '0' || s > '9' || t < '0' || t > '9' || d < '0' || d > '9' || !bufferedDigits(p, t - '0', raw))
+            return false;
+        *missing = false;
+        *decimals = d - '0';
+        return true;
+    }
     bool readFloat(double *value, qint64 *raw, bool *missing);
     bool readFloatByChar(double *value, qint64 *raw, bool *missing);
+    // Without a text (nullptr) the characters are only read past.
     bool readChars(int n, QString *text);
     bool withinCast(qint64 count, qint64 bytesEach) const;
     // The steps of readCast(), one per section of a cast. beginCast() empties
@@ -198,6 +224,29 @@ private:
     bool readSecondaryHeader(Cast *cast);
     bool readBiologicalHeader(const Cast *cast);
     bool readProfile(Cast *cast);
+    // A variable's value at a level and its flags: *decimals the digits
+    // behind its decimal point, -1 for a value missing ("-" or -9999).
+    // Inlined: the import reads every value of a file through it.
+    Q_ALWAYS_INLINE bool readLevelValue(bool versioned, double *value, int *flag, int *decimals);
+    // As readLevelValue() from the buffer, where it holds the field and it
+    // is well formed, without its value or flag; p past it, or where it was.
+    static bool skimBufferedLevelValue(const char *&p, bool versioned, int *decimals)
+    {
+        qint64 raw = 0, flag = 0;
+        bool missing = false;
+        const char *q = p;
+        const char *decimalsAt = nullptr;
+        int d = -1;
+        if (!bufferedFloat(q, &raw, &d, &missing, &decimalsAt))
+            return false;
+        if (!missing && (!bufferedDigits(q, 1, &flag) || (versioned && !bufferedDigits(q, 1, &flag))))
+            return false;
+        *decimals = missing || raw == -9999 ? -1 : d;
+        p = q;
+        return true;
+    }
+    // readProfile() for the scan: the decimals of the cast's columns alone.
+    bool skimProfile(Cast *cast);
     void skipLine();
     struct FillState;
     // The associations unpacked for a station of the layout of the given
@@ -285,6 +334,10 @@ private:
     qint64 m_castBytes = 0;
     // Digits behind the decimal point of the last float field.
     int m_lastDecimals = 0;
+    // The scan before the import reads every field and refuses the casts
+    // the import refuses, but keeps of a cast only its codes and the
+    // decimals of their values: no texts, levels or code-list entries.
+    bool m_skim = false;
     // What the file holds by a reading before the import: the variable
     // codes with the most decimals of their values, and the target set made
     // from the standard set for them (the codes outside the standard list
@@ -292,6 +345,9 @@ private:
     QMap<int, int> m_fileDecimals;
     QVector<int> m_extraCodes;
     bool scanFile();
+    // The number of parts a file of the size is scanned in: 1 below the
+    // size for parts.
+    static int scanParts(qint64 fileSize);
     // The scan in parts: a part's casts from the first that begins on a
     // line at or past from (the first of the file for 0), the casts before
     // an offset, and the scan of the rest in one go.

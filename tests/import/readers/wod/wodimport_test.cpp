@@ -63,6 +63,7 @@ struct CastRecipe
     QByteArray secondary = "0";
     QByteArray biological = "0";
     int depthDecimals = 1;
+    int valueDecimals = 3;
 };
 
 QByteArray castBody(const CastRecipe &c)
@@ -83,7 +84,7 @@ QByteArray castBody(const CastRecipe &c)
             if (std::isnan(l.values[k]))
                 b += "-";
             else
-                b += floatField(l.values[k], 3) + QByteArray::number(l.flags.value(k, 0)) + "0";
+                b += floatField(l.values[k], c.valueDecimals) + QByteArray::number(l.flags.value(k, 0)) + "0";
         }
     }
     return b;
@@ -663,6 +664,9 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
     hugeCount.replace(1, intField(good.size() - good.count('\n')).size(), intField(999999999));
     QByteArray garbage = absurdBytes;
     garbage.replace(120, 6, "xyz?!#");
+    // An originator's cruise of -3 characters.
+    CastRecipe negativeLength = handCast();
+    negativeLength.characterData = intField(7) + "1" "1" "-3OC7";
     const Case cases[] = {
         {"cut", good.left(good.size() / 2), "the file ends"},
         {"cutlevels", good.left(good.size() - 20), "the file ends"},
@@ -671,6 +675,7 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
         {"bytes", hugeCount, "the file ends: a byte count of 999999999"},
         {"garbage", garbage, "where a"},
         {"noise", QByteArray("C9zz\n"), "where a"},
+        {"textlength", castBytes(negativeLength), ": a text length of -3 in the cast"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -688,6 +693,89 @@ TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
             << logText(r).toStdString();
         EXPECT_TRUE(logText(r).contains(QString::fromLatin1(c.name) + QStringLiteral(".dat, offset ")))
             << logText(r).toStdString();
+    }
+}
+
+// A file of more than a megabyte is scanned for its variables in parts
+// before the import: the digits the collection keeps for each variable are
+// those of the most decimals its values are given anywhere in the file
+// (shown by an export with three more), a variable of its own for a code
+// outside the standard list even where all its values are missing, and
+// nothing of the casts after one that cannot be read.
+TEST_F(WodImport, TheStoredDigitsAreThoseOfTheMostDecimalsInALargeFile)
+{
+    RWodTables::loadWodCodeLists(stageInclude(), false);
+    ASSERT_NE(RWodTables::standardVariables(), nullptr);
+    const HUXVariableSet standard(*RWodTables::standardVariables());
+    RWodTables::freeWodStatics();
+    auto standardDigits = [&standard](const QString &label) {
+        for (int i = 0; i < standard.variableCount(); ++i)
+            if (standard.variable(i)->label() == label)
+                return standard.variable(i)->significantDigits();
+        return -100;
+    };
+    const int casts = 5000;
+    // Temperature gets 7 decimals in a cast of the last quarter, code 77 gets
+    // 8 in the third, code 99 none at all; salinity keeps its 3.
+    const int deepTemperature = casts * 7 / 8, extraCode = casts * 5 / 8, missingCode = casts / 3;
+    QByteArray bytes;
+    QVector<int> offsets;
+    for (int c = 0; c < casts; ++c) {
+        CastRecipe recipe = handCast();
+        recipe.cast = 7000 + c;
+        recipe.levels = {{0.0, {10.0 + c * 0.001, 35.0}, {0, 0}},
+                         {20.0, {9.0, c % 5 == 0 ? NAN : 34.0 + c * 0.001}, {0, 2}}};
+        if (c == deepTemperature) {
+            recipe.codes = {1};
+            recipe.variableExtras.clear();
+            recipe.valueDecimals = 7;
+            recipe.levels = {{5.0, {10.1234567}, {0}}};
+        } else if (c == extraCode || c == missingCode) {
+            recipe.codes = {c == extraCode ? 77 : 99};
+            recipe.variableExtras.clear();
+            recipe.valueDecimals = 8;
+            recipe.levels = {{5.0, {c == extraCode ? 1.23456789 : NAN}, {0}}};
+        }
+        offsets << bytes.size();
+        bytes += castBytes(recipe);
+    }
+    ASSERT_GT(bytes.size(), 1 << 20);
+    ASSERT_LT(bytes.size(), 3 << 20);
+    const QString whole = at(QStringLiteral("large.dat"));
+    ASSERT_TRUE(writeFile(whole, bytes));
+    // The level count of the cast after the middle one cannot be read.
+    QByteArray damagedBytes = bytes;
+    const int damaged = casts / 2 + 1;
+    const int levelsAt = damagedBytes.indexOf(intField(2) + "0" + fixedField(2, 2), offsets[damaged]);
+    ASSERT_GT(levelsAt, offsets[damaged]);
+    ASSERT_LT(levelsAt, offsets[damaged + 1]);
+    damagedBytes[levelsAt + 1] = 'x';
+    const QString cut = at(QStringLiteral("damaged.dat"));
+    ASSERT_TRUE(writeFile(cut, damagedBytes));
+
+    const struct { QString file; int stations; int temperature, extra; bool damaged; } table[] = {
+        {whole, casts, 7, 8, false},
+        {cut, damaged, 3, -1, true},
+    };
+    for (const auto &t : table) {
+        SCOPED_TRACE(t.file.toStdString());
+        const RunResult r = importWod({t.file});
+        ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << logText(r).toStdString();
+        EXPECT_EQ(r.stored.stations.size(), t.stations) << logText(r).toStdString();
+        EXPECT_EQ(logText(r).contains(QStringLiteral("in the cast at offset %1;").arg(offsets[damaged])), t.damaged)
+            << logText(r).toStdString();
+        HUXCollection collection(r.collectionPath, QString());
+        QString error;
+        ASSERT_TRUE(openAfterRun(collection, &error)) << error.toStdString();
+        QMap<QString, int> digits;
+        for (const HUXVariable *v : collection.variables())
+            digits.insert(v->label(), v->significantDigits());
+        collection.close();
+        EXPECT_EQ(digits.value(QStringLiteral("Temperature"), -100),
+                  std::max(standardDigits(QStringLiteral("Temperature")), t.temperature - 3));
+        EXPECT_EQ(digits.value(QStringLiteral("Salinity"), -100), std::max(standardDigits(QStringLiteral("Salinity")), 0));
+        EXPECT_EQ(digits.value(QStringLiteral("WOD variable 77"), -100), t.extra < 0 ? -100 : std::max(2, t.extra - 3));
+        EXPECT_EQ(digits.value(QStringLiteral("WOD variable 99"), -100), 2);
     }
 }
 

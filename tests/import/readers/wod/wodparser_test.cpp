@@ -179,9 +179,9 @@ public:
         const std::string s = std::to_string(v);
         return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
     }
-    // Up to eight digits and six decimals, at most nine characters with the
-    // sign.
-    std::string randomFloat(bool mayBeMissing, bool mayBeNegative = true)
+    // Up to eight digits and six (most) decimals, at most nine characters
+    // with the sign.
+    std::string randomFloat(bool mayBeMissing, bool mayBeNegative = true, int most = 6)
     {
         if (mayBeMissing && chance(15))
             return "-";
@@ -190,7 +190,7 @@ public:
         raw /= (long long)std::pow(10.0, shift);
         if (mayBeNegative && chance(30))
             raw = -raw;
-        const int decimals = pick(7);
+        const int decimals = pick(most + 1);
         return floatField(raw, decimals);
     }
     // A latitude or longitude: up to limit degrees either side, or missing.
@@ -206,11 +206,13 @@ public:
         return floatField(raw, decimals);
     }
     // A variable's value at a level; now and then one whose digits are -9999.
-    std::string levelValue()
+    std::string levelValue(int code)
     {
         if (!chance(2))
-            return randomFloat(true);
-        const int decimals = pick(5);
+            return randomFloat(true, true, decimalsByCode ? code % 7 : 6);
+        // More decimals than any value of the code has: those of a missing
+        // value do not count.
+        const int decimals = decimalsByCode ? 7 + pick(3) : pick(5);
         return floatField(-9999, decimals);
     }
     std::string section(const std::string &body) { return body.empty() ? "0" : intField((long long)body.size()) + body; }
@@ -322,7 +324,7 @@ public:
                 if (i == 0 && !depthField)
                     continue;
                 // A depth is neither missing nor negative.
-                const std::string value = i == 0 ? randomFloat(false, false) : levelValue();
+                const std::string value = i == 0 ? randomFloat(false, false) : levelValue(used[size_t(i - 1)]);
                 b += value;
                 if (value == "-")
                     continue;
@@ -340,6 +342,10 @@ public:
 
     // Casts in lines of the given length, each line ended by lineEnd; the
     // last line of a cast is filled with blanks.
+    // The most decimals of a variable's values: its code modulo 7, rather
+    // than six for every variable.
+    bool decimalsByCode = false;
+
     std::string file(int casts, size_t lineLength, const std::string &lineEnd, bool blankLines)
     {
         std::string out;
@@ -726,6 +732,173 @@ TEST_F(WodParser, AFileScannedInPartsGetsTheVariablesAndDigitsOfItsCasts)
         }
     }
     RWodTables::freeWodStatics();
+}
+
+// Generated casts laid out in lines, with where each begins and where its
+// last byte stands (before the blanks that fill its last line): a cast
+// whose last byte is not a digit cannot be read, whatever field it ends in.
+struct LaidOutCasts
+{
+    std::string bytes;
+    std::vector<size_t> starts, lastBytes;
+
+    void add(const std::string &cast, size_t line, const std::string &end)
+    {
+        starts.push_back(bytes.size());
+        for (size_t i = 0; i < cast.size(); i += line) {
+            if (i + line >= cast.size())
+                lastBytes.push_back(bytes.size() + cast.size() - 1 - i);
+            std::string text = cast.substr(i, line);
+            text.resize(line, ' ');
+            bytes += text + end;
+        }
+    }
+    // The first cast that ends at or past the offset.
+    size_t castEndingFrom(size_t offset) const
+    {
+        size_t k = 0;
+        while (k + 1 < lastBytes.size() && lastBytes[k] < offset)
+            ++k;
+        return k;
+    }
+};
+
+// The scan before the import finds each variable's decimals without the
+// values themselves; it must find what reading every cast in turn finds, up
+// to the same cast, whether the file is scanned in one go (below a
+// megabyte), in four parts (up to a quarter megabyte more) or in one part per
+// processor, and wherever a damaged cast stands: in the middle of a part,
+// across the middle part boundary of four parts, or as the first cast after
+// it.
+TEST_F(WodParser, TheScanFindsTheDecimalsOfReadingEveryCast)
+{
+    RWodTables::loadWodCodeLists(QStringLiteral(TIDESCOPE_STAGE_DIR "/include/"), false);
+    enum Damage { None, InAPart, AcrossTheBoundary, AfterTheBoundary };
+    const size_t MiB = size_t(1) << 20;
+    const struct { size_t bytes; size_t line; const char *end; Damage damage; } table[] = {
+        {MiB - 8000, 80, "\n", None},           {MiB - 8000, 80, "\n", AcrossTheBoundary},
+        {MiB + 2000, 80, "\n", None},           {MiB + 2000, 80, "\r\n", InAPart},
+        {MiB + 2000, 80, "\n", AcrossTheBoundary}, {MiB + 2000, 9, "\n", AfterTheBoundary},
+        {MiB + 100000, 13, "\r\n", AcrossTheBoundary}, {5 * MiB, 80, "\n", None},
+        {5 * MiB, 80, "\n", AcrossTheBoundary},
+    };
+    unsigned seed = 71;
+    for (const auto &t : table) {
+        const std::string what = std::to_string(t.bytes) + " bytes in lines of " + std::to_string(t.line)
+                                 + ", damage " + std::to_string(int(t.damage));
+        CastWriter writer(seed++);
+        writer.decimalsByCode = true;
+        LaidOutCasts file;
+        // The reader takes a file whose first cast is of version C; codes
+        // no generated cast has come halfway and at the end.
+        std::string first;
+        while (first.empty() || first[0] != 'C')
+            first = writer.cast(1000);
+        file.add(first, t.line, t.end);
+        const size_t endMarker = markerCast(77, 8, t.end).size();
+        size_t halfway = 0;
+        for (long long number = 1001; file.bytes.size() + endMarker < t.bytes; ++number) {
+            if (!halfway && file.bytes.size() >= t.bytes / 2 - 5000) {
+                halfway = file.bytes.size();
+                file.bytes += markerCast(78, 7, t.end);
+            }
+            file.add(writer.cast(number), t.line, t.end);
+        }
+        file.bytes += markerCast(77, 8, t.end);
+        std::string bytes = file.bytes;
+        ASSERT_EQ(bytes.size() < MiB, t.bytes < MiB) << what << ": " << bytes.size();
+        ASSERT_LT(bytes.size(), t.bytes < 2 * MiB ? MiB + MiB / 4 : 6 * MiB) << what;
+        // The middle boundary of four parts; a quarter into the file is in
+        // the middle of the first part.
+        const size_t boundary = bytes.size() / 2;
+        size_t damaged = 0;
+        if (t.damage == InAPart)
+            damaged = file.castEndingFrom(bytes.size() / 8);
+        else if (t.damage == AcrossTheBoundary)
+            damaged = file.castEndingFrom(boundary);
+        else if (t.damage == AfterTheBoundary)
+            damaged = file.castEndingFrom(boundary) + 1;
+        if (t.damage != None) {
+            ASSERT_LT(damaged, file.lastBytes.size()) << what;
+            if (t.damage == AcrossTheBoundary) {
+                ASSERT_LT(file.starts[damaged], boundary) << what;
+            }
+            bytes[file.lastBytes[damaged]] = 'x';
+        }
+        const QString path = dir.filePath(QStringLiteral("scan.dat"));
+        ASSERT_TRUE(writeFile(path, bytes));
+        QString message;
+        const QMap<int, int> expected = decimalsReadInTurn(path, &message);
+        if (t.damage == None) {
+            EXPECT_TRUE(message.isEmpty()) << what << ": " << message.toStdString();
+            EXPECT_EQ(expected.value(77, -1), 8) << what;
+        } else {
+            EXPECT_TRUE(message.contains(QStringLiteral("in the cast at offset %1;").arg(file.starts[damaged])))
+                << what << ": " << message.toStdString();
+            EXPECT_FALSE(expected.contains(77)) << what;
+        }
+        EXPECT_EQ(expected.value(78, -1), t.damage == None || file.starts[damaged] > halfway ? 7 : -1) << what;
+
+        // Each variable has the most decimals of its code.
+        for (int code : {1, 2, 3, 4, 6})
+            EXPECT_EQ(expected.value(code, -1), code % 7) << what << ": code " << code;
+
+        RWodTxtFileReader reader(nullptr, path, QString());
+        RMessageLog log;
+        ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr)) << what;
+        EXPECT_EQ(reader.fileDecimals(), expected) << what;
+    }
+    RWodTables::freeWodStatics();
+}
+
+// The scan skims the values of a cast, but takes or refuses it as reading
+// it does: after every cut and damaged byte it has the decimals of the casts
+// read before the first that cannot be read, in lines that end within
+// fields too.
+TEST_F(WodParser, EveryCutAndDamagedByteEndsTheScanWhereItEndsTheReading)
+{
+    const struct { size_t line; const char *end; } layouts[] = {{80, "\n"}, {7, "\r\n"}};
+    const QString file = path(QStringLiteral("skimmed.dat"));
+    int differences = 0;
+    unsigned seed = 5;
+    for (const auto &layout : layouts) {
+        CastWriter writer(seed++);
+        writer.decimalsByCode = true;
+        std::string bytes;
+        for (int attempt = 0; attempt < 50 && (bytes.size() < 400 || bytes[0] != 'C'); ++attempt)
+            bytes = writer.file(3, layout.line, layout.end, false);
+        ASSERT_GE(bytes.size(), 400u);
+        bytes.resize(std::min<size_t>(bytes.size(), 500));
+        ASSERT_EQ(bytes[0], 'C');
+        auto check = [&](const std::string &content, const std::string &what) {
+            if (!writeFile(file, content)) {
+                ADD_FAILURE() << "cannot write " << what;
+                return;
+            }
+            QString message;
+            const QMap<int, int> expected = decimalsReadInTurn(file, &message);
+            // Without the code lists no target set is made after the scan.
+            RWodTxtFileReader reader(nullptr, file, QString());
+            RMessageLog log;
+            reader.readHeader(&log, true, true, true, nullptr);
+            if (reader.fileDecimals() != expected && ++differences <= 5)
+                ADD_FAILURE() << what << " in lines of " << layout.line << ": " << message.toStdString();
+        };
+        // A cut ends a cast as its byte count says before its values.
+        for (size_t n = 1; n < bytes.size(); n += 5)
+            check(bytes.substr(0, n), "cut at " + std::to_string(n));
+        const char replacements[] = {'x', '-', ' ', '\n'};
+        for (size_t i = 1; i < bytes.size(); ++i) {
+            for (char r : replacements) {
+                if (bytes[i] == r)
+                    continue;
+                std::string damaged = bytes;
+                damaged[i] = r;
+                check(damaged, "byte " + std::to_string(i) + " as " + std::to_string(int(r)));
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST_F(WodParser, EveryCutAndDamagedByteEndsAlike)

@@ -323,7 +323,9 @@ bool WodReferenceParser::readCast(Cast *cast, QString *message)
                 QString text;
                 if (!readFixed(2, &length))
                     return fail(QString());
-                if (length < 0 || !readChars(int(length), &text))
+                if (length < 0)
+                    return fail(QStringLiteral("a text length of %1").arg(length));
+                if (!readChars(int(length), &text))
                     return fail(QString());
                 if (!text.isEmpty())
                     (type == 1 ? cast->originatorsCruise : cast->originatorsStation) = text;
