@@ -288,11 +288,30 @@ void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
         if (lineStart >= to)
             return;
         if (readCast(&cast, &message)) {
-            part->entry = cast.offset;
-            break;
-        }
-        if (message.isEmpty())
+            // A line inside a cast can read as a short cast of an older
+            // version: a cast begins here only when the next one reads too
+            // (or the file ends after it). Otherwise the parts would not
+            // meet, and the rest of the file would be scanned in one go.
+            Cast after;
+            QString afterMessage;
+            const bool more = readCast(&after, &afterMessage);
+            if (more || afterMessage.isEmpty()) {
+                part->entry = cast.offset;
+                if (cast.offset >= to) {
+                    part->handover = cast.offset;
+                    return;
+                }
+                addDecimals(&part->decimals, cast);
+                if (!more) {
+                    part->last = true;
+                    return;
+                }
+                std::swap(cast, after);
+                break;
+            }
+        } else if (message.isEmpty()) {
             return;
+        }
         from = lineStart + 1;
     }
     for (;;) {
