@@ -206,6 +206,19 @@ public:
         (void)dayTime;
         return false;
     }
+    // stationSummary of n stations from first on, entry i of each array for
+    // station first + i, in one pass where the source can tell them without
+    // selecting each station. The number told from first on: below n where
+    // the station after them cannot be told.
+    virtual int stationSummaries(int first, int n, int *samples, double *lon, double *lat,
+                                 double *dayTime)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (!stationSummary(first + i, samples + i, lon + i, lat + i, dayTime + i))
+                return i;
+        }
+        return n;
+    }
 
     // The source is a data-server URL.
     virtual bool isRemote() const = 0;
