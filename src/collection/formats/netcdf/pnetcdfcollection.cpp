@@ -230,6 +230,8 @@ HUX::Status PNetCdfCollection::readStationRecord(int index, HUXStation *station)
                              QStringLiteral("%1: station %2 cannot be selected in the netCDF file")
                                  .arg(path())
                                  .arg(index));
+        // The station cleared itself before it asked for its record
+        // (PStation::readHeader).
         if (!m_source->readStationMeta(station, index))
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("%1: the meta values of station %2 cannot be read")
@@ -289,6 +291,8 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
     RRecordBuffer *flagBuffer = r->dataFlagBuffer();
     if (m_flagScratch.size() < static_cast<size_t>(n))
         m_flagScratch.resize(static_cast<size_t>(n));
+    if (m_missingRow.size() < static_cast<size_t>(n))
+        m_missingRow.assign(static_cast<size_t>(n), HUX::MissingValue);
     double *flagValues = m_flagScratch.data();
     std::lock_guard<QBasicMutex> locker(*dataMutex());
     for (int v = 0; v < static_cast<int>(m_columns.size()); ++v) {
@@ -325,7 +329,7 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
         // A column of one value per station (a position, a time) has
         // nothing for the other samples.
         if (got < n)
-            std::fill_n(values + got, n - got, HUX::MissingValue);
+            std::copy_n(m_missingRow.data(), n - got, values + got);
     }
 }
 

@@ -56,6 +56,8 @@ public:
     QString patchesDir() const override;
     HUX::Status loadQualityFlags(HUXStation *station, int var) override;
     HUX::Status readStationData(HUXStation *station) override;
+    // Into a station that has just been cleared, as PStation::readHeader
+    // clears it before it asks.
     HUX::Status readStationRecord(int index, HUXStation *station) override;
     void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
                             int *countOffset, int *varFlagOffset) override;
@@ -119,6 +121,9 @@ private:
     // The flag values of one column of a station, kept from station to
     // station.
     std::vector<double> m_flagScratch;
+    // Missing values to copy into the samples a held column lacks, one
+    // row of at least a station's samples.
+    std::vector<double> m_missingRow;
 };
 
 #endif

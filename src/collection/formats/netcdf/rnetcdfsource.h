@@ -82,7 +82,8 @@ public:
     // a search over positions) has moved it. A source that cannot tell
     // answers -1, and every read selects again.
     virtual int selectedStation() const { return -1; }
-    // The current station's meta values (after selectStation).
+    // The current station's meta values (after selectStation), into a
+    // station that its caller has just cleared.
     virtual bool readStationMeta(HUXStation *station, int index) = 0;
     // n values of variable k at the current station as doubles (-1e10 for
     // missing); the number of values read, below 1 when nothing could be

@@ -726,9 +726,10 @@ void RNetCdfFileReader::writeSlotNumber(HUXStation &station, const StationMetaPl
         r->metaFlagBuffer()->block()[slot.flagAt] = static_cast<char>(slot.flag);
 }
 
-bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
+bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex, bool cleared)
 {
-    station.clear();
+    if (!cleared)
+        station.clear();
     RCollection *collection = emulatedCollection();
     if (!collection)
         return false;

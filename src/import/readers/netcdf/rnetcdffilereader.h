@@ -226,7 +226,8 @@ public:
     // vertical when that dimension is the vertical axis.
     int primaryKindOf(const RNcVariable &var) const;
     bool loadEmulation(const QString &file, HUXVariableSet *variableSet);
-    bool readStationRecord(HUXStation &station, int stationIndex);
+    // The station is cleared first, unless the caller has just cleared it.
+    bool readStationRecord(HUXStation &station, int stationIndex, bool cleared = false);
     // The value of a numeric variable of one dimension held in memory at
     // the current station's first sample, as a read of that sample gives
     // it; false (value untouched) for any other variable.
