@@ -285,8 +285,9 @@ TEST_F(NetCdfHeldColumns, EveryColumnWithoutAFlagVariableHasItsDefaultFlagsWhich
             if (road != Anew) {
                 station.clear();
                 ASSERT_EQ(station.readHeader(s), HUX::NoErr) << s;
-                if (road == AfterHeaderAndFlags)
+                if (road == AfterHeaderAndFlags) {
                     ASSERT_NE(station.qualityFlags(temperature), nullptr) << s;
+                }
             }
             ASSERT_EQ(station.readData(s), HUX::NoErr) << road << " " << s;
             const std::vector<double> &expected = temperatures[static_cast<size_t>(s)];

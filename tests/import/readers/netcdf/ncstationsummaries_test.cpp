@@ -127,8 +127,9 @@ TEST_P(NetCdfStationSummaryLayouts, ARunTellsEachStationAsTheStationAlone)
     ASSERT_EQ(source->stationSummaries(0, n, s.samples.data(), s.lon.data(), s.lat.data(), s.dayTime.data()), n);
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(inventory->sampleCount(i), s.samples[size_t(i)]) << i;
-        if (!HUX::isMissing(s.dayTime[size_t(i)]))
+        if (!HUX::isMissing(s.dayTime[size_t(i)])) {
             EXPECT_EQ(inventory->stationDays()[i], static_cast<int>(std::trunc(s.dayTime[size_t(i)]))) << i;
+        }
     }
 }
 
