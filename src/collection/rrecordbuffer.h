@@ -205,7 +205,9 @@ private:
     // The fixed slot of records -1 and -2; none for every other number.
     int64_t *fixedSlot(int record)
     {
-        return record == -1 || record == -2 ? &m_fixed[-record - 1] : nullptr;
+        // Each slot named, so that no compiler takes a record it has seen
+        // to be positive for an index below the array.
+        return record == -1 ? &m_fixed[0] : record == -2 ? &m_fixed[1] : nullptr;
     }
     void copyFrom(const RRecordBuffer &other);
     void noteTakenFrom(const RRecordBuffer &layout)

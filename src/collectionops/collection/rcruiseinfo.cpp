@@ -12,6 +12,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+namespace {
+
+// Stations asked of a netCDF source at once for the inventory.
+constexpr int SummaryRun = 4096;
+
+} // namespace
 
 RCruiseInfo::RCruiseInfo(RCollectionInventory *inventory)
     : HUXCruiseInfo(inventory), m_inventory(inventory)
@@ -38,17 +46,28 @@ bool RCruiseInfo::fillFromNetCdf(QString *label)
     PCruiseInfo *r = record();
     r->initAllStations(n, 0);
     int64_t samples = 0;
-    for (int i = 0; i < n; ++i) {
-        int count = 0;
-        double lon = HUX::MissingValue, lat = HUX::MissingValue, dayTime = HUX::MissingValue;
-        if (!source->stationSummary(i, &count, &lon, &lat, &dayTime))
+    // The source tells the stations a run at a time.
+    const int run = std::min(n, SummaryRun);
+    std::vector<int> counts(static_cast<size_t>(std::max(run, 0)));
+    std::vector<double> lons(counts.size()), lats(counts.size()), dayTimes(counts.size());
+    for (int first = 0; first < n; first += run) {
+        const int m = std::min(run, n - first);
+        std::fill_n(counts.begin(), m, 0);
+        std::fill_n(lons.begin(), m, HUX::MissingValue);
+        std::fill_n(lats.begin(), m, HUX::MissingValue);
+        std::fill_n(dayTimes.begin(), m, HUX::MissingValue);
+        if (source->stationSummaries(first, m, counts.data(), lons.data(), lats.data(), dayTimes.data()) < m)
             return false;
-        r->setStation(i, count, lon, lat, dayTime);
-        samples += std::max(count, 0);
-        if (!HUX::isMissing(dayTime) && std::isfinite(dayTime) && std::fabs(dayTime) < 2.0e9) {
-            const int32_t day = static_cast<int32_t>(std::trunc(dayTime));
-            r->firstDate = std::min(r->firstDate, day);
-            r->lastDate = std::max(r->lastDate, day);
+        for (int j = 0; j < m; ++j) {
+            const int count = counts[static_cast<size_t>(j)];
+            const double dayTime = dayTimes[static_cast<size_t>(j)];
+            r->setStation(first + j, count, lons[static_cast<size_t>(j)], lats[static_cast<size_t>(j)], dayTime);
+            samples += std::max(count, 0);
+            if (!HUX::isMissing(dayTime) && std::isfinite(dayTime) && std::fabs(dayTime) < 2.0e9) {
+                const int32_t day = static_cast<int32_t>(std::trunc(dayTime));
+                r->firstDate = std::min(r->firstDate, day);
+                r->lastDate = std::max(r->lastDate, day);
+            }
         }
     }
     // Every variable of a netCDF-backed collection counts as given at every

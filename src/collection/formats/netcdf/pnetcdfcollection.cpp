@@ -110,6 +110,8 @@ bool PNetCdfCollection::attachImporter(RNetCdfSource *source, const HUXVariableS
         c.defaultFlag = static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false));
     }
     m_columns.swap(columns);
+    m_defaultFlagsOnly = std::all_of(m_columns.begin(), m_columns.end(), [](const Column &c) { return c.flags < 0; });
+    m_flagImageSamples = -1;
     m_stateWord = (m_stateWord & ~StateNetCdfOpen) | StateVariablesLoaded | StateFilesOpen;
     m_primaryVarIndex = 0;
     return true;
@@ -120,6 +122,7 @@ void PNetCdfCollection::releaseSource()
     m_source = nullptr;
     m_selectedStation = -1;
     m_columns.clear();
+    m_defaultFlagsOnly = false;
     // Cleared before the call, so that a release that ends up here again
     // finds nothing to release.
     std::function<void()> release;
@@ -230,6 +233,8 @@ HUX::Status PNetCdfCollection::readStationRecord(int index, HUXStation *station)
                              QStringLiteral("%1: station %2 cannot be selected in the netCDF file")
                                  .arg(path())
                                  .arg(index));
+        // The station cleared itself before it asked for its record
+        // (PStation::readHeader).
         if (!m_source->readStationMeta(station, index))
             return HUX::fail(HUX::CollReadErr,
                              QStringLiteral("%1: the meta values of station %2 cannot be read")
@@ -266,6 +271,9 @@ HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
         return HUX::fail(HUX::OutOfMemory,
                          QStringLiteral("%1: the station has no flag buffer").arg(path()));
     const int n = stationSampleCount(station);
+    // A buffer that holds no record (a station just read anew) gets the
+    // sample flags first and the columns' flags right after them.
+    const bool empty = flags->usedSize() == 0 && !flags->holdsEntries();
     flags->remove(-2);
     char *record = flags->append(-2, n);
     if (!record && n > 0)
@@ -274,11 +282,42 @@ HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
     if (n > 0)
         std::memset(record, sampleQualityFlagSet()->defaultFlag(), static_cast<size_t>(n));
     if (n > 0 && m_source && qint64(n) * variableCount() <= MaxHeldStationValues)
-        loadHeldColumns(station, n);
+        loadHeldColumns(station, n, empty && record == flags->block());
     return HUX::NoErr;
 }
 
-void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
+bool PNetCdfCollection::layDefaultFlags(RRecordBuffer *flags, int n)
+{
+    const int vars = static_cast<int>(m_columns.size());
+    if (!m_defaultFlagsOnly || vars < 1 || qint64(n) * (vars + 1) > std::numeric_limits<int>::max())
+        return false;
+    if (m_flagImageSamples != n) {
+        m_flagImage.resize(static_cast<size_t>(n) * static_cast<size_t>(vars));
+        for (int v = 0; v < vars; ++v)
+            std::memset(m_flagImage.data() + static_cast<size_t>(v) * static_cast<size_t>(n),
+                        m_columns[static_cast<size_t>(v)].defaultFlag, static_cast<size_t>(n));
+        m_flagImageSamples = n;
+    }
+    // The records as appending them one after the other lays them: column
+    // v at (v + 1) x n, the last one appended.
+    char *block = flags->useBytes(n * vars);
+    if (!block)
+        return false;
+    std::memcpy(block + n, m_flagImage.data(), static_cast<size_t>(n) * static_cast<size_t>(vars - 1));
+    for (int v = 0; v + 1 < vars; ++v)
+        flags->setEntry(v, (v + 1) * n, n);
+    char *last = flags->append(vars - 1, n);
+    if (!last) {
+        for (int v = 0; v + 1 < vars; ++v)
+            flags->remove(v);
+        return false;
+    }
+    std::memcpy(last, m_flagImage.data() + static_cast<size_t>(n) * static_cast<size_t>(vars - 1),
+                static_cast<size_t>(n));
+    return true;
+}
+
+void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n, bool flagsAfterSamples)
 {
     PStation *r = stationRecord(station);
     // A station the source cannot select is left to the reads asked of it,
@@ -289,13 +328,17 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
     RRecordBuffer *flagBuffer = r->dataFlagBuffer();
     if (m_flagScratch.size() < static_cast<size_t>(n))
         m_flagScratch.resize(static_cast<size_t>(n));
+    if (m_missingRow.size() < static_cast<size_t>(n))
+        m_missingRow.assign(static_cast<size_t>(n), HUX::MissingValue);
     double *flagValues = m_flagScratch.data();
+    // Columns without flag variables all take their default flags at once.
+    const bool flagsLaid = flagsAfterSamples && layDefaultFlags(flagBuffer, n);
     std::lock_guard<QBasicMutex> locker(*dataMutex());
     for (int v = 0; v < static_cast<int>(m_columns.size()); ++v) {
         const Column &c = m_columns[static_cast<size_t>(v)];
         // The flags as loadQualityFlags lays them: the default flag where the
         // variable has no flag variable, else the file's.
-        if (!flagBuffer->find(v)) {
+        if (!flagsLaid && !flagBuffer->find(v)) {
             const quint8 defaultFlag = c.defaultFlag;
             const int got = c.flags < 0 ? n : m_source->heldStationValues(c.flags, n, flagValues);
             auto *record = got < 0 ? nullptr : reinterpret_cast<quint8 *>(flagBuffer->append(v, n));
@@ -325,7 +368,7 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n)
         // A column of one value per station (a position, a time) has
         // nothing for the other samples.
         if (got < n)
-            std::fill_n(values + got, n - got, HUX::MissingValue);
+            std::copy_n(m_missingRow.data(), n - got, values + got);
     }
 }
 

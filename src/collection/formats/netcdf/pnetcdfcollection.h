@@ -56,6 +56,8 @@ public:
     QString patchesDir() const override;
     HUX::Status loadQualityFlags(HUXStation *station, int var) override;
     HUX::Status readStationData(HUXStation *station) override;
+    // Into a station that has just been cleared, as PStation::readHeader
+    // clears it before it asks.
     HUX::Status readStationRecord(int index, HUXStation *station) override;
     void initStationBuffers(RRecordBuffer *metaValues, RRecordBuffer *metaFlags,
                             int *countOffset, int *varFlagOffset) override;
@@ -83,8 +85,13 @@ private:
     // The netCDF variable of a data variable's flags; -1 for none.
     int flagVariable(int var) const;
     // The columns of a station that the source holds in memory, values and
-    // flags, loaded with its data: after the record and sample flags.
-    void loadHeldColumns(HUXStation *station, int n);
+    // flags, loaded with its data: after the record and sample flags, which
+    // flagsAfterSamples tells are the only record of the flag buffer.
+    void loadHeldColumns(HUXStation *station, int n, bool flagsAfterSamples);
+    // The default flags of every column after a station's n sample flags,
+    // where no column has a flag variable; false, with nothing laid, where
+    // they are laid column by column.
+    bool layDefaultFlags(RRecordBuffer *flags, int n);
     // Makes the station the source's current one; false with a recorded
     // detail when the source cannot select it.
     bool selectStationOf(HUXStation *station);
@@ -119,6 +126,15 @@ private:
     // The flag values of one column of a station, kept from station to
     // station.
     std::vector<double> m_flagScratch;
+    // Missing values to copy into the samples a held column lacks, one
+    // row of at least a station's samples.
+    std::vector<double> m_missingRow;
+    // Whether no column has a flag variable, and then the default flags of
+    // every column for stations of m_flagImageSamples samples, column after
+    // column.
+    bool m_defaultFlagsOnly = false;
+    std::vector<char> m_flagImage;
+    int m_flagImageSamples = -1;
 };
 
 #endif

@@ -82,7 +82,8 @@ public:
     // a search over positions) has moved it. A source that cannot tell
     // answers -1, and every read selects again.
     virtual int selectedStation() const { return -1; }
-    // The current station's meta values (after selectStation).
+    // The current station's meta values (after selectStation), into a
+    // station that its caller has just cleared.
     virtual bool readStationMeta(HUXStation *station, int index) = 0;
     // n values of variable k at the current station as doubles (-1e10 for
     // missing); the number of values read, below 1 when nothing could be
@@ -205,6 +206,19 @@ public:
         (void)lat;
         (void)dayTime;
         return false;
+    }
+    // stationSummary of n stations from first on, entry i of each array for
+    // station first + i, in one pass where the source can tell them without
+    // selecting each station. The number told from first on: below n where
+    // the station after them cannot be told.
+    virtual int stationSummaries(int first, int n, int *samples, double *lon, double *lat,
+                                 double *dayTime)
+    {
+        for (int i = 0; i < n; ++i) {
+            if (!stationSummary(first + i, samples + i, lon + i, lat + i, dayTime + i))
+                return i;
+        }
+        return n;
     }
 
     // The source is a data-server URL.

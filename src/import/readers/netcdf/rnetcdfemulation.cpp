@@ -726,9 +726,10 @@ void RNetCdfFileReader::writeSlotNumber(HUXStation &station, const StationMetaPl
         r->metaFlagBuffer()->block()[slot.flagAt] = static_cast<char>(slot.flag);
 }
 
-bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex)
+bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex, bool cleared)
 {
-    station.clear();
+    if (!cleared)
+        station.clear();
     RCollection *collection = emulatedCollection();
     if (!collection)
         return false;
@@ -931,11 +932,129 @@ double RNetCdfFileReader::stationTime(RNcHyperslab &scratch)
         readValues(m_timeVar, scratch, 1, &value);
     if (HUX::isMissing(value))
         return -1e10;
+    return dayTimeOf(value, *t, nullptr);
+}
+
+double RNetCdfFileReader::dayTimeOf(double value, const RNcVariable &t, DayTimeMemo *memo) const
+{
     int year = 0, month = 1, day = 1, hour = 0, minute = 0;
     double seconds = 0;
-    RDateTime::splitTimeValue(value, m_timeConversion, &t->timeRef, year, month, day, hour,
-                              minute, seconds);
-    return absoluteDay(year, month, day) + dayFraction(hour, minute, seconds);
+    RDateTime::splitTimeValue(value, m_timeConversion, &t.timeRef, memo ? &memo->split : nullptr, year,
+                              month, day, hour, minute, seconds);
+    if (!memo)
+        return absoluteDay(year, month, day) + dayFraction(hour, minute, seconds);
+    if (!memo->valid || memo->year != year || memo->month != month || memo->day != day) {
+        memo->valid = true;
+        memo->year = year;
+        memo->month = month;
+        memo->day = day;
+        memo->absolute = absoluteDay(year, month, day);
+    }
+    return memo->absolute + dayFraction(hour, minute, seconds);
+}
+
+bool RNetCdfFileReader::summaryColumn(const RNcVariable &v, SummaryColumn *out) const
+{
+    const RNcDimension *along = v.values && v.ndims == 1 && v.ncType != NC_CHAR && v.ncType != NC_STRING
+                                    ? dimension(v.dimIds[0])
+                                    : nullptr;
+    if (!along || along->role == RNcDimension::StringLength)
+        return false;
+    *out = SummaryColumn();
+    out->var = &v;
+    if (along->isLeadDim) {
+        out->fixed = along->strtIDX;
+        return true;
+    }
+    // A ragged dimension starts where the station's instance does.
+    if (along->raggedCountVar >= 0)
+        return false;
+    // A record dimension takes the index of its station dimension, unless
+    // that is a record dimension itself (whose index then depends on the
+    // order of the record dimensions).
+    const RNcDimension *from = along;
+    const auto record = m_recordDims.constFind(along->index);
+    if (record != m_recordDims.cend()) {
+        if (const RNcDimension *station = dimension(record.value())) {
+            if (m_recordDims.contains(station->index))
+                return false;
+            from = station;
+        }
+    }
+    out->fixed = from->strtIDX;
+    for (int i = 0; i < m_stationDims.size() && i < m_stationDivisors.size(); ++i) {
+        if (dimension(m_stationDims.at(i)) == from && m_stationDivisors.at(i) >= 1)
+            out->stationDim = i;
+    }
+    return true;
+}
+
+int RNetCdfFileReader::stationSummaries(int first, int n, int *samples, double *lon, double *lat,
+                                        double *dayTime)
+{
+    // No station lies beyond the largest int.
+    n = first >= 0 ? static_cast<int>(std::min<int64_t>(n, int64_t(INT_MAX) - first + 1)) : n;
+    if (first < 0 || n < 1 || !m_emulationValid || !samples || !lon || !lat || !dayTime)
+        return RNetCdfSource::stationSummaries(first, n, samples, lon, lat, dayTime);
+    // The position and the time as heldFirstSample takes them for a selected
+    // station, each station's indices worked out as selectStation does;
+    // anything else selects every station.
+    const RNcVariable *lonVar = variable(m_lonVar);
+    const RNcVariable *latVar = variable(m_latVar);
+    const RNcVariable *timeVar = variable(m_timeVar);
+    const bool position = lonVar && latVar;
+    SummaryColumn columns[3];
+    if (raggedInstanceDimension() >= 0 || (position && !summaryColumn(*lonVar, &columns[0]))
+        || (position && !summaryColumn(*latVar, &columns[1]))
+        || (timeVar && !summaryColumn(*timeVar, &columns[2])))
+        return RNetCdfSource::stationSummaries(first, n, samples, lon, lat, dayTime);
+
+    const int dims = std::min(m_stationDims.size(), m_stationDivisors.size());
+    std::vector<const RNcDimension *> stationDims(static_cast<size_t>(dims));
+    std::vector<int64_t> divisors(static_cast<size_t>(dims));
+    for (int i = 0; i < dims; ++i) {
+        stationDims[static_cast<size_t>(i)] = dimension(m_stationDims.at(i));
+        divisors[static_cast<size_t>(i)] = m_stationDivisors.at(i);
+    }
+    std::vector<int64_t> at(static_cast<size_t>(dims) + 1, -1);
+    // The first sample of a column at the station, false where the index
+    // is one heldFirstSample would not take.
+    auto held = [&at](const SummaryColumn &c, double *value) {
+        const int64_t i = c.stationDim >= 0 ? at[static_cast<size_t>(c.stationDim)] : c.fixed;
+        if (i < 0)
+            return false;
+        *value = i < c.var->valueCount ? c.var->values[i] : -1e10;
+        return true;
+    };
+    DayTimeMemo memo;
+    for (int j = 0; j < n; ++j) {
+        const int station = first + j;
+        int64_t r = station;
+        for (size_t i = 0; i < static_cast<size_t>(dims); ++i) {
+            const RNcDimension *d = stationDims[i];
+            if (!d || divisors[i] < 1)
+                continue;
+            at[i] = d->incIDX * (r / divisors[i]) + d->strtIDX;
+            r %= divisors[i];
+        }
+        double x = -1e10, y = -1e10, t = -1e10;
+        if ((position && (!held(columns[0], &x) || !held(columns[1], &y)))
+            || (timeVar && !held(columns[2], &t))) {
+            if (!stationSummary(station, samples + j, lon + j, lat + j, dayTime + j))
+                return j;
+            continue;
+        }
+        samples[j] = m_primaryVarLength;
+        if (position) {
+            normalizeLonLat(&x, &y);
+            if (!HUX::isMissing(x) && x < 0)
+                x += 360.0;
+        }
+        lon[j] = x;
+        lat[j] = y;
+        dayTime[j] = !timeVar || HUX::isMissing(t) ? -1e10 : dayTimeOf(t, *timeVar, &memo);
+    }
+    return n;
 }
 
 int RNetCdfFileReader::readFilteredLevelValues(int var, int collectionVar, int level, int n,

@@ -226,13 +226,26 @@ public:
     // vertical when that dimension is the vertical axis.
     int primaryKindOf(const RNcVariable &var) const;
     bool loadEmulation(const QString &file, HUXVariableSet *variableSet);
-    bool readStationRecord(HUXStation &station, int stationIndex);
+    // The station is cleared first, unless the caller has just cleared it.
+    bool readStationRecord(HUXStation &station, int stationIndex, bool cleared = false);
     // The value of a numeric variable of one dimension held in memory at
     // the current station's first sample, as a read of that sample gives
     // it; false (value untouched) for any other variable.
     bool heldFirstSample(const RNcVariable &v, double *value) const;
     void stationPosition(double *lon, double *lat, RNcHyperslab &scratch);
     double stationTime(RNcHyperslab &scratch);
+    // The absolute day with the time of day as fraction of a value of the
+    // time variable t (not missing), as stationTime gives it; a memo kept
+    // from station to station spares the calendar for times of the day
+    // before.
+    struct DayTimeMemo
+    {
+        RDateTime::DayMemo split;
+        bool valid = false;
+        int year = 0, month = 0, day = 0;
+        int absolute = 0;
+    };
+    double dayTimeOf(double value, const RNcVariable &t, DayTimeMemo *memo) const;
     int readFilteredLevelValues(int var, int collectionVar, int level, int n, const int *indexMap,
                                 double *out, const HUXSampleFilter &filter);
     bool emulationValid() const { return m_emulationValid; }
@@ -293,6 +306,8 @@ public:
                           int maxStations, bool *changed) override;
     bool stationSummary(int index, int *samples, double *lon, double *lat,
                         double *dayTime) override;
+    int stationSummaries(int first, int n, int *samples, double *lon, double *lat,
+                         double *dayTime) override;
     int timeVar() const { return m_timeVar; }
     int timeDim() const { return m_timeDim; }
     int timeConversion() const { return m_timeConversion; }
@@ -408,6 +423,19 @@ private:
     // (under its metadata lock).
     RNcHyperslab m_valueSlab;
     RNcHyperslab m_metaSlab;
+    // Where stationSummaries finds a station's first sample of a number of
+    // one dimension held in memory, the value heldFirstSample takes once
+    // the station is selected: at a fixed index, or at the index the
+    // station gives the station dimension at stationDim of m_stationDims.
+    struct SummaryColumn
+    {
+        const RNcVariable *var = nullptr;
+        int64_t fixed = -1;
+        int stationDim = -1;
+    };
+    // False where selectStation would move the variable's index otherwise
+    // (a ragged dimension) or heldFirstSample would not take it.
+    bool summaryColumn(const RNcVariable &v, SummaryColumn *out) const;
 
 public:
 

@@ -193,12 +193,16 @@ void RNetCdfFileReader::checkStationPlans()
 namespace {
 
 // n values of a run of a variable held in memory: from start on by stride
-// when the run holds n, else n copies of its first value; missing outside
-// the variable. False for a run no file has.
+// when the run holds n, else count copies of its first value (the values
+// after them are the caller's: a station reads only count of them); missing
+// outside the variable. False for a run no file has.
 bool sourceMemoryRun(const RNcVariable &v, int64_t start, int64_t stride, int64_t count, int n,
                      double *out)
 {
-    if (start < 0 || stride < 1 || n < 1 || stride > (INT64_MAX - start) / n)
+    // A run without a stride (the common case) needs no division to tell
+    // that its end fits.
+    if (start < 0 || stride < 1 || n < 1
+        || (stride == 1 ? start > INT64_MAX - n : stride > (INT64_MAX - start) / n))
         return false;
     const auto element = [&](int64_t e) {
         const int64_t at = start + e * stride;
@@ -211,7 +215,7 @@ bool sourceMemoryRun(const RNcVariable &v, int64_t start, int64_t stride, int64_
         for (int i = 0; i < n; ++i)
             out[i] = element(i);
     } else {
-        std::fill(out, out + n, element(0));
+        std::fill_n(out, std::min<int64_t>(std::max<int64_t>(count, 1), n), element(0));
     }
     return true;
 }
@@ -515,7 +519,7 @@ int RNetCdfFileReader::flagOffsetOf(int k) const
 
 bool RNetCdfFileReader::readStationMeta(HUXStation *station, int index)
 {
-    return station && readStationRecord(*station, index);
+    return station && readStationRecord(*station, index, true);
 }
 
 bool RNetCdfFileReader::stationSummary(int index, int *samples, double *lon, double *lat,

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace ncheldcolumns_test {
@@ -250,6 +251,78 @@ TEST_F(NetCdfHeldColumns, RaggedStationsOfFewerSamplesAfterMoreKeepNothingOfTheL
         for (int k = 0; k < n; ++k) {
             EXPECT_EQ(values[k], expected[static_cast<size_t>(k)]) << "station " << s << " sample " << k;
             EXPECT_EQ(flags[k], defaultFlag) << "station " << s << " sample " << k;
+        }
+    }
+    EXPECT_TRUE(manager.closeCollection(true, true));
+}
+
+TEST_F(NetCdfHeldColumns, EveryColumnWithoutAFlagVariableHasItsDefaultFlagsWhicheverWayTheStationIsRead)
+{
+    // No variable of the ragged file has a flag variable: every column takes
+    // its scheme's default flag, the samples theirs, for stations of 2, 4
+    // and 3 samples read anew, read after their header, or read after
+    // their header and a column's flags.
+    QString error;
+    file = ncfixture::makeNc(dir.path(), QStringLiteral("ragged"), QStringLiteral("nccoll_ragged.cdl"),
+                             QStringLiteral("nc3"), &error);
+    if (file.isEmpty())
+        GTEST_SKIP() << "ncgen: " << error.toStdString();
+    ASSERT_TRUE(manager.openCollection(file, QString(), 1));
+    RCollection *collection = manager.currentCollection();
+    ASSERT_NE(collection, nullptr);
+    ASSERT_EQ(collection->stationCount(), 3);
+    HUXVariable *temperature = labelled(collection, "temperature");
+    ASSERT_NE(temperature, nullptr);
+    const quint8 sampleDefault = static_cast<quint8>(collection->sampleQualityFlagSet()->defaultFlag());
+    const std::vector<std::vector<double>> temperatures = {
+        {28.5, 28.25}, {27.75, 27.5, Missing, 25.125}, {29, 28, 26.5}};
+    enum Road { Anew, AfterHeader, AfterHeaderAndFlags };
+    RStation station(collection, RCollection::WorkingStationCapacity);
+    for (Road road : {Anew, AfterHeader, AfterHeaderAndFlags}) {
+        // A station read again straight after itself is the one held, with
+        // the flags set below.
+        for (int s : {1, 0, 2, 0, 1}) {
+            if (road != Anew) {
+                station.clear();
+                ASSERT_EQ(station.readHeader(s), HUX::NoErr) << s;
+                if (road == AfterHeaderAndFlags) {
+                    ASSERT_NE(station.qualityFlags(temperature), nullptr) << s;
+                }
+            }
+            ASSERT_EQ(station.readData(s), HUX::NoErr) << road << " " << s;
+            const std::vector<double> &expected = temperatures[static_cast<size_t>(s)];
+            const int n = static_cast<int>(expected.size());
+            ASSERT_EQ(station.sampleCount(), n) << s;
+            const quint8 *samples = station.sampleQualityFlags();
+            ASSERT_NE(samples, nullptr) << s;
+            int wrong = 0;
+            for (int k = 0; k < n; ++k)
+                wrong += samples[k] != sampleDefault;
+            for (int v = 0; v < collection->variableCount(); ++v) {
+                HUXVariable *var = collection->variable(v);
+                const quint8 defaultFlag = static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false));
+                const quint8 *flags = station.qualityFlags(var);
+                ASSERT_NE(flags, nullptr) << var->label().toStdString();
+                for (int k = 0; k < n; ++k)
+                    wrong += flags[k] != defaultFlag;
+            }
+            const double *values = station.varValues(temperature, false);
+            ASSERT_NE(values, nullptr) << s;
+            for (int k = 0; k < n; ++k)
+                wrong += values[k] != expected[static_cast<size_t>(k)];
+            // Each column's flags are its own: a flag set in one changes no
+            // other column's and no sample's.
+            const int vars = collection->variableCount();
+            for (int v = 0; v < vars; ++v)
+                std::memset(station.qualityFlags(collection->variable(v)), 'A' + v, size_t(n));
+            for (int v = 0; v < vars; ++v) {
+                const quint8 *flags = station.qualityFlags(collection->variable(v));
+                for (int k = 0; k < n; ++k)
+                    wrong += flags[k] != quint8('A' + v);
+            }
+            for (int k = 0; k < n; ++k)
+                wrong += station.sampleQualityFlags()[k] != sampleDefault;
+            EXPECT_EQ(wrong, 0) << "road " << road << ", station " << s;
         }
     }
     EXPECT_TRUE(manager.closeCollection(true, true));
