@@ -89,6 +89,29 @@ std::ostream &operator<<(std::ostream &os, const HeldCase &c)
 class NetCdfHeldColumns : public nctest::NcCollectionFixture
 {
 protected:
+    // The temperatures of the ragged file's three stations, as its data
+    // section gives them; its fill value is missing.
+    const std::vector<std::vector<double>> RaggedTemperatures = {
+        {28.5, 28.25}, {27.75, 27.5, Missing, 25.125}, {29, 28, 26.5}};
+
+    // The ragged file of three stations (2, 4 and 3 samples) made in the
+    // netCDF kind given and opened as the collection, with its temperature
+    // variable; the test is skipped where ncgen cannot make the file.
+    void openRagged(const QString &kind, RCollection **collection, HUXVariable **temperature)
+    {
+        QString error;
+        file = ncfixture::makeNc(dir.path(), QStringLiteral("ragged"), QStringLiteral("nccoll_ragged.cdl"), kind,
+                                 &error);
+        if (file.isEmpty())
+            GTEST_SKIP() << "ncgen: " << error.toStdString();
+        ASSERT_TRUE(manager.openCollection(file, QString(), 1));
+        *collection = manager.currentCollection();
+        ASSERT_NE(*collection, nullptr);
+        ASSERT_EQ((*collection)->stationCount(), 3);
+        *temperature = labelled(*collection, "temperature");
+        ASSERT_NE(*temperature, nullptr);
+    }
+
     // False when python3 with netCDF4 is missing or fails.
     bool writeProfiles(int profiles, int levels)
     {
@@ -222,26 +245,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NetCdfHeldColumnSizes,
 
 TEST_F(NetCdfHeldColumns, RaggedStationsOfFewerSamplesAfterMoreKeepNothingOfTheLongerOne)
 {
-    QString error;
-    file = ncfixture::makeNc(dir.path(), QStringLiteral("ragged"), QStringLiteral("nccoll_ragged.cdl"),
-                             QStringLiteral("nc4"), &error);
-    if (file.isEmpty())
-        GTEST_SKIP() << "ncgen: " << error.toStdString();
-    ASSERT_TRUE(manager.openCollection(file, QString(), 1));
-    RCollection *collection = manager.currentCollection();
-    ASSERT_NE(collection, nullptr);
-    ASSERT_EQ(collection->stationCount(), 3);
-    HUXVariable *temperature = labelled(collection, "temperature");
-    ASSERT_NE(temperature, nullptr);
+    RCollection *collection = nullptr;
+    HUXVariable *temperature = nullptr;
+    openRagged(QStringLiteral("nc4"), &collection, &temperature);
+    if (HasFatalFailure() || IsSkipped())
+        return;
     const quint8 defaultFlag = static_cast<quint8>(temperature->qualityFlagSet()->defaultFlag(false));
 
-    // As the file's data section gives them; its fill value is missing.
-    const std::vector<std::vector<double>> temperatures = {
-        {28.5, 28.25}, {27.75, 27.5, Missing, 25.125}, {29, 28, 26.5}};
     ProbeStation station(collection, RCollection::WorkingStationCapacity);
     for (int s : {1, 0, 2, 0, 1}) {
         ASSERT_EQ(station.readData(s), HUX::NoErr) << s;
-        const std::vector<double> &expected = temperatures[static_cast<size_t>(s)];
+        const std::vector<double> &expected = RaggedTemperatures[static_cast<size_t>(s)];
         const int n = static_cast<int>(expected.size());
         ASSERT_EQ(station.sampleCount(), n) << s;
         const double *values = station.varValues(temperature, false);
@@ -262,20 +276,12 @@ TEST_F(NetCdfHeldColumns, EveryColumnWithoutAFlagVariableHasItsDefaultFlagsWhich
     // its scheme's default flag, the samples theirs, for stations of 2, 4
     // and 3 samples read anew, read after their header, or read after
     // their header and a column's flags.
-    QString error;
-    file = ncfixture::makeNc(dir.path(), QStringLiteral("ragged"), QStringLiteral("nccoll_ragged.cdl"),
-                             QStringLiteral("nc3"), &error);
-    if (file.isEmpty())
-        GTEST_SKIP() << "ncgen: " << error.toStdString();
-    ASSERT_TRUE(manager.openCollection(file, QString(), 1));
-    RCollection *collection = manager.currentCollection();
-    ASSERT_NE(collection, nullptr);
-    ASSERT_EQ(collection->stationCount(), 3);
-    HUXVariable *temperature = labelled(collection, "temperature");
-    ASSERT_NE(temperature, nullptr);
+    RCollection *collection = nullptr;
+    HUXVariable *temperature = nullptr;
+    openRagged(QStringLiteral("nc3"), &collection, &temperature);
+    if (HasFatalFailure() || IsSkipped())
+        return;
     const quint8 sampleDefault = static_cast<quint8>(collection->sampleQualityFlagSet()->defaultFlag());
-    const std::vector<std::vector<double>> temperatures = {
-        {28.5, 28.25}, {27.75, 27.5, Missing, 25.125}, {29, 28, 26.5}};
     enum Road { Anew, AfterHeader, AfterHeaderAndFlags };
     RStation station(collection, RCollection::WorkingStationCapacity);
     for (Road road : {Anew, AfterHeader, AfterHeaderAndFlags}) {
@@ -290,7 +296,7 @@ TEST_F(NetCdfHeldColumns, EveryColumnWithoutAFlagVariableHasItsDefaultFlagsWhich
                 }
             }
             ASSERT_EQ(station.readData(s), HUX::NoErr) << road << " " << s;
-            const std::vector<double> &expected = temperatures[static_cast<size_t>(s)];
+            const std::vector<double> &expected = RaggedTemperatures[static_cast<size_t>(s)];
             const int n = static_cast<int>(expected.size());
             ASSERT_EQ(station.sampleCount(), n) << s;
             const quint8 *samples = station.sampleQualityFlags();

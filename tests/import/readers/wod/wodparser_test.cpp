@@ -851,6 +851,26 @@ TEST_F(WodParser, TheScanFindsTheDecimalsOfReadingEveryCast)
     RWodTables::freeWodStatics();
 }
 
+// Hands check every cut of bytes (of first, first + step, ... bytes) and
+// bytes with each byte from first on replaced by each of replacements (where
+// it is not that byte already), with a description of the change.
+template <typename Check>
+void forEveryCutAndDamage(const std::string &bytes, size_t first, size_t step, const std::string &replacements,
+                          Check check)
+{
+    for (size_t n = first; n < bytes.size(); n += step)
+        check(bytes.substr(0, n), "cut at " + std::to_string(n));
+    for (size_t i = first; i < bytes.size(); ++i) {
+        for (char r : replacements) {
+            if (bytes[i] == r)
+                continue;
+            std::string damaged = bytes;
+            damaged[i] = r;
+            check(damaged, "byte " + std::to_string(i) + " as " + std::to_string(int(r)));
+        }
+    }
+}
+
 // The scan skims the values of a cast, but takes or refuses it as reading
 // it does: after every cut and damaged byte it has the decimals of the casts
 // read before the first that cannot be read, in lines that end within
@@ -885,18 +905,7 @@ TEST_F(WodParser, EveryCutAndDamagedByteEndsTheScanWhereItEndsTheReading)
                 ADD_FAILURE() << what << " in lines of " << layout.line << ": " << message.toStdString();
         };
         // A cut ends a cast as its byte count says before its values.
-        for (size_t n = 1; n < bytes.size(); n += 5)
-            check(bytes.substr(0, n), "cut at " + std::to_string(n));
-        const char replacements[] = {'x', '-', ' ', '\n'};
-        for (size_t i = 1; i < bytes.size(); ++i) {
-            for (char r : replacements) {
-                if (bytes[i] == r)
-                    continue;
-                std::string damaged = bytes;
-                damaged[i] = r;
-                check(damaged, "byte " + std::to_string(i) + " as " + std::to_string(int(r)));
-            }
-        }
+        forEveryCutAndDamage(bytes, 1, 5, std::string("x- \n"), check);
     }
     EXPECT_EQ(differences, 0);
 }
@@ -920,18 +929,7 @@ TEST_F(WodParser, EveryCutAndDamagedByteEndsAlike)
         if (!c.difference.isEmpty() && ++differences <= 5)
             ADD_FAILURE() << what << ": " << c.difference.toStdString();
     };
-    for (size_t n = 0; n < bytes.size(); ++n)
-        check(bytes.substr(0, n), "cut at " + std::to_string(n));
-    const char replacements[] = {'x', '-', ' ', '\n', '\0'};
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        for (char r : replacements) {
-            if (bytes[i] == r)
-                continue;
-            std::string damaged = bytes;
-            damaged[i] = r;
-            check(damaged, "byte " + std::to_string(i) + " as " + std::to_string(int(r)));
-        }
-    }
+    forEveryCutAndDamage(bytes, 0, 1, std::string("x- \n\0", 5), check);
     EXPECT_EQ(differences, 0);
 }
 
