@@ -11,6 +11,7 @@
 #include "rvarassociation.h"
 #include "rwodncfilereader.h"
 #include "rwodtables.h"
+#include "sysutils.h"
 #include "textutils.h"
 
 #include <QDate>
@@ -213,7 +214,7 @@ int RWodTxtFileReader::scanParts(qint64 fileSize)
 {
     if (fileSize < WodPartScanBytes)
         return 1;
-    const int processors = int(std::min<unsigned>(std::thread::hardware_concurrency(), WodScanPartsMost));
+    const int processors = std::min(idealThreadCount(), WodScanPartsMost);
     const qint64 parts = std::min<qint64>(std::max(WodScanParts, processors), fileSize / WodScanPartMinBytes);
     return int(std::max<qint64>(parts, 1));
 }
