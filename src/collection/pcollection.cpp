@@ -291,6 +291,10 @@ QString PCollection::poolString(int)
     return QString();
 }
 
+void PCollection::setPoolShared(bool)
+{
+}
+
 HUX::Status PCollection::readTextValues(HUXStation *, int, int, char *)
 {
     return HUX::NotImplemented;

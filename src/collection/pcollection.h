@@ -123,6 +123,11 @@ public:
     virtual qint64 dataFileSize() const;
     virtual int poolStringId(const QString &text);
     virtual QString poolString(int id);
+    // While shared, the pool of texts may be used from two threads at once
+    // (an import that prepares stations on a thread of its own while it
+    // writes others): every use then holds the pool's lock. Set and cleared
+    // while one thread alone uses the collection.
+    virtual void setPoolShared(bool shared);
     virtual HUX::Status readTextValues(HUXStation *station, int var, int valueType, char *out);
     virtual bool replacePoolString(int id, const QString &text);
     virtual bool adoptFiles(const QString &otherStem, const RetryCallback &retry);

@@ -211,6 +211,8 @@ void PStation::clear(bool keepMetaBlock, bool keepDataEntries)
         m_failedErrorReads.clear();
     m_loadState = 0;
     m_stationIndex = -1;
+    if (!m_importedTexts.isEmpty())
+        m_importedTexts.clear();
     forgetPresent();
 }
 
@@ -798,6 +800,9 @@ QString PStation::sampleInfo(const HUXVariable *var, int sample) const
 
 QString PStation::poolString(int id) const
 {
+    for (const QPair<quint32, QString> &kept : m_importedTexts)
+        if (kept.first == static_cast<quint32>(id))
+            return kept.second;
     PCollection *b = backEnd();
     return b ? b->poolString(id) : QString();
 }

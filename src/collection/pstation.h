@@ -131,6 +131,17 @@ public:
     bool holdsSampleInfos(const HUXVariable *var) const;
     QString sampleInfo(const HUXVariable *var, int sample) const;
     QString poolString(int id) const;
+    // A station that an import prepares on one thread and writes on another
+    // keeps the pool texts of the fields it takes over (see
+    // setHeaderFromImport) and reads them back from there, not from the
+    // collection's pool, which the preparing thread fills meanwhile. For
+    // stations that live only as long as the import: the pool's texts do not
+    // change under them.
+    void setKeepsImportedTexts(bool on)
+    {
+        m_keepsImportedTexts = on;
+        m_importedTexts.clear();
+    }
     QString ncStringValue(const HUXVariable *var, int sample) const;
     int dataBlockSize() const;
 
@@ -575,6 +586,11 @@ private:
     };
     ImportMetaPlan m_importMetaPlan;
     ImportMetaPlan &importMetaPlan();
+    // With keepsImportedTexts, the pool texts setImportMetaText gave the
+    // station's fields since its last clear, by id: they read back without
+    // the pool.
+    bool m_keepsImportedTexts = false;
+    QVector<QPair<quint32, QString>> m_importedTexts;
     void setImportMetaNumber(const ImportMeta &m, double value, quint8 flag);
     void setImportMetaText(ImportMeta &m, const QString &text, quint8 flag);
     // Variables whose values or error values the back end failed to read for

@@ -1462,7 +1462,10 @@ void PStation::setImportMetaText(ImportMeta &m, const QString &text, quint8 flag
     // An empty text has no pool id in any back end: most of a station's text
     // fields are empty, and they need no look-up.
     PCollection *b = text.isEmpty() ? nullptr : backEnd();
-    writeId(record, b ? static_cast<quint32>(b->insertPoolString(text, &m.poolHint)) : NoPoolId);
+    const quint32 id = b ? static_cast<quint32>(b->insertPoolString(text, &m.poolHint)) : NoPoolId;
+    writeId(record, id);
+    if (m_keepsImportedTexts && id != NoPoolId)
+        m_importedTexts.append(qMakePair(id, text));
 }
 
 void PStation::setHeaderFromImport(HUXImportStation *import)

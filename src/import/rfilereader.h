@@ -82,6 +82,13 @@ public:
     virtual bool startReading();
     virtual bool isCompanionFile();
     virtual int readNextStation(RImportStation *station, RMessageLog *log);
+    // True for a reader whose readNextStation(), atEnd(), progressPermille()
+    // and stationHistory() may be called on a thread other than the one
+    // that made it (one thread at a time, from startReading() to close()),
+    // asking nothing of the importer or the user meanwhile, and that answers
+    // no station only at the end of its file. The importer then reads and
+    // prepares its stations ahead of their writing.
+    virtual bool readsOnAnyThread() const { return false; }
     virtual void mergeVariables(HUXVariableSet *target, const HUXVariableSet *source);
     // Readers that serve netCDF collections: lays the file out as stations
     // with the set-up wizard's default choices, without asking; false when no

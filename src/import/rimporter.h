@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -334,6 +335,14 @@ public:
     bool setupDuplicateCheck(bool keyMatching);
     // Moves the station buffer into the station object; always true.
     bool prepareStation(RStation *station);
+    // Whether stations are read and prepared ahead of their writing, on a
+    // thread of their own, where the reader allows it and the import writes
+    // every station as new (see canPrepareAhead): never, on machines of
+    // enough processors (the default), or always. Either way the files of
+    // an import that runs to its end are the same.
+    enum class PrepareAhead { Never, WithProcessors, Always };
+    static void setStationsPreparedAhead(PrepareAhead when);
+    static PrepareAhead stationsPreparedAhead();
     // The station history line of the current reader's stations.
     QString makeHistoryLine() const;
     // 0 written, 1 a question was closed or cancelled, 9 not written.
@@ -382,6 +391,30 @@ private:
     quint64 m_lastKeyHash = 0;
     int m_lastEdmo = -1;
     int m_replacedCount = 0;
+    // Answers without a station, in a row at one place of a file, before the
+    // file is given up.
+    static constexpr int EmptyAnswersWithoutProgress = 100000;
+    // What prepareStation() does, for any thread: the buffer into the
+    // station, its messages into log, *failed when it is not to be written.
+    // Reads nothing of the importer but the target collection.
+    void prepareInto(RStation *station, RImportStation *buffer, RMessageLog *log, bool *failed) const;
+    // Whether the reader's stations can be read and prepared ahead: the
+    // reader reads on any thread and needs no key conversion (which may ask
+    // the user), and every station is written as new (no search for
+    // existing ones, no merge).
+    bool canPrepareAhead(RFileReader *reader) const;
+    // The import of the reader's stations, read and prepared ahead by a
+    // thread of their own while the run's thread writes them in order;
+    // writeOne writes one prepared station and is false when the run is to
+    // stop. The counts of stations delivered and of those without the
+    // station's primary value are added to.
+    struct PreparedAhead;
+    void importPreparedAhead(RFileReader *reader, const HUXVariableSet *target,
+                             const std::function<bool(RStation *, int permille)> &writeOne, int *delivered,
+                             int *withoutPrimary);
+    // The history lines of the station being written, where it was read
+    // ahead (else the current reader's).
+    const QStringList *m_preparedHistory = nullptr;
     // The answer "Yes to All" or "No to All" for the rest of a file.
     int m_rememberedAnswer = 0;
     // A station the buffer could not be fully moved into is not written.

@@ -41,11 +41,10 @@ constexpr int LargestLevel = 100;
 constexpr qint64 NestedLevelFileSize = 250000;
 // Stations written between two steps of that level at most.
 constexpr int StationsPerNestedStep = 500;
-// Answers without a station, in a row, between two polls of the abort, and
-// at one place of a file before the file is given up (a file of short
-// stations that the reader skips moves on long before).
+// Answers without a station, in a row, between two polls of the abort (a
+// file of short stations that the reader skips moves on long before the
+// file is given up, after RImporter::EmptyAnswersWithoutProgress).
 constexpr int EmptyAnswersPerAbortPoll = 1000;
-constexpr int EmptyAnswersWithoutProgress = 100000;
 // A run that took longer reports its analysis problems only in the log.
 constexpr qint64 AnalysisMessageSeconds = 300;
 
@@ -498,12 +497,41 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     int lastPercent = 0;
     int sinceStep = 0;
     bool aborted = false;
+    // Writes one prepared station and steps the progress; false when the
+    // run is to stop.
+    const auto writeOne = [&](RStation *prepared, int permille) {
+        const int result = writeStation(prepared, historyLine, m_findExisting, m_keyMatching, &keepAsking);
+        // Every other answer, a closed or cancelled question among them,
+        // is a station not written; the import goes on with the next.
+        if (result == HUX::NoErr) {
+            reader->addStationWritten();
+            ++m_stationCounter;
+            ++sinceStep;
+        }
+        countUserFileStation(result == HUX::NoErr);
+
+        const int percent = int(permille * 0.1);
+        if (nestedDepth > 0 && (sinceStep > StationsPerNestedStep || percent > lastPercent)) {
+            const bool abort = m_progress->stepBy(std::max(0, percent - lastPercent), true);
+            lastPercent = std::max(lastPercent, percent);
+            sinceStep = 0;
+            if (abort) {
+                m_progress->setAborted(true);
+                m_runAborted = aborted = true;
+                return false;
+            }
+        }
+        return true;
+    };
     // A reader that answers no station without reaching its end would hold
     // the run here for ever: while it does, the abort is polled, and the
     // file is given up after too many such answers at one place of it.
     int emptyAnswers = 0;
     int emptyAt = -1;
-    if (reader->startReading()) {
+    const bool reading = reader->startReading();
+    if (reading && canPrepareAhead(reader)) {
+        importPreparedAhead(reader, target, writeOne, &delivered, &withoutPrimary);
+    } else if (reading) {
         while (!reader->atEnd()) {
             if (reader->readNextStation(buffer, &m_messageLog) == 0) {
                 const int at = reader->progressPermille();
@@ -534,28 +562,8 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             reader->applyKeyConversions(buffer, m_targetRCollection ? m_targetRCollection->keyVariables() : nullptr,
                                         m_variablePrompt);
             prepareStation(station);
-            const int result = writeStation(station, historyLine, m_findExisting, m_keyMatching,
-                                            &keepAsking);
-            // Every other answer, a closed or cancelled question among them,
-            // is a station not written; the import goes on with the next.
-            if (result == HUX::NoErr) {
-                reader->addStationWritten();
-                ++m_stationCounter;
-                ++sinceStep;
-            }
-            countUserFileStation(result == HUX::NoErr);
-
-            const int percent = int(reader->progressPermille() * 0.1);
-            if (nestedDepth > 0 && (sinceStep > StationsPerNestedStep || percent > lastPercent)) {
-                const bool abort = m_progress->stepBy(std::max(0, percent - lastPercent), true);
-                lastPercent = std::max(lastPercent, percent);
-                sinceStep = 0;
-                if (abort) {
-                    m_progress->setAborted(true);
-                    m_runAborted = aborted = true;
-                    break;
-                }
-            }
+            if (!writeOne(station, reader->progressPermille()))
+                break;
         }
     }
     reader->close(&m_messageLog);

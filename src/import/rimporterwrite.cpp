@@ -140,10 +140,15 @@ bool RImporter::setupDuplicateCheck(bool keyMatching)
 
 bool RImporter::prepareStation(RStation *station)
 {
-    m_preparedFailed = false;
-    RImportStation *buffer = m_importStation.get();
+    prepareInto(station, m_importStation.get(), &m_messageLog, &m_preparedFailed);
+    return true;
+}
+
+void RImporter::prepareInto(RStation *station, RImportStation *buffer, RMessageLog *log, bool *failed) const
+{
+    *failed = false;
     if (!station || !buffer)
-        return true;
+        return;
     station->clear();
     station->setMetaFromImportStation(buffer);
     if (buffer->stationFlag() != 0)
@@ -157,14 +162,13 @@ bool RImporter::prepareStation(RStation *station)
     bool truncated = false;
     if (station->setDataFromImportStation(buffer, flags, &truncated) != HUX::NoErr) {
         // Part of a station is not written: the rest would pass for all of it.
-        m_preparedFailed = true;
-        m_messageLog.addError(QStringLiteral("Station %1 not imported: %2")
-                                  .arg(station->label(false, false), HUX::lastErrorText()));
+        *failed = true;
+        log->addError(QStringLiteral("Station %1 not imported: %2")
+                          .arg(station->label(false, false), HUX::lastErrorText()));
     } else if (truncated) {
-        m_messageLog.addInfo(QStringLiteral("Data of station %1 were truncated.").arg(station->label(false, false)));
+        log->addInfo(QStringLiteral("Data of station %1 were truncated.").arg(station->label(false, false)));
     }
     station->setLoadedParts(5);
-    return true;
 }
 
 QString RImporter::makeHistoryLine() const
@@ -359,7 +363,9 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
 
     const int accession = out->accessionNumber();
     if (accession != -1) {
-        QStringList lines = m_currentReader ? m_currentReader->stationHistory() : QStringList();
+        QStringList lines = m_preparedHistory   ? *m_preparedHistory
+                            : m_currentReader ? m_currentReader->stationHistory()
+                                              : QStringList();
         const bool pending = inherited >= 0 && inherited == accession;
         if (pending)
             m_inheritedAccessions.insert(accession);

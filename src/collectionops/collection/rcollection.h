@@ -246,6 +246,8 @@ public:
     int insertPoolString(const QString &text);
     int poolStringId(const QString &text);
     QString poolString(int id);
+    // See PCollection::setPoolShared.
+    void setPoolShared(bool shared);
     bool setWriteThrough(bool on);
     // The log entry of an import; the inventory is then built anew, or
     // filled from the stations the import wrote when they are all of the

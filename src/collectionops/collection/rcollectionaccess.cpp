@@ -77,6 +77,11 @@ QString RCollection::poolString(int id)
     return backEnd()->poolString(id);
 }
 
+void RCollection::setPoolShared(bool shared)
+{
+    backEnd()->setPoolShared(shared);
+}
+
 bool RCollection::setWriteThrough(bool on)
 {
     return backEnd()->setWriteThrough(on);

@@ -38,6 +38,8 @@ public:
     int arraySlots() const override;
 
     RCollection *collection() const { return m_collection; }
+    // See PStation::setKeepsImportedTexts.
+    void setKeepsImportedTexts(bool on);
 
     // The index to select next, or -1 (nothing deleted).
     int deleteSample(int sample);

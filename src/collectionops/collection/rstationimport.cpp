@@ -10,6 +10,11 @@
 #include "pstation.h"
 #include "rcollection.h"
 
+void RStation::setKeepsImportedTexts(bool on)
+{
+    record()->setKeepsImportedTexts(on);
+}
+
 void RStation::setMetaFromImportStation(HUXImportStation *import)
 {
     if (import)

@@ -342,7 +342,10 @@ bool PCF6Collection::prepareCommit()
 {
     // A counted station whose cruise or texts are only in memory would read
     // as another text, or none, after a crash.
-    const bool texts = m_stringPool.flushJournal();
+    const bool texts = [&]() {
+        const std::unique_lock<std::mutex> lock = poolLock();
+        return m_stringPool.flushJournal();
+    }();
     const bool history = m_historyPool.flushJournal();
     return texts && history;
 }
@@ -443,6 +446,7 @@ QStringList PCF6Collection::stationHistory(int accessionNumber)
 
 int PCF6Collection::insertPoolString(const QString &text)
 {
+    const std::unique_lock<std::mutex> lock = poolLock();
     bool collided = false;
     const int id = m_stringPool.insert(text, &collided);
     if (collided)
@@ -452,6 +456,7 @@ int PCF6Collection::insertPoolString(const QString &text)
 
 int PCF6Collection::insertPoolString(const QString &text, RStringDictionary::Hint *hint)
 {
+    const std::unique_lock<std::mutex> lock = poolLock();
     bool collided = false;
     // A collision is logged as by the insert without a hint.
     const int id = m_stringPool.insert(text, hint, &collided);
@@ -462,22 +467,33 @@ int PCF6Collection::insertPoolString(const QString &text, RStringDictionary::Hin
 
 int PCF6Collection::poolStringId(const QString &text)
 {
+    const std::unique_lock<std::mutex> lock = poolLock();
     return m_stringPool.idOf(text);
 }
 
 QString PCF6Collection::poolString(int id)
 {
+    const std::unique_lock<std::mutex> lock = poolLock();
     return m_stringPool.text(id);
+}
+
+void PCF6Collection::setPoolShared(bool shared)
+{
+    m_poolShared = shared;
 }
 
 bool PCF6Collection::replacePoolString(int id, const QString &text)
 {
+    const std::unique_lock<std::mutex> lock = poolLock();
     return m_stringPool.replace(id, text);
 }
 
 bool PCF6Collection::setWriteThrough(bool on)
 {
-    const bool a = m_stringPool.setWriteThrough(on);
+    const bool a = [&]() {
+        const std::unique_lock<std::mutex> lock = poolLock();
+        return m_stringPool.setWriteThrough(on);
+    }();
     const bool b = m_historyPool.setWriteThrough(on);
     const bool c = PCF5Collection::setWriteThrough(on);
     return a || b || c;

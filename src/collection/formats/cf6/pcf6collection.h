@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 // The storage back end of HUXCF6 collections, the format of every new
 // collection. It keeps the CF5 layout and adds: a 34-byte metadata header
 // with the next accession number and a password digest; per station and data
@@ -50,6 +52,7 @@ public:
     bool setWriteThrough(bool on) override;
     int poolStringId(const QString &text) override;
     QString poolString(int id) override;
+    void setPoolShared(bool shared) override;
     bool replacePoolString(int id, const QString &text) override;
     bool adoptFiles(const QString &otherStem, const RetryCallback &retry) override;
     bool prepareAdoption(const QString &otherStem) override;
@@ -115,6 +118,13 @@ private:
     QBitArray varsWith(const int *stations, int n, bool errors);
 
     RStringDictionary m_stringPool;
+    // Held by every use of the pool while it is shared.
+    std::mutex m_poolMutex;
+    bool m_poolShared = false;
+    std::unique_lock<std::mutex> poolLock()
+    {
+        return m_poolShared ? std::unique_lock<std::mutex>(m_poolMutex) : std::unique_lock<std::mutex>();
+    }
     RPairPool m_historyPool;
     QByteArray m_currentKey;
     QByteArray m_storedDigest;

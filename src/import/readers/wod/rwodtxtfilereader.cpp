@@ -64,21 +64,24 @@ QString joined(const QStringList &entries)
 // to its stop a slot is the thread's from its emptying to its filling, and
 // the import's from its filling to its emptying (the count under the mutex
 // hands it over), the fill state is the thread's alone.
+// A cast read ahead, with the station it was filled into.
+struct RWodTxtFileReader::ReadSlot
+{
+    Cast cast;
+    std::unique_ptr<RImportStation> station;
+    // Whether station holds the cast.
+    bool filled = false;
+    bool read = false;
+    // Of a cast that was not read: why, and whether the file ends in it.
+    QString message;
+    bool fileEnds = false;
+    // Of the file after the cast.
+    qint64 position = 0;
+};
+
 struct RWodTxtFileReader::ReadAhead
 {
-    struct Slot
-    {
-        Cast cast;
-        std::unique_ptr<RImportStation> station;
-        // Whether station holds the cast.
-        bool filled = false;
-        bool read = false;
-        // Of a cast that was not read: why, and whether the file ends in it.
-        QString message;
-        bool fileEnds = false;
-        // Of the file after the cast.
-        qint64 position = 0;
-    };
+    using Slot = ReadSlot;
     static constexpr int SlotCount = 64;
     Slot ring[SlotCount];
     std::mutex mutex;
@@ -95,6 +98,52 @@ struct RWodTxtFileReader::ReadAhead
     static constexpr int WakeCount = SlotCount / 4;
     FillState fill;
     std::thread thread;
+};
+
+namespace {
+
+// The threads that read runs at most, and the runs a file has at least per
+// thread for them to be used.
+constexpr int WodRunThreadsMost = 3;
+constexpr int WodRunsPerThread = 4;
+
+} // namespace
+
+// Ring place p holds run number `run` (-1: none yet) while that run is read
+// and taken: `read` of its slots are read; `done` once the run is read
+// whole, `rest` when its extra cast read after all (the reading goes on
+// from `restAt`). A place is the reading thread's from the moment the
+// import has taken every run before its run's place came round (`taken`
+// counts the runs taken) to its last slot's publishing, and the import's
+// slots from their publishing to the place's next use. The fill state is
+// copied for each thread.
+struct RWodTxtFileReader::RunAhead
+{
+    static constexpr int Places = 2 * WodRunThreadsMost + 2;
+    // Slots are published to the import in groups of this many.
+    static constexpr int PublishEvery = 8;
+    struct Place
+    {
+        std::vector<ReadSlot> cells;
+        int run = -1;
+        int read = 0;
+        bool done = false;
+        bool rest = false;
+        qint64 restAt = 0;
+    };
+    Place places[Places];
+    int threadCount = 1;
+    std::vector<CastRun> runs;
+    FillState fill;
+    std::mutex mutex;
+    std::condition_variable published;
+    std::condition_variable freed;
+    int taken = 0;
+    bool stop = false;
+    std::vector<std::thread> threads;
+    // Where the import stands: the run and the slot in it.
+    int run = 0;
+    int slot = 0;
 };
 
 const QString RWodTxtFileReader::msgCouldNotOpen = QStringLiteral("Could not open file");
@@ -231,7 +280,16 @@ struct RWodTxtFileReader::ScanPart
     // The scan ends in the part: the file ends, or a cast cannot be read.
     bool last = false;
     QMap<int, int> decimals;
+    std::vector<CastRun> runs;
 };
+
+void RWodTxtFileReader::addToRuns(std::vector<CastRun> *runs, qint64 offset)
+{
+    if (runs->empty() || runs->back().casts == CastRunLength)
+        runs->push_back({offset, 1});
+    else
+        ++runs->back().casts;
+}
 
 void RWodTxtFileReader::addDecimals(QMap<int, int> *decimals, const Cast &cast)
 {
@@ -258,14 +316,16 @@ bool RWodTxtFileReader::openAt(qint64 offset)
 
 // Every cast from the one at offset on, up to the end of the file or the
 // first cast that cannot be read.
-void RWodTxtFileReader::scanFrom(qint64 offset, QMap<int, int> *decimals)
+void RWodTxtFileReader::scanFrom(qint64 offset, QMap<int, int> *decimals, std::vector<CastRun> *runs)
 {
     if (!openAt(offset))
         return;
     Cast cast;
     QString message;
-    while (readCast(&cast, &message))
+    while (readCast(&cast, &message)) {
         addDecimals(decimals, cast);
+        addToRuns(runs, cast.offset);
+    }
 }
 
 void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
@@ -303,6 +363,7 @@ void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
                     return;
                 }
                 addDecimals(&part->decimals, cast);
+                addToRuns(&part->runs, cast.offset);
                 if (!more) {
                     part->last = true;
                     return;
@@ -321,6 +382,7 @@ void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
             return;
         }
         addDecimals(&part->decimals, cast);
+        addToRuns(&part->runs, cast.offset);
         if (!readCast(&cast, &message)) {
             part->last = true;
             return;
@@ -331,13 +393,14 @@ void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
 bool RWodTxtFileReader::scanFile()
 {
     m_fileDecimals.clear();
+    m_castRuns.clear();
     if (!openFromStart())
         return false;
     m_skim = true;
     const int parts = scanParts(m_fileSize);
     if (parts < 2) {
         // A cast that cannot be read ends the scan; the import names it.
-        scanFrom(0, &m_fileDecimals);
+        scanFrom(0, &m_fileDecimals, &m_castRuns);
         closeFile();
         m_skim = false;
         m_bytesRead = 0;
@@ -365,9 +428,10 @@ bool RWodTxtFileReader::scanFile()
     for (int k = 0; k < parts; ++k) {
         const ScanPart &part = found[size_t(k)];
         if (k > 0 && part.entry != next) {
-            scanFrom(next, &m_fileDecimals);
+            scanFrom(next, &m_fileDecimals, &m_castRuns);
             break;
         }
+        m_castRuns.insert(m_castRuns.end(), part.runs.begin(), part.runs.end());
         for (auto it = part.decimals.cbegin(); it != part.decimals.cend(); ++it) {
             auto mine = m_fileDecimals.find(it.key());
             if (mine == m_fileDecimals.end())
@@ -1040,69 +1104,6 @@ bool RWodTxtFileReader::readBiologicalHeader(const Cast *cast)
     return true;
 }
 
-bool RWodTxtFileReader::readProfile(Cast *cast)
-{
-    if (m_skim)
-        return skimProfile(cast);
-    const int wodDefault = RWodTables::flagScheme() ? RWodTables::flagScheme()->defaultFlag() - '0' : 0;
-    const int columns = cast->codes.size();
-    cast->values.resize(columns);
-    cast->flags.resize(columns);
-    cast->decimals.fill(-1, columns);
-    std::vector<double *> &valueColumns = m_valueColumns;
-    std::vector<int *> &flagColumns = m_flagColumns;
-    valueColumns.resize(size_t(columns));
-    flagColumns.resize(size_t(columns));
-    for (int i = 0; i < columns; ++i) {
-        cast->values[i].fill(WodTxtMissing, cast->levels);
-        cast->flags[i].fill(wodDefault, cast->levels);
-        valueColumns[i] = cast->values[i].data();
-        flagColumns[i] = cast->flags[i].data();
-    }
-    const bool depthField = cast->version == 'C' || cast->profileType == 0;
-    for (int level = 0; level < cast->levels; ++level) {
-        for (int i = 0; i < columns; ++i) {
-            if (i == 0 && !depthField) {
-                if (level < StandardLevelCount)
-                    valueColumns[0][level] = StandardLevels[level];
-                continue;
-            }
-            double value = 0;
-            int flag = 0, decimals = -1;
-            if (!readLevelValue(cast->versioned, &value, &flag, &decimals))
-                return false;
-            if (decimals < 0)
-                continue;
-            valueColumns[i][level] = value;
-            flagColumns[i][level] = flag;
-            if (decimals > cast->decimals[i])
-                cast->decimals[i] = decimals;
-        }
-    }
-    return true;
-}
-
-bool RWodTxtFileReader::readLevelValue(bool versioned, double *value, int *flag, int *decimals)
-{
-    bool missing = false;
-    qint64 raw = 0, v = 0;
-    *decimals = -1;
-    if (!readFloat(value, &raw, &missing))
-        return false;
-    if (missing)
-        return true;
-    // Only "-" leaves the flags out: a value written as -9999 has them too,
-    // and counts as missing.
-    qint64 f = 0;
-    if (!readFixed(1, &f) || (versioned && !readFixed(1, &v)))
-        return false;
-    if (raw == -9999)
-        return true;
-    *flag = int(f);
-    *decimals = m_lastDecimals;
-    return true;
-}
-
 namespace {
 
 // The first line end at or after p, or end.
@@ -1151,7 +1152,134 @@ bool skimLevelValueInLine(const char *&p, const char *lineBreak, bool versioned,
     return true;
 }
 
+// As skimLevelValueInLine() with the value and its flag, as readLevelValue()
+// gives them: the digits may begin with a "-", a flag character that is no
+// digit reads as 0, a value of -9999 is missing.
+bool levelValueInLine(const char *&p, const char *lineBreak, bool versioned, double *value, int *flag,
+                      int *decimals)
+{
+    const ptrdiff_t room = lineBreak - p;
+    if (room >= 1 && *p == '-') {
+        ++p;
+        *decimals = -1;
+        return true;
+    }
+    if (room < 3 || !isDigit(p[0]) || !isDigit(p[1]) || !isDigit(p[2]))
+        return false;
+    const int digits = p[1] - '0';
+    const int flags = versioned ? 2 : 1;
+    if (room < 3 + digits + flags)
+        return false;
+    const char *digit = p + 3;
+    int k = 0;
+    const bool negative = digits > 0 && digit[0] == '-';
+    if (negative)
+        k = 1;
+    qint64 raw = 0;
+    for (; k < digits; ++k) {
+        if (!isDigit(digit[k]))
+            return false;
+        raw = raw * 10 + (digit[k] - '0');
+    }
+    for (k = 0; k < flags; ++k) {
+        const char f = digit[digits + k];
+        if (!isDigit(f) && f != '-' && f != ' ')
+            return false;
+    }
+    if (negative)
+        raw = -raw;
+    const int d = p[2] - '0';
+    const char f = digit[digits];
+    p = digit + digits + flags;
+    if (raw == -9999) {
+        *decimals = -1;
+        return true;
+    }
+    *value = static_cast<double>(raw) / Powers[d];
+    *flag = isDigit(f) ? f - '0' : 0;
+    *decimals = d;
+    return true;
+}
+
 } // namespace
+
+bool RWodTxtFileReader::readProfile(Cast *cast)
+{
+    if (m_skim)
+        return skimProfile(cast);
+    const int wodDefault = RWodTables::flagScheme() ? RWodTables::flagScheme()->defaultFlag() - '0' : 0;
+    const int columns = cast->codes.size();
+    cast->values.resize(columns);
+    cast->flags.resize(columns);
+    cast->decimals.fill(-1, columns);
+    std::vector<double *> &valueColumns = m_valueColumns;
+    std::vector<int *> &flagColumns = m_flagColumns;
+    valueColumns.resize(size_t(columns));
+    flagColumns.resize(size_t(columns));
+    for (int i = 0; i < columns; ++i) {
+        cast->values[i].fill(WodTxtMissing, cast->levels);
+        cast->flags[i].fill(wodDefault, cast->levels);
+        valueColumns[i] = cast->values[i].data();
+        flagColumns[i] = cast->flags[i].data();
+    }
+    const bool depthField = cast->version == 'C' || cast->profileType == 0;
+    // Most values lie within a line: their characters are taken as they
+    // stand, without a look for line ends at each.
+    const char *lineBreak = nullptr;
+    for (int level = 0; level < cast->levels; ++level) {
+        for (int i = 0; i < columns; ++i) {
+            if (i == 0 && !depthField) {
+                if (level < StandardLevelCount)
+                    valueColumns[0][level] = StandardLevels[level];
+                continue;
+            }
+            double value = 0;
+            int flag = 0, decimals = -1;
+            // A field that begins a line is read past the line end before
+            // it, as nextChar() reads past it (at most two characters).
+            const char *p = m_next;
+            for (int k = 0; k < 2 && p && p < m_end && (*p == '\n' || *p == '\r'); ++k)
+                ++p;
+            if (!lineBreak || lineBreak < p)
+                lineBreak = p && p < m_end ? lineBreakFrom(p, m_end) : nullptr;
+            if (lineBreak && levelValueInLine(p, lineBreak, cast->versioned, &value, &flag, &decimals)) {
+                m_next = p;
+            } else {
+                lineBreak = nullptr;
+                if (!readLevelValue(cast->versioned, &value, &flag, &decimals))
+                    return false;
+            }
+            if (decimals < 0)
+                continue;
+            valueColumns[i][level] = value;
+            flagColumns[i][level] = flag;
+            if (decimals > cast->decimals[i])
+                cast->decimals[i] = decimals;
+        }
+    }
+    return true;
+}
+
+bool RWodTxtFileReader::readLevelValue(bool versioned, double *value, int *flag, int *decimals)
+{
+    bool missing = false;
+    qint64 raw = 0, v = 0;
+    *decimals = -1;
+    if (!readFloat(value, &raw, &missing))
+        return false;
+    if (missing)
+        return true;
+    // Only "-" leaves the flags out: a value written as -9999 has them too,
+    // and counts as missing.
+    qint64 f = 0;
+    if (!readFixed(1, &f) || (versioned && !readFixed(1, &v)))
+        return false;
+    if (raw == -9999)
+        return true;
+    *flag = int(f);
+    *decimals = m_lastDecimals;
+    return true;
+}
 
 bool RWodTxtFileReader::skimProfile(Cast *cast)
 {
@@ -1223,6 +1351,18 @@ void RWodTxtFileReader::startReadAhead(RImportStation *station)
 
 void RWodTxtFileReader::stopReadAhead()
 {
+    if (m_runAhead) {
+        RunAhead &a = *m_runAhead;
+        {
+            std::lock_guard<std::mutex> lock(a.mutex);
+            a.stop = true;
+        }
+        a.freed.notify_all();
+        for (std::thread &t : a.threads)
+            if (t.joinable())
+                t.join();
+        m_runAhead.reset();
+    }
     if (!m_readAhead)
         return;
     {
@@ -1233,6 +1373,16 @@ void RWodTxtFileReader::stopReadAhead()
     if (m_readAhead->thread.joinable())
         m_readAhead->thread.join();
     m_readAhead.reset();
+}
+
+void RWodTxtFileReader::readIntoSlot(ReadSlot &slot, FillState *fill)
+{
+    slot.read = readCast(&slot.cast, &slot.message);
+    slot.fileEnds = !slot.read && m_fieldError.startsWith(QLatin1String("the file ends"));
+    slot.position = position();
+    slot.filled = slot.read && slot.cast.levels > 0;
+    if (slot.filled)
+        fillStation(slot.cast, slot.station.get(), fill);
 }
 
 // The reading thread: every cast of the file in turn, up to the end of the
@@ -1252,12 +1402,7 @@ void RWodTxtFileReader::readAhead()
                 return;
         }
         ReadAhead::Slot &slot = r.ring[tail];
-        slot.read = readCast(&slot.cast, &slot.message);
-        slot.fileEnds = !slot.read && m_fieldError.startsWith(QLatin1String("the file ends"));
-        slot.position = position();
-        slot.filled = slot.read && slot.cast.levels > 0;
-        if (slot.filled)
-            fillStation(slot.cast, slot.station.get(), &r.fill);
+        readIntoSlot(slot, &r.fill);
         bool wake = false;
         {
             std::lock_guard<std::mutex> lock(r.mutex);
@@ -1273,12 +1418,45 @@ void RWodTxtFileReader::readAhead()
     }
 }
 
+int RWodTxtFileReader::takeSlot(ReadSlot &slot, RImportStation *station, RMessageLog *log, bool *ended)
+{
+    m_bytesRead = slot.position;
+    *ended = !slot.read;
+    if (!slot.read) {
+        if (!slot.message.isEmpty() && log) {
+            if (slot.fileEnds)
+                log->addWarning(slot.message);
+            else
+                log->addError(slot.message);
+        }
+        closeFile();
+        m_reading = false;
+        return 0;
+    }
+    const int levels = slot.cast.levels;
+    // A station of another layout than the one the reading began with
+    // is filled here.
+    if (levels > 0 && !(slot.filled && station->swapContents(*slot.station))) {
+        if (m_fill.entriesFor != station)
+            unpackEntries(station, &m_fill);
+        fillStation(slot.cast, station, &m_fill);
+    }
+    return levels;
+}
+
 int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log)
 {
     if (!station || atEnd())
         return 0;
-    if (!m_readAhead)
-        startReadAhead(station);
+    if (!m_readAhead && !m_runAhead) {
+        const int threads = runThreads();
+        if (threads > 1)
+            startRunAhead(station, threads);
+        else
+            startReadAhead(station);
+    }
+    if (m_runAhead)
+        return readNextFromRuns(station, log);
     ReadAhead &r = *m_readAhead;
     for (;;) {
         ReadAhead::Slot *slot = nullptr;
@@ -1288,26 +1466,10 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
                 r.filled.wait(lock, [&r]() { return r.count >= ReadAhead::WakeCount || r.ended; });
             slot = &r.ring[r.head];
         }
-        m_bytesRead = slot->position;
-        if (!slot->read) {
-            if (!slot->message.isEmpty() && log) {
-                if (slot->fileEnds)
-                    log->addWarning(slot->message);
-                else
-                    log->addError(slot->message);
-            }
-            closeFile();
-            m_reading = false;
+        bool ended = false;
+        const int levels = takeSlot(*slot, station, log, &ended);
+        if (ended)
             return 0;
-        }
-        const int levels = slot->cast.levels;
-        // A station of another layout than the one the reading began with
-        // is filled here.
-        if (levels > 0 && !(slot->filled && station->swapContents(*slot->station))) {
-            if (m_fill.entriesFor != station)
-                unpackEntries(station, &m_fill);
-            fillStation(slot->cast, station, &m_fill);
-        }
         bool wake = false;
         {
             std::lock_guard<std::mutex> lock(r.mutex);
@@ -1317,6 +1479,156 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
         }
         if (wake)
             r.emptied.notify_one();
+        if (levels > 0)
+            return levels;
+    }
+}
+
+// --- Runs of casts read by several threads -------------------------------------
+
+int RWodTxtFileReader::runThreads() const
+{
+    const int runs = int(std::min<size_t>(m_castRuns.size(), size_t(std::numeric_limits<int>::max())));
+    if (m_runThreadsAsked > 0)
+        return runs > 0 ? std::min(m_runThreadsAsked, WodRunThreadsMost) : 1;
+    // Beside them the import prepares and writes stations.
+    const int threads = std::min(WodRunThreadsMost, idealThreadCount() - 2);
+    if (threads < 2 || runs < WodRunsPerThread * threads)
+        return 1;
+    return threads;
+}
+
+void RWodTxtFileReader::startRunAhead(RImportStation *station, int threads)
+{
+    m_runAhead = std::make_unique<RunAhead>();
+    RunAhead &a = *m_runAhead;
+    a.threadCount = threads;
+    a.runs = m_castRuns;
+    unpackEntries(station, &a.fill);
+    for (AssociationEntry &e : a.fill.entries)
+        e.column = nullptr;
+    a.fill.entriesFor = nullptr;
+    // A run's slots, and one for the cast after the last run.
+    for (RunAhead::Place &place : a.places) {
+        place.cells.resize(CastRunLength + 1);
+        for (ReadSlot &slot : place.cells)
+            slot.station = station->emptyOfSameLayout();
+    }
+    for (int t = 0; t < threads; ++t)
+        a.threads.emplace_back([this, t]() { readRuns(t); });
+}
+
+// A thread of the runs: runs t, t + threads, ... each from its first cast,
+// by a reader of its own.
+void RWodTxtFileReader::readRuns(int thread)
+{
+    RunAhead &a = *m_runAhead;
+    RWodTxtFileReader reader(nullptr, sourcePath(), filePath());
+    // The casts are checked against the size the file had when the reading
+    // began, as the reader's own reading checks them.
+    reader.m_fileSize = m_fileSize;
+    FillState fill = a.fill;
+    const int runCount = int(a.runs.size());
+    for (int run = thread; run < runCount; run += a.threadCount) {
+        RunAhead::Place &place = a.places[run % RunAhead::Places];
+        {
+            std::unique_lock<std::mutex> lock(a.mutex);
+            a.freed.wait(lock, [&]() { return a.stop || run < a.taken + RunAhead::Places; });
+            if (a.stop)
+                return;
+            place.run = run;
+            place.read = 0;
+            place.done = false;
+            place.rest = false;
+        }
+        const bool last = run + 1 == runCount;
+        const int casts = a.runs[size_t(run)].casts + (last ? 1 : 0);
+        bool opened = reader.openAt(a.runs[size_t(run)].offset);
+        bool ended = false;
+        for (int k = 0; k < casts; ++k) {
+            ReadSlot &slot = place.cells[size_t(k)];
+            if (opened) {
+                reader.readIntoSlot(slot, &fill);
+            } else {
+                slot.read = false;
+                slot.filled = false;
+                slot.fileEnds = false;
+                slot.position = a.runs[size_t(run)].offset;
+                slot.message = QStringLiteral("File %1 could not be read again from offset %2.")
+                                   .arg(displayName())
+                                   .arg(a.runs[size_t(run)].offset);
+                opened = true;
+            }
+            ended = !slot.read;
+            const bool rest = last && k + 1 == casts && slot.read;
+            if (ended || rest || k + 1 == casts || (k + 1) % RunAhead::PublishEvery == 0) {
+                {
+                    std::lock_guard<std::mutex> lock(a.mutex);
+                    place.read = k + 1;
+                    place.done = ended || k + 1 == casts;
+                    place.rest = rest;
+                    place.restAt = slot.position;
+                }
+                a.published.notify_all();
+            }
+            if (ended)
+                break;
+        }
+        // A run that ends the reading early (the file changed since the
+        // scan) leaves the runs after it unread.
+        if (ended)
+            return;
+    }
+}
+
+int RWodTxtFileReader::readNextFromRuns(RImportStation *station, RMessageLog *log)
+{
+    RunAhead &a = *m_runAhead;
+    for (;;) {
+        RunAhead::Place &place = a.places[a.run % RunAhead::Places];
+        bool runDone = false;
+        bool rest = false;
+        qint64 restAt = 0;
+        {
+            std::unique_lock<std::mutex> lock(a.mutex);
+            a.published.wait(lock, [&]() { return place.run == a.run && (a.slot < place.read || place.done); });
+            runDone = a.slot >= place.read;
+            rest = place.rest;
+            restAt = place.restAt;
+        }
+        if (runDone) {
+            if (rest) {
+                // The scan ended before the file does: the rest is read on
+                // from where the last run ends, by one thread.
+                stopReadAhead();
+                if (!openAt(restAt)) {
+                    closeFile();
+                    m_reading = false;
+                    return 0;
+                }
+                startReadAhead(station);
+                return readNextStation(station, log);
+            }
+            {
+                std::lock_guard<std::mutex> lock(a.mutex);
+                ++a.taken;
+            }
+            a.freed.notify_all();
+            ++a.run;
+            a.slot = 0;
+            if (a.run >= int(a.runs.size())) {
+                // Not reached: the last run ends the reading.
+                closeFile();
+                m_reading = false;
+                return 0;
+            }
+            continue;
+        }
+        ReadSlot &slot = place.cells[size_t(a.slot++)];
+        bool ended = false;
+        const int levels = takeSlot(slot, station, log, &ended);
+        if (ended)
+            return 0;
         if (levels > 0)
             return levels;
     }

@@ -46,6 +46,8 @@ public:
     int progressPermille() override;
     bool startReading() override;
     int readNextStation(RImportStation *station, RMessageLog *log) override;
+    // Its casts are read on a thread of their own already.
+    bool readsOnAnyThread() const override { return true; }
 
     static const QString msgCouldNotOpen;
 
@@ -90,6 +92,11 @@ public:
     // decimal point of its values (-1: none given), as the reading of the
     // header found them in the casts up to the first that cannot be read.
     const QMap<int, int> &fileDecimals() const { return m_fileDecimals; }
+
+    // The threads that read the runs of casts the scan found, set before the
+    // reading starts: 1 reads the casts in turn by one thread; 0 (the
+    // default) as many as the processors allow.
+    void setRunThreads(int threads) { m_runThreadsAsked = threads; }
 
 private:
     // The log line for a file refused by its first character (EOF: empty).
@@ -269,6 +276,30 @@ private:
     void startReadAhead(RImportStation *station);
     void stopReadAhead();
     void readAhead();
+    // A file the scan laid out in runs of casts is read ahead by several
+    // threads at once, each with a reader of its own, a run at a time: run r
+    // by thread r modulo their number, into ring place r modulo the places.
+    // The import takes the casts run by run, in the file's order; the run
+    // that holds the last cast the scan read reads one cast more, which ends
+    // the reading as it ends in the file. Should that cast read after all,
+    // the rest of the file is read on by the one-thread read-ahead from
+    // there.
+    struct RunAhead;
+    std::unique_ptr<RunAhead> m_runAhead;
+    int m_runThreadsAsked = 0;
+    // The number of threads for the runs: 1 (no run read-ahead) for a file
+    // of fewer runs than a few per thread, or without a scan.
+    int runThreads() const;
+    void startRunAhead(RImportStation *station, int threads);
+    void readRuns(int thread);
+    int readNextFromRuns(RImportStation *station, RMessageLog *log);
+    // Takes the slot's cast as readNextStation() answers it: its levels
+    // (the station filled), 0 and *ended for the end of the reading (the
+    // message logged), 0 for a cast without levels.
+    struct ReadSlot;
+    int takeSlot(ReadSlot &slot, RImportStation *station, RMessageLog *log, bool *ended);
+    // The next cast of this reader into the slot, filled with fill.
+    void readIntoSlot(ReadSlot &slot, FillState *fill);
 
     static constexpr size_t ReadBufferBytes = 1 << 16;
     std::FILE *m_file = nullptr;
@@ -353,7 +384,18 @@ private:
     // an offset, and the scan of the rest in one go.
     struct ScanPart;
     void scanPart(qint64 from, qint64 to, ScanPart *part);
-    void scanFrom(qint64 offset, QMap<int, int> *decimals);
+    // The casts the scan read, in runs of at most CastRunLength casts from
+    // where each run begins, in the file's order: the import reads runs by
+    // several threads at once.
+    struct CastRun
+    {
+        qint64 offset = 0;
+        int casts = 0;
+    };
+    static constexpr int CastRunLength = 64;
+    std::vector<CastRun> m_castRuns;
+    static void addToRuns(std::vector<CastRun> *runs, qint64 offset);
+    void scanFrom(qint64 offset, QMap<int, int> *decimals, std::vector<CastRun> *runs);
     bool openAt(qint64 offset);
     static void addDecimals(QMap<int, int> *decimals, const Cast &cast);
     void buildTargetSet();

@@ -15,6 +15,7 @@
 #include "rwodtxtfilereader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextCodec>
 
 #include <cmath>
@@ -776,6 +777,100 @@ TEST_F(WodImport, TheStoredDigitsAreThoseOfTheMostDecimalsInALargeFile)
         EXPECT_EQ(digits.value(QStringLiteral("Salinity"), -100), std::max(standardDigits(QStringLiteral("Salinity")), 0));
         EXPECT_EQ(digits.value(QStringLiteral("WOD variable 77"), -100), t.extra < 0 ? -100 : std::max(2, t.extra - 3));
         EXPECT_EQ(digits.value(QStringLiteral("WOD variable 99"), -100), 2);
+    }
+}
+
+// The import reads and prepares the stations of a WOD file on a thread of
+// their own while it writes the ones before them. The collection must be
+// the one an import that does everything on one thread writes, byte for
+// byte, and the log the same, over many casts of changing cruises, casts
+// without levels, missing and negative values, and a damaged cast that ends
+// the file.
+TEST_F(WodImport, StationsPreparedAheadAreStoredAsStationsPreparedOneByOne)
+{
+    const int casts = 1500;
+    QByteArray bytes;
+    for (int c = 0; c < casts; ++c) {
+        CastRecipe recipe = handCast();
+        recipe.cast = 9000 + c;
+        recipe.cruise = 300 + c / 11;
+        recipe.country = c % 40 < 20 ? "US" : "DE";
+        if (c % 97 == 5) {
+            recipe.levels.clear();
+        } else {
+            recipe.levels.clear();
+            for (int k = 0; k < 1 + c % 6; ++k)
+                recipe.levels.append({5.0 * k, {-1.5 + c * 0.01 - k, k == 2 && c % 3 == 0 ? NAN : 34.0 + c * 0.0001},
+                                      {c % 4, k % 3}});
+        }
+        bytes += castBytes(recipe);
+    }
+    const QByteArray damaged = castBytes(handCast());
+    bytes += damaged.left(100) + "xyz?!#" + damaged.mid(106);
+    const QString file = at(QStringLiteral("ahead.dat"));
+    ASSERT_TRUE(writeFile(file, bytes));
+
+    struct Run
+    {
+        RunResult result;
+        QMap<QString, QByteArray> files;
+    };
+    auto run = [&](RImporter::PrepareAhead ahead) {
+        RImporter::setStationsPreparedAhead(ahead);
+        Run out;
+        out.result = importWod({file});
+        RImporter::setStationsPreparedAhead(RImporter::PrepareAhead::WithProcessors);
+        // Every file of the collection, its log (with the times of its
+        // lines) aside; then the collection goes, so that the next run
+        // writes one of the same name.
+        // The collection's name holds the time of the run: it reads
+        // "collection" here, in file names, contents and the log. The times
+        // of the history lines and of the collection's log read as one time
+        // of the same length.
+        static const QRegularExpression time(QStringLiteral("\\d{4}-\\d\\d-\\d\\d[T ]\\d\\d[:-]\\d\\d[:-]\\d\\d"));
+        const auto timeless = [](QString text) { return text.replace(time, QStringLiteral("0000-00-00T00:00:00")); };
+        const QFileInfo descriptor(out.result.collectionPath);
+        const QString stem = descriptor.completeBaseName();
+        QDirIterator it(descriptor.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QString name = QDir(descriptor.absolutePath()).relativeFilePath(path);
+            if (!name.startsWith(stem))
+                continue;
+            out.files.insert(timeless(name.replace(stem, QStringLiteral("collection"))),
+                             timeless(QString::fromLatin1(testsupport::readBytes(path)))
+                                 .toLatin1()
+                                 .replace(stem.toLatin1(), "collection"));
+            QFile::remove(path);
+        }
+        for (QString &line : out.result.log)
+            line.replace(stem, QStringLiteral("collection"));
+        for (StoredStation &station : out.result.stored.stations)
+            for (QString &line : station.history)
+                line = timeless(line);
+        return out;
+    };
+    const Run oneByOne = run(RImporter::PrepareAhead::Never);
+    const Run ahead = run(RImporter::PrepareAhead::Always);
+    ASSERT_TRUE(ahead.result.stored.ok) << ahead.result.stored.error.toStdString();
+    EXPECT_EQ(ahead.result.stored.stations.size(), casts - (casts + 91) / 97);
+    EXPECT_TRUE(logText(ahead.result).contains(QStringLiteral("in the cast at offset %1").arg(bytes.size() - damaged.size())))
+        << logText(ahead.result).toStdString();
+    EXPECT_EQ(ahead.result.log.join('\n').toStdString(), oneByOne.result.log.join('\n').toStdString());
+    ASSERT_EQ(QStringList(ahead.files.keys()).join(' ').toStdString(), QStringList(oneByOne.files.keys()).join(' ').toStdString());
+    EXPECT_GT(ahead.files.size(), 3);
+    for (auto it = ahead.files.cbegin(); it != ahead.files.cend(); ++it)
+        EXPECT_TRUE(it.value() == oneByOne.files.value(it.key())) << it.key().toStdString();
+    for (int i = 0; i < ahead.result.stored.stations.size(); ++i) {
+        const StoredStation &a = ahead.result.stored.stations[i], &b = oneByOne.result.stored.stations[i];
+        ASSERT_EQ(a.label, b.label) << i;
+        EXPECT_EQ(a.cruise, b.cruise) << i;
+        EXPECT_EQ(a.meta, b.meta) << i;
+        EXPECT_EQ(a.history, b.history) << i;
+        for (auto c = a.columns.cbegin(); c != a.columns.cend(); ++c) {
+            EXPECT_EQ(c.value().values, b.columns.value(c.key()).values) << i;
+            EXPECT_EQ(c.value().flags, b.columns.value(c.key()).flags) << i;
+        }
     }
 }
 

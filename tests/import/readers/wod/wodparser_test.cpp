@@ -608,6 +608,95 @@ TEST_F(WodParser, StationsFilledAheadAreTheStationsFilledByTheImport)
     RWodTables::freeWodStatics();
 }
 
+// A file of many casts is read ahead in runs of casts by several threads,
+// each from a run's first cast as the scan before the import found it. The
+// stations and the log must be those of reading the casts in turn by one
+// thread: for long and short lines, a file cut in its last cast, damage in
+// its middle, a file that grows or shrinks between the scan and the reading,
+// and readers closed in the middle of the file.
+TEST_F(WodParser, StationsReadInRunsAreTheStationsReadInTurn)
+{
+    RWodTables::loadWodCodeLists(QStringLiteral(TIDESCOPE_STAGE_DIR "/include/"), false);
+    ASSERT_NE(RWodTables::standardVariables(), nullptr);
+    HUXVariableSet target(*RWodTables::standardVariables());
+    const QString file = path(QStringLiteral("runs.dat"));
+    // Every station of the file as read with the threads, and the log; the
+    // file is changed to `after` between the scan and the reading when given.
+    auto read = [&](int threads, const std::string *after, int stopAfter, QString *message) {
+        QStringList dumps;
+        RWodTxtFileReader reader(nullptr, file, QString());
+        reader.setRunThreads(threads);
+        RMessageLog log;
+        bool interactive = false;
+        EXPECT_TRUE(reader.readHeader(&log, true, true, true, &interactive));
+        EXPECT_TRUE(reader.associateWithVariableSet(&target) && reader.associateVariables(&target));
+        if (after) {
+            EXPECT_TRUE(writeFile(file, *after));
+        }
+        RImportStation station(&target);
+        station.clear(reader.dataAssociations().keys());
+        EXPECT_TRUE(reader.startReading());
+        while (!reader.atEnd() && dumps.size() != stopAfter) {
+            if (reader.readNextStation(&station, &log) > 0)
+                dumps << dumpStation(station);
+        }
+        *message = log.lines().join(QLatin1Char('\n'));
+        return dumps;
+    };
+    const struct { int casts; size_t line; const char *end; } layouts[] = {{1500, 80, "\n"}, {700, 13, "\r\n"}};
+    unsigned seed = 51;
+    for (const auto &layout : layouts) {
+        // A file whose first cast is of the version the reader takes.
+        std::string whole;
+        while (whole.empty() || whole[0] != 'C')
+            whole = CastWriter(++seed).file(layout.casts, layout.line, layout.end, false);
+        std::string cut = whole;
+        cut.erase(cut.find_last_not_of(" \r\n") + 1);
+        cut.resize(cut.size() - 30);
+        std::string damaged = whole;
+        damaged[damaged.size() / 2] = '#';
+        const std::string grown = whole + CastWriter(seed + 100).file(300, layout.line, layout.end, false);
+        const std::string shrunk = whole.substr(0, whole.size() * 2 / 3);
+        const struct { const char *name; const std::string *bytes; const std::string *after; } cases[] = {
+            {"whole", &whole, nullptr},   {"cut", &cut, nullptr},       {"damaged", &damaged, nullptr},
+            {"grown", &whole, &grown},    {"shrunk", &whole, &shrunk},
+            // Damage mended between the scan and the reading: the scan's
+            // runs end before the damaged cast, the reading goes on past it.
+            {"repaired", &damaged, &whole},
+        };
+        QMap<QString, int> counts;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << layout.casts << " casts, lines of " << layout.line << ", " << c.name);
+            ASSERT_TRUE(writeFile(file, *c.bytes));
+            QString oneMessage;
+            const QStringList one = read(1, c.after, -1, &oneMessage);
+            EXPECT_GT(one.size(), layout.casts / 3);
+            counts.insert(QString::fromLatin1(c.name), one.size());
+            for (int threads : {2, 3}) {
+                SCOPED_TRACE(threads);
+                ASSERT_TRUE(writeFile(file, *c.bytes));
+                QString message;
+                const QStringList many = read(threads, c.after, -1, &message);
+                ASSERT_EQ(many.size(), one.size()) << message.toStdString();
+                for (int i = 0; i < one.size(); ++i)
+                    ASSERT_EQ(many[i].toStdString(), one[i].toStdString()) << "station " << i;
+                EXPECT_EQ(message.toStdString(), oneMessage.toStdString());
+            }
+        }
+        EXPECT_LT(counts.value(QStringLiteral("damaged")), counts.value(QStringLiteral("whole")));
+        EXPECT_EQ(counts.value(QStringLiteral("repaired")), counts.value(QStringLiteral("whole")));
+        // Readers closed with the threads in the middle of the file, and
+        // at the wrap of their ring.
+        ASSERT_TRUE(writeFile(file, whole));
+        for (int stopAfter : {0, 1, 64, 65, 300}) {
+            QString message;
+            EXPECT_EQ(read(3, nullptr, stopAfter, &message).size(), stopAfter);
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        }
+    }
+    RWodTables::freeWodStatics();
+}
+
 // The variables of a file and the most decimals each is given, as reading
 // its casts one after another finds them, up to the first cast that cannot
 // be read.

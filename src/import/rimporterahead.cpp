@@ -1,0 +1,202 @@
+// Stations read and prepared ahead of their writing: while the run's thread
+// writes one station into the collection, a thread of its own reads the
+// next ones from the file and moves each into a station object of its own.
+// The stations are written in the order the file gives them, with the log
+// lines of their reading and preparing before those of their writing, so
+// that the collection, its files and the import log are those of an import
+// that does everything on one thread.
+
+#include "rimporter.h"
+
+#include "huxvariableset.h"
+#include "rcollection.h"
+#include "rfilereader.h"
+#include "rimportstation.h"
+#include "rmessagelog.h"
+#include "rstation.h"
+#include "sysutils.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::atomic<RImporter::PrepareAhead> g_prepareAhead{RImporter::PrepareAhead::WithProcessors};
+
+// The processors a machine has at least for stations to be prepared ahead:
+// the reader reads on a thread of its own too, and fewer processors would
+// share their time between the three.
+constexpr int PrepareAheadProcessors = 4;
+
+} // namespace
+
+void RImporter::setStationsPreparedAhead(PrepareAhead when)
+{
+    g_prepareAhead = when;
+}
+
+RImporter::PrepareAhead RImporter::stationsPreparedAhead()
+{
+    return g_prepareAhead;
+}
+
+bool RImporter::canPrepareAhead(RFileReader *reader) const
+{
+    const PrepareAhead when = g_prepareAhead;
+    if (when == PrepareAhead::Never || (when == PrepareAhead::WithProcessors && idealThreadCount() < PrepareAheadProcessors))
+        return false;
+    return reader && reader->readsOnAnyThread() && !reader->needsKeyConversions() && m_importMode == Add
+           && !(m_findExisting && m_initialStationCount > 0) && m_targetRCollection && m_importStation;
+}
+
+// A ring of prepared stations. A slot is the preparing thread's from its
+// emptying to its filling, and the writing thread's from its filling to its
+// emptying; the count under the mutex hands it over. The import station
+// buffer is the preparing thread's alone while it runs.
+struct RImporter::PreparedAhead
+{
+    struct Slot
+    {
+        std::unique_ptr<RStation> station;
+        // The messages of reading and preparing the station.
+        RMessageLog log;
+        QStringList history;
+        int permille = 0;
+        bool failed = false;
+        bool withoutPrimary = false;
+        // The file is read: the slot holds no station, only the last
+        // messages.
+        bool end = false;
+    };
+    static constexpr int SlotCount = 32;
+    Slot ring[SlotCount];
+    std::mutex mutex;
+    std::condition_variable filled;
+    std::condition_variable emptied;
+    int head = 0;
+    int count = 0;
+    bool ended = false;
+    bool stop = false;
+    // An empty ring waits until this many slots are filled (or the reading
+    // ended), a full one until half of it is taken: one wake-up per quarter
+    // ring rather than per station.
+    static constexpr int WakeCount = SlotCount / 4;
+};
+
+void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *target,
+                                    const std::function<bool(RStation *, int)> &writeOne, int *delivered,
+                                    int *withoutPrimary)
+{
+    PreparedAhead a;
+    for (PreparedAhead::Slot &slot : a.ring) {
+        slot.station = std::make_unique<RStation>(m_targetRCollection, RCollection::WorkingStationCapacity);
+        slot.station->setKeepsImportedTexts(true);
+    }
+    RImportStation *buffer = m_importStation.get();
+    // The pool of the collection's texts takes the texts of the stations
+    // prepared, in their order, while the writing reads it.
+    m_targetRCollection->setPoolShared(true);
+
+    std::thread preparing([&]() {
+        int tail = 0;
+        int emptyAnswers = 0;
+        int emptyAt = -1;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(a.mutex);
+                if (a.count == PreparedAhead::SlotCount)
+                    a.emptied.wait(lock, [&a]() { return a.stop || a.count <= PreparedAhead::SlotCount / 2; });
+                if (a.stop)
+                    return;
+            }
+            PreparedAhead::Slot &slot = a.ring[tail];
+            slot.log.clear();
+            slot.history.clear();
+            slot.failed = false;
+            slot.withoutPrimary = false;
+            slot.end = false;
+            int levels = 0;
+            while (!reader->atEnd()) {
+                levels = reader->readNextStation(buffer, &slot.log);
+                if (levels != 0)
+                    break;
+                const int at = reader->progressPermille();
+                if (at != emptyAt) {
+                    emptyAt = at;
+                    emptyAnswers = 0;
+                }
+                if (++emptyAnswers >= EmptyAnswersWithoutProgress) {
+                    slot.log.addError(QStringLiteral("Reading file %1 stopped: no station came out of "
+                                                     "%2 reads in a row at one place.")
+                                          .arg(reader->filePath())
+                                          .arg(emptyAnswers));
+                    break;
+                }
+            }
+            slot.permille = reader->progressPermille();
+            slot.end = levels == 0;
+            if (!slot.end) {
+                emptyAnswers = 0;
+                emptyAt = -1;
+                slot.history = reader->stationHistory();
+                slot.withoutPrimary = m_stationPrimary != RFileReader::StationPrimary::None
+                                      && !fillPrimaryFromStation(buffer, target);
+                prepareInto(slot.station.get(), buffer, &slot.log, &slot.failed);
+            }
+            bool wake = false;
+            {
+                std::lock_guard<std::mutex> lock(a.mutex);
+                ++a.count;
+                a.ended = slot.end;
+                wake = a.count == PreparedAhead::WakeCount || a.ended;
+            }
+            if (wake)
+                a.filled.notify_one();
+            if (slot.end)
+                return;
+            tail = (tail + 1) % PreparedAhead::SlotCount;
+        }
+    });
+
+    for (;;) {
+        PreparedAhead::Slot *slot = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(a.mutex);
+            if (a.count == 0)
+                a.filled.wait(lock, [&a]() { return a.count >= PreparedAhead::WakeCount || a.ended; });
+            slot = &a.ring[a.head];
+        }
+        m_messageLog.append(slot->log);
+        if (slot->end)
+            break;
+        ++*delivered;
+        if (slot->withoutPrimary)
+            ++*withoutPrimary;
+        m_preparedFailed = slot->failed;
+        m_preparedHistory = &slot->history;
+        const bool goOn = writeOne(slot->station.get(), slot->permille);
+        m_preparedHistory = nullptr;
+        if (!goOn)
+            break;
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> lock(a.mutex);
+            a.head = (a.head + 1) % PreparedAhead::SlotCount;
+            --a.count;
+            wake = a.count == PreparedAhead::SlotCount / 2;
+        }
+        if (wake)
+            a.emptied.notify_one();
+    }
+    {
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.stop = true;
+    }
+    a.emptied.notify_all();
+    preparing.join();
+    m_preparedFailed = false;
+    m_targetRCollection->setPoolShared(false);
+}
