@@ -8,6 +8,7 @@
 
 #include "rimporter.h"
 
+#include "handoffring.h"
 #include "huxvariableset.h"
 #include "rcollection.h"
 #include "rfilereader.h"
@@ -17,9 +18,7 @@
 #include "sysutils.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -52,10 +51,9 @@ bool RImporter::canPrepareAhead(RFileReader *reader) const
            && !(m_findExisting && m_initialStationCount > 0) && m_targetRCollection && m_importStation;
 }
 
-// A ring of prepared stations. A slot is the preparing thread's from its
-// emptying to its filling, and the writing thread's from its filling to its
-// emptying; the count under the mutex hands it over. The import station
-// buffer is the preparing thread's alone while it runs.
+// A ring of prepared stations, from the preparing thread to the writing
+// one. The import station buffer is the preparing thread's alone while it
+// runs.
 struct RImporter::PreparedAhead
 {
     struct Slot
@@ -71,19 +69,7 @@ struct RImporter::PreparedAhead
         // messages.
         bool end = false;
     };
-    static constexpr int SlotCount = 32;
-    Slot ring[SlotCount];
-    std::mutex mutex;
-    std::condition_variable filled;
-    std::condition_variable emptied;
-    int head = 0;
-    int count = 0;
-    bool ended = false;
-    bool stop = false;
-    // An empty ring waits until this many slots are filled (or the reading
-    // ended), a full one until half of it is taken: one wake-up per quarter
-    // ring rather than per station.
-    static constexpr int WakeCount = SlotCount / 4;
+    HandoffRing<Slot, 32> ring;
 };
 
 void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *target,
@@ -101,26 +87,16 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
     m_targetRCollection->setPoolShared(true);
 
     std::thread preparing([&]() {
-        int tail = 0;
         int emptyAnswers = 0;
         int emptyAt = -1;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(a.mutex);
-                if (a.count == PreparedAhead::SlotCount)
-                    a.emptied.wait(lock, [&a]() { return a.stop || a.count <= PreparedAhead::SlotCount / 2; });
-                if (a.stop)
-                    return;
-            }
-            PreparedAhead::Slot &slot = a.ring[tail];
-            slot.log.clear();
-            slot.history.clear();
-            slot.failed = false;
-            slot.withoutPrimary = false;
-            slot.end = false;
+        while (PreparedAhead::Slot *slot = a.ring.nextToFill()) {
+            slot->log.clear();
+            slot->history.clear();
+            slot->failed = false;
+            slot->withoutPrimary = false;
             int levels = 0;
             while (!reader->atEnd()) {
-                levels = reader->readNextStation(buffer, &slot.log);
+                levels = reader->readNextStation(buffer, &slot->log);
                 if (levels != 0)
                     break;
                 const int at = reader->progressPermille();
@@ -129,73 +105,46 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
                     emptyAnswers = 0;
                 }
                 if (++emptyAnswers >= EmptyAnswersWithoutProgress) {
-                    slot.log.addError(QStringLiteral("Reading file %1 stopped: no station came out of "
-                                                     "%2 reads in a row at one place.")
-                                          .arg(reader->filePath())
-                                          .arg(emptyAnswers));
+                    slot->log.addError(QStringLiteral("Reading file %1 stopped: no station came out of "
+                                                      "%2 reads in a row at one place.")
+                                           .arg(reader->filePath())
+                                           .arg(emptyAnswers));
                     break;
                 }
             }
-            slot.permille = reader->progressPermille();
-            slot.end = levels == 0;
-            if (!slot.end) {
+            slot->permille = reader->progressPermille();
+            slot->end = levels == 0;
+            if (!slot->end) {
                 emptyAnswers = 0;
                 emptyAt = -1;
-                slot.history = reader->stationHistory();
-                slot.withoutPrimary = m_stationPrimary != RFileReader::StationPrimary::None
-                                      && !fillPrimaryFromStation(buffer, target);
-                prepareInto(slot.station.get(), buffer, &slot.log, &slot.failed);
+                slot->history = reader->stationHistory();
+                slot->withoutPrimary = m_stationPrimary != RFileReader::StationPrimary::None
+                                       && !fillPrimaryFromStation(buffer, target);
+                prepareInto(slot->station.get(), buffer, &slot->log, &slot->failed);
             }
-            bool wake = false;
-            {
-                std::lock_guard<std::mutex> lock(a.mutex);
-                ++a.count;
-                a.ended = slot.end;
-                wake = a.count == PreparedAhead::WakeCount || a.ended;
-            }
-            if (wake)
-                a.filled.notify_one();
-            if (slot.end)
+            a.ring.filled(slot->end);
+            if (slot->end)
                 return;
-            tail = (tail + 1) % PreparedAhead::SlotCount;
         }
     });
 
     for (;;) {
-        PreparedAhead::Slot *slot = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(a.mutex);
-            if (a.count == 0)
-                a.filled.wait(lock, [&a]() { return a.count >= PreparedAhead::WakeCount || a.ended; });
-            slot = &a.ring[a.head];
-        }
-        m_messageLog.append(slot->log);
-        if (slot->end)
+        PreparedAhead::Slot &slot = a.ring.nextFilled();
+        m_messageLog.append(slot.log);
+        if (slot.end)
             break;
         ++*delivered;
-        if (slot->withoutPrimary)
+        if (slot.withoutPrimary)
             ++*withoutPrimary;
-        m_preparedFailed = slot->failed;
-        m_preparedHistory = &slot->history;
-        const bool goOn = writeOne(slot->station.get(), slot->permille);
+        m_preparedFailed = slot.failed;
+        m_preparedHistory = &slot.history;
+        const bool goOn = writeOne(slot.station.get(), slot.permille);
         m_preparedHistory = nullptr;
         if (!goOn)
             break;
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> lock(a.mutex);
-            a.head = (a.head + 1) % PreparedAhead::SlotCount;
-            --a.count;
-            wake = a.count == PreparedAhead::SlotCount / 2;
-        }
-        if (wake)
-            a.emptied.notify_one();
+        a.ring.taken();
     }
-    {
-        std::lock_guard<std::mutex> lock(a.mutex);
-        a.stop = true;
-    }
-    a.emptied.notify_all();
+    a.ring.stop();
     preparing.join();
     m_preparedFailed = false;
     m_targetRCollection->setPoolShared(false);

@@ -1,6 +1,7 @@
 #include "rwodtxtfilereader.h"
 
 #include "filereaderformats.h"
+#include "handoffring.h"
 #include "huxqualityflagset.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -82,20 +83,7 @@ struct RWodTxtFileReader::ReadSlot
 struct RWodTxtFileReader::ReadAhead
 {
     using Slot = ReadSlot;
-    static constexpr int SlotCount = 64;
-    Slot ring[SlotCount];
-    std::mutex mutex;
-    std::condition_variable filled;
-    std::condition_variable emptied;
-    // The next slot to take and the number of filled slots.
-    int head = 0;
-    int count = 0;
-    bool stop = false;
-    // Set with the slot of the cast that was not read: no slot follows.
-    bool ended = false;
-    // An empty ring waits until this many slots are filled (or the reading
-    // ended): one wake-up per quarter ring rather than per cast.
-    static constexpr int WakeCount = SlotCount / 4;
+    HandoffRing<Slot, 64> ring;
     FillState fill;
     std::thread thread;
 };
@@ -1120,41 +1108,11 @@ bool isDigit(char c)
     return unsigned(c - '0') <= 9;
 }
 
-// A level value with its flags as the import reads it, from p where no line
-// end comes before lineBreak: "-", or a float of digits alone (so that it is
-// not -9999), and flag characters that a fixed field of one takes.
-// False for any other: its characters need the general reading.
-bool skimLevelValueInLine(const char *&p, const char *lineBreak, bool versioned, int *decimals)
-{
-    const ptrdiff_t room = lineBreak - p;
-    if (room >= 1 && *p == '-') {
-        ++p;
-        *decimals = -1;
-        return true;
-    }
-    if (room < 3 || !isDigit(p[0]) || !isDigit(p[1]) || !isDigit(p[2]))
-        return false;
-    const int digits = p[1] - '0';
-    const int flags = versioned ? 2 : 1;
-    if (room < 3 + digits + flags)
-        return false;
-    const char *digit = p + 3;
-    for (int k = 0; k < digits; ++k)
-        if (!isDigit(digit[k]))
-            return false;
-    for (int k = 0; k < flags; ++k) {
-        const char f = digit[digits + k];
-        if (!isDigit(f) && f != '-' && f != ' ')
-            return false;
-    }
-    *decimals = p[2] - '0';
-    p = digit + digits + flags;
-    return true;
-}
-
-// As skimLevelValueInLine() with the value and its flag, as readLevelValue()
-// gives them: the digits may begin with a "-", a flag character that is no
-// digit reads as 0, a value of -9999 is missing.
+// A level value with its flags as readLevelValue() reads it, from p where
+// no line end comes before lineBreak: "-", or a float whose digits may
+// begin with a "-" (-9999 is missing), and flag characters that a fixed
+// field of one takes (a flag character that is no digit reads as 0). False
+// for any other: its characters need the general reading.
 bool levelValueInLine(const char *&p, const char *lineBreak, bool versioned, double *value, int *flag,
                       int *decimals)
 {
@@ -1300,7 +1258,9 @@ bool RWodTxtFileReader::skimProfile(Cast *cast)
                 lineBreak = p && p < m_end ? lineBreakFrom(p, m_end) : nullptr;
             // Each way leaves p where it began when it does not take the
             // value.
-            if ((lineBreak && skimLevelValueInLine(p, lineBreak, cast->versioned, &decimals))
+            double value = 0;
+            int flag = 0;
+            if ((lineBreak && levelValueInLine(p, lineBreak, cast->versioned, &value, &flag, &decimals))
                 || (buffered(ValueChars) && skimBufferedLevelValue(p, cast->versioned, &decimals))) {
                 m_next = p;
             } else {
@@ -1308,8 +1268,6 @@ bool RWodTxtFileReader::skimProfile(Cast *cast)
                 lineBreak = nullptr;
                 // The end of the buffer, or a field that is not well formed:
                 // read as the import reads it, which also says what is wrong.
-                double value = 0;
-                int flag = 0;
                 if (!readLevelValue(cast->versioned, &value, &flag, &decimals))
                     return false;
             }
@@ -1365,11 +1323,7 @@ void RWodTxtFileReader::stopReadAhead()
     }
     if (!m_readAhead)
         return;
-    {
-        std::lock_guard<std::mutex> lock(m_readAhead->mutex);
-        m_readAhead->stop = true;
-    }
-    m_readAhead->emptied.notify_all();
+    m_readAhead->ring.stop();
     if (m_readAhead->thread.joinable())
         m_readAhead->thread.join();
     m_readAhead.reset();
@@ -1390,31 +1344,11 @@ void RWodTxtFileReader::readIntoSlot(ReadSlot &slot, FillState *fill)
 void RWodTxtFileReader::readAhead()
 {
     ReadAhead &r = *m_readAhead;
-    int tail = 0;
-    for (;;) {
-        {
-            // A full ring waits until half of it is taken: one wake-up per
-            // half ring rather than per cast.
-            std::unique_lock<std::mutex> lock(r.mutex);
-            if (r.count == ReadAhead::SlotCount)
-                r.emptied.wait(lock, [&r]() { return r.stop || r.count <= ReadAhead::SlotCount / 2; });
-            if (r.stop)
-                return;
-        }
-        ReadAhead::Slot &slot = r.ring[tail];
-        readIntoSlot(slot, &r.fill);
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            ++r.count;
-            r.ended = !slot.read;
-            wake = r.count == ReadAhead::WakeCount || r.ended;
-        }
-        if (wake)
-            r.filled.notify_one();
-        if (!slot.read)
+    while (ReadAhead::Slot *slot = r.ring.nextToFill()) {
+        readIntoSlot(*slot, &r.fill);
+        r.ring.filled(!slot->read);
+        if (!slot->read)
             return;
-        tail = (tail + 1) % ReadAhead::SlotCount;
     }
 }
 
@@ -1459,26 +1393,11 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
         return readNextFromRuns(station, log);
     ReadAhead &r = *m_readAhead;
     for (;;) {
-        ReadAhead::Slot *slot = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(r.mutex);
-            if (r.count == 0)
-                r.filled.wait(lock, [&r]() { return r.count >= ReadAhead::WakeCount || r.ended; });
-            slot = &r.ring[r.head];
-        }
         bool ended = false;
-        const int levels = takeSlot(*slot, station, log, &ended);
+        const int levels = takeSlot(r.ring.nextFilled(), station, log, &ended);
         if (ended)
             return 0;
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            r.head = (r.head + 1) % ReadAhead::SlotCount;
-            --r.count;
-            wake = r.count == ReadAhead::SlotCount / 2;
-        }
-        if (wake)
-            r.emptied.notify_one();
+        r.ring.taken();
         if (levels > 0)
             return levels;
     }
