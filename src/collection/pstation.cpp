@@ -800,9 +800,9 @@ QString PStation::sampleInfo(const HUXVariable *var, int sample) const
 
 QString PStation::poolString(int id) const
 {
-    for (const QPair<quint32, QString> &kept : m_importedTexts)
-        if (kept.first == static_cast<quint32>(id))
-            return kept.second;
+    for (const ImportedText &kept : m_importedTexts)
+        if (kept.id == static_cast<quint32>(id))
+            return kept.text;
     PCollection *b = backEnd();
     return b ? b->poolString(id) : QString();
 }

@@ -132,16 +132,25 @@ public:
     QString sampleInfo(const HUXVariable *var, int sample) const;
     QString poolString(int id) const;
     // A station that an import prepares on one thread and writes on another
-    // keeps the pool texts of the fields it takes over (see
-    // setHeaderFromImport) and reads them back from there, not from the
-    // collection's pool, which the preparing thread fills meanwhile. For
-    // stations that live only as long as the import: the pool's texts do not
-    // change under them.
-    void setKeepsImportedTexts(bool on)
+    // defers the pool texts of the fields it takes over (setHeaderFromImport):
+    // they get placeholder ids and read back from the station, and
+    // resolvePoolTexts() (on the writing thread, before the station is
+    // stored) enters them in the pool in the order they were given, as an
+    // import on one thread enters them, with one hint per meta variable.
+    // Only for stations whose every text goes that way
+    // (poolTextsDeferrable), and that live only as long as the import: the
+    // pool's texts do not change under them.
+    void setDefersPoolTexts(bool on)
     {
-        m_keepsImportedTexts = on;
+        m_defersPoolTexts = on;
         m_importedTexts.clear();
     }
+    void resolvePoolTexts(QVector<RStringDictionary::Hint> *hints);
+    // Whether taking over the import station enters no text in the pool but
+    // through setImportMetaText: every header text and text meta variable is
+    // written in place or as a pool text, and every variable with samples
+    // is numeric.
+    bool poolTextsDeferrable(const HUXImportStation *import);
     QString ncStringValue(const HUXVariable *var, int sample) const;
     int dataBlockSize() const;
 
@@ -586,11 +595,20 @@ private:
     };
     ImportMetaPlan m_importMetaPlan;
     ImportMetaPlan &importMetaPlan();
-    // With keepsImportedTexts, the pool texts setImportMetaText gave the
-    // station's fields since its last clear, by id: they read back without
-    // the pool.
-    bool m_keepsImportedTexts = false;
-    QVector<QPair<quint32, QString>> m_importedTexts;
+    // With deferred pool texts, the texts setImportMetaText gave the
+    // station's fields since its last clear: the id in the record (a
+    // placeholder until resolved), the record's place in the value block,
+    // the meta variable, and the text.
+    struct ImportedText
+    {
+        quint32 id = NoPoolId;
+        int valueAt = 0;
+        int meta = 0;
+        QString text;
+    };
+    static constexpr quint32 PendingPoolId = 0xF0000000u;
+    bool m_defersPoolTexts = false;
+    QVector<ImportedText> m_importedTexts;
     void setImportMetaNumber(const ImportMeta &m, double value, quint8 flag);
     void setImportMetaText(ImportMeta &m, const QString &text, quint8 flag);
     // Variables whose values or error values the back end failed to read for

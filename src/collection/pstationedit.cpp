@@ -1462,10 +1462,55 @@ void PStation::setImportMetaText(ImportMeta &m, const QString &text, quint8 flag
     // An empty text has no pool id in any back end: most of a station's text
     // fields are empty, and they need no look-up.
     PCollection *b = text.isEmpty() ? nullptr : backEnd();
-    const quint32 id = b ? static_cast<quint32>(b->insertPoolString(text, &m.poolHint)) : NoPoolId;
-    writeId(record, id);
-    if (m_keepsImportedTexts && id != NoPoolId)
-        m_importedTexts.append(qMakePair(id, text));
+    if (b && m_defersPoolTexts) {
+        ImportedText kept;
+        kept.id = PendingPoolId + static_cast<quint32>(m_importedTexts.size());
+        kept.valueAt = m.valueAt;
+        kept.meta = static_cast<int>(&m - m_importMetaPlan.metas.data());
+        kept.text = text;
+        writeId(record, kept.id);
+        m_importedTexts.append(kept);
+        return;
+    }
+    writeId(record, b ? static_cast<quint32>(b->insertPoolString(text, &m.poolHint)) : NoPoolId);
+}
+
+void PStation::resolvePoolTexts(QVector<RStringDictionary::Hint> *hints)
+{
+    PCollection *b = backEnd();
+    if (!b || !m_metaBlock)
+        return;
+    for (ImportedText &kept : m_importedTexts) {
+        if (kept.id < PendingPoolId)
+            continue;
+        if (hints->size() <= kept.meta)
+            hints->resize(kept.meta + 1);
+        kept.id = static_cast<quint32>(b->insertPoolString(kept.text, &(*hints)[kept.meta]));
+        writeId(m_metaBlock + kept.valueAt, kept.id);
+    }
+}
+
+bool PStation::poolTextsDeferrable(const HUXImportStation *import)
+{
+    if (!m_collection || !import || !m_metaBlock)
+        return false;
+    const ImportMetaPlan &plan = importMetaPlan();
+    for (int r : {CruiseRole, StationRole, TypeRole}) {
+        if (plan.roleMeta[r] < 0)
+            return false;
+    }
+    for (const ImportMeta &m : plan.metas) {
+        if (m.kind != ImportMeta::Skip && !m.numeric && m.kind != ImportMeta::Text && m.kind != ImportMeta::PoolText)
+            return false;
+    }
+    bool numeric = true;
+    import->forEachActiveColumn(
+        dataVariableCount(), [&](int j, const HUXImportStation::Column &column) {
+            const HUXVariable *var = m_collection->variable(j);
+            if (var && (!var->isNumeric() || column.hasInfos))
+                numeric = false;
+        });
+    return numeric;
 }
 
 void PStation::setHeaderFromImport(HUXImportStation *import)

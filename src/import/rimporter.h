@@ -400,8 +400,9 @@ private:
     void prepareInto(RStation *station, RImportStation *buffer, RMessageLog *log, bool *failed) const;
     // Whether the reader's stations can be read and prepared ahead: the
     // reader reads on any thread and needs no key conversion (which may ask
-    // the user), and every station is written as new (no search for
-    // existing ones, no merge).
+    // the user), every station is written as new (no search for existing
+    // ones, no merge), and its texts can wait to enter the collection's pool
+    // until the station is written.
     bool canPrepareAhead(RFileReader *reader) const;
     // The import of the reader's stations, read and prepared ahead by a
     // thread of their own while the run's thread writes them in order;

@@ -48,7 +48,8 @@ bool RImporter::canPrepareAhead(RFileReader *reader) const
     if (when == PrepareAhead::Never || (when == PrepareAhead::WithProcessors && idealThreadCount() < PrepareAheadProcessors))
         return false;
     return reader && reader->readsOnAnyThread() && !reader->needsKeyConversions() && m_importMode == Add
-           && !(m_findExisting && m_initialStationCount > 0) && m_targetRCollection && m_importStation;
+           && !(m_findExisting && m_initialStationCount > 0) && m_targetRCollection && m_importStation && m_station
+           && m_station->poolTextsDeferrable(m_importStation.get());
 }
 
 // A ring of prepared stations, from the preparing thread to the writing
@@ -69,7 +70,10 @@ struct RImporter::PreparedAhead
         // messages.
         bool end = false;
     };
-    HandoffRing<Slot, 32> ring;
+    // Prepared by the preparing thread, their texts entered in the pool by
+    // the pool's thread, written by the run's.
+    enum Stage { Preparing, Pooling, Writing, Stages };
+    HandoffRing<Slot, 32, Stages> ring;
 };
 
 void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *target,
@@ -79,17 +83,29 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
     PreparedAhead a;
     for (PreparedAhead::Slot &slot : a.ring) {
         slot.station = std::make_unique<RStation>(m_targetRCollection, RCollection::WorkingStationCapacity);
-        slot.station->setKeepsImportedTexts(true);
+        slot.station->setDefersPoolTexts(true);
     }
     RImportStation *buffer = m_importStation.get();
-    // The pool of the collection's texts takes the texts of the stations
-    // prepared, in their order, while the writing reads it.
+    // The preparing thread leaves the pool of the collection's texts alone:
+    // the pool's thread enters each station's texts in the stations' order
+    // (one hint per meta variable, as the working station keeps them), while
+    // the writing reads the pool.
     m_targetRCollection->setPoolShared(true);
 
+    std::thread pooling([&]() {
+        QVector<RStringDictionary::Hint> hints;
+        while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Pooling)) {
+            // A station that is not written enters its texts all the same,
+            // as on one thread.
+            if (!slot->end)
+                slot->station->resolvePoolTexts(&hints);
+            a.ring.done(PreparedAhead::Pooling);
+        }
+    });
     std::thread preparing([&]() {
         int emptyAnswers = 0;
         int emptyAt = -1;
-        while (PreparedAhead::Slot *slot = a.ring.nextToFill()) {
+        while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Preparing)) {
             slot->log.clear();
             slot->history.clear();
             slot->failed = false;
@@ -122,30 +138,30 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
                                        && !fillPrimaryFromStation(buffer, target);
                 prepareInto(slot->station.get(), buffer, &slot->log, &slot->failed);
             }
-            a.ring.filled(slot->end);
+            a.ring.done(PreparedAhead::Preparing, slot->end);
             if (slot->end)
                 return;
         }
     });
 
-    for (;;) {
-        PreparedAhead::Slot &slot = a.ring.nextFilled();
-        m_messageLog.append(slot.log);
-        if (slot.end)
+    while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Writing)) {
+        m_messageLog.append(slot->log);
+        if (slot->end)
             break;
         ++*delivered;
-        if (slot.withoutPrimary)
+        if (slot->withoutPrimary)
             ++*withoutPrimary;
-        m_preparedFailed = slot.failed;
-        m_preparedHistory = &slot.history;
-        const bool goOn = writeOne(slot.station.get(), slot.permille);
+        m_preparedFailed = slot->failed;
+        m_preparedHistory = &slot->history;
+        const bool goOn = writeOne(slot->station.get(), slot->permille);
         m_preparedHistory = nullptr;
         if (!goOn)
             break;
-        a.ring.taken();
+        a.ring.done(PreparedAhead::Writing);
     }
     a.ring.stop();
     preparing.join();
+    pooling.join();
     m_preparedFailed = false;
     m_targetRCollection->setPoolShared(false);
 }

@@ -3,6 +3,7 @@
 
 #include "huxstation.h"
 #include "rrecordbuffer.h"
+#include "rstringdictionary.h"
 
 #include <QHash>
 #include <QList>
@@ -38,8 +39,10 @@ public:
     int arraySlots() const override;
 
     RCollection *collection() const { return m_collection; }
-    // See PStation::setKeepsImportedTexts.
-    void setKeepsImportedTexts(bool on);
+    // See PStation::setDefersPoolTexts.
+    void setDefersPoolTexts(bool on);
+    void resolvePoolTexts(QVector<RStringDictionary::Hint> *hints);
+    bool poolTextsDeferrable(const HUXImportStation *import);
 
     // The index to select next, or -1 (nothing deleted).
     int deleteSample(int sample);

@@ -10,9 +10,19 @@
 #include "pstation.h"
 #include "rcollection.h"
 
-void RStation::setKeepsImportedTexts(bool on)
+void RStation::setDefersPoolTexts(bool on)
 {
-    record()->setKeepsImportedTexts(on);
+    record()->setDefersPoolTexts(on);
+}
+
+void RStation::resolvePoolTexts(QVector<RStringDictionary::Hint> *hints)
+{
+    record()->resolvePoolTexts(hints);
+}
+
+bool RStation::poolTextsDeferrable(const HUXImportStation *import)
+{
+    return record()->poolTextsDeferrable(import);
 }
 
 void RStation::setMetaFromImportStation(HUXImportStation *import)

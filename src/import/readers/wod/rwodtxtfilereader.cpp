@@ -1344,9 +1344,9 @@ void RWodTxtFileReader::readIntoSlot(ReadSlot &slot, FillState *fill)
 void RWodTxtFileReader::readAhead()
 {
     ReadAhead &r = *m_readAhead;
-    while (ReadAhead::Slot *slot = r.ring.nextToFill()) {
+    while (ReadAhead::Slot *slot = r.ring.next(0)) {
         readIntoSlot(*slot, &r.fill);
-        r.ring.filled(!slot->read);
+        r.ring.done(0, !slot->read);
         if (!slot->read)
             return;
     }
@@ -1392,15 +1392,20 @@ int RWodTxtFileReader::readNextStation(RImportStation *station, RMessageLog *log
     if (m_runAhead)
         return readNextFromRuns(station, log);
     ReadAhead &r = *m_readAhead;
-    for (;;) {
+    while (ReadAhead::Slot *slot = r.ring.next(1)) {
         bool ended = false;
-        const int levels = takeSlot(r.ring.nextFilled(), station, log, &ended);
+        const int levels = takeSlot(*slot, station, log, &ended);
         if (ended)
             return 0;
-        r.ring.taken();
+        r.ring.done(1);
         if (levels > 0)
             return levels;
     }
+    // Not reached: the reading thread ends with the slot that ends the
+    // reading.
+    closeFile();
+    m_reading = false;
+    return 0;
 }
 
 // --- Runs of casts read by several threads -------------------------------------
