@@ -1,0 +1,101 @@
+#include "handoffring.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace handoffring_test {
+
+namespace {
+
+struct Item
+{
+    long long number = -1;
+    // What each stage after the first saw of the number.
+    long long seen[3] = {-1, -1, -1};
+    bool last = false;
+};
+
+} // namespace
+
+// Items pass every stage in the order the first stage filled them, each
+// stage sees what the stage before it did, and every stage ends after the
+// last item, for rings of two and three stages and items counts below,
+// at and far beyond the ring's size; a stage that is slow now and then makes
+// the others wait for it rather than overtake it.
+TEST(HandoffRing, ItemsPassEveryStageInOrderAndTheStagesEndAfterTheLast)
+{
+    for (const long long items : {1LL, 3LL, 8LL, 9LL, 20000LL}) {
+        SCOPED_TRACE(items);
+        HandoffRing<Item, 8, 3> ring;
+        std::vector<long long> written;
+        std::thread filling([&]() {
+            for (long long n = 0; n < items; ++n) {
+                Item *item = ring.next(0);
+                ASSERT_NE(item, nullptr);
+                item->number = n;
+                item->last = n + 1 == items;
+                item->seen[1] = item->seen[2] = -1;
+                ring.done(0, item->last);
+            }
+        });
+        std::thread middle([&]() {
+            long long expected = 0;
+            while (Item *item = ring.next(1)) {
+                EXPECT_EQ(item->number, expected);
+                item->seen[1] = item->number;
+                if (expected % 997 == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++expected;
+                ring.done(1);
+            }
+            EXPECT_EQ(expected, items);
+        });
+        while (Item *item = ring.next(2)) {
+            EXPECT_EQ(item->seen[1], item->number);
+            written.push_back(item->number);
+            ring.done(2);
+        }
+        filling.join();
+        middle.join();
+        ASSERT_EQ(written.size(), size_t(items));
+        for (long long n = 0; n < items; ++n)
+            ASSERT_EQ(written[size_t(n)], n);
+    }
+}
+
+// A ring stopped by its last stage in the middle lets a first stage that
+// waits for a free slot, and a middle one that waits for a filled one, go.
+TEST(HandoffRing, AStopInTheMiddleEndsTheStagesThatWait)
+{
+    for (int takenBeforeStop : {0, 1, 5, 100}) {
+        SCOPED_TRACE(takenBeforeStop);
+        HandoffRing<Item, 8, 3> ring;
+        std::thread filling([&]() {
+            for (long long n = 0;; ++n) {
+                Item *item = ring.next(0);
+                if (!item)
+                    return;
+                item->number = n;
+                ring.done(0);
+            }
+        });
+        std::thread middle([&]() {
+            while (ring.next(1))
+                ring.done(1);
+        });
+        for (int k = 0; k < takenBeforeStop; ++k) {
+            ASSERT_NE(ring.next(2), nullptr);
+            ring.done(2);
+        }
+        ring.stop();
+        filling.join();
+        middle.join();
+        EXPECT_EQ(ring.next(0), nullptr);
+        EXPECT_EQ(ring.next(2), nullptr);
+    }
+}
+
+} // namespace handoffring_test
