@@ -146,10 +146,11 @@ public:
         m_importedTexts.clear();
     }
     void resolvePoolTexts(QVector<RStringDictionary::Hint> *hints);
-    // Whether taking over the import station enters no text in the pool but
-    // through setImportMetaText: every header text and text meta variable is
-    // written in place or as a pool text, and every variable with samples
-    // is numeric.
+    // Whether taking over a station of the import station's layout enters no
+    // text in the pool but through setImportMetaText: every header text and
+    // text meta variable is written in place or as a pool text, and every
+    // variable with samples is numeric (sample infos are the reader's to
+    // leave out).
     bool poolTextsDeferrable(const HUXImportStation *import);
     QString ncStringValue(const HUXVariable *var, int sample) const;
     int dataBlockSize() const;

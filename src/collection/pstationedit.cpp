@@ -1504,12 +1504,11 @@ bool PStation::poolTextsDeferrable(const HUXImportStation *import)
             return false;
     }
     bool numeric = true;
-    import->forEachActiveColumn(
-        dataVariableCount(), [&](int j, const HUXImportStation::Column &column) {
-            const HUXVariable *var = m_collection->variable(j);
-            if (var && (!var->isNumeric() || column.hasInfos))
-                numeric = false;
-        });
+    import->forEachActiveColumn(dataVariableCount(), [&](int j, const HUXImportStation::Column &) {
+        const HUXVariable *var = m_collection->variable(j);
+        if (var && !var->isNumeric())
+            numeric = false;
+    });
     return numeric;
 }
 

@@ -85,9 +85,10 @@ public:
     // True for a reader whose readNextStation(), atEnd(), progressPermille()
     // and stationHistory() may be called on a thread other than the one
     // that made it (one thread at a time, from startReading() to close()),
-    // asking nothing of the importer or the user meanwhile, and that answers
-    // no station only at the end of its file. The importer then reads and
-    // prepares its stations ahead of their writing.
+    // asking nothing of the importer or the user meanwhile, that answers no
+    // station only at the end of its file, and whose stations carry no
+    // sample infos. The importer then reads and prepares its stations ahead
+    // of their writing.
     virtual bool readsOnAnyThread() const { return false; }
     virtual void mergeVariables(HUXVariableSet *target, const HUXVariableSet *source);
     // Readers that serve netCDF collections: lays the file out as stations
