@@ -342,7 +342,6 @@ public:
     // an import that runs to its end are the same.
     enum class PrepareAhead { Never, WithProcessors, Always };
     static void setStationsPreparedAhead(PrepareAhead when);
-    static PrepareAhead stationsPreparedAhead();
     // The station history line of the current reader's stations.
     QString makeHistoryLine() const;
     // 0 written, 1 a question was closed or cancelled, 9 not written.
@@ -391,9 +390,23 @@ private:
     quint64 m_lastKeyHash = 0;
     int m_lastEdmo = -1;
     int m_replacedCount = 0;
-    // Answers without a station, in a row at one place of a file, before the
-    // file is given up.
-    static constexpr int EmptyAnswersWithoutProgress = 100000;
+    // The answers without a station a reader gave in a row at one place of
+    // its file (a reader that answers none without reaching its end would
+    // hold the run for ever): add() counts one and is false, with a log
+    // line, once the file is to be given up; a station starts the count
+    // anew.
+    struct EmptyAnswers
+    {
+        static constexpr int WithoutProgress = 100000;
+        int count = 0;
+        int at = -1;
+        bool add(RFileReader *reader, RMessageLog *log);
+        void reset()
+        {
+            count = 0;
+            at = -1;
+        }
+    };
     // What prepareStation() does, for any thread: the buffer into the
     // station, its messages into log, *failed when it is not to be written.
     // Reads nothing of the importer but the target collection.

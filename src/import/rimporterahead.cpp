@@ -37,11 +37,6 @@ void RImporter::setStationsPreparedAhead(PrepareAhead when)
     g_prepareAhead = when;
 }
 
-RImporter::PrepareAhead RImporter::stationsPreparedAhead()
-{
-    return g_prepareAhead;
-}
-
 bool RImporter::canPrepareAhead(RFileReader *reader) const
 {
     const PrepareAhead when = g_prepareAhead;
@@ -103,8 +98,7 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
         }
     });
     std::thread preparing([&]() {
-        int emptyAnswers = 0;
-        int emptyAt = -1;
+        EmptyAnswers empty;
         while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Preparing)) {
             slot->log.clear();
             slot->history.clear();
@@ -115,24 +109,13 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
                 levels = reader->readNextStation(buffer, &slot->log);
                 if (levels != 0)
                     break;
-                const int at = reader->progressPermille();
-                if (at != emptyAt) {
-                    emptyAt = at;
-                    emptyAnswers = 0;
-                }
-                if (++emptyAnswers >= EmptyAnswersWithoutProgress) {
-                    slot->log.addError(QStringLiteral("Reading file %1 stopped: no station came out of "
-                                                      "%2 reads in a row at one place.")
-                                           .arg(reader->filePath())
-                                           .arg(emptyAnswers));
+                if (!empty.add(reader, &slot->log))
                     break;
-                }
             }
             slot->permille = reader->progressPermille();
             slot->end = levels == 0;
             if (!slot->end) {
-                emptyAnswers = 0;
-                emptyAt = -1;
+                empty.reset();
                 slot->history = reader->stationHistory();
                 slot->withoutPrimary = m_stationPrimary != RFileReader::StationPrimary::None
                                        && !fillPrimaryFromStation(buffer, target);

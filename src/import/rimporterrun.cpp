@@ -43,7 +43,7 @@ constexpr qint64 NestedLevelFileSize = 250000;
 constexpr int StationsPerNestedStep = 500;
 // Answers without a station, in a row, between two polls of the abort (a
 // file of short stations that the reader skips moves on long before the
-// file is given up, after RImporter::EmptyAnswersWithoutProgress).
+// file is given up, see RImporter::EmptyAnswers).
 constexpr int EmptyAnswersPerAbortPoll = 1000;
 // A run that took longer reports its analysis problems only in the log.
 constexpr qint64 AnalysisMessageSeconds = 300;
@@ -523,39 +523,24 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
         }
         return true;
     };
-    // A reader that answers no station without reaching its end would hold
-    // the run here for ever: while it does, the abort is polled, and the
-    // file is given up after too many such answers at one place of it.
-    int emptyAnswers = 0;
-    int emptyAt = -1;
+    // While the reader answers no station, the abort is polled.
+    EmptyAnswers empty;
     const bool reading = reader->startReading();
     if (reading && canPrepareAhead(reader)) {
         importPreparedAhead(reader, target, writeOne, &delivered, &withoutPrimary);
     } else if (reading) {
         while (!reader->atEnd()) {
             if (reader->readNextStation(buffer, &m_messageLog) == 0) {
-                const int at = reader->progressPermille();
-                if (at != emptyAt) {
-                    emptyAt = at;
-                    emptyAnswers = 0;
-                }
-                ++emptyAnswers;
-                if (emptyAnswers >= EmptyAnswersWithoutProgress) {
-                    m_messageLog.addError(QStringLiteral("Reading file %1 stopped: no station came out of "
-                                                         "%2 reads in a row at one place.")
-                                              .arg(reader->filePath())
-                                              .arg(emptyAnswers));
+                if (!empty.add(reader, &m_messageLog))
                     break;
-                }
-                if (emptyAnswers % EmptyAnswersPerAbortPoll == 0 && m_progress && m_progress->pollAbort()) {
+                if (empty.count % EmptyAnswersPerAbortPoll == 0 && m_progress && m_progress->pollAbort()) {
                     m_progress->setAborted(true);
                     m_runAborted = aborted = true;
                     break;
                 }
                 continue;
             }
-            emptyAnswers = 0;
-            emptyAt = -1;
+            empty.reset();
             ++delivered;
             if (m_stationPrimary != RFileReader::StationPrimary::None && !fillPrimaryFromStation(buffer, target))
                 ++withoutPrimary;
@@ -582,6 +567,21 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
     if (nestedDepth > 0)
         m_progress->end(nestedDepth);
     return !aborted;
+}
+
+bool RImporter::EmptyAnswers::add(RFileReader *reader, RMessageLog *log)
+{
+    const int here = reader->progressPermille();
+    if (here != at) {
+        at = here;
+        count = 0;
+    }
+    if (++count < WithoutProgress)
+        return true;
+    log->addError(QStringLiteral("Reading file %1 stopped: no station came out of %2 reads in a row at one place.")
+                      .arg(reader->filePath())
+                      .arg(count));
+    return false;
 }
 
 bool RImporter::associateReader(RFileReader *reader, HUXVariableSet *target)

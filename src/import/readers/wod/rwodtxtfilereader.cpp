@@ -1296,12 +1296,7 @@ void RWodTxtFileReader::startReadAhead(RImportStation *station)
 {
     m_readAhead = std::make_unique<ReadAhead>();
     ReadAhead &r = *m_readAhead;
-    unpackEntries(station, &r.fill);
-    // The entries point at no column of the import's buffer: the thread
-    // fills stations of its own.
-    for (AssociationEntry &e : r.fill.entries)
-        e.column = nullptr;
-    r.fill.entriesFor = nullptr;
+    unpackEntriesForThreads(station, &r.fill);
     for (ReadAhead::Slot &slot : r.ring)
         slot.station = station->emptyOfSameLayout();
     r.thread = std::thread([this]() { readAhead(); });
@@ -1428,10 +1423,7 @@ void RWodTxtFileReader::startRunAhead(RImportStation *station, int threads)
     RunAhead &a = *m_runAhead;
     a.threadCount = threads;
     a.runs = m_castRuns;
-    unpackEntries(station, &a.fill);
-    for (AssociationEntry &e : a.fill.entries)
-        e.column = nullptr;
-    a.fill.entriesFor = nullptr;
+    unpackEntriesForThreads(station, &a.fill);
     // A run's slots, and one for the cast after the last run.
     for (RunAhead::Place &place : a.places) {
         place.cells.resize(CastRunLength + 1);
@@ -1556,6 +1548,16 @@ int RWodTxtFileReader::readNextFromRuns(RImportStation *station, RMessageLog *lo
         if (levels > 0)
             return levels;
     }
+}
+
+void RWodTxtFileReader::unpackEntriesForThreads(RImportStation *station, FillState *fill) const
+{
+    unpackEntries(station, fill);
+    // The entries point at no column of the import's buffer: the threads
+    // fill stations of their own.
+    for (AssociationEntry &e : fill->entries)
+        e.column = nullptr;
+    fill->entriesFor = nullptr;
 }
 
 void RWodTxtFileReader::unpackEntries(RImportStation *station, FillState *fill) const

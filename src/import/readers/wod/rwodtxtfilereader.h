@@ -259,6 +259,9 @@ private:
     // The associations unpacked for a station of the layout of the given
     // one, with the label stem and the cruise label setting of the reading.
     void unpackEntries(RImportStation *station, FillState *fill) const;
+    // The same for the reading threads, whose entries point at no column of
+    // the import's buffer.
+    void unpackEntriesForThreads(RImportStation *station, FillState *fill) const;
     // The cast into the station as unpacked in fill, which keeps the cruise
     // label of the last cast. Reads nothing of the reader but fill: the
     // reading thread fills stations with it.
