@@ -1072,6 +1072,41 @@ TEST_F(CommandFileTest, AnImportThatTakesNothingFailsItsLineWithTheReason)
     }
 }
 
+// A WOD file of more than a megabyte is read in runs of casts by several
+// threads, and its stations are prepared ahead of their writing, where the
+// machine has the processors: a batch run stores every cast of it, in the
+// file's order, as a run stores the same casts from a file of their own.
+TEST_F(CommandFileTest, ALargeWodFileArrivesWholeAndInOrder)
+{
+    const QByteArray classic = testsupport::readBytes(testsupport::dataPath(QStringLiteral("import/wod/classic.dat")));
+    ASSERT_FALSE(classic.isEmpty());
+    const int copies = 500;
+    QByteArray bytes;
+    for (int i = 0; i < copies; ++i)
+        bytes += classic;
+    ASSERT_GT(bytes.size(), 1 << 20);
+    const QString folder = dir + QStringLiteral("largewod/");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(testsupport::writeBytes(folder + QStringLiteral("classic.dat"), classic));
+    ASSERT_TRUE(testsupport::writeBytes(folder + QStringLiteral("large.dat"), bytes));
+    for (const char *name : {"classic", "large"}) {
+        const QString target = dir + QStringLiteral("wod_%1.hux").arg(QLatin1String(name));
+        EXPECT_TRUE(run({QStringLiteral("create_collection %1, WORLDOCEANDATABASE").arg(target),
+                         QStringLiteral("open_collection ") + target,
+                         QStringLiteral("import_data %1%2.dat, WORLDOCEANDATABASE").arg(folder, QLatin1String(name))}))
+            << runLog().toStdString();
+        w->collectionManager()->closeCollection(true, false);
+    }
+    const ImportedCollection one = readImported(dir + QStringLiteral("wod_classic.hux"));
+    const ImportedCollection many = readImported(dir + QStringLiteral("wod_large.hux"));
+    ASSERT_TRUE(one.error.isEmpty() && many.error.isEmpty()) << one.error.toStdString() << many.error.toStdString();
+    ASSERT_GT(one.stations, 0);
+    ASSERT_EQ(many.stations, copies * one.stations);
+    EXPECT_EQ(many.labels, one.labels);
+    for (int i = 0; i < many.stations; ++i)
+        ASSERT_EQ(many.byStation[i], one.byStation[i % one.stations]) << "station " << i;
+}
+
 // A data file of which no station can be read is no collection: the line
 // fails with the reason, and what the import made for it is gone; a file
 // that reads opens as before.
