@@ -130,6 +130,11 @@ public:
     bool editMetaValue(HUXVariable *var, const QString &newText, const QString &oldText,
                        quint8 newFlag, quint8 oldFlag, QString *log, int mode);
     HUX::Status write(int index, bool sort, bool validate);
+    // The sort write(index, true, ...) makes before it stores, made ahead
+    // (on any thread that alone holds the station); the station is then
+    // written with sort false. False where write would sort nothing: a
+    // station without samples or values, which write refuses.
+    bool sortForWrite();
 
 protected:
     // The application's station class works on the record directly.

@@ -410,15 +410,17 @@ private:
     // What prepareStation() does, for any thread: the buffer into the
     // station, its messages into log, *failed when it is not to be written.
     // Reads nothing of the importer but the target collection.
-    void prepareInto(RStation *station, RImportStation *buffer, RMessageLog *log, bool *failed) const;
+    // A cleared station is filled as it is.
+    void prepareInto(RStation *station, RImportStation *buffer, RMessageLog *log, bool *failed,
+                     bool cleared = false) const;
     // Whether the reader's stations can be read and prepared ahead: the
     // reader reads on any thread and needs no key conversion (which may ask
     // the user), every station is written as new (no search for existing
     // ones, no merge), and its texts can wait to enter the collection's pool
     // until the station is written.
     bool canPrepareAhead(RFileReader *reader) const;
-    // The import of the reader's stations, read and prepared ahead by a
-    // thread of their own while the run's thread writes them in order;
+    // The import of the reader's stations, read and prepared ahead by
+    // threads of their own while the run's thread writes them in order;
     // writeOne writes one prepared station and is false when the run is to
     // stop. The counts of stations delivered and of those without the
     // station's primary value are added to.
@@ -433,6 +435,11 @@ private:
     int m_rememberedAnswer = 0;
     // A station the buffer could not be fully moved into is not written.
     bool m_preparedFailed = false;
+    // The station to write was sorted for it ahead.
+    bool m_sortedAhead = false;
+    // The written stations are recorded by a thread of the reading ahead,
+    // not by writeStation().
+    bool m_writtenRecordedLater = false;
     // Station index -> index of the station this import wrote in its place.
     QHash<int, int> m_replacedBy;
     // Accession numbers of replaced stations already taken over.

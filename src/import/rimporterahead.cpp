@@ -1,6 +1,8 @@
 // Stations read and prepared ahead of their writing: while the run's thread
 // writes one station into the collection, a thread of its own reads the
-// next ones from the file and moves each into a station object of its own.
+// next ones from the file, one or two more move each into a station object
+// of its own, one enters their texts in the pool and sorts their samples,
+// and one records the written ones and clears their objects for the next.
 // The stations are written in the order the file gives them, with the log
 // lines of their reading and preparing before those of their writing, so
 // that the collection, its files and the import log are those of an import
@@ -11,6 +13,7 @@
 #include "handoffring.h"
 #include "huxvariableset.h"
 #include "rcollection.h"
+#include "rcollectioninventory.h"
 #include "rfilereader.h"
 #include "rimportstation.h"
 #include "rmessagelog.h"
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,9 @@ std::atomic<RImporter::PrepareAhead> g_prepareAhead{RImporter::PrepareAhead::Wit
 // the reader reads on a thread of its own too, and fewer processors would
 // share their time between the three.
 constexpr int PrepareAheadProcessors = 4;
+// The processors for two threads to prepare stations, beside the reader's
+// threads and the import's others.
+constexpr int TwoPreparersProcessors = 8;
 
 } // namespace
 
@@ -47,13 +54,15 @@ bool RImporter::canPrepareAhead(RFileReader *reader) const
            && m_station->poolTextsDeferrable(m_importStation.get());
 }
 
-// A ring of prepared stations, from the preparing thread to the writing
-// one. The import station buffer is the preparing thread's alone while it
-// runs.
+// A ring of stations read and prepared ahead, from the reading thread to
+// the writing one and back. Each slot has an import station buffer of its
+// own: the import's buffer is not used while the ring runs.
 struct RImporter::PreparedAhead
 {
     struct Slot
     {
+        // What the reader gave of the station, and the station moved from it.
+        std::unique_ptr<RImportStation> buffer;
         std::unique_ptr<RStation> station;
         // The messages of reading and preparing the station.
         RMessageLog log;
@@ -61,14 +70,20 @@ struct RImporter::PreparedAhead
         int permille = 0;
         bool failed = false;
         bool withoutPrimary = false;
+        // Its samples are sorted for writing.
+        bool sorted = false;
+        // It is stored in the collection.
+        bool written = false;
         // The file is read: the slot holds no station, only the last
         // messages.
         bool end = false;
     };
-    // Prepared by the preparing thread, their texts entered in the pool by
-    // the pool's thread, written by the run's.
-    enum Stage { Preparing, Pooling, Writing, Stages };
-    HandoffRing<Slot, 32, Stages> ring;
+    // Read by the reading thread, moved into their stations by the
+    // preparing workers; their texts entered in the pool and their samples
+    // sorted by the pool's thread; written by the run's; recorded among the
+    // written stations and cleared for the next by the recording thread.
+    enum Stage { Reading, Preparing, Pooling, Writing, Recording, Stages };
+    HandoffRing<Slot, 128, Stages> ring;
 };
 
 void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *target,
@@ -77,33 +92,40 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
 {
     PreparedAhead a;
     for (PreparedAhead::Slot &slot : a.ring) {
+        slot.buffer = m_importStation->emptyOfSameLayout();
         slot.station = std::make_unique<RStation>(m_targetRCollection, RCollection::WorkingStationCapacity);
         slot.station->setDefersPoolTexts(true);
+        slot.station->clear();
     }
-    RImportStation *buffer = m_importStation.get();
-    // The preparing thread leaves the pool of the collection's texts alone:
+    // The preparing workers leave the pool of the collection's texts alone:
     // the pool's thread enters each station's texts in the stations' order
     // (one hint per meta variable, as the working station keeps them), while
     // the writing reads the pool.
     m_targetRCollection->setPoolShared(true);
+    m_writtenRecordedLater = true;
 
     std::thread pooling([&]() {
         QVector<RStringDictionary::Hint> hints;
         while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Pooling)) {
             // A station that is not written enters its texts all the same,
             // as on one thread.
-            if (!slot->end)
+            if (!slot->end) {
                 slot->station->resolvePoolTexts(&hints);
+                slot->sorted = !slot->failed && slot->station->sortForWrite();
+            }
             a.ring.done(PreparedAhead::Pooling);
         }
     });
-    std::thread preparing([&]() {
+    std::thread reading([&]() {
         EmptyAnswers empty;
-        while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Preparing)) {
+        while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Reading)) {
             slot->log.clear();
             slot->history.clear();
             slot->failed = false;
             slot->withoutPrimary = false;
+            slot->sorted = false;
+            slot->written = false;
+            RImportStation *buffer = slot->buffer.get();
             int levels = 0;
             while (!reader->atEnd()) {
                 levels = reader->readNextStation(buffer, &slot->log);
@@ -119,11 +141,34 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
                 slot->history = reader->stationHistory();
                 slot->withoutPrimary = m_stationPrimary != RFileReader::StationPrimary::None
                                        && !fillPrimaryFromStation(buffer, target);
-                prepareInto(slot->station.get(), buffer, &slot->log, &slot->failed);
             }
-            a.ring.done(PreparedAhead::Preparing, slot->end);
+            a.ring.done(PreparedAhead::Reading, slot->end);
             if (slot->end)
                 return;
+        }
+    });
+    // Each station is prepared on its own: two workers share them where the
+    // machine has the processors.
+    const int preparers = idealThreadCount() >= TwoPreparersProcessors ? 2 : 1;
+    a.ring.setWorkers(PreparedAhead::Preparing, preparers);
+    std::vector<std::thread> preparing;
+    for (int w = 0; w < preparers; ++w)
+        preparing.emplace_back([&a, w, this]() {
+            while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Preparing, w)) {
+                // The recording thread cleared the station.
+                if (!slot->end)
+                    prepareInto(slot->station.get(), slot->buffer.get(), &slot->log, &slot->failed, true);
+                a.ring.done(PreparedAhead::Preparing, w);
+            }
+        });
+    // In the order they are written: the record of the written stations is
+    // read only once the import is done.
+    std::thread recording([&]() {
+        while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Recording)) {
+            if (slot->written && m_writtenStations)
+                m_writtenStations->add(*slot->station);
+            slot->station->clear();
+            a.ring.done(PreparedAhead::Recording);
         }
     });
 
@@ -136,15 +181,25 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
             ++*withoutPrimary;
         m_preparedFailed = slot->failed;
         m_preparedHistory = &slot->history;
+        m_sortedAhead = slot->sorted;
+        const int written = m_stationCounter;
         const bool goOn = writeOne(slot->station.get(), slot->permille);
+        slot->written = m_stationCounter > written;
         m_preparedHistory = nullptr;
+        m_sortedAhead = false;
+        a.ring.done(PreparedAhead::Writing);
         if (!goOn)
             break;
-        a.ring.done(PreparedAhead::Writing);
     }
+    // Every station written is recorded before the import goes on.
+    a.ring.endAfter(PreparedAhead::Writing);
+    recording.join();
     a.ring.stop();
-    preparing.join();
+    reading.join();
+    for (std::thread &t : preparing)
+        t.join();
     pooling.join();
     m_preparedFailed = false;
+    m_writtenRecordedLater = false;
     m_targetRCollection->setPoolShared(false);
 }

@@ -144,12 +144,14 @@ bool RImporter::prepareStation(RStation *station)
     return true;
 }
 
-void RImporter::prepareInto(RStation *station, RImportStation *buffer, RMessageLog *log, bool *failed) const
+void RImporter::prepareInto(RStation *station, RImportStation *buffer, RMessageLog *log, bool *failed,
+                            bool cleared) const
 {
     *failed = false;
     if (!station || !buffer)
         return;
-    station->clear();
+    if (!cleared)
+        station->clear();
     station->setMetaFromImportStation(buffer);
     if (buffer->stationFlag() != 0)
         station->setStationQualityFlag(buffer->stationFlag());
@@ -324,7 +326,7 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
     }
 
     HUX::clearLastError();
-    const HUX::Status writeStatus = out->write(-1, true, true);
+    const HUX::Status writeStatus = out->write(-1, !(m_sortedAhead && out == station), true);
     // Samples the merge inserted are recorded only with the stored station.
     if (writeStatus == HUX::NoErr)
         out->logPendingEdits();
@@ -339,7 +341,7 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
         return HUX::FileWriteErr;
     }
     const int written = out->stationIndex();
-    if (m_writtenStations)
+    if (m_writtenStations && !m_writtenRecordedLater)
         m_writtenStations->add(*out);
     // The user sees the stations arrive on the import map.
     if (m_mainWindow)

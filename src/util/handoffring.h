@@ -1,99 +1,162 @@
 #ifndef HANDOFFRING_H
 #define HANDOFFRING_H
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
-// A ring of Count slots that pass through Stages stages, one thread each,
-// in order: stage 0 fills a slot, each later stage works on it once the
-// stage before it is done with it, and the slot comes back to stage 0 once
-// the last stage is done with it. A slot is one stage's from next(stage) to
-// done(stage). A stage that has nothing to do waits until a quarter of the
-// ring is ready for it (stage 0: until half of it is free again), or the
-// slots before it end: one wake-up per quarter ring rather than per slot.
+// A ring of Count slots that pass through Stages stages in order: stage 0
+// fills a slot, each later stage works on it once the stage before it is
+// done with it, and the slot comes back to stage 0 once the last stage is
+// done with it. A stage is one thread, or several workers where its work
+// on one slot needs nothing of the others (setWorkers): worker w of W takes
+// the slots w, w + W, ..., and the next stage gets them in the ring's order
+// all the same. A slot is one stage's from next(stage) to done(stage). A
+// stage that has nothing to do waits until a quarter of the ring is ready
+// for it (stage 0: until half of it is free again), or the slots before it
+// end: one wake-up per quarter ring rather than per slot.
 //
-//     stage 0                             a later stage
-//     while (Slot *s = ring.next(0)) {    while (Slot *s = ring.next(k)) {
+//     stage 0                             a later stage (worker w)
+//     while (Slot *s = ring.next(0)) {    while (Slot *s = ring.next(k, w)) {
 //         fill(*s);                           use(*s);
-//         ring.done(0, last);                 ring.done(k);
+//         ring.done(0, last);                 ring.done(k, w);
 //         if (last) break;                }
 //     }
 //
 // next() answers null once stop() was called, and to a later stage once
-// it is done with the slot stage 0 called the last.
+// it is done with the slot stage 0 called the last (or the last one of a
+// stage that endAfter() ended).
+//
+// A slot ready for a stage is taken without the lock: each worker's count
+// is written by that worker alone. The lock is taken to wait, and by a
+// stage that is done with a slot while the next stage waits.
 template <typename Slot, int Count, int Stages = 2>
 class HandoffRing
 {
 public:
     static_assert(Count >= 4, "a ring of at least four slots");
     static_assert(Stages >= 2, "a ring of at least two stages");
+    static constexpr int MostWorkers = 4;
+
+    HandoffRing() { std::fill(m_workers, m_workers + Stages, 1); }
 
     Slot *begin() { return m_ring; }
     Slot *end() { return m_ring + Count; }
 
-    Slot *next(int stage)
+    // Before any next(): the workers of a stage after the first.
+    void setWorkers(int stage, int workers)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_stop && !finished(stage) && ready(stage) == 0) {
-            m_waiting[stage] = true;
-            m_wake[stage].wait(lock, [&]() { return m_stop || mayGoOn(stage); });
-            m_waiting[stage] = false;
-        }
-        if (m_stop || finished(stage))
-            return nullptr;
-        return &m_ring[m_next[stage] % Count];
+        if (stage > 0 && stage < Stages)
+            m_workers[stage] = std::clamp(workers, 1, MostWorkers);
     }
-    // The stage is done with the slot next() gave it; for stage 0, last: no
-    // slot follows it.
-    void done(int stage, bool last = false)
+
+    Slot *next(int stage, int worker = 0)
     {
+        if (!m_stop.load() && !finished(stage, worker) && readyFor(stage, worker) == 0) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Set before the counts are looked at again, as done() sets a
+            // count before it looks at this: one of the two sees the other.
+            m_waiting[stage][worker].store(true);
+            m_wake[stage].wait(lock, [&]() { return m_stop.load() || mayGoOn(stage, worker); });
+            m_waiting[stage][worker].store(false);
+        }
+        if (m_stop.load() || finished(stage, worker))
+            return nullptr;
+        return &m_ring[nextOf(stage, worker) % Count];
+    }
+    // The worker is done with the slot next() gave it; for stage 0, last:
+    // no slot follows it.
+    void done(int stage, bool last = false) { done(stage, 0, last); }
+    void done(int stage, int worker, bool last = false)
+    {
+        std::atomic<long long> &count = m_done[stage][worker];
+        count.store(count.load() + 1);
+        if (stage == 0 && last)
+            endAt(doneCount(0));
         const int waiter = stage + 1 < Stages ? stage + 1 : 0;
         bool wake = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_next[stage];
-            if (stage == 0 && last)
-                m_count = m_next[0];
-            wake = m_waiting[waiter] && mayGoOn(waiter);
+        for (int w = 0; w < m_workers[waiter] && !wake; ++w)
+            wake = m_waiting[waiter][w].load() && mayGoOn(waiter, w);
+        if (wake) {
+            // The waiter is either before its last look at the counts
+            // (which sees this one) or waits: the lock lets it get there.
+            { std::lock_guard<std::mutex> lock(m_mutex); }
+            m_wake[waiter].notify_all();
         }
-        if (wake)
-            m_wake[waiter].notify_one();
     }
+    // No slot follows those the stage is done with so far: the stages after
+    // it end once they are done with these (the stages before it go on
+    // until stop()).
+    void endAfter(int stage) { endAt(doneCount(stage)); }
     void stop()
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
+            m_stop.store(true);
         }
         for (std::condition_variable &c : m_wake)
             c.notify_all();
     }
 
 private:
-    // The slots ready for the stage: those the stage before it is done with
-    // (for stage 0, the free ones).
-    long long ready(int stage) const
+    void endAt(long long count)
     {
-        return stage == 0 ? m_next[Stages - 1] + Count - m_next[0] : m_next[stage - 1] - m_next[stage];
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const long long now = m_count.load();
+            m_count.store(now < 0 ? count : std::min(now, count));
+        }
+        for (std::condition_variable &c : m_wake)
+            c.notify_all();
     }
-    // A later stage is done with every slot.
-    bool finished(int stage) const { return stage > 0 && m_count >= 0 && m_next[stage] >= m_count; }
-    bool mayGoOn(int stage) const
+    // The slot the worker takes next.
+    long long nextOf(int stage, int worker) const
+    {
+        return worker + m_workers[stage] * m_done[stage][worker].load();
+    }
+    // The slots the stage is done with, every one before them too.
+    long long doneCount(int stage) const
+    {
+        long long least = nextOf(stage, 0);
+        for (int w = 1; w < m_workers[stage]; ++w)
+            least = std::min(least, nextOf(stage, w));
+        return least;
+    }
+    // The slots ready for the worker: of its own, those the stage before
+    // is done with (for stage 0, the free ones).
+    long long readyFor(int stage, int worker) const
     {
         if (stage == 0)
-            return ready(0) >= Count / 2;
-        return finished(stage) || ready(stage) >= Count / 4 || (m_count >= 0 && m_next[stage - 1] >= m_count);
+            return doneCount(Stages - 1) + Count - m_done[0][0].load();
+        const long long ahead = doneCount(stage - 1) - nextOf(stage, worker);
+        return ahead <= 0 ? 0 : (ahead + m_workers[stage] - 1) / m_workers[stage];
+    }
+    // A later stage's worker is done with every slot of its own.
+    bool finished(int stage, int worker) const
+    {
+        const long long count = m_count.load();
+        return stage > 0 && count >= 0 && nextOf(stage, worker) >= count;
+    }
+    bool mayGoOn(int stage, int worker) const
+    {
+        if (stage == 0)
+            return readyFor(0, 0) >= Count / 2;
+        const long long count = m_count.load();
+        return finished(stage, worker) || readyFor(stage, worker) >= std::max(1, Count / 4 / m_workers[stage])
+               || (count >= 0 && doneCount(stage - 1) >= count);
     }
 
     Slot m_ring[Count];
     std::mutex m_mutex;
     std::condition_variable m_wake[Stages];
-    // The number of slots each stage is done with, so far.
-    long long m_next[Stages] = {};
-    bool m_waiting[Stages] = {};
+    int m_workers[Stages];
+    // The number of slots each worker of each stage is done with, so far.
+    std::atomic<long long> m_done[Stages][MostWorkers] = {};
+    std::atomic<bool> m_waiting[Stages][MostWorkers] = {};
     // The number of slots in all, once stage 0 has done its last; -1 before.
-    long long m_count = -1;
-    bool m_stop = false;
+    std::atomic<long long> m_count{-1};
+    std::atomic<bool> m_stop{false};
 };
 
 #endif

@@ -98,4 +98,106 @@ TEST(HandoffRing, AStopInTheMiddleEndsTheStagesThatWait)
     }
 }
 
+// A stage of several workers: each item is worked on once, by the worker
+// whose turn it is, and the stage after it gets the items in the order the
+// first stage filled them, whichever worker is slow; with one to four
+// workers and item counts below, at and beyond the ring's size.
+TEST(HandoffRing, TheWorkersOfAStageHandTheItemsOnInOrder)
+{
+    for (const int workers : {1, 2, 3, 4}) {
+        for (const long long items : {1LL, 5LL, 16LL, 17LL, 20000LL}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, " << items << " items");
+            HandoffRing<Item, 16, 4> ring;
+            ring.setWorkers(1, workers);
+            std::thread filling([&]() {
+                for (long long n = 0; n < items; ++n) {
+                    Item *item = ring.next(0);
+                    ASSERT_NE(item, nullptr);
+                    item->number = n;
+                    item->last = n + 1 == items;
+                    item->seen[0] = item->seen[1] = item->seen[2] = -1;
+                    ring.done(0, item->last);
+                }
+            });
+            std::vector<std::thread> middle;
+            std::vector<long long> worked(size_t(workers), 0);
+            for (int w = 0; w < workers; ++w)
+                middle.emplace_back([&, w]() {
+                    while (Item *item = ring.next(1, w)) {
+                        EXPECT_EQ(item->number % workers, w);
+                        EXPECT_EQ(item->seen[0], -1);
+                        item->seen[0] = w;
+                        // One worker slow now and then, another other times.
+                        if (item->number % 1999 == 7 * w)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        ++worked[size_t(w)];
+                        ring.done(1, w);
+                    }
+                });
+            std::thread third([&]() {
+                long long expected = 0;
+                while (Item *item = ring.next(2)) {
+                    EXPECT_EQ(item->number, expected++);
+                    item->seen[1] = item->seen[0];
+                    ring.done(2);
+                }
+                EXPECT_EQ(expected, items);
+            });
+            long long expected = 0;
+            while (Item *item = ring.next(3)) {
+                EXPECT_EQ(item->number, expected++);
+                EXPECT_EQ(item->seen[1], item->number % workers);
+                ring.done(3);
+            }
+            filling.join();
+            for (std::thread &t : middle)
+                t.join();
+            third.join();
+            EXPECT_EQ(expected, items);
+            long long all = 0;
+            for (long long n : worked)
+                all += n;
+            EXPECT_EQ(all, items);
+        }
+    }
+}
+
+// A ring ended after the items one stage is done with: the stages after it
+// get exactly those and end, while the stages before it go on until the
+// stop.
+TEST(HandoffRing, AnEndAfterAStageEndsTheStagesAfterItWithItsItems)
+{
+    for (const int kept : {0, 1, 9, 40}) {
+        SCOPED_TRACE(kept);
+        HandoffRing<Item, 8, 3> ring;
+        std::thread filling([&]() {
+            for (long long n = 0;; ++n) {
+                Item *item = ring.next(0);
+                if (!item)
+                    return;
+                item->number = n;
+                ring.done(0);
+            }
+        });
+        long long recorded = 0;
+        std::thread last([&]() {
+            while (Item *item = ring.next(2)) {
+                EXPECT_EQ(item->number, recorded++);
+                ring.done(2);
+            }
+        });
+        for (int k = 0; k < kept; ++k) {
+            Item *item = ring.next(1);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->number, k);
+            ring.done(1);
+        }
+        ring.endAfter(1);
+        last.join();
+        EXPECT_EQ(recorded, kept);
+        ring.stop();
+        filling.join();
+    }
+}
+
 } // namespace handoffring_test

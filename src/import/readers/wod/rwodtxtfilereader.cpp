@@ -129,9 +129,11 @@ struct RWodTxtFileReader::RunAhead
     int taken = 0;
     bool stop = false;
     std::vector<std::thread> threads;
-    // Where the import stands: the run and the slot in it.
+    // Where the import stands: the run and the slot in it, and the slots of
+    // the run it knows to be read (taken without the lock).
     int run = 0;
     int slot = 0;
+    int seen = 0;
 };
 
 const QString RWodTxtFileReader::msgCouldNotOpen = QStringLiteral("Could not open file");
@@ -1505,9 +1507,10 @@ int RWodTxtFileReader::readNextFromRuns(RImportStation *station, RMessageLog *lo
         bool runDone = false;
         bool rest = false;
         qint64 restAt = 0;
-        {
+        if (a.slot >= a.seen) {
             std::unique_lock<std::mutex> lock(a.mutex);
             a.published.wait(lock, [&]() { return place.run == a.run && (a.slot < place.read || place.done); });
+            a.seen = place.read;
             runDone = a.slot >= place.read;
             rest = place.rest;
             restAt = place.restAt;
@@ -1532,6 +1535,7 @@ int RWodTxtFileReader::readNextFromRuns(RImportStation *station, RMessageLog *lo
             a.freed.notify_all();
             ++a.run;
             a.slot = 0;
+            a.seen = 0;
             if (a.run >= int(a.runs.size())) {
                 // Not reached: the last run ends the reading.
                 closeFile();

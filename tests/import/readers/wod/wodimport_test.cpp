@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wodimport_test {
@@ -802,6 +803,10 @@ TEST_F(WodImport, StationsPreparedAheadAreStoredAsStationsPreparedOneByOne)
             for (int k = 0; k < 1 + c % 6; ++k)
                 recipe.levels.append({5.0 * k, {-1.5 + c * 0.01 - k, k == 2 && c % 3 == 0 ? NAN : 34.0 + c * 0.0001},
                                       {c % 4, k % 3}});
+            // Some casts give their levels from the bottom up: the store
+            // sorts them by depth.
+            if (c % 13 == 4)
+                std::reverse(recipe.levels.begin(), recipe.levels.end());
         }
         bytes += castBytes(recipe);
     }
