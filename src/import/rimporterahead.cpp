@@ -35,7 +35,7 @@ std::atomic<RImporter::PrepareAhead> g_prepareAhead{RImporter::PrepareAhead::Wit
 constexpr int PrepareAheadProcessors = 4;
 // The processors for two threads to prepare stations, beside the reader's
 // threads and the import's others.
-constexpr int TwoPreparersProcessors = 8;
+constexpr int TwoPreparersProcessors = 6;
 
 } // namespace
 

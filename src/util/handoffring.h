@@ -13,9 +13,10 @@
 // on one slot needs nothing of the others (setWorkers): worker w of W takes
 // the slots w, w + W, ..., and the next stage gets them in the ring's order
 // all the same. A slot is one stage's from next(stage) to done(stage). A
-// stage that has nothing to do waits until a quarter of the ring is ready
-// for it (stage 0: until half of it is free again), or the slots before it
-// end: one wake-up per quarter ring rather than per slot.
+// stage that has nothing to do waits until a batch of slots is ready for it
+// (with two stages a quarter of the ring; for stage 0, half of it free
+// again), or the slots before it end: one wake-up per batch rather than per
+// slot.
 //
 //     stage 0                             a later stage (worker w)
 //     while (Slot *s = ring.next(0)) {    while (Slot *s = ring.next(k, w)) {
@@ -141,11 +142,17 @@ private:
     bool mayGoOn(int stage, int worker) const
     {
         if (stage == 0)
-            return readyFor(0, 0) >= Count / 2;
+            return readyFor(0, 0) >= FreeBatch;
         const long long count = m_count.load();
-        return finished(stage, worker) || readyFor(stage, worker) >= std::max(1, Count / 4 / m_workers[stage])
+        return finished(stage, worker) || readyFor(stage, worker) >= std::max(1, ReadyBatch / m_workers[stage])
                || (count >= 0 && doneCount(stage - 1) >= count);
     }
+
+    // The slots a waiting stage waits for: a quarter of the ring for the
+    // later stage of two (stage 0: half of it), less with more stages, as
+    // the slots one stage waits for are slots the others cannot work on.
+    static constexpr int FreeBatch = std::max(1, Count / (2 * (Stages - 1)));
+    static constexpr int ReadyBatch = std::max(1, Count / (4 * (Stages - 1)));
 
     Slot m_ring[Count];
     std::mutex m_mutex;

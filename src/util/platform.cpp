@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <pwd.h>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +78,15 @@ QString bootId()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLatin1(file.read(64)).trimmed();
+}
+
+int processorsAllowed()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return 0;
+    return CPU_COUNT(&set);
 }
 
 QTextCodec *local8BitCodec()

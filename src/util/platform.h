@@ -35,6 +35,10 @@ QString fullHostName();
 // The kernel's random id of the running boot (/proc/sys/kernel/random/boot_id);
 // empty when it cannot be read.
 QString bootId();
+// The processors this process may run on (its affinity: a process started
+// under taskset, or in a container limited to some, gets those); 0 when the
+// system does not say.
+int processorsAllowed();
 
 // Codec of the "local 8-bit" text of stored files: Windows-1252, so files stay
 // byte-compatible with those written elsewhere.

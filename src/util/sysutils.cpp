@@ -87,7 +87,12 @@ QString collectionLogLine(const QString &action, const QString &details, const Q
 
 int idealThreadCount()
 {
-    static const int count = qMax(1, QThread::idealThreadCount());
+    // Threads beyond the processors the process may use only take turns.
+    static const int count = [] {
+        const int hardware = QThread::idealThreadCount();
+        const int allowed = Platform::processorsAllowed();
+        return qMax(1, allowed > 0 && (hardware <= 0 || allowed < hardware) ? allowed : hardware);
+    }();
     return count;
 }
 

@@ -23,7 +23,8 @@ QString currentBootId();
 // an empty user stands for the login name.
 QString collectionLogLine(const QString &action, const QString &details, const QString &user = QString());
 
-// Hardware threads as Qt reports them, at least 1.
+// Hardware threads as Qt reports them, or the processors the process may
+// run on where they are fewer; at least 1.
 int idealThreadCount();
 
 // Starts a program that outlives the caller. 0 when it started, 1 when not.

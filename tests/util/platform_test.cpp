@@ -7,6 +7,10 @@
 
 #include <clocale>
 #include <cstdio>
+#include <thread>
+
+#include <sched.h>
+#include <unistd.h>
 
 namespace platform_test {
 
@@ -59,6 +63,31 @@ TEST(Platform, RandomMatchesThePortableGenerator)
         EXPECT_GE(v, 0);
         EXPECT_LE(v, Platform::Random::Max);
     }
+}
+
+// The processors a thread may run on follow its affinity: all the system
+// has by default, one where it is bound to one (as under taskset -c 0).
+TEST(Platform, TheProcessorsAllowedFollowTheAffinity)
+{
+    const int all = Platform::processorsAllowed();
+    ASSERT_GE(all, 1);
+    EXPECT_LE(all, int(sysconf(_SC_NPROCESSORS_ONLN)));
+    int bound = -1;
+    std::thread([&]() {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &set))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+        bound = Platform::processorsAllowed();
+    }).join();
+    EXPECT_EQ(bound, 1);
+    EXPECT_EQ(Platform::processorsAllowed(), all);
 }
 
 } // namespace
