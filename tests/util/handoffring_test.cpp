@@ -18,6 +18,38 @@ struct Item
     bool last = false;
 };
 
+// A first stage that numbers the given count of items, nothing seen of
+// them yet, the last one marked.
+template <typename Ring>
+std::thread numberItems(Ring &ring, long long items)
+{
+    return std::thread([&ring, items]() {
+        for (long long n = 0; n < items; ++n) {
+            Item *item = ring.next(0);
+            ASSERT_NE(item, nullptr);
+            item->number = n;
+            item->last = n + 1 == items;
+            item->seen[0] = item->seen[1] = item->seen[2] = -1;
+            ring.done(0, item->last);
+        }
+    });
+}
+
+// A first stage that numbers the items it fills until the ring stops.
+template <typename Ring>
+std::thread numberUntilStopped(Ring &ring)
+{
+    return std::thread([&ring]() {
+        for (long long n = 0;; ++n) {
+            Item *item = ring.next(0);
+            if (!item)
+                return;
+            item->number = n;
+            ring.done(0);
+        }
+    });
+}
+
 } // namespace
 
 // Items pass every stage in the order the first stage filled them, each
@@ -31,16 +63,7 @@ TEST(HandoffRing, ItemsPassEveryStageInOrderAndTheStagesEndAfterTheLast)
         SCOPED_TRACE(items);
         HandoffRing<Item, 8, 3> ring;
         std::vector<long long> written;
-        std::thread filling([&]() {
-            for (long long n = 0; n < items; ++n) {
-                Item *item = ring.next(0);
-                ASSERT_NE(item, nullptr);
-                item->number = n;
-                item->last = n + 1 == items;
-                item->seen[1] = item->seen[2] = -1;
-                ring.done(0, item->last);
-            }
-        });
+        std::thread filling = numberItems(ring, items);
         std::thread middle([&]() {
             long long expected = 0;
             while (Item *item = ring.next(1)) {
@@ -73,15 +96,7 @@ TEST(HandoffRing, AStopInTheMiddleEndsTheStagesThatWait)
     for (int takenBeforeStop : {0, 1, 5, 100}) {
         SCOPED_TRACE(takenBeforeStop);
         HandoffRing<Item, 8, 3> ring;
-        std::thread filling([&]() {
-            for (long long n = 0;; ++n) {
-                Item *item = ring.next(0);
-                if (!item)
-                    return;
-                item->number = n;
-                ring.done(0);
-            }
-        });
+        std::thread filling = numberUntilStopped(ring);
         std::thread middle([&]() {
             while (ring.next(1))
                 ring.done(1);
@@ -109,16 +124,7 @@ TEST(HandoffRing, TheWorkersOfAStageHandTheItemsOnInOrder)
             SCOPED_TRACE(testing::Message() << workers << " workers, " << items << " items");
             HandoffRing<Item, 16, 4> ring;
             ring.setWorkers(1, workers);
-            std::thread filling([&]() {
-                for (long long n = 0; n < items; ++n) {
-                    Item *item = ring.next(0);
-                    ASSERT_NE(item, nullptr);
-                    item->number = n;
-                    item->last = n + 1 == items;
-                    item->seen[0] = item->seen[1] = item->seen[2] = -1;
-                    ring.done(0, item->last);
-                }
-            });
+            std::thread filling = numberItems(ring, items);
             std::vector<std::thread> middle;
             std::vector<long long> worked(size_t(workers), 0);
             for (int w = 0; w < workers; ++w)
@@ -170,15 +176,7 @@ TEST(HandoffRing, AnEndAfterAStageEndsTheStagesAfterItWithItsItems)
     for (const int kept : {0, 1, 9, 40}) {
         SCOPED_TRACE(kept);
         HandoffRing<Item, 8, 3> ring;
-        std::thread filling([&]() {
-            for (long long n = 0;; ++n) {
-                Item *item = ring.next(0);
-                if (!item)
-                    return;
-                item->number = n;
-                ring.done(0);
-            }
-        });
+        std::thread filling = numberUntilStopped(ring);
         long long recorded = 0;
         std::thread last([&]() {
             while (Item *item = ring.next(2)) {
