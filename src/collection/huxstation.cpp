@@ -759,10 +759,11 @@ HUX::Status HUXStation::write(int index, bool sort, bool validate)
     return d->store(index, validate);
 }
 
-bool HUXStation::sortForWrite()
+bool HUXStation::prepareForWrite()
 {
     if (d->sampleCount() < 1 || d->valueCount() < 1)
         return false;
     d->sortSamples();
+    d->settleForStore();
     return true;
 }

@@ -130,11 +130,12 @@ public:
     bool editMetaValue(HUXVariable *var, const QString &newText, const QString &oldText,
                        quint8 newFlag, quint8 oldFlag, QString *log, int mode);
     HUX::Status write(int index, bool sort, bool validate);
-    // The sort write(index, true, ...) makes before it stores, made ahead
-    // (on any thread that alone holds the station); the station is then
-    // written with sort false. False where write would sort nothing: a
+    // The sort write(index, true, ...) makes before it stores, and the
+    // counting and settling of its flags the store makes, made ahead (on
+    // any thread that alone holds the station) for a station written next
+    // as it is, with sort false. False where write would do neither: a
     // station without samples or values, which write refuses.
-    bool sortForWrite();
+    bool prepareForWrite();
 
 protected:
     // The application's station class works on the record directly.

@@ -207,6 +207,11 @@ public:
     int recount();
     void normalizeFlags();
     HUX::Status store(int index, bool validate);
+    // What store() counts and settles before it hands the station to the
+    // back end, done ahead for a station that is stored next as it is (on
+    // any thread that alone holds it): the store then takes the counts as
+    // they are. Any change of the station's values or flags undoes it.
+    void settleForStore();
     HUX::Status writeHeader(int index);
     bool sortSamples();
     // The store's status, when one ran, goes to storeStatus (may be none).
@@ -403,11 +408,13 @@ private:
     }
     void forgetPresent(int id)
     {
+        m_settledForStore = false;
         if (id >= 0 && static_cast<size_t>(id) < m_columns.size())
             m_columns[static_cast<size_t>(id)].presentAt = -1;
     }
     void forgetPresent()
     {
+        m_settledForStore = false;
         if (!m_anyColumnMarks)
             return;
         for (ColumnState &c : m_columns)
@@ -621,6 +628,8 @@ private:
     std::vector<ColumnState> m_columns;
     // Whether any column may be marked since the last forgetPresent().
     bool m_anyColumnMarks = false;
+    // settleForStore() counted and settled the station as it is.
+    bool m_settledForStore = false;
     // The last flag code flagsKept judged, by scheme: schemes are fixed
     // tables, so the answer holds for the scheme's id.
     int m_keptScheme = -1;

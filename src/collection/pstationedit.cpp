@@ -1007,8 +1007,11 @@ HUX::Status PStation::store(int index, bool validate)
         return HUX::CollWriteErr;
     if (m_sampleCount < 1 || m_valueCount == 0)
         return HUX::InvalidStationData;
-    // Counts and flags are settled in one pass over each variable's values.
-    recountSettling(true);
+    // Counts and flags are settled in one pass over each variable's values
+    // (unless that was done ahead, nothing changed since).
+    if (!m_settledForStore)
+        recountSettling(true);
+    m_settledForStore = false;
     const int storedAt = index;
     const HUX::Status status = b->storeStation(&index, m_owner, validate);
     if (status != HUX::NoErr)
@@ -1022,6 +1025,12 @@ HUX::Status PStation::store(int index, bool validate)
     m_stationIndex = index;
     m_loadState = HeaderLoaded | DataLoaded;
     return HUX::NoErr;
+}
+
+void PStation::settleForStore()
+{
+    recountSettling(true);
+    m_settledForStore = true;
 }
 
 HUX::Status PStation::writeHeader(int index)

@@ -70,7 +70,7 @@ struct RImporter::PreparedAhead
         int permille = 0;
         bool failed = false;
         bool withoutPrimary = false;
-        // Its samples are sorted for writing.
+        // Its samples are sorted and counted for writing.
         bool sorted = false;
         // It is stored in the collection.
         bool written = false;
@@ -80,8 +80,9 @@ struct RImporter::PreparedAhead
     };
     // Read by the reading thread, moved into their stations by the
     // preparing workers; their texts entered in the pool and their samples
-    // sorted by the pool's thread; written by the run's; recorded among the
-    // written stations and cleared for the next by the recording thread.
+    // sorted and counted by the pool's thread; written by the run's;
+    // recorded among the written stations and cleared for the next by the
+    // recording thread.
     enum Stage { Reading, Preparing, Pooling, Writing, Recording, Stages };
     HandoffRing<Slot, 128, Stages> ring;
 };
@@ -111,7 +112,7 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
             // as on one thread.
             if (!slot->end) {
                 slot->station->resolvePoolTexts(&hints);
-                slot->sorted = !slot->failed && slot->station->sortForWrite();
+                slot->sorted = !slot->failed && slot->station->prepareForWrite();
             }
             a.ring.done(PreparedAhead::Pooling);
         }
