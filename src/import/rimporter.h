@@ -435,8 +435,9 @@ private:
     int m_rememberedAnswer = 0;
     // A station the buffer could not be fully moved into is not written.
     bool m_preparedFailed = false;
-    // The station to write was sorted for it ahead.
-    bool m_sortedAhead = false;
+    // The station to write was sorted and counted for it ahead
+    // (HUXStation::prepareForWrite).
+    bool m_preparedForWrite = false;
     // The written stations are recorded by a thread of the reading ahead,
     // not by writeStation().
     bool m_writtenRecordedLater = false;

@@ -71,7 +71,7 @@ struct RImporter::PreparedAhead
         bool failed = false;
         bool withoutPrimary = false;
         // Its samples are sorted and counted for writing.
-        bool sorted = false;
+        bool preparedForWrite = false;
         // It is stored in the collection.
         bool written = false;
         // The file is read: the slot holds no station, only the last
@@ -112,7 +112,7 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
             // as on one thread.
             if (!slot->end) {
                 slot->station->resolvePoolTexts(&hints);
-                slot->sorted = !slot->failed && slot->station->prepareForWrite();
+                slot->preparedForWrite = !slot->failed && slot->station->prepareForWrite();
             }
             a.ring.done(PreparedAhead::Pooling);
         }
@@ -124,7 +124,7 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
             slot->history.clear();
             slot->failed = false;
             slot->withoutPrimary = false;
-            slot->sorted = false;
+            slot->preparedForWrite = false;
             slot->written = false;
             RImportStation *buffer = slot->buffer.get();
             int levels = 0;
@@ -182,12 +182,12 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
             ++*withoutPrimary;
         m_preparedFailed = slot->failed;
         m_preparedHistory = &slot->history;
-        m_sortedAhead = slot->sorted;
+        m_preparedForWrite = slot->preparedForWrite;
         const int written = m_stationCounter;
         const bool goOn = writeOne(slot->station.get(), slot->permille);
         slot->written = m_stationCounter > written;
         m_preparedHistory = nullptr;
-        m_sortedAhead = false;
+        m_preparedForWrite = false;
         a.ring.done(PreparedAhead::Writing);
         if (!goOn)
             break;

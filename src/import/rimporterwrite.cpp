@@ -326,7 +326,7 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
     }
 
     HUX::clearLastError();
-    const HUX::Status writeStatus = out->write(-1, !(m_sortedAhead && out == station), true);
+    const HUX::Status writeStatus = out->write(-1, !(m_preparedForWrite && out == station), true);
     // Samples the merge inserted are recorded only with the stored station.
     if (writeStatus == HUX::NoErr)
         out->logPendingEdits();

@@ -66,10 +66,27 @@ public:
             return nullptr;
         return &m_ring[nextOf(stage, worker) % Count];
     }
-    // The worker is done with the slot next() gave it; for stage 0, last:
-    // no slot follows it.
-    void done(int stage, bool last = false) { done(stage, 0, last); }
-    void done(int stage, int worker, bool last = false)
+    // The stage is done with the slot next() gave it; for stage 0, last: no
+    // slot follows it.
+    void done(int stage, bool last = false) { finish(stage, 0, last); }
+    // The worker of a stage of several is done with the slot next() gave it.
+    void done(int stage, int worker) { finish(stage, worker, false); }
+    // No slot follows those the stage is done with so far: the stages after
+    // it end once they are done with these (the stages before it go on
+    // until stop()).
+    void endAfter(int stage) { endAt(doneCount(stage)); }
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop.store(true);
+        }
+        for (std::condition_variable &c : m_wake)
+            c.notify_all();
+    }
+
+private:
+    void finish(int stage, int worker, bool last)
     {
         std::atomic<long long> &count = m_done[stage][worker];
         count.store(count.load() + 1);
@@ -86,21 +103,6 @@ public:
             m_wake[waiter].notify_all();
         }
     }
-    // No slot follows those the stage is done with so far: the stages after
-    // it end once they are done with these (the stages before it go on
-    // until stop()).
-    void endAfter(int stage) { endAt(doneCount(stage)); }
-    void stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop.store(true);
-        }
-        for (std::condition_variable &c : m_wake)
-            c.notify_all();
-    }
-
-private:
     void endAt(long long count)
     {
         {

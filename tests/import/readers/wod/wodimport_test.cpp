@@ -796,10 +796,8 @@ TEST_F(WodImport, StationsPreparedAheadAreStoredAsStationsPreparedOneByOne)
         recipe.cast = 9000 + c;
         recipe.cruise = 300 + c / 11;
         recipe.country = c % 40 < 20 ? "US" : "DE";
-        if (c % 97 == 5) {
-            recipe.levels.clear();
-        } else {
-            recipe.levels.clear();
+        recipe.levels.clear();
+        if (c % 97 != 5) {
             for (int k = 0; k < 1 + c % 6; ++k)
                 recipe.levels.append({5.0 * k, {-1.5 + c * 0.01 - k, k == 2 && c % 3 == 0 ? NAN : 34.0 + c * 0.0001},
                                       {c % 4, k % 3}});
