@@ -238,8 +238,13 @@ double collectionRead(const QString &path, const QString &userFolder, int *stati
         const int samples = station.sampleCount();
         for (HUXVariable *var : profiles) {
             if (const double *values = station.varValues(var, false)) {
+                // A sum of its own: the station's calls would otherwise keep
+                // the run's sum in memory, and every value would pay for
+                // that store, which the plain read's loop does not.
+                double profile = 0.0;
                 for (int k = 0; k < samples; ++k)
-                    s += values[k] == -1e10 ? 0.0 : values[k];
+                    profile += values[k] == -1e10 ? 0.0 : values[k];
+                s += profile;
             }
         }
         for (HUXVariable *var : repeated) {

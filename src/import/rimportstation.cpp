@@ -786,6 +786,13 @@ double RImportStation::convertMetaValue(double value, int varType, int conversio
         memo->conversion = conversion;
         memo->reference = &reference;
     }
+    // The split of the value's date may have given its time of day already.
+    if (timePart && memo && !memo->daytime && memo->date && memo->days.timeOfDaySplit) {
+        memo->daytime = true;
+        memo->dayHour = memo->hour;
+        memo->dayMinute = memo->minute;
+        memo->daySecond = memo->second;
+    }
     if (timePart && conversion != RVarAssociation::IsoDateTime) {
         if (memo && memo->daytime) {
             h = memo->dayHour;

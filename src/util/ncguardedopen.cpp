@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -157,9 +158,9 @@ qint64 ncTrialMillisecondsNow()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// True when the child walked the file and ended normally (also when the
-// library refused the file with a status: the program's own open then
-// gives that status without danger).
+// True when the child walked the file and said so (also when the library
+// refused the file with a status: the program's own open then gives that
+// status without danger).
 bool runNcTrial(const QString &path)
 {
     int fds[2] = {-1, -1};
@@ -198,12 +199,22 @@ bool runNcTrial(const QString &path)
         break; // the verdict, or the end of a child that died before it
     }
     ::close(fds[0]);
+    if (verdict == 'k' || verdict == 'e') {
+        // The child gives its verdict as the last thing before it ends; its
+        // end (the release of a copy of this process's memory, milliseconds
+        // for a large one) is waited for aside.
+        std::thread([pid] {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+        return true;
+    }
     int status = 0;
-    if (verdict == 0)
-        ::kill(pid, SIGKILL);
+    ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return (verdict == 'k' || verdict == 'e') && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return false;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -266,6 +267,8 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
     hour = 0;
     minute = 0;
     seconds = 0.0;
+    if (memo)
+        memo->timeOfDaySplit = false;
 
     if (code == 30) {
         if (reference) {
@@ -298,6 +301,25 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
                 }
             }
             dayFractionToTime(x - whole, hour, minute, seconds);
+            // A time that carries into no other day leaves a day before the
+            // 29th as it is, in every month: only the time of day is carried,
+            // as normalizeDateTime would (a netCDF collection splits a time
+            // for every station).
+            if (day >= 1 && day <= 28 && month >= 1 && month <= 12 && year < INT_MAX
+                && timeFieldsInRange(hour, minute, seconds)) {
+                const int splitHour = hour, splitMinute = minute;
+                const double splitSeconds = seconds;
+                int dayCarry = 0;
+                normalizeTime(hour, minute, seconds, dayCarry);
+                if (dayCarry == 0) {
+                    if (memo)
+                        memo->timeOfDaySplit = true;
+                    return 1;
+                }
+                hour = splitHour;
+                minute = splitMinute;
+                seconds = splitSeconds;
+            }
         }
     } else {
         const int n = truncToInt(value);

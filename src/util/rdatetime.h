@@ -69,6 +69,11 @@ public:
         bool valid = false;
         int absoluteDay = 0;
         int year = 0, month = 0, day = 0;
+        // Set by every split given the memo: true when that split's hour,
+        // minute and seconds are those splitDaytimeValue gives for the same
+        // value, code and reference (a time since a reference that carries
+        // into no other day).
+        bool timeOfDaySplit = false;
     };
     static int splitTimeValue(double value, int code, const RDateTime *reference, DayMemo *memo,
                               int &year, int &month, int &day, int &hour, int &minute,

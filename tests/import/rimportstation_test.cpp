@@ -265,6 +265,35 @@ TEST(ImportConversions, MetaValuesSplitByTheirFormat)
     EXPECT_EQ(RImportStation::convertMetaValue(4.5, V::METABOTDEPTH, 13, none, M), 4.5);
 }
 
+// A memo kept from value to value (the stations of a netCDF collection)
+// gives every field that the value gives alone, in either order of the
+// date's and the time's fields.
+TEST(ImportConversions, AMemoGivesTheFieldsOfEachValueAlone)
+{
+    const RDateTime days("days since 1950-01-01");
+    const RDateTime seconds("seconds since 1970-01-01 00:00:00");
+    const int types[] = {V::METAYEAR, V::METAMONTH, V::METADAY, V::METAHOUR, V::METAMINUTE, V::METASECOND};
+    RImportStation::TimeSplitMemo memo;
+    for (int order = 0; order < 2; ++order) {
+        for (int i = 0; i < 20000; ++i) {
+            // Whole minutes, times a little off them, the last moments of a
+            // day and month ends, as days and as seconds since a reference.
+            const double day = 20000.0 + i * 0.05 + (i % 3 == 1 ? 1e-7 : i % 3 == 2 ? -1e-9 : 0.0);
+            const double values[2] = {day, (day - 7305.0) * 86400.0 + (i % 5 == 0 ? 59.95 : 0.0)};
+            for (int form = 0; form < 2; ++form) {
+                const RDateTime &ref = form == 0 ? days : seconds;
+                const int code = form == 0 ? 31 : 34;
+                for (int t = 0; t < 6; ++t) {
+                    const int type = types[order == 0 ? t : 5 - t];
+                    const double alone = RImportStation::convertMetaValue(values[form], type, code, ref, M);
+                    const double kept = RImportStation::convertMetaValue(values[form], type, code, ref, M, &memo);
+                    ASSERT_EQ(kept, alone) << "value " << values[form] << " type " << type;
+                }
+            }
+        }
+    }
+}
+
 // --- The buffer --------------------------------------------------------------------
 
 TEST(ImportStationBuffer, SampleCountsColumnsAndResets)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace rdatetime_test {
@@ -289,6 +290,79 @@ TEST(RDateTimeTest, SplitTimeValueWithReferences)
     const RDateTime ref1970("seconds since 1970-01-01");
     expectFields(split(86399.95, 34, &ref1970), {1970, 1, 2, 0, 0, 0});
     expectFields(split(86399.5, 34, &ref1970), {1970, 1, 1, 23, 59, 59.5}, 1e-4);
+}
+
+// The civil date of a day counted from 1970-01-01, by the algorithm of
+// H. Hinnant ("chrono-Compatible Low-Level Date Algorithms"): a reference
+// of its own for the calendar arithmetic the splits do.
+Fields civilFromDays(int64_t z, int64_t secondOfDay)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    const int y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
+    return {y, m, d, int(secondOfDay / 3600), int(secondOfDay / 60 % 60), double(secondOfDay % 60)};
+}
+
+// Times on whole seconds from 1890 to 2110 (every month's end, leap days,
+// midnight, whole minutes, the last second of a minute), in days, hours and
+// seconds since a reference, split one after the other with one memo as a
+// netCDF collection splits its stations' times, and each alone.
+TEST(RDateTimeTest, TimesSinceAReferenceSplitAsTheCalendarHasThem)
+{
+    const RDateTime days("days since 1970-01-01");
+    const RDateTime hours("hours since 1950-01-01");
+    const RDateTime seconds("seconds since 1970-01-01");
+    const int64_t hoursFrom1970 = -int64_t(absoluteDay(1970, 1, 1) - absoluteDay(1950, 1, 1)) * 24;
+    RDateTime::DayMemo memos[3];
+    int checked = 0;
+    for (int64_t day = -29220; day < 51000; day += 7) {
+        const int64_t scattered = ((day * 7919) % 86400 + 86400) % 86400;
+        for (int64_t second : {int64_t(0), int64_t(59), int64_t(3600), int64_t(43261), int64_t(86340),
+                               int64_t(86399), scattered}) {
+            const Fields want = civilFromDays(day, second);
+            const int64_t since1970 = day * 86400 + second;
+            const struct
+            {
+                double value;
+                int code;
+                const RDateTime *ref;
+            } forms[3] = {{double(since1970) / 86400.0, 31, &days},
+                          {double(since1970) / 3600.0 - double(hoursFrom1970), 32, &hours},
+                          {double(since1970), 34, &seconds}};
+            for (int f = 0; f < 3; ++f) {
+                Fields alone {};
+                Fields memo {};
+                RDateTime::splitTimeValue(forms[f].value, forms[f].code, forms[f].ref, alone.y, alone.m,
+                                          alone.d, alone.h, alone.mi, alone.s);
+                RDateTime::splitTimeValue(forms[f].value, forms[f].code, forms[f].ref, &memos[f], memo.y,
+                                          memo.m, memo.d, memo.h, memo.mi, memo.s);
+                SCOPED_TRACE(QString::asprintf("day %lld second %lld code %d", (long long)day,
+                                               (long long)second, forms[f].code)
+                                 .toStdString());
+                expectFields(alone, want, 1e-3);
+                expectFields(memo, alone, 0.0);
+                if (memos[f].timeOfDaySplit) {
+                    // What the split says it gave is the time of day alone.
+                    Fields time {};
+                    RDateTime::splitDaytimeValue(forms[f].value, forms[f].code, forms[f].ref, time.h,
+                                                 time.mi, time.s);
+                    EXPECT_EQ(time.h, memo.h);
+                    EXPECT_EQ(time.mi, memo.mi);
+                    EXPECT_EQ(time.s, memo.s);
+                }
+                ++checked;
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_GT(checked, 90000);
 }
 
 TEST(RDateTimeTest, SplitDaytimeValue)
