@@ -101,8 +101,12 @@ struct RNetCdfFileReader::StationBlocks
         const RNcVariable *variable = nullptr;
         int ncid = -1;
         int dim = -1;
-        RNcHyperslab slab;
+        // The slab's start and count along dim, next to what every station
+        // asks of the block (the slab itself is over a kilobyte).
+        int64_t dimStart = 0;
+        int64_t dimCount = 0;
         std::vector<double> values;
+        RNcHyperslab slab;
     };
     // By netCDF variable index.
     std::vector<Block> blocks;
@@ -323,11 +327,11 @@ int RNetCdfFileReader::plannedStationValues(int k, int n, double *out, bool mayR
     const int64_t at = p.along->fixedIndex;
     if (s.blocks.size() > static_cast<size_t>(k)) {
         const StationBlocks::Block &b = s.blocks[static_cast<size_t>(k)];
-        const int64_t offset = at - b.slab.start[p.d0];
-        const int64_t count = b.slab.count[p.d0];
+        const int64_t offset = at - b.dimStart;
+        const int64_t count = b.dimCount;
         // The stations of a subset without a stride need no division.
         const int64_t j = p.stride == 1 ? offset : offset / p.stride;
-        if (b.variable == v && b.ncid == m_ncid && offset >= 0 && j < count
+        if (b.variable == v && b.ncid == m_ncid && b.dim == p.d0 && offset >= 0 && j < count
             && (p.stride == 1 || offset % p.stride == 0)) {
             const double *block = b.values.data() + j * p.inner;
             const int64_t inner = p.inner;
@@ -436,6 +440,8 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
         b.ncid = m_ncid;
         b.dim = d0;
         b.slab = slab;
+        b.dimStart = slab.start[d0];
+        b.dimCount = slab.count[d0];
         j = (h.start[d0] - span.start) / dim->incIDX;
     }
     const int64_t count = b.slab.count[d0];
