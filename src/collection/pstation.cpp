@@ -326,27 +326,37 @@ char *PStation::appendArray(RRecordBuffer &cache, int id, int bytes)
 
 const double *PStation::varValues(const HUXVariable *var, bool filtered)
 {
+    if (!var || !var->isDerived())
+        return storedVarValues(var, filtered);
+    // A derived variable keeps its values under its own id through
+    // derivedValues, never as the values of a stored variable: only a
+    // filtered array it has already is handed out here.
+    if (!filtered || var->isMetaVariable() || !var->isNumeric() || m_sampleCount < 1)
+        return nullptr;
+    return reinterpret_cast<const double *>(m_filteredCache.find(var->id()));
+}
+
+const double *PStation::storedVarValues(const HUXVariable *var, bool filtered)
+{
     if (!var || var->isMetaVariable() || !var->isNumeric() || m_sampleCount < 1)
         return nullptr;
     const int id = var->id();
     if (filtered) {
         if (const char *p = m_filteredCache.find(id))
             return reinterpret_cast<const double *>(p);
-        return var->isDerived() ? nullptr : loadValues(var, true);
+        return loadValues(var, true);
     }
     // The common case, kept short: FLOAT values converted from their record
     // straight into the cache, which is therefore not filled beforehand
     // (where the back end reads FLOAT values from the record itself, as it
     // would convert them).
-    if (m_floatsFromRecords && var->valueType() == HUXVariable::FLOAT && !var->isDerived()) {
+    if (m_floatsFromRecords && var->valueType() == HUXVariable::FLOAT) {
         const double *values = nullptr;
         return floatValues(id, &values) ? values : loadValues(var, false);
     }
-    // A derived variable keeps its values under its own id through
-    // derivedValues, never as the values of a stored variable.
     if (const char *p = m_unfilteredCache.find(id))
-        return var->isDerived() ? nullptr : reinterpret_cast<const double *>(p);
-    return var->isDerived() ? nullptr : loadValues(var, false);
+        return reinterpret_cast<const double *>(p);
+    return loadValues(var, false);
 }
 
 bool PStation::valuesAndFlagsByPlan(HUXVariable *const *vars, int n, const double **values,

@@ -101,6 +101,9 @@ public:
     // --- Reading sample data ------------------------------------------------
     // Cached; -1e10 for missing and, when filtered, for hidden values.
     const double *varValues(const HUXVariable *var, bool filtered);
+    // varValues of a variable that is no derived one (a caller that asked
+    // isDerived already, for every variable of every station).
+    const double *storedVarValues(const HUXVariable *var, bool filtered);
     // varValues and the flags of n variables in one pass (HUXStation's
     // valuesAndFlags); values the station class computes or filters come
     // through its varValues.

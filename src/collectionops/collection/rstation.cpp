@@ -35,10 +35,14 @@ RStation::~RStation() = default;
 
 const double *RStation::varValues(const HUXVariable *var, bool filtered)
 {
-    if (!var || var->isMetaVariable() || !var->isNumeric() || sampleCount() < 1)
+    if (!var)
         return nullptr;
+    // A stored variable (every variable of most views): its record answers
+    // the same questions of it.
     if (!var->isDerived())
-        return HUXStation::varValues(var, filtered);
+        return record()->storedVarValues(var, filtered);
+    if (var->isMetaVariable() || !var->isNumeric() || sampleCount() < 1)
+        return nullptr;
     const RDrvdVariable *derived = dynamic_cast<const RDrvdVariable *>(var);
     // A derived variable that no set holds has no id to keep its buffers
     // under (negative ids name the station's own flag records).

@@ -620,6 +620,11 @@ RNetCdfFileReader::StationMetaPlan &RNetCdfFileReader::stationMetaPlan(RCollecti
             StationMetaPlan::Entry e;
             e.meta = mv;
             e.association = it.value();
+            e.constant = !it.value()->text.isEmpty();
+            e.numeric = mv->isNumeric();
+            e.varType = mv->varType();
+            e.conversion = it.value()->conversion;
+            e.source = it.value()->source ? it.value()->source->valueSource() : -1;
             e.slot.meta = mv;
             p.entries.push_back(std::move(e));
         }
@@ -787,13 +792,12 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
     }
 
     for (StationMetaPlan::Entry &e : plan.entries) {
-        const RVarAssociation *a = e.association;
-        if (a->text.isEmpty())
+        if (!e.constant)
             continue;
-        if (e.meta->isNumeric())
-            writeSlotNumber(station, e.slot, a->value);
+        if (e.numeric)
+            writeSlotNumber(station, e.slot, e.association->value);
         else
-            sameText(e.slot, a->text);
+            sameText(e.slot, e.association->text);
     }
 
     RNcHyperslab &h = m_metaSlab;
@@ -803,14 +807,13 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
     double lastNumericValue = -1e10;
     RImportStation::TimeSplitMemo &split = plan.split;
     for (StationMetaPlan::Entry &e : plan.entries) {
-        const RVarAssociation *a = e.association;
         HUXVariable *mv = e.meta;
         StationMetaPlan::Slot &slot = e.slot;
-        const RNcVariable *src = a->source ? variable(a->source->valueSource()) : nullptr;
+        const RNcVariable *src = e.source >= 0 ? variable(e.source) : nullptr;
         if (!src)
             continue;
         const int k = src->varid;
-        const bool numericMeta = mv->isNumeric();
+        const bool numericMeta = e.numeric;
         bool isText = false;
         bool textKnown = false;
         QString text;
@@ -867,8 +870,8 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
                     value = -1e10;
                 slot.number = value;
             }
-            value = RImportStation::convertMetaValue(value, mv->varType(), a->conversion,
-                                                     src->timeRef, -1e10, &split);
+            value = RImportStation::convertMetaValue(value, e.varType, e.conversion, src->timeRef, -1e10,
+                                                     &split);
             writeSlotNumber(station, slot, value);
         } else {
             if (!isText && !HUX::isMissing(value))

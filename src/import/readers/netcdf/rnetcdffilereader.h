@@ -559,6 +559,15 @@ private:
         {
             HUXVariable *meta = nullptr;
             const RVarAssociation *association = nullptr;
+            // What every station asks of the association and the meta
+            // variable, taken once with the plan (both are fixed while the
+            // plan holds: a changed association is a new one in the map).
+            bool constant = false;
+            bool numeric = false;
+            int varType = 0;
+            int conversion = 0;
+            // The netCDF variable the association reads (-1 for none).
+            int source = -1;
             Slot slot;
         };
         bool valid = false;

@@ -422,7 +422,10 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
         slab.stride[d0] = dim->incIDX;
         slab.total = h.total * count;
         b.variable = nullptr;
-        b.values.assign(static_cast<size_t>(slab.total), MissingValue);
+        // A read writes every value of the block (the next block of the same
+        // size reuses the room as it stands); a read that gives nothing
+        // leaves it missing.
+        b.values.resize(static_cast<size_t>(slab.total));
         // A block that cannot be read leaves the station's own read to
         // report the failure.
         m_readingBlock = true;
@@ -432,6 +435,8 @@ bool RNetCdfFileReader::blockedStationValues(int k, const RNcHyperslab &h, int n
             b.values.clear();
             return false;
         }
+        if (read == 0)
+            std::fill(b.values.begin(), b.values.end(), MissingValue);
         // The block's values run station by station inside each outer index.
         if (m_outsideAt >= 0)
             noteOutsideValidRange(*v, m_outsideValue,
@@ -573,6 +578,28 @@ int RNetCdfFileReader::readStationValues(int k, int n, double *out)
 
 int RNetCdfFileReader::heldStationValues(int k, int n, double *out)
 {
+    // A back end asks this of every column of every station: the planned
+    // reads that hold the station already are served here, as
+    // plannedStationValues serves them, without its set-up and checks.
+    using Plan = StationColumnPlan;
+    const StationBlocks *s = m_stationBlocks.blocks;
+    if (s && out && n > 0 && k >= 0 && static_cast<size_t>(k) < s->plans.size() && k < m_variables.size()) {
+        const Plan &p = s->plans[static_cast<size_t>(k)];
+        const RNcVariable *v = m_variables.at(k);
+        if (v && p.total <= n && p.kind == Plan::Memory && v->values) {
+            const int64_t start = p.along ? p.along->fixedIndex : p.start;
+            return sourceMemoryRun(*v, start, p.stride, p.count, n, out) ? static_cast<int>(p.total) : -1;
+        }
+        if (v && p.total <= n && p.kind == Plan::Blocked && !v->values && p.outer == 1 && p.stride == 1
+            && static_cast<size_t>(k) < s->blocks.size()) {
+            const StationBlocks::Block &b = s->blocks[static_cast<size_t>(k)];
+            const int64_t offset = p.along->fixedIndex - b.dimStart;
+            if (b.variable == v && b.ncid == m_ncid && b.dim == p.d0 && offset >= 0 && offset < b.dimCount) {
+                std::copy_n(b.values.data() + offset * p.inner, p.inner, out);
+                return static_cast<int>(p.total);
+            }
+        }
+    }
     if (!out || n < 0 || !variable(k))
         return -1;
     const int planned = plannedStationValues(k, n, out, false);
