@@ -282,15 +282,11 @@ double dayFraction(int hour, int minute, double seconds)
 void dayFractionToTime(double fraction, int &hour, int &minute, double &seconds)
 {
     const double x = fraction * 24.0;
-    if (x >= 0.0 && x < 24.0) {
-        // Within the day both floors are truncations of values of 0 or more.
-        hour = static_cast<int>(x);
-        minute = static_cast<int>((x - hour) * 60.0);
-        seconds = (x - (minute / 60.0 + hour)) * 3600.0;
-        return;
-    }
-    hour = floorToInt(x);
-    minute = floorToInt((x - hour) * 60.0);
+    // Within the day both floors are truncations of values of 0 or more.
+    const bool withinDay = x >= 0.0 && x < 24.0;
+    hour = withinDay ? static_cast<int>(x) : floorToInt(x);
+    const double minutes = (x - hour) * 60.0;
+    minute = withinDay ? static_cast<int>(minutes) : floorToInt(minutes);
     seconds = (x - (minute / 60.0 + hour)) * 3600.0;
 }
 

@@ -417,6 +417,9 @@ private:
     void checkStationPlans();
     void planStationColumn(int k, StationColumnPlan &p);
     int plannedStationValues(int k, int n, double *out, bool mayRead = true);
+    // plannedStationValues of a planned variable k where its plan serves
+    // the station from memory or the block held already; PlanDeclined else.
+    int heldPlannedValues(const StationBlocks &s, int k, int n, double *out) const;
     // The hyperslabs of the station reads, kept rather than cleared anew
     // (they are large) for every station and variable: one for the values
     // (read under the collection's data lock), one for the meta values

@@ -303,6 +303,42 @@ void RNetCdfFileReader::planStationColumn(int k, StationColumnPlan &p)
     p.inner = inner;
 }
 
+inline int RNetCdfFileReader::heldPlannedValues(const StationBlocks &s, int k, int n, double *out) const
+{
+    using Plan = StationColumnPlan;
+    const Plan &p = s.plans[static_cast<size_t>(k)];
+    const RNcVariable *v = m_variables.at(k);
+    if (!v || p.total > n || n < 1)
+        return PlanDeclined;
+    if (p.kind == Plan::Memory) {
+        if (!v->values)
+            return PlanDeclined;
+        const int64_t start = p.along ? p.along->fixedIndex : p.start;
+        return sourceMemoryRun(*v, start, p.stride, p.count, n, out) ? static_cast<int>(p.total)
+                                                                       : PlanDeclined;
+    }
+    if (p.kind != Plan::Blocked || v->values || s.blocks.size() <= static_cast<size_t>(k))
+        return PlanDeclined;
+    const StationBlocks::Block &b = s.blocks[static_cast<size_t>(k)];
+    const int64_t offset = p.along->fixedIndex - b.dimStart;
+    const int64_t count = b.dimCount;
+    // The stations of a subset without a stride need no division.
+    const int64_t j = p.stride == 1 ? offset : offset / p.stride;
+    if (b.variable == v && b.ncid == m_ncid && b.dim == p.d0 && offset >= 0 && j < count
+        && (p.stride == 1 || offset % p.stride == 0)) {
+        const double *block = b.values.data() + j * p.inner;
+        const int64_t inner = p.inner;
+        if (p.outer == 1) {
+            std::copy_n(block, inner, out);
+        } else {
+            for (int64_t o = 0; o < p.outer; ++o)
+                std::copy_n(block + o * count * inner, inner, out + o * inner);
+        }
+        return static_cast<int>(p.total);
+    }
+    return PlanDeclined;
+}
+
 int RNetCdfFileReader::plannedStationValues(int k, int n, double *out, bool mayRead)
 {
     using Plan = StationColumnPlan;
@@ -312,42 +348,13 @@ int RNetCdfFileReader::plannedStationValues(int k, int n, double *out, bool mayR
     Plan &p = s.plans[static_cast<size_t>(k)];
     if (p.kind == Plan::Unplanned)
         planStationColumn(k, p);
-    const RNcVariable *v = m_variables.at(k);
     if (p.kind == Plan::General || p.total > n || n == 0)
         return PlanDeclined;
-    if (p.kind == Plan::Memory) {
-        if (!v->values)
-            return PlanDeclined;
-        const int64_t start = p.along ? p.along->fixedIndex : p.start;
-        return sourceMemoryRun(*v, start, p.stride, p.count, n, out) ? static_cast<int>(p.total)
-                                                                       : PlanDeclined;
-    }
-    if (v->values)
-        return PlanDeclined;
-    const int64_t at = p.along->fixedIndex;
-    if (s.blocks.size() > static_cast<size_t>(k)) {
-        const StationBlocks::Block &b = s.blocks[static_cast<size_t>(k)];
-        const int64_t offset = at - b.dimStart;
-        const int64_t count = b.dimCount;
-        // The stations of a subset without a stride need no division.
-        const int64_t j = p.stride == 1 ? offset : offset / p.stride;
-        if (b.variable == v && b.ncid == m_ncid && b.dim == p.d0 && offset >= 0 && j < count
-            && (p.stride == 1 || offset % p.stride == 0)) {
-            const double *block = b.values.data() + j * p.inner;
-            const int64_t inner = p.inner;
-            if (p.outer == 1) {
-                std::copy_n(block, inner, out);
-            } else {
-                for (int64_t o = 0; o < p.outer; ++o)
-                    std::copy_n(block + o * count * inner, inner, out + o * inner);
-            }
-            return static_cast<int>(p.total);
-        }
-    }
-    if (!mayRead)
-        return PlanDeclined;
+    const int held = heldPlannedValues(s, k, n, out);
+    if (held != PlanDeclined || p.kind == Plan::Memory || m_variables.at(k)->values || !mayRead)
+        return held;
     // Another block: read it as any station's, with the planned hyperslab.
-    p.slab.start[p.d0] = at;
+    p.slab.start[p.d0] = p.along->fixedIndex;
     int blocked = 0;
     if (blockedStationValues(k, p.slab, n, out, &blocked))
         return blocked;
@@ -578,30 +585,16 @@ int RNetCdfFileReader::readStationValues(int k, int n, double *out)
 
 int RNetCdfFileReader::heldStationValues(int k, int n, double *out)
 {
-    // A back end asks this of every column of every station: the planned
-    // reads that hold the station already are served here, as
-    // plannedStationValues serves them, without its set-up and checks.
-    using Plan = StationColumnPlan;
-    const StationBlocks *s = m_stationBlocks.blocks;
-    if (s && out && n > 0 && k >= 0 && static_cast<size_t>(k) < s->plans.size() && k < m_variables.size()) {
-        const Plan &p = s->plans[static_cast<size_t>(k)];
-        const RNcVariable *v = m_variables.at(k);
-        if (v && p.total <= n && p.kind == Plan::Memory && v->values) {
-            const int64_t start = p.along ? p.along->fixedIndex : p.start;
-            return sourceMemoryRun(*v, start, p.stride, p.count, n, out) ? static_cast<int>(p.total) : -1;
-        }
-        if (v && p.total <= n && p.kind == Plan::Blocked && !v->values && p.outer == 1 && p.stride == 1
-            && static_cast<size_t>(k) < s->blocks.size()) {
-            const StationBlocks::Block &b = s->blocks[static_cast<size_t>(k)];
-            const int64_t offset = p.along->fixedIndex - b.dimStart;
-            if (b.variable == v && b.ncid == m_ncid && b.dim == p.d0 && offset >= 0 && offset < b.dimCount) {
-                std::copy_n(b.values.data() + offset * p.inner, p.inner, out);
-                return static_cast<int>(p.total);
-            }
-        }
-    }
     if (!out || n < 0 || !variable(k))
         return -1;
+    // A back end asks this of every column of every station: a column
+    // planned already is served without the plan's set-up.
+    const StationBlocks *s = m_stationBlocks.blocks;
+    if (s && static_cast<size_t>(k) < s->plans.size()
+        && s->plans[static_cast<size_t>(k)].kind != StationColumnPlan::Unplanned) {
+        const int held = heldPlannedValues(*s, k, n, out);
+        return held == PlanDeclined ? -1 : held;
+    }
     const int planned = plannedStationValues(k, n, out, false);
     return planned == PlanDeclined ? -1 : planned;
 }
