@@ -765,5 +765,11 @@ bool HUXStation::prepareForWrite()
         return false;
     d->sortSamples();
     d->settleForStore();
+    d->prepareStoreData();
     return true;
+}
+
+void HUXStation::prepareCheckForWrite()
+{
+    d->prepareStoreCheck();
 }

@@ -131,11 +131,16 @@ public:
                        quint8 newFlag, quint8 oldFlag, QString *log, int mode);
     HUX::Status write(int index, bool sort, bool validate);
     // The sort write(index, true, ...) makes before it stores, and the
-    // counting and settling of its flags the store makes, made ahead (on
-    // any thread that alone holds the station) for a station written next
-    // as it is, with sort false. False where write would do neither: a
-    // station without samples or values, which write refuses.
+    // counting and settling of its flags, its data block and the extremes
+    // of its primary variable the store makes, made ahead (on any thread
+    // that alone holds the station) for a station written next as it is,
+    // with sort false. False where write would do none of it: a station
+    // without samples or values, which write refuses.
     bool prepareForWrite();
+    // After prepareForWrite, once the station's texts are in the pool (on
+    // the thread that enters texts in it): the check of its position that
+    // write(index, ..., true) makes, with its mending.
+    void prepareCheckForWrite();
 
 protected:
     // The application's station class works on the record directly.

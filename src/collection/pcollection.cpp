@@ -295,6 +295,16 @@ void PCollection::setPoolShared(bool)
 {
 }
 
+bool PCollection::prepareStoreData(HUXStation *, QByteArray *, HUX::Status *)
+{
+    return false;
+}
+
+bool PCollection::prepareStoreCheck(HUXStation *, bool *)
+{
+    return false;
+}
+
 HUX::Status PCollection::readTextValues(HUXStation *, int, int, char *)
 {
     return HUX::NotImplemented;

@@ -25,6 +25,7 @@ class HUXStation;
 class HUXVariable;
 class HUXVariableSet;
 class PStation;
+struct StationStoreAhead;
 class RProgress;
 
 // The storage back end behind a collection front end: everything the
@@ -144,6 +145,17 @@ public:
     virtual bool setUsageAgreement(const QStringList &paragraphs, int intervalDays);
     virtual HUX::Status writeDescriptor(const QString &stem);
     virtual HUX::Status storeStation(int *index, HUXStation *station, bool validate);
+    // The work of storeStation on the station alone, made ahead on a thread
+    // that alone holds it for a station stored next as it is (see
+    // PStation::prepareStoreData): its data block as the store would write
+    // it, with the status of its making, and the extremes of its primary
+    // variable in its meta values. False where the format makes them only
+    // in the store.
+    virtual bool prepareStoreData(HUXStation *station, QByteArray *block, HUX::Status *status);
+    // The store's check of the station's position and its mending, made
+    // ahead once its texts are in the pool (the check may enter one): valid
+    // as the check found. False where the format checks only in the store.
+    virtual bool prepareStoreCheck(HUXStation *station, bool *valid);
     virtual HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset);
     virtual HUX::Status writeStationCount(int count);
     // Makes the standard sub-folders of the data folder with their readme
@@ -256,6 +268,10 @@ public:
                                        double value, quint8 flag);
     static HUX::Status setStationTextValue(HUXStation *station, const HUXVariable *var,
                                            int sample, const QString &text, quint8 flag);
+    // What the store under way takes over of the station's work made ahead
+    // (prepareStoreData and prepareStoreCheck); none where it takes over
+    // nothing.
+    static StationStoreAhead *stationStoreAhead(HUXStation *station);
 
     // --- State and paths ---------------------------------------------------
     int stationCount() const { return m_stationCount; }

@@ -81,9 +81,9 @@ void PCollection::stationValueRange(HUXStation *station, const HUXVariable *var,
     // since.
     if (storedFloats && r->keptRange(id, low, high))
         return;
-    const RRecordBuffer *values = r->dataValueBuffer();
-    const char *floats = storedFloats && values->recordLength(id) >= 4 * static_cast<qint64>(n)
-                             ? values->find(id)
+    // A look that changes nothing: the station's marks stay.
+    const char *floats = storedFloats && r->valueRecordLength(id) >= 4 * static_cast<qint64>(n)
+                             ? r->valueRecord(id)
                              : nullptr;
     // Stored floats give their extremes without a cache of doubles.
     if (floats)
@@ -141,6 +141,11 @@ HUX::Status PCollection::setStationValue(HUXStation *station, const HUXVariable 
                                          double value, quint8 flag)
 {
     return station ? station->d->setValue(var, sample, value, flag) : HUX::BadParameter;
+}
+
+StationStoreAhead *PCollection::stationStoreAhead(HUXStation *station)
+{
+    return station ? station->d->storeAhead() : nullptr;
 }
 
 HUX::Status PCollection::setStationTextValue(HUXStation *station, const HUXVariable *var,

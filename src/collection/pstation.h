@@ -9,6 +9,7 @@
 #include "rstringdictionary.h"
 
 #include <QBitArray>
+#include <QByteArray>
 #include <QHash>
 #include <QPair>
 #include <QString>
@@ -33,6 +34,24 @@ class PCollection;
 // doubles. The record does no file work: the collection's back end lays out
 // and fills its buffers and writes them, reaching them through the
 // accessors at the end of this class.
+// What the store of a station takes over of the work done ahead of it
+// (PStation::prepareStoreData and prepareStoreCheck).
+struct StationStoreAhead
+{
+    // The data block as the back end writes it, and the status of its
+    // making.
+    QByteArray block;
+    HUX::Status blockStatus = HUX::NoErr;
+    // Whether the station's position holds, as the store's check found.
+    bool valid = false;
+    // Done ahead, and not undone since.
+    bool data = false;
+    bool checked = false;
+    // Taken over by the store under way.
+    bool useData = false;
+    bool useCheck = false;
+};
+
 class PStation
 {
 public:
@@ -215,6 +234,17 @@ public:
     // any thread that alone holds it): the store then takes the counts as
     // they are. Any change of the station's values or flags undoes it.
     void settleForStore();
+    // The rest of the store's work on the station alone, done ahead after
+    // settleForStore on the same terms (see PCollection::prepareStoreData
+    // and prepareStoreCheck): the back end's data block and primary range,
+    // then, once the station's texts are in the pool, its position check.
+    // A store with the check takes them over as they are; a change of the
+    // station's samples undoes the first, of a meta value the second.
+    void prepareStoreData();
+    void prepareStoreCheck();
+    // What the store under way takes over of the work done ahead; null
+    // where it takes over nothing.
+    StationStoreAhead *storeAhead() { return m_storeAhead.useData ? &m_storeAhead : nullptr; }
     HUX::Status writeHeader(int index);
     bool sortSamples();
     // The store's status, when one ran, goes to storeStatus (may be none).
@@ -270,6 +300,8 @@ public:
     // The value record of data variable id for reading (null when it has
     // none): a look that changes nothing, so the marks stay.
     const char *valueRecord(int id) const { return m_dataValues.find(id); }
+    // Its length in bytes, -1 without one.
+    int valueRecordLength(int id) const { return m_dataValues.recordLength(id); }
     // The sample flags (ExtraFlagRecord), made anew for count samples or
     // handed out: they are no variable's, and the marks stay.
     char *appendSampleFlagRecord(int count) { return m_dataFlags.append(ExtraFlagRecord, count); }
@@ -409,15 +441,32 @@ private:
     {
         return isAllPresent(id) && m_columns[static_cast<size_t>(id)].settledAt == m_sampleCount;
     }
-    void forgetPresent(int id)
+    // The samples changed: what was settled and made ahead for a store no
+    // longer holds.
+    void unsettle()
     {
         m_settledForStore = false;
+        m_storeAhead.data = false;
+    }
+    // A value changed: of a meta variable, the position check made ahead
+    // no longer holds; of a data variable, nothing made ahead.
+    void undoAhead(bool meta)
+    {
+        if (meta)
+            m_storeAhead.checked = false;
+        else
+            unsettle();
+    }
+    void forgetPresent(int id)
+    {
+        unsettle();
         if (id >= 0 && static_cast<size_t>(id) < m_columns.size())
             m_columns[static_cast<size_t>(id)].presentAt = -1;
     }
     void forgetPresent()
     {
-        m_settledForStore = false;
+        unsettle();
+        m_storeAhead.checked = false;
         if (!m_anyColumnMarks)
             return;
         for (ColumnState &c : m_columns)
@@ -633,6 +682,7 @@ private:
     bool m_anyColumnMarks = false;
     // settleForStore() counted and settled the station as it is.
     bool m_settledForStore = false;
+    StationStoreAhead m_storeAhead;
     // The last flag code flagsKept judged, by scheme: schemes are fixed
     // tables, so the answer holds for the scheme's id.
     int m_keptScheme = -1;

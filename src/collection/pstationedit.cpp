@@ -238,6 +238,7 @@ HUX::Status PStation::setValue(const HUXVariable *var, int sample, double value,
     if (!meta)
         forgetPresent(id);
     if (meta) {
+        m_storeAhead.checked = false;
         // A meta value is its record's only element; a type that holds no
         // numbers refuses the value, and the flag goes in only with it.
         char *record = m_metaValues.find(id);
@@ -550,6 +551,7 @@ HUX::Status PStation::setTextValue(const HUXVariable *var, int sample, const QSt
     const int id = var->id();
     const int width = widthOf(type, var->byteLength());
     const bool meta = var->isMetaVariable();
+    undoAhead(meta);
     RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
 
     bool createdValues = false;
@@ -609,6 +611,7 @@ HUX::Status PStation::setTextValues(int id, int valueType, int byteLength, bool 
     const int width = widthOf(valueType, byteLength);
     if (width < 1)
         return HUX::BadParameter;
+    unsettle();
     const int oldCount = m_sampleCount;
     if (count != m_sampleCount) {
         if (m_sampleCount > 0)
@@ -657,6 +660,7 @@ HUX::Status PStation::setIndexedTextId(const HUXVariable *var, int sample, quint
         return HUX::NotImplemented;
     const int id = var->id();
     const bool meta = var->isMetaVariable();
+    undoAhead(meta);
     RRecordBuffer &flags = meta ? m_metaFlags : m_dataFlags;
 
     bool createdValues = false;
@@ -704,6 +708,7 @@ HUX::Status PStation::errorValueRecord(int id, int width, int type, char **recor
 
 void PStation::settleErrorValues(int id, const char *record, int type, int width, bool created)
 {
+    unsettle();
     // Counted as stored: a value the type cannot hold is kept as missing.
     const int k = countStoredNonMissing(record, type, width, m_sampleCount);
     if (PCollection *b = backEnd())
@@ -780,6 +785,7 @@ HUX::Status PStation::sampleInfoRecord(int id, char **record, bool *created)
 
 void PStation::settleSampleInfos(int id, int texts, bool created)
 {
+    unsettle();
     if (PCollection *b = backEnd())
         b->setHasSampleInfos(id, texts != 0, m_varFlagArray);
     if (texts == 0) {
@@ -1007,6 +1013,12 @@ HUX::Status PStation::store(int index, bool validate)
         return HUX::CollWriteErr;
     if (m_sampleCount < 1 || m_valueCount == 0)
         return HUX::InvalidStationData;
+    // What was made ahead goes with the counts it was made from; the check
+    // of a store that checks, with the samples it checked.
+    m_storeAhead.useData = m_settledForStore && m_storeAhead.data;
+    m_storeAhead.useCheck = validate && m_storeAhead.useData && m_storeAhead.checked;
+    m_storeAhead.data = false;
+    m_storeAhead.checked = false;
     // Counts and flags are settled in one pass over each variable's values
     // (unless that was done ahead, nothing changed since).
     if (!m_settledForStore)
@@ -1014,6 +1026,8 @@ HUX::Status PStation::store(int index, bool validate)
     m_settledForStore = false;
     const int storedAt = index;
     const HUX::Status status = b->storeStation(&index, m_owner, validate);
+    m_storeAhead.useData = false;
+    m_storeAhead.useCheck = false;
     if (status != HUX::NoErr)
         return status;
     // A station that grew is stored anew at the end, the ones behind it move
@@ -1031,6 +1045,28 @@ void PStation::settleForStore()
 {
     recountSettling(true);
     m_settledForStore = true;
+}
+
+void PStation::prepareStoreData()
+{
+    PCollection *b = backEnd();
+    const bool settled = m_settledForStore;
+    const bool made = settled && b && b->prepareStoreData(m_owner, &m_storeAhead.block, &m_storeAhead.blockStatus);
+    // The back end reads the records through the ways that could change
+    // them, and adds what its store would add (the sample flags): the
+    // counts stay as they were settled.
+    m_settledForStore = settled;
+    m_storeAhead.data = made;
+    m_storeAhead.checked = false;
+}
+
+void PStation::prepareStoreCheck()
+{
+    PCollection *b = backEnd();
+    bool valid = false;
+    const bool checked = m_storeAhead.data && b && b->prepareStoreCheck(m_owner, &valid);
+    m_storeAhead.valid = valid;
+    m_storeAhead.checked = checked && m_storeAhead.data;
 }
 
 HUX::Status PStation::writeHeader(int index)

@@ -1,8 +1,9 @@
 // Stations read and prepared ahead of their writing: while the run's thread
 // writes one station into the collection, a thread of its own reads the
 // next ones from the file, one or two more move each into a station object
-// of its own, one enters their texts in the pool and sorts their samples,
-// and one records the written ones and clears their objects for the next.
+// of its own, sort its samples and make its data block, one enters their
+// texts in the pool and checks their positions, and one records the
+// written ones and clears their objects for the next.
 // The stations are written in the order the file gives them, with the log
 // lines of their reading and preparing before those of their writing, so
 // that the collection, its files and the import log are those of an import
@@ -33,9 +34,10 @@ std::atomic<RImporter::PrepareAhead> g_prepareAhead{RImporter::PrepareAhead::Wit
 // the reader reads on a thread of its own too, and fewer processors would
 // share their time between the three.
 constexpr int PrepareAheadProcessors = 4;
-// The processors for two threads to prepare stations, beside the reader's
-// threads and the import's others.
+// The processors for two threads to prepare stations, and for three,
+// beside the reader's threads and the import's others.
 constexpr int TwoPreparersProcessors = 6;
+constexpr int ThreePreparersProcessors = 8;
 
 } // namespace
 
@@ -70,7 +72,8 @@ struct RImporter::PreparedAhead
         int permille = 0;
         bool failed = false;
         bool withoutPrimary = false;
-        // Its samples are sorted and counted for writing.
+        // Its samples are sorted and counted, and its block made, for
+        // writing.
         bool preparedForWrite = false;
         // It is stored in the collection.
         bool written = false;
@@ -78,9 +81,10 @@ struct RImporter::PreparedAhead
         // messages.
         bool end = false;
     };
-    // Read by the reading thread, moved into their stations by the
-    // preparing workers; their texts entered in the pool and their samples
-    // sorted and counted by the pool's thread; written by the run's;
+    // Read by the reading thread, moved into their stations, sorted,
+    // counted and made into data blocks by the preparing workers; their
+    // texts entered in the pool and their positions checked by the pool's
+    // thread; written by the run's;
     // recorded among the written stations and cleared for the next by the
     // recording thread.
     enum Stage { Reading, Preparing, Pooling, Writing, Recording, Stages };
@@ -112,7 +116,8 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
             // as on one thread.
             if (!slot->end) {
                 slot->station->resolvePoolTexts(&hints);
-                slot->preparedForWrite = !slot->failed && slot->station->prepareForWrite();
+                if (slot->preparedForWrite)
+                    slot->station->prepareCheckForWrite();
             }
             a.ring.done(PreparedAhead::Pooling);
         }
@@ -148,17 +153,20 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
                 return;
         }
     });
-    // Each station is prepared on its own: two workers share them where the
-    // machine has the processors.
-    const int preparers = idealThreadCount() >= TwoPreparersProcessors ? 2 : 1;
+    // Each station is prepared on its own: two or three workers share them
+    // where the machine has the processors.
+    const int processors = idealThreadCount();
+    const int preparers = processors >= ThreePreparersProcessors ? 3 : processors >= TwoPreparersProcessors ? 2 : 1;
     a.ring.setWorkers(PreparedAhead::Preparing, preparers);
     std::vector<std::thread> preparing;
     for (int w = 0; w < preparers; ++w)
         preparing.emplace_back([&a, w, this]() {
             while (PreparedAhead::Slot *slot = a.ring.next(PreparedAhead::Preparing, w)) {
                 // The recording thread cleared the station.
-                if (!slot->end)
+                if (!slot->end) {
                     prepareInto(slot->station.get(), slot->buffer.get(), &slot->log, &slot->failed, true);
+                    slot->preparedForWrite = !slot->failed && slot->station->prepareForWrite();
+                }
                 a.ring.done(PreparedAhead::Preparing, w);
             }
         });

@@ -2174,13 +2174,24 @@ HUX::Status PCF5Collection::buildDataBlock(HUXStation *station, QByteArray *bloc
     return HUX::NoErr;
 }
 
+HUX::Status PCF5Collection::takeDataBlock(HUXStation *station)
+{
+    if (StationStoreAhead *ahead = stationStoreAhead(station)) {
+        // Taken once: the station keeps the room of the last block for its
+        // next one.
+        ahead->useData = false;
+        m_blockBytes.swap(ahead->block);
+        return ahead->blockStatus;
+    }
+    const HUX::Status status = checkBlockParts(station);
+    return status == HUX::NoErr ? buildDataBlock(station, &m_blockBytes) : status;
+}
+
 HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffset)
 {
     if (!m_dataFile)
         return HUX::CollWriteErr;
-    HUX::Status status = checkBlockParts(station);
-    if (status == HUX::NoErr)
-        status = buildDataBlock(station, &m_blockBytes);
+    const HUX::Status status = takeDataBlock(station);
     if (status != HUX::NoErr)
         return status;
     // Appends run on through the stream; a block put back in its old place
@@ -2275,14 +2286,8 @@ bool PCF5Collection::validateStation(HUXStation *station)
     return !HUX::isMissing(lon) && !HUX::isMissing(lat);
 }
 
-HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool validate)
+void PCF5Collection::setPrimaryRange(HUXStation *station)
 {
-    if (!index || !station || !m_metadataFile || !m_dataFile || m_recordLength <= 0)
-        return HUX::CollWriteErr;
-    if (validate && !validateStation(station))
-        return HUX::fail(HUX::InvalidStationData,
-                         QStringLiteral("the station has no valid position"));
-
     double low = HUX::MissingValue;
     double high = -HUX::MissingValue;
     stationValueRange(station, variable(m_primaryVarIndex), &low, &high);
@@ -2290,6 +2295,39 @@ HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool v
         setStationValue(station, v, 0, low, PStation::KeepFlag);
     if (HUXVariable *v = metaVariableOfType(HUXVariable::METAPRIMVARMAX))
         setStationValue(station, v, 0, high, PStation::KeepFlag);
+}
+
+bool PCF5Collection::prepareStoreData(HUXStation *station, QByteArray *block, HUX::Status *status)
+{
+    if (!station || !block || !status)
+        return false;
+    setPrimaryRange(station);
+    *status = checkBlockParts(station);
+    if (*status == HUX::NoErr)
+        *status = buildDataBlock(station, block);
+    return true;
+}
+
+bool PCF5Collection::prepareStoreCheck(HUXStation *station, bool *valid)
+{
+    if (!station || !valid)
+        return false;
+    *valid = validateStation(station);
+    return true;
+}
+
+HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool validate)
+{
+    if (!index || !station || !m_metadataFile || !m_dataFile || m_recordLength <= 0)
+        return HUX::CollWriteErr;
+    // What was made ahead of the store is taken over as it stands.
+    const StationStoreAhead *ahead = stationStoreAhead(station);
+    const bool valid = !validate || (ahead && ahead->useCheck ? ahead->valid : validateStation(station));
+    if (!valid)
+        return HUX::fail(HUX::InvalidStationData,
+                         QStringLiteral("the station has no valid position"));
+    if (!ahead)
+        setPrimaryRange(station);
 
     RRecordBuffer *scratch = scratchBuffer();
     const qint64 scratchBytes = 100 * static_cast<qint64>(m_recordLength);
@@ -2364,9 +2402,7 @@ HUX::Status PCF5Collection::writeInPlace(int target, HUXStation *station, qint64
     // the old record over the new block.
     if (!m_dataFile || !m_metadataFile)
         return HUX::CollWriteErr;
-    HUX::Status status = checkBlockParts(station);
-    if (status == HUX::NoErr)
-        status = buildDataBlock(station, &m_blockBytes);
+    const HUX::Status status = takeDataBlock(station);
     if (status != HUX::NoErr)
         return status;
     RRecordBuffer *values = nullptr;

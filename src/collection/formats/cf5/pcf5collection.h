@@ -60,6 +60,8 @@ public:
     QString viewsDir() const override;
     HUX::Status writeDescriptor(const QString &stem) override;
     HUX::Status storeStation(int *index, HUXStation *station, bool validate) override;
+    bool prepareStoreData(HUXStation *station, QByteArray *block, HUX::Status *status) override;
+    bool prepareStoreCheck(HUXStation *station, bool *valid) override;
     HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset) override;
     HUX::Status writeStationCount(int count) override;
     HUX::Status createFiles() override;
@@ -207,6 +209,11 @@ protected:
     // The bytes of a station's block as the data file holds them, after
     // their lengths have been checked against the record.
     virtual HUX::Status buildDataBlock(HUXStation *station, QByteArray *block);
+    // The station's block into m_blockBytes: the one made ahead where the
+    // store takes it over, else checked and built here.
+    HUX::Status takeDataBlock(HUXStation *station);
+    // The extremes of the primary variable into the station's meta values.
+    void setPrimaryRange(HUXStation *station);
     // The header fields behind the magic as they stand now (CF5: the count);
     // closing puts the exact values where a running writer keeps a reserve.
     virtual QByteArray headerState(bool closing);

@@ -785,17 +785,31 @@ TEST_F(WodImport, TheStoredDigitsAreThoseOfTheMostDecimalsInALargeFile)
 // their own while it writes the ones before them. The collection must be
 // the one an import that does everything on one thread writes, byte for
 // byte, and the log the same, over many casts of changing cruises, casts
-// without levels, missing and negative values, and a damaged cast that ends
-// the file.
+// without levels, missing and negative values, positions and times the
+// store mends or refuses, and a damaged cast that ends the file.
 TEST_F(WodImport, StationsPreparedAheadAreStoredAsStationsPreparedOneByOne)
 {
     const int casts = 1500;
     QByteArray bytes;
+    int refused = 0;
     for (int c = 0; c < casts; ++c) {
         CastRecipe recipe = handCast();
         recipe.cast = 9000 + c;
         recipe.cruise = 300 + c / 11;
         recipe.country = c % 40 < 20 ? "US" : "DE";
+        // A latitude beyond the pole is refused by the store, a longitude
+        // beyond 360 degrees and 24:00 (at the end of a year too) mended.
+        if (c % 89 == 3)
+            recipe.lat = 95.0;
+        if (c % 53 == 9)
+            recipe.lon = 400.5;
+        if (c % 71 == 6 || c % 37 == 2)
+            recipe.time = floatField(24.0, 2);
+        if (c % 37 == 2) {
+            recipe.month = 12;
+            recipe.day = 31;
+        }
+        refused += c % 89 == 3 && c % 97 != 5;
         recipe.levels.clear();
         if (c % 97 != 5) {
             for (int k = 0; k < 1 + c % 6; ++k)
@@ -856,7 +870,9 @@ TEST_F(WodImport, StationsPreparedAheadAreStoredAsStationsPreparedOneByOne)
     const Run oneByOne = run(RImporter::PrepareAhead::Never);
     const Run ahead = run(RImporter::PrepareAhead::Always);
     ASSERT_TRUE(ahead.result.stored.ok) << ahead.result.stored.error.toStdString();
-    EXPECT_EQ(ahead.result.stored.stations.size(), casts - (casts + 91) / 97);
+    EXPECT_EQ(ahead.result.stored.stations.size(), casts - (casts + 91) / 97 - refused);
+    EXPECT_EQ(logText(ahead.result).count(QStringLiteral("the station has no valid position")), refused)
+        << logText(ahead.result).toStdString();
     EXPECT_TRUE(logText(ahead.result).contains(QStringLiteral("in the cast at offset %1").arg(bytes.size() - damaged.size())))
         << logText(ahead.result).toStdString();
     EXPECT_EQ(ahead.result.log.join('\n').toStdString(), oneByOne.result.log.join('\n').toStdString());
