@@ -389,11 +389,15 @@ void RImporter::fileDeferredHistories(const QString &historyLine)
     m_deferHistories = false;
     RCollection *collection = m_targetRCollection;
     for (DeferredHistory &d : m_deferredHistories) {
-        d.lines << historyLine;
-        if (d.pending)
+        if (d.pending) {
+            d.lines << historyLine;
             m_pendingHistories.append(qMakePair(d.accession, d.lines));
-        else if (collection)
+        } else if (collection) {
+            // The reader's lines, then the run's: the station's list stays
+            // as the reader gave it (a copy of it would be made per station).
             collection->addHistoryEntries(d.accession, d.lines);
+            collection->addHistoryEntry(d.accession, historyLine);
+        }
     }
     m_deferredHistories.clear();
 }

@@ -30,8 +30,10 @@
 // stage that endAfter() ended).
 //
 // A slot ready for a stage is taken without the lock: each worker's count
-// is written by that worker alone. The lock is taken to wait, and by a
-// stage that is done with a slot while the next stage waits.
+// is written by that worker alone, on a cache line of its own, and a worker
+// that found several slots ready takes the next ones without looking at the
+// other counts again. The lock is taken to wait, and by a stage that is
+// done with a slot while the next stage waits.
 template <typename Slot, int Count, int Stages = 2>
 class HandoffRing
 {
@@ -54,16 +56,25 @@ public:
 
     Slot *next(int stage, int worker = 0)
     {
-        if (!m_stop.load() && !finished(stage, worker) && readyFor(stage, worker) == 0) {
+        WorkerCount &own = m_done[stage][worker];
+        if (own.known > 0 && !m_stop.load() && !finished(stage, worker)) {
+            // Ready when it was counted, and the counts it came from only grow.
+            --own.known;
+            return &m_ring[nextOf(stage, worker) % Count];
+        }
+        long long ready = m_stop.load() || finished(stage, worker) ? 0 : readyFor(stage, worker);
+        if (!m_stop.load() && !finished(stage, worker) && ready == 0) {
             std::unique_lock<std::mutex> lock(m_mutex);
             // Set before the counts are looked at again, as done() sets a
             // count before it looks at this: one of the two sees the other.
             m_waiting[stage][worker].store(true);
             m_wake[stage].wait(lock, [&]() { return m_stop.load() || mayGoOn(stage, worker); });
             m_waiting[stage][worker].store(false);
+            ready = readyFor(stage, worker);
         }
         if (m_stop.load() || finished(stage, worker))
             return nullptr;
+        own.known = std::max(0LL, ready - 1);
         return &m_ring[nextOf(stage, worker) % Count];
     }
     // The stage is done with the slot next() gave it; for stage 0, last: no
@@ -88,7 +99,7 @@ public:
 private:
     void finish(int stage, int worker, bool last)
     {
-        std::atomic<long long> &count = m_done[stage][worker];
+        std::atomic<long long> &count = m_done[stage][worker].done;
         count.store(count.load() + 1);
         if (stage == 0 && last)
             endAt(doneCount(0));
@@ -116,7 +127,7 @@ private:
     // The slot the worker takes next.
     long long nextOf(int stage, int worker) const
     {
-        return worker + m_workers[stage] * m_done[stage][worker].load();
+        return worker + m_workers[stage] * m_done[stage][worker].done.load();
     }
     // The slots the stage is done with, every one before them too.
     long long doneCount(int stage) const
@@ -131,7 +142,7 @@ private:
     long long readyFor(int stage, int worker) const
     {
         if (stage == 0)
-            return doneCount(Stages - 1) + Count - m_done[0][0].load();
+            return doneCount(Stages - 1) + Count - m_done[0][0].done.load();
         const long long ahead = doneCount(stage - 1) - nextOf(stage, worker);
         return ahead <= 0 ? 0 : (ahead + m_workers[stage] - 1) / m_workers[stage];
     }
@@ -160,11 +171,22 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake[Stages];
     int m_workers[Stages];
-    // The number of slots each worker of each stage is done with, so far.
-    std::atomic<long long> m_done[Stages][MostWorkers] = {};
-    std::atomic<bool> m_waiting[Stages][MostWorkers] = {};
+    // Per worker of each stage: the number of slots it is done with so far,
+    // and, seen by that worker alone, the slots it knows ready after the one
+    // it holds. The counts are written for every slot: each on a line of
+    // its own, so that none of them moves another's line between
+    // processors.
+    struct alignas(64) WorkerCount
+    {
+        std::atomic<long long> done{0};
+        long long known = 0;
+    };
+    WorkerCount m_done[Stages][MostWorkers];
+    // Written only as a worker begins or ends a wait, and read by the stage
+    // before it with every slot: away from the counts.
+    alignas(64) std::atomic<bool> m_waiting[Stages][MostWorkers] = {};
     // The number of slots in all, once stage 0 has done its last; -1 before.
-    std::atomic<long long> m_count{-1};
+    alignas(64) std::atomic<long long> m_count{-1};
     std::atomic<bool> m_stop{false};
 };
 

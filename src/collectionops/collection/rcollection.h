@@ -26,6 +26,7 @@ class RDrvdVariableSet;
 class RGoodCovCriteria;
 class RImporter;
 class RListedStations;
+class PCollectionInventory;
 class RWrittenStations;
 class RNetCdfSource;
 class RProgress;
@@ -385,7 +386,12 @@ public:
 
 private:
     void removeInventoryCache();
-    bool fillInventoryFrom(const RWrittenStations &written);
+    // The inventory as a build would make it, from the stations an import
+    // wrote: begun (false where they cannot give it), its tables filled
+    // (alone of the collection's state, on any thread), then finished.
+    PCollectionInventory *beginInventoryFill(const RWrittenStations &written);
+    static void fillInventoryTables(PCollectionInventory *r, const RWrittenStations &written);
+    bool finishInventoryFill(PCollectionInventory *r, const RWrittenStations &written);
     bool swapInFilesOf(const QString &newPath, const RetryPrompt &retry);
 
     // The password the collection was last opened with, so that a

@@ -14,6 +14,7 @@
 
 #include <QBitArray>
 #include <QFile>
+#include <thread>
 
 int RCollection::formatCode() const
 {
@@ -92,8 +93,17 @@ void RCollection::logImportedFiles(const QStringList &files, const QString &user
 {
     if (files.isEmpty())
         return;
+    // The inventory's tables are filled from the written stations while the
+    // back end logs the files and makes the stores durable, which touches
+    // nothing of the inventory.
+    PCollectionInventory *inventoryFill = written ? beginInventoryFill(*written) : nullptr;
+    std::thread filling;
+    if (inventoryFill)
+        filling = std::thread([inventoryFill, written]() { fillInventoryTables(inventoryFill, *written); });
     backEnd()->logImportedFiles(files, user);
-    if (!written || !fillInventoryFrom(*written))
+    if (filling.joinable())
+        filling.join();
+    if (!inventoryFill || !finishInventoryFill(inventoryFill, *written))
         updateInventory(true, true);
 }
 

@@ -219,7 +219,7 @@ void RCollection::removeInventoryCache()
         QFile::remove(inventoryFilePath());
 }
 
-bool RCollection::fillInventoryFrom(const RWrittenStations &written)
+PCollectionInventory *RCollection::beginInventoryFill(const RWrittenStations &written)
 {
     // The entries are those of a build when they are every station's, in
     // index order, made for the collection's variables (of a CF6 collection,
@@ -228,7 +228,7 @@ bool RCollection::fillInventoryFrom(const RWrittenStations &written)
     const int vars = variableCount();
     if (!written.isUsable() || n < 1 || n != stationCount() || written.m_variables != vars
         || formatCode() != PCollection::CF6Format)
-        return false;
+        return nullptr;
     RCollectionInventory *inv = inventory();
     if (!inv) {
         inv = new RCollectionInventory(this);
@@ -237,8 +237,12 @@ bool RCollection::fillInventoryFrom(const RWrittenStations &written)
     inv->clear();
     removeInventoryCache();
     PCollectionInventory *r = inv->record();
-    if (!r->allocate(n, vars))
-        return false;
+    return r->allocate(n, vars) ? r : nullptr;
+}
+
+void RCollection::fillInventoryTables(PCollectionInventory *r, const RWrittenStations &written)
+{
+    const int n = written.count();
     HUXCruiseInfo *cruise = nullptr;
     int label = -1;
     for (int i = 0; i < n; ++i) {
@@ -262,6 +266,12 @@ bool RCollection::fillInventoryFrom(const RWrittenStations &written)
         e.varCounts = written.varCounts(i);
         cruise = r->addStation(written.m_labels.at(label), e, cruise);
     }
+}
+
+bool RCollection::finishInventoryFill(PCollectionInventory *r, const RWrittenStations &written)
+{
+    // The cache goes out after every other file of the collection, so that
+    // the next session finds it newer than they are.
     r->finishBuild(written.m_usedBytes);
     return r->built;
 }
