@@ -26,14 +26,6 @@ class HUXStation;
 class HUXVariable;
 class PCollection;
 
-// The private record behind a station front end: one station of one
-// collection with its metadata record, the flags of its meta values and of
-// the station itself, and, once its data are loaded, one record per data
-// variable of samples in the variable's own value type with one flag byte per
-// sample, error values, sample-info pool ids and caches of the values as
-// doubles. The record does no file work: the collection's back end lays out
-// and fills its buffers and writes them, reaching them through the
-// accessors at the end of this class.
 // What the store of a station takes over of the work done ahead of it
 // (PStation::prepareStoreData and prepareStoreCheck).
 struct StationStoreAhead
@@ -52,6 +44,14 @@ struct StationStoreAhead
     bool useCheck = false;
 };
 
+// The private record behind a station front end: one station of one
+// collection with its metadata record, the flags of its meta values and of
+// the station itself, and, once its data are loaded, one record per data
+// variable of samples in the variable's own value type with one flag byte per
+// sample, error values, sample-info pool ids and caches of the values as
+// doubles. The record does no file work: the collection's back end lays out
+// and fills its buffers and writes them, reaching them through the
+// accessors at the end of this class.
 class PStation
 {
 public:
