@@ -435,8 +435,9 @@ private:
     int m_rememberedAnswer = 0;
     // A station the buffer could not be fully moved into is not written.
     bool m_preparedFailed = false;
-    // The station to write was sorted and counted for it ahead
-    // (HUXStation::prepareForWrite).
+    // The station to write was sorted, counted and made into its data block
+    // ahead, its position checked (HUXStation::prepareForWrite and
+    // prepareCheckForWrite).
     bool m_preparedForWrite = false;
     // The written stations are recorded by a thread of the reading ahead,
     // not by writeStation().

@@ -1,6 +1,6 @@
 // Stations read and prepared ahead of their writing: while the run's thread
 // writes one station into the collection, a thread of its own reads the
-// next ones from the file, one or two more move each into a station object
+// next ones from the file, one to three more move each into a station object
 // of its own, sort its samples and make its data block, one enters their
 // texts in the pool and checks their positions, and one records the
 // written ones and clears their objects for the next.
