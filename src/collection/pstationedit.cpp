@@ -1066,7 +1066,7 @@ void PStation::prepareStoreCheck()
     bool valid = false;
     const bool checked = m_storeAhead.data && b && b->prepareStoreCheck(m_owner, &valid);
     m_storeAhead.valid = valid;
-    m_storeAhead.checked = checked && m_storeAhead.data;
+    m_storeAhead.checked = checked;
 }
 
 HUX::Status PStation::writeHeader(int index)

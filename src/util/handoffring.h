@@ -56,14 +56,16 @@ public:
 
     Slot *next(int stage, int worker = 0)
     {
+        if (m_stop.load() || finished(stage, worker))
+            return nullptr;
         WorkerCount &own = m_done[stage][worker];
-        if (own.known > 0 && !m_stop.load() && !finished(stage, worker)) {
+        if (own.known > 0) {
             // Ready when it was counted, and the counts it came from only grow.
             --own.known;
             return &m_ring[nextOf(stage, worker) % Count];
         }
-        long long ready = m_stop.load() || finished(stage, worker) ? 0 : readyFor(stage, worker);
-        if (!m_stop.load() && !finished(stage, worker) && ready == 0) {
+        long long ready = readyFor(stage, worker);
+        if (ready == 0) {
             std::unique_lock<std::mutex> lock(m_mutex);
             // Set before the counts are looked at again, as done() sets a
             // count before it looks at this: one of the two sees the other.

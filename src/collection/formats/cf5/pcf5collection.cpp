@@ -2183,8 +2183,13 @@ HUX::Status PCF5Collection::takeDataBlock(HUXStation *station)
         m_blockBytes.swap(ahead->block);
         return ahead->blockStatus;
     }
+    return makeDataBlock(station, &m_blockBytes);
+}
+
+HUX::Status PCF5Collection::makeDataBlock(HUXStation *station, QByteArray *block)
+{
     const HUX::Status status = checkBlockParts(station);
-    return status == HUX::NoErr ? buildDataBlock(station, &m_blockBytes) : status;
+    return status == HUX::NoErr ? buildDataBlock(station, block) : status;
 }
 
 HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffset)
@@ -2302,9 +2307,7 @@ bool PCF5Collection::prepareStoreData(HUXStation *station, QByteArray *block, HU
     if (!station || !block || !status)
         return false;
     setPrimaryRange(station);
-    *status = checkBlockParts(station);
-    if (*status == HUX::NoErr)
-        *status = buildDataBlock(station, block);
+    *status = makeDataBlock(station, block);
     return true;
 }
 

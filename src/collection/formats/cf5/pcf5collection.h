@@ -209,8 +209,10 @@ protected:
     // The bytes of a station's block as the data file holds them, after
     // their lengths have been checked against the record.
     virtual HUX::Status buildDataBlock(HUXStation *station, QByteArray *block);
+    // The station's block checked against its record and built.
+    HUX::Status makeDataBlock(HUXStation *station, QByteArray *block);
     // The station's block into m_blockBytes: the one made ahead where the
-    // store takes it over, else checked and built here.
+    // store takes it over, else made here.
     HUX::Status takeDataBlock(HUXStation *station);
     // The extremes of the primary variable into the station's meta values.
     void setPrimaryRange(HUXStation *station);
