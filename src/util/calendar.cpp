@@ -268,28 +268,6 @@ int dayOfYearOfDecimalYear(double decimalYear)
     return dayOfYear(y, m, d);
 }
 
-double dayFraction(int hour, int minute, double seconds)
-{
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
-        hour = 0;
-        minute = 0;
-    }
-    if (seconds < 0.0 || seconds >= 60.0)
-        seconds = 0.0;
-    return (hour + minute / 60.0 + seconds / 3600.0) / 24.0;
-}
-
-void dayFractionToTime(double fraction, int &hour, int &minute, double &seconds)
-{
-    const double x = fraction * 24.0;
-    // Within the day both floors are truncations of values of 0 or more.
-    const bool withinDay = x >= 0.0 && x < 24.0;
-    hour = withinDay ? static_cast<int>(x) : floorToInt(x);
-    const double minutes = (x - hour) * 60.0;
-    minute = withinDay ? static_cast<int>(minutes) : floorToInt(minutes);
-    seconds = (x - (minute / 60.0 + hour)) * 3600.0;
-}
-
 namespace {
 
 // The carry of both forms of normalizeDateTime: whole fields as ints or as
@@ -362,41 +340,6 @@ bool normalizeDateTime(double &year, double &month, double &day, double &hour, d
                        double &seconds)
 {
     return carryDateTime(year, month, day, hour, minute, seconds);
-}
-
-bool timeFieldsInRange(int hour, int minute, double seconds)
-{
-    const bool hourOk = hour == HUX::MissingInt || (hour >= 0 && hour <= 24);
-    const bool minuteOk = minute == HUX::MissingInt || (minute >= 0 && minute <= 60);
-    const bool secondsOk = seconds == HUX::MissingValue
-                           || (std::isfinite(seconds) && seconds > -0.1 && seconds <= 60.0);
-    return hourOk && minuteOk && secondsOk;
-}
-
-bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry)
-{
-    bool carried = false;
-    dayCarry = 0;
-    if (!timeFieldsInRange(hour, minute, seconds))
-        return false;
-    if (std::fabs(seconds) < 0.1) {
-        seconds = 0.0;
-    } else if (seconds > 59.9) {
-        seconds = 0.0;
-        ++minute;
-        carried = true;
-    }
-    if (minute >= 60) {
-        minute -= 60;
-        ++hour;
-        carried = true;
-    }
-    if (hour >= 24) {
-        hour -= 24;
-        dayCarry = 1;
-        carried = true;
-    }
-    return carried;
 }
 
 QString dateText(int code, double year, double month, double day)

@@ -11,8 +11,13 @@
 // are accepted. Integer divisions on years truncate toward zero, so results
 // for years before 1 follow no other calendar convention.
 
+#include "missingvalues.h"
+#include "numericcast.h"
+
 #include <QDateTime>
 #include <QString>
+
+#include <cmath>
 
 bool isLeapYear(int year);
 int daysInYear(int year);
@@ -41,20 +46,76 @@ void decimalYearToDateTime(double decimalYear, int &year, int &month, int &day, 
 double decimalYear(int year, int month, int day, int hour, int minute, double seconds);
 double absoluteDayToDecimalYear(double dayNumber);
 int dayOfYearOfDecimalYear(double decimalYear);
-double dayFraction(int hour, int minute, double seconds);
-void dayFractionToTime(double fraction, int &hour, int &minute, double &seconds);
 
 // One carry per field, from the seconds up to the month; true when a carry
 // happened (seconds of magnitude below 0.1 become 0 without counting).
 bool normalizeDateTime(int &year, int &month, int &day, int &hour, int &minute, double &seconds);
 bool normalizeDateTime(double &year, double &month, double &day, double &hour, double &minute,
                        double &seconds);
-bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry);
 // Whether hour (0 to 24), minute (0 to 60) and seconds (-0.1 to 60) are in the
 // range that a carry takes; HUX::MissingInt and HUX::MissingValue stand for a
 // field not given and pass. The carries above change nothing and report no
 // carry for fields outside it.
-bool timeFieldsInRange(int hour, int minute, double seconds);
+inline bool timeFieldsInRange(int hour, int minute, double seconds)
+{
+    const bool hourOk = hour == HUX::MissingInt || (hour >= 0 && hour <= 24);
+    const bool minuteOk = minute == HUX::MissingInt || (minute >= 0 && minute <= 60);
+    const bool secondsOk = seconds == HUX::MissingValue
+                           || (std::isfinite(seconds) && seconds > -0.1 && seconds <= 60.0);
+    return hourOk && minuteOk && secondsOk;
+}
+
+// The carry of normalizeDateTime within a day: dayCarry is 1 where the
+// hours carried into the next day.
+inline bool normalizeTime(int &hour, int &minute, double &seconds, int &dayCarry)
+{
+    bool carried = false;
+    dayCarry = 0;
+    if (!timeFieldsInRange(hour, minute, seconds))
+        return false;
+    if (std::fabs(seconds) < 0.1) {
+        seconds = 0.0;
+    } else if (seconds > 59.9) {
+        seconds = 0.0;
+        ++minute;
+        carried = true;
+    }
+    if (minute >= 60) {
+        minute -= 60;
+        ++hour;
+        carried = true;
+    }
+    if (hour >= 24) {
+        hour -= 24;
+        dayCarry = 1;
+        carried = true;
+    }
+    return carried;
+}
+
+// The fraction of a day of a time of day (fields out of range count as 0),
+// and back. Inline: a netCDF collection splits a time for every station.
+inline double dayFraction(int hour, int minute, double seconds)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) {
+        hour = 0;
+        minute = 0;
+    }
+    if (seconds < 0.0 || seconds >= 60.0)
+        seconds = 0.0;
+    return (hour + minute / 60.0 + seconds / 3600.0) / 24.0;
+}
+
+inline void dayFractionToTime(double fraction, int &hour, int &minute, double &seconds)
+{
+    const double x = fraction * 24.0;
+    // Within the day both floors are truncations of values of 0 or more.
+    const bool withinDay = x >= 0.0 && x < 24.0;
+    hour = withinDay ? static_cast<int>(x) : saturatingTrunc(std::floor(x), HUX::MissingInt);
+    const double minutes = (x - hour) * 60.0;
+    minute = withinDay ? static_cast<int>(minutes) : saturatingTrunc(std::floor(minutes), HUX::MissingInt);
+    seconds = (x - (minute / 60.0 + hour)) * 3600.0;
+}
 
 // Date-format codes: 0 yyyy-mm-dd, 1 mm/dd/yyyy, 3 dd Month yyyy,
 // 4 dd Mon yyyy, 5 yyyymmdd, any other Mon dd yyyy.
