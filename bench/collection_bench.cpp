@@ -42,6 +42,7 @@
 #include "huxcollectioninventory.h"
 #include "huxstation.h"
 #include "huxvariable.h"
+#include "ncguardedopen.h"
 #include "pcollection.h"
 
 #include <benchmark/benchmark.h>
@@ -461,6 +462,9 @@ void printSummary()
 
 int main(int argc, char **argv)
 {
+    // As the program starts (its main): the helper that tries netCDF-4
+    // files is forked while the process is small.
+    ncStartTrialHelper();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,7 +1,8 @@
 // The cost of the trial open that guards the program against netCDF-4
-// files which crash the HDF5 library (a child process opens and walks the
-// file first), per file, on a real netCDF-4 file (WOD cast 8015632 of
-// tests/data/import/wod, made with nccopy -k nc4):
+// files which crash the HDF5 library (the trial helper, started as the
+// program starts it, opens and walks the file first), per file, on a real
+// netCDF-4 file (WOD cast 8015632 of tests/data/import/wod, made with
+// nccopy -k nc4):
 //
 //   NetCdf4Open/Plain    nc_open, the header walked as a reader asks for
 //       it (dimensions, variables, attributes), nc_close;

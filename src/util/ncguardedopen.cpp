@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -19,6 +21,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -132,6 +137,9 @@ void walkNcTrialGroup(int ncid, int depth)
 {
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP})
         std::signal(s, SIG_DFL);
+    // A child whose program went ends with it rather than hang on in a
+    // damaged file.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) {
         ::dup2(null, STDOUT_FILENO);
@@ -161,12 +169,11 @@ qint64 ncTrialMillisecondsNow()
 // True when the child walked the file and said so (also when the library
 // refused the file with a status: the program's own open then gives that
 // status without danger).
-bool runNcTrial(const QString &path)
+bool runNcTrial(const QByteArray &name)
 {
     int fds[2] = {-1, -1};
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    const QByteArray name = QFile::encodeName(path);
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
@@ -217,6 +224,169 @@ bool runNcTrial(const QString &path)
     return false;
 }
 
+// --- The trial helper ------------------------------------------------------
+//
+// A trial child forked from the program once it is large copies the page
+// tables of all its memory, and every page the program writes afterwards
+// faults once more: for a collection of some hundred thousand stations that
+// costs more than the trial itself. The helper is a copy of the program
+// made at its start, while it is small, that walks the files itself, one
+// request at a time over a socket pair: the file's absolute path, and one
+// byte back ('k') once the walk has ended. A file that crashes the library
+// ends the helper; the program then tries that file (and every later one)
+// in a child of its own, which tells a damaged file from a helper that an
+// earlier file left in a bad state. A walk that outlasts the timeout makes
+// the file a damaged one, as in a child. The helper ends when the program
+// closes its end or ends.
+
+// Longest path sent to the helper; longer ones are tried by the program.
+constexpr int NcTrialHelperMaxPath = 4096;
+// How long the program waits for the helper's answer without sleeping.
+constexpr qint64 NcTrialSpinMilliseconds = 20;
+
+struct NcTrialHelper
+{
+    int socket = -1;
+    pid_t pid = -1;
+};
+
+void stopNcTrialHelper(NcTrialHelper &helper);
+
+// The program's helper, ended (and its process reaped) when the program
+// ends normally.
+struct NcTrialHelperHolder
+{
+    NcTrialHelper helper;
+    ~NcTrialHelperHolder() { stopNcTrialHelper(helper); }
+};
+
+QMutex &ncTrialHelperMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+NcTrialHelper &ncTrialHelper()
+{
+    static NcTrialHelperHolder holder;
+    return holder.helper;
+}
+
+[[noreturn]] void runNcTrialHelper(int socket)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP})
+        std::signal(s, SIG_DFL);
+    // The helper keeps nothing of the program's open but its socket, and
+    // the library's complaints about damaged files go nowhere.
+    if (socket != 3) {
+        ::dup2(socket, 3);
+        ::close(socket);
+    }
+    ::close_range(4, ~0U, 0);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            ::dup2(null, fd);
+        if (null > STDERR_FILENO)
+            ::close(null);
+    }
+    // The HDF5 library sets itself up on its first file: the helper has it
+    // do so before the program asks, with a file made in memory and dropped.
+    int scratch = -1;
+    if (nc_create("tidescope-trial-helper.nc", NC_NETCDF4 | NC_DISKLESS, &scratch) == NC_NOERR)
+        nc_abort(scratch);
+    std::vector<char> message(NcTrialHelperMaxPath + 1);
+    for (;;) {
+        const ssize_t got = ::recv(3, message.data(), message.size() - 1, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            _exit(0); // the program has gone
+        message[static_cast<size_t>(got)] = '\0';
+        int ncid = -1;
+        if (nc_open(message.data(), NC_NOWRITE, &ncid) == NC_NOERR) {
+            walkNcTrialGroup(ncid, 0);
+            nc_close(ncid);
+        }
+        const char verdict = 'k';
+        ssize_t sent = -1;
+        do {
+            sent = ::send(3, &verdict, 1, MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+        if (sent != 1)
+            _exit(0);
+    }
+}
+
+void stopNcTrialHelper(NcTrialHelper &helper)
+{
+    if (helper.socket >= 0)
+        ::close(helper.socket);
+    if (helper.pid > 0) {
+        ::kill(helper.pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(helper.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    helper = NcTrialHelper();
+}
+
+// The helper's verdict on a file: 1 sound, 0 damaged (the walk outlasted
+// the timeout), -1 where the helper gave none (none runs, the path is too
+// long, or the walk ended it: the program then tries the file itself).
+int helperNcTrial(const QByteArray &name)
+{
+    QMutexLocker lock(&ncTrialHelperMutex());
+    NcTrialHelper &helper = ncTrialHelper();
+    if (helper.socket < 0 || name.isEmpty() || name.size() > NcTrialHelperMaxPath || name.contains('\0'))
+        return -1;
+    ssize_t sent = -1;
+    do {
+        sent = ::send(helper.socket, name.constData(), static_cast<size_t>(name.size()), MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent != name.size()) {
+        stopNcTrialHelper(helper);
+        return -1;
+    }
+    const qint64 deadline = ncTrialMillisecondsNow() + qint64(ncTrialTimeoutSeconds.load()) * 1000;
+    // Most walks take a few milliseconds: waited for on the processor
+    // first, so that the program goes on where its caches are.
+    const qint64 spinUntil = std::min(deadline, ncTrialMillisecondsNow() + NcTrialSpinMilliseconds);
+    while (ncTrialMillisecondsNow() < spinUntil) {
+        pollfd p {helper.socket, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0)
+            break;
+        sched_yield();
+    }
+    for (;;) {
+        const qint64 left = deadline - ncTrialMillisecondsNow();
+        if (left <= 0) {
+            // A walk that does not end: the file is taken for damaged, and
+            // the helper with it.
+            stopNcTrialHelper(helper);
+            return 0;
+        }
+        pollfd p {helper.socket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            break;
+        if (ready == 0)
+            continue;
+        char verdict = 0;
+        const ssize_t got = ::recv(helper.socket, &verdict, 1, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 1 && verdict == 'k')
+            return 1;
+        break;
+    }
+    stopNcTrialHelper(helper);
+    return -1;
+}
+
 } // namespace
 
 QString ncDamagedNetCdf4Text()
@@ -257,7 +427,9 @@ bool ncHdf5FileSound(const QString &path)
     NcTrialVerdict verdict;
     verdict.size = info.size();
     verdict.modified = modified;
-    verdict.sound = runNcTrial(path);
+    const QByteArray name = QFile::encodeName(key);
+    const int helped = helperNcTrial(name);
+    verdict.sound = helped >= 0 ? helped == 1 : runNcTrial(name);
     QMutexLocker lock(&ncTrialMutex());
     ncTrialVerdicts().insert(key, verdict);
     return verdict.sound;
@@ -273,6 +445,42 @@ int ncOpenGuarded(const QString &path, int *ncid)
 void setNcTrialTimeoutSeconds(int seconds)
 {
     ncTrialTimeoutSeconds.store(seconds > 0 ? seconds : 10);
+}
+
+void ncStartTrialHelper()
+{
+    QMutexLocker lock(&ncTrialHelperMutex());
+    NcTrialHelper &helper = ncTrialHelper();
+    if (helper.socket >= 0)
+        return;
+    int fds[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0)
+        return;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        runNcTrialHelper(fds[1]);
+    }
+    ::close(fds[1]);
+    helper.socket = fds[0];
+    helper.pid = pid;
+}
+
+void ncStopTrialHelper()
+{
+    QMutexLocker lock(&ncTrialHelperMutex());
+    stopNcTrialHelper(ncTrialHelper());
+}
+
+qint64 ncTrialHelperProcess()
+{
+    QMutexLocker lock(&ncTrialHelperMutex());
+    return ncTrialHelper().pid;
 }
 
 void clearNcTrialVerdicts()

@@ -4,10 +4,11 @@
 // Opening netCDF files of unknown origin. The HDF5 library under netCDF-4
 // files trusts the structures of the file and a damaged one can crash it
 // inside nc_open, taking the program and its open collection with it. Such
-// files are therefore opened first in a child process that walks all their
-// groups, dimensions, variables and attributes; only a file whose walk ends
-// normally is opened in the program itself. Classic files are walked by
-// ncClassicExtent instead and opened at once.
+// files are therefore opened first in another process (the trial helper, or
+// a child process) that walks all their groups, dimensions, variables and
+// attributes; only a file whose walk ends normally is opened in the program
+// itself. Classic files are walked by ncClassicExtent instead and opened at
+// once.
 
 #include <QString>
 
@@ -36,5 +37,16 @@ void setNcTrialTimeoutSeconds(int seconds);
 
 // Forgets the verdicts kept so far (benchmarks measure the trial itself).
 void clearNcTrialVerdicts();
+
+// The trials run in a helper process: a copy of the program made by
+// ncStartTrialHelper, best called first thing in main while the program is
+// still small (a child forked from a large program costs it milliseconds of
+// page faults afterwards). Without a helper, or once a file has ended it,
+// the program tries each file in a child process of its own.
+// ncStopTrialHelper ends the helper; ncTrialHelperProcess is its process
+// id, -1 without one.
+void ncStartTrialHelper();
+void ncStopTrialHelper();
+qint64 ncTrialHelperProcess();
 
 #endif

@@ -8,6 +8,7 @@
 #include "allformats.h"
 #include "allkinds.h"
 #include "allreaders.h"
+#include "ncguardedopen.h"
 #include "platform.h"
 #include "questionbox.h"
 #include "rgifimageplugin.h"
@@ -54,6 +55,9 @@ void setIdentity(QApplication &app)
 
 int main(int argc, char **argv)
 {
+    // The helper that tries netCDF-4 files before the program opens them is
+    // a copy of the program, made while it is as small as it will ever be.
+    ncStartTrialHelper();
     QApplication app(argc, argv);
     Platform::useCNumericLocale();
     setIdentity(app);

@@ -18,6 +18,7 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <random>
 #include <vector>
@@ -192,6 +193,62 @@ TEST_F(WodNc4Damage, TheVerdictIsKeptUntilTheFileChanges)
     // Classic files are not tried.
     EXPECT_FALSE(ncIsHdf5File(testsupport::dataPath(QStringLiteral("import/wod/wod_008015632O.nc"))));
     EXPECT_TRUE(ncHdf5FileSound(testsupport::dataPath(QStringLiteral("import/wod/wod_008015632O.nc"))));
+}
+
+// The program tries its files in the trial helper it starts first thing
+// (hux's main). The helper gives the same verdicts as a child of the
+// program's own: a sound file is sound and the helper answered it; a file
+// that crashes the library is damaged, and the import says so while the
+// open collection goes on. A file that ends the helper is tried again in a
+// child, which tells it from a helper gone bad; from then on, and once the
+// helper has been killed from outside, the program tries its files in
+// children of its own.
+TEST_F(WodNc4Damage, TheTrialHelperGivesTheVerdictsAndTheProgramTakesOverWhenItGoes)
+{
+    ncStartTrialHelper();
+    const qint64 helper = ncTrialHelperProcess();
+    ASSERT_GT(helper, 0);
+    const QString sound = write(QStringLiteral("wod.nc"), whole);
+    clearNcTrialVerdicts();
+    EXPECT_TRUE(ncHdf5FileSound(sound));
+    EXPECT_EQ(ncTrialHelperProcess(), helper) << "the helper did not answer";
+    // A sound file again, under another name: the helper is still there.
+    const QString again = write(QStringLiteral("wod_again.nc"), whole);
+    EXPECT_TRUE(ncHdf5FileSound(again));
+    EXPECT_EQ(ncTrialHelperProcess(), helper);
+
+    const QStringList first = importKeepingOpen(sound);
+    RCollection *open = manager.currentCollection();
+    ASSERT_TRUE(open) << first.join('\n').toStdString();
+    ASSERT_EQ(open->stationCount(), 1);
+
+    const QList<QByteArray> variants = crashingVariants();
+    ASSERT_FALSE(variants.isEmpty());
+    int n = 0;
+    for (const QByteArray &bytes : variants) {
+        const QString file = write(QStringLiteral("helper_damaged%1.nc").arg(++n), bytes);
+        SCOPED_TRACE(file.toStdString());
+        const QStringList log = importKeepingOpen(file);
+        const QString want = QStringLiteral("could not read %1: damaged netCDF-4 file").arg(QFileInfo(file).fileName());
+        EXPECT_FALSE(linesWith(log, {QStringLiteral("ERROR:"), want}).isEmpty()) << log.join('\n').toStdString();
+        EXPECT_FALSE(ncHdf5FileSound(file));
+        ASSERT_EQ(manager.currentCollection(), open);
+        EXPECT_EQ(open->stationCount(), 1);
+    }
+    // The helper's only refusal is its own end: the damaged files ended it.
+    EXPECT_EQ(ncTrialHelperProcess(), -1);
+
+    // A helper killed from outside: the verdicts still come, from children.
+    ncStopTrialHelper();
+    ncStartTrialHelper();
+    const qint64 second = ncTrialHelperProcess();
+    ASSERT_GT(second, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(second), SIGKILL), 0);
+    clearNcTrialVerdicts();
+    EXPECT_TRUE(ncHdf5FileSound(sound));
+    EXPECT_EQ(ncTrialHelperProcess(), -1);
+    EXPECT_FALSE(ncHdf5FileSound(write(QStringLiteral("after_helper.nc"), variants.first())));
+    manager.closeCollection(true, false);
 }
 
 } // namespace wodnc4damage_test
