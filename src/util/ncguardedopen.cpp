@@ -166,6 +166,29 @@ qint64 ncTrialMillisecondsNow()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// One byte from fd by the deadline: 1 with the byte, 0 where the other end
+// closed (or the wait failed) first, -1 once the deadline has passed.
+int readNcTrialByte(int fd, qint64 deadline, char *byte)
+{
+    for (;;) {
+        const qint64 left = deadline - ncTrialMillisecondsNow();
+        if (left <= 0)
+            return -1;
+        pollfd p {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return 0;
+        if (ready == 0)
+            continue;
+        const ssize_t got = ::read(fd, byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got == 1 ? 1 : 0;
+    }
+}
+
 // True when the child walked the file and said so (also when the library
 // refused the file with a status: the program's own open then gives that
 // status without danger).
@@ -186,25 +209,10 @@ bool runNcTrial(const QByteArray &name)
     }
     ::close(fds[1]);
 
+    // The verdict, or none from a child that died before it or ran out of
+    // time.
     char verdict = 0;
-    const qint64 deadline = ncTrialMillisecondsNow() + qint64(ncTrialTimeoutSeconds.load()) * 1000;
-    for (;;) {
-        const qint64 left = deadline - ncTrialMillisecondsNow();
-        if (left <= 0)
-            break;
-        pollfd p {fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, 1000)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            break;
-        if (ready == 0)
-            continue;
-        const ssize_t got = ::read(fds[0], &verdict, 1);
-        if (got < 0 && errno == EINTR)
-            continue;
-        break; // the verdict, or the end of a child that died before it
-    }
+    readNcTrialByte(fds[0], ncTrialMillisecondsNow() + qint64(ncTrialTimeoutSeconds.load()) * 1000, &verdict);
     ::close(fds[0]);
     if (verdict == 'k' || verdict == 'e') {
         // The child gives its verdict as the last thing before it ends; its
@@ -359,32 +367,14 @@ int helperNcTrial(const QByteArray &name)
             break;
         sched_yield();
     }
-    for (;;) {
-        const qint64 left = deadline - ncTrialMillisecondsNow();
-        if (left <= 0) {
-            // A walk that does not end: the file is taken for damaged, and
-            // the helper with it.
-            stopNcTrialHelper(helper);
-            return 0;
-        }
-        pollfd p {helper.socket, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, 1000)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            break;
-        if (ready == 0)
-            continue;
-        char verdict = 0;
-        const ssize_t got = ::recv(helper.socket, &verdict, 1, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got == 1 && verdict == 'k')
-            return 1;
-        break;
-    }
+    char verdict = 0;
+    const int got = readNcTrialByte(helper.socket, deadline, &verdict);
+    if (got == 1 && verdict == 'k')
+        return 1;
     stopNcTrialHelper(helper);
-    return -1;
+    // A walk that does not end makes the file a damaged one (and ends the
+    // helper with it); a helper that ended leaves the file to a child.
+    return got < 0 ? 0 : -1;
 }
 
 } // namespace

@@ -202,7 +202,8 @@ TEST_F(WodNc4Damage, TheVerdictIsKeptUntilTheFileChanges)
 // open collection goes on. A file that ends the helper is tried again in a
 // child, which tells it from a helper gone bad; from then on, and once the
 // helper has been killed from outside, the program tries its files in
-// children of its own.
+// children of its own. A helper that does not answer in time counts as a
+// walk that does not end.
 TEST_F(WodNc4Damage, TheTrialHelperGivesTheVerdictsAndTheProgramTakesOverWhenItGoes)
 {
     ncStartTrialHelper();
@@ -248,6 +249,20 @@ TEST_F(WodNc4Damage, TheTrialHelperGivesTheVerdictsAndTheProgramTakesOverWhenItG
     EXPECT_TRUE(ncHdf5FileSound(sound));
     EXPECT_EQ(ncTrialHelperProcess(), -1);
     EXPECT_FALSE(ncHdf5FileSound(write(QStringLiteral("after_helper.nc"), variants.first())));
+
+    // A helper that gives no answer within the timeout is taken for a walk
+    // that does not end: the file counts as damaged, and the helper goes.
+    ncStartTrialHelper();
+    const qint64 stuck = ncTrialHelperProcess();
+    ASSERT_GT(stuck, 0);
+    ASSERT_EQ(::kill(static_cast<pid_t>(stuck), SIGSTOP), 0);
+    setNcTrialTimeoutSeconds(1);
+    clearNcTrialVerdicts();
+    EXPECT_FALSE(ncHdf5FileSound(again));
+    EXPECT_EQ(ncTrialHelperProcess(), -1);
+    setNcTrialTimeoutSeconds(0);
+    clearNcTrialVerdicts();
+    EXPECT_TRUE(ncHdf5FileSound(again));
     manager.closeCollection(true, false);
 }
 
