@@ -130,28 +130,43 @@ void walkNcTrialGroup(int ncid, int depth)
     }
 }
 
-// The child's part: open, walk, close and report; whatever the library
-// does wrong ends the child alone, quietly (a crash is the expected
-// outcome of some inputs, not a fault of this program).
-[[noreturn]] void runNcTrialChild(const QByteArray &path, int reportFd)
+// A process that walks files for the program: whatever the library does
+// wrong ends it alone, quietly (a crash is the expected outcome of some
+// inputs, not a fault of this program), its complaints about damaged files
+// go nowhere, and it ends with the program rather than hang on in a
+// damaged file.
+void becomeNcTrialProcess()
 {
     for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP})
         std::signal(s, SIG_DFL);
-    // A child whose program went ends with it rather than hang on in a
-    // damaged file.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int null = ::open("/dev/null", O_WRONLY);
+    const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            ::dup2(null, fd);
+        if (null > STDERR_FILENO)
+            ::close(null);
     }
+}
+
+// Opens, walks and closes the file; false where the library refused it
+// with a status.
+bool walkNcTrialFile(const char *path)
+{
     int ncid = -1;
-    char verdict = 'e'; // the library refused the file with a status
-    if (nc_open(path.constData(), NC_NOWRITE, &ncid) == NC_NOERR) {
-        walkNcTrialGroup(ncid, 0);
-        nc_close(ncid);
-        verdict = 'k';
-    }
+    if (nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR)
+        return false;
+    walkNcTrialGroup(ncid, 0);
+    nc_close(ncid);
+    return true;
+}
+
+// The child's part: walk the file and report.
+[[noreturn]] void runNcTrialChild(const QByteArray &path, int reportFd)
+{
+    becomeNcTrialProcess();
+    // 'e': the library refused the file with a status.
+    const char verdict = walkNcTrialFile(path.constData()) ? 'k' : 'e';
     ssize_t written = -1;
     do {
         written = ::write(reportFd, &verdict, 1);
@@ -282,23 +297,13 @@ NcTrialHelper &ncTrialHelper()
 
 [[noreturn]] void runNcTrialHelper(int socket)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP})
-        std::signal(s, SIG_DFL);
-    // The helper keeps nothing of the program's open but its socket, and
-    // the library's complaints about damaged files go nowhere.
+    // The helper keeps nothing of the program's open but its socket.
     if (socket != 3) {
         ::dup2(socket, 3);
         ::close(socket);
     }
     ::close_range(4, ~0U, 0);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-            ::dup2(null, fd);
-        if (null > STDERR_FILENO)
-            ::close(null);
-    }
+    becomeNcTrialProcess();
     // The HDF5 library sets itself up on its first file: the helper has it
     // do so before the program asks, with a file made in memory and dropped.
     int scratch = -1;
@@ -312,11 +317,8 @@ NcTrialHelper &ncTrialHelper()
         if (got <= 0)
             _exit(0); // the program has gone
         message[static_cast<size_t>(got)] = '\0';
-        int ncid = -1;
-        if (nc_open(message.data(), NC_NOWRITE, &ncid) == NC_NOERR) {
-            walkNcTrialGroup(ncid, 0);
-            nc_close(ncid);
-        }
+        // Sound also where the library refuses the file with a status.
+        walkNcTrialFile(message.data());
         const char verdict = 'k';
         ssize_t sent = -1;
         do {
