@@ -308,8 +308,8 @@ public:
 protected:
     // Plain (not recursive) mutexes: a std::lock_guard takes and releases
     // them inline, as the reads of every station of a run do twice each.
-    QBasicMutex *metadataMutex() { return &m_metadataMutex; }
-    QBasicMutex *dataMutex() { return &m_dataMutex; }
+    QBasicMutex *metadataMutex() { return &m_locks.metadata; }
+    QBasicMutex *dataMutex() { return &m_locks.data; }
     RRecordBuffer *scratchBuffer() { return &m_scratch; }
 
     int m_stationCount = 0;
@@ -341,8 +341,15 @@ private:
 
     RRecordBuffer m_scratch;
     HUXCollection *m_frontEnd;
-    QBasicMutex m_metadataMutex;
-    QBasicMutex m_dataMutex;
+    // The writer takes these for every store while other threads read the
+    // variables and the type slots beside them, as an import that prepares
+    // stations ahead does: on a cache line of their own, so that a store's
+    // lock does not move the line those reads need between processors.
+    struct alignas(64) Locks
+    {
+        QBasicMutex metadata;
+        QBasicMutex data;
+    } m_locks;
     QList<HUXVariable *> m_metaVariables;
     QList<HUXVariable *> m_variables;
     QMap<int, int> m_typeMap;

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,17 +16,29 @@ void prepare(QDataStream &stream)
     stream.setByteOrder(QDataStream::LittleEndian);
 }
 
+// The pairs from `from` on as the stream of prepare() writes them (each
+// number and id a little-endian qint32), put together in memory: a pool of a
+// large import is saved in one write instead of two stream calls a pair.
+QByteArray pairBytes(const QVector<qint32> &numbers, const QVector<qint32> &ids, int from)
+{
+    const int n = std::max(0, int(std::min(numbers.size(), ids.size())) - from);
+    QByteArray bytes(8 * n, Qt::Uninitialized);
+    char *at = bytes.data();
+    for (int i = from; i < from + n; ++i, at += 8) {
+        qToLittleEndian<qint32>(numbers.at(i), at);
+        qToLittleEndian<qint32>(ids.at(i), at + 4);
+    }
+    return bytes;
+}
+
 bool appendRecords(const QString &path, const QVector<qint32> &numbers, const QVector<qint32> &ids,
                    int from)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    QDataStream out(&file);
-    prepare(out);
-    for (int i = from; i < numbers.size(); ++i)
-        out << numbers.at(i) << ids.at(i);
-    return out.status() == QDataStream::Ok && file.flush();
+    const QByteArray bytes = pairBytes(numbers, ids, from);
+    return file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace
@@ -131,14 +146,12 @@ int RPairPool::savePairs()
     QSaveFile file(m_pairsPath);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
-    QDataStream out(&file);
-    prepare(out);
     const qint32 n = m_numbers.size();
-    out << n;
-    for (int i = 0; i < n; ++i)
-        out << m_numbers.at(i) << m_textIds.at(i);
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian<qint32>(n, bytes.data());
+    bytes += pairBytes(m_numbers, m_textIds, 0);
     // The journal holds the only other copy of the new pairs.
-    if (out.status() != QDataStream::Ok || !file.commit())
+    if (file.write(bytes) != bytes.size() || !file.commit())
         return 0;
     m_modified = false;
     m_savedCount = n;
