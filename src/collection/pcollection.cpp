@@ -159,6 +159,12 @@ int PCollection::insertPoolString(const QString &text, RStringDictionary::Hint *
     return insertPoolString(text);
 }
 
+void PCollection::insertPoolStrings(PoolText *texts, int n)
+{
+    for (int i = 0; i < n; ++i)
+        texts[i].id = insertPoolString(*texts[i].text, texts[i].hint);
+}
+
 QList<int> PCollection::numericVarIndices() const
 {
     QList<int> indices;

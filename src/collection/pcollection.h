@@ -97,6 +97,17 @@ public:
     // As insertPoolString(text), for a caller that keeps a hint per field
     // whose text mostly repeats from station to station.
     virtual int insertPoolString(const QString &text, RStringDictionary::Hint *hint);
+    // The texts of one station, each with its hint, entered in order as
+    // insertPoolString(text, hint) enters them: id takes each one's id. A
+    // back end whose pool is shared with other threads takes its lock once
+    // for them all.
+    struct PoolText
+    {
+        const QString *text = nullptr;
+        RStringDictionary::Hint *hint = nullptr;
+        int id = -1;
+    };
+    virtual void insertPoolStrings(PoolText *texts, int n);
     virtual QList<int> numericVarIndices() const;
     virtual bool isPasswordProtected();
     virtual QDateTime lastModified() const;

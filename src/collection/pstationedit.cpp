@@ -22,6 +22,7 @@
 #include "textutils.h"
 #include "typedvalues.h"
 
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <algorithm>
@@ -1525,12 +1526,28 @@ void PStation::resolvePoolTexts(QVector<RStringDictionary::Hint> *hints)
     PCollection *b = backEnd();
     if (!b || !m_metaBlock)
         return;
+    // The hints first, as their vector may move while it grows.
+    int pending = 0;
+    for (const ImportedText &kept : qAsConst(m_importedTexts)) {
+        if (kept.id < PendingPoolId)
+            continue;
+        ++pending;
+        if (hints->size() <= kept.meta)
+            hints->resize(kept.meta + 1);
+    }
+    if (pending == 0)
+        return;
+    QVarLengthArray<PCollection::PoolText, 16> texts;
+    for (const ImportedText &kept : qAsConst(m_importedTexts)) {
+        if (kept.id >= PendingPoolId)
+            texts.append({&kept.text, &(*hints)[kept.meta], -1});
+    }
+    b->insertPoolStrings(texts.data(), texts.size());
+    int t = 0;
     for (ImportedText &kept : m_importedTexts) {
         if (kept.id < PendingPoolId)
             continue;
-        if (hints->size() <= kept.meta)
-            hints->resize(kept.meta + 1);
-        kept.id = static_cast<quint32>(b->insertPoolString(kept.text, &(*hints)[kept.meta]));
+        kept.id = static_cast<quint32>(texts[t++].id);
         writeId(m_metaBlock + kept.valueAt, kept.id);
     }
 }

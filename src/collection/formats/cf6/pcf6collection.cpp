@@ -456,13 +456,24 @@ int PCF6Collection::insertPoolString(const QString &text)
 
 int PCF6Collection::insertPoolString(const QString &text, RStringDictionary::Hint *hint)
 {
+    PoolText one{&text, hint, -1};
+    insertPoolStrings(&one, 1);
+    return one.id;
+}
+
+void PCF6Collection::insertPoolStrings(PoolText *texts, int n)
+{
+    // An import that prepares stations ahead enters a station's texts on a
+    // thread of their own while the writing reads the pool: one lock for
+    // the station's texts rather than one for each.
     const std::unique_lock<std::mutex> lock = poolLock();
-    bool collided = false;
-    // A collision is logged as by the insert without a hint.
-    const int id = m_stringPool.insert(text, hint, &collided);
-    if (collided)
-        writeLogLine(QStringLiteral("STRINGPOOLINSERT"), m_stringPool.lastMessage());
-    return id;
+    for (int i = 0; i < n; ++i) {
+        bool collided = false;
+        texts[i].id = m_stringPool.insert(*texts[i].text, texts[i].hint, &collided);
+        // A collision is logged as by the insert without a hint.
+        if (collided)
+            writeLogLine(QStringLiteral("STRINGPOOLINSERT"), m_stringPool.lastMessage());
+    }
 }
 
 int PCF6Collection::poolStringId(const QString &text)

@@ -41,6 +41,7 @@ public:
     QStringList stationHistory(int accessionNumber) override;
     int insertPoolString(const QString &text) override;
     int insertPoolString(const QString &text, RStringDictionary::Hint *hint) override; // as the one above
+    void insertPoolStrings(PoolText *texts, int n) override;
     bool isPasswordProtected() override;
     int nextAccessionNumber() override;
     HUX::Status packToZip(const QString &zipPath, RProgress *progress) override;
