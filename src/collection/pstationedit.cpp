@@ -1527,21 +1527,17 @@ void PStation::resolvePoolTexts(QVector<RStringDictionary::Hint> *hints)
     if (!b || !m_metaBlock)
         return;
     // The hints first, as their vector may move while it grows.
-    int pending = 0;
     for (const ImportedText &kept : qAsConst(m_importedTexts)) {
-        if (kept.id < PendingPoolId)
-            continue;
-        ++pending;
-        if (hints->size() <= kept.meta)
+        if (kept.id >= PendingPoolId && hints->size() <= kept.meta)
             hints->resize(kept.meta + 1);
     }
-    if (pending == 0)
-        return;
     QVarLengthArray<PCollection::PoolText, 16> texts;
     for (const ImportedText &kept : qAsConst(m_importedTexts)) {
         if (kept.id >= PendingPoolId)
             texts.append({&kept.text, &(*hints)[kept.meta], -1});
     }
+    if (texts.isEmpty())
+        return;
     b->insertPoolStrings(texts.data(), texts.size());
     int t = 0;
     for (ImportedText &kept : m_importedTexts) {
