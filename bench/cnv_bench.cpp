@@ -9,11 +9,13 @@
 //       it (header pass, data pass, one station buffer per station), with the
 //       turning-point split and 1 dbar bins on.
 //
-// The reader case times a bare parse itself, right before it, so that it
-// carries its ratio when chosen alone by --benchmark_filter: "ratio" is
-// reader seconds over parse seconds (the goal is 3 or less). The file is
-// made once per run in a temporary folder below TIDESCOPE_BENCH_DIR (default:
-// the system's temporary folder).
+// The reader case times a bare parse itself, right before each of its passes,
+// so that it carries its ratio when chosen alone by --benchmark_filter:
+// "ratio" is the fastest reader pass over the fastest parse (the goal is 3 or
+// less). A busy machine only ever slows a pass down, and the two alternate,
+// so the best of each is what the code itself takes. The file is made once
+// per run in a temporary folder below TIDESCOPE_BENCH_DIR (default: the
+// system's temporary folder).
 
 #include "benchstations.h"
 #include "benchtiming.h"
@@ -264,7 +266,7 @@ void readerCase(benchmark::State &state)
     bench::ensureApplication();
     const QString folder = s.dir->path() + QLatin1Char('/');
     double parseSeconds = 1e30;
-    double readerSeconds = 0.0;
+    double readerSeconds = 1e30;
     int samples = 0;
     for (auto _ : state) {
         double sum = 0.0;
@@ -276,12 +278,12 @@ void readerCase(benchmark::State &state)
             state.SkipWithError("the reader did not read the file");
             return;
         }
-        readerSeconds += seconds;
+        readerSeconds = std::min(readerSeconds, seconds);
         state.SetIterationTime(seconds);
     }
     state.counters["samples"] = samples;
     state.counters["parse_s"] = parseSeconds;
-    state.counters["ratio"] = readerSeconds / state.iterations() / parseSeconds;
+    state.counters["ratio"] = readerSeconds / parseSeconds;
     state.counters["goal"] = Goal;
     // Two stations of 2,000 bins of 1 dbar.
     if (samples < 3990 || samples > 4010)
@@ -290,7 +292,7 @@ void readerCase(benchmark::State &state)
 
 const bool registered = [] {
     benchmark::RegisterBenchmark("Cnv/BareParse", parseCase)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Cnv/Reader", readerCase)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Cnv/Reader", readerCase)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -14,11 +14,14 @@
 // repeat one value of the file per sample (position, time, depth) or
 // number the samples, the first sample.
 //
-// The collection case times a plain read itself, right before it, so that
-// it carries its ratio when chosen alone by --benchmark_filter: "ratio" is
-// collection seconds over plain seconds (the goal is 3 or less). The file is
-// made once per run with the netCDF C library in a temporary folder below
-// TIDESCOPE_BENCH_DIR (default: the system's temporary folder).
+// The collection case times a plain read itself, right before each of its
+// passes, so that it carries its ratio when chosen alone by
+// --benchmark_filter: "ratio" is the fastest collection pass over the
+// fastest plain read (the goal is 3 or less). A busy machine only ever slows
+// a pass down, and the two alternate, so the best of each is what the code
+// itself takes. The file is made once per run with the netCDF C library in
+// a temporary folder below TIDESCOPE_BENCH_DIR (default: the system's
+// temporary folder).
 
 #include "allformats.h"
 #include "allreaders.h"
@@ -26,6 +29,7 @@
 #include "benchtiming.h"
 #include "huxvariable.h"
 #include "importformats.h"
+#include "ncguardedopen.h"
 #include "pcollection.h"
 #include "rcollection.h"
 #include "rimporter.h"
@@ -282,20 +286,31 @@ void collectionCase(benchmark::State &state)
     }
     bench::ensureApplication();
     const QString user = s.dir->filePath(QStringLiteral("user")) + QLatin1Char('/');
+    const QString sideFolder = s.dir->filePath(QStringLiteral("profiles.Data"));
     double plainSeconds = 1e30;
-    double collectionSeconds = 0.0;
+    double collectionSeconds = 1e30;
     double setUpSeconds = 0.0;
     int stations = 0;
     for (auto _ : state) {
+        // Every pass opens the file as for the first time: its side folder
+        // is made anew and its netCDF-4 trial run again.
+        QDir(sideFolder).removeRecursively();
+        clearNcTrialVerdicts();
         double sum = 0.0;
-        plainSeconds = std::min(plainSeconds, plainRead(s.file, &sum));
-        collectionSeconds = collectionRead(s.file, user, &stations, &sum, &setUpSeconds);
+        const double plain = plainRead(s.file, &sum);
+        double passSetUp = 0.0;
+        const double seconds = collectionRead(s.file, user, &stations, &sum, &passSetUp);
         benchmark::DoNotOptimize(sum);
-        if (collectionSeconds < 0 || plainSeconds < 0) {
+        if (seconds < 0 || plain < 0) {
             state.SkipWithError("the netCDF file does not read as a collection");
             return;
         }
-        state.SetIterationTime(collectionSeconds);
+        plainSeconds = std::min(plainSeconds, plain);
+        if (seconds < collectionSeconds) {
+            collectionSeconds = seconds;
+            setUpSeconds = passSetUp;
+        }
+        state.SetIterationTime(seconds);
     }
     const double ratio = collectionSeconds / plainSeconds;
     state.counters["stations"] = stations;
@@ -309,4 +324,4 @@ void collectionCase(benchmark::State &state)
 } // namespace
 
 BENCHMARK(plainCase)->Name("NetCdf/PlainRead")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(collectionCase)->Name("NetCdf/Collection")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(collectionCase)->Name("NetCdf/Collection")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

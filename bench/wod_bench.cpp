@@ -11,11 +11,13 @@
 //       through RImporter::importFiles (the collection is created, written
 //       and closed in the timed part, and removed afterwards).
 //
-// The import case times a bare parse itself, right before it, so that it
-// carries its ratio when chosen alone by --benchmark_filter: "ratio" is
-// import seconds over parse seconds (the goal is 3 or less). The file is
-// made once per run in a temporary folder below TIDESCOPE_BENCH_DIR (default:
-// the system's temporary folder).
+// The import case times a bare parse itself, right before each of its passes,
+// so that it carries its ratio when chosen alone by --benchmark_filter:
+// "ratio" is the fastest import pass over the fastest parse (the goal is 3 or
+// less). A busy machine only ever slows a pass down, and the two alternate,
+// so the best of each is what the code itself takes. The file is made once
+// per run in a temporary folder below TIDESCOPE_BENCH_DIR (default: the
+// system's temporary folder).
 
 #include "allreaders.h"
 #include "importformats.h"
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -312,7 +315,7 @@ void importCase(benchmark::State &state)
     bench::ensureApplication();
     const QString folder = s.dir->path() + QLatin1Char('/');
     double parseSeconds = 1e30;
-    double importSeconds = 0.0;
+    double importSeconds = 1e30;
     int stations = 0;
     for (auto _ : state) {
         double sum = 0.0;
@@ -335,13 +338,13 @@ void importCase(benchmark::State &state)
             manager.closeCollection(true, false);
         }
         const double seconds = t.nsecsElapsed() * 1e-9;
-        importSeconds += seconds;
+        importSeconds = std::min(importSeconds, seconds);
         state.SetIterationTime(seconds);
         removeCollection(folder + QStringLiteral("in"));
     }
     state.counters["stations"] = stations;
     state.counters["parse_s"] = parseSeconds;
-    state.counters["ratio"] = importSeconds / state.iterations() / parseSeconds;
+    state.counters["ratio"] = importSeconds / parseSeconds;
     state.counters["goal"] = Goal;
     if (stations != Casts)
         state.SkipWithError("the import did not write every cast");
@@ -353,7 +356,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark("Wod/Reader", readerCase)
         ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Wod/Quiet", importCase)
-        ->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     return true;
 }();
 
