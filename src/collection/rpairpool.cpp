@@ -1,10 +1,11 @@
 #include "rpairpool.h"
 
+#include "recordview.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -17,16 +18,17 @@ void prepare(QDataStream &stream)
 }
 
 // The pairs from `from` on as the stream of prepare() writes them (each
-// number and id a little-endian qint32), put together in memory: a pool of a
-// large import is saved in one write instead of two stream calls a pair.
-QByteArray pairBytes(const QVector<qint32> &numbers, const QVector<qint32> &ids, int from)
+// number and id a little-endian qint32), after `lead` bytes left to the
+// caller, put together in memory: a pool of a large import is saved in one
+// write instead of two stream calls a pair.
+QByteArray pairBytes(const QVector<qint32> &numbers, const QVector<qint32> &ids, int from, int lead = 0)
 {
     const int n = std::max(0, int(std::min(numbers.size(), ids.size())) - from);
-    QByteArray bytes(8 * n, Qt::Uninitialized);
-    char *at = bytes.data();
-    for (int i = from; i < from + n; ++i, at += 8) {
-        qToLittleEndian<qint32>(numbers.at(i), at);
-        qToLittleEndian<qint32>(ids.at(i), at + 4);
+    QByteArray bytes(lead + 8 * n, Qt::Uninitialized);
+    RecordWriter out(&bytes, ByteOrder::Little);
+    for (int i = 0; i < n; ++i) {
+        out.setI32(lead + 8 * i, numbers.at(from + i));
+        out.setI32(lead + 8 * i + 4, ids.at(from + i));
     }
     return bytes;
 }
@@ -147,9 +149,8 @@ int RPairPool::savePairs()
     if (!file.open(QIODevice::WriteOnly))
         return 0;
     const qint32 n = m_numbers.size();
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian<qint32>(n, bytes.data());
-    bytes += pairBytes(m_numbers, m_textIds, 0);
+    QByteArray bytes = pairBytes(m_numbers, m_textIds, 0, 4);
+    RecordWriter(&bytes, ByteOrder::Little).setI32(0, n);
     // The journal holds the only other copy of the new pairs.
     if (file.write(bytes) != bytes.size() || !file.commit())
         return 0;
