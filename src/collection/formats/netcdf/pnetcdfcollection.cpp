@@ -110,7 +110,6 @@ bool PNetCdfCollection::attachImporter(RNetCdfSource *source, const HUXVariableS
         c.defaultFlag = static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false));
     }
     m_columns.swap(columns);
-    m_defaultFlagsOnly = std::all_of(m_columns.begin(), m_columns.end(), [](const Column &c) { return c.flags < 0; });
     m_flagImageSamples = -1;
     m_stateWord = (m_stateWord & ~StateNetCdfOpen) | StateVariablesLoaded | StateFilesOpen;
     m_primaryVarIndex = 0;
@@ -122,7 +121,6 @@ void PNetCdfCollection::releaseSource()
     m_source = nullptr;
     m_selectedStation = -1;
     m_columns.clear();
-    m_defaultFlagsOnly = false;
     // Cleared before the call, so that a release that ends up here again
     // finds nothing to release.
     std::function<void()> release;
@@ -289,7 +287,7 @@ HUX::Status PNetCdfCollection::readStationData(HUXStation *station)
 bool PNetCdfCollection::layDefaultFlags(RRecordBuffer *flags, int n)
 {
     const int vars = static_cast<int>(m_columns.size());
-    if (!m_defaultFlagsOnly || vars < 1 || qint64(n) * (vars + 1) > std::numeric_limits<int>::max())
+    if (vars < 1 || qint64(n) * (vars + 1) > std::numeric_limits<int>::max())
         return false;
     if (m_flagImageSamples != n) {
         m_flagImage.resize(static_cast<size_t>(n) * static_cast<size_t>(vars));
@@ -331,14 +329,25 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n, bool flagsAf
     if (m_missingRow.size() < static_cast<size_t>(n))
         m_missingRow.assign(static_cast<size_t>(n), HUX::MissingValue);
     double *flagValues = m_flagScratch.data();
-    // Columns without flag variables all take their default flags at once.
+    // Every column's default flags at once, the file's flags then laid over
+    // those of the columns that have a flag variable.
     const bool flagsLaid = flagsAfterSamples && layDefaultFlags(flagBuffer, n);
     std::lock_guard<QBasicMutex> locker(*dataMutex());
     for (int v = 0; v < static_cast<int>(m_columns.size()); ++v) {
         const Column &c = m_columns[static_cast<size_t>(v)];
         // The flags as loadQualityFlags lays them: the default flag where the
         // variable has no flag variable, else the file's.
-        if (!flagsLaid && !flagBuffer->find(v)) {
+        if (flagsLaid && c.flags >= 0) {
+            const int got = m_source->heldStationValues(c.flags, n, flagValues);
+            if (got < 0) {
+                // Left to loadQualityFlags, which reads them from the file.
+                flagBuffer->remove(v);
+            } else {
+                std::fill(flagValues + std::min(got, n), flagValues + n, HUX::MissingValue);
+                m_source->storedFlags(c.k, flagValues, n, c.defaultFlag,
+                                      reinterpret_cast<quint8 *>(flagBuffer->find(v)));
+            }
+        } else if (!flagsLaid && !flagBuffer->find(v)) {
             const quint8 defaultFlag = c.defaultFlag;
             const int got = c.flags < 0 ? n : m_source->heldStationValues(c.flags, n, flagValues);
             auto *record = got < 0 ? nullptr : reinterpret_cast<quint8 *>(flagBuffer->append(v, n));

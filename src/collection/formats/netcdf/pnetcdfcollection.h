@@ -88,9 +88,8 @@ private:
     // flags, loaded with its data: after the record and sample flags, which
     // flagsAfterSamples tells are the only record of the flag buffer.
     void loadHeldColumns(HUXStation *station, int n, bool flagsAfterSamples);
-    // The default flags of every column after a station's n sample flags,
-    // where no column has a flag variable; false, with nothing laid, where
-    // they are laid column by column.
+    // The default flags of every column after a station's n sample flags;
+    // false, with nothing laid, where they are laid column by column.
     bool layDefaultFlags(RRecordBuffer *flags, int n);
     // Makes the station the source's current one; false with a recorded
     // detail when the source cannot select it.
@@ -129,10 +128,8 @@ private:
     // Missing values to copy into the samples a held column lacks, one
     // row of at least a station's samples.
     std::vector<double> m_missingRow;
-    // Whether no column has a flag variable, and then the default flags of
-    // every column for stations of m_flagImageSamples samples, column after
-    // column.
-    bool m_defaultFlagsOnly = false;
+    // The default flags of every column for stations of m_flagImageSamples
+    // samples, column after column.
     std::vector<char> m_flagImage;
     int m_flagImageSamples = -1;
 };
