@@ -715,11 +715,16 @@ void RNetCdfFileReader::writeSlotText(HUXStation &station, StationMetaPlan::Slot
 
 void RNetCdfFileReader::writeSlotNumber(HUXStation &station, const StationMetaPlan::Slot &slot, double value)
 {
-    if (slot.value < 0 || slot.type == HUXVariable::TEXT) {
+    writeSlotNumber(station, PCollection::stationRecord(&station), slot, value);
+}
+
+inline void RNetCdfFileReader::writeSlotNumber(HUXStation &station, PStation *r, const StationMetaPlan::Slot &slot,
+                                               double value)
+{
+    if (!r || slot.value < 0 || slot.type == HUXVariable::TEXT) {
         station.setValue(slot.meta, 0, value, slot.flag);
         return;
     }
-    PStation *r = PCollection::stationRecord(&station);
     // Stored as the setter stores a meta value: positions and extremes are
     // floats, as a column's floats are.
     char *record = r->metaValueBuffer()->block() + slot.value;
@@ -806,6 +811,22 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
     int lastNumericSource = -1;
     double lastNumericValue = -1e10;
     RImportStation::TimeSplitMemo &split = plan.split;
+    const auto numberOf = [&](const RNcVariable &src) {
+        const int k = src.varid;
+        if (k == lastNumericSource)
+            return lastNumericValue;
+        double value = -1e10;
+        if (!heldFirstSample(src, &value) && sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
+            if (!memoryValues(src, h, 1, &value))
+                readValues(k, h, 1, &value);
+        }
+        lastNumericSource = k;
+        lastNumericValue = value;
+        return value;
+    };
+    // The station's record, where the slots lie (its blocks are asked for
+    // at every write: a text's setter may move them).
+    PStation *record = PCollection::stationRecord(&station);
     for (StationMetaPlan::Entry &e : plan.entries) {
         HUXVariable *mv = e.meta;
         StationMetaPlan::Slot &slot = e.slot;
@@ -814,6 +835,16 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
             continue;
         const int k = src->varid;
         const bool numericMeta = e.numeric;
+        if (numericMeta && src->ncType != NC_CHAR && src->ncType != NC_STRING) {
+            // A number from a number (a position, a time, a depth): the
+            // common case, without the roads of texts.
+            double value = numberOf(*src);
+            if (e.conversion != 0)
+                value = RImportStation::convertMetaValue(value, e.varType, e.conversion, src->timeRef, -1e10,
+                                                         &split);
+            writeSlotNumber(station, record, slot, value);
+            continue;
+        }
         bool isText = false;
         bool textKnown = false;
         QString text;
@@ -852,15 +883,8 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
             isText = true;
             slot.key = nullptr;
             text = stringAt(m_ncid, *src, h, sampleHyperslab(k, 0, h)).simplified();
-        } else if (k == lastNumericSource) {
-            value = lastNumericValue;
         } else {
-            if (!heldFirstSample(*src, &value) && sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
-                if (!memoryValues(*src, h, 1, &value))
-                    readValues(k, h, 1, &value);
-            }
-            lastNumericSource = k;
-            lastNumericValue = value;
+            value = numberOf(*src);
         }
         if (numericMeta) {
             if (isText && !textKnown) {

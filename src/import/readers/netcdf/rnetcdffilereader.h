@@ -21,6 +21,7 @@ class HUXSampleFilter;
 class HUXStation;
 class HUXVariable;
 class HUXVariableSet;
+class PStation;
 class QDomDocument;
 class QDomElement;
 class RCollection;
@@ -605,6 +606,8 @@ private:
     void writeSlotText(HUXStation &station, StationMetaPlan::Slot &slot, const QString &text);
     void writeSlotImage(HUXStation &station, const StationMetaPlan::Slot &slot);
     void writeSlotNumber(HUXStation &station, const StationMetaPlan::Slot &slot, double value);
+    // The same into the station's record r (none: through the setter).
+    void writeSlotNumber(HUXStation &station, PStation *r, const StationMetaPlan::Slot &slot, double value);
     // The bytes of a char variable's meta text, kept from station to station.
     std::vector<char> m_metaTextBuffer;
     StationMetaPlan &stationMetaPlan(RCollection *collection);
