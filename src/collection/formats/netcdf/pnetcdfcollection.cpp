@@ -110,6 +110,10 @@ bool PNetCdfCollection::attachImporter(RNetCdfSource *source, const HUXVariableS
         c.defaultFlag = static_cast<quint8>(var->qualityFlagSet()->defaultFlag(false));
     }
     m_columns.swap(columns);
+    m_flaggedColumns.clear();
+    for (int v = 0; v < static_cast<int>(m_columns.size()); ++v)
+        if (m_columns[static_cast<size_t>(v)].flags >= 0)
+            m_flaggedColumns.push_back(v);
     m_flagImageSamples = -1;
     m_stateWord = (m_stateWord & ~StateNetCdfOpen) | StateVariablesLoaded | StateFilesOpen;
     m_primaryVarIndex = 0;
@@ -121,6 +125,7 @@ void PNetCdfCollection::releaseSource()
     m_source = nullptr;
     m_selectedStation = -1;
     m_columns.clear();
+    m_flaggedColumns.clear();
     // Cleared before the call, so that a release that ends up here again
     // finds nothing to release.
     std::function<void()> release;
@@ -333,21 +338,23 @@ void PNetCdfCollection::loadHeldColumns(HUXStation *station, int n, bool flagsAf
     // those of the columns that have a flag variable.
     const bool flagsLaid = flagsAfterSamples && layDefaultFlags(flagBuffer, n);
     std::lock_guard<QBasicMutex> locker(*dataMutex());
+    for (size_t i = 0; flagsLaid && i < m_flaggedColumns.size(); ++i) {
+        const int v = m_flaggedColumns[i];
+        const Column &c = m_columns[static_cast<size_t>(v)];
+        const int got = m_source->heldStationValues(c.flags, n, flagValues);
+        if (got < 0) {
+            // Left to loadQualityFlags, which reads them from the file.
+            flagBuffer->remove(v);
+            continue;
+        }
+        std::fill(flagValues + std::min(got, n), flagValues + n, HUX::MissingValue);
+        m_source->storedFlags(c.k, flagValues, n, c.defaultFlag, reinterpret_cast<quint8 *>(flagBuffer->find(v)));
+    }
     for (int v = 0; v < static_cast<int>(m_columns.size()); ++v) {
         const Column &c = m_columns[static_cast<size_t>(v)];
         // The flags as loadQualityFlags lays them: the default flag where the
         // variable has no flag variable, else the file's.
-        if (flagsLaid && c.flags >= 0) {
-            const int got = m_source->heldStationValues(c.flags, n, flagValues);
-            if (got < 0) {
-                // Left to loadQualityFlags, which reads them from the file.
-                flagBuffer->remove(v);
-            } else {
-                std::fill(flagValues + std::min(got, n), flagValues + n, HUX::MissingValue);
-                m_source->storedFlags(c.k, flagValues, n, c.defaultFlag,
-                                      reinterpret_cast<quint8 *>(flagBuffer->find(v)));
-            }
-        } else if (!flagsLaid && !flagBuffer->find(v)) {
+        if (!flagsLaid && !flagBuffer->find(v)) {
             const quint8 defaultFlag = c.defaultFlag;
             const int got = c.flags < 0 ? n : m_source->heldStationValues(c.flags, n, flagValues);
             auto *record = got < 0 ? nullptr : reinterpret_cast<quint8 *>(flagBuffer->append(v, n));

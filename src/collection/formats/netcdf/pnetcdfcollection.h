@@ -122,6 +122,8 @@ private:
         quint8 defaultFlag = 0;
     };
     std::vector<Column> m_columns;
+    // The data variables whose columns have a flag variable.
+    std::vector<int> m_flaggedColumns;
     // The flag values of one column of a station, kept from station to
     // station.
     std::vector<double> m_flagScratch;
