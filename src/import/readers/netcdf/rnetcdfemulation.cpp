@@ -736,6 +736,20 @@ inline void RNetCdfFileReader::writeSlotNumber(HUXStation &station, PStation *r,
         r->metaFlagBuffer()->block()[slot.flagAt] = static_cast<char>(slot.flag);
 }
 
+inline bool RNetCdfFileReader::heldFirstSample(const RNcVariable &v, double *value) const
+{
+    // A number of one dimension held in memory (a station's position or
+    // time) is taken from it directly, as memoryValues would.
+    const RNcDimension *along = v.values && v.ndims == 1 && v.ncType != NC_CHAR && v.ncType != NC_STRING
+                                    ? dimension(v.dimIds[0])
+                                    : nullptr;
+    const int64_t at = !along ? -1 : along->isLeadDim ? along->strtIDX : along->fixedIndex;
+    if (!along || along->role == RNcDimension::StringLength || at < 0)
+        return false;
+    *value = at < v.valueCount ? v.values[at] : -1e10;
+    return true;
+}
+
 bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex, bool cleared)
 {
     if (!cleared)
@@ -915,20 +929,6 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
         }
     }
     station.setStationQualityFlag(plan.stationFlag);
-    return true;
-}
-
-bool RNetCdfFileReader::heldFirstSample(const RNcVariable &v, double *value) const
-{
-    // A number of one dimension held in memory (a station's position or
-    // time) is taken from it directly, as memoryValues would.
-    const RNcDimension *along = v.values && v.ndims == 1 && v.ncType != NC_CHAR && v.ncType != NC_STRING
-                                    ? dimension(v.dimIds[0])
-                                    : nullptr;
-    const int64_t at = !along ? -1 : along->isLeadDim ? along->strtIDX : along->fixedIndex;
-    if (!along || along->role == RNcDimension::StringLength || at < 0)
-        return false;
-    *value = at < v.valueCount ? v.values[at] : -1e10;
     return true;
 }
 

@@ -314,6 +314,12 @@ inline int RNetCdfFileReader::heldPlannedValues(const StationBlocks &s, int k, i
         if (!v->values)
             return PlanDeclined;
         const int64_t start = p.along ? p.along->fixedIndex : p.start;
+        // One value per station (a position, a time), as the run below
+        // gives it.
+        if (p.count == 1 && p.stride == 1 && start >= 0 && start <= INT64_MAX - n) {
+            out[0] = start < v->valueCount ? v->values[start] : MissingValue;
+            return static_cast<int>(p.total);
+        }
         return sourceMemoryRun(*v, start, p.stride, p.count, n, out) ? static_cast<int>(p.total)
                                                                        : PlanDeclined;
     }
