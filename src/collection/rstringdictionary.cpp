@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,12 +40,32 @@ void appendLittleEndian(QByteArray &out, quint32 v)
 }
 
 // As writeText streams a text: the byte count (all ones for a null text,
-// as QDataStream marks a null byte array) and the UTF-8 bytes.
+// as QDataStream marks a null byte array) and the UTF-8 bytes. A text of
+// ASCII characters, as most are, is its own UTF-8: its bytes go in without
+// a converted copy of it.
 void appendStreamedText(QByteArray &out, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    appendLittleEndian(out, utf8.isNull() ? 0xFFFFFFFFu : static_cast<quint32>(utf8.size()));
-    out.append(utf8);
+    if (text.isNull()) {
+        appendLittleEndian(out, 0xFFFFFFFFu);
+        return;
+    }
+    const int n = text.size();
+    const QChar *chars = text.constData();
+    int ascii = 0;
+    while (ascii < n && chars[ascii].unicode() < 0x80)
+        ++ascii;
+    if (ascii < n) {
+        const QByteArray utf8 = text.toUtf8();
+        appendLittleEndian(out, static_cast<quint32>(utf8.size()));
+        out.append(utf8);
+        return;
+    }
+    appendLittleEndian(out, static_cast<quint32>(n));
+    const int at = out.size();
+    out.resize(at + n);
+    char *to = out.data() + at;
+    for (int i = 0; i < n; ++i)
+        to[i] = static_cast<char>(chars[i].unicode());
 }
 
 QString readText(QDataStream &in)
@@ -267,14 +290,12 @@ bool RStringDictionary::appendToJournal(qint8 operation, int id, const QString &
         // The bytes the stream would write, without a stream per record: the
         // operation, the id and the text's byte count, little-endian, then
         // the bytes; without write-through straight onto the pending ones.
-        const QByteArray bytes = text.toUtf8();
         QByteArray &to = m_writeThrough ? record : m_pendingJournal;
         if (m_writeThrough)
-            record.reserve(9 + bytes.size());
+            record.reserve(9 + 3 * text.size());
         to.append(static_cast<char>(operation));
         appendLittleEndian(to, static_cast<quint32>(id));
-        appendLittleEndian(to, static_cast<quint32>(bytes.size()));
-        to.append(bytes);
+        appendStreamedText(to, text);
         if (!m_writeThrough)
             return true;
     } else {
@@ -360,18 +381,25 @@ int RStringDictionary::save()
             return 0;
         // In id order, which is the order the texts came in: the same table
         // always gives the same bytes (the hash's order changes between runs).
-        QVector<qint32> ids;
-        ids.reserve(m_texts.size());
-        for (auto it = m_texts.constBegin(); it != m_texts.constEnd(); ++it)
-            ids.append(it.key());
-        std::sort(ids.begin(), ids.end());
+        // Each text with its id, taken in one pass: no look-up per id.
+        std::vector<std::pair<qint32, const QString *>> entries;
+        entries.reserve(static_cast<size_t>(m_texts.size()));
+        qint64 textBytes = 0;
+        for (auto it = m_texts.constBegin(); it != m_texts.constEnd(); ++it) {
+            entries.emplace_back(it.key(), &it.value());
+            textBytes += it.value().size();
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
         // The stream's bytes, put together in memory and written at once: a
         // large pool is saved at the end of every import.
         QByteArray bytes;
+        bytes.reserve(static_cast<int>(std::min<qint64>(4 + 8 * qint64(entries.size()) + textBytes,
+                                                        std::numeric_limits<int>::max() / 2)));
         appendLittleEndian(bytes, static_cast<quint32>(m_texts.size()));
-        for (const qint32 id : qAsConst(ids)) {
-            appendLittleEndian(bytes, static_cast<quint32>(id));
-            appendStreamedText(bytes, m_texts.value(id));
+        for (const auto &entry : entries) {
+            appendLittleEndian(bytes, static_cast<quint32>(entry.first));
+            appendStreamedText(bytes, *entry.second);
         }
         if (file.write(bytes) != bytes.size())
             return 0;

@@ -181,11 +181,15 @@ TEST_F(StringPool, SaveAndLoad)
 TEST_F(StringPool, FileHoldsUtf8BehindAByteCount)
 {
     pool.insert(QStringLiteral("°C"));
-    ASSERT_EQ(pool.save(), 1);
-    // count 1, id 0, 3 bytes, then "°C" in UTF-8 (c2 b0 43): the layout read
-    // by hand, not by the class.
+    pool.insert(QStringLiteral("ab"));
+    pool.insert(QString::fromUtf8("x\xf0\x9d\x9b\xbf"));
+    ASSERT_EQ(pool.save(), 3);
+    // count 3, then each id and byte count: "°C" in UTF-8 (c2 b0 43), the
+    // plain "ab", and a character beyond 16 bits (four bytes): the layout
+    // read by hand, not by the class.
     EXPECT_EQ(testsupport::readBytes(path).toHex(),
-              QByteArray("01000000" "00000000" "03000000" "c2b043"));
+              QByteArray("03000000" "00000000" "03000000" "c2b043" "01000000" "02000000" "6162"
+                         "02000000" "05000000" "78f09d9bbf"));
 }
 
 TEST_F(StringPool, IdsContinueAfterTheLargestInTheFile)
