@@ -377,6 +377,8 @@ bool RImportStation::swapContents(RImportStation &other)
     std::swap(m_sampleScheme, other.m_sampleScheme);
     std::swap(m_sampleDefault, other.m_sampleDefault);
     std::swap(m_header, other.m_header);
+    std::swap(m_onlyPreparedFilled, other.m_onlyPreparedFilled);
+    m_preparedColumns.swap(other.m_preparedColumns);
     return true;
 }
 
@@ -422,6 +424,8 @@ void RImportStation::clear()
         c->hasErrors = false;
         c->hasInfos = false;
     }
+    m_onlyPreparedFilled = true;
+    m_preparedColumns.clear();
 }
 
 void RImportStation::clear(const QList<int> &activeColumns)
@@ -456,6 +460,7 @@ void RImportStation::resetMeta()
 
 void RImportStation::resetColumns(int n)
 {
+    m_onlyPreparedFilled = false;
     for (int c : m_activeColumns) {
         if (c < 0 || c >= m_columns.size())
             continue;
@@ -494,6 +499,7 @@ void RImportStation::clearForSamples(int n)
         resetColumns(n);
         return;
     }
+    m_onlyPreparedFilled = false;
     resetMeta();
     for (int i = 0; i < m_columns.size(); ++i) {
         Column &c = *m_columns[i];
@@ -524,9 +530,7 @@ void RImportStation::clearForSamples(int n)
 void RImportStation::clearForSparseSamples(int n)
 {
     resetMeta();
-    const int first = m_activeColumns.isEmpty() ? -1 : m_activeColumns.first();
-    for (int i = 0; i < m_columns.size(); ++i) {
-        Column &c = *m_columns[i];
+    const auto empty = [](Column &c) {
         if (!c.texts.isEmpty())
             c.texts.clear();
         if (!c.infos.isEmpty())
@@ -534,14 +538,22 @@ void RImportStation::clearForSparseSamples(int n)
         c.count = 0;
         c.hasErrors = false;
         c.hasInfos = false;
-        if (i == first && n >= 0) {
-            prepareColumn(i, n);
-        } else {
-            c.values.clear();
-            c.flags.clear();
-            c.errors.clear();
-        }
+        c.values.clear();
+        c.flags.clear();
+        c.errors.clear();
+    };
+    if (m_onlyPreparedFilled) {
+        for (int i : qAsConst(m_preparedColumns))
+            empty(*m_columns[i]);
+    } else {
+        for (Column *c : qAsConst(m_columns))
+            empty(*c);
     }
+    m_onlyPreparedFilled = true;
+    m_preparedColumns.clear();
+    const int first = m_activeColumns.isEmpty() ? -1 : m_activeColumns.first();
+    if (first >= 0 && first < m_columns.size() && n >= 0)
+        prepareColumn(first, n);
     const int scheme = m_set ? m_set->sampleQFSetId() : 0;
     if (scheme != m_sampleScheme) {
         m_sampleDefault = static_cast<quint8>(HUXQualityFlagSet(scheme).defaultFlag(false));
@@ -552,6 +564,8 @@ void RImportStation::clearForSparseSamples(int n)
 
 HUXImportStation::Column &RImportStation::prepareColumn(int i, int n)
 {
+    if (m_onlyPreparedFilled)
+        m_preparedColumns.append(i);
     Column &c = *m_columns[i];
     fillTo(c.values, HUX::MissingValue, n);
     fillTo(c.errors, HUX::MissingValue, n);

@@ -73,7 +73,13 @@ public:
 
     Header &header() override { return m_header; }
     const Header &header() const { return m_header; }
-    Column &column(int i) { return *m_columns[i]; }
+    // A column written through this may hold anything: the next sparse
+    // clear goes over every column.
+    Column &column(int i)
+    {
+        m_onlyPreparedFilled = false;
+        return *m_columns[i];
+    }
     const Column &column(int i) const override;
     int columnCount() const { return m_columns.size(); }
     bool isActiveColumn(int i) const override
@@ -182,6 +188,14 @@ private:
     int m_sampleScheme = -1;
     quint8 m_sampleDefault = '1';
     Header m_header;
+    // Whether every column but those listed in m_preparedColumns is empty:
+    // true from a clear until a column is written other than through
+    // prepareColumn(), which lists the column. clearForSparseSamples() then
+    // empties only the listed ones (a station of a few of many columns
+    // need not touch the others' memory, which the last thread to use the
+    // buffer may hold).
+    bool m_onlyPreparedFilled = false;
+    QVector<int> m_preparedColumns;
 };
 
 #endif

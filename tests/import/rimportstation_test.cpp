@@ -454,6 +454,68 @@ TEST(ImportStationBuffer, TheSparseResetPreparesTheFirstAndTheAskedColumns)
     }
 }
 
+// Stations after stations through the sparse reset, as a reader with a few
+// of many columns in each fills them: whatever columns the last station
+// filled (through prepareColumn, or written directly), and whatever buffer
+// a swap brought in, the reset leaves every column empty but the first.
+TEST(ImportStationBuffer, TheSparseResetEmptiesWhatEveryEarlierStationFilled)
+{
+    std::unique_ptr<HUXVariableSet> set(makeSet(6));
+    RImportStation a(set.get());
+    a.clear({0, 1, 2, 3, 4, 5});
+    const std::unique_ptr<RImportStation> b = a.emptyOfSameLayout();
+    const struct
+    {
+        QVector<int> prepared;
+        int direct; // a column written through column(), -1: none
+        bool swap;  // the buffer's content exchanged with b's before the reset
+    } steps[] = {{{2, 4}, -1, false}, {{5}, -1, false}, {{1, 2, 3}, 4, false}, {{3}, -1, true},
+                 {{}, -1, false},     {{2}, 5, true},   {{4, 4, 1}, -1, false}, {{}, 3, false}};
+    int n = 3;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << (&step - steps));
+        a.clearForSparseSamples(n);
+        for (int c : step.prepared) {
+            RImportStation::Column &col = a.prepareColumn(c, n);
+            col.values[0] = 1.5;
+            col.count = 1;
+            col.hasErrors = true;
+        }
+        if (step.direct >= 0) {
+            RImportStation::Column &col = a.column(step.direct);
+            col.values = QVector<double>(n + 2, 7.0);
+            col.texts = QStringList({"t"});
+            col.infos = QStringList({"i"});
+            col.count = n + 2;
+            col.hasInfos = true;
+        }
+        if (step.swap) {
+            // b holds what an earlier swap gave it, or is new.
+            b->clearForSparseSamples(n);
+            b->prepareColumn(1, n).values[1] = 2.5;
+            ASSERT_TRUE(a.swapContents(*b));
+        }
+        n = n == 3 ? 5 : 3;
+        a.clearForSparseSamples(n);
+        EXPECT_EQ(a.sampleCount(), n);
+        // Looked at as the importer looks at a buffer: without writing.
+        const RImportStation &read = a;
+        for (int c = 0; c < read.columnCount(); ++c) {
+            SCOPED_TRACE(c);
+            const RImportStation::Column &col = read.column(c);
+            EXPECT_EQ(col.count, 0);
+            EXPECT_FALSE(col.hasErrors || col.hasInfos);
+            EXPECT_TRUE(col.texts.isEmpty() && col.infos.isEmpty());
+            if (c == 0) {
+                EXPECT_EQ(col.values, QVector<double>(n, HUX::MissingValue));
+                EXPECT_EQ(col.flags.size(), n);
+            } else {
+                EXPECT_TRUE(col.values.isEmpty() && col.errors.isEmpty() && col.flags.isEmpty());
+            }
+        }
+    }
+}
+
 // A reader that fills a buffer of its own hands it over whole: everything
 // one buffer held, the other holds, and the other's content goes back.
 // Buffers of different sets or active columns exchange nothing.
