@@ -81,6 +81,11 @@ public:
         const int *indices = nullptr;
         const Column *const *columns = nullptr;
         int count = 0;
+        // Where the buffer knows every other column to be empty: the
+        // indices of the columns that may hold anything, ascending, each
+        // once (active or not); none (-1) where it does not know.
+        const int *filled = nullptr;
+        int filledCount = -1;
     };
     virtual bool activeColumnsInOrder(ActiveColumns * /*active*/) const { return false; }
 
@@ -103,6 +108,25 @@ public:
         for (int j = 0; j < count; ++j) {
             if (isActiveColumn(j))
                 visit(j, column(j));
+        }
+    }
+    // As forEachActiveColumn for a caller that passes over empty columns:
+    // where the buffer knows which columns may hold anything, only those
+    // of them that are active are visited.
+    template <typename Visit>
+    void forEachFilledColumn(int count, Visit visit) const
+    {
+        ActiveColumns active;
+        if (!activeColumnsInOrder(&active) || active.filledCount < 0) {
+            forEachActiveColumn(count, visit);
+            return;
+        }
+        for (int k = 0; k < active.filledCount; ++k) {
+            const int j = active.filled[k];
+            if (j >= count)
+                break;
+            if (isActiveColumn(j))
+                visit(j, *active.columns[j]);
         }
     }
     virtual QString metaText(int index) const = 0;

@@ -1288,9 +1288,9 @@ int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
             cut = true;
         }
         // Most columns of a sparse import are empty: only the active ones
-        // are visited, and the empty ones are passed over before their
-        // variable is looked up.
-        import->forEachActiveColumn(dataVariableCount(), [&](int j, const HUXImportStation::Column &column) {
+        // that may hold values are visited, and the empty ones are passed
+        // over before their variable is looked up.
+        import->forEachFilledColumn(dataVariableCount(), [&](int j, const HUXImportStation::Column &column) {
             if (qMin(m, column.count) <= 0)
                 return;
             const HUXVariable *var = m_collection->variable(j);
@@ -1304,27 +1304,38 @@ int PStation::setDataFromImport(HUXImportStation *import, bool *truncated)
             // sample count; the missing tail reads as missing values.
             // Only the kind of values the variable stores is padded: the
             // others are not read.
-            QVector<quint8> flags = column.flags;
-            if (flags.size() < m) {
-                flags.resize(m);
-                std::fill(flags.begin() + column.flags.size(), flags.end(),
+            // A column as long as the station is read in place (a copy
+            // would count another user of its memory, which the reading
+            // thread last held).
+            const quint8 *flags = column.flags.constData();
+            QVector<quint8> paddedFlags;
+            if (column.flags.size() < m) {
+                paddedFlags = column.flags;
+                paddedFlags.resize(m);
+                std::fill(paddedFlags.begin() + column.flags.size(), paddedFlags.end(),
                           static_cast<quint8>(var->missingValueQualityFlag()));
+                flags = paddedFlags.constData();
             }
             const bool numeric = var->isNumeric();
-            QVector<double> values = column.values;
-            if (numeric && values.size() < m) {
-                values.resize(m);
-                std::fill(values.begin() + column.values.size(), values.end(), HUX::MissingValue);
+            const double *values = column.values.constData();
+            QVector<double> paddedValues;
+            if (numeric && column.values.size() < m) {
+                paddedValues = column.values;
+                paddedValues.resize(m);
+                std::fill(paddedValues.begin() + column.values.size(), paddedValues.end(), HUX::MissingValue);
+                values = paddedValues.constData();
             }
-            QStringList texts = column.texts;
-            if (!numeric) {
-                texts.reserve(m);
-                while (texts.size() < m)
-                    texts.append(QString());
+            QStringList paddedTexts;
+            if (!numeric && column.texts.size() < m) {
+                paddedTexts = column.texts;
+                paddedTexts.reserve(m);
+                while (paddedTexts.size() < m)
+                    paddedTexts.append(QString());
             }
+            const QStringList &texts = !numeric && column.texts.size() < m ? paddedTexts : column.texts;
             const bool errors = column.hasErrors && column.errors.size() >= m;
             const HUX::Status status = setVariableFromImport(
-                var->id(), var, m, flags.constData(), values.constData(), texts, errors,
+                var->id(), var, m, flags, values, texts, errors,
                 errors ? column.errors.constData() : nullptr, column.hasInfos, column.infos);
             // Only what the station took counts as taken.
             if (status == HUX::NoErr)

@@ -394,6 +394,8 @@ bool RImportStation::activeColumnsInOrder(ActiveColumns *active) const
     active->indices = m_activeInOrder.constData();
     active->columns = m_columns.constData();
     active->count = m_activeInOrder.size();
+    active->filled = m_onlyPreparedFilled ? m_preparedColumns.constData() : nullptr;
+    active->filledCount = m_onlyPreparedFilled ? m_preparedColumns.size() : -1;
     return true;
 }
 
@@ -564,8 +566,12 @@ void RImportStation::clearForSparseSamples(int n)
 
 HUXImportStation::Column &RImportStation::prepareColumn(int i, int n)
 {
-    if (m_onlyPreparedFilled)
-        m_preparedColumns.append(i);
+    if (m_onlyPreparedFilled) {
+        // Kept ascending and each once: a station fills a few columns.
+        auto at = std::lower_bound(m_preparedColumns.begin(), m_preparedColumns.end(), i);
+        if (at == m_preparedColumns.end() || *at != i)
+            m_preparedColumns.insert(at, i);
+    }
     Column &c = *m_columns[i];
     fillTo(c.values, HUX::MissingValue, n);
     fillTo(c.errors, HUX::MissingValue, n);

@@ -188,9 +188,9 @@ private:
     int m_sampleScheme = -1;
     quint8 m_sampleDefault = '1';
     Header m_header;
-    // Whether every column but those listed in m_preparedColumns is empty:
-    // true from a clear until a column is written other than through
-    // prepareColumn(), which lists the column. clearForSparseSamples() then
+    // Whether every column but those listed in m_preparedColumns (ascending,
+    // each once) is empty: true from a clear until a column is written other
+    // than through prepareColumn(), which lists the column. clearForSparseSamples() then
     // empties only the listed ones (a station of a few of many columns
     // need not touch the others' memory, which the last thread to use the
     // buffer may hold).

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace rimportstation_test {
 
 namespace {
@@ -495,6 +497,24 @@ TEST(ImportStationBuffer, TheSparseResetEmptiesWhatEveryEarlierStationFilled)
             b->prepareColumn(1, n).values[1] = 2.5;
             ASSERT_TRUE(a.swapContents(*b));
         }
+        // A station takes over the columns that may hold values, in index
+        // order: every active one once a column was written directly.
+        QVector<int> expected;
+        if (step.swap) {
+            expected = {0, 1};
+        } else if (step.direct >= 0) {
+            expected = {0, 1, 2, 3, 4, 5};
+        } else {
+            expected = {0};
+            for (int c : step.prepared)
+                if (!expected.contains(c))
+                    expected.append(c);
+            std::sort(expected.begin(), expected.end());
+        }
+        QVector<int> visited;
+        static_cast<const RImportStation &>(a).forEachFilledColumn(
+            a.columnCount(), [&](int j, const RImportStation::Column &) { visited.append(j); });
+        EXPECT_EQ(visited, expected);
         n = n == 3 ? 5 : 3;
         a.clearForSparseSamples(n);
         EXPECT_EQ(a.sampleCount(), n);

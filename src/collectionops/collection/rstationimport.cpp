@@ -46,7 +46,7 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
     // The first column (in index order) with values beyond the samples.
     const HUXVariable *longVar = nullptr;
     int longBeyond = 0;
-    import->forEachActiveColumn(columns, [&](int j, const HUXImportStation::Column &column) {
+    import->forEachFilledColumn(columns, [&](int j, const HUXImportStation::Column &column) {
         if (longVar || (column.values.size() <= m && column.texts.size() <= m))
             return;
         const HUXVariable *var = m_collection->variable(j);
@@ -80,7 +80,7 @@ HUX::Status RStation::setDataFromImportStation(HUXImportStation *import,
     const int n = r->sampleCount();
     if (!cut) {
         const HUXVariable *refused = nullptr;
-        import->forEachActiveColumn(columns, [&](int j, const HUXImportStation::Column &column) {
+        import->forEachFilledColumn(columns, [&](int j, const HUXImportStation::Column &column) {
             if (refused || qMin(m, column.count) <= 0)
                 return;
             const HUXVariable *var = m_collection->variable(j);
