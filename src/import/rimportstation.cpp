@@ -394,8 +394,8 @@ bool RImportStation::activeColumnsInOrder(ActiveColumns *active) const
     active->indices = m_activeInOrder.constData();
     active->columns = m_columns.constData();
     active->count = m_activeInOrder.size();
-    active->filled = m_onlyPreparedFilled ? m_preparedColumns.constData() : nullptr;
-    active->filledCount = m_onlyPreparedFilled ? m_preparedColumns.size() : -1;
+    active->filled = m_onlyPreparedFilled ? m_preparedColumns.data() : nullptr;
+    active->filledCount = m_onlyPreparedFilled ? int(m_preparedColumns.size()) : -1;
     return true;
 }
 
@@ -545,7 +545,7 @@ void RImportStation::clearForSparseSamples(int n)
         c.errors.clear();
     };
     if (m_onlyPreparedFilled) {
-        for (int i : qAsConst(m_preparedColumns))
+        for (int i : m_preparedColumns)
             empty(*m_columns[i]);
     } else {
         for (Column *c : qAsConst(m_columns))
@@ -553,7 +553,7 @@ void RImportStation::clearForSparseSamples(int n)
     }
     m_onlyPreparedFilled = true;
     m_preparedColumns.clear();
-    const int first = m_activeColumns.isEmpty() ? -1 : m_activeColumns.first();
+    const int first = m_activeColumns.isEmpty() ? -1 : m_activeColumns.constFirst();
     if (first >= 0 && first < m_columns.size() && n >= 0)
         prepareColumn(first, n);
     const int scheme = m_set ? m_set->sampleQFSetId() : 0;
@@ -568,7 +568,7 @@ HUXImportStation::Column &RImportStation::prepareColumn(int i, int n)
 {
     if (m_onlyPreparedFilled) {
         // Kept ascending and each once: a station fills a few columns.
-        auto at = std::lower_bound(m_preparedColumns.begin(), m_preparedColumns.end(), i);
+        const auto at = std::lower_bound(m_preparedColumns.begin(), m_preparedColumns.end(), i);
         if (at == m_preparedColumns.end() || *at != i)
             m_preparedColumns.insert(at, i);
     }

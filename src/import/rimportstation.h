@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class HUXVariableSet;
 class RMessageLog;
@@ -195,7 +196,7 @@ private:
     // need not touch the others' memory, which the last thread to use the
     // buffer may hold).
     bool m_onlyPreparedFilled = false;
-    QVector<int> m_preparedColumns;
+    std::vector<int> m_preparedColumns;
 };
 
 #endif
