@@ -426,7 +426,10 @@ void RImportStation::clear()
         c->hasErrors = false;
         c->hasInfos = false;
     }
-    m_onlyPreparedFilled = true;
+    // A reader may go on writing through columns it holds from before
+    // (see RFileReader's association entries): only the sparse reset
+    // starts a list of what the station fills.
+    m_onlyPreparedFilled = false;
     m_preparedColumns.clear();
 }
 

@@ -106,7 +106,10 @@ public:
     // through prepareColumn(): only the first active column, which gives the
     // sample count, is prepared for n samples; the other columns are left
     // empty, which a station takes as holding no values (a reader with a few
-    // of many associated variables in each station).
+    // of many associated variables in each station). The station then reads
+    // only the columns prepared, and the next sparse reset empties only
+    // those: a reader that uses it writes its columns through
+    // prepareColumn() or column(), never through a column it held before.
     void clearForSparseSamples(int n);
     // Prepares one column for n samples as resetColumns(n) does.
     Column &prepareColumn(int i, int n);
@@ -190,8 +193,9 @@ private:
     quint8 m_sampleDefault = '1';
     Header m_header;
     // Whether every column but those listed in m_preparedColumns (ascending,
-    // each once) is empty: true from a clear until a column is written other
-    // than through prepareColumn(), which lists the column. clearForSparseSamples() then
+    // each once) is empty: true from a sparse reset until a column is asked
+    // for writing other than through prepareColumn(), which lists the
+    // column, or the buffer is reset otherwise. clearForSparseSamples() then
     // empties only the listed ones (a station of a few of many columns
     // need not touch the others' memory, which the last thread to use the
     // buffer may hold).

@@ -536,6 +536,26 @@ TEST(ImportStationBuffer, TheSparseResetEmptiesWhatEveryEarlierStationFilled)
     }
 }
 
+// A reader that unpacks its associations once holds its columns from file
+// to file and writes through them after every full clear: the station then
+// takes over every active column, whatever sparse resets came before.
+TEST(ImportStationBuffer, ColumnsWrittenThroughAfterAClearAreTakenOver)
+{
+    std::unique_ptr<HUXVariableSet> set(makeSet(4));
+    RImportStation s(set.get());
+    s.clear({0, 2, 3});
+    RImportStation::Column *held = &s.column(3);
+    s.clearForSparseSamples(2);
+    s.prepareColumn(2, 2);
+    s.clear();
+    held->values = QVector<double>(2, 4.5);
+    held->count = 2;
+    QVector<int> visited;
+    static_cast<const RImportStation &>(s).forEachFilledColumn(
+        s.columnCount(), [&](int j, const RImportStation::Column &) { visited.append(j); });
+    EXPECT_EQ(visited, QVector<int>({0, 2, 3}));
+}
+
 // A reader that fills a buffer of its own hands it over whole: everything
 // one buffer held, the other holds, and the other's content goes back.
 // Buffers of different sets or active columns exchange nothing.
