@@ -397,6 +397,15 @@ TEST(ImportStationBuffer, TheOnePassResetEqualsClearAndResetColumns)
     }
 }
 
+// A column as a reset leaves it: no values counted, no errors, infos or
+// texts.
+void expectNothingCounted(const RImportStation::Column &c)
+{
+    EXPECT_EQ(c.count, 0);
+    EXPECT_FALSE(c.hasErrors || c.hasInfos);
+    EXPECT_TRUE(c.texts.isEmpty() && c.infos.isEmpty());
+}
+
 // The sparse reset: the first active column (the sample count) and the
 // columns prepared afterwards as after clearForSamples(n), the other
 // columns empty; meta values and sample flags as after the full reset.
@@ -432,9 +441,7 @@ TEST(ImportStationBuffer, TheSparseResetPreparesTheFirstAndTheAskedColumns)
         for (int c = 0; c < sparse.columnCount(); ++c) {
             SCOPED_TRACE(c);
             const RImportStation::Column &y = sparse.column(c);
-            EXPECT_EQ(y.count, 0);
-            EXPECT_FALSE(y.hasErrors || y.hasInfos);
-            EXPECT_TRUE(y.texts.isEmpty() && y.infos.isEmpty());
+            expectNothingCounted(y);
             if (c == 1) {
                 EXPECT_EQ(y.values, full.column(c).values);
                 EXPECT_EQ(y.errors, full.column(c).errors);
@@ -523,9 +530,7 @@ TEST(ImportStationBuffer, TheSparseResetEmptiesWhatEveryEarlierStationFilled)
         for (int c = 0; c < read.columnCount(); ++c) {
             SCOPED_TRACE(c);
             const RImportStation::Column &col = read.column(c);
-            EXPECT_EQ(col.count, 0);
-            EXPECT_FALSE(col.hasErrors || col.hasInfos);
-            EXPECT_TRUE(col.texts.isEmpty() && col.infos.isEmpty());
+            expectNothingCounted(col);
             if (c == 0) {
                 EXPECT_EQ(col.values, QVector<double>(n, HUX::MissingValue));
                 EXPECT_EQ(col.flags.size(), n);
