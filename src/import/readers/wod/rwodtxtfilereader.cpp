@@ -1735,7 +1735,15 @@ void RWodTxtFileReader::fillStation(const Cast &cast, RImportStation *station, F
             break;
         case WodTxtV::METAINSTRUMENTS: text = joined(cast.instrumentEntries); break;
         case WodTxtV::METAMETHODINFO: text = joined(cast.methodEntries); break;
-        case WodTxtV::METACASTINFO: text = number; break;
+        case WodTxtV::METACASTINFO:
+            // The cast number for a numeric target as it is, not as its
+            // digits read back.
+            if (m.number) {
+                station->setMetaNumber(m.index, double(cast.castNumber), m.flag);
+                continue;
+            }
+            text = number;
+            break;
         case WodTxtV::METADEPTHCORRECTIONINFO: text = cast.depthCorrection; break;
         default: break;
         }
