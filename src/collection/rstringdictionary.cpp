@@ -25,13 +25,6 @@ void prepare(QDataStream &stream)
     stream.setByteOrder(QDataStream::LittleEndian);
 }
 
-// QDataStream writes a QString as UTF-16; the files hold UTF-8 bytes behind
-// a 32-bit byte count, which is how a QByteArray streams.
-void writeText(QDataStream &out, const QString &text)
-{
-    out << text.toUtf8();
-}
-
 void appendLittleEndian(QByteArray &out, quint32 v)
 {
     const char bytes[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
@@ -39,10 +32,11 @@ void appendLittleEndian(QByteArray &out, quint32 v)
     out.append(bytes, 4);
 }
 
-// As writeText streams a text: the byte count (all ones for a null text,
-// as QDataStream marks a null byte array) and the UTF-8 bytes. A text of
-// ASCII characters, as most are, is its own UTF-8: its bytes go in without
-// a converted copy of it.
+// A text as the files hold it (QDataStream would write a QString as UTF-16;
+// the files hold UTF-8 bytes as a QByteArray streams): the byte count (all
+// ones for a null text, as QDataStream marks a null byte array) and the
+// UTF-8 bytes. A text of ASCII characters, as most are, is its own UTF-8:
+// its bytes go in without a converted copy of it.
 void appendStreamedText(QByteArray &out, const QString &text)
 {
     if (text.isNull()) {
@@ -285,31 +279,22 @@ bool RStringDictionary::appendToJournal(qint8 operation, int id, const QString &
 {
     if (m_journalPath.isEmpty() || m_readOnly)
         return false;
-    QByteArray record;
-    if (!text.isEmpty()) {
-        // The bytes the stream would write, without a stream per record: the
-        // operation, the id and the text's byte count, little-endian, then
-        // the bytes; without write-through straight onto the pending ones.
-        QByteArray &to = m_writeThrough ? record : m_pendingJournal;
-        if (m_writeThrough)
-            record.reserve(9 + 3 * text.size());
-        to.append(static_cast<char>(operation));
-        appendLittleEndian(to, static_cast<quint32>(id));
-        appendStreamedText(to, text);
-        if (!m_writeThrough)
-            return true;
-    } else {
-        QDataStream out(&record, QIODevice::WriteOnly);
-        prepare(out);
-        out << operation << static_cast<qint32>(id);
-        writeText(out, text);
-    }
-    // Without write-through the records wait until the collection commits
-    // the stations that name their ids (flushJournal), in one write.
+    // The bytes the stream would write, without a stream per record: the
+    // operation, the id and the text's byte count, little-endian, then the
+    // bytes. Without write-through the records wait, straight on the pending
+    // ones, until the collection commits the stations that name their ids
+    // (flushJournal), in one write.
     if (!m_writeThrough) {
-        m_pendingJournal += record;
+        m_pendingJournal.append(static_cast<char>(operation));
+        appendLittleEndian(m_pendingJournal, static_cast<quint32>(id));
+        appendStreamedText(m_pendingJournal, text);
         return true;
     }
+    QByteArray record;
+    record.reserve(9 + 3 * text.size());
+    record.append(static_cast<char>(operation));
+    appendLittleEndian(record, static_cast<quint32>(id));
+    appendStreamedText(record, text);
     return writeJournal(record);
 }
 
