@@ -412,20 +412,28 @@ int RImportStation::sampleCount() const
     return qMax(c.values.size(), c.texts.size());
 }
 
+void RImportStation::makeEmpty(Column &c)
+{
+    // A text list is emptied only where it holds any: clearing an empty
+    // one makes it anew.
+    if (!c.texts.isEmpty())
+        c.texts.clear();
+    if (!c.infos.isEmpty())
+        c.infos.clear();
+    c.values.clear();
+    c.flags.clear();
+    c.errors.clear();
+    c.count = 0;
+    c.hasErrors = false;
+    c.hasInfos = false;
+}
+
 void RImportStation::clear()
 {
     resetMeta();
     m_sampleFlags.clear();
-    for (Column *c : m_columns) {
-        c->values.clear();
-        c->texts.clear();
-        c->flags.clear();
-        c->errors.clear();
-        c->infos.clear();
-        c->count = 0;
-        c->hasErrors = false;
-        c->hasInfos = false;
-    }
+    for (Column *c : qAsConst(m_columns))
+        makeEmpty(*c);
     // A reader may go on writing through columns it holds from before
     // (see RFileReader's association entries): only the sparse reset
     // starts a list of what the station fills.
@@ -535,24 +543,12 @@ void RImportStation::clearForSamples(int n)
 void RImportStation::clearForSparseSamples(int n)
 {
     resetMeta();
-    const auto empty = [](Column &c) {
-        if (!c.texts.isEmpty())
-            c.texts.clear();
-        if (!c.infos.isEmpty())
-            c.infos.clear();
-        c.count = 0;
-        c.hasErrors = false;
-        c.hasInfos = false;
-        c.values.clear();
-        c.flags.clear();
-        c.errors.clear();
-    };
     if (m_onlyPreparedFilled) {
         for (int i : m_preparedColumns)
-            empty(*m_columns[i]);
+            makeEmpty(*m_columns[i]);
     } else {
         for (Column *c : qAsConst(m_columns))
-            empty(*c);
+            makeEmpty(*c);
     }
     m_onlyPreparedFilled = true;
     m_preparedColumns.clear();

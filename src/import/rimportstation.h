@@ -192,6 +192,8 @@ private:
     int m_sampleScheme = -1;
     quint8 m_sampleDefault = '1';
     Header m_header;
+    // Empties the column's values, flags, errors, texts and infos.
+    static void makeEmpty(Column &c);
     // Whether every column but those listed in m_preparedColumns (ascending,
     // each once) is empty: true from a sparse reset until a column is asked
     // for writing other than through prepareColumn(), which lists the
