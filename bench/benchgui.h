@@ -4,8 +4,12 @@
 // Fonts and pixmaps want a GUI application. Without one in the run, a case
 // makes its own and drops it at its end, so that Qt's font caches go with it
 // rather than after Qt's thread storage at exit; none where the run has one
-// already (an error where that one is not a GUI application).
+// already (an error where that one is not a GUI application). The plain
+// application of an earlier case (ensureApplication) makes way for it, so
+// that a run of every benchmark gets to the GUI cases too.
 // widgetApplication() is the same for cases that show widgets.
+
+#include "benchstations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,9 +23,12 @@ namespace bench {
 inline std::unique_ptr<QGuiApplication> guiApplication(QString *error)
 {
     if (QCoreApplication *existing = QCoreApplication::instance()) {
-        if (!qobject_cast<QGuiApplication *>(existing))
+        if (qobject_cast<QGuiApplication *>(existing))
+            return nullptr;
+        if (!dropPlainApplication()) {
             *error = QStringLiteral("the run has an application without fonts");
-        return nullptr;
+            return nullptr;
+        }
     }
     static int argc = 1;
     static char name[] = "tidescope_bench";
@@ -34,9 +41,12 @@ inline std::unique_ptr<QGuiApplication> guiApplication(QString *error)
 inline std::unique_ptr<QApplication> widgetApplication(QString *error)
 {
     if (QCoreApplication *existing = QCoreApplication::instance()) {
-        if (!qobject_cast<QApplication *>(existing))
+        if (qobject_cast<QApplication *>(existing))
+            return nullptr;
+        if (qobject_cast<QGuiApplication *>(existing) || !dropPlainApplication()) {
             *error = QStringLiteral("the run has an application without widgets");
-        return nullptr;
+            return nullptr;
+        }
     }
     static int argc = 1;
     static char name[] = "tidescope_bench";

@@ -272,11 +272,30 @@ double plainRead(const QStringList &paths, qint64 *bytes)
 
 } // namespace bench
 
+namespace {
+
+std::unique_ptr<QCoreApplication> &plainApplication()
+{
+    static std::unique_ptr<QCoreApplication> app;
+    return app;
+}
+
+} // namespace
+
 void bench::ensureApplication()
 {
     static int argc = 1;
     static char name[] = "tidescope_bench";
     static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QCoreApplication> app(QCoreApplication::instance() ? nullptr
-                                                                              : new QCoreApplication(argc, argv));
+    if (!QCoreApplication::instance())
+        plainApplication().reset(new QCoreApplication(argc, argv));
+}
+
+bool bench::dropPlainApplication()
+{
+    std::unique_ptr<QCoreApplication> &app = plainApplication();
+    if (!app || QCoreApplication::instance() != app.get())
+        return false;
+    app.reset();
+    return true;
 }

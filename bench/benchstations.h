@@ -14,8 +14,14 @@
 namespace bench {
 
 // Makes the one application object that Qt's event machinery wants (the
-// import and netCDF benches need it; the others do not), once.
+// import and netCDF benches need it; the others do not) where the run has
+// none at the moment: a case of a GUI application dropped its own at its
+// end.
 void ensureApplication();
+// Drops the application ensureApplication made, for a case that makes a GUI
+// application of its own (Qt holds one application at a time): true where
+// there was one, and the run then has none.
+bool dropPlainApplication();
 
 struct Format
 {

@@ -21,6 +21,7 @@
 // figure is the median of 5 passes.
 
 #include "benchcollection.h"
+#include "benchgui.h"
 #include "benchstations.h"
 
 #include "allformats.h"
@@ -279,16 +280,12 @@ QString importSample(const QString &folder, QString *error)
 void startup(benchmark::State &state, bool big)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tidescope_bench";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance() && !qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        state.SkipWithError("the run has an application without widgets");
+    QString appError;
+    const std::unique_ptr<QApplication> app = bench::widgetApplication(&appError);
+    if (!appError.isEmpty()) {
+        state.SkipWithError(appError.toStdString().c_str());
         return;
     }
-    std::unique_ptr<QApplication> app;
-    if (!QCoreApplication::instance())
-        app = std::make_unique<QApplication>(argc, argv);
     Platform::useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Tidescope"));
     static const bool registered = [] {
