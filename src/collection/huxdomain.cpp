@@ -6,14 +6,8 @@
 
 #include <algorithm>
 
-struct PDomain
+struct PDomain : HUXDomainLimits
 {
-    double west360 = 1e10;
-    double west180 = 1e10;
-    double east360 = -1e10;
-    double east180 = -1e10;
-    double latMin = 1e10;
-    double latMax = -1e10;
 };
 
 namespace {
@@ -89,21 +83,17 @@ bool HUXDomain::usesWesternConvention() const
 
 void HUXDomain::addPoint(double lon, double lat)
 {
-    if (HUX::isMissing(lon) || HUX::isMissing(lat))
-        return;
-    double x = lon;
-    if (x < 0.0)
-        x += 360.0;
-    if (x > 360.0)
-        x -= 360.0;
-    d->west360 = std::min(d->west360, x);
-    d->east360 = std::max(d->east360, x);
-    if (x >= 180.0)
-        x -= 360.0;
-    d->west180 = std::min(d->west180, x);
-    d->east180 = std::max(d->east180, x);
-    d->latMin = std::min(d->latMin, lat);
-    d->latMax = std::max(d->latMax, lat);
+    d->addPoint(lon, lat);
+}
+
+void HUXDomain::addLimits(const HUXDomainLimits &gathered)
+{
+    d->west360 = std::min(d->west360, gathered.west360);
+    d->west180 = std::min(d->west180, gathered.west180);
+    d->east360 = std::max(d->east360, gathered.east360);
+    d->east180 = std::max(d->east180, gathered.east180);
+    d->latMin = std::min(d->latMin, gathered.latMin);
+    d->latMax = std::max(d->latMax, gathered.latMax);
 }
 
 void HUXDomain::addBox(double lonStart, double lonEnd, double lat1, double lat2)

@@ -1,11 +1,48 @@
 #ifndef HUXDOMAIN_H
 #define HUXDOMAIN_H
 
+#include "missingvalues.h"
+
 #include <QString>
 
 #include <memory>
 
 struct PDomain;
+
+// The six limits of a domain as plain numbers (see HUXDomain): addPoint
+// gathers a position into them as HUXDomain::addPoint does, so that a loop
+// over many positions keeps them in registers and lays them onto a domain
+// once, with HUXDomain::addLimits (the minima and maxima of a run of
+// positions are those its positions give one by one).
+struct HUXDomainLimits
+{
+    double west360 = 1e10;
+    double west180 = 1e10;
+    double east360 = -1e10;
+    double east180 = -1e10;
+    double latMin = 1e10;
+    double latMax = -1e10;
+
+    // A position with a missing coordinate changes nothing.
+    void addPoint(double lon, double lat)
+    {
+        if (HUX::isMissing(lon) || HUX::isMissing(lat))
+            return;
+        double x = lon;
+        if (x < 0.0)
+            x += 360.0;
+        if (x > 360.0)
+            x -= 360.0;
+        west360 = x < west360 ? x : west360;
+        east360 = east360 < x ? x : east360;
+        if (x >= 180.0)
+            x -= 360.0;
+        west180 = x < west180 ? x : west180;
+        east180 = east180 < x ? x : east180;
+        latMin = lat < latMin ? lat : latMin;
+        latMax = latMax < lat ? lat : latMax;
+    }
+};
 
 // The longitude/latitude box of a cruise, a collection, a station filter or a
 // map. Every longitude limit is kept twice, in the 0..360 and in the
@@ -30,6 +67,9 @@ public:
     void clear();
     // A position with a missing coordinate changes nothing.
     void addPoint(double lon, double lat);
+    // The limits of the positions gathered into them, as though each
+    // position were added here.
+    void addLimits(const HUXDomainLimits &gathered);
     void addDomain(const HUXDomain &other);
     void setLimits(double west360, double west180, double east360, double east180,
                    double latMin, double latMax);

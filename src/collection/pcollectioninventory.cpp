@@ -156,16 +156,6 @@ quint16 PCollectionInventory::timeOfDayEntry(double hour, double minute, double 
     return static_cast<quint16>(t);
 }
 
-double PCollectionInventory::longitudeOf(uint32_t entry)
-{
-    return entry == UnknownLongitude ? HUX::MissingValue : entry * 1e-7;
-}
-
-double PCollectionInventory::latitudeOf(int32_t entry)
-{
-    return entry == UnknownLatitude ? HUX::MissingValue : entry * 1e-7;
-}
-
 // --- Tables --------------------------------------------------------------------
 
 QString PCollectionInventory::cacheFilePath() const
@@ -770,24 +760,40 @@ void PCollectionInventory::addTablePositionsToDomains()
     for (HUXCruiseInfo *info : qAsConst(cruises))
         byId.insert(info->id(), info->record());
     PCruiseInfo *all = allCruises ? allCruises->record() : nullptr;
+    // The limits are gathered over each run of one cruise's stations (they
+    // mostly follow one another) and over all, and laid onto the domains
+    // once per run.
+    HUXDomainLimits allLimits;
+    HUXDomainLimits run;
     PCruiseInfo *last = nullptr;
+    const auto layRun = [&last](HUXDomainLimits limits) {
+        if (last)
+            last->domain.addLimits(limits);
+    };
     int32_t lastId = -1;
+    bool started = false;
+    const uint32_t *lons = longitudes;
+    const int32_t *lats = latitudes;
+    const int32_t *ids = cruiseIds;
     for (int i = 0; i < m_stations; ++i) {
-        const double lon = longitudeOf(longitudes[i]);
-        const double lat = latitudeOf(latitudes[i]);
+        const double lon = longitudeOf(lons[i]);
+        const double lat = latitudeOf(lats[i]);
         // Entries no position packs to come from damage, not from a station.
         if (HUX::isMissing(lon) || HUX::isMissing(lat) || lon > 360.0 || std::fabs(lat) > 90.0)
             continue;
-        if (all)
-            all->domain.addPoint(lon, lat);
-        // A cruise's stations mostly follow one another.
-        if (!last || cruiseIds[i] != lastId) {
-            lastId = cruiseIds[i];
+        allLimits.addPoint(lon, lat);
+        if (!started || ids[i] != lastId) {
+            layRun(run);
+            run = HUXDomainLimits();
+            started = true;
+            lastId = ids[i];
             last = byId.value(lastId, nullptr);
         }
-        if (last)
-            last->domain.addPoint(lon, lat);
+        run.addPoint(lon, lat);
     }
+    layRun(run);
+    if (all)
+        all->domain.addLimits(allLimits);
 }
 
 // --- Reports ---------------------------------------------------------------------

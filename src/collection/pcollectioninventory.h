@@ -1,6 +1,8 @@
 #ifndef PCOLLECTIONINVENTORY_H
 #define PCOLLECTIONINVENTORY_H
 
+#include "missingvalues.h"
+
 #include <QBitArray>
 #include <QByteArray>
 #include <QDateTime>
@@ -100,8 +102,14 @@ public:
     static int32_t latitudeEntry(double lat);
     static int32_t dayEntry(double year, double month, double day);
     static quint16 timeOfDayEntry(double hour, double minute, double second);
-    static double longitudeOf(uint32_t entry);
-    static double latitudeOf(int32_t entry);
+    static double longitudeOf(uint32_t entry)
+    {
+        return entry == UnknownLongitude ? HUX::MissingValue : entry * 1e-7;
+    }
+    static double latitudeOf(int32_t entry)
+    {
+        return entry == UnknownLatitude ? HUX::MissingValue : entry * 1e-7;
+    }
 
     HUXCollection *collection;
     bool dirty = false;

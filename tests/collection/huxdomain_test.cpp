@@ -7,6 +7,7 @@
 #include <QPair>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -175,6 +176,41 @@ TEST(HUXDomainTest, AddDomain)
     e2.addDomain(fromPoints({{170, 0}, {-170, 5}}));
     EXPECT_EQ(e2.lonMin(), 170);
     EXPECT_EQ(e2.lonMax(), 190);
+}
+
+// Limits gathered apart over runs of points and laid onto a domain give
+// the limits of adding each point to it, whatever the runs and whatever the
+// domain held: across the date line, the prime meridian, 180 and 360, with
+// missing coordinates among them.
+TEST(HUXDomainTest, GatheredLimitsAreThoseOfThePointsOneByOne)
+{
+    const QList<QPair<double, double>> points = {
+        {170, 0}, {-175, -5}, {180, 12}, {359.9999999, 89.5}, {0, -90}, {-10, 3},
+        {M, 4}, {25, M}, {360, 1}, {179.9999999, -89.9999999}, {190.5, 7}, {-0.0000001, 0.5}};
+    const QList<QList<QPair<double, double>>> before = {{}, {{20, 0}, {30, 5}}, {{-170, -80}}};
+    for (const auto &start : before) {
+        for (int runLength : {1, 2, 5, 12}) {
+            SCOPED_TRACE(testing::Message() << start.size() << " points before, runs of " << runLength);
+            HUXDomain oneByOne = fromPoints(start);
+            HUXDomain gathered = fromPoints(start);
+            for (int first = 0; first < points.size(); first += runLength) {
+                HUXDomainLimits run;
+                for (int i = first; i < std::min(int(points.size()), first + runLength); ++i) {
+                    oneByOne.addPoint(points[i].first, points[i].second);
+                    run.addPoint(points[i].first, points[i].second);
+                }
+                gathered.addLimits(run);
+            }
+            const Limits want = limitsOf(oneByOne);
+            expectLimits(gathered, want);
+            EXPECT_EQ(gathered.lonMin(), oneByOne.lonMin());
+            EXPECT_EQ(gathered.lonMax(), oneByOne.lonMax());
+        }
+    }
+    // Nothing gathered changes nothing, an empty domain stays empty.
+    HUXDomain empty;
+    empty.addLimits(HUXDomainLimits());
+    expectLimits(empty, limitsOf(HUXDomain()));
 }
 
 TEST(HUXDomainTest, CopiesAreIndependent)
