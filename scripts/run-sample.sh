@@ -46,11 +46,12 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$program" "$sample"
 fi
 
-# No display: show the window on a virtual screen for a few seconds and keep
-# a picture of it.
+# No display: show the window on a virtual screen of a common desktop's
+# size for a few seconds and keep a picture of it. A first start opens the
+# window at 60 % of the screen, 1152 x 648 here.
 shot="$build/sample/screenshot.png"
 echo "No display; running on a virtual screen and saving $shot"
-xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   "$1" "$2" & pid=$!
   sleep 6
   import -window root "$3" || true

@@ -70,7 +70,9 @@ bool RMainWindow::docksTooTall() const
 
 void RMainWindow::deleteDockWindows(RCollection *collection)
 {
-    if (m_stationDock) {
+    // The layout of a window that never came on screen is nobody's: the
+    // collection and the next start keep what they had.
+    if (m_stationDock && m_shown) {
         if (collection) {
             RSettingsFile file(collection->settingsFilePath(), "UTF-8",
                                QStringLiteral("Application Window"));

@@ -408,18 +408,25 @@ bool RMainWindow::writeSettings()
     if (!m_settings)
         return true;
     m_settings->reload(QStringLiteral("Geometry"));
-    const bool maximized = isMaximized();
-    m_settings->setIntValue(QStringLiteral("showMaximized"), maximized ? 1 : 0);
-    if (m_canvas && m_canvas->backBuffer()) {
-        m_settings->setIntValue(QStringLiteral("Canvas-Width"), m_canvas->backBuffer()->width());
-        m_settings->setIntValue(QStringLiteral("Canvas-Height"), m_canvas->backBuffer()->height());
-    }
-    m_settings->setIntValue(QStringLiteral("Canvas-FollowsWindow"), m_canvasFollowsWindow ? 1 : 0);
-    if (!maximized) {
-        m_settings->setIntValue(QStringLiteral("Window-Left"), std::max(0, x()));
-        m_settings->setIntValue(QStringLiteral("Window-Top"), std::max(0, y()));
-        m_settings->setIntValue(QStringLiteral("Window-Width"), std::max(520, width()));
-        m_settings->setIntValue(QStringLiteral("Window-Height"), std::max(340, height()));
+    // A window that never came on screen (the sample importer's) has no
+    // size or place of the user's: it would leave the size of a screen
+    // nobody saw for the next start.
+    if (m_shown) {
+        const bool maximized = isMaximized();
+        m_settings->setIntValue(QStringLiteral("showMaximized"), maximized ? 1 : 0);
+        if (m_canvas && m_canvas->backBuffer()) {
+            m_settings->setIntValue(QStringLiteral("Canvas-Width"), m_canvas->backBuffer()->width());
+            m_settings->setIntValue(QStringLiteral("Canvas-Height"),
+                                    m_canvas->backBuffer()->height());
+        }
+        m_settings->setIntValue(QStringLiteral("Canvas-FollowsWindow"),
+                                m_canvasFollowsWindow ? 1 : 0);
+        if (!maximized) {
+            m_settings->setIntValue(QStringLiteral("Window-Left"), std::max(0, x()));
+            m_settings->setIntValue(QStringLiteral("Window-Top"), std::max(0, y()));
+            m_settings->setIntValue(QStringLiteral("Window-Width"), std::max(520, width()));
+            m_settings->setIntValue(QStringLiteral("Window-Height"), std::max(340, height()));
+        }
     }
     m_settings->setGroup(QStringLiteral("Font"));
     const RTextFont &font = RTextFont::instance();

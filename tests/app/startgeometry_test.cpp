@@ -1,6 +1,7 @@
 // The program itself starts its window where the settings file placed it
 // last and stores that place again at the end: a batch run that quits
-// changes neither size nor place.
+// changes neither size nor place. The sample importer, whose window never
+// comes on screen, leaves the first start of the program its defaults.
 
 #include "stagedwindow.h"
 
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,13 +26,11 @@ void writeTextFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-TEST(StartGeometryTest, TheStoredWindowSizeLastsThroughARun)
+// Runs one of the build's programs offscreen in the home and installation
+// below dir, to its end; fails the test unless it ends with exit code 0.
+void runProgram(const QString &dir, const QString &program, const QStringList &arguments)
 {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    const QString dir = root.path() + QLatin1Char('/');
     const QString home = dir + QStringLiteral("home");
-    stagedwindow::makeInstallation(dir + QStringLiteral("install"));
     // Qt's offscreen platform keeps its screen to the end of the process;
     // the leak checker passes over it, as in the test programs.
     writeTextFile(dir + QStringLiteral("lsan.supp"),
@@ -39,6 +39,33 @@ TEST(StartGeometryTest, TheStoredWindowSizeLastsThroughARun)
                   "leak:QWindowSystemInterface::handleScreenAdded\n"
                   "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
                   "leak:QObject::QObject\n");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QLatin1String(RMainWindow::InstallationEnvironment), dir + "install");
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=%1lsan.supp:print_suppressions=0").arg(dir));
+    QProcess process;
+    process.setWorkingDirectory(dir);
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    ASSERT_TRUE(process.waitForStarted(30000));
+    if (!process.waitForFinished(240000)) {
+        process.kill();
+        process.waitForFinished(10000);
+        FAIL() << "the program did not end";
+    }
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+TEST(StartGeometryTest, TheStoredWindowSizeLastsThroughARun)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString dir = root.path() + QLatin1Char('/');
+    const QString home = dir + QStringLiteral("home");
+    stagedwindow::makeInstallation(dir + QStringLiteral("install"));
     const QString settingsPath = home + QStringLiteral("/.hux_settings_l64");
     {
         QDir().mkpath(home);
@@ -51,26 +78,8 @@ TEST(StartGeometryTest, TheStoredWindowSizeLastsThroughARun)
         ASSERT_TRUE(settings.save());
     }
     writeTextFile(dir + QStringLiteral("quit.cmd"), "quit\n");
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QLatin1String(RMainWindow::InstallationEnvironment), dir + "install");
-    env.insert(QStringLiteral("LSAN_OPTIONS"),
-               QStringLiteral("suppressions=%1lsan.supp:print_suppressions=0").arg(dir));
-    QProcess program;
-    program.setWorkingDirectory(dir);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM),
-                  {QStringLiteral("-x"), dir + QStringLiteral("quit.cmd")});
-    ASSERT_TRUE(program.waitForStarted(30000));
-    if (!program.waitForFinished(120000)) {
-        program.kill();
-        program.waitForFinished(10000);
-        FAIL() << "the program did not end";
-    }
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    runProgram(dir, QStringLiteral(TIDESCOPE_HUX_PROGRAM),
+               {QStringLiteral("-x"), dir + QStringLiteral("quit.cmd")});
 
     RSettingsFile settings(settingsPath, "UTF-8", QStringLiteral("Geometry"));
     EXPECT_EQ(settings.intValue(QStringLiteral("Window-Width"), -1), 700);
@@ -78,6 +87,31 @@ TEST(StartGeometryTest, TheStoredWindowSizeLastsThroughARun)
     // The place moves by up to 1 % of the screen width at each start.
     EXPECT_NEAR(settings.intValue(QStringLiteral("Window-Left"), -1), 30, 8);
     EXPECT_NEAR(settings.intValue(QStringLiteral("Window-Top"), -1), 40, 8);
+}
+
+// The README's main command makes the sample with hux_import_sample before
+// the program's first start. Its window is never shown; it used to store
+// the size of the offscreen screen's window (520 x 360) and its docks'
+// layout, and the program's first start then opened that small.
+TEST(StartGeometryTest, TheSampleImporterLeavesTheFirstStartItsDefaults)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString dir = root.path() + QLatin1Char('/');
+    stagedwindow::makeInstallation(dir + QStringLiteral("install"));
+    QDir().mkpath(dir + QStringLiteral("home"));
+    runProgram(dir, QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
+               {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("sample")});
+    ASSERT_TRUE(QFileInfo::exists(dir + QStringLiteral("sample/wod_1934_osd.hux")));
+
+    RSettingsFile settings(dir + QStringLiteral("home/.hux_settings_l64"), "UTF-8",
+                           QStringLiteral("Geometry"));
+    for (const char *key : {"Window-Left", "Window-Top", "Window-Width", "Window-Height",
+                            "showMaximized", "StatDock-Width", "Canvas-Width", "Canvas-Height"})
+        EXPECT_FALSE(settings.keys().contains(QLatin1String(key))) << key;
+    RSettingsFile layout(dir + QStringLiteral("sample/wod_1934_osd.Data/settings"), "UTF-8",
+                         QStringLiteral("Application Window"));
+    EXPECT_TRUE(layout.bytesValue(QStringLiteral("Status")).isEmpty());
 }
 
 } // namespace

@@ -111,10 +111,11 @@ TEST(UserViewsScreen, SampleAtStartAndASectionWithItsColourBar)
         ASSERT_EQ(importer.exitCode(), 0) << importer.readAllStandardError().toStdString();
     }
 
-    // The window of a first start, at the size run-sample.sh shows it.
+    // The window of a first start at the size run-sample.sh shows it: 60 %
+    // of its virtual screen of 1920 x 1080.
     RMainWindow *w = RMainWindow::instance();
     ASSERT_NE(w, nullptr);
-    w->setGeometry(40, 40, 1024, 720);
+    w->setGeometry(40, 40, 1152, 648);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     ASSERT_TRUE(w->collectionManager()->openCollection(dir + QStringLiteral("sample/wod_1934_osd.hux"),
