@@ -20,7 +20,8 @@ namespace bench {
 void ensureApplication();
 // Drops the application ensureApplication made, for a case that makes a GUI
 // application of its own (Qt holds one application at a time): true where
-// there was one, and the run then has none.
+// there was one, and the run then has none. The run's main calls it before
+// it returns.
 bool dropPlainApplication();
 
 struct Format

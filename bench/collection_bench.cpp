@@ -482,6 +482,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     printSummary();
     benchmark::Shutdown();
+    // The plain application goes while Qt's own globals still stand: left
+    // to the exit handlers it would be destroyed after them.
+    bench::dropPlainApplication();
     runDir = nullptr;
     return 0;
 }
