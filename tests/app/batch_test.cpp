@@ -1190,14 +1190,7 @@ protected:
         ASSERT_TRUE(suiteRoot->isValid());
         const QString dir = suiteRoot->path() + QLatin1Char('/');
         stagedwindow::makeInstallation(dir + QStringLiteral("install"));
-        // Qt's offscreen platform keeps its screen to the end of the
-        // process; the leak checker passes over it, as in the test programs.
-        writeFile(dir + QStringLiteral("lsan.supp"),
-                  "leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
-                  "leak:QPlatformScreen::QPlatformScreen\n"
-                  "leak:QWindowSystemInterface::handleScreenAdded\n"
-                  "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-                  "leak:QObject::QObject\n");
+        stagedwindow::writeLeakSuppressions(dir);
         QProcess sample;
         sample.setProcessEnvironment(environment(dir + QStringLiteral("samplehome")));
         sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
@@ -1214,16 +1207,8 @@ protected:
 
     static QProcessEnvironment environment(const QString &home)
     {
-        QDir().mkpath(home);
-        const QString dir = suiteRoot->path() + QLatin1Char('/');
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QLatin1String(RMainWindow::InstallationEnvironment), dir + "install");
-        env.insert(QStringLiteral("LSAN_OPTIONS"),
-                   QStringLiteral("suppressions=%1lsan.supp:print_suppressions=0").arg(dir));
-        return env;
+        return stagedwindow::programEnvironment(
+            home, suiteRoot->path() + QStringLiteral("/install"), suiteRoot->path());
     }
 
     void SetUp() override

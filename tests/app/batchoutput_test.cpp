@@ -58,12 +58,7 @@ protected:
         ASSERT_TRUE(suiteRoot->isValid());
         const QString dir = suiteRoot->path() + QLatin1Char('/');
         stagedwindow::makeInstallation(dir + QStringLiteral("install"));
-        writeFile(dir + QStringLiteral("lsan.supp"),
-                  "leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
-                  "leak:QPlatformScreen::QPlatformScreen\n"
-                  "leak:QWindowSystemInterface::handleScreenAdded\n"
-                  "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-                  "leak:QObject::QObject\n");
+        stagedwindow::writeLeakSuppressions(dir);
         QProcess sample;
         sample.setProcessEnvironment(environment(dir + QStringLiteral("samplehome"), dir + "install"));
         sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
@@ -80,15 +75,7 @@ protected:
 
     static QProcessEnvironment environment(const QString &home, const QString &install)
     {
-        QDir().mkpath(home);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QLatin1String(RMainWindow::InstallationEnvironment), install);
-        env.insert(QStringLiteral("LSAN_OPTIONS"),
-                   QStringLiteral("suppressions=%1/lsan.supp:print_suppressions=0").arg(suiteRoot->path()));
-        return env;
+        return stagedwindow::programEnvironment(home, install, suiteRoot->path());
     }
 
     void SetUp() override

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -31,6 +32,38 @@ inline void makeInstallation(const QString &folder)
     QFile::link(stage + QStringLiteral("/bin_l64/Inkplot4.ps"),
                 folder + QStringLiteral("/bin_l64/Inkplot4.ps"));
     QFile::link(stage + QStringLiteral("/include"), folder + QStringLiteral("/include"));
+}
+
+// Writes folder/lsan.supp for the build's programs run as child processes:
+// Qt's offscreen platform keeps its screen to the end of the process, and
+// the leak checker passes over it, as in the test programs.
+inline void writeLeakSuppressions(const QString &folder)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("lsan.supp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file.fileName().toStdString();
+    file.write("leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
+               "leak:QPlatformScreen::QPlatformScreen\n"
+               "leak:QWindowSystemInterface::handleScreenAdded\n"
+               "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+               "leak:QObject::QObject\n");
+}
+
+// The environment of one of the build's programs run as a child process:
+// offscreen, in home (made here) with the installation install, and the
+// leak suppressions writeLeakSuppressions wrote into suppressionsFolder.
+inline QProcessEnvironment programEnvironment(const QString &home, const QString &install,
+                                              const QString &suppressionsFolder)
+{
+    QDir().mkpath(home);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QLatin1String(RMainWindow::InstallationEnvironment), install);
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=%1:print_suppressions=0")
+                   .arg(QDir(suppressionsFolder).filePath(QStringLiteral("lsan.supp"))));
+    return env;
 }
 
 // Base is ::testing::Test or a ::testing::TestWithParam. SetUp makes the

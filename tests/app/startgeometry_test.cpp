@@ -30,25 +30,11 @@ void writeTextFile(const QString &path, const QByteArray &bytes)
 // below dir, to its end; fails the test unless it ends with exit code 0.
 void runProgram(const QString &dir, const QString &program, const QStringList &arguments)
 {
-    const QString home = dir + QStringLiteral("home");
-    // Qt's offscreen platform keeps its screen to the end of the process;
-    // the leak checker passes over it, as in the test programs.
-    writeTextFile(dir + QStringLiteral("lsan.supp"),
-                  "leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
-                  "leak:QPlatformScreen::QPlatformScreen\n"
-                  "leak:QWindowSystemInterface::handleScreenAdded\n"
-                  "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-                  "leak:QObject::QObject\n");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QLatin1String(RMainWindow::InstallationEnvironment), dir + "install");
-    env.insert(QStringLiteral("LSAN_OPTIONS"),
-               QStringLiteral("suppressions=%1lsan.supp:print_suppressions=0").arg(dir));
+    stagedwindow::writeLeakSuppressions(dir);
     QProcess process;
     process.setWorkingDirectory(dir);
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(stagedwindow::programEnvironment(
+        dir + QStringLiteral("home"), dir + QStringLiteral("install"), dir));
     process.start(program, arguments);
     ASSERT_TRUE(process.waitForStarted(30000));
     if (!process.waitForFinished(240000)) {

@@ -56,12 +56,7 @@ protected:
         dir = root.path() + QLatin1Char('/');
         install = dir + QStringLiteral("install");
         stagedwindow::makeInstallation(install);
-        writeCommands(dir + QStringLiteral("lsan.supp"),
-                      "leak:libqoffscreen.so\nleak:QScreen::QScreen\n"
-                      "leak:QPlatformScreen::QPlatformScreen\n"
-                      "leak:QWindowSystemInterface::handleScreenAdded\n"
-                      "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-                      "leak:QObject::QObject\n");
+        stagedwindow::writeLeakSuppressions(dir);
         QProcess sample;
         sample.setProcessEnvironment(environment());
         sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
@@ -73,16 +68,7 @@ protected:
 
     QProcessEnvironment environment() const
     {
-        const QString home = dir + QStringLiteral("home");
-        QDir().mkpath(home);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QLatin1String(RMainWindow::InstallationEnvironment), install);
-        env.insert(QStringLiteral("LSAN_OPTIONS"),
-                   QStringLiteral("suppressions=%1lsan.supp:print_suppressions=0").arg(dir));
-        return env;
+        return stagedwindow::programEnvironment(dir + QStringLiteral("home"), install, dir);
     }
 
     // Runs hux on the command file; its exit code, standard error kept.
