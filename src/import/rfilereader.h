@@ -90,6 +90,11 @@ public:
     // sample infos. The importer then reads and prepares its stations ahead
     // of their writing.
     virtual bool readsOnAnyThread() const { return false; }
+    // The bytes the largest station takes in the file, for a reader that
+    // knows them before it reads the stations (of a file it has scanned);
+    // -1 otherwise. The importer holds fewer stations ahead of their
+    // writing when they are large.
+    virtual qint64 largestStationBytes() const { return -1; }
     virtual void mergeVariables(HUXVariableSet *target, const HUXVariableSet *source);
     // Readers that serve netCDF collections: lays the file out as stations
     // with the set-up wizard's default choices, without asking; false when no

@@ -34,10 +34,19 @@ std::atomic<RImporter::PrepareAhead> g_prepareAhead{RImporter::PrepareAhead::Wit
 // the reader reads on a thread of its own too, and fewer processors would
 // share their time between the three.
 constexpr int PrepareAheadProcessors = 4;
-// The processors for two threads to prepare stations, and for three,
-// beside the reader's threads and the import's others.
+// The processors for two threads to prepare stations, for three and for
+// four, beside the reader's threads and the import's others.
 constexpr int TwoPreparersProcessors = 6;
 constexpr int ThreePreparersProcessors = 8;
+constexpr int FourPreparersProcessors = 12;
+
+// The stations held ahead of their writing: more where they are small, so
+// that the threads wait less on one another, fewer where they are large,
+// as each slot keeps the memory of the largest station it has held. A
+// station of up to SmallStationBytes in the file counts as small.
+constexpr int MostSlots = 256;
+constexpr int LargeStationSlots = 128;
+constexpr qint64 SmallStationBytes = qint64(16) << 10;
 
 } // namespace
 
@@ -88,7 +97,7 @@ struct RImporter::PreparedAhead
     // recorded among the written stations and cleared for the next by the
     // recording thread.
     enum Stage { Reading, Preparing, Pooling, Writing, Recording, Stages };
-    HandoffRing<Slot, 128, Stages> ring;
+    HandoffRing<Slot, MostSlots, Stages> ring;
 };
 
 void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *target,
@@ -96,6 +105,8 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
                                     int *withoutPrimary)
 {
     PreparedAhead a;
+    const qint64 largest = reader->largestStationBytes();
+    a.ring.setSlotCount(largest >= 0 && largest <= SmallStationBytes ? MostSlots : LargeStationSlots);
     for (PreparedAhead::Slot &slot : a.ring) {
         slot.buffer = m_importStation->emptyOfSameLayout();
         slot.station = std::make_unique<RStation>(m_targetRCollection, RCollection::WorkingStationCapacity);
@@ -156,7 +167,10 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
     // Each station is prepared on its own: two or three workers share them
     // where the machine has the processors.
     const int processors = idealThreadCount();
-    const int preparers = processors >= ThreePreparersProcessors ? 3 : processors >= TwoPreparersProcessors ? 2 : 1;
+    const int preparers = processors >= FourPreparersProcessors    ? 4
+                          : processors >= ThreePreparersProcessors ? 3
+                          : processors >= TwoPreparersProcessors   ? 2
+                                                                   : 1;
     a.ring.setWorkers(PreparedAhead::Preparing, preparers);
     std::vector<std::thread> preparing;
     for (int w = 0; w < preparers; ++w)

@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <mutex>
 
-// A ring of Count slots that pass through Stages stages in order: stage 0
+// A ring of up to Count slots that pass through Stages stages in order
+// (setSlotCount() uses fewer of them: slots are memory, and a ring of large
+// items wants fewer of them than one of small ones): stage 0
 // fills a slot, each later stage works on it once the stage before it is
 // done with it, and the slot comes back to stage 0 once the last stage is
 // done with it. A stage is one thread, or several workers where its work
@@ -42,10 +44,25 @@ public:
     static_assert(Stages >= 2, "a ring of at least two stages");
     static constexpr int MostWorkers = 4;
 
-    HandoffRing() { std::fill(m_workers, m_workers + Stages, 1); }
+    HandoffRing()
+    {
+        std::fill(m_workers, m_workers + Stages, 1);
+        setSlotCount(Count);
+    }
 
+    // The slots in use.
     Slot *begin() { return m_ring; }
-    Slot *end() { return m_ring + Count; }
+    Slot *end() { return m_ring + m_slots; }
+
+    // Before any next(): the ring uses the first slots of its Count, at
+    // least four.
+    void setSlotCount(int count)
+    {
+        m_slots = std::clamp(count, 4, Count);
+        m_freeBatch = std::max(1, m_slots / (2 * (Stages - 1)));
+        m_readyBatch = std::max(1, m_slots / (4 * (Stages - 1)));
+    }
+    int slotCount() const { return m_slots; }
 
     // Before any next(): the workers of a stage after the first.
     void setWorkers(int stage, int workers)
@@ -62,7 +79,7 @@ public:
         if (own.known > 0) {
             // Ready when it was counted, and the counts it came from only grow.
             --own.known;
-            return &m_ring[nextOf(stage, worker) % Count];
+            return &m_ring[nextOf(stage, worker) % m_slots];
         }
         long long ready = readyFor(stage, worker);
         if (ready == 0) {
@@ -77,7 +94,7 @@ public:
         if (m_stop.load() || finished(stage, worker))
             return nullptr;
         own.known = std::max(0LL, ready - 1);
-        return &m_ring[nextOf(stage, worker) % Count];
+        return &m_ring[nextOf(stage, worker) % m_slots];
     }
     // The stage is done with the slot next() gave it; for stage 0, last: no
     // slot follows it.
@@ -144,7 +161,7 @@ private:
     long long readyFor(int stage, int worker) const
     {
         if (stage == 0)
-            return doneCount(Stages - 1) + Count - m_done[0][0].done.load();
+            return doneCount(Stages - 1) + m_slots - m_done[0][0].done.load();
         const long long ahead = doneCount(stage - 1) - nextOf(stage, worker);
         return ahead <= 0 ? 0 : (ahead + m_workers[stage] - 1) / m_workers[stage];
     }
@@ -157,19 +174,19 @@ private:
     bool mayGoOn(int stage, int worker) const
     {
         if (stage == 0)
-            return readyFor(0, 0) >= FreeBatch;
+            return readyFor(0, 0) >= m_freeBatch;
         const long long count = m_count.load();
-        return finished(stage, worker) || readyFor(stage, worker) >= std::max(1, ReadyBatch / m_workers[stage])
+        return finished(stage, worker) || readyFor(stage, worker) >= std::max(1, m_readyBatch / m_workers[stage])
                || (count >= 0 && doneCount(stage - 1) >= count);
     }
 
+    Slot m_ring[Count];
+    int m_slots = Count;
     // The slots a waiting stage waits for: a quarter of the ring for the
     // later stage of two (stage 0: half of it), less with more stages, as
     // the slots one stage waits for are slots the others cannot work on.
-    static constexpr int FreeBatch = std::max(1, Count / (2 * (Stages - 1)));
-    static constexpr int ReadyBatch = std::max(1, Count / (4 * (Stages - 1)));
-
-    Slot m_ring[Count];
+    int m_freeBatch = 1;
+    int m_readyBatch = 1;
     std::mutex m_mutex;
     std::condition_variable m_wake[Stages];
     int m_workers[Stages];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -198,4 +199,54 @@ TEST(HandoffRing, AnEndAfterAStageEndsTheStagesAfterItWithItsItems)
     }
 }
 
+
+// A ring set to use fewer of its slots hands out only those, to every
+// stage, and the items still pass in order through workers and all; a
+// count beyond the ring's own, or below four, is held to those bounds.
+TEST(HandoffRing, ARingOfFewerSlotsUsesOnlyThose)
+{
+    for (const int asked : {2, 4, 5, 7, 11, 16, 40}) {
+        SCOPED_TRACE(asked);
+        HandoffRing<Item, 16, 3> ring;
+        ring.setSlotCount(asked);
+        const int used = std::min(std::max(asked, 4), 16);
+        ASSERT_EQ(ring.slotCount(), used);
+        ASSERT_EQ(ring.end() - ring.begin(), used);
+        ring.setWorkers(1, 2);
+        const long long items = 5000;
+        const auto inUse = [&](const Item *item) { return item >= ring.begin() && item < ring.end(); };
+        std::thread filling([&]() {
+            for (long long n = 0; n < items; ++n) {
+                Item *item = ring.next(0);
+                ASSERT_NE(item, nullptr);
+                EXPECT_TRUE(inUse(item));
+                // Slot by slot round the used ones.
+                EXPECT_EQ(item - ring.begin(), n % used);
+                item->number = n;
+                ring.done(0, n + 1 == items);
+            }
+        });
+        std::vector<std::thread> middle;
+        for (int w = 0; w < 2; ++w)
+            middle.emplace_back([&, w]() {
+                while (Item *item = ring.next(1, w)) {
+                    EXPECT_TRUE(inUse(item));
+                    EXPECT_EQ(item->number % 2, w);
+                    ring.done(1, w);
+                }
+            });
+        long long expected = 0;
+        while (Item *item = ring.next(2)) {
+            EXPECT_TRUE(inUse(item));
+            EXPECT_EQ(item->number, expected++);
+            ring.done(2);
+        }
+        filling.join();
+        for (std::thread &t : middle)
+            t.join();
+        EXPECT_EQ(expected, items);
+    }
+}
+
 } // namespace handoffring_test
+

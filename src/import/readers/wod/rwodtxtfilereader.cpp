@@ -90,9 +90,12 @@ struct RWodTxtFileReader::ReadAhead
 
 namespace {
 
-// The threads that read runs at most, and the runs a file has at least per
-// thread for them to be used.
-constexpr int WodRunThreadsMost = 3;
+// The threads that read runs at most, the processors a machine has at least
+// for that many (for one fewer, fewer processors do), and the runs a file
+// has at least per thread for them to be used. Beside the threads that read
+// runs, an import that prepares stations ahead runs up to eight more.
+constexpr int WodRunThreadsMost = 4;
+constexpr int WodRunThreadsMostProcessors = 12;
 constexpr int WodRunsPerThread = 4;
 
 } // namespace
@@ -107,7 +110,9 @@ constexpr int WodRunsPerThread = 4;
 // copied for each thread.
 struct RWodTxtFileReader::RunAhead
 {
-    static constexpr int Places = 2 * WodRunThreadsMost + 2;
+    // Two runs ahead for each of three threads, and two more; four threads
+    // go no faster with more places, which are memory.
+    static constexpr int Places = 8;
     // Slots are published to the import in groups of this many.
     static constexpr int PublishEvery = 8;
     struct Place
@@ -273,12 +278,25 @@ struct RWodTxtFileReader::ScanPart
     std::vector<CastRun> runs;
 };
 
-void RWodTxtFileReader::addToRuns(std::vector<CastRun> *runs, qint64 offset)
+void RWodTxtFileReader::addToRuns(std::vector<CastRun> *runs, const Cast &cast)
 {
-    if (runs->empty() || runs->back().casts == CastRunLength)
-        runs->push_back({offset, 1});
-    else
-        ++runs->back().casts;
+    if (runs->empty() || runs->back().casts == CastRunLength) {
+        runs->push_back({cast.offset, 1, cast.bytes});
+        return;
+    }
+    CastRun &run = runs->back();
+    ++run.casts;
+    run.largestBytes = std::max(run.largestBytes, cast.bytes);
+}
+
+qint64 RWodTxtFileReader::largestStationBytes() const
+{
+    if (m_castRuns.empty())
+        return -1;
+    qint64 largest = 0;
+    for (const CastRun &run : m_castRuns)
+        largest = std::max(largest, run.largestBytes);
+    return largest;
 }
 
 void RWodTxtFileReader::addDecimals(QMap<int, int> *decimals, const Cast &cast)
@@ -314,7 +332,7 @@ void RWodTxtFileReader::scanFrom(qint64 offset, QMap<int, int> *decimals, std::v
     QString message;
     while (readCast(&cast, &message)) {
         addDecimals(decimals, cast);
-        addToRuns(runs, cast.offset);
+        addToRuns(runs, cast);
     }
 }
 
@@ -353,7 +371,7 @@ void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
                     return;
                 }
                 addDecimals(&part->decimals, cast);
-                addToRuns(&part->runs, cast.offset);
+                addToRuns(&part->runs, cast);
                 if (!more) {
                     part->last = true;
                     return;
@@ -372,7 +390,7 @@ void RWodTxtFileReader::scanPart(qint64 from, qint64 to, ScanPart *part)
             return;
         }
         addDecimals(&part->decimals, cast);
-        addToRuns(&part->runs, cast.offset);
+        addToRuns(&part->runs, cast);
         if (!readCast(&cast, &message)) {
             part->last = true;
             return;
@@ -1413,7 +1431,9 @@ int RWodTxtFileReader::runThreads() const
     if (m_runThreadsAsked > 0)
         return runs > 0 ? std::min(m_runThreadsAsked, WodRunThreadsMost) : 1;
     // Beside them the import prepares and writes stations.
-    const int threads = std::min(WodRunThreadsMost, idealThreadCount() - 2);
+    const int processors = idealThreadCount();
+    const int most = processors >= WodRunThreadsMostProcessors ? WodRunThreadsMost : WodRunThreadsMost - 1;
+    const int threads = std::min(most, processors - 2);
     if (threads < 2 || runs < WodRunsPerThread * threads)
         return 1;
     return threads;

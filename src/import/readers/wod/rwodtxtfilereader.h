@@ -48,6 +48,8 @@ public:
     int readNextStation(RImportStation *station, RMessageLog *log) override;
     // Its casts are read on a thread of their own already.
     bool readsOnAnyThread() const override { return true; }
+    // The largest cast of those the scan found.
+    qint64 largestStationBytes() const override;
 
     static const QString msgCouldNotOpen;
 
@@ -394,10 +396,12 @@ private:
     {
         qint64 offset = 0;
         int casts = 0;
+        // The byte count of its largest cast.
+        qint64 largestBytes = 0;
     };
     static constexpr int CastRunLength = 64;
     std::vector<CastRun> m_castRuns;
-    static void addToRuns(std::vector<CastRun> *runs, qint64 offset);
+    static void addToRuns(std::vector<CastRun> *runs, const Cast &cast);
     void scanFrom(qint64 offset, QMap<int, int> *decimals, std::vector<CastRun> *runs);
     bool openAt(qint64 offset);
     static void addDecimals(QMap<int, int> *decimals, const Cast &cast);

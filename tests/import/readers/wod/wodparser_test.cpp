@@ -700,7 +700,7 @@ TEST_F(WodParser, StationsReadInRunsAreTheStationsReadInTurn)
 // The variables of a file and the most decimals each is given, as reading
 // its casts one after another finds them, up to the first cast that cannot
 // be read.
-QMap<int, int> decimalsReadInTurn(const QString &file, QString *message)
+QMap<int, int> decimalsReadInTurn(const QString &file, QString *message, qint64 *largestBytes = nullptr)
 {
     QMap<int, int> decimals;
     RWodTxtFileReader reader(nullptr, file, QString());
@@ -708,6 +708,8 @@ QMap<int, int> decimalsReadInTurn(const QString &file, QString *message)
         return decimals;
     RWodTxtFileReader::Cast cast;
     while (reader.readCast(&cast, message)) {
+        if (largestBytes)
+            *largestBytes = std::max(*largestBytes, cast.bytes);
         for (int i = 0; i < cast.codes.size() && i < cast.decimals.size(); ++i) {
             const int code = cast.codes.at(i);
             decimals[code] = std::max(decimals.value(code, -1), cast.decimals.at(i));
@@ -739,9 +741,9 @@ std::string markerCast(int code, int decimals, const std::string &lineEnd)
     return out;
 }
 
-// Files of a megabyte and more are scanned for their variables in parts, by
-// threads of their own, which meet at the casts where one part ends and the
-// next begins. The parts begin anywhere in a cast; lines of a few characters
+// Files of a megabyte and more are scanned for their variables and their
+// largest cast in parts, by threads of their own, which meet at the casts
+// where one part ends and the next begins. The parts begin anywhere in a cast; lines of a few characters
 // give many false starts, and a damaged cast in a later part ends the scan
 // there as it ends the reading.
 TEST_F(WodParser, AFileScannedInPartsGetsTheVariablesAndDigitsOfItsCasts)
@@ -783,7 +785,8 @@ TEST_F(WodParser, AFileScannedInPartsGetsTheVariablesAndDigitsOfItsCasts)
         const QString file = path(QStringLiteral("parts.dat"));
         ASSERT_TRUE(writeFile(file, bytes));
         QString message;
-        const QMap<int, int> expected = decimalsReadInTurn(file, &message);
+        qint64 largest = 0;
+        const QMap<int, int> expected = decimalsReadInTurn(file, &message, &largest);
         EXPECT_EQ(message.isEmpty(), t.damageAt < 0) << what << ": " << message.toStdString();
         EXPECT_EQ(expected.value(77, -1), t.damageAt < 0 ? 8 : -1) << what;
         EXPECT_EQ(expected.value(78, -1), t.damageAt < 0 || t.damageAt > 0.5 ? 7 : -1) << what;
@@ -791,6 +794,9 @@ TEST_F(WodParser, AFileScannedInPartsGetsTheVariablesAndDigitsOfItsCasts)
         RWodTxtFileReader reader(nullptr, file, QString());
         RMessageLog log;
         ASSERT_TRUE(reader.readHeader(&log, true, true, true, nullptr)) << what;
+        // The import holds fewer casts ahead when the largest is large: the
+        // scan's largest is the largest of those read in turn.
+        EXPECT_EQ(reader.largestStationBytes(), largest) << what;
         const HUXVariableSet *set = reader.targetVariableSet();
         ASSERT_NE(set, nullptr);
         // A variable of the standard list shows every decimal the file
