@@ -47,6 +47,12 @@ constexpr int FourPreparersProcessors = 12;
 constexpr int MostSlots = 256;
 constexpr int LargeStationSlots = 128;
 constexpr qint64 SmallStationBytes = qint64(16) << 10;
+// The samples a slot's station has room for at first; its buffers grow
+// with a larger station and keep that room. The working station's room of
+// 10,000 samples in each slot took 4-5 ms to set up for 256 slots, before
+// the first station could be read, and 40 MB more memory than casts of ten
+// levels fill.
+constexpr int SlotStationCapacity = 100;
 
 } // namespace
 
@@ -109,7 +115,7 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
     a.ring.setSlotCount(largest >= 0 && largest <= SmallStationBytes ? MostSlots : LargeStationSlots);
     for (PreparedAhead::Slot &slot : a.ring) {
         slot.buffer = m_importStation->emptyOfSameLayout();
-        slot.station = std::make_unique<RStation>(m_targetRCollection, RCollection::WorkingStationCapacity);
+        slot.station = std::make_unique<RStation>(m_targetRCollection, SlotStationCapacity);
         slot.station->setDefersPoolTexts(true);
         slot.station->clear();
     }

@@ -785,8 +785,9 @@ TEST_F(WodImport, TheStoredDigitsAreThoseOfTheMostDecimalsInALargeFile)
 // their own while it writes the ones before them. The collection must be
 // the one an import that does everything on one thread writes, byte for
 // byte, and the log the same, over many casts of changing cruises, casts
-// without levels, missing and negative values, positions and times the
-// store mends or refuses, and a damaged cast that ends the file.
+// without levels and casts of many, missing and negative values, positions
+// and times the store mends or refuses, and a damaged cast that ends the
+// file.
 TEST_F(WodImport, StationsPreparedAheadAreStoredAsStationsPreparedOneByOne)
 {
     const int casts = 1500;
@@ -812,7 +813,10 @@ TEST_F(WodImport, StationsPreparedAheadAreStoredAsStationsPreparedOneByOne)
         refused += c % 89 == 3 && c % 97 != 5;
         recipe.levels.clear();
         if (c % 97 != 5) {
-            for (int k = 0; k < 1 + c % 6; ++k)
+            // Now and then a cast of more levels than a station read ahead
+            // has room for at first.
+            const int levels = c % 250 == 17 ? 300 : 1 + c % 6;
+            for (int k = 0; k < levels; ++k)
                 recipe.levels.append({5.0 * k, {-1.5 + c * 0.01 - k, k == 2 && c % 3 == 0 ? NAN : 34.0 + c * 0.0001},
                                       {c % 4, k % 3}});
             // Some casts give their levels from the bottom up: the store
