@@ -128,6 +128,10 @@ struct RWodTxtFileReader::RunAhead
     int threadCount = 1;
     std::vector<CastRun> runs;
     FillState fill;
+    // An empty station of the import's layout, read by the threads alone:
+    // each makes the stations of its places' slots as it first fills them,
+    // rather than the import making every one before the first cast.
+    std::unique_ptr<RImportStation> layout;
     std::mutex mutex;
     std::condition_variable published;
     std::condition_variable freed;
@@ -1446,12 +1450,10 @@ void RWodTxtFileReader::startRunAhead(RImportStation *station, int threads)
     a.threadCount = threads;
     a.runs = m_castRuns;
     unpackEntriesForThreads(station, &a.fill);
+    a.layout = station->emptyOfSameLayout();
     // A run's slots, and one for the cast after the last run.
-    for (RunAhead::Place &place : a.places) {
+    for (RunAhead::Place &place : a.places)
         place.cells.resize(CastRunLength + 1);
-        for (ReadSlot &slot : place.cells)
-            slot.station = station->emptyOfSameLayout();
-    }
     for (int t = 0; t < threads; ++t)
         a.threads.emplace_back([this, t]() { readRuns(t); });
 }
@@ -1486,6 +1488,8 @@ void RWodTxtFileReader::readRuns(int thread)
         for (int k = 0; k < casts; ++k) {
             ReadSlot &slot = place.cells[size_t(k)];
             if (opened) {
+                if (!slot.station)
+                    slot.station = a.layout->emptyOfSameLayout();
                 reader.readIntoSlot(slot, &fill);
             } else {
                 slot.read = false;
