@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -246,15 +247,19 @@ bool RWodTxtFileReader::openFromStart()
 
 namespace {
 
-// Files from this size on are scanned in parts, each by a thread of its own:
-// the scan reads every field of the file before the import reads it again.
-// A file is scanned in as many parts as there are processors, at least
+// Files from this size on are scanned in parts by threads of their own: the
+// scan reads every field of the file before the import reads it again. A
+// file is scanned by as many threads as there are processors, at least
 // WodScanParts and at most WodScanPartsMost, each part at least
-// WodScanPartMinBytes long.
+// WodScanPartMinBytes long. Each thread takes up to WodScanPartsPerThread
+// parts in turn, the next free one as it is done with the last: the
+// threads of a busy machine do not all get through their bytes at the same
+// speed, and the slowest would hold up the others.
 constexpr qint64 WodPartScanBytes = qint64(1) << 20;
 constexpr qint64 WodScanPartMinBytes = qint64(256) << 10;
 constexpr int WodScanParts = 4;
 constexpr int WodScanPartsMost = 16;
+constexpr int WodScanPartsPerThread = 4;
 
 } // namespace
 
@@ -409,8 +414,8 @@ bool RWodTxtFileReader::scanFile()
     if (!openFromStart())
         return false;
     m_skim = true;
-    const int parts = scanParts(m_fileSize);
-    if (parts < 2) {
+    const int scanners = scanParts(m_fileSize);
+    if (scanners < 2) {
         // A cast that cannot be read ends the scan; the import names it.
         scanFrom(0, &m_fileDecimals, &m_castRuns);
         closeFile();
@@ -418,20 +423,29 @@ bool RWodTxtFileReader::scanFile()
         m_bytesRead = 0;
         return true;
     }
+    const int parts = int(std::max<qint64>(
+        scanners, std::min<qint64>(qint64(scanners) * WodScanPartsPerThread, m_fileSize / WodScanPartMinBytes)));
     std::vector<ScanPart> found(static_cast<size_t>(parts));
+    std::atomic<int> nextPart{0};
+    // The parts the reader takes in turn, the next free one each time.
+    const auto scanFreeParts = [&](RWodTxtFileReader *reader) {
+        for (int k = nextPart++; k < parts; k = nextPart++) {
+            const qint64 from = m_fileSize * k / parts;
+            const qint64 to = k + 1 < parts ? m_fileSize * (k + 1) / parts : std::numeric_limits<qint64>::max();
+            reader->scanPart(from, to, &found[size_t(k)]);
+        }
+    };
     std::vector<std::thread> threads;
     const QString source = sourcePath();
     const QString file = filePath();
-    for (int k = 1; k < parts; ++k) {
-        const qint64 from = m_fileSize * k / parts;
-        const qint64 to = k + 1 < parts ? m_fileSize * (k + 1) / parts : std::numeric_limits<qint64>::max();
-        threads.emplace_back([source, file, from, to, part = &found[size_t(k)]]() {
+    for (int t = 1; t < scanners; ++t) {
+        threads.emplace_back([source, file, &scanFreeParts]() {
             RWodTxtFileReader reader(nullptr, source, file);
             reader.m_skim = true;
-            reader.scanPart(from, to, part);
+            scanFreeParts(&reader);
         });
     }
-    scanPart(0, m_fileSize / parts, &found[0]);
+    scanFreeParts(this);
     for (std::thread &t : threads)
         t.join();
     // The parts in order as long as each begins where the one before

@@ -381,7 +381,7 @@ private:
     QMap<int, int> m_fileDecimals;
     QVector<int> m_extraCodes;
     bool scanFile();
-    // The number of parts a file of the size is scanned in: 1 below the
+    // The number of threads a file of the size is scanned by: 1 below the
     // size for parts.
     static int scanParts(qint64 fileSize);
     // The scan in parts: a part's casts from the first that begins on a
