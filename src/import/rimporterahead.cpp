@@ -170,7 +170,7 @@ void RImporter::importPreparedAhead(RFileReader *reader, const HUXVariableSet *t
                 return;
         }
     });
-    // Each station is prepared on its own: two or three workers share them
+    // Each station is prepared on its own: two to four workers share them
     // where the machine has the processors.
     const int processors = idealThreadCount();
     const int preparers = processors >= FourPreparersProcessors    ? 4

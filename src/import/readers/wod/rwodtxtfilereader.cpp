@@ -91,10 +91,11 @@ struct RWodTxtFileReader::ReadAhead
 
 namespace {
 
-// The threads that read runs at most, the processors a machine has at least
-// for that many (for one fewer, fewer processors do), and the runs a file
-// has at least per thread for them to be used. Beside the threads that read
-// runs, an import that prepares stations ahead runs up to eight more.
+// The threads that read runs at most, on a machine of at least
+// WodRunThreadsMostProcessors processors (one thread fewer on a smaller
+// one), and the runs a file has at least per thread for them to be used.
+// Beside the threads that read runs, an import that prepares stations ahead
+// runs up to eight more.
 constexpr int WodRunThreadsMost = 4;
 constexpr int WodRunThreadsMostProcessors = 12;
 constexpr int WodRunsPerThread = 4;
