@@ -5,6 +5,7 @@
 # Once a run has written Testing/Temporary/CTestCostData.txt, CTest uses
 # those timings instead. An entry not listed costs nothing here.
 set(TIDESCOPE_TEST_COSTS
+  "import.ImportSweep.DamagedNetCdf4FilesAreRefusedWithAMessageNeverACrash" 90
   "collection_formats.Formats/DamageTest.DamagedFilesGiveAClearStatus/HUXCF6" 76
   "views.ViewImageTest" 42
   "app.DispatchTest" 32

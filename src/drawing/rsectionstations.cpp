@@ -422,9 +422,9 @@ bool RSection::bathymetryFromGrid(const QString &path, int n, double *x, double 
     const int status = openLonLatGrid(grid, path);
     if (status != 0 || grid.status != 0) {
         closeLonLatGrid(grid);
-        if (status == NcDamagedNetCdf4)
+        if (!ncHdf5FileSound(path))
             HUX::fail(HUX::FileOpenErr,
-                      QStringLiteral("could not read %1: %2").arg(path, ncDamagedNetCdf4Text()));
+                      QStringLiteral("could not read %1: %2").arg(path, ncHdf5TrialText(path)));
         else if (status == NC_ENOTNC)
             HUX::fail(HUX::FileOpenErr,
                       QStringLiteral("bathymetry grid %1 is damaged or not a netCDF file").arg(path));

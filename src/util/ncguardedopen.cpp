@@ -44,8 +44,28 @@ struct NcTrialVerdict
 {
     qint64 size = -1;
     qint64 modified = 0;
-    bool sound = false;
+    // NC_NOERR for a sound file, the library's status where it refused the
+    // file, NcDamagedNetCdf4 where the trial crashed or did not end.
+    int status = NcDamagedNetCdf4;
 };
+
+// What a trial sends back: 'k', then the status of its nc_open as four
+// bytes in this machine's order.
+constexpr size_t NcTrialReportSize = 1 + sizeof(std::int32_t);
+
+void encodeNcTrialReport(int status, char *report)
+{
+    report[0] = 'k';
+    const std::int32_t value = status;
+    std::memcpy(report + 1, &value, sizeof value);
+}
+
+int decodeNcTrialReport(const char *report)
+{
+    std::int32_t value = 0;
+    std::memcpy(&value, report + 1, sizeof value);
+    return value;
+}
 
 QMutex &ncTrialMutex()
 {
@@ -85,6 +105,31 @@ void walkNcTrialAttributes(int ncid, int varid, int count)
     }
 }
 
+// Reads the first and the last value of a variable: the library then
+// follows the variable's chunk index and filters from both ends, which
+// the program's reading of the values takes too.
+void walkNcTrialValues(int ncid, int varid, nc_type type, int ndims, const int *dims)
+{
+    size_t first[NC_MAX_VAR_DIMS] = {};
+    size_t last[NC_MAX_VAR_DIMS] = {};
+    for (int d = 0; d < ndims; ++d) {
+        size_t length = 0;
+        if (nc_inq_dimlen(ncid, dims[d], &length) != NC_NOERR || length == 0)
+            return;
+        last[d] = length - 1;
+    }
+    for (const size_t *index : {first, last}) {
+        if (type == NC_STRING) {
+            char *text = nullptr;
+            if (nc_get_var1_string(ncid, varid, index, &text) == NC_NOERR && text)
+                nc_free_string(1, &text);
+        } else if (type >= NC_BYTE && type <= NC_UINT64) {
+            alignas(8) unsigned char value[8] = {};
+            nc_get_var1(ncid, varid, index, value);
+        }
+    }
+}
+
 void walkNcTrialGroup(int ncid, int depth)
 {
     if (depth > NcTrialMaxGroupDepth)
@@ -118,6 +163,7 @@ void walkNcTrialGroup(int ncid, int depth)
                     continue;
                 nc_inq_vardimid(ncid, id, dims);
                 walkNcTrialAttributes(ncid, id, varAtts);
+                walkNcTrialValues(ncid, id, type, ndims, dims);
             }
         }
     }
@@ -149,27 +195,29 @@ void becomeNcTrialProcess()
     }
 }
 
-// Opens, walks and closes the file; false where the library refused it
-// with a status.
-bool walkNcTrialFile(const char *path)
+// Opens, walks and closes the file; the status of the open. A file the
+// library refuses is never opened in the program: the library's way out of
+// a failed open of a damaged file is itself what damages the heap there.
+int walkNcTrialFile(const char *path)
 {
     int ncid = -1;
-    if (nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR)
-        return false;
+    const int status = nc_open(path, NC_NOWRITE, &ncid);
+    if (status != NC_NOERR)
+        return status == NcDamagedNetCdf4 ? NC_EHDFERR : status;
     walkNcTrialGroup(ncid, 0);
     nc_close(ncid);
-    return true;
+    return NC_NOERR;
 }
 
 // The child's part: walk the file and report.
 [[noreturn]] void runNcTrialChild(const QByteArray &path, int reportFd)
 {
     becomeNcTrialProcess();
-    // 'e': the library refused the file with a status.
-    const char verdict = walkNcTrialFile(path.constData()) ? 'k' : 'e';
+    char report[NcTrialReportSize];
+    encodeNcTrialReport(walkNcTrialFile(path.constData()), report);
     ssize_t written = -1;
     do {
-        written = ::write(reportFd, &verdict, 1);
+        written = ::write(reportFd, report, sizeof report);
     } while (written < 0 && errno == EINTR);
     _exit(0);
 }
@@ -181,9 +229,11 @@ qint64 ncTrialMillisecondsNow()
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// One byte from fd by the deadline: 1 with the byte, 0 where the other end
-// closed (or the wait failed) first, -1 once the deadline has passed.
-int readNcTrialByte(int fd, qint64 deadline, char *byte)
+// A trial's report from fd by the deadline: 1 with the whole report, 0
+// where the other end closed (or the wait failed) first or sent less, -1
+// once the deadline has passed. The report comes in one write of the child
+// (or one message of the helper), so one read takes all of it.
+int readNcTrialReport(int fd, qint64 deadline, char *report)
 {
     for (;;) {
         const qint64 left = deadline - ncTrialMillisecondsNow();
@@ -197,26 +247,26 @@ int readNcTrialByte(int fd, qint64 deadline, char *byte)
             return 0;
         if (ready == 0)
             continue;
-        const ssize_t got = ::read(fd, byte, 1);
+        const ssize_t got = ::read(fd, report, NcTrialReportSize);
         if (got < 0 && errno == EINTR)
             continue;
-        return got == 1 ? 1 : 0;
+        return got == ssize_t(NcTrialReportSize) && report[0] == 'k' ? 1 : 0;
     }
 }
 
-// True when the child walked the file and said so (also when the library
-// refused the file with a status: the program's own open then gives that
-// status without danger).
-bool runNcTrial(const QByteArray &name)
+// The status of the file's open in a child: that of the library where the
+// child walked the file or was refused, NcDamagedNetCdf4 where it died or
+// ran out of time.
+int runNcTrial(const QByteArray &name)
 {
     int fds[2] = {-1, -1};
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return false;
+        return NcDamagedNetCdf4;
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return false;
+        return NcDamagedNetCdf4;
     }
     if (pid == 0) {
         ::close(fds[0]);
@@ -226,10 +276,10 @@ bool runNcTrial(const QByteArray &name)
 
     // The verdict, or none from a child that died before it or ran out of
     // time.
-    char verdict = 0;
-    readNcTrialByte(fds[0], ncTrialMillisecondsNow() + qint64(ncTrialTimeoutSeconds.load()) * 1000, &verdict);
+    char report[NcTrialReportSize] = {};
+    const int got = readNcTrialReport(fds[0], ncTrialMillisecondsNow() + qint64(ncTrialTimeoutSeconds.load()) * 1000, report);
     ::close(fds[0]);
-    if (verdict == 'k' || verdict == 'e') {
+    if (got == 1) {
         // The child gives its verdict as the last thing before it ends; its
         // end (the release of a copy of this process's memory, milliseconds
         // for a large one) is waited for aside.
@@ -238,13 +288,13 @@ bool runNcTrial(const QByteArray &name)
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         }).detach();
-        return true;
+        return decodeNcTrialReport(report);
     }
     int status = 0;
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return false;
+    return NcDamagedNetCdf4;
 }
 
 // --- The trial helper ------------------------------------------------------
@@ -254,8 +304,8 @@ bool runNcTrial(const QByteArray &name)
 // faults once more: for a collection of some hundred thousand stations that
 // costs more than the trial itself. The helper is a copy of the program
 // made at its start, while it is small, that walks the files itself, one
-// request at a time over a socket pair: the file's absolute path, and one
-// byte back ('k') once the walk has ended. A file that crashes the library
+// request at a time over a socket pair: the file's absolute path, and the
+// report back (as from a child) once the walk has ended. A file that crashes the library
 // ends the helper; the program then tries that file (and every later one)
 // in a child of its own, which tells a damaged file from a helper that an
 // earlier file left in a bad state. A walk that outlasts the timeout makes
@@ -317,14 +367,13 @@ NcTrialHelper &ncTrialHelper()
         if (got <= 0)
             _exit(0); // the program has gone
         message[static_cast<size_t>(got)] = '\0';
-        // Sound also where the library refuses the file with a status.
-        walkNcTrialFile(message.data());
-        const char verdict = 'k';
+        char report[NcTrialReportSize];
+        encodeNcTrialReport(walkNcTrialFile(message.data()), report);
         ssize_t sent = -1;
         do {
-            sent = ::send(3, &verdict, 1, MSG_NOSIGNAL);
+            sent = ::send(3, report, sizeof report, MSG_NOSIGNAL);
         } while (sent < 0 && errno == EINTR);
-        if (sent != 1)
+        if (sent != ssize_t(sizeof report))
             _exit(0);
     }
 }
@@ -342,22 +391,23 @@ void stopNcTrialHelper(NcTrialHelper &helper)
     helper = NcTrialHelper();
 }
 
-// The helper's verdict on a file: 1 sound, 0 damaged (the walk outlasted
-// the timeout), -1 where the helper gave none (none runs, the path is too
+// The helper's verdict on a file: true with *status set (the library's
+// status of the open, or NcDamagedNetCdf4 where the walk outlasted the
+// timeout), false where the helper gave none (none runs, the path is too
 // long, or the walk ended it: the program then tries the file itself).
-int helperNcTrial(const QByteArray &name)
+bool helperNcTrial(const QByteArray &name, int *status)
 {
     QMutexLocker lock(&ncTrialHelperMutex());
     NcTrialHelper &helper = ncTrialHelper();
     if (helper.socket < 0 || name.isEmpty() || name.size() > NcTrialHelperMaxPath || name.contains('\0'))
-        return -1;
+        return false;
     ssize_t sent = -1;
     do {
         sent = ::send(helper.socket, name.constData(), static_cast<size_t>(name.size()), MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     if (sent != name.size()) {
         stopNcTrialHelper(helper);
-        return -1;
+        return false;
     }
     const qint64 deadline = ncTrialMillisecondsNow() + qint64(ncTrialTimeoutSeconds.load()) * 1000;
     // Most walks take a few milliseconds: waited for on the processor
@@ -369,14 +419,17 @@ int helperNcTrial(const QByteArray &name)
             break;
         sched_yield();
     }
-    char verdict = 0;
-    const int got = readNcTrialByte(helper.socket, deadline, &verdict);
-    if (got == 1 && verdict == 'k')
-        return 1;
+    char report[NcTrialReportSize] = {};
+    const int got = readNcTrialReport(helper.socket, deadline, report);
+    if (got == 1) {
+        *status = decodeNcTrialReport(report);
+        return true;
+    }
     stopNcTrialHelper(helper);
     // A walk that does not end makes the file a damaged one (and ends the
     // helper with it); a helper that ended leaves the file to a child.
-    return got < 0 ? 0 : -1;
+    *status = NcDamagedNetCdf4;
+    return got < 0;
 }
 
 } // namespace
@@ -403,10 +456,10 @@ bool ncIsHdf5File(const QString &path)
     return false;
 }
 
-bool ncHdf5FileSound(const QString &path)
+int ncHdf5TrialStatus(const QString &path)
 {
     if (!ncIsHdf5File(path))
-        return true;
+        return NC_NOERR;
     const QFileInfo info(path);
     const QString key = info.absoluteFilePath();
     const qint64 modified = info.lastModified().toMSecsSinceEpoch();
@@ -414,23 +467,39 @@ bool ncHdf5FileSound(const QString &path)
         QMutexLocker lock(&ncTrialMutex());
         const auto it = ncTrialVerdicts().constFind(key);
         if (it != ncTrialVerdicts().constEnd() && it->size == info.size() && it->modified == modified)
-            return it->sound;
+            return it->status;
     }
     NcTrialVerdict verdict;
     verdict.size = info.size();
     verdict.modified = modified;
     const QByteArray name = QFile::encodeName(key);
-    const int helped = helperNcTrial(name);
-    verdict.sound = helped >= 0 ? helped == 1 : runNcTrial(name);
+    if (!helperNcTrial(name, &verdict.status))
+        verdict.status = runNcTrial(name);
     QMutexLocker lock(&ncTrialMutex());
     ncTrialVerdicts().insert(key, verdict);
-    return verdict.sound;
+    return verdict.status;
+}
+
+bool ncHdf5FileSound(const QString &path)
+{
+    return ncHdf5TrialStatus(path) == NC_NOERR;
+}
+
+QString ncHdf5TrialText(const QString &path)
+{
+    const int status = ncHdf5TrialStatus(path);
+    if (status == NC_NOERR)
+        return QString();
+    if (status == NcDamagedNetCdf4)
+        return ncDamagedNetCdf4Text();
+    return QStringLiteral("%1 (%2)").arg(ncDamagedNetCdf4Text(), QString::fromUtf8(nc_strerror(status)));
 }
 
 int ncOpenGuarded(const QString &path, int *ncid)
 {
-    if (!ncHdf5FileSound(path))
-        return NcDamagedNetCdf4;
+    const int trial = ncHdf5TrialStatus(path);
+    if (trial != NC_NOERR)
+        return trial;
     return nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, ncid);
 }
 

@@ -40,11 +40,19 @@
 
 namespace damagesweep {
 
-enum Kind { Truncate, BitFlip, HugeNumber, NulBytes, LongLine, BadUtf8, KindCount };
+enum Kind {
+    Truncate, BitFlip, HugeNumber, NulBytes, LongLine, BadUtf8, KindCount,
+    // Not among the seeded kinds (the seeded variants stay as they were):
+    // NUL bytes inserted, so that every structure behind them moves, for
+    // the sweeps that ask for it.
+    InsertedNuls = KindCount + 1
+};
 
 inline const char *kindName(int kind)
 {
     static const char *const names[] = {"cut", "bit", "huge", "nul", "longline", "utf8"};
+    if (kind == InsertedNuls)
+        return "insert";
     return kind >= 0 && kind < KindCount ? names[kind] : "?";
 }
 
@@ -131,8 +139,8 @@ inline QVector<Variant> variantsOf(const QByteArray &bytes, int count, quint32 s
 inline QString variantName(const Variant &v)
 {
     QString name = QStringLiteral("%1@%2").arg(QLatin1String(kindName(v.kind))).arg(v.at);
-    if (v.kind == BitFlip || v.kind == HugeNumber || v.kind == NulBytes)
-        name += QStringLiteral("/%1").arg(v.value);
+    if (v.kind == BitFlip || v.kind == HugeNumber || v.kind == NulBytes || v.kind == InsertedNuls)
+        name +=  QStringLiteral("/%1").arg(v.value);
     return name;
 }
 
@@ -172,6 +180,9 @@ inline QByteArray applied(QByteArray bytes, const Variant &v)
     }
     case BadUtf8:
         bytes.insert(at, QByteArray("\xc3\x28\xa0\xa1\xff\xfe\xed\xa0\x80\xf8\x88\x80\x80\x80", 14));
+        break;
+    case InsertedNuls:
+        bytes.insert(at, QByteArray(static_cast<int>(v.value), '\0'));
         break;
     }
     return bytes;

@@ -17,6 +17,7 @@
 #include "../../collectionops/sheetfixture.h"
 #include "damagesweep.h"
 #include "ncfixture.h"
+#include "ncguardedopen.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -930,6 +931,190 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
                                << bad.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
     EXPECT_TRUE(silent.isEmpty()) << silent.size() << " damaged copies imported differently without "
                                   << "a warning";
+}
+
+// netCDF-4 files of every netCDF reader, damaged where the HDF5 library
+// keeps its structures (the superblock, object headers, heaps and B-trees
+// of a small file lie in its first kilobytes): a bit flipped at every
+// 96th byte of the first 8 KiB (the bit seeded), runs of 16 NUL bytes over
+// them and blocks of NUL bytes inserted among them, and the damage of
+// three files that crashed the import in the program itself (the
+// library's own failed open damaged the heap). The library's failures
+// depend on the allocator: each case imports its file three times in the
+// same process, each time tried anew. None may end in a signal or a
+// sanitizer report; a copy that imports otherwise than the whole file says
+// why, unless only its values changed (well-formed for the format).
+struct Nc4Fixture
+{
+    const char *reader;
+    int action;
+    const char *source; // a netCDF-4 file, or a CDL text made into one
+};
+
+const Nc4Fixture Nc4Fixtures[] = {
+    {"WOD", ImportAction::Wod, "import/wod/wod_008015632O_nc4.nc"},
+    {"SeaDataNet", ImportAction::SeaDataNet, "import/sdn/sdn_profile.cdl"},
+    {"Argo", ImportAction::ArgoProfile, "import/argo/core31.cdl"},
+    {"Argo trajectory", ImportAction::ArgoTrajectory, "import/argotraj/argo_traj_core.cdl"},
+    {"CORA", ImportAction::Cora, "import/argo/cora.cdl"},
+    {"GTSPP", ImportAction::Gtspp, "import/gtspp/gtspp_depth.cdl"},
+    {"GOSUD", ImportAction::Gosud, "import/gosud/gosud_track.cdl"},
+    {"netCDF", ImportAction::Collection, "netcdf/nccoll_profiles.cdl"},
+};
+
+const int Nc4SweptBytes = 8192;
+const int Nc4FlipStride = 96;
+const int Nc4RunStride = 1024;
+const int Nc4Repeats = 3;
+
+QVector<damagesweep::Variant> nc4Variants(const QByteArray &bytes, quint32 seed)
+{
+    std::mt19937 gen(seed);
+    const qint64 end = qMin<qint64>(bytes.size(), Nc4SweptBytes);
+    QVector<damagesweep::Variant> out;
+    for (qint64 at = 0; at < end; at += Nc4FlipStride)
+        out << damagesweep::Variant{damagesweep::BitFlip, at + qint64(gen() % Nc4FlipStride) % (end - at),
+                                    static_cast<quint32>(gen() % 8)};
+    for (qint64 at = 0; at < end; at += Nc4RunStride) {
+        const qint64 shift = qint64(gen() % Nc4RunStride) % (end - at);
+        out << damagesweep::Variant{damagesweep::NulBytes, at + shift, 16};
+        out << damagesweep::Variant{damagesweep::InsertedNuls, at + shift, (at / Nc4RunStride) % 2 ? 512u : 16u};
+    }
+    return out;
+}
+
+TEST_F(ImportSweep, DamagedNetCdf4FilesAreRefusedWithAMessageNeverACrash)
+{
+    struct Case
+    {
+        int fixture;
+        bool whole;
+        damagesweep::Variant variant;
+        QString name;
+    };
+    const int fixtureCount = int(sizeof Nc4Fixtures / sizeof Nc4Fixtures[0]);
+    QVector<QString> paths(fixtureCount);
+    QVector<QByteArray> bytes(fixtureCount);
+    QVector<Case> cases;
+    for (int f = 0; f < fixtureCount; ++f) {
+        const QString source = testsupport::dataPath(QLatin1String(Nc4Fixtures[f].source));
+        const QString folder = dir.filePath(QStringLiteral("nc4fixture%1").arg(f));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (source.endsWith(QLatin1String(".cdl"))) {
+            QString error;
+            paths[f] = ncfixture::makeNc(folder, QFileInfo(source).completeBaseName(),
+                                         QString::fromUtf8(testsupport::readBytes(source)), QStringLiteral("nc4"), &error);
+            ASSERT_FALSE(paths[f].isEmpty()) << "ncgen: " << qPrintable(error);
+        } else {
+            paths[f] = folder + QLatin1Char('/') + QFileInfo(source).fileName();
+            ASSERT_TRUE(QFile::copy(source, paths[f]));
+        }
+        bytes[f] = testsupport::readBytes(paths[f]);
+        ASSERT_TRUE(bytes[f].startsWith(QByteArray("\x89HDF\r\n\x1a\n", 8))) << qPrintable(paths[f]);
+        QVector<damagesweep::Variant> variants = nc4Variants(bytes[f], Seed + 100 + static_cast<quint32>(f));
+        if (f == 0)
+            variants << damagesweep::Variant{damagesweep::BitFlip, 1627, 7}
+                     << damagesweep::Variant{damagesweep::BitFlip, 4016, 7}
+                     << damagesweep::Variant{damagesweep::InsertedNuls, 7052, 16};
+        const QString stem = QFileInfo(paths[f]).fileName();
+        bool any = false;
+        for (const damagesweep::Variant &v : variants) {
+            const QString name = QStringLiteral("%1 %2 %3").arg(QLatin1String(Nc4Fixtures[f].reader), stem,
+                                                                damagesweep::variantName(v));
+            if (damagesweep::selected(name)) {
+                cases << Case{f, false, v, name};
+                any = true;
+            }
+        }
+        if (any)
+            cases << Case{f, true, {}, stem + QStringLiteral(" whole")};
+    }
+    if (cases.isEmpty())
+        GTEST_SKIP() << "no case selected";
+    const QString work = dir.filePath(QStringLiteral("nc4work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+
+    const QVector<damagesweep::Outcome> outcomes = damagesweep::run(
+        cases.size(),
+        [&](int k, const QString &output) {
+            const Case &c = cases.at(k);
+            const QString folder = work + QStringLiteral("/case%1").arg(k);
+            const QString file = folder + QStringLiteral("/in/") + QFileInfo(paths[c.fixture]).fileName();
+            if (!QDir().mkpath(folder + QStringLiteral("/in"))
+                || !testsupport::writeBytes(file, c.whole ? bytes[c.fixture]
+                                                          : damagesweep::applied(bytes[c.fixture], c.variant)))
+                return 91;
+            Imported r;
+            // A walk that does not end is a damaged file after 2 s here.
+            setNcTrialTimeoutSeconds(2);
+            for (int round = 0; round < Nc4Repeats; ++round) {
+                clearNcTrialVerdicts();
+                r = importOnce(Nc4Fixtures[c.fixture].action, file,
+                               folder + QStringLiteral("/run%1").arg(round));
+            }
+            testsupport::writeBytes(output, encoded(r));
+            QDir(folder).removeRecursively();
+            return 1;
+        },
+        work, qBound(2, QThread::idealThreadCount(), 8), 10, 30000);
+
+    QVector<Imported> whole(fixtureCount);
+    for (int k = 0; k < cases.size(); ++k)
+        if (cases.at(k).whole) {
+            const damagesweep::Outcome &o = outcomes.at(k);
+            ASSERT_EQ(o.verdict, damagesweep::Exited) << qPrintable(cases.at(k).name) << "\n"
+                                                      << o.report.left(3000).toStdString();
+            whole[cases.at(k).fixture] = decoded(o.output);
+            EXPECT_TRUE(whole[cases.at(k).fixture].made && whole[cases.at(k).fixture].stations > 0)
+                << "the whole file gives no station: " << qPrintable(cases.at(k).name) << " "
+                << qPrintable(whole[cases.at(k).fixture].problems.value(0));
+        }
+
+    QMap<QString, QMap<QString, int>> table;
+    QStringList bad, silent;
+    for (int k = 0; k < cases.size(); ++k) {
+        const Case &c = cases.at(k);
+        if (c.whole)
+            continue;
+        const damagesweep::Outcome &o = outcomes.at(k);
+        const QString reader = QLatin1String(Nc4Fixtures[c.fixture].reader);
+        ++table[reader][QStringLiteral("runs")];
+        if (o.verdict != damagesweep::Exited || o.code != 1) {
+            const QString outcome = o.verdict == damagesweep::Exited ? QStringLiteral("setup failed %1").arg(o.code)
+                                                                     : QLatin1String(damagesweep::verdictName(o.verdict));
+            ++table[reader][outcome];
+            bad << c.name + QStringLiteral(": ") + outcome + QStringLiteral("\n      ")
+                       + damagesweep::reportSummary(o.report);
+            continue;
+        }
+        const Imported r = decoded(o.output);
+        const Imported &w = whole[c.fixture];
+        const bool same = r.made == w.made && r.stations == w.stations && r.digest == w.digest;
+        bool told = false;
+        for (const QString &p : r.problems)
+            told = told || !w.problems.contains(p);
+        const bool undetectable = !same && !told
+                                  && netCdfStaysWellFormed(bytes[c.fixture], c.variant, work,
+                                                           QFileInfo(paths[c.fixture]).fileName());
+        const QString outcome = same ? (told ? QStringLiteral("same, told") : QStringLiteral("same"))
+                                     : told ? QStringLiteral("different, told")
+                                            : undetectable ? QStringLiteral("undetectable")
+                                                           : QStringLiteral("different, silent");
+        ++table[reader][outcome];
+        if (!same && !told && !undetectable)
+            silent << QStringLiteral("%1: %2 stations (whole: %3)").arg(c.name).arg(r.stations).arg(w.stations);
+    }
+    for (auto reader = table.constBegin(); reader != table.constEnd(); ++reader) {
+        std::printf("[netCDF-4 sweep] %s:", qPrintable(reader.key()));
+        for (auto o = reader.value().constBegin(); o != reader.value().constEnd(); ++o)
+            std::printf(" %s %d;", qPrintable(o.key()), o.value());
+        std::printf("\n");
+    }
+    EXPECT_TRUE(bad.isEmpty()) << bad.size() << " damaged netCDF-4 copies crashed, hung, allocated hugely or "
+                               << "gave a sanitizer report:\n  "
+                               << bad.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_TRUE(silent.isEmpty()) << silent.size() << " damaged netCDF-4 copies imported differently without "
+                                  << "a message:\n  " << silent.mid(0, 20).join(QStringLiteral("\n  ")).toStdString();
 }
 
 } // namespace

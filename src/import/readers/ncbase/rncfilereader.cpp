@@ -105,9 +105,10 @@ bool RNcFileReader::openFile()
 
 bool RNcFileReader::admitNetCdf4File(RMessageLog &log) const
 {
-    if (ncHdf5FileSound(m_filePath))
+    const QString why = ncHdf5TrialText(m_filePath);
+    if (why.isEmpty())
         return true;
-    log.addError(QStringLiteral("could not read %1: %2").arg(displayName(), ncDamagedNetCdf4Text()));
+    log.addError(QStringLiteral("could not read %1: %2").arg(displayName(), why));
     return false;
 }
 

@@ -675,8 +675,8 @@ bool RNetCdfFileReader::readHeader()
     m_openStatus = m_isRemote ? nc_open(QFile::encodeName(filePath()).constData(), NC_NOWRITE, &m_ncid)
                               : ncOpenGuarded(filePath(), &m_ncid);
     if (m_openStatus != NC_NOERR) {
-        if (m_openStatus == NcDamagedNetCdf4) {
-            m_refusal = QStringLiteral("could not read %1: %2").arg(displayName(), ncDamagedNetCdf4Text());
+        if (!m_isRemote && !ncHdf5FileSound(filePath())) {
+            m_refusal = QStringLiteral("could not read %1: %2").arg(displayName(), ncHdf5TrialText(filePath()));
             HUX::failCode(-1, m_refusal);
         }
         m_ncid = -1;

@@ -166,6 +166,70 @@ TEST_F(WodNc4Damage, FilesThatCrashTheHdf5LibraryAreRefusedAndTheCollectionSurvi
     EXPECT_EQ(stored.stations.size(), 1);
 }
 
+// Damage after which the library refuses the file in a trial open, or
+// crashes there: the library's own way out of such a failed open damaged
+// the program's heap (a double free, or a crash in a later open) when the
+// program then opened the file itself. A refusal in the trial is the
+// verdict: the program never opens the file, and the import names it as
+// damaged, with the library's reason where it gave one. Each file is
+// imported three times, tried anew each time, through the WOD and the Argo
+// profile import; the open collection keeps its cast.
+TEST_F(WodNc4Damage, FilesTheTrialRefusesAreNeverOpenedByTheProgram)
+{
+    const QStringList first = importKeepingOpen(write(QStringLiteral("wod_008015632O.nc"), whole));
+    RCollection *open = manager.currentCollection();
+    ASSERT_TRUE(open) << first.join('\n').toStdString();
+    ASSERT_EQ(open->stationCount(), 1);
+
+    struct Damage
+    {
+        const char *name;
+        int at;
+        char mask;     // the bit flipped, or 0
+        int insertNuls; // NUL bytes inserted at `at`
+        bool refused;  // the library gives a status (rather than crash in the trial)
+    } const damages[] = {
+        {"bit 7 at 1627", 1627, char(0x80), 0, false},
+        {"bit 7 at 4016", 4016, char(0x80), 0, false},
+        {"16 NULs at 7052", 7052, 0, 16, true},
+    };
+    for (const Damage &d : damages) {
+        SCOPED_TRACE(d.name);
+        QByteArray bytes = whole;
+        if (d.mask)
+            bytes[d.at] = char(bytes.at(d.at) ^ d.mask);
+        else
+            bytes.insert(d.at, QByteArray(d.insertNuls, '\0'));
+        const QString file = write(QStringLiteral("refused_%1.nc").arg(d.at), bytes);
+        for (int round = 0; round < 3; ++round) {
+            clearNcTrialVerdicts();
+            EXPECT_FALSE(ncHdf5FileSound(file));
+            const int status = ncHdf5TrialStatus(file);
+            EXPECT_NE(status, NC_NOERR);
+            if (d.refused)
+                EXPECT_NE(status, NcDamagedNetCdf4) << "the library gave no status";
+            int ncid = -1;
+            EXPECT_EQ(ncOpenGuarded(file, &ncid), status);
+            EXPECT_EQ(ncid, -1) << "the program opened the file";
+            for (int action : {int(ImportAction::Wod), int(ImportAction::ArgoProfile)}) {
+                clearNcTrialVerdicts();
+                RImporter importer(&host, action, QStringLiteral("tester"));
+                importer.setCollectionManager(&manager);
+                importer.importFiles({file});
+                const QStringList log = importer.messageLog()->lines();
+                const QString want = QStringLiteral("could not read %1: damaged netCDF-4 file").arg(QFileInfo(file).fileName());
+                EXPECT_FALSE(linesWith(log, {QStringLiteral("ERROR:"), want}).isEmpty()) << log.join('\n').toStdString();
+                if (d.refused)
+                    EXPECT_FALSE(linesWith(log, {want + QStringLiteral(" (NetCDF: ")}).isEmpty())
+                        << "the library's reason is not given: " << log.join('\n').toStdString();
+                ASSERT_EQ(manager.currentCollection(), open);
+                EXPECT_EQ(open->stationCount(), 1);
+            }
+        }
+    }
+    manager.closeCollection(true, false);
+}
+
 // The trial open is kept per file: the reader's several opens of a sound
 // file cost one trial, and a file changed since is tried again.
 TEST_F(WodNc4Damage, TheVerdictIsKeptUntilTheFileChanges)
