@@ -675,9 +675,15 @@ public:
     // (rmainwindowcmdline.cpp, rmainwindowfolders.cpp, rmainwindowcommands.cpp)
     // What the command line asks before the window is made: run, print the
     // options and end, or end with an error (the error and the options).
-    enum CommandLineCheck { RunProgram, PrintOptions, BadCommandLine };
+    enum CommandLineCheck { RunProgram, PrintOptions, PrintVersion, BadCommandLine };
     static CommandLineCheck checkCommandLine(int argc, char **argv, QString *error);
     static QString commandLineOptionsText();
+    // Whether the command line asks for a batch run that ends by itself (a
+    // command file with -q), which needs no window on a screen.
+    static bool isQuietBatchCommandLine(int argc, char **argv);
+    // The file the command line names to open when it does not exist, else
+    // empty (a command file's run leaves the named file alone).
+    static QString missingCommandLineFile(int argc, char **argv);
     // Whether the opening that the command line asked for failed: the
     // program then ends with a failure code.
     bool commandLineFailed() const { return m_commandLineFailed; }

@@ -28,6 +28,11 @@ bool isHelpOption(const QByteArray &arg)
     return arg == "-h" || arg == "-help" || arg == "--help";
 }
 
+bool isVersionOption(const QByteArray &arg)
+{
+    return arg == "-version" || arg == "--version";
+}
+
 } // namespace
 
 QString RMainWindow::commandLineOptionsText()
@@ -46,9 +51,12 @@ QString RMainWindow::commandLineOptionsText()
         "  -port <number>          accepted and not used (no network port is opened)\n"
         "  -admin_password <text>  accepted and not used\n"
         "  -h, --help              print this text and end\n"
+        "  --version               print the program's version and end\n"
         "\n"
         "A batch run (-x with -q, or a command file that ends with quit) exits with 1 when\n"
-        "a line failed or was not understood, and prints its session log's path.\n");
+        "a line failed or was not understood, and prints its session log's path. It needs\n"
+        "no display: without one it draws off screen. Everything else shows the program's\n"
+        "window and needs a display.\n");
 }
 
 RMainWindow::CommandLineCheck RMainWindow::checkCommandLine(int argc, char **argv, QString *error)
@@ -57,6 +65,8 @@ RMainWindow::CommandLineCheck RMainWindow::checkCommandLine(int argc, char **arg
         const QByteArray arg(argv[i]);
         if (isHelpOption(arg))
             return PrintOptions;
+        if (isVersionOption(arg))
+            return PrintVersion;
         if (isValueOption(arg)) {
             ++i; // the value, whatever it looks like
             continue;
@@ -70,6 +80,35 @@ RMainWindow::CommandLineCheck RMainWindow::checkCommandLine(int argc, char **arg
         }
     }
     return RunProgram;
+}
+
+bool RMainWindow::isQuietBatchCommandLine(int argc, char **argv)
+{
+    bool commandFile = false;
+    bool quit = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-q")
+            quit = true;
+        else if (isValueOption(arg) && ++i < argc)
+            commandFile = commandFile || arg == "-x";
+    }
+    return commandFile && quit;
+}
+
+QString RMainWindow::missingCommandLineFile(int argc, char **argv)
+{
+    QString file;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-x")
+            return QString();
+        if (isValueOption(arg))
+            ++i;
+        else if (arg != "-q")
+            file = QFileInfo(QString::fromLocal8Bit(arg)).absoluteFilePath();
+    }
+    return file.isEmpty() || QFileInfo::exists(file) ? QString() : file;
 }
 
 bool RMainWindow::processCommandLine(int argc, char **argv, quint16 *port, QString *password)

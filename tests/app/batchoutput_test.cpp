@@ -168,6 +168,55 @@ TEST_F(BatchOutputTest, TheCommandLineAnswersHelpWrongOptionsAndMissingFiles)
         << errors.toStdString();
 }
 
+// Without a display (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM), what
+// needs no window still works: the options, the version, a wrong option,
+// a file that does not exist, and a batch run with -q, which draws off
+// screen. What needs the window says that it needs a display. None of them
+// ends in Qt's own abort.
+TEST_F(BatchOutputTest, WithoutADisplayWhatNeedsNoWindowWorksAndTheRestSaysWhy)
+{
+    writeFile(dir + QStringLiteral("map.cmd"), "open_collection work/wod_1934_osd.hux\n"
+                                               "export_graphics 0, out/map.png, 100\n");
+    auto runWithoutDisplay = [this](const QStringList &arguments) {
+        QProcess program;
+        program.setWorkingDirectory(dir);
+        QProcessEnvironment env = environment(dir + QStringLiteral("home"), install);
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), arguments);
+        return finish(program);
+    };
+    struct Case
+    {
+        QStringList arguments;
+        int code;
+        const char *out; // in standard output, or empty
+        const char *err; // in standard error, or empty
+    };
+    const QString missing = dir + QStringLiteral("missing.hux");
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, "-x <command file>", ""},
+        {{QStringLiteral("--version")}, 0, "Tidescope 5.2.1", ""},
+        {{QStringLiteral("--bogus")}, 1, "", "unknown option \"--bogus\""},
+        {{missing}, 1, "", "missing.hux: no such file; nothing was opened."},
+        {{dir + QStringLiteral("work/wod_1934_osd.hux")}, 1, "", "needs a display"},
+        {{}, 1, "", "hux -x <command file> -q"},
+        {{QStringLiteral("-x"), dir + QStringLiteral("map.cmd"), QStringLiteral("-q")}, 0, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(runWithoutDisplay(c.arguments), c.code) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QLatin1String("could not connect to display"))) << errors.toStdString();
+        if (*c.out)
+            EXPECT_TRUE(output.contains(QLatin1String(c.out))) << output.toStdString();
+        if (*c.err)
+            EXPECT_TRUE(errors.contains(QLatin1String(c.err))) << errors.toStdString();
+    }
+    // The batch run drew its map.
+    EXPECT_GT(QFileInfo(dir + QStringLiteral("out/map.png")).size(), 1000);
+}
+
 TEST_F(BatchOutputTest, WithoutTheCoastlinePackageTheProgramStartsAndSaysSoOnce)
 {
     // An installation whose coastline package was never made: its folder is

@@ -51,25 +51,27 @@ void setIdentity(QApplication &app)
     app.setProperty("VocabRootURL", QStringLiteral("https://vocab.nerc.ac.uk/collection/"));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Whether the program's window has somewhere to show: a platform named for
+// Qt, or an X11 or Wayland display. Without one, Qt ends the program in
+// the application object's constructor.
+bool hasDisplay()
 {
-    // The helper that tries netCDF-4 files before the program opens them is
-    // a copy of the program, made while it is as small as it will ever be.
-    ncStartTrialHelper();
-    QApplication app(argc, argv);
-    Platform::useCNumericLocale();
-    setIdentity(app);
-    registerAll();
-    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
 
-    // The options are answered before any window or folder is made: asking
-    // for them, or a wrong one, must not start the program.
+// The answers that need no application object: the options, the version,
+// a wrong option, and without a display what cannot run without one. -1
+// where the program goes on.
+int answerBeforeStart(int argc, char **argv)
+{
     QString error;
     switch (RMainWindow::checkCommandLine(argc, argv, &error)) {
     case RMainWindow::PrintOptions:
         std::fputs(RMainWindow::commandLineOptionsText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case RMainWindow::PrintVersion:
+        std::printf("Tidescope %s\n", RMainWindow::Version);
         return 0;
     case RMainWindow::BadCommandLine:
         std::fprintf(stderr, "hux: %s\n\n%s", error.toLocal8Bit().constData(),
@@ -78,6 +80,43 @@ int main(int argc, char **argv)
     case RMainWindow::RunProgram:
         break;
     }
+    if (hasDisplay())
+        return -1;
+    // A batch run draws off screen.
+    if (RMainWindow::isQuietBatchCommandLine(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return -1;
+    }
+    const QString missing = RMainWindow::missingCommandLineFile(argc, argv);
+    if (!missing.isEmpty()) {
+        std::fprintf(stderr, "hux: %s: no such file; nothing was opened.\n",
+                     QDir::toNativeSeparators(missing).toLocal8Bit().constData());
+        return 1;
+    }
+    std::fputs("hux: the program's window needs a display, and none is set (DISPLAY and "
+               "WAYLAND_DISPLAY are empty).\nA batch run needs none: hux -x <command file> -q\n",
+               stderr);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The options are answered before any window or folder is made: asking
+    // for them, or a wrong one, must not start the program, nor need a
+    // display.
+    const int answered = answerBeforeStart(argc, argv);
+    if (answered >= 0)
+        return answered;
+    // The helper that tries netCDF-4 files before the program opens them is
+    // a copy of the program, made while it is as small as it will ever be.
+    ncStartTrialHelper();
+    QApplication app(argc, argv);
+    Platform::useCNumericLocale();
+    setIdentity(app);
+    registerAll();
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
 
     RMainWindow *window = RMainWindow::instance();
     if (!window)
