@@ -33,6 +33,33 @@ bool isVersionOption(const QByteArray &arg)
     return arg == "-version" || arg == "--version";
 }
 
+// Why a file of this kind is not opened from the command line, and what
+// reads it.
+QString notOpenedFromCommandLineText(const RFileKind &kind, const QString &path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    auto importedBy = [&name](const char *what, const char *entry) {
+        return QStringLiteral("%1: %2 does not open as a collection from the command line; nothing was "
+                              "opened. Import > %3 reads it into a collection.")
+            .arg(name, QLatin1String(what), QLatin1String(entry));
+    };
+    switch (kind.kind()) {
+    case RFileKind::CNV:
+        return importedBy("a Sea-Bird CNV file", "Sea-Bird CNV");
+    case RFileKind::WHPBOTTLE:
+        return importedBy("a WHP bottle exchange file", "WHP Formats > WHP Bottle (exchange format)");
+    case RFileKind::WHPCTD:
+        return importedBy("a WHP CTD exchange file", "WHP Formats > WHP CTD (exchange format)");
+    case RFileKind::CMD:
+        return QStringLiteral("%1 is a command file; nothing was opened. Run it with hux -x %1").arg(name);
+    default:
+        return QStringLiteral("%1: not a file that opens from the command line (a collection .hux or .var, a "
+                              "netCDF file, or a data file .txt, .csv or .h4x); nothing was opened. The "
+                              "Import menu reads the exchange formats into collections.")
+            .arg(name);
+    }
+}
+
 } // namespace
 
 QString RMainWindow::commandLineOptionsText()
@@ -188,6 +215,13 @@ bool RMainWindow::processCommandLine(int argc, char **argv, quint16 *port, QStri
         } else if (kind.isTextFile() || kind.is(RFileKind::CSV) || kind.is(RFileKind::H4X)) {
             ensureImportService();
             opened = m_manager->openDataFile(fileToOpen);
+        } else {
+            // Said at once, on the terminal and in the window: an empty
+            // window alone would not tell why.
+            const QString why = notOpenedFromCommandLineText(kind, fileToOpen);
+            reportRunProblem(LogFailure, why);
+            showMessageBox(QStringLiteral("File Open"), why, QString(), 2);
+            m_commandLineFailed = true;
         }
         setQuiet(wasQuiet);
         // A window that stays shows its own message; a run that ends now

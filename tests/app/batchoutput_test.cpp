@@ -7,6 +7,7 @@
 #include "rmainwindow.h"
 
 #include "stagedwindow.h"
+#include "testsupport.h"
 #include "windowhome.h"
 
 #include <QDateTime>
@@ -215,6 +216,40 @@ TEST_F(BatchOutputTest, WithoutADisplayWhatNeedsNoWindowWorksAndTheRestSaysWhy)
     }
     // The batch run drew its map.
     EXPECT_GT(QFileInfo(dir + QStringLiteral("out/map.png")).size(), 1000);
+}
+
+// A file on the command line that does not open as a collection (an
+// exchange file that only an import reads, a command file, a file of no
+// known kind) is not passed over in silence: the run fails and says why and
+// which entry of the Import menu reads it.
+TEST_F(BatchOutputTest, AFileThatDoesNotOpenFromTheCommandLineSaysWhyAndWhatReadsIt)
+{
+    const struct
+    {
+        const char *source; // under tests/data, or empty for a text made here
+        const char *name;
+        const char *said;
+    } cases[] = {
+        {"import/whp/33RR20080204_mini_hy1.csv", "bottles_hy1.csv",
+         "Import > WHP Formats > WHP Bottle (exchange format) reads it"},
+        {"import/whp/cast1_ct1.csv", "cast1_ct1.csv", "Import > WHP Formats > WHP CTD (exchange format) reads it"},
+        {"import/seabird/sbe9_seasave530a_sta0860.cnv", "cast.cnv", "Import > Sea-Bird CNV reads it"},
+        {"", "run.cmd", "is a command file; nothing was opened. Run it with hux -x"},
+        {"", "notes.pdf", "not a file that opens from the command line"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir + QLatin1String(c.name);
+        if (*c.source)
+            ASSERT_TRUE(QFile::copy(testsupport::dataPath(QLatin1String(c.source)), file));
+        else
+            writeFile(file, "open_collection work/wod_1934_osd.hux\n");
+        EXPECT_EQ(runProgram({file, QStringLiteral("-q")}), 1) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(file + QLatin1Char(':')) || errors.contains(file + QLatin1Char(' ')))
+            << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QLatin1String(c.said))) << errors.toStdString();
+        EXPECT_TRUE(runLog().contains(QLatin1String(c.said))) << runLog().toStdString();
+    }
 }
 
 TEST_F(BatchOutputTest, WithoutTheCoastlinePackageTheProgramStartsAndSaysSoOnce)
