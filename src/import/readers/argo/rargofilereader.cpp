@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,24 @@ template <class T> T storedAs(const char *bytes)
 bool isNumericNcType(int type)
 {
     return type >= NC_BYTE && type <= NC_UINT64 && type != NC_CHAR;
+}
+
+// What the netCDF library writes where no value was written, for a
+// variable without a "_FillValue".
+double netCdfDefaultFill(int type)
+{
+    switch (type) {
+    case NC_BYTE: return NC_FILL_BYTE;
+    case NC_UBYTE: return NC_FILL_UBYTE;
+    case NC_SHORT: return NC_FILL_SHORT;
+    case NC_USHORT: return NC_FILL_USHORT;
+    case NC_INT: return NC_FILL_INT;
+    case NC_UINT: return NC_FILL_UINT;
+    case NC_INT64: return static_cast<double>(NC_FILL_INT64);
+    case NC_UINT64: return static_cast<double>(NC_FILL_UINT64);
+    case NC_FLOAT: return NC_FILL_FLOAT;
+    default: return NC_FILL_DOUBLE;
+    }
 }
 
 } // namespace
@@ -201,6 +220,15 @@ bool RArgoFileReader::checkFileLength(RMessageLog &log) const
     return false;
 }
 
+RDateTime RArgoFileReader::juldReference(int varId) const
+{
+    RDateTime reference;
+    const QByteArray units = ncAttributeText(m_ncId, varId, "units").toLatin1();
+    if (units.isEmpty() || !reference.setFromUnitsText(units.left(256).constData()))
+        reference = RDateTime(1950, 1, 1, 0, 0, 0.0);
+    return reference;
+}
+
 void RArgoFileReader::registerJuldReferences()
 {
     if (m_ncId < 0)
@@ -208,12 +236,83 @@ void RArgoFileReader::registerJuldReferences()
     for (auto it = m_variableIds.constBegin(); it != m_variableIds.constEnd(); ++it) {
         if (!it.key().startsWith(QLatin1String("JULD")) || m_timeReferences.contains(it.value()))
             continue;
-        RDateTime reference;
-        const QByteArray units = ncAttributeText(m_ncId, it.value(), "units").toLatin1();
-        if (units.isEmpty() || !reference.setFromUnitsText(units.left(256).constData()))
-            reference = RDateTime(1950, 1, 1, 0, 0, 0.0);
-        m_timeReferences.insert(it.value(), reference);
+        m_timeReferences.insert(it.value(), juldReference(it.value()));
     }
+}
+
+QString RArgoFileReader::fileVariableNote(const QString &name, int varId, Placement placement,
+                                          const NcShape &shape, const QString &note)
+{
+    if (placement != SeveralPerSample)
+        return note;
+    const QString held = heldValuesText(name, varId, shape);
+    if (held.isEmpty())
+        return note;
+    return (note.endsWith(QLatin1Char('.')) ? note.left(note.size() - 1) : note) + QStringLiteral(": ") + held + QLatin1Char('.');
+}
+
+QString RArgoFileReader::heldValuesText(const QString &name, int varId, const NcShape &shape) const
+{
+    nc_type type = NC_NAT;
+    if (m_ncId < 0 || nc_inq_vartype(m_ncId, varId, &type) != NC_NOERR || !isNumericNcType(type) || !shape.ok
+        || shape.names.isEmpty())
+        return QString();
+    quint64 total = 1;
+    for (quint64 length : shape.lengths) {
+        if (length == 0) {
+            total = 0;
+            break;
+        }
+        total = total > std::numeric_limits<quint64>::max() / length ? std::numeric_limits<quint64>::max()
+                                                                     : total * length;
+    }
+    quint64 held = 0;
+    // Values of a file cut short would read as zeros: only its size is
+    // told.
+    if (ncClassicExtent(m_filePath).truncated.contains(name) || !heldValueCount(varId, type, shape, &held))
+        return QStringLiteral("it has %1 values").arg(total);
+    return QStringLiteral("%1 of its %2 values are not the fill value").arg(held).arg(total);
+}
+
+bool RArgoFileReader::heldValueCount(int varId, int type, const NcShape &shape, quint64 *held) const
+{
+    double fill = 0.0;
+    if (!ncFillValue(m_ncId, varId, &fill))
+        fill = netCdfDefaultFill(type);
+    // Slabs of whole rows along the first dimension, of about a million
+    // values each, bound the memory for any file.
+    constexpr quint64 SlabValues = 1u << 20;
+    const quint64 perRow = shape.lengthBeside(shape.names.first());
+    const quint64 rows = shape.lengths.first();
+    if (perRow == 0 || rows == 0) {
+        *held = 0;
+        return true;
+    }
+    if (perRow > SlabValues)
+        return false;
+    const quint64 rowsPerSlab = std::max<quint64>(1, SlabValues / perRow);
+    std::vector<double> values(static_cast<size_t>(rowsPerSlab * perRow));
+    std::vector<size_t> start(static_cast<size_t>(shape.names.size()), 0);
+    std::vector<size_t> count;
+    for (quint64 length : shape.lengths)
+        count.push_back(static_cast<size_t>(length));
+    quint64 n = 0;
+    for (quint64 row = 0; row < rows; row += rowsPerSlab) {
+        start[0] = static_cast<size_t>(row);
+        count[0] = static_cast<size_t>(std::min(rowsPerSlab, rows - row));
+        if (nc_get_vara_double(m_ncId, varId, start.data(), count.data(), values.data()) != NC_NOERR)
+            return false;
+        const size_t read = count[0] * static_cast<size_t>(perRow);
+        for (size_t i = 0; i < read; ++i) {
+            const double v = values[i];
+            // A float is its fill value when both agree as floats.
+            const bool isFill = type == NC_FLOAT ? static_cast<float>(v) == static_cast<float>(fill) : v == fill;
+            if (!isFill && !std::isnan(v))
+                ++n;
+        }
+    }
+    *held = n;
+    return true;
 }
 
 void RArgoFileReader::initArgoNameLists()

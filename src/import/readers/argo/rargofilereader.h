@@ -119,10 +119,27 @@ protected:
     void reportMissingProfileVariables(RMessageLog &log) const;
     bool m_headerDoubtTold = false;
 
+    // A variable with several values per sample (a spectrum per level) is
+    // not read; its note says how many values it held.
+    QString fileVariableNote(const QString &name, int varId, Placement placement, const NcShape &shape,
+                             const QString &note) override;
+    // How many values a numeric variable of the open file holds beside its
+    // fill value, of how many ("287 of its 328 values are not the fill
+    // value"), for the notes on variables that are not read; empty for a
+    // text variable.
+    QString heldValuesText(const QString &name, int varId, const NcShape &shape) const;
+    // The reference date of a JULD variable of the open file: the one after
+    // "since" in its units, else the Argo reference date 1950-01-01.
+    RDateTime juldReference(int varId) const;
+
     int m_fileType = UnknownFile;
     bool m_isBio = false;
 
 private:
+    // The values of a numeric variable of the open file that are neither its
+    // fill value (the library's default without one) nor NaN; false when it
+    // cannot be read.
+    bool heldValueCount(int varId, int type, const NcShape &shape, quint64 *held) const;
     QString extraMetaText(const QString &name, int varId, int index) const;
 
     static HUXQualityFlagSet *s_argoFlags;

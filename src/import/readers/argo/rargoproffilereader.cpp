@@ -19,6 +19,7 @@
 #include <QFile>
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -81,6 +82,31 @@ float asFloat(double value)
     if (value < -largest)
         return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
+}
+
+// A span of days in the unit that shows it best, with one decimal at most.
+QString durationText(double days)
+{
+    const struct
+    {
+        double perDay;
+        double below; // this unit while the span is below this many of it
+        const char *one;
+        const char *many;
+    } units[] = {{86400.0, 120.0, "second", "seconds"},
+                 {1440.0, 120.0, "minute", "minutes"},
+                 {24.0, 48.0, "hour", "hours"},
+                 {1.0, std::numeric_limits<double>::infinity(), "day", "days"}};
+    for (const auto &u : units) {
+        const double amount = days * u.perDay;
+        if (amount >= u.below)
+            continue;
+        QString number = QString::number(amount, 'f', 1);
+        if (number.endsWith(QLatin1String(".0")))
+            number.chop(2);
+        return QStringLiteral("%1 %2").arg(number, QLatin1String(number == QLatin1String("1") ? u.one : u.many));
+    }
+    return QString();
 }
 
 bool isValidLevel(float value, float fill)
@@ -220,6 +246,83 @@ bool RArgoProfFileReader::readHeader(RMessageLog *log, bool, bool, bool,
     return false;
 }
 
+QString RArgoProfFileReader::fileVariableNote(const QString &name, int varId, Placement placement,
+                                              const NcShape &shape, const QString &note)
+{
+    if (name == QLatin1String("JULD") && placement == PerStation)
+        return juldNote(varId);
+    return RArgoFileReader::fileVariableNote(name, varId, placement, shape, note);
+}
+
+QString RArgoProfFileReader::juldNote(int juldId) const
+{
+    const QString lead = QStringLiteral("%1: variable JULD (the time of each profile) is not imported; the "
+                                        "stations' times come from JULD_LOCATION")
+                             .arg(displayName());
+    const int locationId = m_variableIds.value(QStringLiteral("JULD_LOCATION"), -1);
+    int location = -1;
+    if (locationId < 0)
+        return lead + (nc_inq_varid(m_ncId, "JULD_LOCATION", &location) == NC_NOERR
+                           ? QStringLiteral(", which is not read, so the stations have no time.")
+                           : QStringLiteral(", which the file lacks, so the stations have no time."));
+    // One time per profile of each, as absolute day numbers; NaN where a
+    // profile has none.
+    const quint64 profiles = m_dimensionLengthByName.value(QStringLiteral("N_PROF"), 0);
+    auto times = [this, profiles](int varId, double fill) {
+        std::vector<double> out(static_cast<size_t>(std::min<quint64>(profiles, 1u << 26)), std::nan(""));
+        const size_t count = out.size();
+        const size_t start = 0;
+        nc_type type = NC_NAT;
+        if (count == 0 || nc_inq_vartype(m_ncId, varId, &type) != NC_NOERR
+            || nc_get_vara_double(m_ncId, varId, &start, &count, out.data()) != NC_NOERR) {
+            std::fill(out.begin(), out.end(), std::nan(""));
+            return out;
+        }
+        const double day = juldReference(varId).dayNumber();
+        for (double &t : out)
+            t = std::isfinite(t) && !isFill(t, fill, type) && std::fabs(t) <= 1e7 ? day + t : std::nan("");
+        return out;
+    };
+    double juldFill = DefaultTimeFill;
+    if (!ncFillValue(m_ncId, juldId, &juldFill))
+        juldFill = DefaultTimeFill;
+    const std::vector<double> juld = times(juldId, juldFill);
+    const std::vector<double> station = times(locationId, m_fillValues.value(locationId, DefaultTimeFill));
+    int compared = 0;
+    int untimed = 0;
+    int largestAt = -1;
+    double largest = 0.0;
+    for (size_t p = 0; p < juld.size(); ++p) {
+        if (std::isnan(juld[p]))
+            continue;
+        if (std::isnan(station[p])) {
+            ++untimed;
+            continue;
+        }
+        ++compared;
+        const double difference = std::fabs(juld[p] - station[p]);
+        if (difference > largest) {
+            largest = difference;
+            largestAt = static_cast<int>(p);
+        }
+    }
+    QString text = lead;
+    if (largestAt >= 0)
+        text += QStringLiteral(", which differs from JULD by up to %1 (profile %2).")
+                    .arg(durationText(largest))
+                    .arg(largestAt + 1);
+    else if (compared > 0)
+        text += QStringLiteral(", which equals JULD in every profile.");
+    else
+        text += QStringLiteral(".");
+    if (untimed > 0)
+        text += QStringLiteral(" In %1 of %2 profiles JULD_LOCATION is the fill value: their stations have no "
+                               "time, though JULD gives one.")
+                    .arg(untimed)
+                    .arg(juld.size());
+    return text;
+}
+
 bool RArgoProfFileReader::hasProfileLevelShape(int varId) const
 {
     int count = 0;
@@ -266,10 +369,14 @@ void RArgoProfFileReader::unregister(const QString &name, int varId)
 
 void RArgoProfFileReader::checkShapes(RMessageLog &log)
 {
-    auto warn = [&](const QString &name, int varId, const QString &expected) {
+    auto warn = [&](const QString &name, int varId, const QString &expected, bool counted = false) {
+        // What a parameter the import leaves out held, such as a spectrum
+        // per level.
+        const QString held = counted ? heldValuesText(name, varId, ncVariableShape(m_ncId, varId)) : QString();
         log.addWarning(QStringLiteral("%1: variable %2 has the dimensions (%3), not (%4) as the "
-                                      "format has it; it is not read.")
-                           .arg(displayName(), name, dimensionText(varId), expected));
+                                      "format has it; it is not read%5.")
+                           .arg(displayName(), name, dimensionText(varId), expected,
+                                held.isEmpty() ? QString() : QStringLiteral(": ") + held));
     };
     auto nameOf = [this](int varId) {
         char name[NC_MAX_NAME + 1] = {};
@@ -283,7 +390,7 @@ void RArgoProfFileReader::checkShapes(RMessageLog &log)
             if (id < 0)
                 continue;
             if (!hasProfileLevelShape(id) || !argoProfIsNumericNcType(m_variableTypes.value(id, NC_NAT))) {
-                warn(name, id, levelShape);
+                warn(name, id, levelShape, true);
                 unregister(name, id);
                 continue;
             }

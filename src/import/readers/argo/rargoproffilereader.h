@@ -57,8 +57,16 @@ public:
     int lastCycle() const { return m_lastCycle; }
     int repeatCount() const { return m_repeatCount; }
 
+protected:
+    // JULD is not read: the stations' times come from JULD_LOCATION, and its
+    // note says so, with how far JULD lies from it.
+    QString fileVariableNote(const QString &name, int varId, Placement placement, const NcShape &shape,
+                             const QString &note) override;
+
 private:
     bool isCoraImport() const;
+    // The note on JULD (varId) against the station times of JULD_LOCATION.
+    QString juldNote(int juldId) const;
     // Drops the registered variables and companions shaped unlike the
     // format, with a warning each.
     void checkShapes(RMessageLog &log);

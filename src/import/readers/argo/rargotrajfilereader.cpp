@@ -176,9 +176,12 @@ void RArgoTrajFileReader::dropMisshapenVariables(RMessageLog &log)
         *shape = ncVariableShape(m_ncId, varId);
         return shape->ok && shape->names.size() == 1 && shape->names.first() == dimension;
     };
-    auto drop = [&](const QString &variable, const NcShape &shape, const QString &dimension) {
-        log.addWarning(QStringLiteral("%1: variable %2 has the dimensions %3, not (%4); it is not imported.")
-                           .arg(displayName(), variable, shape.text(), dimension));
+    auto drop = [&](const QString &variable, const NcShape &shape, const QString &dimension, bool counted) {
+        // What a parameter the import leaves out held.
+        const QString held = counted ? heldValuesText(variable, m_variableIds.value(variable, -1), shape) : QString();
+        log.addWarning(QStringLiteral("%1: variable %2 has the dimensions %3, not (%4); it is not imported%5.")
+                           .arg(displayName(), variable, shape.text(), dimension,
+                                held.isEmpty() ? QString() : QStringLiteral(": ") + held));
         const int id = m_variableIds.take(variable);
         m_qcVariableIds.remove(id);
         m_errorVariableIds.remove(id);
@@ -194,14 +197,14 @@ void RArgoTrajFileReader::dropMisshapenVariables(RMessageLog &log)
     for (const auto &l : layout) {
         const int id = m_variableIds.value(name(l.variable), -1);
         if (id >= 0 && !over(id, l.dimension, &shape))
-            drop(name(l.variable), shape, l.dimension);
+            drop(name(l.variable), shape, l.dimension, false);
     }
     for (const QString &variable : qAsConst(*dataVariableNames())) {
         const int id = m_variableIds.value(variable, -1);
         if (id < 0)
             continue;
         if (!over(id, Measurements, &shape)) {
-            drop(variable, shape, Measurements);
+            drop(variable, shape, Measurements, true);
             continue;
         }
         const int qc = m_qcVariableIds.value(id, -1);
@@ -326,6 +329,7 @@ bool RArgoTrajFileReader::startReading()
     m_reportedFlagVariables.clear();
     m_headerDoubtTold = false;
     reportUnlistedMeasurements();
+    reportUndatedMeasurements();
     m_reading = true;
     return true;
 }
@@ -379,6 +383,44 @@ void RArgoTrajFileReader::reportUnlistedMeasurements()
                                  .arg(unlisted)
                                  .arg(first + 1)
                                  .arg(firstCycle, 0, 'g', 17);
+}
+
+void RArgoTrajFileReader::reportUndatedMeasurements()
+{
+    const int juldId = m_variableIds.value(QStringLiteral("JULD"), -1);
+    if (!m_recordBuffer || juldId < 0 || !m_recordBuffer->find(juldId))
+        return;
+    std::vector<int> undated;
+    const int measurements = measurementCount();
+    for (int m = 0; m < measurements; ++m) {
+        if (valueAt(juldId, m, DefaultJuldFill) == Missing)
+            undated.push_back(m);
+    }
+    if (undated.empty())
+        return;
+    // The cycle number and the measurement code say what a measurement is,
+    // not what it measured: every measurement has them.
+    static const QStringList identifying = {QStringLiteral("JULD"), QStringLiteral("CYCLE_NUMBER"),
+                                            QStringLiteral("CYCLE_NUMBER_ADJUSTED"),
+                                            QStringLiteral("MEASUREMENT_CODE")};
+    QStringList held;
+    for (const QString &variable : dataNamesToRead()) {
+        const int id = m_variableIds.value(variable, -1);
+        if (identifying.contains(variable) || id < 0 || !m_recordBuffer->find(id))
+            continue;
+        int count = 0;
+        for (int m : undated)
+            count += valueAt(id, m, DefaultFill) != Missing;
+        if (count > 0)
+            held << QStringLiteral("%1 (%2)").arg(variable).arg(count);
+    }
+    m_pendingWarnings << QStringLiteral("%1: %2 of %3 measurements have no time (JULD is the fill value) and are "
+                                        "not imported; %4.")
+                             .arg(displayName())
+                             .arg(undated.size())
+                             .arg(measurements)
+                             .arg(held.isEmpty() ? QStringLiteral("they held no measured values")
+                                                 : QStringLiteral("they held values of ") + held.join(QStringLiteral(", ")));
 }
 
 void RArgoTrajFileReader::reportUndecodedCycle(int entry, const QString &why)

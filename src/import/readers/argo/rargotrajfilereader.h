@@ -51,6 +51,9 @@ private:
     bool loadWholeRecords(int varId);
     void flushMessages(RMessageLog *log);
     void checkPositionFlag(int cycle, int measurement);
+    // Measurements whose JULD is the fill value are no sample of any
+    // cycle: their count, and what they held, go to the import log.
+    void reportUndatedMeasurements();
     void reportUnlistedMeasurements();
     // The number of measurements that may be scanned: the dimension, but no
     // more than the cycle numbers and times read.

@@ -115,6 +115,12 @@ protected:
     // name lists are left to the readers' shape checks, which name those
     // they refuse.
     void registerFileVariables(const PlacementOf &placementOf, const QString &stationWord);
+    // The import log's note on a variable of the open file that
+    // registerFileVariables cannot take, given the general note; a reader
+    // that knows more of such a variable (what it holds, what stands in for
+    // it) says so. Empty: no note.
+    virtual QString fileVariableNote(const QString &name, int varId, Placement placement, const NcShape &shape,
+                                     const QString &note);
     // Writes what registerFileVariables could not take into the log, once.
     void reportNotImported(RMessageLog *log);
     // The data variables to load: the format's names, then the file's own.

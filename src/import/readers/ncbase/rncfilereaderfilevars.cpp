@@ -102,6 +102,11 @@ void RNcFileReader::registerFileVariables(const PlacementOf &placementOf, const 
         if (placement == Elsewhere || isCompanionName(name))
             continue;
         const bool number = isNumber(type);
+        auto note = [&](const QString &general) {
+            const QString text = fileVariableNote(name, id, placement, shape, general);
+            if (!text.isEmpty())
+                m_notImported << text;
+        };
         if (placement == PerSample && number) {
             if (registerVariable(name) < 0)
                 continue;
@@ -114,19 +119,23 @@ void RNcFileReader::registerFileVariables(const PlacementOf &placementOf, const 
             m_fileVariableNames << name;
             m_fileVariables.insert(name, v);
         } else if (placement == PerSample) {
-            m_notImported << QStringLiteral("%1: variable %2 holds texts or codes per sample, not numbers; it is "
-                                          "not imported.")
-                                 .arg(displayName(), name);
+            note(QStringLiteral("%1: variable %2 holds texts or codes per sample, not numbers; it is not imported.")
+                     .arg(displayName(), name));
         } else if (placement == SeveralPerSample) {
-            m_notImported << QStringLiteral("%1: variable %2 has the dimensions %3, several values per sample; it "
-                                          "is not imported.")
-                                 .arg(displayName(), name, shape.text());
+            note(QStringLiteral("%1: variable %2 has the dimensions %3, several values per sample; it is not "
+                                "imported.")
+                     .arg(displayName(), name, shape.text()));
         } else if (number) {
-            m_notImported << QStringLiteral("%1: variable %2 holds one number per %3, and no meta variable of the "
-                                          "import reads it; it is not imported.")
-                                 .arg(displayName(), name, stationWord);
+            note(QStringLiteral("%1: variable %2 holds one number per %3, and no meta variable of the import "
+                                "reads it; it is not imported.")
+                     .arg(displayName(), name, stationWord));
         }
     }
+}
+
+QString RNcFileReader::fileVariableNote(const QString &, int, Placement, const NcShape &, const QString &note)
+{
+    return note;
 }
 
 void RNcFileReader::dropMisshapenCompanions(const QString &name, int varId, const NcShape &shape)
