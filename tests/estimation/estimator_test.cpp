@@ -501,4 +501,35 @@ TEST(EstimatorSetup, BucketsFollowACountThatGrewAfterSetUp)
     EXPECT_EQ(copy.bucketIndex[399], est.bucketIndex[399]);
 }
 
+// A search box that ends exactly on the far edge of the bucket grid: with 16
+// buckets of width 1 from -2.5 and reach 9 (a = 3.5 at reference scale 1),
+// the box around (4.5, 4.5) ends at bucket 16 exactly, one past the last,
+// and must be held to bucket 15 on both axes.
+TEST(EstimatorPointEstimate, ASearchBoxEndingOnTheLastBucketStaysInsideTheBuckets)
+{
+    REstimator est;
+    fillPoints(est, {{4.5, 4.5, 1.0, 1}, {10.0, 10.0, 3.0, 1}, {12.0, 4.5, 5.0, 1}});
+    double spreadWide = 0.0, errorWide = 0.0;
+    int nWide = 0;
+    const double wide = est.estimateAt(4.5, 4.5, 3.5, 3.5, spreadWide, errorWide, nWide);
+    ASSERT_EQ(nWide, 3);
+
+    ASSERT_TRUE(est.setupBuckets(16, 16));
+    est.sortIntoBuckets();
+    ASSERT_EQ(est.bu, -2.5);
+    ASSERT_EQ(est.wu, 1.0);
+    ASSERT_EQ(est.bv, -2.5);
+    ASSERT_EQ(est.wv, 1.0);
+    ASSERT_EQ(est.bucketedCount, 3);
+    double spread = 0.0, error = 0.0;
+    int n = 0;
+    const double e = est.estimateAt(4.5, 4.5, 3.5, 3.5, spread, error, n);
+    EXPECT_EQ(n, 3);
+    EXPECT_NEAR(e, wide, 1e-12);
+    EXPECT_NEAR(spread, spreadWide, 1e-12);
+    EXPECT_NEAR(error, errorWide, 1e-9);
+    // The weighted grid searches the same boxes from its packed copy.
+    EXPECT_GT(est.estimateGrid(REstimator::WeightedGridding, 3.5, 3.5, nullptr), 0);
+}
+
 } // namespace estimator_test
