@@ -106,4 +106,49 @@ TEST(StoreJournal, RefusesRangesThatCannotBeJournalled)
     EXPECT_FALSE(missing.begin(twoRanges()));
 }
 
+// The record journal of a long rewrite: read back only while it is whole
+// and its check sum matches, so that no damaged journal is replayed over
+// the records.
+TEST(RecordJournal, ReadsBackOnlyAWholeJournalWhoseSumMatches)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("~records"));
+    QByteArray records(3000, '\0');
+    for (int i = 0; i < records.size(); ++i)
+        records[i] = static_cast<char>(i * 13 + 5);
+    ASSERT_TRUE(recordjournal::write(path, 4096, records.constData(), records.size()));
+    const QByteArray whole = testsupport::readBytes(path);
+    ASSERT_EQ(whole.size(), 24 + records.size() + 8);
+    qint64 offset = -1;
+    QByteArray read;
+    ASSERT_TRUE(recordjournal::read(path, 1 << 20, &offset, &read));
+    EXPECT_EQ(offset, 4096);
+    EXPECT_EQ(read, records);
+    EXPECT_FALSE(recordjournal::read(path, records.size() - 1, &offset, &read)) << "larger than allowed";
+
+    // Of full length, one bit flipped: in the offset, the bytes of the
+    // records, the check sum.
+    const struct
+    {
+        const char *where;
+        int at;
+    } flips[] = {{"offset", 9},
+                 {"offset, high byte", 15},
+                 {"first record byte", 24},
+                 {"a record byte", 1500},
+                 {"last record byte", 24 + 2999},
+                 {"check sum, first byte", whole.size() - 8},
+                 {"check sum, last byte", whole.size() - 1}};
+    for (const auto &f : flips) {
+        QByteArray damaged = whole;
+        damaged[f.at] = static_cast<char>(damaged[f.at] ^ 0x04);
+        ASSERT_TRUE(testsupport::writeBytes(path, damaged));
+        offset = -1;
+        read.clear();
+        EXPECT_FALSE(recordjournal::read(path, 1 << 20, &offset, &read)) << f.where;
+        EXPECT_EQ(offset, -1) << f.where;
+        EXPECT_TRUE(read.isEmpty()) << f.where;
+    }
+}
+
 } // namespace

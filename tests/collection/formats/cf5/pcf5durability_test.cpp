@@ -277,6 +277,52 @@ TEST_P(DurabilityTest, ARecordRewriteCutBetweenPagesIsFinishedByTheNextWriter)
     EXPECT_EQ(testsupport::readBytes(data("metadata")), before);
 }
 
+// A journal of full length whose check sum does not match was damaged on
+// the disk, not cut by a kill: its bytes are no records, and replayed they
+// would overwrite the good ones. It is dropped and the records stay.
+TEST_P(DurabilityTest, ARecordJournalWhoseSumDoesNotMatchIsNotReplayed)
+{
+    {
+        auto c = make();
+        ASSERT_TRUE(c);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_EQ(store(*c, i, 3), HUX::NoErr);
+    }
+    const QByteArray before = testsupport::readBytes(data("metadata"));
+    ASSERT_GT(before.size(), 2 * 4096);
+    QStringList expected;
+    for (int i = 0; i < 300; ++i)
+        expected << QStringLiteral("S%1").arg(i);
+    ASSERT_EQ(labelsSeenBySecondReader(), expected);
+
+    // Records that, replayed at 4096, would put the stations in another
+    // order; each journal has one byte changed behind its head.
+    const QByteArray other = before.mid(4096 + 1000) + before.mid(4096, 1000);
+    const QByteArray journal = recordJournal(4096, other);
+    for (int at : {8, 24, 24 + 1000, journal.size() - 9, journal.size() - 8, journal.size() - 1}) {
+        SCOPED_TRACE(at);
+        QByteArray damaged = journal;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
+        ASSERT_TRUE(testsupport::writeBytes(data("metadata"), before));
+        ASSERT_TRUE(testsupport::writeBytes(data("~records"), damaged));
+        {
+            HUXCollection writer(path(), QString());
+            ASSERT_EQ(writer.open(3, QString()), HUX::NoErr) << HUX::lastErrorText().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(data("~records")));
+        EXPECT_EQ(testsupport::readBytes(data("metadata")), before);
+        EXPECT_EQ(labelsSeenBySecondReader(), expected);
+    }
+    // Whole, the same journal is replayed.
+    ASSERT_TRUE(testsupport::writeBytes(data("~records"), journal));
+    {
+        HUXCollection writer(path(), QString());
+        ASSERT_EQ(writer.open(3, QString()), HUX::NoErr) << HUX::lastErrorText().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(data("~records")));
+    EXPECT_EQ(testsupport::readBytes(data("metadata")), before.left(4096) + other);
+}
+
 // Kills at moments spread over the run, with and without write-through;
 // scale 40 makes stations large enough that an import crosses the commit
 // interval.
