@@ -22,7 +22,9 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +237,31 @@ TEST_F(RAccessLockTest, AnOwnerMarksAgainAtItsNextWriteWhenTheMarksFileWasReplac
     owner.writeEntry();
     EXPECT_EQ(other.availableAccess(), PCollection::ReadOnly);
     EXPECT_EQ(keys(), QStringList{"101"});
+}
+
+// A program whose mark went with a replaced marks file still has the
+// collection open: its count of the entries must not take its own entry for
+// a dead one, or a count one short would leave it writing beside another.
+TEST_F(RAccessLockTest, TheOwnEntryCountsWhileTheOwnMarkIsMissing)
+{
+    RAccessLock owner(dataFolder, 101);
+    owner.setMode(PCollection::ReadWrite);
+    owner.writeEntry();
+    ASSERT_TRUE(owner.holdsOwnerMark());
+    writeEntries({{"102", entry(QDateTime::currentDateTime(), "R")}});
+    EXPECT_EQ(owner.entryCount(), 2);
+    ASSERT_TRUE(QFile::remove(marksPath));
+    ASSERT_TRUE(touch(marksPath));
+    owner.invalidateEntryCount();
+    EXPECT_EQ(owner.entryCount(), 2);
+    // Alone in the file, its entry is still one.
+    writeEntries({{"102", entry(QDateTime::currentDateTime().addSecs(-3600), "R")}});
+    owner.invalidateEntryCount();
+    EXPECT_EQ(owner.entryCount(), 1);
+    // To another program on this machine the markless entry is dead.
+    RAccessLock other(dataFolder, 7);
+    other.invalidateEntryCount();
+    EXPECT_EQ(other.entryCount(), 0);
 }
 
 TEST_F(RAccessLockTest, ALockDestroyedWithoutRemovingItsEntryLeavesADeadEntry)
@@ -559,6 +586,57 @@ TEST_F(CollectionLockTest, ASecondProgramGetsReadOnlyAccessWhileTheFirstWrites)
 
     ASSERT_TRUE(closeHolder());
     EXPECT_FALSE(lockKeys().contains(holderKey));
+    EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 1; }));
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
+}
+
+// Whether a program holds the owner mark of a session number in the marks
+// file that is there now.
+bool markHeld(const QString &marksFile, int session)
+{
+    const int fd = ::open(QFile::encodeName(marksFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe = {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = session;
+    probe.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// The marks file replaced while two programs have the collection open: the
+// other program marks again at its next refresh, this one only at its own,
+// minutes later. Meanwhile this program's count must still hold its own
+// entry beside the other's, and its effective mode stay read-only.
+TEST_F(CollectionLockTest, AWriterWithoutItsMarkStaysReadOnlyBesideAnotherProgram)
+{
+    HUXCollection c(path, QString());
+    ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+    const QString report = startHolder({QStringLiteral("readonly"), QStringLiteral("refresh=100")});
+    const QStringList fields = report.split(QLatin1Char(' '));
+    ASSERT_EQ(fields.size(), 4) << report.toStdString();
+    ASSERT_EQ(fields[1].toInt(), int(HUX::CollReadOnly)) << report.toStdString();
+    const int holderSession = fields[3].toInt();
+    ASSERT_TRUE(waitFor([&] { return c.accessLockState() == 2; }));
+    ASSERT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
+
+    const QString marks = lockPath + QStringLiteral(".locks");
+    ASSERT_TRUE(QFile::remove(marks));
+    {
+        QFile fresh(marks);
+        ASSERT_TRUE(fresh.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(waitFor([&] { return markHeld(marks, holderSession); }));
+    ASSERT_FALSE(markHeld(marks, c.sessionNumber()));
+    // Past the count's cache: the count read from the file as it is now.
+    QThread::msleep(RAccessLock::CountCacheMs + 100);
+    EXPECT_EQ(c.accessLockState(), 2);
+    EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadOnly);
+    EXPECT_TRUE(lockKeys().contains(QString::number(c.sessionNumber())));
+    ASSERT_TRUE(closeHolder());
     EXPECT_TRUE(waitFor([&] { return c.accessLockState() == 1; }));
     EXPECT_EQ(c.effectiveAccessMode(), PCollection::ReadWrite);
 }
