@@ -12,6 +12,7 @@
 #include "rgosudfilereader.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace gosudimport_test {
 
@@ -147,6 +148,51 @@ TEST_F(GosudImport, ATrackBecomesOneStationPerMeasurement)
         EXPECT_EQ(st.meta.value(QStringLiteral("Processing State")),
                   QStringLiteral("2C+ (calibrated data validated by PI)"));
         EXPECT_EQ(st.meta.value(QStringLiteral("Metadata Link")), QStringLiteral("lf:infos/track.html"));
+    }
+}
+
+// The time of day of "YYYYMMDDhhmmss" at every kind of hour: hhmm is no
+// count of minutes, so an hour must not carry into the minutes (as it would
+// where hhmm is taken modulo 60 at hours not divisible by 3).
+TEST_F(GosudImport, EveryHourAndMinuteOfTheDateArrives)
+{
+    const struct
+    {
+        const char *date;
+        int hour, minute;
+        double second;
+    } times[] = {
+        {"20180704010559", 1, 5, 59.0},
+        {"20180704045930", 4, 59, 30.0},
+        {"20180704130700", 13, 7, 0.0},
+        {"20180704224512", 22, 45, 12.0},
+        {"20180704235901.5", 23, 59, 1.5},
+    };
+    QString cdl = cdlText(QStringLiteral("gosud_track.cdl"));
+    QStringList dates;
+    for (const auto &t : times)
+        dates << QStringLiteral("\"%1\"").arg(QLatin1String(t.date));
+    cdl.replace(QStringLiteral("STRING14 = 14"), QStringLiteral("STRING14 = 16"));
+    cdl.replace(QRegularExpression(QStringLiteral("\\n DATE =[^;]*;")),
+                QStringLiteral("\n DATE = %1 ;").arg(dates.join(QStringLiteral(", "))));
+    // Every measurement with its position.
+    cdl.replace(QStringLiteral("LATX = 43.25, 43.275, 43.3, _, 43.35 ;"),
+                QStringLiteral("LATX = 43.25, 43.275, 43.3, 43.325, 43.35 ;"));
+    cdl.replace(QStringLiteral("LONX = 5.125, 5.15, _, 5.2, 5.225 ;"), QStringLiteral("LONX = 5.125, 5.15, 5.175, 5.2, 5.225 ;"));
+    const QString file = trackNamed(QStringLiteral("times.nc"), cdl);
+    const RunResult r = import({file});
+    ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 5) << r.log.join('\n').toStdString();
+    for (const StoredStation &st : r.stored.stations) {
+        const int i = st.label.toInt() - 1;
+        ASSERT_TRUE(i >= 0 && i < 5) << st.label.toStdString();
+        SCOPED_TRACE(times[i].date);
+        EXPECT_EQ(st.year, 2018);
+        EXPECT_EQ(st.month, 7);
+        EXPECT_EQ(st.day, 4);
+        EXPECT_EQ(st.hour, times[i].hour);
+        EXPECT_EQ(st.minute, times[i].minute);
+        EXPECT_NEAR(st.second, times[i].second, 1e-6);
     }
 }
 
