@@ -4,6 +4,8 @@
 
 #include "medatlasfixture.h"
 
+#include <QRegularExpression>
+
 namespace medatlastimes_test {
 
 using namespace medatlastest;
@@ -40,6 +42,48 @@ TEST_F(MedatlasTimes, TimesOutsideTheDayAreRefusedBeforeTheCarry)
         EXPECT_TRUE(log.contains(QStringLiteral("timeseries.med, line %1: the date or time does not read").arg(at + 1)))
             << log.toStdString();
     }
+}
+
+// A time-series sample's time is made of four fields, each with its flag:
+// the time takes the worst of them, whichever field carries it.
+TEST_F(MedatlasTimes, TheTimeTakesTheWorstFlagOfItsDateAndTimeFields)
+{
+    QString text = QString::fromLatin1(
+        testsupport::readBytes(testsupport::dataPath(QStringLiteral("import/medatlas/timeseries.med"))));
+    const struct
+    {
+        const char *line;
+        const char *flags; // YEAR MNTH DAYX TIME TEMP
+        char time;
+    } rows[] = {
+        {"2020 03 01 000000 13.1250 ", "21111", '2'}, // the year's
+        {"2020 03 01 013000 13.1300 ", "13112", '3'}, // the month's
+        {"2020 03 01 231559 13.2000 ", "11414", '4'}, // the day's
+        {"2020 03 02 120000 12.9000 ", "11131", '3'}, // the time of day's
+        {"2020 12 31 235959 12.8000 ", "21141", '4'}, // the time of day's over the year's
+    };
+    QByteArray want;
+    for (const auto &row : rows) {
+        const QRegularExpression line(QStringLiteral("(?m)^%1\\d{5}")
+                                          .arg(QRegularExpression::escape(QLatin1String(row.line))));
+        ASSERT_TRUE(line.match(text).hasMatch()) << row.line;
+        text.replace(line, QLatin1String(row.line) + QLatin1String(row.flags));
+        want += row.time;
+    }
+    const RunResult r = importFile(copyOf(QStringLiteral("timeseries.med"), text.toLatin1()));
+    ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 2);
+    QByteArray got;
+    for (const StoredStation &st : r.stored.stations) {
+        const StoredColumn t = st.columns.value(QStringLiteral("Time"));
+        EXPECT_EQ(t.values.size(), t.flags.size());
+        for (int k = 0; k < t.values.size(); ++k) {
+            EXPECT_NE(t.values[k], M) << k;
+            got += char(t.flags.value(k));
+        }
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.stored.schemes.value(QStringLiteral("Time")), int(Q::GTSPP));
 }
 
 } // namespace medatlastimes_test
