@@ -16,6 +16,7 @@
 #include <QTextCodec>
 
 #include <cmath>
+#include <limits>
 
 namespace cnvtargets_test {
 
@@ -332,6 +333,33 @@ TEST(SeabirdPressure, PrimaryCodesConvertToDbarAsGswAndTheUnitDefinitionsSay)
         for (size_t i = 0; i < x.size(); ++i)
             EXPECT_NEAR(v[i], c.expected(i), c.tolerance + 1e-9 * std::max(1.0, std::fabs(c.expected(i)))) << x[i];
         EXPECT_EQ(v.back(), HUX::MissingValue);
+    }
+}
+
+// Without a usable latitude no gravity can be had for the depths: a metre
+// of depth is taken as a dbar, a foot as 0.3048 of one (the international
+// foot); the other codes convert as they do with a latitude.
+TEST(SeabirdPressure, DepthsWithoutALatitudeAreTakenAsMetresOfDbar)
+{
+    const std::vector<double> x = {0.0, 1.5, 10.0, 250.25, 1000.0, 6000.0};
+    const struct
+    {
+        const char *code;
+        double factor;
+    } cases[] = {
+        {"depSF", 0.3048}, {"depFF", 0.3048}, {"depSM", 1.0}, {"depFM", 1.0},
+        {"dNMEA", 1.0},    {"prdE", 0.6894757}, {"fgp3", 0.001}, {"prDM", 1.0},
+    };
+    for (double lat : {std::nan(""), HUX::MissingValue, 90.5, -95.0, std::numeric_limits<double>::infinity()}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.code) + " at latitude " + std::to_string(lat));
+            std::vector<double> v = x;
+            v.push_back(HUX::MissingValue);
+            RSeabirdFileReader::toPressure(int(v.size()), v.data(), QString::fromLatin1(c.code), lat);
+            for (size_t i = 0; i < x.size(); ++i)
+                EXPECT_NEAR(v[i], x[i] * c.factor, 1e-12 * std::max(1.0, x[i])) << x[i];
+            EXPECT_EQ(v.back(), HUX::MissingValue);
+        }
     }
 }
 
