@@ -647,6 +647,50 @@ TEST_F(WodImport, FlagsAreConvertedIntoAnExistingCollectionsSchemes)
     expectNear(s.columns.value(QStringLiteral("Temperature")).values, {12.5, 12.25, 11.0});
 }
 
+// A collection that keeps the cast number as text: each cast's number
+// arrives as its digits, whatever number the cast before had.
+TEST_F(WodImport, TheCastNumberReachesATextCastVariableAsItsDigits)
+{
+    QList<HUXVariable *> meta = RCollection::defaultMetaVariables();
+    meta << new HUXVariable(QStringLiteral("WOD Unique Cast"), QString(), 0, HUXQualityFlagSet::HUX,
+                            HUXVariable::METACASTINFO, HUXVariable::TEXT, 12);
+    for (int i = 0; i < meta.size(); ++i)
+        meta.at(i)->setId(i);
+    QList<HUXVariable *> vars;
+    const struct { const char *label, *units; } columns[] = {
+        {"Depth", "m"}, {"Temperature", "degrees_C"}, {"Salinity", "psu"}};
+    for (const auto &c : columns) {
+        vars << new HUXVariable(QString::fromLatin1(c.label), QString::fromLatin1(c.units), 3, HUXQualityFlagSet::WOD,
+                                HUXVariable::BASIC, HUXVariable::FLOAT, 4);
+        vars.last()->setId(vars.size() - 1);
+    }
+    const HUXVariableSet set(meta, vars, 0, {}, 1, 1, HUXQualityFlagSet::HUX, HUXQualityFlagSet::HUX);
+    {
+        RImporter maker(&host, ImportAction::Spreadsheet, QStringLiteral("tester"));
+        maker.setCollectionManager(&manager);
+        QString path = managerHost.data + QStringLiteral("textcast.hux");
+        ASSERT_NE(maker.createTargetCollection(path, set), nullptr);
+    }
+    const qint64 numbers[] = {1001, 7, 123456789};
+    QByteArray bytes;
+    for (qint64 n : numbers) {
+        CastRecipe c = handCast();
+        c.cast = n;
+        bytes += castBytes(c);
+    }
+    const QString file = at(QStringLiteral("textcast.dat"));
+    ASSERT_TRUE(writeFile(file, bytes));
+    const RunResult r = importWod({file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 3) << logText(r).toStdString();
+    for (int k = 0; k < 3; ++k) {
+        const StoredStation &s = r.stored.stations[k];
+        const QString digits = QString::number(numbers[k]);
+        EXPECT_EQ(s.label, digits);
+        EXPECT_EQ(s.meta.value(QStringLiteral("WOD Unique Cast")), digits) << k;
+    }
+}
+
 // Damaged files: the stations before the damage stay, a log line names the
 // file and the byte offset, and nothing crashes.
 TEST_F(WodImport, DamagedFilesEndInALogLineWithTheOffset)
