@@ -256,6 +256,36 @@ TEST_F(ArgoProfileImport, QcNineBesideAValueIsKept)
     }
 }
 
+// A blank QC character (reference table 2: no QC given) beside a value is
+// one of the Argo codes: no warning of a flag that is none, and the value
+// gets the scheme's default flag, as it does for "0".
+TEST_F(ArgoProfileImport, ABlankQcBesideAValueIsAnArgoCode)
+{
+    QString cdl = cdlText(QStringLiteral("core31.cdl"));
+    const QString sixth = QStringLiteral("  \"1  34\" ;");
+    ASSERT_TRUE(cdl.contains(sixth));
+    // Profile 6 has values at levels 1, 4 and 5: blanks at the first and
+    // the last of them.
+    cdl.replace(sixth, QStringLiteral("  \" 1 3 \" ;"));
+    const QString file = makeNc(QStringLiteral("blank"), cdl);
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_EQ(dumpedChars(file, QStringLiteral("TEMP_QC")).mid(25, 5), QByteArray(" 1 3 "));
+    const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+    ASSERT_TRUE(r.stored.ok) << r.stored.error.toStdString() << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), coreProfiles.size());
+    const QString log = (r.log + r.analysisLog).join(QLatin1Char('\n'));
+    EXPECT_FALSE(log.contains(QStringLiteral("none of the Argo codes"))) << log.toStdString();
+    const StoredStation &st = r.stored.stations.last();
+    const StoredColumn t = st.columns.value(Temp);
+    ASSERT_EQ(t.values.size(), 3);
+    EXPECT_NEAR(t.values[0], 25.001, 1e-4);
+    EXPECT_NEAR(t.values[2], 2.25, 1e-6);
+    const char none = HUXQualityFlagSet(HUXQualityFlagSet::ARGO).defaultFlag();
+    EXPECT_EQ(none, '0');
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(t.flags.constData()), t.flags.size()),
+              QByteArray() + none + '3' + none);
+}
+
 TEST_F(ArgoProfileImport, BioAndSyntheticProfiles)
 {
     const QString bio = makeNc(QStringLiteral("bio31"), QStringLiteral("bio31.cdl"));

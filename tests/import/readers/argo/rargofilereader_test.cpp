@@ -17,6 +17,16 @@ using namespace argotest;
 
 namespace {
 
+// Reference table 2: the digits and a blank are the measurement codes;
+// anything else is none.
+TEST(ArgoQcCodes, TheDigitsAndABlankAreTheCodes)
+{
+    for (char c : QByteArray(" 0123456789"))
+        EXPECT_TRUE(RArgoFileReader::isArgoQcCode(c)) << int(c);
+    for (char c : QByteArray("xXAB/:-+.\t\n") + QByteArray(1, '\0') + QByteArray(1, char(0xB9)))
+        EXPECT_FALSE(RArgoFileReader::isArgoQcCode(c)) << int(c);
+}
+
 TEST(ArgoFileType, CodesOfDataTypeAndFormatVersion)
 {
     struct Case
