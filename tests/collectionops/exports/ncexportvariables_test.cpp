@@ -277,4 +277,44 @@ TEST_F(NcExportFile, FailedNetCdfCallsReachTheCaller)
     qDeleteAll(records);
 }
 
+// The library refuses a new attribute outside define mode of a classic
+// file but lets an existing one be rewritten no longer than it was: the
+// long name is refused, the units and comment after it are written. The
+// refusal must still reach the caller, not the later successes.
+TEST_F(NcExportFile, AnAttributeRefusedBeforeOthersThatSucceedFailsTheVariable)
+{
+    HUXVariable bottle("Bottle", "n/a", "bottle label", 0, 0, HUXVariable::BASIC, HUXVariable::TEXT, 8);
+    int ncid = -1;
+    ASSERT_EQ(nc_create(QFile::encodeName(path).constData(), NC_CLOBBER, &ncid), NC_NOERR);
+    int dStation, dSample, dText;
+    ASSERT_EQ(nc_def_dim(ncid, "N_STATIONS", 1, &dStation), NC_NOERR);
+    ASSERT_EQ(nc_def_dim(ncid, "N_SAMPLES", 4, &dSample), NC_NOERR);
+    ASSERT_EQ(nc_def_dim(ncid, "STRING8", 8, &dText), NC_NOERR);
+    QList<NcVarInfo *> records = makeExportVariables("var1", &bottle, 8, {dStation, dSample, dText}, dStation,
+                                                     dSample, false, false, false, 0, -1);
+    ASSERT_EQ(records.size(), 1);
+    NcVarInfo *r = records[0];
+    ASSERT_EQ(r->type, NC_CHAR);
+    ASSERT_EQ(nc_def_var(ncid, r->name, r->type, r->ndims, r->dimids, &r->varId), NC_NOERR);
+    const QByteArray room(32, 'x');
+    ASSERT_EQ(nc_put_att_text(ncid, r->varId, "units", size_t(room.size()), room.constData()), NC_NOERR);
+    ASSERT_EQ(nc_put_att_text(ncid, r->varId, "comment", size_t(room.size()), room.constData()), NC_NOERR);
+    ASSERT_EQ(nc_enddef(ncid), NC_NOERR);
+
+    EXPECT_EQ(writeVariableAttributes(ncid, r, &bottle), NC_ENOTINDEFINE);
+    auto text = [&](const char *name) {
+        size_t n = 0;
+        if (nc_inq_attlen(ncid, r->varId, name, &n) != NC_NOERR)
+            return QByteArray("(none)");
+        QByteArray bytes(int(n), '\0');
+        EXPECT_EQ(nc_get_att_text(ncid, r->varId, name, bytes.data()), NC_NOERR);
+        return bytes;
+    };
+    EXPECT_EQ(text("long_name"), QByteArray("(none)"));
+    EXPECT_EQ(text("units"), QByteArray("n/a"));
+    EXPECT_EQ(text("comment"), QByteArray("bottle label"));
+    nc_close(ncid);
+    qDeleteAll(records);
+}
+
 } // namespace
