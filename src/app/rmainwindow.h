@@ -458,6 +458,13 @@ public:
     // Starts the text viewer on the file (made empty first when missing
     // and create is set); false only when the file is missing.
     bool spawnViewer(const QString &path, bool createWhenMissing) override;
+    // Shows a local file (a log, a help page at an anchor) in the program's
+    // own viewer window: modal over a modal box that asked for it, else a
+    // window that stays beside the main window.
+    void showInProgramViewer(const QString &path, const QString &anchor = QString());
+    // Opens a local document in the browser of the settings, else the
+    // desktop's, else (no desktop to open it) the program's viewer.
+    void openLocalDocument(const QString &path, const QString &anchor = QString());
     // spawnViewer, and a warning naming the file when it does not exist.
     void viewFileOrSayMissing(const QString &path, bool createWhenMissing);
     QStringList aboutValues() const override;
@@ -910,6 +917,9 @@ private:
 
     // --- Private state of command files ----------------------------------------
     bool m_commandFileFailed = false;
+    // The problems of the command file being run, for the box at its end
+    // (none outside a run).
+    QStringList *m_runProblems = nullptr;
     // What batch imports ask of the window, installed for the collection
     // manager when nothing else serves it.
     std::shared_ptr<RImportHost> m_batchImportHost;

@@ -191,7 +191,11 @@ bool RMainWindow::processCommandLine(int argc, char **argv, quint16 *port, QStri
 
     bool quitRun = false;
     if (!commandFile.isEmpty()) {
+        // A run that ends after the command file has nobody to show a box
+        // to: it answers quietly, and its problems go to the terminal.
+        const bool wasQuiet = quitFlag ? setQuiet(true) : m_quiet;
         processCommandFile(commandFile, &quitRun, true);
+        setQuiet(wasQuiet);
         fileToOpen.clear(); // a file named beside a command file is never opened
     }
 
@@ -238,6 +242,8 @@ bool RMainWindow::processCommandLine(int argc, char **argv, quint16 *port, QStri
 void RMainWindow::reportRunProblem(int kind, const QString &text)
 {
     addSessionLogLine(kind, text);
+    if (m_runProblems)
+        *m_runProblems << text;
     // A batch run has no window anybody looks at: its problems go to the
     // terminal as well.
     const char *what = kind == LogWarning ? "warning: " : "";

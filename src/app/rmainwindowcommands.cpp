@@ -810,24 +810,29 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
     // A FIFO or device named as the command file would make the run wait
     // for ever.
     QString notRegular;
-    if (QFileInfo::exists(cmdFilePath) && !isRegularFileToRead(cmdFilePath, &notRegular)) {
-        reportRunProblem(LogFailure, QStringLiteral("Command file %1").arg(notRegular));
+    // A file that cannot be run says so where the run's user looks.
+    auto refuse = [&](const QString &why) {
+        reportRunProblem(LogFailure, why);
+        showMessageBox(QStringLiteral("Command File"), why, QString(), 2);
         return false;
-    }
+    };
+    if (QFileInfo::exists(cmdFilePath) && !isRegularFileToRead(cmdFilePath, &notRegular))
+        return refuse(QStringLiteral("Command file %1").arg(notRegular));
     QString path = cmdFilePath;
     QString tempFolder = m_runDir;
     const int eol = detectEndOfLine(path);
-    if (eol == Utf16File) {
-        reportRunProblem(LogFailure, title + QStringLiteral(": UTF-16 text is not read."));
-        return false;
-    }
+    if (eol == Utf16File)
+        return refuse(title + QStringLiteral(": UTF-16 text is not read."));
     const int converted = convertCrLineEndings(path, tempFolder);
-    if (converted < 0) {
-        reportRunProblem(LogFailure, title + QStringLiteral(": cannot be read."));
-        return false;
-    }
+    if (converted < 0)
+        return refuse(title + QStringLiteral(": cannot be read."));
 
     const bool wasQuiet = setQuiet(true);
+    // A run started from the window lists its problems in a box at its end:
+    // the terminal and the session log are not where its user looks.
+    QStringList problems;
+    QStringList *outerProblems = m_runProblems;
+    m_runProblems = &problems;
     int depth = -1;
     const int lineCount = countLinesInFile(QFile::encodeName(path).constData());
     if (m_progress && lineCount > 0)
@@ -901,12 +906,21 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
     if (depth >= 0)
         m_progress->end(depth);
 
+    m_runProblems = outerProblems;
+    if (outerProblems)
+        *outerProblems << problems;
     const bool quitNow = run.quit && allowQuit;
     // The program ends in quiet mode, so that closing asks nothing.
     if (quitNow)
         QApplication::closeAllWindows();
     setQuiet(wasQuiet);
-    setStatus(currentCollection() ? AppStatus::Ready : AppStatus::NoCollection, QString());
+    setStatus(currentCollection() ? AppStatus::Ready : AppStatus::NoCollection,
+              problems.isEmpty() ? QString() : QStringLiteral("The command file failed"));
+    if (!quitNow && !outerProblems && !problems.isEmpty())
+        showMessageBox(QStringLiteral("Command File"),
+                       QStringLiteral("The command file %1 did not run through:")
+                           .arg(QDir::toNativeSeparators(cmdFilePath)),
+                       problems.join(QLatin1Char('\n')), 2);
     if (quit)
         *quit = quitNow;
     m_commandFileFailed = !success;

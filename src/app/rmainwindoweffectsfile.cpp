@@ -331,7 +331,7 @@ bool RMainWindow::runHelpEffect(int id)
                            shortenPath(path, 90, true), 2);
             break;
         }
-        spawnBrowser(QUrl::fromLocalFile(path).toString());
+        openLocalDocument(path);
         break;
     }
     case 202:

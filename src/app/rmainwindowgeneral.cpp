@@ -22,8 +22,11 @@ QStringList RMainWindow::aboutValues() const
     return {version,
             RTeos10().gsw_version(),
             m_userDir,
-            m_browserCommand,
-            m_viewerCommand,
+            m_browserCommand.isEmpty() ? QStringLiteral("not set: the desktop's browser, else the program's own viewer")
+                                       : m_browserCommand,
+            m_viewerCommand.trimmed().isEmpty()
+                ? QStringLiteral("not set: the desktop's viewer, else the program's own viewer")
+                : m_viewerCommand,
             userName(),
             computerName(),
             settingsFilePath(),

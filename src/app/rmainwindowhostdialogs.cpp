@@ -50,10 +50,7 @@ void RMainWindow::showHelpTopic(const QString &topic)
                        shortenPath(page, 90, true), 2);
         return;
     }
-    QString address = QUrl::fromLocalFile(page).toString();
-    if (!topic.isEmpty())
-        address += QLatin1Char('#') + topic;
-    spawnBrowser(address);
+    openLocalDocument(page, topic);
 }
 
 QString RMainWindow::programIdentification() const

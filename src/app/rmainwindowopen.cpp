@@ -5,6 +5,7 @@
 
 #include "rdockwidget.h"
 
+#include "dlgfileviewer.h"
 #include "dialoghelpers.h"
 #include "fileutils.h"
 #include "rcanvas.h"
@@ -330,6 +331,36 @@ void RMainWindow::spawnBrowser(QString url)
                          QMessageBox::Warning);
 }
 
+void RMainWindow::showInProgramViewer(const QString &path, const QString &anchor)
+{
+    if (m_quiet)
+        return;
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        DlgFileViewer viewer(modal, path, anchor);
+        viewer.exec();
+        return;
+    }
+    auto *viewer = new DlgFileViewer(this, path, anchor);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setModal(false);
+    viewer->show();
+}
+
+void RMainWindow::openLocalDocument(const QString &path, const QString &anchor)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    if (!m_browserCommand.isEmpty()) {
+        spawnBrowser(url.toString());
+        return;
+    }
+    // The desktop's browser where there is one (a machine without a desktop
+    // refuses), else the program's own viewer.
+    if (!QDesktopServices::openUrl(url))
+        showInProgramViewer(path, anchor);
+}
+
 void RMainWindow::viewFileOrSayMissing(const QString &path, bool createWhenMissing)
 {
     // A command that opens a file nobody installed or wrote says so instead
@@ -351,13 +382,11 @@ bool RMainWindow::spawnViewer(const QString &path, bool createWhenMissing)
             return false;
         file.close();
     }
-    const QString hint = QStringLiteral("Use 'View>Settings>Program Locations'\nto specify the "
-                                        "system text browser path. Then try again.");
     if (m_viewerCommand.trimmed().isEmpty()) {
-        // Without a viewer of its own the program uses the desktop's.
+        // Without a viewer of the settings the program uses the desktop's,
+        // and where there is none its own window.
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
-            ::showMessageBox(this, QString(), QStringLiteral("Viewer command is not specified!"),
-                             hint, QMessageBox::Warning);
+            showInProgramViewer(path);
         return true;
     }
     // The command of the settings may carry options of its own; the file

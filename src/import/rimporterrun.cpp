@@ -30,6 +30,18 @@
 
 namespace {
 
+// The first error of a log, without its level: the reason a run shows first.
+QString firstErrorLine(const RMessageLog &log)
+{
+    static const QString error = QStringLiteral("ERROR:");
+    for (const QString &line : log.lines()) {
+        const QString entry = line.trimmed();
+        if (entry.startsWith(error))
+            return entry.mid(error.size()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    }
+    return QString();
+}
+
 // Task ids of the progress tracker.
 constexpr int AnalyzingTask = 1;
 constexpr int CategorizingTask = 7;
@@ -183,8 +195,15 @@ bool RImporter::analyzeImportFiles()
         RFileReader *reader = m_readers.at(i);
         m_currentReader = reader;
         beginUserFile(reader, 1);
+        const int errorsBefore = m_messageLog.errorCount();
         const bool ok = reader->readHeader(&m_messageLog, m_singleFile, m_autoCreate, m_quiet,
                                            &m_interactiveAssociation);
+        // Every refused file has its reason in the log, also where its
+        // reader gave none, so that the box and the log can say it.
+        if (!ok && m_messageLog.errorCount() == errorsBefore)
+            m_messageLog.addError(QStringLiteral("%1: the file does not have the form that this import reads; "
+                                                 "it is not imported.")
+                                      .arg(reader->displayName()));
         reader->prefixLogLines(&m_messageLog);
         ++analysed;
         if (ok) {
@@ -266,9 +285,13 @@ bool RImporter::categorizeImportFiles()
 
     if (!m_quiet && m_fileDialogs) {
         if (accepted == 0) {
-            m_fileDialogs->messageWithDetails(title(ImportTitle),
-                                              QStringLiteral("None of the selected files can be imported."),
-                                              m_analysisLogPath, false);
+            // The first reason is in the box itself: the log behind Details
+            // may be more than the user wants to read.
+            QString text = QStringLiteral("None of the selected files can be imported.");
+            const QString reason = firstErrorLine(m_messageLog);
+            if (!reason.isEmpty())
+                text += QStringLiteral("\n\n") + reason;
+            m_fileDialogs->messageWithDetails(title(ImportTitle), text, m_analysisLogPath, false);
             return false;
         }
         if (problems && m_startTime.secsTo(QDateTime::currentDateTime()) < AnalysisMessageSeconds) {

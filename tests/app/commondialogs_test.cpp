@@ -25,6 +25,7 @@
 #include "dlgassociatemetavars.h"
 #include "dlgconfirmation.h"
 #include "dlgexportfileproperties.h"
+#include "dlgfileviewer.h"
 #include "dlgimportoptions.h"
 #include "dlglistfilegenerator.h"
 #include "dlgmsgboxwithdetails.h"
@@ -54,6 +55,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
@@ -199,6 +202,94 @@ TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndOnlyUndoUndoes)
             w->collectionManager()->closeCollection(false, true);
         }
     }
+}
+
+// On a machine without a viewer of the settings and without a desktop
+// session (a fresh machine), Details shows the log in a window of the
+// program, and the box itself gives the first reason a file was refused.
+TEST_F(CommonDialogsTest, WithoutAViewerDetailsShowsTheLogInTheProgramAndTheBoxGivesTheReason)
+{
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    const QByteArray session = qgetenv("DESKTOP_SESSION");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qunsetenv("DESKTOP_SESSION");
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    // A Sea-Bird file whose header lines end before any column entry.
+    const QString cast = root.filePath(QStringLiteral("casts/broken.cnv"));
+    windowhome::writeFile(cast, "* Sea-Bird SBE 9 Data File:\n*END*\n 1.0 2.0\n");
+
+    ModalDriver driver;
+    QString text;
+    QString shown;
+    QString viewerTitle;
+    driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+        text = box->message()->text();
+        // The viewer comes up modal over the box: read and closed from a
+        // timer, as a user would read and close it.
+        QTimer::singleShot(100, [&] {
+            if (auto *viewer = qobject_cast<DlgFileViewer *>(QApplication::activeModalWidget())) {
+                shown = viewer->browser()->toPlainText();
+                viewerTitle = viewer->windowTitle();
+                viewer->reject();
+            }
+        });
+        QTest::mouseClick(box->detailsButton(), Qt::LeftButton);
+        box->accept();
+    });
+    w->doDataImport(ImportAction::Seabird, QStringList{cast});
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("None of the selected files can be imported.\n\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("broken.cnv"))) << "the reason names the file: " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ERROR:"))) << text.toStdString();
+    EXPECT_TRUE(viewerTitle.startsWith(QStringLiteral("analysis_log_"))) << viewerTitle.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("broken.cnv"))) << shown.toStdString();
+    const QString reason = text.section(QStringLiteral("\n\n"), 1, 1);
+    EXPECT_TRUE(shown.contains(reason)) << "the box's reason is the log's: " << reason.toStdString();
+    if (!desktop.isEmpty())
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    if (!session.isEmpty())
+        qputenv("DESKTOP_SESSION", session);
+}
+
+// A command file run from the window (File > Execute Batch File) that
+// fails tells the window's user: a box at the end of the run lists each
+// failed line with its reason, and the status line says the run failed. A
+// run that goes through shows no box.
+TEST_F(CommonDialogsTest, ACommandFileRunFromTheWindowListsItsFailuresInABox)
+{
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(false);
+    const QString missing = root.filePath(QStringLiteral("nowhere/none.hux"));
+    const QString failing = root.filePath(QStringLiteral("cmd/failing.cmd"));
+    windowhome::writeFile(failing, QStringLiteral("# a comment\nopen_collection %1\n").arg(missing).toUtf8());
+    const QString fine = root.filePath(QStringLiteral("cmd/fine.cmd"));
+    windowhome::writeFile(fine, "# nothing to do\n");
+
+    ModalDriver driver;
+    QString title, text, details;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        details = box->informativeText();
+        box->accept();
+    });
+    w->onProcessCommandFile(failing);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(title, QStringLiteral("Command File"));
+    EXPECT_TRUE(text.contains(QStringLiteral("failing.cmd"))) << text.toStdString();
+    EXPECT_TRUE(details.contains(QStringLiteral("line 2: open_collection failed"))) << details.toStdString();
+    EXPECT_TRUE(w->statusBarLabel(0)->text().contains(QStringLiteral("failed"))) << w->statusBarLabel(0)->text().toStdString();
+
+    ModalDriver quiet;
+    w->onProcessCommandFile(fine);
+    QTest::qWait(50);
+    EXPECT_EQ(quiet.unexpected(), 0) << "a run without problems shows no box";
+    EXPECT_FALSE(w->statusBarLabel(0)->text().contains(QStringLiteral("failed")));
 }
 
 // An import of the same file into the collection it made: "Yes to All"

@@ -32,6 +32,7 @@
 #include "risostationlist.h"
 #include "rsettingsfile.h"
 #include "rview.h"
+#include "rpixmapwidget.h"
 #include "rviewhistory.h"
 
 #include <QAbstractButton>
@@ -1039,6 +1040,31 @@ TEST_F(DispatchTest, AboutShowsTheWindowsFolderAndCommands)
     EXPECT_EQ(values.at(8), w->installationFolder());
     EXPECT_EQ(values.at(9), w->sessionDir());
     EXPECT_TRUE(values.at(0).contains(QStringLiteral(" - 64 bit"))) << values.at(0).toStdString();
+}
+
+// Without commands of the settings (a fresh machine) the Browser and Viewer
+// rows say what opens pages and logs instead of standing empty, and the
+// band above the rows is not empty.
+TEST_F(DispatchTest, TheAboutBoxSaysWhatOpensPagesWithoutCommandsOfTheSettings)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    modaltest::ModalDriver driver;
+    QStringList values;
+    bool band = false;
+    driver.expect<DlgHUXVersion>([&](DlgHUXVersion *d) {
+        for (int row = 0; row < d->table()->rowCount(); ++row)
+            values << d->table()->item(row, 1)->text();
+        band = (d->logo()->pixmap() && !d->logo()->pixmap()->isNull())
+               || (d->title() && d->title()->text().contains(QCoreApplication::applicationName()));
+        d->accept();
+    });
+    w->dispatchAction(203);
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(values.size(), 10);
+    EXPECT_TRUE(values.at(3).contains(QStringLiteral("the program's own viewer"))) << values.at(3).toStdString();
+    EXPECT_TRUE(values.at(4).contains(QStringLiteral("the program's own viewer"))) << values.at(4).toStdString();
+    EXPECT_TRUE(band);
 }
 
 TEST_F(DispatchTest, ListFileGeneratorStartsAtTheUserFolder)

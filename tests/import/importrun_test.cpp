@@ -146,9 +146,14 @@ TEST_F(RunTest, NothingImportableEndsTheRunWithItsBox)
     imp->importFiles({bad});
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes.at(0).title, QStringLiteral("Import"));
-    EXPECT_EQ(dialogs.boxes.at(0).text, QStringLiteral("None of the selected files can be imported."));
+    // The box gives the first reason of the log behind its Details.
+    const QString text = dialogs.boxes.at(0).text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("None of the selected files can be imported.\n\n"))) << text.toStdString();
+    const QString reason = text.section(QStringLiteral("\n\n"), 1);
+    EXPECT_EQ(reason, QStringLiteral("File only has comment lines."));
     EXPECT_EQ(dialogs.boxes.at(0).details, out + QStringLiteral("analysis_log_%1.txt").arg(imp->timestamp()));
     EXPECT_TRUE(QFileInfo::exists(dialogs.boxes.at(0).details));
+    EXPECT_TRUE(QString::fromUtf8(testsupport::readBytes(dialogs.boxes.at(0).details)).contains(reason));
     EXPECT_TRUE(filesIn(out, QStringLiteral("*.hux")).isEmpty());
     EXPECT_EQ(managerHost.status, status);
     imp->importFiles({});

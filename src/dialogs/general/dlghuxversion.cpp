@@ -8,9 +8,11 @@
 #include <QVariant>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -60,6 +62,8 @@ DlgHUXVersion::DlgHUXVersion(QWidget *parent, const QString &logoFile) : RDialog
     connect(pbCopy, &QPushButton::clicked, this, &DlgHUXVersion::clipboardCopy);
 
     m_logo = new RPixmapWidget(Frame1, logoFile, true);
+    if (!m_logo->pixmap() || m_logo->pixmap()->isNull())
+        fillBandWithoutLogo(QFileInfo(logoFile).absolutePath() + QStringLiteral("/hux_logo.png"));
 
     const RViewHost *host = RDialog::mainWindow();
     const QStringList values = host ? host->aboutValues() : QStringList();
@@ -80,6 +84,24 @@ DlgHUXVersion::DlgHUXVersion(QWidget *parent, const QString &logoFile) : RDialog
     tbl->setColumnWidth(0, 681 * 20 / 100);
     tbl->setColumnWidth(1, 681 * 75 / 100);
     scaleTableRowHeights(tbl, 75);
+}
+
+void DlgHUXVersion::fillBandWithoutLogo(const QString &badgeFile)
+{
+    // Without the banner picture the band shows the program's badge and its
+    // name, version and copyright, rather than an empty grey stripe.
+    delete m_logo;
+    auto *badgeFrame = new QFrame(Frame1);
+    badgeFrame->setGeometry(12, 3, 56, 56);
+    m_logo = new RPixmapWidget(badgeFrame, badgeFile, true);
+    m_title = new QLabel(Frame1);
+    m_title->setObjectName(QStringLiteral("aboutTitle"));
+    m_title->setGeometry(80, 4, 600, 54);
+    m_title->setTextFormat(Qt::RichText);
+    m_title->setText(QStringLiteral("<span style=\"font-size:15pt; font-weight:600\">%1</span> %2<br>%3")
+                         .arg(QCoreApplication::applicationName().toHtmlEscaped(),
+                              QCoreApplication::applicationVersion().toHtmlEscaped(),
+                              QCoreApplication::instance()->property("Copyright").toString().toHtmlEscaped()));
 }
 
 DlgHUXVersion::~DlgHUXVersion()

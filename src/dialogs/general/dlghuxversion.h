@@ -4,6 +4,7 @@
 #include "rdialog.h"
 
 class QFrame;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class RPixmapWidget;
@@ -20,17 +21,23 @@ public:
 
     QTableWidget *table() const { return tbl; }
     RPixmapWidget *logo() const { return m_logo; }
+    // The name, version and copyright beside the badge where the banner
+    // picture is missing; none otherwise.
+    QLabel *title() const { return m_title; }
     QString clipboardText() const;
 
 public slots:
     void clipboardCopy();
 
 private:
+    void fillBandWithoutLogo(const QString &badgeFile);
+
     QFrame *Frame1 = nullptr;
     QTableWidget *tbl = nullptr;
     QPushButton *pbCopy = nullptr;
     QPushButton *pbClose = nullptr;
     RPixmapWidget *m_logo = nullptr;
+    QLabel *m_title = nullptr;
 };
 
 #endif

@@ -231,8 +231,11 @@ TEST(HUXVersion, ClipboardHoldsFourHeaderLinesAndTenFacts)
     QCoreApplication::setOrganizationDomain(QStringLiteral("example.org"));
     DlgHUXVersion d(nullptr, QStringLiteral("/nonexistent/hux_about-logo.png"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("About Tidescope"));
-    // A missing logo leaves the frame empty; the size is fixed.
-    EXPECT_TRUE(d.logo()->pixmap() == nullptr || d.logo()->pixmap()->isNull());
+    // A missing banner picture leaves no empty band: the band names the
+    // program, its version and copyright. The size is fixed.
+    ASSERT_NE(d.title(), nullptr);
+    EXPECT_TRUE(d.title()->text().contains(QCoreApplication::applicationName())) << d.title()->text().toStdString();
+    EXPECT_TRUE(d.title()->text().contains(QStringLiteral("(c) the makers"))) << d.title()->text().toStdString();
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
     d.clipboardCopy();
     const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
