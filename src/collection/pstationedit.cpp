@@ -13,7 +13,6 @@
 #include "huxqualityflagset.h"
 #include "huxstation.h"
 #include "huxvariable.h"
-#include "interpolation.h"
 #include "pcollectioninventory.h"
 #include "missingvalues.h"
 #include "pcollection.h"
@@ -1103,11 +1102,16 @@ bool PStation::sortSamples()
     bool moved = false;
     if (order && !rising) {
         // Sorted on a copy: the cached array must keep its missing values
-        // and goes anyway once the samples have moved.
+        // and goes anyway once the samples have moved. Samples of equal
+        // primary value keep the order in which they came (the bottles of
+        // two casts at one pressure, the scans of a mooring at one depth).
         QVector<double> keys(n);
-        for (int i = 0; i < n; ++i)
-            keys[i] = key(i);
-        indexSort(n, keys.constData(), order);
+        for (int i = 0; i < n; ++i) {
+            // A NaN orders nothing: it goes last with the missing values.
+            keys[i] = std::isnan(cached[i]) ? 1e10 : key(i);
+            order[i] = i;
+        }
+        std::stable_sort(order, order + n, [&keys](int a, int b) { return keys[a] < keys[b]; });
         for (int i = 0; i < n && !moved; ++i)
             moved = order[i] != i;
     }

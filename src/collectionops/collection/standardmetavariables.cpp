@@ -105,6 +105,13 @@ const MetaRow worldOceanDatabase[] = {
     {"Depth Correction Info", "needs_z_fix | Depth correction information", V::INDEXED_TEXT, 0, 0, V::METADEPTHCORRECTIONINFO},
 };
 
+// The cast of a WHP station: the exchange files number the casts of a
+// station, and a collection that drops the number cannot tell its casts
+// apart again nor write them back as they were.
+const MetaRow whpCast[] = {
+    {"CASTNO", "CASTNO | Cast number of the station", V::INTEGER, 0, 0, V::METACASTINFO},
+};
+
 template <size_t N>
 void appendRows(QList<HUXVariable *> &list, const MetaRow (&rows)[N])
 {
@@ -228,6 +235,7 @@ QList<HUXVariable *> standardMetaVariables(int importType, int *defaultCount)
     case 18:
     case 19:
         appendTemplateVariables(list, {V::METACOMMENTSLINK, V::METACRUISEREPORTLINK});
+        appendRows(list, whpCast);
         break;
     case 20:
         appendRows(list, worldOceanDatabase);

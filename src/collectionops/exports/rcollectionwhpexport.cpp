@@ -201,7 +201,7 @@ QString bottleUnitsLine(const QVector<Column> &columns, bool dataFlags)
 
 QString bottleRow(const StationFields &f, int k, const QVector<Column> &columns, bool dataFlags)
 {
-    QString row = QStringList{f.expocode, f.stnnbr, QStringLiteral("1"), QString::number(k + 1),
+    QString row = QStringList{f.expocode, f.stnnbr, f.castno, QString::number(k + 1),
                               f.date, f.time, f.latitude, f.longitude, f.depth}
                       .join(QLatin1Char(','));
     for (const Column &col : columns) {
@@ -223,7 +223,7 @@ QByteArray ctdEntryText(const QStringList &header, const StationFields &f,
 {
     QStringList lines = header;
     lines << QStringLiteral("NUMBER_HEADERS = 9") << QStringLiteral("EXPOCODE = ") + f.expocode
-          << QStringLiteral("STNNBR = ") + f.stnnbr << QStringLiteral("CASTNO = 1")
+          << QStringLiteral("STNNBR = ") + f.stnnbr << QStringLiteral("CASTNO = ") + f.castno
           << QStringLiteral("DATE = ") + f.date << QStringLiteral("TIME = ") + f.time
           << QStringLiteral("LATITUDE = ") + f.latitude
           << QStringLiteral("LONGITUDE = ") + f.longitude << QStringLiteral("DEPTH = ") + f.depth;

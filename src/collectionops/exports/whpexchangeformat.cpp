@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace whpexchange {
 
@@ -158,11 +159,30 @@ int positionDecimals(const HUXCollection &c)
     return qMax(0, (lon ? lon->significantDigits() : 0) + 2);
 }
 
+namespace {
+
+// Only the cast number of a WHP import: other cast kinds (a database's
+// unique cast id) number no cast of the station.
+QString castNumber(const HUXStation &s, const HUXCollection &c)
+{
+    HUXVariable *cast = c.metaVariableByType(HUXVariable::METACASTINFO);
+    if (cast && cast->label() == QLatin1String("CASTNO")) {
+        const double number = s.metaValue(cast);
+        if (!HUX::isMissing(number) && std::isfinite(number) && number >= 0.0
+            && number <= double(std::numeric_limits<int>::max()))
+            return QString::number(static_cast<qint64>(number));
+    }
+    return QStringLiteral("1");
+}
+
+} // namespace
+
 StationFields stationFields(const HUXStation &s, const HUXCollection &c, int decimals)
 {
     StationFields f;
     f.expocode = fieldText(s.metaValueTextByType(HUXVariable::METACRUISE));
     f.stnnbr = fieldText(s.metaValueTextByType(HUXVariable::METASTATION));
+    f.castno = castNumber(s, c);
     // A date or time that is not whole is missing: its blanks would not
     // read as a number.
     f.date = s.dateText(5);

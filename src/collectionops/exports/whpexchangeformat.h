@@ -19,7 +19,7 @@
 //   CTD,20240131DIVINSINI
 //   #Version: HUX WHPX CTD Implementation V1.0 ... (comment lines as above)
 //   NUMBER_HEADERS = 9
-//   EXPOCODE = ... / STNNBR = ... / CASTNO = 1 / DATE = ... / TIME = ...
+//   EXPOCODE = ... / STNNBR = ... / CASTNO = ... / DATE = ... / TIME = ...
 //   LATITUDE = ... / LONGITUDE = ... / DEPTH = ...
 //   CTDPRS,CTDPRS_FLAG_W,CTDTMP,CTDTMP_FLAG_W,CTDSAL,CTDSAL_FLAG_W,CTDOXY,CTDOXY_FLAG_W
 //   DBAR,,ITS-90,,PSS-78,,UMOL/KG,
@@ -82,10 +82,12 @@ QString valueText(double value, const HUXVariable &var);
 // A flag byte as its one-character field.
 QString flagText(quint8 flag);
 
-// The station values of the bottle columns and the CTD header.
+// The station values of the bottle columns and the CTD header. CASTNO is the
+// station's cast number where the collection keeps one (the "CASTNO" meta
+// variable of WHP imports), else 1.
 struct StationFields
 {
-    QString expocode, stnnbr, date, time, latitude, longitude, depth;
+    QString expocode, stnnbr, castno, date, time, latitude, longitude, depth;
 };
 // Of the loaded station; decimals is the number of decimals of the
 // positions.

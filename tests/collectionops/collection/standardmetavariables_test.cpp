@@ -50,7 +50,7 @@ TEST(StandardMetaVariables, CountsSchemesAndDefaultHeads)
                  {9, 14, 15, Q::GTSPP},     {10, 15, 25, Q::GTSPP},    {11, 15, 27, Q::GTSPP},
                  {12, 15, 15, Q::HUX},      {13, 15, 15, Q::HUX},      {14, 15, 15, Q::HUX},
                  {15, 15, 15, Q::HUX},      {16, 15, 15, Q::HUX},      {17, 15, 15, Q::HUX},
-                 {18, 15, 17, Q::WOCESAMPLE}, {19, 15, 17, Q::WOCESAMPLE}, {20, 15, 30, Q::WOD},
+                 {18, 15, 18, Q::WOCESAMPLE}, {19, 15, 18, Q::WOCESAMPLE}, {20, 15, 30, Q::WOD},
                  {21, 15, 15, Q::HUX},      {-3, 15, 15, Q::HUX}};
     for (const auto &c : cases) {
         int count = -1;
@@ -105,6 +105,8 @@ const MetaEntry metaEntries[] = {
     {7, 2, "Data Mode", "DATA_MODE | Real-time R or delayed-mode D data", V::METABASIC, V::TEXT, 2, 0},
     {8, 4, "Metadata Link", "METAVAR_LINK | Link to detailed metadata for this cruise", V::METABASIC, V::INDEXED_TEXT, 4, 0},
     {9, 0, "Data Type", "data_type | Data Type", V::METABASIC, V::INDEXED_TEXT, 4, 0},
+    {18, 2, "CASTNO", "CASTNO | Cast number of the station", V::METACASTINFO, V::INTEGER, 4, 0},
+    {19, 2, "CASTNO", "CASTNO | Cast number of the station", V::METACASTINFO, V::INTEGER, 4, 0},
     {20, 0, "NODC Accession Number", "Access_no | NODC_accession_number", V::METABASIC, V::UNSIGNED_INTEGER, 4, 0},
     {20, 1, "WOD Cruise Identifier", "WOD_cruise_identifier", V::METAEXTRACRUISEINFO, V::INDEXED_TEXT, 4, 0},
     {20, 2, "WOD Unique Cast", "wod_unique_cast", V::METACASTINFO, V::UNSIGNED_INTEGER, 4, 0},
@@ -145,7 +147,7 @@ TEST(StandardMetaVariables, TemplateVariablesOfMedatlasAndWhp)
               QList<int>({V::METASENSORDEPTH, V::METADURATION}) + common);
     Owned whp(standardMetaVariables(19, &defaults));
     EXPECT_EQ(kinds(whp.list).mid(defaults),
-              QList<int>({V::METACOMMENTSLINK, V::METACRUISEREPORTLINK}));
+              QList<int>({V::METACOMMENTSLINK, V::METACRUISEREPORTLINK, V::METACASTINFO}));
     // Made from the optional templates: the template's label and storage.
     EXPECT_EQ(profile.list.at(defaults)->label(), QLatin1String("LOCAL_CDI_ID"));
     EXPECT_EQ(profile.list.at(defaults + 1)->valueType(), int(V::INTEGER));

@@ -1,9 +1,9 @@
 // Damage in the labels, header texts and station fields of text formats
 // that leaves a file its format does not allow, through whole quiet runs of
 // the readers: bytes outside the format's character set (WHP exchange files
-// are UTF-8, Sea-Bird column entries ASCII), a Medatlas cruise line whose
-// fields left their columns, and a spreadsheet station field that is no
-// longer a number or an ISO 8601 date. Each is told in the log with the
+// are UTF-8, Sea-Bird column entries text of the instrument's code page), a
+// Medatlas cruise line whose fields left their columns, and a spreadsheet
+// station field that is no longer a number or an ISO 8601 date. Each is told in the log with the
 // file and the line; the value stays as read or missing. Whole files,
 // those of data centres among them, give none of these warnings.
 
@@ -62,16 +62,31 @@ TEST_F(ImportLabelDamage, UnicodeTextInAWhpCommentIsNoDamage)
         << r.log.join('\n').toStdString();
 }
 
-TEST_F(ImportLabelDamage, ASeabirdColumnEntryWithCharactersThatAreNoAsciiIsTold)
+// Column entries are written in the instrument's code page, whose letters
+// are text (a run of them is no damage); control bytes are not.
+TEST_F(ImportLabelDamage, ASeabirdColumnEntryWithBytesThatAreNoTextIsTold)
 {
-    int line = 0;
-    const QString file = damagedCopy("import/seabird/sbe9_seasave7267_WQR086CFACLWDB.cnv", "Time, Elapsed",
-                                     "Time, El" + NotUtf8 + "apsed", &line);
-    const RunResult r = runAction(ImportAction::Seabird, file);
-    EXPECT_TRUE(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("(line=%1): column entry").arg(line),
-                                  QStringLiteral("holds characters that are not ASCII")))
-        << r.log.join('\n').toStdString();
-    EXPECT_EQ(r.stored.stations.size(), 1) << r.log.join('\n').toStdString();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool damaged;
+    } cases[] = {
+        {"letters of the code page", NotUtf8, false},
+        {"escape, bell and delete", QByteArray("\x1b\x07\x7f"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int line = 0;
+        const QString file = damagedCopy("import/seabird/sbe9_seasave7267_WQR086CFACLWDB.cnv", "Time, Elapsed",
+                                         "Time, El" + c.bytes + "apsed", &line);
+        const RunResult r = runAction(ImportAction::Seabird, file);
+        EXPECT_EQ(logHasWarningWith(r.log, QFileInfo(file).fileName(), QStringLiteral("(line=%1): column entry").arg(line),
+                                    QStringLiteral("holds control characters or bytes that are no text")),
+                  c.damaged)
+            << r.log.join('\n').toStdString();
+        EXPECT_EQ(r.stored.stations.size(), 1) << r.log.join('\n').toStdString();
+    }
 }
 
 // The "**" lines are what the operator typed, in the code page of the
@@ -223,6 +238,7 @@ TEST_F(ImportLabelDamage, WholeFilesGiveNoneOfTheseWarnings)
         {ImportAction::Spreadsheet, "spreadsheet/plain_columns.txt"},
     };
     const QStringList damageTexts = {QStringLiteral("not UTF-8 text"), QStringLiteral("that are not ASCII"),
+                                     QStringLiteral("bytes that are no text"),
                                      QStringLiteral("where a blank parts its fields"),
                                      QStringLiteral("the number it begins with"),
                                      QStringLiteral("a year of more than four digits")};

@@ -52,6 +52,15 @@ const char *const primaryCodes[] = {"prM",  "prDM", "pr50M", "prSM", "prdM", "pr
                                     "prSE", "prdE", "fgp0",  "fgp1", "fgp2", "fgp3",  "fgp4",  "fgp5",
                                     "fgp6", "fgp7", "depSM", "depFM", "dNMEA", "depSF", "depFF"};
 
+// A character that no column entry holds: NUL and the other control
+// characters (a tab is a blank), and what an undefined byte of the code
+// page decodes to.
+bool isNoEntryText(QChar ch)
+{
+    const ushort c = ch.unicode();
+    return (c < 0x20 && c != '\t') || (c >= 0x7f && c <= 0x9f) || c == QChar::ReplacementCharacter;
+}
+
 bool isBlank(ushort c)
 {
     return c == ' ' || c == '\t' || (c >= '\n' && c <= '\r') || (c > 127 && QChar(c).isSpace());
@@ -257,11 +266,14 @@ void RSeabirdFileReader::readHeaderLine(const QString &line, RMessageLog *log)
             return;
         }
         // The processing software writes the column entries from its own
-        // table of variables, in ASCII: other characters are damage.
-        if (log && std::any_of(line.cbegin(), line.cend(), [](QChar ch) { return ch.unicode() > 0x7e; }))
-            log->addWarning(QStringLiteral("%1 (line=%2): column entry '%3' holds characters that are not ASCII, "
-                                           "which no column entry holds; the file is damaged. Entry read as it "
-                                           "stands.")
+        // table of variables in the instrument's code page, with letters
+        // beyond ASCII (sigma-theta is "sigma-" and the byte 0xE9, an e
+        // with acute accent in Windows-1252); control characters and bytes
+        // the code page leaves undefined are no text and mean damage.
+        if (log && std::any_of(line.cbegin(), line.cend(), isNoEntryText))
+            log->addWarning(QStringLiteral("%1 (line=%2): column entry '%3' holds control characters or bytes that "
+                                           "are no text, which no column entry holds; the file is damaged. Entry "
+                                           "read as it stands.")
                                 .arg(displayName())
                                 .arg(lineNumber())
                                 .arg(line.left(80)));

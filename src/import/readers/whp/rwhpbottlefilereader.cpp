@@ -220,6 +220,10 @@ bool RWhpBottleFileReader::assembleStation(RMessageLog *log, RImportStation *s, 
                     if (depthColumn >= 0 && !isMissingValue(fields.value(depthColumn)))
                         text = fields.value(depthColumn).trimmed();
                     break;
+                case V::METACASTINFO:
+                    if (!isMissingValue(castOfLine()))
+                        text = castOfLine();
+                    break;
                 case V::METACOMMENTSLINK:
                     text = commentsFileName;
                     break;

@@ -201,6 +201,12 @@ bool RWhpCtdFileReader::fillStation(RImportStation *s)
                 text = depth;
             break;
         }
+        case V::METACASTINFO: {
+            const QString cast = headerValues.value(QStringLiteral("CASTNO"));
+            if (!cast.isEmpty() && !isMissingValue(cast))
+                text = cast;
+            break;
+        }
         case V::METACOMMENTSLINK:
             text = commentsFileName;
             break;
