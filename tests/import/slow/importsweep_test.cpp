@@ -155,8 +155,8 @@ const ImportFixture ImportFixtures[] = {
 //   WHP: "#" comment lines and the values of the CTD header lines
 //   EXPOCODE, SECT_ID and STNNBR (texts of the exchange format; UTF-8,
 //   "=" parts key and value). Sea-Bird: the description of a "# name"
-//   column entry, between "short name: " and its " [units]" (ASCII; ":",
-//   "[" and "]" part it). Medatlas: the parameter name, columns 6-35 of a
+//   column entry, between "short name: " and its " [units]" (Windows-1252,
+//   the instrument's code page; ":", "[" and "]" part it). Medatlas: the parameter name, columns 6-35 of a
 //   parameter line ("*" code line with "def.="; ASCII, fixed columns).
 //   SeaDataNet spreadsheet: the cruise and station columns of the data
 //   lines (UTF-8 as the file names it, tab-separated). The program's own
@@ -301,7 +301,8 @@ SweepTextField freeTextFieldAt(const ImportFixture &fx, const QByteArray &whole,
         if (QLatin1String(fx.source).contains(QLatin1String("ct1")) && m.hasMatch())
             fields << SweepTextField{m.capturedEnd(), t.size(), "=", false};
     } else if (reader == QLatin1String("Sea-Bird")) {
-        *set = SweepAscii;
+        // Seasave writes its column entries in the instrument's code page.
+        *set = SweepWindows1252;
         const int colon = t.indexOf(": ");
         if (t.startsWith("# name ") && colon > 0) {
             const int units = t.indexOf(" [", colon);
