@@ -911,15 +911,12 @@ TEST_F(CommandFileTest, AMooredMedatlasSeriesGetsItsTimesBesideItsSensorDepth)
             ASSERT_EQ(depth.size(), want.at(i).size());
             ASSERT_EQ(temperature.size(), want.at(i).size());
             // The samples of a station share their depth, the primary
-            // variable by which a station's samples are sorted: their order
-            // is not the file's, each sample keeps its own time.
+            // variable by which a station's samples are sorted: they keep
+            // the order of the file, each with its own time.
             QVector<Sample> stored;
             for (int k = 0; k < time.size(); ++k)
                 stored.append({time.at(k), temperature.at(k)});
-            QVector<Sample> expected = want.at(i);
-            auto byTime = [](const Sample &x, const Sample &y) { return x.time < y.time; };
-            std::sort(stored.begin(), stored.end(), byTime);
-            std::sort(expected.begin(), expected.end(), byTime);
+            const QVector<Sample> &expected = want.at(i);
             for (int k = 0; k < expected.size(); ++k) {
                 // A second of a year is 3e-8.
                 EXPECT_NEAR(stored.at(k).time, expected.at(k).time, 1e-9) << k;

@@ -61,7 +61,9 @@ int variableIndex(const HUXCollection &c, const char *label)
 // A path as a python string literal.
 QString pythonText(const QString &path)
 {
-    return QStringLiteral("'%1'").arg(QString(path).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'")));
+    QString text = path;
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("'%1'").arg(text);
 }
 
 // ---------------------------------------------------------------------------
