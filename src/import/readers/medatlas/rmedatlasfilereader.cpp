@@ -101,6 +101,21 @@ bool allDigits(const QByteArray &text, int width)
     return true;
 }
 
+// The line that closes a block holds the default value of every parameter.
+bool isClosingLine(const QString &line, const RMedatlasStation &r)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList fields = line.simplified().split(blanks, Qt::SkipEmptyParts);
+    if (r.parameterCount < 1 || fields.size() < r.parameterCount)
+        return false;
+    for (int j = 0; j < r.parameterCount; ++j) {
+        double value = 0.0;
+        if (!readNumber(fields.at(j), &value) || value != r.missingValues.value(j, HUX::MissingValue))
+            return false;
+    }
+    return true;
+}
+
 int schemeOf(const HUXVariable *v)
 {
     return v && v->qualityFlagSet() ? v->qualityFlagSet()->id() : Q::GTSPP;
@@ -549,23 +564,31 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
     const RMedatlasStation &r = m_station;
     station->clear();
 
-    // The data lines: as many as the level count says, up to the next
-    // header line or the end of the file.
+    // The block's lines up to the next header line or the end of the file:
+    // the data lines and the closing line. A block whose count differs from
+    // its header's is read as it stands and said, so that a lost or an
+    // added line never passes unnoticed.
     QStringList lines;
     QString line = currentLine();
     const int firstDataLine = lineNumber();
-    while (lines.size() < r.levelCount && !isHeaderLine(line)) {
+    while (!isHeaderLine(line)) {
         lines << line;
-        if (RTextFile::atEnd()) {
-            line = QString();
+        if (RTextFile::atEnd())
             break;
-        }
         line = readLine();
     }
-    if (lines.size() < r.levelCount && log) {
-        log->addWarning(lineMessage(r.firstLine, QStringLiteral("the station gives %1 data lines, %2 follow.")
-                                                     .arg(r.levelCount)
-                                                     .arg(lines.size())));
+    if (lines.size() == r.levelCount + 1) {
+        lines.removeLast();
+    } else {
+        if (!lines.isEmpty() && isClosingLine(lines.last(), r))
+            lines.removeLast();
+        if (lines.size() != r.levelCount && log)
+            log->addWarning(lineMessage(r.firstLine, QStringLiteral("the station gives %1 data lines, %2 follow. "
+                                                                    "Station %3 keeps the %2 read.")
+                                                         .arg(r.levelCount)
+                                                         .arg(lines.size())
+                                                         .arg(r.label.isEmpty() ? QString::number(stationsWritten() + 1)
+                                                                                : r.label)));
     }
     const int n = lines.size();
 

@@ -4,6 +4,8 @@
 
 #include "medatlasfixture.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace medatlasdamage_test {
@@ -76,10 +78,11 @@ TEST_F(MedatlasDamage, DamageTable)
          {}},
         {"huge level count",
          [] { return withLine(12, QStringLiteral("*NB PARAMETERS=04 RECORD LINES=999999999")); }, 2,
-         {QStringLiteral("profiles.med, line 10: the station gives 99999 data lines, 4 follow.")}},
+         {QStringLiteral("profiles.med, line 10: the station gives 99999 data lines, 3 follow.")}},
         {"level count that does not read",
-         [] { return withLine(12, QStringLiteral("*NB PARAMETERS=04 RECORD LINES=xx")); }, 1,
-         {QStringLiteral("profiles.med, line 12: Invalid level count 'xx'.")}},
+         [] { return withLine(12, QStringLiteral("*NB PARAMETERS=04 RECORD LINES=xx")); }, 2,
+         {QStringLiteral("profiles.med, line 12: Invalid level count 'xx'."),
+          QStringLiteral("profiles.med, line 10: the station gives 0 data lines, 3 follow.")}},
         {"parameter count beyond the lines",
          [] { return withLine(12, QStringLiteral("*NB PARAMETERS=99 RECORD LINES=00003")); }, 2,
          {QStringLiteral("profiles.med, line 26: 13 of 99 parameter lines found.")}},
@@ -129,6 +132,66 @@ TEST_F(MedatlasDamage, DamageTable)
         }
         // Nothing is written outside the run's own folder.
         EXPECT_FALSE(QFileInfo::exists(at(sub + QStringLiteral("/x,y"))));
+    }
+}
+
+// A block with one data line fewer or one more than its RECORD LINES says:
+// the lines that are there are stored, the closing line is never taken for
+// data, and the log names the station with both counts. The cruise file's
+// first station has 7 data lines (pressures 0 to 30) and a closing line of
+// default values; the hand-written file's last station ends the file.
+TEST_F(MedatlasDamage, ABlockOfAnotherLengthThanItsHeaderSaysIsSaid)
+{
+    const QStringList diap = QString::fromLatin1(testsupport::readBytes(
+                                                     testsupport::dataPath(QStringLiteral("import/medatlas/diap"))))
+                                 .split(QStringLiteral("\r\n"));
+    const int firstData = int(diap.indexOf(QRegularExpression(QStringLiteral("^   0\\.0  0\\.14 .*"))));
+    ASSERT_GT(firstData, 0);
+    ASSERT_TRUE(diap.value(firstData + 7).startsWith(QLatin1String("-999.9 99.99")));
+    const int diapStation = int(diap.indexOf(QStringLiteral("*FI3520011001400001 Data Type=H09"))) + 1;
+    const QStringList profiles = profileLines();
+    const struct
+    {
+        const char *name;
+        QString file;
+        QStringList lines;
+        int station;              // which station is cut or grown
+        QString label;
+        QVector<double> pressures; // what it stores
+        QString logged;
+    } cases[] = {
+        {"a data line dropped", QStringLiteral("diap"),
+         QStringList(diap.mid(0, firstData + 3)) + diap.mid(firstData + 4), 0, QStringLiteral("00001"),
+         {0, 5, 10, 20, 25, 30},
+         QStringLiteral("diap, line %1: the station gives 7 data lines, 6 follow. Station 00001 keeps the 6 read.")
+             .arg(diapStation)},
+        {"a data line added", QStringLiteral("diap"),
+         QStringList(diap.mid(0, firstData + 7)) << QString(diap.at(firstData + 6)).replace(0, 6, QStringLiteral("  35.0"))
+             << diap.mid(firstData + 7),
+         0, QStringLiteral("00001"), {0, 5, 10, 15, 20, 25, 30, 35},
+         QStringLiteral("diap, line %1: the station gives 7 data lines, 8 follow. Station 00001 keeps the 8 read.")
+             .arg(diapStation)},
+        {"the last station's last data line dropped", QStringLiteral("profiles.med"),
+         QStringList(profiles.mid(0, 37)) + profiles.mid(38), 1, QStringLiteral("00002"), {0},
+         QStringLiteral("profiles.med, line 30: the station gives 2 data lines, 1 follow. Station 00002 keeps the 1 read.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sub = QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString path = at(sub + QStringLiteral("/in/") + c.file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(testsupport::writeBytes(path, c.lines.join(QStringLiteral("\r\n")).toLatin1()));
+        const RunResult r = importFile(path);
+        const QString log = joined(r);
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged.toStdString() << "\n" << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("data lines,")), 1) << log.toStdString();
+        ASSERT_TRUE(r.stored.ok) << log.toStdString();
+        const StoredStation &s = r.stored.stations.value(c.station);
+        EXPECT_EQ(s.label, c.label);
+        const StoredColumn p = s.columns.value(QStringLiteral("SEA PRESSURE sea surface=0"),
+                                               s.columns.value(QStringLiteral("SEA PRESSURE")));
+        EXPECT_EQ(p.values, c.pressures);
+        EXPECT_EQ(s.samples, c.pressures.size());
     }
 }
 
