@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCodec>
 
 #include <cstdio>
 
@@ -97,7 +98,36 @@ struct CommandRun
     // Lines that were skipped because they were not understood, and views
     // that could not be read: the run goes on and fails at its end.
     int problems = 0;
+    // The current line held bytes that are not UTF-8: a name of it is not
+    // the one the user wrote.
+    bool lineNotUtf8 = false;
 };
+
+bool isUtf8Text(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// Command files are UTF-8: a byte of another encoding (Latin-1, say) in a
+// name would give a file of another name than the one written.
+QString notUtf8Name(const QString &path)
+{
+    return QStringLiteral("%1: the name holds bytes that are not UTF-8 text; a file of it would "
+                          "have another name")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// A refusal's own sentence followed by what failed where, when that was
+// recorded.
+QString withDetail(const QString &sentence, const QString &detail)
+{
+    if (detail.isEmpty())
+        return sentence;
+    const QString more = detail.endsWith(QLatin1Char('.')) ? detail : detail + QLatin1Char('.');
+    return sentence + QLatin1Char(' ') + more.left(1).toUpper() + more.mid(1);
+}
 
 // The leading integer of a text ("%d"); false when it does not start with
 // one.
@@ -421,6 +451,9 @@ bool CommandRunner::openCollection(const QStringList &fields)
     const QString path = resolvePath(r, field(fields, 0));
     if (path.isEmpty())
         return fail(r, QStringLiteral("No collection file given."));
+    if (r.lineNotUtf8)
+        return fail(r, withDetail(QStringLiteral("The collection could not be opened."),
+                                  notUtf8Name(path)));
     QString notRegular;
     if (QFileInfo::exists(path) && !QFileInfo(path).isDir() && !isRegularFileToRead(path, &notRegular))
         return fail(r, QStringLiteral("The collection could not be opened: %1.").arg(notRegular));
@@ -436,7 +469,7 @@ bool CommandRunner::openCollection(const QStringList &fields)
         return fail(r, QStringLiteral("A netCDF collection needs an existing view file."));
     HUX::clearLastError();
     if (!manager()->openCollection(path, viewName, RCollectionManager::ReadWriteAccess))
-        return fail(r, QStringLiteral("The collection could not be opened."));
+        return fail(r, withDetail(QStringLiteral("The collection could not be opened."), HUX::lastErrorText()));
     // The collection is open with the default view, but the view asked for
     // was not read.
     const QString unread = unreadView(viewName, HUX::lastErrorText());
@@ -468,11 +501,31 @@ bool CommandRunner::createCollection(const QStringList &fields)
     QString path = resolvePath(r, field(fields, 0));
     if (fields.size() < 2 || type < 0 || path.isEmpty())
         return fail(r, QStringLiteral("Unknown collection type or no collection file."));
+    if (r.lineNotUtf8)
+        return fail(r, withDetail(QStringLiteral("The collection could not be made."), notUtf8Name(path)));
+    QString requested = path;
+    if (!requested.endsWith(QLatin1String(".hux")))
+        requested += QStringLiteral(".hux");
+    HUX::clearLastError();
     const HUX::Status status = manager()->createCollectionForImportType(path, type, false);
-    if (status != HUX::NoErr)
-        return fail(r, QStringLiteral("The collection could not be made (%1).")
-                           .arg(HUX::lastErrorText().isEmpty() ? QString::number(int(status))
-                                                                : HUX::lastErrorText()));
+    if (status != HUX::NoErr) {
+        QString why = HUX::lastErrorText();
+        if (why.isEmpty())
+            why = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                               RMainWindow::statusMessage(status, path).simplified());
+        return fail(r, withDetail(QStringLiteral("The collection could not be made."), why));
+    }
+    // The storage keeps no name that a file name elsewhere could not hold:
+    // the run says which collection it made, under which name it opens.
+    if (path != requested)
+        w->reportRunProblem(RMainWindow::LogWarning,
+                            QStringLiteral("Command file %1, line %2: create_collection: %3 was made as %4, "
+                                           "as a collection's file name holds none of < > : \" / \\ | ? * "
+                                           "and no control character; open_collection of either name "
+                                           "opens it.")
+                                .arg(r.cmdFilePath)
+                                .arg(r.lineNumber)
+                                .arg(QDir::toNativeSeparators(requested), QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -673,9 +726,17 @@ bool CommandRunner::exportGraphics(const QStringList &fields)
         if (dpi < 1)
             dpi = 300;
     }
+    HUX::clearLastError();
     const int result = v->exportImage(id, path, &dpi, false, false);
-    if (result != 0 || !isNonEmptyFile(path))
-        return fail(r, QStringLiteral("The graphics file could not be written (%1).").arg(result));
+    if (result != 0 || !isNonEmptyFile(path)) {
+        QString why = HUX::lastErrorText();
+        if (why.isEmpty())
+            why = result > HUX::UserAbort
+                      ? QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                     RMainWindow::statusMessage(result, path).simplified())
+                      : QStringLiteral("%1: the file was not made or is empty").arg(QDir::toNativeSeparators(path));
+        return fail(r, withDetail(QStringLiteral("The graphics file could not be written."), why));
+    }
     return true;
 }
 
@@ -759,12 +820,15 @@ bool CommandRunner::importData(const QStringList &fields)
                            .arg(files.size())
                            .arg(QDir::toNativeSeparators(first), reason));
     }
+    // A file taken in part (lines or stations left out, values that did not
+    // read) leaves the run a success; the terminal learns it with the first
+    // problem and where the import log tells the rest.
     if (!why.isEmpty())
-        w->addSessionLogLine(RCollectionManagerHost::LogInfo,
-                             QStringLiteral("Command file %1, line %2: import_data: %3 (import log %4)")
-                                 .arg(r.cmdFilePath)
-                                 .arg(r.lineNumber)
-                                 .arg(why, importer.importLogPath()));
+        w->reportRunProblem(RMainWindow::LogWarning,
+                            QStringLiteral("Command file %1, line %2: import_data: %3 (import log %4)")
+                                .arg(r.cmdFilePath)
+                                .arg(r.lineNumber)
+                                .arg(why, importer.importLogPath()));
     return true;
 }
 
@@ -857,6 +921,7 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
             if (got < 0) {
                 failure = QStringLiteral("line longer than %1 characters").arg(MaxCommandLineLength);
             } else {
+                run.lineNotUtf8 = !isUtf8Text(bytes);
                 line = substituteVariables(QString::fromUtf8(bytes), run.variables);
                 const int hash = line.indexOf(QLatin1Char('#'));
                 if (hash >= 0)

@@ -2,6 +2,7 @@
 
 #include "collectionformats.h"
 #include "fileutils.h"
+#include "huxerror.h"
 #include "huxcollectioninventory.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -473,7 +474,7 @@ int PCollection::open(int mode, const QByteArray &key)
     if (m_stateWord & StateFilesOpen)
         return m_accessMode;
     if (!QFileInfo(m_folder).isDir())
-        return 0;
+        return HUX::failCode(0, QStringLiteral("%1: no such folder").arg(m_folder));
     if (m_sessionNumber == HUX::MissingInt) {
         // Drawn from the system's random source, so that programs started
         // in the same second do not share one key in the lock file.

@@ -1,9 +1,11 @@
 #include "raccesslock.h"
 
+#include "huxerror.h"
 #include "pcollection.h"
 #include "rsettingsfile.h"
 #include "sysutils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMutexLocker>
 #include <QStringList>
@@ -172,10 +174,21 @@ int RAccessLock::availableAccess() const
 
 namespace {
 
+// Who holds an entry, for the message of a refused opening: the program's
+// user and computer, its host, its session number and when it last said it
+// was alive.
+QString holderText(const QString &key, const QStringList &fields)
+{
+    QString text = fields.value(1).isEmpty() ? QStringLiteral("another program") : fields.value(1);
+    if (!fields.value(3).isEmpty())
+        text += QStringLiteral(" on host %1").arg(fields.value(3));
+    return text + QStringLiteral(", session %1, entry of %2").arg(key, fields.value(0));
+}
+
 // Judges every entry of an open lock file: dead ones are removed, the others
 // give the access they leave to the program with the given session number.
 int judgeEntries(RSettingsFile &file, const QString &own, const QDateTime &now, OwnerMarks &marks,
-                 bool *removed, bool *ownLive = nullptr)
+                 bool *removed, bool *ownLive = nullptr, QString *holder = nullptr)
 {
     int answer = PCollection::ReadWrite;
     const QStringList keys = file.keys();
@@ -192,8 +205,11 @@ int judgeEntries(RSettingsFile &file, const QString &own, const QDateTime &now, 
             continue;
         }
         const QString mode = fields.size() >= 3 ? fields.at(2) : QString();
-        if (mode == QLatin1String("RWL"))
+        if (mode == QLatin1String("RWL")) {
+            if (holder && answer != PCollection::NoAccess)
+                *holder = holderText(key, fields);
             answer = PCollection::NoAccess;
+        }
         else if (mode == QLatin1String("RW") && answer != PCollection::NoAccess)
             answer = PCollection::ReadOnly;
     }
@@ -228,13 +244,14 @@ int RAccessLock::claimAccess(int wanted)
     int granted = PCollection::NoAccess;
     bool removed = false;
     bool keyTaken = false;
+    QString holder;
     {
         const FolderLock guard(m_path);
         RSettingsFile file(m_path, nullptr, lockGroup);
         file.setSyncOnSave(false);
         OwnerMarks marks(ownerLocksPath());
         granted = judgeEntries(file, QString::number(m_sessionNumber), QDateTime::currentDateTime(),
-                               marks, &removed, &keyTaken)
+                               marks, &removed, &keyTaken, &holder)
                   & wanted;
         // A live entry under this program's number before it wrote one is
         // another program's that drew the same number: writing over it
@@ -251,6 +268,9 @@ int RAccessLock::claimAccess(int wanted)
             m_entryWritten = true;
         }
     }
+    if (granted == PCollection::NoAccess && !holder.isEmpty())
+        HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: locked for exclusive use by %2")
+                                        .arg(QDir::toNativeSeparators(m_path), holder));
     if (granted <= PCollection::NoAccess && !m_entryWritten)
         releaseOwnerMark();
     if (removed || granted > PCollection::NoAccess)

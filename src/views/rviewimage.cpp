@@ -13,6 +13,8 @@
 #include "rviewhost.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -169,6 +171,38 @@ QRect RView::drawnWindowsArea(int windowId)
     return crop.united(drawnArea(image, QColor(Qt::white))).united(windowsRect(windowId));
 }
 
+namespace {
+
+// The image in the format its suffix names; false, with what failed
+// recorded (HUX::lastErrorText), when it cannot be written.
+bool writeImage(const QImage &image, const QString &fileName, const QString &suffix)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (!QImageWriter::supportedImageFormats().contains(suffix.toLatin1())) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: no image format for the suffix \"%2\"").arg(shown, suffix));
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(shown, file.errorString()));
+        return false;
+    }
+    QImageWriter writer(&file, suffix.toLatin1());
+    if (writer.write(image) && file.flush()) {
+        file.close();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+    }
+    HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2")
+                                     .arg(shown, file.error() != QFileDevice::NoError ? file.errorString()
+                                                                                      : writer.errorString()));
+    file.close();
+    file.remove();
+    return false;
+}
+
+} // namespace
+
 int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool askResolution,
                        bool transparent)
 {
@@ -266,12 +300,18 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
                     result = 0;
                 else
                     HUX::fail(HUX::FileWriteErr, error);
-            } else {
-                QImageWriter writer(fileName, suffix.toLatin1());
-                if (writer.canWrite() && writer.write(image))
-                    result = 0;
+            } else if (writeImage(image, fileName, suffix)) {
+                result = 0;
             }
+        } else {
+            HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: nothing was drawn")
+                                             .arg(QDir::toNativeSeparators(fileName)));
         }
+    } else {
+        HUX::fail(HUX::OutOfMemory, QStringLiteral("%1: an image of %2 x %3 pixels cannot be made")
+                                        .arg(QDir::toNativeSeparators(fileName))
+                                        .arg(width)
+                                        .arg(height));
     }
     setMarkers(c, true);
     composeCanvas(-1);

@@ -107,7 +107,13 @@ public:
     // --- Creating, copying, renaming, packaging --------------------------------
     // The created collection's path (also in path), empty when none was made.
     QString newCollectionFromTemplate(QString &path);
+    // path comes back as the collection file made: a name the storage
+    // cannot hold as given is stored under its valid form (storedPath).
     HUX::Status createCollection(QString &path, const HUXVariableSet &set, bool interactive);
+    // The file a collection of that path is stored in: the path itself when
+    // it exists, else the one the storage makes of it for a new collection,
+    // with the characters a file name may not hold replaced.
+    static QString storedPath(const QString &path);
     HUX::Status createCollectionForImportType(QString &path, int importType, bool interactive);
     HUX::Status createCollectionFromTemplateFile(QString &path, bool interactive);
     HUX::Status createCollectionFromUserTemplate(QString &path, const QString &templateBase,

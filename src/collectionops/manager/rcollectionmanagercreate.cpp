@@ -79,13 +79,27 @@ void RCollectionManager::fillImportTemplateList()
         m_importTemplates.insert(e.first, QLatin1String(e.second));
 }
 
+QString RCollectionManager::storedPath(const QString &path)
+{
+    if (path.isEmpty() || RFileKind::isUrl(path) || QFileInfo::exists(path))
+        return path;
+    QString folder, name, suffix;
+    splitFilePath(path, folder, name, suffix);
+    makeValidFileName(name);
+    return folder + name + suffix;
+}
+
 HUX::Status RCollectionManager::createCollection(QString &path, const HUXVariableSet &set,
                                                  bool interactive)
 {
     if (!set.hasVariables())
-        return HUX::CollCreateErr;
+        return HUX::fail(HUX::CollCreateErr, QStringLiteral("%1: the variable set holds no variables")
+                                                 .arg(QDir::toNativeSeparators(path)));
     if (!path.endsWith(QLatin1String(".hux")))
         path += QStringLiteral(".hux");
+    // The question about an existing collection, and its replacement, are
+    // about the file the storage will write.
+    path = storedPath(path);
 
     bool replace = false;
     if (QFileInfo::exists(path)) {

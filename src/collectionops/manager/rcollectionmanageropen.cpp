@@ -32,18 +32,38 @@ QString applicationName()
 bool RCollectionManager::openCollection(QString path, QString viewName, int accessMode,
                                         const QString *password)
 {
+    // What goes wrong below is this opening's: an earlier failure's detail
+    // must not pass for its reason.
+    HUX::clearLastError();
+    // The name a collection was asked to be made under opens what was made
+    // of it: with the suffix added, and a name the storage could not hold
+    // as given in its valid form.
+    if (!RFileKind::isUrl(path) && !QFileInfo::exists(path)) {
+        const QString made = storedPath(path.endsWith(QLatin1String(".hux")) ? path : path + QStringLiteral(".hux"));
+        if (QFileInfo::exists(made))
+            path = made;
+    }
     const RFileKind kind(path);
     const bool isUrl = RFileKind::isUrl(path);
     const bool isNetCdf = kind.isNetCdf();
-
     if (!isUrl && !QFileInfo::exists(path)) {
         warn(QLatin1String(FileOpenTitle), QStringLiteral("Collection file does not exist!"),
              shortenPath(path, 90, true));
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     if (!kind.isCollectionFile() && !isNetCdf) {
         warn(QLatin1String(FileOpenTitle), QStringLiteral("Don't know how to handle file!"),
              shortenPath(path, 90, true));
+        HUX::fail(HUX::UnknownFileTypeErr, QStringLiteral("%1: not a collection of a known format")
+                                               .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (!isUrl && QFileInfo(path).isDir()) {
+        warn(QLatin1String(FileOpenTitle), QStringLiteral("Don't know how to handle file!"),
+             shortenPath(path, 90, true));
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: is a directory, not a collection file")
+                                        .arg(QDir::toNativeSeparators(path)));
         return false;
     }
 
@@ -145,8 +165,10 @@ void RCollectionManager::failOpening(HUX::Status status, const QString &path,
         m_host->reportStatus(status, QLatin1String(OpeningTitle), path);
     m_host->releaseCollectionLayout(m_collection.get());
     m_collection.reset();
+    const QString why = HUX::lastErrorText();
     m_host->addSessionLogLine(RCollectionManagerHost::LogFailure,
-                              QStringLiteral("Opening ") + displayPath);
+                              QStringLiteral("Opening ") + displayPath
+                                  + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
 }
 
 void RCollectionManager::offerSortAndCondense()

@@ -36,6 +36,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -309,6 +310,13 @@ HUX::Status PCF5Collection::readDescriptor(const char *codec)
     m_stationScheme = HUXQualityFlagSet(
         qfSetFromName(descriptor.stringValue(QStringLiteral("StationQualityFlagSchema"))));
 
+    // A file that names no format at all is no collection, whatever else
+    // it lacks.
+    if (descriptor.stringValue(QStringLiteral("CollectionFormat")).isEmpty())
+        return HUX::fail(HUX::CollFormatUnsupported,
+                         QStringLiteral("%1: not a collection of a known format (no CollectionFormat "
+                                        "entry)")
+                             .arg(path));
     if (m_primaryVarIndex < 0)
         return HUX::fail(HUX::CollReadErr,
                          QStringLiteral("%1: no PrimaryVariableIndex of 1 or more").arg(path));
@@ -492,11 +500,19 @@ HUX::Status PCF5Collection::writeMetadataFileHeader(const QString &path)
 HUX::Status PCF5Collection::createFiles()
 {
     PCollection::createFiles();
+    // The system's reason, taken before anything else can change it.
+    auto failed = [](HUX::Status status, const QString &path) {
+        const int error = errno;
+        const QString why = error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the write failed");
+        return HUX::fail(status, QStringLiteral("%1: cannot be written: %2").arg(path, why));
+    };
+    errno = 0;
     HUX::Status status = writeDataFileHeader(dataFilePath());
     if (status != HUX::NoErr)
-        return status;
+        return failed(status, dataFilePath());
     status = writeMetadataFileHeader(metadataFilePath());
     if (status != HUX::NoErr) {
+        failed(status, metadataFilePath());
         QFile::remove(dataFilePath());
         return status;
     }

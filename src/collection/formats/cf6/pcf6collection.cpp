@@ -177,7 +177,13 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     m_accessMode = mode == ReadWrite ? ReadWrite : ReadOnly;
     // Only a writer finishes an interrupted rewrite; a reader sees the file
     // as it is.
-    if (!reopenStreams() || (m_accessMode == ReadWrite && replayRecordJournal() != HUX::NoErr)) {
+    if (!reopenStreams()) {
+        HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: cannot open its \"metadata\" and \"data\" files")
+                                        .arg(m_dataFolder));
+        m_accessMode = 0;
+        return 0;
+    }
+    if (m_accessMode == ReadWrite && replayRecordJournal() != HUX::NoErr) {
         closeStreams();
         m_accessMode = 0;
         return 0;
@@ -189,6 +195,13 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         status = readHeader(m_metadataFile, m_magic, &header);
         m_nextRecord = -1;
     }
+    if (status == HUX::CollFormatUnsupported)
+        HUX::fail(status, QStringLiteral("%1: does not begin with %2")
+                              .arg(metadataFilePath(), QString::fromLatin1(m_magic)));
+    else if (status != HUX::NoErr)
+        HUX::fail(status, QStringLiteral("%1: header shorter than its %2 bytes")
+                              .arg(metadataFilePath())
+                              .arg(int(HeaderBytes)));
     bool ok = status == HUX::NoErr && checkStationCount(header.count) == HUX::NoErr;
     if (ok) {
         m_stationCount = header.count;
@@ -197,6 +210,8 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         m_storedDigest = header.digest;
         m_passwordSet = !sameDigest(header.digest, hashCollectionDefaultKey(header.counter));
         ok = !m_passwordSet || sameDigest(key, m_storedDigest);
+        if (!ok)
+            HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: the password does not match").arg(path()));
     }
     if (ok) {
         m_currentKey = key;
@@ -204,6 +219,9 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         char magic[6];
         ok = seekDataForRead(0) && readData(magic, 6)
              && std::memcmp(magic, m_magic.constData(), 6) == 0;
+        if (!ok)
+            HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: does not begin with %2")
+                                            .arg(dataFilePath(), QString::fromLatin1(m_magic)));
     }
     if (!ok) {
         closeStreams();
