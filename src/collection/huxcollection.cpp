@@ -2,6 +2,7 @@
 
 #include "collectionformats.h"
 #include "huxcollectioninventory.h"
+#include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "metavartemplates.h"
@@ -54,7 +55,7 @@ HUX::Status HUXCollection::create(const QList<HUXVariable *> &meta,
                                   int stationQFSetId)
 {
     if (QFileInfo::exists(path()))
-        return HUX::CollCreateErr;
+        return HUX::fail(HUX::CollCreateErr, QStringLiteral("%1: exists already").arg(path()));
     return m_backEnd->create(meta, data, primaryIndex, dataField, dataType, sampleQFSetId,
                              stationQFSetId);
 }
