@@ -7,6 +7,7 @@
 #include "rdockwidget.h"
 
 #include "fileutils.h"
+#include "huxerror.h"
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -332,7 +334,14 @@ void RMainWindow::reportStatus(HUX::Status status, const QString &title, const Q
 {
     if (status == HUX::NoErr || status == HUX::UserAbort || m_quiet)
         return;
-    showMessageBox(title, statusMessage(status, path), QString(), WarningIcon);
+    // What failed where, as the operation recorded it; a detail about some
+    // other file is an earlier failure's, not this one's reason.
+    const QString detail = HUX::lastErrorText();
+    const QFileInfo reported(path);
+    const QString stem = QDir::toNativeSeparators(reported.path() + QLatin1Char('/') + reported.completeBaseName());
+    const bool aboutThisFile = !path.isEmpty() && !detail.isEmpty()
+                               && (detail.contains(path) || detail.contains(stem));
+    showMessageBox(title, statusMessage(status, path), aboutThisFile ? detail : QString(), WarningIcon);
 }
 
 QMessageBox::StandardButton RMainWindow::question(const QString &title, const QString &text,
