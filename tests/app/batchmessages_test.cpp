@@ -257,6 +257,23 @@ TEST_F(BatchMessagesTest, ACreatedCollectionOpensUnderTheNameAsked)
     }
 }
 
+// A data file opened as a new collection is named after the file: a name
+// with a character that a collection's file name may not hold gives the
+// collection the valid form, which the opening then finds.
+TEST_F(BatchMessagesTest, ADataFileOfANameNoCollectionCanHoldOpensAsItsCollection)
+{
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("sheet")));
+    for (const char *name : {"a:b.txt", "c*d.txt"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir + QStringLiteral("sheet/") + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("spreadsheet/plain_columns.txt")), file));
+        EXPECT_EQ(run(QStringLiteral("open_data_file %1\n").arg(file)), 0) << errors.toStdString();
+        const QString made = dir + QStringLiteral("sheet/") + QString::fromLatin1(name).replace(1, 1, QLatin1Char('_')).replace(QStringLiteral(".txt"), QStringLiteral(".hux"));
+        EXPECT_TRUE(QFileInfo(made).isFile()) << QDir(dir + QStringLiteral("sheet")).entryList().join(' ').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("SUCCESS\tOpening ") + made + QLatin1Char('\n'))) << log.toStdString();
+    }
+}
+
 // A graphics file or a collection that cannot be written: the sentence, the
 // path and the system's reason, no status number.
 TEST_F(BatchMessagesTest, AFileThatCannotBeWrittenIsNamedWithTheReason)
