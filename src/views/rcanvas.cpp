@@ -223,12 +223,17 @@ void RCanvas::resizeEvent(QResizeEvent *event)
     m_ratio = devicePixelRatioF();
     const QSize size(std::max(1, int(std::lround(event->size().width() * m_ratio))),
                      std::max(1, int(std::lround(event->size().height() * m_ratio))));
-    if (m_bufferHolds > 0 && m_backBuffer)
+    if ((m_bufferHolds > 0 || m_paintHolds > 0) && m_backBuffer)
         m_pendingBufferSize = size;
     else
         resizeBuffers(size);
     setGeometry(0, 0, int(size.width() / m_ratio), int(size.height() / m_ratio));
     updateScrollable();
+    if (m_paintHolds > 0 && m_backBuffer) {
+        // The views learn the size with the buffers, after the paint.
+        m_resizedDuringPaint = true;
+        return;
+    }
     emit changedCanvasSize(size.width(), size.height());
 }
 
@@ -257,7 +262,7 @@ void RCanvas::resizeBuffers(QSize size) const
 
 void RCanvas::settleBuffers() const
 {
-    if (m_pendingBufferSize.isValid())
+    if (m_paintHolds == 0 && m_pendingBufferSize.isValid())
         resizeBuffers(m_pendingBufferSize);
 }
 
@@ -266,6 +271,17 @@ void RCanvas::holdBufferResize(bool hold)
     m_bufferHolds = std::max(0, m_bufferHolds + (hold ? 1 : -1));
     if (m_bufferHolds == 0)
         settleBuffers();
+}
+
+void RCanvas::holdBuffersForPaint(bool hold)
+{
+    m_paintHolds = std::max(0, m_paintHolds + (hold ? 1 : -1));
+    if (m_paintHolds > 0 || !m_resizedDuringPaint)
+        return;
+    m_resizedDuringPaint = false;
+    settleBuffers();
+    if (m_backBuffer)
+        emit changedCanvasSize(m_backBuffer->width(), m_backBuffer->height());
 }
 
 void RCanvas::paintEvent(QPaintEvent *event)

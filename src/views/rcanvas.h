@@ -92,6 +92,10 @@ public:
     // a dock at a time resizes the canvas several times before anything is
     // drawn on it. Holds nest.
     void holdBufferResize(bool hold);
+    // While a view paints, its painters are open on the buffers: a resize
+    // meanwhile only notes the new size, which the buffers take (and the
+    // views hear of) when the paint is over. Holds nest.
+    void holdBuffersForPaint(bool hold);
     double pixelRatio() const { return m_ratio; }
     QColor backgroundColor() const { return m_background; }
 
@@ -194,6 +198,9 @@ private:
     mutable std::unique_ptr<QPainter> m_painter;
     mutable std::unique_ptr<QPixmap> m_preview;
     int m_bufferHolds = 0;
+    int m_paintHolds = 0;
+    // A resize arrived while a paint held the buffers.
+    bool m_resizedDuringPaint = false;
     mutable QSize m_pendingBufferSize;
     double m_ratio = 1.0;
     QColor m_background;

@@ -181,9 +181,19 @@ public:
     void removeGazetteer(const QStringList *places);
 
     // --- Drawing and composing (rviewdrawing.cpp) ---
+    // One paint runs at a time in the program, whichever view asks: a paint
+    // or a composing asked for while a paint runs (by an event that the
+    // progress display lets through: a tile download ending, a view being
+    // closed or shown, a resize) waits and runs once the running paint is
+    // over, never inside it.
     void updateView(int id, bool redraw);
     void paintWindows(int id) override;
     void composeCanvas(int id);
+    // Whether the view is painting, or waiting for its turn inside the
+    // running paint of the program.
+    bool isPainting() const override { return m_paintFrames > 0; }
+    // Whether any view of the program is painting.
+    static bool isAnyViewPainting();
     // Every window takes the new device size and forgets its saved images;
     // the number of data windows.
     int resizeWindows(int newWidth, int newHeight);
@@ -511,12 +521,20 @@ private:
     std::unique_ptr<RViewHistory> m_history;
     RViewHost *m_host = nullptr;
     RProgress *m_progress = nullptr;
-    // A paint of the windows is running; a paint asked for meanwhile (by
-    // events the progress display lets through) waits in m_paintAsked
-    // (NoPaintAsked when none) and runs when the running one ends.
+    // The paint of the view asked for while a paint ran (NoPaintAsked when
+    // none), run when the running one ends; the view's frames on the stack
+    // that paint or run the asked paints.
     static constexpr int NoPaintAsked = -1000;
-    bool m_paintingWindows = false;
     int m_paintAsked = NoPaintAsked;
+    int m_paintFrames = 0;
+    // Asks for a paint of window id after the running one.
+    void askPaintAfterwards(int id);
+    // Runs the paints asked for meanwhile, of every view, a few rounds at
+    // most.
+    static void runAskedPaints();
+    // One paint pass with the canvas's buffers kept at their size.
+    void paintPass(int id);
+    void composeNow(int id);
     std::unique_ptr<RMapTileDownload> m_tiles;
     // The coordinate arrays of a running point getter (room for the
     // closing point of a polygon).

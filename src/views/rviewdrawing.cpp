@@ -1,6 +1,7 @@
 #include "rview.h"
 
 #include "huxvariable.h"
+#include "rcanvas.h"
 #include "rcollection.h"
 #include "rdivamanager.h"
 #include "rgazetteer.h"
@@ -15,6 +16,7 @@
 #include <QBitArray>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QRegion>
 
@@ -28,6 +30,22 @@ constexpr int UpdateWindowTask = 32; // "Update window"
 // The size of the view's own surface until it is told another.
 constexpr int DefaultSurfaceWidth = 1000;
 constexpr int DefaultSurfaceHeight = 800;
+
+// The paint running in the program. The views of a main window share its
+// canvas and buffers, so one paint at a time for the whole program, not
+// per view; the views that asked for a paint meanwhile, in the order they
+// asked.
+int runningPaints = 0;
+
+QList<QPointer<RView>> &waitingViews()
+{
+    static QList<QPointer<RView>> views;
+    return views;
+}
+
+// A few rounds of asked paints at most: a paint that always asks for
+// another must not keep the program here.
+constexpr int AskedPaintRounds = 3;
 
 } // namespace
 
@@ -104,6 +122,11 @@ int RView::resizeWindows(int newWidth, int newHeight)
 
 // --- Painting ---
 
+bool RView::isAnyViewPainting()
+{
+    return runningPaints > 0;
+}
+
 void RView::updateView(int id, bool redraw)
 {
     if (!redraw) {
@@ -123,26 +146,70 @@ void RView::updateView(int id, bool redraw)
 void RView::paintWindows(int id)
 {
     // The progress of a long drawing lets events through, and one of them
-    // may ask for another paint: drawn into the same buffers at once, it
-    // would begin a second painter on a pixmap being painted on and list
-    // the stations again under the running listing. It waits instead, and
-    // runs once the running paint is done (all windows when several asks
-    // differ).
-    if (m_paintingWindows) {
-        m_paintAsked = m_paintAsked == NoPaintAsked || m_paintAsked == id ? id : -1;
+    // may ask for a paint (a tile download ending, a view closed or shown,
+    // the canvas resized). Drawn at once it would begin a second painter on
+    // a pixmap being painted on and list the stations again under the
+    // running listing: it waits, and runs once the running paint is done.
+    if (runningPaints > 0) {
+        askPaintAfterwards(id);
         return;
     }
-    m_paintingWindows = true;
-    paintWindowsOnce(id);
-    // A few rounds at most: a paint that always asks for another must not
-    // keep the program here.
-    for (int round = 0; round < 3 && m_paintAsked != NoPaintAsked; ++round) {
-        const int asked = m_paintAsked;
-        m_paintAsked = NoPaintAsked;
-        paintWindowsOnce(asked);
+    ++runningPaints;
+    ++m_paintFrames;
+    paintPass(id);
+    --m_paintFrames;
+    runAskedPaints();
+    --runningPaints;
+}
+
+void RView::askPaintAfterwards(int id)
+{
+    m_paintAsked = m_paintAsked == NoPaintAsked || m_paintAsked == id ? id : -1;
+    QList<QPointer<RView>> &waiting = waitingViews();
+    if (!waiting.contains(this))
+        waiting.append(this);
+}
+
+void RView::runAskedPaints()
+{
+    QList<QPointer<RView>> &waiting = waitingViews();
+    for (int round = 0; round < AskedPaintRounds && !waiting.isEmpty(); ++round) {
+        const QList<QPointer<RView>> views = waiting;
+        waiting.clear();
+        for (const QPointer<RView> &view : views) {
+            // Closed meanwhile, or no longer the view the window shows:
+            // shown again, it is painted anew.
+            if (!view || view->m_paintAsked == NoPaintAsked)
+                continue;
+            const int asked = view->m_paintAsked;
+            view->m_paintAsked = NoPaintAsked;
+            if (view->m_host && view->m_host->currentView()
+                && view->m_host->currentView() != view.data())
+                continue;
+            ++view->m_paintFrames;
+            view->paintPass(asked);
+            if (view)
+                --view->m_paintFrames;
+        }
     }
-    m_paintAsked = NoPaintAsked;
-    m_paintingWindows = false;
+    // Beyond the last round the asks are dropped.
+    for (const QPointer<RView> &view : qAsConst(waiting)) {
+        if (view)
+            view->m_paintAsked = NoPaintAsked;
+    }
+    waiting.clear();
+}
+
+void RView::paintPass(int id)
+{
+    // The canvas may be resized by an event the drawing lets through; its
+    // buffers keep their size until the pass is over.
+    const QPointer<RCanvas> held = canvas();
+    if (held)
+        held->holdBuffersForPaint(true);
+    paintWindowsOnce(id);
+    if (held)
+        held->holdBuffersForPaint(false);
 }
 
 void RView::paintWindowsOnce(int id)
@@ -233,7 +300,7 @@ void RView::paintWindowsOnce(int id)
         w->preparePreviews(preview);
     }
     computeClipRegions();
-    composeCanvas(id);
+    composeNow(id);
 }
 
 void RView::loadScatterWindows(const QList<int> &ids)
@@ -353,6 +420,18 @@ void RView::computeClipRegions()
 // --- Composing ---
 
 void RView::composeCanvas(int id)
+{
+    // Composed under a running paint, the canvas would show windows half
+    // drawn and the objects' erasing open a second painter on the preview;
+    // the paint asked for instead composes when its turn comes.
+    if (runningPaints > 0) {
+        askPaintAfterwards(id);
+        return;
+    }
+    composeNow(id);
+}
+
+void RView::composeNow(int id)
 {
     QPainter *painter = canvasPainter();
     QPixmap *preview = previewPixmap();

@@ -7,9 +7,14 @@
 
 #include "viewwindow.h"
 
+#include "rmaptiledownload.h"
 #include "rprogress.h"
+#include "rviewservice.h"
 
+#include <QPointer>
 #include <QtGlobal>
+
+#include <functional>
 
 namespace paintreentry_test {
 
@@ -99,6 +104,138 @@ TEST_F(PaintReentryTest, APaintAskedForDuringAListingRunsAfterIt)
     EXPECT_TRUE(paintReentryWarnings.filter(QStringLiteral("paint")).isEmpty())
         << paintReentryWarnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(view->isWindowReady(0));
+}
+
+// What can happen in the middle of a paint, through the events its progress
+// display lets through: a map tile arrives (the download's end paints the
+// map), the view being painted is closed (the import's closing view, a
+// click on the tab), the canvas is resized (a view shown, a dock coming or
+// going).
+// None of them may start a paint inside the running one, nor take the
+// buffers or the view from under it; what they ask for is painted once the
+// running paint is over.
+TEST_F(PaintReentryTest, WhatHappensDuringAPaintWaitsForItsEnd)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RCollectionManager *manager = w->collectionManager();
+    ASSERT_NE(manager->viewService(), nullptr);
+    RView *first = w->currentView();
+    ASSERT_NE(first, nullptr);
+    const QString firstKey = manager->currentViewKey();
+    RProgress *progress = w->progress();
+    const RProgress::Callback display = progress->callback();
+
+    struct Case
+    {
+        const char *name;
+        // Done once, in the middle of the listing of the second view.
+        std::function<void(RView *second)> during;
+        // Whether the second view is closed by it.
+        bool closes;
+    };
+    const Case cases[] = {
+        {"a tile arrives",
+         [](RView *second) {
+             RMapTileDownload tiles(second);
+             tiles.checkTilesAndPaint(0);
+         },
+         false},
+        {"the view is closed", [&](RView *) { manager->closeView(QStringLiteral("Second")); }, true},
+        // As showing a view does: the canvas takes its size, the view is
+        // drawn on it.
+        {"the canvas is resized",
+         [&](RView *second) {
+             RCanvas *canvas = w->canvas();
+             canvas->resize(canvas->width() + 120, canvas->height() + 80);
+             second->updateView(-1, true);
+         },
+         false},
+        {"the view is closed and a tile arrives",
+         [&](RView *second) {
+             manager->closeView(QStringLiteral("Second"));
+             RMapTileDownload tiles(second);
+             tiles.checkTilesAndPaint(0);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RManagedView *made = manager->viewService()->makeView(w->currentCollection(),
+                                                              QStringLiteral("$FullScreenMap$"));
+        ASSERT_NE(made, nullptr);
+        manager->addView(made, QStringLiteral("Second"));
+        const QPointer<RView> second = dynamic_cast<RView *>(made);
+        ASSERT_TRUE(second);
+        ASSERT_EQ(w->currentView(), second.data());
+        ASSERT_NE(second->mapWindow(), nullptr);
+
+        // Each finished paint, with the view it painted and whether a paint
+        // of the program was still running then.
+        QList<QPair<RView *, int>> finished;
+        int depth = 0;
+        auto record = [&](RView *view) { finished.append({view, depth}); };
+        const QMetaObject::Connection toFirst = QObject::connect(first, &RView::paintToCanvasFinished, record);
+        const QMetaObject::Connection toSecond = QObject::connect(second.data(), &RView::paintToCanvasFinished, record);
+
+        int done = 0;
+        int listingDepth = -1;
+        int nestedListings = 0;
+        progress->setCallback([&](double percent, int task, int level, bool check) {
+            if (task == StationListingTask) {
+                if (listingDepth < 0)
+                    listingDepth = level;
+                else if (level > listingDepth)
+                    ++nestedListings;
+                if (done == 0) {
+                    ++done;
+                    c.during(second.data());
+                }
+            }
+            return display ? display(percent, task, level, check) : false;
+        });
+        paintReentryWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectPaintReentryWarnings);
+        second->mapWindow()->resetSavedArea();
+        second->mapWindow()->markForRedraw(0);
+        depth = 1;
+        second->updateView(0, true);
+        depth = 0;
+        qInstallMessageHandler(previous);
+        progress->setCallback(display);
+
+        ASSERT_EQ(done, 1);
+        EXPECT_EQ(nestedListings, 0);
+        EXPECT_TRUE(paintReentryWarnings.filter(QStringLiteral("paint")).isEmpty())
+            << paintReentryWarnings.join(QLatin1Char('\n')).toStdString();
+        // The paint that was asked for came after the running one: the
+        // running paint finished first, with no other finished inside it.
+        ASSERT_GE(finished.size(), 2);
+        EXPECT_EQ(finished.first().first, second.data());
+        RView *shown = c.closes ? first : second.data();
+        EXPECT_EQ(w->currentView(), shown);
+        EXPECT_EQ(finished.last().first, shown);
+        // The window shows the current view whole, at the canvas's size.
+        EXPECT_TRUE(shown->isWindowReady(0));
+        EXPECT_EQ(shown->mapWindow()->stationPoints().count(), ManyStations);
+        RCanvas *canvas = w->canvas();
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->backBuffer()->size(), canvas->size() * canvas->pixelRatio());
+        EXPECT_EQ(shown->canvasWindow()->deviceWidth, canvas->backBuffer()->width());
+        EXPECT_EQ(shown->canvasWindow()->deviceHeight, canvas->backBuffer()->height());
+
+        QObject::disconnect(toFirst);
+        QObject::disconnect(toSecond);
+        // A view closed under its paint is deleted once the paint is over.
+        QApplication::processEvents();
+        if (c.closes)
+            EXPECT_TRUE(second.isNull());
+        else
+            manager->closeView(QStringLiteral("Second"));
+        QApplication::processEvents();
+        ASSERT_TRUE(second.isNull());
+        ASSERT_EQ(manager->currentViewKey(), firstKey);
+    }
 }
 
 } // namespace paintreentry_test

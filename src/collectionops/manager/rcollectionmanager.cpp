@@ -24,6 +24,9 @@ RCollectionManager::~RCollectionManager()
     for (RManagedView *v : qAsConst(m_views))
         delete v;
     m_views.clear();
+    qDeleteAll(m_closedViews);
+    m_closedViews.clear();
+    m_closedCollections.clear();
     m_currentView = nullptr;
     m_collection.reset();
 }
@@ -61,7 +64,7 @@ RManagedView *RCollectionManager::addView(RManagedView *view, const QString &nam
             m_currentView = nullptr;
             m_currentViewKey.clear();
         }
-        delete former;
+        discardView(former);
     }
     m_views.insert(key, view);
     m_host->appendTab(key);
@@ -119,10 +122,48 @@ bool RCollectionManager::closeView(const QString &key)
         if (m_collection)
             m_collection->setDerivedVariableSet(nullptr);
     }
-    delete v;
+    discardView(v);
     if (wasCurrent && !m_views.isEmpty())
         setCurrentView(m_views.firstKey());
     return true;
+}
+
+void RCollectionManager::discardView(RManagedView *view)
+{
+    if (!view)
+        return;
+    if (!view->isPainting()) {
+        delete view;
+        return;
+    }
+    // Deleted now, the view would be gone under its own paint, which goes
+    // on when the event that closed it has been handled.
+    if (!m_closedViews.contains(view))
+        m_closedViews.append(view);
+    if (m_closedViewsQueued)
+        return;
+    m_closedViewsQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_closedViewsQueued = false;
+            deleteClosedViews();
+        },
+        Qt::QueuedConnection);
+}
+
+void RCollectionManager::deleteClosedViews()
+{
+    const QList<RManagedView *> closed = m_closedViews;
+    m_closedViews.clear();
+    for (RManagedView *v : closed) {
+        if (v->isPainting())
+            discardView(v);
+        else
+            delete v;
+    }
+    if (m_closedViews.isEmpty())
+        m_closedCollections.clear();
 }
 
 QStringList RCollectionManager::modifiedViewKeys(bool excludeCurrent) const

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class HUXCollection;
 class HUXQualityFlagSet;
@@ -235,6 +236,12 @@ private:
     YesNoAnswer ask(const QString &title, const QString &text, YesNoAnswer quietAnswer,
                     bool withCancel);
     void warn(const QString &title, const QString &text, const QString &details);
+    // Deletes a view taken out of the registry, or, while it is painting
+    // (closed by an event its paint let through), once the paint is over.
+    void discardView(RManagedView *view);
+    // Deletes the closed views whose paint has ended; asks again later for
+    // those still painting.
+    void deleteClosedViews();
     bool saveCurrentViewWorkingCopy();
     void failOpening(HUX::Status status, const QString &path, const QString &displayPath);
     void offerSortAndCondense();
@@ -249,6 +256,12 @@ private:
     RProgress *m_progress;
     std::unique_ptr<RCollection> m_collection;
     QMap<QString, RManagedView *> m_views;
+    // Views closed while they were painting, deleted when the paint is over.
+    QList<RManagedView *> m_closedViews;
+    bool m_closedViewsQueued = false;
+    // Collections closed while a closed view still painted; they go with
+    // the last of those views.
+    std::vector<std::unique_ptr<RCollection>> m_closedCollections;
     RManagedView *m_currentView = nullptr;
     QString m_currentViewKey;
     QString m_collectionPassword;

@@ -51,7 +51,7 @@ bool RCollectionManager::closeCollection(bool silent, bool rememberView)
             if (!m_views.isEmpty())
                 setCurrentView(m_views.firstKey());
         }
-        delete v;
+        discardView(v);
     }
     m_currentView = nullptr;
     m_currentViewKey.clear();
@@ -59,6 +59,10 @@ bool RCollectionManager::closeCollection(bool silent, bool rememberView)
 
     m_host->releaseCollectionLayout(m_collection.get());
     m_host->setBusyMessage(QStringLiteral("Closing collection"));
+    // A view closed under its running paint still reads the collection
+    // until the paint is over; the collection goes after it.
+    if (!m_closedViews.isEmpty())
+        m_closedCollections.push_back(std::move(m_collection));
     m_collection.reset();
     m_collectionPassword.clear();
     m_host->setBusyMessage(QString());

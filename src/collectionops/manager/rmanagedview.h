@@ -49,6 +49,10 @@ public:
     virtual void onMetadataEdited(int stationIndex, HUXStation *metadata) = 0;
     virtual void onQualityFlagsChanged(int variableId) = 0;
     virtual void onDerivedVariablesChanged() = 0;
+    // Whether the view is painting its windows right now (events let
+    // through by the paint's progress display can close it): a view is
+    // deleted only once its paint is over.
+    virtual bool isPainting() const { return false; }
 };
 
 #endif
