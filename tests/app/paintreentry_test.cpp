@@ -151,6 +151,20 @@ TEST_F(PaintReentryTest, WhatHappensDuringAPaintWaitsForItsEnd)
              second->updateView(-1, true);
          },
          false},
+        // While the window lays out its docks for a view being shown, the
+        // canvas only notes a new size, and its buffers take it when they
+        // are next asked for: here by the paint event of the canvas widget.
+        {"the canvas is resized during a layout and repainted",
+         [&](RView *second) {
+             RCanvas *canvas = w->canvas();
+             canvas->holdBufferResize(true);
+             canvas->resize(canvas->width() + 60, canvas->height() + 40);
+             canvas->repaint();
+             second->updateView(-1, true);
+             canvas->holdBufferResize(false);
+             canvas->repaint();
+         },
+         false},
         {"the view is closed and a tile arrives",
          [&](RView *second) {
              manager->closeView(QStringLiteral("Second"));
