@@ -252,4 +252,52 @@ TEST_F(PaintReentryTest, WhatHappensDuringAPaintWaitsForItsEnd)
     }
 }
 
+// A batch import ends by closing its view and then the collection; done by
+// an event its view's paint let through, both go from under that paint.
+// The view and the collection it reads stay until the paint is over, and
+// go then.
+TEST_F(PaintReentryTest, AViewAndItsCollectionClosedDuringItsPaintGoWhenThePaintEnds)
+{
+    RMainWindow *w = openWindow();
+    ASSERT_NE(w, nullptr);
+    RCollectionManager *manager = w->collectionManager();
+    RManagedView *made =
+        manager->viewService()->makeView(w->currentCollection(), QStringLiteral("$FullScreenMap$"));
+    ASSERT_NE(made, nullptr);
+    manager->addView(made, QStringLiteral("Import"));
+    const QPointer<RView> importView = dynamic_cast<RView *>(made);
+    ASSERT_TRUE(importView);
+    ASSERT_EQ(w->currentView(), importView.data());
+
+    RProgress *progress = w->progress();
+    const RProgress::Callback display = progress->callback();
+    int done = 0;
+    bool closedInside = false;
+    int listedAfterClose = 0;
+    progress->setCallback([&](double percent, int task, int level, bool check) {
+        if (task == StationListingTask && done++ == 0) {
+            manager->closeView(QStringLiteral("Import"));
+            closedInside = manager->closeCollection(true, false);
+        } else if (task == StationListingTask && closedInside) {
+            ++listedAfterClose;
+        }
+        return display ? display(percent, task, level, check) : false;
+    });
+    importView->mapWindow()->resetSavedArea();
+    importView->mapWindow()->markForRedraw(0);
+    importView->updateView(0, true);
+    progress->setCallback(display);
+
+    ASSERT_TRUE(closedInside);
+    // The listing went on to its end on the closed view.
+    EXPECT_GT(listedAfterClose, 0);
+    EXPECT_EQ(importView->mapWindow()->stationPoints().count(), ManyStations);
+    EXPECT_EQ(manager->currentCollection(), nullptr);
+    EXPECT_TRUE(manager->viewKeys().isEmpty());
+    QApplication::processEvents();
+    EXPECT_TRUE(importView.isNull());
+    // The file is free again: it opens as before.
+    EXPECT_TRUE(manager->openCollection(collectionPath, QString(), RCollectionManager::ReadWriteAccess));
+}
+
 } // namespace paintreentry_test

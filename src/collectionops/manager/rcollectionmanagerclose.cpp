@@ -60,7 +60,10 @@ bool RCollectionManager::closeCollection(bool silent, bool rememberView)
     m_host->releaseCollectionLayout(m_collection.get());
     m_host->setBusyMessage(QStringLiteral("Closing collection"));
     // A view closed under its running paint still reads the collection
-    // until the paint is over; the collection goes after it.
+    // until the paint is over; the collection goes after it. Those whose
+    // paint has ended go now, so that the collection is not kept open for
+    // them.
+    deleteClosedViews();
     if (!m_closedViews.isEmpty())
         m_closedCollections.push_back(std::move(m_collection));
     m_collection.reset();
