@@ -155,10 +155,12 @@ void RView::paintWindows(int id)
         return;
     }
     ++runningPaints;
+    // The view counts as painting until the asked paints of the others
+    // are done too: the caller's frame is still on the stack meanwhile.
     ++m_paintFrames;
     paintPass(id);
-    --m_paintFrames;
     runAskedPaints();
+    --m_paintFrames;
     --runningPaints;
 }
 

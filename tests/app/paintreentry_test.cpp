@@ -206,6 +206,10 @@ TEST_F(PaintReentryTest, WhatHappensDuringAPaintWaitsForItsEnd)
                     c.during(second.data());
                 }
             }
+            // As on a busy machine, where the display lets the events
+            // through at every step.
+            if (done > 0)
+                QApplication::processEvents();
             return display ? display(percent, task, level, check) : false;
         });
         paintReentryWarnings.clear();
@@ -240,7 +244,9 @@ TEST_F(PaintReentryTest, WhatHappensDuringAPaintWaitsForItsEnd)
 
         QObject::disconnect(toFirst);
         QObject::disconnect(toSecond);
-        // A view closed under its paint is deleted once the paint is over.
+        // A view closed under its paint is deleted once the paint is over,
+        // and the paints it waited for, and its caller is back.
+        ASSERT_FALSE(second.isNull());
         QApplication::processEvents();
         if (c.closes)
             EXPECT_TRUE(second.isNull());
