@@ -766,12 +766,17 @@ bool CommandRunner::exportData(const QString &args)
     const QString history = collectionLogLine(
         QStringLiteral("EXPORT"),
         QStringLiteral("source: %1").arg(collection->sourceInfo(true, true, true)));
+    HUX::clearLastError();
     const int written = collection->exportSpreadsheet(
         path, "\t", QString(), 0, nullptr, true, 0, true, false, true, true, true, true,
         collection->extraMetaVariableIds(), collection->variableIds(true, false),
         stations.constData(), stations.size(), software, history);
-    if (written < 1 || !isNonEmptyFile(path))
-        return fail(r, QStringLiteral("No station was exported."));
+    if (written < 1 || !isNonEmptyFile(path)) {
+        // A file that could not be written is not a selection without
+        // stations: the writer's reason is the line's.
+        const QString why = HUX::lastErrorText();
+        return fail(r, why.isEmpty() ? QStringLiteral("No station was exported.") : why);
+    }
     return true;
 }
 
@@ -790,6 +795,11 @@ bool CommandRunner::importData(const QStringList &fields)
     if (!importer.selectImportFiles(files, folder) || files.isEmpty())
         return fail(r, QStringLiteral("No file to import."));
     importer.importFiles(files);
+    // A write the disk refused undid the import: the line fails with the
+    // file and the system's reason.
+    if (!importer.writeFailure().isEmpty())
+        return fail(r, QStringLiteral("The import failed, the collection is left as it was: %1")
+                           .arg(importer.writeFailure()));
     // A file of which nothing was taken failed the line, whatever the
     // import logged; the line says why in the reader's or the importer's
     // own words. Stations that a file did not give (without a position,

@@ -281,6 +281,21 @@ bool PCollection::setWriteThrough(bool)
     return false;
 }
 
+bool PCollection::keepWritePoint()
+{
+    return false;
+}
+
+HUX::Status PCollection::commitWrites()
+{
+    return HUX::NoErr;
+}
+
+HUX::Status PCollection::restoreWritePoint()
+{
+    return HUX::CollWriteErr;
+}
+
 void PCollection::initStationBuffers(RRecordBuffer *, RRecordBuffer *, int *, int *) {}
 
 qint64 PCollection::dataFileSize() const

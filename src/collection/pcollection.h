@@ -169,6 +169,17 @@ public:
     virtual bool prepareStoreCheck(HUXStation *station, bool *valid);
     virtual HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset);
     virtual HUX::Status writeStationCount(int count);
+    // A command that stores many stations (an import) keeps the state of
+    // the files before its first store; commitWrites() makes its stores
+    // durable and says whether every byte reached the disk, and
+    // restoreWritePoint() puts the collection back as it was when the point
+    // was kept, so that a failed write (a full disk) leaves nothing of the
+    // command behind. A format that keeps no point answers false and
+    // CollWriteErr; commitWrites() is NoErr where the stores are durable as
+    // they return.
+    virtual bool keepWritePoint();
+    virtual HUX::Status commitWrites();
+    virtual HUX::Status restoreWritePoint();
     // Makes the standard sub-folders of the data folder with their readme
     // files; the formats then create their own files.
     virtual HUX::Status createFiles();

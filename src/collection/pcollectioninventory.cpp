@@ -11,6 +11,7 @@
 #include "pcruiseinfo.h"
 #include "platform.h"
 #include "scales.h"
+#include "fileutils.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -649,7 +650,7 @@ int PCollectionInventory::saveCacheFile(const QString &path)
         it.value()->record()->write(out);
     }
     writeTables(out, withAccessionNumbers);
-    if (out.status() != QDataStream::Ok || !file.commit())
+    if (out.status() != QDataStream::Ok || !commitSaveFile(file))
         return count;
     dirty = false;
     return count;

@@ -1,6 +1,7 @@
 #include "rpairpool.h"
 
 #include "recordview.h"
+#include "fileutils.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -152,13 +153,30 @@ int RPairPool::savePairs()
     QByteArray bytes = pairBytes(m_numbers, m_textIds, 0, 4);
     RecordWriter(&bytes, ByteOrder::Little).setI32(0, n);
     // The journal holds the only other copy of the new pairs.
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !commitSaveFile(file))
         return 0;
     m_modified = false;
     m_savedCount = n;
     m_journalled = 0;
     QFile::remove(m_journalPath);
     return n;
+}
+
+void RPairPool::dropPairsFrom(int n)
+{
+    if (n < 0 || n >= m_numbers.size())
+        return;
+    m_numbers.resize(n);
+    m_textIds.resize(n);
+    m_modified = true;
+    // The file is written whole from the pairs kept by the next save; a
+    // journal of pairs past them must not be replayed over it.
+    if (m_savedCount + m_journalled > n) {
+        m_savedCount = std::min(m_savedCount, n);
+        m_journalled = 0;
+        if (!m_texts.isReadOnly())
+            QFile::remove(m_journalPath);
+    }
 }
 
 void RPairPool::clearPairs()

@@ -43,6 +43,9 @@ public:
     // Saves the texts, then the pairs; the result of savePairs().
     int save();
     int savePairs();
+    // Drops the pairs from the n-th on (those a failed command added) and
+    // saves the rest; the texts stay, as other pairs may name them.
+    void dropPairsFrom(int n);
     void clearPairs();
     // Empties pairs and texts; the files stay.
     void clear();

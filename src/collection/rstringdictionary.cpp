@@ -1,6 +1,7 @@
 #include "rstringdictionary.h"
 
 #include "textutils.h"
+#include "fileutils.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -389,7 +390,7 @@ int RStringDictionary::save()
         if (file.write(bytes) != bytes.size())
             return 0;
         written = file.pos();
-        if (!file.commit())
+        if (!commitSaveFile(file))
             return 0;
     }
     // The journal is the only other copy of the changes: it goes only once

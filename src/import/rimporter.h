@@ -192,6 +192,11 @@ public:
     QString firstProblem() const;
     // The import log of the last collection the run imported into.
     QString importLogPath() const { return m_importLogPath; }
+    // Why the stations of the run could not be stored (a write the disk
+    // refused: the file and the system's reason); the collection was then
+    // put back as it was before the import. Empty when every write went
+    // through.
+    QString writeFailure() const { return m_writeFailure; }
     QList<int> userFileStationCounts() const { return m_userFileStationCounts; }
     QStringList summaryLines() const { return m_summaryLines; }
 
@@ -317,6 +322,10 @@ private:
     bool m_findExisting = false;
     bool m_keyMatching = false;
     bool m_runAborted = false;
+    QString m_writeFailure;
+    // Whether the target collection kept the state before the import to go
+    // back to (RCollection::keepWritePoint).
+    bool m_writePointKept = false;
     QString m_analysisLogPath;
     QString m_importLogPath;
     // Depth of the "Importing file(s)" level; 0 while none is open.

@@ -79,6 +79,7 @@ void RImporter::importFiles(const QStringList &files)
     if (files.isEmpty())
         return;
     m_runAborted = false;
+    m_writeFailure.clear();
     m_importDepth = 0;
     // A second run of the same importer starts from its own categories.
     m_sourceVariableSet = nullptr;
@@ -422,6 +423,21 @@ bool RImporter::importCategory(int category)
     deleteReaders(readers);
     releaseGivenAssociations();
 
+    // Every store is on disk before the import counts it: a write the disk
+    // refused undoes the whole import.
+    if (m_writeFailure.isEmpty() && !m_runAborted) {
+        HUX::clearLastError();
+        if (collection->commitWrites() != HUX::NoErr) {
+            m_writeFailure = HUX::lastErrorText();
+            if (m_writeFailure.isEmpty())
+                m_writeFailure = QStringLiteral("%1: the stored stations could not be written").arg(collection->path());
+        }
+    }
+    if (!m_writeFailure.isEmpty())
+        m_messageLog.addError(QStringLiteral("The stations could not be stored: %1. The collection is left as it "
+                                             "was before the import.")
+                                  .arg(m_writeFailure));
+
     if (!m_currentUserFile.isEmpty()) {
         addStationSummaryLine();
         m_messageLog.add(userFileSummary(), RMessageLog::Plain);
@@ -437,13 +453,20 @@ bool RImporter::importCategory(int category)
     m_messageLog.writeTo(m_importLogPath);
 
     bool undo = false;
+    const bool writeFailed = !m_writeFailure.isEmpty();
     // An aborted run is undone whatever the user would answer: no summary
     // asks about stations that are about to go.
-    if (!m_quiet && !m_runAborted && m_targetVariableSets.size() == 1) {
+    if (!m_quiet && !m_runAborted && !writeFailed && m_targetVariableSets.size() == 1) {
         const bool problems = m_messageLog.errorCount() > 0 || m_messageLog.warningCount() > 0;
         undo = showImportSummary(problems, m_importLogPath);
     }
-    if (m_runAborted)
+    if (writeFailed && !m_quiet && m_fileDialogs)
+        m_fileDialogs->messageWithDetails(title(ImportTitle),
+                                          QStringLiteral("The import failed: %1\n\nThe collection is left as it "
+                                                         "was before the import.")
+                                              .arg(m_writeFailure),
+                                          m_importLogPath, false);
+    if (m_runAborted || writeFailed)
         undo = true;
     const QString createdPath = m_autoCreate ? collection->path() : QString();
     finishCollectionImport(undo, m_categories.size() == 1);
@@ -451,8 +474,9 @@ bool RImporter::importCategory(int category)
     // user had before; like any partly written new collection it goes.
     if (undo && !createdPath.isEmpty())
         discardCreatedCollection(createdPath);
-    // After an abort the later categories are not imported.
-    return !m_runAborted;
+    // After an abort or a failed write the later categories are not
+    // imported.
+    return !m_runAborted && !writeFailed;
 }
 
 void RImporter::discardCreatedCollection(const QString &path)
@@ -532,6 +556,11 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             ++sinceStep;
         }
         countUserFileStation(result == HUX::NoErr);
+        // A write the disk refused ends the import, which is then undone.
+        if (!m_writeFailure.isEmpty()) {
+            aborted = true;
+            return false;
+        }
 
         const int percent = int(permille * 0.1);
         if (nestedDepth > 0 && (sinceStep > StationsPerNestedStep || percent > lastPercent)) {

@@ -96,6 +96,8 @@ bool RImporter::beginCollectionImport(RCollection *collection)
     m_targetCollection = collection;
     m_targetRCollection = collection;
     m_initialStationCount = collection->stationCount();
+    // What a failed write takes the collection back to.
+    m_writePointKept = collection->keepWritePoint();
     m_usedFileCount = 0;
     m_stationCounter = 0;
     m_summaryLines.clear();
@@ -153,6 +155,9 @@ void RImporter::finishCollectionImport(bool undo, bool show)
         if (!indices.isEmpty())
             collection->deleteStations(indices.constData(), indices.size(), true, true,
                                        QStringLiteral("replaced by last import"));
+    } else if (!m_writeFailure.isEmpty() && m_writePointKept && collection->restoreWritePoint() == HUX::NoErr) {
+        // The files are as they were before the import: its stations, their
+        // numbers and histories are gone, the inventory is the old one.
     } else {
         // A merged or replacing station carries the number of the station it
         // stands in for, and that station stays: what this import wrote goes,
@@ -165,6 +170,7 @@ void RImporter::finishCollectionImport(bool undo, bool show)
     }
     m_replacedStations.clear();
     m_writtenStations.reset();
+    m_writePointKept = false;
     resetWriting(nullptr);
 
     collection->setWriteThrough(true);

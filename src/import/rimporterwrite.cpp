@@ -338,6 +338,10 @@ int RImporter::writeStation(RStation *station, const QString &historyLine, bool 
             reason = QStringLiteral("status %1").arg(int(writeStatus));
         m_messageLog.addError(QStringLiteral("Station %1 not written: %2")
                                   .arg(out->label(false, false), reason));
+        // The files refused the bytes (a full disk): what would be written
+        // after is not sound, and the import is undone.
+        if ((writeStatus == HUX::CollWriteErr || writeStatus == HUX::FileWriteErr) && m_writeFailure.isEmpty())
+            m_writeFailure = reason;
         return HUX::FileWriteErr;
     }
     const int written = out->stationIndex();

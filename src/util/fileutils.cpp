@@ -479,10 +479,49 @@ bool syncTreeToDisk(const QString &path)
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A short write sets no error of the device: the system's reason is the
+    // errno of the write that was refused.
+    errno = 0;
+    const qint64 written = file.write(bytes);
+    const int refused = errno;
+    if (written != bytes.size()) {
+        if (error)
+            *error = file.error() != QFileDevice::NoError ? file.errorString()
+                     : refused != 0 ? QString::fromLocal8Bit(std::strerror(refused))
+                                    : QStringLiteral("the file took %1 of %2 bytes").arg(written).arg(bytes.size());
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return commitSaveFile(file, error);
+}
+
+bool commitSaveFile(QSaveFile &file, QString *error)
+{
+    if (!file.isOpen()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A refused flush leaves the device's error, and the errno of the write
+    // the system refused.
+    errno = 0;
+    const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
+    const int refused = errno;
+    if (flushed && file.commit())
         return true;
+    const QString why = !flushed && refused != 0 ? QString::fromLocal8Bit(std::strerror(refused)) : file.errorString();
     if (error)
-        *error = file.errorString();
+        *error = why.isEmpty() ? QStringLiteral("the file could not be completed") : why;
+    if (file.isOpen()) {
+        file.cancelWriting();
+        file.commit();
+    }
     return false;
 }
 

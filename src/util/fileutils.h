@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+class QSaveFile;
+
 // Paths are Qt strings with "/" separators. Functions that build folder paths
 // end them with "/"; functions that join a folder and a name add no separator
 // of their own, so the folder must already end with one.
@@ -81,6 +83,11 @@ bool isRegularFileToRead(const QString &path, QString *why = nullptr);
 // it, so a failed write leaves an older file as it was; error receives the
 // reason of a failure.
 bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Puts an open QSaveFile in place once every byte written to it is in the
+// file: its buffer is flushed and checked first, as commit() alone renames a
+// file whose last bytes the disk refused (a full disk, a file size limit).
+// A file that is not whole is dropped; error receives the reason.
+bool commitSaveFile(QSaveFile &file, QString *error = nullptr);
 bool isWritableFolder(const QString &folder);
 // "last modified: ... | byte size: ... | MD5: ..." of a file.
 QString fileSignatureText(const QString &path);

@@ -1,5 +1,7 @@
 #include "gifwriter.h"
 
+#include "fileutils.h"
+
 #include <QHash>
 #include <QIODevice>
 #include <QImage>
@@ -265,8 +267,9 @@ bool writeGifImage(const QImage &image, const QString &path, QString *error)
         setError(error, QStringLiteral("cannot write %1: %2").arg(path, detail));
         return false;
     }
-    if (!file.commit()) {
-        setError(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QString why;
+    if (!commitSaveFile(file, &why)) {
+        setError(error, QStringLiteral("cannot write %1: %2").arg(path, why));
         return false;
     }
     return true;

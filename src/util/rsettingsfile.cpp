@@ -1,6 +1,7 @@
 #include "rsettingsfile.h"
 
 #include "huxerror.h"
+#include "fileutils.h"
 #include "platform.h"
 
 #include <QDir>
@@ -172,12 +173,7 @@ bool RSettingsFile::save(const QString &path)
         if (!ok && errno != 0)
             why = QString::fromLocal8Bit(std::strerror(errno));
     } else if (ok) {
-        QSaveFile file(m_path);
-        ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        if (!ok) {
-            why = file.errorString();
-            file.cancelWriting();
-        }
+        ok = writeWholeFile(m_path, bytes, &why);
     }
     if (!ok) {
         m_hasSelection = false;

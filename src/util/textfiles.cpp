@@ -167,9 +167,16 @@ bool writeTextFile(const QString &fileName, const QString &text, bool append, QS
     out.setCodec(Platform::local8BitCodec());
     out << text << '\n';
     out.flush();
-    bool ok = out.status() == QTextStream::Ok && file->error() == QFileDevice::NoError;
-    if (!append && ok)
-        ok = static_cast<QSaveFile *>(file.get())->commit();
+    // The device's buffer is flushed here: a refused write would otherwise
+    // show only when the file closes, unseen.
+    bool ok = out.status() == QTextStream::Ok && file->flush() && file->error() == QFileDevice::NoError;
+    if (!append && ok) {
+        QString why;
+        ok = commitSaveFile(*static_cast<QSaveFile *>(file.get()), &why);
+        if (!ok && errorText)
+            *errorText = why;
+        return ok;
+    }
     if (!ok && errorText)
         *errorText = file->errorString();
     return ok;

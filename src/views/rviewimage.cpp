@@ -1,6 +1,7 @@
 #include "rview.h"
 
 #include "appstatus.h"
+#include "fileutils.h"
 #include "gifwriter.h"
 #include "huxerror.h"
 #include "rcanvas.h"
@@ -12,6 +13,7 @@
 #include "rprogress.h"
 #include "rviewhost.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -182,23 +184,22 @@ bool writeImage(const QImage &image, const QString &fileName, const QString &suf
         HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: no image format for the suffix \"%2\"").arg(shown, suffix));
         return false;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(shown, file.errorString()));
+    // Made in memory, then written beside and renamed into place whole: a
+    // full disk leaves no cut picture under the name.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, suffix.toLatin1());
+    if (!writer.write(image)) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(shown, writer.errorString()));
         return false;
     }
-    QImageWriter writer(&file, suffix.toLatin1());
-    if (writer.write(image) && file.flush()) {
-        file.close();
-        if (file.error() == QFileDevice::NoError)
-            return true;
+    QString why;
+    if (!writeWholeFile(fileName, bytes, &why)) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(shown, why));
+        return false;
     }
-    HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2")
-                                     .arg(shown, file.error() != QFileDevice::NoError ? file.errorString()
-                                                                                      : writer.errorString()));
-    file.close();
-    file.remove();
-    return false;
+    return true;
 }
 
 } // namespace

@@ -250,6 +250,11 @@ public:
     // See PCollection::setPoolShared.
     void setPoolShared(bool shared);
     bool setWriteThrough(bool on);
+    // See PCollection::keepWritePoint: what an import goes back to when a
+    // write fails.
+    bool keepWritePoint();
+    HUX::Status commitWrites();
+    HUX::Status restoreWritePoint();
     // The log entry of an import; the inventory is then built anew, or
     // filled from the stations the import wrote when they are all of the
     // collection's (written, when given).

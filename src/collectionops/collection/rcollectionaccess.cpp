@@ -88,6 +88,25 @@ bool RCollection::setWriteThrough(bool on)
     return backEnd()->setWriteThrough(on);
 }
 
+bool RCollection::keepWritePoint()
+{
+    return backEnd()->keepWritePoint();
+}
+
+HUX::Status RCollection::commitWrites()
+{
+    return backEnd()->commitWrites();
+}
+
+HUX::Status RCollection::restoreWritePoint()
+{
+    const HUX::Status status = backEnd()->restoreWritePoint();
+    // The station in the working buffer may be one of those that went.
+    if (m_workingStation)
+        m_workingStation->clear();
+    return status;
+}
+
 void RCollection::logImportedFiles(const QStringList &files, const QString &user,
                                    const RWrittenStations *written)
 {

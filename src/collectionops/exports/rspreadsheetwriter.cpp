@@ -11,6 +11,7 @@
 #include "rprogress.h"
 #include "spreadsheetformat.h"
 #include "textutils.h"
+#include "fileutils.h"
 
 #include <QBitArray>
 #include <QDir>
@@ -19,7 +20,9 @@
 #include <QTextStream>
 #include <QVector>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -194,22 +197,47 @@ public:
         m_stream.setCodec("UTF-8");
         return true;
     }
-    void line(const QString &text) { m_stream << text << '\n'; }
+    void line(const QString &text)
+    {
+        errno = 0;
+        m_stream << text << '\n';
+        noteRefusal();
+    }
     // Writes the file into place; false when anything failed on the way.
     bool commit()
     {
+        errno = 0;
         m_stream.flush();
-        if (m_stream.status() == QTextStream::Ok && m_file.commit())
+        noteRefusal();
+        QString why;
+        if (m_stream.status() != QTextStream::Ok) {
+            // A short write sets no error of the device; the refused
+            // write's errno says why (a full disk).
+            why = m_refused != 0                         ? QString::fromLocal8Bit(std::strerror(m_refused))
+                  : m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                           : QStringLiteral("not every line could be written");
+            m_file.cancelWriting();
+            m_file.commit();
+        } else if (commitSaveFile(m_file, &why)) {
             return true;
-        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1 could not be completed: %2")
-                                         .arg(m_file.fileName(), m_file.errorString()));
+        }
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1 could not be completed: %2").arg(m_file.fileName(), why));
         return false;
     }
     void cancel() { m_file.cancelWriting(); m_file.commit(); }
 
 private:
+    // The stream stops writing at its first refused write: its errno is
+    // taken at once.
+    void noteRefusal()
+    {
+        if (m_refused == 0 && m_stream.status() != QTextStream::Ok)
+            m_refused = errno;
+    }
+
     QSaveFile m_file;
     QTextStream m_stream;
+    int m_refused = 0;
 };
 
 } // namespace

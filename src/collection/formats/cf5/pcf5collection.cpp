@@ -174,6 +174,13 @@ bool writeFileHeader(const QString &path, const QByteArray &magic, const qint32 
     return std::fclose(file) == 0 && ok;
 }
 
+// The system's word for a failed write ("No space left on device", "File
+// too large").
+QString systemReason(int error)
+{
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("unknown error");
+}
+
 qint64 streamSize(FILE *file)
 {
     struct stat info;
@@ -803,6 +810,7 @@ void PCF5Collection::close()
     if (m_accessMode == ReadWrite && m_metadataFile && m_dataFile)
         commitStores(true);
     closeStreams();
+    m_writePoint = WritePoint();
     m_metaBytes = 0;
     m_recordLength = 0;
     m_dataSize = 0;
@@ -838,6 +846,72 @@ HUX::Status PCF5Collection::writeStationCount(int count)
     return commitStores();
 }
 
+bool PCF5Collection::keepWritePoint()
+{
+    m_writePoint = WritePoint();
+    if (!m_metadataFile || !m_dataFile || m_accessMode != ReadWrite || commitStores() != HUX::NoErr)
+        return false;
+    WritePoint point;
+    point.stations = m_stationCount;
+    point.metadataBytes = streamSize(m_metadataFile);
+    point.dataBytes = streamSize(m_dataFile);
+    point.kept = point.metadataBytes >= recordOffset(m_stationCount) && point.dataBytes >= FirstBlockOffset;
+    if (point.kept)
+        m_writePoint = point;
+    return point.kept;
+}
+
+HUX::Status PCF5Collection::commitWrites()
+{
+    if (!m_metadataFile || !m_dataFile || m_accessMode != ReadWrite)
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the collection is not open for writing")
+                                                .arg(metadataFilePath()));
+    return commitStores();
+}
+
+HUX::Status PCF5Collection::restoreWritePoint()
+{
+    const WritePoint point = m_writePoint;
+    if (!point.kept || !m_metadataFile || !m_dataFile || m_accessMode != ReadWrite)
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: no earlier state of the files to go back to")
+                                                .arg(metadataFilePath()));
+    m_writePoint = WritePoint();
+    // What still waits to go out is given to the files with the streams;
+    // the files are cut back after, so that nothing of it stays past the
+    // point. Stores in place wait for their journal and are dropped unwritten.
+    closeStreams();
+    QFile::remove(storeJournalPath());
+    QString cutFailed;
+    for (const bool metadata : {true, false}) {
+        const QString path = metadata ? metadataFilePath() : dataFilePath();
+        if (::truncate(QFile::encodeName(path).constData(),
+                       static_cast<off_t>(metadata ? point.metadataBytes : point.dataBytes))
+                != 0
+            && cutFailed.isEmpty())
+            cutFailed = QStringLiteral("%1: %2").arg(path, systemReason(errno));
+    }
+    if (!reopenStreams())
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the files could not be opened again: %2")
+                                                .arg(metadataFilePath(), systemReason(errno)));
+    m_stationCount = point.stations;
+    // The header, within the old bytes, counts the stations of the point
+    // again; written as it is, as a commit would first journal texts, which
+    // a full disk refuses.
+    const QByteArray header = headerState(false);
+    if (!writeFileBytes(true, HeaderField::StationCount, header.constData(), header.size(), false)) {
+        const int error = errno;
+        m_committedHeader = QByteArray();
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the header could not be written back: %2")
+                                                .arg(metadataFilePath(), systemReason(error)));
+    }
+    m_committedHeader = header;
+    headerWritten();
+    if (!cutFailed.isEmpty())
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("the stations stored since could not be cut off: %1")
+                                                .arg(cutFailed));
+    return HUX::NoErr;
+}
+
 QByteArray PCF5Collection::headerState(bool)
 {
     QByteArray bytes(4, '\0');
@@ -851,9 +925,14 @@ HUX::Status PCF5Collection::commitStores(bool closing)
         return HUX::CollWriteErr;
     // A header that counts a station before its block and record are out
     // would show whatever bytes lie there.
-    if (!flushStream(false) || !flushStream(true))
-        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: stored stations could not be flushed")
-                                                .arg(metadataFilePath()));
+    for (const bool metadata : {false, true}) {
+        if (!flushStream(metadata)) {
+            const int error = errno;
+            return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the stored stations could not be written: %2")
+                                                    .arg(metadata ? metadataFilePath() : dataFilePath(),
+                                                         systemReason(error)));
+        }
+    }
     const HUX::Status stores = flushPendingStores();
     if (stores != HUX::NoErr)
         return stores;
@@ -874,9 +953,10 @@ HUX::Status PCF5Collection::commitStores(bool closing)
     }
     if (header != m_committedHeader) {
         if (!writeFileBytes(true, HeaderField::StationCount, header.constData(), header.size(), false)) {
+            const int error = errno;
             m_committedHeader = QByteArray();
-            return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the header could not be written")
-                                                    .arg(metadataFilePath()));
+            return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: the header could not be written: %2")
+                                                    .arg(metadataFilePath(), systemReason(error)));
         }
         m_committedHeader = header;
     }
@@ -893,8 +973,10 @@ bool PCF5Collection::flushStream(bool metadata)
         return false;
     if (!pending)
         return true;
-    if (!metadata && m_dataBehind && !m_dataBehind->finish())
+    if (!metadata && m_dataBehind && !m_dataBehind->finish()) {
+        errno = m_dataBehind->error() ? m_dataBehind->error() : EIO;
         return false;
+    }
     if (std::fflush(file) != 0)
         return false;
     pending = false;
@@ -941,8 +1023,10 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
         // The stream is not where these bytes end.
         markPositioned(false);
         writeAt = -1;
-        if (!m_dataBehind->append(offset, bytes, n))
+        if (!m_dataBehind->append(offset, bytes, n)) {
+            errno = m_dataBehind->error() ? m_dataBehind->error() : EIO;
             return false;
+        }
         pending = pending || n > 0;
         return true;
     }
@@ -953,7 +1037,11 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
         // these bytes.
         writeAt = -1;
         markPositioned(false);
-        return flushStream(metadata) && std::fflush(file) == 0 && pwriteWhole(fileno(file), bytes, n, offset) == 0;
+        if (!flushStream(metadata) || std::fflush(file) != 0)
+            return false;
+        const int error = pwriteWhole(fileno(file), bytes, n, offset);
+        errno = error;
+        return error == 0;
     }
     if (sequential) {
         if (!positioned() || writeAt != offset) {
@@ -977,8 +1065,12 @@ bool PCF5Collection::writeFileBytes(bool metadata, qint64 offset, const char *by
     }
     // Bytes still in the stream go first: they may lie under these, and they
     // come first in the order the file must see.
-    if (!flushStream(metadata) || pwriteWhole(fileno(file), bytes, n, offset) != 0)
+    if (!flushStream(metadata))
         return false;
+    if (const int error = pwriteWhole(fileno(file), bytes, n, offset)) {
+        errno = error;
+        return false;
+    }
     // What the stream read before may now be out of date: a flush drops it
     // (a seek alone would serve a position inside it from the old bytes).
     if (!positioned()) {
@@ -1449,9 +1541,13 @@ HUX::Status PCF5Collection::writeRecordBytes(int index, RRecordBuffer *values, R
     if (!appended && !flushStream(false))
         return HUX::CollWriteErr;
     if (!writeFileBytes(true, recordOffset(index), m_recordBytes.constData(), m_recordBytes.size(),
-                        appended))
-        return HUX::fail(HUX::CollWriteErr,
-                         QStringLiteral("station %1: its record could not be written").arg(index));
+                        appended)) {
+        const int error = errno;
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: station %2: its record could not be written: %3")
+                                                .arg(metadataFilePath())
+                                                .arg(index)
+                                                .arg(systemReason(error)));
+    }
     m_uncommittedBytes += m_recordBytes.size();
     return HUX::NoErr;
 }
@@ -2218,11 +2314,14 @@ HUX::Status PCF5Collection::writeDataBlock(HUXStation *station, qint64 dataOffse
     // Appends run on through the stream; a block put back in its old place
     // goes straight to the file.
     const bool appended = m_appendOffset >= 0 && dataOffset >= m_appendOffset;
-    if (!writeFileBytes(false, dataOffset, m_blockBytes.constData(), m_blockBytes.size(), appended))
-        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block of %2 bytes at %3 could not be written")
+    if (!writeFileBytes(false, dataOffset, m_blockBytes.constData(), m_blockBytes.size(), appended)) {
+        const int error = errno;
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: a block of %2 bytes at %3 could not be written: %4")
                                                 .arg(dataFilePath())
                                                 .arg(m_blockBytes.size())
-                                                .arg(dataOffset));
+                                                .arg(dataOffset)
+                                                .arg(systemReason(error)));
+    }
     m_uncommittedBytes += m_blockBytes.size();
     noteDataWritten(dataOffset + m_blockBytes.size());
     return HUX::NoErr;

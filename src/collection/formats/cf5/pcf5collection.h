@@ -64,6 +64,9 @@ public:
     bool prepareStoreCheck(HUXStation *station, bool *valid) override;
     HUX::Status writeStationRecord(int index, HUXStation *station, qint64 dataOffset) override;
     HUX::Status writeStationCount(int count) override;
+    bool keepWritePoint() override;
+    HUX::Status commitWrites() override;
+    HUX::Status restoreWritePoint() override;
     HUX::Status createFiles() override;
     int availableAccess() override;
     int claimAccess(int mode) override;
@@ -323,6 +326,16 @@ private:
     // Where the next appended block goes: the end of the last station's
     // block; -1 until it is known.
     qint64 m_appendOffset = -1;
+    // The state keepWritePoint() kept: the station count and the sizes of
+    // both files once every store before it was committed.
+    struct WritePoint
+    {
+        bool kept = false;
+        int stations = 0;
+        qint64 metadataBytes = -1;
+        qint64 dataBytes = -1;
+    };
+    WritePoint m_writePoint;
     bool m_writeThrough = true;
     // Bytes stored since the header last counted them.
     qint64 m_uncommittedBytes = 0;

@@ -572,6 +572,31 @@ HUX::Status PCF6Collection::storeStation(int *index, HUXStation *station, bool v
     return PCF5Collection::storeStation(index, station, validate);
 }
 
+bool PCF6Collection::keepWritePoint()
+{
+    m_pointHistoryPairs = -1;
+    if (!PCF5Collection::keepWritePoint())
+        return false;
+    m_pointAccession = m_nextAccession;
+    m_pointStoredCounter = m_storedCounter;
+    m_pointHistoryPairs = m_historyPool.pairCount();
+    return true;
+}
+
+HUX::Status PCF6Collection::restoreWritePoint()
+{
+    if (m_pointHistoryPairs < 0)
+        return PCF5Collection::restoreWritePoint();
+    // The numbers handed out since belong to stations that go: the next
+    // import hands them out again, and their histories go with them.
+    // Texts entered into the pools stay (no station names them).
+    m_nextAccession = m_pointAccession;
+    m_storedCounter = m_pointStoredCounter;
+    m_historyPool.dropPairsFrom(m_pointHistoryPairs);
+    m_pointHistoryPairs = -1;
+    return PCF5Collection::restoreWritePoint();
+}
+
 // ---------------------------------------------------------------------------
 // Agreement and whole-collection operations
 

@@ -61,6 +61,8 @@ public:
     QBitArray varsWithSampleInfos(const int *stations, int n) override;
     bool setUsageAgreement(const QStringList &paragraphs, int intervalDays) override;
     HUX::Status storeStation(int *index, HUXStation *station, bool validate) override;
+    bool keepWritePoint() override;
+    HUX::Status restoreWritePoint() override;
     int openFiles(int mode, const QByteArray &key) override;
 
     // --- Slots of the CF5 format --------------------------------------------
@@ -134,6 +136,10 @@ private:
     // The counter as the header holds it: while the collection is open for
     // writing, ahead of every number handed out.
     quint32 m_storedCounter = 1;
+    // The counters and the number of history pairs at the write point.
+    quint32 m_pointAccession = 0;
+    quint32 m_pointStoredCounter = 0;
+    int m_pointHistoryPairs = -1;
     quint32 m_headerCounter = 1;
     QByteArray m_headerDigest;
     // hashCollectionDefaultKey of the counter beside it.
