@@ -95,6 +95,24 @@ protected:
                   0)
             << errors.toStdString();
         ASSERT_EQ(stationsIn(collection), 2);
+        ASSERT_TRUE(testsupport::copyTree(dir + QStringLiteral("work"), dir + QStringLiteral("baseline/casts")));
+        // The sample casts as the program ships them, a collection of the
+        // spreadsheet's few variables.
+        QProcess sample;
+        sample.setProcessEnvironment(stagedwindow::programEnvironment(dir + QStringLiteral("samplehome"),
+                                                                      dir + QStringLiteral("install"), dir));
+        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
+                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("baseline/sample")});
+        ASSERT_TRUE(sample.waitForFinished(240000));
+        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+    }
+
+    // A fresh copy of a baseline (casts, sample) as the collection worked on.
+    void useBaseline(const QString &name, const QString &descriptor)
+    {
+        QDir(dir + QStringLiteral("work")).removeRecursively();
+        ASSERT_TRUE(testsupport::copyTree(dir + QStringLiteral("baseline/") + name, dir + QStringLiteral("work")));
+        collection = dir + QStringLiteral("work/") + descriptor;
     }
 
     QString openLine() const { return QStringLiteral("open_collection ") + collection; }
@@ -102,7 +120,7 @@ protected:
     {
         return QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(file);
     }
-    QString dataFolder() const { return dir + QStringLiteral("work/casts.Data/"); }
+    QString dataFolder() const { return QFileInfo(collection).path() + QLatin1Char('/') + QFileInfo(collection).completeBaseName() + QStringLiteral(".Data/"); }
 
     // Runs the lines and "quit" as a command file of a batch run whose
     // files cannot grow past limit bytes; the exit code (-1: it did not
@@ -173,27 +191,35 @@ TEST_F(FullDiskBatch, AnImportTheDiskRefusesFailsAndLeavesTheCollectionAsItWas)
     const struct
     {
         const char *what;
-        int copies;       // of the two casts in the import file
-        qint64 room;      // bytes the data file may still grow by
+        const char *baseline;   // the collection imported into
+        const char *descriptor; // its descriptor
+        int stationsBefore;
+        const char *fixture;    // the casts of the import file
+        int copies;             // of them in the file
+        int stations;           // the file gives
+        qint64 room;            // bytes the data file may still grow by
     } cases[] = {
-        {"the first block beyond the limit", 1, 100},
-        {"a large import cut in the middle", 150, 90000},
+        {"the first block beyond the limit", "casts", "casts.hux", 2, "import/wod/classic.dat", 1, 2, 100},
+        {"a large import cut in the middle", "casts", "casts.hux", 2, "import/wod/classic.dat", 150, 300, 90000},
+        // The file's variables are added first, through a rewritten copy of
+        // the collection, which the disk refuses: the copy must not replace
+        // the collection.
+        {"a rewrite for the file's variables", "sample", "wod_1934_osd.hux", 100, "app/wod_depth4.dat", 1, 1, 53},
     };
-    const QString baseline = dir + QStringLiteral("baseline");
-    ASSERT_TRUE(testsupport::copyTree(dir + QStringLiteral("work"), baseline));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(dir + QStringLiteral("work")).removeRecursively();
-        ASSERT_TRUE(testsupport::copyTree(baseline, dir + QStringLiteral("work")));
-        const QString file = dir + QStringLiteral("in/casts%1.dat").arg(c.copies);
-        ASSERT_TRUE(testsupport::writeBytes(file, casts.repeated(c.copies)));
+        useBaseline(QLatin1String(c.baseline), QLatin1String(c.descriptor));
+        const QString file = dir + QStringLiteral("in/casts%1_%2").arg(c.copies).arg(QFileInfo(QLatin1String(c.fixture)).fileName());
+        const QByteArray fixture = testsupport::readBytes(testsupport::dataPath(QLatin1String(c.fixture)));
+        ASSERT_FALSE(fixture.isEmpty());
+        ASSERT_TRUE(testsupport::writeBytes(file, fixture.repeated(c.copies)));
         const CollectionState before = state();
-        ASSERT_EQ(before.stations, 2);
+        ASSERT_EQ(before.stations, c.stationsBefore);
         const qint64 limit = before.sizes.value(QStringLiteral("data")) + c.room;
 
         EXPECT_EQ(run({openLine(), importLine(file)}, limit), 1) << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("line 2: import_data failed: "))) << errors.toStdString();
-        EXPECT_TRUE(errors.contains(dataFolder() + QStringLiteral("data"))) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(dataFolder())) << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("File too large"))) << errors.toStdString();
         // Station count, log, inventory, records and blocks as before.
         EXPECT_EQ(state(), before);
@@ -201,10 +227,10 @@ TEST_F(FullDiskBatch, AnImportTheDiskRefusesFailsAndLeavesTheCollectionAsItWas)
         // With room again the same import goes in whole, its stations
         // counted once in the log.
         EXPECT_EQ(run({openLine(), importLine(file)}, 0), 0) << errors.toStdString();
-        EXPECT_EQ(stationsIn(collection), 2 + 2 * c.copies);
+        EXPECT_EQ(stationsIn(collection), c.stationsBefore + c.stations);
         const QString log = QString::fromUtf8(testsupport::readBytes(dataFolder() + QStringLiteral("logfile")));
         EXPECT_EQ(log.count(QStringLiteral("station(s) imported from %1").arg(file)), 1) << log.toStdString();
-        EXPECT_TRUE(log.contains(QStringLiteral("%1 station(s) imported from %2").arg(2 * c.copies).arg(file)))
+        EXPECT_TRUE(log.contains(QStringLiteral("%1 station(s) imported from %2").arg(c.stations).arg(file)))
             << log.toStdString();
     }
 }

@@ -11,8 +11,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSaveFile>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -426,6 +429,78 @@ TEST_F(FolderTest, ShiftFileBlock)
     EXPECT_TRUE(shiftFileBlock(file, 6, 4, 2, big, sizeof(big)));
     std::fclose(file);
     EXPECT_EQ(testsupport::readBytes(path), QByteArray("0123678989"));
+}
+
+// While it lives, no file of the process grows past limit bytes, as on a
+// full disk: the soft file size limit, with SIGXFSZ ignored so that a write
+// past it fails with EFBIG ("File too large"); both are put back after.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0 && limit <= m_old.rlim_max;
+        struct rlimit lower = m_old;
+        lower.rlim_cur = limit;
+        m_set = m_set && setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    struct rlimit m_old = {};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+// A file that replaces an earlier version on a disk without room: the
+// write fails with the system's reason, the earlier version stays as it was
+// and nothing is left beside it, whether the refused bytes were still in
+// the device's buffer at the rename or went past it.
+TEST_F(FolderTest, AWholeFileTheDiskRefusesKeepsTheEarlierVersion)
+{
+    const struct
+    {
+        const char *what;
+        int bytes;
+        bool direct; // through commitSaveFile on a QSaveFile of the caller's
+    } cases[] = {
+        {"held in the device's buffer", 3000, false},
+        {"written past the buffer", 100000, false},
+        {"a caller's save file", 3000, true},
+    };
+    const QString path = root + QStringLiteral("settings");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(touch(path, "the earlier version\n"));
+        const QByteArray bytes(c.bytes, 'x');
+        bool written = true;
+        QString why;
+        {
+            const FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.isSet());
+            if (c.direct) {
+                QSaveFile file(path);
+                written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+                          && commitSaveFile(file, &why);
+            } else {
+                written = writeWholeFile(path, bytes, &why);
+            }
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(why, QString::fromLocal8Bit(std::strerror(EFBIG)));
+        EXPECT_EQ(testsupport::readBytes(path), QByteArray("the earlier version\n"));
+        EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings")});
+        // With room the same bytes replace it.
+        EXPECT_TRUE(writeWholeFile(path, bytes, &why)) << why.toStdString();
+        EXPECT_EQ(testsupport::readBytes(path), bytes);
+    }
 }
 
 TEST(FileErrors, StatusFromFileError)

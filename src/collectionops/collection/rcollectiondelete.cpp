@@ -1,5 +1,6 @@
 #include "rcollection.h"
 
+#include "huxerror.h"
 #include "huxsamplefilter.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
@@ -144,6 +145,10 @@ HUX::Status RCollection::copyToNewCollection(const QString &path, const QList<HU
     RStation copy(target.get(), WorkingStationCapacity);
     QHash<QString, int> linked;
     bool cancelled = false;
+    // A write the disk refused fails the copy: a copy without those
+    // stations would pass for the whole collection (and replace it).
+    HUX::Status refused = HUX::NoErr;
+    QString refusal;
     for (int i = 0; i < total; ++i) {
         if (depth && i % StationsPerStep == 0 && i > 0 && m_progress->step(true)) {
             cancelled = true;
@@ -157,7 +162,14 @@ HUX::Status RCollection::copyToNewCollection(const QString &path, const QList<HU
         copy.clear();
         copy.copyFromOtherCollection(source, sourceMeta, data, copyAccessionNumbers, addP35Codes);
         // Appended, so that a station left out leaves no gap.
-        if (copy.write(-1, true, true) != HUX::NoErr)
+        HUX::clearLastError();
+        const HUX::Status written = copy.write(-1, true, true);
+        if (written == HUX::CollWriteErr || written == HUX::FileWriteErr) {
+            refused = written;
+            refusal = HUX::lastErrorText();
+            break;
+        }
+        if (written != HUX::NoErr)
             continue;
         if (copyLinkedFiles)
             copy.collectAllLinkedFiles(linked, target.get());
@@ -168,6 +180,20 @@ HUX::Status RCollection::copyToNewCollection(const QString &path, const QList<HU
             if (!historyLine.isEmpty())
                 target->addHistoryEntry(accession, historyLine);
         }
+    }
+    if (!cancelled && refused == HUX::NoErr) {
+        HUX::clearLastError();
+        refused = target->commitWrites();
+        refusal = HUX::lastErrorText();
+    }
+    if (refused != HUX::NoErr) {
+        const QString targetPath = target->path();
+        target->close();
+        target.reset();
+        PCollection::deleteCollection(targetPath, true);
+        return finish(HUX::fail(refused, refusal.isEmpty() ? QStringLiteral("%1: the stations could not be written")
+                                                                   .arg(targetPath)
+                                                             : refusal));
     }
     if (!cancelled && copyLinkedFiles && !linked.isEmpty()) {
         const QList<QString> keys = linked.keys();
