@@ -1,5 +1,6 @@
 #include "rpatch.h"
 
+#include "fileutils.h"
 #include "huxerror.h"
 #include "planegeometry.h"
 #include "platform.h"
@@ -105,7 +106,7 @@ bool RPatch::save(const QString &p)
         std::snprintf(buffer, sizeof buffer, "%f %f\n", x[i], y[i]);
         out += buffer;
     }
-    return file.write(out) == out.size() && file.commit();
+    return file.write(out) == out.size() && commitSaveFile(file);
 }
 
 QVector<double> *RPatch::axisValues(int axis)

@@ -1,5 +1,6 @@
 #include "plothelpers.h"
 
+#include "fileutils.h"
 #include "gifwriter.h"
 #include "huxerror.h"
 #include "linearalgebra.h"
@@ -230,9 +231,9 @@ bool writeImageFile(const QImage &image, const QString &fileName, const QString 
         HUX::fail(HUX::FileWriteErr, QStringLiteral("cannot write %1: %2").arg(fileName, error));
         return false;
     }
-    if (!file.commit()) {
-        HUX::fail(HUX::FileWriteErr,
-                  QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+    QString why;
+    if (!commitSaveFile(file, &why)) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("cannot write %1: %2").arg(fileName, why));
         return false;
     }
     return true;

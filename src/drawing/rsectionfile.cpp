@@ -1,5 +1,6 @@
 #include "rsection.h"
 
+#include "fileutils.h"
 #include "rsectionowner.h"
 #include <fileutils.h>
 
@@ -222,7 +223,7 @@ bool RSection::save(const QString &path) const
     for (int i = 0; i < m_nPoints; ++i)
         text += QString::asprintf("%f %f \n", m_trackLon[i], m_trackLat[i]).toLatin1();
     text += oneLine(m_bathymetrySource) + '\n';
-    if (file.write(text) != text.size() || !file.commit())
+    if (file.write(text) != text.size() || !commitSaveFile(file))
         return failWith(HUX::FileWriteErr, QStringLiteral("section file %1 cannot be written: %2")
                                                 .arg(path, file.errorString()));
     return true;

@@ -460,9 +460,9 @@ bool RViewDoc::writeViewFile(RView *view, const QString &path)
         if (stream.status() != QTextStream::Ok)
             file.cancelWriting();
     }
-    if (!file.commit()) {
-        HUX::fail(HUX::FileWriteErr, QStringLiteral("view file %1 could not be written: %2")
-                                         .arg(path, file.errorString()));
+    QString why;
+    if (!commitSaveFile(file, &why)) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("view file %1 could not be written: %2").arg(path, why));
         return false;
     }
     view->setModified(false);

@@ -1,5 +1,6 @@
 #include "rview.h"
 
+#include "fileutils.h"
 #include "huxerror.h"
 #include "missingvalues.h"
 #include "rcollection.h"
@@ -89,7 +90,7 @@ int RView::exportIsosurfaceValues(const QString &fileName, const RStationPointLi
         m_progress->end(depth);
     out.flush();
     // A cancel keeps what was written; a failed write counts as nothing.
-    if (out.status() != QTextStream::Ok || !file.commit())
+    if (out.status() != QTextStream::Ok || !commitSaveFile(file))
         return 0;
     return written;
 }

@@ -115,7 +115,7 @@ bool ReplacementJournal::write()
     for (const QString &line : qAsConst(lines))
         out << line << '\n';
     out.flush();
-    return out.status() == QTextStream::Ok && file.commit()
+    return out.status() == QTextStream::Ok && commitSaveFile(file)
            && syncToDisk(QFileInfo(m_path).absolutePath());
 }
 

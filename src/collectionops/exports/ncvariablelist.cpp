@@ -1,5 +1,7 @@
 #include "ncvariablelist.h"
 
+#include "fileutils.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
@@ -40,5 +42,5 @@ bool NcVariableList::write() const
     for (const QString &line : m_lines)
         out << line << '\n';
     out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+    return out.status() == QTextStream::Ok && commitSaveFile(file);
 }

@@ -4,6 +4,7 @@
 
 #include "rcollection.h"
 
+#include "fileutils.h"
 #include "huxerror.h"
 #include "huxstation.h"
 #include "pcollection.h"
@@ -63,8 +64,9 @@ int RCollection::exportStationHistory(const QString &path, const int *stationIds
         }
     }
     out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        HUX::fail(HUX::FileWriteErr, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QString why = file.errorString();
+    if (out.status() != QTextStream::Ok || !commitSaveFile(file, &why)) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("cannot write %1: %2").arg(path, why));
         return 0;
     }
     return lines;

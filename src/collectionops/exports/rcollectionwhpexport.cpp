@@ -327,9 +327,9 @@ int RCollection::exportWhpBottle(const QString &path, HUXSampleFilter *filter, b
     }
     out << "END_DATA";
     out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit())
-        return failed(HUX::FileWriteErr,
-                      QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QString why = file.errorString();
+    if (out.status() != QTextStream::Ok || !commitSaveFile(file, &why))
+        return failed(HUX::FileWriteErr, QStringLiteral("cannot write %1: %2").arg(path, why));
     copyLinkedDocuments(links, miscDir(), path);
     return written;
 }

@@ -1,6 +1,7 @@
 #include "sdntransposedexport.h"
 
 #include "calendar.h"
+#include "fileutils.h"
 #include "huxerror.h"
 #include "huxvariable.h"
 #include "rcollection.h"
@@ -208,8 +209,9 @@ int write(RCollection *collection, const QString &path, const QList<int> &statio
         }
     }
     out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    QString why = file.errorString();
+    if (out.status() != QTextStream::Ok || !commitSaveFile(file, &why)) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(path, why));
         return -1;
     }
     return written;
