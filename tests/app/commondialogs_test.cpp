@@ -6,6 +6,8 @@
 
 #include "windowhome.h"
 
+#include "filesizelimit.h"
+
 #include "../views/modaldriver.h"
 #include "../views/viewscollection.h"
 
@@ -290,6 +292,50 @@ TEST_F(CommonDialogsTest, ACommandFileRunFromTheWindowListsItsFailuresInABox)
     QTest::qWait(50);
     EXPECT_EQ(quiet.unexpected(), 0) << "a run without problems shows no box";
     EXPECT_FALSE(w->statusBarLabel(0)->text().contains(QStringLiteral("failed")));
+
+// An import into the open collection that the disk refuses (the file size
+// limit of a full disk): the window says why in a message box naming the
+// file and the system's reason, and the collection is as it was.
+TEST_F(CommonDialogsTest, AnImportTheDiskRefusesSaysWhyAndLeavesTheCollection)
+{
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    const QString sheet = sampleSheet();
+    w->setQuiet(true);
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+    ASSERT_NE(w->currentCollection(), nullptr);
+    const int stations = w->currentCollection()->stationCount();
+    ASSERT_GT(stations, 1);
+    const QString data = w->currentCollection()->dataDirectory() + QStringLiteral("data");
+    const QString metadata = w->currentCollection()->dataDirectory() + QStringLiteral("metadata");
+    const QByteArray dataBefore = readFile(data);
+    const QByteArray metadataBefore = readFile(metadata);
+    ASSERT_FALSE(dataBefore.isEmpty());
+    w->setQuiet(false);
+    installAssociationDialogs();
+
+    ModalDriver driver;
+    driver.expect<DlgAssociateMetaVars>([](DlgAssociateMetaVars *d) { d->accept(); });
+    driver.expect<DlgImportOptions>([](DlgImportOptions *d) { d->accept(); });
+    QString text;
+    driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+        text = box->message()->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    {
+        const testsupport::FileSizeLimit limit(static_cast<rlim_t>(dataBefore.size() + 100));
+        ASSERT_TRUE(limit.isSet());
+        w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+    }
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The import failed: %1").arg(data))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("File too large"))) << text.toStdString();
+    ASSERT_NE(w->currentCollection(), nullptr);
+    EXPECT_EQ(w->currentCollection()->stationCount(), stations);
+    w->collectionManager()->closeCollection(false, true);
+    EXPECT_EQ(readFile(data), dataBefore);
+    EXPECT_EQ(readFile(metadata), metadataBefore);
 }
 
 // An import of the same file into the collection it made: "Yes to All"

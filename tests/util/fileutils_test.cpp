@@ -1,5 +1,6 @@
 #include "fileutils.h"
 
+#include "filesizelimit.h"
 #include "testsupport.h"
 #include "qstringprinter.h"
 
@@ -13,9 +14,7 @@
 #include <QTemporaryDir>
 #include <QSaveFile>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -431,34 +430,6 @@ TEST_F(FolderTest, ShiftFileBlock)
     EXPECT_EQ(testsupport::readBytes(path), QByteArray("0123678989"));
 }
 
-// While it lives, no file of the process grows past limit bytes, as on a
-// full disk: the soft file size limit, with SIGXFSZ ignored so that a write
-// past it fails with EFBIG ("File too large"); both are put back after.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        m_set = getrlimit(RLIMIT_FSIZE, &m_old) == 0 && limit <= m_old.rlim_max;
-        struct rlimit lower = m_old;
-        lower.rlim_cur = limit;
-        m_set = m_set && setrlimit(RLIMIT_FSIZE, &lower) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (m_set)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    struct rlimit m_old = {};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
-
 // A file that replaces an earlier version on a disk without room: the
 // write fails with the system's reason, the earlier version stays as it was
 // and nothing is left beside it, whether the refused bytes were still in
@@ -483,7 +454,7 @@ TEST_F(FolderTest, AWholeFileTheDiskRefusesKeepsTheEarlierVersion)
         bool written = true;
         QString why;
         {
-            const FileSizeLimit limit(1000);
+            const testsupport::FileSizeLimit limit(1000);
             ASSERT_TRUE(limit.isSet());
             if (c.direct) {
                 QSaveFile file(path);
