@@ -18,6 +18,13 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// The program's own viewer of local pages, where the desktop has no
+// browser to take them.
+#if __has_include("dlgfileviewer.h")
+#include "dlgfileviewer.h"
+#define HELPPAGES_TEST_FILE_VIEWER 1
+#endif
+
 namespace helppages_test {
 
 class UrlRecorder : public QObject
@@ -106,6 +113,39 @@ TEST_F(HelpPagesTest, TheHelpMenuOpensTheInstalledPages)
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(driver.unexpected(), 0) << "a message box came up";
 }
+
+#ifdef HELPPAGES_TEST_FILE_VIEWER
+// Without a browser command and without a desktop session the pages open
+// in the program's own viewer, a window of the main window's.
+TEST_F(HelpPagesTest, WithoutADesktopTheHelpMenuShowsThePagesInTheProgramsViewer)
+{
+    modaltest::ModalDriver driver;
+    const struct
+    {
+        int action;
+        const char *title;
+        const char *heading;
+    } cases[] = {
+        {201, "Tidescope User's Guide", "Tidescope User's Guide"},
+        {206, "Tidescope: Getting Started", "Getting Started"},
+        {207, "Tidescope HowTo Guide", "Tidescope HowTo Guide"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        w->dispatchAction(c.action);
+        QCoreApplication::processEvents();
+        const QList<DlgFileViewer *> viewers = w->findChildren<DlgFileViewer *>();
+        ASSERT_EQ(viewers.size(), 1);
+        DlgFileViewer *viewer = viewers.first();
+        EXPECT_TRUE(viewer->isLoaded());
+        EXPECT_EQ(viewer->browser()->documentTitle(), QLatin1String(c.title));
+        EXPECT_TRUE(viewer->browser()->toPlainText().startsWith(QLatin1String(c.heading)))
+            << viewer->browser()->toPlainText().left(200).toStdString();
+        delete viewer;
+    }
+    EXPECT_EQ(driver.unexpected(), 0) << "a message box came up";
+}
+#endif
 
 } // namespace
 
