@@ -100,6 +100,9 @@ public:
     // with the set-up wizard's default choices, without asking; false when no
     // station results (and always for other readers).
     virtual bool setUpNetCdfEmulation(HUXVariableSet *set);
+    // What such a layout leaves out of the file (series along further time
+    // axes), as a line for the log; empty when nothing is left out.
+    virtual QString seriesNotShownText() const { return QString(); }
 
     // Identity of the file.
     RImporter *importer() const { return m_importer; }

@@ -148,6 +148,16 @@ bool isOtherQuantity(const QString &label)
     return core.contains(QLatin1Char('_')) && !core.startsWith(QLatin1String("sea_water_"));
 }
 
+bool isBottomDepth(const QString &label)
+{
+    static const char *const words[] = {"bathym", "bottom", "sea floor", "seafloor", "sea bed", "seabed"};
+    for (const char *word : words) {
+        if (has(label, word))
+            return true;
+    }
+    return false;
+}
+
 // The key-variable role a variable plays by its label and units: a role
 // name or alias of the key-variable table written as "label [units]", else
 // what the labels of data centres and instruments say (a pressure in
@@ -193,6 +203,12 @@ int keyRoleOf(const HUXVariable &v)
         shortName.chop(9);
     if (shortName == QLatin1String("pres") && (units.trimmed().isEmpty() || has(units, "db") || has(units, "decibar")))
         return PressureRole;
+    // The depth of the sea floor below a ship or a mooring (a bathymetry
+    // column of underway and time-series files) is no depth of the sample:
+    // given the collection's depth, it would take the place of the
+    // instrument's and be lost as a variable of its own.
+    if (isBottomDepth(label))
+        return NoRole;
     if (variabledetection::isDepthLabel(label, units))
         return DepthRole;
     if (isOtherQuantity(label))

@@ -7,6 +7,8 @@
 #include "huxvariableset.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
+#include "rcollectionmanager.h"
+#include "rcollectionmanagerhost.h"
 #include "rfilereader.h"
 #include "rimporthost.h"
 #include "rmetavartemplates.h"
@@ -377,9 +379,25 @@ bool RImporter::setupNetCdfEmulation(const QString &path, RCollection *collectio
                           : reader->setUpNetCdfEmulation(m_sourceVariableSet);
     if (!made || !attach())
         return false;
+    // A layout made without the wizard shows one series of the file; the
+    // others must not go unmentioned.
+    if (!(m_mainWindow && m_mainWindow->hasNetCdfEmulationWizard()))
+        reportSeriesNotShown(reader);
     if (wizardUsed)
         *wizardUsed = true;
     return true;
+}
+
+void RImporter::reportSeriesNotShown(const RFileReader *reader)
+{
+    const QString text = reader ? reader->seriesNotShownText() : QString();
+    if (text.isEmpty())
+        return;
+    m_messageLog.addInfo(text);
+    if (m_collectionManager && m_collectionManager->host())
+        m_collectionManager->host()->addSessionLogLine(RCollectionManagerHost::LogInfo, text);
+    if (m_mainWindow)
+        m_mainWindow->setStatusFieldText(5, text);
 }
 
 QString RImporter::importDirKey() const

@@ -252,6 +252,10 @@ public:
     QVector<int> &replacedStations() { return m_replacedStations; }
 
 private:
+    // The file's series that an automatic netCDF layout leaves out, named in
+    // the import log, the session log and the window's status line.
+    void reportSeriesNotShown(const RFileReader *reader);
+
     RImportFileDialogs *m_fileDialogs = nullptr;
     RCollectionManager *m_collectionManager = nullptr;
     RCollection *m_targetRCollection = nullptr;

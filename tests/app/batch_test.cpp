@@ -39,6 +39,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
@@ -1438,6 +1439,291 @@ TEST_F(BatchProgramTest, ACommandFileImportsEveryKeywordsFiles)
                                  .arg(dir + QStringLiteral("wrong.cmd"))))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QLatin1String("WOD"))) << log.toStdString();
+}
+
+
+// A Medatlas file of the fixtures with one more parameter, a depth of the
+// sea floor under the instrument or ship on every data line: its parameter
+// line after the others, its value before the flags (flag "1"), the
+// default value and flag "9" on the closing line. The values are those of
+// the list in turn; the count of parameters is raised by one.
+QString withBottomDepth(const QString &fixture, const QString &name, const QList<double> &values, const QString &out)
+{
+    const QStringList lines = readAll(fixture).split(QLatin1Char('\n'));
+    QStringList made;
+    int next = 0;
+    bool inBlock = false;
+    int parameters = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.startsWith(QLatin1String("*NB PARAMETERS="))) {
+            parameters = line.mid(15, 2).toInt();
+            line.replace(15, 2, QStringLiteral("%1").arg(parameters + 1, 2, 10, QLatin1Char('0')));
+            inBlock = true;
+        }
+        made << line;
+        // The parameter line goes after the last of the block's own.
+        if (inBlock && line.startsWith(QLatin1Char('*')) && line.contains(QLatin1String("def.="))
+            && !(i + 1 < lines.size() && lines.at(i + 1).contains(QLatin1String("def.=")))) {
+            made << QStringLiteral("*BATH %1%2 def.=99999.9")
+                        .arg(name.leftJustified(30, QLatin1Char(' '), true),
+                             QStringLiteral("(meter)").leftJustified(30, QLatin1Char(' '), true));
+            continue;
+        }
+        if (inBlock && !line.startsWith(QLatin1Char('*')) && !line.trimmed().isEmpty()) {
+            QStringList fields = line.simplified().split(QLatin1Char(' '));
+            if (fields.size() != parameters + 1)
+                return QString();
+            const bool closing = fields.first() == QLatin1String("9999");
+            fields.insert(parameters, closing ? QStringLiteral("99999.9") : QString::number(values.value(next++), 'f', 2));
+            fields.last() += closing ? QLatin1Char('9') : QLatin1Char('1');
+            made.last() = fields.join(QLatin1Char(' '));
+            if (closing)
+                inBlock = false;
+        }
+    }
+    if (next != values.size())
+        return QString();
+    QDir().mkpath(QFileInfo(out).path());
+    writeFile(out, made.join(QLatin1Char('\n')).toUtf8());
+    return out;
+}
+
+// Each station's values of one column of a Medatlas file as the file gives
+// them (missing ones left out), by a plain reading of its data lines.
+QVector<QVector<double>> medatlasColumn(const QString &path, const QString &code)
+{
+    QVector<QVector<double>> stations;
+    int column = -1;
+    int parameters = 0;
+    int left = 0;
+    double missing = 0;
+    for (const QString &line : readAll(path).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("*NB PARAMETERS="))) {
+            parameters = 0;
+            left = line.mid(31, 5).toInt();
+            column = -1;
+            stations.append(QVector<double>());
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('*')) && line.contains(QLatin1String("def.="))) {
+            if (line.mid(1, 4) == code) {
+                column = parameters;
+                missing = line.mid(72).toDouble();
+            }
+            ++parameters;
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('*')) || left <= 0 || column < 0)
+            continue;
+        const double v = line.simplified().split(QLatin1Char(' ')).at(column).toDouble();
+        if (v != missing)
+            stations.last() << v;
+        --left;
+    }
+    return stations;
+}
+
+// A Medatlas series with a depth of the sea floor on every line, imported
+// by the program into a collection of Medatlas time series: the depths
+// reach the collection as a variable of their own, value for value, and
+// the collection's depth stays what it was without them (the sensor depth
+// of a moored instrument, none for a ship's track).
+TEST_F(BatchProgramTest, AMedatlasSeriesKeepsTheDepthOfTheSeaFloorOnEveryLine)
+{
+    const struct
+    {
+        const char *fixture;
+        const char *name; // of the parameter
+        QList<double> values;
+        QVector<double> depths; // of the collection per station, -1e10 missing
+    } cases[] = {
+        {"timeseries.med", "BATHYMETRIC DEPTH", {2301.25, 2299.5, 2302.75, 2298, 2300.5}, {150, 500}},
+        {"timeseries.med", "BOTTOM DEPTH", {2301.25, 2299.5, 2302.75, 2298, 2300.5}, {150, 500}},
+        {"underway.med", "BATHYMETRIC DEPTH", {1210.5, 1208.25, 1195, 1180.75}, {-1e10}},
+        {"underway.med", "SEA FLOOR DEPTH", {1210.5, 1208.25, 1195, 1180.75}, {-1e10}},
+    };
+    QStringList lines;
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString file = withBottomDepth(testsupport::dataPath(QStringLiteral("import/medatlas/%1").arg(c.fixture)),
+                                             QLatin1String(c.name), c.values, dir + QStringLiteral("bath%1/series.med").arg(++n));
+        ASSERT_FALSE(file.isEmpty()) << c.fixture;
+        const QString target = dir + QStringLiteral("work/bath%1.hux").arg(n);
+        lines << QStringLiteral("create_collection %1, MEDATLASTIMESERIES").arg(target)
+              << QStringLiteral("open_collection ") + target
+              << QStringLiteral("import_data %1, MEDATLASTIMESERIES").arg(file);
+    }
+    lines << QStringLiteral("quit");
+    writeFile(dir + QStringLiteral("bath.cmd"), lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    ASSERT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("bath.cmd"), QStringLiteral("-q")}), 0)
+        << errors.toStdString() << runLog().toStdString();
+
+    n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.fixture, c.name).toStdString());
+        const QString file = dir + QStringLiteral("bath%1/series.med").arg(++n);
+        const QString target = dir + QStringLiteral("work/bath%1.hux").arg(n);
+        const QVector<QVector<double>> want = medatlasColumn(file, QStringLiteral("BATH"));
+        ASSERT_EQ(want.size(), c.depths.size());
+        const ImportedCollection got = readImported(target);
+        ASSERT_TRUE(got.error.isEmpty()) << got.error.toStdString();
+        ASSERT_TRUE(got.labels.contains(QLatin1String(c.name)))
+            << got.labels.join(", ").toStdString() << "\n" << importLogs(target).toStdString();
+        ASSERT_EQ(got.byStation.size(), want.size());
+        for (int i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            // The samples of a station are sorted by its depth: compared as
+            // sorted lists.
+            QVector<double> stored = got.byStation.at(i).value(QLatin1String(c.name));
+            stored.removeAll(-1e10);
+            std::sort(stored.begin(), stored.end());
+            QVector<double> expected = want.at(i);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(stored, expected);
+            for (double d : got.byStation.at(i).value(QStringLiteral("DEPTH")))
+                EXPECT_EQ(d, c.depths.at(i)) << "the collection's depth is not the sea floor's";
+        }
+    }
+}
+
+
+// A mooring's file with three time axes, after the OceanSITES layout: the
+// temperatures every half hour along TIME, the wind every three hours
+// along TIME_HR, and four daily means along TIME_DY (so that the daily
+// axis is the one most variables use).
+QString threeSeriesCdl()
+{
+    auto steps = [](int n, double first, double step) {
+        QStringList values;
+        for (int i = 0; i < n; ++i)
+            values << QString::number(first + i * step, 'f', 6);
+        return values.join(QStringLiteral(", ")) + QStringLiteral(" ;");
+    };
+    QStringList temperatures;
+    for (int i = 0; i < 480; ++i)
+        temperatures << QString::number(14 + (i % 48) * 0.01, 'f', 2) << QString::number(12 + (i % 48) * 0.01, 'f', 2);
+    QString daily;
+    for (const char *name : {"RAIN", "SWR", "AIRT", "RELH"})
+        daily += QStringLiteral("\tfloat %1(TIME_DY) ;\n\t\t%1:units = \"1\" ;\n").arg(QLatin1String(name));
+    QString dailyData;
+    for (const char *name : {"RAIN", "SWR", "AIRT", "RELH"})
+        dailyData += QStringLiteral(" %1 = %2\n").arg(QLatin1String(name), steps(7, 1, 1));
+    return QStringLiteral(R"(netcdf threeseries {
+dimensions:
+	TIME = 480 ;
+	TIME_HR = 80 ;
+	TIME_DY = 7 ;
+	DEPTH = 2 ;
+	LATITUDE = 1 ;
+	LONGITUDE = 1 ;
+variables:
+	double TIME(TIME) ;
+		TIME:standard_name = "time" ;
+		TIME:units = "days since 1950-01-01T00:00:00Z" ;
+		TIME:axis = "T" ;
+	double TIME_HR(TIME_HR) ;
+		TIME_HR:standard_name = "time" ;
+		TIME_HR:units = "days since 1950-01-01T00:00:00Z" ;
+		TIME_HR:axis = "T" ;
+	double TIME_DY(TIME_DY) ;
+		TIME_DY:standard_name = "time" ;
+		TIME_DY:units = "days since 1950-01-01T00:00:00Z" ;
+		TIME_DY:axis = "T" ;
+	float DEPTH(DEPTH) ;
+		DEPTH:standard_name = "depth" ;
+		DEPTH:units = "meter" ;
+		DEPTH:axis = "Z" ;
+	float LATITUDE(LATITUDE) ;
+		LATITUDE:standard_name = "latitude" ;
+		LATITUDE:units = "degrees_north" ;
+		LATITUDE:axis = "Y" ;
+	float LONGITUDE(LONGITUDE) ;
+		LONGITUDE:standard_name = "longitude" ;
+		LONGITUDE:units = "degrees_east" ;
+		LONGITUDE:axis = "X" ;
+	float TEMP(TIME, DEPTH) ;
+		TEMP:standard_name = "sea_water_temperature" ;
+		TEMP:units = "degree_Celsius" ;
+	float WSPD(TIME_HR) ;
+		WSPD:units = "m s-1" ;
+%1
+// global attributes:
+		:Conventions = "CF-1.6, OceanSITES-1.3" ;
+		:featureType = "timeSeries" ;
+data:
+ TIME = %2
+ TIME_HR = %3
+ TIME_DY = %4
+ DEPTH = 1, 20 ;
+ LATITUDE = 15.5 ;
+ LONGITUDE = -38 ;
+ TEMP = %5 ;
+ WSPD = %6
+%7}
+)")
+        .arg(daily, steps(480, 25000, 1.0 / 48), steps(80, 25000, 0.125), steps(7, 25000.5, 1),
+             temperatures.join(QStringLiteral(", ")), steps(80, 5, 0.05), dailyData);
+}
+
+// The distinct station labels of an exported sheet: the column named
+// "Station" of the header line after the "//" comments.
+QSet<QString> exportedStationLabels(const QString &path)
+{
+    QSet<QString> labels;
+    int column = -1;
+    for (const QString &line : readAll(path).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("//")) || line.isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (column < 0) {
+            column = fields.indexOf(QRegularExpression(QStringLiteral("^Station\\b.*")));
+            if (column < 0)
+                return labels;
+            continue;
+        }
+        if (column < fields.size() && !fields.at(column).isEmpty())
+            labels.insert(fields.at(column));
+    }
+    return labels;
+}
+
+// A netCDF file with series along three time axes, opened as a collection
+// by a batch run: the collection holds a station per step of the longest
+// series (the most stations any variable gives), and the session log names
+// the two series it does not show and what shows them.
+TEST_F(BatchProgramTest, ANetCdfFileOfSeveralTimeAxesShowsTheLongestAndNamesTheOthers)
+{
+    if (tool(QStringLiteral("ncgen"), {QStringLiteral("-h")}) < 0)
+        GTEST_SKIP() << "ncgen is not installed";
+    QDir().mkpath(dir + QStringLiteral("nc"));
+    writeFile(dir + QStringLiteral("nc/threeseries.cdl"), threeSeriesCdl().toUtf8());
+    QByteArray said;
+    ASSERT_EQ(tool(QStringLiteral("ncgen"), {QStringLiteral("-o"), dir + QStringLiteral("nc/threeseries.nc"),
+                                            dir + QStringLiteral("nc/threeseries.cdl")},
+                   &said),
+              0)
+        << said.toStdString();
+    writeFile(dir + QStringLiteral("series.cmd"),
+              QStringLiteral("open_collection work/wod_1934_osd.hux\n"
+                             "save_view %1map.xview\n"
+                             "open_collection %1nc/threeseries.nc, %1map.xview\n"
+                             "set_axis_full_ranges 0\n"
+                             "export_data %1out/stations.txt\n"
+                             "quit\n")
+                  .arg(dir)
+                  .toUtf8());
+    QDir().mkpath(dir + QStringLiteral("out"));
+    ASSERT_EQ(runProgram({QStringLiteral("-x"), dir + QStringLiteral("series.cmd"), QStringLiteral("-q")}), 0)
+        << errors.toStdString() << runLog().toStdString();
+    EXPECT_EQ(exportedStationLabels(dir + QStringLiteral("out/stations.txt")).size(), 480);
+    const QString log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "threeseries.nc: the collection shows the series along TIME (480 steps); the series along "
+        "TIME_HR (80 steps) and TIME_DY (7 steps) are not shown. To show one of them, open the file with "
+        "File > Open in the program's window (\"Define new view\" when asked) and choose its dimension in "
+        "the NetCDF Setup Wizard.")))
+        << log.toStdString();
 }
 
 } // namespace

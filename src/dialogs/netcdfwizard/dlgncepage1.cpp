@@ -69,27 +69,12 @@ DlgNcePage1::DlgNcePage1(DlgNcEmulation *wizard)
             m_shown.append(d->index);
             m_dimList->addItem(QStringLiteral("%1[%2]").arg(ncText(d->name)).arg(d->fullLength));
         }
-        // Most used first, the later one on a tie; one dimension per role.
-        QList<int> order;
+        // The automatic layout's choice: one dimension per role, the longest
+        // of several time axes.
+        RNetCdfFileReader::selectDefaultDimensions(dims, m_reader->variables());
         for (int row = 0; row < m_shown.size(); ++row)
-            order.append(row);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const RNcDimension *da = m_reader->dimension(m_shown.at(a));
-            const RNcDimension *db = m_reader->dimension(m_shown.at(b));
-            if (da->useCount != db->useCount)
-                return da->useCount > db->useCount;
-            return a > b;
-        });
-        QList<int> takenRoles;
-        for (int row : qAsConst(order)) {
-            const RNcDimension *d = m_reader->dimension(m_shown.at(row));
-            const bool hasRole = d->role != RNcDimension::NoRole && d->role != RNcDimension::StringLength;
-            if (hasRole && takenRoles.contains(d->role))
-                continue;
-            if (hasRole)
-                takenRoles.append(d->role);
-            m_dimList->item(row)->setSelected(true);
-        }
+            if (m_reader->dimension(m_shown.at(row))->isUsed)
+                m_dimList->item(row)->setSelected(true);
     }
     writeSelection();
     updateVariableList();

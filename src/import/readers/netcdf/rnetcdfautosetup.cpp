@@ -9,22 +9,48 @@
 
 #include <netcdf.h>
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
 
-// At most one dimension per axis role; every dimension without a role
-// takes part. The dimensions most variables use are preferred (the later
-// one on a tie).
-void selectDefaultDimensions(const QList<RNcDimension *> &dimensions)
+// The first variable (in file order) that lies on the dimension; the
+// number of variables when none does.
+int firstVariableOn(const QList<RNcVariable *> &variables, int dimension)
 {
+    for (int k = 0; k < variables.size(); ++k) {
+        const RNcVariable *v = variables.at(k);
+        for (int i = 0; i < v->ndims; ++i)
+            if (v->dimIds[i] == dimension)
+                return k;
+    }
+    return variables.size();
+}
+
+} // namespace
+
+void RNetCdfFileReader::selectDefaultDimensions(const QList<RNcDimension *> &dimensions,
+                                                const QList<RNcVariable *> &variables)
+{
+    // At most one dimension per axis role; every dimension without a role
+    // takes part. The dimensions most variables use are preferred (the later
+    // one on a tie). Of several time axes (an hourly and a daily series
+    // beside the full one) the longest is taken, as the station count is the
+    // largest over the variables: the others would show only part of the
+    // file. The first series in file order wins a tie.
     QList<RNcDimension *> shown;
     for (RNcDimension *d : dimensions) {
         d->isUsed = 0;
         if (d->isNeeded)
             shown.append(d);
     }
-    std::stable_sort(shown.begin(), shown.end(), [](const RNcDimension *a, const RNcDimension *b) {
+    std::stable_sort(shown.begin(), shown.end(), [&](const RNcDimension *a, const RNcDimension *b) {
+        if (a->role == RNcDimension::T && b->role == RNcDimension::T) {
+            if (a->fullLength != b->fullLength)
+                return a->fullLength > b->fullLength;
+            return firstVariableOn(variables, a->index) < firstVariableOn(variables, b->index);
+        }
         if (a->useCount != b->useCount)
             return a->useCount > b->useCount;
         return a->index > b->index;
@@ -39,6 +65,33 @@ void selectDefaultDimensions(const QList<RNcDimension *> &dimensions)
             takenRoles.append(d->role);
     }
 }
+
+QString RNetCdfFileReader::seriesNotShownText() const
+{
+    // Time axes that variables use but the layout leaves out: their series
+    // are in the file and nowhere in the collection.
+    QStringList left;
+    for (const RNcDimension *d : m_dimensions)
+        if (d->role == RNcDimension::T && d->isNeeded && !d->isUsed)
+            left << QStringLiteral("%1 (%2 steps)").arg(QString::fromLatin1(d->name)).arg(d->fullLength);
+    if (left.isEmpty())
+        return QString();
+    QString shown;
+    for (const RNcDimension *d : m_dimensions)
+        if (d->role == RNcDimension::T && d->isUsed)
+            shown = QStringLiteral("%1 (%2 steps)").arg(QString::fromLatin1(d->name)).arg(d->fullLength);
+    const QString list = left.size() == 1 ? left.first()
+                                          : QStringList(left.mid(0, left.size() - 1)).join(QStringLiteral(", "))
+                                                + QStringLiteral(" and ") + left.last();
+    return QStringLiteral("%1: the collection shows the series along %2; the series along %3 %4 not shown. "
+                          "To show one of them, open the file with File > Open in the program's window "
+                          "(\"Define new view\" when asked) and choose its dimension in the NetCDF Setup "
+                          "Wizard.")
+        .arg(QFileInfo(m_filePath).fileName(), shown.isEmpty() ? QStringLiteral("none of its time axes") : shown,
+             list, left.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
+
+namespace {
 
 // When the candidate primary variable lies on the dimension that carries
 // the longitudes, and usable numeric data variables lie on that dimension
@@ -78,7 +131,7 @@ bool RNetCdfFileReader::autoSetUpEmulation(HUXVariableSet *variableSet, int maxS
 
     // Dimensions and the variables that lie only on them; quality-flag and
     // error companions reach the collection through their data variables.
-    selectDefaultDimensions(m_dimensions);
+    selectDefaultDimensions(m_dimensions, m_variables);
     for (RNcVariable *v : qAsConst(m_variables)) {
         bool usable = v->flagOf < 0 && v->errorOf < 0;
         for (int i = 0; i < v->ndims && usable; ++i) {

@@ -336,6 +336,13 @@ public:
     // the subsets (at most maxStations stations). False when no station
     // results or longitude and latitude have no source.
     bool autoSetUpEmulation(HUXVariableSet *variableSet, int maxStations = 300000);
+    // The dimensions the automatic set-up and the wizard start with (isUsed):
+    // one per axis role, the longest of several time axes.
+    static void selectDefaultDimensions(const QList<RNcDimension *> &dimensions,
+                                        const QList<RNcVariable *> &variables);
+    // The time axes of the file that the layout leaves out, with what shows
+    // them, as a line for the log; empty when every one is shown.
+    QString seriesNotShownText() const override;
 
     // --- Stored emulation in a view document (rncemulationdoc.cpp) ----------
     // The "NetcdfEmulation" element: written for a collection this reader
