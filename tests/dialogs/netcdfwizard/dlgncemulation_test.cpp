@@ -222,6 +222,43 @@ TEST_F(WizardRoad, NSamplesDimensionIsThePrimary)
     }
 }
 
+// A mooring's file with three time axes (OceanSITES: the full series,
+// an hourly and a daily one, the daily used by the most variables): the
+// wizard starts with the longest, a station per step of it, each with the
+// temperatures at both depths.
+TEST_F(WizardRoad, SeveralTimeAxesStartWithTheLongest)
+{
+    if (!testsupport::pythonHas({QStringLiteral("netCDF4"), QStringLiteral("cftime")}))
+        GTEST_SKIP() << "python3 has no netCDF4";
+    const QString file = make("wizard_timeaxes.cdl");
+    const Defaults d{{"TIME[12]", "TIME_HR[4]", "TIME_DY[2]", "DEPTH[2]", "LATITUDE[1]", "LONGITUDE[1]"},
+                     {"TIME[12]", "DEPTH[2]", "LATITUDE[1]", "LONGITUDE[1]"},
+                     "4 of 6 dimensions selected",
+                     {},
+                     "LONGITUDE",
+                     "LATITUDE",
+                     "TIME",
+                     "DEPTH",
+                     12};
+    ASSERT_TRUE(open(file, [&](DlgNcEmulation &w) { return walk(w, d); }));
+    bool ok = false;
+    const auto ref = pythonNumbers(file, QStringLiteral("out(d['TEMP'][:])\n"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ref.size(), 24u);
+    expectDates(collection.get(), pythonDates(file, "TIME", &ok));
+    HUXVariable *temp = labelled(collection.get(), QStringLiteral("TEMP"));
+    ASSERT_NE(temp, nullptr);
+    RStation s(collection.get(), 100);
+    for (int p = 0; p < 12; ++p) {
+        ASSERT_EQ(s.readData(p), HUX::NoErr);
+        ASSERT_EQ(s.sampleCount(), 2);
+        const double *values = s.varValues(temp, false);
+        ASSERT_NE(values, nullptr);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(values[i], ref[size_t(p * 2 + i)]) << p << "/" << i;
+    }
+}
+
 // time x lat x lon: a station per grid point, its samples along time.
 TEST_F(WizardRoad, GridStationsRunAlongTime)
 {
