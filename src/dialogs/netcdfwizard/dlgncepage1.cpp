@@ -71,7 +71,7 @@ DlgNcePage1::DlgNcePage1(DlgNcEmulation *wizard)
         }
         // The automatic layout's choice: one dimension per role, the longest
         // of several time axes.
-        RNetCdfFileReader::selectDefaultDimensions(dims, m_reader->variables());
+        RNetCdfFileReader::selectDefaultDimensions(dims);
         for (int row = 0; row < m_shown.size(); ++row)
             if (m_reader->dimension(m_shown.at(row))->isUsed)
                 m_dimList->item(row)->setSelected(true);

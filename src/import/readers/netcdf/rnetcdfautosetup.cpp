@@ -13,52 +13,38 @@
 
 #include <algorithm>
 
-namespace {
-
-// The first variable (in file order) that lies on the dimension; the
-// number of variables when none does.
-int firstVariableOn(const QList<RNcVariable *> &variables, int dimension)
-{
-    for (int k = 0; k < variables.size(); ++k) {
-        const RNcVariable *v = variables.at(k);
-        for (int i = 0; i < v->ndims; ++i)
-            if (v->dimIds[i] == dimension)
-                return k;
-    }
-    return variables.size();
-}
-
-} // namespace
-
-void RNetCdfFileReader::selectDefaultDimensions(const QList<RNcDimension *> &dimensions,
-                                                const QList<RNcVariable *> &variables)
+void RNetCdfFileReader::selectDefaultDimensions(const QList<RNcDimension *> &dimensions)
 {
     // At most one dimension per axis role; every dimension without a role
     // takes part. The dimensions most variables use are preferred (the later
     // one on a tie). Of several time axes (an hourly and a daily series
-    // beside the full one) the longest is taken, as the station count is the
-    // largest over the variables: the others would show only part of the
-    // file. The first series in file order wins a tie.
+    // beside the full one) the longest is taken, so that the collection has
+    // the most stations any variable gives: the others would show only part
+    // of the file. Time axes of one length go by the rule before.
     QList<RNcDimension *> shown;
     for (RNcDimension *d : dimensions) {
         d->isUsed = 0;
         if (d->isNeeded)
             shown.append(d);
     }
-    std::stable_sort(shown.begin(), shown.end(), [&](const RNcDimension *a, const RNcDimension *b) {
-        if (a->role == RNcDimension::T && b->role == RNcDimension::T) {
-            if (a->fullLength != b->fullLength)
-                return a->fullLength > b->fullLength;
-            return firstVariableOn(variables, a->index) < firstVariableOn(variables, b->index);
-        }
+    std::stable_sort(shown.begin(), shown.end(), [](const RNcDimension *a, const RNcDimension *b) {
         if (a->useCount != b->useCount)
             return a->useCount > b->useCount;
         return a->index > b->index;
     });
+    const RNcDimension *longestTime = nullptr;
+    for (const RNcDimension *d : qAsConst(shown)) {
+        if (d->role != RNcDimension::T)
+            continue;
+        if (!longestTime || d->fullLength > longestTime->fullLength)
+            longestTime = d;
+    }
     QList<int> takenRoles;
     for (RNcDimension *d : qAsConst(shown)) {
         const bool hasRole = d->role != RNcDimension::NoRole && d->role != RNcDimension::StringLength;
         if (hasRole && takenRoles.contains(d->role))
+            continue;
+        if (d->role == RNcDimension::T && d != longestTime)
             continue;
         d->isUsed = 1;
         if (hasRole)
@@ -131,7 +117,7 @@ bool RNetCdfFileReader::autoSetUpEmulation(HUXVariableSet *variableSet, int maxS
 
     // Dimensions and the variables that lie only on them; quality-flag and
     // error companions reach the collection through their data variables.
-    selectDefaultDimensions(m_dimensions, m_variables);
+    selectDefaultDimensions(m_dimensions);
     for (RNcVariable *v : qAsConst(m_variables)) {
         bool usable = v->flagOf < 0 && v->errorOf < 0;
         for (int i = 0; i < v->ndims && usable; ++i) {

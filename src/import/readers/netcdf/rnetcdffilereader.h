@@ -338,8 +338,7 @@ public:
     bool autoSetUpEmulation(HUXVariableSet *variableSet, int maxStations = 300000);
     // The dimensions the automatic set-up and the wizard start with (isUsed):
     // one per axis role, the longest of several time axes.
-    static void selectDefaultDimensions(const QList<RNcDimension *> &dimensions,
-                                        const QList<RNcVariable *> &variables);
+    static void selectDefaultDimensions(const QList<RNcDimension *> &dimensions);
     // The time axes of the file that the layout leaves out, with what shows
     // them, as a line for the log; empty when every one is shown.
     QString seriesNotShownText() const override;

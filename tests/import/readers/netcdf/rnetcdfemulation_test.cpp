@@ -390,6 +390,37 @@ TEST(NetCdfAutoSetUp, OneDimensionPerRoleTheOneMostVariablesUse)
     EXPECT_TRUE(r.v(3).isUsable);
 }
 
+// Of several time axes the longest is used, though more variables lie on a
+// shorter one (the daily means beside a mooring's full series), and the
+// file's text names those left out.
+TEST(NetCdfAutoSetUp, TheLongestTimeAxisAndTheOthersNamed)
+{
+    RecordReader r;
+    const int full = r.dim("TIME", 48, RNcDimension::T);
+    const int hourly = r.dim("TIME_HR", 8, RNcDimension::T);
+    const int daily = r.dim("TIME_DY", 2, RNcDimension::T);
+    const int lat = r.dim("LATITUDE", 1, RNcDimension::Y);
+    const int lon = r.dim("LONGITUDE", 1, RNcDimension::X);
+    const int depth = r.dim("DEPTH", 2, RNcDimension::Z);
+    r.var("LATITUDE", {lat}, "degrees_north");
+    r.var("LONGITUDE", {lon}, "degrees_east");
+    r.coord(depth, "m");
+    r.var("TEMP", {full, depth});
+    r.var("WSPD", {hourly});
+    for (const char *name : {"RAIN", "SWR", "AIRT"})
+        r.var(name, {daily});
+    auto set = netCdfMetaSet();
+    ASSERT_TRUE(r.autoSetUpEmulation(set.get()));
+    EXPECT_EQ(r.d(full).isUsed, 1);
+    EXPECT_EQ(r.d(hourly).isUsed, 0);
+    EXPECT_EQ(r.d(daily).isUsed, 0);
+    EXPECT_EQ(r.stationCount(nullptr, nullptr), 48);
+    const QString text = r.seriesNotShownText();
+    EXPECT_TRUE(text.contains(QStringLiteral("the collection shows the series along TIME (48 steps); the series "
+                                             "along TIME_HR (8 steps) and TIME_DY (2 steps) are not shown.")))
+        << text.toStdString();
+}
+
 TEST(NetCdfAutoSetUp, PrimaryVariableByRoleScore)
 {
     struct Case
