@@ -21,6 +21,7 @@
 
 #include "restimator.h"
 
+#include "fileutils.h"
 #include "rpointprojection.h"
 
 #include "huxerror.h"
@@ -142,10 +143,11 @@ public:
     int finish()
     {
         flush();
-        if (m_failed || !m_file.commit()) {
+        QString why = m_file.errorString();
+        if (m_failed || !commitSaveFile(m_file, &why)) {
             m_file.cancelWriting();
             HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: cannot write the file (%2)")
-                                             .arg(m_file.fileName(), m_file.errorString()));
+                                             .arg(m_file.fileName(), why));
             return 1;
         }
         return 0;

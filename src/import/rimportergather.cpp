@@ -58,7 +58,7 @@ bool rewriteCrAsLf(const QString &target, const QString &source)
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return commitSaveFile(out);
 }
 
 QString folderWithSeparator(const QString &path)

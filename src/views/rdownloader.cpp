@@ -1,4 +1,5 @@
 #include "rdownloader.h"
+#include "fileutils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -154,7 +155,7 @@ void RDownloader::onReplyFinished()
     }
     if (message.isEmpty()) {
         const QByteArray rest = reply->readAll();
-        if (m_file->write(rest) != rest.size() || !m_file->commit())
+        if (m_file->write(rest) != rest.size() || !commitSaveFile(*m_file))
             message = QStringLiteral("File write error.");
     }
     reply->close();

@@ -1,5 +1,6 @@
 #include "rcollection.h"
 
+#include "fileutils.h"
 #include "huxerror.h"
 #include "huxqualityflagset.h"
 #include "huxsamplefilter.h"
@@ -234,9 +235,9 @@ public:
         }
         HUX::Status status = m_cancelled ? HUX::UserAbort : HUX::NoErr;
         if (m_hits > 0) {
-            if (!m_file.commit())
-                status = HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(
-                                                          m_file.fileName(), m_file.errorString()));
+            QString why;
+            if (!commitSaveFile(m_file, &why))
+                status = HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: %2").arg(m_file.fileName(), why));
         } else {
             m_file.cancelWriting();
             m_file.commit();

@@ -1,6 +1,7 @@
 #include "dlggridgenerator.h"
 
 #include "dialoghelpers.h"
+#include "fileutils.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -212,10 +213,11 @@ void DlgGridGenerator::accept()
     }
     QSaveFile file(path);
     const QByteArray text = gridText(xStart, xInc, nx, yStart, yInc, type == 1 ? ny : -1);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    QString why;
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !commitSaveFile(file, &why)) {
         // The dialog stays open, so that another file can be chosen.
         warn(QStringLiteral("The grid file %1 could not be written: %2")
-                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+                 .arg(QDir::toNativeSeparators(path), why.isEmpty() ? file.errorString() : why));
         return;
     }
     QDialog::accept();

@@ -1,6 +1,7 @@
 #include "dlglistfilegenerator.h"
 
 #include "dialoghelpers.h"
+#include "fileutils.h"
 #include "rviewhost.h"
 
 #include <QApplication>
@@ -308,8 +309,9 @@ bool DlgListFileGenerator::writeListFile(const QString &path, const QString &tex
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return fail(file.errorString());
+    QString why = file.errorString();
+    if (file.write(bytes) != bytes.size() || !commitSaveFile(file, &why))
+        return fail(why);
     return true;
 }
 
