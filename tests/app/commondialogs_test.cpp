@@ -292,6 +292,7 @@ TEST_F(CommonDialogsTest, ACommandFileRunFromTheWindowListsItsFailuresInABox)
     QTest::qWait(50);
     EXPECT_EQ(quiet.unexpected(), 0) << "a run without problems shows no box";
     EXPECT_FALSE(w->statusBarLabel(0)->text().contains(QStringLiteral("failed")));
+}
 
 // An import into the open collection that the disk refuses (the file size
 // limit of a full disk): the window says why in a message box naming the
