@@ -2,6 +2,7 @@
 #define RIMPORTER_H
 
 #include "importformats.h"
+#include "importjournal.h"
 #include "rfilereader.h"
 #include "rimportstation.h"
 #include "rkeyvariables.h"
@@ -263,6 +264,18 @@ private:
     QStringList m_collectionNames;
     QStringList m_createdCollections;
     QVector<int> m_replacedStations;
+    // The record of the import beside the collection's log, kept until the
+    // import's lines are in the log, so that a killed import leaves its
+    // stations accounted for; the user file it names last, and whether its
+    // signature is in it.
+    ImportJournal m_importJournal;
+    QString m_journalledFile;
+    bool m_journalledSource = false;
+    // Enters the current user file, before its first station is stored.
+    void journalUserFile();
+    // Enters the user file's signature once it is known; wait: also while it
+    // is still being worked out.
+    void journalSource(bool wait);
 
 public:
     // --- The import run (rimporterrun.cpp) ---------------------------------

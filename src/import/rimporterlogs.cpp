@@ -5,9 +5,12 @@
 
 #include "fileutils.h"
 #include "importformats.h"
+#include "rcollection.h"
 #include "rfilereader.h"
 #include "rimportfiledialogs.h"
 #include "rimporthost.h"
+
+#include <chrono>
 
 QString RImporter::modeVerb(int mode)
 {
@@ -90,6 +93,35 @@ QString RImporter::sourceInfo() const
 {
     settleSourceInfo();
     return m_sourceInfo;
+}
+
+void RImporter::journalUserFile()
+{
+    RCollection *collection = m_targetRCollection;
+    // The readers of one archive give the stations of one user file.
+    if (!collection || m_currentUserFile.isEmpty() || m_currentUserFile == m_journalledFile)
+        return;
+    m_journalledFile = m_currentUserFile;
+    m_journalledSource = false;
+    if (!m_importJournal.addFile(collection->stationCount(), modeVerb(), m_currentUserFile, m_userName))
+        m_messageLog.addWarning(QStringLiteral("%1: the record of this import could not be written; "
+                                               "should the import be cut off, the collection log "
+                                               "will not name the stations it stored.")
+                                    .arg(m_importJournal.path()));
+    journalSource(false);
+}
+
+void RImporter::journalSource(bool wait)
+{
+    if (m_journalledSource || m_journalledFile.isEmpty())
+        return;
+    if (!wait && m_sourceInfoTask.valid()
+        && m_sourceInfoTask.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    // Tried once: the log line of a cut-off import works the signature out
+    // from the file itself when the record lacks it.
+    m_importJournal.setSource(sourceInfo());
+    m_journalledSource = true;
 }
 
 void RImporter::countUserFileStation(bool written)

@@ -521,6 +521,7 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
                                   .arg(reader->filePath()));
         return true;
     }
+    journalUserFile();
     QList<int> active = reader->dataAssociations().keys();
     const int primaryIndex = target->primaryVarIndex();
     if (m_stationPrimary != RFileReader::StationPrimary::None && !active.contains(primaryIndex)) {
@@ -556,6 +557,7 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
             ++sinceStep;
         }
         countUserFileStation(result == HUX::NoErr);
+        journalSource(false);
         // A write the disk refused ends the import, which is then undone.
         if (!m_writeFailure.isEmpty()) {
             aborted = true;
@@ -612,6 +614,7 @@ bool RImporter::importReader(RFileReader *reader, HUXVariableSet *target)
                                          target->primaryVariable()->displayLabel()));
     if (m_deferHistories)
         fileDeferredHistories(makeHistoryLine());
+    journalSource(true);
     if (reader->stationsWritten() == 0)
         m_messageLog.addError(QStringLiteral("No data extractable from file %1.").arg(reader->filePath()));
     else

@@ -92,6 +92,12 @@ bool RImporter::beginCollectionImport(RCollection *collection)
 
     collection->setExclusiveAccess(true);
     collection->setWriteThrough(false);
+    // A record left by a killed import is told in the log before this
+    // import starts one of its own over it.
+    collection->recoverInterruptedImport();
+    m_importJournal.setPath(ImportJournal::pathFor(collection->logFilePath()));
+    m_journalledFile.clear();
+    m_journalledSource = false;
 
     m_targetCollection = collection;
     m_targetRCollection = collection;
@@ -143,6 +149,9 @@ void RImporter::finishCollectionImport(bool undo, bool show)
 
     if (!undo) {
         collection->logImportedFiles(m_summaryLines, m_userName, m_writtenStations.get());
+        // Before the replaced stations go: the record counts stations by
+        // their places.
+        m_importJournal.discard();
         for (const auto &history : qAsConst(m_pendingHistories))
             collection->addHistoryEntries(history.first, history.second);
         QVector<int> indices = m_replacedStations;
@@ -157,7 +166,9 @@ void RImporter::finishCollectionImport(bool undo, bool show)
                                        QStringLiteral("replaced by last import"));
     } else if (!m_writeFailure.isEmpty() && m_writePointKept && collection->restoreWritePoint() == HUX::NoErr) {
         // The files are as they were before the import: its stations, their
-        // numbers and histories are gone, the inventory is the old one.
+        // numbers and histories are gone, the inventory is the old one, and
+        // no record of the import may claim stations at the next open.
+        m_importJournal.discard();
     } else {
         // A merged or replacing station carries the number of the station it
         // stands in for, and that station stays: what this import wrote goes,
@@ -167,6 +178,7 @@ void RImporter::finishCollectionImport(bool undo, bool show)
             indices.append(i);
         if (!indices.isEmpty())
             collection->deleteStations(indices.constData(), indices.size(), true, false, QString());
+        m_importJournal.discard();
     }
     m_replacedStations.clear();
     m_writtenStations.reset();

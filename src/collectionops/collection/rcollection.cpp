@@ -3,6 +3,7 @@
 #include "collectionformats.h"
 #include "huxvariable.h"
 #include "huxvariableset.h"
+#include "importjournal.h"
 #include "pcollection.h"
 #include "rcollectioninventory.h"
 #include "rdrvdvariable.h"
@@ -66,9 +67,28 @@ HUX::Status RCollection::open(int mode, const QString &password)
     if (status != HUX::NoErr && status != HUX::CollReadOnly)
         return status;
     m_openPassword = password;
+    if (status == HUX::NoErr && effectiveAccessMode() == PCollection::ReadWrite)
+        recoverInterruptedImport();
     if (stateWord() & PCollection::StateFilesOpen)
         attachCompanions();
     return status;
+}
+
+void RCollection::recoverInterruptedImport()
+{
+    // Another program that writes the collection may be the one importing.
+    const QString log = backEnd()->logFilePath();
+    if (log.isEmpty() || effectiveAccessMode() != PCollection::ReadWrite)
+        return;
+    const QString record = ImportJournal::pathFor(log);
+    QString user;
+    QList<ImportJournal::File> files;
+    if (!QFileInfo::exists(record) || !ImportJournal::read(record, &user, &files))
+        return;
+    const QStringList lines = ImportJournal::interruptedLines(files, stationCount());
+    if (!lines.isEmpty())
+        backEnd()->logImportedFiles(lines, user);
+    QFile::remove(record);
 }
 
 void RCollection::attachCompanions()

@@ -355,6 +355,11 @@ public:
     // a program ended half-way; RCollection::open calls it first. False when
     // one was found and could not be completed.
     static bool recoverReplacement(const QString &collectionPath);
+    // Writes the log lines of an import that a program ended half-way, with
+    // the stations the collection holds of each of its files, and removes
+    // its record; RCollection::open calls it when it may write the
+    // collection, as does an import before it starts its own record.
+    void recoverInterruptedImport();
 
     // --- Outlier scans and outlier lists ---
     // One data line of an outlier list as the prompt sees it (indices

@@ -1,0 +1,194 @@
+// What batch runs of the built hux leave behind for the next run: the
+// collection log after an import that was killed half-way, and the files
+// beside a view and the session log of runs that open a netCDF file with a
+// view. The program runs in a temporary home with an installation of the
+// build tree's staged support data.
+
+#include "rmainwindow.h"
+
+#include "stagedwindow.h"
+#include "windowhome.h"
+
+#include "huxcollection.h"
+#include "huxerror.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace batchleftovers_test {
+
+namespace {
+
+using windowhome::readFile;
+using windowhome::writeFile;
+
+class BatchLeftoversTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        dir = root.path() + QLatin1Char('/');
+        stagedwindow::makeInstallation(dir + QStringLiteral("install"));
+        stagedwindow::writeLeakSuppressions(dir);
+    }
+
+    QProcessEnvironment environment() const
+    {
+        return stagedwindow::programEnvironment(dir + QStringLiteral("home"), dir + QStringLiteral("install"),
+                                                dir);
+    }
+
+    // Writes the command file and starts the program on it.
+    void start(QProcess &program, const QString &name, const QStringList &lines)
+    {
+        writeFile(dir + name, lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+        program.setWorkingDirectory(dir);
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), dir + name, QStringLiteral("-q")});
+        ASSERT_TRUE(program.waitForStarted(30000));
+    }
+
+    // Runs the command file to its end; the exit code, or -1 when the run
+    // did not end in time.
+    int run(const QString &name, const QStringList &lines)
+    {
+        QProcess program;
+        start(program, name, lines);
+        if (!program.waitForFinished(240000)) {
+            program.kill();
+            program.waitForFinished(10000);
+            return -1;
+        }
+        errors = QString::fromLocal8Bit(program.readAllStandardError());
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+    }
+
+    // The session logs of every run so far, removed so that the next run
+    // starts without them.
+    QString takeSessionLogs()
+    {
+        QString text;
+        QDirIterator it(dir + QStringLiteral("home"), {QStringLiteral("session.log")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            text += QString::fromUtf8(readFile(path));
+            QFile::remove(path);
+        }
+        return text;
+    }
+
+    QTemporaryDir root;
+    QString dir;
+    QString errors;
+};
+
+// The "IMPORT" lines of a collection log, as their details texts.
+QStringList importLines(const QString &logFile)
+{
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(readFile(logFile)).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() >= 4 && fields.at(2) == QLatin1String("IMPORT"))
+            lines << fields.mid(3).join(QLatin1Char('\t'));
+    }
+    return lines;
+}
+
+int storedStations(const QString &path)
+{
+    HUXCollection c(path, QString());
+    const HUX::Status opened = c.open(1, QString());
+    if (opened != HUX::NoErr && opened != HUX::CollReadOnly)
+        return -1;
+    return c.stationCount();
+}
+
+// An import of one large file killed once some of its stations are stored:
+// the collection keeps them, and the next program that opens the
+// collection writes the log line the import would have written, with the
+// number of stations the collection holds of that file. The file of an
+// earlier import keeps its own line and count.
+TEST_F(BatchLeftoversTest, AKilledImportIsToldInTheCollectionLogWithTheStationsItStored)
+{
+    // Two casts, then the same two casts 20,000 times over.
+    const QByteArray casts = readFile(testsupport::dataPath(QStringLiteral("import/wod/classic.dat")));
+    ASSERT_FALSE(casts.isEmpty());
+    const QString small = dir + QStringLiteral("in/small.dat");
+    const QString large = dir + QStringLiteral("in/large.dat");
+    writeFile(small, casts);
+    writeFile(large, casts.repeated(20000));
+    const QString collection = dir + QStringLiteral("c.hux");
+    const QString dataFile = dir + QStringLiteral("c.Data/data");
+    const QString logFile = dir + QStringLiteral("c.Data/logfile");
+
+    ASSERT_EQ(run(QStringLiteral("first.cmd"),
+                  {QStringLiteral("create_collection %1, WORLDOCEANDATABASE").arg(collection),
+                   QStringLiteral("open_collection ") + collection,
+                   QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(small), QStringLiteral("quit")}),
+              0)
+        << errors.toStdString();
+    ASSERT_EQ(storedStations(collection), 2);
+    const qint64 before = QFileInfo(dataFile).size();
+
+    // Killed once the data file holds well over the stations of the first
+    // blocks the import makes durable, and long before its end.
+    QProcess program;
+    start(program, QStringLiteral("large.cmd"),
+          {QStringLiteral("open_collection ") + collection,
+           QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(large), QStringLiteral("quit")});
+    QElapsedTimer clock;
+    clock.start();
+    bool grown = false;
+    while (!grown && program.state() != QProcess::NotRunning && clock.elapsed() < 240000) {
+        grown = QFileInfo(dataFile).size() - before > 8 * 1024 * 1024;
+        if (!grown)
+            QThread::msleep(10);
+    }
+    ASSERT_TRUE(grown) << "the import ended, or did not get far, before the kill";
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    ASSERT_EQ(program.exitStatus(), QProcess::CrashExit);
+
+    ASSERT_EQ(run(QStringLiteral("reopen.cmd"), {QStringLiteral("open_collection ") + collection, QStringLiteral("quit")}),
+              0)
+        << errors.toStdString();
+    const int stored = storedStations(collection);
+    ASSERT_GT(stored, 2 + 2048);
+    ASSERT_LT(stored, 40002);
+
+    const QStringList lines = importLines(logFile);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("2 station(s) imported from %1 (").arg(small)))
+        << lines.at(0).toStdString();
+    EXPECT_FALSE(lines.at(0).contains(QStringLiteral("interrupted")));
+    const QRegularExpression interrupted(QStringLiteral("^(\\d+) station\\(s\\) imported from (.+) \\(last "
+                                                        "modified: .* \\| byte size: (\\d+) \\| MD5: [0-9a-f]{32}\\) "
+                                                        "\\(import interrupted\\)$"));
+    const QRegularExpressionMatch m = interrupted.match(lines.at(1));
+    ASSERT_TRUE(m.hasMatch()) << lines.at(1).toStdString();
+    EXPECT_EQ(m.captured(1).toInt(), stored - 2);
+    EXPECT_EQ(m.captured(2), large);
+    EXPECT_EQ(m.captured(3).toLongLong(), QFileInfo(large).size());
+
+    // Told once: a further open finds nothing left to tell.
+    ASSERT_EQ(run(QStringLiteral("again.cmd"), {QStringLiteral("open_collection ") + collection, QStringLiteral("quit")}),
+              0)
+        << errors.toStdString();
+    EXPECT_EQ(importLines(logFile), lines);
+    EXPECT_EQ(storedStations(collection), stored);
+}
+
+} // namespace
+
+} // namespace batchleftovers_test
