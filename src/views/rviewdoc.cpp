@@ -503,18 +503,38 @@ bool RViewDoc::saveView(RView *view, bool tempCopy, bool ask, bool setRecent, bo
         if (!host || !host->getSaveFileName(title, QStringLiteral("HUX Views (*.xview)"), &path))
             return true;
     }
+    QStringList superseded;
     if (tempCopy && existed) {
         const QFileInfo info(path);
-        QString folder = info.path();
+        // The next opening reads a working copy back, and removes it, only
+        // from the collection's views folder: one beside a view file
+        // elsewhere would stay there for good, and the collection would
+        // remember it as its view.
+        QString folder = collection && !collection->viewsDir().isEmpty() ? collection->viewsDir() : info.path();
         if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
             folder += QLatin1Char('/');
         path = QStringLiteral("%1~%2~%3")
                    .arg(folder)
                    .arg(collection ? collection->sessionNumber() : 0)
                    .arg(info.fileName());
+        // Copies of the same view from earlier sessions that opened the
+        // view by name are read by nothing once this one is remembered in
+        // their place.
+        if (setRecent) {
+            const QStringList copies =
+                QDir(folder).entryList({QStringLiteral("~*~") + info.fileName()}, QDir::Files | QDir::Hidden);
+            for (const QString &copy : copies) {
+                if (folder + copy != path && isTemporaryCopy(folder + copy, folder)
+                    && copy.mid(copy.indexOf(QLatin1Char('~'), 1) + 1) == info.fileName())
+                    superseded << folder + copy;
+            }
+        }
     }
-    if (view->save(path, setRecent))
+    if (view->save(path, setRecent)) {
+        for (const QString &copy : qAsConst(superseded))
+            QFile::remove(copy);
         return false;
+    }
     tellSaveFailure(view, title, path);
     // A save the user asked for did not happen: what the caller was about to
     // do (close, open another collection) would lose the changes.

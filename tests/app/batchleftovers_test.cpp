@@ -11,6 +11,7 @@
 
 #include "huxcollection.h"
 #include "huxerror.h"
+#include "qstringprinter.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -64,6 +65,23 @@ protected:
     {
         QProcess program;
         start(program, name, lines);
+        return finish(program);
+    }
+
+    // Runs the program with the arguments to its end, as run().
+    int runWith(const QStringList &arguments)
+    {
+        QProcess program;
+        program.setWorkingDirectory(dir);
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), arguments);
+        if (!program.waitForStarted(30000))
+            return -2;
+        return finish(program);
+    }
+
+    int finish(QProcess &program)
+    {
         if (!program.waitForFinished(240000)) {
             program.kill();
             program.waitForFinished(10000);
@@ -187,6 +205,62 @@ TEST_F(BatchLeftoversTest, AKilledImportIsToldInTheCollectionLogWithTheStationsI
         << errors.toStdString();
     EXPECT_EQ(importLines(logFile), lines);
     EXPECT_EQ(storedStations(collection), stored);
+}
+
+// A netCDF file opened with a view that holds no layout for it: the layout
+// is set up anew and the view counts as changed. Closing keeps the change in
+// a working copy where the next opening reads it back, in the collection's
+// views folder: nothing is left beside the view, which stays as it was, and
+// the view the collection remembers opens without a failure. Whatever a run
+// leaves beside the view is removed before the next, as a user would.
+TEST_F(BatchLeftoversTest, ANetCdfFileOpenedWithAViewLeavesNothingBesideTheViewAndNoFailure)
+{
+    const QString folder = dir + QStringLiteral("nc/");
+    const QString nc = folder + QStringLiteral("wod_008015632O.nc");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(testsupport::dataPath(QStringLiteral("import/wod/wod_008015632O.nc")), nc));
+    const QString view = folder + QStringLiteral("mine.xview");
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<View collection=\"wod_008015632O\" xview=\"0.20\"/>\n";
+    writeFile(view, document);
+    const QStringList own = {QStringLiteral("mine.xview"), QStringLiteral("wod_008015632O.Data"),
+                             QStringLiteral("wod_008015632O.nc")};
+
+    struct Run
+    {
+        const char *what;
+        bool commandFile; // else the file and -q on the command line
+    };
+    const Run runs[] = {
+        {"opened with the view", true},
+        {"opened with the view again", true},
+        {"opened alone: the view the collection remembers", false},
+        {"opened alone again", false},
+        {"opened with the view once more", true},
+    };
+    int n = 0;
+    for (const Run &r : runs) {
+        SCOPED_TRACE(r.what);
+        const int code = r.commandFile
+                             ? run(QStringLiteral("view%1.cmd").arg(++n),
+                                   {QStringLiteral("open_collection %1, %2").arg(nc, view), QStringLiteral("quit")})
+                             : runWith({nc, QStringLiteral("-q")});
+        ASSERT_EQ(code, 0) << errors.toStdString();
+        const QString log = takeSessionLogs();
+        EXPECT_TRUE(log.contains(QStringLiteral("SUCCESS\tOpening ") + nc)) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("FAILURE"))) << log.toStdString();
+        const QStringList beside = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(beside, own);
+        for (const QString &entry : beside) {
+            if (!own.contains(entry))
+                QFile::remove(folder + entry);
+        }
+        EXPECT_EQ(readFile(view), document);
+        // At most the working copy of this run waits in the views folder.
+        const QStringList copies = QDir(folder + QStringLiteral("wod_008015632O.Data/views"))
+                                       .entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden);
+        EXPECT_LE(copies.size(), 1) << copies.join(' ').toStdString();
+    }
 }
 
 } // namespace

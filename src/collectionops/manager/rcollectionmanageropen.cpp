@@ -146,8 +146,12 @@ bool RCollectionManager::openCollection(QString path, QString viewName, int acce
     RManagedView *made = m_viewService ? m_viewService->makeView(m_collection.get(), viewName)
                                        : nullptr;
     if (made) {
+        // A view read back from a working copy holds changes that no file
+        // but the copy, which is gone, has: installing it must not clear
+        // them, or closing would save nothing.
+        const bool restored = made->isModified();
         m_viewService->installView(this, made);
-        if (viewNeedsSaving && m_currentView)
+        if ((viewNeedsSaving || restored) && m_currentView)
             m_currentView->setModified(true);
     } else {
         m_host->addSessionLogLine(RCollectionManagerHost::LogInfo,
