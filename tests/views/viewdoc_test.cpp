@@ -960,13 +960,15 @@ TEST_F(ViewDocTest, SaveViewAnswersAndTemporaryCopies)
     EXPECT_FALSE(view->isModified());
     const QByteArray original = readText(path);
 
-    // Once it exists the copy goes beside it.
+    // Once it exists the copy goes into the collection's views folder,
+    // where the next opening reads it back, and nothing beside the view.
     view->setViewFilePath(path);
     view->setModified(true);
     EXPECT_FALSE(RViewDoc::saveView(view.get(), true, false, false, false));
-    const QString copy =
-        QStringLiteral("%1~%2~mine.xview").arg(folder).arg(collection->sessionNumber());
+    const QString copy = QDir(collection->viewsDir())
+                             .filePath(QStringLiteral("~%1~mine.xview").arg(collection->sessionNumber()));
     EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("~*")}, QDir::Files), QStringList());
     EXPECT_EQ(readText(path), original);
 
     // A view read from a legacy file is saved under its name with ".xview".
