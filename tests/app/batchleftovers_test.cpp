@@ -132,79 +132,95 @@ int storedStations(const QString &path)
     return c.stationCount();
 }
 
-// An import of one large file killed once some of its stations are stored:
-// the collection keeps them, and the next program that opens the
-// collection writes the log line the import would have written, with the
-// number of stations the collection holds of that file. The file of an
-// earlier import keeps its own line and count.
+// An import killed once some stations of its large file are stored: the
+// collection keeps them, and the next program that opens the collection
+// writes the log lines the import would have written, with the stations the
+// collection holds of each file. A small file before the large one, in an
+// import of its own or in the same one, keeps its count.
 TEST_F(BatchLeftoversTest, AKilledImportIsToldInTheCollectionLogWithTheStationsItStored)
 {
-    // Two casts, then the same two casts 20,000 times over.
+    // Two casts, and the same two casts 20,000 times over.
     const QByteArray casts = readFile(testsupport::dataPath(QStringLiteral("import/wod/classic.dat")));
     ASSERT_FALSE(casts.isEmpty());
-    const QString small = dir + QStringLiteral("in/small.dat");
-    const QString large = dir + QStringLiteral("in/large.dat");
+    const QString small = dir + QStringLiteral("in/a_small.dat");
+    const QString large = dir + QStringLiteral("in/b_large.dat");
     writeFile(small, casts);
     writeFile(large, casts.repeated(20000));
-    const QString collection = dir + QStringLiteral("c.hux");
-    const QString dataFile = dir + QStringLiteral("c.Data/data");
-    const QString logFile = dir + QStringLiteral("c.Data/logfile");
 
-    ASSERT_EQ(run(QStringLiteral("first.cmd"),
-                  {QStringLiteral("create_collection %1, WORLDOCEANDATABASE").arg(collection),
-                   QStringLiteral("open_collection ") + collection,
-                   QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(small), QStringLiteral("quit")}),
-              0)
-        << errors.toStdString();
-    ASSERT_EQ(storedStations(collection), 2);
-    const qint64 before = QFileInfo(dataFile).size();
+    struct Case
+    {
+        const char *name;
+        bool oneImport; // both files in the import that is killed
+    };
+    const Case cases[] = {{"the small file imported before", false}, {"both files in one import", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString collection = dir + QStringLiteral("%1.hux").arg(c.oneImport ? "one" : "two");
+        const QString data = dir + QStringLiteral("%1.Data/").arg(c.oneImport ? "one" : "two");
+        const QString logFile = data + QStringLiteral("logfile");
+        const QString create = QStringLiteral("create_collection %1, WORLDOCEANDATABASE").arg(collection);
+        const QString open = QStringLiteral("open_collection ") + collection;
+        QStringList killed = {open};
+        if (c.oneImport) {
+            killed.prepend(create);
+            killed << QStringLiteral("import_data %1in/*.dat, WORLDOCEANDATABASE").arg(dir);
+        } else {
+            ASSERT_EQ(run(QStringLiteral("first.cmd"),
+                          {create, open, QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(small),
+                           QStringLiteral("quit")}),
+                      0)
+                << errors.toStdString();
+            ASSERT_EQ(storedStations(collection), 2);
+            killed << QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(large);
+        }
+        killed << QStringLiteral("quit");
 
-    // Killed once the data file holds well over the stations of the first
-    // blocks the import makes durable, and long before its end.
-    QProcess program;
-    start(program, QStringLiteral("large.cmd"),
-          {QStringLiteral("open_collection ") + collection,
-           QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(large), QStringLiteral("quit")});
-    QElapsedTimer clock;
-    clock.start();
-    bool grown = false;
-    while (!grown && program.state() != QProcess::NotRunning && clock.elapsed() < 240000) {
-        grown = QFileInfo(dataFile).size() - before > 8 * 1024 * 1024;
-        if (!grown)
-            QThread::msleep(10);
+        // Killed once the data file holds well over the stations of the
+        // first blocks the import makes durable, and long before its end.
+        const qint64 before = QFileInfo(data + QStringLiteral("data")).size();
+        QProcess program;
+        start(program, QStringLiteral("large.cmd"), killed);
+        QElapsedTimer clock;
+        clock.start();
+        bool grown = false;
+        while (!grown && program.state() != QProcess::NotRunning && clock.elapsed() < 240000) {
+            grown = QFileInfo(data + QStringLiteral("data")).size() - before > 8 * 1024 * 1024;
+            if (!grown)
+                QThread::msleep(10);
+        }
+        ASSERT_TRUE(grown) << "the import ended, or did not get far, before the kill";
+        program.kill();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_EQ(program.exitStatus(), QProcess::CrashExit);
+
+        ASSERT_EQ(run(QStringLiteral("reopen.cmd"), {open, QStringLiteral("quit")}), 0) << errors.toStdString();
+        const int stored = storedStations(collection);
+        ASSERT_GT(stored, 2 + 2048);
+        ASSERT_LT(stored, 40002);
+
+        const QStringList lines = importLines(logFile);
+        ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+        const QRegularExpression line(QStringLiteral("^(\\d+) station\\(s\\) imported from (.+) \\(last "
+                                                     "modified: .* \\| byte size: (\\d+) \\| MD5: [0-9a-f]{32}\\)"
+                                                     "( \\(import interrupted\\))?$"));
+        const QRegularExpressionMatch first = line.match(lines.at(0));
+        ASSERT_TRUE(first.hasMatch()) << lines.at(0).toStdString();
+        EXPECT_EQ(first.captured(1).toInt(), 2);
+        EXPECT_EQ(first.captured(2), small);
+        EXPECT_EQ(first.captured(3).toLongLong(), casts.size());
+        EXPECT_EQ(!first.captured(4).isEmpty(), c.oneImport);
+        const QRegularExpressionMatch second = line.match(lines.at(1));
+        ASSERT_TRUE(second.hasMatch()) << lines.at(1).toStdString();
+        EXPECT_EQ(second.captured(1).toInt(), stored - 2);
+        EXPECT_EQ(second.captured(2), large);
+        EXPECT_EQ(second.captured(3).toLongLong(), QFileInfo(large).size());
+        EXPECT_FALSE(second.captured(4).isEmpty());
+
+        // Told once: a further open finds nothing left to tell.
+        ASSERT_EQ(run(QStringLiteral("again.cmd"), {open, QStringLiteral("quit")}), 0) << errors.toStdString();
+        EXPECT_EQ(importLines(logFile), lines);
+        EXPECT_EQ(storedStations(collection), stored);
     }
-    ASSERT_TRUE(grown) << "the import ended, or did not get far, before the kill";
-    program.kill();
-    ASSERT_TRUE(program.waitForFinished(30000));
-    ASSERT_EQ(program.exitStatus(), QProcess::CrashExit);
-
-    ASSERT_EQ(run(QStringLiteral("reopen.cmd"), {QStringLiteral("open_collection ") + collection, QStringLiteral("quit")}),
-              0)
-        << errors.toStdString();
-    const int stored = storedStations(collection);
-    ASSERT_GT(stored, 2 + 2048);
-    ASSERT_LT(stored, 40002);
-
-    const QStringList lines = importLines(logFile);
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("2 station(s) imported from %1 (").arg(small)))
-        << lines.at(0).toStdString();
-    EXPECT_FALSE(lines.at(0).contains(QStringLiteral("interrupted")));
-    const QRegularExpression interrupted(QStringLiteral("^(\\d+) station\\(s\\) imported from (.+) \\(last "
-                                                        "modified: .* \\| byte size: (\\d+) \\| MD5: [0-9a-f]{32}\\) "
-                                                        "\\(import interrupted\\)$"));
-    const QRegularExpressionMatch m = interrupted.match(lines.at(1));
-    ASSERT_TRUE(m.hasMatch()) << lines.at(1).toStdString();
-    EXPECT_EQ(m.captured(1).toInt(), stored - 2);
-    EXPECT_EQ(m.captured(2), large);
-    EXPECT_EQ(m.captured(3).toLongLong(), QFileInfo(large).size());
-
-    // Told once: a further open finds nothing left to tell.
-    ASSERT_EQ(run(QStringLiteral("again.cmd"), {QStringLiteral("open_collection ") + collection, QStringLiteral("quit")}),
-              0)
-        << errors.toStdString();
-    EXPECT_EQ(importLines(logFile), lines);
-    EXPECT_EQ(storedStations(collection), stored);
 }
 
 // A netCDF file opened with a view that holds no layout for it: the layout
