@@ -106,6 +106,28 @@ protected:
         return text;
     }
 
+    // Runs the command file and kills the program with SIGKILL once the
+    // data file holds well over the stations of the first blocks an import
+    // makes durable, and long before the end of the import.
+    void killImport(const QStringList &lines, const QString &dataFile)
+    {
+        const qint64 before = QFileInfo(dataFile).size();
+        QProcess program;
+        start(program, QStringLiteral("killed.cmd"), lines);
+        QElapsedTimer clock;
+        clock.start();
+        bool grown = false;
+        while (!grown && program.state() != QProcess::NotRunning && clock.elapsed() < 240000) {
+            grown = QFileInfo(dataFile).size() - before > 8 * 1024 * 1024;
+            if (!grown)
+                QThread::msleep(10);
+        }
+        ASSERT_TRUE(grown) << "the import ended, or did not get far, before the kill";
+        program.kill();
+        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_EQ(program.exitStatus(), QProcess::CrashExit);
+    }
+
     QTemporaryDir root;
     QString dir;
     QString errors;
@@ -175,23 +197,9 @@ TEST_F(BatchLeftoversTest, AKilledImportIsToldInTheCollectionLogWithTheStationsI
         }
         killed << QStringLiteral("quit");
 
-        // Killed once the data file holds well over the stations of the
-        // first blocks the import makes durable, and long before its end.
-        const qint64 before = QFileInfo(data + QStringLiteral("data")).size();
-        QProcess program;
-        start(program, QStringLiteral("large.cmd"), killed);
-        QElapsedTimer clock;
-        clock.start();
-        bool grown = false;
-        while (!grown && program.state() != QProcess::NotRunning && clock.elapsed() < 240000) {
-            grown = QFileInfo(data + QStringLiteral("data")).size() - before > 8 * 1024 * 1024;
-            if (!grown)
-                QThread::msleep(10);
-        }
-        ASSERT_TRUE(grown) << "the import ended, or did not get far, before the kill";
-        program.kill();
-        ASSERT_TRUE(program.waitForFinished(30000));
-        ASSERT_EQ(program.exitStatus(), QProcess::CrashExit);
+        killImport(killed, data + QStringLiteral("data"));
+        if (HasFatalFailure())
+            return;
 
         ASSERT_EQ(run(QStringLiteral("reopen.cmd"), {open, QStringLiteral("quit")}), 0) << errors.toStdString();
         const int stored = storedStations(collection);
@@ -221,6 +229,45 @@ TEST_F(BatchLeftoversTest, AKilledImportIsToldInTheCollectionLogWithTheStationsI
         EXPECT_EQ(importLines(logFile), lines);
         EXPECT_EQ(storedStations(collection), stored);
     }
+}
+
+// While another program has the collection open, the record of the killed
+// import may be that of an import under way there: an open leaves it, and
+// the first open after the other program closed the collection tells it.
+TEST_F(BatchLeftoversTest, AKilledImportIsNotToldWhileAnotherProgramHasTheCollectionOpen)
+{
+    const QByteArray casts = readFile(testsupport::dataPath(QStringLiteral("import/wod/classic.dat")));
+    ASSERT_FALSE(casts.isEmpty());
+    const QString large = dir + QStringLiteral("in/large.dat");
+    writeFile(large, casts.repeated(20000));
+    const QString collection = dir + QStringLiteral("c.hux");
+    const QString logFile = dir + QStringLiteral("c.Data/logfile");
+    const QString record = logFile + QStringLiteral(".import");
+    const QString open = QStringLiteral("open_collection ") + collection;
+    killImport({QStringLiteral("create_collection %1, WORLDOCEANDATABASE").arg(collection), open,
+                QStringLiteral("import_data %1, WORLDOCEANDATABASE").arg(large), QStringLiteral("quit")},
+               dir + QStringLiteral("c.Data/data"));
+    if (HasFatalFailure())
+        return;
+    const int stored = storedStations(collection);
+    ASSERT_GT(stored, 2048);
+    ASSERT_TRUE(QFileInfo::exists(record));
+
+    {
+        HUXCollection reader(collection, QString());
+        ASSERT_EQ(reader.open(1, QString()), HUX::CollReadOnly);
+        ASSERT_EQ(run(QStringLiteral("shared.cmd"), {open, QStringLiteral("quit")}), 0) << errors.toStdString();
+        EXPECT_EQ(importLines(logFile), QStringList());
+        EXPECT_TRUE(QFileInfo::exists(record));
+    }
+
+    ASSERT_EQ(run(QStringLiteral("alone.cmd"), {open, QStringLiteral("quit")}), 0) << errors.toStdString();
+    const QStringList lines = importLines(logFile);
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("%1 station(s) imported from %2 (").arg(stored).arg(large)))
+        << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(" (import interrupted)")));
+    EXPECT_FALSE(QFileInfo::exists(record));
 }
 
 // A netCDF file opened with a view that holds no layout for it: the layout

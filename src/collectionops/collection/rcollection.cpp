@@ -67,7 +67,7 @@ HUX::Status RCollection::open(int mode, const QString &password)
     if (status != HUX::NoErr && status != HUX::CollReadOnly)
         return status;
     m_openPassword = password;
-    if (status == HUX::NoErr && effectiveAccessMode() == PCollection::ReadWrite)
+    if (status == HUX::NoErr)
         recoverInterruptedImport();
     if (stateWord() & PCollection::StateFilesOpen)
         attachCompanions();
@@ -76,9 +76,10 @@ HUX::Status RCollection::open(int mode, const QString &password)
 
 void RCollection::recoverInterruptedImport()
 {
-    // Another program that writes the collection may be the one importing.
+    // While another program has the collection open, the record may be that
+    // of its import under way.
     const QString log = backEnd()->logFilePath();
-    if (log.isEmpty() || effectiveAccessMode() != PCollection::ReadWrite)
+    if (log.isEmpty() || !isOpen() || effectiveAccessMode() != PCollection::ReadWrite)
         return;
     const QString record = ImportJournal::pathFor(log);
     QString user;

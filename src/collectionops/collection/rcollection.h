@@ -357,8 +357,9 @@ public:
     static bool recoverReplacement(const QString &collectionPath);
     // Writes the log lines of an import that a program ended half-way, with
     // the stations the collection holds of each of its files, and removes
-    // its record; RCollection::open calls it when it may write the
-    // collection, as does an import before it starts its own record.
+    // its record, when no other program has the collection open (the
+    // record may be that of its import under way). RCollection::open calls
+    // it, as does an import before it starts its own record.
     void recoverInterruptedImport();
 
     // --- Outlier scans and outlier lists ---
