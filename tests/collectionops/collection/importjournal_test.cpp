@@ -79,7 +79,8 @@ TEST_F(ImportJournalTest, EachFileHoldsTheStationsUpToTheNextFilesStart)
     journal.setPath(journal.path());
     ASSERT_TRUE(journal.addFile(20, QStringLiteral("imported"), QStringLiteral("/in/d.dat"), QString()));
     ASSERT_TRUE(journal.setSource(QStringLiteral("sig d")));
-    EXPECT_EQ(linesFor(23), QStringList{QStringLiteral("3 station(s) imported from /in/d.dat (sig d) (import interrupted)")});
+    EXPECT_EQ(linesFor(23),
+              QStringList{QStringLiteral("3 station(s) imported from /in/d.dat (sig d) (import interrupted)")});
 
     journal.discard();
     EXPECT_FALSE(QFile::exists(journal.path()));
