@@ -235,6 +235,7 @@ void PCollectionInventory::release()
     cruises.clear();
     dirty = false;
     built = false;
+    incomplete = false;
     cruiseFilterValid = false;
     fillRatio = 1.0;
     sortRatio = 1.0;
@@ -316,6 +317,7 @@ int PCollectionInventory::build(const ProgressCallback &progress)
     HUXStation station(collection, 1000);
     // The data file's magic counts as used.
     qint64 used = 6;
+    bool everyStation = true;
     for (int i = 0; i < n; ++i) {
         if (station.readHeader(i) == HUX::NoErr) {
             used += station.dataBlockSize();
@@ -323,15 +325,16 @@ int PCollectionInventory::build(const ProgressCallback &progress)
         } else {
             // A header that cannot be read belongs to no cruise.
             cruiseIds[i] = -1;
+            everyStation = false;
         }
         if (i % 5000 == 0 && progress)
             progress(i);
     }
-    finishBuild(used);
+    finishBuild(used, everyStation);
     return cruises.size();
 }
 
-void PCollectionInventory::finishBuild(qint64 used)
+void PCollectionInventory::finishBuild(qint64 used, bool save)
 {
     if (!collection || !allCruises)
         return;
@@ -347,6 +350,10 @@ void PCollectionInventory::finishBuild(qint64 used)
     }
     sortRatio = n > 0 ? static_cast<double>(span) / n : 1.0;
 
+    // An inventory without the stations whose headers did not read is no
+    // cache of the collection: a later open would load it and take the
+    // collection for the smaller one it shows.
+    incomplete = !save;
     saveCacheFile(cacheFilePath());
     built = true;
 }
@@ -624,7 +631,7 @@ bool PCollectionInventory::mayChangeCacheFile() const
 int PCollectionInventory::saveCacheFile(const QString &path)
 {
     const int count = cruises.size();
-    if (!allCruises || path.isEmpty() || !mayChangeCacheFile())
+    if (!allCruises || path.isEmpty() || !mayChangeCacheFile() || incomplete)
         return count;
     // Stations stored after the inventory was built are not in its tables:
     // such a cache would be refused and rebuilt at every later open, so the

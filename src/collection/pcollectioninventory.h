@@ -65,7 +65,9 @@ public:
     // The end of a build once every station is in: the fill ratio from the
     // bytes the stations' blocks use (the data file's magic counted), the
     // record of all cruises, the sort ratio and the cache file.
-    void finishBuild(qint64 usedBytes);
+    // Without save (a build in which a station's header did not read) no
+    // cache file is written, now or later.
+    void finishBuild(qint64 usedBytes, bool save = true);
     bool updateStationData(HUXStation *newStation, int index, HUXStation *oldStation);
     // cruiseRenamed: the old cruise label was replaced in all its stations
     // at once, so its record takes the new label (or joins the record that
@@ -114,6 +116,8 @@ public:
     HUXCollection *collection;
     bool dirty = false;
     bool built = false;
+    // Built without every station: never written as the cache file.
+    bool incomplete = false;
     bool cruiseFilterValid = false;
     double fillRatio = 1.0;
     double sortRatio = 1.0;

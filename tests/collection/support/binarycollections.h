@@ -14,6 +14,7 @@
 #include "pcollection.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -163,6 +164,20 @@ inline bool patchFile(const QString &path, qint64 offset, const QByteArray &byte
 {
     QFile f(path);
     return f.open(QIODevice::ReadWrite) && f.seek(offset) && f.write(bytes) == bytes.size();
+}
+
+// An inventory cache file in the data folder written after the collection's
+// files last changed: the open then takes the files for the ones a sound
+// read built the cache from and reads only the first and the last station
+// record, which leaves a damaged record between them to the station reads
+// (as after damage that kept the files' times, or whose cache a read of the
+// damaged files wrote).
+inline bool writeLaterInventoryCache(const QString &dataFolder)
+{
+    QFile f(dataFolder + QStringLiteral("/inventory"));
+    if (!f.open(QIODevice::WriteOnly) || f.write("no cache of this program") < 0)
+        return false;
+    return f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
 }
 
 // Every station's header and samples read through one station object, in

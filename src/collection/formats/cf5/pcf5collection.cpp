@@ -677,8 +677,11 @@ int PCF5Collection::openFiles(int mode, const QByteArray &)
         status = replayRecordJournal();
     if (status == HUX::NoErr)
         status = readFileHeaders();
+    if (status == HUX::NoErr)
+        status = checkStationRecords();
     if (status != HUX::NoErr) {
         closeStreams();
+        m_stationCount = 0;
         m_accessMode = 0;
         return 0;
     }
@@ -697,6 +700,8 @@ constexpr int MagicBytes = 6;
 HUX::Status PCF5Collection::readFileHeaders()
 {
     char data[MagicBytes];
+    if (knownDataSize() == 0)
+        return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: the file is empty").arg(dataFilePath()));
     if (std::fread(data, 1, MagicBytes, m_dataFile) != MagicBytes
         || QByteArray(data, MagicBytes) != m_magic)
         return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: does not begin with %2")
@@ -744,6 +749,156 @@ HUX::Status PCF5Collection::checkStationCount(qint64 count) const
                              .arg(size)
                              .arg(room));
     return HUX::NoErr;
+}
+
+QString PCF5Collection::recordReadProblem(int index, const char *record, qint64 bytes)
+{
+    const qint64 at = recordOffset(index);
+    const auto inRecord = [&](const QString &problem) {
+        return QStringLiteral("%1: station %2 (record at offset %3): %4")
+            .arg(metadataFilePath())
+            .arg(index)
+            .arg(at)
+            .arg(problem);
+    };
+    // As the station read judges it: the words decide where the quick
+    // check and they differ.
+    if (!recordIsSound(record, bytes)) {
+        const QString problem = recordProblem(RecordView(record, bytes, ByteOrder::Little));
+        if (!problem.isEmpty())
+            return inRecord(problem);
+    }
+    const int vars = variableCount();
+    const bool withVarFlags = m_fixedRecordBytes > RecordField::End;
+    const qint64 fields = m_fixedRecordBytes + (withVarFlags ? 5 : 4) * static_cast<qint64>(vars);
+    if (fields > bytes)
+        return inRecord(QStringLiteral("record shorter than its fields"));
+    const qint64 offset = qFromLittleEndian<qint64>(record + RecordField::DataOffset);
+    const qint64 n = qFromLittleEndian<qint32>(record + RecordField::SampleCount);
+    const qint64 flagBytes = qFromLittleEndian<qint32>(record + RecordField::FlagBytes);
+    const qint64 valueBytes = qFromLittleEndian<qint32>(record + RecordField::ValueBytes);
+    const qint64 errorBytes = withVarFlags ? qFromLittleEndian<qint32>(record + RecordField::End) : 0;
+    const qint64 infoBytes = withVarFlags ? qFromLittleEndian<qint32>(record + RecordField::End + 4) : 0;
+    // The parts' lengths are those the counts and flag bytes give, as the
+    // block read lays them out.
+    const int *widths = valueWidths();
+    if (vars > 0 && widths) {
+        QVarLengthArray<quint32, 64> counts(vars);
+        QVarLengthArray<qint64, 64> shapes(vars);
+        for (int i = 0; i < vars; ++i)
+            counts[i] = qFromLittleEndian<quint32>(record + m_fixedRecordBytes + 4 * static_cast<qint64>(i));
+        const quint8 *varFlags =
+            withVarFlags ? reinterpret_cast<const quint8 *>(record + m_fixedRecordBytes + 4 * static_cast<qint64>(vars))
+                         : nullptr;
+        variableShapes(counts.constData(), varFlags, widths, n, shapes.data());
+        qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
+        for (int i = 0; i < vars; ++i) {
+            if (!(shapes[i] & ShapePresent))
+                continue;
+            const qint64 part = static_cast<qint64>(widths[i]) * n;
+            valueAt += part;
+            flagAt += n;
+            errorAt += (shapes[i] & ShapeWithErrors) ? part : 0;
+            infoAt += (shapes[i] & ShapeWithInfos) ? 4 * n : 0;
+        }
+        if (valueAt != valueBytes || flagAt != flagBytes || errorAt != errorBytes || infoAt != infoBytes)
+            return inRecord(QStringLiteral("the record's lengths (%1 flag, %2 value, %3 error, %4 info "
+                                           "bytes) are not the %5, %6, %7 and %8 bytes its counts and "
+                                           "flags give for %9 samples")
+                                .arg(flagBytes)
+                                .arg(valueBytes)
+                                .arg(errorBytes)
+                                .arg(infoBytes)
+                                .arg(flagAt)
+                                .arg(valueAt)
+                                .arg(errorAt)
+                                .arg(infoAt)
+                                .arg(n));
+    }
+    const qint64 length = dataBlockLength(record);
+    if (!blockLiesInFile(offset, length))
+        return QStringLiteral("%1: station %2 (block of %3 bytes at offset %4) ends beyond the file's "
+                              "%5 bytes; the file is cut short or the record is damaged")
+            .arg(dataFilePath())
+            .arg(index)
+            .arg(length)
+            .arg(offset)
+            .arg(knownDataSize());
+    return QString();
+}
+
+HUX::Status PCF5Collection::checkStationRecords()
+{
+    const int n = m_stationCount;
+    const qint64 valueBytes = m_recordLength - metaVariableCount() - 1;
+    if (n <= 0 || valueBytes <= 0 || !m_metadataFile)
+        return HUX::NoErr;
+    const QFileInfo cache(inventoryFilePath());
+    const bool everyRecord = !cache.exists() || !(cache.lastModified() > lastModified());
+    // The fields behind the offset that the checks look at: a record that
+    // repeats those of the last sound one needs only its block's place
+    // looked at.
+    const qint64 vars = variableCount();
+    const qint64 keyBytes =
+        m_fixedRecordBytes + (m_fixedRecordBytes > RecordField::End ? 5 : 4) * vars - RecordField::FlagBytes;
+    QByteArray lastSound;
+    qint64 lastLength = 0;
+    int failed = 0;
+    QString first;
+    const auto check = [&](int index, const char *record) {
+        if (keyBytes > 0 && keyBytes + RecordField::FlagBytes <= valueBytes && lastSound.size() == keyBytes
+            && std::memcmp(record + RecordField::FlagBytes, lastSound.constData(), static_cast<size_t>(keyBytes)) == 0) {
+            const qint64 offset = qFromLittleEndian<qint64>(record + RecordField::DataOffset);
+            if (offset >= 0 && blockLiesInFile(offset, lastLength))
+                return;
+        }
+        const QString problem = recordReadProblem(index, record, valueBytes);
+        if (problem.isEmpty()) {
+            if (keyBytes > 0 && keyBytes + RecordField::FlagBytes <= valueBytes) {
+                lastSound = QByteArray(record + RecordField::FlagBytes, static_cast<int>(keyBytes));
+                lastLength = dataBlockLength(record);
+            }
+            return;
+        }
+        if (++failed == 1)
+            first = problem;
+    };
+    const qint64 recordBytes = m_recordLength;
+    // About a MiB of records per read.
+    const int perRead = static_cast<int>(qBound<qint64>(1, (qint64(1) << 20) / recordBytes, n));
+    std::vector<char> bytes(static_cast<size_t>(perRead * recordBytes));
+    QVector<QPair<int, int>> runs; // first record, count
+    if (everyRecord)
+        runs << qMakePair(0, n);
+    else if (n == 1)
+        runs << qMakePair(0, 1);
+    else
+        runs << qMakePair(0, 1) << qMakePair(n - 1, 1);
+    for (const auto &run : qAsConst(runs)) {
+        for (int done = 0; done < run.second;) {
+            const int k = std::min(perRead, run.second - done);
+            const int index = run.first + done;
+            // The count was checked against the file's size: every record
+            // it counts is there.
+            if (!readFileBytes(true, recordOffset(index), bytes.data(), k * recordBytes))
+                return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: the records of stations %2 to %3 "
+                                                                  "cannot be read")
+                                                       .arg(metadataFilePath())
+                                                       .arg(index)
+                                                       .arg(index + k - 1));
+            for (int i = 0; i < k; ++i)
+                check(index + i, bytes.data() + i * recordBytes);
+            done += k;
+        }
+    }
+    if (failed == 0)
+        return HUX::NoErr;
+    if (failed == 1)
+        return HUX::fail(HUX::CollOpenErr, first);
+    return HUX::fail(HUX::CollOpenErr, QStringLiteral("%1 of the %2 stations cannot be read; the first: %3")
+                                           .arg(failed)
+                                           .arg(n)
+                                           .arg(first));
 }
 
 HUX::Status PCF5Collection::createMissingFiles()
@@ -2487,6 +2642,16 @@ HUX::Status PCF5Collection::storeStation(int *index, HUXStation *station, bool v
     if (offset < FirstBlockOffset)
         return HUX::fail(HUX::CollReadErr,
                          QStringLiteral("station %1: the block before it ends at %2").arg(target).arg(offset));
+    // A block never starts beyond the file's end: the bytes in between would
+    // read as zeros in the stations whose records point there.
+    if (!blockLiesInFile(offset, 0))
+        return HUX::fail(HUX::CollWriteErr, QStringLiteral("%1: station %2: its block would start at offset %3, "
+                                                           "beyond the file's %4 bytes; the file is shorter "
+                                                           "than its records say")
+                                                .arg(dataFilePath())
+                                                .arg(target)
+                                                .arg(offset)
+                                                .arg(knownDataSize()));
 
     if (toEnd && target < count - 1) {
         status = moveToEnd(target, station, offset);

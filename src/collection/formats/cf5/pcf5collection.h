@@ -164,6 +164,20 @@ protected:
     // Refuses a header station count that is negative or that the metadata
     // file has no room for (a damaged or truncated file).
     HUX::Status checkStationCount(qint64 count) const;
+    // Refuses an open in which a station would not read: a record whose
+    // fields are unusable, or whose block does not lie in the data file (a
+    // cut or damaged file). Opened anyway, such a collection shows fewer
+    // stations than it has, and the next append writes over the hole that
+    // the records still point into. Every record is read, unless the
+    // inventory cache was written after both files last changed (it was
+    // built from a read of them in which every station read, and a read of
+    // every record would cost as much as its load); the first and the last
+    // record are read always, the last one's block ending where the data of
+    // the blocks before it does.
+    HUX::Status checkStationRecords();
+    // What a station read would refuse in the bytes of a record, in words
+    // (with the file the fault lies in), empty for a record that reads.
+    QString recordReadProblem(int index, const char *record, qint64 bytes);
     // Lays out the station's buffers for the block its record describes and
     // reads it; shared by both formats (CF5 records have no error and info
     // parts).

@@ -177,13 +177,11 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
     m_accessMode = mode == ReadWrite ? ReadWrite : ReadOnly;
     // Only a writer finishes an interrupted rewrite; a reader sees the file
     // as it is.
-    if (!reopenStreams()) {
-        HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: cannot open its \"metadata\" and \"data\" files")
-                                        .arg(m_dataFolder));
-        m_accessMode = 0;
-        return 0;
-    }
-    if (m_accessMode == ReadWrite && replayRecordJournal() != HUX::NoErr) {
+    const bool reopened = reopenStreams();
+    if (!reopened || (m_accessMode == ReadWrite && replayRecordJournal() != HUX::NoErr)) {
+        if (!reopened)
+            HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: cannot open its \"metadata\" and \"data\" files")
+                                            .arg(m_dataFolder));
         closeStreams();
         m_accessMode = 0;
         return 0;
@@ -219,10 +217,13 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         char magic[6];
         ok = seekDataForRead(0) && readData(magic, 6)
              && std::memcmp(magic, m_magic.constData(), 6) == 0;
-        if (!ok)
+        if (!ok && knownDataSize() == 0)
+            HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: the file is empty").arg(dataFilePath()));
+        else if (!ok)
             HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: does not begin with %2")
                                             .arg(dataFilePath(), QString::fromLatin1(m_magic)));
     }
+    ok = ok && checkStationRecords() == HUX::NoErr;
     if (!ok) {
         closeStreams();
         m_stationCount = 0;

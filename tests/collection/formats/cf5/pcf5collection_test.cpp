@@ -768,19 +768,26 @@ TEST_F(CF5Test, ReadingOutOfRange)
     EXPECT_EQ(c->backEnd()->readStationRecord(0, nullptr), HUX::CollReadErr);
     EXPECT_EQ(c->backEnd()->readDataValues(&r, 0, V::TEXT, nullptr), HUX::BadParameter);
 
-    // A record whose block lies beyond the end of the data file.
+    // A record whose block lies beyond the end of the data file: the open
+    // refuses the collection, and a collection open when the record is
+    // damaged fails that station's read.
     c->close();
+    HUXCollection open(path(), QString());
+    ASSERT_EQ(open.open(1, QString()), HUX::CollReadOnly);
     QFile meta(dataFile("metadata"));
     ASSERT_TRUE(meta.open(QIODevice::ReadWrite));
     meta.seek(10);
     const qint64 far = 1ll << 40;
     meta.write(reinterpret_cast<const char *>(&far), 8);
     meta.close();
-    HUXCollection again(path(), QString());
-    ASSERT_EQ(again.open(1, QString()), HUX::CollReadOnly);
-    HUXStation t(&again, 100);
+    HUXStation t(&open, 100);
     ASSERT_EQ(t.readHeader(0), HUX::NoErr);
     EXPECT_EQ(t.readData(0), HUX::CollReadErr);
+    HUXCollection again(path(), QString());
+    HUX::clearLastError();
+    EXPECT_EQ(again.open(1, QString()), HUX::CollOpenErr);
+    EXPECT_TRUE(HUX::lastErrorText().startsWith(dataFile("data") + QStringLiteral(": station 0 ")))
+        << HUX::lastErrorText().toStdString();
 }
 
 TEST_F(CF5Test, DeleteFiles)

@@ -1,7 +1,9 @@
 // Damaged CF5 collections opened read-only: each count, length and offset
 // that the reader takes from the files, overwritten in a good collection,
 // must give a clear status and a recorded detail, never a crash, a hang or a
-// huge allocation; the stations that are not damaged still read.
+// huge allocation. The open refuses a collection in which a station would
+// not read; where the open does not read every record, the stations that
+// are not damaged still read.
 
 #include "pcf5collection.h"
 
@@ -77,6 +79,7 @@ protected:
         ASSERT_TRUE(testsupport::writeBytes(file("metadata"), goodMetadata));
         ASSERT_TRUE(testsupport::writeBytes(file("data"), goodData));
         ASSERT_TRUE(testsupport::writeBytes(path(), goodDescriptor));
+        QFile::remove(file("inventory"));
     }
 
     std::unique_ptr<HUXCollection> openReadOnly(HUX::Status *status)
@@ -144,6 +147,15 @@ TEST_F(CF5DamageTest, DamagedRecordFieldFailsOnlyItsStation)
         restore();
         ASSERT_TRUE(patchFile(file("metadata"), recordAt(Damaged) + k.field, k.bytes));
         HUX::Status status;
+        // The open reads every record and refuses the collection, naming
+        // the station.
+        EXPECT_EQ(openReadOnly(&status)->stationCount(), 0);
+        EXPECT_EQ(status, HUX::CollOpenErr);
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("station %1 ").arg(Damaged)))
+            << qPrintable(HUX::lastErrorText());
+        // Where it reads the first and the last record only, the reads
+        // fail the damaged station alone.
+        ASSERT_TRUE(writeLaterInventoryCache(dir.filePath(QStringLiteral("coll.Data"))));
         std::unique_ptr<HUXCollection> c = openReadOnly(&status);
         ASSERT_EQ(status, HUX::CollReadOnly);
         const StationReads r = readEveryStation(*c);
@@ -158,8 +170,9 @@ TEST_F(CF5DamageTest, DamagedRecordFieldFailsOnlyItsStation)
 
 // Stations of one shape read one after another through one station, as a
 // list reads them, take records and blocks straight from the bytes read
-// ahead; a damaged station among them must fail with the status and the
-// detail that reading it alone gives, and the stations after it still read.
+// ahead; a damaged station among them (in a collection whose open did not
+// read every record) must fail with the status and the detail that reading
+// it alone gives, and the stations after it still read.
 // CF6 records begin with the same fields.
 TEST(CF5RunDamage, ADamagedStationInARunOfOneShapeFailsAsWhenReadAlone)
 {
@@ -213,6 +226,18 @@ TEST(CF5RunDamage, ADamagedStationInARunOfOneShapeFailsAsWhenReadAlone)
             const int field = k.field >= 0 ? k.field : f.countsField;
             ASSERT_TRUE(patchFile(metadata, header + static_cast<qint64>(recordLength) * Damaged + field,
                                   k.bytes));
+            // Opened when every record is read, the collection is refused.
+            QFile::remove(dir.filePath(QStringLiteral("run.Data/inventory")));
+            {
+                HUXCollection refused(path, f.hint);
+                HUX::clearLastError();
+                EXPECT_EQ(refused.open(PCollection::ReadOnly, QString()), HUX::CollOpenErr);
+                EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("station %1 ").arg(Damaged)))
+                    << qPrintable(HUX::lastErrorText());
+            }
+            // Opened when only the first and the last record are, the run
+            // of reads meets the damaged one.
+            ASSERT_TRUE(writeLaterInventoryCache(dir.filePath(QStringLiteral("run.Data"))));
             HUXCollection alone(path, f.hint);
             ASSERT_EQ(alone.open(PCollection::ReadOnly, QString()), HUX::CollReadOnly);
             HUXStation single(&alone, 100);
@@ -303,18 +328,37 @@ TEST_F(CF5DamageTest, TruncatedOrForeignFilesAreRefusedAtOpen)
     }
 }
 
-TEST_F(CF5DamageTest, TruncatedDataFileFailsTheStationsBehindTheCut)
+TEST_F(CF5DamageTest, TruncatedDataFileIsRefusedAndFailsTheStationsBehindTheCut)
 {
     // The last station's block loses its final bytes; every earlier block is
-    // whole.
+    // whole. The open refuses the collection, even where its inventory cache
+    // is later than the files: the last station's block ends beyond the
+    // file's end.
     ASSERT_TRUE(QFile::resize(file("data"), goodData.size() - 5));
+    for (bool laterCache : {false, true}) {
+        SCOPED_TRACE(laterCache ? "with a later inventory cache" : "without an inventory cache");
+        if (laterCache)
+            ASSERT_TRUE(writeLaterInventoryCache(dir.filePath(QStringLiteral("coll.Data"))));
+        HUX::Status status;
+        EXPECT_EQ(openReadOnly(&status)->stationCount(), 0);
+        EXPECT_EQ(status, HUX::CollOpenErr);
+        EXPECT_TRUE(HUX::lastErrorText().startsWith(file("data") + QStringLiteral(": station %1 ").arg(Stations - 1)))
+            << qPrintable(HUX::lastErrorText());
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("beyond the file's %1 bytes").arg(goodData.size() - 5)))
+            << qPrintable(HUX::lastErrorText());
+    }
+
+    // Cut under a collection that is open, the data file fails the reads of
+    // the stations behind the cut alone.
+    restore();
     HUX::Status status;
     std::unique_ptr<HUXCollection> c = openReadOnly(&status);
     ASSERT_EQ(status, HUX::CollReadOnly);
+    ASSERT_TRUE(QFile::resize(file("data"), goodData.size() - 5));
     const StationReads r = readEveryStation(*c);
     EXPECT_EQ(r.failed(), 1);
     EXPECT_EQ(r.data.at(Stations - 1), HUX::CollReadErr);
-    EXPECT_TRUE(r.errors.at(Stations - 1).contains(QStringLiteral("beyond")))
+    EXPECT_TRUE(r.errors.at(Stations - 1).contains(QStringLiteral("station %1").arg(Stations - 1)))
         << qPrintable(r.errors.at(Stations - 1));
 }
 

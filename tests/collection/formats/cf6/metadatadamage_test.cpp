@@ -1,9 +1,10 @@
 // A station record whose lengths no longer agree with its per-variable
 // counts and flag bytes (a count lowered to 0, the counts zeroed, a length
-// raised) lays its block parts at the wrong places: the station read must
-// fail with the station and what was found, and the stations around it, of
-// the same shape, must still read right (in CF5 and CF6, which share the
-// block reader).
+// raised) lays its block parts at the wrong places: the open refuses such a
+// collection, and where the open does not read every record the station
+// read must fail with the station and what was found, and the stations
+// around it, of the same shape, must still read right (in CF5 and CF6, which
+// share the block reader).
 
 #include "pcf5collection.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -107,6 +109,21 @@ TEST(MetadataDamage, LengthsThatTheCountsAndFlagsDoNotGiveFailTheirStation)
             ASSERT_TRUE(testsupport::writeBytes(metadataFile, m.metadata));
             ASSERT_TRUE(patchFile(metadataFile, m.headerBytes + static_cast<qint64>(m.recordLength) * k.station + k.field,
                                   k.bytes));
+            // The open that reads every record refuses the collection with
+            // the same words.
+            QFile::remove(dir.filePath(QStringLiteral("run.Data/inventory")));
+            {
+                HUXCollection refused(path, QString());
+                HUX::clearLastError();
+                EXPECT_EQ(refused.open(1, QString()), HUX::CollOpenErr);
+                EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("station %1 ").arg(k.station)))
+                    << qPrintable(HUX::lastErrorText());
+                EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("lengths")))
+                    << qPrintable(HUX::lastErrorText());
+            }
+            // One that reads the first and the last record only leaves the
+            // damaged record to the station reads.
+            ASSERT_TRUE(writeLaterInventoryCache(dir.filePath(QStringLiteral("run.Data"))));
             std::unique_ptr<HUXCollection> c(new HUXCollection(path, QString()));
             ASSERT_EQ(c->open(1, QString()), HUX::CollReadOnly);
             // Both station reads: the record and block in one (readData

@@ -1,8 +1,9 @@
 // Damaged CF6 collections opened read-only: the fields CF6 adds to the CF5
 // record (error and info lengths, the per-variable flag bytes), its block
 // arithmetic and its header's station count, each overwritten in a good
-// collection, give a clear status and a recorded detail and leave the other
-// stations readable.
+// collection, give a clear status and a recorded detail: the open refuses a
+// collection in which a station would not read, and where it does not read
+// every record the other stations stay readable.
 
 #include "pcf6collection.h"
 
@@ -96,6 +97,7 @@ protected:
         for (auto it = good.cbegin(); it != good.cend(); ++it)
             ASSERT_TRUE(testsupport::writeBytes(file(it.key().toLatin1().constData()), it.value()));
         ASSERT_TRUE(testsupport::writeBytes(path(), goodDescriptor));
+        QFile::remove(file("inventory"));
     }
 
     std::unique_ptr<HUXCollection> openReadOnly(HUX::Status *status)
@@ -170,6 +172,15 @@ TEST_F(CF6DamageTest, DamagedRecordFieldFailsOnlyItsStation)
         const int field = k.field >= 0 ? k.field : varFlagField(1);
         ASSERT_TRUE(patchFile(file("metadata"), recordAt(k.station) + field, k.bytes));
         HUX::Status status;
+        // The open reads every record and refuses the collection, naming
+        // the station.
+        EXPECT_EQ(openReadOnly(&status)->stationCount(), 0);
+        EXPECT_EQ(status, HUX::CollOpenErr);
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("station %1 ").arg(k.station)))
+            << qPrintable(HUX::lastErrorText());
+        // Where it reads the first and the last record only, the reads
+        // fail the damaged station alone.
+        ASSERT_TRUE(writeLaterInventoryCache(dir.filePath(QStringLiteral("coll.Data"))));
         std::unique_ptr<HUXCollection> c = openReadOnly(&status);
         ASSERT_EQ(status, HUX::CollReadOnly);
         const StationReads r = readEveryStation(*c);
@@ -202,12 +213,31 @@ TEST_F(CF6DamageTest, StationCountThatTheFileCannotHoldIsRefused)
     EXPECT_FALSE(HUX::lastErrorText().isEmpty());
 }
 
-TEST_F(CF6DamageTest, TruncatedDataFileFailsOnlyTheLastStation)
+TEST_F(CF6DamageTest, TruncatedDataFileIsRefusedAndFailsOnlyTheLastStation)
 {
-    ASSERT_TRUE(QFile::resize(file("data"), good.value(QStringLiteral("data")).size() - 1));
+    // One byte short: the last station's block ends beyond the file, which
+    // the open finds whether or not it reads every record.
+    const qint64 cut = good.value(QStringLiteral("data")).size() - 1;
+    ASSERT_TRUE(QFile::resize(file("data"), cut));
+    for (bool laterCache : {false, true}) {
+        SCOPED_TRACE(laterCache ? "with a later inventory cache" : "without an inventory cache");
+        if (laterCache)
+            ASSERT_TRUE(writeLaterInventoryCache(dir.filePath(QStringLiteral("coll.Data"))));
+        HUX::Status status;
+        EXPECT_EQ(openReadOnly(&status)->stationCount(), 0);
+        EXPECT_EQ(status, HUX::CollOpenErr);
+        EXPECT_TRUE(HUX::lastErrorText().startsWith(file("data") + QStringLiteral(": station %1 ").arg(Stations - 1)))
+            << qPrintable(HUX::lastErrorText());
+        EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("beyond the file's %1 bytes").arg(cut)))
+            << qPrintable(HUX::lastErrorText());
+    }
+    // Cut under a collection that is open, it fails the last station's read
+    // alone.
+    restore();
     HUX::Status status;
     std::unique_ptr<HUXCollection> c = openReadOnly(&status);
     ASSERT_EQ(status, HUX::CollReadOnly);
+    ASSERT_TRUE(QFile::resize(file("data"), cut));
     const StationReads r = readEveryStation(*c);
     EXPECT_EQ(r.failed(), 1);
     EXPECT_EQ(r.data.at(Stations - 1), HUX::CollReadErr);
@@ -238,7 +268,8 @@ TEST_F(CF6DamageTest, DescriptorByteLengthsOutsideTheLimitsAreRefused)
 // Stations of one shape in a row are read whole by readData alone, their
 // records known sound from the fields of the one before and their blocks laid
 // as the one before: damage to the offset of one of them, or a data file cut
-// inside the run, must still fail that station alone, with the header state
+// inside the run, refuses the open, and met by the reads of an open
+// collection must still fail that station alone, with the header state
 // readHeader and readData leave, and the stations around it read right.
 TEST(RunOfOneShape, DamagedOffsetOrCutFailsOnlyItsStation)
 {
@@ -296,14 +327,32 @@ TEST(RunOfOneShape, DamagedOffsetOrCutFailsOnlyItsStation)
             SCOPED_TRACE(k.what);
             ASSERT_TRUE(testsupport::writeBytes(file("metadata"), metadata));
             ASSERT_TRUE(testsupport::writeBytes(file("data"), data));
+            QFile::remove(file("inventory"));
             if (k.offset.isEmpty())
                 ASSERT_TRUE(QFile::resize(file("data"), data.size() - 1));
             else
                 ASSERT_TRUE(patchFile(file("metadata"), headerBytes + static_cast<qint64>(recordLength) * k.station,
                                       k.offset));
+            // The open refuses the damaged collection, naming the station.
+            {
+                HUXCollection refused(path, QString());
+                HUX::clearLastError();
+                EXPECT_EQ(refused.open(1, QString()), HUX::CollOpenErr);
+                EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("station %1 ").arg(k.station)))
+                    << qPrintable(HUX::lastErrorText());
+            }
+            // The reads meet the damage where the open did not look at
+            // every record (a later inventory cache), or where the data
+            // file is cut under the open collection.
+            if (k.offset.isEmpty())
+                ASSERT_TRUE(testsupport::writeBytes(file("data"), data));
+            else
+                ASSERT_TRUE(writeLaterInventoryCache(dir.filePath(QStringLiteral("run.Data"))));
             HUX::clearLastError();
             std::unique_ptr<HUXCollection> c(new HUXCollection(path, QString()));
             ASSERT_EQ(c->open(1, QString()), HUX::CollReadOnly);
+            if (k.offset.isEmpty())
+                ASSERT_TRUE(QFile::resize(file("data"), data.size() - 1));
             HUXStation s(c.get(), 100);
             for (int i = 0; i < Run; ++i) {
                 HUX::clearLastError();
