@@ -209,7 +209,9 @@ int PCF6Collection::openFiles(int mode, const QByteArray &key)
         m_passwordSet = !sameDigest(header.digest, hashCollectionDefaultKey(header.counter));
         ok = !m_passwordSet || sameDigest(key, m_storedDigest);
         if (!ok)
-            HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: the password does not match").arg(path()));
+            HUX::fail(HUX::CollOpenErr, QStringLiteral("%1: the collection is protected by a password, and the "
+                                                       "one given does not match it")
+                                            .arg(metadataFilePath()));
     }
     if (ok) {
         m_currentKey = key;

@@ -419,3 +419,72 @@ TEST_F(CF5DamageTest, LengthThatTheReaderRefusesIsRefusedAtCreate)
 }
 
 } // namespace
+
+// A collection opened read-write whose open read only the first and the
+// last station record (its inventory cache was later than its files), with
+// the record before a station pointing beyond the data file's end: storing
+// that station in its place would put its block behind the end, over a
+// hole of zeros. The store is refused and neither file changes; and the
+// inventory built over the records, without a station whose record does
+// not read (a negative sample count), is not written as the cache file.
+TEST(CF5StoreOverDamage, AStoreIsNotWrittenBeyondTheDataFilesEndNorACacheFromAnIncompleteBuild)
+{
+    const struct
+    {
+        const char *name;
+        QString hint;
+        int format;
+    } formats[] = {{"CF5", CF5, 101}, {"CF6", QString(), 102}};
+    constexpr int Run = 10;
+    constexpr int Samples = 5;
+    constexpr int Before = 4; // its record damaged; station Before + 1 stored again
+    constexpr int Unread = 7;
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("run.hux"));
+        const QString folder = dir.filePath(QStringLiteral("run.Data"));
+        const QString metadata = folder + QStringLiteral("/metadata");
+        const QString data = folder + QStringLiteral("/data");
+        int recordLength = 0;
+        {
+            std::unique_ptr<HUXCollection> c =
+                createCollection(path, f.hint, mandatoryMeta(f.format), profileVariables());
+            ASSERT_TRUE(c);
+            HUXStation s(c.get(), 100);
+            for (int i = 0; i < Run; ++i) {
+                fillProfile(s, *c, QStringLiteral("R%1").arg(i), Samples, i);
+                ASSERT_EQ(append(s, *c), HUX::NoErr);
+            }
+            recordLength = static_cast<PCF5Collection *>(c->backEnd())->recordLength();
+        }
+        const qint64 header = QFileInfo(metadata).size() - static_cast<qint64>(recordLength) * Run;
+        const qint64 dataSize = QFileInfo(data).size();
+        ASSERT_TRUE(patchFile(metadata, header + static_cast<qint64>(recordLength) * Before + DataOffsetField,
+                              le64(dataSize + 4096)));
+        ASSERT_TRUE(patchFile(metadata, header + static_cast<qint64>(recordLength) * Unread + SampleCountField,
+                              le32(-1)));
+        QFile::remove(folder + QStringLiteral("/inventory"));
+        ASSERT_TRUE(writeLaterInventoryCache(folder));
+        const QByteArray metadataBefore = testsupport::readBytes(metadata);
+        const QByteArray dataBefore = testsupport::readBytes(data);
+        {
+            HUXCollection c(path, f.hint);
+            ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+            HUXStation s(&c, 100);
+            ASSERT_EQ(s.readData(Before + 1), HUX::NoErr);
+            HUX::clearLastError();
+            EXPECT_EQ(s.write(Before + 1, false, true), HUX::CollWriteErr);
+            EXPECT_TRUE(HUX::lastErrorText().startsWith(data + QStringLiteral(": station %1: ").arg(Before + 1)))
+                << qPrintable(HUX::lastErrorText());
+            EXPECT_TRUE(HUX::lastErrorText().contains(QStringLiteral("beyond the file's %1 bytes").arg(dataSize)))
+                << qPrintable(HUX::lastErrorText());
+        }
+        EXPECT_EQ(QFileInfo(data).size(), dataSize);
+        EXPECT_TRUE(testsupport::readBytes(data) == dataBefore);
+        EXPECT_TRUE(testsupport::readBytes(metadata) == metadataBefore);
+        // The cache that was not one is gone, and no other took its place.
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/inventory")));
+    }
+}

@@ -9,6 +9,7 @@
 #include "formatcases.h"
 
 #include "allformats.h"
+#include "huxerror.h"
 #include "huxstation.h"
 #include "huxvariable.h"
 #include "pcollection.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QtEndian>
 
 #include <csignal>
 #include <functional>
@@ -40,7 +42,9 @@ enum ChildExit {
     Refused = 20,     // the open failed with a status
     ReadFailed = 21,  // opened; a station read failed with a status
     ReadAll = 22,     // opened; every station read
-    Inconsistent = 23 // a read reported success with data that cannot be
+    Inconsistent = 23, // a read reported success with data that cannot be
+    Fewer = 24,       // opened with fewer stations than the good collection; every one read
+    RefusedUnsaid = 25 // the open failed without a recorded detail
 };
 
 struct Damage
@@ -188,12 +192,13 @@ QList<Damage> damages(const StoringFormat &f, const QString &root, const QString
 
 // In the child: open the damaged copy read-only, touch everything, and end
 // with the outcome code.
-int readEverything(const QString &path)
+int readEverything(const QString &path, int stations)
 {
     HUX::Status status = HUX::NoErr;
+    HUX::clearLastError();
     auto c = openCollection(path, PCollection::ReadOnly, &status);
     if (!c)
-        return Refused;
+        return HUX::lastErrorText().isEmpty() ? RefusedUnsaid : Refused;
     bool failed = false;
     volatile double sink = 0;
     const int n = c->stationCount();
@@ -249,7 +254,7 @@ int readEverything(const QString &path)
     c->isPasswordProtected();
     c->accessLockState();
     c->close();
-    return failed ? ReadFailed : ReadAll;
+    return failed ? ReadFailed : n < stations ? Fewer : ReadAll;
 }
 
 long virtualSize()
@@ -260,12 +265,15 @@ long virtualSize()
     return f.readAll().split(' ').value(0).toLong() * sysconf(_SC_PAGESIZE);
 }
 
-enum Verdict { VRefused, VReadFailed, VReadAll, VInconsistent, VCrash, VSanitizer, VHuge, VHang };
-const char *const verdictNames[] = {"refused", "read failed", "read all", "inconsistent",
+enum Verdict { VRefused, VRefusedUnsaid, VReadFailed, VReadAll, VFewer, VInconsistent, VCrash, VSanitizer, VHuge,
+               VHang };
+constexpr int VerdictCount = VHang + 1;
+const char *const verdictNames[] = {"refused", "refused without a word", "read failed", "read all",
+                                    "fewer stations", "inconsistent",
                                     "crash", "sanitizer report", "huge allocation", "hang"};
 
 // One case, in a child: the damaged copy made and read; its outcome code.
-int runCase(const Damage &d, const QString &good, const QString &work, const QString &collName)
+int runCase(const Damage &d, const QString &good, const QString &work, const QString &collName, int stations)
 {
     if (!copyTree(good, work))
         return 3;
@@ -286,7 +294,7 @@ int runCase(const Damage &d, const QString &good, const QString &work, const QSt
         out.write(bytes);
         out.close();
     }
-    return readEverything(work + QLatin1Char('/') + collName);
+    return readEverything(work + QLatin1Char('/') + collName, stations);
 }
 
 // Runs a batch of cases one after the other in a forked child, which tells
@@ -299,7 +307,7 @@ int runCase(const Damage &d, const QString &good, const QString &work, const QSt
 pid_t startBatch(const QList<Damage> &cases, int first, int last, const QString &good,
                  const std::function<QString(int)> &workPath,
                  const std::function<QString(int)> &errPath, const QString &collName,
-                 int reportFd)
+                 int stations, int reportFd)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -320,7 +328,7 @@ pid_t startBatch(const QList<Damage> &cases, int first, int last, const QString 
             ::close(fd);
         }
         tell("S " + QByteArray::number(k) + '\n');
-        const int code = runCase(cases.at(k), good, workPath(k), collName);
+        const int code = runCase(cases.at(k), good, workPath(k), collName, stations);
         tell("E " + QByteArray::number(k) + ' ' + QByteArray::number(code) + '\n');
     }
     _exit(0);
@@ -337,8 +345,10 @@ Verdict verdictOf(int status, bool hung, const QString &errPath)
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {
         case Refused: return VRefused;
+        case RefusedUnsaid: return VRefusedUnsaid;
         case ReadFailed: return VReadFailed;
         case ReadAll: return VReadAll;
+        case Fewer: return VFewer;
         case Inconsistent: return VInconsistent;
         default: break;
         }
@@ -392,13 +402,15 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
             GTEST_SKIP() << "no case matches " << only.toStdString();
     }
     ASSERT_FALSE(cases.isEmpty());
-    int counts[8] = {};
+    int counts[VerdictCount] = {};
+    QVector<Verdict> verdicts(cases.size(), VCrash);
     QStringList bad, inconsistent;
     auto errPath = [&dir](int k) { return dir.filePath(QStringLiteral("case%1.err").arg(k)); };
     auto workPath = [&dir](int k) { return dir.filePath(QStringLiteral("case%1").arg(k)); };
     auto finish = [&](int k, int status, bool hung) {
         const Verdict v = verdictOf(status, hung, errPath(k));
         ++counts[v];
+        verdicts[k] = v;
         if (v == VInconsistent) {
             inconsistent << QStringLiteral("%1").arg(cases.at(k).name);
         } else if (v > VInconsistent) {
@@ -459,7 +471,7 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
             return false;
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        Running r{startBatch(cases, first, last, good, workPath, errPath, collName, fds[1]),
+        Running r{startBatch(cases, first, last, good, workPath, errPath, collName, stations, fds[1]),
                   fds[0], last, -1, first, {}, {}};
         ::close(fds[1]);
         r.since.start();
@@ -502,8 +514,8 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
         }
     }
     std::printf("[damage] %s: %d cases:", qPrintable(f.entry.name), int(cases.size()));
-    for (int v = 0; v < 8; ++v)
-        std::printf(" %s %d%s", verdictNames[v], counts[v], v < 7 ? "," : "\n");
+    for (int v = 0; v < VerdictCount; ++v)
+        std::printf(" %s %d%s", verdictNames[v], counts[v], v < VerdictCount - 1 ? "," : "\n");
     // The rarest kinds first, so that a hang or a crash is not hidden behind
     // many reports of one overflow.
     auto rank = [](const QString &line) {
@@ -520,6 +532,47 @@ TEST_P(DamageTest, DamagedFilesGiveAClearStatus)
         << inconsistent.size() << " damaged copies read as success with impossible data (a "
         << "variable with more samples than its station); the first ones:\n  "
         << inconsistent.mid(0, 8).join(QStringLiteral("\n  ")).toStdString();
+
+    // A damaged "metadata" or "data" file of a collection with a data folder
+    // either is refused with a recorded detail or opens with every station,
+    // each of which reads: an open that shows fewer stations, or of which a
+    // station does not read, loses stations without a word. The one damage
+    // no reader can tell is a station count in the metadata header lowered
+    // by it: the records behind the count are bytes that no reader looks at
+    // (as after the last stations were deleted), and the collection is a
+    // sound one of fewer stations.
+    if (f.dataFolder) {
+        QStringList lost;
+        int undetectable = 0;
+        for (int k = 0; k < cases.size(); ++k) {
+            const Damage &d = cases.at(k);
+            const QString name = QFileInfo(d.file).fileName();
+            if (name != QLatin1String("metadata") && name != QLatin1String("data"))
+                continue;
+            const Verdict v = verdicts.at(k);
+            if (v != VRefusedUnsaid && v != VReadFailed && v != VFewer)
+                continue;
+            if (v == VFewer && name == QLatin1String("metadata")) {
+                const QByteArray whole = testsupport::readBytes(good + QLatin1Char('/') + d.file);
+                QByteArray damaged = whole;
+                bool remove = false;
+                d.apply(damaged, remove);
+                bool onlyCount = !remove && damaged.size() == whole.size() && whole.size() >= 10;
+                for (int i = 0; onlyCount && i < whole.size(); ++i)
+                    onlyCount = whole.at(i) == damaged.at(i) || (i >= 6 && i < 10);
+                if (onlyCount && qFromLittleEndian<qint32>(damaged.constData() + 6) < stations) {
+                    ++undetectable;
+                    continue;
+                }
+            }
+            lost << QStringLiteral("%1: %2").arg(d.name, QLatin1String(verdictNames[v]));
+        }
+        std::printf("[damage] %s: %d damaged metadata or data files lowered the station count only\n",
+                    qPrintable(f.entry.name), undetectable);
+        EXPECT_TRUE(lost.isEmpty()) << lost.size() << " damaged metadata or data files opened with stations "
+                                    << "lost without a word; the first ones:\n  "
+                                    << lost.mid(0, 12).join(QStringLiteral("\n  ")).toStdString();
+    }
 }
 
 std::vector<StoringFormat> formatsUnderTest()
