@@ -421,7 +421,9 @@ const Variation GivingWay[] = {
      },
      true},
     // A record whose block lies beyond the data file: the model leaves the
-    // station out.
+    // station out. The open reads only the first and the last record (the
+    // inventory cache is later than the files), else it would refuse the
+    // collection.
     {"BlockBeyondTheFile", nullptr, false,
      [](const QString &path) {
          QString folder, name, suffix;
@@ -434,7 +436,9 @@ const Variation GivingWay[] = {
          const int length = count > 0 ? (bytes.size() - 10) / count : 0;
          RecordWriter record(bytes.data() + 10 + length * 10, length, ByteOrder::Little);
          record.setI64(0, qint64(1) << 40);
-         return count > 10 && record.ok() && file.seek(0) && file.write(bytes) == bytes.size();
+         const bool written = count > 10 && record.ok() && file.seek(0) && file.write(bytes) == bytes.size();
+         file.close();
+         return written && binarytest::writeLaterInventoryCache(folder + name + QStringLiteral(".Data"));
      }},
     // The store refuses a station without a position.
     {"NoPosition",
