@@ -855,7 +855,8 @@ HUX::Status PCF5Collection::checkStationRecords()
         const QString problem = recordReadProblem(index, record, valueBytes);
         if (problem.isEmpty()) {
             if (keyBytes > 0 && keyBytes + RecordField::FlagBytes <= valueBytes) {
-                lastSound = QByteArray(record + RecordField::FlagBytes, static_cast<int>(keyBytes));
+                lastSound.resize(static_cast<int>(keyBytes));
+                std::memcpy(lastSound.data(), record + RecordField::FlagBytes, static_cast<size_t>(keyBytes));
                 lastLength = dataBlockLength(record);
             }
             return;
