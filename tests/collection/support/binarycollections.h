@@ -175,7 +175,9 @@ inline bool patchFile(const QString &path, qint64 offset, const QByteArray &byte
 inline bool writeLaterInventoryCache(const QString &dataFolder)
 {
     QFile f(dataFolder + QStringLiteral("/inventory"));
-    if (!f.open(QIODevice::WriteOnly) || f.write("no cache of this program") < 0)
+    // The bytes go out before the time is set: written at the close, they
+    // would set it to the close's.
+    if (!f.open(QIODevice::WriteOnly) || f.write("no cache of this program") < 0 || !f.flush())
         return false;
     return f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime);
 }

@@ -471,7 +471,8 @@ TEST(CF5StoreOverDamage, AStoreIsNotWrittenBeyondTheDataFilesEndNorACacheFromAnI
         const QByteArray dataBefore = testsupport::readBytes(data);
         {
             HUXCollection c(path, f.hint);
-            ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr);
+            HUX::clearLastError();
+            ASSERT_EQ(c.open(PCollection::ReadWrite, QString()), HUX::NoErr) << qPrintable(HUX::lastErrorText());
             HUXStation s(&c, 100);
             ASSERT_EQ(s.readData(Before + 1), HUX::NoErr);
             HUX::clearLastError();
