@@ -1,9 +1,9 @@
 // A CF6 collection imported into a new one through whole quiet runs of the
 // real importer, with one field of a station record damaged: a record whose
-// lengths its counts do not give is refused with the storage's reason in the
-// import log, and an indexed text whose id names no text of the string pool
-// is told, the text left empty, as is a fixed-width text without its ending
-// zero byte; the whole collection gives none of these.
+// lengths its counts do not give refuses the collection with the storage's
+// reason in the import log, and an indexed text whose id names no text of
+// the string pool is told, the text left empty, as is a fixed-width text
+// without its ending zero byte; the whole collection gives none of these.
 
 #include "quietrunfixture.h"
 
@@ -101,10 +101,12 @@ TEST_F(ImportCollectionDamage, DamagedRecordFieldsAreToldInTheImportLog)
     EXPECT_TRUE(problemLines(w.log).isEmpty()) << qPrintable(problemLines(w.log).join('\n'));
     EXPECT_EQ(w.stored.stations.at(1).cruise, QStringLiteral("CR1"));
 
+    // A record that does not read refuses the whole collection, with the
+    // storage's reason.
     const RecordDamage cases[] = {
-        {"count of temperature zeroed", 2, CountsField + 4, binarytest::le32(0), Stations - 1, "ERROR:",
-         "station 2 (block at offset"},
-        {"every count zeroed", 3, CountsField, QByteArray(12, '\0'), Stations - 1, "ERROR:", "lengths"},
+        {"count of temperature zeroed", 2, CountsField + 4, binarytest::le32(0), 0, "ERROR:",
+         "source.Data/metadata: station 2 (record at offset"},
+        {"every count zeroed", 3, CountsField, QByteArray(12, '\0'), 0, "ERROR:", "lengths"},
         {"cruise id beyond the pool", 1, CruiseField, binarytest::le32(0x2000), Stations, "WARNING:",
          "station 2 of the collection: Cruise names text 8192, which the collection's string pool does not hold"},
         {"type without its ending zero byte", 4, TypeField, QByteArray("\xff\xff", 2), Stations, "WARNING:",
@@ -122,9 +124,9 @@ TEST_F(ImportCollectionDamage, DamagedRecordFieldsAreToldInTheImportLog)
         for (const QString &p : problems)
             told = told || (p.contains(QLatin1String(k.level)) && p.contains(QLatin1String(k.told)));
         EXPECT_TRUE(told) << qPrintable(problems.join('\n'));
-        // A refused station is named by the reader as well.
+        // A refused collection is named by the reader as well.
         if (k.imported < Stations) {
-            const QString refused = QStringLiteral("station %1 of the collection cannot be read").arg(k.station + 1);
+            const QString refused = QStringLiteral("source.hux: the collection could not be opened.");
             EXPECT_TRUE(problems.filter(refused).size() == 1) << qPrintable(problems.join('\n'));
         } else {
             // The damaged text is not taken over.

@@ -146,9 +146,16 @@ HUX::Status RCollectionFileReader::openSource()
 {
     if (!sourceCollection)
         return HUX::CollOpenErr;
+    m_sourceErrors.clear();
+    HUX::clearLastError();
     HUX::Status status = sourceCollection->open(1, QString());
-    if (!isNetCdfSource() || sourceCollection->isOpen())
+    if (!isNetCdfSource() || sourceCollection->isOpen()) {
+        // The storage's reason for refusing the collection goes to the log
+        // with the refusal.
+        if (status != HUX::NoErr && status != HUX::CollReadOnly && !HUX::lastErrorText().isEmpty())
+            m_sourceErrors << HUX::lastErrorText();
         return status;
+    }
     // A netCDF file has no layout of its own: the netCDF importer binds it
     // to one, and on success the source's storage keeps that importer.
     auto importer = std::make_unique<RImporter>(m_importer ? m_importer->mainWindow() : nullptr,
