@@ -295,10 +295,18 @@ TEST_P(DurabilityTest, ARecordJournalWhoseSumDoesNotMatchIsNotReplayed)
         expected << QStringLiteral("S%1").arg(i);
     ASSERT_EQ(labelsSeenBySecondReader(), expected);
 
-    // Records that, replayed at 4096, would put the stations in another
-    // order; each journal has one byte changed behind its head.
-    const QByteArray other = before.mid(4096 + 1000) + before.mid(4096, 1000);
-    const QByteArray journal = recordJournal(4096, other);
+    // Whole records that, replayed from the first record after 4 KiB on,
+    // would put the stations in another order (the open takes only records
+    // that read: a rotation by whole records keeps every one whole); each
+    // journal has one byte changed behind its head. The records follow the
+    // header without a gap, so its length is what 300 records leave.
+    const int recordBytes = before.size() / 300;
+    const int headerBytes = before.size() % 300;
+    ASSERT_GT(recordBytes, 0);
+    const int at = headerBytes + (4096 - headerBytes + recordBytes - 1) / recordBytes * recordBytes;
+    const int rotated = 10 * recordBytes;
+    const QByteArray other = before.mid(at + rotated) + before.mid(at, rotated);
+    const QByteArray journal = recordJournal(at, other);
     for (int at : {8, 24, 24 + 1000, journal.size() - 9, journal.size() - 8, journal.size() - 1}) {
         SCOPED_TRACE(at);
         QByteArray damaged = journal;
@@ -320,7 +328,7 @@ TEST_P(DurabilityTest, ARecordJournalWhoseSumDoesNotMatchIsNotReplayed)
         ASSERT_EQ(writer.open(3, QString()), HUX::NoErr) << HUX::lastErrorText().toStdString();
     }
     EXPECT_FALSE(QFile::exists(data("~records")));
-    EXPECT_EQ(testsupport::readBytes(data("metadata")), before.left(4096) + other);
+    EXPECT_EQ(testsupport::readBytes(data("metadata")), before.left(at) + other);
 }
 
 // Kills at moments spread over the run, with and without write-through;
