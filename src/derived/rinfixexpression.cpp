@@ -407,7 +407,19 @@ QString RInfixExpression::parseAdditive(const QString &text, int &pos)
 
 QString RInfixExpression::parseMultiplicative(const QString &text, int &pos)
 {
-    return parseBinaryLevel(text, pos, "*/", &RInfixExpression::parseUnary);
+    return parseBinaryLevel(text, pos, "*/", &RInfixExpression::parsePower);
+}
+
+QString RInfixExpression::parsePower(const QString &text, int &pos)
+{
+    // Powers group from the left and take signed operands: a^b^c is
+    // (a^b)^c, -x^2 is (-x)^2 and a^-b is allowed. Stored formulas were
+    // written for this reading.
+    QString postfix = parseBinaryLevel(text, pos, "^", &RInfixExpression::parseUnary);
+    // Inner brackets have written theirs already: every "^" left is this
+    // level's.
+    postfix.replace(QLatin1Char('^'), QLatin1String("**"));
+    return postfix;
 }
 
 QString RInfixExpression::parseUnary(const QString &text, int &pos)
@@ -417,9 +429,9 @@ QString RInfixExpression::parseUnary(const QString &text, int &pos)
         return QString();
     const QChar sign = at(text, pos);
     if (!isOneOf(sign, "+-"))
-        return parsePower(text, pos);
+        return parseOperand(text, pos);
     int p = pos + 1;
-    const QString operand = parsePower(text, p);
+    const QString operand = parseOperand(text, p);
     if (operand.isEmpty()) {
         note(pos, QStringLiteral("The sign '%1' %2 has no operand.").arg(sign).arg(where(pos)));
         return QString();
@@ -428,33 +440,6 @@ QString RInfixExpression::parseUnary(const QString &text, int &pos)
     if (sign == QLatin1Char('+'))
         return operand;
     return QLatin1String("0 ") + operand + QLatin1String(" -");
-}
-
-QString RInfixExpression::parsePower(const QString &text, int &pos)
-{
-    Guard guard(*this);
-    if (guard.stopped())
-        return QString();
-    int p = pos;
-    const QString base = parseOperand(text, p);
-    if (base.isEmpty())
-        return QString();
-    if (at(text, p) != QLatin1Char('^')) {
-        pos = p;
-        return base;
-    }
-    // The exponent is a unary term, so a^b^c groups as a^(b^c) and a^-b is
-    // allowed.
-    int q = p + 1;
-    const QString exponent = parseUnary(text, q);
-    if (exponent.isEmpty()) {
-        note(p, QStringLiteral("The operator '%1' %2 has no right operand.")
-                    .arg(typed(QLatin1Char('^'), p))
-                    .arg(where(p)));
-        return QString();
-    }
-    pos = q;
-    return base + QLatin1Char(' ') + exponent + QLatin1String(" **");
 }
 
 QString RInfixExpression::parseOperand(const QString &text, int &pos)

@@ -1,7 +1,7 @@
 // Conversion of typed infix formulas into postfix texts: the texts
 // themselves, their values (against Python's own evaluation of the same
-// formula, whose precedence of the sign and of powers is that of
-// mathematics), and the reasons given for formulas that cannot be converted.
+// formula, bracketed the way the converter groups the sign and powers),
+// and the reasons given for formulas that cannot be converted.
 
 #include "huxerror.h"
 #include "rinfixexpression.h"
@@ -132,10 +132,18 @@ TEST(RInfixExpression, PostfixTexts)
         {"a--b", " %a 0 %b - -"},
         {"+a", " %a"},
         {"-(a)", " 0 %a -"},
-        // The sign binds weaker than the power, and powers group to the right.
-        {"-x^2", " 0 %x 2 ** -"},
-        {"-2^2", " 0 2 2 ** -"},
-        {"2^3^2", " 2 3 2 ** **"},
+        // The sign binds tighter than the power, and powers group to the left.
+        {"-x^2", " 0 %x - 2 **"},
+        {"-2^2", " 0 2 - 2 **"},
+        {"2^3^2", " 2 3 ** 2 **"},
+        {"a^b^c", " %a %b ** %c **"},
+        {"a**b^c", " %a %b ** %c **"},
+        {"-a^-b^c", " 0 %a - 0 %b - ** %c **"},
+        {"a*b^c", " %a %b %c ** *"},
+        {"a^b*c", " %a %b ** %c *"},
+        {"a-b^c", " %a %b %c ** -"},
+        {"(a^b)^c", " %a %b ** %c **"},
+        {"a^(b^c)", " %a %b %c ** **"},
         {"2^-1", " 2 0 1 - **"},
         {"(-2)^2", " 0 2 - 2 **"},
         {"2**3", " 2 3 **"},
@@ -168,29 +176,49 @@ TEST(RInfixExpression, PostfixTexts)
             << c.infix;
 }
 
-// Python evaluates the same formulas (with "^" spelt "**"); its sign binds
-// weaker than "**" and its "**" groups to the right, the rules the converter
-// follows.
+// Python evaluates the same formulas, written with Python's "**" and with
+// brackets where its own grouping differs from the converter's: there the
+// sign binds tighter than the power and powers group to the left, so -2^2
+// is 4 and 2^3^2 is 64.
 TEST(RInfixExpression, ValuesAgreeWithPython)
 {
     if (!testsupport::pythonHas({QStringLiteral("math")}))
         GTEST_SKIP() << "no python3";
-    const QStringList formulas = {
-        "-2^2",         "2^3^2",         "-a^2+b",          "a^-b",          "2**-1**2",
-        "a-b*c/x+a",    "-(a-b)^c",      "a/b/c*x",         "sqrt(c)*exp(x)-ln(a)",
-        "log(T)",       "abs(b)^0.5",    "min(a,b)+max(b,c)", "floor(b)+ceil(x)",
-        "sin(x)^2+cos(x)^2", "c^x^a",    "-c^-x",           "1.5e1*a-2d-1",  "+a*-b",
+    const QStringList pairs = {
+        "-2^2",         "(-2)**2",
+        "2^3^2",        "(2**3)**2",
+        "-a^2+b",       "(-a)**2+b",
+        "a^-b",         "a**(-b)",
+        "2**-1**2",     "(2**(-1))**2",
+        "a-b*c/x+a",    "a-b*c/x+a",
+        "-(a-b)^c",     "(-(a-b))**c",
+        "a/b/c*x",      "a/b/c*x",
+        "sqrt(c)*exp(x)-ln(a)", "sqrt(c)*exp(x)-ln(a)",
+        "log(T)",       "log(T)",
+        "abs(b)^0.5",   "abs(b)**0.5",
+        "min(a,b)+max(b,c)", "min(a,b)+max(b,c)",
+        "floor(b)+ceil(x)", "floor(b)+ceil(x)",
+        "sin(x)^2+cos(x)^2", "sin(x)**2+cos(x)**2",
+        "c^x^a",        "(c**x)**a",
+        "-x^-c",        "(-x)**(-c)",
+        "-b^2*c",       "(-b)**2*c",
+        "1.5e1*a-2d-1", "1.5e1*a-2e-1",
+        "+a*-b",        "+a*-b",
     };
+    QStringList formulas, references;
+    for (int i = 0; i + 1 < pairs.size(); i += 2) {
+        formulas << pairs.at(i);
+        references << pairs.at(i + 1);
+    }
     QString script = QStringLiteral(
         "import math\n"
         "env = dict(a=1.5, b=-2.25, c=3, x=0.7, T=12.5, sqrt=math.sqrt, exp=math.exp,\n"
         "           ln=math.log, log=math.log10, abs=abs, min=min, max=max,\n"
         "           floor=math.floor, ceil=math.ceil, sin=math.sin, cos=math.cos)\n"
         "for f in %1:\n"
-        "    f = f.replace('^', '**').replace('d-', 'e-')\n"
         "    print(repr(float(eval(f, {}, env))))\n");
     QStringList quoted;
-    for (const QString &f : formulas)
+    for (const QString &f : references)
         quoted << QLatin1Char('\'') + f + QLatin1Char('\'');
     script = script.arg(QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']'));
     bool ok = false;
@@ -223,7 +251,13 @@ TEST(RInfixExpression, ConditionsAndAssignmentsEvaluate)
         {"if(!(a<b))then(1)else(2)", 1},
         {"if(!a<b)then(1)else(2)", 1},
         {"if(((a<b)|(b<a)))then(a)else(b)", 1.5},
-        {"if(a!=a)then(1)else(if(x<1)then(-3^2)else(4))", -9},
+        {"if(a!=a)then(1)else(if(x<1)then(-3^2)else(4))", 9},
+        {"-3^2", 9},
+        {"2^3^2", 64},
+        {"-2^3", -8},
+        {"0-3^2", -9},
+        {"2*-3^2", 18},
+        {"2^-1^2", 0.25},
         {"y=a*2;z=y-1;z*y", 6},
         {"T[0,30];y=T*2;y+1", 26},
     };
@@ -298,11 +332,14 @@ TEST(RInfixExpression, SizeAndNestingAreBounded)
                               QString(90, QLatin1Char(')'));
     EXPECT_EQ(RInfixExpression::toPostfix(bracketed), QStringLiteral(" %a"));
 
-    QString tower;
-    for (int i = 0; i < 1900; ++i)
+    // Powers group to the left: a long chain of them is one level, read
+    // in a loop, not a nesting.
+    QString tower, chain = QStringLiteral(" 2");
+    for (int i = 0; i < 1900; ++i) {
         tower += QStringLiteral("2^");
-    EXPECT_EQ(convertOrReason(tower + QLatin1Char('1')),
-              QStringLiteral("ERROR The formula nests too deeply."));
+        chain += i + 1 < 1900 ? QStringLiteral(" 2 **") : QStringLiteral(" 1 **");
+    }
+    EXPECT_EQ(convertOrReason(tower + QLatin1Char('1')), chain);
 
     // Each level's condition can be read as a term or as a bracketed
     // condition; both readings reach the same inner term.
