@@ -89,9 +89,11 @@ inline double valueOf(int var, int i, int k)
 
 // Makes the collection; the samples of variables listed in empties stay
 // empty everywhere, codes replaces the codes of some variables, and the
-// primary variable may be another. False on failure.
+// primary variable may be another; withP01Codes adds the metadata
+// variable of the originator's P01 codes. False on failure.
 inline bool makeSdnCollection(const QString &path, const QVector<int> &empties = {},
-                              const QMap<int, QString> &codes = {}, int primary = Depth)
+                              const QMap<int, QString> &codes = {}, int primary = Depth,
+                              bool withP01Codes = false)
 {
     QList<HUXVariable *> data;
     for (int v = 0; v < VariableCount; ++v) {
@@ -101,8 +103,12 @@ inline bool makeSdnCollection(const QString &path, const QVector<int> &empties =
         var->setCodes(codes.value(v, QString::fromLatin1(s.codes)));
         data.append(var);
     }
+    QList<HUXVariable *> meta = binarytest::mandatoryMeta(102);
+    if (withP01Codes)
+        meta << binarytest::metaVariable(QStringLiteral("P01 Codes in Originator File"),
+                                         V::METASDNP01CODES, V::TEXT, 80);
     std::unique_ptr<HUXCollection> c =
-        binarytest::createCollection(path, QString(), binarytest::mandatoryMeta(102), data, primary);
+        binarytest::createCollection(path, QString(), meta, data, primary);
     if (!c)
         return false;
     for (int i = 0; i < Stations; ++i) {

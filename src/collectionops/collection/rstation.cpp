@@ -248,11 +248,20 @@ void RStation::copyFromOtherCollection(RStation *source, const QList<HUXVariable
                                         hasErrors && errors, errors, hasInfos, infos);
     }
 
-    // Contributor codes come from aggregated derived variables, whose
-    // contributor texts the formula library provides; none are collected
-    // until it does.
+    // Each aggregated variable names the vocabulary codes of the
+    // variables that gave it values in this station.
     QStringList contributors;
-    Q_UNUSED(collectContributorCodes);
+    if (collectContributorCodes) {
+        for (const HUXVariable *entry : sourceData) {
+            const RDrvdVariable *derived =
+                entry && entry->id() >= 0 ? from->derivedVariable(entry->id()) : nullptr;
+            if (!derived || derived->kind() != DRVDVART::SDNAGGREGATEDVAR)
+                continue;
+            const QString text = derived->sdnAggregationText(source);
+            if (!text.isEmpty())
+                contributors.append(text);
+        }
+    }
 
     const int metas = m_collection->metaVariableCount();
     for (int j = 0; j < metas; ++j) {

@@ -51,7 +51,8 @@ protected:
                                                      ? "import/sdn_unit_conversions.txt"
                                                      : "import/P35_vocab.xml")));
         path = dir.filePath("Sdn.hux");
-        ASSERT_TRUE(makeSdnCollection(path, {}, {{Oxy2, "SDN:P01::DOXYZZXX SDN:P06::UPOX"}}));
+        ASSERT_TRUE(makeSdnCollection(path, {}, {{Oxy2, "SDN:P01::DOXYZZXX SDN:P06::UPOX"}}, Depth,
+                                      withP01Codes));
         manager.setViewService(&views);
         ASSERT_TRUE(manager.openCollection(path, QString(), 3));
         auto *view = dynamic_cast<FakeView *>(manager.currentView());
@@ -89,6 +90,7 @@ protected:
 
     QTemporaryDir dir;
     QString path;
+    bool withP01Codes = false;
     SdnHost host;
     managertest::FakeViewService views;
     RCollectionManager manager{&host};
@@ -119,6 +121,63 @@ TEST_F(SdnExportTest, AggregatedCollectionInBatchMode)
     ASSERT_EQ(s.readData(0), HUX::NoErr);
     const double a = 44.661 * valueOf(Oxy1, 7, 0), b = valueOf(Oxy2, 7, 0);
     EXPECT_NEAR(s.value(r->variable(2), 0), 0.5 * (a + b), 1e-3); // stored as FLOAT
+}
+
+// A collection that keeps the originator's P01 codes gets the P35 column
+// beside them in the SDN exports.
+class SdnExportWithCodesTest : public SdnExportTest
+{
+protected:
+    SdnExportWithCodesTest() { withP01Codes = true; }
+};
+
+// The P35 column of the exported stations: each aggregated variable with
+// its code and the codes of the members that gave it values there.
+TEST_F(SdnExportWithCodesTest, ContributorCodesFillTheP35Column)
+{
+    const auto column = [this](const QString &made) {
+        QStringList texts;
+        std::unique_ptr<RCollection> r = reader(made);
+        if (!r) {
+            ADD_FAILURE() << qPrintable(made);
+            return texts;
+        }
+        HUXVariable *p35 = r->metaVariableByType(HUXVariable::METASDNP35CONTRIBUTORCODES);
+        if (!p35) {
+            ADD_FAILURE() << "no P35 column in " << qPrintable(made);
+            return texts;
+        }
+        EXPECT_EQ(p35->label(), QStringLiteral("P35 Contributor Codes"));
+        RStation s(r.get(), 1000);
+        for (int i = 0; i < r->stationCount(); ++i) {
+            EXPECT_EQ(s.readData(i), HUX::NoErr);
+            quint8 flag = 0;
+            texts << s.metaValueText(p35, &flag);
+        }
+        return texts;
+    };
+
+    const QString aggregated = manager.exportSdnAggregated();
+    const QString codes = QStringLiteral(
+        "SDN:P35::EPC00001 = [ SDN:P01::TEMPPR01 | SDN:P01::TEMPS901 ], "
+        "SDN:P35::EPC00002 = [ SDN:P01::DOXYZZXX | SDN:P01::DOXYZZXX ]");
+    EXPECT_EQ(column(aggregated).join('#').toStdString(),
+              QStringList({codes, codes, codes}).join('#').toStdString());
+
+    manager.exportSdnHarmonized();
+    const QStringList harmonized = column(dir.filePath("harmonized_Sdn.hux"));
+    ASSERT_EQ(harmonized.size(), 3);
+    // Here the merged variables carry the P01 code of their parameter.
+    for (const QString &text : harmonized) {
+        const QStringList parts = text.split(QStringLiteral(", "));
+        EXPECT_TRUE(parts.contains(
+            QStringLiteral("SDN:P01::DOXYZZXX = [ SDN:P01::DOXYZZXX | SDN:P01::DOXYZZXX ]")))
+            << text.toStdString();
+        EXPECT_TRUE(parts.contains(QStringLiteral("SDN:P01::PSALST01 = [ SDN:P01::PSALST01 ]")))
+            << text.toStdString();
+        EXPECT_TRUE(parts.contains(QStringLiteral("SDN:P01::TEMPPR01 = [ SDN:P01::TEMPPR01 ]")))
+            << text.toStdString();
+    }
 }
 
 TEST_F(SdnExportTest, AggregatedCollectionInteractively)
