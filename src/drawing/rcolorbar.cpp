@@ -5,6 +5,8 @@
 #include "rantialiasingguard.h"
 #include "rclipguard.h"
 #include "rcontourlevel.h"
+#include "rgeographicmap.h"
+#include "rmappackage.h"
 #include "rpostscriptwriter.h"
 #include "rwindow.h"
 
@@ -335,6 +337,48 @@ void RColorBar::drawMapLayers(QPainter *painter, RPostScriptWriter *writer, MapL
 
     if (writer)
         writer->endGroup(MapBarGroup, false);
+}
+
+namespace {
+
+RColorBar::MapLayerGroup barLayers(const RMapLayerGroup &group)
+{
+    RColorBar::MapLayerGroup layers;
+    for (auto it = group.layers.cbegin(); it != group.layers.cend(); ++it) {
+        const RMapLayer &l = it.value();
+        RColorBar::MapLayer layer;
+        layer.name = l.name;
+        layer.lineColor = l.lineColor;
+        layer.fillColor = l.fillColor;
+        layer.lineStyle = l.lineStyle;
+        layer.lineWidth = l.lineWidth;
+        layers.insert(it.key(), layer);
+    }
+    return layers;
+}
+
+} // namespace
+
+void RColorBar::drawMapLayers(QPainter *painter, RPostScriptWriter *writer, RGeographicMap *map,
+                              bool colorMode, double fontSize, double lineColor)
+{
+    RMapPackage *package = map ? map->package() : nullptr;
+    if (!package)
+        return;
+    MapLayerSet layers;
+    layers.bathymetry = barLayers(package->group(RMapPackage::OceanBathymetry));
+    layers.coastlines = barLayers(package->group(RMapPackage::Coastlines));
+    layers.topography = barLayers(package->group(RMapPackage::LandTopography));
+    RMapLayerGroup &coast = package->group(RMapPackage::Coastlines);
+    const bool hadLand = coast.layers.contains(0);
+    drawMapLayers(painter, writer, &layers, colorMode, fontSize, lineColor);
+    // The land cell's layer is the map's from now on, as the layer
+    // dialogs then show and the drawing uses it.
+    if (!hadLand && layers.coastlines.contains(0)) {
+        const MapLayer &land = layers.coastlines.value(0);
+        coast.insertLayer(0, RMapLayer(land.name, land.lineColor, land.fillColor,
+                                       land.lineStyle, land.lineWidth));
+    }
 }
 
 void RColorBar::drawLayerCell(QPainter *painter, RPostScriptWriter *writer, int index, int count,

@@ -10,6 +10,7 @@
 
 class QPainter;
 class RContourLevel;
+class RGeographicMap;
 class RPostScriptWriter;
 class RWindow;
 
@@ -73,6 +74,11 @@ public:
     // Map-layer bar: one cell per bathymetry layer, the land cell and one
     // cell per topography layer. Without layers nothing is drawn.
     void drawMapLayers(QPainter *painter, RPostScriptWriter *writer, MapLayerSet *layers,
+                       bool colorMode, double fontSize, double lineColor);
+    // The same bar over the layer groups of the map's package; a land layer
+    // the bar makes stays in the map's coastline group. Without a map or a
+    // package nothing is drawn.
+    void drawMapLayers(QPainter *painter, RPostScriptWriter *writer, RGeographicMap *map,
                        bool colorMode, double fontSize, double lineColor);
     // One cell of the map-layer bar: cell index of count, the layer at
     // indexInGroup of a group of groupSize layers of the given kind.

@@ -1,5 +1,7 @@
 #include "rmapwindow.h"
 
+#include "rcolorbar.h"
+
 #include "dialoghelpers.h"
 #include "rdrvdvariableset.h"
 #include "rcanvas.h"
@@ -12,6 +14,7 @@
 #include "pstation.h"
 #include "rantialiasingguard.h"
 #include "rclipguard.h"
+#include "rcolorbar.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
 #include "rgeographicmap.h"
@@ -432,6 +435,13 @@ void RMapWindow::drawContents(QPainter *painter, RPostScriptWriter *writer)
     }
     drawMapFrame(painter, writer, m_axisColor, sizeClass(), m_drawGrid, m_createLabels, -1.0);
     drawWindowStamp(painter, writer, QStringLiteral("Tidescope"), -1, 0);
+    int barMode = 0;
+    double barSpacing = 0, barLongSpacing = 0;
+    getTicSettings(2, &barMode, &barSpacing, &barLongSpacing);
+    if (barMode != 0) {
+        RColorBar bar(this, RColorBar::Right, false);
+        bar.drawMapLayers(painter, writer, geographicMap(), false, fontSize(), m_axisColor);
+    }
     updateLegend();
     if (objects)
         drawGraphicsObjects(painter, writer, 1);

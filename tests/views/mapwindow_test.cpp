@@ -14,8 +14,11 @@
 #include "huxerror.h"
 #include "rcollection.h"
 #include "rcollectioninventory.h"
+#include "rcolorbar.h"
 #include "rgeographicmap.h"
 #include "rhistogram.h"
+#include "rmaplayer.h"
+#include "rmappackage.h"
 #include "rmappackageset.h"
 #include "rstationfilter.h"
 #include "rtextfont.h"
@@ -417,6 +420,55 @@ TEST_F(MapWindowTest, StationFilterSeesTheMapRange)
     ASSERT_NE(flags, nullptr);
     ASSERT_FALSE(flags->isEmpty());
     EXPECT_EQ(flags->count('\0'), 0) << "every cruise lies on the whole-world map";
+}
+
+// The colour-bar setting of the map ("Draw color bar") draws the key of
+// the map's depth and height layers to the right of the map, with the
+// depth of each layer; without it the strip stays empty.
+TEST_F(MapWindowTest, ColourBarSettingDrawsTheLayerKeyBesideTheMap)
+{
+    map.setPackage(RMapPackage(dir.path() + QLatin1Char('/'), QStringLiteral("Layers"),
+                               RMapPackage::WholeFiles));
+    for (const char *name : {"6500m", "4000m", "1000m"})
+        map.layerGroup(RMapPackage::OceanBathymetry)
+            .addLayer(RMapLayer(QLatin1String(name), -1, -2, 0, 0));
+    for (const char *name : {"500m", "2000m"})
+        map.layerGroup(RMapPackage::LandTopography)
+            .addLayer(RMapLayer(QLatin1String(name), -1, -2, 0, 0));
+    ASSERT_TRUE(map.layerGroup(RMapPackage::Coastlines).layers.isEmpty());
+
+    struct Case
+    {
+        int mode;
+        bool drawn;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {2, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        window->setTicSettings(2, c.mode, 1e10, 1e10);
+        drawOnPixmap();
+        const QRect strip = RColorBar(window.get(), RColorBar::Right, false).deviceRect();
+        ASSERT_TRUE(QRect(QPoint(0, 0), pixmap.size()).contains(strip)) << strip.x();
+        ASSERT_GT(strip.left(), window->plotRect.right());
+        const QImage image = pixmap.toImage();
+        int painted = 0;
+        const int x = strip.center().x();
+        for (int y = strip.top() + 2; y < strip.bottom() - 2; ++y)
+            painted += image.pixel(x, y) != qRgb(255, 255, 255);
+        if (c.drawn)
+            EXPECT_GT(painted, (strip.height() - 4) * 9 / 10);
+        else
+            EXPECT_EQ(painted, 0);
+
+        const QByteArray ps = paintrecorder::capturePostScript(
+            [&](RPostScriptWriter *writer) { window->draw(nullptr, writer); });
+        EXPECT_EQ(ps.contains("MapColorBar"), c.drawn);
+        EXPECT_EQ(ps.contains("6500 m"), c.drawn);
+        EXPECT_EQ(ps.contains("2000 m"), c.drawn);
+        // The land cell between depths and heights is the map's coastline
+        // layer from then on.
+        EXPECT_EQ(map.layerGroup(RMapPackage::Coastlines).layers.contains(0), c.drawn);
+    }
 }
 
 TEST(MapWindow, SettingsAndClassifications)
