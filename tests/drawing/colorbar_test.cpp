@@ -748,7 +748,9 @@ TEST(ColorBarMapLayers, NothingWithoutLayers)
     RColorBar::MapLayerSet empty;
     empty.coastlines.insert(5, layer(QStringLiteral("Coast")));
     const QByteArray ps = capturePostScript([&](RPostScriptWriter *writer) {
-        bar.drawMapLayers(nullptr, writer, nullptr, true, 10, 0);
+        bar.drawMapLayers(nullptr, writer, static_cast<RColorBar::MapLayerSet *>(nullptr), true,
+                          10, 0);
+        bar.drawMapLayers(nullptr, writer, static_cast<RGeographicMap *>(nullptr), true, 10, 0);
         bar.drawMapLayers(nullptr, writer, &empty, true, 10, 0);
     });
     EXPECT_TRUE(ps.isEmpty()) << ps.toStdString();
