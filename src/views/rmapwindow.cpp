@@ -585,6 +585,10 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
     const double *lonDomain = longitudeDomain();
     int lastCruise = -1;
     bool cancelled = false;
+    // Stations the filter keeps that the map's domain leaves out: when
+    // nothing is listed, they tell a domain (a zoom) from a filter that
+    // leaves no station.
+    int outsideDomain = 0;
     for (int i = 0; i < n && !cancelled; ++i) {
         const int cruise = cruiseIds ? cruiseIds[i] : 0;
         const bool chunkStart = i % chunk == 0;
@@ -602,14 +606,16 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
             continue;
 
         lastCruise = cruise;
+        if (!passes(i, lon, lat))
+            continue;
         // Stations on the edges of the map belong to it: a map fitted to its
         // stations has some on the right edge and at the bottom.
-        if (!passes(i, lon, lat) || !projector->isInside(lon, lat, EdgeTolerance, EdgeTolerance))
-            continue;
-
         double px = lon, py = lat;
-        if (!projector->project(px, py))
+        if (!projector->isInside(lon, lat, EdgeTolerance, EdgeTolerance)
+            || !projector->project(px, py)) {
+            ++outsideDomain;
             continue;
+        }
         cx[inChunk] = px;
         cy[inChunk] = py;
         ++inChunk;
@@ -629,7 +635,7 @@ void RMapWindow::listStations(QPainter *painter, RPostScriptWriter *writer)
 
     chooseCurrentStation();
     if (n > 0 && m_stationPoints.count() == 0 && onScreen(painter) && !m_stationHintHeld)
-        noValidStationFound();
+        noValidStationFound(outsideDomain);
     m_pickList.purgeUnlisted();
     updateViewStatus();
     m_redrawLevels.clearBit(0);
@@ -843,7 +849,7 @@ bool RMapWindow::askCopyOptions(CopyOptions *options, bool mapIsLinear)
     return true;
 }
 
-void RMapWindow::noValidStationFound()
+void RMapWindow::noValidStationFound(int outsideDomain)
 {
     // A hint, not an error: shown at most once a day, and never to a quiet
     // run, which would not see it.
@@ -852,11 +858,19 @@ void RMapWindow::noValidStationFound()
         return;
     // Recorded first: a drawing while the box is open finds it shown.
     host->markDialogShown(QLatin1String(NoValidStationKey));
-    host->showMessage(QStringLiteral("No valid station found."),
-                      QStringLiteral("Relax the station filter settings using <b>View>Station Filter "
-                                     "Settings</b> or \n choose a larger map domain using options "
-                                     "from the <b>map popup menu</b>."),
-                      QString(), 1);
+    // The filter keeps stations, but the domain (after a zoom or a pan)
+    // holds none of them: relaxing the filter would not help.
+    const QString text =
+        outsideDomain > 0
+            ? QStringLiteral("No station lies in the zoomed map area, although the station filter "
+                             "keeps %1.<br>Choose a larger map domain using options from the "
+                             "<b>map popup menu</b>, for example <b>Full Domain</b>.")
+                  .arg(outsideDomain == 1 ? QStringLiteral("one station")
+                                          : QStringLiteral("%1 stations").arg(outsideDomain))
+            : QStringLiteral("Relax the station filter settings using <b>View>Station Filter "
+                             "Settings</b> or \n choose a larger map domain using options "
+                             "from the <b>map popup menu</b>.");
+    host->showMessage(QStringLiteral("No valid station found."), text, QString(), 1);
 }
 
 int RMapWindow::copyStationListToClipboard()

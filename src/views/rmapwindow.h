@@ -248,8 +248,9 @@ protected:
     virtual bool chooseAmongStations(const QVector<int> &entries, int *chosen);
     // The window-data copy dialog; false when cancelled.
     virtual bool askCopyOptions(CopyOptions *options, bool mapIsLinear);
-    // A full drawing listed none of the collection's stations.
-    virtual void noValidStationFound();
+    // A full drawing listed none of the collection's stations; outsideDomain
+    // of them pass the station filter but lie outside the map's domain.
+    virtual void noValidStationFound(int outsideDomain);
 
 public:
     // While held, a drawing that lists no station gives no hint: the frames

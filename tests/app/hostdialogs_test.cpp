@@ -558,9 +558,10 @@ TEST_F(HostDialogsTest, MapWithoutStationsGivesTheHintOnceADay)
         QTest::qWait(20);
         EXPECT_EQ(listed(w).count(), 0);
         if (s.shown) {
-            EXPECT_EQ(hint, QStringLiteral("No valid station found.|Relax the station filter settings using "
-                                           "<b>View>Station Filter Settings</b> or \n choose a larger map "
-                                           "domain using options from the <b>map popup menu</b>."));
+            EXPECT_EQ(hint, QStringLiteral("No valid station found.|No station lies in the zoomed map area, "
+                                           "although the station filter keeps 20 stations.<br>Choose a "
+                                           "larger map domain using options from the <b>map popup "
+                                           "menu</b>, for example <b>Full Domain</b>."));
         }
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(driver.unexpected(), 0);
