@@ -10,6 +10,7 @@
 #include "../views/modaldriver.h"
 
 #include "rgeographicmap.h"
+#include "rstationfilter.h"
 #include "rzoomer.h"
 #include "rzoomernormal.h"
 
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ struct Box
 
 class MapZoom : public viewwindow::ViewWindowTest
 {
-protected:
+public:
     // The window open on the collection, the mouse over the map.
     RMainWindow *openOnMap()
     {
@@ -102,45 +104,61 @@ protected:
     RMapWindow *map = nullptr;
 };
 
-// Each case marks a rectangle on the map and returns its two corners in
-// canvas pixels; the menu zoom's band waits for Enter, the Ctrl drag ends
-// with the release.
+// Each case marks a rectangle on the map and returns it in longitude and
+// latitude, taken from the map as drawn before the zoom; the menu zoom's
+// band waits for Enter, the Ctrl drag ends with the release.
 struct ZoomCase
 {
     const char *what;
     bool menuZoom;
-    std::function<std::pair<QPoint, QPoint>(MapZoom *, RZoomerNormal *)> mark;
+    std::function<Box(MapZoom *, RZoomerNormal *)> mark;
 };
+
+// The difference of two longitudes, the whole turns between them left out:
+// a domain west of the date line may come back one turn east.
+double lonDifference(double a, double b)
+{
+    const double d = a - b;
+    return d - 360.0 * std::round(d / 360.0);
+}
 
 TEST_F(MapZoom, TheMarkedRectangleBecomesTheMapDomain)
 {
+    // Steps of a quarter and an eighth of the map's size; the band of the
+    // menu zoom first spans the whole map.
     const ZoomCase cases[] = {
         {"the band's lower-left and upper-right corners dragged inwards", true,
          [](MapZoom *t, RZoomerNormal *z) {
+             const int qx = (z->right() - z->left()) / 4, qy = (z->lower() - z->upper()) / 4;
              const QPoint ll(z->left(), z->lower()), ur(z->right(), z->upper());
-             const QPoint newLl = ll + QPoint(60, -40), newUr = ur + QPoint(-90, 50);
+             const QPoint newLl = ll + QPoint(qx, -qy / 2), newUr = ur + QPoint(-qx / 2, qy);
              t->drag(ll, newLl);
              t->drag(ur, newUr);
-             return std::make_pair(newLl, newUr);
+             return t->boxOf(newLl, newUr);
          }},
         {"the band's left and upper edges dragged, then the band moved inside", true,
          [](MapZoom *t, RZoomerNormal *z) {
+             const int qx = (z->right() - z->left()) / 4, qy = (z->lower() - z->upper()) / 4;
              const int midX = (z->left() + z->right()) / 2, midY = (z->upper() + z->lower()) / 2;
-             t->drag(QPoint(z->left(), midY), QPoint(z->left() + 80, midY));
-             t->drag(QPoint(midX, z->upper()), QPoint(midX, z->upper() + 60));
+             t->drag(QPoint(z->left(), midY), QPoint(z->left() + 2 * qx, midY));
+             t->drag(QPoint(midX, z->upper()), QPoint(midX, z->upper() + 2 * qy));
              const QPoint ll(z->left(), z->lower()), ur(z->right(), z->upper());
              const QPoint inside((ll.x() + ur.x()) / 2, (ll.y() + ur.y()) / 2);
-             const QPoint shift(-50, -30);
+             // To the west and north, still within the map.
+             const QPoint shift(-qx, -qy);
              t->drag(inside, inside + shift);
-             return std::make_pair(ll + shift, ur + shift);
+             return t->boxOf(ll + shift, ur + shift);
          }},
         {"a new rectangle dragged with Ctrl held", false,
          [](MapZoom *t, RZoomerNormal *) {
              const RMapWindow *m = t->map;
-             const QPoint from(m->plotLeft + 40, m->plotTop + 30);
-             const QPoint to((m->plotLeft + m->plotRight) / 2, (m->plotTop + m->plotBottom) / 2);
+             const int qx = (m->plotRight - m->plotLeft) / 4, qy = (m->plotBottom - m->plotTop) / 4;
+             const QPoint from(m->plotLeft + qx / 2, m->plotTop + qy / 2);
+             const QPoint to(m->plotLeft + 2 * qx, m->plotTop + 3 * qy);
+             // The release ends this zoom: the box is read before it.
+             const Box box = t->boxOf(from, to);
              t->drag(from, to, Qt::ControlModifier);
-             return std::make_pair(from, to);
+             return box;
          }},
     };
     RMainWindow *w = openOnMap();
@@ -162,8 +180,7 @@ TEST_F(MapZoom, TheMarkedRectangleBecomesTheMapDomain)
             EXPECT_EQ(w->statusBarLabel(0)->text(),
                       QStringLiteral("Zooming:   L-MSE drag,  ENTER accept,  ESC abort"));
         }
-        const auto corners = c.mark(this, z);
-        const Box marked = boxOf(corners.first, corners.second);
+        const Box marked = c.mark(this, z);
         if (c.menuZoom) {
             ASSERT_NE(menuZoomer(), nullptr) << "only Enter accepts the band";
             QTest::keyRelease(canvas, Qt::Key_Return);
@@ -174,8 +191,8 @@ TEST_F(MapZoom, TheMarkedRectangleBecomesTheMapDomain)
         EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
 
         const Box now = domain();
-        EXPECT_NEAR(now.west, marked.west, 1.5 * lonPixel);
-        EXPECT_NEAR(now.east, marked.east, 1.5 * lonPixel);
+        EXPECT_NEAR(lonDifference(now.west, marked.west), 0.0, 1.5 * lonPixel);
+        EXPECT_NEAR(now.east - now.west, marked.east - marked.west, 1.5 * lonPixel);
         EXPECT_NEAR(now.south, marked.south, 1.5 * latPixel);
         EXPECT_NEAR(now.north, marked.north, 1.5 * latPixel);
         EXPECT_LT(listed(w).count(), listedBefore) << "the zoomed map lists fewer stations";
@@ -248,7 +265,7 @@ TEST_F(MapZoom, TheHintOfAnEmptyMapSaysWhyNoStationIsListed)
         EXPECT_EQ(driver.unexpected(), 0);
         EXPECT_EQ(hint, QStringLiteral("No valid station found.|") + c.text);
         // Back to the first state for the next case.
-        view->stationFilter()->setPolygon(nullptr, nullptr, 0);
+        view->stationFilter()->setPolygon(static_cast<const double *>(nullptr), nullptr, 0);
         view->stationFilter()->updateActivityFlags();
         ASSERT_TRUE(map->setDomain(-180.0, 180.0, -90.0, 90.0, false));
         view->updateView(-1, true);
