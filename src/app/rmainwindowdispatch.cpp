@@ -150,8 +150,8 @@ public:
     {
         if (m_window->isQuiet())
             return false;
-        // Only the Undo button ends the box Rejected: Escape or closing it
-        // keeps what was imported.
+        // Undo, Escape and closing all end the box Rejected; that is a
+        // request to undo only where Undo was offered.
         DlgMsgBoxWithDetails box(m_window, title, text, detailsPath, undoButton);
         return box.exec() == QDialog::Rejected && undoButton;
     }

@@ -43,6 +43,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -153,9 +154,9 @@ protected:
 };
 
 // The summary of an import into a new collection: the log behind Details
-// reaches the viewer; Escape keeps the import, Undo takes the new
-// collection back.
-TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndOnlyUndoUndoes)
+// reaches the viewer; Undo, Escape and the window's close button take the
+// new collection back, OK keeps it.
+TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndUndoEscapeOrCloseUndo)
 {
     const QString out = root.filePath(QStringLiteral("viewer.args"));
     setSetting(QStringLiteral("Program Commands"), QStringLiteral("ViewerCommand"),
@@ -165,10 +166,21 @@ TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndOnlyUndoUndoes)
     w->setQuiet(false);
     const QString sheet = sampleSheet();
 
-    // Undo first: it takes the new collection away again, so that the
-    // second import makes it anew.
-    for (const bool undo : {true, false}) {
-        SCOPED_TRACE(undo ? "Undo" : "Escape");
+    enum Way { UndoButton, EscapeKey, CloseWindow, OkButton };
+    struct Case
+    {
+        const char *name;
+        Way way;
+        bool undone;
+    };
+    // Each undone import takes its new collection away again, so that the
+    // next one makes it anew.
+    const Case cases[] = {{"Undo", UndoButton, true},
+                          {"Escape", EscapeKey, true},
+                          {"close", CloseWindow, true},
+                          {"OK", OkButton, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         ModalDriver driver;
         QString text;
         QStringList viewed;
@@ -182,10 +194,20 @@ TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndOnlyUndoUndoes)
             viewed = recordedArguments(out);
             log = readFile(viewed.value(0));
             QFile::remove(out);
-            if (undo)
+            switch (c.way) {
+            case UndoButton:
                 QTest::mouseClick(box->undoButton(), Qt::LeftButton);
-            else
+                break;
+            case EscapeKey:
                 QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case CloseWindow:
+                box->close();
+                break;
+            case OkButton:
+                QTest::mouseClick(box->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                break;
+            }
         });
         w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
         EXPECT_EQ(driver.pending(), 0);
@@ -196,7 +218,7 @@ TEST_F(CommonDialogsTest, ImportSummaryOpensItsLogAndOnlyUndoUndoes)
         ASSERT_EQ(viewed.size(), 1);
         EXPECT_TRUE(viewed.first().contains(QStringLiteral("/misc/import_log_"))) << viewed.first().toStdString();
         EXPECT_TRUE(log.contains("File Import End")) << log.constData();
-        if (undo) {
+        if (c.undone) {
             EXPECT_EQ(w->currentCollection(), nullptr);
         } else {
             ASSERT_NE(w->currentCollection(), nullptr);
@@ -385,7 +407,7 @@ TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingFailsOneSta
         QString summary;
         driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
             summary = box->message()->text();
-            QTest::keyClick(box, Qt::Key_Escape);
+            QTest::mouseClick(box->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
         w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
         EXPECT_EQ(driver.pending(), 0);

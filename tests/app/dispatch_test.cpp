@@ -39,6 +39,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -742,13 +743,13 @@ TEST_F(DispatchTest, AnImportStartsInTheRememberedFolderAndRemembersTheChosenOne
         dialog->selectFile(sheet);
         static_cast<QDialog *>(dialog)->accept();
     });
-    // The summary: closing it keeps the import; only its Undo button undoes.
+    // The summary: OK keeps the import.
     QString summary;
     bool undoOffered = false;
     driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
         summary = box->message()->text();
         undoOffered = box->undoButton() != nullptr;
-        box->close();
+        QTest::mouseClick(box->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
     w->dispatchAction(ImportAction::Spreadsheet);
     EXPECT_EQ(driver.pending(), 0);

@@ -118,7 +118,8 @@ private:
         if (auto *summary = qobject_cast<DlgMsgBoxWithDetails *>(modal)) {
             if (onSummary)
                 onSummary(summary);
-            summary->close();
+            // OK: closing it would undo an import into a new collection.
+            summary->accept();
             return;
         }
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {

@@ -51,9 +51,7 @@ DlgMsgBoxWithDetails::DlgMsgBoxWithDetails(QWidget *parent, const QString &title
         m_undo = new QPushButton(tr("Undo"));
         m_undo->setAutoDefault(false);
         buttonBox->addButton(m_undo, QDialogButtonBox::RejectRole);
-        // Undo is the one way to a Rejected result; Escape and closing go
-        // through reject(), which counts as OK.
-        connect(m_undo, &QPushButton::clicked, this, &DlgMsgBoxWithDetails::undo);
+        connect(buttonBox, &QDialogButtonBox::rejected, this, &DlgMsgBoxWithDetails::reject);
     }
     detailsText->hide();
 }
@@ -73,15 +71,4 @@ void DlgMsgBoxWithDetails::toggleDetails(bool visible)
 {
     detailsText->setVisible(visible);
     adjustSize();
-}
-
-void DlgMsgBoxWithDetails::reject()
-{
-    // Escape and the window's close button are no request to undo.
-    RDialog::accept();
-}
-
-void DlgMsgBoxWithDetails::undo()
-{
-    RDialog::reject();
 }

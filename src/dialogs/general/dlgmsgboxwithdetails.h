@@ -9,10 +9,10 @@ class QPushButton;
 class QTextBrowser;
 
 // A result message with OK, a "Details" button that opens a details file
-// (typically a log) in the text viewer, and optionally "Undo". Only Undo
-// ends the dialog Rejected, so a caller that offered it takes Rejected as
-// the request to take back what it did; Escape and closing the window
-// count as OK.
+// (typically a log) in the text viewer, and optionally "Undo". OK ends it
+// Accepted; Undo, Escape and closing the window end it Rejected, which a
+// caller that offered Undo takes as the request to take back what it did
+// and any other caller ignores.
 class DlgMsgBoxWithDetails : public RDialog
 {
     Q_OBJECT
@@ -30,8 +30,6 @@ public:
 public slots:
     void openEditor();
     void toggleDetails(bool visible);
-    void reject() override;
-    void undo();
 
 private:
     QLabel *messageText = nullptr;

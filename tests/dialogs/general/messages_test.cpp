@@ -40,7 +40,7 @@ namespace {
 
 using generaltest::StandInHost;
 
-TEST(MsgBoxWithDetails, DetailsReachTheViewerAndOnlyUndoRejects)
+TEST(MsgBoxWithDetails, DetailsReachTheViewerAndOnlyOkAccepts)
 {
     StandInHost host;
     QTemporaryDir dir;
@@ -59,17 +59,30 @@ TEST(MsgBoxWithDetails, DetailsReachTheViewerAndOnlyUndoRejects)
         QTest::mouseClick(d.undoButton(), Qt::LeftButton);
         EXPECT_EQ(d.result(), QDialog::Rejected);
     }
-    // Escape and the close button count as OK: the import stays.
-    for (int way = 0; way < 3; ++way) {
-        DlgMsgBoxWithDetails d(nullptr, QStringLiteral("Import"), QStringLiteral("Done."), log, true);
+    // Escape and the close button end the box as Undo does; OK alone
+    // accepts, with or without Undo offered.
+    struct Way
+    {
+        const char *name;
+        bool withUndo;
+        int result;
+    };
+    const Way ways[] = {{"Escape", true, QDialog::Rejected}, {"close", true, QDialog::Rejected},
+                        {"OK", true, QDialog::Accepted},     {"Escape", false, QDialog::Rejected},
+                        {"close", false, QDialog::Rejected}, {"OK", false, QDialog::Accepted}};
+    for (const Way &way : ways) {
+        SCOPED_TRACE(std::string(way.name) + (way.withUndo ? " with Undo" : " without Undo"));
+        DlgMsgBoxWithDetails d(nullptr, QStringLiteral("Import"), QStringLiteral("Done."), log, way.withUndo);
         d.show();
-        if (way == 0)
+        const QString name = QString::fromLatin1(way.name);
+        if (name == QLatin1String("Escape"))
             QTest::keyClick(&d, Qt::Key_Escape);
-        else if (way == 1)
+        else if (name == QLatin1String("close"))
             d.close();
         else
             QTest::mouseClick(d.buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        EXPECT_EQ(d.result(), QDialog::Accepted) << way;
+        EXPECT_EQ(d.result(), way.result);
+        EXPECT_FALSE(d.isVisible());
     }
     // No file, or one that is not there: no Details and no hint.
     for (const QString &path : {QString(), dir.filePath(QStringLiteral("missing.log"))}) {
