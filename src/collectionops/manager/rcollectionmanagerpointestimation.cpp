@@ -447,15 +447,14 @@ void RCollectionManager::estimate3DPoints()
         return;
     }
 
-    // The first candidate is preselected, so that an untouched OK estimates it.
-    int variableId = 0;
+    // Nothing is preselected: the user picks the variable to estimate.
+    int variableId = -1;
     double lonScale = 50.0, latScale = 50.0, depthScale = 50.0;
     RProgress *progress = m_progress;
     int depth = 0, lineDepth = 0;
     int written = 0;
-    // A rejected dialog, a failed allocation and a cancel end the run
-    // without the count message: the file then holds no complete result.
-    bool complete = false;
+    // A rejected dialog, a failed allocation, no data and a cancel end the
+    // estimation early; the count message then tells how far it got.
     REstimator3D est;
     [&] {
         if (!m_host->isQuiet()
@@ -468,12 +467,8 @@ void RCollectionManager::estimate3DPoints()
             return;
         REstimationPointSet points(totalSamples);
         const int gathered = gatherEstimationSamples(points, stations, projector, verticalVar, variableId);
-        if (progress && progress->isAborted())
+        if (gathered <= 0 || (progress && progress->isAborted()))
             return;
-        if (gathered <= 0) {
-            complete = true;
-            return;
-        }
         loadEstimator(est, points);
         if (depth && progress->step(true))
             return;
@@ -491,10 +486,8 @@ void RCollectionManager::estimate3DPoints()
         std::fprintf(out, "Longitude\tLatitude\tDepth\t%s\tQF\tNormalized Distance\tNumber of data used\n",
                      local(var ? var->displayLabel(false, false) : QString()).constData());
         const double range[4] = {x0, x1, y0, y1};
-        if (!writePointEstimates(in, out, est, projector, range, toPressure,
-                                 lineDepth ? progress : nullptr, &written))
-            return;
-        complete = true;
+        writePointEstimates(in, out, est, projector, range, toPressure, lineDepth ? progress : nullptr,
+                            &written);
     }();
 
     std::fclose(in);
@@ -509,7 +502,7 @@ void RCollectionManager::estimate3DPoints()
         warn(title, QStringLiteral("Could not write file:"), QDir::toNativeSeparators(resultPath));
         return;
     }
-    if (complete && !m_host->isQuiet())
+    if (!m_host->isQuiet())
         m_host->showMessage(RCollectionManagerHost::Information, title,
                             QStringLiteral("%1 estimates written to file:\n\n%2")
                                 .arg(written)

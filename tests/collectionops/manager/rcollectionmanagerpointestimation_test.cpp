@@ -236,7 +236,9 @@ TEST_F(PointEstimation, SingleLevelDataGiveFiniteEstimates)
     EXPECT_GT(cols[6].toInt(), 0);
 }
 
-TEST_F(PointEstimation, NoCountMessageAfterRejectionFailedAllocationOrCancel)
+// A run that ends early, after the point file was taken, still tells the
+// user how many estimates its result file holds.
+TEST_F(PointEstimation, CountMessageFollowsRejectionFailedAllocationNoDataOrCancel)
 {
     open(lattice(2));
     struct Case
@@ -252,19 +254,30 @@ TEST_F(PointEstimation, NoCountMessageAfterRejectionFailedAllocationOrCancel)
              host.answers = {YesNoAnswer::Yes};
          },
          1},
+        {"no data of the variable", [&] { analysis.d3Variable = 7; }, 0},
         {"cancelled", [&] { host.tracker.setCallback([](double, int, int, bool check) { return check; }); }, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         host.events.clear();
         analysis.acceptD3 = true;
+        analysis.d3Variable = 1;
         map.listed.samples = 200;
         host.tracker.setCallback(RProgress::Callback());
         c.prepare();
-        run3D("4 4 100\n");
+        EXPECT_TRUE(run3D("4 4 100\n").isEmpty());
         EXPECT_EQ(host.count(QStringLiteral("question")), c.questions);
-        EXPECT_EQ(host.count(QStringLiteral("message")), 0);
+        ASSERT_EQ(host.count(QStringLiteral("message")), 1);
+        for (const Event &e : host.events) {
+            if (e.what == QLatin1String("message")) {
+                EXPECT_EQ(e.title, QStringLiteral("3D Point Estimation"));
+                EXPECT_TRUE(e.text.startsWith(QStringLiteral("0 estimates written to file:\n\n")))
+                    << e.text.toStdString();
+                EXPECT_TRUE(e.text.contains(QStringLiteral("pts_est.txt"))) << e.text.toStdString();
+            }
+        }
     }
+    host.tracker.setCallback(RProgress::Callback());
     // A large data set the user does not go on with ends before the file
     // dialog.
     host.events.clear();

@@ -225,10 +225,19 @@ TEST_F(AnalysisRuns, D3ParamsDialogValuesReachTheEstimateAndCancelStopsIt)
 {
     open();
     ModalDriver driver;
-    // An untouched OK estimates the first candidate with scales of 50.
+    // No variable is preselected: an untouched OK estimates nothing, and
+    // the count message says so.
     driver.expect<DlgD3Params>([](DlgD3Params *d) {
-        EXPECT_EQ(d->variableList()->currentRow(), 0);
+        EXPECT_EQ(d->variableList()->currentRow(), -1);
+        EXPECT_EQ(d->variableList()->count(), 2);
         EXPECT_EQ(d->lonEdit()->text(), QStringLiteral("50"));
+        d->accept();
+    });
+    EXPECT_TRUE(run3D(&dialogs).isEmpty());
+    EXPECT_EQ(host.count(QStringLiteral("message")), 1);
+    // The first candidate picked, scales of 50.
+    driver.expect<DlgD3Params>([](DlgD3Params *d) {
+        d->variableList()->setCurrentRow(0);
         d->accept();
     });
     const QStringList untouched = run3D(&dialogs);
@@ -256,16 +265,19 @@ TEST_F(AnalysisRuns, D3ParamsDialogValuesReachTheEstimateAndCancelStopsIt)
     EXPECT_TRUE(edited[0].contains(QStringLiteral("Temperature"))) << qPrintable(edited[0]);
     EXPECT_NE(edited, run3D(&plain));
 
-    // Cancel and a scale of 0: nothing estimated, no count message.
+    // Cancel and a scale of 0: nothing estimated; the count message says so.
     driver.expect<DlgD3Params>([](DlgD3Params *d) { d->reject(); });
     driver.expect<DlgD3Params>([](DlgD3Params *d) {
+        d->variableList()->setCurrentRow(1);
         d->depthEdit()->setText(QStringLiteral("0"));
         d->accept();
     });
     for (const char *name : {"cancelled", "zero depth scale"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(run3D(&dialogs).isEmpty());
-        EXPECT_EQ(host.count(QStringLiteral("message")), 0);
+        ASSERT_EQ(host.count(QStringLiteral("message")), 1);
+        EXPECT_TRUE(host.events.back().text.startsWith(QStringLiteral("0 estimates written to file:\n\n")))
+            << host.events.back().text.toStdString();
     }
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
