@@ -184,6 +184,10 @@ void showOutlierResults(RMainWindow *w, RCollection *collection, RView *view, HU
     if (viewList)
         w->spawnViewer(path, false);
     if (inspect && editable) {
+        // The inspection walks from outlier to outlier; the user comes back
+        // to the station and sample they were looking at.
+        const int station = view->currentStation();
+        const int sample = view->currentSample();
         w->setStatus(AppStatus::Working, QString());
         const HUX::Status processed = collection->processOutlierList(
             path, [w, view](const RCollection::OutlierRecord &record,
@@ -193,9 +197,8 @@ void showOutlierResults(RMainWindow *w, RCollection *collection, RView *view, HU
             });
         w->setStatus(AppStatus::Ready, QString());
         w->reportStatus(processed, QStringLiteral("Processing outliers"), path);
-        // Deletions may have moved the stations: the first one is sure to
-        // be there.
-        view->setCurrentSelection(0, 0, true);
+        // Deleted values leave the stations and their samples in place.
+        view->setCurrentSelection(station, sample, true);
     }
     view->markDataWindowsForRedraw(0, RDataWindow::AnyScope, RView::AnyVariable);
     w->redrawCanvas(true, 1);

@@ -195,7 +195,7 @@ TEST_P(BatchEditsTest, FindDuplicateStationsKeepsOneOfAGroupAndAsksBeforeApplyin
     w->setQuiet(true);
 }
 
-TEST_P(BatchEditsTest, RangeCheckFlagsTheOutlierAndSpikeCheckIgnoresItsHiddenRange)
+TEST_P(BatchEditsTest, RangeCheckFlagsTheOutlierAndEndsOnTheStationItStartedFrom)
 {
     RMainWindow *w = windowWithBatchCollection();
     ASSERT_NE(w, nullptr);
@@ -215,7 +215,7 @@ TEST_P(BatchEditsTest, RangeCheckFlagsTheOutlierAndSpikeCheckIgnoresItsHiddenRan
         driver.expect<DlgOutlierScanPrms>([](DlgOutlierScanPrms *d) {
             d->variableList()->setCurrentRow(1); // temperature, range -2 to 40
             EXPECT_EQ(d->rangeMaxEdit()->text(), QStringLiteral("40"));
-            d->sampleMaxEdit()->clear(); // open: every depth
+            EXPECT_EQ(d->sampleMaxEdit()->text(), QStringLiteral("6000"));
             d->okButton()->click();
         });
         chooseFile(driver, QStringLiteral("Outlier Output File"), list);
@@ -241,10 +241,10 @@ TEST_P(BatchEditsTest, RangeCheckFlagsTheOutlierAndSpikeCheckIgnoresItsHiddenRan
         EXPECT_EQ(driver.unexpected(), 0);
     }
     // The current station followed the outlier while it was asked; the
-    // processing ends on the first station.
+    // processing ends on the station and sample current before it.
     EXPECT_EQ(shownStation, 2);
     EXPECT_EQ(shownSample, 2);
-    EXPECT_EQ(w->currentView()->currentStation(), 0);
+    EXPECT_EQ(w->currentView()->currentStation(), 4);
     EXPECT_EQ(w->currentView()->currentSample(), 0);
 
     const QStringList rows = csvRows(list);
@@ -269,24 +269,64 @@ TEST_P(BatchEditsTest, RangeCheckFlagsTheOutlierAndSpikeCheckIgnoresItsHiddenRan
         EXPECT_EQ(char(flags[1]), '1');
     }
 
-    // The spike check takes garbage in the hidden range fields; an empty
-    // sample range scans everything.
-    modaltest::ModalDriver driver;
-    bool scanned = false;
-    driver.expect<DlgOutlierScanPrms>([&](DlgOutlierScanPrms *d) {
-        d->variableList()->setCurrentRow(1);
-        d->rangeMinEdit()->setText(QStringLiteral("not shown"));
-        d->sampleMinEdit()->clear();
-        d->sampleMaxEdit()->clear();
-        d->okButton()->click();
-        scanned = d->result() == QDialog::Accepted;
-    });
-    QFile::remove(list);
-    driver.expect<QFileDialog>([&](QFileDialog *d) { static_cast<QDialog *>(d)->reject(); });
-    w->dispatchAction(190);
-    EXPECT_TRUE(scanned);
-    EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(driver.unexpected(), 0);
+    w->setQuiet(true);
+}
+
+// Every field of the scan parameters, the hidden range fields of the spike
+// check included, must hold a number: an empty one or one that is no
+// number ends the dialog rejected without a message, and nothing is
+// scanned (no output file is asked).
+TEST_P(BatchEditsTest, ScanFieldsThatHoldNoNumberEndTheDialogRejected)
+{
+    RMainWindow *w = windowWithBatchCollection();
+    ASSERT_NE(w, nullptr);
+    struct Case
+    {
+        const char *name;
+        int action;
+        int row;
+        const char *rangeMin; // nullptr: as the variable's row fills it
+        const char *sampleMin;
+        const char *sampleMax;
+        bool scanned;
+    };
+    const Case cases[] = {
+        {"range check, all numbers", 187, 1, "-1", "0", "2E3", true},
+        {"range check, empty range minimum", 187, 1, "", "0", "6000", false},
+        {"range check, range minimum no number", 187, 1, "abc", "0", "6000", false},
+        {"range check, empty sample maximum", 187, 1, nullptr, "0", "", false},
+        {"range check, decimal comma", 187, 1, nullptr, "0", "1,5", false},
+        {"spike check, range of the variable", 190, 1, nullptr, "0", "6000", true},
+        {"spike check, hidden range no number", 190, 1, "not shown", "0", "6000", false},
+        {"spike check, variable without a range", 190, 2, nullptr, "0", "6000", false},
+        {"spike check, empty sample minimum", 190, 1, nullptr, "", "6000", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        modaltest::ModalDriver driver;
+        int result = -1;
+        driver.expect<DlgOutlierScanPrms>([&](DlgOutlierScanPrms *d) {
+            d->variableList()->setCurrentRow(c.row);
+            if (c.rangeMin)
+                d->rangeMinEdit()->setText(QLatin1String(c.rangeMin));
+            d->sampleMinEdit()->setText(QLatin1String(c.sampleMin));
+            d->sampleMaxEdit()->setText(QLatin1String(c.sampleMax));
+            d->okButton()->click();
+            result = d->result();
+        });
+        bool asked = false;
+        if (c.scanned) {
+            driver.expect<QFileDialog>([&](QFileDialog *d) {
+                asked = true;
+                static_cast<QDialog *>(d)->reject();
+            });
+        }
+        w->dispatchAction(c.action);
+        EXPECT_EQ(result, c.scanned ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(asked, c.scanned);
+        EXPECT_EQ(driver.pending(), 0);
+        EXPECT_EQ(driver.unexpected(), 0) << "no message, no file dialog";
+    }
     w->setQuiet(true);
 }
 

@@ -161,43 +161,31 @@ void DlgOutlierScanPrms::accept()
         RDialog::reject();
         return;
     }
-    // Each field read in the C locale; empty is the open limit. The first
-    // field that holds no number is named and the dialog stays open.
-    struct Field
-    {
-        QLineEdit *edit;
-        QString name;
-        double open;
-        double value;
-    };
-    Field fields[] = {{LineEdit1, tr("range minimum"), OpenLow, OpenLow},
-                      {LineEdit2, tr("range maximum"), OpenHigh, OpenHigh},
-                      {leRangeMin, tr("sample range minimum"), OpenLow, OpenLow},
-                      {leRangeMax, tr("sample range maximum"), OpenHigh, OpenHigh}};
-    const QLocale c = QLocale::c();
-    for (Field &f : fields) {
-        if (m_spikes && (f.edit == LineEdit1 || f.edit == LineEdit2))
-            continue;
-        const QString text = f.edit->text().trimmed();
-        if (text.isEmpty())
-            continue;
-        bool ok = false;
-        const double v = c.toDouble(text, &ok);
-        if (!ok) {
-            showMessageBox(this, windowTitle(),
-                           tr("The %1 \"%2\" is not a number.").arg(f.name, text), QString(),
-                           QMessageBox::Warning);
-            f.edit->setFocus();
-            f.edit->selectAll();
-            return;
-        }
-        f.value = v;
-    }
     *m_varId = m_rowIds.at(row);
-    *m_rangeMin = fields[0].value;
-    *m_rangeMax = fields[1].value;
+    if (const HUXVariable *var = m_collection->variable(*m_varId)) {
+        *m_rangeMin = var->rangeMinimum();
+        *m_rangeMax = var->rangeMaximum();
+    }
+    // Every field, the hidden range fields of the spike check included,
+    // must hold a number (C locale); anything else ends the dialog
+    // rejected, and the opener scans nothing.
+    const QLocale c = QLocale::c();
+    bool complete = true;
+    const auto read = [&](const QLineEdit *edit, double *target) {
+        bool ok = false;
+        const double v = c.toDouble(edit->text().trimmed(), &ok);
+        if (ok)
+            *target = v;
+        else
+            complete = false;
+    };
+    read(LineEdit1, m_rangeMin);
+    read(LineEdit2, m_rangeMax);
     *m_rangeAction = comboBox1->currentIndex();
-    *m_sampleMin = fields[2].value;
-    *m_sampleMax = fields[3].value;
-    RDialog::accept();
+    read(leRangeMin, m_sampleMin);
+    read(leRangeMax, m_sampleMax);
+    if (complete)
+        RDialog::accept();
+    else
+        RDialog::reject();
 }

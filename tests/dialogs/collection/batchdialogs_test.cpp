@@ -340,28 +340,31 @@ TEST_F(OutlierScanTest, RowsAndFieldsFollowTheVariables)
     EXPECT_EQ(d.actionBox()->itemText(1), QStringLiteral("find values inside range"));
 }
 
-TEST_F(OutlierScanTest, EmptyFieldsAreOpenLimitsAndANonNumberIsNamed)
+TEST_F(OutlierScanTest, EveryFieldMustHoldANumberOrTheDialogEndsRejected)
 {
     struct Case
     {
         int actionId;
         const char *fields[4]; // range min, max, sample min, max
-        const char *warning;   // none: accepted
+        bool accepted;
         double expected[4];
     };
     const Case cases[] = {
-        {187, {"-1", "30", "5", "45.5"}, nullptr, {-1, 30, 5, 45.5}},
-        {187, {"", "30", "", ""}, nullptr, {-1e10, 30, -1e10, 1e10}},
-        {187, {"1e1", "", "0", "2E3"}, nullptr, {10, 1e10, 0, 2000}},
-        {187, {"abc", "30", "0", "10"}, "range minimum \"abc\"", {}},
-        {187, {"1", "30", "0", "1,5"}, "sample range maximum \"1,5\"", {}},
-        // The spike check ignores its hidden range fields.
-        {190, {"abc", "", "", "100"}, nullptr, {-1e10, 1e10, -1e10, 100}},
-        {190, {"", "", "x", ""}, "sample range minimum \"x\"", {}},
+        {187, {"-1", "30", "5", "45.5"}, true, {-1, 30, 5, 45.5}},
+        {187, {"1e1", " 20 ", "0", "2E3"}, true, {10, 20, 0, 2000}},
+        {187, {"", "30", "0", "10"}, false, {}},
+        {187, {"1", "30", "", ""}, false, {}},
+        {187, {"abc", "30", "0", "10"}, false, {}},
+        {187, {"1", "30", "0", "1,5"}, false, {}},
+        // The spike check reads its hidden range fields all the same.
+        {190, {"-2", "40", "0", "100"}, true, {-2, 40, 0, 100}},
+        {190, {"abc", "40", "0", "100"}, false, {}},
+        {190, {"", "", "0", "100"}, false, {}},
+        {190, {"-2", "40", "x", "100"}, false, {}},
     };
     for (const Case &k : cases) {
-        SCOPED_TRACE(std::string(k.fields[0]) + "|" + k.fields[1] + "|" + k.fields[2] + "|"
-                     + k.fields[3]);
+        SCOPED_TRACE(std::to_string(k.actionId) + ": " + k.fields[0] + "|" + k.fields[1] + "|"
+                     + k.fields[2] + "|" + k.fields[3]);
         rangeAction = -5;
         DlgOutlierScanPrms d(nullptr, c.get(), k.actionId, &varId, &rangeAction, &rangeMin,
                              &rangeMax, &sampleMin, &sampleMax);
@@ -372,30 +375,19 @@ TEST_F(OutlierScanTest, EmptyFieldsAreOpenLimitsAndANonNumberIsNamed)
         for (int i = 0; i < 4; ++i)
             edits[i]->setText(QLatin1String(k.fields[i]));
         modaltest::ModalDriver driver;
-        QString warning;
-        if (k.warning)
-            driver.expect<QMessageBox>([&](QMessageBox *box) {
-                warning = box->text();
-                box->accept();
-            });
         d.show();
         d.okButton()->click();
-        if (k.warning) {
-            EXPECT_TRUE(warning.contains(QLatin1String(k.warning))) << warning.toStdString();
-            EXPECT_TRUE(d.isVisible());
-            EXPECT_EQ(rangeAction, -5) << "nothing is written back";
-            EXPECT_EQ(driver.pending(), 0);
-            d.reject();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(driver.unexpected(), 0) << "no message";
+        EXPECT_EQ(d.result(), k.accepted ? QDialog::Accepted : QDialog::Rejected);
+        if (!k.accepted)
             continue;
-        }
-        EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(varId, 1);
         EXPECT_EQ(rangeAction, 1);
         EXPECT_DOUBLE_EQ(rangeMin, k.expected[0]);
         EXPECT_DOUBLE_EQ(rangeMax, k.expected[1]);
         EXPECT_DOUBLE_EQ(sampleMin, k.expected[2]);
         EXPECT_DOUBLE_EQ(sampleMax, k.expected[3]);
-        EXPECT_EQ(driver.unexpected(), 0);
     }
 }
 
