@@ -130,7 +130,7 @@ TEST_F(DerivedDialogsTest, NewCarbonVariableTakesItsSettingsFromTheDialogAndKeep
     EXPECT_EQ(settings.intValue(QStringLiteral("InputType"), -1), 0);
 }
 
-TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsOnlyAnEffectiveChange)
+TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsAChangeOnceTheEntriesWereTouched)
 {
     RMainWindow *w = windowWithCollection();
     ASSERT_NE(w, nullptr);
@@ -140,26 +140,41 @@ TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsOnlyAnEffectiveChange)
     const QStringList before = undoLabels(view);
     const int count = view->isoSurface()->count();
     const QList<int> idsBefore = view->isoSurface()->ids();
-    // OK without a change records nothing; a value text that is no number
-    // and no keyword adds the surface "first", which is recorded.
+    // OK without a touch records nothing; a delete with only built-in rows
+    // selected removes nothing but is recorded; a value text that is no
+    // number and no keyword adds the surface "first", which is recorded.
+    enum Touch { Nothing, DeleteBuiltIn, Add };
     const struct
     {
-        const char *value;
-        bool recorded;
-    } cases[] = {{nullptr, false}, {"abc", true}};
+        const char *name;
+        Touch touch;
+        int recorded;
+    } cases[] = {{"no touch", Nothing, 0}, {"delete of built-in rows", DeleteBuiltIn, 1}, {"add abc", Add, 2}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.value ? c.value : "no add");
+        SCOPED_TRACE(c.name);
         modaltest::ModalDriver driver;
         driver.expect<DlgIsoVar>([&c](DlgIsoVar *d) {
-            if (c.value) {
-                d->combo("cbSurfValue")->setEditText(QLatin1String(c.value));
+            if (c.touch == DeleteBuiltIn) {
+                const int shown = d->definedList()->count();
+                d->definedList()->clearSelection();
+                d->definedList()->item(0)->setSelected(true);
+                d->definedList()->item(3)->setSelected(true);
+                EXPECT_TRUE(d->button("pbDelete")->isEnabled());
+                d->button("pbDelete")->click();
+                EXPECT_EQ(d->definedList()->count(), shown);
+            } else if (c.touch == Add) {
+                d->combo("cbSurfValue")->setEditText(QLatin1String("abc"));
                 d->processAdd();
             }
             d->button("pbOK")->click();
         });
         w->dispatchAction(55);
         EXPECT_EQ(driver.pending(), 0);
-        EXPECT_EQ(undoLabels(view).size(), before.size() + (c.recorded ? 1 : 0));
+        EXPECT_EQ(undoLabels(view).size(), before.size() + c.recorded);
+        if (c.touch == DeleteBuiltIn) {
+            EXPECT_EQ(undoLabels(view).last(), QStringLiteral("Edit Isosurface Variable(s)"));
+            EXPECT_EQ(view->isoSurface()->ids(), idsBefore);
+        }
     }
     EXPECT_EQ(undoLabels(view).last(), QStringLiteral("Edit Isosurface Variable(s)"));
     ASSERT_EQ(view->isoSurface()->count(), count + 1);

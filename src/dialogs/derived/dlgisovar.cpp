@@ -347,12 +347,10 @@ void DlgIsoVar::accept()
         changed << id;
         view->clearAxisVariable(isoSpec(id));
     }
-    // Nothing to record when the entries came back to what the set holds.
-    if (changed.isEmpty()) {
-        QDialog::reject();
-        return;
-    }
-    view->validateDataWindowAxes(RDataWindow::SURFACE);
+    // Touched entries end the dialog accepted even when they came back to
+    // what the set holds; only the axes of a changed set need a check.
+    if (!changed.isEmpty())
+        view->validateDataWindowAxes(RDataWindow::SURFACE);
     for (RDataWindow *w : view->dataWindows()) {
         if (w->windowScope != RDataWindow::SURFACE)
             continue;

@@ -1,6 +1,6 @@
 // The isosurface variables dialog: the set is changed only by accept(),
-// which ends Accepted only when an isosurface variable was removed,
-// changed or added; built-in rows are never edited or deleted; a value
+// which ends Accepted once an entry was added, changed, deleted or synced,
+// even when the set comes out as it was; built-in rows are never edited or deleted; a value
 // text that names no level is not added.
 
 #include "derivedfixture.h"
@@ -61,32 +61,36 @@ protected:
     int second = -1;
 };
 
-TEST_F(DlgIsoVarTest, OkWithoutAnEffectiveChangeIsRejected)
+TEST_F(DlgIsoVarTest, OkWithoutATouchIsRejectedAndATouchThatChangesNothingIsAccepted)
 {
     const QStringList before = setEntries();
     const struct
     {
         const char *what;
         std::function<void(DlgIsoVar *)> action;
+        int result;
     } cases[] = {
-        {"nothing", [](DlgIsoVar *) {}},
+        {"nothing", [](DlgIsoVar *) {}, QDialog::Rejected},
         {"delete of built-in rows only",
          [](DlgIsoVar *d) {
              selectRows(d, {0, 1});
              EXPECT_TRUE(d->button("pbDelete")->isEnabled());
              d->processDelete();
-         }},
-        {"S-Sync of a row whose surface and value every row has", [](DlgIsoVar *d) {
+         },
+         QDialog::Accepted},
+        {"S-Sync of a row whose surface and value every row has",
+         [](DlgIsoVar *d) {
              selectRows(d, {5});
              d->processSSync();
-         }},
+         },
+         QDialog::Accepted},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         auto d = make();
         c.action(d.get());
         d->accept();
-        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(d->result(), c.result);
         EXPECT_EQ(setEntries(), before);
     }
 }
