@@ -29,8 +29,13 @@ DlgD3Params::DlgD3Params(QWidget *parent, const QList<HUXVariable *> &variables,
         variableIds.append(v->id());
         listBox1->addItem(textCodesToUnicode(v->displayLabel(false, false)));
     }
-    if (*m_variable >= 0)
-        listBox1->setCurrentRow(*m_variable);
+    // The list's row of the variable given, or explicitly none, so that
+    // the list's first focus does not make its first row current.
+    const int row = *m_variable >= 0 ? variableIds.indexOf(*m_variable) : -1;
+    if (row >= 0)
+        listBox1->setCurrentRow(row);
+    else
+        listBox1->setCurrentIndex(QModelIndex());
     QLineEdit *edits[3] = {lineEdit1, lineEdit2, lineEdit3};
     for (int i = 0; i < 3; ++i)
         edits[i]->setText(QString::number(*m_scales[i], 'g', 6));
