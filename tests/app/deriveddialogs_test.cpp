@@ -172,7 +172,9 @@ TEST_F(DerivedDialogsTest, IsosurfaceVariablesRecordsAChangeOnceTheEntriesWereTo
         EXPECT_EQ(driver.pending(), 0);
         EXPECT_EQ(undoLabels(view).size(), before.size() + c.recorded);
         if (c.touch == DeleteBuiltIn) {
-            EXPECT_EQ(undoLabels(view).last(), QStringLiteral("Edit Isosurface Variable(s)"));
+            const QStringList labels = undoLabels(view);
+            ASSERT_FALSE(labels.isEmpty());
+            EXPECT_EQ(labels.last(), QStringLiteral("Edit Isosurface Variable(s)"));
             EXPECT_EQ(view->isoSurface()->ids(), idsBefore);
         }
     }
