@@ -138,7 +138,9 @@ TEST_F(AnalysisHostTest, OneDimensionalEstimatesOfTheProfileWindowGoNextToThePoi
     w->setQuiet(true);
 }
 
-TEST_F(AnalysisHostTest, CancelledThreeDimensionalParametersWriteNoEstimates)
+// The parameter dialog preselects no variable; cancelled, it leaves the
+// result file empty, and the count message says no estimate was written.
+TEST_F(AnalysisHostTest, CancelledThreeDimensionalParametersWriteNoEstimatesAndSaySo)
 {
     RMainWindow *w = windowWithCollection();
     ASSERT_NE(w, nullptr);
@@ -152,15 +154,26 @@ TEST_F(AnalysisHostTest, CancelledThreeDimensionalParametersWriteNoEstimates)
     modaltest::ModalDriver driver;
     choose(driver, points);
     QWidget *parent = nullptr;
+    int currentRow = 0;
     driver.expect<DlgD3Params>([&](DlgD3Params *d) {
         parent = d->parentWidget();
+        currentRow = d->variableList()->currentRow();
         d->reject();
+    });
+    QString title, text;
+    driver.expect<QMessageBox>([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
     });
     w->dispatchAction(183);
     EXPECT_EQ(driver.pending(), 0);
-    // No count message either: nothing unexpected after the dialog.
     EXPECT_EQ(driver.unexpected(), 0);
     EXPECT_EQ(parent, w);
+    EXPECT_EQ(currentRow, -1);
+    EXPECT_EQ(title, QStringLiteral("3D Point Estimation"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("0 estimates written to file:\n\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("where_est.txt"))) << text.toStdString();
     EXPECT_TRUE(readLines(result).isEmpty()) << readLines(result).join('|').toStdString();
     w->setQuiet(true);
 }
