@@ -920,6 +920,8 @@ private:
     // The problems of the command file being run, for the box at its end
     // (none outside a run).
     QStringList *m_runProblems = nullptr;
+    // The problems of the last command file run, for onProcessCommandFile.
+    QStringList m_lastRunProblems;
     // What batch imports ask of the window, installed for the collection
     // manager when nothing else serves it.
     std::shared_ptr<RImportHost> m_batchImportHost;

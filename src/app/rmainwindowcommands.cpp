@@ -293,6 +293,14 @@ void RMainWindow::ensureImportService()
 void RMainWindow::onProcessCommandFile(QString cmdFilePath)
 {
     processCommandFile(cmdFilePath, nullptr, true);
+    // A run started from the window (its menu, a dropped command file)
+    // lists its problems in a box at its end: the terminal and the session
+    // log are not where its user looks.
+    if (!m_lastRunProblems.isEmpty())
+        showMessageBox(QStringLiteral("Command File"),
+                       QStringLiteral("The command file %1 did not run through:")
+                           .arg(QDir::toNativeSeparators(cmdFilePath)),
+                       m_lastRunProblems.join(QLatin1Char('\n')), 2);
 }
 
 namespace {
@@ -884,10 +892,11 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
     // A FIFO or device named as the command file would make the run wait
     // for ever.
     QString notRegular;
-    // A file that cannot be run says so where the run's user looks.
+    // The run's problems, for the box of a run started from the window.
+    m_lastRunProblems.clear();
     auto refuse = [&](const QString &why) {
         reportRunProblem(LogFailure, why);
-        showMessageBox(QStringLiteral("Command File"), why, QString(), 2);
+        m_lastRunProblems << why;
         return false;
     };
     if (QFileInfo::exists(cmdFilePath) && !isRegularFileToRead(cmdFilePath, &notRegular))
@@ -902,8 +911,6 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
         return refuse(title + QStringLiteral(": cannot be read."));
 
     const bool wasQuiet = setQuiet(true);
-    // A run started from the window lists its problems in a box at its end:
-    // the terminal and the session log are not where its user looks.
     QStringList problems;
     QStringList *outerProblems = m_runProblems;
     m_runProblems = &problems;
@@ -991,11 +998,7 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
     setQuiet(wasQuiet);
     setStatus(currentCollection() ? AppStatus::Ready : AppStatus::NoCollection,
               problems.isEmpty() ? QString() : QStringLiteral("The command file failed"));
-    if (!quitNow && !outerProblems && !problems.isEmpty())
-        showMessageBox(QStringLiteral("Command File"),
-                       QStringLiteral("The command file %1 did not run through:")
-                           .arg(QDir::toNativeSeparators(cmdFilePath)),
-                       problems.join(QLatin1Char('\n')), 2);
+    m_lastRunProblems = problems;
     if (quit)
         *quit = quitNow;
     m_commandFileFailed = !success;

@@ -220,7 +220,7 @@ TEST_F(DamagedCollectionRun, ACutDataFileOrDamagedMetadataIsRefusedAndLeftAsItIs
                               .arg(path, out, wodFile)),
                       1);
             EXPECT_TRUE(errors.contains(QStringLiteral("line 1: open_collection failed: The collection could not be "
-                                                       "opened: ")))
+                                                       "opened. ")))
                 << errors.toStdString();
             // The message names the file, the first station that does not
             // read and the reason.
