@@ -268,7 +268,7 @@ public:
     void setBusyMessage(const QString &text) override;
     void clearStatusFields() override { clearStatusBarLabels(); }
     int appStatus() const override { return AppStatus::instance().status(); }
-    void setAppStatus(int status, const QString &text) override { setStatus(status, text); }
+    void setAppStatus(int status, const QString &text) override;
 
     // --- What the DIVA manager asks (RDivaHost) ---
     QString homeFolder() const override { return m_homeDir; }

@@ -338,13 +338,15 @@ struct Shortcut
     const char *text = nullptr;
     int key = 0;
 
-    QKeySequence sequence() const
+    // A standard key stands for every key the platform binds to it (Close
+    // is Ctrl+F4 and Ctrl+W on some), not only for the first of them.
+    QList<QKeySequence> sequences() const
     {
         if (standard != QKeySequence::UnknownKey)
-            return QKeySequence(standard);
+            return QKeySequence::keyBindings(standard);
         if (text)
-            return QKeySequence(QString::fromLatin1(text));
-        return QKeySequence(key);
+            return {QKeySequence(QString::fromLatin1(text))};
+        return {QKeySequence(key)};
     }
 };
 
@@ -516,7 +518,9 @@ void RMainWindow::createActions()
     for (const ActionShortcuts &entry : shortcutTable()) {
         QList<QKeySequence> keys;
         for (const Shortcut &s : entry.keys)
-            keys << s.sequence();
+            for (const QKeySequence &k : s.sequences())
+                if (!keys.contains(k))
+                    keys << k;
         m_actionTable[entry.id]->setShortcuts(keys);
     }
     for (int id : BoldActions) {

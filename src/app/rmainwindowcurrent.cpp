@@ -11,6 +11,8 @@
 #include "rdockwidget.h"
 #include "rview.h"
 
+#include <QApplication>
+
 void RMainWindow::refreshCurrentStation()
 {
     RView *view = currentView();
@@ -40,6 +42,11 @@ void RMainWindow::rebuildSampleDock(RView *view)
 
 void RMainWindow::takeFocus()
 {
+    // A dialog that has closed leaves no window active unless the window
+    // system gives it back; without it the window's shortcuts (F8 to F12,
+    // Ctrl+W) stay dead until the user clicks into the window.
+    if (isVisible() && !QApplication::activeModalWidget() && QApplication::activeWindow() != this)
+        activateWindow();
     setFocus(Qt::OtherFocusReason);
 }
 

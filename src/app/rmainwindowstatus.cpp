@@ -93,6 +93,18 @@ void RMainWindow::setStatus(int status, const QString &text)
     updateViewStatus(currentView());
 }
 
+// The collection manager sets the status when a collection has come or
+// gone. The status may already be the one it sets (the empty canvas sets
+// "no collection" while the collection is still being closed), so the
+// actions are enabled afresh for what is open now.
+void RMainWindow::setAppStatus(int status, const QString &text)
+{
+    const bool unchanged = AppStatus::instance().status() == status;
+    setStatus(status, text);
+    if (unchanged)
+        enableActionStatusChanged(status);
+}
+
 void RMainWindow::setStatusBarLabel(int index, const QString &text, const QString &toolTip)
 {
     QLabel *label = statusBarLabel(index);

@@ -134,11 +134,21 @@ TEST_F(AppWindowTest, ShortcutsInTheirOrder)
     const QKeySequence enter(Qt::Key_Enter);
     const QKeySequence ret(Qt::Key_Return);
     const QKeySequence backspace(Qt::Key_Backspace);
+    // A standard key brings every key the platform binds to it.
+    const auto standard = [](K::StandardKey key) { return K::keyBindings(key); };
+    const auto join = [](std::initializer_list<QList<QKeySequence>> parts) {
+        QList<QKeySequence> keys;
+        for (const QList<QKeySequence> &part : parts)
+            for (const QKeySequence &key : part)
+                if (!keys.contains(key))
+                    keys << key;
+        return keys;
+    };
     const QMap<int, QList<QKeySequence>> expected = {
-        {1, {K(K::New)}},
-        {2, {K(K::Open)}},
-        {3, {K(K::Close)}},
-        {5, {K(K::Save)}},
+        {1, standard(K::New)},
+        {2, standard(K::Open)},
+        {3, standard(K::Close)},
+        {5, standard(K::Save)},
         {51, {K(Qt::ALT | Qt::Key_S)}},
         {52, {K(Qt::SHIFT | Qt::Key_S)}},
         {54, {K(Qt::ALT | Qt::Key_D)}},
@@ -151,29 +161,29 @@ TEST_F(AppWindowTest, ShortcutsInTheirOrder)
         {84, {K(Qt::Key_F10)}},
         {88, {K(Qt::Key_F11)}},
         {91, {K(Qt::Key_F12)}},
-        {201, {K(K::HelpContents)}},
+        {201, standard(K::HelpContents)},
         {221, {K(Qt::Key_Plus), enter, ret}},
-        {222, {K(Qt::Key_Minus), K(K::Delete), backspace}},
+        {222, join({{K(Qt::Key_Minus)}, standard(K::Delete), {backspace}})},
         {241, {K(Qt::CTRL | Qt::Key_A)}},
         {261, {altP, ctrlAltP}},
-        {263, {K(K::Copy)}},
-        {264, {K(K::Delete), backspace}},
+        {263, standard(K::Copy)},
+        {264, join({standard(K::Delete), {backspace}})},
         {330, {K(Qt::Key_X)}},
         {331, {K(Qt::Key_Y)}},
         {332, {K(Qt::Key_Z)}},
         {338, {ctrlF}},
         {341, {ctrlF}},
         {342, {K(Qt::CTRL | Qt::Key_R)}},
-        {343, {K(K::Delete), backspace}},
+        {343, join({standard(K::Delete), {backspace}})},
         {346, {K(Qt::Key_Period)}},
         {350, {K(Qt::Key_NumberSign)}},
         {356, {ctrlF}},
-        {357, {K(K::ZoomOut)}},
-        {358, {K(K::ZoomIn)}},
+        {357, standard(K::ZoomOut)},
+        {358, standard(K::ZoomIn)},
         {366, {enter, ret}},
         {367, {K(Qt::Key_Escape)}},
         {380, {altP, ctrlAltP}},
-        {382, {K(K::Copy)}},
+        {382, standard(K::Copy)},
         {389, {K(Qt::SHIFT | Qt::Key_E)}},
         {390, {K(Qt::SHIFT | Qt::Key_E)}},
         {414, {K(Qt::Key_F4)}},
