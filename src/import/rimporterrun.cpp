@@ -296,15 +296,23 @@ bool RImporter::categorizeImportFiles()
             return false;
         }
         if (problems && m_startTime.secsTo(QDateTime::currentDateTime()) < AnalysisMessageSeconds) {
-            const int collections = m_autoCreate ? m_categories.size() : 1;
-            m_fileDialogs->messageWithDetails(
-                title(ImportTitle),
-                QStringLiteral("Analysis of import files finished. HUX is about to import the data "
-                               "into %1 newly created collection(s) in:\n\t%2\n\nProblems were "
-                               "encountered during analysis.")
-                    .arg(collections)
-                    .arg(m_outputFolder),
-                m_analysisLogPath, false);
+            // With a collection open the data go into that collection and
+            // nothing is created: the box names it rather than announcing
+            // new collections in the output folder.
+            const RCollection *open = m_autoCreate || !m_collectionManager
+                                          ? nullptr
+                                          : m_collectionManager->currentCollection();
+            const QString text =
+                open ? QStringLiteral("Analysis of import files finished. HUX is about to import "
+                                      "the data into the open collection %1 in:\n\t%2\n\n"
+                                      "Problems were encountered during analysis.")
+                           .arg(open->name(), open->directory())
+                     : QStringLiteral("Analysis of import files finished. HUX is about to import "
+                                      "the data into %1 newly created collection(s) in:\n\t%2\n\n"
+                                      "Problems were encountered during analysis.")
+                           .arg(m_categories.size())
+                           .arg(m_outputFolder);
+            m_fileDialogs->messageWithDetails(title(ImportTitle), text, m_analysisLogPath, false);
         }
     }
     if (m_categoryReaders.isEmpty() || m_categories.isEmpty())

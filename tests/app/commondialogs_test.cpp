@@ -44,6 +44,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -423,6 +425,91 @@ TEST_F(CommonDialogsTest, StationReplaceAsksOnceForYesToAllAndClosingFailsOneSta
         ASSERT_NE(w->currentCollection(), nullptr);
         EXPECT_EQ(w->currentCollection()->stationCount(), stations) << "replaced or kept, not added";
     }
+}
+
+// A Sea-Bird cast imported with the sample collection open: the box after
+// an analysis with problems says that the data go into the open collection,
+// and they do: the collection gains the cast's stations and no collection
+// is made anywhere.
+TEST_F(CommonDialogsTest, AnImportIntoTheOpenCollectionAnnouncesThatCollectionAndGoesThere)
+{
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    const QString sheet = sampleSheet();
+    w->setQuiet(true);
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{sheet});
+    RCollection *open = w->currentCollection();
+    ASSERT_NE(open, nullptr);
+    const QString name = open->name();
+    const QString suffix = QFileInfo(open->path()).suffix();
+    const auto collectionFiles = [&] {
+        QStringList found;
+        QDirIterator it(root.path(), QStringList{QStringLiteral("*.") + suffix}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
+    };
+    w->setQuiet(false);
+    installAssociationDialogs();
+
+    const QString cast = root.filePath(QStringLiteral("casts/sbe9_seasave530a_sta0860.cnv"));
+    QDir().mkpath(QFileInfo(cast).absolutePath());
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(TIDESCOPE_SOURCE_DIR "/tests/data/import/seabird/sbe9_seasave530a_sta0860.cnv"),
+        cast));
+    const int before = open->stationCount();
+    const QStringList collectionsBefore = collectionFiles();
+
+    ModalDriver driver;
+    QString announcement;
+    driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+        announcement = box->message()->text();
+        box->accept();
+    });
+    driver.expect<DlgAssociateMetaVars>([](DlgAssociateMetaVars *d) { d->accept(); });
+    bool associated = false;
+    driver.expect<DlgImportOptions>([&](DlgImportOptions *d) {
+        // The collection's depth fed by the cast's pressure, as a user
+        // would tie them.
+        for (int t = 0; t < d->targetList()->count(); ++t) {
+            if (!d->targetList()->item(t)->text().contains(QStringLiteral("Depth [m]")))
+                continue;
+            for (int s = 0; s < d->sourceList()->count(); ++s) {
+                if (!d->sourceList()->item(s)->text().contains(QStringLiteral("Pressure")))
+                    continue;
+                d->sourceList()->setCurrentRow(s);
+                d->targetList()->setCurrentRow(t);
+                QTest::mouseClick(d->button(QStringLiteral("Associate")), Qt::LeftButton);
+                associated = d->okButton()->isEnabled();
+                break;
+            }
+            break;
+        }
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    });
+    QString summary;
+    driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
+        summary = box->message()->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    w->doDataImport(ImportAction::Seabird, QStringList{cast});
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_TRUE(associated);
+    EXPECT_TRUE(announcement.startsWith(
+        QStringLiteral("Analysis of import files finished. HUX is about to import the data into "
+                       "the open collection %1 in:")
+            .arg(name)))
+        << announcement.toStdString();
+    EXPECT_FALSE(announcement.contains(QStringLiteral("newly created"))) << announcement.toStdString();
+    EXPECT_TRUE(announcement.endsWith(QStringLiteral("Problems were encountered during analysis.")))
+        << announcement.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("stations imported"))) << summary.toStdString();
+    ASSERT_EQ(w->currentCollection(), open);
+    EXPECT_GT(open->stationCount(), before) << "the cast went into the open collection";
+    EXPECT_EQ(collectionFiles(), collectionsBefore) << "no collection was made";
 }
 
 // The collection manager's result box with a log: Details opens the log
