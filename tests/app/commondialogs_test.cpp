@@ -504,11 +504,11 @@ TEST_F(CommonDialogsTest, AnImportIntoTheOpenCollectionAnnouncesThatCollectionAn
             .arg(name)))
         << announcement.toStdString();
     EXPECT_FALSE(announcement.contains(QStringLiteral("newly created"))) << announcement.toStdString();
-    EXPECT_TRUE(announcement.endsWith(QStringLiteral("Problems were encountered during analysis.")))
+    EXPECT_TRUE(announcement.contains(QStringLiteral("Problems were encountered during analysis.")))
         << announcement.toStdString();
-    EXPECT_TRUE(summary.contains(QStringLiteral("stations imported"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("1 station imported from"))) << summary.toStdString();
     ASSERT_EQ(w->currentCollection(), open);
-    EXPECT_GT(open->stationCount(), before) << "the cast went into the open collection";
+    EXPECT_EQ(open->stationCount(), before + 1) << "the cast went into the open collection";
     EXPECT_EQ(collectionFiles(), collectionsBefore) << "no collection was made";
 }
 
