@@ -470,7 +470,12 @@ TEST_F(CommonDialogsTest, AnImportIntoTheOpenCollectionAnnouncesThatCollectionAn
     });
     driver.expect<DlgAssociateMetaVars>([](DlgAssociateMetaVars *d) { d->accept(); });
     bool associated = false;
+    QStringList preassociated;
     driver.expect<DlgImportOptions>([&](DlgImportOptions *d) {
+        for (int t = 0; t < d->targetList()->count(); ++t) {
+            if (d->targetList()->item(t)->text().startsWith(QLatin1Char('*')))
+                preassociated << d->targetList()->item(t)->text().mid(1).trimmed();
+        }
         // The collection's depth fed by the cast's pressure, as a user
         // would tie them.
         for (int t = 0; t < d->targetList()->count(); ++t) {
@@ -498,6 +503,10 @@ TEST_F(CommonDialogsTest, AnImportIntoTheOpenCollectionAnnouncesThatCollectionAn
     EXPECT_EQ(driver.pending(), 0);
     EXPECT_EQ(driver.unexpected(), 0);
     EXPECT_TRUE(associated);
+    // The cast's "Salinity [PSU]" is the collection's "Salinity [psu]" but
+    // for the case of its units; pressure and ITS-68 temperature are not
+    // the collection's depth and temperature.
+    EXPECT_EQ(preassociated, QStringList{QStringLiteral("Salinity [psu]")});
     EXPECT_TRUE(announcement.startsWith(
         QStringLiteral("Analysis of import files finished. HUX is about to import the data into "
                        "the open collection %1 in:")
