@@ -181,6 +181,8 @@ void RDockWidget::buildSampleRows()
         HUXVariable *v = m_collection->variable(m_rowIds.at(r));
         QTableWidgetItem *label = m_table->cell(r, 0);
         label->setText(v ? textCodesToUnicode(v->displayLabel()) : QString());
+        // The whole label, also before a sample is shown.
+        label->setToolTip(label->text());
         m_table->cell(r, 1);
         m_table->cell(r, 2);
         m_table->cell(r, 3)->setFont(infoFont);

@@ -97,6 +97,9 @@ RDockWidgetTable::RDockWidgetTable(RDockWidget *dock) : QTableWidget(dock), m_do
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(0);
     setWordWrap(false);
+    // Labels that differ only at their end ("... (original)", "...
+    // (adjusted)") stay told apart in a narrow column.
+    setTextElideMode(Qt::ElideMiddle);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setItemDelegateForColumn(3, new DockInfoMarkDelegate(this));
 }

@@ -366,7 +366,17 @@ QString RIsoSurfaceVar::valueText(int position, int digits)
         }
         }
     }
-    return QStringLiteral("%1").arg(v, 0, 'f', d, QLatin1Char(' '));
+    // The value follows the map's convention (0..360 on a map across the
+    // date line); the dock shows a longitude in -180..180, as the station
+    // dock's position does, whatever map the view has.
+    double shown = v;
+    if (m_varId == RIsoSurface::LongitudeId) {
+        if (shown > 180.0)
+            shown -= 360.0;
+        else if (shown < -180.0)
+            shown += 360.0;
+    }
+    return QStringLiteral("%1").arg(shown, 0, 'f', d, QLatin1Char(' '));
 }
 
 QString RIsoSurfaceVar::label(bool plain) const

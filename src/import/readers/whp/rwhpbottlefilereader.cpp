@@ -70,6 +70,7 @@ bool RWhpBottleFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *
         labels << c.trimmed();
     checkColumnNames(log);
     readUnitsLine(log);
+    scanColumnDecimals();
     RTextFile::close();
 
     auto column = [this](const char *name) { return labels.indexOf(QLatin1String(name)); };

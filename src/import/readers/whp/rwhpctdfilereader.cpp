@@ -116,6 +116,7 @@ bool RWhpCtdFileReader::readHeader(RMessageLog *log, bool, bool, bool, bool *)
         labels << name.trimmed();
     checkColumnNames(log);
     readUnitsLine(log);
+    scanColumnDecimals();
     RTextFile::close();
     return buildImportVariables(log, nullptr);
 }

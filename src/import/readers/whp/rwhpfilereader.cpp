@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <memory>
 
 using V = HUXVariable;
@@ -281,6 +282,44 @@ void RWhpFileReader::readUnitsLine(RMessageLog *log)
         units << f.trimmed();
 }
 
+namespace {
+
+// Beyond these a float holds no more of the value.
+constexpr int MostDecimals = 6;
+
+// The decimals of a number written in fixed-point form ("4.7" 1, "-999.000"
+// 3, "180" 0); -1 for any other text.
+int decimalsOf(const QString &field)
+{
+    const QString text = field.trimmed();
+    bool ok = false;
+    text.toDouble(&ok);
+    if (!ok || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return -1;
+    const int dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : std::min(static_cast<int>(text.size()) - dot - 1, MostDecimals);
+}
+
+} // namespace
+
+void RWhpFileReader::scanColumnDecimals()
+{
+    m_columnDecimals.fill(-1, labels.size());
+    auto take = [this](const QString &line) {
+        const QStringList fields = splitDataLine(line);
+        for (int i = 0; i < fields.size() && i < m_columnDecimals.size(); ++i)
+            m_columnDecimals[i] = std::max(m_columnDecimals.at(i), decimalsOf(fields.at(i)));
+    };
+    if (unitsLine == labelLine && lineNumber() == firstDataLine)
+        take(currentLine());
+    while (!RTextFile::atEnd()) {
+        const QString line = readLine();
+        if (line.startsWith(QLatin1String("END_DATA"), Qt::CaseInsensitive))
+            break;
+        take(line);
+    }
+}
+
 RMessageLog *RWhpFileReader::importLog() const
 {
     return m_importer ? m_importer->messageLog() : nullptr;
@@ -353,6 +392,7 @@ bool RWhpFileReader::buildWhpImportVariables(int importType, int scheme)
         m_importVariables.append(new RImportVariable(*m));
     qDeleteAll(standardMeta);
 
+    QHash<QString, int> fileDecimals;
     const int n = labels.size();
     for (int i = 0; i < n; ++i) {
         const QString &L = labels.at(i);
@@ -374,8 +414,13 @@ bool RWhpFileReader::buildWhpImportVariables(int importType, int scheme)
         const auto s = substitutions.constFind(T.toUpper());
         if (s != substitutions.constEnd())
             T = s.value();
-        RImportVariable *v = addImportVariable(i, labelPart(T, true), unitsPart(T), 2, V::BASIC,
-                                               V::FLOAT, 4, flagScheme, QString());
+        // The values are shown with the decimals the file writes them with.
+        const int decimals = m_columnDecimals.value(i, -1);
+        RImportVariable *v = addImportVariable(i, labelPart(T, true), unitsPart(T),
+                                               decimals >= 0 ? decimals : 2, V::BASIC, V::FLOAT, 4,
+                                               flagScheme, QString());
+        if (decimals >= 0)
+            fileDecimals.insert(v->displayLabel(false, false).toUpper(), decimals);
         v->setSourceColumns(i, flagColumn, errorColumn, -1);
         if (!m_primaryImportVariable
             || v->label().compare(QLatin1String("ctdprs"), Qt::CaseInsensitive) == 0)
@@ -391,6 +436,14 @@ bool RWhpFileReader::buildWhpImportVariables(int importType, int scheme)
         set->arrangeVariables(front, descriptorVarLabels(), standardKeyVariables(importType));
         set->applyVariableTypes(standard, Q::WOCEBOTTLE);
         qDeleteAll(standard);
+        // The standard variables' digits give way to the file's decimals,
+        // as far as the value type shows decimals at all.
+        for (HUXVariable *v : set->variables()) {
+            const auto d = fileDecimals.constFind(v->displayLabel(false, false).toUpper());
+            if (d != fileDecimals.constEnd()
+                && (v->valueType() == V::FLOAT || v->valueType() == V::DOUBLE))
+                v->setSignificantDigits(d.value());
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class RMessageLog;
 struct ReaderTableSetup;
@@ -80,12 +81,20 @@ protected:
     // of other characters than letters, digits, "_", "+" and "-", and a
     // quality column "<P>_FLAG_W" that does not follow its parameter <P>.
     void checkColumnNames(RMessageLog *log) const;
+    // Reads the data lines that follow the units line (the file stands
+    // there) and keeps, per column, the most decimals a number of it is
+    // written with; the line read as units is taken too when the file has
+    // none.
+    void scanColumnDecimals();
 
 private:
     void copyCruiseReports(const QString &targetFolder);
     void openCommentsFile(const QString &commentsFolder);
 
     bool m_endDataReported = false;
+    // Per column of labels: the decimals its numbers are written with, -1
+    // for a column without a number written in fixed-point form.
+    QVector<int> m_columnDecimals;
 };
 
 #endif
