@@ -82,7 +82,48 @@ public:
     }
 };
 
+// The horizontal room the item view leaves a cell's text.
+int textRoom(const QWidget *widget, int cellWidth)
+{
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return cellWidth - 2 * margin;
+}
+
+class DockLabelDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = RDockWidgetTable::fittedLabel(option->text, option->fontMetrics,
+                                                     textRoom(option->widget, option->rect.width()));
+    }
+};
+
 } // namespace
+
+QString RDockWidgetTable::fittedLabel(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString label = text;
+    const int units = label.lastIndexOf(QLatin1String(" ["));
+    if (units > 0 && label.endsWith(QLatin1Char(']')))
+        label.truncate(units);
+    return metrics.elidedText(label, Qt::ElideMiddle, width);
+}
+
+QString RDockWidgetTable::shownLabel(int row) const
+{
+    const QTableWidgetItem *it = item(row, 0);
+    if (!it)
+        return QString();
+    return fittedLabel(it->text(), QFontMetrics(it->font()), textRoom(this, columnWidth(0)));
+}
 
 RDockWidgetTable::RDockWidgetTable(RDockWidget *dock) : QTableWidget(dock), m_dock(dock)
 {
@@ -97,10 +138,8 @@ RDockWidgetTable::RDockWidgetTable(RDockWidget *dock) : QTableWidget(dock), m_do
     horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(0);
     setWordWrap(false);
-    // Labels that differ only at their end ("... (original)", "...
-    // (adjusted)") stay told apart in a narrow column.
-    setTextElideMode(Qt::ElideMiddle);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    setItemDelegateForColumn(0, new DockLabelDelegate(this));
     setItemDelegateForColumn(3, new DockInfoMarkDelegate(this));
 }
 

@@ -2,6 +2,7 @@
 #define RDOCKWIDGETTABLE_H
 
 #include <QList>
+#include <QFontMetrics>
 #include <QTableWidget>
 
 class HUXVariable;
@@ -30,6 +31,15 @@ public:
     void setSampleRow(int row, const QString &value, quint8 flag, const QString &info,
                       HUXVariable *var);
     void adjustColumnWidths(int width);
+
+    // A label as the label column draws it in the given width: whole when
+    // it fits, else without its units, and the label elided in the middle
+    // when that is still too wide, so that labels differing only at their
+    // end ("... (original)", "... (adjusted)") stay told apart. The cell's
+    // tooltip has the whole label.
+    static QString fittedLabel(const QString &text, const QFontMetrics &metrics, int width);
+    // The label of the row as its cell shows it at the column's width.
+    QString shownLabel(int row) const;
 
 public slots:
     void performSearch(const QString &text);

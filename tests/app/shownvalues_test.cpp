@@ -25,7 +25,6 @@
 #include <QDir>
 #include <QSet>
 #include <QFontMetrics>
-#include <QStyle>
 #include <QTableWidgetItem>
 #include <gtest/gtest.h>
 
@@ -102,7 +101,7 @@ QByteArray withColumn(const QByteArray &bytes, const QByteArray &name, const QBy
     return lines.join('\n');
 }
 
-// The file with two column names (and units) replaced.
+// The file with column names replaced.
 QByteArray withNames(const QByteArray &bytes, const QList<QPair<QByteArray, QByteArray>> &renames)
 {
     QList<QByteArray> lines = bytes.split('\n');
@@ -110,17 +109,12 @@ QByteArray withNames(const QByteArray &bytes, const QList<QPair<QByteArray, QByt
         if (!lines.at(i).startsWith("EXPOCODE"))
             continue;
         QList<QByteArray> names = lines.at(i).split(',');
-        QList<QByteArray> units = lines.at(i + 1).split(',');
         for (const auto &r : renames) {
             const int at = names.indexOf(r.first);
-            if (at < 0)
-                continue;
-            names[at] = r.second;
-            if (at < units.size())
-                units[at].clear();
+            if (at >= 0)
+                names[at] = r.second;
         }
         lines[i] = names.join(',');
-        lines[i + 1] = units.join(',');
         break;
     }
     return lines.join('\n');
@@ -261,10 +255,12 @@ TEST_F(ShownValues, TheSampleDockShowsEachBottleValueWithTheDecimalsOfItsColumn)
 // before a sample is shown too.
 TEST_F(ShownValues, LabelsThatDifferAtTheirEndStayToldApartAtTheDefaultDockWidth)
 {
-    const QString original = QStringLiteral("Practical Salinity (original)");
-    const QString adjusted = QStringLiteral("Practical Salinity (adjusted)");
     const QByteArray bytes = withNames(testsupport::readBytes(testsupport::dataPath(QString::fromLatin1(MiniFile))),
-                                       {{"CTDSAL", original.toUtf8()}, {"SALNTY", adjusted.toUtf8()}});
+                                       {{"CTDSAL", "Practical Salinity (original)"},
+                                        {"SALNTY", "Practical Salinity (adjusted)"}});
+    // The dock's labels: label and units.
+    const QString original = QStringLiteral("Practical Salinity (original) [PSS-78]");
+    const QString adjusted = QStringLiteral("Practical Salinity (adjusted) [PSS-78]");
     ASSERT_TRUE(importAndOpen(bytes));
     RDockWidget *dock = w->dockWidget(RDockWidget::SampleDock);
     ASSERT_NE(dock, nullptr);
@@ -276,8 +272,11 @@ TEST_F(ShownValues, LabelsThatDifferAtTheirEndStayToldApartAtTheDefaultDockWidth
             if (t->item(r, 0) && t->item(r, 0)->text() == labels[i])
                 rows[i] = r;
     }
-    ASSERT_GE(rows[0], 0) << "no row " << original.toStdString();
-    ASSERT_GE(rows[1], 0) << "no row " << adjusted.toStdString();
+    QStringList all;
+    for (int r = 0; r < t->rowCount(); ++r)
+        all << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+    ASSERT_GE(rows[0], 0) << "no row " << original.toStdString() << " among " << all.join('|').toStdString();
+    ASSERT_GE(rows[1], 0) << "no row " << adjusted.toStdString() << " among " << all.join('|').toStdString();
 
     // Before any sample, then with one.
     for (int pass = 0; pass < 2; ++pass) {
@@ -286,14 +285,14 @@ TEST_F(ShownValues, LabelsThatDifferAtTheirEndStayToldApartAtTheDefaultDockWidth
             select(0, 0);
         t = dock->table();
         QApplication::processEvents();
-        // The width the item view gives a cell's text.
-        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
-        const int room = t->columnWidth(0) - 2 * margin;
         const QFontMetrics metrics(t->item(rows[0], 0)->font());
-        ASSERT_GT(metrics.horizontalAdvance(original), room) << "the column holds the whole label";
-        const QString shown[2] = {metrics.elidedText(original, t->textElideMode(), room),
-                                  metrics.elidedText(adjusted, t->textElideMode(), room)};
+        ASSERT_GT(metrics.horizontalAdvance(original), t->columnWidth(0)) << "the column holds the whole label";
+        const QString shown[2] = {t->shownLabel(rows[0]), t->shownLabel(rows[1])};
         EXPECT_NE(shown[0], shown[1]) << "both show as " << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].endsWith(QStringLiteral("(original)"))) << shown[0].toStdString();
+        EXPECT_TRUE(shown[1].endsWith(QStringLiteral("(adjusted)"))) << shown[1].toStdString();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_LE(metrics.horizontalAdvance(shown[i]), t->columnWidth(0)) << shown[i].toStdString();
         for (int i = 0; i < 2; ++i)
             EXPECT_TRUE(t->item(rows[i], 0)->toolTip().startsWith(labels[i]))
                 << "tooltip: " << t->item(rows[i], 0)->toolTip().toStdString();

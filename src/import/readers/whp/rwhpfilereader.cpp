@@ -305,10 +305,21 @@ int decimalsOf(const QString &field)
 void RWhpFileReader::scanColumnDecimals()
 {
     m_columnDecimals.fill(-1, labels.size());
+    m_columnNeedsDouble.fill(false, labels.size());
     auto take = [this](const QString &line) {
         const QStringList fields = splitDataLine(line);
-        for (int i = 0; i < fields.size() && i < m_columnDecimals.size(); ++i)
-            m_columnDecimals[i] = std::max(m_columnDecimals.at(i), decimalsOf(fields.at(i)));
+        for (int i = 0; i < fields.size() && i < m_columnDecimals.size(); ++i) {
+            const int d = decimalsOf(fields.at(i));
+            if (d < 0)
+                continue;
+            m_columnDecimals[i] = std::max(m_columnDecimals.at(i), d);
+            if (m_columnNeedsDouble.at(i))
+                continue;
+            const double v = fields.at(i).trimmed().toDouble();
+            const double asFloat = static_cast<double>(static_cast<float>(v));
+            if (QString::number(asFloat, 'f', d) != QString::number(v, 'f', d))
+                m_columnNeedsDouble[i] = true;
+        }
     };
     if (unitsLine == labelLine && lineNumber() == firstDataLine)
         take(currentLine());
@@ -416,8 +427,10 @@ bool RWhpFileReader::buildWhpImportVariables(int importType, int scheme)
             T = s.value();
         // The values are shown with the decimals the file writes them with.
         const int decimals = m_columnDecimals.value(i, -1);
+        const bool wide = m_columnNeedsDouble.value(i, false);
         RImportVariable *v = addImportVariable(i, labelPart(T, true), unitsPart(T),
-                                               decimals >= 0 ? decimals : 2, V::BASIC, V::FLOAT, 4,
+                                               decimals >= 0 ? decimals : 2, V::BASIC,
+                                               wide ? V::DOUBLE : V::FLOAT, wide ? 8 : 4,
                                                flagScheme, QString());
         if (decimals >= 0)
             fileDecimals.insert(v->displayLabel(false, false).toUpper(), decimals);

@@ -95,6 +95,9 @@ private:
     // Per column of labels: the decimals its numbers are written with, -1
     // for a column without a number written in fixed-point form.
     QVector<int> m_columnDecimals;
+    // Per column: a number of it that a float does not hold as the file
+    // writes it (a date such as 20080205 among them).
+    QVector<bool> m_columnNeedsDouble;
 };
 
 #endif
