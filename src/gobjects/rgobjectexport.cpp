@@ -306,8 +306,10 @@ RGObjectExportResult exportGraphicsObjectsToFile(const QList<RGObject *> &object
         return result;
     }
     result.title = QStringLiteral("Graphics Export");
+    // Every object of the list went through, legends that leave no block
+    // included: the message counts the list the user chose.
     result.text = QStringLiteral("%1 graphics object(s) written to file:\n\n%2")
-                      .arg(result.written)
+                      .arg(objects.size())
                       .arg(shortenPath(path, 90, false));
     return result;
 }

@@ -363,12 +363,12 @@ TEST_F(GobFiles, ExportMessages)
     auto *legend = plot.legend->clone(&plot);
     auto *symbol = new RSymbol(&plot, 1, 1, 0, 1, 0, 0, 0, 0, true, false, true);
     plot.gobjects << legend << symbol;
-    // The legend writes nothing, so one object is counted.
+    // The legend writes no block, yet the message counts both objects chosen.
     RGObjectExportResult r = exportGraphicsObjectsToFile({legend, symbol}, path("m.gob"), &plot);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.written, 1);
     EXPECT_EQ(r.title, "Graphics Export");
-    EXPECT_TRUE(r.text.startsWith("1 graphics object(s) written to file:\n\n")) << qPrintable(r.text);
+    EXPECT_TRUE(r.text.startsWith("2 graphics object(s) written to file:\n\n")) << qPrintable(r.text);
     const QByteArray bytes = testsupport::readBytes(path("m.gob"));
     EXPECT_TRUE(bytes.startsWith("%GOB1.04 graphics objects\n\n:SINGLESYMBOL\n"));
 
