@@ -271,27 +271,22 @@ int dayOfYearOfDecimalYear(double decimalYear)
 namespace {
 
 // The carry of both forms of normalizeDateTime: whole fields as ints or as
-// doubles.
-// Whether the carry may take these fields: a field outside its range would
-// make the carry overflow, and its result would be no time anyway.
-bool carryFitsTime(double hour, double minute, double seconds)
+// doubles. A field out of its range is carried like any other, once; only an
+// int field at the end of its range, which one more would overflow, stops it.
+bool carryWouldOverflow(int hour, int minute)
 {
-    const auto inRange = [](double v, double last) {
-        return v == HUX::MissingInt || v == HUX::MissingValue || (v >= 0.0 && v <= last);
-    };
-    return inRange(hour, 24.0) && inRange(minute, 60.0)
-           && timeFieldsInRange(0, 0, seconds);
+    return hour >= INT_MAX || minute >= INT_MAX;
 }
 
-bool carryFitsTime(int hour, int minute, double seconds)
+bool carryWouldOverflow(double, double)
 {
-    return timeFieldsInRange(hour, minute, seconds);
+    return false;
 }
 
 template <typename T>
 bool carryDateTime(T &year, T &month, T &day, T &hour, T &minute, double &seconds)
 {
-    if (!carryFitsTime(hour, minute, seconds))
+    if (carryWouldOverflow(hour, minute))
         return false;
     // A date at the end of the int range gains no day, month or year.
     if (day >= static_cast<T>(INT_MAX) || month >= static_cast<T>(INT_MAX) || year >= static_cast<T>(INT_MAX))

@@ -112,21 +112,21 @@ int runProcess(const QString &program, const QStringList &arguments, const QByte
     process.setStandardOutputFile(outFile.isEmpty() ? QProcess::nullDevice() : outFile,
                                   QIODevice::Truncate);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // One deadline for the start and the run: a caller's short limit also
-    // bounds the wait for the program to start.
-    const QDeadlineTimer deadline(timeoutMs < 0 ? DefaultProcessTimeoutMs : timeoutMs);
-    const auto remaining = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
+    // The start and the run each get the whole limit: a slow start (a loaded
+    // machine, a program on a network share) takes nothing from the run.
+    const int limit = timeoutMs < 0 ? DefaultProcessTimeoutMs : timeoutMs;
     process.start(program, arguments, QIODevice::ReadWrite);
-    if (!process.waitForStarted(remaining()))
+    if (!process.waitForStarted(limit))
         return 1;
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(remaining())) {
+    if (!process.waitForFinished(limit)) {
         process.kill();
         process.waitForFinished(5000);
         return 2;
     }
+    // The grid run tells a crash apart from a program's own failure.
     if (process.exitStatus() == QProcess::CrashExit)
         return 3;
     return process.exitCode();

@@ -35,8 +35,9 @@ constexpr int DefaultProcessTimeoutMs = 30000;
 
 // Runs a program and waits for it: standard output goes to outFile
 // (truncated first), the input text (when not empty) to its standard input.
-// The program's exit code; 1 when it did not start; 2 when it did not finish
-// within timeoutMs (it is then killed); 3 when it crashed.
+// The program's exit code; 1 when it did not start within timeoutMs; 2 when
+// it did not finish within a further timeoutMs (it is then killed); 3 when it
+// crashed.
 int runProcess(const QString &program, const QStringList &arguments, const QByteArray &input,
                const QString &outFile, const QString &workingDirectory,
                int timeoutMs = DefaultProcessTimeoutMs);

@@ -1,6 +1,6 @@
 // Times of day whose fields lie outside their range (from damaged files:
-// 1e20, inf, INT_MAX) are refused before any carry, by every function that
-// carries or reads a time of day.
+// 1e20, inf, INT_MAX) are refused by the time-of-day carry and by the
+// readers of a time of day; the date carry refuses only what would overflow.
 
 #include "calendar.h"
 #include "missingvalues.h"
@@ -58,10 +58,13 @@ TEST(TimeRanges, FieldsOutsideTheirRangeAreRefused)
             EXPECT_EQ(h, c.hour);
             EXPECT_EQ(mi, c.minute);
         }
+        // The date carry takes fields out of their range too, once each (the
+        // calendar tests give the values); only a field at the end of the
+        // int range, which one more would overflow, leaves everything as it is.
         int y = 2020, mo = 12, d = 31;
         h = c.hour, mi = c.minute, s = c.seconds;
         const bool dateCarried = normalizeDateTime(y, mo, d, h, mi, s);
-        if (!c.inRange) {
+        if (c.hour == INT_MAX || c.minute == INT_MAX) {
             EXPECT_FALSE(dateCarried);
             EXPECT_EQ(y, 2020);
             EXPECT_EQ(d, 31);
