@@ -268,8 +268,7 @@ bool RMainWindow::runBlockCommand(int id)
 {
     const bool inBlock = (id >= 600 && id <= 619) || (id >= 700 && id <= 750)
                          || (id >= 801 && id <= 820) || (id >= 830 && id <= 849)
-                         || (id >= 432 && id <= 435) || (id >= 440 && id <= 489)
-                         || (id >= 510 && id <= 539);
+                         || (id >= 432 && id <= 489) || (id >= 510 && id <= 539);
     if (!inBlock)
         return false;
     if (!isActionAvailable(id)) {
@@ -278,8 +277,9 @@ bool RMainWindow::runBlockCommand(int id)
     }
 
     RView *view = currentView();
-    if ((id >= 432 && id <= 435) || (id >= 440 && id <= 489)) {
-        // The flag menu of the dock's current data variable.
+    if (id >= 432 && id <= 489) {
+        // The flag menu of the dock's current data variable; the whole
+        // block is its own, 436 to 439 included.
         runCollectionEffect(id);
     } else if (id >= 600 && id <= 619) {
         const QString path = m_recentFiles.value(id - 600);

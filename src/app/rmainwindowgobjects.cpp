@@ -145,9 +145,14 @@ bool RMainWindow::runGobExport(int id)
     if (!collection || !has)
         return true;
 
-    // The folder of the last such export is kept with the collection.
-    RSettingsFile recent(collection->settingsFilePath(), "UTF-8", QStringLiteral("Recent"));
-    QString folder = recent.stringValue(QStringLiteral("GObjectDir"));
+    // The folder of the last such export is the program's, shared by all
+    // collections; the file is read again since another run may have moved it.
+    RSettingsFile *recent = m_settings.get();
+    QString folder;
+    if (recent) {
+        recent->reload(QStringLiteral("Recent"));
+        folder = recent->stringValue(QStringLiteral("GObjectDir"));
+    }
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = collection->gobjectsDir();
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
@@ -175,9 +180,10 @@ bool RMainWindow::runGobExport(int id)
         QFile::remove(partial);
         addSessionLogLine(LogFailure, QStringLiteral("%1 %2").arg(title, QDir::toNativeSeparators(path)));
         reportStatus(HUX::FileWriteErr, title, path);
-    } else {
-        recent.setValue(QStringLiteral("GObjectDir"), QFileInfo(path).absolutePath());
-        recent.save();
+    } else if (recent) {
+        recent->reload(QStringLiteral("Recent"));
+        recent->setValue(QStringLiteral("GObjectDir"), QFileInfo(path).absolutePath());
+        recent->save();
     }
     if (id == 388 && view && view->currentStationIndex() >= 0)
         view->setCurrentSelection(view->currentStation(), view->currentSample(), true);

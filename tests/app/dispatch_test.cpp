@@ -215,6 +215,14 @@ TEST_F(DispatchTest, RecentFileBlockOpensAndCloseCloses)
     w->dispatchAction(619);
     EXPECT_EQ(QFileInfo(w->currentCollection()->path()), QFileInfo(collectionPath));
 
+    // The quality-flag block runs from 432 to 489 without a gap: every id of
+    // it, 436 to 439 too, keeps the request.
+    for (int id : {432, 435, 436, 437, 438, 439, 440, 489}) {
+        SCOPED_TRACE(id);
+        w->dispatchAction(id);
+        EXPECT_EQ(w->newViewRequest(), 1);
+    }
+
     // A fixed-id command resets the request.
     w->dispatchAction(3);
     EXPECT_FALSE(w->collectionManager()->isCollectionOpen());
@@ -880,30 +888,52 @@ TEST_F(DispatchTest, GraphicsObjectsAreAddedAndChangedThroughTheObjectUnderTheMo
 }
 
 // "Station Dots" writes the map's stations as a graphics-object file named
-// after the collection, remembers its folder with the collection, and keeps
-// the older file when the new one cannot be written.
+// after the collection, starts in and remembers the program's folder of such
+// exports (not the collection's), and keeps the older file when the new one
+// cannot be written.
 TEST_F(DispatchTest, StationDotsGoToAGraphicsObjectFileAndAFailedWriteKeepsTheOldOne)
 {
     RMainWindow *w = windowWithCollection();
     ASSERT_NE(w, nullptr);
     w->currentView()->updateView(-1, true);
     RCollection *collection = w->currentCollection();
-    const QString folder = collection->gobjectsDir();
+    const QString collectionFolder = root.path() + QStringLiteral("/kept-by-collection");
+    const QString folder = root.path() + QStringLiteral("/kept-by-program");
+    ASSERT_TRUE(QDir().mkpath(collectionFolder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        RSettingsFile own(collectionSettingsPath, "UTF-8", QStringLiteral("Recent"));
+        own.setValue(QStringLiteral("GObjectDir"), collectionFolder);
+        own.save();
+        RSettingsFile main(settingsPath(), "UTF-8", QStringLiteral("Recent"));
+        main.setValue(QStringLiteral("GObjectDir"), folder);
+        main.save();
+    }
     const QString path = QDir(folder).filePath(collection->name() + QStringLiteral("_Station_Dots.gob"));
     w->dispatchAction(396);
     const QString text = readAll(path);
     ASSERT_TRUE(text.startsWith(QStringLiteral("%GOB1.04 graphics objects\n\n:SYMBOLSET\nText=station dots\n")))
-        << text.left(200).toStdString();
+        << "the program's folder is the start: " << text.left(200).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(collectionFolder).filePath(QFileInfo(path).fileName())));
     EXPECT_TRUE(text.contains(QStringLiteral("\nnPts=18\n")));
-    EXPECT_EQ(QDir(collectionSetting(QStringLiteral("GObjectDir"))).absolutePath(),
-              QDir(folder).absolutePath());
-    EXPECT_FALSE(readAll(settingsPath()).contains(QStringLiteral("GObjectDir")))
-        << "the folder is the collection's, not the program's";
 
-    // A folder where the new file is written first: nothing can be written.
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".part~")));
+    // The folder is stored program-wide: with no folder of its own left, the
+    // next export comes back to it, and the collection's key is not touched.
+    QDir(folder).removeRecursively();
     w->dispatchAction(396);
-    EXPECT_EQ(readAll(path), text) << "the older file stays";
+    const QString fallback =
+        QDir(collection->gobjectsDir()).filePath(QFileInfo(path).fileName());
+    ASSERT_TRUE(QFileInfo::exists(fallback)) << "the collection's graphics-object folder";
+    const RSettingsFile main(settingsPath(), "UTF-8", QStringLiteral("Recent"));
+    EXPECT_EQ(QDir(main.stringValue(QStringLiteral("GObjectDir"))).absolutePath(),
+              QDir(collection->gobjectsDir()).absolutePath());
+    EXPECT_EQ(collectionSetting(QStringLiteral("GObjectDir")), collectionFolder);
+    const QString written = fallback;
+    // A folder where the new file is written first: nothing can be written.
+    const QString older = readAll(written);
+    ASSERT_TRUE(QDir().mkpath(written + QStringLiteral(".part~")));
+    w->dispatchAction(396);
+    EXPECT_EQ(readAll(written), older) << "the older file stays";
     EXPECT_TRUE(readAll(w->runLogFile()).contains(QStringLiteral("Export Station Dots")))
         << readAll(w->runLogFile()).toStdString();
 }
