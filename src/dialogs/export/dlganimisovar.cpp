@@ -145,9 +145,9 @@ void DlgAnimIsoVar::accept()
     bool startOk = false, stepOk = false;
     const double start = fromSVal->text().trimmed().toDouble(&startOk);
     const double step = incSVal->text().trimmed().toDouble(&stepOk);
-    // The frames' surface values and the time bar's ticks go by the step:
-    // one not above 0 is refused like a number that does not read.
-    if (!startOk || !stepOk || !(step > 0.0)) {
+    // Any step that reads is taken, a negative one too: over a coordinate
+    // whose values fall, the proposed step is below 0.
+    if (!startOk || !stepOk) {
         RDialog::reject();
         return;
     }

@@ -71,14 +71,25 @@ TEST(AnimIsoVar, TheSurfaceRangeIsSpreadOverAHundredFrames)
     EXPECT_TRUE(v.zColor);
 }
 
-TEST(AnimIsoVar, FieldsThatDoNotReadAStepNotAboveZeroOrNoSurfaceVariableReject)
+TEST(AnimIsoVar, FieldsThatDoNotReadOrNoSurfaceVariableReject)
 {
     QTemporaryDir dir;
     std::unique_ptr<RCollection> c = stationstest::makeStationsCollection(dir.filePath(QStringLiteral("S.hux")));
     ASSERT_TRUE(c);
     c->variable(0)->setRange(0.0, 100.0);
     RIsoSurfaceVar isoVar(nullptr, 1, 0, 100.0);
-    for (const char *step : {"7,5", "", "abc", "0", "-1"}) {
+    // A step that reads is taken whatever its sign: only the number counts.
+    for (const char *step : {"0", "-1", "-2.5e1"}) {
+        SCOPED_TRACE(step);
+        Values v;
+        DlgAnimIsoVar d(nullptr, c.get(), &isoVar, &v.start, &v.step, &v.frames, &v.zRange, &v.zColor);
+        d.stepEdit()->setText(QLatin1String(step));
+        d.okButton()->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(v.step, QByteArray(step).toDouble());
+        EXPECT_EQ(v.frames, 100);
+    }
+    for (const char *step : {"7,5", "", "abc"}) {
         SCOPED_TRACE(step);
         Values v;
         DlgAnimIsoVar d(nullptr, c.get(), &isoVar, &v.start, &v.step, &v.frames, &v.zRange, &v.zColor);
@@ -193,6 +204,11 @@ TEST_F(CoordinateFramesTest, BothDialogsTakeOneFramePerCoordinateValueOfTheSubse
         EXPECT_EQ(d.startEdit()->text(), QLatin1String(k.start));
         EXPECT_EQ(d.stepEdit()->text(), QLatin1String(k.step));
         EXPECT_EQ(d.framesBox()->value(), k.frames);
+        // OK takes the proposal as it stands, a falling step included.
+        d.okButton()->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(iso.step, QByteArray(k.step).toDouble());
+        EXPECT_EQ(iso.frames, k.frames);
 
         // The range animation proposes the same undivided step as its
         // width; with no coordinates it spreads the range over 100 frames.
