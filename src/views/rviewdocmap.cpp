@@ -551,11 +551,9 @@ void RViewDoc::readGazetteer(RView *view, const QDomElement &e)
                           intAttribute(e, QStringLiteral("mark_type"), 1),
                           intAttribute(e, QStringLiteral("mark_color"), 6),
                           doubleAttribute(e, QStringLiteral("mark_size"), 0.9));
-    // Without a size of its own the gazetteer keeps the one it chose for
-    // the map's font.
-    const double labelSize = doubleAttribute(e, QStringLiteral("font_size"), -1.0);
-    if (labelSize > 0)
-        gazetteer->setLabelSize(labelSize);
+    // The stored size replaces the one chosen at construction, also when it
+    // is the unset -1, so that the view is written back as it was read.
+    gazetteer->setLabelSize(doubleAttribute(e, QStringLiteral("font_size"), -1.0));
 }
 
 // --- Picked stations -----------------------------------------------------------

@@ -725,7 +725,14 @@ TEST_F(ViewDocTest, DamagedDocumentsAreReadWithoutTheirDamagedParts)
              EXPECT_EQ(QDir::cleanPath(path),
                        QDir::cleanPath(host.user + QStringLiteral("gazetteers/small.gzt")));
              EXPECT_EQ(type, 3);
-             EXPECT_GT(v->gazetteer()->labelSize(), 0.0);
+             // No size stored: the unset -1 replaces the constructed size.
+             EXPECT_DOUBLE_EQ(v->gazetteer()->labelSize(), -1.0);
+         }},
+        {"gazetteer label size of 0", map + QStringLiteral(
+             "<MapWindow/><Gazetteer file_name=\"small.gzt\" font_size=\"0\"/>"),
+         [](RView *v) {
+             ASSERT_TRUE(v->gazetteer());
+             EXPECT_DOUBLE_EQ(v->gazetteer()->labelSize(), 0.0);
          }},
         {"gazetteer file that is no file", map + QStringLiteral(
              "<MapWindow/><Gazetteer file_name=\"..\"/>"),

@@ -1,6 +1,7 @@
 #include "linkpaths.h"
 
 #include "huxstation.h"
+#include "fileutils.h"
 #include "huxvariable.h"
 
 #include <QDir>
@@ -113,10 +114,7 @@ QStringList linkFilePaths(const QString &text, int varType, const QString &base,
                 refused->append(part);
             continue;
         }
-        if (relative && path.startsWith(root, Qt::CaseSensitive))
-            out << path.mid(root.size());
-        else
-            out << path;
+        out << (relative ? stripPrefix(path, root) : path);
     }
     return out;
 }

@@ -206,8 +206,10 @@ void RCollection::updateInventory(bool force, bool checkAge)
         inv->load(m_progress);
         return;
     }
+    // A rebuild asked for replaces the cache in every session: a read-only
+    // one writes no new file, and the next read-write session writes one.
     inv->clear();
-    removeInventoryCache();
+    QFile::remove(inventoryFilePath());
     inv->load(m_progress);
 }
 

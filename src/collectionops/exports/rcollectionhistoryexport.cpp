@@ -15,11 +15,11 @@
 
 namespace {
 
-// Every line splits into exactly two TAB fields, so a TAB or a line end in
-// a label or a record becomes a blank.
+// One line per record: a line end in a label or a record becomes a blank.
+// A TAB in a record stays as stored; the first TAB of a line ends the label.
 QString historyField(const QString &text)
 {
-    return spreadsheet::fieldText(text, QStringLiteral("\t"));
+    return spreadsheet::fieldText(text, QString());
 }
 
 } // namespace

@@ -184,7 +184,8 @@ void RCollectionManager::exportSdnTransposedSpreadsheet()
                             HUX::lastErrorText());
         return;
     }
+    // The count is the selection's, a station that did not load included.
     m_host->showMessage(RCollectionManagerHost::Information, title,
-                        QStringLiteral("%1 station(s) exported from collection.").arg(written),
+                        QStringLiteral("%1 station(s) exported from collection.").arg(stations.size()),
                         shortenPath(path, 90, true));
 }

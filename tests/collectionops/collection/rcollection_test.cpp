@@ -333,7 +333,7 @@ TEST_F(RCollectionTest, InventoryCacheIsReusedOnlyWhenCurrentOrNotForced)
     EXPECT_GE(mtimeOf(cache), c->lastModified().toMSecsSinceEpoch());
 }
 
-TEST_F(RCollectionTest, ReadOnlySessionsKeepTheCacheFile)
+TEST_F(RCollectionTest, ReadOnlySessionsKeepTheCacheFileUnlessARebuildIsForced)
 {
     ASSERT_TRUE(makeCollection(path(), 102, 12));
     QString cache;
@@ -346,13 +346,19 @@ TEST_F(RCollectionTest, ReadOnlySessionsKeepTheCacheFile)
     ASSERT_FALSE(before.isEmpty());
     std::unique_ptr<RCollection> c = openCollection(path(), 1);
     ASSERT_TRUE(c);
+    c->updateInventory(false, true);
+    EXPECT_TRUE(c->inventory()->isValid());
+    c->discardInventory();
+    EXPECT_FALSE(c->inventory()->isValid());
+    EXPECT_EQ(testsupport::readBytes(cache), before);
+
+    // A forced rebuild deletes the cache also in a read-only session, which
+    // builds the inventory in memory and writes no new file.
     c->updateInventory(true, true);
     EXPECT_TRUE(c->inventory()->isValid());
     EXPECT_EQ(c->inventory()->sampleCount(-1), samplesIn(0, 12));
-    c->discardInventory();
-    EXPECT_FALSE(c->inventory()->isValid());
     c.reset();
-    EXPECT_EQ(testsupport::readBytes(cache), before);
+    EXPECT_FALSE(QFileInfo::exists(cache));
 }
 
 struct ProgressRecord

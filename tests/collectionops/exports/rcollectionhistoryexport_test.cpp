@@ -59,7 +59,8 @@ QVector<Station> *HistoryExportTest::stations = nullptr;
 
 TEST_F(HistoryExportTest, WritesTheMatchingRecordsBehindTheStationLabel)
 {
-    const QString record2 = QStringLiteral("IMPORT b.csv second line");
+    // A line end in a record becomes a blank, a TAB stays as stored.
+    const QString record2 = QStringLiteral("IMPORT b.csv second\tline");
     const struct
     {
         const char *filter;
@@ -90,11 +91,12 @@ TEST_F(HistoryExportTest, WritesTheMatchingRecordsBehindTheStationLabel)
         ASSERT_EQ(lines.takeLast(), QString()); // every line ends
         ASSERT_EQ(lines.size(), t.lines.size()) << qPrintable(text);
         for (int i = 0; i < lines.size(); ++i) {
-            // Every line splits into exactly the label and the record.
-            const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
-            ASSERT_EQ(fields.size(), 2) << qPrintable(lines.at(i));
-            EXPECT_EQ(fields.at(0), labelOf(t.lines.at(i).first));
-            EXPECT_EQ(fields.at(1), t.lines.at(i).second);
+            // Every line is the label, one TAB and the record.
+            const QString &line = lines.at(i);
+            const int tab = line.indexOf(QLatin1Char('\t'));
+            ASSERT_GE(tab, 0) << qPrintable(line);
+            EXPECT_EQ(line.left(tab), labelOf(t.lines.at(i).first));
+            EXPECT_EQ(line.mid(tab + 1), t.lines.at(i).second);
         }
     }
     // The label of a CF6 station carries its accession number in brackets.

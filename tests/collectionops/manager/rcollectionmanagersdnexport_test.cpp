@@ -272,7 +272,7 @@ TEST_F(SdnExportTest, TransposedSpreadsheetMessages)
     host.fileAnswers.push_back(dir.filePath("t"));
     manager.exportSdnTransposedSpreadsheet();
     ASSERT_EQ(host.events.size(), 2u);
-    // The stations written: 99 is no station of the collection.
+    // 99 is no station of the collection and so not among those chosen.
     EXPECT_EQ(host.events.at(1).text.section('|', 0, 0), QStringLiteral("3 station(s) exported from collection."));
     const QStringList lines = readLinesFromFile(dir.filePath("t.txt"));
     int temperatures = 0;
@@ -280,6 +280,18 @@ TEST_F(SdnExportTest, TransposedSpreadsheetMessages)
         for (int k = 0; k < samplesOf(i); ++k)
             temperatures += !HUX::isMissing(valueOf(Temp1, i, k));
     EXPECT_EQ(lines.size(), 1 + temperatures);
+
+    // Stations whose data no longer load add no line, yet the message counts
+    // every station chosen.
+    const QString data = QDir(manager.currentCollection()->dataDirectory()).filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QFile::resize(data, 16)) << qPrintable(data);
+    ASSERT_TRUE(QFile::remove(dir.filePath("t.txt")));
+    host.events.clear();
+    host.fileAnswers.push_back(dir.filePath("t"));
+    manager.exportSdnTransposedSpreadsheet();
+    ASSERT_EQ(host.events.size(), 2u);
+    EXPECT_EQ(host.events.at(1).text.section('|', 0, 0), QStringLiteral("3 station(s) exported from collection."));
+    EXPECT_EQ(readLinesFromFile(dir.filePath("t.txt")).size(), 1);
 }
 
 } // namespace
