@@ -1,5 +1,6 @@
 #include "rwindow.h"
 
+#include "axisticks.h"
 #include "geodesy.h"
 #include "numericcast.h"
 #include "plothelpers.h"
@@ -12,6 +13,8 @@
 #include "runitdot.h"
 #include "scales.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRectF>
@@ -423,6 +426,41 @@ bool RWindow::setMapProjector(RProjector *map)
     return true;
 }
 
+double RWindow::latitudeLabelRoom(double width, double height) const
+{
+    const RGeographicMap *map = geographicMap();
+    if (!map || !(xPixelsPerCm > 0)
+        || (map->projectionKind() != RGeographicMap::LonLat
+            && map->projectionKind() != RGeographicMap::Mercator))
+        return 0;
+    double lon0, lon1, lat0, lat1;
+    map->getRange(&lon0, &lon1, &lat0, &lat1);
+    double first, minor, step;
+    int i0, i1;
+    axisTicks(lat0, lat1, height, 1, first, minor, step, i0, i1);
+    if (i1 - i0 > 1000)
+        return 0;
+    // The size the frame's labels are drawn at (drawText, RTextFont), in
+    // screen pixels, which the window's own pixels are on screen.
+    const RTextFont &text = RTextFont::instance();
+    QFont font = text.normalFont();
+    const double points = fontSize() * fontScaleFactor() * boxScaleFactor() * text.scaleFactor();
+    if (!(points > 0))
+        return 0;
+    font.setPointSizeF(points);
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (int i = i0; i <= i1; ++i)
+        widest = std::max(widest,
+                          metrics.horizontalAdvance(latitudeLabel(i * step + first, false, 3)));
+    if (!(widest > 0))
+        return 0;
+    // Frame band and label offset as the frame draws them, and a little
+    // for the slant of the italic glyphs.
+    const double band = std::clamp((width + height) * 0.00325, 0.03, 0.1);
+    return band * 2.25 + 1.1 * widest / xPixelsPerCm + 0.1;
+}
+
 void RWindow::updateMapPlacement()
 {
     RGeographicMap *map = geographicMap();
@@ -432,6 +470,22 @@ void RWindow::updateMapPlacement()
     double w = nominalWidth, x = nominalX, h = nominalHeight, y = nominalY;
     map->fitToFrame(nominalWidth, nominalX, nominalHeight, nominalY, &x0, &x1, &y0, &y1, &w, &x,
                     &h, &y);
+    // The latitude labels stand left of the map's frame: a map fitted close
+    // to the page's left edge would have them cut there, on screen and in
+    // every picture of it. Such a map is fitted into the part of its frame
+    // that leaves them room.
+    const double room = finiteRange(w, x, h, y) ? latitudeLabelRoom(w, h) : 0;
+    if (room > x && room > nominalX && nominalWidth - (room - nominalX) > 0.5 * nominalWidth) {
+        double fw = w, fx = x, fh = h, fy = y;
+        map->fitToFrame(nominalWidth - (room - nominalX), room, nominalHeight, nominalY, &x0, &x1,
+                        &y0, &y1, &fw, &fx, &fh, &fy);
+        if (finiteRange(fw, fx, fh, fy)) {
+            w = fw;
+            x = fx;
+            h = fh;
+            y = fy;
+        }
+    }
     if (finiteRange(w, x, h, y)) {
         placeWidth = w;
         placeX = x;

@@ -95,6 +95,10 @@ public:
     bool setProjectedRange(double x0, double x1, double y0, double y1);
     bool setMapProjector(RProjector *map);
     void updateMapPlacement();
+    // The width in centimetres that the latitude labels of a rectangular
+    // map of the given size take left of its axis rectangle; 0 for other
+    // maps.
+    double latitudeLabelRoom(double width, double height) const;
     void getAxisRange(double *x0, double *x1, double *y0, double *y1) const;
     void getDataRange(double *x0, double *x1, double *y0, double *y1, bool toFrame) const;
     void axisValueRange(int axis, double *lo, double *hi) const;

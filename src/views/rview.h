@@ -282,6 +282,11 @@ public:
     // The collection's stations with a margin around them, as the first
     // map of a view shows them.
     bool setStationsMapDomain(bool record);
+    // Opens a map range narrower than a few degrees (the stations of one
+    // position, or of a small bay) to that span around its middle, so that
+    // the map shows where they are.
+    static void widenToMapContext(double *lonMin, double *lonMax, double *latMin,
+                                  double *latMax);
     // The domain of the stations that pass the map's station filter; the
     // full domain when none does.
     bool setValidMapDomain(bool record);

@@ -308,12 +308,31 @@ bool RView::setValidMapDomain(bool record)
     return setMapDomain(valid, record);
 }
 
+void RView::widenToMapContext(double *lonMin, double *lonMax, double *latMin, double *latMax)
+{
+    // A map of a fraction of a degree shows no coast nor any other mark of
+    // where it lies.
+    constexpr double MinimumSpan = 3.0;
+    if (*lonMax - *lonMin < MinimumSpan) {
+        const double middle = 0.5 * (*lonMin + *lonMax);
+        *lonMin = middle - 0.5 * MinimumSpan;
+        *lonMax = middle + 0.5 * MinimumSpan;
+    }
+    if (*latMax - *latMin < MinimumSpan) {
+        const double middle =
+            std::clamp(0.5 * (*latMin + *latMax), -90.0 + 0.5 * MinimumSpan, 90.0 - 0.5 * MinimumSpan);
+        *latMin = middle - 0.5 * MinimumSpan;
+        *latMax = middle + 0.5 * MinimumSpan;
+    }
+}
+
 bool RView::setMapDomain(const HUXDomain &domain, bool record)
 {
     RGeographicMap *map = m_mapWindow ? m_mapWindow->geographicMap() : nullptr;
     LonLatBox box{};
     if (!map || !domain.mapRange(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax, false))
         return false;
+    widenToMapContext(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax);
     double width, x, height, y;
     m_mapWindow->getNominalPlacement(&width, &x, &height, &y);
     if (!(height > 0) || !(width > 0)

@@ -186,7 +186,8 @@ void takeInventoryRange(RView *view, MapRange *r)
     RCollectionInventory *inventory = collection ? collection->inventory() : nullptr;
     if (!inventory || !inventory->isValid() || !inventory->domain())
         return;
-    inventory->domain()->mapRange(&r->lonMin, &r->lonMax, &r->latMin, &r->latMax, true);
+    if (inventory->domain()->mapRange(&r->lonMin, &r->lonMax, &r->latMin, &r->latMax, true))
+        RView::widenToMapContext(&r->lonMin, &r->lonMax, &r->latMin, &r->latMax);
 }
 
 void readLayers(RGeographicMap *map, const QDomElement &series)
