@@ -474,7 +474,13 @@ void RWindow::updateMapPlacement()
     // to the page's left edge would have them cut there, on screen and in
     // every picture of it. Such a map is fitted into the part of its frame
     // that leaves them room.
-    const double room = finiteRange(w, x, h, y) ? latitudeLabelRoom(w, h) : 0;
+    // The labels' size follows the map's: that of this fit, not of the last.
+    double room = 0;
+    if (finiteRange(w, x, h, y)) {
+        placeWidth = w;
+        placeHeight = h;
+        room = latitudeLabelRoom(w, h);
+    }
     if (room > x && room > nominalX && nominalWidth - (room - nominalX) > 0.5 * nominalWidth) {
         double fw = w, fx = x, fh = h, fy = y;
         map->fitToFrame(nominalWidth - (room - nominalX), room, nominalHeight, nominalY, &x0, &x1,
@@ -574,7 +580,12 @@ void RWindow::setDeviceSize(int width, int height, bool fixed)
     deviceHeight = height;
     fixedLayout = fixed;
     clippedToFrame = false;
-    updateTransforms();
+    // A map's room for its labels depends on the device's pixels per
+    // centimetre.
+    if (geographicMap() && deviceWidth > 0 && deviceHeight > 0)
+        updateMapPlacement();
+    else
+        updateTransforms();
 }
 
 double RWindow::fontSize() const

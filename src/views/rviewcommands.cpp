@@ -332,7 +332,8 @@ bool RView::setMapDomain(const HUXDomain &domain, bool record)
     LonLatBox box{};
     if (!map || !domain.mapRange(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax, false))
         return false;
-    widenToMapContext(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax);
+    if (map->projectionKind() == RGeographicMap::LonLat)
+        widenToMapContext(&box.lonMin, &box.lonMax, &box.latMin, &box.latMax);
     double width, x, height, y;
     m_mapWindow->getNominalPlacement(&width, &x, &height, &y);
     if (!(height > 0) || !(width > 0)

@@ -587,7 +587,9 @@ TEST_F(WindowTest, MapWindowTakesItsLayoutFromTheMap)
         canvas.transformPointsFrom(&w, &lon, &lat, 1, true);
         EXPECT_NEAR(lon, 7, 2 / w.xPixelsPerCm);
 
-        w.setNominalPlacement(10, 0, 20, 0);
+        // (Clear of the page's left edge, where the latitude labels would
+        // take room of the frame.)
+        w.setNominalPlacement(10, 5, 20, 0);
         w.updateMapPlacement();
         EXPECT_EQ(map.layouts, 2);
         w.getPlacement(&pw, &px, &ph, &py);
