@@ -495,9 +495,10 @@ TEST_F(CommonDialogsTest, AnImportIntoTheOpenCollectionAnnouncesThatCollectionAn
         QTest::mouseClick(d->okButton(), Qt::LeftButton);
     });
     QString summary;
+    // OK keeps the import (Escape, as Undo, would take it back).
     driver.expect<DlgMsgBoxWithDetails>([&](DlgMsgBoxWithDetails *box) {
         summary = box->message()->text();
-        QTest::keyClick(box, Qt::Key_Escape);
+        box->accept();
     });
     w->doDataImport(ImportAction::Seabird, QStringList{cast});
     EXPECT_EQ(driver.pending(), 0);
