@@ -209,10 +209,12 @@ TEST_F(BatchOutputTest, WithoutADisplayWhatNeedsNoWindowWorksAndTheRestSaysWhy)
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
         EXPECT_EQ(runWithoutDisplay(c.arguments), c.code) << errors.toStdString();
         EXPECT_FALSE(errors.contains(QLatin1String("could not connect to display"))) << errors.toStdString();
-        if (*c.out)
+        if (*c.out) {
             EXPECT_TRUE(output.contains(QLatin1String(c.out))) << output.toStdString();
-        if (*c.err)
+        }
+        if (*c.err) {
             EXPECT_TRUE(errors.contains(QLatin1String(c.err))) << errors.toStdString();
+        }
     }
     // The batch run drew its map.
     EXPECT_GT(QFileInfo(dir + QStringLiteral("out/map.png")).size(), 1000);

@@ -335,8 +335,9 @@ TEST_F(DocExamplesTest, EveryLinkAndAnchorBetweenThePagesResolves)
             const QString anchor = link.section(QLatin1Char('#'), 1);
             const QString target = file.isEmpty() ? docDir() + page : docDir() + file;
             ASSERT_TRUE(QFileInfo(target).isFile()) << "no such page";
-            if (!anchor.isEmpty())
+            if (!anchor.isEmpty()) {
                 EXPECT_TRUE(anchorsOf(readText(target)).contains(anchor)) << "no such anchor";
+            }
         }
     }
     EXPECT_GT(links, 20);

@@ -239,8 +239,9 @@ TEST_F(MapLabelsTest, StationsAtOnePositionGetAMapOfAFewDegrees)
         }
         const QImage picture(dir + QStringLiteral("out/%1.png").arg(name));
         ASSERT_FALSE(picture.isNull());
-        if (c.coast && haveCoast)
+        if (c.coast && haveCoast) {
             EXPECT_GT(shareOf(picture, LandColor), 0.05);
+        }
     }
 }
 
