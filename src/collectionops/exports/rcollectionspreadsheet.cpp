@@ -5,15 +5,6 @@
 #include "rstation.h"
 #include "spreadsheetformat.h"
 
-namespace {
-
-QString separatorText(const char *separator)
-{
-    return separator ? QString::fromUtf8(separator) : QStringLiteral("\t");
-}
-
-} // namespace
-
 int RCollection::exportSpreadsheet(const QString &path, const char *separator,
                                    const QString &missingValueText, int longitudeRange,
                                    HUXSampleFilter *filter, bool isoMetaDates, int dataDateFormat,
@@ -28,7 +19,7 @@ int RCollection::exportSpreadsheet(const QString &path, const char *separator,
         station.setSampleFilter(*filter);
 
     RSpreadsheetOptions o;
-    o.separator = separatorText(separator);
+    o.separator = spreadsheet::separatorText(separator);
     o.missingText = missingValueText;
     o.longitudeRange = longitudeRange;
     o.filter = filter;
@@ -70,7 +61,7 @@ int RCollection::exportSpreadsheetStationList(const QString &path, const char *s
 {
     RStation station(this, HeaderStationCapacity);
     RSpreadsheetOptions o;
-    o.separator = separatorText(separator);
+    o.separator = spreadsheet::separatorText(separator);
     o.missingText = missingValueText;
     o.longitudeRange = longitudeRange;
     o.isoDates = isoMetaDates;

@@ -3,19 +3,10 @@
 #include "rcollection.h"
 #include "spreadsheetformat.h"
 
-namespace {
-
-QString separatorText(const char *separator)
-{
-    return separator ? QString::fromUtf8(separator) : QStringLiteral("\t");
-}
-
-} // namespace
-
 QString RStation::spreadsheetMetaHeader(bool isoDates, bool withFlags, const char *separator,
                                         const QList<int> *extraMetaIds) const
 {
-    return spreadsheet::metaHeader(m_collection, isoDates, withFlags, separatorText(separator),
+    return spreadsheet::metaHeader(m_collection, isoDates, withFlags, spreadsheet::separatorText(separator),
                                    extraMetaIds);
 }
 
@@ -24,5 +15,5 @@ QString RStation::spreadsheetMetaText(int longitudeMode, bool isoDates, int date
                                       const QList<int> *extraMetaIds) const
 {
     return spreadsheet::metaText(*this, m_collection, longitudeMode, isoDates, dateFormat,
-                                 withFlags, full, separatorText(separator), extraMetaIds);
+                                 withFlags, full, spreadsheet::separatorText(separator), extraMetaIds);
 }

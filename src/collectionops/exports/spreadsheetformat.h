@@ -29,6 +29,12 @@ class HUXVariable;
 
 namespace spreadsheet {
 
+// The separator a caller gives, a TAB where it gives none.
+inline QString separatorText(const char *separator)
+{
+    return separator ? QString::fromUtf8(separator) : QStringLiteral("\t");
+}
+
 extern const char *const Version;         // "HUX Spreadsheet V4.6.4"
 extern const char *const StationListVersion; // "HUX Spreadsheet V4.6"
 

@@ -43,6 +43,26 @@
 
 namespace {
 
+
+// Why a record's part lengths do not read: the flag, value, error and info
+// bytes it gives, against those its counts and flags give for n samples.
+QString recordLengthsText(std::initializer_list<qint64> given, std::initializer_list<qint64> counted, qint64 n)
+{
+    const qint64 *g = given.begin();
+    const qint64 *c = counted.begin();
+    return QStringLiteral("the record's lengths (%1 flag, %2 value, %3 error, %4 info bytes) are not the %5, %6, "
+                          "%7 and %8 bytes its counts and flags give for %9 samples")
+        .arg(g[0])
+        .arg(g[1])
+        .arg(g[2])
+        .arg(g[3])
+        .arg(c[0])
+        .arg(c[1])
+        .arg(c[2])
+        .arg(c[3])
+        .arg(n);
+}
+
 const QString GeneralGroup = QStringLiteral("General");
 const QString MetaGroup = QStringLiteral("Meta Variables");
 const QString DataGroup = QStringLiteral("Variables");
@@ -802,18 +822,8 @@ QString PCF5Collection::recordReadProblem(int index, const char *record, qint64 
             infoAt += (shapes[i] & ShapeWithInfos) ? 4 * n : 0;
         }
         if (valueAt != valueBytes || flagAt != flagBytes || errorAt != errorBytes || infoAt != infoBytes)
-            return inRecord(QStringLiteral("the record's lengths (%1 flag, %2 value, %3 error, %4 info "
-                                           "bytes) are not the %5, %6, %7 and %8 bytes its counts and "
-                                           "flags give for %9 samples")
-                                .arg(flagBytes)
-                                .arg(valueBytes)
-                                .arg(errorBytes)
-                                .arg(infoBytes)
-                                .arg(flagAt)
-                                .arg(valueAt)
-                                .arg(errorAt)
-                                .arg(infoAt)
-                                .arg(n));
+            return inRecord(recordLengthsText({flagBytes, valueBytes, errorBytes, infoBytes},
+                                              {flagAt, valueAt, errorAt, infoAt}, n));
     }
     const qint64 length = dataBlockLength(record);
     if (!blockLiesInFile(offset, length))
@@ -2056,19 +2066,8 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
         // record whose parts would be read from the wrong places. Checked
         // once per layout laid, never for a shape already known.
         if (valueAt != valueBytes || flagAt != flagBytes || errorAt != errorBytes || infoAt != infoBytes)
-            return failure(HUX::CollReadErr,
-                           QStringLiteral("the record's lengths (%1 flag, %2 value, %3 error, %4 info "
-                                          "bytes) are not the %5, %6, %7 and %8 bytes its counts and "
-                                          "flags give for %9 samples")
-                               .arg(flagBytes)
-                               .arg(valueBytes)
-                               .arg(errorBytes)
-                               .arg(infoBytes)
-                               .arg(flagAt)
-                               .arg(valueAt)
-                               .arg(errorAt)
-                               .arg(infoAt)
-                               .arg(n));
+            return failure(HUX::CollReadErr, recordLengthsText({flagBytes, valueBytes, errorBytes, infoBytes},
+                                                               {flagAt, valueAt, errorAt, infoAt}, n));
         if (n > 0)
             flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
         if (layout) {
