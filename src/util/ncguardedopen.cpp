@@ -39,6 +39,11 @@ constexpr size_t NcTrialMaxAttributeBytes = size_t(64) << 20;
 // Groups nested deeper than this end the walk (a damaged file may link a
 // group into itself).
 constexpr int NcTrialMaxGroupDepth = 64;
+// Variables of up to this many values are read whole in the trial, as long
+// as the file's budget of values lasts; larger ones by their first and last
+// value, so that the trial of a large file stays short.
+constexpr size_t NcTrialMaxValues = size_t(1) << 20;
+constexpr size_t NcTrialValueBudget = size_t(4) << 20;
 
 struct NcTrialVerdict
 {
@@ -105,32 +110,51 @@ void walkNcTrialAttributes(int ncid, int varid, int count)
     }
 }
 
-// Reads the first and the last value of a variable: the library then
-// follows the variable's chunk index and filters from both ends, which
-// the program's reading of the values takes too.
-void walkNcTrialValues(int ncid, int varid, nc_type type, int ndims, const int *dims)
+// Reads a variable's values as the program's readers do: all of them where
+// the variable is small (the budget is what a file may cost in all), else
+// the first and the last. The library then follows the variable's chunk
+// index and filters, which the program's reading of the values takes too.
+void walkNcTrialValues(int ncid, int varid, nc_type type, int ndims, const int *dims, size_t *budget)
 {
     size_t first[NC_MAX_VAR_DIMS] = {};
     size_t last[NC_MAX_VAR_DIMS] = {};
+    size_t count = 1;
     for (int d = 0; d < ndims; ++d) {
         size_t length = 0;
         if (nc_inq_dimlen(ncid, dims[d], &length) != NC_NOERR || length == 0)
             return;
         last[d] = length - 1;
+        count = length > NcTrialMaxValues / count ? NcTrialMaxValues + 1 : count * length;
+    }
+    const bool atomic = type >= NC_BYTE && type <= NC_UINT64;
+    if ((atomic || type == NC_STRING) && count <= NcTrialMaxValues && count <= *budget) {
+        *budget -= count;
+        if (type == NC_STRING) {
+            std::vector<char *> texts(count, nullptr);
+            if (nc_get_var_string(ncid, varid, texts.data()) == NC_NOERR)
+                nc_free_string(count, texts.data());
+        } else {
+            size_t size = 0;
+            if (nc_inq_type(ncid, type, nullptr, &size) == NC_NOERR && size > 0 && size <= 8) {
+                std::vector<unsigned char> values(count * size);
+                nc_get_var(ncid, varid, values.data());
+            }
+        }
+        return;
     }
     for (const size_t *index : {first, last}) {
         if (type == NC_STRING) {
             char *text = nullptr;
             if (nc_get_var1_string(ncid, varid, index, &text) == NC_NOERR && text)
                 nc_free_string(1, &text);
-        } else if (type >= NC_BYTE && type <= NC_UINT64) {
+        } else if (atomic) {
             alignas(8) unsigned char value[8] = {};
             nc_get_var1(ncid, varid, index, value);
         }
     }
 }
 
-void walkNcTrialGroup(int ncid, int depth)
+void walkNcTrialGroup(int ncid, int depth, size_t *budget)
 {
     if (depth > NcTrialMaxGroupDepth)
         return;
@@ -163,7 +187,7 @@ void walkNcTrialGroup(int ncid, int depth)
                     continue;
                 nc_inq_vardimid(ncid, id, dims);
                 walkNcTrialAttributes(ncid, id, varAtts);
-                walkNcTrialValues(ncid, id, type, ndims, dims);
+                walkNcTrialValues(ncid, id, type, ndims, dims, budget);
             }
         }
     }
@@ -172,7 +196,7 @@ void walkNcTrialGroup(int ncid, int depth)
         std::vector<int> groups(static_cast<size_t>(count));
         if (nc_inq_grps(ncid, &count, groups.data()) == NC_NOERR)
             for (int g : groups)
-                walkNcTrialGroup(g, depth + 1);
+                walkNcTrialGroup(g, depth + 1, budget);
     }
 }
 
@@ -204,7 +228,8 @@ int walkNcTrialFile(const char *path)
     const int status = nc_open(path, NC_NOWRITE, &ncid);
     if (status != NC_NOERR)
         return status == NcDamagedNetCdf4 ? NC_EHDFERR : status;
-    walkNcTrialGroup(ncid, 0);
+    size_t budget = NcTrialValueBudget;
+    walkNcTrialGroup(ncid, 0, &budget);
     nc_close(ncid);
     return NC_NOERR;
 }
