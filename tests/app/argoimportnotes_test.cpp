@@ -149,13 +149,7 @@ protected:
         program.setProcessEnvironment(stagedwindow::programEnvironment(
             dir + QStringLiteral("home"), dir + QStringLiteral("install"), dir));
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), cmd, QStringLiteral("-q")});
-        ASSERT_TRUE(program.waitForStarted(30000));
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            FAIL() << "the batch run did not end";
-        }
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
+        ASSERT_GE(stagedwindow::finishProgram(program, &errors), 0) << "the batch run did not end";
     }
 
     QString collectionOf(const QString &name) const

@@ -1189,12 +1189,7 @@ protected:
         const QString dir = suiteRoot->path() + QLatin1Char('/');
         stagedwindow::makeInstallation(dir + QStringLiteral("install"));
         stagedwindow::writeLeakSuppressions(dir);
-        QProcess sample;
-        sample.setProcessEnvironment(environment(dir + QStringLiteral("samplehome")));
-        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
-                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("sample")});
-        ASSERT_TRUE(sample.waitForFinished(240000));
-        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+        stagedwindow::importSample(environment(dir + QStringLiteral("samplehome")), dir + QStringLiteral("sample"));
     }
 
     static void TearDownTestSuite()
@@ -1231,15 +1226,7 @@ protected:
         program.setWorkingDirectory(dir);
         program.setProcessEnvironment(environment(dir + QStringLiteral("home")));
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), arguments);
-        if (!program.waitForStarted(30000))
-            return -2;
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, &errors);
     }
 
     // The run log of the program's runs in the test's home.

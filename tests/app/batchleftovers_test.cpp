@@ -82,13 +82,7 @@ protected:
 
     int finish(QProcess &program)
     {
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, &errors);
     }
 
     // The session logs of every run so far, removed so that the next run

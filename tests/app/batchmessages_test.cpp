@@ -64,16 +64,10 @@ protected:
         program.setProcessEnvironment(stagedwindow::programEnvironment(
             dir + QStringLiteral("home"), suiteRoot->path() + QStringLiteral("/install"), suiteRoot->path()));
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), cmd, QStringLiteral("-q")});
-        if (!program.waitForStarted(30000))
-            return -2;
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
+        const int code = stagedwindow::finishProgram(program);
         errors = QString::fromUtf8(program.readAllStandardError());
         log = sessionLog();
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return code;
     }
     int run(const QString &lines) { return run(lines.toUtf8()); }
 

@@ -60,12 +60,8 @@ protected:
         const QString dir = suiteRoot->path() + QLatin1Char('/');
         stagedwindow::makeInstallation(dir + QStringLiteral("install"));
         stagedwindow::writeLeakSuppressions(dir);
-        QProcess sample;
-        sample.setProcessEnvironment(environment(dir + QStringLiteral("samplehome"), dir + "install"));
-        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
-                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("sample")});
-        ASSERT_TRUE(sample.waitForFinished(240000));
-        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+        stagedwindow::importSample(environment(dir + QStringLiteral("samplehome"), dir + "install"),
+                                   dir + QStringLiteral("sample"));
     }
 
     static void TearDownTestSuite()
@@ -111,16 +107,7 @@ protected:
 
     int finish(QProcess &program)
     {
-        if (!program.waitForStarted(30000))
-            return -2;
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        output = QString::fromLocal8Bit(program.readAllStandardOutput());
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, &errors, &output);
     }
 
     QString runLog() const

@@ -103,15 +103,7 @@ protected:
         program.setProcessEnvironment(stagedwindow::programEnvironment(
             root + QStringLiteral("home"), root + QStringLiteral("install"), root));
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), cmd, QStringLiteral("-q")});
-        if (!program.waitForStarted(30000))
-            return -2;
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, &errors);
     }
 
     // The stations of a spreadsheet export: rows whose station cell is

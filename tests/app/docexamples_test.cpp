@@ -155,13 +155,8 @@ protected:
         const QString dir = suiteRoot->path() + QLatin1Char('/');
         stagedwindow::makeInstallation(dir + QStringLiteral("install"));
         stagedwindow::writeLeakSuppressions(dir);
-        QProcess sample;
-        sample.setProcessEnvironment(
-            stagedwindow::programEnvironment(dir + "samplehome", dir + "install", suiteRoot->path()));
-        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
-                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("sample")});
-        ASSERT_TRUE(sample.waitForFinished(240000));
-        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+        stagedwindow::importSample(stagedwindow::programEnvironment(dir + "samplehome", dir + "install", suiteRoot->path()),
+                                   dir + QStringLiteral("sample"));
     }
 
     static void TearDownTestSuite()
@@ -196,13 +191,7 @@ protected:
         program.setProcessEnvironment(stagedwindow::programEnvironment(
             dir + QStringLiteral("home"), suiteRoot->path() + QStringLiteral("/install"), suiteRoot->path()));
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), file, QStringLiteral("-q")});
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        *errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, errors);
     }
 
     static QTemporaryDir *suiteRoot;

@@ -98,13 +98,9 @@ protected:
         ASSERT_TRUE(testsupport::copyTree(dir + QStringLiteral("work"), dir + QStringLiteral("baseline/casts")));
         // The sample casts as the program ships them, a collection of the
         // spreadsheet's few variables.
-        QProcess sample;
-        sample.setProcessEnvironment(stagedwindow::programEnvironment(dir + QStringLiteral("samplehome"),
-                                                                      dir + QStringLiteral("install"), dir));
-        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
-                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("baseline/sample")});
-        ASSERT_TRUE(sample.waitForFinished(240000));
-        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+        stagedwindow::importSample(stagedwindow::programEnvironment(dir + QStringLiteral("samplehome"),
+                                                                   dir + QStringLiteral("install"), dir),
+                                   dir + QStringLiteral("baseline/sample"));
     }
 
     // A fresh copy of a baseline (casts, sample) as the collection worked on.
@@ -137,15 +133,7 @@ protected:
         program.setProcessEnvironment(stagedwindow::programEnvironment(dir + QStringLiteral("home"),
                                                                        dir + QStringLiteral("install"), dir));
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM), {QStringLiteral("-x"), cmd, QStringLiteral("-q")});
-        if (!program.waitForStarted(30000))
-            return -2;
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, &errors);
     }
 
     static int stationsIn(const QString &path)

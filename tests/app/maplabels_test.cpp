@@ -101,10 +101,7 @@ protected:
         QProcess sample;
         sample.setProcessEnvironment(environment());
         sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM), {sheet, dir + folder});
-        if (!sample.waitForFinished(240000))
-            return -1;
-        errors = QString::fromLocal8Bit(sample.readAllStandardError());
-        return sample.exitCode();
+        return stagedwindow::finishProgram(sample, &errors);
     }
 
     // Runs hux on the command file; its exit code, standard error kept.
@@ -115,13 +112,7 @@ protected:
         program.setProcessEnvironment(environment());
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM),
                       {QStringLiteral("-x"), commands, QStringLiteral("-q")});
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, &errors);
     }
 
     QTemporaryDir root;

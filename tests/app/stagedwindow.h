@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,39 @@ inline QProcessEnvironment programEnvironment(const QString &home, const QString
                    .arg(QDir(suppressionsFolder).filePath(QStringLiteral("lsan.supp"))));
     return env;
 }
+
+// Waits for a started child program the way a user waits for a run: its exit
+// code; -2 when it did not start, -1 when it did not end in time (it is then
+// killed: it waited for something), -3 when it crashed. Its standard error
+// and output go to errors and output where given.
+inline int finishProgram(QProcess &program, QString *errors = nullptr, QString *output = nullptr)
+{
+    if (!program.waitForStarted(30000))
+        return -2;
+    if (!program.waitForFinished(240000)) {
+        program.kill();
+        program.waitForFinished(10000);
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(program.readAllStandardOutput());
+    if (errors)
+        *errors = QString::fromLocal8Bit(program.readAllStandardError());
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+}
+
+#ifdef TIDESCOPE_IMPORT_SAMPLE_PROGRAM
+// Imports the shipped sample casts into a new collection at target with the
+// build's sample importer, in the environment env; fails the test otherwise.
+inline void importSample(const QProcessEnvironment &env, const QString &target)
+{
+    QProcess sample;
+    sample.setProcessEnvironment(env);
+    sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM), {QStringLiteral(TIDESCOPE_SAMPLE_FILE), target});
+    QString errors;
+    ASSERT_EQ(finishProgram(sample, &errors), 0) << errors.toStdString();
+}
+#endif
 
 // Base is ::testing::Test or a ::testing::TestWithParam. SetUp makes the
 // home and the installation, then shows the window; a fixture that needs

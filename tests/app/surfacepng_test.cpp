@@ -57,12 +57,7 @@ protected:
         install = dir + QStringLiteral("install");
         stagedwindow::makeInstallation(install);
         stagedwindow::writeLeakSuppressions(dir);
-        QProcess sample;
-        sample.setProcessEnvironment(environment());
-        sample.start(QStringLiteral(TIDESCOPE_IMPORT_SAMPLE_PROGRAM),
-                     {QStringLiteral(TIDESCOPE_SAMPLE_FILE), dir + QStringLiteral("work")});
-        ASSERT_TRUE(sample.waitForFinished(240000));
-        ASSERT_EQ(sample.exitCode(), 0) << sample.readAllStandardError().toStdString();
+        stagedwindow::importSample(environment(), dir + QStringLiteral("work"));
         QDir().mkpath(dir + QStringLiteral("out"));
     }
 
@@ -79,13 +74,7 @@ protected:
         program.setProcessEnvironment(environment());
         program.start(QStringLiteral(TIDESCOPE_HUX_PROGRAM),
                       {QStringLiteral("-x"), commands, QStringLiteral("-q")});
-        if (!program.waitForFinished(240000)) {
-            program.kill();
-            program.waitForFinished(10000);
-            return -1;
-        }
-        errors = QString::fromLocal8Bit(program.readAllStandardError());
-        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -3;
+        return stagedwindow::finishProgram(program, &errors);
     }
 
     QTemporaryDir root;
