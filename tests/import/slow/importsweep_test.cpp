@@ -675,6 +675,32 @@ QByteArray digestOf(const StoredCollection &c)
 
 // One quiet run of the action over the file into a new collection, with
 // the run folder, the manager and its hosts of its own under folder.
+// One case of a sweep: a fixture damaged by a variant, or whole.
+struct SweepCase
+{
+    int fixture;
+    bool whole; // the undamaged file, for comparison
+    damagesweep::Variant variant;
+    QString name;
+};
+
+// The variants of fixture f that the case filter selects, named prefix and
+// the variant, and the whole file beside them when any is.
+void addSelectedCases(QVector<SweepCase> &cases, int f, const QVector<damagesweep::Variant> &variants,
+                      const QString &prefix, const QString &stem)
+{
+    bool any = false;
+    for (const damagesweep::Variant &v : variants) {
+        const QString name = prefix + QLatin1Char(' ') + damagesweep::variantName(v);
+        if (damagesweep::selected(name)) {
+            cases << SweepCase{f, false, v, name};
+            any = true;
+        }
+    }
+    if (any)
+        cases << SweepCase{f, true, {}, stem + QStringLiteral(" whole")};
+}
+
 Imported importOnce(int action, const QString &file, const QString &folder)
 {
     ImportTestHost host;
@@ -772,13 +798,7 @@ protected:
 
 TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
 {
-    struct Case
-    {
-        int fixture;
-        bool whole; // the undamaged file, for comparison
-        damagesweep::Variant variant;
-        QString name;
-    };
+    using Case = SweepCase;
     const int fixtureCount = int(sizeof ImportFixtures / sizeof ImportFixtures[0]);
     QVector<QString> importPaths(fixtureCount), damagedPaths(fixtureCount);
     QVector<QByteArray> bytes(fixtureCount);
@@ -798,17 +818,9 @@ TEST_F(ImportSweep, DamagedImportFilesImportCleanlyOrSaySo)
             ASSERT_TRUE(metaLayouts[f].valid()) << "no layout of " << qPrintable(importPaths[f]);
         }
         const QString stem = QFileInfo(QLatin1String(fx.source)).fileName();
-        bool any = false;
-        for (const damagesweep::Variant &v :
-             damagesweep::variantsOf(bytes[f], VariantsPerFixture, Seed + static_cast<quint32>(f))) {
-            const QString name = stem + QLatin1Char(' ') + damagesweep::variantName(v);
-            if (damagesweep::selected(name)) {
-                cases << Case{f, false, v, name};
-                any = true;
-            }
-        }
-        if (any)
-            cases << Case{f, true, {}, stem + QStringLiteral(" whole")};
+        addSelectedCases(cases, f,
+                         damagesweep::variantsOf(bytes[f], VariantsPerFixture, Seed + static_cast<quint32>(f)), stem,
+                         stem);
     }
     if (cases.isEmpty())
         GTEST_SKIP() << "no case selected";
@@ -986,13 +998,7 @@ QVector<damagesweep::Variant> nc4Variants(const QByteArray &bytes, quint32 seed)
 
 TEST_F(ImportSweep, DamagedNetCdf4FilesAreRefusedWithAMessageNeverACrash)
 {
-    struct Case
-    {
-        int fixture;
-        bool whole;
-        damagesweep::Variant variant;
-        QString name;
-    };
+    using Case = SweepCase;
     const int fixtureCount = int(sizeof Nc4Fixtures / sizeof Nc4Fixtures[0]);
     QVector<QString> paths(fixtureCount);
     QVector<QByteArray> bytes(fixtureCount);
@@ -1018,17 +1024,8 @@ TEST_F(ImportSweep, DamagedNetCdf4FilesAreRefusedWithAMessageNeverACrash)
                      << damagesweep::Variant{damagesweep::BitFlip, 4016, 7}
                      << damagesweep::Variant{damagesweep::InsertedNuls, 7052, 16};
         const QString stem = QFileInfo(paths[f]).fileName();
-        bool any = false;
-        for (const damagesweep::Variant &v : variants) {
-            const QString name = QStringLiteral("%1 %2 %3").arg(QLatin1String(Nc4Fixtures[f].reader), stem,
-                                                                damagesweep::variantName(v));
-            if (damagesweep::selected(name)) {
-                cases << Case{f, false, v, name};
-                any = true;
-            }
-        }
-        if (any)
-            cases << Case{f, true, {}, stem + QStringLiteral(" whole")};
+        addSelectedCases(cases, f, variants, QStringLiteral("%1 %2").arg(QLatin1String(Nc4Fixtures[f].reader), stem),
+                         stem);
     }
     if (cases.isEmpty())
         GTEST_SKIP() << "no case selected";

@@ -168,6 +168,22 @@ TEST_F(CF5DamageTest, DamagedRecordFieldFailsOnlyItsStation)
     }
 }
 
+// A collection at path of the format (hint, number) holding a run of
+// stations of one shape; its metadata record length (0 when it failed).
+int makeRun(const QString &path, const QString &hint, int format, int stations, int samples)
+{
+    std::unique_ptr<HUXCollection> c = createCollection(path, hint, mandatoryMeta(format), profileVariables());
+    EXPECT_TRUE(c);
+    if (!c)
+        return 0;
+    HUXStation s(c.get(), 100);
+    for (int i = 0; i < stations; ++i) {
+        fillProfile(s, *c, QStringLiteral("R%1").arg(i), samples, i);
+        EXPECT_EQ(append(s, *c), HUX::NoErr);
+    }
+    return static_cast<PCF5Collection *>(c->backEnd())->recordLength();
+}
+
 // Stations of one shape read one after another through one station, as a
 // list reads them, take records and blocks straight from the bytes read
 // ahead; a damaged station among them (in a collection whose open did not
@@ -205,18 +221,8 @@ TEST(CF5RunDamage, ADamagedStationInARunOfOneShapeFailsAsWhenReadAlone)
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("run.hux"));
         const QString metadata = dir.filePath(QStringLiteral("run.Data/metadata"));
-        int recordLength = 0;
-        {
-            std::unique_ptr<HUXCollection> c =
-                createCollection(path, f.hint, mandatoryMeta(f.format), profileVariables());
-            ASSERT_TRUE(c);
-            HUXStation s(c.get(), 100);
-            for (int i = 0; i < Run; ++i) {
-                fillProfile(s, *c, QStringLiteral("R%1").arg(i), Samples, i);
-                ASSERT_EQ(append(s, *c), HUX::NoErr);
-            }
-            recordLength = static_cast<PCF5Collection *>(c->backEnd())->recordLength();
-        }
+        const int recordLength = makeRun(path, f.hint, f.format, Run, Samples);
+        ASSERT_GT(recordLength, 0);
         const QByteArray good = testsupport::readBytes(metadata);
         const qint64 header = good.size() - static_cast<qint64>(recordLength) * Run;
         ASSERT_GT(header, 0);
@@ -447,18 +453,8 @@ TEST(CF5StoreOverDamage, AStoreIsNotWrittenBeyondTheDataFilesEndNorACacheFromAnI
         const QString folder = dir.filePath(QStringLiteral("run.Data"));
         const QString metadata = folder + QStringLiteral("/metadata");
         const QString data = folder + QStringLiteral("/data");
-        int recordLength = 0;
-        {
-            std::unique_ptr<HUXCollection> c =
-                createCollection(path, f.hint, mandatoryMeta(f.format), profileVariables());
-            ASSERT_TRUE(c);
-            HUXStation s(c.get(), 100);
-            for (int i = 0; i < Run; ++i) {
-                fillProfile(s, *c, QStringLiteral("R%1").arg(i), Samples, i);
-                ASSERT_EQ(append(s, *c), HUX::NoErr);
-            }
-            recordLength = static_cast<PCF5Collection *>(c->backEnd())->recordLength();
-        }
+        const int recordLength = makeRun(path, f.hint, f.format, Run, Samples);
+        ASSERT_GT(recordLength, 0);
         const qint64 header = QFileInfo(metadata).size() - static_cast<qint64>(recordLength) * Run;
         const qint64 dataSize = QFileInfo(data).size();
         ASSERT_TRUE(patchFile(metadata, header + static_cast<qint64>(recordLength) * Before + DataOffsetField,
