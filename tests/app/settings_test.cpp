@@ -8,9 +8,11 @@
 #include "rdatawindow.h"
 #include "rmapwindow.h"
 #include "rcanvas.h"
+#include "rdivamanager.h"
 #include "rsettingsfile.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -101,6 +103,31 @@ TEST_F(SettingsCommandTest, HighlightColoursLastIntoTheNextStart)
     EXPECT_EQ(RDataWindow::highlightColor(), 7);
     RMapWindow::setHighlightColor(12);
     RDataWindow::setHighlightColor(12);
+}
+
+// The DIVA error and scale-length factors have no fields in the dialog: an
+// OK that changes the DIVA ratio leaves the factors of the settings file as
+// they were, in the manager and in the file.
+TEST_F(SettingsCommandTest, OkKeepsTheDivaFactorsOfTheSettings)
+{
+    RMainWindow *w = window();
+    ASSERT_NE(w, nullptr);
+    RDivaManager *diva = w->divaManager();
+    ASSERT_NE(diva, nullptr);
+    double sn, pe, sl;
+    int nn, threads, polygon;
+    QString bathymetry;
+    diva->getSettings(&sn, &pe, &sl, &nn, &threads, &polygon, &bathymetry);
+    diva->setSettings(w->settings(), sn, 7.5, 0.5, nn, threads, polygon, bathymetry);
+    EXPECT_TRUE(runSettings(w, [&](DlgGeneralSettings *d) { d->form().sbDivaSNR->setValue(33.5); }));
+    diva->getSettings(&sn, &pe, &sl, &nn, &threads, &polygon, &bathymetry);
+    EXPECT_EQ(sn, 33.5);
+    EXPECT_EQ(pe, 7.5);
+    EXPECT_EQ(sl, 0.5);
+    RSettingsFile stored(w->settingsFilePath(), nullptr, QStringLiteral("DIVA"));
+    EXPECT_EQ(stored.doubleValue(QStringLiteral("SignalToNoiseRatio")), 33.5);
+    EXPECT_EQ(stored.doubleValue(QStringLiteral("PoormanErrorFactor")), 7.5);
+    EXPECT_EQ(stored.doubleValue(QStringLiteral("ScaleLengthFactor")), 0.5);
 }
 
 TEST_F(SettingsCommandTest, NotWhileTheProgramWorks)

@@ -48,9 +48,6 @@ const QString CommandsGroup = QStringLiteral("Program Commands");
 const QString SetupGroup = QStringLiteral("Setup");
 const QString WebsiteGroup = QStringLiteral("Website");
 const QString NoneEntry = QStringLiteral("(none)");
-// The DIVA factors the dialog has no fields for.
-constexpr double DivaPoormanErrorFactor = 12.5;
-constexpr double DivaScaleLengthFactor = 0.75;
 
 QString applicationProperty(const char *name)
 {
@@ -577,8 +574,9 @@ void DlgGeneralSettings::accept()
     settings->setValue(QStringLiteral("VocabRootURL"), leVocabRootUrl->text());
 
     if (m_divaManager) {
-        // The dialog has no fields for the two factors: every OK puts them
-        // back to the values the gridding was tuned with.
+        // The dialog has no fields for the two error and scale-length
+        // factors: they go back as the manager holds them, so that values
+        // set in the settings file survive an OK here.
         double snr = 0, poorman = 0, scaleLength = 0;
         int nonNegative = 0, maxThreads = 0, sectionPolygon = 0;
         QString bathymetry;
@@ -591,8 +589,7 @@ void DlgGeneralSettings::accept()
             file.clear();
         else if (cbDivaBFN->currentIndex() > 0)
             file = cbDivaBFN->currentText() + QStringLiteral(".nc");
-        m_divaManager->setSettings(settings, sbDivaSNR->value(), DivaPoormanErrorFactor,
-                                   DivaScaleLengthFactor,
+        m_divaManager->setSettings(settings, sbDivaSNR->value(), poorman, scaleLength,
                                    cbDivaNonNeg->isChecked() ? 1 : 0, sbMaxThreads->value(),
                                    cbDivaSP->currentIndex() == 1 ? 1 : 0, file);
     }

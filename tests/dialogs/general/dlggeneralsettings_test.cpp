@@ -33,7 +33,7 @@ protected:
 
     // A settings file as a running program leaves it: the font size, the
     // web addresses and DIVA factors the dialog has no fields for (an OK
-    // puts those back to 12.5 and 0.75).
+    // keeps those as they are).
     QByteArray usualStart() const
     {
         return "[DIVA]\nPoormanErrorFactor = 7.5\nScaleLengthFactor = 0.5\nSignalToNoiseRatio = 20\n"
@@ -74,7 +74,7 @@ TEST_F(GeneralSettingsTest, OpensOnTheFontsPageWithTheTopicTreeOfAllPages)
 
 // The keys of the settings table, spelled as the importer, the main window
 // and the DIVA manager read them, read back by python's configparser.
-TEST_F(GeneralSettingsTest, OkWritesTheKeysThatPythonReadsBackAndResetsTheDivaFactors)
+TEST_F(GeneralSettingsTest, OkWritesTheKeysThatPythonReadsBackAndKeepsTheDivaFactors)
 {
     openServices(usualStart());
     const QString sdn = base + QStringLiteral("sdn");
@@ -114,7 +114,7 @@ TEST_F(GeneralSettingsTest, OkWritesTheKeysThatPythonReadsBackAndResetsTheDivaFa
           "Program Commands|ViewerCommand=", "Setup|ExtraSidebarURL2=", "Highlighting|Color-Map=5",
           "Website|FileRootURL=http://files.example.org/hux/", "Website|URL=www.example.org",
           "Website|VocabRootURL=http://vocab.example.net/", "DIVA|SignalToNoiseRatio=33.5",
-          "DIVA|PoormanErrorFactor=12.5", "DIVA|ScaleLengthFactor=0.75", "DIVA|EnforceNonnegativity=1",
+          "DIVA|PoormanErrorFactor=7.5", "DIVA|ScaleLengthFactor=0.5", "DIVA|EnforceNonnegativity=1",
           "DIVA|UseSectionBathymetryPolygon=0", "DIVA|BathymetryFileName=Arctic.nc"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_TRUE(lines.contains(QStringLiteral("Recent|SdnExportDir=") + sdn));
