@@ -24,6 +24,7 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QProcess>
 #include <QStandardPaths>
@@ -763,6 +764,63 @@ TEST_F(ViewEffectsTest, AShapefileIsDrawnInTheCurrentWindowAndItsFolderRemembere
                                QStringLiteral("Recent"));
     EXPECT_EQ(recent.stringValue(QStringLiteral("OGRDir")), folder + QLatin1Char('/'));
     EXPECT_TRUE(recent.stringValue(QStringLiteral("GObjectDir")).isEmpty());
+}
+
+// A point shapefile is drawn with the markers its new object starts with: a
+// line width chosen in the dialog the program opens on adding it leaves
+// those markers as they were.
+TEST_F(ViewEffectsTest, AStyleChosenForANewPointShapefileKeepsItsMarkers)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ogr2ogr")).isEmpty())
+        GTEST_SKIP() << "ogr2ogr (gdal-bin) is not installed";
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    const QString folder = root.filePath(QStringLiteral("points"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString json = folder + QStringLiteral("/moorings.geojson");
+    {
+        QFile f(json);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                "\"properties\":{\"name\":\"a\"},\"geometry\":{\"type\":\"Point\","
+                "\"coordinates\":[-30,10]}},{\"type\":\"Feature\",\"properties\":{\"name\":"
+                "\"b\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[20,-5]}}]}");
+    }
+    const QString shp = folder + QStringLiteral("/moorings.shp");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ogr2ogr"),
+                                {QStringLiteral("-q"), QStringLiteral("-f"),
+                                 QStringLiteral("ESRI Shapefile"), shp, json}),
+              0);
+    w->canvas()->setCurrentWindow(0);
+    modaltest::ModalDriver driver;
+    driver.expect<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectFile(shp);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    int widthItems = 0;
+    driver.expect<DlgGOCdtfile>([&](DlgGOCdtfile *dialog) {
+        auto *width = dialog->findChild<QComboBox *>(QStringLiteral("lineWidthCB"));
+        if (width) {
+            widthItems = width->count();
+            width->setCurrentIndex(width->count() - 1);
+        }
+        dialog->accept();
+    });
+    w->dispatchAction(253);
+    EXPECT_EQ(driver.unexpected(), 0);
+    ASSERT_GT(widthItems, 1);
+    auto *file = dynamic_cast<RGraphicsFile *>(view->mapWindow()->gobjects.first());
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->isCdt);
+    int symbolType, borderColor, borderWidth, borderType, lineWidth, lineType;
+    double symbolSize, fillColor, lineColor;
+    file->getProperties(&symbolType, &symbolSize, &fillColor, &borderColor, &borderWidth,
+                        &borderType, &lineColor, &lineWidth, &lineType);
+    EXPECT_EQ(lineWidth, widthItems - 2);
+    // Symbol -1 would draw no marker at all.
+    EXPECT_EQ(symbolType, 0);
+    EXPECT_EQ(symbolSize, 1.0);
 }
 
 class DepthcubeTest : public ViewWindowTest
