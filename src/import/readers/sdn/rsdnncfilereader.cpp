@@ -265,8 +265,9 @@ bool RSdnNcFileReader::identifyFile(RMessageLog &log)
         featureType = Trajectory;
         levelDimension = QStringLiteral("MAXT");
         primaryCandidates = QStringList{QStringLiteral("DEPTH"), QStringLiteral("PRES"), QStringLiteral("HEIGHT")};
-        // Every point of every instance is a station.
-        m_stationCount = clampedCount(m_instanceCount * maxt);
+        // Every point is a station; the points are those of the first
+        // instance, whose cruise they all carry.
+        m_stationCount = clampedCount(maxt);
         m_pointsPerInstance = std::max<qint64>(1, maxt);
         levelCount = 1;
     } else {
@@ -624,8 +625,8 @@ bool RSdnNcFileReader::startReading()
         cachedValueCount(m_recordBuffer, primaryVarId, m_variableTypes.value(primaryVarId, NC_NAT));
     const qint64 available = featureType == Trajectory ? primaryValues
                                                        : (levelCount > 0 ? primaryValues / levelCount : 0);
-    const qint64 stations =
-        std::min<qint64>(available, m_instanceCount * (featureType == Trajectory ? m_pointsPerInstance : 1));
+    const qint64 stations = std::min<qint64>(
+        available, featureType == Trajectory ? (m_instanceCount > 0 ? m_stationCount : 0) : m_instanceCount);
     if (stations < m_stationCount) {
         m_pendingWarnings << QStringLiteral("%1: %2 stations by the dimensions, but the values of variable %3 "
                                             "give %4; only those are imported.")

@@ -352,6 +352,50 @@ TEST_F(SdnNcImport, EveryPointOfATrajectoryIsAStation)
     EXPECT_EQ(flagsText(r.stored.stations[1].columns.value(QStringLiteral("Salinity"))), QStringLiteral("2"));
 }
 
+// A trajectory file with two instances: its stations are the MAXT points,
+// read from the first instance's rows and all with its cruise; the second
+// instance's rows give no stations of their own.
+TEST_F(SdnNcImport, ATrajectoryOfTwoInstancesGivesOneStationPerPoint)
+{
+    QString cdl = cdlText(QStringLiteral("sdn_trajectory.cdl"));
+    const QList<QPair<QString, QString>> edits = {
+        {QStringLiteral("INSTANCE = 1 ;"), QStringLiteral("INSTANCE = 2 ;")},
+        {QStringLiteral(" SDN_CRUISE = \"TSG2010\" ;"), QStringLiteral(" SDN_CRUISE = \"TSG2010\", \"TSG2011\" ;")},
+        {QStringLiteral(" SDN_STATION = \"track\" ;"), QStringLiteral(" SDN_STATION = \"track\", \"other\" ;")},
+        {QStringLiteral(" SDN_LOCAL_CDI_ID = \"TSG2010_1\" ;"),
+         QStringLiteral(" SDN_LOCAL_CDI_ID = \"TSG2010_1\", \"TSG2011_1\" ;")},
+        {QStringLiteral(" SDN_EDMO_CODE = 729 ;"), QStringLiteral(" SDN_EDMO_CODE = 729, 729 ;")},
+        {QStringLiteral(" LONGITUDE = -5.5, -5.25, _, -4.75 ;"),
+         QStringLiteral(" LONGITUDE = -5.5, -5.25, -5, -4.75, 10, 10.25, 10.5, 10.75 ;")},
+        {QStringLiteral(" LATITUDE = 36, 36.125, 36.25, 36.375 ;"),
+         QStringLiteral(" LATITUDE = 36, 36.125, 36.25, 36.375, 40, 40, 40, 40 ;")},
+        {QStringLiteral(" TIME = 0, 0.5, 1, 25.75 ;"), QStringLiteral(" TIME = 0, 0.5, 1, 25.75, 48, 49, 50, 51 ;")},
+        {QStringLiteral(" DEPTH = 3, 3, 3, 3.5 ;"), QStringLiteral(" DEPTH = 3, 3, 3, 3.5, 4, 4, 4, 4 ;")},
+        {QStringLiteral(" PSAL = 36.5, 36.625, 36.75, _ ;"),
+         QStringLiteral(" PSAL = 36.5, 36.625, 36.75, 36.875, 38, 38, 38, 38 ;")},
+        {QStringLiteral(" PSAL_SEADATANET_QC = 49, 50, 51, 57 ;"),
+         QStringLiteral(" PSAL_SEADATANET_QC = 49, 50, 51, 49, 49, 49, 49, 49 ;")},
+    };
+    for (const auto &e : edits) {
+        ASSERT_TRUE(cdl.contains(e.first)) << e.first.toStdString();
+        cdl.replace(e.first, e.second);
+    }
+    const QString file = makeFile(QStringLiteral("two"), cdl);
+    const RunResult r = import({file});
+    const QString log = (r.analysisLog + r.log).join('\n');
+    ASSERT_TRUE(r.stored.ok) << log.toStdString();
+    ASSERT_EQ(r.stored.stations.size(), 4) << log.toStdString();
+    const double psal[] = {36.5, 36.625, 36.75, 36.875};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const StoredStation &s = r.stored.stations[i];
+        EXPECT_EQ(s.label, QString::number(i + 1));
+        EXPECT_EQ(s.cruise, QStringLiteral("TSG2010"));
+        EXPECT_NEAR(s.lat, 36.0 + 0.125 * i, 1e-6);
+        expectColumn(s.columns.value(QStringLiteral("Salinity")), {psal[i]});
+    }
+}
+
 // Without TIME, or with units that do not decode, the stations keep no
 // date; the second case says so and names the file and the variable.
 TEST_F(SdnNcImport, WithoutAUsableTimeTheStationsGetNoDate)
