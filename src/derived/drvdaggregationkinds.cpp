@@ -336,12 +336,11 @@ int computeSdnAggregated(RDrvdComputeFrame &frame)
     return count;
 }
 
-void add(int kind, int (*compute)(RDrvdComputeFrame &), unsigned capabilities = 0)
+void add(int kind, int (*compute)(RDrvdComputeFrame &))
 {
     DrvdKindEntry entry;
     entry.kind = kind;
     entry.compute = compute;
-    entry.capabilities = capabilities;
     registerDrvdKind(entry);
 }
 
@@ -354,7 +353,7 @@ void registerAggregationKinds()
     add(DATAERRORVAR, computeDataError);
     add(AGGREGATEDVAR, computeAggregated);
     // A converted variable of several inputs takes the first that holds a
-    // value, so a missing earlier input must not cost the sample.
-    add(CONVERTEDVAR, computeConverted, DrvdKindEntry::KeepsMissingInputSamples);
+    // value, so a missing earlier input does not cost the sample.
+    add(CONVERTEDVAR, computeConverted);
     add(SDNAGGREGATEDVAR, computeSdnAggregated);
 }

@@ -358,9 +358,6 @@ void calculusAdd(int kind, int (*compute)(RDrvdComputeFrame &))
 {
     DrvdKindEntry entry;
     entry.kind = kind;
-    // Resampled and interpolated values stand also at samples whose own y
-    // is missing.
-    entry.capabilities = DrvdKindEntry::KeepsMissingInputSamples;
     entry.compute = compute;
     registerDrvdKind(entry);
 }

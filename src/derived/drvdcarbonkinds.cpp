@@ -281,10 +281,6 @@ void registerFamily(int first, int last, int (*compute)(RDrvdComputeFrame &))
     for (int kind = first; kind <= last; ++kind) {
         DrvdKindEntry entry;
         entry.kind = kind;
-        // Phosphate, silicate and the per-sample conditions may be missing
-        // where the solution does not need them; the solvers and range
-        // tests refuse what is needed and missing.
-        entry.capabilities = DrvdKindEntry::KeepsMissingInputSamples;
         entry.compute = compute;
         registerDrvdKind(entry);
     }

@@ -275,8 +275,6 @@ void registerExpressionKinds()
     for (int kind : {int(MACRO), int(EXPRESSION)}) {
         DrvdKindEntry entry;
         entry.kind = kind;
-        // The macro decides what a missing input gives ("?" tests for one).
-        entry.capabilities = DrvdKindEntry::KeepsMissingInputSamples;
         entry.compute = computeMacro;
         entry.createAux = createMacro;
         entry.copyAux = copyMacro;
@@ -286,9 +284,6 @@ void registerExpressionKinds()
 
     DrvdKindEntry patches;
     patches.kind = PATCHES;
-    // Each patch reads its own two inputs; a sample is numbered by the
-    // patches whose coordinates it has.
-    patches.capabilities = DrvdKindEntry::KeepsMissingInputSamples;
     patches.compute = computePatches;
     patches.createAux = takePatches;
     patches.copyAux = copyPatches;

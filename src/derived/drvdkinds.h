@@ -14,16 +14,7 @@ class RDrvdVariable;
 // with a "no computation" detail (HUX::lastErrorText).
 struct DrvdKindEntry
 {
-    enum Capability : unsigned {
-        // Samples whose inputs are missing may still get a value (interpolation,
-        // flag and error views, optional per-sample inputs); without it the
-        // frame takes back every value written for a sample at which an input
-        // holding values is missing (value -1e10, flag '1').
-        KeepsMissingInputSamples = 1u << 0
-    };
-
     int kind = -1;
-    unsigned capabilities = 0;
 
     // Writes values and flags of the frame's samples; the number of samples
     // it computed (0 when its preconditions are unmet: then it writes
@@ -43,8 +34,6 @@ struct DrvdKindEntry
     // The section coordinate's orientation, from the section object the
     // view layer keeps: 1 along longitude, 2 along latitude, else 0.
     int (*sectionMode)(const RDrvdVariable &var) = nullptr;
-
-    bool has(Capability c) const { return (capabilities & c) != 0; }
 };
 
 // Adds the entry, or replaces the one of the same kind (a later family may

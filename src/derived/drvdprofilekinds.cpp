@@ -403,9 +403,6 @@ void profileAdd(int kind, int (*compute)(RDrvdComputeFrame &))
 {
     DrvdKindEntry entry;
     entry.kind = kind;
-    // Values come from the whole column, also at samples whose own
-    // temperature or salinity is missing.
-    entry.capabilities = DrvdKindEntry::KeepsMissingInputSamples;
     entry.compute = compute;
     entry.createAux = newFormulaObject;
     entry.copyAux = copyFormulaObject;

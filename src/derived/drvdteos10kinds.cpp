@@ -194,8 +194,8 @@ int computeFromTemperatureAndSalinity(RDrvdComputeFrame &frame)
     const int kind = frame.variable->kind();
     // The evaporation enthalpy does not depend on pressure; its depth only
     // places the atlas look-up and is not tested here. A missing depth is no
-    // number to look up at (it would extrapolate the atlas a billion steps):
-    // the frame takes back every value computed at a missing input.
+    // number to look up at (it would extrapolate the atlas a billion steps),
+    // so such a sample gets no value.
     const bool testsVertical = kind != TEOS_EVAPENTHALPY;
     TsSample s;
     s.pr = frame.variable->doubleParam(0, HUX::MissingValue);
@@ -206,7 +206,7 @@ int computeFromTemperatureAndSalinity(RDrvdComputeFrame &frame)
         const double z = frame.input(0, i);
         s.t = frame.input(1, i);
         s.SP = frame.input(2, i);
-        if (testsVertical && !verticalInRange(z))
+        if (testsVertical ? !verticalInRange(z) : HUX::isMissing(z))
             continue;
         if (!temperatureInRange(s.t) || !salinityInRange(s.SP))
             continue;

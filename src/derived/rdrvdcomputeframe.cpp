@@ -9,15 +9,6 @@ double RDrvdComputeFrame::input(int k, int i) const
     return inputValues[k][i];
 }
 
-bool RDrvdComputeFrame::inputsPresent(int i) const
-{
-    for (const double *values : inputValues) {
-        if (values && HUX::isMissing(values[i]))
-            return false;
-    }
-    return true;
-}
-
 quint8 RDrvdComputeFrame::worstInputFlag(int i) const
 {
     return RDrvdVariable::worstInputFlag(inputSchemes, inputFlags, i);

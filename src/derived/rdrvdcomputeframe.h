@@ -57,8 +57,6 @@ struct RDrvdComputeFrame
     // Input k at sample i; -1e10 for an input without values or out of range.
     double input(int k, int i) const;
     bool hasInput(int k) const { return k >= 0 && k < inputValues.size() && inputValues[k]; }
-    // True when every input that has values holds a value at sample i.
-    bool inputsPresent(int i) const;
     // The worst generic flag of all inputs at sample i (127 when none has
     // flags), as the standard flag of a computed sample.
     quint8 worstInputFlag(int i) const;

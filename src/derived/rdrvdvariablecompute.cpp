@@ -29,21 +29,6 @@ double positionOrZero(const HUXStation *station, int role)
     return HUX::isMissing(v) ? 0.0 : v;
 }
 
-// Takes back what the computation wrote for samples at which an input is
-// missing, so that no missing value enters a result; the number taken back.
-int maskMissingInputSamples(RDrvdComputeFrame &frame)
-{
-    int taken = 0;
-    for (int i = 0; i < frame.sampleCount; ++i) {
-        if (HUX::isMissing(frame.values[i]) || frame.inputsPresent(i))
-            continue;
-        frame.values[i] = HUX::MissingValue;
-        frame.flags[i] = '1';
-        ++taken;
-    }
-    return taken;
-}
-
 } // namespace
 
 int RDrvdVariable::gatherInputs(HUXStation *station, bool applyFilter,
@@ -135,13 +120,14 @@ int RDrvdVariable::compute(HUXStation *station, bool applyFilter)
                                     .arg(label(true))
                                     .arg(m_kind));
     }
-    int computed = entry.compute(frame);
+    // What a missing input gives is each kind's own rule: most skip the
+    // sample, some (interpolations, flag and error views, aggregations)
+    // give it a value all the same.
+    const int computed = entry.compute(frame);
     // Kinds empty their scratch records themselves; this catches one that
     // returned early.
     if (m_workBuffer.usedSize() > 0)
         m_workBuffer.clear();
-    if (!toleratesMissingInputs(m_kind) && !entry.has(DrvdKindEntry::KeepsMissingInputSamples))
-        computed = qMax(0, computed - maskMissingInputSamples(frame));
 
     const int count = qMax(computed, station->varSampleCount(id()));
     if (count != 0 && filter)

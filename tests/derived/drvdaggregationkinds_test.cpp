@@ -496,11 +496,10 @@ TEST_F(AggregationKinds, ConvertedVerticalCoordinatesAgreeWithGsw)
 
 TEST_F(AggregationKinds, ConvertedOfSeveralInputsTakesTheFirstWithAValue)
 {
-    // Through the whole computation, whose masking of samples with missing
-    // inputs the converted kind is exempt from.
+    // Through the whole computation: a missing first input does not cost
+    // the sample.
     const int s = writeStation({{A, {{M, 1.0}, {}, {}}}, {B, {{20.0, 30.0}, {'4', '4'}, {}}}});
     auto var = make(CONVERTEDVAR, {A, B}, {}, {10.0, 1.0, 0.0, 0.0});
-    EXPECT_TRUE(drvdKindEntry(CONVERTEDVAR).has(DrvdKindEntry::KeepsMissingInputSamples));
     const KindResult r = compute(*var, s);
     EXPECT_EQ(r.count, 2);
     EXPECT_DOUBLE_EQ(r.values[0], 20.0);

@@ -283,7 +283,7 @@ def one(kind, vf, lon, lat, z, P, t, SP, C, CT, SA_in):
         return (v, 1)
     # The kinds on in-situ temperature and practical salinity. The
     # evaporation enthalpy tests no vertical input, but a missing one is not
-    # a number to look the atlas up at: the frame takes such a sample back.
+    # a number to look the atlas up at: such a sample gets no value.
     if kind == 127:
         if V == M: return (M, 0)
     elif not vin(V): return (M, 0)

@@ -138,13 +138,12 @@ std::unique_ptr<RCollection> openCollection(const QString &path)
     return c;
 }
 
-// 2 x temperature + salinity wherever the temperature is present; the frame
-// takes back the samples whose salinity is missing.
+// 2 x temperature + salinity wherever both are present.
 int twiceTemperaturePlusSalinity(RDrvdComputeFrame &f)
 {
     int n = 0;
     for (int i = 0; i < f.sampleCount; ++i) {
-        if (HUX::isMissing(f.input(0, i)))
+        if (HUX::isMissing(f.input(0, i)) || HUX::isMissing(f.input(1, i)))
             continue;
         f.setComputed(i, 2.0 * f.input(0, i) + f.input(1, i));
         ++n;
@@ -152,7 +151,7 @@ int twiceTemperaturePlusSalinity(RDrvdComputeFrame &f)
     return n;
 }
 
-// Oxygen where present, without the frame's rule on missing inputs.
+// Oxygen at every sample, whatever the temperature input holds there.
 int oxygenKeptWithMissingInputs(RDrvdComputeFrame &f)
 {
     int n = 0;
@@ -398,12 +397,13 @@ TEST_F(RCollectionDerivedTest, SampleFilterAndRequiredInputs)
     }
 }
 
-TEST_F(RCollectionDerivedTest, KindsCanKeepSamplesWithMissingInputs)
+// What a missing input gives is the kind's own rule: the frame takes back
+// no value that a kind wrote at a sample with a missing input.
+TEST_F(RCollectionDerivedTest, TheFrameLeavesMissingInputsToTheKind)
 {
     DrvdKindEntry e;
     e.kind = TestKind;
     e.compute = oxygenKeptWithMissingInputs;
-    e.capabilities = DrvdKindEntry::KeepsMissingInputSamples;
     registerDrvdKind(e);
     RDrvdVariable *v = make(c.get(), TestKind, {1, 3});
     c->addDerivedVariable(v, HUX::MissingInt);
