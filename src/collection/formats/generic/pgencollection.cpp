@@ -1728,11 +1728,13 @@ HUX::Status PGenCollection::storeStation(int *index, HUXStation *station, bool)
 {
     if (!index || !station || !m_header || !m_data || m_accessMode != ReadWrite)
         return HUX::CollWriteErr;
+    // A station without samples is a header record with an empty block; one
+    // beyond the limit would be written as a record that no reading takes.
     const int n = stationSampleCount(station);
-    if (n < 1 || n >= MaxSamples)
+    if (n < 0 || n >= MaxSamples)
         return HUX::fail(HUX::InvalidStationData,
                          QStringLiteral("a station of %1 samples cannot be stored; the format "
-                                        "holds 1 to %2")
+                                        "holds 0 to %2")
                              .arg(n)
                              .arg(MaxSamples - 1));
     normalizeHeader(station);

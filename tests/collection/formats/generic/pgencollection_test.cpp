@@ -455,6 +455,52 @@ TEST_F(GenericFormat, StoredStationHasThePartsLayout)
     EXPECT_EQ(dob.mid(30 + 24, 6), QByteArray("\x04\x04\x00\x00\x08\x08", 6));
 }
 
+TEST_F(GenericFormat, StationWithoutSamplesIsAHeaderWithAnEmptyBlock)
+{
+    auto c = createGenericCollection(path("g.var"), {"Depth [m]", "Temperature"});
+    ASSERT_TRUE(c);
+    ASSERT_EQ(writeGenericStation(c.get(), profile("M1", "1", 10, 20, {{5, 10}, {1, 2}})),
+              HUX::NoErr);
+    // The format stores a station of no samples; the front end's store is
+    // the one that refuses it.
+    HUXStation empty(c.get(), 10);
+    const quint8 flag = '1';
+    empty.setTextValue(c->metaVariableByType(HUXVariable::METACRUISE), 0, QStringLiteral("M1"), flag);
+    empty.setTextValue(c->metaVariableByType(HUXVariable::METASTATION), 0, QStringLiteral("2"), flag);
+    empty.setMetaValueByType(HUXVariable::METALONGITUDE, 11, flag);
+    empty.setMetaValueByType(HUXVariable::METALATITUDE, 21, flag);
+    int index = -1;
+    ASSERT_EQ(c->backEnd()->storeStation(&index, &empty, false), HUX::NoErr);
+    EXPECT_EQ(index, 1);
+    ASSERT_EQ(c->backEnd()->writeStationCount(-1), HUX::NoErr);
+    EXPECT_EQ(empty.write(-1, false, false), HUX::InvalidStationData);
+    c.reset();
+
+    const QByteArray hob = testsupport::readBytes(path("g.hob"));
+    ASSERT_EQ(hob.size(), 6 + 2 * 84);
+    const RawRecord r = decodeRecord(hob, 1, 2, false);
+    EXPECT_EQ(r.station, QByteArray("2"));
+    EXPECT_EQ(r.offset, 20u);
+    EXPECT_EQ(r.valueCount, 0);
+    EXPECT_EQ(r.counts, (QVector<quint16>{0, 0}));
+    EXPECT_EQ(testsupport::readBytes(path("g.dob")).size(), 20);
+
+    auto reopened = openGenericCollection(path("g.var"), PCollection::ReadWrite);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->stationCount(), 2);
+    HUX::Status status = HUX::CollReadErr;
+    const GenericStation back = readGenericStation(reopened.get(), 1, &status);
+    EXPECT_EQ(status, HUX::NoErr);
+    EXPECT_EQ(back.station, QStringLiteral("2"));
+    EXPECT_FLOAT_EQ(back.lon, 11);
+    for (const QVector<double> &column : back.columns)
+        EXPECT_TRUE(column.isEmpty());
+    // Storing after it appends behind the empty block.
+    ASSERT_EQ(writeGenericStation(reopened.get(), profile("M1", "3", 12, 22, {{7}, {3}})),
+              HUX::NoErr);
+    EXPECT_EQ(readGenericStation(reopened.get(), 2).columns.value(0), (QVector<double>{7}));
+}
+
 TEST_F(GenericFormat, StationsReadBackAsStored)
 {
     auto c = createGenericCollection(path("g.var"), {"Depth [m]", "Temperature", "Oxygen"});
