@@ -30,7 +30,7 @@ const FlagEntry huxFlags[] = {
     {"01111002223   11", "good quality"},
     {"10000002220 * 02", "unknown quality"},
     {"43333433372K??33", "questionable quality"},
-    {"84444434471K/B44", "bad quality"},
+    {"84444434471K?B44", "bad quality"},
 };
 const FlagEntry gtsppFlags[] = {
     {"10000002220Q* 02", "no quality control (QC) was performed"},

@@ -36,7 +36,7 @@ const std::vector<SchemeRow> &schemeTable()
          {'0', "good quality", "01111002221   11"},
          {'1', "unknown quality", "10000002222 * 02"},
          {'4', "questionable quality", "43333433373K??33"},
-         {'8', "bad quality", "84444434474K/B44"},
+         {'8', "bad quality", "84444434474K?B44"},
      }},
     {HUXQualityFlagSet::GTSPP, 0, 1, 6,
      {
@@ -344,9 +344,9 @@ TEST(HUXQualityFlagSet, NoValueAndBadCodesNeverConvertIntoABetterOne)
             }
         }
     }
-    // The generic scheme's bad data are PANGAEA's "not valid", as every
-    // other scheme's bad data are.
-    EXPECT_EQ(HUXQualityFlagSet(HUXQualityFlagSet::HUX).convertFlag('8', HUXQualityFlagSet::PANGAEA), '/');
+    // The generic scheme's bad data are PANGAEA's "questionable", while the
+    // bad data of the other schemes are its "not valid".
+    EXPECT_EQ(HUXQualityFlagSet(HUXQualityFlagSet::HUX).convertFlag('8', HUXQualityFlagSet::PANGAEA), '?');
     // WOD has no code of no value of its own (its missing-value flag is its
     // accepted value): a GTSPP 9 takes the code of bad data there.
     const HUXQualityFlagSet gtspp(HUXQualityFlagSet::GTSPP);
