@@ -634,26 +634,42 @@ char *mystrlwr(char *text)
     return text;
 }
 
-// The whole result or nothing: a replacement whose result would not fit in
-// size bytes leaves the text as it was (and says so in the log).
+// Pieces are taken while they fit: an occurrence whose piece before it and
+// replacement would reach size bytes is dropped with that piece, and the
+// search goes on behind it, so a later, shorter piece may still be kept.
 void ReplaceInString(char *text, const char *oldText, const char *newText, int size)
 {
-    if (!text || !oldText || !*oldText || !newText || !std::strstr(text, oldText))
+    if (!text || !oldText || !*oldText || !newText || size < 1 || !std::strstr(text, oldText))
         return;
-    std::string result;
+    const std::string copy(text);
     const size_t oldLength = std::strlen(oldText);
-    const char *p = text;
-    for (const char *hit; (hit = std::strstr(p, oldText)) != nullptr; p = hit + oldLength) {
-        result.append(p, hit);
-        result.append(newText);
+    const size_t newLength = std::strlen(newText);
+    const size_t limit = size_t(size);
+    std::string result;
+    bool dropped = false;
+    size_t from = 0;
+    for (size_t hit; (hit = copy.find(oldText, from)) != std::string::npos; from = hit + oldLength) {
+        const size_t piece = hit - from;
+        if (result.size() + piece + newLength < limit) {
+            result.append(copy, from, piece);
+            result.append(newText);
+        } else {
+            dropped = true;
+        }
     }
-    result.append(p);
-    if (int(result.size()) >= size) {
+    const size_t rest = copy.size() - from;
+    if (rest > 0) {
+        if (result.size() + rest < limit)
+            result.append(copy, from, rest);
+        else
+            dropped = true;
+    }
+    if (dropped) {
         char line[200];
-        std::snprintf(line, sizeof line, "WARNING: replacing \"%.40s\" would need %zu bytes of %d; text unchanged",
-                      oldText, result.size() + 1, size);
+        std::snprintf(line, sizeof line,
+                      "WARNING: replacing \"%.40s\" in %d bytes dropped the pieces that did not fit",
+                      oldText, size);
         pwLogLine(line);
-        return;
     }
     std::memcpy(text, result.c_str(), result.size() + 1);
 }

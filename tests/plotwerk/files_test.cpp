@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -69,18 +70,34 @@ TEST(PlotwerkText, TrimmingSplittingAndNames)
     EXPECT_STREQ(rhs, "");
 }
 
-// A replacement whose whole result does not fit leaves the text unchanged;
-// it never drops a piece out of the middle.
-TEST(PlotwerkText, ReplaceInStringIsAllOrNothing)
+// A replacement keeps the pieces that fit in the size and drops, each with
+// its replacement, those that would reach it; later pieces still count.
+TEST(PlotwerkText, ReplaceInStringDropsThePiecesThatDoNotFit)
 {
-    char small[16] = "a\\b\\c";
-    ReplaceInString(small, "\\", "/", 4);
-    EXPECT_STREQ(small, "a\\b\\c");
-    ReplaceInString(small, "\\", "/", 6);
-    EXPECT_STREQ(small, "a/b/c");
-    char grow[32] = "x-y-z";
-    ReplaceInString(grow, "-", "--", 32);
-    EXPECT_STREQ(grow, "x--y--z");
+    struct Case
+    {
+        const char *text, *oldText, *newText;
+        int size;
+        const char *expected;
+    };
+    const Case cases[] = {
+        // "b" with its "/" would reach 4 bytes; the rest "c" still fits.
+        {"a\\b\\c", "\\", "/", 4, "a/c"},
+        {"a\\b\\c", "\\", "/", 6, "a/b/c"},
+        {"x-y-z", "-", "--", 32, "x--y--z"},
+        // A long piece is dropped, a short one after it is kept.
+        {"long-a-b", "-", "+", 5, "a+b"},
+        // The rest after the last occurrence is dropped when it does not fit.
+        {"a-bcdef", "-", "+", 4, "a+"},
+        // Nothing to replace: the text stays, whatever the size.
+        {"abcdef", "-", "+", 2, "abcdef"},
+    };
+    for (const Case &c : cases) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s", c.text);
+        ReplaceInString(text, c.oldText, c.newText, c.size);
+        EXPECT_STREQ(text, c.expected) << c.text << " size " << c.size;
+    }
     char path[32] = "c:/data/x";
     ReplaceSeparator(path, 32, "WIN32");
     EXPECT_STREQ(path, "c:\\data\\x");
