@@ -239,16 +239,12 @@ bool RSection::computeStations()
         double c = NoCoordinate;
         switch (m_coordinate) {
         case Distance: {
-            double best = std::numeric_limits<double>::infinity();
-            for (int k = 0; k < nDense; ++k) {
-                const double ex = (dx[size_t(k)] - u) * w->xPixelsPerUnit;
-                const double ey = (dy[size_t(k)] - v) * w->yPixelsPerUnit;
-                const double e = ex * ex + ey * ey;
-                if (e < best) {
-                    best = e;
-                    c = ddist[size_t(k)];
-                }
-            }
+            // Nearness in device pixels: the axis units scaled by the size
+            // of one pixel in them.
+            const int k = nearestPointIndex(u, v, dx.data(), dy.data(), nDense,
+                                            1.0 / w->xPixelsPerUnit, 1.0 / w->yPixelsPerUnit);
+            if (k >= 0)
+                c = ddist[size_t(k)];
             break;
         }
         case Longitude:

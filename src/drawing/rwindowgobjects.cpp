@@ -4,6 +4,7 @@
 // box settings while no visible box exists.
 #include "rwindow.h"
 
+#include "planegeometry.h"
 #include "plothelpers.h"
 #include "rgobject.h"
 #include "rgobjectid.h"
@@ -299,7 +300,7 @@ void RWindow::collectPicks(QPoint pixel, int windowIndex, int appStatus, int *wi
         return;
     const bool layoutEditing = (appStatus & 8) != 0;
     const QRect test = layoutEditing ? dirtyRect : plotRect;
-    if (test.contains(pixel)) {
+    if (rectContainsPoint(test, pixel.x(), pixel.y())) {
         bool hit = true;
         if (!layoutEditing && geographicMap() && projector) {
             // Inside the axis rectangle a map still has corners that no
