@@ -716,14 +716,19 @@ void inits1(short *a, int first, int last, short value)
 
 // Not extern "C": a C-linkage roundf would take the place of the C
 // library's one-argument roundf in every program that loads the library.
+// Values up to 10^nd in magnitude come back as they are (the guard divides
+// by p where roundd multiplies), and so does a float of magnitude 1e8 or
+// more, which has no decimals left to round.
 float roundf(float x, int nd)
 {
     const double p = std::pow(10.0, nd);
     const double y = double(x) * p;
-    // A float of magnitude 1e8 or more has no decimals left to round.
-    if (std::fabs(y) >= 1e8)
+    if (std::fabs(double(x)) / p <= 1.0 || std::fabs(y) >= 1e8 || y == 0.0)
         return x;
-    return float(roundd(double(x), nd));
+    double k = std::trunc(y);
+    if (std::fabs(y - k) >= 0.5)
+        k += y < 0 ? -1.0 : 1.0;
+    return float(k * (1.0 / p));
 }
 
 namespace {

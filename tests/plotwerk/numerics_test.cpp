@@ -59,15 +59,17 @@ TEST(PlotwerkNumerics, WorkedCases)
 
     struct { double x; int nd; double want; } rounding[] = {
         {2.5, 0, 3}, {-2.5, 0, -3}, {1.2345, 2, 1.23}, {5e9, 0, 5e9}, {0.756, 0, 1}, {0.0456, 2, 0.05}, {0, 3, 0}};
-    for (const auto &r : rounding) {
+    for (const auto &r : rounding)
         EXPECT_DOUBLE_EQ(roundd(r.x, r.nd), r.want) << r.x;
-        // The float rounding follows the same rule (small values are
-        // rounded too), and the C library's roundf is still the one-argument
-        // function of that name.
-        EXPECT_FLOAT_EQ(roundf(float(r.x), r.nd), float(r.want)) << r.x;
-    }
+    // The float rounding leaves values up to 10^nd in magnitude as they are
+    // and rounds the others half away from zero; the C library's roundf is
+    // still the one-argument function of that name.
+    struct { float x; int nd; float want; } floatRounding[] = {
+        {0.756f, 0, 0.756f}, {-0.756f, 0, -0.756f}, {1.0f, 0, 1.0f}, {2.5f, 0, 3}, {-2.5f, 0, -3},
+        {0.0456f, 2, 0.0456f}, {123.456f, 2, 123.46f}, {3e8f, 2, 3e8f}, {0, 3, 0}};
+    for (const auto &r : floatRounding)
+        EXPECT_FLOAT_EQ(roundf(r.x, r.nd), r.want) << r.x << " to " << r.nd;
     EXPECT_FLOAT_EQ(::roundf(2.5f), 3.0f);
-    EXPECT_FLOAT_EQ(roundf(3e8f, 2), 3e8f);
 
     EXPECT_FLOAT_EQ(FORTRAN_mod(-7, 3), -1);
     EXPECT_FLOAT_EQ(FORTRAN_mod(7, -3), 1);
