@@ -219,6 +219,9 @@ public:
     // unless a size is beyond their limits) and the caller gives up.
     bool startDataLoad(int n, int groups, bool xErrors, bool yErrors, bool valueErrors,
                        bool arrows);
+    // Tells the user that n values could not be held (the window stays
+    // blank) and records the same as the thread's last error.
+    void reportLoadFailure(long long n);
     // Appends the samples of one station whose x and y are present, from
     // value index *valueCount on, and records the station's group at the
     // list position; the number appended. Values that would go beyond the

@@ -19,6 +19,7 @@
 #include <QPoint>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,27 @@ QVector<int> RDataWindow::stationList() const
     }
 }
 
+void RDataWindow::reportLoadFailure(long long n)
+{
+    const QString text = QStringLiteral("Out of memory!\n\nFailed to load %1 data values. "
+                                        "Window will remain blank.")
+                             .arg(n);
+    HUX::failCode(0, text);
+    if (view)
+        view->showMessage(QStringLiteral("Data Window"), text, 2);
+}
+
+namespace {
+
+// The count of a load as the user is told it: what the estimator cannot
+// hold is refused whole, so only a count beyond an int needs a bound.
+int clampedCount(long long n)
+{
+    return static_cast<int>(std::min<long long>(n, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int RDataWindow::expectedValueCount() const
 {
     if (windowScope == SURFACE)
@@ -138,7 +160,7 @@ int RDataWindow::expectedValueCount() const
             long long n = 0;
             for (int id : ids)
                 n += std::max(0, inventory->sampleCount(id));
-            return static_cast<int>(std::min<long long>(n, REstimator::MaxCapacity + 1LL));
+            return clampedCount(n);
         }
     }
     HUXStation header(collection, 100);
@@ -147,7 +169,7 @@ int RDataWindow::expectedValueCount() const
         if (id >= 0 && header.readHeader(id) == HUX::NoErr)
             n += std::max(0, header.sampleCount());
     }
-    return static_cast<int>(std::min<long long>(n, REstimator::MaxCapacity + 1LL));
+    return clampedCount(n);
 }
 
 int RDataWindow::loadStation(RStation *station, int sampleCount, int listPosition,
@@ -272,9 +294,7 @@ int RDataWindow::loadData()
     const bool arrows = plotMode == Arrows;
     if (!startDataLoad(n, stations.size(), wantErrors[0], wantErrors[1], wantErrors[2],
                        arrows)) {
-        HUX::failCode(0, QStringLiteral("Out of memory!\n\nFailed to load %1 data values. "
-                                        "Window will remain blank.")
-                             .arg(n));
+        reportLoadFailure(n);
         return 0;
     }
 
@@ -367,9 +387,7 @@ int RDataWindow::loadNetCdfValues(int stationCount, const int *stationIds, HUXVa
 
     if (!startDataLoad(static_cast<int>(total), stationCount, xErrorVar != nullptr,
                        yErrorVar != nullptr, zErrorVar != nullptr, arrows)) {
-        HUX::failCode(0, QStringLiteral("Out of memory!\n\nFailed to load %1 data values. "
-                                        "Window will remain blank.")
-                             .arg(total));
+        reportLoadFailure(total);
         return 0;
     }
     auto at = [m](const std::vector<double> &v, int j) {
@@ -440,9 +458,7 @@ int RDataWindow::loadSurfaceValues(const QVector<int> &listed)
         set->computeFromGrid(count, ids.data(), &involved);
 
     if (!startDataLoad(count, count, false, false, false, us != nullptr)) {
-        HUX::failCode(0, QStringLiteral("Out of memory!\n\nFailed to load %1 data values. "
-                                        "Window will remain blank.")
-                             .arg(count));
+        reportLoadFailure(count);
         return 0;
     }
     LoadProgress steps(progress, count);

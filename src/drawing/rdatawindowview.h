@@ -75,6 +75,14 @@ public:
         (void)window;
         return valueIndexes.isEmpty() ? -1 : 0;
     }
+    // A message box with one "OK" button (icon 2 warning) as a child of the
+    // main window; none in batch mode and without a main window.
+    virtual void showMessage(const QString &title, const QString &text, int icon)
+    {
+        (void)title;
+        (void)text;
+        (void)icon;
+    }
     // --- end of data loading ---
 
     // --- Drawing of the data windows ---

@@ -935,6 +935,12 @@ void RView::setClipboardText(const QString &text)
         RDataWindowView::setClipboardText(text);
 }
 
+void RView::showMessage(const QString &title, const QString &text, int icon)
+{
+    if (m_host)
+        m_host->showMessage(title, text, QString(), icon);
+}
+
 int RView::runWindowDataCopyDialog(RWindowDataCopy *options, bool hasGriddedField, bool linear)
 {
     if (!m_host)

@@ -234,6 +234,7 @@ public:
     // Up to 499 matches go to the host's picker, more to a number box.
     int chooseMatchingSample(RDataWindow *window, const QVector<int> &valueIndexes) override;
     ProfileStyle pickedStationStyle(int entry) const override;
+    void showMessage(const QString &title, const QString &text, int icon) override;
     void setClipboardText(const QString &text) override;
     int runWindowDataCopyDialog(RWindowDataCopy *options, bool hasGriddedField,
                                 bool linear) override;
