@@ -260,9 +260,13 @@ void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool b
             e.writeOaoFile(base, &projection, false, mode == 162);
         if (mode == 162) {
             const QByteArray scene = sceneText(w, n, m_mapWindow, section, m_collection, user);
-            // The scene path is the result only when the scene was written.
-            if (!scene.isEmpty() && writeWholeFile(base + QStringLiteral(".dcv"), scene) && resultPath)
-                *resultPath = base + QStringLiteral(".dcv");
+            // The scene path is the result once the scene is attempted: the
+            // viewer is started on it and reports a file it cannot open.
+            if (!scene.isEmpty()) {
+                writeWholeFile(base + QStringLiteral(".dcv"), scene);
+                if (resultPath)
+                    *resultPath = base + QStringLiteral(".dcv");
+            }
         }
     }
 

@@ -348,6 +348,15 @@ TEST_F(WindowDataTest, ADepthSectionWindowGetsTheViewersScene)
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("overlay.tpl")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("overlay.lbl")));
 
+    // A scene that cannot be created (a folder stands in its place) is still
+    // the result: it was attempted; the other files are written.
+    ASSERT_TRUE(QFile::remove(result));
+    ASSERT_TRUE(QDir().mkpath(result));
+    EXPECT_EQ(exportData(162, n, true), result);
+    EXPECT_TRUE(QFileInfo(result).isDir());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("win%1.oai").arg(n)));
+    ASSERT_TRUE(QDir(result).removeRecursively());
+
     // A scatter window gets no scene: the result is the ID file.
     EXPECT_EQ(exportData(162, 1, true),
               host.user + QStringLiteral("/depthcube/cruise_win1/ExportID.txt"));
