@@ -192,15 +192,13 @@ void RImporter::finishCollectionImport(bool undo, bool show)
         m_collectionManager->closeView(QLatin1String(ImportViewName));
     // Agreement paragraphs that the readers found (a SeaDataNet archive's
     // readme) become the collection's data usage agreement, asked again
-    // every 366 days.
-    if (!undo) {
-        for (const FileReaderFormat &format : fileReaderFormatsOf(m_importActionId)) {
-            const QStringList paragraphs =
-                format.agreementParagraphs ? format.agreementParagraphs() : QStringList();
-            if (!paragraphs.isEmpty() && collection->backEnd()) {
-                collection->backEnd()->setUsageAgreement(paragraphs, 366);
-                break;
-            }
+    // every 366 days; an undone import keeps it as well, the terms being the
+    // archive's whatever became of its stations.
+    for (const FileReaderFormat &format : fileReaderFormatsOf(m_importActionId)) {
+        const QStringList paragraphs = format.agreementParagraphs ? format.agreementParagraphs() : QStringList();
+        if (!paragraphs.isEmpty() && collection->backEnd()) {
+            collection->backEnd()->setUsageAgreement(paragraphs, 366);
+            break;
         }
     }
     if (m_collectionManager) {

@@ -10,6 +10,7 @@
 #include "pcollection.h"
 #include "filereaderformats.h"
 #include "rsdnsupport.h"
+#include "rimportfiledialogs.h"
 #include "rimportvariable.h"
 #include "rsdntxtfilereader.h"
 
@@ -239,6 +240,63 @@ TEST_F(SdnImport, NewCollectionIsNamedAfterItsParameterAndKeepsTheReadme)
     EXPECT_TRUE(text.contains("Use of these data is free.")) << text.toStdString();
     EXPECT_TRUE(text.contains("Cite the originator.")) << text.toStdString();
     EXPECT_TRUE(text.contains("IntervalDays = 366")) << text.toStdString();
+}
+
+// The boxes of an interactive run: the summary's Undo is chosen when the
+// test says so.
+class SummaryDialogs : public RImportFileDialogs
+{
+public:
+    bool isQuiet() const override { return false; }
+    QStringList chooseImportFiles(const QString &, const QString &, const QString &) override { return {}; }
+    bool chooseNewCollectionPath(const QString &, const QString &, const QString &, QString &) override
+    {
+        return true;
+    }
+    void showBusyMessage(const QString &) override {}
+    void hideBusyMessage() override {}
+    void warning(const QString &, const QString &) override {}
+    bool messageWithDetails(const QString &, const QString &, const QString &, bool undoButton) override
+    {
+        summaries += undoButton ? 1 : 0;
+        return undoButton && undo;
+    }
+    bool undo = false;
+    int summaries = 0;
+};
+
+// The archive's readme becomes the data usage agreement of the open CF6
+// collection the import went into, whether the import was kept or undone.
+TEST_F(SdnImport, ReadmeBecomesTheAgreementAlsoWhenTheImportIsUndone)
+{
+    for (const bool undo : {true, false}) {
+        SCOPED_TRACE(undo ? "undone" : "kept");
+        const QString folder = undo ? QStringLiteral("undone") : QStringLiteral("kept");
+        const QString path = openOtherSchemesCollection(folder);
+        ASSERT_FALSE(path.isEmpty());
+        const QString data = copyFixture("sdn_profiles.txt", folder + QStringLiteral("/in"));
+        const QString readme = at(folder + QStringLiteral("/in/readme.txt"));
+        ASSERT_TRUE(testsupport::writeBytes(readme, "Use of these data is free.\nCite the originator.\n"));
+        SummaryDialogs dialogs;
+        dialogs.undo = undo;
+        {
+            RImporter importer(&host, ImportAction::SeaDataNet, QStringLiteral("tester"));
+            importer.setCollectionManager(&manager);
+            importer.setFileDialogs(&dialogs);
+            importer.importFiles({readme, data});
+        }
+        EXPECT_EQ(dialogs.summaries, 1) << "the summary offered Undo";
+        RCollection *open = manager.currentCollection();
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->path(), path);
+        EXPECT_EQ(open->stationCount(), undo ? 0 : 2);
+        const QString agreement = open->dataDirectory() + QStringLiteral("/.agreement");
+        manager.closeCollection(true, false);
+        const QString text = QString::fromUtf8(testsupport::readBytes(agreement));
+        EXPECT_TRUE(text.contains("Use of these data is free.")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Cite the originator.")) << text.toStdString();
+        EXPECT_TRUE(text.contains("IntervalDays = 366")) << text.toStdString();
+    }
 }
 
 // The primary variable of a file named "../x,y": the collection name taken
