@@ -36,9 +36,11 @@
 #include "dlgselectitem.h"
 #include "dlgselectitems.h"
 #include "importformats.h"
+#include "importdialogs.h"
 #include "rassociationeditors.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
+#include "rspreadsheetdialogs.h"
 #include "rviewhost.h"
 
 #include <QAction>
@@ -108,6 +110,7 @@ protected:
     void TearDown() override
     {
         setAssociationEditors(RAssociationEditors());
+        setSpreadSheetDialogs(RSpreadSheetDialogs());
         if (RMainWindow *w = RMainWindow::existingInstance()) {
             w->setQuiet(true);
             if (w->collectionManager() && w->collectionManager()->isCollectionOpen())
@@ -520,6 +523,48 @@ TEST_F(CommonDialogsTest, AnImportIntoTheOpenCollectionAnnouncesThatCollectionAn
     ASSERT_EQ(w->currentCollection(), open);
     EXPECT_EQ(open->stationCount(), before + 1) << "the cast went into the open collection";
     EXPECT_EQ(collectionFiles(), collectionsBefore) << "no collection was made";
+}
+
+// "Browse File" of the meta-variable association, as the program builds
+// the dialog for an import into the open collection: the import file goes
+// to the viewer of the settings, and Cancel then abandons the import.
+TEST_F(CommonDialogsTest, BrowseFileOfTheMetaAssociationShowsTheImportFile)
+{
+    const QString out = root.filePath(QStringLiteral("viewer.args"));
+    setSetting(QStringLiteral("Program Commands"), QStringLiteral("ViewerCommand"),
+               recordingProgram(QStringLiteral("viewer"), out));
+    RMainWindow *w = shownWindow();
+    ASSERT_NE(w, nullptr);
+    w->setQuiet(true);
+    w->doDataImport(ImportAction::Spreadsheet, QStringList{sampleSheet()});
+    RCollection *open = w->currentCollection();
+    ASSERT_NE(open, nullptr);
+    const int before = open->stationCount();
+    w->setQuiet(false);
+    installImportDialogs();
+
+    const QString cast = root.filePath(QStringLiteral("casts/sbe9_seasave530a_sta0860.cnv"));
+    QDir().mkpath(QFileInfo(cast).absolutePath());
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(TIDESCOPE_SOURCE_DIR "/tests/data/import/seabird/sbe9_seasave530a_sta0860.cnv"),
+        cast));
+
+    ModalDriver driver;
+    driver.expect<DlgMsgBoxWithDetails>([](DlgMsgBoxWithDetails *box) { box->accept(); });
+    QStringList viewed;
+    QWidget *parent = nullptr;
+    driver.expect<DlgAssociateMetaVars>([&](DlgAssociateMetaVars *d) {
+        parent = d->parentWidget();
+        QTest::mouseClick(d->button(QStringLiteral("Browse File")), Qt::LeftButton);
+        viewed = recordedArguments(out);
+        QTest::mouseClick(d->button(QStringLiteral("Cancel")), Qt::LeftButton);
+    });
+    w->doDataImport(ImportAction::Seabird, QStringList{cast});
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(parent, w);
+    EXPECT_EQ(viewed, QStringList{cast});
+    ASSERT_EQ(w->currentCollection(), open);
+    EXPECT_EQ(open->stationCount(), before) << "the cancelled import wrote nothing";
 }
 
 // The collection manager's result box with a log: Details opens the log

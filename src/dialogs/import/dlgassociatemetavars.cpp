@@ -11,16 +11,15 @@
 #include "rimporter.h"
 #include "rimportvariable.h"
 #include "rvarassociation.h"
+#include "rviewhost.h"
 #include "textutils.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace associationlists;
@@ -28,12 +27,6 @@ using namespace associationlists;
 namespace {
 
 using V = HUXVariable;
-
-DlgAssociateMetaVars::FileViewer &fileViewer()
-{
-    static DlgAssociateMetaVars::FileViewer viewer;
-    return viewer;
-}
 
 // The accession number and the range of the primary variable are the
 // program's own; no source feeds them.
@@ -61,11 +54,6 @@ QPushButton *pushButton(const QString &text, QWidget *parent)
 constexpr int FirstConvertibleRow = 3;
 
 } // namespace
-
-void DlgAssociateMetaVars::setFileViewer(const FileViewer &viewer)
-{
-    fileViewer() = viewer;
-}
 
 DlgAssociateMetaVars::DlgAssociateMetaVars(QWidget *parent, RImporter *importer, RFileReader *reader,
                                            const QList<RImportVariable *> &importVariables,
@@ -355,15 +343,14 @@ void DlgAssociateMetaVars::processUndo()
     setButtons(true, false, t >= FirstConvertibleRow, true);
 }
 
+// The file goes to the main window's text viewer, as every other file the
+// program shows; a missing file is not made.
 void DlgAssociateMetaVars::onBrowseFile()
 {
-    if (!m_reader)
+    RViewHost *host = RDialog::mainWindow();
+    if (!host || !m_reader)
         return;
-    const QString path = m_reader->sourcePath();
-    if (fileViewer())
-        fileViewer()(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    host->spawnViewer(m_reader->sourcePath(), false);
 }
 
 void DlgAssociateMetaVars::updateLists()

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QMap>
 
-#include <functional>
-
 class HUXVariable;
 class HUXVariableSet;
 class QLabel;
@@ -45,11 +43,6 @@ public:
 
     int sourceRowOfTarget(int targetRow) const;
     int targetRowOfSource(int sourceRow) const;
-
-    // What "Browse File" runs with the path of the file; none opens it with
-    // the desktop's handler.
-    using FileViewer = std::function<void(const QString &path)>;
-    static void setFileViewer(const FileViewer &viewer);
 
 public slots:
     void onBrowseFile();

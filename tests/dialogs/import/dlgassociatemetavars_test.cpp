@@ -16,6 +16,7 @@
 #include "rimporter.h"
 #include "rimportvariable.h"
 #include "rvarassociation.h"
+#include "rviewhost.h"
 
 #include <QInputDialog>
 #include <QLabel>
@@ -369,16 +370,32 @@ TEST_F(AssociateMetaTest, CancelKeepsWhatWasDone)
     EXPECT_EQ(offered.size(), 6) << "the clones outlive the dialog";
 }
 
-TEST_F(AssociateMetaTest, BrowseFileShowsTheReadersFile)
+// The main window's viewer: what it was asked to show.
+class ViewerHost : public RViewHost
 {
-    QString shown;
-    DlgAssociateMetaVars::setFileViewer([&](const QString &path) { shown = path; });
+public:
+    bool spawnViewer(const QString &path, bool createWhenMissing) override
+    {
+        shown << path;
+        created << createWhenMissing;
+        return true;
+    }
+    QStringList shown;
+    QList<bool> created;
+};
+
+TEST_F(AssociateMetaTest, BrowseFileShowsTheReadersFileInTheMainWindowsViewer)
+{
+    RViewHost *previous = RDialog::mainWindow();
+    ViewerHost host;
+    RDialog::setMainWindow(&host);
     {
         auto d = makeDialog();
         d->button(QStringLiteral("Browse File"))->click();
     }
-    DlgAssociateMetaVars::setFileViewer(nullptr);
-    EXPECT_EQ(shown, QStringLiteral("/data/cast.txt"));
+    RDialog::setMainWindow(previous);
+    EXPECT_EQ(host.shown, QStringList{QStringLiteral("/data/cast.txt")});
+    EXPECT_EQ(host.created, QList<bool>{false}) << "a missing file is not made";
 }
 
 } // namespace
