@@ -52,11 +52,11 @@ void writeBoxLine(FILE *out, const BoxAverageRecord &box, int used)
                      box.meanVertical, box.meanValue, box.standardDeviation, box.usedCount,
                      box.rejectedCount);
     } else {
-        // The mean depth of an empty box is missing like its other means: a
-        // depth of -1 would read as a real position just above the surface.
-        std::fprintf(out, "%g\t%g\t%g\t%g\t%g\t%g\t%g\t%g\t0\t0\n", box.centreLongitude,
+        // An empty box marks its mean depth with -1, the other means with
+        // the missing value; readers of the result files go by that mark.
+        std::fprintf(out, "%g\t%g\t%g\t%g\t%g\t-1\t%g\t%g\t0\t0\n", box.centreLongitude,
                      box.centreLatitude, box.centreVertical, HUX::MissingValue, HUX::MissingValue,
-                     HUX::MissingValue, HUX::MissingValue, 1e10);
+                     HUX::MissingValue, 1e10);
     }
 }
 

@@ -68,7 +68,7 @@ std::vector<double> numpyLines(int variable)
         "            W.append(np.exp(-(2*(zn-0.5))**2)*wh)\n"
         "    L,Y,Z,V,W=map(np.array,(L,Y,Z,V,W))\n"
         "    if len(V)==0:\n"
-        "        print(cx,cy,cz,-1e10,-1e10,-1e10,-1e10,1e10,0,0); continue\n"
+        "        print(cx,cy,cz,-1e10,-1e10,-1,-1e10,1e10,0,0); continue\n"
         "    use=np.ones(len(V),bool)\n"
         "    while True:\n"
         "        m=[np.average(a[use],weights=W[use]) for a in (L,Y,Z,V)]\n"
@@ -149,8 +149,8 @@ TEST_F(BoxAveragingRun, ResultFilesEqualNumpyPerVariable)
                     << "box " << b << " column " << k << ": " << qPrintable(lines[b]);
             }
         }
-        // The empty box: every mean missing, the mean depth too.
-        EXPECT_EQ(lines[2], QStringLiteral("120\t60\t0\t-1e+10\t-1e+10\t-1e+10\t-1e+10\t1e+10\t0\t0"));
+        // The empty box: the means missing but the mean depth, which is -1.
+        EXPECT_EQ(lines[2], QStringLiteral("120\t60\t0\t-1e+10\t-1e+10\t-1\t-1e+10\t1e+10\t0\t0"));
     }
 }
 
