@@ -6,6 +6,7 @@
 
 #include "../views/modaldriver.h"
 #include "dlgidentifykeyvars.h"
+#include "missingvalues.h"
 #include "drvdvartypes.h"
 #include "rcollection.h"
 #include "rdrvdvariable.h"
@@ -13,6 +14,7 @@
 #include "rsettingsfile.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,6 +45,41 @@ TEST_F(AppWindowTest, IdentifyKeyVariablesCommandStoresTheAssociation)
     EXPECT_EQ(collection->keyVariables()->association(QStringLiteral("Temperature [degC]")), 1);
     const RSettingsFile settings(collection->settingsFilePath(), nullptr, QStringLiteral("Key Variables"));
     EXPECT_EQ(settings.intValue(QStringLiteral("Temperature [degC]"), -5), 1);
+}
+
+// A role tied to a variable and undone again before OK still counts as a
+// change of that variable: the derived variables built on it go, the
+// others stay.
+TEST_F(AppWindowTest, IdentifyKeyVariablesUndoneBeforeOkStillRemovesTheDerivedVariables)
+{
+    RMainWindow *w = windowWithCollection();
+    ASSERT_TRUE(w);
+    RCollection *collection = w->currentCollection();
+    ASSERT_TRUE(collection);
+    const auto addDerived = [&](const char *label, int input) {
+        auto *v = new RDrvdVariable(QLatin1String(label), QString(), 2, DRVDVART::POTTEMP);
+        v->setInputIds({input});
+        return collection->addDerivedVariable(v, HUX::MissingInt);
+    };
+    const int fromDepth = addDerived("From Depth", 0);
+    const int fromTemperature = addDerived("From Temperature", 1);
+    ASSERT_GE(fromDepth, 32000);
+    ASSERT_GE(fromTemperature, 32000);
+
+    modaltest::ModalDriver driver;
+    driver.expect<DlgIdentifyKeyVars>([](DlgIdentifyKeyVars *d) {
+        d->keyList()->setCurrentRow(d->keyNames().indexOf(QStringLiteral("Temperature [degC]")));
+        d->variableList()->setCurrentRow(1);
+        QTest::mouseClick(d->associateButton(), Qt::LeftButton);
+        QTest::mouseClick(d->undoButton(), Qt::LeftButton);
+        QTest::mouseClick(d->okButton(), Qt::LeftButton);
+    });
+    w->dispatchAction(26);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_EQ(collection->keyVariables()->association(QStringLiteral("Temperature [degC]")), -1);
+    EXPECT_EQ(collection->derivedVariable(fromTemperature), nullptr);
+    EXPECT_NE(collection->derivedVariable(fromDepth), nullptr);
 }
 
 TEST_F(AppWindowTest, DefinesADerivedVariableFromTheStoredKeyVariables)

@@ -177,7 +177,6 @@ void DlgIdentifyKeyVars::fill()
             m_keyAssociation[k] = RKeyVariables::NoSuchVariable;
         }
     }
-    m_initialKeyAssociation = m_keyAssociation;
 }
 
 void DlgIdentifyKeyVars::updateMarks()
@@ -312,26 +311,14 @@ void DlgIdentifyKeyVars::processUndoAll()
     updateButtons();
 }
 
-QList<int> DlgIdentifyKeyVars::keyRowsOf(const QVector<int> &keys, int c) const
-{
-    QList<int> rows;
-    for (int k = 0; k < keys.size(); ++k) {
-        if (keys.at(k) == c)
-            rows.append(k);
-    }
-    return rows;
-}
-
 QList<int> DlgIdentifyKeyVars::variablesToRefresh() const
 {
-    // A variable that was associated and undone again plays the roles it
-    // played before, and its derived variables stay valid.
+    // A derived variable built on a role's variable may rest on the role:
+    // every variable whose association was made or undone, also one that
+    // ends where it began, loses the derived variables built on it.
     QList<int> ids;
     for (int id : m_changedVarIds) {
-        const int c = m_collectionVarIds.indexOf(id);
-        if (c < 0 || ids.contains(id))
-            continue;
-        if (keyRowsOf(m_keyAssociation, c) != keyRowsOf(m_initialKeyAssociation, c))
+        if (!ids.contains(id))
             ids.append(id);
     }
     return ids;

@@ -38,8 +38,8 @@ public:
     const QStringList &keyNames() const { return m_keyNames; }
     const QVector<int> &keyAssociation() const { return m_keyAssociation; }
     const QList<int> &changedVarIds() const { return m_changedVarIds; }
-    // The ids of the variables whose set of roles differs from the one at
-    // opening: those whose derived variables OK removes.
+    // The ids of the variables whose roles were touched during the run,
+    // each once: those whose derived variables OK removes.
     QList<int> variablesToRefresh() const;
 
 public slots:
@@ -56,7 +56,6 @@ private:
     void fill();
     void undoAssociation(int k, int c);
     int firstKeyRowOf(int c) const;
-    QList<int> keyRowsOf(const QVector<int> &keys, int c) const;
     void setCurrentVariableRow(int c);
     void setCurrentKeyRow(int k);
 
@@ -65,7 +64,6 @@ private:
     QVector<int> m_collectionVarIds;
     QStringList m_keyNames;
     QVector<int> m_keyAssociation;
-    QVector<int> m_initialKeyAssociation;
     QVector<int> m_varAssociation;
     QList<int> m_changedVarIds;
 

@@ -183,14 +183,15 @@ TEST_F(IdentifyKeyVarsTest, OkRemovesTheDerivedVariablesOfVariablesWhoseRolesCha
              d.processAssociate();
          },
          QStringLiteral("  *"), QStringLiteral(" * "), {32000}, true},
-        // Associating and undoing before OK leaves the variable as it was.
+        // Associating and undoing before OK still counts the variable as
+        // changed: its derived variables go.
         {"associate then undo", none,
          [](DlgIdentifyKeyVars &d) {
              select(d, Pressure, 0);
              d.processAssociate();
              d.processUndo();
          },
-         QStringLiteral("   "), QStringLiteral("   "), {32000, 32001, 32002}, false},
+         QStringLiteral("   "), QStringLiteral("   "), {32001, 32002}, true},
         {"not available on an associated role", {{Pressure, 0}, {Temperature, -1}, {Salinity, -1}},
          [](DlgIdentifyKeyVars &d) {
              select(d, Pressure, 2);
@@ -204,14 +205,14 @@ TEST_F(IdentifyKeyVarsTest, OkRemovesTheDerivedVariablesOfVariablesWhoseRolesCha
         {"undo all", {{Pressure, 0}, {Temperature, 1}, {Salinity, -2}},
          [](DlgIdentifyKeyVars &d) { d.processUndoAll(); }, QStringLiteral("   "),
          QStringLiteral("   "), {}, true},
-        // Moving a role away and back again changes nothing.
+        // Moving a role away and back again counts as two changes.
         {"reassociate as before", {{Pressure, 0}, {Temperature, -1}, {Salinity, -1}},
          [](DlgIdentifyKeyVars &d) {
              select(d, Pressure, 0);
              d.processUndo();
              d.processAssociate();
          },
-         QStringLiteral(" * "), QStringLiteral("*  "), {32000, 32001, 32002}, false},
+         QStringLiteral(" * "), QStringLiteral("*  "), {32001, 32002}, true},
         // Two roles on one variable: undoing one keeps the other.
         {"two roles on one variable", {{Pressure, 1}, {Temperature, 1}, {Salinity, -1}},
          [](DlgIdentifyKeyVars &d) {
