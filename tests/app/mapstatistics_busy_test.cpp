@@ -1,12 +1,16 @@
-// The map statistics command of the real main window: while the dialog sets
-// up the map's histograms the status bar says so, and the message is gone
-// when the dialog shows.
+// The statistics command of the real main window, for the map and for a
+// data window: while the dialog sets up the histograms the status bar says
+// so, and the message is gone when the dialog shows.
 
 #include "viewwindow.h"
 
 #include "../views/modaldriver.h"
 
 #include "dlgmapstatistics.h"
+#include "dlgstatistics.h"
+#include "rcanvas.h"
+#include "rdatawindow.h"
+#include "rview.h"
 
 #include <QStatusBar>
 
@@ -35,6 +39,39 @@ TEST_F(MapStatisticsBusyTest, SettingUpTheHistogramsIsShownUntilTheDialogIsUp)
     driver.expect<DlgMapStatistics>([&](DlgMapStatistics *d) {
         shownWhileOpen = w->statusBar()->currentMessage();
         d->reject();
+    });
+    w->dispatchAction(414);
+    QObject::disconnect(watch);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.unexpected(), 0);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Setting up histograms.  Please wait ...")))
+        << qPrintable(messages.join('|'));
+    EXPECT_TRUE(shownWhileOpen.isEmpty()) << qPrintable(shownWhileOpen);
+}
+
+TEST_F(MapStatisticsBusyTest, AWindowsStatisticsSayTheyAreSettingUpTheHistogramsToo)
+{
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    // Temperature against depth of every station on the map.
+    RDataWindow *window = view->addDataWindow(nullptr, RDataWindow::SCATTER, 6, 1, 8, 1, 1, false, 0,
+                                              true, HUX::MissingInt, false);
+    ASSERT_NE(window, nullptr);
+    view->paintWindows(0);
+    window->markForRedraw(0);
+    view->updateView(-1, true);
+    ASSERT_GE(window->estimator.count, 1);
+    w->canvas()->setCurrentWindow(view->windowCount(RDataWindow::AnyScope));
+
+    QStringList messages;
+    const QMetaObject::Connection watch = QObject::connect(
+        w->statusBar(), &QStatusBar::messageChanged, [&messages](const QString &text) { messages << text; });
+    QString shownWhileOpen = QStringLiteral("(not opened)");
+    ModalDriver driver;
+    driver.expect<DlgStatistics>([&](DlgStatistics *d) {
+        shownWhileOpen = w->statusBar()->currentMessage();
+        d->accept();
     });
     w->dispatchAction(414);
     QObject::disconnect(watch);

@@ -76,6 +76,24 @@ DlgStatistics::DlgStatistics(QWidget *parent, RCollection *collection, RDataWind
     connect(pbClipboardCopy, &QPushButton::clicked, this, &DlgStatistics::clipboardCopy);
     connect(pbOK, &QPushButton::clicked, this, &DlgStatistics::accept);
 
+    // Reading the window's histograms and filling the page may take a
+    // while for a large window; the main window says so until the dialog
+    // is set up.
+    struct SetUpMessage
+    {
+        RViewHost *host;
+        explicit SetUpMessage(RViewHost *h) : host(h)
+        {
+            if (host)
+                host->setBusyMessage(QStringLiteral("Setting up histograms."));
+        }
+        ~SetUpMessage()
+        {
+            if (host)
+                host->setBusyMessage(QString());
+        }
+    } busy(mainWindow());
+
     hasZ = dataWindow->hasAxisVar(2);
     xLabel = textCodesToUnicode(dataWindow->axisTitle(0));
     yLabel = textCodesToUnicode(dataWindow->axisTitle(1));
