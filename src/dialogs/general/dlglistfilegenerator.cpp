@@ -285,9 +285,8 @@ bool DlgListFileGenerator::writeListFile(const QString &path, const QString &tex
     };
     if (path.isEmpty())
         return fail(QStringLiteral("No file name specified."));
-    QByteArray bytes = text.toUtf8();
-    if (!bytes.endsWith('\n'))
-        bytes += '\n';
+    // The text as the editor holds it, and one line end.
+    QByteArray bytes = text.toUtf8() + '\n';
     if (append) {
         QFile file(path);
         if (!file.open(QIODevice::ReadWrite))

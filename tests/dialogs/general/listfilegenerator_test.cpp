@@ -201,6 +201,23 @@ TEST_F(ListFileTest, SavedListReadsBackToTheFilesAppendingAndReplacing)
     EXPECT_EQ(d.editor()->toPlainText().split('\n'), dropped);
 }
 
+TEST_F(ListFileTest, TheListIsSavedAsTheEditorHoldsItAndOneLineEnd)
+{
+    DlgListFileGenerator d(nullptr);
+    // The last entry typed with its own line end: the file keeps that
+    // line end and gets one more, an empty last line the import skips.
+    d.editor()->setPlainText(QStringLiteral("%1/ctd_001.cnv\n%1/bottle.cnv\n").arg(tree));
+    const QString list = dir.filePath(QStringLiteral("typed.lst"));
+    host.chosenFile = list;
+    d.processWriteToFile();
+    QFile saved(list);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QStringLiteral("%1/ctd_001.cnv\n%1/bottle.cnv\n\n").arg(tree).toUtf8());
+    saved.close();
+    EXPECT_EQ(readExistingFileList(list, dir.path() + '/'),
+              QStringList({tree + QStringLiteral("/ctd_001.cnv"), tree + QStringLiteral("/bottle.cnv")}));
+}
+
 } // namespace
 
 } // namespace listfilegenerator_test
