@@ -165,6 +165,7 @@ struct RMainWindow::EnablingInputs
     bool timeAnimation = false;
     bool colourAxis = false;
     bool colorBar = false;
+    int zColorMode = 0;
     bool isosurface = false;
     bool gazetteer = false;
     bool plainWindow = false;
@@ -275,6 +276,7 @@ void RMainWindow::gatherEnablingInputs(int S, EnablingInputs *inputs)
     }
     in.colourAxis = dw && dw->hasAxisVar(2);
     in.colorBar = dw && dw->colorBar;
+    in.zColorMode = dw ? dw->zColorMode() : 0;
     in.isosurface = dw && dw->windowScope == RDataWindow::SURFACE && dw->isoSurfaceRecord();
     in.gazetteer = in.ready && w == 0
                    && QFileInfo::exists(m_userDir + QStringLiteral("gazetteers/GazetteerGEBCO.gzt"));
@@ -398,9 +400,11 @@ void RMainWindow::applyEnablingRules(const EnablingInputs &in)
         {{388}, [](const I &i) { return i.colourAxis; }},
         {{313}, [](const I &i) { return i.isosurface; }},
         {{314}, [](const I &i) { return i.dw && !i.isosurface; }},
-        // The colour bar's own zoom needs a colour bar.
+        // The zoom works on the colour bar the window shows: numbers, sized
+        // dots or a bar switched off colour nothing by Z.
         {{339}, [](const I &i) {
-             return (i.ready || i.layout) && i.w >= 1 && i.content && i.colourAxis && i.colorBar;
+             return (i.ready || i.layout) && i.w >= 1 && i.content && i.colorBar
+                    && (i.zColorMode == 1 || i.zColorMode == 2);
          }},
         {{415}, [](const I &i) { return i.gazetteer; }},
         {{380}, [](const I &i) { return (i.ready || i.layout) && i.w >= 0; }},

@@ -7,11 +7,13 @@
 
 #include "rcanvas.h"
 #include "rcollection.h"
+#include "rdatawindow.h"
 #include "rmapwindow.h"
 #include "rstationfilter.h"
 #include "rview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
@@ -275,6 +277,48 @@ TEST_F(AppWindowTest, PickListKeysFollowTheCurrentStation)
     EXPECT_TRUE(w->action(223)->isEnabled());
     EXPECT_FALSE(w->action(264)->isEnabled());
     EXPECT_FALSE(w->action(343)->isEnabled());
+}
+
+// Z-Zoom zooms the colour bar of the window under the pointer: it is offered
+// while the window colours its marks by Z, and not when the same Z variable
+// is written out as numbers, drawn as sized dots or the bar is switched off.
+TEST_F(AppWindowTest, ZZoomNeedsAWindowColouredByZ)
+{
+    RMainWindow::setAvailabilityCheck(allAvailable);
+    RMainWindow *w = windowWithCollection();
+    ASSERT_NE(w, nullptr);
+    RView *view = w->currentView();
+    RDataWindow *dw = view->addDataWindow(nullptr, RDataWindow::SCATTER, 10.0, 3.0, 8.0, 3.0, 1, false,
+                                          0, true, 2, false);
+    ASSERT_NE(dw, nullptr);
+    const int id = view->dataWindowCount();
+    ASSERT_EQ(view->dataWindow(id), dw);
+    struct Case
+    {
+        int plotMode;
+        int colourBarTicks;
+        bool zoom;
+    };
+    const Case cases[] = {{RDataWindow::ColoredDots, 1, true},
+                          {RDataWindow::Numbers, 1, false},
+                          {RDataWindow::SizedDots, 1, false},
+                          {RDataWindow::ColoredDots, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.plotMode * 10 + c.colourBarTicks);
+        dw->setPlotMode(c.plotMode);
+        int ticks = 1;
+        double spacing = 0, longSpacing = 0;
+        dw->getTicSettings(2, &ticks, &spacing, &longSpacing);
+        dw->setTicSettings(2, c.colourBarTicks, spacing, longSpacing);
+        view->updateView(-1, true);
+        QApplication::processEvents();
+        ASSERT_TRUE(view->isWindowReady(id));
+        w->canvas()->setCurrentWindow(0);
+        w->canvas()->setCurrentWindow(id);
+        applyStatus(w, AppStatus::Ready);
+        EXPECT_EQ(w->action(339)->isEnabled(), c.zoom);
+        EXPECT_TRUE(w->action(388)->isEnabled()) << "sample dots only need the Z variable";
+    }
 }
 
 TEST_F(AppWindowTest, CommandsNotBuiltStayDisabledAndSaySo)
