@@ -98,7 +98,7 @@ int RDataWindow::createAutoContours(int labelCount, double lineColor, double fon
             ++b;
         }
     }
-    if (p > 0 && b > 0 && baseSum > 0.0) {
+    if (p > 0 && b > 0) {
         const double m = S / p;
         double d = h->binWidth;
         if (p > 1) {
@@ -108,8 +108,9 @@ int RDataWindow::createAutoContours(int labelCount, double lineColor, double fon
             d = std::sqrt(v);
         }
         const double spread = 1.75 * d;
-        const double r = (peakSum / p) / (baseSum / b);
-        if (r > 5.0) {
+        // Base bins that are all empty make the peak as marked as it gets.
+        const bool marked = baseSum <= 0.0 || (peakSum / p) / (baseSum / b) > 5.0;
+        if (marked) {
             double first, minor, major;
             int k0, k1;
             axisTicks(m - spread, m + spread, 10.0, 0, first, minor, major, k0, k1);

@@ -449,6 +449,56 @@ TEST_F(DataWindowDrawingTest, AutomaticContoursFromTheZHistogram)
     EXPECT_DOUBLE_EQ(overlay->contourLevels.lastKey(), 10.0);
 }
 
+// A dominant bin of the z histogram adds dashed levels (style 1) around it;
+// it is dominant also when every other bin is empty, and a flat histogram
+// gives only the levels of the palette range.
+TEST_F(DataWindowDrawingTest, PeakLevelsAroundADominantZBin)
+{
+    auto w = sectionWindow();
+    w->updateLayers(nullptr, nullptr);
+    // Palette levels far from the peak, so that none replaces a peak level.
+    w->palette.setValueRange(100.0, 200.0);
+    const auto peakLevels = [&](const std::vector<double> &values) {
+        w->fieldSet.field(2)->setup(10, 0.0, 10.0, int(values.size()), values.data(),
+                                    QStringLiteral("z"), nullptr);
+        QMap<double, RContourLevel> levels;
+        w->createAutoContours(1, 0, -1, -1, &levels);
+        std::vector<double> dashed;
+        for (const RContourLevel &l : levels) {
+            if (l.lineStyle == 1)
+                dashed.push_back(l.value);
+            else
+                EXPECT_GE(l.value, 100.0 - 1e-9) << "palette level " << l.value;
+        }
+        return dashed;
+    };
+    const std::vector<double> onlyPeak(50, 4.5);
+    std::vector<double> peakAndBase = onlyPeak;
+    std::vector<double> flat;
+    for (int i = 0; i < 10; ++i) {
+        if (i != 4)
+            peakAndBase.push_back(i + 0.5);
+        for (int k = 0; k < 5; ++k)
+            flat.push_back(i + 0.5);
+    }
+    struct {
+        const char *name;
+        const std::vector<double> &values;
+        bool peak;
+    } cases[] = {
+        {"peak over a thin base", peakAndBase, true},
+        {"peak over empty bins", onlyPeak, true},
+        {"flat", flat, false},
+    };
+    for (const auto &c : cases) {
+        const std::vector<double> dashed = peakLevels(c.values);
+        EXPECT_EQ(!dashed.empty(), c.peak) << c.name;
+        // The peak levels span the bin centre 4.5 plus and minus 1.75 bins.
+        for (double v : dashed)
+            EXPECT_TRUE(v >= 2.75 - 1e-9 && v <= 6.25 + 1e-9) << c.name << ": " << v;
+    }
+}
+
 // The windows drawn into an EPS of the page and rendered by Ghostscript at
 // the canvas resolution; the picture, null when Ghostscript failed (its
 // output in *out), and the PostScript text in *text.
