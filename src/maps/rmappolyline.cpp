@@ -65,14 +65,18 @@ RPolyline *ringOverPole(const std::vector<double> &lon, const double *lat, int n
     return piece.release();
 }
 
+// The device polygon of projected points, and whether any of them lies on
+// the window's device: a piece whose points all lie in the margin beside the
+// plot may still run across it.
 QPolygon devicePolygon(const QVector<QPointF> &projected, const RWindow *window,
-                       bool *anyInPlot)
+                       bool *anyOnDevice)
 {
     QPolygon out(projected.size());
-    *anyInPlot = false;
+    const QRect device(0, 0, window->layoutWidth, window->layoutHeight);
+    *anyOnDevice = false;
     for (int k = 0; k < projected.size(); ++k) {
         out[k] = QPoint(window->toPixelX(projected[k].x()), window->toPixelY(projected[k].y()));
-        *anyInPlot = *anyInPlot || window->plotRect.contains(out[k]);
+        *anyOnDevice = *anyOnDevice || device.contains(out[k]);
     }
     return out;
 }
@@ -190,9 +194,9 @@ QList<QPolygon> RMapPolyline::toDevicePolygons(const QList<QPolygonF> &pieces, R
         return out;
     const auto take = [&](QVector<QPointF> points) {
         map->project(points);
-        bool inPlot = false;
-        QPolygon polygon = devicePolygon(points, window, &inPlot);
-        if (!onlyVisible || inPlot)
+        bool onDevice = false;
+        QPolygon polygon = devicePolygon(points, window, &onDevice);
+        if (!onlyVisible || onDevice)
             out << polygon;
     };
     for (const QPolygonF &piece : pieces) {

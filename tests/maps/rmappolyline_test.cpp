@@ -242,4 +242,32 @@ TEST(MapPolylineDevice, ShiftedCopiesAndClamping)
     EXPECT_TRUE(RMapPolyline::toDevicePolygons({east}, &plain, false).isEmpty());
 }
 
+// Only pieces with no point on the window's device are left out as
+// invisible: a line whose points lie in the margin beside the plot still
+// runs across the map.
+TEST(MapPolylineDevice, VisiblePiecesHaveAPointOnTheDevice)
+{
+    QImage device(1000, 1000, QImage::Format_ARGB32);
+    RGeographicMap map(-20.0, 20, -10, 10);
+    RWindow window(nullptr, &map, 10, 8, 5, 6, &device);
+    const QRect plot = window.plotRect;
+    const QRect whole(0, 0, window.layoutWidth, window.layoutHeight);
+    ASSERT_FALSE(plot.isEmpty());
+
+    // Across the map from the margin on its west to the margin on its east.
+    const QPolygonF across(QVector<QPointF>{{-30, 0}, {30, 0}});
+    for (const QPointF &p : across) {
+        const QPoint pixel(window.toPixelX(p.x()), window.toPixelY(p.y()));
+        ASSERT_FALSE(plot.contains(pixel)) << pixel.x();
+        ASSERT_TRUE(whole.contains(pixel)) << pixel.x();
+    }
+    EXPECT_EQ(RMapPolyline::toDevicePolygons({across}, &window, true).size(), 1);
+
+    // Beyond the device on both sides: not drawn when only visible pieces
+    // are asked for, drawn otherwise.
+    const QPolygonF beyond(QVector<QPointF>{{-1000, 0}, {1000, 0}});
+    EXPECT_TRUE(RMapPolyline::toDevicePolygons({beyond}, &window, true).isEmpty());
+    EXPECT_FALSE(RMapPolyline::toDevicePolygons({beyond}, &window, false).isEmpty());
+}
+
 } // namespace rmappolyline_test
