@@ -7,7 +7,6 @@
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rdatawindow.h"
-#include "rmapwindow.h"
 #include "rpatch.h"
 #include "rpointgetter.h"
 #include "rview.h"
@@ -39,12 +38,13 @@ void RMainWindow::startPatchDefinition()
         return;
     m_patchX.reset(new double[MaxPatchPoints]());
     m_patchY.reset(new double[MaxPatchPoints]());
-    // On the map the points must lie in the map's domain.
-    RMapWindow *map = view->mapWindow();
-    const QRect limit = number == 0 && map ? map->plotRect : QRect();
+    // On a map, the map window's or a data window's drawn with the map, the
+    // points must lie in the map's domain.
+    const QRect limit = window->geographicMap() ? window->plotRect : QRect();
+    // The patch is an area: it shows filled while its points are entered.
     RPointGetter *getter = RPointGetter::create(
         m_canvas, window, m_patchX.get(), m_patchY.get(), MaxPatchPoints, 0, m_canvas->backBuffer(),
-        m_canvas->painter(), limit, AppStatus::GettingPoints, false, PatchColourIndex, PatchAlpha);
+        m_canvas->painter(), limit, AppStatus::GettingPoints, true, PatchColourIndex, PatchAlpha);
     connect(getter, &RPointGetter::gotPoints, this, &RMainWindow::definePatch);
     int decimalsX = PatchReadoutDecimals, decimalsY = PatchReadoutDecimals;
     if (const RDataWindow *data = view->dataWindow(number)) {

@@ -14,6 +14,7 @@
 #include "dlgselectaxisvar.h"
 #include "rdatawindow.h"
 #include "rpatch.h"
+#include "rpointgetter.h"
 #include "rviewhistory.h"
 
 #include <QAction>
@@ -358,6 +359,55 @@ TEST_F(OverlayPatchTest, ADefinedPatchComposesAPatchVariable)
     EXPECT_EQ(patches->first()->contains(25.0, 90.0), 0);
     qDeleteAll(*patches);
     delete patches;
+}
+
+// The patch shows as a filled area while its points are entered; in a
+// window drawn with the map, clicks beside the map do not count.
+TEST_F(OverlayPatchTest, DefinePatchShowsTheAreaAndKeepsMapPointsOnTheMap)
+{
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    int number = 0;
+    RDataWindow *window = addScatterWindow(w, 0, &number);
+    ASSERT_NE(window, nullptr);
+    w->canvas()->setCurrentWindow(number);
+    const QVector<QPointF> triangle = {{12.0, 40.0}, {28.0, 40.0}, {20.0, 160.0}};
+    QPointF middle;
+    for (const QPointF &p : triangle)
+        middle += p / 3.0;
+    const QPoint inside(window->toPixelX(middle.x()), window->toPixelY(middle.y()));
+    const QImage before = w->canvas()->backBuffer()->toImage();
+
+    w->dispatchAction(400);
+    RPointGetter *getter = w->canvas()->findChild<RPointGetter *>();
+    ASSERT_NE(getter, nullptr);
+    // No limit outside maps: the whole back buffer.
+    EXPECT_EQ(getter->limit(), w->canvas()->backBuffer()->rect());
+    enterPoints(w, window, triangle, 0);
+    const QImage during = w->canvas()->backBuffer()->toImage();
+    EXPECT_NE(during.pixel(inside), before.pixel(inside)) << "the area is not filled";
+    QTest::keyClick(w->canvas(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
+
+    // Longitude against latitude: the window is drawn with the map.
+    RView *view = w->currentView();
+    RDataWindow *lonLat = view->addDataWindow(nullptr, RDataWindow::SCATTER, 8.0, 14.0, 8.0, 2.0,
+                                              RVarSpec::LongitudeId, false, RVarSpec::LatitudeId,
+                                              false, TemperatureId, false);
+    ASSERT_NE(lonLat, nullptr);
+    view->resizeWindows(w->canvas()->backBuffer()->width(), w->canvas()->backBuffer()->height());
+    view->updateView(-1, true);
+    QApplication::processEvents();
+    ASSERT_NE(lonLat->geographicMap(), nullptr);
+    w->canvas()->setCurrentWindow(view->dataWindows().indexOf(lonLat) + 1);
+    w->dispatchAction(400);
+    getter = w->canvas()->findChild<RPointGetter *>();
+    ASSERT_NE(getter, nullptr);
+    EXPECT_EQ(getter->limit(), lonLat->plotRect.intersected(w->canvas()->backBuffer()->rect()));
+    QTest::keyClick(w->canvas(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AppStatus::instance().status(), int(AppStatus::Ready));
 }
 
 TEST_F(OverlayPatchTest, DefinePatchNeedsAWindowThatIsNoSurface)
