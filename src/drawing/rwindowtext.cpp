@@ -9,6 +9,7 @@
 #include "rtextbox.h"
 #include "rtextfont.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPen>
 
@@ -97,7 +98,8 @@ void RWindow::drawText(QPainter *painter, RPostScriptWriter *writer, const QStri
         QString escaped = text;
         RPostScriptWriter::escapeSpecialCharacters(escaped);
         writer->write(QStringLiteral("(%1)\n%2 %3 %4 rotatedText\n")
-                          .arg(escaped, QString::number(angle, 'g', 6))
+                          .arg(escaped, QString::number(angle, 'g',
+                                                        QLocale::FloatingPointShortest))
                           .arg(toPsX(x))
                           .arg(toPsY(y)));
     }

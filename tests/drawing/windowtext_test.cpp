@@ -109,7 +109,7 @@ TEST(WindowText, PostScriptLines)
         {"frame colour -1, fill just above", QStringLiteral("x"), 0, 0, 33.3333333, 8, 8, 0,
          -0.99, -1, 0,
          "/lorg 8 def    8.0 SetMyFont\n%F/fill? true def currentrgbcolor setTextFillColor\n"
-         "/stroke? false def\n%T(x)\n33.3333 0 0 rotatedText\n"},
+         "/stroke? false def\n%T(x)\n33.3333333 0 0 rotatedText\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
