@@ -331,15 +331,17 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
             day = n % 100;
             break;
         case 3:
-            // The digits are the day itself, as for code 2.
+            // A day with its fraction: the day digits count the days elapsed
+            // in the month, as days elapsed (code 6) count from the first;
+            // a plain date is code 2.
             year = n / 10000;
             month = n / 100 % 100;
-            day = n % 100;
+            day = n % 100 + 1;
             timeFromFraction(fraction, hour, minute, seconds);
             break;
         case 4:
             month = n / 100;
-            day = n % 100;
+            day = n % 100 + 1;
             timeFromFraction(fraction, hour, minute, seconds);
             break;
         case 5:
@@ -351,8 +353,9 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
             timeFromFraction(fraction, hour, minute, seconds);
             break;
         case 7:
+            // Months elapsed in the year, as for code 8.
             year = n / 100;
-            month = n % 100;
+            month = n % 100 + 1;
             day = dayOfMonthFraction(fraction, month);
             break;
         case 8:
