@@ -262,6 +262,12 @@ TEST(ImportConversions, MetaValuesSplitByTheirFormat)
     EXPECT_EQ(RImportStation::convertMetaValue(20200315.5, V::METAMONTH, 0, none, M), 20200315.5);
     EXPECT_EQ(RImportStation::convertMetaValue(20200315.5, V::METAMONTH, 3, none, M), 3);
     EXPECT_EQ(RImportStation::convertMetaValue(20200315.5, V::METAYEAR, 3, none, M), 2020);
+    // A day with its fraction counts the days elapsed in the month, a month
+    // with its fraction the months elapsed in the year.
+    EXPECT_EQ(RImportStation::convertMetaValue(20200305.5, V::METADAY, 3, none, M), 6);
+    EXPECT_EQ(RImportStation::convertMetaValue(305.25, V::METADAY, 4, none, M), 6);
+    EXPECT_EQ(RImportStation::convertMetaValue(202003.5, V::METAMONTH, 7, none, M), 4);
+    EXPECT_EQ(RImportStation::convertMetaValue(202003.5, V::METADAY, 7, none, M), 15);
     EXPECT_EQ(RImportStation::convertMetaValue(1230, V::METAHOUR, 13, none, M), 12);
     EXPECT_EQ(RImportStation::convertMetaValue(1230, V::METAMINUTE, 13, none, M), 30);
     EXPECT_EQ(RImportStation::convertMetaValue(4.5, V::METABOTDEPTH, 13, none, M), 4.5);
