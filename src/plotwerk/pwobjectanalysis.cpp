@@ -692,8 +692,10 @@ int OAWriteLayout(const char *base, OASet *set)
     writeRange(f.get(), "y", set->ymin, set->ymax);
     writeRange(f.get(), "sx", set->sxmin, set->sxmax);
     writeRange(f.get(), "sy", set->symin, set->symax);
+    // The file holds the offsets on the page, one centimetre of margin
+    // beyond the plot's own; a load takes them as they stand.
     std::fprintf(f.get(), "   xslen =%9.2f\n     xof =%9.2f\n   yslen =%9.2f\n     yof =%9.2f\n",
-                 double(set->xslen), double(set->xof), double(set->yslen), double(set->yof));
+                 double(set->xslen), double(set->xof) + 1.0, double(set->yslen), double(set->yof) + 1.0);
     return f.finish() ? 0 : 1;
 }
 

@@ -286,8 +286,9 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
         valid += set.valid[k];
     EXPECT_EQ(valid, 2);
 
-    // Round trip of ours: layout offsets as held, scales kept, the field's
-    // second list into the spread (and the relative errors alike).
+    // Round trip of ours: layout offsets written (and so read back) 1 cm
+    // larger, scales kept, the field's second list into the spread (and the
+    // relative errors alike).
     const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("ours")));
     set.estimate = static_cast<float *>(std::calloc(6, sizeof(float)));
     set.relativeError = static_cast<float *>(std::calloc(6, sizeof(float)));
@@ -300,10 +301,14 @@ TEST(PlotwerkObjectAnalysis, ExchangeFiles)
     ASSERT_EQ(OAWriteGrid(out.constData(), &set), 0);
     ASSERT_EQ(OAWriteData(out.constData(), &set, 1), 0);
     ASSERT_EQ(OAWriteField(out.constData(), &set), 0);
-    EXPECT_TRUE(fileBytes(QFile::decodeName(out + ".oal")).contains("\n     xof =     2.50\n"));
+    const QByteArray oal = fileBytes(QFile::decodeName(out + ".oal"));
+    EXPECT_TRUE(oal.contains("\n     xof =     3.50\n")) << oal.constData();
+    EXPECT_TRUE(oal.contains(QString::asprintf("\n     yof =%9.2f\n", double(set.yof) + 1.0).toLatin1()))
+        << oal.constData();
     OASet back{};
     ASSERT_EQ(OALoadSet(out.constData(), &back), 1);
-    EXPECT_FLOAT_EQ(back.xof, 2.5f);
+    EXPECT_FLOAT_EQ(back.xof, 3.5f);
+    EXPECT_FLOAT_EQ(back.yof, set.yof + 1.0f);
     EXPECT_FLOAT_EQ(back.xScale[2], 4.5f);
     EXPECT_EQ(back.nData, 3);
     ASSERT_EQ(OALoadField(out.constData(), &back), 0);
