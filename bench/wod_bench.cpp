@@ -9,7 +9,9 @@
 //       station filled and nothing written;
 //   Wod/Quiet  the quiet import of that file into a new CF6 collection
 //       through RImporter::importFiles (the collection is created, written
-//       and closed in the timed part, and removed afterwards).
+//       and closed in the timed part, and removed afterwards);
+//   WodMixed/BareParse, WodMixed/Quiet  the same for a file of casts of 5 to
+//       30 levels (17 on average), as the real files mix short and long casts.
 //
 // The import case times a bare parse itself, right before each of its passes,
 // so that it carries its ratio when chosen alone by --benchmark_filter:
@@ -58,11 +60,19 @@ const int Casts = [] {
 const int Levels = 10;
 const double Goal = 3.0;
 
+// The levels of cast c: ten each, or 5 to 30 in a mixed file.
+int levelsOf(int c, bool mixed)
+{
+    return mixed ? 5 + (c * 7) % 26 : Levels;
+}
+
 struct Setup
 {
     std::unique_ptr<QTemporaryDir> dir;
     QString file;
+    QString mixedFile;
     qint64 bytes = 0;
+    qint64 mixedBytes = 0;
     bool ok = false;
 };
 
@@ -86,12 +96,12 @@ std::string fixedField(long long v, size_t width)
     return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
 }
 
-std::string castText(int c)
+std::string castText(int c, int levels)
 {
     std::string b = intField(100000 + c) + "US" + intField(c / 100) + fixedField(1990 + c % 30, 4)
                     + fixedField(1 + c % 12, 2) + fixedField(1 + c % 28, 2) + floatField((c % 2400) / 100.0, 2)
                     + floatField(-70.0 + (c % 1400) * 0.1, 3) + floatField(-179.0 + std::fmod(c * 0.037, 358.0), 3)
-                    + intField(Levels) + "0" + fixedField(3, 2);
+                    + intField(levels) + "0" + fixedField(3, 2);
     const int codes[] = {1, 2, 3};
     for (int code : codes)
         b += intField(code) + "0" + "0";
@@ -100,7 +110,7 @@ std::string castText(int c)
     const std::string sec = intField(2) + intField(3) + floatField(c % 500, 0) + intField(10) + floatField(4000.5, 1);
     b += intField(long(sec.size())) + sec;
     b += "0";
-    for (int k = 0; k < Levels; ++k) {
+    for (int k = 0; k < levels; ++k) {
         b += floatField(10.0 * k, 1) + "00";
         b += floatField(20.0 - 0.15 * k + (c % 17) * 0.011, 3) + "00";
         b += floatField(34.5 + 0.004 * k + (c % 13) * 0.001, 3) + "00";
@@ -112,13 +122,13 @@ std::string castText(int c)
     return "C" + intField(total) + b;
 }
 
-bool writeCasts(const QString &path)
+bool writeCasts(const QString &path, bool mixed)
 {
     FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!f)
         return false;
     for (int c = 0; c < Casts; ++c) {
-        const std::string all = castText(c);
+        const std::string all = castText(c, levelsOf(c, mixed));
         for (size_t i = 0; i < all.size(); i += 80) {
             std::string line = all.substr(i, 80);
             line.resize(80, ' ');
@@ -143,8 +153,10 @@ Setup &setup()
     QDir().mkpath(s.dir->filePath(QStringLiteral("session")));
     QDir().mkpath(s.dir->filePath(QStringLiteral("user")));
     s.file = s.dir->filePath(QStringLiteral("in/casts.dat"));
-    s.ok = writeCasts(s.file);
+    s.mixedFile = s.dir->filePath(QStringLiteral("in/mixed.dat"));
+    s.ok = writeCasts(s.file, false) && writeCasts(s.mixedFile, true);
     s.bytes = QFileInfo(s.file).size();
+    s.mixedBytes = QFileInfo(s.mixedFile).size();
     registerAllReaders();
     return s;
 }
@@ -199,7 +211,7 @@ double bareParse(const QString &path, double *sum)
         return decimals >= 0 && decimals <= 9 ? double(raw) / Powers[decimals] : double(raw);
     };
     std::vector<double> values;
-    values.reserve(4 * Levels);
+    values.reserve(4 * 30);
     double s = 0.0;
     int casts = 0;
     while (next() == 'C') {
@@ -254,19 +266,28 @@ using bench::QuietManagerHost;
 
 void removeCollection(const QString &folder)
 {
-    bench::removeAllBut(folder, QStringLiteral("casts.dat"));
+    QDir in(folder);
+    for (const QFileInfo &e : in.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (e.fileName() == QLatin1String("casts.dat") || e.fileName() == QLatin1String("mixed.dat"))
+            continue;
+        if (e.isDir() && !e.isSymLink())
+            QDir(e.filePath()).removeRecursively();
+        else
+            QFile::remove(e.filePath());
+    }
 }
 
-void parseCase(benchmark::State &state)
+void parseCase(benchmark::State &state, bool mixed)
 {
     Setup &s = setup();
+    const QString &file = mixed ? s.mixedFile : s.file;
     if (!s.ok) {
         state.SkipWithError("cannot write the WOD file");
         return;
     }
-    if (!bench::runTimedPasses(state, "cannot read the WOD file", [&](double *sum) { return bareParse(s.file, sum); }))
+    if (!bench::runTimedPasses(state, "cannot read the WOD file", [&](double *sum) { return bareParse(file, sum); }))
         return;
-    state.counters["MB/s"] = benchmark::Counter(double(s.bytes) * 1e-6 * state.iterations(),
+    state.counters["MB/s"] = benchmark::Counter(double(mixed ? s.mixedBytes : s.bytes) * 1e-6 * state.iterations(),
                                                 benchmark::Counter::kIsRate);
 }
 
@@ -305,9 +326,10 @@ void readerCase(benchmark::State &state)
                                                 benchmark::Counter::kIsRate);
 }
 
-void importCase(benchmark::State &state)
+void importCase(benchmark::State &state, bool mixed)
 {
     Setup &s = setup();
+    const QString &file = mixed ? s.mixedFile : s.file;
     if (!s.ok) {
         state.SkipWithError("cannot write the WOD file");
         return;
@@ -319,7 +341,7 @@ void importCase(benchmark::State &state)
     int stations = 0;
     for (auto _ : state) {
         double sum = 0.0;
-        parseSeconds = std::min(parseSeconds, bareParse(s.file, &sum));
+        parseSeconds = std::min(parseSeconds, bareParse(file, &sum));
         benchmark::DoNotOptimize(sum);
 
         QuietImportHost importHost(folder);
@@ -330,7 +352,7 @@ void importCase(benchmark::State &state)
         {
             RImporter importer(&importHost, ImportAction::Wod, QStringLiteral("bench"));
             importer.setCollectionManager(&manager);
-            importer.importFiles(QStringList{s.file});
+            importer.importFiles(QStringList{file});
             stations = importer.stationCounter();
         }
         if (RCollection *c = manager.currentCollection()) {
@@ -351,11 +373,15 @@ void importCase(benchmark::State &state)
 }
 
 const bool registered = [] {
-    benchmark::RegisterBenchmark("Wod/BareParse", parseCase)
+    benchmark::RegisterBenchmark("Wod/BareParse", parseCase, false)
         ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Wod/Reader", readerCase)
         ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Wod/Quiet", importCase)
+    benchmark::RegisterBenchmark("Wod/Quiet", importCase, false)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WodMixed/BareParse", parseCase, true)
+        ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WodMixed/Quiet", importCase, true)
         ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     return true;
 }();
