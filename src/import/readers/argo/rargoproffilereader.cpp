@@ -41,6 +41,11 @@ constexpr int ArgoProfDaysSinceReference = 31;
 // value cache, beside the meta variables.
 constexpr int64_t MaxLevels = std::numeric_limits<int32_t>::max() / 4 / 8;
 
+// A data variable's block of profiles holds this many bytes at most (a
+// few hundred profiles of ordinary length), and one profile at least.
+constexpr size_t BlockBytes = size_t(256) << 10;
+constexpr int MostBlockProfiles = 256;
+
 constexpr int ScratchRecords[] = {RArgoProfFileReader::AdjustedDepthRecord,
                                   RArgoProfFileReader::FlagRecord, RArgoProfFileReader::ErrorRecord,
                                   RArgoProfFileReader::ValueRecord,
@@ -497,6 +502,10 @@ bool RArgoProfFileReader::startReading()
         return true;
     }
     m_recordBuffer->clear();
+    m_blocks.clear();
+    m_blockProfiles = static_cast<int>(
+        std::clamp<size_t>(BlockBytes / (std::max<size_t>(static_cast<size_t>(m_levelCount), 1) * sizeof(float)), 1,
+                           MostBlockProfiles));
     const int bytes = m_levelCount * 4;
     for (int record : ScratchRecords) {
         // A file without levels has nothing to read into them.
@@ -531,37 +540,90 @@ char *RArgoProfFileReader::charRecord(int record) const
 bool RArgoProfFileReader::readProfileFloats(int varId, int profile, int record)
 {
     float *out = floatRecord(record);
-    if (!out || profile < 0 || !hasProfileLevelShape(varId))
+    const char *slice = nullptr;
+    if (!out || !profileSlice(varId, profile, false, &slice))
         return false;
-    size_t length = 0;
-    int dims[2] = {-1, -1};
-    if (nc_inq_vardimid(m_ncId, varId, dims) != NC_NOERR
-        || nc_inq_dimlen(m_ncId, dims[1], &length) != NC_NOERR
-        || length != static_cast<size_t>(m_levelCount))
-        return false;
-    if (m_levelCount == 0)
-        return true;
-    const size_t start[2] = {static_cast<size_t>(profile), 0};
-    const size_t count[2] = {1, static_cast<size_t>(m_levelCount)};
-    return nc_get_vara_float(m_ncId, varId, start, count, out) == NC_NOERR;
+    if (slice)
+        std::memcpy(out, slice, static_cast<size_t>(m_levelCount) * sizeof(float));
+    return true;
 }
 
 bool RArgoProfFileReader::readProfileChars(int varId, int profile, int record)
 {
     char *out = charRecord(record);
-    if (!out || profile < 0 || !hasProfileLevelShape(varId))
+    const char *slice = nullptr;
+    if (!out || !profileSlice(varId, profile, true, &slice))
         return false;
-    size_t length = 0;
-    int dims[2] = {-1, -1};
-    if (nc_inq_vardimid(m_ncId, varId, dims) != NC_NOERR
-        || nc_inq_dimlen(m_ncId, dims[1], &length) != NC_NOERR
-        || length != static_cast<size_t>(m_levelCount))
+    if (slice)
+        std::memcpy(out, slice, static_cast<size_t>(m_levelCount));
+    return true;
+}
+
+RArgoProfFileReader::ProfileBlock *RArgoProfFileReader::blockOf(int varId)
+{
+    for (ProfileBlock &b : m_blocks) {
+        if (b.varId == varId)
+            return &b;
+    }
+    m_blocks.emplace_back();
+    m_blocks.back().varId = varId;
+    return &m_blocks.back();
+}
+
+// A profile's slice read on its own cost the library a seek and a read of
+// every variable for every profile (600,000 seeks for 20,000 profiles):
+// a block of the profiles that follow is read in one call instead.
+bool RArgoProfFileReader::profileSlice(int varId, int profile, bool text, const char **slice)
+{
+    *slice = nullptr;
+    if (profile < 0 || varId < 0)
         return false;
-    if (m_levelCount == 0)
+    const size_t n = static_cast<size_t>(m_levelCount);
+    const size_t size = text ? 1 : sizeof(float);
+    ProfileBlock *b = blockOf(varId);
+    if (!b->checked) {
+        b->checked = true;
+        size_t length = 0;
+        int dims[2] = {-1, -1};
+        b->shaped = hasProfileLevelShape(varId) && nc_inq_vardimid(m_ncId, varId, dims) == NC_NOERR
+                    && nc_inq_dimlen(m_ncId, dims[1], &length) == NC_NOERR && length == n;
+        b->haveFill = ncFillValue(m_ncId, varId, &b->fill);
+    }
+    if (!b->shaped)
+        return false;
+    if (profile < b->first || profile >= b->first + b->count) {
+        if (n == 0)
+            return true;
+        b->count = 0;
+        // A block that reaches past damage in the file is read again
+        // profile by profile, as the profiles before the damage can be.
+        for (int count = b->failed ? 1 : std::max(1, std::min(m_blockProfiles, m_stationCount - profile));;
+             count = 1) {
+            const size_t start[2] = {static_cast<size_t>(profile), 0};
+            const size_t counts[2] = {static_cast<size_t>(count), n};
+            int status = NC_NOERR;
+            if (text) {
+                b->chars.resize(n * static_cast<size_t>(count));
+                status = nc_get_vara_text(m_ncId, varId, start, counts, b->chars.data());
+            } else {
+                b->floats.resize(n * static_cast<size_t>(count));
+                status = nc_get_vara_float(m_ncId, varId, start, counts, b->floats.data());
+            }
+            if (status == NC_NOERR) {
+                b->first = profile;
+                b->count = count;
+                break;
+            }
+            if (count == 1)
+                return false;
+            b->failed = true;
+        }
+    }
+    if (n == 0)
         return true;
-    const size_t start[2] = {static_cast<size_t>(profile), 0};
-    const size_t count[2] = {1, static_cast<size_t>(m_levelCount)};
-    return nc_get_vara_text(m_ncId, varId, start, count, out) == NC_NOERR;
+    const size_t at = static_cast<size_t>(profile - b->first) * n * size;
+    *slice = text ? b->chars.data() + at : reinterpret_cast<const char *>(b->floats.data()) + at;
+    return true;
 }
 
 bool RArgoProfFileReader::setProfileHeader(RImportStation *station, int profile)
@@ -696,73 +758,22 @@ int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *l
         return 0;
     RMessageLog scratch;
     RMessageLog &out = log ? *log : scratch;
-    const int n = m_levelCount;
     ++m_stationIndex;
     if (atEnd())
         return 0;
     const int p = m_stationIndex;
-    if (!m_pendingError.isEmpty() || m_ncId < 0 || !m_recordBuffer) {
-        out.addError(m_pendingError.isEmpty()
-                         ? QStringLiteral("%1: the file is not open.").arg(displayName())
-                         : m_pendingError);
-        m_pendingError.clear();
-        m_stationIndex = m_stationCount;
+    if (reportUnreadableFile(out))
         return 0;
-    }
 
-    // Without positions no profile can give a station: say so once.
-    for (const char *name : {"LONGITUDE", "LATITUDE"}) {
-        const int id = m_variableIds.value(QLatin1String(name), -1);
-        if (id < 0 || !m_recordBuffer->find(id)) {
-            out.addError(QStringLiteral("%1: variable %2 %3; the file gives no stations.")
-                             .arg(displayName(), QLatin1String(name),
-                                  id < 0 ? QStringLiteral("is missing")
-                                         : QStringLiteral("could not be read")));
-            m_stationIndex = m_stationCount;
-            return 0;
-        }
-    }
-
-    const RVarAssociation *primary = m_dataAssociations.value(0);
-    const int primaryId = primary && primary->source ? primary->source->valueSource() : -1;
-    const float primaryFill = asFloat(m_fillValues.value(primaryId, ArgoProfDefaultFloatFill));
-    const bool primaryRead = primaryId >= 0 && readProfileFloats(primaryId, p, PrimaryRecord);
-    if (primaryId >= 0 && !primaryRead && !m_reportedVariables.contains(primaryId)) {
-        m_reportedVariables.insert(primaryId);
-        out.addWarning(QStringLiteral("%1: variable %2 could not be read at profile %3; "
-                                      "its levels are missing.")
-                           .arg(displayName(), baseLabel(primary->source))
-                           .arg(p));
-    }
-    std::vector<char> valid(static_cast<size_t>(n), 0);
-    int sampleCount = 0;
-    if (primaryRead) {
-        const float *values = floatRecord(PrimaryRecord);
-        for (int i = 0; i < n; ++i) {
-            valid[static_cast<size_t>(i)] = isValidLevel(values[i], primaryFill);
-            sampleCount += valid[static_cast<size_t>(i)];
-        }
-    }
-
+    std::vector<char> valid;
+    int sampleCount = readPrimaryLevels(p, &valid, out);
     station->clear();
-    if (!setProfileHeader(station, p))
+    if (!readStationHeader(station, p, out))
         return 0;
-    // CORA's platforms are named, not numbered.
-    const QString doubt = argoHeaderDoubt(textValue(QStringLiteral("PLATFORM_NUMBER"), p, QString()),
-                                          textValue(QStringLiteral("DATA_MODE"), p, QString()),
-                                          QStringLiteral("profile %1").arg(p + 1), !isCoraImport());
-    if (!doubt.isEmpty())
-        out.addWarning(doubt);
-
     m_fallback = false;
     if (sampleCount == 0 && isCoraImport()) {
-        sampleCount = pressureFallback(p, station->header().latitude);
+        sampleCount = fallBackOnPressures(p, station->header().latitude, &valid);
         m_fallback = sampleCount > 0;
-        if (m_fallback) {
-            const float *depths = floatRecord(PrimaryRecord);
-            for (int i = 0; i < n; ++i)
-                valid[static_cast<size_t>(i)] = isValidLevel(depths[i], m_pressureFill);
-        }
     }
     station->resetColumns(sampleCount);
     if (sampleCount == 0)
@@ -772,96 +783,189 @@ int RArgoProfFileReader::readNextStation(RImportStation *station, RMessageLog *l
         AssociationEntry e;
         if (!associationEntry(it, station, &e) || !station->isActiveColumn(e.index))
             continue;
-        RImportStation::Column &column = *e.column;
-        if (column.values.size() < sampleCount || column.flags.size() < sampleCount)
+        if (e.column->values.size() < sampleCount || e.column->flags.size() < sampleCount)
             continue;
-        const bool fromPressure = m_fallback && (e.index == 0 || e.index == 1);
-        if (e.source && e.valueSource < 0 && !fromPressure)
-            continue;
+        ColumnSource source;
+        if (readColumnSource(e, p, &source, out))
+            fillColumn(e, source, p, valid, sampleCount, out);
+    }
+    return sampleCount;
+}
 
-        float fill = 0.0f;
-        float errorFill = 0.0f;
-        bool haveValues = false;
-        bool haveFlags = false;
-        bool haveErrors = false;
-        if (e.source) {
-            int qcId = e.flagSource;
-            int errorId = e.errorSource;
-            float *values = floatRecord(ValueRecord);
-            if (fromPressure) {
-                const int from = e.index == 0 ? PrimaryRecord : AdjustedDepthRecord;
-                const float *depths = floatRecord(from);
-                if (values && depths && n > 0)
-                    std::memcpy(values, depths, static_cast<size_t>(n) * sizeof(float));
-                haveValues = values && depths;
-                fill = e.index == 0 ? m_pressureFill : m_adjustedPressureFill;
-                qcId = e.index == 0 ? m_pressureQcId : m_adjustedPressureQcId;
-                errorId = -1;
-            } else {
-                fill = asFloat(m_fillValues.value(e.valueSource, ArgoProfDefaultFloatFill));
-                haveValues = readProfileFloats(e.valueSource, p, ValueRecord);
-                if (!haveValues && !m_reportedVariables.contains(e.valueSource)) {
-                    m_reportedVariables.insert(e.valueSource);
-                    out.addWarning(
-                        QStringLiteral("%1: variable %2 could not be read at profile %3; "
-                                       "its values are missing.")
-                            .arg(displayName(), baseLabel(e.source))
-                            .arg(p));
-                }
-            }
-            haveFlags = qcId >= 0 && readProfileChars(qcId, p, FlagRecord);
-            haveErrors = errorId >= 0 && readProfileFloats(errorId, p, ErrorRecord);
-            double ownFill = 0.0;
-            errorFill =
-                haveErrors && ncFillValue(m_ncId, errorId, &ownFill) ? asFloat(ownFill) : fill;
-            column.hasErrors = errorId >= 0;
+// True (the file ended) when the file could not be prepared for reading or
+// lacks the positions every station needs: said once.
+bool RArgoProfFileReader::reportUnreadableFile(RMessageLog &out)
+{
+    if (!m_pendingError.isEmpty() || m_ncId < 0 || !m_recordBuffer) {
+        out.addError(m_pendingError.isEmpty()
+                         ? QStringLiteral("%1: the file is not open.").arg(displayName())
+                         : m_pendingError);
+        m_pendingError.clear();
+        m_stationIndex = m_stationCount;
+        return true;
+    }
+    for (const char *name : {"LONGITUDE", "LATITUDE"}) {
+        const int id = m_variableIds.value(QLatin1String(name), -1);
+        if (id < 0 || !m_recordBuffer->find(id)) {
+            out.addError(QStringLiteral("%1: variable %2 %3; the file gives no stations.")
+                             .arg(displayName(), QLatin1String(name),
+                                  id < 0 ? QStringLiteral("is missing")
+                                         : QStringLiteral("could not be read")));
+            m_stationIndex = m_stationCount;
+            return true;
         }
+    }
+    return false;
+}
 
-        const float *values = floatRecord(ValueRecord);
-        const float *errors = floatRecord(ErrorRecord);
-        const char *flags = charRecord(FlagRecord);
-        int i = 0;
-        for (int level = 0; level < n && i < sampleCount; ++level) {
-            if (!valid[static_cast<size_t>(level)])
-                continue;
-            if (!e.source) {
-                if (e.numeric)
-                    column.values[i] = e.constantValue;
-                else
-                    column.texts.append(e.constantText);
-                ++column.count;
-                column.flags[i] = static_cast<quint8>(e.defaultFlag);
-            } else {
-                const float v = haveValues && values ? values[level] : fill;
-                const bool present = v != fill && std::isfinite(v);
-                const double value = present ? v * e.factor + e.offset : HUX::MissingValue;
-                if (e.numeric)
-                    column.values[i] = value;
-                else
-                    column.texts.append(present ? QString::number(value, 'g', 7) : QString());
-                if (present) {
-                    ++column.count;
-                    if (haveFlags && flags) {
-                        char flag = flags[level];
-                        if (!isArgoQcCode(flag)) {
-                            if (!m_reportedFlagVariables.contains(e.flagSource)) {
-                                m_reportedFlagVariables.insert(e.flagSource);
-                                out.addWarning(badArgoFlagText(
-                                    e.flagSource, QStringLiteral("profile %1, level %2").arg(p + 1).arg(level + 1),
-                                    flag));
-                            }
-                            flag = ' ';
-                        }
-                        column.flags[i] = static_cast<quint8>(convertArgoFlag(flag, e.flagScheme));
-                    }
-                    const float ev = haveErrors && errors ? errors[level] : errorFill;
-                    if (haveErrors && ev != errorFill && std::isfinite(ev)
-                        && i < column.errors.size())
-                        column.errors[i] = ev * e.factor + e.offset;
-                }
-            }
-            ++i;
+// The primary variable of the profile into the primary record, and which of
+// its levels hold a value; the number of those.
+int RArgoProfFileReader::readPrimaryLevels(int profile, std::vector<char> *valid, RMessageLog &out)
+{
+    const int n = m_levelCount;
+    valid->assign(static_cast<size_t>(n), 0);
+    const RVarAssociation *primary = m_dataAssociations.value(0);
+    const int primaryId = primary && primary->source ? primary->source->valueSource() : -1;
+    const float primaryFill = asFloat(m_fillValues.value(primaryId, ArgoProfDefaultFloatFill));
+    const bool primaryRead = primaryId >= 0 && readProfileFloats(primaryId, profile, PrimaryRecord);
+    if (primaryId >= 0 && !primaryRead && !m_reportedVariables.contains(primaryId)) {
+        m_reportedVariables.insert(primaryId);
+        out.addWarning(QStringLiteral("%1: variable %2 could not be read at profile %3; "
+                                      "its levels are missing.")
+                           .arg(displayName(), baseLabel(primary->source))
+                           .arg(profile));
+    }
+    int sampleCount = 0;
+    if (primaryRead) {
+        const float *values = floatRecord(PrimaryRecord);
+        for (int i = 0; i < n; ++i) {
+            (*valid)[static_cast<size_t>(i)] = isValidLevel(values[i], primaryFill);
+            sampleCount += (*valid)[static_cast<size_t>(i)];
         }
     }
     return sampleCount;
+}
+
+// The station's header, with a warning where its platform or data mode is
+// doubtful; false for a profile without a valid position.
+bool RArgoProfFileReader::readStationHeader(RImportStation *station, int profile, RMessageLog &out)
+{
+    if (!setProfileHeader(station, profile))
+        return false;
+    // CORA's platforms are named, not numbered.
+    const QString doubt = argoHeaderDoubt(textValue(QStringLiteral("PLATFORM_NUMBER"), profile, QString()),
+                                          textValue(QStringLiteral("DATA_MODE"), profile, QString()),
+                                          QStringLiteral("profile %1").arg(profile + 1), !isCoraImport());
+    if (!doubt.isEmpty())
+        out.addWarning(doubt);
+    return true;
+}
+
+// A CORA profile without depths: the depths from its pressures, and the
+// levels valid by them; the number of those (0: no fallback).
+int RArgoProfFileReader::fallBackOnPressures(int profile, double latitude, std::vector<char> *valid)
+{
+    const int sampleCount = pressureFallback(profile, latitude);
+    if (sampleCount > 0) {
+        const float *depths = floatRecord(PrimaryRecord);
+        for (int i = 0; i < m_levelCount; ++i)
+            (*valid)[static_cast<size_t>(i)] = isValidLevel(depths[i], m_pressureFill);
+    }
+    return sampleCount;
+}
+
+// The values, flags and errors of the column's variables at the profile
+// into the value, flag and error records; false for a column that is left
+// as it is (a variable of the file not read).
+bool RArgoProfFileReader::readColumnSource(const AssociationEntry &e, int profile, ColumnSource *source,
+                                           RMessageLog &out)
+{
+    const bool fromPressure = m_fallback && (e.index == 0 || e.index == 1);
+    if (e.source && e.valueSource < 0 && !fromPressure)
+        return false;
+    if (!e.source)
+        return true;
+    const int n = m_levelCount;
+    int qcId = e.flagSource;
+    int errorId = e.errorSource;
+    float *values = floatRecord(ValueRecord);
+    if (fromPressure) {
+        const int from = e.index == 0 ? PrimaryRecord : AdjustedDepthRecord;
+        const float *depths = floatRecord(from);
+        if (values && depths && n > 0)
+            std::memcpy(values, depths, static_cast<size_t>(n) * sizeof(float));
+        source->haveValues = values && depths;
+        source->fill = e.index == 0 ? m_pressureFill : m_adjustedPressureFill;
+        qcId = e.index == 0 ? m_pressureQcId : m_adjustedPressureQcId;
+        errorId = -1;
+    } else {
+        source->fill = asFloat(m_fillValues.value(e.valueSource, ArgoProfDefaultFloatFill));
+        source->haveValues = readProfileFloats(e.valueSource, profile, ValueRecord);
+        if (!source->haveValues && !m_reportedVariables.contains(e.valueSource)) {
+            m_reportedVariables.insert(e.valueSource);
+            out.addWarning(QStringLiteral("%1: variable %2 could not be read at profile %3; "
+                                          "its values are missing.")
+                               .arg(displayName(), baseLabel(e.source))
+                               .arg(profile));
+        }
+    }
+    source->haveFlags = qcId >= 0 && readProfileChars(qcId, profile, FlagRecord);
+    source->haveErrors = errorId >= 0 && readProfileFloats(errorId, profile, ErrorRecord);
+    const ProfileBlock *errorBlock = source->haveErrors ? blockOf(errorId) : nullptr;
+    source->errorFill = errorBlock && errorBlock->haveFill ? asFloat(errorBlock->fill) : source->fill;
+    e.column->hasErrors = errorId >= 0;
+    return true;
+}
+
+// The column's samples at the valid levels: a constant's value, or the
+// value read with its flag and error.
+void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSource &source, int profile,
+                                     const std::vector<char> &valid, int sampleCount, RMessageLog &out)
+{
+    RImportStation::Column &column = *e.column;
+    const float *values = floatRecord(ValueRecord);
+    const float *errors = floatRecord(ErrorRecord);
+    const char *flags = charRecord(FlagRecord);
+    int i = 0;
+    for (int level = 0; level < m_levelCount && i < sampleCount; ++level) {
+        if (!valid[static_cast<size_t>(level)])
+            continue;
+        if (!e.source) {
+            if (e.numeric)
+                column.values[i] = e.constantValue;
+            else
+                column.texts.append(e.constantText);
+            ++column.count;
+            column.flags[i] = static_cast<quint8>(e.defaultFlag);
+            ++i;
+            continue;
+        }
+        const float v = source.haveValues && values ? values[level] : source.fill;
+        const bool present = v != source.fill && std::isfinite(v);
+        const double value = present ? v * e.factor + e.offset : HUX::MissingValue;
+        if (e.numeric)
+            column.values[i] = value;
+        else
+            column.texts.append(present ? QString::number(value, 'g', 7) : QString());
+        if (present) {
+            ++column.count;
+            if (source.haveFlags && flags) {
+                char flag = flags[level];
+                if (!isArgoQcCode(flag)) {
+                    if (!m_reportedFlagVariables.contains(e.flagSource)) {
+                        m_reportedFlagVariables.insert(e.flagSource);
+                        out.addWarning(badArgoFlagText(
+                            e.flagSource, QStringLiteral("profile %1, level %2").arg(profile + 1).arg(level + 1),
+                            flag));
+                    }
+                    flag = ' ';
+                }
+                column.flags[i] = static_cast<quint8>(convertArgoFlag(flag, e.flagScheme));
+            }
+            const float ev = source.haveErrors && errors ? errors[level] : source.errorFill;
+            if (source.haveErrors && ev != source.errorFill && std::isfinite(ev) && i < column.errors.size())
+                column.errors[i] = ev * e.factor + e.offset;
+        }
+        ++i;
+    }
 }

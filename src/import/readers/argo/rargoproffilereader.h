@@ -6,14 +6,17 @@
 #include <QSet>
 #include <QString>
 
+#include <vector>
+
 struct FileReaderFormat;
 
 // Argo profile files (core, B-Argo and synthetic profiles) and CORA profile
 // files: every profile (index of N_PROF) becomes one station whose samples
 // are the levels with a valid primary value. The per-profile meta
 // variables are read whole at the start of the import; the data variables
-// are read one profile slice at a time into scratch records of the value
-// cache, so memory stays bounded whatever the number of profiles.
+// are read a block of profiles at a time, one block per variable, and each
+// profile's slice is copied from its block into scratch records of the
+// value cache, so memory stays bounded whatever the number of profiles.
 //
 // For CORA imports a profile without depths takes its depths from the
 // pressures (UNESCO 1983) with the flags of the pressures, and a CORA file
@@ -78,6 +81,49 @@ private:
     // read error.
     bool readProfileFloats(int varId, int profile, int record);
     bool readProfileChars(int varId, int profile, int record);
+    // Profile p's slice of varId, as floats or as characters, from the
+    // variable's block (read, with the profiles after p, when p is not in
+    // it); false where neither the block nor the profile alone can be read
+    // (*slice is null for a file without levels).
+    bool profileSlice(int varId, int profile, bool text, const char **slice);
+    struct ProfileBlock
+    {
+        int varId = -1;
+        // The profiles [first, first + count) of the variable, in its own
+        // type; a variable whose block could not be read is read a
+        // profile at a time from then on.
+        int first = 0;
+        int count = 0;
+        bool failed = false;
+        // The variable's shape is checked once: a lookup of its dimensions
+        // by name for every profile took more than its read.
+        bool checked = false;
+        bool shaped = false;
+        // The variable's own fill value, where it has one.
+        bool haveFill = false;
+        double fill = 0.0;
+        std::vector<float> floats;
+        std::vector<char> chars;
+    };
+    ProfileBlock *blockOf(int varId);
+
+    // The steps of readNextStation.
+    bool reportUnreadableFile(RMessageLog &out);
+    int readPrimaryLevels(int profile, std::vector<char> *valid, RMessageLog &out);
+    bool readStationHeader(RImportStation *station, int profile, RMessageLog &out);
+    int fallBackOnPressures(int profile, double latitude, std::vector<char> *valid);
+    // What a column's variables gave for the profile.
+    struct ColumnSource
+    {
+        float fill = 0.0f;
+        float errorFill = 0.0f;
+        bool haveValues = false;
+        bool haveFlags = false;
+        bool haveErrors = false;
+    };
+    bool readColumnSource(const AssociationEntry &e, int profile, ColumnSource *source, RMessageLog &out);
+    void fillColumn(const AssociationEntry &e, const ColumnSource &source, int profile,
+                    const std::vector<char> &valid, int sampleCount, RMessageLog &out);
     float *floatRecord(int record) const;
     char *charRecord(int record) const;
     // Depths from PRES and PRES_ADJUSTED into the primary and adjusted-depth
@@ -98,6 +144,10 @@ private:
     // Why the file could not be prepared for reading; reported by the next
     // readNextStation, which then ends the file.
     QString m_pendingError;
+    // The blocks of the data variables read so far, one per variable, of
+    // m_blockProfiles profiles each.
+    std::vector<ProfileBlock> m_blocks;
+    int m_blockProfiles = 1;
     // Variables whose read failure was reported already.
     QSet<int> m_reportedVariables;
     // Flag variables whose codes were told to be no Argo codes.
