@@ -6,6 +6,8 @@
 
 #include "argofixture.h"
 
+#include <QProcess>
+
 namespace argoprofileimport_test {
 
 using namespace argotest;
@@ -394,6 +396,100 @@ TEST_F(ArgoProfileImport, RealDelayedModeProfile)
             EXPECT_NEAR(adjusted.errors[k], errors[k], 1e-6) << k;
         manager.closeCollection(true, false);
     }
+}
+
+// The read system calls of this process so far (all its threads).
+qint64 readCalls()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("syscr:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// A file of many profiles is read a block of profiles at a time, not a
+// slice per profile and variable (which cost some fifteen reads a
+// profile), and the blocks hand every profile its own levels: profiles on
+// either side of a block's edge, and the last one, carry their own values.
+TEST_F(ArgoProfileImport, ManyProfilesAreReadInBlocks)
+{
+    const int profiles = 600;
+    const QString file = at(QStringLiteral("R_many_prof.nc"));
+    // The real profile repeated, each profile's temperatures and pressures
+    // moved by a thousandth of its number, so that a profile read at
+    // another's place shows.
+    const QString script = QStringLiteral(
+        "import sys, numpy as np, netCDF4\n"
+        "src = netCDF4.Dataset(sys.argv[1]); src.set_auto_maskandscale(False)\n"
+        "dst = netCDF4.Dataset(sys.argv[2], 'w', format='NETCDF3_CLASSIC'); dst.set_auto_maskandscale(False)\n"
+        "n = int(sys.argv[3])\n"
+        "for name, d in src.dimensions.items():\n"
+        "    dst.createDimension(name, n if name == 'N_PROF' else (None if d.isunlimited() else len(d)))\n"
+        "for name, v in src.variables.items():\n"
+        "    a = {k: v.getncattr(k) for k in v.ncattrs()}\n"
+        "    out = dst.createVariable(name, v.dtype, v.dimensions, fill_value=a.pop('_FillValue', None))\n"
+        "    out.setncatts(a)\n"
+        "dst.setncatts({k: src.getncattr(k) for k in src.ncattrs()})\n"
+        "for name, v in src.variables.items():\n"
+        "    data = v[...]\n"
+        "    if 'N_PROF' not in v.dimensions:\n"
+        "        dst.variables[name][...] = data; continue\n"
+        "    axis = v.dimensions.index('N_PROF')\n"
+        "    whole = np.repeat(data, n, axis=axis)\n"
+        "    if name in ('TEMP', 'PRES') :\n"
+        "        fill = v.getncattr('_FillValue')\n"
+        "        step = np.arange(n, dtype=whole.dtype).reshape(n, 1) * 0.001\n"
+        "        whole = np.where(whole == fill, whole, whole + step)\n"
+        "    if name == 'CYCLE_NUMBER':\n"
+        "        whole = whole + np.arange(n, dtype=whole.dtype)\n"
+        "    if v.dimensions[0] == 'N_HISTORY':\n"
+        "        dst.variables[name][0:whole.shape[0], ...] = whole\n"
+        "    else:\n"
+        "        dst.variables[name][...] = whole\n"
+        "dst.close()\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, realFile(QStringLiteral("D2900313_000.nc")), file,
+                  QString::number(profiles)});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+
+    QVector<int> all;
+    for (int k = 0; k < 70; ++k)
+        all << k;
+    const qint64 before = readCalls();
+    const RunResult r = importAs(ImportAction::ArgoProfile, {file});
+    const qint64 reads = readCalls() - before;
+    ASSERT_TRUE(r.stored.ok) << r.log.join('\n').toStdString();
+    ASSERT_EQ(r.stored.stations.size(), profiles) << r.log.join('\n').toStdString();
+    // The reading back of the stored stations is counted too, about one
+    // read a station.
+    EXPECT_LT(reads, 2 * profiles);
+    // The stations are in the order of their labels, which begin with the
+    // cycle number: profile p's is p.
+    const auto stationOf = [](const RunResult &run, int p) -> const StoredStation * {
+        for (const StoredStation &st : run.stored.stations) {
+            if (st.label.startsWith(QString::number(p) + QLatin1Char('_')))
+                return &st;
+        }
+        return nullptr;
+    };
+    for (const int p : {0, 255, 256, 257, 511, 512, profiles - 1}) {
+        SCOPED_TRACE(p);
+        const StoredStation *found = stationOf(r, p);
+        ASSERT_TRUE(found);
+        const StoredStation &st = *found;
+        EXPECT_EQ(st.samples, 70);
+        // (ncdump prints the pressures rounded to their C_format's one
+        // decimal: the temperatures, of three, tell the profiles apart.)
+        expectColumn(st, Temp, file, QStringLiteral("TEMP"), p, 70, all, HUXQualityFlagSet::ARGO);
+        expectColumn(st, Psal, file, QStringLiteral("PSAL"), p, 70, all, HUXQualityFlagSet::ARGO);
+    }
+    manager.closeCollection(true, false);
 }
 
 } // namespace
