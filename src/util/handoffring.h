@@ -18,7 +18,10 @@
 // stage that has nothing to do waits until a batch of slots is ready for it
 // (with two stages a quarter of the ring; for stage 0, half of it free
 // again), or the slots before it end: one wake-up per batch rather than per
-// slot.
+// slot. A worker of several waits for a batch of its own slots where the
+// ring has room for every stage's wait at once (a worker that woke for its
+// share of a batch took the lock as many times more often as the stage has
+// workers), and only the workers that may go on are woken.
 //
 //     stage 0                             a later stage (worker w)
 //     while (Slot *s = ring.next(0)) {    while (Slot *s = ring.next(k, w)) {
@@ -61,6 +64,7 @@ public:
         m_slots = std::clamp(count, 4, Count);
         m_freeBatch = std::max(1, m_slots / (2 * (Stages - 1)));
         m_readyBatch = std::max(1, m_slots / (4 * (Stages - 1)));
+        setWorkerBatches();
     }
     int slotCount() const { return m_slots; }
 
@@ -69,6 +73,7 @@ public:
     {
         if (stage > 0 && stage < Stages)
             m_workers[stage] = std::clamp(workers, 1, MostWorkers);
+        setWorkerBatches();
     }
 
     Slot *next(int stage, int worker = 0)
@@ -87,7 +92,7 @@ public:
             // Set before the counts are looked at again, as done() sets a
             // count before it looks at this: one of the two sees the other.
             m_waiting[stage][worker].store(true);
-            m_wake[stage].wait(lock, [&]() { return m_stop.load() || mayGoOn(stage, worker); });
+            m_wake[stage][worker].wait(lock, [&]() { return m_stop.load() || mayGoOn(stage, worker); });
             m_waiting[stage][worker].store(false);
             ready = readyFor(stage, worker);
         }
@@ -111,11 +116,28 @@ public:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stop.store(true);
         }
-        for (std::condition_variable &c : m_wake)
-            c.notify_all();
+        wakeAll();
     }
 
 private:
+    // A whole batch for each worker where the waits of every stage at once
+    // leave some slots over (so that one of them can go on), else a batch
+    // shared among the workers of a stage.
+    void setWorkerBatches()
+    {
+        long long held = m_freeBatch;
+        for (int k = 1; k < Stages; ++k)
+            held += static_cast<long long>(m_workers[k]) * m_readyBatch;
+        for (int k = 0; k < Stages; ++k)
+            m_workerBatch[k] = held < m_slots ? m_readyBatch : std::max(1, m_readyBatch / m_workers[k]);
+    }
+    void wakeAll()
+    {
+        for (auto &stage : m_wake) {
+            for (std::condition_variable &c : stage)
+                c.notify_all();
+        }
+    }
     void finish(int stage, int worker, bool last)
     {
         std::atomic<long long> &count = m_done[stage][worker].done;
@@ -123,14 +145,21 @@ private:
         if (stage == 0 && last)
             endAt(doneCount(0));
         const int waiter = stage + 1 < Stages ? stage + 1 : 0;
-        bool wake = false;
-        for (int w = 0; w < m_workers[waiter] && !wake; ++w)
-            wake = m_waiting[waiter][w].load() && mayGoOn(waiter, w);
-        if (wake) {
-            // The waiter is either before its last look at the counts
-            // (which sees this one) or waits: the lock lets it get there.
-            { std::lock_guard<std::mutex> lock(m_mutex); }
-            m_wake[waiter].notify_all();
+        bool locked = false;
+        // Only the workers that may go on are woken, each by a condition of
+        // its own: waking every worker of a stage for the slots of one had
+        // the others take the lock only to wait again, and the lock's
+        // contention cost more system calls than the stations.
+        for (int w = 0; w < m_workers[waiter]; ++w) {
+            if (!m_waiting[waiter][w].load() || !mayGoOn(waiter, w))
+                continue;
+            if (!locked) {
+                // The waiter is either before its last look at the counts
+                // (which sees this one) or waits: the lock lets it get there.
+                { std::lock_guard<std::mutex> lock(m_mutex); }
+                locked = true;
+            }
+            m_wake[waiter][w].notify_one();
         }
     }
     void endAt(long long count)
@@ -140,8 +169,7 @@ private:
             const long long now = m_count.load();
             m_count.store(now < 0 ? count : std::min(now, count));
         }
-        for (std::condition_variable &c : m_wake)
-            c.notify_all();
+        wakeAll();
     }
     // The slot the worker takes next.
     long long nextOf(int stage, int worker) const
@@ -176,7 +204,7 @@ private:
         if (stage == 0)
             return readyFor(0, 0) >= m_freeBatch;
         const long long count = m_count.load();
-        return finished(stage, worker) || readyFor(stage, worker) >= std::max(1, m_readyBatch / m_workers[stage])
+        return finished(stage, worker) || readyFor(stage, worker) >= m_workerBatch[stage]
                || (count >= 0 && doneCount(stage - 1) >= count);
     }
 
@@ -185,10 +213,12 @@ private:
     // The slots a waiting stage waits for: a quarter of the ring for the
     // later stage of two (stage 0: half of it), less with more stages, as
     // the slots one stage waits for are slots the others cannot work on.
+    // Each worker of a stage waits for m_workerBatch slots of its own.
     int m_freeBatch = 1;
     int m_readyBatch = 1;
+    int m_workerBatch[Stages] = {};
     std::mutex m_mutex;
-    std::condition_variable m_wake[Stages];
+    std::condition_variable m_wake[Stages][MostWorkers];
     int m_workers[Stages];
     // Per worker of each stage: the number of slots it is done with so far,
     // and, seen by that worker alone, the slots it knows ready after the one

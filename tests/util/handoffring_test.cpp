@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -245,6 +247,81 @@ TEST(HandoffRing, ARingOfFewerSlotsUsesOnlyThose)
         for (std::thread &t : middle)
             t.join();
         EXPECT_EQ(expected, items);
+    }
+}
+
+namespace {
+
+// The times the calling thread gave up its processor to wait, so far.
+long long voluntarySwitches()
+{
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(24).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// The workers of a stage behind a slower one (the import's ring: five
+// stages, four workers preparing) each wait for a batch of their own slots
+// and are woken only when they may go on: a worker waits about once per
+// batch of its own, not once per batch shared among the four nor for every
+// wake-up of the others.
+TEST(HandoffRing, WorkersBehindASlowStageWaitOncePerBatchOfTheirOwn)
+{
+    constexpr long long Items = 40000;
+    constexpr int Workers = 4;
+    HandoffRing<Item, 256, 5> ring;
+    ring.setWorkers(1, Workers);
+    std::thread filling([&ring]() {
+        for (long long n = 0; n < Items; ++n) {
+            Item *item = ring.next(0);
+            ASSERT_NE(item, nullptr);
+            item->number = n;
+            item->last = n + 1 == Items;
+            // A few microseconds a slot: slower than the workers.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(3);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            ring.done(0, item->last);
+        }
+    });
+    std::vector<long long> waits(size_t(Workers), -1);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < Workers; ++w)
+        workers.emplace_back([&, w]() {
+            const long long before = voluntarySwitches();
+            long long got = 0;
+            while (ring.next(1, w)) {
+                ++got;
+                ring.done(1, w);
+            }
+            waits[size_t(w)] = voluntarySwitches() - before;
+            EXPECT_EQ(got, Items / Workers);
+        });
+    std::vector<std::thread> later;
+    for (int stage = 2; stage < 5; ++stage)
+        later.emplace_back([&ring, stage]() {
+            while (ring.next(stage))
+                ring.done(stage);
+        });
+    filling.join();
+    for (std::thread &t : workers)
+        t.join();
+    for (std::thread &t : later)
+        t.join();
+    // A batch is a sixteenth of the ring: 16 slots of a worker's own, 64 of
+    // the ring's, about 625 waits a worker. Woken with the others for a
+    // batch shared among them, a worker waited about once per slot.
+    for (int w = 0; w < Workers; ++w) {
+        SCOPED_TRACE(w);
+        EXPECT_GE(waits[size_t(w)], 0);
+        EXPECT_LT(waits[size_t(w)], Items / 32);
     }
 }
 

@@ -116,7 +116,7 @@ struct RWodTxtFileReader::RunAhead
     // go no faster with more places, which are memory.
     static constexpr int Places = 8;
     // Slots are published to the import in groups of this many.
-    static constexpr int PublishEvery = 8;
+    static constexpr int PublishEvery = 32;
     struct Place
     {
         std::vector<ReadSlot> cells;
