@@ -346,8 +346,10 @@ void RArgoFileReader::freeArgoNameLists()
 
 char RArgoFileReader::convertArgoFlag(char code, const HUXQualityFlagSet &target)
 {
-    const HUXQualityFlagSet argo =
-        s_argoFlags ? *s_argoFlags : HUXQualityFlagSet(HUXQualityFlagSet::ARGO);
+    // Not copied for every flag: a copy of the set took longer than the
+    // conversion.
+    static const HUXQualityFlagSet standard(HUXQualityFlagSet::ARGO);
+    const HUXQualityFlagSet &argo = s_argoFlags ? *s_argoFlags : standard;
     return argo.convertFlag(code, target);
 }
 
@@ -395,21 +397,31 @@ void RArgoFileReader::reportMissingProfileVariables(RMessageLog &log) const
     }
 }
 
+const char *RArgoFileReader::charBytes(int varId, int index, int *length) const
+{
+    *length = 0;
+    if (!m_recordBuffer || varId < 0 || index < 0)
+        return nullptr;
+    const char *record = m_recordBuffer->find(varId);
+    const int stringLength = m_stringLengths.value(varId, 0);
+    if (!record || stringLength < 1)
+        return nullptr;
+    const int64_t recordLength = m_recordBuffer->recordLength(varId);
+    const int64_t offset = static_cast<int64_t>(index) * stringLength;
+    if (offset >= recordLength)
+        return nullptr;
+    const int n = static_cast<int>(std::min<int64_t>(stringLength, recordLength - offset));
+    *length = static_cast<int>(qstrnlen(record + offset, static_cast<uint>(n)));
+    return record + offset;
+}
+
 QString RArgoFileReader::charText(int varId, int index) const
 {
-    if (!m_recordBuffer || varId < 0 || index < 0)
+    int length = 0;
+    const char *bytes = charBytes(varId, index, &length);
+    if (!bytes)
         return QString();
-    const char *record = m_recordBuffer->find(varId);
-    const int length = m_stringLengths.value(varId, 0);
-    if (!record || length < 1)
-        return QString();
-    const int64_t recordLength = m_recordBuffer->recordLength(varId);
-    const int64_t offset = static_cast<int64_t>(index) * length;
-    if (offset >= recordLength)
-        return QString();
-    const int n = static_cast<int>(std::min<int64_t>(length, recordLength - offset));
-    QByteArray text(record + offset,
-                    static_cast<int>(qstrnlen(record + offset, static_cast<uint>(n))));
+    QByteArray text(bytes, length);
     return ncText(trimCString(text.data()));
 }
 
@@ -452,11 +464,20 @@ QString RArgoFileReader::extraMetaText(const QString &name, int varId, int index
         const int dimensions = m_variableDimensionCounts.value(varId, 1);
         // A variable of one string holds the file's single text.
         const int at = dimensions <= 1 && length > 1 ? 0 : index;
-        const QString text = charText(varId, at);
+        int count = 0;
+        const char *bytes = charBytes(varId, at, &count);
+        LastText &last = m_lastMetaTexts[varId];
+        if (last.made && bytes && last.bytes.size() == count
+            && std::memcmp(last.bytes.constData(), bytes, size_t(count)) == 0)
+            return last.text;
+        QString text = charText(varId, at);
         if (name == QLatin1String("DATA_CENTRE") && s_dataCentreNames)
-            return codeWithText(text, *s_dataCentreNames);
-        if (name == QLatin1String("WMO_INST_TYPE") && s_instrumentTypeNames)
-            return codeWithText(text, *s_instrumentTypeNames);
+            text = codeWithText(text, *s_dataCentreNames);
+        else if (name == QLatin1String("WMO_INST_TYPE") && s_instrumentTypeNames)
+            text = codeWithText(text, *s_instrumentTypeNames);
+        last.made = bytes != nullptr;
+        last.bytes = bytes ? QByteArray(bytes, count) : QByteArray();
+        last.text = text;
         return text;
     }
     double value = 0.0;

@@ -141,6 +141,21 @@ private:
     // cannot be read.
     bool heldValueCount(int varId, int type, const NcShape &shape, quint64 *held) const;
     QString extraMetaText(const QString &name, int varId, int index) const;
+    // The bytes of text number index of a loaded character variable (as
+    // charText reads them); null where it has none.
+    const char *charBytes(int varId, int index, int *length) const;
+
+    // The last text of each character meta variable with the bytes it was
+    // made from: the profiles of one float repeat most of their texts, and
+    // making each anew (trimmed, decoded, looked up in the code tables) took
+    // a tenth of an import.
+    struct LastText
+    {
+        QByteArray bytes;
+        QString text;
+        bool made = false;
+    };
+    mutable QHash<int, LastText> m_lastMetaTexts;
 
     static HUXQualityFlagSet *s_argoFlags;
     static QHash<QString, QString> *s_dataCentreNames;

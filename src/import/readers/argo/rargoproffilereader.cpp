@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -926,6 +927,10 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
     const float *values = floatRecord(ValueRecord);
     const float *errors = floatRecord(ErrorRecord);
     const char *flags = charRecord(FlagRecord);
+    // The converted flag of each Argo code (a blank and "0" to "9"), made
+    // as the code first comes up.
+    int converted[11];
+    std::fill(std::begin(converted), std::end(converted), -1);
     int i = 0;
     for (int level = 0; level < m_levelCount && i < sampleCount; ++level) {
         if (!valid[static_cast<size_t>(level)])
@@ -960,7 +965,10 @@ void RArgoProfFileReader::fillColumn(const AssociationEntry &e, const ColumnSour
                     }
                     flag = ' ';
                 }
-                column.flags[i] = static_cast<quint8>(convertArgoFlag(flag, e.flagScheme));
+                int &known = converted[flag == ' ' ? 10 : flag - '0'];
+                if (known < 0)
+                    known = static_cast<unsigned char>(convertArgoFlag(flag, e.flagScheme));
+                column.flags[i] = static_cast<quint8>(known);
             }
             const float ev = source.haveErrors && errors ? errors[level] : source.errorFill;
             if (source.haveErrors && ev != source.errorFill && std::isfinite(ev) && i < column.errors.size())
