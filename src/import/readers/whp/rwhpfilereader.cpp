@@ -23,6 +23,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cfloat>
 #include <memory>
 
 using V = HUXVariable;
@@ -300,15 +301,62 @@ int decimalsOf(const QString &field)
     return dot < 0 ? 0 : std::min(static_cast<int>(text.size()) - dot - 1, MostDecimals);
 }
 
+// A plain fixed-point number ("-999.000", "35.3126", "180") of at most
+// FLT_DIG significant digits and at most MostDecimals decimals: its decimals,
+// else -1. Such a number reads back from a float to the same text at its
+// own decimals (the float is within 6e-8 of it, the text's last digit is
+// 1e-6 of it), so it says nothing about a column needing doubles, and the
+// column scan passes it without parsing or formatting it.
+int shortFixedDecimals(const QString &field)
+{
+    const QChar *p = field.constData();
+    const QChar *end = p + field.size();
+    while (p < end && p->isSpace())
+        ++p;
+    while (end > p && (end - 1)->isSpace())
+        --end;
+    if (p < end && *p == QLatin1Char('-'))
+        ++p;
+    int digits = 0;
+    int significant = 0;
+    int decimals = -1;
+    for (; p < end; ++p) {
+        const ushort c = p->unicode();
+        if (c == '.' && decimals < 0 && digits > 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return -1;
+        ++digits;
+        if (decimals >= 0)
+            ++decimals;
+        if (significant > 0 || c != '0')
+            ++significant;
+    }
+    if (digits == 0 || decimals == 0 || significant > FLT_DIG || decimals > MostDecimals)
+        return -1;
+    return std::max(decimals, 0);
+}
+
 } // namespace
 
 void RWhpFileReader::scanColumnDecimals()
 {
     m_columnDecimals.fill(-1, labels.size());
     m_columnNeedsDouble.fill(false, labels.size());
-    auto take = [this](const QString &line) {
-        const QStringList fields = splitDataLine(line);
+    // The fields' texts serve line after line.
+    QStringList fields;
+    auto take = [this, &fields](const QString &line) {
+        splitLineInto(line, fields);
+        if (fields.size() == labels.size() + 1 && fields.last().trimmed().isEmpty())
+            fields.removeLast();
         for (int i = 0; i < fields.size() && i < m_columnDecimals.size(); ++i) {
+            const int shortD = shortFixedDecimals(fields.at(i));
+            if (shortD >= 0) {
+                m_columnDecimals[i] = std::max(m_columnDecimals.at(i), shortD);
+                continue;
+            }
             const int d = decimalsOf(fields.at(i));
             if (d < 0)
                 continue;
@@ -317,7 +365,8 @@ void RWhpFileReader::scanColumnDecimals()
                 continue;
             const double v = fields.at(i).trimmed().toDouble();
             const double asFloat = static_cast<double>(static_cast<float>(v));
-            if (QString::number(asFloat, 'f', d) != QString::number(v, 'f', d))
+            // A value the float holds exactly (-999.0000) writes the same.
+            if (asFloat != v && QString::number(asFloat, 'f', d) != QString::number(v, 'f', d))
                 m_columnNeedsDouble[i] = true;
         }
     };
@@ -475,8 +524,11 @@ void RWhpFileReader::copyCruiseReports(const QString &targetFolder)
     QStringList names;
     RMessageLog *log = importLog();
     for (const QString &folder : qAsConst(folders)) {
+        // The names filtered in the listing: a folder of many data files
+        // is not sorted and looked at whole once per file.
         const QFileInfoList entries =
-            QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+            QDir(folder).entryInfoList({QStringLiteral("*.pdf"), QStringLiteral("*.doc"), QStringLiteral("*do.txt")},
+                                       QDir::Files | QDir::NoSymLinks, QDir::Name);
         for (const QFileInfo &entry : entries) {
             if (!isCruiseReportName(entry.fileName()) || !entry.isFile() || entry.isSymLink())
                 continue;
