@@ -29,6 +29,41 @@ bool present(double v)
     return v != HUX::MissingValue;
 }
 
+// The parts of the last date text read on this thread: a date and time
+// column gives the year, month, day, hour, minute and second of a station
+// each from the same text.
+struct DateTextParts
+{
+    QByteArray text;
+    int code = 0;
+    RDateTime reference;
+    bool valid = false;
+    int year = HUX::MissingInt, month = HUX::MissingInt, day = HUX::MissingInt;
+    int hour = HUX::MissingInt, minute = HUX::MissingInt;
+    double seconds = HUX::MissingValue;
+};
+
+bool sameReference(const RDateTime &a, const RDateTime &b)
+{
+    return a.year() == b.year() && a.month() == b.month() && a.day() == b.day() && a.hour() == b.hour()
+           && a.minute() == b.minute() && a.seconds() == b.seconds() && a.isJulianEpoch() == b.isJulianEpoch();
+}
+
+const DateTextParts &dateTextParts(const QByteArray &text, int code, const RDateTime &reference)
+{
+    thread_local DateTextParts last;
+    if (last.valid && last.code == code && last.text == text && sameReference(last.reference, reference))
+        return last;
+    last = DateTextParts();
+    RDateTime::parseDateText(text.constData(), code, &reference, last.year, last.month, last.day, last.hour,
+                             last.minute, last.seconds);
+    last.text = text;
+    last.code = code;
+    last.reference = reference;
+    last.valid = true;
+    return last;
+}
+
 double intOrMissing(int v, double missingValue)
 {
     return v == HUX::MissingInt ? missingValue : static_cast<double>(v);
@@ -741,23 +776,23 @@ double RImportStation::convertMetaText(const QString &text, int varType,
     case V::METADAY:
     case V::METAMONTH:
     case V::METAYEAR: {
-        int y = HUX::MissingInt, m = HUX::MissingInt, d = HUX::MissingInt;
-        int h = HUX::MissingInt, mi = HUX::MissingInt;
-        double s = HUX::MissingValue;
-        RDateTime::parseDateText(bytes.constData(), c, &reference, y, m, d, h, mi, s);
-        const int part = kind == V::METADAY ? d : (kind == V::METAMONTH ? m : y);
+        const DateTextParts &p = dateTextParts(bytes, c, reference);
+        const int part = kind == V::METADAY ? p.day : (kind == V::METAMONTH ? p.month : p.year);
         return intOrMissing(part, missingValue);
     }
     case V::METAMINUTE:
     case V::METAHOUR:
     case V::METASECOND: {
-        int y = HUX::MissingInt, m = HUX::MissingInt, d = HUX::MissingInt;
         int h = HUX::MissingInt, mi = HUX::MissingInt;
         double s = HUX::MissingValue;
-        if (c == RVarAssociation::IsoDateTime)
-            RDateTime::parseDateText(bytes.constData(), c, &reference, y, m, d, h, mi, s);
-        else
+        if (c == RVarAssociation::IsoDateTime) {
+            const DateTextParts &p = dateTextParts(bytes, c, reference);
+            h = p.hour;
+            mi = p.minute;
+            s = p.seconds;
+        } else {
             RDateTime::parseTimeText(bytes.constData(), c, &reference, h, mi, s);
+        }
         if (kind == V::METASECOND)
             return s == HUX::MissingValue ? missingValue : s;
         return intOrMissing(kind == V::METAMINUTE ? mi : h, missingValue);

@@ -907,6 +907,9 @@ int RSpreadSheetFileReader::readNextStation(RImportStation *station, RMessageLog
     int count = 0;
     history.clear();
     station->clear();
+    // Empty meta fields take the texts of the lines before them within a
+    // station only: a header kept from the last station could be wrong.
+    m_repeatHeaderValid = false;
     Header &h = station->header();
     Header next(h.variableSet);
 
@@ -994,6 +997,12 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
     if (!s && !hp)
         return false;
     Header &h = hp ? *hp : s->header();
+    // A comparison line whose meta fields read as the last one's (the
+    // station's metadata repeats on every line) gives the same header.
+    if (!s && m_repeatHeaderValid && h.variableSet == m_repeatHeader.variableSet && sameMetaFields()) {
+        h = m_repeatHeader;
+        return true;
+    }
     if (s)
         s->resetMeta();
     h.reset();
@@ -1050,6 +1059,45 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
         h.station = QString::number(stationsWritten() + 1);
     if (h.type.isEmpty())
         h.type = QStringLiteral("*");
+    if (!s)
+        keepRepeatHeader(h);
+    return true;
+}
+
+// The columns a comparison line's header is read from: the meta
+// variables' value and flag columns.
+void RSpreadSheetFileReader::keepRepeatHeader(const Header &h)
+{
+    m_repeatColumns.clear();
+    const HUXVariableSet *vs = h.variableSet;
+    for (auto it = m_metaAssociations.constBegin(); it != m_metaAssociations.constEnd(); ++it) {
+        const RVarAssociation *a = it.value();
+        const RImportVariable *iv = a ? a->source : nullptr;
+        if (!iv || it.key() >= vs->metaVariableCount())
+            continue;
+        if (iv->valueSource() >= 0)
+            m_repeatColumns.push_back(iv->valueSource());
+        if (iv->flagSource() >= 0)
+            m_repeatColumns.push_back(iv->flagSource());
+    }
+    m_repeatTexts.resize(int(m_repeatColumns.size()));
+    for (size_t k = 0; k < m_repeatColumns.size(); ++k) {
+        const QString text = fields.value(m_repeatColumns[k]);
+        // A copy of its own: the field's memory takes the next line.
+        m_repeatTexts[int(k)] = QString(text.constData(), text.size());
+    }
+    m_repeatHeader = h;
+    m_repeatHeaderValid = true;
+}
+
+bool RSpreadSheetFileReader::sameMetaFields() const
+{
+    for (size_t k = 0; k < m_repeatColumns.size(); ++k) {
+        const int c = m_repeatColumns[k];
+        const QString &kept = m_repeatTexts.at(int(k));
+        if (c < fields.size() ? fields.at(c) != kept : !kept.isEmpty())
+            return false;
+    }
     return true;
 }
 

@@ -142,10 +142,18 @@ private:
     void warnLimited(RMessageLog *log, int &counter, const QString &message);
     void addLinks(const QString &text, int varType);
     void warnExtraFields(RMessageLog *log);
+    void keepRepeatHeader(const Header &h);
+    bool sameMetaFields() const;
 
     std::vector<int> m_sampleColumns;
     QVector<QString> m_lastTexts;
     QVector<HeaderNumber> m_headerNumbers;
+    // The header of the last comparison line and the texts it was read
+    // from, valid within one station.
+    Header m_repeatHeader{nullptr};
+    std::vector<int> m_repeatColumns;
+    QVector<QString> m_repeatTexts;
+    bool m_repeatHeaderValid = false;
     RMessageLog *m_log = nullptr;
     bool m_firstLineCut = false;
     int m_extraFieldWarnings = 0;
