@@ -562,6 +562,10 @@ int typeSuffixPosition(const QString &text)
         ":primaryvar", ":metavar", ":byte",    ":signed_byte",      ":short",
         ":unsigned_short", ":integer", ":unsigned_integer", ":float", ":double",
         ":text", ":indexed_text"};
+    // Every suffix begins with a colon: a text without one (nearly every
+    // column name, looked at many times for each file) needs no search.
+    if (!text.contains(QLatin1Char(':')))
+        return -1;
     const QString lower = text.toLower();
     for (const char *suffix : suffixes) {
         const int at = lower.indexOf(QLatin1String(suffix));

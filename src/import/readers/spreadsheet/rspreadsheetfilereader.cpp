@@ -1059,8 +1059,9 @@ bool RSpreadSheetFileReader::assembleStation(RMessageLog *, RImportStation *s, H
         h.station = QString::number(stationsWritten() + 1);
     if (h.type.isEmpty())
         h.type = QStringLiteral("*");
-    if (!s)
-        keepRepeatHeader(h);
+    // The first line of a station gives the header its next lines compare
+    // with, as they do.
+    keepRepeatHeader(h);
     return true;
 }
 
