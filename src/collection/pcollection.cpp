@@ -135,8 +135,12 @@ void PCollection::logImportedFiles(const QStringList &files, const QString &user
     if (files.isEmpty())
         return;
     writeStationCount(-1);
+    // One opening of the log for the lines of many small files.
+    QStringList lines;
+    lines.reserve(files.size());
     for (const QString &file : files)
-        appendLineToFile(m_logFilePath, collectionLogLine(QStringLiteral("IMPORT"), file, user));
+        lines << collectionLogLine(QStringLiteral("IMPORT"), file, user);
+    appendLinesToFile(m_logFilePath, lines);
 }
 
 QString PCollection::gobjectsDir() const

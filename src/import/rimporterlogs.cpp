@@ -103,11 +103,18 @@ void RImporter::journalUserFile()
         return;
     m_journalledFile = m_currentUserFile;
     m_journalledSource = false;
-    if (!m_importJournal.addFile(collection->stationCount(), modeVerb(), m_currentUserFile, m_userName))
+    // A signature already known goes with the file's record, in one write.
+    const bool sourceKnown = !m_sourceInfoTask.valid()
+                             || m_sourceInfoTask.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    const QString source = sourceKnown ? sourceInfo() : QString();
+    if (!m_importJournal.addFile(collection->stationCount(), modeVerb(), m_currentUserFile, m_userName,
+                                 sourceKnown ? &source : nullptr))
         m_messageLog.addWarning(QStringLiteral("%1: the record of this import could not be written; "
                                                "should the import be cut off, the collection log "
                                                "will not name the stations it stored.")
                                     .arg(m_importJournal.path()));
+    else if (sourceKnown)
+        m_journalledSource = true;
     journalSource(false);
 }
 

@@ -45,13 +45,16 @@ bool ImportJournal::append(const QString &lines, bool truncate)
     return written;
 }
 
-bool ImportJournal::addFile(int first, const QString &verb, const QString &file, const QString &user)
+bool ImportJournal::addFile(int first, const QString &verb, const QString &file, const QString &user,
+                            const QString *source)
 {
     QString lines;
     const bool starting = !m_begun;
     if (starting)
         lines = QStringLiteral("user\t%1\n").arg(encoded(user));
     lines += QStringLiteral("file\t%1\t%2\t%3\n").arg(first).arg(encoded(verb), encoded(file));
+    if (source)
+        lines += QStringLiteral("source\t%1\n").arg(encoded(*source));
     if (!append(lines, starting))
         return false;
     m_begun = true;

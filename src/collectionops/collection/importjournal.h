@@ -43,7 +43,9 @@ public:
     // The file whose stations are stored from index first on; the first
     // file of an import starts the record anew. False when the record could
     // not be written.
-    bool addFile(int first, const QString &verb, const QString &file, const QString &user);
+    // With source, the file's signature text goes in the same write.
+    bool addFile(int first, const QString &verb, const QString &file, const QString &user,
+                 const QString *source = nullptr);
     // The signature text of the file of the last addFile.
     bool setSource(const QString &source);
     // The import's own log lines are written (or it was undone).
