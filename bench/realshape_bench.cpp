@@ -2,7 +2,7 @@
 // parse of the same bytes, in one run and one folder:
 //
 //   RealShape/SheetBareParse, RealShape/SheetImport  a spreadsheet file of
-//       100,000 stations of 5 to 10 lines (about 50 MB): every line split at
+//       100,000 stations of 5 to 10 lines (750,000 lines, 61 MB): every line split at
 //       the TAB and every field through strtod, against the quiet import
 //       into a new collection;
 //   RealShape/CnvBareParse, RealShape/CnvImport  1,000 Sea-Bird files, each
@@ -354,6 +354,7 @@ struct Kind
     QStringList Setup::*files; // null: the spreadsheet
     int Setup::*stations;
     double (*parse)(const QStringList &, double *);
+    int expected; // the stations the import writes
 };
 
 QStringList filesOf(Setup &s, const Kind &k)
@@ -367,9 +368,10 @@ double parseKind(Setup &s, const Kind &k, double *sum)
 }
 
 const Kind kinds[] = {
-    {"Sheet", ImportAction::Spreadsheet, nullptr, &Setup::sheetStations, nullptr},
-    {"Cnv", ImportAction::Seabird, &Setup::cnv, &Setup::cnvStations, parseCnv},
-    {"Whp", ImportAction::WhpBottle, &Setup::whp, &Setup::whpStations, parseWhp},
+    {"Sheet", ImportAction::Spreadsheet, nullptr, &Setup::sheetStations, nullptr, SheetStations},
+    {"Cnv", ImportAction::Seabird, &Setup::cnv, &Setup::cnvStations, parseCnv, CnvFiles},
+    // Six casts a bottle file.
+    {"Whp", ImportAction::WhpBottle, &Setup::whp, &Setup::whpStations, parseWhp, 6 * WhpFiles},
 };
 
 void parseCase(benchmark::State &state, const Kind &k)
@@ -427,8 +429,8 @@ void importCase(benchmark::State &state, const Kind &k)
     state.counters["import_s"] = importSeconds;
     state.counters["ratio"] = importSeconds / parseSeconds;
     state.counters["goal"] = Goal;
-    if (stations <= 0)
-        state.SkipWithError("the import wrote no station");
+    if (stations != k.expected)
+        state.SkipWithError("the import did not write every station");
 }
 
 const bool registered = [] {

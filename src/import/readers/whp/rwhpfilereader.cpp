@@ -14,6 +14,7 @@
 #include "xmlhelpers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QFile>
@@ -524,13 +525,20 @@ void RWhpFileReader::copyCruiseReports(const QString &targetFolder)
     QStringList names;
     RMessageLog *log = importLog();
     for (const QString &folder : qAsConst(folders)) {
-        // The names filtered in the listing: a folder of many data files
-        // is not sorted and looked at whole once per file.
-        const QFileInfoList entries =
-            QDir(folder).entryInfoList({QStringLiteral("*.pdf"), QStringLiteral("*.doc"), QStringLiteral("*do.txt")},
-                                       QDir::Files | QDir::NoSymLinks, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            if (!isCruiseReportName(entry.fileName()) || !entry.isFile() || entry.isSymLink())
+        // Only the reports are sorted by name: a folder of many data files
+        // is listed once per file.
+        QFileInfoList entries;
+        QDirIterator it(folder, QDir::Files | QDir::NoSymLinks);
+        while (it.hasNext()) {
+            it.next();
+            if (isCruiseReportName(it.fileName()))
+                entries << it.fileInfo();
+        }
+        std::sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+            return a.fileName().compare(b.fileName()) < 0;
+        });
+        for (const QFileInfo &entry : qAsConst(entries)) {
+            if (!entry.isFile() || entry.isSymLink())
                 continue;
             if (names.contains(entry.fileName()))
                 continue;
