@@ -103,6 +103,10 @@ public:
     // What such a layout leaves out of the file (series along further time
     // axes), as a line for the log; empty when nothing is left out.
     virtual QString seriesNotShownText() const { return QString(); }
+    // Labels of the variables that describe the samples rather than measure
+    // them (bottle numbers and the like), which a new collection lists after
+    // every measured variable; none for most formats.
+    virtual QStringList descriptorVariableLabels() const { return QStringList(); }
 
     // Identity of the file.
     RImporter *importer() const { return m_importer; }

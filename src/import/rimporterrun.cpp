@@ -862,7 +862,10 @@ void RImporter::arrangeWhpVariables()
     qDeleteAll(standard);
     // The descriptor variables go to the end once the WHP readers, which
     // read them from the WHP import settings, are part of the program.
-    const QStringList back;
+    // The sample descriptors of the WHP import settings follow every
+    // measured variable, standard or not.
+    const QStringList back =
+        m_categoryReaders.isEmpty() ? QStringList() : m_categoryReaders.first()->descriptorVariableLabels();
     const QMap<int, int> keys = standardKeyVariables(type);
     for (HUXVariableSet *set : qAsConst(m_categories))
         set->arrangeVariables(front, back, keys);

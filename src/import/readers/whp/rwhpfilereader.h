@@ -39,6 +39,7 @@ public:
 
     bool startReading() override;
     void close(RMessageLog *log) override;
+    QStringList descriptorVariableLabels() const override { return descriptorVarLabels(); }
 
     bool buildWhpImportVariables(int importType, int scheme);
 

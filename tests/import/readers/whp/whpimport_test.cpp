@@ -344,6 +344,35 @@ TEST_F(WhpImport, ValuesOfMinusNineAreData)
     EXPECT_EQ(s2.columns.value(QStringLiteral("DELC14")).values, (QVector<double>{f32(-9.9999)}));
 }
 
+// A new collection lists the standard WHP variables first in their own
+// order, then the file's other measured variables, and the sample
+// descriptors of the import settings (SAMPNO, BTLNBR, ...) last.
+TEST_F(WhpImport, SampleDescriptorsFollowEveryMeasuredVariable)
+{
+    ASSERT_TRUE(QDir().mkpath(at(QStringLiteral("order"))));
+    const QString file = at(QStringLiteral("order/order_hy1.csv"));
+    ASSERT_TRUE(testsupport::writeBytes(
+        file, "BOTTLE,20240115WHPTEST\n"
+              "EXPOCODE,SECT_ID,STNNBR,CASTNO,SAMPNO,BTLNBR,DATE,TIME,LATITUDE,LONGITUDE,CTDPRS,CTDTMP,MYPARAM,SALNTY\n"
+              ",,,,,,,,,,DBAR,ITS-90,XYZ,PSS-78\n"
+              "06AQ19960829,A1,1,1,2,12,19960901,1230,50.0,-20.0,10.0,12.5,1.5,35.1\n"
+              "06AQ19960829,A1,1,1,1,11,19960901,1230,50.0,-20.0,20.0,12.0,1.7,35.2\n"
+              "END_DATA\n"));
+    const RunResult r = run(ImportAction::WhpBottle, {file});
+    ASSERT_TRUE(r.stored.ok) << joined(r).toStdString();
+    HUXCollection c(r.collectionPath, QString());
+    QString error;
+    ASSERT_TRUE(openAfterRun(c, &error)) << error.toStdString();
+    QStringList labels;
+    for (const HUXVariable *v : c.variables())
+        labels << v->label();
+    ASSERT_GE(labels.size(), 6) << labels.join(',').toStdString();
+    EXPECT_EQ(labels.mid(0, 3), (QStringList{"CTDPRS", "CTDTMP", "SALNTY"})) << labels.join(',').toStdString();
+    EXPECT_EQ(labels.mid(labels.size() - 3), (QStringList{"MYPARAM", "SAMPNO", "BTLNBR"}))
+        << labels.join(',').toStdString();
+    EXPECT_EQ(c.primaryVariable() ? c.primaryVariable()->label() : QString(), QStringLiteral("CTDPRS"));
+}
+
 // A station of a bottle file is one cast (EXPOCODE, SECT_ID, STNNBR,
 // CASTNO): each cast is lowered at its own place and time and arrives as a
 // station of its own, labelled with the station number, with its own
