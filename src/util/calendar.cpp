@@ -3,7 +3,9 @@
 #include "missingvalues.h"
 #include "numericcast.h"
 
+#include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -427,5 +429,31 @@ QString dateTimeText(double year, double month, double day, double hour, double 
 
 QDateTime parseDateTime(const QString &text, const QString &format)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toDateTime(text, format);
+    // The date and the time of day are read apart and joined in UTC: read
+    // together they are a local time, which the zone's clock changes move
+    // (a time in the spring's missing hour is shifted or lost).
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QStringList formatWords = format.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList textWords = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int timeWords = 0;
+    while (timeWords < formatWords.size()) {
+        const QString &word = formatWords.at(formatWords.size() - 1 - timeWords);
+        const bool amPm = word.compare(QLatin1String("AP"), Qt::CaseInsensitive) == 0;
+        if (!amPm && !word.contains(QLatin1Char('h')) && !word.contains(QLatin1Char('H'))
+            && !word.contains(QLatin1Char('m')) && !word.contains(QLatin1Char('s')))
+            break;
+        if (word.contains(QLatin1Char('d')) || word.contains(QLatin1Char('M')) || word.contains(QLatin1Char('y')))
+            break;
+        ++timeWords;
+    }
+    if (timeWords == formatWords.size() || textWords.size() != formatWords.size())
+        return QDateTime(); // a time alone, or words the format does not have
+    const QDate date = english.toDate(textWords.mid(0, textWords.size() - timeWords).join(QLatin1Char(' ')),
+                                      formatWords.mid(0, formatWords.size() - timeWords).join(QLatin1Char(' ')));
+    const QTime time = timeWords == 0 ? QTime(0, 0)
+                                      : english.toTime(textWords.mid(textWords.size() - timeWords).join(QLatin1Char(' ')),
+                                                       formatWords.mid(formatWords.size() - timeWords).join(QLatin1Char(' ')));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }

@@ -126,7 +126,8 @@ QString timeText(int code, double hour, double minute, double seconds);
 // yyyy-mm-ddThh:mm:ss, without the time part when it is missing.
 QString dateTimeText(double year, double month, double day, double hour, double minute,
                      double seconds);
-// Reads the text by a Qt date-time format with US English month and day names.
+// Reads the text by a Qt date-time format with US English month and day names,
+// as a UTC time (the time of day, when the format has one, its last words).
 QDateTime parseDateTime(const QString &text, const QString &format);
 
 #endif

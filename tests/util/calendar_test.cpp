@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 
 namespace calendar_test {
 
@@ -553,6 +554,27 @@ TEST(CalendarTest, ParseDateTimeUsesEnglishNames)
     EXPECT_FALSE(parseDateTime(QStringLiteral("05 Mrz 2020 12:30"),
                                QStringLiteral("dd MMM yyyy hh:mm"))
                      .isValid());
+}
+
+// Cast times are UTC: the local zone's clock changes must not move them, as
+// they would a local time read in the spring's missing hour.
+TEST(CalendarTest, ParseDateTimeReadsAUtcTimeWhateverTheLocalZone)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QDateTime gap = parseDateTime(QStringLiteral("Mar 29 2020 02:30:00"), QStringLiteral("MMM dd yyyy hh:mm:ss"));
+    const QDateTime turn = parseDateTime(QStringLiteral("25 Oct 2020 02:30:00"), QStringLiteral("dd MMM yyyy hh:mm:ss"));
+    const QDateTime day = parseDateTime(QStringLiteral("Thursday, March 5, 2020"), QStringLiteral("dddd, MMMM d, yyyy"));
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+    EXPECT_EQ(gap, QDateTime(QDate(2020, 3, 29), QTime(2, 30), Qt::UTC));
+    EXPECT_EQ(turn, QDateTime(QDate(2020, 10, 25), QTime(2, 30), Qt::UTC));
+    EXPECT_EQ(day, QDateTime(QDate(2020, 3, 5), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(gap.timeSpec(), Qt::UTC);
 }
 
 } // namespace calendar_test
