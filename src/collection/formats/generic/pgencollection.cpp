@@ -961,9 +961,104 @@ HUX::Status PGenCollection::readRecordInfo(int index, RecordInfo *info)
     return HUX::NoErr;
 }
 
-// One piece: the read of a station's values and flags in the order the
-// ".dob" file holds them, each size checked where it is read; split, its
-// steps would only hand the same counts and buffers to each other.
+namespace {
+
+// The variables whose values a ".dob" block holds, in the block's order.
+// stored[0] stands for the first variable, counted (first 0) only when its
+// values are in the block: the first count is the station's sample count, so
+// only the value count tells.
+struct GenBlockVariables
+{
+    // Read for every station: no allocation for a usual number of variables.
+    QVarLengthArray<int, 64> stored;
+    int first = 1;
+    bool countsWithin = true;
+};
+
+HUX::Status genListStoredVariables(const quint32 *counts, int nData, int n, int valueCount, int index,
+                                   GenBlockVariables *block)
+{
+    QVarLengthArray<int, 64> &stored = block->stored;
+    stored.resize(qMax(1, nData));
+    // The counts without a call per variable; the list is written through a
+    // pointer of its own, as the compiler would otherwise keep the array's
+    // size in memory over the loop.
+    int *const storedAt = stored.data();
+    storedAt[0] = 0;
+    int storedCount = 1;
+    bool countsWithin = true;
+    for (int v = 1; v < nData; ++v) {
+        const int count = countOf(counts, v);
+        storedAt[storedCount] = v;
+        storedCount += count > 0 ? 1 : 0;
+        countsWithin = countsWithin && count <= n;
+    }
+    stored.resize(storedCount);
+    block->countsWithin = countsWithin;
+    if (n > 0 && nData > 0 && static_cast<qint64>(n) * stored.size() == valueCount)
+        block->first = 0;
+    else if (static_cast<qint64>(n) * (stored.size() - 1) != valueCount)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: value count %2 does not match %3 samples of "
+                                        "%4 variables with values")
+                             .arg(index)
+                             .arg(valueCount)
+                             .arg(n)
+                             .arg(stored.size() - 1));
+    return HUX::NoErr;
+}
+
+// The key a block layout is laid for: the sample and value counts, the
+// first variable with values and the list of them (written over the
+// layout's own, so that its bytes are reused).
+void genNoteLayoutKey(QByteArray *key, int n, int valueCount, const GenBlockVariables &block)
+{
+    const int shape[] = {n, valueCount, block.first, block.stored.size()};
+    const size_t storedBytes = sizeof(int) * static_cast<size_t>(block.stored.size());
+    key->resize(static_cast<int>(sizeof shape + storedBytes));
+    std::memcpy(key->data(), shape, sizeof shape);
+    std::memcpy(key->data() + sizeof shape, block.stored.constData(), storedBytes);
+}
+
+// Whether the layout was laid for a block of this key, compared without
+// building the key.
+bool genLayoutLaidFor(const RBlockLayout *layout, int n, int valueCount, const GenBlockVariables &block)
+{
+    const int shape[] = {n, valueCount, block.first, block.stored.size()};
+    const size_t shapeBytes = sizeof shape;
+    const size_t keyBytes = shapeBytes + sizeof(int) * static_cast<size_t>(block.stored.size());
+    return static_cast<size_t>(layout->shape.size()) == keyBytes
+           && std::memcmp(layout->shape.constData(), shape, shapeBytes) == 0
+           && std::memcmp(layout->shape.constData() + shapeBytes, block.stored.constData(),
+                          keyBytes - shapeBytes)
+                  == 0;
+}
+
+// The value and flag blocks of a station in its buffers: a known layout
+// reuses the buffers' blocks, any other claims them as allocateSingle does.
+bool genClaimBlocks(RRecordBuffer *values, RRecordBuffer *flags, bool known, int valueCount, int n,
+                    char **valueBlock, char **flagBlock)
+{
+    if (known) {
+        values->clearUsed();
+        flags->clearUsed();
+        *valueBlock = values->useBytes(4 * valueCount);
+        *flagBlock = flags->useBytes(valueCount + n);
+    } else {
+        *valueBlock = values->allocateSingle(4 * valueCount);
+        *flagBlock = flags->allocateSingle(valueCount + n);
+    }
+    return (valueCount <= 0 || *valueBlock) && (valueCount + n <= 0 || *flagBlock);
+}
+
+} // namespace
+
+// Stations of one shape have one layout: where the sample and value counts
+// and the variables with values repeat those of the last block laid, its
+// entries are taken as a whole once the block is read (the block itself
+// claimed as allocateSingle claims it), instead of being declared record by
+// record. A record whose counts repeat those the layout was laid for (a run
+// of stations of one shape) takes it without a look at the counts.
 HUX::Status PGenCollection::readStationData(HUXStation *station)
 {
     if (!station || !m_data)
@@ -987,13 +1082,6 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                              .arg(n)
                              .arg(valueCount));
 
-    // Stations of one shape have one layout: where the sample and value
-    // counts and the variables with values repeat those of the last block
-    // laid, its entries are taken as a whole once the block is read (the
-    // block itself claimed as allocateSingle claims it), instead of being
-    // declared record by record. A record whose counts repeat those the
-    // layout was laid for (a run of stations of one shape) takes it without
-    // a look at the counts.
     PStation *const record = stationRecord(station);
     RBlockLayout *const layout = record ? record->blockLayout() : nullptr;
     const char *const countBytes = reinterpret_cast<const char *>(counts);
@@ -1001,40 +1089,11 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                            && layout->parts[1].indexSize() == flags->indexSize();
     const bool repeated = sizesKept && repeatsLaidCounts(layout, n, valueCount, countBytes);
 
-    // The first count is the station's sample count: whether the first
-    // variable's values are in the block only the value count tells.
-    const int nData = variableCount();
-    // Read for every station: no allocation for a usual number of variables.
-    QVarLengthArray<int, 64> stored;
-    int first = 1;
-    bool countsWithin = true;
+    GenBlockVariables block;
     if (!repeated) {
-        stored.resize(qMax(1, nData));
-        // The counts without a call per variable; the list is written
-        // through a pointer of its own, as the compiler would otherwise keep
-        // the array's size in memory over the loop.
-        int *const storedAt = stored.data();
-        storedAt[0] = 0;
-        int storedCount = 1;
-        for (int v = 1; v < nData; ++v) {
-            const int count = countOf(counts, v);
-            storedAt[storedCount] = v;
-            storedCount += count > 0 ? 1 : 0;
-            countsWithin = countsWithin && count <= n;
-        }
-        stored.resize(storedCount);
-        // stored[0] stands for the first variable: counted only when its
-        // values are in the block.
-        if (n > 0 && nData > 0 && static_cast<qint64>(n) * stored.size() == valueCount)
-            first = 0;
-        else if (static_cast<qint64>(n) * (stored.size() - 1) != valueCount)
-            return HUX::fail(HUX::CollReadErr,
-                             QStringLiteral("station %1: value count %2 does not match %3 samples of "
-                                            "%4 variables with values")
-                                 .arg(index)
-                                 .arg(valueCount)
-                                 .arg(n)
-                                 .arg(stored.size() - 1));
+        const HUX::Status listed = genListStoredVariables(counts, variableCount(), n, valueCount, index, &block);
+        if (listed != HUX::NoErr)
+            return listed;
     }
     const qint64 blockBytes = 5 * static_cast<qint64>(valueCount);
     if (offset < 0 || offset + blockBytes > dataSizeFor(offset + blockBytes))
@@ -1046,71 +1105,15 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
                              .arg(blockBytes)
                              .arg(m_dataSize));
 
-    const int shape[] = {n, valueCount, first, stored.size()};
-    const size_t shapeBytes = sizeof shape;
-    const size_t keyBytes = shapeBytes + sizeof(int) * static_cast<size_t>(stored.size());
-    const bool known = repeated
-                       || (sizesKept && static_cast<size_t>(layout->shape.size()) == keyBytes
-                           && std::memcmp(layout->shape.constData(), shape, shapeBytes) == 0
-                           && std::memcmp(layout->shape.constData() + shapeBytes, stored.constData(),
-                                          keyBytes - shapeBytes)
-                                  == 0);
+    const bool known = repeated || (sizesKept && genLayoutLaidFor(layout, n, valueCount, block));
     char *valueBlock = nullptr;
     char *flagBlock = nullptr;
-    if (known) {
-        values->clearUsed();
-        flags->clearUsed();
-        valueBlock = values->useBytes(4 * valueCount);
-        flagBlock = flags->useBytes(valueCount + n);
-    } else {
-        valueBlock = values->allocateSingle(4 * valueCount);
-        flagBlock = flags->allocateSingle(valueCount + n);
-    }
-    if ((valueCount > 0 && !valueBlock) || (valueCount + n > 0 && !flagBlock))
+    if (!genClaimBlocks(values, flags, known, valueCount, n, &valueBlock, &flagBlock))
         return HUX::OutOfMemory;
     if (valueCount > 0) {
-        std::lock_guard<QBasicMutex> locker(*dataMutex());
-        // Blocks still on their way to the file go first.
-        if (m_dataBehind && !m_dataBehind->finish())
-            return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: the blocks stored last could not be written")
-                                                   .arg(dataFilePath()));
-        // A block that continues a run of reads comes from the bytes read
-        // ahead, its flag digits turned into flags on the way; any other is
-        // read straight into its buffers (values and flag digits follow each
-        // other in the block).
-        const qint64 valueBytes = 4 * static_cast<qint64>(valueCount);
-        const auto readDirect = [&](bool again) {
-            return readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, valueBytes, again)
-                   && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + valueBytes, flagBlock,
-                               valueCount, true);
-        };
-        bool direct = readDirect(false);
-        const char *run = nullptr;
-        if (!direct && blockBytes <= RReadAhead::Bytes)
-            run = aheadBytes(m_data, &m_dataPlace, offset, blockBytes);
-        else if (!direct)
-            direct = readDirect(true);
-        m_dataPlace.position = -1;
-        if (!direct && !run)
-            return HUX::fail(HUX::CollReadErr,
-                             QStringLiteral("station %1: the .dob cannot be read from %2 to %3")
-                                 .arg(index)
-                                 .arg(offset)
-                                 .arg(offset + blockBytes));
-        if (run)
-            std::memcpy(valueBlock, run, static_cast<size_t>(valueBytes));
-        // A block stored in place and still waiting for its journal: its
-        // bytes go over the file's before the flag digits become flags.
-        if (m_pendingStores.overlaps(1, offset, blockBytes)) {
-            if (run)
-                std::memcpy(flagBlock, run + valueBytes, static_cast<size_t>(valueCount));
-            run = nullptr;
-            m_pendingStores.overlay(1, offset, valueBlock, valueBytes);
-            m_pendingStores.overlay(1, offset + valueBytes, flagBlock, valueCount);
-        }
-        addToBytes(reinterpret_cast<unsigned char *>(flagBlock),
-                   reinterpret_cast<const unsigned char *>(run ? run + valueBytes : flagBlock), valueCount,
-                   '0');
+        const HUX::Status read = readDataBlock(index, offset, valueCount, valueBlock, flagBlock);
+        if (read != HUX::NoErr)
+            return read;
     }
     if (m_swapped)
         swapBytes32(valueBlock, valueCount);
@@ -1122,14 +1125,76 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
         flags->takeEntries(layout->parts[1]);
         // Counts of the same layout, and sound: the next station that
         // repeats them takes it at once.
-        if (!repeated && countsWithin)
+        if (!repeated && block.countsWithin)
             noteLaidCounts(layout, n, valueCount, countBytes);
         return HUX::NoErr;
     }
-    // The records fill both blocks exactly (the value count is n for each
-    // of them, as checked above): declared without a bounds check each.
+    declareBlockEntries(values, flags, n, valueCount, block.stored.constData(), block.first,
+                        block.stored.size());
+    if (layout) {
+        genNoteLayoutKey(&layout->shape, n, valueCount, block);
+        keepBlockLayout(layout, values, flags);
+        if (block.countsWithin)
+            noteLaidCounts(layout, n, valueCount, countBytes);
+    }
+    return HUX::NoErr;
+}
+
+HUX::Status PGenCollection::readDataBlock(int index, qint64 offset, int valueCount, char *valueBlock,
+                                          char *flagBlock)
+{
+    std::lock_guard<QBasicMutex> locker(*dataMutex());
+    // Blocks still on their way to the file go first.
+    if (m_dataBehind && !m_dataBehind->finish())
+        return HUX::fail(HUX::CollReadErr, QStringLiteral("%1: the blocks stored last could not be written")
+                                               .arg(dataFilePath()));
+    // A block that continues a run of reads comes from the bytes read ahead,
+    // its flag digits turned into flags on the way; any other is read
+    // straight into its buffers (values and flag digits follow each other in
+    // the block).
+    const qint64 valueBytes = 4 * static_cast<qint64>(valueCount);
+    const qint64 blockBytes = valueBytes + valueCount;
+    const auto readDirect = [&](bool again) {
+        return readCold(m_data, &m_dataPlace, &m_coldDataReads, offset, valueBlock, valueBytes, again)
+               && readCold(m_data, &m_dataPlace, &m_coldDataReads, offset + valueBytes, flagBlock,
+                           valueCount, true);
+    };
+    bool direct = readDirect(false);
+    const char *run = nullptr;
+    if (!direct && blockBytes <= RReadAhead::Bytes)
+        run = aheadBytes(m_data, &m_dataPlace, offset, blockBytes);
+    else if (!direct)
+        direct = readDirect(true);
+    m_dataPlace.position = -1;
+    if (!direct && !run)
+        return HUX::fail(HUX::CollReadErr,
+                         QStringLiteral("station %1: the .dob cannot be read from %2 to %3")
+                             .arg(index)
+                             .arg(offset)
+                             .arg(offset + blockBytes));
+    if (run)
+        std::memcpy(valueBlock, run, static_cast<size_t>(valueBytes));
+    // A block stored in place and still waiting for its journal: its bytes
+    // go over the file's before the flag digits become flags.
+    if (m_pendingStores.overlaps(1, offset, blockBytes)) {
+        if (run)
+            std::memcpy(flagBlock, run + valueBytes, static_cast<size_t>(valueCount));
+        run = nullptr;
+        m_pendingStores.overlay(1, offset, valueBlock, valueBytes);
+        m_pendingStores.overlay(1, offset + valueBytes, flagBlock, valueCount);
+    }
+    addToBytes(reinterpret_cast<unsigned char *>(flagBlock),
+               reinterpret_cast<const unsigned char *>(run ? run + valueBytes : flagBlock), valueCount, '0');
+    return HUX::NoErr;
+}
+
+void PGenCollection::declareBlockEntries(RRecordBuffer *values, RRecordBuffer *flags, int n, int valueCount,
+                                         const int *stored, int first, int storedCount)
+{
+    // The records fill both blocks exactly (the value count is n for each of
+    // them, as the listing checked): declared without a bounds check each.
     int j = 0;
-    for (int k = first; k < stored.size(); ++k) {
+    for (int k = first; k < storedCount; ++k) {
         const int v = stored[k];
         values->setEntry(v, 4 * j, 4 * n);
         flags->setEntry(v, j, n);
@@ -1137,20 +1202,17 @@ HUX::Status PGenCollection::readStationData(HUXStation *station)
     }
     if (flags->block())
         flags->setEntry(-2, valueCount, n);
-    if (layout) {
-        layout->shape.resize(static_cast<int>(keyBytes));
-        std::memcpy(layout->shape.data(), shape, shapeBytes);
-        std::memcpy(layout->shape.data() + shapeBytes, stored.constData(), keyBytes - shapeBytes);
-        for (int k = 0; k < 2; ++k) {
-            RRecordBuffer *const buffer = k == 0 ? values : flags;
-            layout->parts[k].resizeIndex(buffer->indexSize());
-            layout->parts[k].takeEntries(*buffer);
-        }
-        layout->laidForSoundRecord = false;
-        if (countsWithin)
-            noteLaidCounts(layout, n, valueCount, countBytes);
+}
+
+void PGenCollection::keepBlockLayout(RBlockLayout *layout, const RRecordBuffer *values,
+                                     const RRecordBuffer *flags)
+{
+    for (int k = 0; k < 2; ++k) {
+        const RRecordBuffer *const buffer = k == 0 ? values : flags;
+        layout->parts[k].resizeIndex(buffer->indexSize());
+        layout->parts[k].takeEntries(*buffer);
     }
-    return HUX::NoErr;
+    layout->laidForSoundRecord = false;
 }
 
 HUX::Status PGenCollection::readStation(int index, HUXStation *station, bool *recordRead)

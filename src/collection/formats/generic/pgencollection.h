@@ -210,6 +210,14 @@ private:
     // for passed them before: only the block's end is checked then.
     HUX::Status checkRecord(int index, int samples, int32_t valueCount, qint64 offset,
                             const char *counts, const RBlockLayout *layout);
+    // The steps of readStationData past the record's checks: the block's
+    // bytes read into the value and flag blocks (flag digits made flags),
+    // the entries of a layout not known before declared, and the entries
+    // kept in the station's layout for the next station of that shape.
+    HUX::Status readDataBlock(int index, qint64 offset, int valueCount, char *valueBlock, char *flagBlock);
+    static void declareBlockEntries(RRecordBuffer *values, RRecordBuffer *flags, int n, int valueCount,
+                                    const int *stored, int first, int storedCount);
+    static void keepBlockLayout(RBlockLayout *layout, const RRecordBuffer *values, const RRecordBuffer *flags);
     // Whether the layout was laid for a record of this sample count, value
     // count and count array; noteLaidCounts makes it so.
     bool repeatsLaidCounts(const RBlockLayout *layout, int samples, int32_t valueCount,
