@@ -1925,9 +1925,83 @@ bool PCF5Collection::copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers
     return true;
 }
 
-// One piece: the read of every station's block, its checks and copies in
-// the order the bytes lie; split, its steps would only hand the same sizes
-// and four buffers to each other.
+namespace {
+
+// What a station's block layout is made from: the part lengths and, per
+// variable, its value width, its count and its flag byte, compared as they
+// stand (equal ones give the same layout; the layout itself looks only at
+// whether a count is positive and which parts a flag byte names).
+struct CF5BlockShape
+{
+    static constexpr int Lengths = 5;
+    qint64 lengths[Lengths];
+    const int *widths;
+    const quint32 *counts;
+    const quint8 *varFlags;
+    size_t widthBytes;
+    size_t countBytes;
+    size_t varFlagBytes;
+
+    CF5BlockShape(qint64 n, qint64 flagBytes, qint64 valueBytes, qint64 errorBytes, qint64 infoBytes, int vars,
+                  const int *widths, const quint32 *counts, const quint8 *varFlags)
+        : lengths{n, flagBytes, valueBytes, errorBytes, infoBytes}, widths(widths), counts(counts),
+          varFlags(varFlags), widthBytes(sizeof(int) * static_cast<size_t>(vars)),
+          countBytes(counts ? sizeof(quint32) * static_cast<size_t>(vars) : 0),
+          varFlagBytes(varFlags ? static_cast<size_t>(vars) : 0)
+    {
+    }
+    size_t keyBytes() const { return sizeof lengths + widthBytes + countBytes + varFlagBytes; }
+
+    bool laidIn(const RBlockLayout *layout) const
+    {
+        if (!layout || static_cast<size_t>(layout->shape.size()) != keyBytes())
+            return false;
+        const char *key = layout->shape.constData();
+        // The flag bytes of CF6 follow the counts in the record: both are
+        // compared at once.
+        const bool adjacent = counts && varFlags
+                              && reinterpret_cast<const char *>(counts) + countBytes
+                                     == reinterpret_cast<const char *>(varFlags);
+        if (std::memcmp(key, lengths, sizeof lengths) != 0
+            || (widthBytes > 0 && std::memcmp(key + sizeof lengths, widths, widthBytes) != 0))
+            return false;
+        if (adjacent)
+            return std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes + varFlagBytes) == 0;
+        return (!counts || std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes) == 0)
+               && (!varFlags
+                   || std::memcmp(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes) == 0);
+    }
+
+    void noteIn(RBlockLayout *layout) const
+    {
+        layout->shape.resize(static_cast<int>(keyBytes()));
+        char *key = layout->shape.data();
+        std::memcpy(key, lengths, sizeof lengths);
+        if (widthBytes > 0)
+            std::memcpy(key + sizeof lengths, widths, widthBytes);
+        if (countBytes > 0)
+            std::memcpy(key + sizeof lengths + widthBytes, counts, countBytes);
+        if (varFlagBytes > 0)
+            std::memcpy(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes);
+    }
+};
+
+// Every part is read in one piece, so its records lie end to end from the
+// start of its buffer; the bytes of all four are claimed at once.
+bool cf5ClaimBlockParts(RRecordBuffer *const *buffers, const qint64 *bytes)
+{
+    for (int k = 0; k < 4; ++k) {
+        if (bytes[k] > 0 && !buffers[k]->useBytes(static_cast<int>(bytes[k])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Stations of one shape have one layout, made from the shape alone: the last
+// one the station was given is laid again as a whole when the shape repeats,
+// as rebuilding it record by record would cost more than the read itself.
 HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
 {
     // Every field of the record is asked for each block read: from the
@@ -1938,10 +2012,6 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
                          QStringLiteral("%1: no station to read a block into").arg(dataFilePath()));
     RRecordBuffer *const buffers[4] = {record->dataValueBuffer(), record->dataFlagBuffer(),
                                        record->errorValueBuffer(), record->sampleInfoBuffer()};
-    RRecordBuffer *const values = buffers[0];
-    RRecordBuffer *const flags = buffers[1];
-    RRecordBuffer *const errors = buffers[2];
-    RRecordBuffer *const infos = buffers[3];
     // A failed read leaves no record behind that its getters could take for
     // data.
     for (RRecordBuffer *buffer : buffers)
@@ -1975,53 +2045,17 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
                                              .arg(length)
                                              .arg(knownDataSize()));
 
-    const quint32 *counts = record->countArray();
-    const quint8 *varFlags = record->variableFlagArray();
     const int *widths = valueWidths();
     if (!widths && variableCount() > 0)
         return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
-    // Every part is read in one piece, so its records lie end to end from
-    // the start of its buffer, in variable order; declared in one pass over
-    // bytes claimed at once, as rebuilding them record by record would cost
-    // more than the read itself.
-    char *const valueBlock = values->useBytes(valueBytes);
-    char *const flagBlock = flags->useBytes(flagBytes + static_cast<int>(n));
-    if ((valueBytes > 0 && !valueBlock) || (flagBytes + n > 0 && !flagBlock)
-        || (errorBytes > 0 && !errors->useBytes(errorBytes))
-        || (infoBytes > 0 && !infos->useBytes(infoBytes)))
+    const qint64 partBytes[4] = {valueBytes, flagBytes + n, errorBytes, infoBytes};
+    if (!cf5ClaimBlockParts(buffers, partBytes))
         return failure(HUX::OutOfMemory, QStringLiteral("no memory for the samples"));
-    // Stations of one shape have one layout, made from the shape alone: the
-    // last one the station was given is laid again as a whole when the
-    // shape repeats. The shape is told by the part lengths and, per
-    // variable, its value width, its count and its flag byte, compared as
-    // they stand (equal ones give the same layout; the layout itself looks
-    // only at whether a count is positive and which parts a flag byte names).
-    const int vars = variableCount();
-    constexpr int Lengths = 5;
-    const qint64 lengths[Lengths] = {n, flagBytes, valueBytes, errorBytes, infoBytes};
-    const size_t widthBytes = sizeof(int) * static_cast<size_t>(vars);
-    const size_t countBytes = counts ? sizeof(quint32) * static_cast<size_t>(vars) : 0;
-    const size_t varFlagBytes = varFlags ? static_cast<size_t>(vars) : 0;
-    const size_t keyBytes = sizeof lengths + widthBytes + countBytes + varFlagBytes;
-    RBlockLayout *layout = record->blockLayout();
-    bool known = false;
-    if (layout && static_cast<size_t>(layout->shape.size()) == keyBytes) {
-        const char *key = layout->shape.constData();
-        // The flag bytes of CF6 follow the counts in the record: both are
-        // compared at once.
-        const bool adjacent = counts && varFlags
-                              && reinterpret_cast<const char *>(counts) + countBytes
-                                     == reinterpret_cast<const char *>(varFlags);
-        known = std::memcmp(key, lengths, sizeof lengths) == 0
-                && (widthBytes == 0 || std::memcmp(key + sizeof lengths, widths, widthBytes) == 0);
-        if (known && adjacent)
-            known = std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes + varFlagBytes) == 0;
-        else if (known)
-            known = (!counts || std::memcmp(key + sizeof lengths + widthBytes, counts, countBytes) == 0)
-                    && (!varFlags
-                        || std::memcmp(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes)
-                               == 0);
-    }
+
+    const CF5BlockShape shape(n, flagBytes, valueBytes, errorBytes, infoBytes, variableCount(), widths,
+                              record->countArray(), record->variableFlagArray());
+    RBlockLayout *const layout = record->blockLayout();
+    bool known = shape.laidIn(layout);
     for (int k = 0; known && k < 4; ++k)
         known = layout->parts[k].indexSize() == buffers[k]->indexSize();
     if (known) {
@@ -2031,55 +2065,13 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     } else {
         if (layout)
             layout->laidForSoundRecord = false;
-        QVarLengthArray<qint64, 64> shapes(vars);
-        qint64 *const varShape = shapes.data();
-        variableShapes(counts, varFlags, widths, n, varShape);
-        qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
-        for (int i = 0; i < vars; ++i) {
-            if (!(varShape[i] & ShapePresent))
-                continue;
-            const qint64 bytes = static_cast<qint64>(widths[i]) * n;
-            const bool withErrors = varShape[i] & ShapeWithErrors;
-            const bool withInfos = varShape[i] & ShapeWithInfos;
-            if (valueAt + bytes > valueBytes || flagAt + n > flagBytes
-                || (withErrors && errorAt + bytes > errorBytes)
-                || (withInfos && infoAt + 4 * n > infoBytes))
-                return failure(HUX::CollReadErr,
-                               QStringLiteral("variable %1 of %2 samples does not fit the record's "
-                                              "lengths")
-                                   .arg(i + 1)
-                                   .arg(n));
-            // Each length is within its part's, which is an int.
-            values->setEntry(i, static_cast<int>(valueAt), static_cast<int>(bytes));
-            flags->setEntry(i, static_cast<int>(flagAt), static_cast<int>(n));
-            if (withErrors)
-                errors->setEntry(i, static_cast<int>(errorAt), static_cast<int>(bytes));
-            if (withInfos)
-                infos->setEntry(i, static_cast<int>(infoAt), static_cast<int>(4 * n));
-            valueAt += bytes;
-            flagAt += n;
-            errorAt += withErrors ? bytes : 0;
-            infoAt += withInfos ? 4 * n : 0;
-        }
-        // The record's lengths are those its counts and flag bytes give, not
-        // limits: a count lowered to 0, or a length raised, means a damaged
-        // record whose parts would be read from the wrong places. Checked
-        // once per layout laid, never for a shape already known.
-        if (valueAt != valueBytes || flagAt != flagBytes || errorAt != errorBytes || infoAt != infoBytes)
-            return failure(HUX::CollReadErr, recordLengthsText({flagBytes, valueBytes, errorBytes, infoBytes},
-                                                               {flagAt, valueAt, errorAt, infoAt}, n));
-        if (n > 0)
-            flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
+        QString what;
+        const HUX::Status laid = layBlockParts(buffers, shape.counts, shape.varFlags, widths, n,
+                                               {flagBytes, valueBytes, errorBytes, infoBytes}, &what);
+        if (laid != HUX::NoErr)
+            return failure(laid, what);
         if (layout) {
-            layout->shape.resize(static_cast<int>(keyBytes));
-            char *key = layout->shape.data();
-            std::memcpy(key, lengths, sizeof lengths);
-            if (widthBytes > 0)
-                std::memcpy(key + sizeof lengths, widths, widthBytes);
-            if (countBytes > 0)
-                std::memcpy(key + sizeof lengths + widthBytes, counts, countBytes);
-            if (varFlagBytes > 0)
-                std::memcpy(key + sizeof lengths + widthBytes + countBytes, varFlags, varFlagBytes);
+            shape.noteIn(layout);
             for (int k = 0; k < 4; ++k) {
                 layout->parts[k].resizeIndex(buffers[k]->indexSize());
                 layout->parts[k].takeEntries(*buffers[k]);
@@ -2090,6 +2082,59 @@ HUX::Status PCF5Collection::readStationBlock(HUXStation *station)
     const HUX::Status status = readDataBlock(station);
     if (status != HUX::NoErr)
         return failure(status, QStringLiteral("short read"));
+    return HUX::NoErr;
+}
+
+HUX::Status PCF5Collection::layBlockParts(RRecordBuffer *const *buffers, const quint32 *counts,
+                                          const quint8 *varFlags, const int *widths, qint64 n,
+                                          const BlockPartLengths &lengths, QString *what) const
+{
+    RRecordBuffer *const values = buffers[0];
+    RRecordBuffer *const flags = buffers[1];
+    RRecordBuffer *const errors = buffers[2];
+    RRecordBuffer *const infos = buffers[3];
+    const int vars = variableCount();
+    QVarLengthArray<qint64, 64> shapes(vars);
+    qint64 *const varShape = shapes.data();
+    variableShapes(counts, varFlags, widths, n, varShape);
+    qint64 valueAt = 0, flagAt = 0, errorAt = 0, infoAt = 0;
+    for (int i = 0; i < vars; ++i) {
+        if (!(varShape[i] & ShapePresent))
+            continue;
+        const qint64 bytes = static_cast<qint64>(widths[i]) * n;
+        const bool withErrors = varShape[i] & ShapeWithErrors;
+        const bool withInfos = varShape[i] & ShapeWithInfos;
+        if (valueAt + bytes > lengths.values || flagAt + n > lengths.flags
+            || (withErrors && errorAt + bytes > lengths.errors) || (withInfos && infoAt + 4 * n > lengths.infos)) {
+            *what = QStringLiteral("variable %1 of %2 samples does not fit the record's lengths")
+                        .arg(i + 1)
+                        .arg(n);
+            return HUX::CollReadErr;
+        }
+        // Each length is within its part's, which is an int.
+        values->setEntry(i, static_cast<int>(valueAt), static_cast<int>(bytes));
+        flags->setEntry(i, static_cast<int>(flagAt), static_cast<int>(n));
+        if (withErrors)
+            errors->setEntry(i, static_cast<int>(errorAt), static_cast<int>(bytes));
+        if (withInfos)
+            infos->setEntry(i, static_cast<int>(infoAt), static_cast<int>(4 * n));
+        valueAt += bytes;
+        flagAt += n;
+        errorAt += withErrors ? bytes : 0;
+        infoAt += withInfos ? 4 * n : 0;
+    }
+    // The record's lengths are those its counts and flag bytes give, not
+    // limits: a count lowered to 0, or a length raised, means a damaged
+    // record whose parts would be read from the wrong places. Checked once
+    // per layout laid, never for a shape already known.
+    if (valueAt != lengths.values || flagAt != lengths.flags || errorAt != lengths.errors
+        || infoAt != lengths.infos) {
+        *what = recordLengthsText({lengths.flags, lengths.values, lengths.errors, lengths.infos},
+                                  {flagAt, valueAt, errorAt, infoAt}, n);
+        return HUX::CollReadErr;
+    }
+    if (n > 0)
+        flags->setEntry(PStation::ExtraFlagRecord, static_cast<int>(flagAt), static_cast<int>(n));
     return HUX::NoErr;
 }
 

@@ -201,6 +201,19 @@ protected:
     // lie in those bytes yet, which readBlockBytes then reads.
     bool copyBlockAhead(qint64 offset, RRecordBuffer *const *buffers, const int *bytes);
     HUX::Status readBlockBytes(HUXStation *station);
+    // The byte lengths of a block's parts as its record gives them.
+    struct BlockPartLengths
+    {
+        qint64 flags;
+        qint64 values;
+        qint64 errors;
+        qint64 infos;
+    };
+    // Declares the records of a block whose layout is not known yet, each
+    // variable's end to end in every part it has, and checks that they fill
+    // the record's lengths exactly; *what says which does not.
+    HUX::Status layBlockParts(RRecordBuffer *const *buffers, const quint32 *counts, const quint8 *varFlags,
+                              const int *widths, qint64 n, const BlockPartLengths &lengths, QString *what) const;
     // After a block read laid or took its layout: marks whether the layout
     // was laid for the fields of the station's last sound record.
     void noteLayoutRecord(PStation *record, RBlockLayout *layout) const;
