@@ -759,25 +759,42 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
         return false;
     StationMetaPlan &plan = stationMetaPlan(collection);
     bindStationSlots(plan, station);
-
-    // A text that is the last station's again is copied as the bytes
-    // written then, without an encoding.
-    auto sameText = [&](StationMetaPlan::Slot &slot, const QString &text) {
-        if (slot.imageValid && slot.key == &slot.text && slot.text == text) {
-            writeSlotImage(station, slot);
-            return;
-        }
-        writeSlotText(station, slot, text);
-        slot.text = text;
-        slot.key = &slot.text;
-    };
     if (m_cruiseText.isEmpty())
         m_cruiseText = m_isRemote ? QUrl(m_sourcePath).fileName() : QFileInfo(m_sourcePath).fileName();
-    sameText(plan.cruiseSlot, m_cruiseText);
+    writeRepeatedText(station, plan.cruiseSlot, m_cruiseText);
+    writeStationNumber(station, plan.numberSlot, stationIndex);
+    writeStationTypeCode(station, plan.typeSlot);
+    for (StationMetaPlan::Entry &e : plan.entries) {
+        if (!e.constant)
+            continue;
+        if (e.numeric)
+            writeSlotNumber(station, e.slot, e.association->value);
+        else
+            writeRepeatedText(station, e.slot, e.association->text);
+    }
+    writeSourcedMetaValues(station, plan);
+    station.setStationQualityFlag(plan.stationFlag);
+    return true;
+}
 
-    StationMetaPlan::Slot &numberSlot = plan.numberSlot;
-    if (numberSlot.meta && numberSlot.value >= 0 && numberSlot.type == HUXVariable::TEXT
-        && numberSlot.width > 1 && stationIndex >= 0 && stationIndex < INT_MAX) {
+void RNetCdfFileReader::writeRepeatedText(HUXStation &station, StationMetaPlan::Slot &slot, const QString &text)
+{
+    // A text that is the last station's again is copied as the bytes
+    // written then, without an encoding.
+    if (slot.imageValid && slot.key == &slot.text && slot.text == text) {
+        writeSlotImage(station, slot);
+        return;
+    }
+    writeSlotText(station, slot, text);
+    slot.text = text;
+    slot.key = &slot.text;
+}
+
+void RNetCdfFileReader::writeStationNumber(HUXStation &station, const StationMetaPlan::Slot &numberSlot,
+                                           int stationIndex)
+{
+    if (numberSlot.meta && numberSlot.value >= 0 && numberSlot.type == HUXVariable::TEXT && numberSlot.width > 1
+        && stationIndex >= 0 && stationIndex < INT_MAX) {
         // The number's digits go straight into its field: ASCII is written
         // as the setter writes it, cut to the field and zero-filled.
         char digits[16];
@@ -796,140 +813,140 @@ bool RNetCdfFileReader::readStationRecord(HUXStation &station, int stationIndex,
         m_stationNumberText.setNum(int64_t(stationIndex) + 1);
         station.setTextValue(numberSlot.meta, 0, m_stationNumberText, numberSlot.flag, true);
     }
+}
+
+void RNetCdfFileReader::writeStationTypeCode(HUXStation &station, StationMetaPlan::Slot &typeSlot)
+{
     // A ragged station has its own number of samples.
     const int samples = m_raggedMode == 1 && m_primaryCountVar ? m_currentSampleCount : m_primaryVarLength;
     const char *type = HUXStation::typeCodeForSampleCount(samples);
     // The type codes are constant texts: the same code is the same text.
-    StationMetaPlan::Slot &typeSlot = plan.typeSlot;
     if (typeSlot.imageValid && typeSlot.key == type) {
         writeSlotImage(station, typeSlot);
-    } else {
-        if (m_stationTypeText != QLatin1String(type))
-            m_stationTypeText = QString::fromLatin1(type);
-        writeSlotText(station, typeSlot, m_stationTypeText);
-        typeSlot.key = type;
+        return;
     }
+    if (m_stationTypeText != QLatin1String(type))
+        m_stationTypeText = QString::fromLatin1(type);
+    writeSlotText(station, typeSlot, m_stationTypeText);
+    typeSlot.key = type;
+}
 
-    for (StationMetaPlan::Entry &e : plan.entries) {
-        if (!e.constant)
-            continue;
-        if (e.numeric)
-            writeSlotNumber(station, e.slot, e.association->value);
-        else
-            sameText(e.slot, e.association->text);
-    }
-
+double RNetCdfFileReader::firstSampleNumber(const RNcVariable &src, SourceNumberMemo *memo)
+{
+    const int k = src.varid;
+    if (k == memo->source)
+        return memo->value;
     RNcHyperslab &h = m_metaSlab;
+    double value = -1e10;
+    if (!heldFirstSample(src, &value) && sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
+        if (!memoryValues(src, h, 1, &value))
+            readValues(k, h, 1, &value);
+    }
+    memo->source = k;
+    memo->value = value;
+    return value;
+}
+
+void RNetCdfFileReader::writeSourcedMetaValues(HUXStation &station, StationMetaPlan &plan)
+{
     // A date-time source feeds up to six meta variables: it is read and
     // split once (and not again for the next station of the same time).
-    int lastNumericSource = -1;
-    double lastNumericValue = -1e10;
-    RImportStation::TimeSplitMemo &split = plan.split;
-    const auto numberOf = [&](const RNcVariable &src) {
-        const int k = src.varid;
-        if (k == lastNumericSource)
-            return lastNumericValue;
-        double value = -1e10;
-        if (!heldFirstSample(src, &value) && sampleHyperslab(k, 0, h) > 0 && h.total <= 1) {
-            if (!memoryValues(src, h, 1, &value))
-                readValues(k, h, 1, &value);
-        }
-        lastNumericSource = k;
-        lastNumericValue = value;
-        return value;
-    };
+    SourceNumberMemo memo;
     // The station's record, where the slots lie (its blocks are asked for
     // at every write: a text's setter may move them).
     PStation *record = PCollection::stationRecord(&station);
     for (StationMetaPlan::Entry &e : plan.entries) {
-        HUXVariable *mv = e.meta;
-        StationMetaPlan::Slot &slot = e.slot;
         const RNcVariable *src = e.source >= 0 ? variable(e.source) : nullptr;
         if (!src)
             continue;
-        const int k = src->varid;
-        const bool numericMeta = e.numeric;
-        if (numericMeta && src->ncType != NC_CHAR && src->ncType != NC_STRING) {
+        if (e.numeric && src->ncType != NC_CHAR && src->ncType != NC_STRING) {
             // A number from a number (a position, a time, a depth): the
             // common case, without the roads of texts.
-            double value = numberOf(*src);
+            double value = firstSampleNumber(*src, &memo);
             if (e.conversion != 0)
                 value = RImportStation::convertMetaValue(value, e.varType, e.conversion, src->timeRef, -1e10,
-                                                         &split);
-            writeSlotNumber(station, record, slot, value);
+                                                         &plan.split);
+            writeSlotNumber(station, record, e.slot, value);
             continue;
         }
-        bool isText = false;
-        bool textKnown = false;
-        QString text;
-        double value = -1e10;
-        if (src->ncType == NC_CHAR) {
-            isText = true;
-            bool read = false;
-            if (src->stringLength >= 0 && src->stringLength <= MaxTextLength && sampleHyperslab(k, 0, h) > 0) {
-                m_metaTextBuffer.assign(static_cast<size_t>(src->stringLength) + 1, '\0');
-                read = readTextValues(k, h, 1, m_metaTextBuffer.data()) > 0;
-            }
-            const char *bytes = m_metaTextBuffer.data();
-            const size_t length = read ? qstrnlen(bytes, static_cast<uint>(src->stringLength)) : 0;
-            // The same bytes as the last station's: the same text, and the
-            // same field or number from it.
-            const bool same = read && slot.imageValid == !numericMeta && slot.key == &slot.source
-                              && slot.source.size() == length
-                              && std::equal(bytes, bytes + length, slot.source.begin());
-            if (same && numericMeta) {
-                value = slot.number;
-                textKnown = true;
-            } else if (same && slot.value >= 0 && slot.type == HUXVariable::TEXT) {
-                writeSlotImage(station, slot);
-                continue;
-            } else {
-                if (read)
-                    text = ncText(bytes, static_cast<int>(length)).simplified();
-                slot.key = nullptr;
-                slot.imageValid = false;
-                if (read) {
-                    slot.source.assign(bytes, bytes + length);
-                    slot.key = &slot.source;
-                }
-            }
-        } else if (src->ncType == NC_STRING) {
-            isText = true;
-            slot.key = nullptr;
-            text = stringAt(m_ncid, *src, h, sampleHyperslab(k, 0, h)).simplified();
-        } else {
-            value = numberOf(*src);
-        }
-        if (numericMeta) {
-            if (isText && !textKnown) {
-                bool ok = false;
-                value = QLocale::c().toDouble(text.trimmed(), &ok);
-                if (!ok)
-                    value = -1e10;
-                slot.number = value;
-            }
-            value = RImportStation::convertMetaValue(value, e.varType, e.conversion, src->timeRef, -1e10,
-                                                     &split);
-            writeSlotNumber(station, slot, value);
-        } else {
-            if (!isText && !HUX::isMissing(value))
-                text = QString::number(value, 'g', 6);
-            const bool fromSource = isText && slot.key == &slot.source;
-            if (text.isEmpty()) {
-                // Nothing is written for an empty text.
-                if (fromSource) {
-                    slot.imageWrites = false;
-                    slot.imageValid = true;
-                }
-            } else if (fromSource) {
-                writeSlotText(station, slot, text);
-            } else {
-                station.setTextValue(mv, 0, text, slot.flag, true);
-            }
-        }
+        writeMetaValueFromText(station, plan, e, *src, &memo);
     }
-    station.setStationQualityFlag(plan.stationFlag);
-    return true;
+}
+
+void RNetCdfFileReader::writeMetaValueFromText(HUXStation &station, StationMetaPlan &plan,
+                                               StationMetaPlan::Entry &e, const RNcVariable &src,
+                                               SourceNumberMemo *memo)
+{
+    StationMetaPlan::Slot &slot = e.slot;
+    RNcHyperslab &h = m_metaSlab;
+    const int k = src.varid;
+    const bool numericMeta = e.numeric;
+    bool isText = false;
+    bool textKnown = false;
+    QString text;
+    double value = -1e10;
+    if (src.ncType == NC_CHAR) {
+        isText = true;
+        bool read = false;
+        if (src.stringLength >= 0 && src.stringLength <= MaxTextLength && sampleHyperslab(k, 0, h) > 0) {
+            m_metaTextBuffer.assign(static_cast<size_t>(src.stringLength) + 1, '\0');
+            read = readTextValues(k, h, 1, m_metaTextBuffer.data()) > 0;
+        }
+        const char *bytes = m_metaTextBuffer.data();
+        const size_t length = read ? qstrnlen(bytes, static_cast<uint>(src.stringLength)) : 0;
+        // The same bytes as the last station's: the same text, and the same
+        // field or number from it.
+        const bool same = read && slot.imageValid == !numericMeta && slot.key == &slot.source
+                          && slot.source.size() == length && std::equal(bytes, bytes + length, slot.source.begin());
+        if (same && numericMeta) {
+            value = slot.number;
+            textKnown = true;
+        } else if (same && slot.value >= 0 && slot.type == HUXVariable::TEXT) {
+            writeSlotImage(station, slot);
+            return;
+        } else {
+            if (read)
+                text = ncText(bytes, static_cast<int>(length)).simplified();
+            slot.key = nullptr;
+            slot.imageValid = false;
+            if (read) {
+                slot.source.assign(bytes, bytes + length);
+                slot.key = &slot.source;
+            }
+        }
+    } else if (src.ncType == NC_STRING) {
+        isText = true;
+        slot.key = nullptr;
+        text = stringAt(m_ncid, src, h, sampleHyperslab(k, 0, h)).simplified();
+    } else {
+        value = firstSampleNumber(src, memo);
+    }
+    if (numericMeta) {
+        if (isText && !textKnown) {
+            bool ok = false;
+            value = QLocale::c().toDouble(text.trimmed(), &ok);
+            if (!ok)
+                value = -1e10;
+            slot.number = value;
+        }
+        value = RImportStation::convertMetaValue(value, e.varType, e.conversion, src.timeRef, -1e10, &plan.split);
+        writeSlotNumber(station, slot, value);
+        return;
+    }
+    if (!isText && !HUX::isMissing(value))
+        text = QString::number(value, 'g', 6);
+    const bool fromSource = isText && slot.key == &slot.source;
+    if (text.isEmpty()) {
+        // Nothing is written for an empty text.
+        if (fromSource) {
+            slot.imageWrites = false;
+            slot.imageValid = true;
+        }
+    } else if (fromSource) {
+        writeSlotText(station, slot, text);
+    } else {
+        station.setTextValue(e.meta, 0, text, slot.flag, true);
+    }
 }
 
 void RNetCdfFileReader::stationPosition(double *lon, double *lat, RNcHyperslab &scratch)

@@ -614,6 +614,24 @@ private:
     void writeSlotNumber(HUXStation &station, const StationMetaPlan::Slot &slot, double value);
     // The same into the station's record r (none: through the setter).
     void writeSlotNumber(HUXStation &station, PStation *r, const StationMetaPlan::Slot &slot, double value);
+    // The steps of readStationRecord: a text that may repeat the last
+    // station's, the station's number and type code, and the meta variables
+    // read from netCDF variables (a number straight from a number, any other
+    // through the text of a char or string variable).
+    void writeRepeatedText(HUXStation &station, StationMetaPlan::Slot &slot, const QString &text);
+    void writeStationNumber(HUXStation &station, const StationMetaPlan::Slot &numberSlot, int stationIndex);
+    void writeStationTypeCode(HUXStation &station, StationMetaPlan::Slot &typeSlot);
+    void writeSourcedMetaValues(HUXStation &station, StationMetaPlan &plan);
+    // The number a station's first sample of a variable holds, read once
+    // per station for all the meta variables it feeds (source -1: none yet).
+    struct SourceNumberMemo
+    {
+        int source = -1;
+        double value = -1e10;
+    };
+    double firstSampleNumber(const RNcVariable &src, SourceNumberMemo *memo);
+    void writeMetaValueFromText(HUXStation &station, StationMetaPlan &plan, StationMetaPlan::Entry &e,
+                                const RNcVariable &src, SourceNumberMemo *memo);
     // The bytes of a char variable's meta text, kept from station to station.
     std::vector<char> m_metaTextBuffer;
     StationMetaPlan &stationMetaPlan(RCollection *collection);
