@@ -116,6 +116,12 @@ bool isClosingLine(const QString &line, const RMedatlasStation &r)
     return true;
 }
 
+// Parameter j's flag: its character of the line's flag field.
+char medatlasFlagOf(const QString &flagField, int j, char defaultFlag)
+{
+    return j < flagField.size() ? flagField.at(j).toLatin1() : defaultFlag;
+}
+
 int schemeOf(const HUXVariable *v)
 {
     return v && v->qualityFlagSet() ? v->qualityFlagSet()->id() : Q::GTSPP;
@@ -563,14 +569,36 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
     }
     const RMedatlasStation &r = m_station;
     station->clear();
+    int firstDataLine = 0;
+    const QStringList lines = readStationDataLines(log, &firstDataLine);
+    const int n = lines.size();
 
+    const HUXVariableSet *set = station->header().variableSet;
+    if (!set)
+        return 0;
+    station->resetColumns(n);
+    const SampleFeeds feeds = feedStationColumns(station, set, n);
+    const Q gtspp(Q::GTSPP);
+    for (int s = 0; s < n; ++s)
+        readSampleLine(station, set, feeds, gtspp, lines.at(s), s, firstDataLine + s, log);
+
+    setStationHeader(station);
+    RImportStation::Header &h = station->header();
+    if (!h.validate(log, r.firstLine + 1, displayName()))
+        return 0;
+    return n;
+}
+
+QStringList RMedatlasFileReader::readStationDataLines(RMessageLog *log, int *firstDataLine)
+{
+    const RMedatlasStation &r = m_station;
     // The block's lines up to the next header line or the end of the file:
     // the data lines and the closing line. A block whose count differs from
     // its header's is read as it stands and said, so that a lost or an
     // added line never passes unnoticed.
     QStringList lines;
     QString line = currentLine();
-    const int firstDataLine = lineNumber();
+    *firstDataLine = lineNumber();
     while (!isHeaderLine(line)) {
         lines << line;
         if (RTextFile::atEnd())
@@ -579,36 +607,31 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
     }
     if (lines.size() == r.levelCount + 1) {
         lines.removeLast();
-    } else {
-        if (!lines.isEmpty() && isClosingLine(lines.last(), r))
-            lines.removeLast();
-        if (lines.size() != r.levelCount && log)
-            log->addWarning(lineMessage(r.firstLine, QStringLiteral("the station gives %1 data lines, %2 follow. "
-                                                                    "Station %3 keeps the %2 read.")
-                                                         .arg(r.levelCount)
-                                                         .arg(lines.size())
-                                                         .arg(r.label.isEmpty() ? QString::number(stationsWritten() + 1)
-                                                                                : r.label)));
+        return lines;
     }
-    const int n = lines.size();
+    if (!lines.isEmpty() && isClosingLine(lines.last(), r))
+        lines.removeLast();
+    if (lines.size() != r.levelCount && log)
+        log->addWarning(lineMessage(r.firstLine, QStringLiteral("the station gives %1 data lines, %2 follow. "
+                                                                "Station %3 keeps the %2 read.")
+                                                     .arg(r.levelCount)
+                                                     .arg(lines.size())
+                                                     .arg(r.label.isEmpty() ? QString::number(stationsWritten() + 1)
+                                                                            : r.label)));
+    return lines;
+}
 
-    const HUXVariableSet *set = station->header().variableSet;
-    if (!set)
-        return 0;
-    station->resetColumns(n);
-
-    const int yearAt = r.codes.indexOf(QLatin1String("YEAR"));
-    const int monthAt = r.codes.indexOf(QLatin1String("MNTH"));
-    const int dayAt = r.codes.indexOf(QLatin1String("DAYX"));
-    const int timeAt = r.codes.indexOf(QLatin1String("TIME"));
-    const bool timeSeries = m_dataType == HUXCollection::TimeSeries && yearAt >= 0 && monthAt >= 0 && dayAt >= 0;
-    // The times go where the association put the reader's "Time": in a
-    // collection of moored instruments that is not the primary variable,
-    // which holds the sensor depth.
-    QList<int> timeColumns;
-
-    // Which parameter feeds which collection variable.
-    QList<QPair<int, int>> feeds; // (collection index, parameter)
+RMedatlasFileReader::SampleFeeds RMedatlasFileReader::feedStationColumns(RImportStation *station,
+                                                                        const HUXVariableSet *set, int n) const
+{
+    const RMedatlasStation &r = m_station;
+    SampleFeeds feeds;
+    feeds.yearAt = r.codes.indexOf(QLatin1String("YEAR"));
+    feeds.monthAt = r.codes.indexOf(QLatin1String("MNTH"));
+    feeds.dayAt = r.codes.indexOf(QLatin1String("DAYX"));
+    feeds.timeAt = r.codes.indexOf(QLatin1String("TIME"));
+    feeds.timeSeries =
+        m_dataType == HUXCollection::TimeSeries && feeds.yearAt >= 0 && feeds.monthAt >= 0 && feeds.dayAt >= 0;
     for (auto it = m_dataAssociations.constBegin(); it != m_dataAssociations.constEnd(); ++it) {
         const int d = it.key();
         const RVarAssociation *a = it.value();
@@ -616,9 +639,10 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
             continue;
         RImportStation::Column &c = station->column(d);
         if (a->source && a->source == m_timeImportVariable) {
-            timeColumns << d;
+            feeds.timeColumns << d;
             continue;
         }
+        // A constant fills its column at once.
         if (!a->source) {
             c.values.fill(a->value, n);
             c.flags.fill(static_cast<quint8>(set->variable(d)->defaultQualityFlag()), n);
@@ -627,86 +651,91 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
         }
         const int j = r.names.indexOf(a->source->label(false));
         if (j >= 0)
-            feeds << qMakePair(d, j);
+            feeds.parameters << qMakePair(d, j);
     }
+    return feeds;
+}
 
-    const Q gtspp(Q::GTSPP);
-    const char defaultFlag = gtspp.defaultFlag(false);
+void RMedatlasFileReader::readSampleLine(RImportStation *station, const HUXVariableSet *set,
+                                         const SampleFeeds &feeds, const Q &gtspp, const QString &line, int s,
+                                         int lineNo, RMessageLog *log) const
+{
+    const RMedatlasStation &r = m_station;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (int s = 0; s < n; ++s) {
-        const int lineNo = firstDataLine + s;
-        const QStringList fields = lines.at(s).simplified().split(blanks, Qt::SkipEmptyParts);
-        const QString flagField = fields.value(r.parameterCount);
-        if ((fields.size() < r.parameterCount + 1 || flagField.size() < r.parameterCount) && log) {
-            log->addWarning(lineMessage(lineNo, QStringLiteral("%1 of %2 fields and %3 of %4 flags; the "
-                                                               "absent values are missing.")
-                                                    .arg(qMin(fields.size(), r.parameterCount))
-                                                    .arg(r.parameterCount)
-                                                    .arg(flagField.size())
-                                                    .arg(r.parameterCount)));
-        }
-        auto flagOf = [&](int j) -> char {
-            return j < flagField.size() ? flagField.at(j).toLatin1() : defaultFlag;
-        };
+    const QStringList fields = line.simplified().split(blanks, Qt::SkipEmptyParts);
+    const QString flagField = fields.value(r.parameterCount);
+    if ((fields.size() < r.parameterCount + 1 || flagField.size() < r.parameterCount) && log) {
+        log->addWarning(lineMessage(lineNo, QStringLiteral("%1 of %2 fields and %3 of %4 flags; the "
+                                                           "absent values are missing.")
+                                                .arg(qMin(fields.size(), r.parameterCount))
+                                                .arg(r.parameterCount)
+                                                .arg(flagField.size())
+                                                .arg(r.parameterCount)));
+    }
+    const char defaultFlag = gtspp.defaultFlag(false);
+    const auto flagOf = [&](int j) { return medatlasFlagOf(flagField, j, defaultFlag); };
 
-        if (timeSeries && !timeColumns.isEmpty()) {
-            int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-            double second = 0.0;
-            bool ok = readInteger(fields.value(yearAt), &year) && readInteger(fields.value(monthAt), &month)
-                      && readInteger(fields.value(dayAt), &day);
-            char flag = qMax(flagOf(yearAt), qMax(flagOf(monthAt), flagOf(dayAt)));
-            if (ok && timeAt >= 0) {
-                // A missing or impossible time of day is no midnight.
-                const QByteArray t = fields.value(timeAt).toLatin1();
-                double written = 0.0;
-                ok = !t.isEmpty() && !(readNumber(fields.value(timeAt), &written) && written == r.missingValues.value(timeAt))
-                     && RDateTime::parseTimeText(t.constData(), 12, nullptr, hour, minute, second) == 1
-                     && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0.0 && second < 60.0;
-                flag = qMax(flag, flagOf(timeAt));
-            }
-            double value = HUX::MissingValue;
-            if (ok && month >= 1 && month <= 12 && day >= 1 && day <= 31)
-                value = decimalYear(year, month, day, hour, minute, second);
-            else if (log)
-                log->addWarning(lineMessage(lineNo, QStringLiteral("the date or time does not read; the time is missing.")));
-            for (int d : qAsConst(timeColumns)) {
-                RImportStation::Column &c = station->column(d);
-                if (s < c.values.size() && value != HUX::MissingValue) {
-                    c.values[s] = value;
-                    c.flags[s] = static_cast<quint8>(gtspp.convertFlag(flag, schemeOf(set->variable(d))));
-                    ++c.count;
-                }
-            }
-        }
-
-        for (const auto &f : qAsConst(feeds)) {
-            const int d = f.first;
-            const int j = f.second;
+    if (feeds.timeSeries && !feeds.timeColumns.isEmpty()) {
+        char flag = 0;
+        const double value = sampleTime(fields, flagField, defaultFlag, feeds, lineNo, log, &flag);
+        for (int d : qAsConst(feeds.timeColumns)) {
             RImportStation::Column &c = station->column(d);
-            if (s >= c.values.size())
-                continue;
-            double value = HUX::MissingValue;
-            const QString field = fields.value(j);
-            if (!field.isEmpty() && !readNumber(field, &value)) {
-                value = HUX::MissingValue;
-                if (log)
-                    log->addWarning(lineMessage(lineNo, QStringLiteral("the value '%1' of %2 does not read; it is missing.")
-                                                            .arg(field, r.names.at(j))));
-            }
-            if (value == r.missingValues.value(j, HUX::MissingValue))
-                value = HUX::MissingValue;
-            c.values[s] = value;
-            c.flags[s] = static_cast<quint8>(gtspp.convertFlag(flagOf(j), schemeOf(set->variable(d))));
-            if (value != HUX::MissingValue)
+            if (s < c.values.size() && value != HUX::MissingValue) {
+                c.values[s] = value;
+                c.flags[s] = static_cast<quint8>(gtspp.convertFlag(flag, schemeOf(set->variable(d))));
                 ++c.count;
+            }
         }
     }
 
-    setStationHeader(station);
-    RImportStation::Header &h = station->header();
-    if (!h.validate(log, r.firstLine + 1, displayName()))
-        return 0;
-    return n;
+    for (const auto &f : qAsConst(feeds.parameters)) {
+        const int d = f.first;
+        const int j = f.second;
+        RImportStation::Column &c = station->column(d);
+        if (s >= c.values.size())
+            continue;
+        double value = HUX::MissingValue;
+        const QString field = fields.value(j);
+        if (!field.isEmpty() && !readNumber(field, &value)) {
+            value = HUX::MissingValue;
+            if (log)
+                log->addWarning(lineMessage(lineNo, QStringLiteral("the value '%1' of %2 does not read; it is missing.")
+                                                        .arg(field, r.names.at(j))));
+        }
+        if (value == r.missingValues.value(j, HUX::MissingValue))
+            value = HUX::MissingValue;
+        c.values[s] = value;
+        c.flags[s] = static_cast<quint8>(gtspp.convertFlag(flagOf(j), schemeOf(set->variable(d))));
+        if (value != HUX::MissingValue)
+            ++c.count;
+    }
+}
+
+double RMedatlasFileReader::sampleTime(const QStringList &fields, const QString &flagField, char defaultFlag,
+                                       const SampleFeeds &feeds, int lineNo, RMessageLog *log, char *flag) const
+{
+    const auto flagOf = [&](int j) { return medatlasFlagOf(flagField, j, defaultFlag); };
+    const RMedatlasStation &r = m_station;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    double second = 0.0;
+    bool ok = readInteger(fields.value(feeds.yearAt), &year) && readInteger(fields.value(feeds.monthAt), &month)
+              && readInteger(fields.value(feeds.dayAt), &day);
+    *flag = qMax(flagOf(feeds.yearAt), qMax(flagOf(feeds.monthAt), flagOf(feeds.dayAt)));
+    if (ok && feeds.timeAt >= 0) {
+        // A missing or impossible time of day is no midnight.
+        const QString timeField = fields.value(feeds.timeAt);
+        const QByteArray t = timeField.toLatin1();
+        double written = 0.0;
+        ok = !t.isEmpty() && !(readNumber(timeField, &written) && written == r.missingValues.value(feeds.timeAt))
+             && RDateTime::parseTimeText(t.constData(), 12, nullptr, hour, minute, second) == 1 && hour >= 0
+             && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0.0 && second < 60.0;
+        *flag = qMax(*flag, flagOf(feeds.timeAt));
+    }
+    if (ok && month >= 1 && month <= 12 && day >= 1 && day <= 31)
+        return decimalYear(year, month, day, hour, minute, second);
+    if (log)
+        log->addWarning(lineMessage(lineNo, QStringLiteral("the date or time does not read; the time is missing.")));
+    return HUX::MissingValue;
 }
 
 QString RMedatlasFileReader::roleText(int varType) const

@@ -6,9 +6,12 @@
 #include "rtextfile.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+class HUXQualityFlagSet;
 
 struct FileReaderFormat;
 
@@ -85,6 +88,32 @@ public:
 private:
     QString lineMessage(int line, const QString &text) const;
     QString roleText(int varType) const;
+    // The steps of readNextStation: the block's data lines, the columns the
+    // associations feed (constants filled at once), and each data line into
+    // its sample (a time series' date and time made one time value).
+    struct SampleFeeds
+    {
+        // (collection index, parameter)
+        QList<QPair<int, int>> parameters;
+        // The times go where the association put the reader's "Time": in a
+        // collection of moored instruments that is not the primary
+        // variable, which holds the sensor depth.
+        QList<int> timeColumns;
+        int yearAt = -1;
+        int monthAt = -1;
+        int dayAt = -1;
+        int timeAt = -1;
+        bool timeSeries = false;
+    };
+    QStringList readStationDataLines(RMessageLog *log, int *firstDataLine);
+    SampleFeeds feedStationColumns(RImportStation *station, const HUXVariableSet *set, int n) const;
+    void readSampleLine(RImportStation *station, const HUXVariableSet *set, const SampleFeeds &feeds,
+                        const HUXQualityFlagSet &gtspp, const QString &line, int s, int lineNo,
+                        RMessageLog *log) const;
+    // The time of a time series' sample and in *flag the highest flag of
+    // the parameters it is made from; missing (said) where they do not read.
+    double sampleTime(const QStringList &fields, const QString &flagField, char defaultFlag,
+                      const SampleFeeds &feeds, int lineNo, RMessageLog *log, char *flag) const;
 
     int m_firstStationLine = -1;
     QString m_cruiseReference;
