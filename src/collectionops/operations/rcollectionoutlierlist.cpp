@@ -136,104 +136,234 @@ struct EditRecord
     char flag = 0;
 };
 
+void skipOutlierListLine(RCollection *collection, int line, const QString &reason)
+{
+    collection->appendLogEntry(QLatin1String(SkippedLineAction),
+                               QStringLiteral("line %1 of the outlier list skipped: %2").arg(line).arg(reason),
+                               nullptr);
+}
+
+// The scan header's two lines: the scanned variable, which must be a stored
+// data variable (only those take flags and values), and the column titles.
+HUX::Status readOutlierListHeader(RCollection *collection, const QString &path, ListReader *reader,
+                                  HUXVariable **var, HUXVariable **primary)
+{
+    char piece[MaxLineLength + 2];
+    bool continuation = false;
+    int varId = -1;
+    if (!reader->next(piece, &continuation) || !parseVariableId(piece, &varId)) {
+        skipOutlierListLine(collection, 1, QStringLiteral("no variable id in the scan header"));
+        return HUX::fail(HUX::VarNotFound, QStringLiteral("%1: no variable id in the scan header").arg(path));
+    }
+    reader->skipRest(piece);
+    *var = varId >= 0 && varId < collection->variableCount() ? collection->variable(varId) : nullptr;
+    *primary = collection->primaryVariable();
+    if (!*var || !*primary) {
+        skipOutlierListLine(collection, 1, QStringLiteral("varID=%1 names no data variable").arg(varId + 1));
+        return HUX::fail(HUX::VarNotFound,
+                         QStringLiteral("%1: varID=%2 names no data variable").arg(path).arg(varId + 1));
+    }
+    reader->countLine();
+    if (reader->next(piece, &continuation))
+        reader->skipRest(piece);
+    reader->countLine();
+    return HUX::NoErr;
+}
+
+// The edits of one walk of an outlier list: the station being changed is
+// written back once the list moves on to another, and only then are its
+// edits logged, in records of at most EntriesPerRecord entries of one
+// action.
+class OutlierEditRun
+{
+public:
+    OutlierEditRun(RCollection *collection, RStation *station, HUXVariable *var, HUXVariable *primary,
+                   const HUXQualityFlagSet &scheme)
+        : m_collection(collection), m_station(station), m_var(var), m_primary(primary), m_scheme(scheme),
+          m_newFlag(scheme.defaultFlag(false)),
+          m_head(var->displayLabel() + QStringLiteral(" @ ") + primary->displayLabel() + QStringLiteral(" = {"))
+    {
+    }
+
+    enum StationStep { StationReady, StationSkipped, WalkStops };
+    // Makes the listed station the one changed, the last one written back
+    // first; WalkStops where that write failed.
+    StationStep moveTo(int index, int line)
+    {
+        if (index == m_current)
+            return StationReady;
+        if (!writeBack())
+            return WalkStops;
+        m_current = -1;
+        if (m_station->readData(index) != HUX::NoErr) {
+            skipOutlierListLine(m_collection, line, QStringLiteral("station %1 does not read").arg(index + 1));
+            return StationSkipped;
+        }
+        m_current = index;
+        return StationReady;
+    }
+    int sampleCount() const { return m_station->sampleCount(); }
+
+    // The user's answer for the entry, unless all remaining ones were
+    // answered at once; false when the user stops the walk.
+    bool ask(const RCollection::OutlierRecord &record, const RCollection::OutlierActionPrompt &prompt)
+    {
+        if (!prompt || m_mode == ApplyAll)
+            return true;
+        if (!prompt(record, m_scheme, &m_action, &m_mode, &m_newFlag)) {
+            m_mode = Leave;
+            m_action = NoAction;
+        }
+        if (m_mode == Stop) {
+            m_action = NoAction;
+            return false;
+        }
+        return true;
+    }
+
+    // Acts on sample j of the station as answered, noting the edit.
+    void apply(int j)
+    {
+        if (m_pending.entries >= EntriesPerRecord
+            || (m_pending.entries > 0
+                && (m_action != m_pending.action || (m_action == SetFlag && m_newFlag != m_pending.flag))))
+            flush();
+        if (m_mode <= Leave || m_action <= NoAction || m_action > DeleteValue)
+            return;
+        const double *zp = m_station->varValues(m_primary, false);
+        const double z = zp ? zp[j] : HUX::MissingValue;
+        const double *vp = m_station->varValues(m_var, false);
+        const double v = vp ? vp[j] : HUX::MissingValue;
+        const quint8 *fp = m_station->qualityFlags(m_var);
+        const quint8 oldFlag = fp ? fp[j] : static_cast<quint8>(m_scheme.defaultFlag(false));
+        m_pending.text += m_pending.entries == 0 ? m_head : QStringLiteral(" ");
+        if (m_action == SetFlag) {
+            if (static_cast<quint8>(m_newFlag) != oldFlag) {
+                m_pending.text += QStringLiteral("%1:%2").arg(QString::number(z, 'g', 6),
+                                                              QChar::fromLatin1(static_cast<char>(oldFlag)));
+                m_station->setValue(m_var, j, v, static_cast<quint8>(m_newFlag));
+            }
+            m_pending.flag = m_newFlag;
+        } else if (v != HUX::MissingValue) {
+            m_pending.text += QStringLiteral("%1:%2").arg(QString::number(z, 'g', 6), QString::number(v, 'g', 6));
+            m_station->setValue(m_var, j, HUX::MissingValue, oldFlag);
+        }
+        m_pending.action = m_action;
+        ++m_changes;
+        ++m_pending.entries;
+    }
+
+    // Writes the current station back and only then logs its edits; false
+    // (with the failure recorded) when the write failed.
+    bool writeBack()
+    {
+        if (m_current < 0 || m_changes == 0)
+            return true;
+        const HUX::Status written = m_station->write(m_current, true, true);
+        if (written != HUX::NoErr) {
+            m_failure = HUX::fail(written, QStringLiteral("station %1 could not be written back (%2); "
+                                                          "its outlier edits are lost")
+                                               .arg(m_current + 1)
+                                               .arg(HUX::lastErrorText()));
+            m_pending = EditRecord();
+            m_finished.clear();
+            return false;
+        }
+        m_changes = 0;
+        m_anyWritten = true;
+        flush();
+        for (const EditRecord &r : qAsConst(m_finished))
+            m_collection->logStationEdit(QLatin1String(r.action == SetFlag ? EditFlagsAction : DeleteDataAction),
+                                         r.text, m_station, QString());
+        m_finished.clear();
+        return true;
+    }
+
+    HUX::Status failure() const { return m_failure; }
+    bool anyWritten() const { return m_anyWritten; }
+
+private:
+    void flush()
+    {
+        if (m_pending.entries == 0)
+            return;
+        m_pending.text += QLatin1Char('}');
+        if (m_pending.action == SetFlag)
+            m_pending.text += QStringLiteral(" -> %1").arg(QChar::fromLatin1(m_pending.flag));
+        m_finished << m_pending;
+        m_pending = EditRecord();
+    }
+
+    RCollection *m_collection;
+    RStation *m_station;
+    HUXVariable *m_var;
+    HUXVariable *m_primary;
+    const HUXQualityFlagSet &m_scheme;
+    char m_newFlag;
+    int m_action = NoAction;
+    int m_mode = Leave;
+    const QString m_head;
+    int m_current = -1;
+    int m_changes = 0;
+    bool m_anyWritten = false;
+    HUX::Status m_failure = HUX::NoErr;
+    EditRecord m_pending;
+    // Records of the current station, logged once it is written.
+    QList<EditRecord> m_finished;
+};
+
+// Whether a line of the list read as a data line of a station in the
+// collection; a line passed over is said in the log (too long, not parsed,
+// no such station), a blank one is not.
+bool outlierEntryUsable(RCollection *collection, int line, char *piece, bool continuation,
+                        RCollection::OutlierRecord *record)
+{
+    if (continuation) {
+        skipOutlierListLine(collection, line, QStringLiteral("longer than %1 characters").arg(MaxLineLength));
+        return false;
+    }
+    if (piece[0] == '\n' || piece[0] == '\r' || piece[0] == 0)
+        return false;
+    if (!parseDataLine(piece, record)) {
+        skipOutlierListLine(collection, line, QStringLiteral("its fields do not parse"));
+        return false;
+    }
+    if (record->station < 0 || record->station >= collection->stationCount()) {
+        skipOutlierListLine(collection, line,
+                            QStringLiteral("station %1 is not in the collection").arg(record->station + 1));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-// One piece: the outlier list is read line by line, each entry acted on as
-// it comes (asked, flagged or deleted); the steps share the open list, its
-// line numbers, the user's last answer and the station being changed.
 HUX::Status RCollection::processOutlierList(const QString &path, const OutlierActionPrompt &prompt)
 {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: %2").arg(path, file.errorString()));
     const int lineCount = countLinesInFile(QFile::encodeName(path).constData());
-    const auto skipLine = [this](int line, const QString &reason) {
-        appendLogEntry(QLatin1String(SkippedLineAction),
-                       QStringLiteral("line %1 of the outlier list skipped: %2").arg(line).arg(reason),
-                       nullptr);
-    };
-
     ListReader reader(&file);
-    char piece[MaxLineLength + 2];
-    bool continuation = false;
-    int varId = -1;
-    if (!reader.next(piece, &continuation) || !parseVariableId(piece, &varId)) {
-        skipLine(1, QStringLiteral("no variable id in the scan header"));
-        return HUX::fail(HUX::VarNotFound, QStringLiteral("%1: no variable id in the scan header")
-                                               .arg(path));
-    }
-    reader.skipRest(piece);
-    // Only stored data variables take flags and values.
-    HUXVariable *var = varId >= 0 && varId < variableCount() ? variable(varId) : nullptr;
-    HUXVariable *primary = primaryVariable();
-    if (!var || !primary) {
-        skipLine(1, QStringLiteral("varID=%1 names no data variable").arg(varId + 1));
-        return HUX::fail(HUX::VarNotFound,
-                         QStringLiteral("%1: varID=%2 names no data variable").arg(path).arg(varId + 1));
-    }
-    reader.countLine();
-    if (reader.next(piece, &continuation))
-        reader.skipRest(piece);
-    reader.countLine();
+    HUXVariable *var = nullptr;
+    HUXVariable *primary = nullptr;
+    const HUX::Status header = readOutlierListHeader(this, path, &reader, &var, &primary);
+    if (header != HUX::NoErr)
+        return header;
 
     const int depth = m_progress && lineCount - 2 > ProgressLineThreshold
                           ? m_progress->begin(InspectingOutliersTask, lineCount - 2)
                           : 0;
-    const HUXQualityFlagSet scheme = var->qualityFlagSet() ? *var->qualityFlagSet()
-                                                           : HUXQualityFlagSet();
-    char newFlag = scheme.defaultFlag(false);
-    int action = NoAction;
-    int mode = Leave;
-
+    const HUXQualityFlagSet scheme = var->qualityFlagSet() ? *var->qualityFlagSet() : HUXQualityFlagSet();
     std::unique_ptr<RStation> own;
     RStation *station = m_workingStation;
     if (!station) {
         own.reset(new RStation(this, WorkingStationCapacity));
         station = own.get();
     }
-    const QString head = var->displayLabel() + QStringLiteral(" @ ") + primary->displayLabel()
-                         + QStringLiteral(" = {");
-    int current = -1;
-    int changes = 0;
-    bool anyWritten = false;
-    EditRecord pending;
-    // Records of the current station, logged once it is written.
-    QList<EditRecord> finished;
-    const auto flush = [&] {
-        if (pending.entries == 0)
-            return;
-        pending.text += QLatin1Char('}');
-        if (pending.action == SetFlag)
-            pending.text += QStringLiteral(" -> %1").arg(QChar::fromLatin1(pending.flag));
-        finished << pending;
-        pending = EditRecord();
-    };
-    // Writes the current station back and only then logs its edits; false
-    // (with the failure recorded) when the write failed.
-    HUX::Status failure = HUX::NoErr;
-    const auto writeBack = [&] {
-        if (current < 0 || changes == 0)
-            return true;
-        const HUX::Status written = station->write(current, true, true);
-        if (written != HUX::NoErr) {
-            failure = HUX::fail(written, QStringLiteral("station %1 could not be written back (%2); "
-                                                        "its outlier edits are lost")
-                                             .arg(current + 1)
-                                             .arg(HUX::lastErrorText()));
-            pending = EditRecord();
-            finished.clear();
-            return false;
-        }
-        changes = 0;
-        anyWritten = true;
-        flush();
-        for (const EditRecord &r : finished)
-            logStationEdit(QLatin1String(r.action == SetFlag ? EditFlagsAction : DeleteDataAction),
-                           r.text, station, QString());
-        finished.clear();
-        return true;
-    };
-
+    OutlierEditRun run(this, station, var, primary, scheme);
+    char piece[MaxLineLength + 2];
+    bool continuation = false;
     bool cancelled = false;
     while (reader.next(piece, &continuation)) {
         if (!continuation)
@@ -242,90 +372,34 @@ HUX::Status RCollection::processOutlierList(const QString &path, const OutlierAc
             cancelled = true;
             break;
         }
-        if (continuation) {
-            skipLine(reader.lineNumber(), QStringLiteral("longer than %1 characters").arg(MaxLineLength));
-            continue;
-        }
-        if (piece[0] == '\n' || piece[0] == '\r' || piece[0] == 0)
-            continue;
         OutlierRecord record;
-        if (!parseDataLine(piece, &record)) {
-            skipLine(reader.lineNumber(), QStringLiteral("its fields do not parse"));
+        if (!outlierEntryUsable(this, reader.lineNumber(), piece, continuation, &record))
+            continue;
+        const OutlierEditRun::StationStep step = run.moveTo(record.station, reader.lineNumber());
+        if (step == OutlierEditRun::WalkStops)
+            break;
+        if (step == OutlierEditRun::StationSkipped)
+            continue;
+        if (record.sample < 0 || record.sample >= run.sampleCount()) {
+            skipOutlierListLine(this, reader.lineNumber(), QStringLiteral("station %1 has no sample %2")
+                                                                .arg(record.station + 1)
+                                                                .arg(record.sample + 1));
             continue;
         }
-        if (record.station < 0 || record.station >= stationCount()) {
-            skipLine(reader.lineNumber(),
-                     QStringLiteral("station %1 is not in the collection").arg(record.station + 1));
-            continue;
+        if (!run.ask(record, prompt)) {
+            cancelled = true;
+            break;
         }
-        if (record.station != current) {
-            if (!writeBack())
-                break;
-            current = -1;
-            if (station->readData(record.station) != HUX::NoErr) {
-                skipLine(reader.lineNumber(),
-                         QStringLiteral("station %1 does not read").arg(record.station + 1));
-                continue;
-            }
-            current = record.station;
-        }
-        if (record.sample < 0 || record.sample >= station->sampleCount()) {
-            skipLine(reader.lineNumber(), QStringLiteral("station %1 has no sample %2")
-                                              .arg(record.station + 1)
-                                              .arg(record.sample + 1));
-            continue;
-        }
-
-        if (prompt && mode != ApplyAll) {
-            if (!prompt(record, scheme, &action, &mode, &newFlag)) {
-                mode = Leave;
-                action = NoAction;
-            }
-            if (mode == Stop) {
-                action = NoAction;
-                cancelled = true;
-                break;
-            }
-        }
-        if (pending.entries >= EntriesPerRecord
-            || (pending.entries > 0
-                && (action != pending.action || (action == SetFlag && newFlag != pending.flag))))
-            flush();
-        if (mode <= Leave || action <= NoAction || action > DeleteValue)
-            continue;
-
-        const int j = record.sample;
-        const double *zp = station->varValues(primary, false);
-        const double z = zp ? zp[j] : HUX::MissingValue;
-        const double *vp = station->varValues(var, false);
-        const double v = vp ? vp[j] : HUX::MissingValue;
-        const quint8 *fp = station->qualityFlags(var);
-        const quint8 oldFlag = fp ? fp[j] : static_cast<quint8>(scheme.defaultFlag(false));
-        pending.text += pending.entries == 0 ? head : QStringLiteral(" ");
-        if (action == SetFlag) {
-            if (static_cast<quint8>(newFlag) != oldFlag) {
-                pending.text += QStringLiteral("%1:%2").arg(QString::number(z, 'g', 6),
-                                                            QChar::fromLatin1(static_cast<char>(oldFlag)));
-                station->setValue(var, j, v, static_cast<quint8>(newFlag));
-            }
-            pending.flag = newFlag;
-        } else if (v != HUX::MissingValue) {
-            pending.text += QStringLiteral("%1:%2").arg(QString::number(z, 'g', 6),
-                                                        QString::number(v, 'g', 6));
-            station->setValue(var, j, HUX::MissingValue, oldFlag);
-        }
-        pending.action = action;
-        ++changes;
-        ++pending.entries;
+        run.apply(record.sample);
     }
 
     if (depth)
         m_progress->end(depth);
-    if (failure == HUX::NoErr)
-        writeBack();
-    if (anyWritten)
+    if (run.failure() == HUX::NoErr)
+        run.writeBack();
+    if (run.anyWritten())
         updateInventory(true, true);
-    if (failure != HUX::NoErr)
-        return failure;
+    if (run.failure() != HUX::NoErr)
+        return run.failure();
     return cancelled ? HUX::UserAbort : HUX::NoErr;
 }
