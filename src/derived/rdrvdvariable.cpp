@@ -470,20 +470,30 @@ bool RDrvdVariable::isTimeVariableKind(int kind)
     }
 }
 
+namespace {
+
+QString drvdInputLabel(const RDrvdVariable &d, int i)
+{
+    const HUXVariable *v = d.inputVariable(i);
+    return v ? v->label() : QString();
+}
+
+QString drvdInputUnits(const RDrvdVariable &d, int i)
+{
+    const HUXVariable *v = d.inputVariable(i);
+    return v ? v->units() : QString();
+}
+
+QString drvdInputDisplayLabel(const RDrvdVariable &d, int i)
+{
+    const HUXVariable *v = d.inputVariable(i);
+    return v ? v->displayLabel(false, false) : QString();
+}
+
+} // namespace
+
 void RDrvdVariable::updateLabelAndUnits()
 {
-    auto labelOf = [this](int i) {
-        const HUXVariable *v = inputVariable(i);
-        return v ? v->label() : QString();
-    };
-    auto unitsOf = [this](int i) {
-        const HUXVariable *v = inputVariable(i);
-        return v ? v->units() : QString();
-    };
-    auto displayOf = [this](int i) {
-        const HUXVariable *v = inputVariable(i);
-        return v ? v->displayLabel(false, false) : QString();
-    };
     // Kinds without a reference pressure keep the missing value there; only
     // a pressure of at least 1 dbar is named in the label.
     const double refParam = doubleParam(0, 0.0);
@@ -512,113 +522,135 @@ void RDrvdVariable::updateLabelAndUnits()
         setLabel(QStringLiteral("Dynamic Height-%1").arg(refPressure));
         break;
     case RATIO:
-        setLabel(QStringLiteral("Ratio (%1 / %2)").arg(displayOf(0), displayOf(1)));
+        setLabel(QStringLiteral("Ratio (%1 / %2)")
+                     .arg(drvdInputDisplayLabel(*this, 0), drvdInputDisplayLabel(*this, 1)));
         break;
     case DERIVATIVE:
-    case DERIVATIVE2: {
-        const bool second = m_kind == DERIVATIVE2;
-        setLabel((second ? QStringLiteral("d/d_%2~^2 { %1 }") : QStringLiteral("d/d_%2 { %1 }"))
-                     .arg(labelOf(1), labelOf(0)));
-        QString u = unitsOf(1);
-        if (!unitsOf(0).isEmpty())
-            u += (second ? QStringLiteral(" (%1)~^-~^2") : QStringLiteral(" (%1)~^-~^1")).arg(unitsOf(0));
-        setUnits(u);
+    case DERIVATIVE2:
+    case INTEGRAL:
+        updateCalculusLabelAndUnits();
         break;
-    }
-    case INTEGRAL: {
-        setLabel(QStringLiteral("Integral_%1 { %2 } * d_%3")
-                     .arg(shortest(doubleParam(0, 0.0)), labelOf(1), labelOf(0)));
-        QString u = unitsOf(1);
-        if (!unitsOf(0).isEmpty())
-            u += QStringLiteral(" * %1").arg(unitsOf(0));
-        setUnits(u);
-        break;
-    }
     case TIME:
-    case TIMEVAR: {
-        static const char *const names[] = {"years", "days", "hours"};
-        const int unit = intParam(1, 0);
-        const QString name = unit >= 0 && unit <= 2 ? QString::fromLatin1(names[unit]) : QString();
-        setUnits(QStringLiteral("%1 since %2-%3-%4")
-                     .arg(name)
-                     .arg(intParam(2, 0), 4, 10, QLatin1Char('0'))
-                     .arg(intParam(3, 0), 2, 10, QLatin1Char('0'))
-                     .arg(intParam(4, 0), 2, 10, QLatin1Char('0')));
+    case TIMEVAR:
+        updateTimeUnits();
         break;
-    }
     case QUALITYFLAG:
-        setLabel(QStringLiteral("QF_") + labelOf(0));
+        setLabel(QStringLiteral("QF_") + drvdInputLabel(*this, 0));
         break;
     case SPECIFICVOLANOM:
         setLabel(QStringLiteral("Specific Volume Anomaly (EOS80) ~$d~#(%1,%2)")
                      .arg(shortest(doubleParam(0, 0.0)), shortest(doubleParam(1, 0.0))));
         break;
     case INTERPOLATEDVAR:
-        setLabel(QStringLiteral("Interpolated %1").arg(labelOf(1)));
-        setUnits(unitsOf(1));
+        setLabel(QStringLiteral("Interpolated %1").arg(drvdInputLabel(*this, 1)));
+        setUnits(drvdInputUnits(*this, 1));
         break;
     case DATAERRORVAR:
-        setLabel(QStringLiteral("StandardDeviation ") + labelOf(0));
-        setUnits(unitsOf(0));
+        setLabel(QStringLiteral("StandardDeviation ") + drvdInputLabel(*this, 0));
+        setUnits(drvdInputUnits(*this, 0));
         break;
-    case STRINGID: {
-        const int index = intParam(0);
-        const HUXVariable *text = nullptr;
-        if (m_collection && index >= 0) {
-            if (intParam(1, 0) != 0)
-                text = index < m_collection->variableCount() ? m_collection->variable(index) : nullptr;
-            else
-                text = index < m_collection->metaVariableCount() ? m_collection->metaVariable(index)
-                                                                 : nullptr;
-        }
-        if (text)
-            setLabel(QStringLiteral("%1 String ID").arg(text->label()));
+    case STRINGID:
+        updateStringIdLabel();
+        break;
+    default:
+        if (isOlderCarbonateKind(m_kind))
+            updateOlderCarbonateLabel();
+        else if (isAnyPairCarbonateKind(m_kind))
+            updateAnyPairCarbonateLabel();
         break;
     }
-    default:
-        if (isOlderCarbonateKind(m_kind)) {
-            const double p = doubleParam(0);
-            const double t = doubleParam(1);
-            QString suffix = QStringLiteral("(P");
-            if (!HUX::isMissing(p))
-                suffix += QLatin1Char('=') + shortest(p);
-            suffix += QLatin1Char(',');
-            suffix += t == 1e10 ? QStringLiteral("~$Q~#") : QStringLiteral("T");
-            if (!HUX::isMissing(t) && t != 1e10)
-                suffix += QLatin1Char('=') + shortest(t);
-            suffix += QStringLiteral(",ALK,DIC)");
-            if (m_kind == PH_TCO2TALK) {
-                setLabel(QStringLiteral("pH") + pHScale(intParam(1)) + QLatin1Char(' ') + suffix);
-                setUnits(QString());
-            } else {
-                setLabel(carbonateBase(label()) + suffix);
-            }
-        } else if (isAnyPairCarbonateKind(m_kind)) {
-            const double p = doubleParam(2);
-            const double t = doubleParam(3);
-            QString suffix = QStringLiteral("(P");
-            if (p == 1e10)
-                suffix += QStringLiteral("=var%1").arg(inputId(9) + 1);
-            else if (!HUX::isMissing(p))
-                suffix += QLatin1Char('=') + shortest(p);
-            suffix += QStringLiteral(",T");
-            if (t == 1e10)
-                suffix += QStringLiteral("~$Q~#");
-            else if (t == 2e10)
-                suffix += QStringLiteral("=var%1").arg(inputId(10) + 1);
-            else if (!HUX::isMissing(t))
-                suffix += QLatin1Char('=') + shortest(t);
-            const CarbonInputPair pair = carbonInputPair(intParam(1));
-            if (!pair.name.isEmpty())
-                suffix += QStringLiteral(",%1)").arg(pair.name);
-            if (m_kind == PH_ANYP) {
-                setLabel(QStringLiteral("pH") + pHScale(intParam(4)) + QLatin1Char(' ') + suffix);
-                setUnits(QString());
-            } else {
-                setLabel(carbonateBase(label()) + suffix);
-            }
-        }
-        break;
+}
+
+void RDrvdVariable::updateCalculusLabelAndUnits()
+{
+    const QString x = drvdInputLabel(*this, 0);
+    const QString xUnits = drvdInputUnits(*this, 0);
+    const QString y = drvdInputLabel(*this, 1);
+    QString u = drvdInputUnits(*this, 1);
+    if (m_kind == INTEGRAL) {
+        setLabel(QStringLiteral("Integral_%1 { %2 } * d_%3").arg(shortest(doubleParam(0, 0.0)), y, x));
+        if (!xUnits.isEmpty())
+            u += QStringLiteral(" * %1").arg(xUnits);
+        setUnits(u);
+        return;
+    }
+    const bool second = m_kind == DERIVATIVE2;
+    setLabel((second ? QStringLiteral("d/d_%2~^2 { %1 }") : QStringLiteral("d/d_%2 { %1 }")).arg(y, x));
+    if (!xUnits.isEmpty())
+        u += (second ? QStringLiteral(" (%1)~^-~^2") : QStringLiteral(" (%1)~^-~^1")).arg(xUnits);
+    setUnits(u);
+}
+
+void RDrvdVariable::updateTimeUnits()
+{
+    static const char *const names[] = {"years", "days", "hours"};
+    const int unit = intParam(1, 0);
+    const QString name = unit >= 0 && unit <= 2 ? QString::fromLatin1(names[unit]) : QString();
+    setUnits(QStringLiteral("%1 since %2-%3-%4")
+                 .arg(name)
+                 .arg(intParam(2, 0), 4, 10, QLatin1Char('0'))
+                 .arg(intParam(3, 0), 2, 10, QLatin1Char('0'))
+                 .arg(intParam(4, 0), 2, 10, QLatin1Char('0')));
+}
+
+void RDrvdVariable::updateStringIdLabel()
+{
+    const int index = intParam(0);
+    const HUXVariable *text = nullptr;
+    if (m_collection && index >= 0) {
+        if (intParam(1, 0) != 0)
+            text = index < m_collection->variableCount() ? m_collection->variable(index) : nullptr;
+        else
+            text = index < m_collection->metaVariableCount() ? m_collection->metaVariable(index) : nullptr;
+    }
+    if (text)
+        setLabel(QStringLiteral("%1 String ID").arg(text->label()));
+}
+
+void RDrvdVariable::updateOlderCarbonateLabel()
+{
+    const double p = doubleParam(0);
+    const double t = doubleParam(1);
+    QString suffix = QStringLiteral("(P");
+    if (!HUX::isMissing(p))
+        suffix += QLatin1Char('=') + shortest(p);
+    suffix += QLatin1Char(',');
+    suffix += t == 1e10 ? QStringLiteral("~$Q~#") : QStringLiteral("T");
+    if (!HUX::isMissing(t) && t != 1e10)
+        suffix += QLatin1Char('=') + shortest(t);
+    suffix += QStringLiteral(",ALK,DIC)");
+    if (m_kind == PH_TCO2TALK) {
+        setLabel(QStringLiteral("pH") + pHScale(intParam(1)) + QLatin1Char(' ') + suffix);
+        setUnits(QString());
+    } else {
+        setLabel(carbonateBase(label()) + suffix);
+    }
+}
+
+void RDrvdVariable::updateAnyPairCarbonateLabel()
+{
+    const double p = doubleParam(2);
+    const double t = doubleParam(3);
+    QString suffix = QStringLiteral("(P");
+    if (p == 1e10)
+        suffix += QStringLiteral("=var%1").arg(inputId(9) + 1);
+    else if (!HUX::isMissing(p))
+        suffix += QLatin1Char('=') + shortest(p);
+    suffix += QStringLiteral(",T");
+    if (t == 1e10)
+        suffix += QStringLiteral("~$Q~#");
+    else if (t == 2e10)
+        suffix += QStringLiteral("=var%1").arg(inputId(10) + 1);
+    else if (!HUX::isMissing(t))
+        suffix += QLatin1Char('=') + shortest(t);
+    const CarbonInputPair pair = carbonInputPair(intParam(1));
+    if (!pair.name.isEmpty())
+        suffix += QStringLiteral(",%1)").arg(pair.name);
+    if (m_kind == PH_ANYP) {
+        setLabel(QStringLiteral("pH") + pHScale(intParam(4)) + QLatin1Char(' ') + suffix);
+        setUnits(QString());
+    } else {
+        setLabel(carbonateBase(label()) + suffix);
     }
 }
 

@@ -173,6 +173,13 @@ public:
     static DrvdVarInfo catalogueEntry(int kind);
 
 private:
+    // The label and units of the kinds that make them from several inputs
+    // or parameters, for updateLabelAndUnits.
+    void updateCalculusLabelAndUnits();
+    void updateTimeUnits();
+    void updateStringIdLabel();
+    void updateOlderCarbonateLabel();
+    void updateAnyPairCarbonateLabel();
     void createAuxObject(quint64 extra, int *status, QString *message);
     void copyAuxObject(const RDrvdVariable &other);
 
