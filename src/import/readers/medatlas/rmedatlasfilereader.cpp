@@ -265,15 +265,28 @@ bool RMedatlasFileReader::readStationHeader(RMedatlasStation &r, RMessageLog *lo
         line = readLine();
     }
     r.firstLine = lineNumber();
+    readReferenceLine(r, line);
+    line = readLine();
+    readDatePositionLine(r, line, log);
+    line = readLine();
+    readCountsLine(r, line, log);
+    line = readParameterLines(r, line, log);
+    r.parameterCount = r.codes.size();
+    makeNamesUnique(r);
+    return readKeywordLines(r, line, log);
+}
 
-    // Station line 1: reference and data type.
+void RMedatlasFileReader::readReferenceLine(RMedatlasStation &r, const QString &line) const
+{
     const QString reference = cut(line, 1, 18);
     r.label = reference.mid(m_cruiseReference.size()).simplified();
     r.code = cut(line, 30, 32);
     r.type = (r.code == QLatin1String("H10") || r.code == QLatin1String("H13")) ? QStringLiteral("C")
                                                                                  : QStringLiteral("B");
-    // Station line 2: date, time, position and bottom depth.
-    line = readLine();
+}
+
+void RMedatlasFileReader::readDatePositionLine(RMedatlasStation &r, const QString &line, RMessageLog *log) const
+{
     r.date = cut(line, 6, 13);
     r.time = cut(line, 20, 23);
     r.latitude = QStringLiteral("%1 %2").arg(cut(line, 30, 37), cut(line, 29, 29));
@@ -309,8 +322,10 @@ bool RMedatlasFileReader::readStationHeader(RMedatlasStation &r, RMessageLog *lo
     };
     digitsOnly("date", 8, &r.date);
     digitsOnly("time", 4, &r.time);
-    // Station line 3: the counts.
-    line = readLine();
+}
+
+void RMedatlasFileReader::readCountsLine(RMedatlasStation &r, const QString &line, RMessageLog *log) const
+{
     const int countsLine = lineNumber();
     if (!readInteger(cut(line, 15, 16), &r.parameterCount) || r.parameterCount < 0) {
         if (log)
@@ -326,8 +341,11 @@ bool RMedatlasFileReader::readStationHeader(RMedatlasStation &r, RMessageLog *lo
     }
     if (r.levelCount > 250)
         r.type = QStringLiteral("C");
+}
 
-    // The parameter lines; a line that is no header line ends them early.
+QString RMedatlasFileReader::readParameterLines(RMedatlasStation &r, QString line, RMessageLog *log)
+{
+    // A line that is no header line ends them early.
     for (int j = 0; j < r.parameterCount; ++j) {
         if (RTextFile::atEnd()) {
             if (log)
@@ -364,10 +382,12 @@ bool RMedatlasFileReader::readStationHeader(RMedatlasStation &r, RMessageLog *lo
                                                           .arg(r.codes.last())));
         r.missingValues << missing;
     }
-    r.parameterCount = r.codes.size();
-    makeNamesUnique(r);
+    return line;
+}
 
-    // The keyword lines; the first line that is none is the first data line.
+bool RMedatlasFileReader::readKeywordLines(RMedatlasStation &r, QString line, RMessageLog *log)
+{
+    // The first line that is none is the first data line.
     if (isHeaderLine(line) && !RTextFile::atEnd())
         line = readLine();
     while (isHeaderLine(line)) {

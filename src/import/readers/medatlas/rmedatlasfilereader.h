@@ -88,6 +88,16 @@ public:
 private:
     QString lineMessage(int line, const QString &text) const;
     QString roleText(int varType) const;
+    // The steps of readStationHeader: its reference, date and position, and
+    // counts lines, the parameter lines that follow the counts line (the
+    // last line read returned) and
+    // the keyword lines up to the first data line (false where the file
+    // ends in them).
+    void readReferenceLine(RMedatlasStation &r, const QString &line) const;
+    void readDatePositionLine(RMedatlasStation &r, const QString &line, RMessageLog *log) const;
+    void readCountsLine(RMedatlasStation &r, const QString &line, RMessageLog *log) const;
+    QString readParameterLines(RMedatlasStation &r, QString line, RMessageLog *log);
+    bool readKeywordLines(RMedatlasStation &r, QString line, RMessageLog *log);
     // The steps of readNextStation: the block's data lines, the columns the
     // associations feed (constants filled at once), and each data line into
     // its sample (a time series' date and time made one time value).
