@@ -17,6 +17,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -97,6 +98,18 @@ public:
     QRadioButton *RadioButton3 = nullptr;
     QDoubleSpinBox *spinBox8 = nullptr;
     QPushButton *PushButton9 = nullptr;
+
+private:
+    // One page each, added to the tab widget in their order.
+    void setupGeneralPage();
+    void setupDisplayStylePage();
+    void setupDomainPage();
+    void setupProjectionPage();
+    void setupLayersPage();
+    void setupAnnotationsPage();
+    // Help apart on the left, OK and Cancel on the right.
+    QHBoxLayout *setupButtonRow(QDialog *dialog);
+    void setupTabOrder();
 };
 
 } // namespace Ui

@@ -87,8 +87,8 @@ QLineEdit *directionEdit(QGroupBox *box, QGridLayout *grid, const char *name,
 
 } // namespace
 
-// One piece: the form's widgets, built in the order they stand on its
-// pages, as a form file would give them.
+// The form's widgets, built in the order they stand on its pages, as a
+// form file would give them.
 void Ui::DlgMapProperties::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("DlgMapProperties"));
@@ -98,8 +98,18 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     auto *layout = new QVBoxLayout(dialog);
     tabWidget = named<QTabWidget>(dialog, "tabWidget");
     layout->addWidget(tabWidget);
+    setupGeneralPage();
+    setupDisplayStylePage();
+    setupDomainPage();
+    setupProjectionPage();
+    setupLayersPage();
+    setupAnnotationsPage();
+    layout->addLayout(setupButtonRow(dialog));
+    setupTabOrder();
+}
 
-    // General
+void Ui::DlgMapProperties::setupGeneralPage()
+{
     MapDOGeneral = named<QWidget>(tabWidget, "MapDOGeneral");
     auto *general = new QVBoxLayout(MapDOGeneral);
     auto *gbGeneral = group(MapDOGeneral, "gbGeneral", QObject::tr("General"));
@@ -132,8 +142,10 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     pbDfltGeneral = defaultsButton(MapDOGeneral, "pbDfltGeneral");
     addDefaultsRow(general, pbDfltGeneral);
     tabWidget->addTab(MapDOGeneral, QObject::tr("&General"));
+}
 
-    // Display Style
+void Ui::DlgMapProperties::setupDisplayStylePage()
+{
     propDisplayStyle = named<QWidget>(tabWidget, "propDisplayStyle");
     auto *style = new QVBoxLayout(propDisplayStyle);
     auto *gbDots = group(propDisplayStyle, "gbDots", QObject::tr("Station Dots"));
@@ -154,8 +166,10 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     pbDfltDispStyle = defaultsButton(propDisplayStyle, "pbDfltDispStyle");
     addDefaultsRow(style, pbDfltDispStyle);
     tabWidget->addTab(propDisplayStyle, QObject::tr("Display &Style"));
+}
 
-    // Domain
+void Ui::DlgMapProperties::setupDomainPage()
+{
     MapDODomain = named<QWidget>(tabWidget, "MapDODomain");
     auto *domain = new QVBoxLayout(MapDODomain);
     GroupBox9 = group(MapDODomain, "GroupBox9", QObject::tr("Map Domain"));
@@ -182,8 +196,10 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     domain->addLayout(domainButtons);
     domain->addStretch();
     tabWidget->addTab(MapDODomain, QObject::tr("&Domain"));
+}
 
-    // Projection
+void Ui::DlgMapProperties::setupProjectionPage()
+{
     propProjection = named<QWidget>(tabWidget, "propProjection");
     auto *projection = new QVBoxLayout(propProjection);
     auto *gbProjection = group(propProjection, "gbProjection", QObject::tr("Map Projection"));
@@ -213,8 +229,10 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     pbDfltProjection = defaultsButton(propProjection, "pbDfltProjection");
     addDefaultsRow(projection, pbDfltProjection);
     tabWidget->addTab(propProjection, QObject::tr("&Projection"));
+}
 
-    // Layers
+void Ui::DlgMapProperties::setupLayersPage()
+{
     MapDOLayers = named<QWidget>(tabWidget, "MapDOLayers");
     auto *layers = new QVBoxLayout(MapDOLayers);
     cbAutoSeries = titled<QCheckBox>(MapDOLayers, "cbAutoSeries",
@@ -265,8 +283,10 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     bottom->addWidget(pbDfltLayers);
     layers->addLayout(bottom);
     tabWidget->addTab(MapDOLayers, QObject::tr("&Layers"));
+}
 
-    // Annotations
+void Ui::DlgMapProperties::setupAnnotationsPage()
+{
     MapDOAnnotations = named<QWidget>(tabWidget, "MapDOAnnotations");
     auto *annotations = new QVBoxLayout(MapDOAnnotations);
     auto *GroupBox10 = group(MapDOAnnotations, "GroupBox10", QObject::tr("Station Annotations"));
@@ -294,7 +314,10 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     PushButton9 = defaultsButton(MapDOAnnotations, "PushButton9");
     addDefaultsRow(annotations, PushButton9);
     tabWidget->addTab(MapDOAnnotations, QObject::tr("&Annotations"));
+}
 
+QHBoxLayout *Ui::DlgMapProperties::setupButtonRow(QDialog *dialog)
+{
     auto *buttons = new QHBoxLayout;
     buttonHelp = titled<QPushButton>(dialog, "buttonHelp", QObject::tr("Help"));
     buttonHelp->setAutoDefault(false);
@@ -307,10 +330,13 @@ void Ui::DlgMapProperties::setupUi(QDialog *dialog)
     buttonCancel = titled<QPushButton>(dialog, "buttonCancel", QObject::tr("Cancel"));
     buttonCancel->setAutoDefault(false);
     buttons->addWidget(buttonCancel);
-    layout->addLayout(buttons);
     QObject::connect(buttonOk, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(buttonCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
+}
 
+void Ui::DlgMapProperties::setupTabOrder()
+{
     QWidget *order[] = {tabWidget, ComboBox3, ComboBox5, leFontSize, spinBox5, ComboBox4,
                         CheckBox1, pbDfltGeneral, SpinBox1, ComboBox2, pbDfltDispStyle,
                         ComboBox1, LineEdit2, LineEdit1, pbDfltProjection, cbAutoSeries,
