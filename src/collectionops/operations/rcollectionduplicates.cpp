@@ -552,6 +552,148 @@ void readListedHeaders(RStation &reader, ListLineWriter &lines, const RListedSta
     }
 }
 
+QList<HUXVariable *> duplicateMetaVariables(const RCollection &collection, const QList<int> &ids)
+{
+    QList<HUXVariable *> variables;
+    for (int id : ids) {
+        if (HUXVariable *v = collection.metaVariable(id))
+            variables << v;
+    }
+    return variables;
+}
+
+// The list goes out in pieces of some size: a write for each line's group
+// number and text would cost more than the line itself. A failed write is
+// kept, and nothing is written after it.
+class DuplicateListOutput
+{
+public:
+    static constexpr int FlushBytes = 1 << 16;
+
+    DuplicateListOutput(QFile *file, const QByteArray &header) : m_file(file), m_out(header)
+    {
+        m_out.reserve(FlushBytes + 4096);
+    }
+    void putGroupLine(int group, const QByteArray &line)
+    {
+        const std::to_chars_result r = std::to_chars(m_number, m_number + sizeof m_number, group);
+        m_out.append(m_number, int(r.ptr - m_number));
+        m_out.append(line);
+    }
+    void flushWhenFull()
+    {
+        if (m_out.size() >= FlushBytes)
+            flush();
+    }
+    void flush()
+    {
+        if (!m_failed && !m_out.isEmpty() && m_file->write(m_out) != m_out.size())
+            m_failed = true;
+        m_out.clear();
+    }
+    bool failed() const { return m_failed; }
+    void setFailed() { m_failed = true; }
+
+private:
+    QFile *m_file;
+    QByteArray m_out;
+    char m_number[16];
+    bool m_failed = false;
+};
+
+// What the search for duplicates goes through: the listed stations, the
+// meta variables compared and listed, and the progress steps of g stations.
+struct DuplicateSearch
+{
+    const RListedStations &stations;
+    const QList<HUXVariable *> &tests;
+    const QList<HUXVariable *> &outputs;
+    RProgress *progress;
+    int depth;
+    int g;
+};
+
+// The pairs of a block of positions are found first, and the headers they
+// need read in the order of the file: the stations of a group lie far apart
+// in it, and read one pair after the other each would be a read of its own
+// instead of a part of a run. *wanted gets every position whose header the
+// block needs.
+void findBlockCandidates(const DuplicateGrid &grid, const std::vector<char> &done, int from, int to,
+                         std::vector<std::vector<int>> *nearOf, std::vector<int> *wanted)
+{
+    wanted->clear();
+    for (int i = from; i < to; ++i) {
+        std::vector<int> &near = (*nearOf)[size_t(i - from)];
+        near.clear();
+        if (done[size_t(i)])
+            continue;
+        grid.candidates(i, done, &near);
+        if (near.empty())
+            continue;
+        wanted->push_back(i);
+        wanted->insert(wanted->end(), near.begin(), near.end());
+    }
+}
+
+// The groups of the block's stations: a station and the candidates near it
+// whose compared meta values equal its own, each listed once; a pair that a
+// station of the block already took is passed over. False when the user
+// cancelled.
+bool listBlockGroups(const DuplicateSearch &search, int from, int to, const std::vector<std::vector<int>> &nearOf,
+                     const std::vector<ListedHeader> &headers, std::vector<char> *done, DuplicateListOutput *out,
+                     int *groups, int *duplicates)
+{
+    for (int i = from; i < to; ++i) {
+        if (search.depth && i % search.g == 0 && i > 0 && search.progress->step(true))
+            return false;
+        const std::vector<int> &near = nearOf[size_t(i - from)];
+        const ListedHeader &first = headers[size_t(i)];
+        if ((*done)[size_t(i)] || near.empty() || !first.read)
+            continue;
+        int count = 0;
+        for (int j : near) {
+            const ListedHeader &other = headers[size_t(j)];
+            if ((*done)[size_t(j)] || !other.read || other.tests != first.tests)
+                continue;
+            if (count == 0) {
+                ++*groups;
+                out->putGroupLine(*groups, first.line);
+            }
+            out->putGroupLine(*groups, other.line);
+            (*done)[size_t(j)] = 1;
+            ++count;
+        }
+        *duplicates += count;
+    }
+    return true;
+}
+
+// Every listed station against the candidates the grid finds near it, block
+// by block of positions; false when the user cancelled.
+bool listDuplicateGroups(RCollection *collection, const DuplicateGrid &grid, const DuplicateSearch &search,
+                         DuplicateListOutput *out, int *groups, int *duplicates)
+{
+    const int n = search.stations.count();
+    std::vector<char> done(size_t(n), 0);
+    constexpr int BlockPositions = 512;
+    std::vector<std::vector<int>> nearOf(BlockPositions);
+    std::vector<ListedHeader> headers(static_cast<size_t>(n));
+    std::vector<int> wanted;
+    RStation reader(collection, RCollection::HeaderStationCapacity);
+    ListLineWriter lines;
+    for (int from = 0; from < n && !out->failed(); from += BlockPositions) {
+        const int to = std::min(n, from + BlockPositions);
+        findBlockCandidates(grid, done, from, to, &nearOf, &wanted);
+        readListedHeaders(reader, lines, search.stations, search.tests, search.outputs, &wanted, &headers);
+        if (!listBlockGroups(search, from, to, nearOf, headers, &done, out, groups, duplicates))
+            return false;
+        for (int p : wanted)
+            headers[size_t(p)] = ListedHeader();
+        out->flushWhenFull();
+    }
+    return true;
+}
+
 } // namespace
 
 HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
@@ -576,17 +718,8 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
     QFile file(listPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return HUX::FileOpenErr;
-
-    QList<HUXVariable *> tests;
-    for (int id : testMetaIds) {
-        if (HUXVariable *v = metaVariable(id))
-            tests << v;
-    }
-    QList<HUXVariable *> outputs;
-    for (int id : outputMetaIds) {
-        if (HUXVariable *v = metaVariable(id))
-            outputs << v;
-    }
+    const QList<HUXVariable *> tests = duplicateMetaVariables(*this, testMetaIds);
+    const QList<HUXVariable *> outputs = duplicateMetaVariables(*this, outputMetaIds);
 
     const int n = stations ? stations->count() : 0;
     // Steps of g stations; at least one station a step for any list size.
@@ -594,95 +727,24 @@ HUX::Status RCollection::findDuplicateStations(const QList<int> &testMetaIds,
     const int depth = m_progress && n > ProgressThreshold
                           ? m_progress->begin(IdentifyingTask, std::max(1, n / g))
                           : 0;
-    // The list goes out in pieces of some size: a write for each line's
-    // group number and text would cost more than the line itself.
-    constexpr int FlushBytes = 1 << 16;
-    QByteArray out = Platform::toLocal8Bit(listHeader(*this, outputs));
-    out.reserve(FlushBytes + 4096);
-    bool writeFailed = false;
-    const auto flushList = [&file, &out, &writeFailed]() {
-        if (!writeFailed && !out.isEmpty() && file.write(out) != out.size())
-            writeFailed = true;
-        out.clear();
-    };
-    char number[16];
-    const auto putGroupLine = [&out, &number](int group, const QByteArray &line) {
-        const std::to_chars_result r = std::to_chars(number, number + sizeof number, group);
-        out.append(number, int(r.ptr - number));
-        out.append(line);
-    };
-
+    DuplicateListOutput out(&file, Platform::toLocal8Bit(listHeader(*this, outputs)));
     bool cancelled = false;
     int duplicates = 0;
     int groups = 0;
     if (n > 0) {
         const DuplicateGrid grid(*inv, stationCount(), *stations, dt, dLon, dLat);
-        std::vector<char> done(size_t(n), 0);
-        // The pairs of a block of positions are found first, and the headers
-        // they need read in the order of the file: the stations of a group
-        // lie far apart in it, and read one pair after the other each would
-        // be a read of its own instead of a part of a run. A pair that a
-        // station of the block already took is passed over as before.
-        constexpr int BlockPositions = 512;
-        std::vector<std::vector<int>> nearOf(BlockPositions);
-        std::vector<ListedHeader> headers(static_cast<size_t>(n));
-        std::vector<int> wanted;
-        RStation reader(this, HeaderStationCapacity);
-        ListLineWriter lines;
-        for (int from = 0; from < n && !cancelled && !writeFailed; from += BlockPositions) {
-            const int to = std::min(n, from + BlockPositions);
-            wanted.clear();
-            for (int i = from; i < to; ++i) {
-                std::vector<int> &near = nearOf[size_t(i - from)];
-                near.clear();
-                if (done[size_t(i)])
-                    continue;
-                grid.candidates(i, done, &near);
-                if (near.empty())
-                    continue;
-                wanted.push_back(i);
-                wanted.insert(wanted.end(), near.begin(), near.end());
-            }
-            readListedHeaders(reader, lines, *stations, tests, outputs, &wanted, &headers);
-            for (int i = from; i < to; ++i) {
-                if (depth && i % g == 0 && i > 0 && m_progress->step(true)) {
-                    cancelled = true;
-                    break;
-                }
-                const std::vector<int> &near = nearOf[size_t(i - from)];
-                const ListedHeader &first = headers[size_t(i)];
-                if (done[size_t(i)] || near.empty() || !first.read)
-                    continue;
-                int count = 0;
-                for (int j : near) {
-                    const ListedHeader &other = headers[size_t(j)];
-                    if (done[size_t(j)] || !other.read || other.tests != first.tests)
-                        continue;
-                    if (count == 0) {
-                        ++groups;
-                        putGroupLine(groups, first.line);
-                    }
-                    putGroupLine(groups, other.line);
-                    done[size_t(j)] = 1;
-                    ++count;
-                }
-                duplicates += count;
-            }
-            for (int p : wanted)
-                headers[size_t(p)] = ListedHeader();
-            if (out.size() >= FlushBytes)
-                flushList();
-        }
+        const DuplicateSearch search{*stations, tests, outputs, m_progress, depth, g};
+        cancelled = !listDuplicateGroups(this, grid, search, &out, &groups, &duplicates);
     }
-    flushList();
-    if (!writeFailed && !file.flush())
-        writeFailed = true;
+    out.flush();
+    if (!out.failed() && !file.flush())
+        out.setFailed();
     file.close();
     if (depth)
         m_progress->end(depth);
     // A list cut short by a full disk would name groups without all their
     // stations: it is not left behind as if it were whole.
-    if (writeFailed) {
+    if (out.failed()) {
         file.remove();
         return HUX::FileWriteErr;
     }
