@@ -597,8 +597,9 @@ int RMedatlasFileReader::readNextStation(RImportStation *station, RMessageLog *l
     if (!set)
         return 0;
     station->resetColumns(n);
-    const SampleFeeds feeds = feedStationColumns(station, set, n);
     const Q gtspp(Q::GTSPP);
+    SampleFeeds feeds = feedStationColumns(station, set, n);
+    feeds.defaultFlag = gtspp.defaultFlag(false);
     for (int s = 0; s < n; ++s)
         readSampleLine(station, set, feeds, gtspp, lines.at(s), s, firstDataLine + s, log);
 
@@ -692,7 +693,7 @@ void RMedatlasFileReader::readSampleLine(RImportStation *station, const HUXVaria
                                                 .arg(flagField.size())
                                                 .arg(r.parameterCount)));
     }
-    const char defaultFlag = gtspp.defaultFlag(false);
+    const char defaultFlag = feeds.defaultFlag;
     const auto flagOf = [&](int j) { return medatlasFlagOf(flagField, j, defaultFlag); };
 
     if (feeds.timeSeries && !feeds.timeColumns.isEmpty()) {

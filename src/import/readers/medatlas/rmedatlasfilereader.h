@@ -114,6 +114,8 @@ private:
         int dayAt = -1;
         int timeAt = -1;
         bool timeSeries = false;
+        // The flag of a parameter whose flag the line leaves out.
+        char defaultFlag = 0;
     };
     QStringList readStationDataLines(RMessageLog *log, int *firstDataLine);
     SampleFeeds feedStationColumns(RImportStation *station, const HUXVariableSet *set, int n) const;
