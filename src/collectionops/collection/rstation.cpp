@@ -201,68 +201,82 @@ void RStation::copyFromOtherCollection(RStation *source, const QList<HUXVariable
 
     const int n = source->sampleCount();
     QVector<quint8> scratch(qMax(n, 1));
-
     const int vars = qMin(m_collection->variableCount(), sourceData.size());
-    for (int i = 0; i < vars && n > 0; ++i) {
-        HUXVariable *target = m_collection->HUXCollection::variable(i);
-        const HUXVariable *entry = sourceData.at(i);
-        if (!target || !entry || entry->id() < 0)
-            continue;
-        HUXVariable *var = from->variable(entry->id());
-        if (!var)
-            continue;
-        // Computed first: a derived variable counts its samples only then.
-        const double *values = var->isNumeric() ? source->varValues(var, false) : nullptr;
-        if (source->varSampleCount(var->id()) < 1 || (var->isNumeric() && !values))
-            continue;
-        const quint8 *flags = source->qualityFlags(var);
-        if (!flags)
-            continue;
-        // Flags are stored in the scheme of the variable that receives them.
-        const HUXQualityFlagSet *fromScheme = var->qualityFlagSet();
-        const HUXQualityFlagSet *toScheme = target->qualityFlagSet();
-        const quint8 *converted = flags;
-        if (fromScheme && toScheme && *fromScheme != *toScheme) {
-            for (int s = 0; s < n; ++s)
-                scratch[s] = static_cast<quint8>(
-                    fromScheme->convertFlag(static_cast<char>(flags[s]), *toScheme));
-            converted = scratch.constData();
-        }
-        QStringList texts;
-        if (!var->isNumeric() || !target->isNumeric()) {
-            for (int s = 0; s < n; ++s)
-                texts.append(source->valueText(var, s));
-        }
-        QVector<double> numbers;
-        if (target->isNumeric() && !values) {
-            numbers.resize(n);
-            for (int s = 0; s < n; ++s)
-                numbers[s] = toDoubleOr(texts.value(s), HUX::MissingValue);
-            values = numbers.constData();
-        }
-        const bool hasErrors = source->hasErrorValues(var->id());
-        const double *errors = hasErrors ? source->errorValues(var) : nullptr;
-        const bool hasInfos = source->hasSampleInfos(var->id());
-        const QStringList infos = hasInfos ? source->sampleInfos(var) : QStringList();
-        record()->setVariableFromImport(i, target, n, converted, values, texts,
-                                        hasErrors && errors, errors, hasInfos, infos);
-    }
+    for (int i = 0; i < vars && n > 0; ++i)
+        copyDataVariableFrom(source, n, i, sourceData.at(i), &scratch);
+    // Each aggregated variable names the vocabulary codes of the variables
+    // that gave it values in this station.
+    const QStringList contributors =
+        collectContributorCodes ? contributorCodesOf(source, sourceData) : QStringList();
+    copyMetaValuesFrom(source, sourceMeta, contributors, copyAccessionNumber);
+    copySampleFlagsFrom(source, n, &scratch);
+}
 
-    // Each aggregated variable names the vocabulary codes of the
-    // variables that gave it values in this station.
+void RStation::copyDataVariableFrom(RStation *source, int n, int i, const HUXVariable *entry,
+                                    QVector<quint8> *scratch)
+{
+    RCollection *from = source->collection();
+    HUXVariable *target = m_collection->HUXCollection::variable(i);
+    if (!target || !entry || entry->id() < 0)
+        return;
+    HUXVariable *var = from->variable(entry->id());
+    if (!var)
+        return;
+    // Computed first: a derived variable counts its samples only then.
+    const double *values = var->isNumeric() ? source->varValues(var, false) : nullptr;
+    if (source->varSampleCount(var->id()) < 1 || (var->isNumeric() && !values))
+        return;
+    const quint8 *flags = source->qualityFlags(var);
+    if (!flags)
+        return;
+    // Flags are stored in the scheme of the variable that receives them.
+    const HUXQualityFlagSet *fromScheme = var->qualityFlagSet();
+    const HUXQualityFlagSet *toScheme = target->qualityFlagSet();
+    const quint8 *converted = flags;
+    if (fromScheme && toScheme && *fromScheme != *toScheme) {
+        for (int s = 0; s < n; ++s)
+            (*scratch)[s] = static_cast<quint8>(fromScheme->convertFlag(static_cast<char>(flags[s]), *toScheme));
+        converted = scratch->constData();
+    }
+    QStringList texts;
+    if (!var->isNumeric() || !target->isNumeric()) {
+        for (int s = 0; s < n; ++s)
+            texts.append(source->valueText(var, s));
+    }
+    QVector<double> numbers;
+    if (target->isNumeric() && !values) {
+        numbers.resize(n);
+        for (int s = 0; s < n; ++s)
+            numbers[s] = toDoubleOr(texts.value(s), HUX::MissingValue);
+        values = numbers.constData();
+    }
+    const bool hasErrors = source->hasErrorValues(var->id());
+    const double *errors = hasErrors ? source->errorValues(var) : nullptr;
+    const bool hasInfos = source->hasSampleInfos(var->id());
+    const QStringList infos = hasInfos ? source->sampleInfos(var) : QStringList();
+    record()->setVariableFromImport(i, target, n, converted, values, texts, hasErrors && errors, errors, hasInfos,
+                                    infos);
+}
+
+QStringList RStation::contributorCodesOf(RStation *source, const QList<HUXVariable *> &sourceData)
+{
+    RCollection *from = source->collection();
     QStringList contributors;
-    if (collectContributorCodes) {
-        for (const HUXVariable *entry : sourceData) {
-            const RDrvdVariable *derived =
-                entry && entry->id() >= 0 ? from->derivedVariable(entry->id()) : nullptr;
-            if (!derived || derived->kind() != DRVDVART::SDNAGGREGATEDVAR)
-                continue;
-            const QString text = derived->sdnAggregationText(source);
-            if (!text.isEmpty())
-                contributors.append(text);
-        }
+    for (const HUXVariable *entry : sourceData) {
+        const RDrvdVariable *derived = entry && entry->id() >= 0 ? from->derivedVariable(entry->id()) : nullptr;
+        if (!derived || derived->kind() != DRVDVART::SDNAGGREGATEDVAR)
+            continue;
+        const QString text = derived->sdnAggregationText(source);
+        if (!text.isEmpty())
+            contributors.append(text);
     }
+    return contributors;
+}
 
+void RStation::copyMetaValuesFrom(RStation *source, const QList<HUXVariable *> &sourceMeta,
+                                  const QStringList &contributors, bool copyAccessionNumber)
+{
+    RCollection *from = source->collection();
     const int metas = m_collection->metaVariableCount();
     for (int j = 0; j < metas; ++j) {
         HUXVariable *meta = m_collection->metaVariable(j);
@@ -298,19 +312,21 @@ void RStation::copyFromOtherCollection(RStation *source, const QList<HUXVariable
         else
             setTextValue(meta, 0, text, flag);
     }
+}
 
+void RStation::copySampleFlagsFrom(RStation *source, int n, QVector<quint8> *scratch)
+{
     const quint8 *sampleFlags = source->sampleQualityFlags();
-    if (sampleFlags && n > 0) {
-        const HUXQualityFlagSet *fromScheme = from->sampleQualityFlagSet();
-        const HUXQualityFlagSet *toScheme = m_collection->sampleQualityFlagSet();
-        if (fromScheme && toScheme && *fromScheme != *toScheme) {
-            for (int s = 0; s < n; ++s)
-                scratch[s] = static_cast<quint8>(
-                    fromScheme->convertFlag(static_cast<char>(sampleFlags[s]), *toScheme));
-            sampleFlags = scratch.constData();
-        }
-        setSampleQualityFlags(n, sampleFlags);
+    if (!sampleFlags || n <= 0)
+        return;
+    const HUXQualityFlagSet *fromScheme = source->collection()->sampleQualityFlagSet();
+    const HUXQualityFlagSet *toScheme = m_collection->sampleQualityFlagSet();
+    if (fromScheme && toScheme && *fromScheme != *toScheme) {
+        for (int s = 0; s < n; ++s)
+            (*scratch)[s] = static_cast<quint8>(fromScheme->convertFlag(static_cast<char>(sampleFlags[s]), *toScheme));
+        sampleFlags = scratch->constData();
     }
+    setSampleQualityFlags(n, sampleFlags);
 }
 
 bool RStation::hasGoodCoverage(int varId, double start, double end)

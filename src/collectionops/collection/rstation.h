@@ -117,6 +117,18 @@ public:
     int auxiliarySampleCount() const;
 
 private:
+    // The steps of copyFromOtherCollection: the data variable the copy's
+    // variable i takes from entry (n samples), flags in the receiving
+    // variable's scheme (scratch: room for the converted flags); the
+    // contributor codes of the source's aggregated variables; the meta
+    // values; the sample flags.
+    void copyDataVariableFrom(RStation *source, int n, int i, const HUXVariable *entry,
+                              QVector<quint8> *scratch);
+    static QStringList contributorCodesOf(RStation *source, const QList<HUXVariable *> &sourceData);
+    void copyMetaValuesFrom(RStation *source, const QList<HUXVariable *> &sourceMeta,
+                            const QStringList &contributors, bool copyAccessionNumber);
+    void copySampleFlagsFrom(RStation *source, int n, QVector<quint8> *scratch);
+
     RCollection *m_collection;
     std::unique_ptr<RRecordBuffer> m_auxiliary;
     int m_auxiliaryCount = 0;
