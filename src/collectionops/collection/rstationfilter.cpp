@@ -958,7 +958,18 @@ void RStationFilter::readXml(const QDomElement &element, RCollection *collection
     if (element.isNull())
         return;
     RCollection *c = collection ? collection : m_collection;
+    readXmlNames(element, c);
+    readXmlTimes(element);
+    readXmlArea(element, map);
+    readXmlMetaCriteria(element);
+    readXmlRequiredVars(element, c);
+    m_inverting = boolAttribute(element, QStringLiteral("is_inverting"), false);
+    if (map)
+        map->markForRedraw(0);
+}
 
+void RStationFilter::readXmlNames(const QDomElement &element, RCollection *c)
+{
     QStringList cruises = m_cruises;
     QString type = m_stationType, first = m_firstStationLabel, last = m_lastStationLabel;
     int firstIndex = m_firstStationIndex, lastIndex = m_lastStationIndex;
@@ -989,7 +1000,10 @@ void RStationFilter::readXml(const QDomElement &element, RCollection *collection
         }
     }
     setNames(cruises, type, first, last, firstIndex, lastIndex);
+}
 
+void RStationFilter::readXmlTimes(const QDomElement &element)
+{
     QDomElement e = child(element, "Period");
     if (!e.isNull())
         setPeriod(doubleAttribute(e, QStringLiteral("first_year"), -99999),
@@ -1014,11 +1028,14 @@ void RStationFilter::readXml(const QDomElement &element, RCollection *collection
                         doubleAttribute(e, QStringLiteral("first_minute"), 0),
                         doubleAttribute(e, QStringLiteral("last_hour"), 23),
                         doubleAttribute(e, QStringLiteral("last_minute"), 59));
+}
 
+void RStationFilter::readXmlArea(const QDomElement &element, RStationFilterMap *map)
+{
     // The domain goes first: setting it clears the polygon, and criteria
     // that hold both (a rectangle kept while a polygon is drawn) must keep
     // both.
-    e = child(element, "Domain");
+    QDomElement e = child(element, "Domain");
     if (!e.isNull())
         setDomain(doubleAttribute(e, QStringLiteral("lon_min"), 0),
                   doubleAttribute(e, QStringLiteral("lon_max"), 360),
@@ -1048,7 +1065,11 @@ void RStationFilter::readXml(const QDomElement &element, RCollection *collection
         }
         setPolygon(xs.constData(), ys.constData(), xs.size());
     }
+}
 
+void RStationFilter::readXmlMetaCriteria(const QDomElement &element)
+{
+    QDomElement e;
     for (e = child(element, "MetaVarRange"); !e.isNull(); e = e.nextSiblingElement(QStringLiteral("MetaVarRange")))
         setMetaVarRange(intAttribute(e, QStringLiteral("var_id"), 0),
                         doubleAttribute(e, QStringLiteral("min_value"), 0),
@@ -1063,7 +1084,11 @@ void RStationFilter::readXml(const QDomElement &element, RCollection *collection
                             stringAttribute(e, QStringLiteral("wildcard_expression"), QString())
                                 .split(QLatin1String(ListSeparator)),
                             boolAttribute(e, QStringLiteral("case_sensitive"), caseDefault));
+}
 
+void RStationFilter::readXmlRequiredVars(const QDomElement &element, RCollection *c)
+{
+    QDomElement e;
     if (!(e = child(element, "RequiredVars")).isNull()) {
         clearRequiredVars();
         QList<int> ids;
@@ -1091,10 +1116,6 @@ void RStationFilter::readXml(const QDomElement &element, RCollection *collection
         clearRequiredVars();
         setRequiredVarExpression(stringAttribute(e, QStringLiteral("expr"), QString()));
     }
-
-    m_inverting = boolAttribute(element, QStringLiteral("is_inverting"), false);
-    if (map)
-        map->markForRedraw(0);
 }
 
 QString RStationFilter::toText() const

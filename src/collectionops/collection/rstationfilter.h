@@ -181,6 +181,15 @@ public:
     }
 
 private:
+    // The steps of readXml, one per group of criteria: names and station
+    // range, period, season and time of day, domain and polygon, meta
+    // variable ranges and wildcards, required variables.
+    void readXmlNames(const QDomElement &element, RCollection *c);
+    void readXmlTimes(const QDomElement &element);
+    void readXmlArea(const QDomElement &element, RStationFilterMap *map);
+    void readXmlMetaCriteria(const QDomElement &element);
+    void readXmlRequiredVars(const QDomElement &element, RCollection *c);
+
     void copyFrom(const RStationFilter &other);
     void clearLists();
     bool projectorRange(double *x0, double *x1, double *y0, double *y1) const;
