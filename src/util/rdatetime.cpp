@@ -260,6 +260,151 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
     return splitTimeValue(value, code, reference, nullptr, year, month, day, hour, minute, seconds);
 }
 
+namespace {
+
+// A time of codes 31 to 35 (days, hours, minutes or seconds since the
+// reference or day 1) as date and time; true where they are final, false
+// where they still need normalizeDateTime.
+bool splitSinceValue(double value, int code, const RDateTime *reference, RDateTime::DayMemo *memo, int &year,
+                     int &month, int &day, int &hour, int &minute, double &seconds)
+{
+    double x = daysOfSinceValue(value, code);
+    if (reference)
+        x += reference->dayNumber();
+    if (reference && reference->isJulianEpoch()) {
+        julianDayToDateTime(x, true, year, month, day, hour, minute, seconds);
+    } else {
+        const double whole = std::floor(x);
+        const int absolute = truncToInt(whole);
+        if (memo && memo->valid && memo->absoluteDay == absolute) {
+            year = memo->year;
+            month = memo->month;
+            day = memo->day;
+        } else {
+            dateFromAbsoluteDay(absolute, year, month, day);
+            if (memo) {
+                memo->valid = true;
+                memo->absoluteDay = absolute;
+                memo->year = year;
+                memo->month = month;
+                memo->day = day;
+            }
+        }
+        dayFractionToTime(x - whole, hour, minute, seconds);
+        // A time that carries into no other day leaves a day before the
+        // 29th as it is, in every month: only the time of day is carried,
+        // as normalizeDateTime would (a netCDF collection splits a time
+        // for every station).
+        if (day >= 1 && day <= 28 && month >= 1 && month <= 12 && year < INT_MAX
+            && timeFieldsInRange(hour, minute, seconds)) {
+            const int splitHour = hour, splitMinute = minute;
+            const double splitSeconds = seconds;
+            int dayCarry = 0;
+            normalizeTime(hour, minute, seconds, dayCarry);
+            if (dayCarry == 0) {
+                if (memo)
+                    memo->timeOfDaySplit = true;
+                return true;
+            }
+            hour = splitHour;
+            minute = splitMinute;
+            seconds = splitSeconds;
+        }
+    }
+    return false;
+}
+
+// A date of the codes that pack its fields into the digits of the value,
+// the time of day in its fraction where the code has one.
+void splitPackedDateValue(double value, int code, int &year, int &month, int &day, int &hour, int &minute,
+                          double &seconds)
+{
+    const int n = truncToInt(value);
+    const double fraction = value - n;
+    switch (code) {
+    case 2:
+        year = n / 10000;
+        month = n / 100 % 100;
+        day = n % 100;
+        break;
+    case 3:
+        // A day with its fraction: the day digits count the days elapsed
+        // in the month, as days elapsed (code 6) count from the first;
+        // a plain date is code 2.
+        year = n / 10000;
+        month = n / 100 % 100;
+        day = n % 100 + 1;
+        timeFromFraction(fraction, hour, minute, seconds);
+        break;
+    case 4:
+        month = n / 100;
+        day = n % 100 + 1;
+        timeFromFraction(fraction, hour, minute, seconds);
+        break;
+    case 5:
+        month = n / 100;
+        day = n % 100;
+        break;
+    case 6:
+        day = n + 1;
+        timeFromFraction(fraction, hour, minute, seconds);
+        break;
+    case 7:
+        // Months elapsed in the year, as for code 8.
+        year = n / 100;
+        month = n % 100 + 1;
+        day = dayOfMonthFraction(fraction, month);
+        break;
+    case 8:
+        // Months elapsed: 0.5 is the middle of January, as days elapsed
+        // (code 6) count from the first.
+        month = n + 1;
+        day = dayOfMonthFraction(fraction, month);
+        break;
+    case 9:
+        decimalYearToDateTime(value, year, month, day, hour, minute, seconds);
+        break;
+    case 10:
+        year = n;
+        month = 6;
+        day = 15;
+        break;
+    case 11: {
+        // Twelfths of the year: 0 to 1/12 is January, 11/12 to 1 December.
+        int m = truncToInt(fraction * 12.0) + 1;
+        year = 0;
+        month = m < 1 ? 1 : (m > 12 ? 12 : m);
+        day = 15;
+        break;
+    }
+    case 50: {
+        const int m = n / 1000000;
+        const double rest = value - m * 1000000.0;
+        const int d = truncToInt(std::round(rest / 10000.0));
+        month = m;
+        day = d;
+        year = truncToInt(std::round(rest - d * 10000.0));
+        break;
+    }
+    case 51: {
+        const int d = truncToInt(std::round(value / 1000000.0));
+        const double rest = value - d * 1000000.0;
+        const int m = truncToInt(rest / 10000.0);
+        day = d;
+        month = m;
+        year = truncToInt(std::round(rest - m * 10000.0));
+        break;
+    }
+    case 55:
+        julianDayToDateTime(value, true, year, month, day, hour, minute, seconds);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference, DayMemo *memo,
                               int &year, int &month, int &day, int &hour, int &minute,
                               double &seconds)
@@ -278,132 +423,10 @@ int RDateTime::splitTimeValue(double value, int code, const RDateTime *reference
         }
         decimalYearToDateTime(value, year, month, day, hour, minute, seconds);
     } else if (code >= 31 && code <= 35) {
-        double x = daysOfSinceValue(value, code);
-        if (reference)
-            x += reference->dayNumber();
-        if (reference && reference->isJulianEpoch()) {
-            julianDayToDateTime(x, true, year, month, day, hour, minute, seconds);
-        } else {
-            const double whole = std::floor(x);
-            const int absolute = truncToInt(whole);
-            if (memo && memo->valid && memo->absoluteDay == absolute) {
-                year = memo->year;
-                month = memo->month;
-                day = memo->day;
-            } else {
-                dateFromAbsoluteDay(absolute, year, month, day);
-                if (memo) {
-                    memo->valid = true;
-                    memo->absoluteDay = absolute;
-                    memo->year = year;
-                    memo->month = month;
-                    memo->day = day;
-                }
-            }
-            dayFractionToTime(x - whole, hour, minute, seconds);
-            // A time that carries into no other day leaves a day before the
-            // 29th as it is, in every month: only the time of day is carried,
-            // as normalizeDateTime would (a netCDF collection splits a time
-            // for every station).
-            if (day >= 1 && day <= 28 && month >= 1 && month <= 12 && year < INT_MAX
-                && timeFieldsInRange(hour, minute, seconds)) {
-                const int splitHour = hour, splitMinute = minute;
-                const double splitSeconds = seconds;
-                int dayCarry = 0;
-                normalizeTime(hour, minute, seconds, dayCarry);
-                if (dayCarry == 0) {
-                    if (memo)
-                        memo->timeOfDaySplit = true;
-                    return 1;
-                }
-                hour = splitHour;
-                minute = splitMinute;
-                seconds = splitSeconds;
-            }
-        }
+        if (splitSinceValue(value, code, reference, memo, year, month, day, hour, minute, seconds))
+            return 1;
     } else {
-        const int n = truncToInt(value);
-        const double fraction = value - n;
-        switch (code) {
-        case 2:
-            year = n / 10000;
-            month = n / 100 % 100;
-            day = n % 100;
-            break;
-        case 3:
-            // A day with its fraction: the day digits count the days elapsed
-            // in the month, as days elapsed (code 6) count from the first;
-            // a plain date is code 2.
-            year = n / 10000;
-            month = n / 100 % 100;
-            day = n % 100 + 1;
-            timeFromFraction(fraction, hour, minute, seconds);
-            break;
-        case 4:
-            month = n / 100;
-            day = n % 100 + 1;
-            timeFromFraction(fraction, hour, minute, seconds);
-            break;
-        case 5:
-            month = n / 100;
-            day = n % 100;
-            break;
-        case 6:
-            day = n + 1;
-            timeFromFraction(fraction, hour, minute, seconds);
-            break;
-        case 7:
-            // Months elapsed in the year, as for code 8.
-            year = n / 100;
-            month = n % 100 + 1;
-            day = dayOfMonthFraction(fraction, month);
-            break;
-        case 8:
-            // Months elapsed: 0.5 is the middle of January, as days elapsed
-            // (code 6) count from the first.
-            month = n + 1;
-            day = dayOfMonthFraction(fraction, month);
-            break;
-        case 9:
-            decimalYearToDateTime(value, year, month, day, hour, minute, seconds);
-            break;
-        case 10:
-            year = n;
-            month = 6;
-            day = 15;
-            break;
-        case 11: {
-            // Twelfths of the year: 0 to 1/12 is January, 11/12 to 1 December.
-            int m = truncToInt(fraction * 12.0) + 1;
-            year = 0;
-            month = m < 1 ? 1 : (m > 12 ? 12 : m);
-            day = 15;
-            break;
-        }
-        case 50: {
-            const int m = n / 1000000;
-            const double rest = value - m * 1000000.0;
-            const int d = truncToInt(std::round(rest / 10000.0));
-            month = m;
-            day = d;
-            year = truncToInt(std::round(rest - d * 10000.0));
-            break;
-        }
-        case 51: {
-            const int d = truncToInt(std::round(value / 1000000.0));
-            const double rest = value - d * 1000000.0;
-            const int m = truncToInt(rest / 10000.0);
-            day = d;
-            month = m;
-            year = truncToInt(std::round(rest - m * 10000.0));
-            break;
-        }
-        case 55:
-            julianDayToDateTime(value, true, year, month, day, hour, minute, seconds);
-            break;
-        default:
-            break;
-        }
+        splitPackedDateValue(value, code, year, month, day, hour, minute, seconds);
     }
     normalizeDateTime(year, month, day, hour, minute, seconds);
     return 1;
