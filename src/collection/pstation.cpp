@@ -528,45 +528,52 @@ int PStation::valuesAndFlagsInTurn(HUXVariable *const *vars, int n, bool filtere
                 values[i] = v;
                 found += v != nullptr;
             }
-            if (flags) {
-                if (!var)
-                    flags[i] = nullptr;
-                else if (var->varType() < HUXVariable::METABASIC)
-                    flags[i] = dataFlags(var->id());
-                else
-                    flags[i] = reinterpret_cast<const quint8 *>(m_metaFlags.find(var->id()));
-            }
+            if (flags)
+                flags[i] = flagsOfVariable(var);
         }
         convertRun();
         if (before[0] == m_unfilteredCache.block() && before[1] == m_filteredCache.block()
             && before[2] == m_dataFlags.block()) {
-            if (planning && pass == 0) {
-                plan.samples = samples;
-                plan.cacheBytes = m_unfilteredCache.usedSize();
-                plan.cache.resizeIndex(m_unfilteredCache.indexSize());
-                plan.cache.takeEntries(m_unfilteredCache);
-                if (m_dataValues.indexSize() > 0 && m_dataFlags.indexSize() > 0) {
-                    plan.valueIndex = QVector<int64_t>(m_dataValues.indexSize());
-                    plan.flagIndex = QVector<int64_t>(m_dataFlags.indexSize());
-                    std::memcpy(plan.valueIndex.data(), m_dataValues.indexEntries(),
-                                sizeof(int64_t) * static_cast<size_t>(plan.valueIndex.size()));
-                    std::memcpy(plan.flagIndex.data(), m_dataFlags.indexEntries(),
-                                sizeof(int64_t) * static_cast<size_t>(plan.flagIndex.size()));
-                }
-                const int planned = plan.vars.size();
-                plan.cacheBase = m_unfilteredCache.block();
-                plan.flagBase = m_dataFlags.block();
-                plan.valuePointers.resize(planned);
-                plan.flagPointers.resize(planned);
-                setPointers(plan.valuePointers.data(), plan.cacheBase, plan.valueAt.constData(), planned);
-                setPointers(plan.flagPointers.data(), plan.flagBase, plan.flagAt.constData(), planned);
-                m_readPlan = plan;
-            }
+            if (planning && pass == 0)
+                keepReadPlan(&plan, samples);
             break;
         }
         planning = false;
     }
     return found;
+}
+
+void PStation::keepReadPlan(ReadPlan *plan, int samples)
+{
+    plan->samples = samples;
+    plan->cacheBytes = m_unfilteredCache.usedSize();
+    plan->cache.resizeIndex(m_unfilteredCache.indexSize());
+    plan->cache.takeEntries(m_unfilteredCache);
+    if (m_dataValues.indexSize() > 0 && m_dataFlags.indexSize() > 0) {
+        plan->valueIndex = QVector<int64_t>(m_dataValues.indexSize());
+        plan->flagIndex = QVector<int64_t>(m_dataFlags.indexSize());
+        std::memcpy(plan->valueIndex.data(), m_dataValues.indexEntries(),
+                    sizeof(int64_t) * static_cast<size_t>(plan->valueIndex.size()));
+        std::memcpy(plan->flagIndex.data(), m_dataFlags.indexEntries(),
+                    sizeof(int64_t) * static_cast<size_t>(plan->flagIndex.size()));
+    }
+    const int planned = plan->vars.size();
+    plan->cacheBase = m_unfilteredCache.block();
+    plan->flagBase = m_dataFlags.block();
+    plan->valuePointers.resize(planned);
+    plan->flagPointers.resize(planned);
+    setPointers(plan->valuePointers.data(), plan->cacheBase, plan->valueAt.constData(), planned);
+    setPointers(plan->flagPointers.data(), plan->flagBase, plan->flagAt.constData(), planned);
+    m_readPlan = *plan;
+}
+
+const quint8 *PStation::flagsOfVariable(const HUXVariable *var)
+{
+    if (!var)
+        return nullptr;
+    if (var->varType() < HUXVariable::METABASIC)
+        return dataFlags(var->id());
+    return reinterpret_cast<const quint8 *>(m_metaFlags.find(var->id()));
 }
 
 const double *PStation::loadValues(const HUXVariable *var, bool filtered)

@@ -593,6 +593,11 @@ private:
     // station was just read.
     int valuesAndFlagsInTurn(HUXVariable *const *vars, int n, bool filtered, const double **values,
                              const quint8 **flags);
+    // The plan made by a first pass that moved no buffer, kept for the
+    // next station of the layout; the flags valuesAndFlags hands out for a
+    // variable (data or meta).
+    void keepReadPlan(ReadPlan *plan, int samples);
+    const quint8 *flagsOfVariable(const HUXVariable *var);
     // What resetMetaValues puts in each meta variable, in meta order.
     struct MetaReset
     {
