@@ -44,6 +44,82 @@ QStringList logHeader(RCollection *source, const QString &software)
                 .arg(source->lastModified().toString(Qt::ISODate))};
 }
 
+// Section positions stand for the stations at those places of the map's
+// list; a position past its end for no station. The stations with good
+// temperature and salinity coverage are taken, the others logged;
+// *listedCount gets the number of positions.
+QList<int> acceptGeostrophyStations(RCollection *c, const RAnalysisSection *section,
+                                    const GeostrophyParameters &prm, const QString &logPath, int *listedCount)
+{
+    const QVector<int> positions = section && section->isDefined() ? section->stationPositions() : QVector<int>();
+    const RListedStations *listed = section && section->map() ? section->map()->stations() : nullptr;
+    const int n = positions.size();
+    *listedCount = n;
+    RStation *working = c->workingStation();
+    QList<int> accepted;
+    QStringList rejections;
+    for (int k = 0; k < n; ++k) {
+        const int id = listed ? listed->stationIndex(positions[k]) : -1;
+        const bool loaded = working && id >= 0 && working->readData(id) == HUX::NoErr;
+        if (loaded && c->hasGoodCoverage(working, prm.temperatureVar, 0.0, HUX::MissingValue)
+            && c->hasGoodCoverage(working, prm.salinityVar, 0.0, HUX::MissingValue)) {
+            accepted.append(id);
+            continue;
+        }
+        if (rejections.isEmpty())
+            rejections.append(QStringLiteral("Stations rejected because of sparse data coverage:"));
+        rejections.append(QStringLiteral("%1: StationID=%2 %3")
+                              .arg(rejections.size())
+                              .arg(id)
+                              .arg(loaded ? working->label(false, true) : QString()));
+    }
+    if (!rejections.isEmpty()) {
+        rejections.append(QStringLiteral("Good coverage criteria may be modified via Collection > Good Coverage Criteria.\n"));
+        appendLinesToFile(logPath, rejections);
+    }
+    return accepted;
+}
+
+// One station per pair of neighbouring accepted stations into the pair
+// collection; the number written.
+int writeGeostrophyPairs(RCollection *c, RCollection *pairs, const QList<int> &accepted,
+                         const RAnalysisSection *section, const GeostrophyParameters &prm, const QString &logPath,
+                         RProgress *progress)
+{
+    const int m = accepted.size();
+    const int depth = progress ? progress->begin(GeostrophyTask, m, 1.0) : 0;
+    const RProjectorInterface *projector = section->map() ? section->map()->projector() : nullptr;
+    RStation *working = c->workingStation();
+    std::unique_ptr<RStation> second(new RStation(c, PairStationCapacity));
+    RStation *pair = pairs->workingStation();
+    int written = 0;
+    for (int i = 0; i + 1 < m; ++i) {
+        // A cancel does not stop the pairs: the collection is made whole.
+        if (depth)
+            progress->step(false);
+        if (working->readData(accepted[i]) != HUX::NoErr || second->readData(accepted[i + 1]) != HUX::NoErr)
+            continue;
+        if (!pair || !computeGeostrophy(c, pairs, working, second.get(), pair, projector, prm))
+            continue;
+        // Only stations that reached the file count; the next pair takes
+        // the place of one that did not.
+        if (pair->write(written, true, true) == HUX::NoErr)
+            ++written;
+        else
+            appendLineToFile(logPath, QStringLiteral("Pair %1: the station could not be written: %2")
+                                          .arg(i + 1)
+                                          .arg(HUX::lastErrorText()));
+    }
+    pairs->logImportedFiles({QStringLiteral("%1 station(s) imported from %2 (%3)")
+                                 .arg(written)
+                                 .arg(c->path(), c->sourceInfo(true, true, true))},
+                            QString());
+    second.reset();
+    if (depth)
+        progress->end(depth);
+    return written;
+}
+
 } // namespace
 
 bool RCollectionManager::calcGeostrophicTransports(const QString &targetPath,
@@ -77,33 +153,8 @@ bool RCollectionManager::calcGeostrophicTransports(const QString &targetPath,
     prm.logFile = logPath;
     appendLinesToFile(logPath, logHeader(c, analysis->versionString()));
 
-    // Section positions stand for the stations at those places of the map's
-    // list; a position past its end for no station.
-    const QVector<int> positions = section && section->isDefined() ? section->stationPositions() : QVector<int>();
-    const RListedStations *listed = section && section->map() ? section->map()->stations() : nullptr;
-    const int n = positions.size();
-    RStation *working = c->workingStation();
-    QList<int> accepted;
-    QStringList rejections;
-    for (int k = 0; k < n; ++k) {
-        const int id = listed ? listed->stationIndex(positions[k]) : -1;
-        const bool loaded = working && id >= 0 && working->readData(id) == HUX::NoErr;
-        if (loaded && c->hasGoodCoverage(working, prm.temperatureVar, 0.0, HUX::MissingValue)
-            && c->hasGoodCoverage(working, prm.salinityVar, 0.0, HUX::MissingValue)) {
-            accepted.append(id);
-            continue;
-        }
-        if (rejections.isEmpty())
-            rejections.append(QStringLiteral("Stations rejected because of sparse data coverage:"));
-        rejections.append(QStringLiteral("%1: StationID=%2 %3")
-                              .arg(rejections.size())
-                              .arg(id)
-                              .arg(loaded ? working->label(false, true) : QString()));
-    }
-    if (!rejections.isEmpty()) {
-        rejections.append(QStringLiteral("Good coverage criteria may be modified via Collection > Good Coverage Criteria.\n"));
-        appendLinesToFile(logPath, rejections);
-    }
+    int n = 0;
+    const QList<int> accepted = acceptGeostrophyStations(c, section, prm, logPath, &n);
     if (accepted.size() < 2) {
         warn(Title, QStringLiteral("Less than 2 stations with sufficient data!"), QStringLiteral("Abort."));
         return false;
@@ -123,37 +174,7 @@ bool RCollectionManager::calcGeostrophicTransports(const QString &targetPath,
         return false;
     }
 
-    RProgress *progress = m_progress;
-    const int m = accepted.size();
-    const int depth = progress ? progress->begin(GeostrophyTask, m, 1.0) : 0;
-    const RProjectorInterface *projector = section->map() ? section->map()->projector() : nullptr;
-    std::unique_ptr<RStation> second(new RStation(c, PairStationCapacity));
-    RStation *pair = pairs.workingStation();
-    int written = 0;
-    for (int i = 0; i + 1 < m; ++i) {
-        // A cancel does not stop the pairs: the collection is made whole.
-        if (depth)
-            progress->step(false);
-        if (working->readData(accepted[i]) != HUX::NoErr || second->readData(accepted[i + 1]) != HUX::NoErr)
-            continue;
-        if (!pair || !computeGeostrophy(c, &pairs, working, second.get(), pair, projector, prm))
-            continue;
-        // Only stations that reached the file count; the next pair takes
-        // the place of one that did not.
-        if (pair->write(written, true, true) == HUX::NoErr)
-            ++written;
-        else
-            appendLineToFile(logPath, QStringLiteral("Pair %1: the station could not be written: %2")
-                                          .arg(i + 1)
-                                          .arg(HUX::lastErrorText()));
-    }
-    pairs.logImportedFiles({QStringLiteral("%1 station(s) imported from %2 (%3)")
-                                .arg(written)
-                                .arg(c->path(), c->sourceInfo(true, true, true))},
-                           QString());
-    second.reset();
-    if (depth)
-        progress->end(depth);
+    writeGeostrophyPairs(c, &pairs, accepted, section, prm, logPath, m_progress);
 
     if (section)
         section->writeSectionFile(pairs.viewsDir() + base + QStringLiteral(".sec"));
