@@ -281,6 +281,55 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
         return 0;
     }
 
+    int firstSampleLine = 0;
+    const QStringList samples = readSampleLines(line, stationNumber, log, &firstSampleLine);
+
+    double lat = HUX::MissingValue;
+    if (!hasLongitude) {
+        if (log)
+            log->addError(lineMessage(stationNumber, msgNoLongitude));
+        return 0;
+    }
+    if (!readNumber(cut(line, LatitudeColumns), &lat)) {
+        if (log)
+            log->addError(lineMessage(stationNumber, msgNoLatitude));
+        return 0;
+    }
+
+    fillStationHeader(h, line);
+    h.longitude = lon;
+    h.latitude = lat;
+    // Impossible dates become missing; a position off the globe drops the
+    // station (its lines are consumed already).
+    if (!h.validate(log, stationNumber, displayName()))
+        return 0;
+
+    storeBottomDepth(station, h.variableSet, cut(line, BottomDepthColumns));
+
+    const int n = samples.size();
+    station->resetColumns(n);
+    if (n < 1)
+        return 0;
+
+    const int needed = 2 * m_variableCount;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int s = 0; s < n; ++s) {
+        const QStringList fields = samples.at(s).split(blanks, Qt::SkipEmptyParts);
+        if (fields.size() < needed && log) {
+            log->addWarning(lineMessage(firstSampleLine + s,
+                                        QStringLiteral("%1 of %2 fields; the values of the absent "
+                                                       "fields are missing.")
+                                            .arg(fields.size())
+                                            .arg(needed)));
+        }
+        storeSample(station, s, fields, log, firstSampleLine + s);
+    }
+    return n;
+}
+
+QStringList RH4xFileReader::readSampleLines(const QString &line, int stationNumber, RMessageLog *log,
+                                            int *firstSampleLine)
+{
     // The sample count and the skipped line come first: a station that
     // cannot be used must still give up its sample lines, or they would be
     // read as the next station.
@@ -299,13 +348,12 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
     };
     bool ended = RTextFile::atEnd() || putBack(readLine());
     QStringList samples;
-    int firstSampleLine = 0;
     while (!ended && samples.size() < count && !RTextFile::atEnd()) {
         const QString sample = readLine();
         if (putBack(sample))
             break;
         if (samples.isEmpty())
-            firstSampleLine = lineNumber();
+            *firstSampleLine = lineNumber();
         samples << sample;
     }
     if (samples.size() < count && log) {
@@ -314,19 +362,11 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
                                         .arg(count)
                                         .arg(samples.size())));
     }
+    return samples;
+}
 
-    double lat = HUX::MissingValue;
-    if (!hasLongitude) {
-        if (log)
-            log->addError(lineMessage(stationNumber, msgNoLongitude));
-        return 0;
-    }
-    if (!readNumber(cut(line, LatitudeColumns), &lat)) {
-        if (log)
-            log->addError(lineMessage(stationNumber, msgNoLatitude));
-        return 0;
-    }
-
+void RH4xFileReader::fillStationHeader(Header &h, const QString &line)
+{
     h.cruise = cut(line, CruiseColumns);
     if (h.cruise.isEmpty())
         h.cruise = sourceBaseName();
@@ -349,15 +389,10 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
         if (readNumber(date.at(2), &year))
             h.year = year;
     }
-    h.longitude = lon;
-    h.latitude = lat;
-    // Impossible dates become missing; a position off the globe drops the
-    // station (its lines are consumed already).
-    if (!h.validate(log, stationNumber, displayName()))
-        return 0;
+}
 
-    const HUXVariableSet *set = h.variableSet;
-    const QString depthText = cut(line, BottomDepthColumns);
+void RH4xFileReader::storeBottomDepth(RImportStation *station, const HUXVariableSet *set, const QString &depthText)
+{
     double depth = 0.0;
     const int depthIndex = set ? set->indexOfMetaVarType(V::METABOTDEPTH) : -1;
     if (depthIndex >= 0 && readNumber(depthText, &depth)) {
@@ -368,26 +403,6 @@ int RH4xFileReader::readNextStation(RImportStation *station, RMessageLog *log)
                               static_cast<quint8>(hux.convertFlag(hux.defaultFlag(false), scheme)),
                               nullptr);
     }
-
-    const int n = samples.size();
-    station->resetColumns(n);
-    if (n < 1)
-        return 0;
-
-    const int needed = 2 * m_variableCount;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (int s = 0; s < n; ++s) {
-        const QStringList fields = samples.at(s).split(blanks, Qt::SkipEmptyParts);
-        if (fields.size() < needed && log) {
-            log->addWarning(lineMessage(firstSampleLine + s,
-                                        QStringLiteral("%1 of %2 fields; the values of the absent "
-                                                       "fields are missing.")
-                                            .arg(fields.size())
-                                            .arg(needed)));
-        }
-        storeSample(station, s, fields, log, firstSampleLine + s);
-    }
-    return n;
 }
 
 void RH4xFileReader::storeSample(RImportStation *station, int sample, const QStringList &fields, RMessageLog *log,

@@ -55,6 +55,12 @@ private:
     // The next line of the file: the one put back by the last station, or
     // a new one.
     QString nextLine(int *number);
+    // The steps of readNextStation: the station's sample lines (a line that
+    // opens the next station put back), its header fields from the station
+    // line, and the bottom depth meta value.
+    QStringList readSampleLines(const QString &line, int stationNumber, RMessageLog *log, int *firstSampleLine);
+    void fillStationHeader(Header &h, const QString &line);
+    void storeBottomDepth(RImportStation *station, const HUXVariableSet *set, const QString &depthText);
     // "file, line N: text"
     QString lineMessage(int line, const QString &text) const;
     // The values of one sample line; a value field that is not a number
