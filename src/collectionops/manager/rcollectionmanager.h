@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class RFileKind;
 class HUXCollection;
 class HUXQualityFlagSet;
 class HUXStation;
@@ -244,6 +245,14 @@ private:
     void deleteClosedViews();
     bool saveCurrentViewWorkingCopy();
     void failOpening(HUX::Status status, const QString &path, const QString &displayPath);
+    // The steps of openCollection: the path checked (a file of a known
+    // kind, said where not), the collection opened (with the password asked
+    // for where it has one and none was given), the window told what is
+    // open, and the collection's view made and installed.
+    bool checkCollectionPath(const QString &path, const RFileKind &kind);
+    HUX::Status openWithPassword(int accessMode, const QString *password);
+    void showOpenedCollection(bool readOnly, bool isUrl, bool isNetCdf);
+    void installOpenedView(const QString &viewName, bool viewNeedsSaving, const QString &displayPath);
     void offerSortAndCondense();
     int assignOwnQualityFlag(bool sampleFlag);
     // Replaces the collection at path by a new one from the set, made

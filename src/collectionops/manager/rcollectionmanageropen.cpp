@@ -46,26 +46,8 @@ bool RCollectionManager::openCollection(QString path, QString viewName, int acce
     const RFileKind kind(path);
     const bool isUrl = RFileKind::isUrl(path);
     const bool isNetCdf = kind.isNetCdf();
-    if (!isUrl && !QFileInfo::exists(path)) {
-        warn(QLatin1String(FileOpenTitle), QStringLiteral("Collection file does not exist!"),
-             shortenPath(path, 90, true));
-        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path)));
+    if (!checkCollectionPath(path, kind))
         return false;
-    }
-    if (!kind.isCollectionFile() && !isNetCdf) {
-        warn(QLatin1String(FileOpenTitle), QStringLiteral("Don't know how to handle file!"),
-             shortenPath(path, 90, true));
-        HUX::fail(HUX::UnknownFileTypeErr, QStringLiteral("%1: not a collection of a known format")
-                                               .arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    if (!isUrl && QFileInfo(path).isDir()) {
-        warn(QLatin1String(FileOpenTitle), QStringLiteral("Don't know how to handle file!"),
-             shortenPath(path, 90, true));
-        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: is a directory, not a collection file")
-                                        .arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
 
     bool firstOpening = true;
     bool rememberView = true;
@@ -97,6 +79,59 @@ bool RCollectionManager::openCollection(QString path, QString viewName, int acce
         return false;
     }
 
+    HUX::Status status = openWithPassword(accessMode, password);
+    bool viewNeedsSaving = false;
+    if (isNetCdf && !m_collection->isOpen()) {
+        const bool setUp = m_importerFactory
+                           && m_importerFactory->setupNetCdfEmulation(path, m_collection.get(), viewName,
+                                                                   firstOpening, viewNeedsSaving);
+        if (!setUp)
+            status = HUX::CollOpenErr;
+    }
+
+    if (status != HUX::NoErr && status != HUX::CollReadOnly) {
+        failOpening(status, path, displayPath);
+        return false;
+    }
+    showOpenedCollection(status == HUX::CollReadOnly, isUrl, isNetCdf);
+    offerSortAndCondense();
+
+    if (m_host->appStatus() == RCollectionManagerHost::NoCollection)
+        m_host->setAppStatus(RCollectionManagerHost::Ready, QString());
+    installOpenedView(viewName, viewNeedsSaving, displayPath);
+    m_host->addSessionLogLine(RCollectionManagerHost::LogSuccess,
+                              QStringLiteral("Opening ") + displayPath);
+    return true;
+}
+
+bool RCollectionManager::checkCollectionPath(const QString &path, const RFileKind &kind)
+{
+    const bool isUrl = RFileKind::isUrl(path);
+    if (!isUrl && !QFileInfo::exists(path)) {
+        warn(QLatin1String(FileOpenTitle), QStringLiteral("Collection file does not exist!"),
+             shortenPath(path, 90, true));
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: no such file").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (!kind.isCollectionFile() && !kind.isNetCdf()) {
+        warn(QLatin1String(FileOpenTitle), QStringLiteral("Don't know how to handle file!"),
+             shortenPath(path, 90, true));
+        HUX::fail(HUX::UnknownFileTypeErr, QStringLiteral("%1: not a collection of a known format")
+                                               .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (!isUrl && QFileInfo(path).isDir()) {
+        warn(QLatin1String(FileOpenTitle), QStringLiteral("Don't know how to handle file!"),
+             shortenPath(path, 90, true));
+        HUX::fail(HUX::FileOpenErr, QStringLiteral("%1: is a directory, not a collection file")
+                                        .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return true;
+}
+
+HUX::Status RCollectionManager::openWithPassword(int accessMode, const QString *password)
+{
     HUX::Status status = HUX::CollOpenErr;
     bool passwordGiven = true;
     QString typed = password ? *password : QString();
@@ -111,55 +146,39 @@ bool RCollectionManager::openCollection(QString path, QString viewName, int acce
         status = m_collection->open(accessMode, typed);
     // Kept in memory only, for reopening the collection after a rewrite.
     m_collectionPassword = status == HUX::NoErr || status == HUX::CollReadOnly ? typed : QString();
+    return status;
+}
 
-    bool viewNeedsSaving = false;
-    if (isNetCdf && !m_collection->isOpen()) {
-        const bool setUp = m_importerFactory
-                           && m_importerFactory->setupNetCdfEmulation(path, m_collection.get(), viewName,
-                                                                   firstOpening, viewNeedsSaving);
-        if (!setUp)
-            status = HUX::CollOpenErr;
-    }
-
-    if (status != HUX::NoErr && status != HUX::CollReadOnly) {
-        failOpening(status, path, displayPath);
-        return false;
-    }
-
+void RCollectionManager::showOpenedCollection(bool readOnly, bool isUrl, bool isNetCdf)
+{
     QString base = m_collection->basePath();
     if (!isUrl)
         base = QDir::toNativeSeparators(base);
     if (isNetCdf)
         base += m_collection->extension();
     m_host->setWindowTitle(applicationName() + QStringLiteral(" - ") + base);
-    if (status == HUX::CollReadOnly)
+    if (readOnly)
         m_host->setAccessModeLabel(QStringLiteral("R"), QStringLiteral("ReadOnly access"));
     else
         m_host->setAccessModeLabel(QStringLiteral("RW"), QStringLiteral("ReadWrite access"));
     m_host->addRecentFile(m_collection->path());
+}
 
-    offerSortAndCondense();
-
-    if (m_host->appStatus() == RCollectionManagerHost::NoCollection)
-        m_host->setAppStatus(RCollectionManagerHost::Ready, QString());
-
-    RManagedView *made = m_viewService ? m_viewService->makeView(m_collection.get(), viewName)
-                                       : nullptr;
-    if (made) {
-        // A view read back from a working copy holds changes that no file
-        // but the copy, which is gone, has: installing it must not clear
-        // them, or closing would save nothing.
-        const bool restored = made->isModified();
-        m_viewService->installView(this, made);
-        if ((viewNeedsSaving || restored) && m_currentView)
-            m_currentView->setModified(true);
-    } else {
-        m_host->addSessionLogLine(RCollectionManagerHost::LogInfo,
-                                  QStringLiteral("no view for ") + displayPath);
+void RCollectionManager::installOpenedView(const QString &viewName, bool viewNeedsSaving,
+                                           const QString &displayPath)
+{
+    RManagedView *made = m_viewService ? m_viewService->makeView(m_collection.get(), viewName) : nullptr;
+    if (!made) {
+        m_host->addSessionLogLine(RCollectionManagerHost::LogInfo, QStringLiteral("no view for ") + displayPath);
+        return;
     }
-    m_host->addSessionLogLine(RCollectionManagerHost::LogSuccess,
-                              QStringLiteral("Opening ") + displayPath);
-    return true;
+    // A view read back from a working copy holds changes that no file but
+    // the copy, which is gone, has: installing it must not clear them, or
+    // closing would save nothing.
+    const bool restored = made->isModified();
+    m_viewService->installView(this, made);
+    if ((viewNeedsSaving || restored) && m_currentView)
+        m_currentView->setModified(true);
 }
 
 void RCollectionManager::failOpening(HUX::Status status, const QString &path,
