@@ -51,6 +51,7 @@
 namespace {
 
 RMainWindow *theWindow = nullptr;
+bool quietStart = false;
 
 const char *const ButtonTips[] = {
     "Opens one or more additional view files (left-click) or a template view (right-click).",
@@ -92,8 +93,14 @@ RMainWindow *RMainWindow::existingInstance()
     return theWindow;
 }
 
+void RMainWindow::setQuietStart(bool quiet)
+{
+    quietStart = quiet;
+}
+
 RMainWindow::RMainWindow()
 {
+    m_quiet = quietStart;
     registerButtonIcons();
     // Dialogs find the main window (and its quiet mode) through their base.
     RDialog::setMainWindow(this);

@@ -688,6 +688,9 @@ public:
     // Whether the command line asks for a batch run that ends by itself (a
     // command file with -q), which needs no window on a screen.
     static bool isQuietBatchCommandLine(int argc, char **argv);
+    // A quiet batch run is quiet from the window's start: nobody is there to
+    // answer a box that its set-up shows (its messages go to standard error).
+    static void setQuietStart(bool quiet);
     // The file the command line names to open when it does not exist, else
     // empty (a command file's run leaves the named file alone).
     static QString missingCommandLineFile(int argc, char **argv);

@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cstdio>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -186,7 +188,10 @@ bool RMainWindow::checkInstallationDir(const QString &folder, bool showMessage,
                              + (programFound ? QStringLiteral("%1 not found.").arg(include)
                                              : QStringLiteral("%1 not found or not executable.")
                                                    .arg(program));
-        showMessageBox(title, text, QString(), CriticalIcon);
+        if (m_quiet)
+            std::fprintf(stderr, "hux: %s\n", QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).toLocal8Bit().constData());
+        else
+            showMessageBox(title, text, QString(), CriticalIcon);
     }
     return false;
 }

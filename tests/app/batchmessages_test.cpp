@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace batchmessages_test {
 
 namespace {
@@ -333,6 +335,35 @@ TEST_F(BatchMessagesTest, AnImportThatLeavesPartOfAFileOutSaysSoOnTheTerminal)
     makeCollection(dir + QStringLiteral("whole.hux"), "MEDATLASPROFILES");
     EXPECT_EQ(run(QStringLiteral("open_collection %1whole.hux\nimport_data %1in/diap, MEDATLAS\n").arg(dir)), 0);
     EXPECT_FALSE(errors.contains(QStringLiteral("import_data"))) << errors.toStdString();
+}
+
+// A quiet run that finds no installation cannot ask anyone about it: it says
+// so on standard error and ends, where a box would wait for an answer that
+// never comes (a copy of the program in a folder of its own finds none).
+TEST(BatchStartTest, AQuietRunWithoutAnInstallationSaysSoAndEnds)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString dir = root.path() + QLatin1Char('/');
+    stagedwindow::writeLeakSuppressions(dir);
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("bin")));
+    const QString program = dir + QStringLiteral("bin/hux");
+    // A hard link where the file system allows one: the program is large.
+    if (::link(TIDESCOPE_HUX_PROGRAM, QFile::encodeName(program).constData()) != 0)
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TIDESCOPE_HUX_PROGRAM), program));
+    windowhome::writeFile(dir + QStringLiteral("run.cmd"), QByteArray("quit\n"));
+    QProcessEnvironment env = stagedwindow::programEnvironment(dir + QStringLiteral("home"), QString(), dir);
+    env.remove(QLatin1String(RMainWindow::InstallationEnvironment));
+    QProcess run;
+    run.setWorkingDirectory(dir);
+    run.setProcessEnvironment(env);
+    run.start(program, {QStringLiteral("-x"), dir + QStringLiteral("run.cmd"), QStringLiteral("-q")});
+    QString errors;
+    EXPECT_EQ(stagedwindow::finishProgram(run, &errors), 1) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("hux: Bad installation directory! ")
+                                + QDir::cleanPath(dir + QStringLiteral("home")) + QStringLiteral("/hux/")))
+        << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("nothing was run"))) << errors.toStdString();
 }
 
 } // namespace

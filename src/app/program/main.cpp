@@ -118,9 +118,14 @@ int main(int argc, char **argv)
     registerAll();
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
 
+    RMainWindow::setQuietStart(RMainWindow::isQuietBatchCommandLine(argc, argv));
     RMainWindow *window = RMainWindow::instance();
-    if (!window)
+    if (!window) {
+        std::fputs("hux: the program could not set up its installation, user and run folders; nothing was "
+                   "run.\n",
+                   stderr);
         return 1;
+    }
     // The window opens where the settings placed it (readSettings).
     window->show();
     window->releaseCollectionLayout(nullptr);
