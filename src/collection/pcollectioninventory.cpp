@@ -26,6 +26,9 @@
 #include <cstring>
 #include <iterator>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int StreamVersion = 10; // Qt 4.4
@@ -35,10 +38,28 @@ constexpr int StreamVersion = 10; // Qt 4.4
 // tried for them: where the system backs a request for them (Linux with
 // transparent huge pages on request), zeroing each 2 MiB page at its first
 // touch took longer than the faults of small pages (14 against 10 ms for
-// the 26 MB of a million stations), so the tables take plain memory.
+// the 26 MB of a million stations), so the tables take plain memory. Where
+// the system can, a large block's pages are all mapped in one call instead
+// of a fault each; memory the allocator hands out again is mapped already
+// and costs next to nothing then (a block of its own mapped each time would
+// be zeroed again at every open).
+constexpr size_t MappedTableBytes = size_t(1) << 20;
+
 void *allocateTableBlock(size_t bytes)
 {
-    return std::malloc(std::max<size_t>(bytes, 1));
+    void *block = std::malloc(std::max<size_t>(bytes, 1));
+#ifdef MADV_POPULATE_WRITE
+    if (block && bytes >= MappedTableBytes) {
+        const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        const uintptr_t start = (uintptr_t(block) + page - 1) / page * page;
+        const uintptr_t end = (uintptr_t(block) + bytes) / page * page;
+        // A system without the request faults the pages in as they are
+        // touched.
+        if (end > start)
+            ::madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
+    }
+#endif
+    return block;
 }
 
 // Room for n entries of T at the end of a layout of size bytes, kept
@@ -758,6 +779,81 @@ int PCollectionInventory::loadCacheFile(const QString &path)
     return count;
 }
 
+namespace {
+
+// The least table entry whose position, as the entry's reader gives it, is
+// at least limit (entries read as positions in the order of their values).
+template <typename T>
+T leastEntryFrom(double limit, double (*positionOf)(T))
+{
+    T e = static_cast<T>(std::llround(limit * 1e7));
+    while (positionOf(e) >= limit)
+        --e;
+    while (positionOf(e) < limit)
+        ++e;
+    return e;
+}
+
+double longitudeOfEntry(uint32_t e) { return PCollectionInventory::longitudeOf(e); }
+double latitudeOfEntry(int32_t e) { return PCollectionInventory::latitudeOf(e); }
+
+// The limits of a run of packed positions, gathered on the entries
+// themselves: an entry's position grows with its value, so the least and
+// largest entries give the least and largest positions, and the domain's
+// limits are made from them once, as HUXDomainLimits::addPoint would have
+// made them point by point. Longitude entries lie in 0..360; those from 180
+// on are the western half of the -180..180 convention.
+struct EntryLimits
+{
+    uint32_t eastFrom = 0; // the least entry read as 180 or more
+    // Each half's least and largest entry; the least stays at UINT32_MAX
+    // while the half has none (no valid entry comes near it).
+    uint32_t lowMin = UINT32_MAX, lowMax = 0;
+    uint32_t highMin = UINT32_MAX, highMax = 0;
+    int32_t latMin = INT32_MAX, latMax = INT32_MIN;
+
+    bool any() const { return latMin <= latMax; }
+    // Without a branch on the half: the halves of scattered positions
+    // would make it a guess for every station.
+    void add(uint32_t lon, int32_t lat)
+    {
+        const bool high = lon >= eastFrom;
+        lowMin = std::min(lowMin, high ? UINT32_MAX : lon);
+        lowMax = std::max(lowMax, high ? 0u : lon);
+        highMin = std::min(highMin, high ? lon : UINT32_MAX);
+        highMax = std::max(highMax, high ? lon : 0u);
+        latMin = std::min(latMin, lat);
+        latMax = std::max(latMax, lat);
+    }
+    void add(const EntryLimits &other)
+    {
+        lowMin = std::min(lowMin, other.lowMin);
+        lowMax = std::max(lowMax, other.lowMax);
+        highMin = std::min(highMin, other.highMin);
+        highMax = std::max(highMax, other.highMax);
+        latMin = std::min(latMin, other.latMin);
+        latMax = std::max(latMax, other.latMax);
+    }
+    HUXDomainLimits limits() const
+    {
+        HUXDomainLimits l;
+        if (!any())
+            return l;
+        const bool anyLow = lowMin != UINT32_MAX;
+        const bool anyHigh = highMin != UINT32_MAX;
+        const auto lon = [](uint32_t e) { return PCollectionInventory::longitudeOf(e); };
+        l.west360 = lon(anyLow ? lowMin : highMin);
+        l.east360 = lon(anyHigh ? highMax : lowMax);
+        l.west180 = anyHigh ? lon(highMin) - 360.0 : lon(lowMin);
+        l.east180 = anyLow ? lon(lowMax) : lon(highMax) - 360.0;
+        l.latMin = PCollectionInventory::latitudeOf(latMin);
+        l.latMax = PCollectionInventory::latitudeOf(latMax);
+        return l;
+    }
+};
+
+} // namespace
+
 void PCollectionInventory::addTablePositionsToDomains()
 {
     // Files written before the domains held the packed positions too miss a
@@ -768,15 +864,23 @@ void PCollectionInventory::addTablePositionsToDomains()
     for (HUXCruiseInfo *info : qAsConst(cruises))
         byId.insert(info->id(), info->record());
     PCruiseInfo *all = allCruises ? allCruises->record() : nullptr;
+    // Entries no position packs to come from damage, not from a station:
+    // longitudes past 360 (the unknown entry among them) and latitudes past
+    // 90 degrees either way (the unknown entry among them).
+    static const uint32_t lonEnd = leastEntryFrom<uint32_t>(std::nextafter(360.0, 361.0), longitudeOfEntry);
+    static const int32_t latFrom = leastEntryFrom<int32_t>(-90.0, latitudeOfEntry);
+    static const int32_t latEnd = leastEntryFrom<int32_t>(std::nextafter(90.0, 91.0), latitudeOfEntry);
+    static const uint32_t eastFrom = leastEntryFrom<uint32_t>(180.0, longitudeOfEntry);
     // The limits are gathered over each run of one cruise's stations (they
     // mostly follow one another) and over all, and laid onto the domains
     // once per run.
-    HUXDomainLimits allLimits;
-    HUXDomainLimits run;
+    EntryLimits allLimits;
+    allLimits.eastFrom = eastFrom;
+    EntryLimits run = allLimits;
     PCruiseInfo *last = nullptr;
-    const auto layRun = [&last](HUXDomainLimits limits) {
-        if (last)
-            last->domain.addLimits(limits);
+    const auto layRun = [&last](const EntryLimits &limits) {
+        if (last && limits.any())
+            last->domain.addLimits(limits.limits());
     };
     int32_t lastId = -1;
     bool started = false;
@@ -784,24 +888,25 @@ void PCollectionInventory::addTablePositionsToDomains()
     const int32_t *lats = latitudes;
     const int32_t *ids = cruiseIds;
     for (int i = 0; i < m_stations; ++i) {
-        const double lon = longitudeOf(lons[i]);
-        const double lat = latitudeOf(lats[i]);
-        // Entries no position packs to come from damage, not from a station.
-        if (HUX::isMissing(lon) || HUX::isMissing(lat) || lon > 360.0 || std::fabs(lat) > 90.0)
+        const uint32_t lon = lons[i];
+        const int32_t lat = lats[i];
+        if (lon >= lonEnd || lat < latFrom || lat >= latEnd)
             continue;
-        allLimits.addPoint(lon, lat);
         if (!started || ids[i] != lastId) {
             layRun(run);
-            run = HUXDomainLimits();
+            allLimits.add(run);
+            run = EntryLimits();
+            run.eastFrom = eastFrom;
             started = true;
             lastId = ids[i];
             last = byId.value(lastId, nullptr);
         }
-        run.addPoint(lon, lat);
+        run.add(lon, lat);
     }
     layRun(run);
-    if (all)
-        all->domain.addLimits(allLimits);
+    allLimits.add(run);
+    if (all && allLimits.any())
+        all->domain.addLimits(allLimits.limits());
 }
 
 // --- Reports ---------------------------------------------------------------------
