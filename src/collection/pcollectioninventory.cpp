@@ -26,9 +26,6 @@
 #include <cstring>
 #include <iterator>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int StreamVersion = 10; // Qt 4.4
@@ -38,28 +35,14 @@ constexpr int StreamVersion = 10; // Qt 4.4
 // tried for them: where the system backs a request for them (Linux with
 // transparent huge pages on request), zeroing each 2 MiB page at its first
 // touch took longer than the faults of small pages (14 against 10 ms for
-// the 26 MB of a million stations), so the tables take plain memory. Where
-// the system can, a large block's pages are all mapped in one call instead
-// of a fault each; memory the allocator hands out again is mapped already
-// and costs next to nothing then (a block of its own mapped each time would
-// be zeroed again at every open).
-constexpr size_t MappedTableBytes = size_t(1) << 20;
-
+// the 26 MB of a million stations), so the tables take plain memory. Nor are
+// its pages mapped ahead (MADV_POPULATE_WRITE): it saved the faults of the
+// first open, but the allocator mostly hands out memory of an earlier
+// collection's tables again, already mapped, and the walk over its pages
+// then cost more than that.
 void *allocateTableBlock(size_t bytes)
 {
-    void *block = std::malloc(std::max<size_t>(bytes, 1));
-#ifdef MADV_POPULATE_WRITE
-    if (block && bytes >= MappedTableBytes) {
-        const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
-        const uintptr_t start = (uintptr_t(block) + page - 1) / page * page;
-        const uintptr_t end = (uintptr_t(block) + bytes) / page * page;
-        // A system without the request faults the pages in as they are
-        // touched.
-        if (end > start)
-            ::madvise(reinterpret_cast<void *>(start), end - start, MADV_POPULATE_WRITE);
-    }
-#endif
-    return block;
+    return std::malloc(std::max<size_t>(bytes, 1));
 }
 
 // Room for n entries of T at the end of a layout of size bytes, kept
