@@ -433,4 +433,26 @@ public:
     }
 };
 
+// A busy message of host (none when null) for as long as it lives: a long
+// set-up says what it does until it ends, whichever way it ends.
+class RHostBusyMessage
+{
+public:
+    RHostBusyMessage(RViewHost *host, const QString &text) : m_host(host)
+    {
+        if (m_host)
+            m_host->setBusyMessage(text);
+    }
+    ~RHostBusyMessage()
+    {
+        if (m_host)
+            m_host->setBusyMessage(QString());
+    }
+    RHostBusyMessage(const RHostBusyMessage &) = delete;
+    RHostBusyMessage &operator=(const RHostBusyMessage &) = delete;
+
+private:
+    RViewHost *m_host;
+};
+
 #endif

@@ -79,20 +79,7 @@ DlgStatistics::DlgStatistics(QWidget *parent, RCollection *collection, RDataWind
     // Reading the window's histograms and filling the page may take a
     // while for a large window; the main window says so until the dialog
     // is set up.
-    struct SetUpMessage
-    {
-        RViewHost *host;
-        explicit SetUpMessage(RViewHost *h) : host(h)
-        {
-            if (host)
-                host->setBusyMessage(QStringLiteral("Setting up histograms."));
-        }
-        ~SetUpMessage()
-        {
-            if (host)
-                host->setBusyMessage(QString());
-        }
-    } busy(mainWindow());
+    const RHostBusyMessage busy(mainWindow(), QStringLiteral("Setting up histograms."));
 
     hasZ = dataWindow->hasAxisVar(2);
     xLabel = textCodesToUnicode(dataWindow->axisTitle(0));

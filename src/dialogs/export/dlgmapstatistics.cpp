@@ -64,20 +64,7 @@ DlgMapStatistics::DlgMapStatistics(QWidget *parent, RCollection *collection, RMa
 
     // The map window computes its statistics on first use, which may take
     // a while; the main window says so until the dialog is set up.
-    struct SetUpMessage
-    {
-        RViewHost *host;
-        explicit SetUpMessage(RViewHost *h) : host(h)
-        {
-            if (host)
-                host->setBusyMessage(QStringLiteral("Setting up histograms."));
-        }
-        ~SetUpMessage()
-        {
-            if (host)
-                host->setBusyMessage(QString());
-        }
-    } busy(mainWindow());
+    const RHostBusyMessage busy(mainWindow(), QStringLiteral("Setting up histograms."));
 
     m_xLabel = QStringLiteral("Longitude");
     m_yLabel = QStringLiteral("Latitude");
