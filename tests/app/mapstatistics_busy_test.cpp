@@ -25,18 +25,19 @@ using modaltest::ModalDriver;
 
 using MapStatisticsBusyTest = ViewWindowTest;
 
-TEST_F(MapStatisticsBusyTest, SettingUpTheHistogramsIsShownUntilTheDialogIsUp)
+// Opens the statistics of the current window (action 414) as Dialog, closed
+// at once: the status bar said the histograms were being set up, and said
+// nothing more once the dialog was up.
+template <class Dialog>
+void expectSettingUpShownUntilTheDialogIsUp(RMainWindow *w)
 {
-    RMainWindow *w = openWindow(false);
-    ASSERT_NE(w, nullptr);
-    w->canvas()->setCurrentWindow(0);
     QStringList messages;
     // The window outlives the test: the watcher goes with it.
     const QMetaObject::Connection watch = QObject::connect(
         w->statusBar(), &QStatusBar::messageChanged, [&messages](const QString &text) { messages << text; });
     QString shownWhileOpen = QStringLiteral("(not opened)");
     ModalDriver driver;
-    driver.expect<DlgMapStatistics>([&](DlgMapStatistics *d) {
+    driver.expect<Dialog>([&](Dialog *d) {
         shownWhileOpen = w->statusBar()->currentMessage();
         d->reject();
     });
@@ -47,6 +48,14 @@ TEST_F(MapStatisticsBusyTest, SettingUpTheHistogramsIsShownUntilTheDialogIsUp)
     EXPECT_TRUE(messages.contains(QStringLiteral("Setting up histograms.  Please wait ...")))
         << qPrintable(messages.join('|'));
     EXPECT_TRUE(shownWhileOpen.isEmpty()) << qPrintable(shownWhileOpen);
+}
+
+TEST_F(MapStatisticsBusyTest, SettingUpTheHistogramsIsShownUntilTheDialogIsUp)
+{
+    RMainWindow *w = openWindow(false);
+    ASSERT_NE(w, nullptr);
+    w->canvas()->setCurrentWindow(0);
+    expectSettingUpShownUntilTheDialogIsUp<DlgMapStatistics>(w);
 }
 
 TEST_F(MapStatisticsBusyTest, AWindowsStatisticsSayTheyAreSettingUpTheHistogramsToo)
@@ -63,23 +72,7 @@ TEST_F(MapStatisticsBusyTest, AWindowsStatisticsSayTheyAreSettingUpTheHistograms
     view->updateView(-1, true);
     ASSERT_GE(window->estimator.count, 1);
     w->canvas()->setCurrentWindow(view->windowCount(RDataWindow::AnyScope));
-
-    QStringList messages;
-    const QMetaObject::Connection watch = QObject::connect(
-        w->statusBar(), &QStatusBar::messageChanged, [&messages](const QString &text) { messages << text; });
-    QString shownWhileOpen = QStringLiteral("(not opened)");
-    ModalDriver driver;
-    driver.expect<DlgStatistics>([&](DlgStatistics *d) {
-        shownWhileOpen = w->statusBar()->currentMessage();
-        d->accept();
-    });
-    w->dispatchAction(414);
-    QObject::disconnect(watch);
-    EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(driver.unexpected(), 0);
-    EXPECT_TRUE(messages.contains(QStringLiteral("Setting up histograms.  Please wait ...")))
-        << qPrintable(messages.join('|'));
-    EXPECT_TRUE(shownWhileOpen.isEmpty()) << qPrintable(shownWhileOpen);
+    expectSettingUpShownUntilTheDialogIsUp<DlgStatistics>(w);
 }
 
 } // namespace
