@@ -22,28 +22,8 @@ using namespace viewwindow;
 
 using LoadFailureTest = ViewWindowTest;
 
-constexpr int DepthId = 0;
-constexpr int TemperatureId = 1;
-constexpr int SalinityId = 2;
 // More than a window holds, as the first station's sample count.
 constexpr int HugeSampleCount = 150000000;
-
-RDataWindow *addScatterWindow(RMainWindow *w)
-{
-    RView *view = w->currentView();
-    view->deleteDataWindows();
-    RDataWindow *window = view->addDataWindow(nullptr, RDataWindow::SCATTER, 11.0, 2.0, 11.0, 2.0,
-                                              TemperatureId, false, DepthId, true, SalinityId,
-                                              false);
-    if (!window)
-        return nullptr;
-    if (w->canvas()->backBuffer())
-        view->resizeWindows(w->canvas()->backBuffer()->width(),
-                            w->canvas()->backBuffer()->height());
-    view->updateView(-1, true);
-    QApplication::processEvents();
-    return window;
-}
 
 TEST_F(LoadFailureTest, TooManyValuesWarnAndLeaveTheWindowBlank)
 {

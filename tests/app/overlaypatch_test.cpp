@@ -34,31 +34,6 @@ using namespace viewwindow;
 
 using OverlayPatchTest = ViewWindowTest;
 
-constexpr int DepthId = 0;
-constexpr int TemperatureId = 1;
-constexpr int SalinityId = 2;
-
-// Temperature against depth, coloured by salinity, in the plot mode given,
-// as the view's only data window (the view of an earlier case may come back
-// with the collection).
-RDataWindow *addScatterWindow(RMainWindow *w, int plotMode, int *number)
-{
-    RView *view = w->currentView();
-    view->deleteDataWindows();
-    RDataWindow *window = view->addDataWindow(nullptr, RDataWindow::SCATTER, 11.0, 2.0, 11.0, 2.0,
-                                              TemperatureId, false, DepthId, true, SalinityId,
-                                              false);
-    if (!window)
-        return nullptr;
-    window->setPlotMode(plotMode);
-    if (w->canvas()->backBuffer())
-        view->resizeWindows(w->canvas()->backBuffer()->width(),
-                            w->canvas()->backBuffer()->height());
-    view->updateView(-1, true);
-    QApplication::processEvents();
-    *number = view->dataWindows().indexOf(window) + 1;
-    return window;
-}
 
 int rowOf(const QListWidget *list, const QString &text)
 {

@@ -20,6 +20,7 @@
 #include "rcanvas.h"
 #include "rcollection.h"
 #include "rcollectionmanager.h"
+#include "rdatawindow.h"
 #include "rmapwindow.h"
 #include "rstation.h"
 #include "rstationpointlist.h"
@@ -62,6 +63,34 @@ inline bool makeCollection(const QString &path)
     }
     c->backEnd()->writeStationCount(-1);
     return true;
+}
+
+// The variables of makeCollection's profiles.
+constexpr int DepthId = 0;
+constexpr int TemperatureId = 1;
+constexpr int SalinityId = 2;
+
+// Temperature against depth, coloured by salinity, as the view's only data
+// window (the view of an earlier case may come back with the collection),
+// laid out and drawn; in plotMode unless it is negative. number gets the
+// window's number on the canvas where given.
+inline RDataWindow *addScatterWindow(RMainWindow *w, int plotMode = -1, int *number = nullptr)
+{
+    RView *view = w->currentView();
+    view->deleteDataWindows();
+    RDataWindow *window = view->addDataWindow(nullptr, RDataWindow::SCATTER, 11.0, 2.0, 11.0, 2.0,
+                                              TemperatureId, false, DepthId, true, SalinityId, false);
+    if (!window)
+        return nullptr;
+    if (plotMode >= 0)
+        window->setPlotMode(plotMode);
+    if (w->canvas()->backBuffer())
+        view->resizeWindows(w->canvas()->backBuffer()->width(), w->canvas()->backBuffer()->height());
+    view->updateView(-1, true);
+    QApplication::processEvents();
+    if (number)
+        *number = view->dataWindows().indexOf(window) + 1;
+    return window;
 }
 
 class ViewWindowTest : public windowhome::WindowHomeTest
