@@ -38,6 +38,7 @@ class RIsoStationList;
 class RPath;
 struct RWindowDataCopy;
 class RProgress;
+class RSection;
 class RStation;
 class QPoint;
 
@@ -578,6 +579,19 @@ private:
     void deleteAutomaticObjects();
     void storeScreenPositions(bool gridded);
     void drawStationProfiles(QPainter *painter, RPostScriptWriter *writer);
+    // The steps of drawData: the palette fitted to the value histogram, the
+    // section whose bathymetry goes under the data (none when it does not),
+    // the station filter's polygon on the map as the clip of a field (empty
+    // when there is none), the gridded field, what lies under the data and
+    // the values of scattered data in the window's plot mode.
+    void adjustPaletteToHistogram();
+    RSection *bathymetrySection() const;
+    QPolygonF filterPolygonClip(bool netCdf) const;
+    void drawGriddedField(QPainter *painter, RPostScriptWriter *writer, const QPolygonF *clip);
+    void drawDataUnderlays(QPainter *painter, RPostScriptWriter *writer, RSection *bathymetry,
+                           bool depthMask);
+    void drawScatteredValues(QPainter *painter, RPostScriptWriter *writer, int mode,
+                             const bool *use, RProgress *tracker);
     RAnnotation *addTitle(QPainter *painter, const QString &text, double x, double y,
                           double size, double angle, int alignment, int color, int axisCode);
     // SURFACE windows: one value per listed station from the isosurface

@@ -169,30 +169,15 @@ bool RDataWindow::drawData(QPainter *painter, RPostScriptWriter *writer)
 
     if (painter && !fixedLayout)
         storeScreenPositions(gridded);
-    if (palette.autoAdjustNonLinearity()) {
-        if (const RHistogram *h = fieldSet.field(2)) {
-            RColorPalette::HistogramBins bins;
-            bins.binCount = h->binCount;
-            bins.firstEdge = h->firstEdge;
-            bins.binWidth = h->binWidth;
-            bins.counts = h->counts.get();
-            int position = 0, width = 0;
-            palette.autoAdjustRange(palette.rangeMin(), palette.rangeMax(), &bins, &position,
-                                    &width);
-        }
-    }
+    if (palette.autoAdjustNonLinearity())
+        adjustPaletteToHistogram();
 
     if (windowScope == STATION) {
         drawStationProfiles(painter, writer);
         return true;
     }
 
-    RSection *section = view ? view->section() : nullptr;
-    const HUXVariable *xVar = variableOfAxis(0);
-    const RDrvdVariable *xDerived =
-        xVar && xVar->isDerived() ? dynamic_cast<const RDrvdVariable *>(xVar) : nullptr;
-    const bool bathymetry = windowScope == SECTION && section && section->isDefined()
-                            && xDerived && xDerived->kind() == DRVDVART::SECTION_COORDINATE;
+    RSection *bathymetry = bathymetrySection();
     const bool netCdf = collection && collection->netCdfReader();
     const bool depthMask = windowScope == SURFACE && hasZ && geographicMap() && !netCdf;
     RAntialiasingGuard smooth(painter, false);
@@ -208,43 +193,9 @@ bool RDataWindow::drawData(QPainter *painter, RPostScriptWriter *writer)
     const float *u = estimator.arrowU.get(), *v = estimator.arrowV.get();
 
     if (gridded) {
-        QPolygonF clipPolygon;
-        const QPolygonF *clip = nullptr;
-        RStationFilter *filter = view ? view->stationFilter() : nullptr;
-        if (windowScope == SURFACE && geographicMap() && !netCdf && filter
-            && filter->polygonActive() && filter->polygon().size() > 2) {
-            clipPolygon = filter->polygon();
-            for (QPointF &p : clipPolygon) {
-                double px = p.x(), py = p.y();
-                projector->project(px, py);
-                p = QPointF(px, py);
-            }
-            clip = &clipPolygon;
-        }
-        const float limit = hideBadEstimates ? static_cast<float>(maxDistance) : 1e10f;
-        if (estimator.gridValid && estimator.estimate) {
-            if (drawShaded && !hasFilledContours())
-                drawShadedField(painter, writer, estimator.xNodes.get(), estimator.nx,
-                                estimator.yNodes.get(), estimator.ny, estimator.estimate.get(),
-                                estimator.error.get(), limit, clip);
-            if (drawContours) {
-                if (autoCreateContours)
-                    createAutoContours(1, 0, -1, -1, nullptr);
-                RWindow::drawContours(painter, writer, estimator.xNodes.get(), estimator.nx,
-                                      estimator.yNodes.get(), estimator.ny,
-                                      estimator.estimate.get(), contourLevels, clip, &estimator,
-                                      maxDistance);
-                if (hideBadEstimates)
-                    drawErasedField(painter, writer, estimator.xNodes.get(), estimator.nx,
-                                    estimator.yNodes.get(), estimator.ny, estimator.error.get(),
-                                    static_cast<float>(maxDistance),
-                                    backgroundColor >= 0 ? backgroundColor : 15, clip);
-            }
-        }
-        if (bathymetry)
-            section->drawBathymetry(painter, writer, this);
-        if (depthMask)
-            drawSurfaceDepthMask(painter, writer, 7);
+        const QPolygonF clip = filterPolygonClip(netCdf);
+        drawGriddedField(painter, writer, clip.isEmpty() ? nullptr : &clip);
+        drawDataUnderlays(painter, writer, bathymetry, depthMask);
         if (dataMarkOn) {
             drawDataMarks(painter, writer, n, x, y, values, use.get(), dataMarkSize,
                           dataMarkColor, -1.0, true, true, tracker, true);
@@ -252,10 +203,7 @@ bool RDataWindow::drawData(QPainter *painter, RPostScriptWriter *writer)
         }
     } else {
         RClipGuard guard(this, painter, true);
-        if (bathymetry)
-            section->drawBathymetry(painter, writer, this);
-        if (depthMask)
-            drawSurfaceDepthMask(painter, writer, 7);
+        drawDataUnderlays(painter, writer, bathymetry, depthMask);
         if (!hasZ) {
             if (mode == Arrows)
                 drawVectors(painter, writer, n, x, y, values, use.get(), u, v, arrowScale,
@@ -271,28 +219,111 @@ bool RDataWindow::drawData(QPainter *painter, RPostScriptWriter *writer)
                 if (level.step())
                     return !level.end();
             }
-            switch (mode) {
-            case Arrows:
-                drawVectors(painter, writer, n, x, y, values, use.get(), u, v, arrowScale,
-                            arrowColor, arrowLineWidth, arrowLineStyle, true, tracker);
-                break;
-            case Numbers:
-                drawDataNumbers(painter, writer, n, x, y, values, use.get(), symbolSize * 5,
-                                -2, axisVarSignificantDigits(2), true, tracker);
-                break;
-            case SizedDots:
-                drawSizedDots(painter, writer, n, x, y, values, use.get(), symbolSize * 10,
-                              symbolColor, dataMarkColor, lineWidth, true, tracker);
-                break;
-            default:
-                drawDataMarks(painter, writer, n, x, y, values, use.get(), symbolSize, -2, -1.0,
-                              true, false, tracker, true);
-                break;
-            }
+            drawScatteredValues(painter, writer, mode, use.get(), tracker);
             level.step();
         }
     }
     return !level.end();
+}
+
+void RDataWindow::adjustPaletteToHistogram()
+{
+    const RHistogram *h = fieldSet.field(2);
+    if (!h)
+        return;
+    RColorPalette::HistogramBins bins;
+    bins.binCount = h->binCount;
+    bins.firstEdge = h->firstEdge;
+    bins.binWidth = h->binWidth;
+    bins.counts = h->counts.get();
+    int position = 0, width = 0;
+    palette.autoAdjustRange(palette.rangeMin(), palette.rangeMax(), &bins, &position, &width);
+}
+
+RSection *RDataWindow::bathymetrySection() const
+{
+    RSection *section = view ? view->section() : nullptr;
+    const HUXVariable *xVar = variableOfAxis(0);
+    const RDrvdVariable *xDerived =
+        xVar && xVar->isDerived() ? dynamic_cast<const RDrvdVariable *>(xVar) : nullptr;
+    const bool bathymetry = windowScope == SECTION && section && section->isDefined()
+                            && xDerived && xDerived->kind() == DRVDVART::SECTION_COORDINATE;
+    return bathymetry ? section : nullptr;
+}
+
+QPolygonF RDataWindow::filterPolygonClip(bool netCdf) const
+{
+    QPolygonF clipPolygon;
+    RStationFilter *filter = view ? view->stationFilter() : nullptr;
+    if (windowScope == SURFACE && geographicMap() && !netCdf && filter
+        && filter->polygonActive() && filter->polygon().size() > 2) {
+        clipPolygon = filter->polygon();
+        for (QPointF &p : clipPolygon) {
+            double px = p.x(), py = p.y();
+            projector->project(px, py);
+            p = QPointF(px, py);
+        }
+    }
+    return clipPolygon;
+}
+
+void RDataWindow::drawGriddedField(QPainter *painter, RPostScriptWriter *writer,
+                                   const QPolygonF *clip)
+{
+    if (!estimator.gridValid || !estimator.estimate)
+        return;
+    const float limit = hideBadEstimates ? static_cast<float>(maxDistance) : 1e10f;
+    if (drawShaded && !hasFilledContours())
+        drawShadedField(painter, writer, estimator.xNodes.get(), estimator.nx,
+                        estimator.yNodes.get(), estimator.ny, estimator.estimate.get(),
+                        estimator.error.get(), limit, clip);
+    if (drawContours) {
+        if (autoCreateContours)
+            createAutoContours(1, 0, -1, -1, nullptr);
+        RWindow::drawContours(painter, writer, estimator.xNodes.get(), estimator.nx,
+                              estimator.yNodes.get(), estimator.ny, estimator.estimate.get(),
+                              contourLevels, clip, &estimator, maxDistance);
+        if (hideBadEstimates)
+            drawErasedField(painter, writer, estimator.xNodes.get(), estimator.nx,
+                            estimator.yNodes.get(), estimator.ny, estimator.error.get(),
+                            static_cast<float>(maxDistance),
+                            backgroundColor >= 0 ? backgroundColor : 15, clip);
+    }
+}
+
+void RDataWindow::drawDataUnderlays(QPainter *painter, RPostScriptWriter *writer,
+                                    RSection *bathymetry, bool depthMask)
+{
+    if (bathymetry)
+        bathymetry->drawBathymetry(painter, writer, this);
+    if (depthMask)
+        drawSurfaceDepthMask(painter, writer, 7);
+}
+
+void RDataWindow::drawScatteredValues(QPainter *painter, RPostScriptWriter *writer, int mode,
+                                      const bool *use, RProgress *tracker)
+{
+    const int n = estimator.count;
+    double *x = estimator.x.get(), *y = estimator.y.get(), *values = estimator.value.get();
+    switch (mode) {
+    case Arrows:
+        drawVectors(painter, writer, n, x, y, values, use, estimator.arrowU.get(),
+                    estimator.arrowV.get(), arrowScale, arrowColor, arrowLineWidth,
+                    arrowLineStyle, true, tracker);
+        break;
+    case Numbers:
+        drawDataNumbers(painter, writer, n, x, y, values, use, symbolSize * 5, -2,
+                        axisVarSignificantDigits(2), true, tracker);
+        break;
+    case SizedDots:
+        drawSizedDots(painter, writer, n, x, y, values, use, symbolSize * 10, symbolColor,
+                      dataMarkColor, lineWidth, true, tracker);
+        break;
+    default:
+        drawDataMarks(painter, writer, n, x, y, values, use, symbolSize, -2, -1.0, true, false,
+                      tracker, true);
+        break;
+    }
 }
 
 void RDataWindow::storeScreenPositions(bool gridded)

@@ -10,10 +10,15 @@
 #include <QStringList>
 #include <QVector>
 
+#include <map>
+#include <vector>
+
+class HUXCollection;
 class QPainter;
 class RDataWindow;
 class RPostScriptWriter;
 class RSectionOwner;
+class RWindow;
 
 // The definition of one section: a track across the station map, the band
 // around it whose stations make the section, the coordinate along it, the
@@ -147,6 +152,23 @@ public:
 
 private:
     // --- rsectionstations.cpp ---
+    // The track sampled densely on the map (x, y), with the distance along it
+    // and the longitude of each point; empty unless the section's coordinate
+    // runs along the track.
+    struct DenseTrack {
+        std::vector<double> x, y, dist, lon;
+        int count = 0;
+    };
+    // The steps of computeStations: the dense track (false with fewer than
+    // two points), the shown stations inside the band by their coordinate
+    // along the section (with its least and greatest value), and the range
+    // of the coordinate axis.
+    bool sampleDenseTrack(DenseTrack *track);
+    std::multimap<double, int> orderStationsInBand(const RWindow *w, const HUXCollection *collection,
+                                                   const DenseTrack &track, double *minimum,
+                                                   double *maximum);
+    void setCoordinateRange(const DenseTrack &track, bool noStations, double minimum,
+                            double maximum);
     bool bathymetryFromGrid(const QString &path, int n, double *x, double *y,
                             const double *dist, const double *lon);
     bool bathymetryFromGob(const QString &path);

@@ -193,10 +193,8 @@ bool RSection::computeStations()
     m_nBathy = 0;
     RWindow *w = m_owner ? m_owner->sectionMapWindow() : nullptr;
     HUXCollection *collection = m_owner ? m_owner->sectionCollection() : nullptr;
-    const HUXCollectionInventory *inventory = collection ? collection->inventory() : nullptr;
-    if (!w || !w->projector || !inventory)
+    if (!w || !w->projector || !collection || !collection->inventory())
         return false;
-    const RProjector *map = w->projector;
 
     m_bandX.resize(2 * m_nPoints + 1);
     m_bandY.resize(2 * m_nPoints + 1);
@@ -204,22 +202,62 @@ bool RSection::computeStations()
     if (m_nBand < 3)
         return false;
 
-    const bool dense = m_coordinate >= Distance && m_coordinate <= Latitude;
-    std::vector<double> dx, dy, ddist, dlon;
-    int nDense = 0;
-    if (dense) {
-        dx.resize(DenseTrackPoints);
-        dy.resize(DenseTrackPoints);
-        ddist.resize(DenseTrackPoints);
-        dlon.resize(DenseTrackPoints);
-        nDense = sampleTrack(dx.data(), dy.data(), ddist.data(), dlon.data(), DenseTrackPoints);
-        if (nDense < 2)
-            return false;
-    }
+    DenseTrack track;
+    if (m_coordinate >= Distance && m_coordinate <= Latitude && !sampleDenseTrack(&track))
+        return false;
 
+    double minimum = 1e10, maximum = -1e10;
+    const std::multimap<double, int> order =
+        orderStationsInBand(w, collection, track, &minimum, &maximum);
+    if (minimum == maximum) {
+        minimum -= 1.0;
+        maximum += 1.0;
+    }
+    setCoordinateRange(track, order.empty(), minimum, maximum);
+
+    // A station selection that leaves the band empty must not cost the user
+    // the track: the section stays, computed with no stations, until the
+    // selection changes again.
+    m_stationPositions.clear();
+    m_stationCoordinates.clear();
+    for (const auto &entry : order) {
+        m_stationPositions.append(entry.second);
+        m_stationCoordinates.append(entry.first);
+    }
+    if (order.empty()) {
+        minimum = m_coordMin;
+        maximum = m_coordMax;
+    }
+    // Computed before the variable goes in: its owner shows the current
+    // sample's coordinate at once.
+    m_computed = true;
+    installCoordinateVariable(minimum, maximum, false);
+    m_owner->updateViewStatus();
+    computeBathymetry(track.count, track.x.data(), track.y.data(), track.dist.data(),
+                      track.lon.data());
+    return m_computed;
+}
+
+bool RSection::sampleDenseTrack(DenseTrack *track)
+{
+    track->x.resize(DenseTrackPoints);
+    track->y.resize(DenseTrackPoints);
+    track->dist.resize(DenseTrackPoints);
+    track->lon.resize(DenseTrackPoints);
+    track->count = sampleTrack(track->x.data(), track->y.data(), track->dist.data(),
+                               track->lon.data(), DenseTrackPoints);
+    return track->count >= 2;
+}
+
+std::multimap<double, int> RSection::orderStationsInBand(const RWindow *w,
+                                                         const HUXCollection *collection,
+                                                         const DenseTrack &track,
+                                                         double *minimum, double *maximum)
+{
+    const HUXCollectionInventory *inventory = collection->inventory();
+    const RProjector *map = w->projector;
     double domain[2], y0, y1;
     m_owner->sectionMapRange(&domain[0], &domain[1], &y0, &y1);
-    double minimum = 1e10, maximum = -1e10;
     m_sampleCount = 0;
     std::multimap<double, int> order;
     const QVector<int> shown = m_owner->sectionShownStations();
@@ -241,10 +279,10 @@ bool RSection::computeStations()
         case Distance: {
             // Nearness in device pixels: the axis units scaled by the size
             // of one pixel in them.
-            const int k = nearestPointIndex(u, v, dx.data(), dy.data(), nDense,
+            const int k = nearestPointIndex(u, v, track.x.data(), track.y.data(), track.count,
                                             1.0 / w->xPixelsPerUnit, 1.0 / w->yPixelsPerUnit);
             if (k >= 0)
-                c = ddist[size_t(k)];
+                c = track.dist[size_t(k)];
             break;
         }
         case Longitude:
@@ -265,28 +303,30 @@ bool RSection::computeStations()
         // Before the equal coordinates already there: equal stations end in
         // the reverse order of the shown list.
         order.emplace_hint(order.lower_bound(c), c, i);
-        minimum = std::min(minimum, c);
-        maximum = std::max(maximum, c);
+        *minimum = std::min(*minimum, c);
+        *maximum = std::max(*maximum, c);
     }
-    if (minimum == maximum) {
-        minimum -= 1.0;
-        maximum += 1.0;
-    }
+    return order;
+}
+
+void RSection::setCoordinateRange(const DenseTrack &track, bool noStations, double minimum,
+                                  double maximum)
+{
     switch (m_coordinate) {
     case Distance:
-        m_coordMin = ddist[0];
-        m_coordMax = ddist[size_t(nDense - 1)];
+        m_coordMin = track.dist[0];
+        m_coordMax = track.dist[size_t(track.count - 1)];
         break;
     case Longitude:
-        m_coordMin = dlon[0];
-        m_coordMax = dlon[size_t(nDense - 1)];
+        m_coordMin = track.lon[0];
+        m_coordMax = track.lon[size_t(track.count - 1)];
         break;
     case Latitude:
         m_coordMin = m_trackLat.first();
         m_coordMax = m_trackLat.last();
         break;
     default:
-        if (order.empty()) {
+        if (noStations) {
             m_coordMin = 0.0;
             m_coordMax = 1.0;
         } else {
@@ -297,27 +337,6 @@ bool RSection::computeStations()
     }
     if (m_coordMax < m_coordMin)
         std::swap(m_coordMin, m_coordMax);
-
-    // A station selection that leaves the band empty must not cost the user
-    // the track: the section stays, computed with no stations, until the
-    // selection changes again.
-    m_stationPositions.clear();
-    m_stationCoordinates.clear();
-    for (const auto &entry : order) {
-        m_stationPositions.append(entry.second);
-        m_stationCoordinates.append(entry.first);
-    }
-    if (order.empty()) {
-        minimum = m_coordMin;
-        maximum = m_coordMax;
-    }
-    // Computed before the variable goes in: its owner shows the current
-    // sample's coordinate at once.
-    m_computed = true;
-    installCoordinateVariable(minimum, maximum, false);
-    m_owner->updateViewStatus();
-    computeBathymetry(nDense, dx.data(), dy.data(), ddist.data(), dlon.data());
-    return m_computed;
 }
 
 bool RSection::coordinateRange(double *min, double *max) const

@@ -505,6 +505,14 @@ private:
     // The end of a point getter's entry: focus, canvas and the points.
     void finishPointEntry();
     int windowIdOfObjectOwner(const RWindow *window) const;
+    // The steps of exportWindowData (rviewwindowdata.cpp): the string ID
+    // (false when the user cancels), the emptied export folder (empty when
+    // it cannot be had) and the files of data window n.
+    bool askWindowDataStringId(int mode, int windowId, bool batch, QString *stringId);
+    QString windowDataExportFolder(const QString &user, const QString &folderName,
+                                   const QString &stringId, bool batch);
+    void writeWindowDataFiles(const QString &folder, int mode, int n, const QString &user,
+                              QString *resultPath);
 
     QString m_viewFilePath;
     bool m_modified = false;

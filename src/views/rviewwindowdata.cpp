@@ -179,6 +179,64 @@ QString RView::windowDataFolderName(const QString &stringId)
     return id;
 }
 
+namespace {
+
+// The track of the section, in the section's coordinate beside longitude and
+// latitude, as the overlay.tpl of an export.
+QByteArray windowDataSectionTrack(const RSection &section)
+{
+    const QVector<double> &lon = section.trackLon();
+    const QVector<double> &lat = section.trackLat();
+    const int points = std::min({section.nPoints(), int(lon.size()), int(lat.size())});
+    QByteArray track("    xcor      lon     lat\n");
+    double distance = 0;
+    for (int i = 0; i < points; ++i) {
+        double xcor = 0;
+        switch (section.coordinate()) {
+        case RSection::Distance:
+            if (i > 0)
+                distance += segmentDistanceKm(lon[i - 1], lat[i - 1], lon[i], lat[i]);
+            xcor = distance;
+            break;
+        case RSection::Longitude:
+            xcor = lon[i];
+            break;
+        case RSection::Latitude:
+            xcor = lat[i];
+            break;
+        default:
+            break;
+        }
+        track += formatted("%8.2f%9.3f%8.3f\n", xcor, lon[i], lat[i]);
+    }
+    return track;
+}
+
+// The PostScript labels of the section's stations, as the overlay.lbl of an
+// export.
+QByteArray windowDataStationLabels(const RSection &section, const RMapWindow *mapWindow,
+                                   RCollection *collection)
+{
+    QByteArray labels("%% station-labels start\n0 setgray usrsys /lorg 8 def 5 SetMyFont\n");
+    const QVector<int> &positions = section.stationPositions();
+    const QVector<double> &coordinates = section.stationCoordinates();
+    const RStationPointList &listed = mapWindow->stationPoints();
+    HUXStation station(collection, 1);
+    const int count = std::min(positions.size(), coordinates.size());
+    for (int k = 0; k < count; ++k) {
+        const int stationId = listed.stationId(positions[k]);
+        QString label;
+        if (stationId >= 0 && station.readHeader(stationId) == HUX::NoErr)
+            label = station.roleValueText(1);
+        labels += "/labl [(" + postScriptString(label) + ")] def 90 "
+                  + formatted("%10.3f", coordinates[k]) + " ymax rotlabl\n";
+    }
+    labels += "dousrframe\n%% station-labels end\n";
+    return labels;
+}
+
+} // namespace
+
 void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool batch)
 {
     if (resultPath)
@@ -190,45 +248,12 @@ void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool b
     if (windowId >= 0 && !dataWindow(windowId))
         return;
 
-    // The string ID names the export's folder.
-    QString viewName = QFileInfo(m_viewFilePath).completeBaseName();
-    if (viewName.isEmpty())
-        viewName = QStringLiteral("Default");
     QString stringId;
-    if (mode == 162) {
-        stringId = viewName + QStringLiteral("_win") + QString::number(windowId);
-    } else if (batch) {
-        // An empty ID would make the mode's folder itself the export folder.
-        stringId = viewName;
-    } else {
-        stringId = viewName;
-        if (!m_host->getText(Title, QStringLiteral("Enter string ID:"), &stringId)
-            || stringId.trimmed().isEmpty())
-            return;
-    }
-    const QString id = windowDataFolderName(stringId);
-    if (id.isEmpty()) {
-        if (!batch)
-            m_host->showMessage(Title,
-                                QStringLiteral("The string ID must be a plain folder name "
-                                               "(no \"/\", \"\\\" or \"..\")."),
-                                stringId, 2);
+    if (!askWindowDataStringId(mode, windowId, batch, &stringId))
         return;
-    }
-    const QString folder = QDir(user).filePath(folderName + QLatin1Char('/') + id) + QLatin1Char('/');
-    if (!QDir().mkpath(folder))
+    const QString folder = windowDataExportFolder(user, folderName, stringId, batch);
+    if (folder.isEmpty())
         return;
-
-    // Earlier files of an export into the same folder go first.
-    const QStringList earlier = windowDataFiles(folder);
-    if (!earlier.isEmpty()) {
-        if (!batch
-            && !m_host->askYesNo(Title, QStringLiteral("About to delete all files in:\n\n  %1\n\nProceed?")
-                                            .arg(shortenPath(folder, 90, true))))
-            return;
-        for (const QString &name : earlier)
-            QFile::remove(folder + name);
-    }
 
     const QString exportId = folder + QStringLiteral("ExportID.txt");
     if (!writeWholeFile(exportId, (stringId + QLatin1Char('\n')).toLocal8Bit()))
@@ -236,85 +261,17 @@ void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool b
     if (resultPath)
         *resultPath = exportId;
 
-    const RSection &section = m_mapWindow->section();
     const int first = windowId >= 0 ? windowId : 1;
     const int last = windowId >= 0 ? windowId : dataWindowCount();
-    for (int n = first; n <= last; ++n) {
-        RDataWindow *w = dataWindow(n);
-        if (!w)
-            continue;
-        const QString base = folder + QStringLiteral("win") + QString::number(n);
-        const REstimator &e = w->estimator;
-        const RProjectorPoints projection(w->projector);
-        // A file that cannot be written is skipped; the others still are.
-        if (mode != 162) {
-            double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-            w->getAxisRange(&x0, &x1, &y0, &y1);
-            double width = 0, x = 0, height = 0, y = 0;
-            w->getPlacement(&width, &x, &height, &y);
-            e.writeOalFile(base, x0, x1, width, x, y0, y1, height, y);
-            e.writeOagFile(base, &projection);
-        }
-        e.writeOaiFile(base, &projection, true);
-        if (mode != 161 && w->hasGriddedField())
-            e.writeOaoFile(base, &projection, false, mode == 162);
-        if (mode == 162) {
-            const QByteArray scene = sceneText(w, n, m_mapWindow, section, m_collection, user);
-            // The scene path is the result once the scene is attempted: the
-            // viewer is started on it and reports a file it cannot open.
-            if (!scene.isEmpty()) {
-                writeWholeFile(base + QStringLiteral(".dcv"), scene);
-                if (resultPath)
-                    *resultPath = base + QStringLiteral(".dcv");
-            }
-        }
-    }
+    for (int n = first; n <= last; ++n)
+        writeWindowDataFiles(folder, mode, n, user, resultPath);
 
+    const RSection &section = m_mapWindow->section();
     if (mode != 161 && section.isDefined() && section.nPoints() > 0) {
-        const QVector<double> &lon = section.trackLon();
-        const QVector<double> &lat = section.trackLat();
-        const int points = std::min({section.nPoints(), int(lon.size()), int(lat.size())});
-        QByteArray track("    xcor      lon     lat\n");
-        double distance = 0;
-        for (int i = 0; i < points; ++i) {
-            double xcor = 0;
-            switch (section.coordinate()) {
-            case RSection::Distance:
-                if (i > 0)
-                    distance += segmentDistanceKm(lon[i - 1], lat[i - 1], lon[i], lat[i]);
-                xcor = distance;
-                break;
-            case RSection::Longitude:
-                xcor = lon[i];
-                break;
-            case RSection::Latitude:
-                xcor = lat[i];
-                break;
-            default:
-                break;
-            }
-            track += formatted("%8.2f%9.3f%8.3f\n", xcor, lon[i], lat[i]);
-        }
-        writeWholeFile(folder + QStringLiteral("overlay.tpl"), track);
-
-        if (mode != 162) {
-            QByteArray labels("%% station-labels start\n0 setgray usrsys /lorg 8 def 5 SetMyFont\n");
-            const QVector<int> &positions = section.stationPositions();
-            const QVector<double> &coordinates = section.stationCoordinates();
-            const RStationPointList &listed = m_mapWindow->stationPoints();
-            HUXStation station(m_collection, 1);
-            const int count = std::min(positions.size(), coordinates.size());
-            for (int k = 0; k < count; ++k) {
-                const int stationId = listed.stationId(positions[k]);
-                QString label;
-                if (stationId >= 0 && station.readHeader(stationId) == HUX::NoErr)
-                    label = station.roleValueText(1);
-                labels += "/labl [(" + postScriptString(label) + ")] def 90 "
-                          + formatted("%10.3f", coordinates[k]) + " ymax rotlabl\n";
-            }
-            labels += "dousrframe\n%% station-labels end\n";
-            writeWholeFile(folder + QStringLiteral("overlay.lbl"), labels);
-        }
+        writeWholeFile(folder + QStringLiteral("overlay.tpl"), windowDataSectionTrack(section));
+        if (mode != 162)
+            writeWholeFile(folder + QStringLiteral("overlay.lbl"),
+                           windowDataStationLabels(section, m_mapWindow, m_collection));
     }
 
     if (!batch && mode != 162)
@@ -322,4 +279,86 @@ void RView::exportWindowData(QString *resultPath, int mode, int windowId, bool b
                             QStringLiteral("X,Y,Z data of windows written to:\n\n%1")
                                 .arg(shortenPath(folder, 90, true)),
                             QString(), 1);
+}
+
+bool RView::askWindowDataStringId(int mode, int windowId, bool batch, QString *stringId)
+{
+    QString viewName = QFileInfo(m_viewFilePath).completeBaseName();
+    if (viewName.isEmpty())
+        viewName = QStringLiteral("Default");
+    if (mode == 162) {
+        *stringId = viewName + QStringLiteral("_win") + QString::number(windowId);
+    } else if (batch) {
+        // An empty ID would make the mode's folder itself the export folder.
+        *stringId = viewName;
+    } else {
+        *stringId = viewName;
+        if (!m_host->getText(Title, QStringLiteral("Enter string ID:"), stringId)
+            || stringId->trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString RView::windowDataExportFolder(const QString &user, const QString &folderName,
+                                      const QString &stringId, bool batch)
+{
+    const QString id = windowDataFolderName(stringId);
+    if (id.isEmpty()) {
+        if (!batch)
+            m_host->showMessage(Title,
+                                QStringLiteral("The string ID must be a plain folder name "
+                                               "(no \"/\", \"\\\" or \"..\")."),
+                                stringId, 2);
+        return QString();
+    }
+    const QString folder = QDir(user).filePath(folderName + QLatin1Char('/') + id) + QLatin1Char('/');
+    if (!QDir().mkpath(folder))
+        return QString();
+
+    // Earlier files of an export into the same folder go first.
+    const QStringList earlier = windowDataFiles(folder);
+    if (!earlier.isEmpty()) {
+        if (!batch
+            && !m_host->askYesNo(Title, QStringLiteral("About to delete all files in:\n\n  %1\n\nProceed?")
+                                            .arg(shortenPath(folder, 90, true))))
+            return QString();
+        for (const QString &name : earlier)
+            QFile::remove(folder + name);
+    }
+    return folder;
+}
+
+void RView::writeWindowDataFiles(const QString &folder, int mode, int n, const QString &user,
+                                 QString *resultPath)
+{
+    RDataWindow *w = dataWindow(n);
+    if (!w)
+        return;
+    const QString base = folder + QStringLiteral("win") + QString::number(n);
+    const REstimator &e = w->estimator;
+    const RProjectorPoints projection(w->projector);
+    // A file that cannot be written is skipped; the others still are.
+    if (mode != 162) {
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        w->getAxisRange(&x0, &x1, &y0, &y1);
+        double width = 0, x = 0, height = 0, y = 0;
+        w->getPlacement(&width, &x, &height, &y);
+        e.writeOalFile(base, x0, x1, width, x, y0, y1, height, y);
+        e.writeOagFile(base, &projection);
+    }
+    e.writeOaiFile(base, &projection, true);
+    if (mode != 161 && w->hasGriddedField())
+        e.writeOaoFile(base, &projection, false, mode == 162);
+    if (mode == 162) {
+        const QByteArray scene =
+            sceneText(w, n, m_mapWindow, m_mapWindow->section(), m_collection, user);
+        // The scene path is the result once the scene is attempted: the
+        // viewer is started on it and reports a file it cannot open.
+        if (!scene.isEmpty()) {
+            writeWholeFile(base + QStringLiteral(".dcv"), scene);
+            if (resultPath)
+                *resultPath = base + QStringLiteral(".dcv");
+        }
+    }
 }
