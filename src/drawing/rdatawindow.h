@@ -592,6 +592,14 @@ private:
                            bool depthMask);
     void drawScatteredValues(QPainter *painter, RPostScriptWriter *writer, int mode,
                              const bool *use, RProgress *tracker);
+    // The steps of drawDecorations: each axis of a plot with its title, the
+    // colour bar with the title of the values, and the unit dot and unit
+    // arrow legends of the plot modes that show them.
+    void drawXAxisWithTitle(QPainter *painter, RPostScriptWriter *writer, RDateTime *reference);
+    void drawYAxisWithTitle(QPainter *painter, RPostScriptWriter *writer, RDateTime *reference);
+    void drawColorBarWithTitle(QPainter *painter, RPostScriptWriter *writer);
+    void addUnitDotLegend();
+    void addUnitArrowLegend();
     RAnnotation *addTitle(QPainter *painter, const QString &text, double x, double y,
                           double size, double angle, int alignment, int color, int axisCode);
     // SURFACE windows: one value per listed station from the isosurface

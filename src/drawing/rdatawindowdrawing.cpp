@@ -399,8 +399,6 @@ RAnnotation *RDataWindow::addTitle(QPainter *painter, const QString &text, doubl
 
 void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
 {
-    const double f = RWindow::fontSize();
-    const bool screen = painter && !fixedLayout;
     QString stamp = QCoreApplication::applicationName();
     if (plotMode == DivaGridding)
         stamp += QStringLiteral(" / DIVA");
@@ -414,44 +412,74 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
     } else {
         if (isopycnalsOn && isTSPlot())
             drawIsopycnals(painter, writer);
-        double x0, x1, y0, y1;
-        getAxisRange(&x0, &x1, &y0, &y1);
+        // The axes share the time reference: the y axis of a non-time
+        // variable keeps the one of the x axis.
         RDateTime reference(0, 1, 1, 0, 0, 0.0);
-
-        int kind = axisKind(0, &reference);
-        const double xLine = ticMode[0] == 2 ? y1 : y0;
-        const QString none;
-        double e = drawXAxis(painter, writer, xLine, &kind, &none, &none, ticSpacing[0],
-                             longTicSpacing[0], -1, axisColor, drawGrid, &reference, ticMode[0]);
-        if (screen)
-            xLabelExtent = e;
-        else if (!painter && xLabelExtent != -1e10)
-            e = xLabelExtent;
-        RSection *section = view ? view->section() : nullptr;
-        const bool sectionAxis = axisVariable[0].id == RVarSpec::SectionCoordinateId && section
-                                 && section->coordinate() != RSection::Distance;
-        const QString xTitle = axisTitle(0);
-        if (ticMode[0] != 0 && autoLabel && !isDateOrTimeKind(kind) && !sectionAxis
-            && !xTitle.isEmpty())
-            addTitle(painter, xTitle, 0.5 * (x0 + x1), xLine - e * yUnitsPerCm, 1.2 * f, 0.0,
-                     ticMode[0] == 2 ? 2 : 1, axisColor, 0);
-
-        kind = axisKind(1, &reference);
-        const double yLine = ticMode[1] == 2 ? x1 : x0;
-        e = drawYAxis(painter, writer, yLine, &kind, &none, ticSpacing[1], longTicSpacing[1], -1,
-                      axisColor, drawGrid, &reference, ticMode[1], false);
-        if (screen)
-            yLabelExtent = e;
-        else if (!painter && yLabelExtent != -1e10)
-            e = yLabelExtent;
-        if (e == -1e10)
-            e = 1.0;
-        const QString yTitle = axisTitle(1);
-        if (ticMode[1] != 0 && autoLabel && !isDateOrTimeKind(kind) && !yTitle.isEmpty())
-            addTitle(painter, yTitle, yLine - e * xUnitsPerCm, 0.5 * (y0 + y1), 1.2 * f, 90.0,
-                     ticMode[1] == 2 ? 1 : 2, axisColor, 1);
+        drawXAxisWithTitle(painter, writer, &reference);
+        drawYAxisWithTitle(painter, writer, &reference);
     }
 
+    drawColorBarWithTitle(painter, writer);
+    updateLegend();
+
+    const int mode = currentPlotMode();
+    if (mode == SizedDots && unitDot)
+        addUnitDotLegend();
+    if (mode == Arrows && unitArrow)
+        addUnitArrowLegend();
+}
+
+void RDataWindow::drawXAxisWithTitle(QPainter *painter, RPostScriptWriter *writer,
+                                     RDateTime *reference)
+{
+    const bool screen = painter && !fixedLayout;
+    double x0, x1, y0, y1;
+    getAxisRange(&x0, &x1, &y0, &y1);
+    int kind = axisKind(0, reference);
+    const double xLine = ticMode[0] == 2 ? y1 : y0;
+    const QString none;
+    double e = drawXAxis(painter, writer, xLine, &kind, &none, &none, ticSpacing[0],
+                         longTicSpacing[0], -1, axisColor, drawGrid, reference, ticMode[0]);
+    if (screen)
+        xLabelExtent = e;
+    else if (!painter && xLabelExtent != -1e10)
+        e = xLabelExtent;
+    RSection *section = view ? view->section() : nullptr;
+    const bool sectionAxis = axisVariable[0].id == RVarSpec::SectionCoordinateId && section
+                             && section->coordinate() != RSection::Distance;
+    const QString xTitle = axisTitle(0);
+    if (ticMode[0] != 0 && autoLabel && !isDateOrTimeKind(kind) && !sectionAxis
+        && !xTitle.isEmpty())
+        addTitle(painter, xTitle, 0.5 * (x0 + x1), xLine - e * yUnitsPerCm,
+                 1.2 * RWindow::fontSize(), 0.0, ticMode[0] == 2 ? 2 : 1, axisColor, 0);
+}
+
+void RDataWindow::drawYAxisWithTitle(QPainter *painter, RPostScriptWriter *writer,
+                                     RDateTime *reference)
+{
+    const bool screen = painter && !fixedLayout;
+    double x0, x1, y0, y1;
+    getAxisRange(&x0, &x1, &y0, &y1);
+    int kind = axisKind(1, reference);
+    const double yLine = ticMode[1] == 2 ? x1 : x0;
+    const QString none;
+    double e = drawYAxis(painter, writer, yLine, &kind, &none, ticSpacing[1], longTicSpacing[1],
+                         -1, axisColor, drawGrid, reference, ticMode[1], false);
+    if (screen)
+        yLabelExtent = e;
+    else if (!painter && yLabelExtent != -1e10)
+        e = yLabelExtent;
+    if (e == -1e10)
+        e = 1.0;
+    const QString yTitle = axisTitle(1);
+    if (ticMode[1] != 0 && autoLabel && !isDateOrTimeKind(kind) && !yTitle.isEmpty())
+        addTitle(painter, yTitle, yLine - e * xUnitsPerCm, 0.5 * (y0 + y1),
+                 1.2 * RWindow::fontSize(), 90.0, ticMode[1] == 2 ? 1 : 2, axisColor, 1);
+}
+
+void RDataWindow::drawColorBarWithTitle(QPainter *painter, RPostScriptWriter *writer)
+{
+    const double f = RWindow::fontSize();
     delete colorBar;
     colorBar = new RColorBar(this, ticMode[2], windowType == 1);
     const int mode = currentPlotMode();
@@ -488,40 +516,41 @@ void RDataWindow::drawDecorations(QPainter *painter, RPostScriptWriter *writer)
         colorBarArea &= QRect(0, 0, layoutWidth, layoutHeight);
     }
     dirtyRect = dirtyRect.isEmpty() ? beforeBar : beforeBar.united(dirtyRect);
-    updateLegend();
+}
 
-    if (mode == SizedDots && unitDot) {
-        const double d = symbolSize * 10;
-        const QString maximum =
-            QString::number(palette.rangeMax(), 'g', QLocale::FloatingPointShortest);
-        const QString text = QStringLiteral("%1 [%2]").arg(maximum, axisUnits(2));
-        auto *dot = new RUnitDot(owner ? owner : this, unitDot->anchorX, unitDot->anchorY, d,
-                                 symbolColor, dataMarkColor, text, 31, f * d / 4.5,
-                                 unitDot->bckgrdColor, unitDot->frameColor, unitDot->frameWidth,
-                                 true, false, true);
-        gobjects.prepend(dot);
-    }
-    if (mode == Arrows && unitArrow) {
-        double length = 1.0, points = f;
-        int arrow = 0, text = 0, background = -1, frame = 0, width = 0;
-        unitArrow->getProperties(&length, &arrow, &text, &points, &background, &frame, &width);
-        QString units;
-        if (arrowXVarId >= 0) {
-            if (windowScope == SURFACE) {
-                RIsoSurface *set = view ? view->isoSurface() : nullptr;
-                if (RIsoSurfaceVar *iso = set ? set->variable(arrowXVarId) : nullptr)
-                    units = iso->units(false);
-            } else if (HUXVariable *var = collection ? collection->variable(arrowXVarId)
-                                                     : nullptr) {
-                units = var->units(false);
-            }
+void RDataWindow::addUnitDotLegend()
+{
+    const double f = RWindow::fontSize();
+    const double d = symbolSize * 10;
+    const QString maximum = QString::number(palette.rangeMax(), 'g', QLocale::FloatingPointShortest);
+    const QString text = QStringLiteral("%1 [%2]").arg(maximum, axisUnits(2));
+    auto *dot = new RUnitDot(owner ? owner : this, unitDot->anchorX, unitDot->anchorY, d,
+                             symbolColor, dataMarkColor, text, 31, f * d / 4.5,
+                             unitDot->bckgrdColor, unitDot->frameColor, unitDot->frameWidth, true,
+                             false, true);
+    gobjects.prepend(dot);
+}
+
+void RDataWindow::addUnitArrowLegend()
+{
+    double length = 1.0, points = RWindow::fontSize();
+    int arrow = 0, text = 0, background = -1, frame = 0, width = 0;
+    unitArrow->getProperties(&length, &arrow, &text, &points, &background, &frame, &width);
+    QString units;
+    if (arrowXVarId >= 0) {
+        if (windowScope == SURFACE) {
+            RIsoSurface *set = view ? view->isoSurface() : nullptr;
+            if (RIsoSurfaceVar *iso = set ? set->variable(arrowXVarId) : nullptr)
+                units = iso->units(false);
+        } else if (HUXVariable *var = collection ? collection->variable(arrowXVarId) : nullptr) {
+            units = var->units(false);
         }
-        const QString scale = QString::number(arrowScale, 'g', QLocale::FloatingPointShortest);
-        auto *box = new RUnitArrow(owner ? owner : this, unitArrow->anchorX, unitArrow->anchorY,
-                                   length, scale + QLatin1Char(' ') + units,
-                                   arrow, points, background, frame, width, true, false, true);
-        gobjects.prepend(box);
     }
+    const QString scale = QString::number(arrowScale, 'g', QLocale::FloatingPointShortest);
+    auto *box = new RUnitArrow(owner ? owner : this, unitArrow->anchorX, unitArrow->anchorY,
+                               length, scale + QLatin1Char(' ') + units, arrow, points,
+                               background, frame, width, true, false, true);
+    gobjects.prepend(box);
 }
 
 void RDataWindow::drawGriddingMessage(QPainter *painter)

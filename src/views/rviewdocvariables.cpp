@@ -223,6 +223,111 @@ bool knownInput(RCollection *collection, int id)
     return id == SectionCoordinateInput || id == SpecialInput || collection->variable(id);
 }
 
+// What a derived variable of a view document is built from, beside its
+// label, units and kind.
+struct DocDerivedParameters
+{
+    QVector<int> inputIds;
+    QVector<int> intParams;
+    QVector<double> doubleParams;
+    QVector<QString> textParams;
+    quint64 extra = 0;
+    PatchList patches;
+};
+
+// The input variables and the integer and real parameters of the element;
+// false when an input is no variable of the collection.
+bool readDocDerivedParameters(RCollection *collection, const QDomElement &e,
+                              DocDerivedParameters *p)
+{
+    const QDomElement input = e.firstChildElement(QStringLiteral("Input"));
+    if (!input.isNull()) {
+        for (const QString &part : splitList(input.text())) {
+            const int inputId = toInt(part);
+            if (!knownInput(collection, inputId))
+                return false;
+            p->inputIds << inputId;
+        }
+    }
+    for (const QString &part : splitList(e.firstChildElement(QStringLiteral("iParameter")).text()))
+        p->intParams << toInt(part);
+    for (const QString &part : splitList(e.firstChildElement(QStringLiteral("fParameter")).text()))
+        p->doubleParams << toDouble(part);
+    return true;
+}
+
+// What the kind takes beside the stored parameters: defaults of missing
+// integer parameters, the files it reads, the map or the patches; false
+// when the element lacks what the kind needs.
+bool completeDocDerivedKindParameters(RView *view, const QDomElement &e, int kind,
+                                      DocDerivedParameters *p)
+{
+    RViewHost *host = view->host();
+    const QString install = host ? host->installationFolder() : QString();
+    const QString user = host ? host->userFolder() : QString();
+    switch (kind) {
+    case DRVDVART::DERIVATIVE:
+    case DRVDVART::DERIVATIVE2:
+    case DRVDVART::INTERPOLATEDVAR:
+        if (p->intParams.isEmpty())
+            p->intParams = {0};
+        break;
+    case DRVDVART::MACRO:
+    case DRVDVART::EXPRESSION: {
+        // The macro file is a name in the user's "macros/" folder.
+        const QString file = e.firstChildElement(QStringLiteral("MacroFile")).text().trimmed();
+        QString expression = e.firstChildElement(QStringLiteral("Expression")).text().trimmed();
+        expression.replace(QStringLiteral("&#xd; "), QStringLiteral("\n"));
+        const QString bathymetry = user.isEmpty() ? QString() : user + QStringLiteral("bathymetry/");
+        p->textParams = {plainFileName(file), expression,
+                         host ? host->utilityFile(QStringLiteral("Gebco1File")) : QString(),
+                         bathymetry + QStringLiteral("GEBCO_2014_6x6min_Global.nc"),
+                         host ? host->utilityFile(QStringLiteral("Etopo2File")) : QString(),
+                         bathymetry + QStringLiteral("ETOPO1_6x6min_Global.nc")};
+        break;
+    }
+    case DRVDVART::TIME:
+        if (p->intParams.isEmpty())
+            p->intParams << 0;
+        if (p->intParams.size() < 2)
+            p->intParams << 0 << 0 << 1 << 1;
+        break;
+    case DRVDVART::TIMEVAR:
+        if (p->intParams.size() < 2)
+            p->intParams << 0 << 0 << 1 << 1;
+        break;
+    case DRVDVART::LONGITUDE:
+        // The variable reads the map through its range interface, which
+        // is not where the map object starts.
+        if (RMapWindow *map = view->mapWindow())
+            if (RGeographicMap *geo = map->geographicMap())
+                p->extra = quint64(quintptr(static_cast<RDrvdMapRange *>(geo)));
+        break;
+    case DRVDVART::PATCHES:
+        if (!readPatches(e, &p->inputIds, &p->patches))
+            return false;
+        break;
+    case DRVDVART::DIFFREF: {
+        // The reference field is an entry of the user's "reference/" folder.
+        const QDomElement reference = e.firstChildElement(QStringLiteral("DiffReference"));
+        const QString name =
+            plainFileName(stringAttribute(reference, QStringLiteral("file_name"), QString()));
+        if (reference.isNull() || name.isEmpty())
+            return false;
+        p->textParams = {user + QStringLiteral("reference/"), name};
+        break;
+    }
+    case DRVDVART::GAMMA_N:
+        p->textParams = {install + QStringLiteral("include/gamma_n/")};
+        break;
+    default:
+        if (const QString file = RTraceGasHistory::fileNameForKind(kind); !file.isEmpty())
+            p->textParams = {install + QStringLiteral("include/atmhist/") + file};
+        break;
+    }
+    return true;
+}
+
 } // namespace
 
 void RViewDoc::writeBasicVariables(RView *view, QDomDocument &doc, QDomElement &root)
@@ -309,106 +414,27 @@ bool RViewDoc::readDerivedVariable(RView *view, const QDomElement &e)
     const double lo = doubleAttribute(e, QStringLiteral("min_value"), DocVariablesUnsetMin);
     const double hi = doubleAttribute(e, QStringLiteral("max_value"), DocVariablesUnsetMax);
 
-    QVector<int> inputIds;
-    const QDomElement input = e.firstChildElement(QStringLiteral("Input"));
-    if (!input.isNull()) {
-        for (const QString &part : splitList(input.text())) {
-            const int inputId = toInt(part);
-            if (!knownInput(collection, inputId))
-                return false;
-            inputIds << inputId;
-        }
-    }
-    QVector<int> intParams;
-    for (const QString &part : splitList(e.firstChildElement(QStringLiteral("iParameter")).text()))
-        intParams << toInt(part);
-    QVector<double> doubleParams;
-    for (const QString &part : splitList(e.firstChildElement(QStringLiteral("fParameter")).text()))
-        doubleParams << toDouble(part);
-
-    RViewHost *host = view->host();
-    const QString install = host ? host->installationFolder() : QString();
-    const QString user = host ? host->userFolder() : QString();
-    QVector<QString> textParams;
-    quint64 extra = 0;
-    PatchList patches;
-    switch (kind) {
-    case DRVDVART::DERIVATIVE:
-    case DRVDVART::DERIVATIVE2:
-    case DRVDVART::INTERPOLATEDVAR:
-        if (intParams.isEmpty())
-            intParams = {0};
-        break;
-    case DRVDVART::MACRO:
-    case DRVDVART::EXPRESSION: {
-        // The macro file is a name in the user's "macros/" folder.
-        const QString file = e.firstChildElement(QStringLiteral("MacroFile")).text().trimmed();
-        QString expression = e.firstChildElement(QStringLiteral("Expression")).text().trimmed();
-        expression.replace(QStringLiteral("&#xd; "), QStringLiteral("\n"));
-        const QString bathymetry = user.isEmpty() ? QString() : user + QStringLiteral("bathymetry/");
-        textParams = {plainFileName(file), expression,
-                      host ? host->utilityFile(QStringLiteral("Gebco1File")) : QString(),
-                      bathymetry + QStringLiteral("GEBCO_2014_6x6min_Global.nc"),
-                      host ? host->utilityFile(QStringLiteral("Etopo2File")) : QString(),
-                      bathymetry + QStringLiteral("ETOPO1_6x6min_Global.nc")};
-        break;
-    }
-    case DRVDVART::TIME:
-        if (intParams.isEmpty())
-            intParams << 0;
-        if (intParams.size() < 2)
-            intParams << 0 << 0 << 1 << 1;
-        break;
-    case DRVDVART::TIMEVAR:
-        if (intParams.size() < 2)
-            intParams << 0 << 0 << 1 << 1;
-        break;
-    case DRVDVART::LONGITUDE:
-        // The variable reads the map through its range interface, which
-        // is not where the map object starts.
-        if (RMapWindow *map = view->mapWindow())
-            if (RGeographicMap *geo = map->geographicMap())
-                extra = quint64(quintptr(static_cast<RDrvdMapRange *>(geo)));
-        break;
-    case DRVDVART::PATCHES:
-        if (!readPatches(e, &inputIds, &patches))
-            return false;
-        break;
-    case DRVDVART::DIFFREF: {
-        // The reference field is an entry of the user's "reference/" folder.
-        const QDomElement reference = e.firstChildElement(QStringLiteral("DiffReference"));
-        const QString name =
-            plainFileName(stringAttribute(reference, QStringLiteral("file_name"), QString()));
-        if (reference.isNull() || name.isEmpty())
-            return false;
-        textParams = {user + QStringLiteral("reference/"), name};
-        break;
-    }
-    case DRVDVART::GAMMA_N:
-        textParams = {install + QStringLiteral("include/gamma_n/")};
-        break;
-    default:
-        if (const QString file = RTraceGasHistory::fileNameForKind(kind); !file.isEmpty())
-            textParams = {install + QStringLiteral("include/atmhist/") + file};
-        break;
-    }
-    for (int inputId : inputIds)
+    DocDerivedParameters p;
+    if (!readDocDerivedParameters(collection, e, &p)
+        || !completeDocDerivedKindParameters(view, e, kind, &p))
+        return false;
+    for (int inputId : p.inputIds)
         if (!knownInput(collection, inputId))
             return false;
-    if (!RDrvdVariable::checkInputs(collection, kind, intParams, &inputIds))
+    if (!RDrvdVariable::checkInputs(collection, kind, p.intParams, &p.inputIds))
         return false;
 
     std::unique_ptr<QList<RPatch *>> patchList;
     if (kind == DRVDVART::PATCHES) {
-        patchList = std::make_unique<QList<RPatch *>>(patches.patches);
-        patches.patches.clear();
-        extra = quint64(quintptr(patchList.get()));
+        patchList = std::make_unique<QList<RPatch *>>(p.patches.patches);
+        p.patches.patches.clear();
+        p.extra = quint64(quintptr(patchList.get()));
     }
     int status = HUX::NoErr;
     QString message;
     auto var = std::make_unique<RDrvdVariable>(&status, &message, collection, label, units, kind,
-                                               digits, inputIds, intParams, doubleParams,
-                                               textParams, extra);
+                                               digits, p.inputIds, p.intParams, p.doubleParams,
+                                               p.textParams, p.extra);
     // The variable owns the patch list from here on, whatever its status.
     patchList.release();
     if (status != HUX::NoErr)
