@@ -895,6 +895,12 @@ private:
     // Set Ranges and Isopycnals of the current data window.
     bool runRangeDialogs(int id);
     bool runMapEffect(int id);
+    // The dialogs of runMapEffect (rmainwindoweffectsview.cpp), asked only
+    // outside quiet mode.
+    void editVariableDisplayOrder(RView *view);
+    void chooseMapGazetteer();
+    void showMapStatistics(RView *view);
+    void editPickList(RView *view);
     bool runStationEffect(int id);
     void applyViewTemplate(int id);
     void closeThisView();
@@ -988,6 +994,13 @@ public:
 private:
     QString m_identificationTitle = QStringLiteral("Variable Identification");
     // --- end of variable identification ------------------------------------------
+
+    // --- Steps of processCommandFile (rmainwindowcommands.cpp) ------------------
+private:
+    // The command file as a regular file of text with LF line ends (path,
+    // a converted copy when converted is above 0); false, reported, when it
+    // cannot be read.
+    bool readableCommandFile(const QString &cmdFilePath, QString *path, int *converted);
 
     // --- Steps of the action enabling (rmainwindowenabling.cpp) ----------------
 private:

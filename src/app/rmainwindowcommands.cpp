@@ -870,6 +870,66 @@ bool CommandRunner::deleteStationsMatching(const QString &line)
     return ok;
 }
 
+// The line as the command runner reads it: variables replaced and the
+// comment cut off; the failure text when the line cannot be run.
+QString prepareCommandFileLine(CommandRun &run, int got, const QByteArray &bytes, QString *line)
+{
+    if (got < 0)
+        return QStringLiteral("line longer than %1 characters").arg(MaxCommandLineLength);
+    run.lineNotUtf8 = !isUtf8Text(bytes);
+    *line = substituteVariables(QString::fromUtf8(bytes), run.variables);
+    const int hash = line->indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        line->truncate(hash);
+    if (line->size() > MaxCommandLineLength)
+        return QStringLiteral("line longer than %1 characters after its variables were replaced")
+            .arg(MaxCommandLineLength);
+    return QString();
+}
+
+// Runs the command of one line; the failure text when it fails, with the
+// run's line number put back to the command's line.
+QString executeCommandFileLine(CommandRunner &runner, CommandRun &run, const QString &line)
+{
+    const QString text = line.trimmed();
+    int end = 0;
+    while (end < text.size() && !text.at(end).isSpace())
+        ++end;
+    const QString keyword = text.left(end);
+    run.error.clear();
+    const int commandLine = run.lineNumber;
+    if (runner.execute(keyword, text.mid(end).trimmed(), line))
+        return QString();
+    run.lineNumber = commandLine;
+    return QStringLiteral("%1 failed: %2")
+        .arg(keyword, run.error.isEmpty() ? QStringLiteral("error") : run.error);
+}
+
+// Runs the file's lines until the first that fails; its failure text, empty
+// when every line ran. progress, when given, steps once per line and may
+// abort the run.
+QString executeCommandFileLines(RMainWindow *window, CommandRun &run, QFile &file,
+                                RProgress *progress)
+{
+    run.file = &file;
+    CommandRunner runner(window, run);
+    QByteArray bytes;
+    for (;;) {
+        const int got = readCommandFileLine(file, &bytes);
+        if (got == 0)
+            return QString();
+        ++run.lineNumber;
+        QString line;
+        QString failure = prepareCommandFileLine(run, got, bytes, &line);
+        if (failure.isEmpty())
+            failure = executeCommandFileLine(runner, run, line);
+        if (failure.isEmpty() && progress && progress->step(true))
+            failure = QStringLiteral("aborted by the user");
+        if (!failure.isEmpty())
+            return failure;
+    }
+}
+
 } // namespace
 
 bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allowQuit)
@@ -889,26 +949,12 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
                        + QStringLiteral(".log");
 
     const QString title = QStringLiteral("Command file %1").arg(cmdFilePath);
-    // A FIFO or device named as the command file would make the run wait
-    // for ever.
-    QString notRegular;
     // The run's problems, for the box of a run started from the window.
     m_lastRunProblems.clear();
-    auto refuse = [&](const QString &why) {
-        reportRunProblem(LogFailure, why);
-        m_lastRunProblems << why;
+    QString path;
+    int converted = 0;
+    if (!readableCommandFile(cmdFilePath, &path, &converted))
         return false;
-    };
-    if (QFileInfo::exists(cmdFilePath) && !isRegularFileToRead(cmdFilePath, &notRegular))
-        return refuse(QStringLiteral("Command file %1").arg(notRegular));
-    QString path = cmdFilePath;
-    QString tempFolder = m_runDir;
-    const int eol = detectEndOfLine(path);
-    if (eol == Utf16File)
-        return refuse(title + QStringLiteral(": UTF-16 text is not read."));
-    const int converted = convertCrLineEndings(path, tempFolder);
-    if (converted < 0)
-        return refuse(title + QStringLiteral(": cannot be read."));
 
     const bool wasQuiet = setQuiet(true);
     QStringList problems;
@@ -925,54 +971,14 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
         success = false;
         reportRunProblem(LogFailure, title + QStringLiteral(": cannot be read."));
     } else {
-        run.file = &file;
-        CommandRunner runner(this, run);
-        QByteArray bytes;
-        for (;;) {
-            const int got = readCommandFileLine(file, &bytes);
-            if (got == 0)
-                break;
-            ++run.lineNumber;
-            QString failure;
-            QString line;
-            if (got < 0) {
-                failure = QStringLiteral("line longer than %1 characters").arg(MaxCommandLineLength);
-            } else {
-                run.lineNotUtf8 = !isUtf8Text(bytes);
-                line = substituteVariables(QString::fromUtf8(bytes), run.variables);
-                const int hash = line.indexOf(QLatin1Char('#'));
-                if (hash >= 0)
-                    line.truncate(hash);
-                if (line.size() > MaxCommandLineLength)
-                    failure = QStringLiteral("line longer than %1 characters after its variables "
-                                             "were replaced")
-                                  .arg(MaxCommandLineLength);
-            }
-            if (failure.isEmpty()) {
-                const QString text = line.trimmed();
-                int end = 0;
-                while (end < text.size() && !text.at(end).isSpace())
-                    ++end;
-                const QString keyword = text.left(end);
-                run.error.clear();
-                const int commandLine = run.lineNumber;
-                if (!runner.execute(keyword, text.mid(end).trimmed(), line))
-                    failure = QStringLiteral("%1 failed: %2")
-                                  .arg(keyword, run.error.isEmpty() ? QStringLiteral("error")
-                                                                    : run.error);
-                if (!failure.isEmpty())
-                    run.lineNumber = commandLine;
-            }
-            if (failure.isEmpty() && depth >= 0 && m_progress->step(true))
-                failure = QStringLiteral("aborted by the user");
-            if (!failure.isEmpty()) {
-                success = false;
-                reportRunProblem(LogFailure, QStringLiteral("%1, line %2: %3")
-                                                 .arg(title)
-                                                 .arg(run.lineNumber)
-                                                 .arg(failure));
-                break;
-            }
+        const QString failure =
+            executeCommandFileLines(this, run, file, depth >= 0 ? m_progress : nullptr);
+        if (!failure.isEmpty()) {
+            success = false;
+            reportRunProblem(LogFailure, QStringLiteral("%1, line %2: %3")
+                                             .arg(title)
+                                             .arg(run.lineNumber)
+                                             .arg(failure));
         }
         file.close();
     }
@@ -1003,4 +1009,28 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
         *quit = quitNow;
     m_commandFileFailed = !success;
     return success;
+}
+
+bool RMainWindow::readableCommandFile(const QString &cmdFilePath, QString *path, int *converted)
+{
+    const QString title = QStringLiteral("Command file %1").arg(cmdFilePath);
+    auto refuse = [&](const QString &why) {
+        reportRunProblem(LogFailure, why);
+        m_lastRunProblems << why;
+        return false;
+    };
+    // A FIFO or device named as the command file would make the run wait
+    // for ever.
+    QString notRegular;
+    if (QFileInfo::exists(cmdFilePath) && !isRegularFileToRead(cmdFilePath, &notRegular))
+        return refuse(QStringLiteral("Command file %1").arg(notRegular));
+    *path = cmdFilePath;
+    QString tempFolder = m_runDir;
+    const int eol = detectEndOfLine(*path);
+    if (eol == Utf16File)
+        return refuse(title + QStringLiteral(": UTF-16 text is not read."));
+    *converted = convertCrLineEndings(*path, tempFolder);
+    if (*converted < 0)
+        return refuse(title + QStringLiteral(": cannot be read."));
+    return true;
 }

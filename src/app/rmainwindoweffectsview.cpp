@@ -204,32 +204,19 @@ bool RMainWindow::runMapEffect(int id)
             animateIsoSurface(view);
         break;
     case 402:
-        if (!m_quiet && view) {
-            QList<int> order = view->variableOrder();
-            DlgOrderedVarList dialog(this, view->collection(), &order, currentVariable());
-            if (dialog.exec() == QDialog::Accepted) {
-                view->setVariableOrder(order);
-                view->recordChange(QStringLiteral("Change Variable Display Order"));
-                if (m_sampleDock)
-                    m_sampleDock->rebuildTable();
-            }
-        }
+        if (!m_quiet && view)
+            editVariableDisplayOrder(view);
         break;
     case 415:
-        if (!m_quiet && view && view->mapWindow()) {
-            DlgSetGazetteer dialog(this);
-            if (dialog.exec() == QDialog::Accepted)
-                redrawCanvas(true, 1);
-        }
+        if (!m_quiet && view && view->mapWindow())
+            chooseMapGazetteer();
         break;
     case 414:
         // The statistics of the data windows have a dialog of their own.
         if (m_canvas && m_canvas->currentWindow() != 0)
             return runAnalysisEffect(id);
-        if (!m_quiet && view && view->mapWindow()) {
-            DlgMapStatistics dialog(this, currentCollection(), view->mapWindow());
-            dialog.exec();
-        }
+        if (!m_quiet && view && view->mapWindow())
+            showMapStatistics(view);
         break;
     case 346:
     case 349:
@@ -239,15 +226,8 @@ bool RMainWindow::runMapEffect(int id)
         break;
     case 224:
         // Command files have no dialogs to answer.
-        if (!m_quiet && view && view->mapWindow()) {
-            DlgPickListEditor dialog(this, view->collection());
-            const bool accepted = dialog.exec() == QDialog::Accepted;
-            if (accepted)
-                view->recordChange(QStringLiteral("Edit Pick List"));
-            // The working copy has already told the station windows of its
-            // edits, also of cancelled ones: they draw the map's list again.
-            redrawCanvas(true, accepted ? 1 : 0);
-        }
+        if (!m_quiet && view && view->mapWindow())
+            editPickList(view);
         break;
     case 338:
     case 341:
@@ -270,6 +250,42 @@ bool RMainWindow::runMapEffect(int id)
         return false;
     }
     return true;
+}
+
+void RMainWindow::editVariableDisplayOrder(RView *view)
+{
+    QList<int> order = view->variableOrder();
+    DlgOrderedVarList dialog(this, view->collection(), &order, currentVariable());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    view->setVariableOrder(order);
+    view->recordChange(QStringLiteral("Change Variable Display Order"));
+    if (m_sampleDock)
+        m_sampleDock->rebuildTable();
+}
+
+void RMainWindow::chooseMapGazetteer()
+{
+    DlgSetGazetteer dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        redrawCanvas(true, 1);
+}
+
+void RMainWindow::showMapStatistics(RView *view)
+{
+    DlgMapStatistics dialog(this, currentCollection(), view->mapWindow());
+    dialog.exec();
+}
+
+void RMainWindow::editPickList(RView *view)
+{
+    DlgPickListEditor dialog(this, view->collection());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted)
+        view->recordChange(QStringLiteral("Edit Pick List"));
+    // The working copy has already told the station windows of its edits,
+    // also of cancelled ones: they draw the map's list again.
+    redrawCanvas(true, accepted ? 1 : 0);
 }
 
 bool RMainWindow::runStationEffect(int id)
