@@ -100,6 +100,123 @@ TransformPtr transformationOf(OGRLayer *layer)
         OGRCreateCoordinateTransformation(source, RGraphicsFile::wgs84Reference()));
 }
 
+// Draws the geometries of a vector file in the file object's style: lines
+// and polygon rings as map polygons (plain polygons outside a map), points
+// as its symbols, each skipped where it lies off the map.
+class VectorFileDrawing
+{
+public:
+    VectorFileDrawing(RGraphicsFile &file, QPainter *p, RPostScriptWriter *ps, RWindow *w)
+        : m_file(file), m_p(p), m_ps(ps), m_w(w), m_map(w->geographicMap())
+    {
+        GobDraw::mapRange(w, &m_lon0, &m_lon1);
+    }
+
+    void drawGeometry(const OGRGeometry *g)
+    {
+        switch (wkbFlatten(g->getGeometryType())) {
+        case wkbPoint: {
+            const auto *pt = g->toPoint();
+            drawMarker(pt->getX(), pt->getY(), true);
+            break;
+        }
+        case wkbLineString:
+            if (envelopeShown(g))
+                drawLine(g->toLineString());
+            break;
+        case wkbPolygon:
+            if (envelopeShown(g) && g->toPolygon()->getExteriorRing())
+                drawLine(g->toPolygon()->getExteriorRing());
+            break;
+        case wkbMultiPoint:
+            drawMultiPoint(g->toMultiPoint());
+            break;
+        case wkbMultiLineString:
+            if (envelopeShown(g))
+                for (const OGRLineString *part : *g->toMultiLineString())
+                    drawLine(part);
+            break;
+        case wkbMultiPolygon:
+            for (const OGRPolygon *part : *g->toMultiPolygon())
+                if (envelopeShown(part) && part->getExteriorRing())
+                    drawLine(part->getExteriorRing());
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    void drawLine(const OGRLineString *line)
+    {
+        const int n = line->getNumPoints();
+        if (n < 1)
+            return;
+        std::vector<double> lon(static_cast<size_t>(n)), lat(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            lon[size_t(i)] = line->getX(i);
+            lat[size_t(i)] = line->getY(i);
+        }
+        if (m_map) {
+            wrapLongitudesTo360(lon.data(), n);
+            QPolygonF polygon;
+            for (int i = 0; i < n; ++i)
+                polygon.append(QPointF(lon[size_t(i)], lat[size_t(i)]));
+            m_w->drawMapPolygons(m_p, m_ps, {polygon}, m_file.lineColor, m_file.lineWidth,
+                                 m_file.lineType, m_file.fillColor);
+        } else {
+            m_w->drawPolygonXY(m_p, m_ps, lon.data(), lat.data(), n, m_file.fillColor,
+                               m_file.lineColor, m_file.lineWidth, m_file.lineType);
+        }
+    }
+
+    // The points of a multi-point, joined by an unfilled line first when the
+    // object draws lines.
+    void drawMultiPoint(const OGRMultiPoint *mp)
+    {
+        if (m_file.lineColor > -1 && m_file.lineWidth != -1 && mp->getNumGeometries() > 1) {
+            OGRLineString joined;
+            for (const OGRPoint *pt : *mp)
+                joined.addPoint(pt->getX(), pt->getY());
+            const double fill = m_file.fillColor;
+            m_file.fillColor = -1;
+            drawLine(&joined);
+            m_file.fillColor = fill;
+        }
+        for (const OGRPoint *pt : *mp)
+            drawMarker(pt->getX(), pt->getY(), false);
+    }
+
+    bool envelopeShown(const OGRGeometry *g) const
+    {
+        if (!m_map || !m_file.clip)
+            return true;
+        OGREnvelope e;
+        g->getEnvelope(&e);
+        return m_map->intersectsBox(e.MinX, e.MinY, e.MaxX, e.MaxY, true);
+    }
+
+    void drawMarker(double px, double py, bool insideTest)
+    {
+        if (m_map) {
+            adjustLongitudes(m_lon0, m_lon1, &px, 1, 2);
+            if (insideTest && m_file.clip && !m_map->isInside(px, py, 0.0, 0.0))
+                return;
+            m_map->project(px, py);
+        }
+        m_w->drawSymbols(m_p, m_ps, &px, &py, 1, m_file.symbolType, m_file.symbolSize,
+                         m_file.borderColor, m_file.borderWidth, m_file.borderType,
+                         m_file.fillColor);
+    }
+
+    RGraphicsFile &m_file;
+    QPainter *m_p;
+    RPostScriptWriter *m_ps;
+    RWindow *m_w;
+    const RGeographicMap *m_map;
+    double m_lon0 = 0, m_lon1 = 0;
+};
+
 } // namespace
 
 OGRSpatialReference *RGraphicsFile::wgs84Reference()
@@ -193,7 +310,6 @@ void RGraphicsFile::drawPreview(QPixmap *scratch, RWindow *w)
 
 int RGraphicsFile::drawVectorFile(QPainter *p, RPostScriptWriter *ps, RWindow *w)
 {
-    const RGeographicMap *map = w->geographicMap();
     const GdalErrorLog errors(fileName);
     DatasetPtr source = openVector(fileName);
     if (!source)
@@ -208,46 +324,7 @@ int RGraphicsFile::drawVectorFile(QPainter *p, RPostScriptWriter *ps, RWindow *w
             w->writeClipPath(ps, nullptr);
         w->writePsUserSystem(ps, true);
     }
-    double lon0 = 0, lon1 = 0;
-    GobDraw::mapRange(w, &lon0, &lon1);
-
-    const auto drawLine = [&](const OGRLineString *line) {
-        const int n = line->getNumPoints();
-        if (n < 1)
-            return;
-        std::vector<double> lon(static_cast<size_t>(n)), lat(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            lon[size_t(i)] = line->getX(i);
-            lat[size_t(i)] = line->getY(i);
-        }
-        if (map) {
-            wrapLongitudesTo360(lon.data(), n);
-            QPolygonF polygon;
-            for (int i = 0; i < n; ++i)
-                polygon.append(QPointF(lon[size_t(i)], lat[size_t(i)]));
-            w->drawMapPolygons(p, ps, {polygon}, lineColor, lineWidth, lineType, fillColor);
-        } else {
-            w->drawPolygonXY(p, ps, lon.data(), lat.data(), n, fillColor, lineColor, lineWidth,
-                             lineType);
-        }
-    };
-    const auto envelopeShown = [&](const OGRGeometry *g) {
-        if (!map || !clip)
-            return true;
-        OGREnvelope e;
-        g->getEnvelope(&e);
-        return map->intersectsBox(e.MinX, e.MinY, e.MaxX, e.MaxY, true);
-    };
-    const auto drawMarker = [&](double px, double py, bool insideTest) {
-        if (map) {
-            adjustLongitudes(lon0, lon1, &px, 1, 2);
-            if (insideTest && clip && !map->isInside(px, py, 0.0, 0.0))
-                return;
-            map->project(px, py);
-        }
-        w->drawSymbols(p, ps, &px, &py, 1, symbolType, symbolSize, borderColor, borderWidth,
-                       borderType, fillColor);
-    };
+    VectorFileDrawing drawing(*this, p, ps, w);
 
     bool cancelled = false;
     for (int i = 0; i < source->GetLayerCount() && !cancelled; ++i) {
@@ -258,50 +335,8 @@ int RGraphicsFile::drawVectorFile(QPainter *p, RPostScriptWriter *ps, RWindow *w
         layer->ResetReading();
         while (FeaturePtr feature{layer->GetNextFeature()}) {
             OGRGeometry *g = feature->GetGeometryRef();
-            if (g && (!transform || g->transform(transform.get()) == OGRERR_NONE)) {
-                switch (wkbFlatten(g->getGeometryType())) {
-                case wkbPoint: {
-                    const auto *pt = g->toPoint();
-                    drawMarker(pt->getX(), pt->getY(), true);
-                    break;
-                }
-                case wkbLineString:
-                    if (envelopeShown(g))
-                        drawLine(g->toLineString());
-                    break;
-                case wkbPolygon:
-                    if (envelopeShown(g) && g->toPolygon()->getExteriorRing())
-                        drawLine(g->toPolygon()->getExteriorRing());
-                    break;
-                case wkbMultiPoint: {
-                    const auto *mp = g->toMultiPoint();
-                    if (lineColor > -1 && lineWidth != -1 && mp->getNumGeometries() > 1) {
-                        OGRLineString joined;
-                        for (const OGRPoint *pt : *mp)
-                            joined.addPoint(pt->getX(), pt->getY());
-                        const double fill = fillColor;
-                        fillColor = -1;
-                        drawLine(&joined);
-                        fillColor = fill;
-                    }
-                    for (const OGRPoint *pt : *mp)
-                        drawMarker(pt->getX(), pt->getY(), false);
-                    break;
-                }
-                case wkbMultiLineString:
-                    if (envelopeShown(g))
-                        for (const OGRLineString *part : *g->toMultiLineString())
-                            drawLine(part);
-                    break;
-                case wkbMultiPolygon:
-                    for (const OGRPolygon *part : *g->toMultiPolygon())
-                        if (envelopeShown(part) && part->getExteriorRing())
-                            drawLine(part->getExteriorRing());
-                    break;
-                default:
-                    break;
-                }
-            }
+            if (g && (!transform || g->transform(transform.get()) == OGRERR_NONE))
+                drawing.drawGeometry(g);
             if (depth >= 0 && progress->step(true)) {
                 cancelled = true;
                 break;
