@@ -875,15 +875,16 @@ bool CommandRunner::deleteStationsMatching(const QString &line)
 QString prepareCommandFileLine(CommandRun &run, int got, const QByteArray &bytes, QString *line)
 {
     if (got < 0)
-        return QStringLiteral("line longer than %1 characters").arg(MaxCommandLineLength);
+        return QStringLiteral("line longer than %1 characters")
+            .arg(RMainWindow::MaxCommandLineLength);
     run.lineNotUtf8 = !isUtf8Text(bytes);
     *line = substituteVariables(QString::fromUtf8(bytes), run.variables);
     const int hash = line->indexOf(QLatin1Char('#'));
     if (hash >= 0)
         line->truncate(hash);
-    if (line->size() > MaxCommandLineLength)
+    if (line->size() > RMainWindow::MaxCommandLineLength)
         return QStringLiteral("line longer than %1 characters after its variables were replaced")
-            .arg(MaxCommandLineLength);
+            .arg(RMainWindow::MaxCommandLineLength);
     return QString();
 }
 
@@ -915,7 +916,7 @@ QString executeCommandFileLines(RMainWindow *window, CommandRun &run, QFile &fil
     CommandRunner runner(window, run);
     QByteArray bytes;
     for (;;) {
-        const int got = readCommandFileLine(file, &bytes);
+        const int got = RMainWindow::readCommandFileLine(file, &bytes);
         if (got == 0)
             return QString();
         ++run.lineNumber;
@@ -972,7 +973,7 @@ bool RMainWindow::processCommandFile(QString cmdFilePath, bool *quit, bool allow
         reportRunProblem(LogFailure, title + QStringLiteral(": cannot be read."));
     } else {
         const QString failure =
-            executeCommandFileLines(this, run, file, depth >= 0 ? m_progress : nullptr);
+            executeCommandFileLines(this, run, file, depth >= 0 ? m_progress.get() : nullptr);
         if (!failure.isEmpty()) {
             success = false;
             reportRunProblem(LogFailure, QStringLiteral("%1, line %2: %3")
