@@ -495,7 +495,23 @@ void DlgGeneralSettings::accept()
                  / 200.0;
     acceptFonts(factor);
     acceptCanvas(oldWidth, oldHeight);
+    acceptAxisSynchronization();
+    acceptHighlightColors(settings);
+    storeSeriesPriority();
+    acceptImportSettings(settings);
+    acceptSdnExportFolder(settings);
+    acceptProgramCommands(settings);
+    acceptSidebarFolders(settings);
+    acceptUserFolderChange(settings);
+    acceptWebsites(settings);
+    acceptDivaSettings(settings);
 
+    settings->save();
+    QDialog::accept();
+}
+
+void DlgGeneralSettings::acceptAxisSynchronization()
+{
     const QString collectionSettings = m_host->collectionSettingsFilePath();
     if (!collectionSettings.isEmpty()) {
         if (m_host->canvas())
@@ -505,7 +521,10 @@ void DlgGeneralSettings::accept()
         file.setIntValue(QStringLiteral("SynchronizeAxisRanges"), cbSync->isChecked() ? 1 : 0);
         file.save();
     }
+}
 
+void DlgGeneralSettings::acceptHighlightColors(RSettingsFile *settings)
+{
     settings->setGroup(HighlightingGroup);
     if (cbHighlColorM->currentIndex() != RMapWindow::highlightColor()) {
         RMapWindow::setHighlightColor(cbHighlColorM->currentIndex());
@@ -515,9 +534,10 @@ void DlgGeneralSettings::accept()
         RDataWindow::setHighlightColor(cbHighlColorD->currentIndex());
         settings->setIntValue(QStringLiteral("Color-DataWindow"), cbHighlColorD->currentIndex());
     }
+}
 
-    storeSeriesPriority();
-
+void DlgGeneralSettings::acceptImportSettings(RSettingsFile *settings)
+{
     settings->setGroup(ImportGroup);
     settings->setIntValue(QStringLiteral("WODShortCruiseLabels"), cbWODShortCruiseLables->isChecked() ? 1 : 0);
     bool ok = false;
@@ -530,12 +550,30 @@ void DlgGeneralSettings::accept()
     settings->setIntValue(QStringLiteral("CNVDoSplitUpDownCasts"), cbCNVCastSplit->isChecked() ? 1 : 0);
     settings->setIntValue(QStringLiteral("CNVDoBinAveraging"), cbCNVBinAveraging->isChecked() ? 1 : 0);
     settings->setDoubleValue(QStringLiteral("CNVBinAveragingBinSize"), sbCNVBinSize->value());
+}
 
+// A folder that is not there is not stored, here and for the sidebars.
+void DlgGeneralSettings::acceptSdnExportFolder(RSettingsFile *settings)
+{
     settings->setGroup(GeneralSettingsRecentGroup);
     const QString sdn = leSdnRoot->text().trimmed();
     if (!sdn.isEmpty() && QFileInfo(sdn).isDir())
         settings->setValue(QStringLiteral("SdnExportDir"), sdn);
+}
 
+void DlgGeneralSettings::acceptSidebarFolders(RSettingsFile *settings)
+{
+    settings->setGroup(SetupGroup);
+    for (const auto &sidebar : {qMakePair(leSidebar1, QStringLiteral("ExtraSidebarURL1")),
+                                qMakePair(leSidebar2, QStringLiteral("ExtraSidebarURL2"))}) {
+        const QString folder = sidebar.first->text().trimmed();
+        if (folder.isEmpty() || QFileInfo(folder).isDir())
+            settings->setValue(sidebar.second, folder);
+    }
+}
+
+void DlgGeneralSettings::acceptProgramCommands(RSettingsFile *settings)
+{
     if (leBrowser->text() != m_browserCommand || leViewer->text() != m_viewerCommand) {
         m_browserCommand = leBrowser->text();
         m_viewerCommand = leViewer->text();
@@ -544,15 +582,10 @@ void DlgGeneralSettings::accept()
         settings->setValue(QStringLiteral("ViewerCommand"), m_viewerCommand);
         m_host->setProgramCommands(m_browserCommand, m_viewerCommand);
     }
+}
 
-    settings->setGroup(SetupGroup);
-    for (const auto &sidebar : {qMakePair(leSidebar1, QStringLiteral("ExtraSidebarURL1")),
-                                qMakePair(leSidebar2, QStringLiteral("ExtraSidebarURL2"))}) {
-        const QString folder = sidebar.first->text().trimmed();
-        if (folder.isEmpty() || QFileInfo(folder).isDir())
-            settings->setValue(sidebar.second, folder);
-    }
-
+void DlgGeneralSettings::acceptUserFolderChange(RSettingsFile *settings)
+{
     QString userDir = leUsrDir->text().trimmed();
     appendDirSeparator(userDir);
     if (userDir != m_userDir) {
@@ -567,33 +600,36 @@ void DlgGeneralSettings::accept()
                                 .arg(old, userDir),
                             QMessageBox::Information);
     }
+}
 
+void DlgGeneralSettings::acceptWebsites(RSettingsFile *settings)
+{
     settings->setGroup(WebsiteGroup);
     settings->setValue(QStringLiteral("FileRootURL"), leFileRootUrl->text());
     settings->setValue(QStringLiteral("URL"), leWebsite->text());
     settings->setValue(QStringLiteral("VocabRootURL"), leVocabRootUrl->text());
+}
 
-    if (m_divaManager) {
-        // The dialog has no fields for the two error and scale-length
-        // factors: they go back as the manager holds them, so that values
-        // set in the settings file survive an OK here.
-        double snr = 0, poorman = 0, scaleLength = 0;
-        int nonNegative = 0, maxThreads = 0, sectionPolygon = 0;
-        QString bathymetry;
-        m_divaManager->getSettings(&snr, &poorman, &scaleLength, &nonNegative, &maxThreads,
-                                   &sectionPolygon, &bathymetry);
-        // A grid outside the user's bathymetry folder (no entry selected)
-        // stays the manager's.
-        QString file = bathymetry;
-        if (cbDivaBFN->currentIndex() == 0)
-            file.clear();
-        else if (cbDivaBFN->currentIndex() > 0)
-            file = cbDivaBFN->currentText() + QStringLiteral(".nc");
-        m_divaManager->setSettings(settings, sbDivaSNR->value(), poorman, scaleLength,
-                                   cbDivaNonNeg->isChecked() ? 1 : 0, sbMaxThreads->value(),
-                                   cbDivaSP->currentIndex() == 1 ? 1 : 0, file);
-    }
-
-    settings->save();
-    QDialog::accept();
+void DlgGeneralSettings::acceptDivaSettings(RSettingsFile *settings)
+{
+    if (!m_divaManager)
+        return;
+    // The dialog has no fields for the two error and scale-length
+    // factors: they go back as the manager holds them, so that values
+    // set in the settings file survive an OK here.
+    double snr = 0, poorman = 0, scaleLength = 0;
+    int nonNegative = 0, maxThreads = 0, sectionPolygon = 0;
+    QString bathymetry;
+    m_divaManager->getSettings(&snr, &poorman, &scaleLength, &nonNegative, &maxThreads,
+                               &sectionPolygon, &bathymetry);
+    // A grid outside the user's bathymetry folder (no entry selected)
+    // stays the manager's.
+    QString file = bathymetry;
+    if (cbDivaBFN->currentIndex() == 0)
+        file.clear();
+    else if (cbDivaBFN->currentIndex() > 0)
+        file = cbDivaBFN->currentText() + QStringLiteral(".nc");
+    m_divaManager->setSettings(settings, sbDivaSNR->value(), poorman, scaleLength,
+                               cbDivaNonNeg->isChecked() ? 1 : 0, sbMaxThreads->value(),
+                               cbDivaSP->currentIndex() == 1 ? 1 : 0, file);
 }

@@ -101,6 +101,17 @@ private:
     void acceptCanvas(int oldWidth, int oldHeight);
     bool acceptUserFolder();
     void storeSeriesPriority();
+    // The steps of accept() after the canvas: each group of settings that
+    // the dialog shows, stored where it belongs.
+    void acceptAxisSynchronization();
+    void acceptHighlightColors(RSettingsFile *settings);
+    void acceptImportSettings(RSettingsFile *settings);
+    void acceptSdnExportFolder(RSettingsFile *settings);
+    void acceptProgramCommands(RSettingsFile *settings);
+    void acceptSidebarFolders(RSettingsFile *settings);
+    void acceptUserFolderChange(RSettingsFile *settings);
+    void acceptWebsites(RSettingsFile *settings);
+    void acceptDivaSettings(RSettingsFile *settings);
     int currentCanvasWidth() const;
     int currentCanvasHeight() const;
 
