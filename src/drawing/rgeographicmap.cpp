@@ -160,6 +160,21 @@ template <typename T> bool boundingBox(const T *lonLat, int n, double shift, dou
 
 int bandIndex(double lat) { return int(std::trunc(lat + 90.0)); }
 
+// Pulls the point (x, y) back onto the disk of the given radius; its radius
+// afterwards in *radius, false when it had to be pulled.
+bool pullOntoProjectionDisk(double &x, double &y, double rim, double *radius)
+{
+    const double r = std::hypot(x, y);
+    if (r > rim) {
+        x *= rim / r;
+        y *= rim / r;
+        *radius = rim;
+        return false;
+    }
+    *radius = r;
+    return true;
+}
+
 } // namespace
 
 RGeographicMap::RGeographicMap(double lonMin, double lonMax, double latMin, double latMax,
@@ -338,114 +353,119 @@ bool RGeographicMap::unproject(double &x, double &y) const
         x = y = HUX::MissingValue;
         return false;
     }
-    bool inside = true;
-    const double r = std::hypot(x, y);
-    // Pulls the point back onto the disk of the given radius.
-    const auto pullToRim = [&](double rim) {
-        if (r > rim) {
-            inside = false;
-            x *= rim / r;
-            y *= rim / r;
-            return rim;
-        }
-        return r;
-    };
     switch (m_kind) {
     case LonLat:
         return x >= -360 && x <= 360 && y >= -90 && y <= 90;
     case NorthPolarOrthographic:
-    case SouthPolarOrthographic: {
-        double rr = pullToRim(DiskRim);
-        if (rr < 1e-6) {
-            x = 0;
-            y = 1e-6;
-            rr = 1e-6;
-        }
-        const double theta =
-            m_kind == NorthPolarOrthographic ? std::atan2(x, -y) : std::atan2(x, y);
-        // The distance from the pole is the cosine of the latitude; reading
-        // it off one coordinate divided by the sine or cosine of the
-        // longitude would give 0/0 on the meridian behind the pole.
-        const double lat = deg(std::acos(std::min(rr, 1.0)));
-        x = deg(theta) + m_centerLon;
-        y = m_kind == NorthPolarOrthographic ? lat : -lat;
-        break;
-    }
-    case EquatorialOrthographic: {
-        pullToRim(DiskRim);
-        const double p = std::asin(clampUnit(y));
-        x = deg(std::asin(clampUnit(x / std::cos(p)))) + m_centerLon;
-        y = deg(p);
-        break;
-    }
-    case Mollweide: {
-        const double e = std::sqrt(0.5 * y * y + 0.125 * x * x);
-        if (e > DiskRim) {
-            inside = false;
-            x *= DiskRim / e;
-            y *= DiskRim / e;
-        }
-        const double theta = std::asin(clampUnit(y * MollweideYScale));
-        // Near the poles the rounded constants can carry a point of the rim
-        // a hair beyond the date line; such a point stays on it.
-        double d = deg(x * MollweideXScale / std::cos(theta));
-        if (!(std::fabs(d) <= 180.0)) {
-            inside = inside && std::fabs(d) <= 180.0 + 1e-6;
-            d = clip(d, 180.0);
-        }
-        x = d + m_centerLon;
-        y = deg(std::asin(clampUnit((std::sin(2 * theta) + 2 * theta) * MollweideInvPi)));
-        break;
-    }
+    case SouthPolarOrthographic:
+        return inversePolarOrthographic(x, y);
+    case EquatorialOrthographic:
+        return inverseEquatorialOrthographic(x, y);
+    case Mollweide:
+        return inverseMollweide(x, y);
     case CentredOrthographic:
-        inside = inverseOblique(x, y);
-        break;
-    case RotatedPseudoCylindrical: {
-        // The abscissa falls monotonically with the turned latitude p over
-        // -90..90, so p is found by bisection; the longitude follows from the
-        // ordinate factor of p.
-        const double xEdge = -obliqueAbscissa(90.0);
-        if (std::fabs(x) > xEdge) {
-            inside = false;
-            x = clip(x, xEdge);
-        }
-        double lo = -90.0, hi = 90.0;
-        for (int k = 0; k < 60; ++k) {
-            const double mid = 0.5 * (lo + hi);
-            if (obliqueAbscissa(mid) > x)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        const double p = 0.5 * (lo + hi);
-        const double g = obliqueOrdinateFactor(p * p);
-        const double lEdge = rad(WorldDeltaLimit);
-        double L = y / g;
-        if (std::fabs(L) > lEdge * (1 + 1e-12)) {
-            inside = false;
-            L = clip(L, lEdge);
-        }
-        const double a = rad(deg(L) - 90);
-        const double cp = std::cos(rad(p));
-        const double sx = -std::sin(rad(p));
-        const double sy = cp * std::sin(a);
-        const double sz = cp * std::cos(a);
-        double d = deg(std::atan2(sy, sx)) - 180;
-        if (d < -180)
-            d += 360;
-        x = d + m_centerLon;
-        y = deg(std::asin(clampUnit(sz)));
-        break;
-    }
+        return inverseOblique(x, y);
+    case RotatedPseudoCylindrical:
+        return inverseRotatedPseudoCylindrical(x, y);
     case Mercator:
         // The strip has no rim to pull onto: every abscissa is a longitude,
         // and ordinates beyond the limit stand for the highest latitude.
         x = deg(x) + m_centerLon;
         y = deg(std::atan(std::sinh(clip(y, MercatorOrdinateLimit))));
-        break;
+        return true;
     default:
-        break;
+        return true;
     }
+}
+
+bool RGeographicMap::inversePolarOrthographic(double &x, double &y) const
+{
+    double rr = 0;
+    const bool inside = pullOntoProjectionDisk(x, y, DiskRim, &rr);
+    if (rr < 1e-6) {
+        x = 0;
+        y = 1e-6;
+        rr = 1e-6;
+    }
+    const double theta = m_kind == NorthPolarOrthographic ? std::atan2(x, -y) : std::atan2(x, y);
+    // The distance from the pole is the cosine of the latitude; reading it
+    // off one coordinate divided by the sine or cosine of the longitude
+    // would give 0/0 on the meridian behind the pole.
+    const double lat = deg(std::acos(std::min(rr, 1.0)));
+    x = deg(theta) + m_centerLon;
+    y = m_kind == NorthPolarOrthographic ? lat : -lat;
+    return inside;
+}
+
+bool RGeographicMap::inverseEquatorialOrthographic(double &x, double &y) const
+{
+    double r = 0;
+    const bool inside = pullOntoProjectionDisk(x, y, DiskRim, &r);
+    const double p = std::asin(clampUnit(y));
+    x = deg(std::asin(clampUnit(x / std::cos(p)))) + m_centerLon;
+    y = deg(p);
+    return inside;
+}
+
+bool RGeographicMap::inverseMollweide(double &x, double &y) const
+{
+    bool inside = true;
+    const double e = std::sqrt(0.5 * y * y + 0.125 * x * x);
+    if (e > DiskRim) {
+        inside = false;
+        x *= DiskRim / e;
+        y *= DiskRim / e;
+    }
+    const double theta = std::asin(clampUnit(y * MollweideYScale));
+    // Near the poles the rounded constants can carry a point of the rim a
+    // hair beyond the date line; such a point stays on it.
+    double d = deg(x * MollweideXScale / std::cos(theta));
+    if (!(std::fabs(d) <= 180.0)) {
+        inside = inside && std::fabs(d) <= 180.0 + 1e-6;
+        d = clip(d, 180.0);
+    }
+    x = d + m_centerLon;
+    y = deg(std::asin(clampUnit((std::sin(2 * theta) + 2 * theta) * MollweideInvPi)));
+    return inside;
+}
+
+bool RGeographicMap::inverseRotatedPseudoCylindrical(double &x, double &y) const
+{
+    // The abscissa falls monotonically with the turned latitude p over
+    // -90..90, so p is found by bisection; the longitude follows from the
+    // ordinate factor of p.
+    bool inside = true;
+    const double xEdge = -obliqueAbscissa(90.0);
+    if (std::fabs(x) > xEdge) {
+        inside = false;
+        x = clip(x, xEdge);
+    }
+    double lo = -90.0, hi = 90.0;
+    for (int k = 0; k < 60; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        if (obliqueAbscissa(mid) > x)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    const double p = 0.5 * (lo + hi);
+    const double g = obliqueOrdinateFactor(p * p);
+    const double lEdge = rad(WorldDeltaLimit);
+    double L = y / g;
+    if (std::fabs(L) > lEdge * (1 + 1e-12)) {
+        inside = false;
+        L = clip(L, lEdge);
+    }
+    const double a = rad(deg(L) - 90);
+    const double cp = std::cos(rad(p));
+    const double sx = -std::sin(rad(p));
+    const double sy = cp * std::sin(a);
+    const double sz = cp * std::cos(a);
+    double d = deg(std::atan2(sy, sx)) - 180;
+    if (d < -180)
+        d += 360;
+    x = d + m_centerLon;
+    y = deg(std::asin(clampUnit(sz)));
     return inside;
 }
 

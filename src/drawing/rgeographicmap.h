@@ -313,6 +313,12 @@ private:
     bool visible(double lon, double lat) const;
     void forwardOblique(double &x, double &y) const;
     bool inverseOblique(double &x, double &y) const;
+    // The inverses of the other projections, as unproject uses them: true
+    // when the point lay on the map, else it is pulled onto its rim.
+    bool inversePolarOrthographic(double &x, double &y) const;
+    bool inverseEquatorialOrthographic(double &x, double &y) const;
+    bool inverseMollweide(double &x, double &y) const;
+    bool inverseRotatedPseudoCylindrical(double &x, double &y) const;
     // Where the oblique view's longitude labels stand.
     double obliqueLongitudeLabelLatitude(double defaultLat) const;
     // The oblique set-up of kind 5: keeps the range on the visible side,
