@@ -574,6 +574,13 @@ private:
     bool dataFullRange(int axis, double *start, double *end) const;
     void setDivaDefaults();
     void estimateScaleLengths(double x0, double x1, double y0, double y1);
+    // The steps of updateLayers (rdatawindowlayers.cpp): every axis back
+    // to the data, the estimation grid of the axis ranges and the gridded
+    // field of the window's method.
+    void resetAxesToData();
+    void setUpEstimationGrid(double x0, double x1, double y0, double y1, int method, bool gridded,
+                             bool adaptive);
+    void estimateGriddedField(double x0, double x1, double y0, double y1, int method);
     double profileGapFactor(double y0, double y1) const;
     // Drawing helpers (rdatawindowdrawing.cpp, rdatawindowmaps.cpp).
     void deleteAutomaticObjects();

@@ -48,7 +48,6 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
     const int method = methodOfPlotMode(plotMode);
     const int mode = currentPlotMode();
     const bool gridded = isGriddedMode(mode);
-    const bool adaptive = gridded && mode != QuickGridding;
     const bool layer3 = needsLayer(3);
 
     if (needsLayer(0)) {
@@ -60,18 +59,9 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
     if (estimator.count < 1)
         return false;
 
-    if (countInsideAxisRanges() == 0) {
-        // Nothing would be seen: every axis goes back to the data.
-        resetAxisToFull(0);
-        fieldSet.resetRanges();
-        resetAxisToFull(1);
-        fieldSet.resetRanges();
-        if (hasAxisVar(2)) {
-            resetAxisToFull(2);
-            fieldSet.resetRanges();
-        }
-        resolveFullRanges();
-    }
+    // Nothing would be seen: every axis goes back to the data.
+    if (countInsideAxisRanges() == 0)
+        resetAxesToData();
 
     if (needsLayer(1)) {
         if (!needsLayer(0))
@@ -83,35 +73,7 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
     double x0 = std::min(rangeX0, rangeX1), x1 = std::max(rangeX0, rangeX1);
     double y0 = std::min(rangeY0, rangeY1), y1 = std::max(rangeY0, rangeY1);
     if (needsLayer(2)) {
-        int nx = 2, ny = 2;
-        if (gridded) {
-            if (autoScaleLengths)
-                estimateScaleLengths(x0, x1, y0, y1);
-            const double width = std::max(placeWidth, 1e-3);
-            nx = std::min(static_cast<int>(width * xPixelsPerCm * 0.75), 500);
-            ny = static_cast<int>(std::min(nx * placeHeight / width, 500.0));
-            nx = std::max(nx, 2);
-            ny = std::max(ny, 2);
-        }
-        const double f =
-            method == DivaMethod && view ? view->divaScaleLengthFactor() / 1.25 : 1.0;
-        estimator.setupGrid(x0, x1, f * scaleLengthX, y0, y1, f * scaleLengthY, nx, ny,
-                            adaptive);
-        // The automatic lengths are measured between neighbouring points,
-        // and bottle casts sampled at a few fixed levels leave gaps between
-        // levels far longer than that. Where a station stands on one x (a
-        // profile), the y scale length grows until every cell of its
-        // longest gap lies within one scale length of a level above or
-        // below it, so that the field is not hidden across a gap that every
-        // cast leaves. Lengths the user chose are kept.
-        if (gridded && autoScaleLengths) {
-            const double factor = profileGapFactor(y0, y1);
-            if (factor > 1.0 && scaleLengthY < 25.0) {
-                scaleLengthY = std::min(25.0, scaleLengthY * factor);
-                estimator.setupGrid(x0, x1, f * scaleLengthX, y0, y1, f * scaleLengthY, nx, ny,
-                                    adaptive);
-            }
-        }
+        setUpEstimationGrid(x0, x1, y0, y1, method, gridded, gridded && mode != QuickGridding);
         clearRedrawFlags(2);
     }
 
@@ -125,37 +87,85 @@ bool RDataWindow::updateLayers(RDataWindow **first, RDataWindow **second)
             *second = isopycnicWindows[1];
     }
 
+    if (gridded && layer3)
+        estimateGriddedField(x0, x1, y0, y1, method);
+    return layer3 && (method == DivaMethod || isopycnicGridding);
+}
+
+void RDataWindow::resetAxesToData()
+{
+    resetAxisToFull(0);
+    fieldSet.resetRanges();
+    resetAxisToFull(1);
+    fieldSet.resetRanges();
+    if (hasAxisVar(2)) {
+        resetAxisToFull(2);
+        fieldSet.resetRanges();
+    }
+    resolveFullRanges();
+}
+
+void RDataWindow::setUpEstimationGrid(double x0, double x1, double y0, double y1, int method,
+                                      bool gridded, bool adaptive)
+{
+    int nx = 2, ny = 2;
+    if (gridded) {
+        if (autoScaleLengths)
+            estimateScaleLengths(x0, x1, y0, y1);
+        const double width = std::max(placeWidth, 1e-3);
+        nx = std::min(static_cast<int>(width * xPixelsPerCm * 0.75), 500);
+        ny = static_cast<int>(std::min(nx * placeHeight / width, 500.0));
+        nx = std::max(nx, 2);
+        ny = std::max(ny, 2);
+    }
+    const double f = method == DivaMethod && view ? view->divaScaleLengthFactor() / 1.25 : 1.0;
+    estimator.setupGrid(x0, x1, f * scaleLengthX, y0, y1, f * scaleLengthY, nx, ny, adaptive);
+    // The automatic lengths are measured between neighbouring points, and
+    // bottle casts sampled at a few fixed levels leave gaps between levels
+    // far longer than that. Where a station stands on one x (a profile), the
+    // y scale length grows until every cell of its longest gap lies within
+    // one scale length of a level above or below it, so that the field is
+    // not hidden across a gap that every cast leaves. Lengths the user chose
+    // are kept.
+    if (gridded && autoScaleLengths) {
+        const double factor = profileGapFactor(y0, y1);
+        if (factor > 1.0 && scaleLengthY < 25.0) {
+            scaleLengthY = std::min(25.0, scaleLengthY * factor);
+            estimator.setupGrid(x0, x1, f * scaleLengthX, y0, y1, f * scaleLengthY, nx, ny,
+                                adaptive);
+        }
+    }
+}
+
+void RDataWindow::estimateGriddedField(double x0, double x1, double y0, double y1, int method)
+{
     // DIVA windows first get the weighted-average field: it is what they
     // show when the DIVA programs are missing or their job fails, and the
     // DIVA job replaces it only when both of its result fields were read.
-    if (gridded && layer3 && method == DivaMethod) {
+    if (method == DivaMethod) {
         QString why;
         divaAvailable(&why);
         m_griddingMessage = why;
-    } else if (gridded && layer3) {
+    } else {
         m_griddingMessage.clear();
     }
     const int fieldMethod = method == DivaMethod ? WeightedMethod : method;
-    if (gridded && layer3) {
-        const bool reject = outlierFilterOn && fieldMethod == WeightedMethod;
-        int depth = -1;
-        if (progress)
-            depth = progress->begin(GriddingTask, reject ? 6 : 1);
-        bool cancelled = false;
-        if (reject)
-            cancelled = estimator.estimateGridRejectingOutliers(x0, x1, y0, y1, 2.0, 2.0,
-                                                                progress) < 0
-                        || (progress && progress->isAborted());
-        if (!cancelled) {
-            estimator.estimateGrid(fieldMethod, 1.0, 1.0, progress);
-            cancelled = progress && (progress->step(true) || progress->isAborted());
-        }
-        if (depth >= 0)
-            progress->end(depth);
-        if (!cancelled)
-            clearRedrawFlags(3);
+    const bool reject = outlierFilterOn && fieldMethod == WeightedMethod;
+    int depth = -1;
+    if (progress)
+        depth = progress->begin(GriddingTask, reject ? 6 : 1);
+    bool cancelled = false;
+    if (reject)
+        cancelled = estimator.estimateGridRejectingOutliers(x0, x1, y0, y1, 2.0, 2.0, progress) < 0
+                    || (progress && progress->isAborted());
+    if (!cancelled) {
+        estimator.estimateGrid(fieldMethod, 1.0, 1.0, progress);
+        cancelled = progress && (progress->step(true) || progress->isAborted());
     }
-    return layer3 && (method == DivaMethod || isopycnicGridding);
+    if (depth >= 0)
+        progress->end(depth);
+    if (!cancelled)
+        clearRedrawFlags(3);
 }
 
 void RDataWindow::estimateScaleLengths(double x0, double x1, double y0, double y1)
