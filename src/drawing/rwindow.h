@@ -427,6 +427,16 @@ public:
     std::vector<double> doubleBuffer; // 1500 pairs
 
 private:
+    // The other steps of drawSymbols: the painter's filled shapes (types 1
+    // to 4) and line crosses (types 5 to 7), and the PostScript of any type.
+    void paintShapeSymbols(QPainter *painter, const double *x, const double *y, int n, int type,
+                           double size, double lineColor, int lineWidth, int lineStyle,
+                           double fillColor);
+    void paintCrossSymbols(QPainter *painter, const double *x, const double *y, int n, int type,
+                           double size, double lineColor, int lineWidth, int lineStyle);
+    void writePsSymbols(RPostScriptWriter *writer, const double *x, const double *y, int n,
+                        int type, double size, double lineColor, int lineWidth, int lineStyle,
+                        double fillColor);
     // The parts of the map frame (rwindowmapframe.cpp); t is the width of
     // the frame band in device pixels.
     void drawRectangularMapFrame(QPainter *painter, RPostScriptWriter *writer,

@@ -112,116 +112,138 @@ void RWindow::drawSymbols(QPainter *painter, RPostScriptWriter *writer, const do
 {
     if (type < 0 || !(size > 0) || !x || !y || n <= 0)
         return;
-    const double s = size * xPixelsPerCm;
-
     if (painter && type < RDrawingStyles::SymbolTypeCount) {
-        if (type == 0) {
+        if (type == 0)
             drawDotSymbols(painter, x, y, n, size, lineColor, lineWidth, lineStyle, fillColor);
-        } else if (type <= 4) {
-            // Squares stay crisp; the slanted shapes keep the painter's
-            // antialiasing.
-            RAntialiasingGuard antialiasing;
-            if (type == 1)
-                antialiasing.arm(painter, false);
-            setBrushAndPenByIndex(painter, &palette, fillColor, lineColor, lineWidth, lineStyle);
-            int w = 0, h = 0, a = 0, b = 0;
-            if (type == 1) {
-                w = h = atLeastOne(0.038 * s);
-            } else if (type == 2) {
-                w = atLeastOne(0.045 * s);
-                h = atLeastOne(0.052 * s);
-            } else {
-                w = atLeastOne(0.05 * s);
-                a = atLeastOne(0.06 * s);
-                b = atLeastOne(0.04 * s);
-            }
-            for (int k = 0; k < n; ++k) {
-                if (!isPresent(x[k], y[k]))
-                    continue;
-                const int px = toPixelX(x[k]);
-                const int py = toPixelY(y[k]);
-                QPolygon shape;
-                switch (type) {
-                case 1:
-                    shape << QPoint(px - w, py + h) << QPoint(px + w, py + h)
-                          << QPoint(px + w, py - h) << QPoint(px - w, py - h)
-                          << QPoint(px - w, py + h);
-                    break;
-                case 2:
-                    shape << QPoint(px, py + h) << QPoint(px + w, py) << QPoint(px, py - h)
-                          << QPoint(px - w, py) << QPoint(px, py + h);
-                    break;
-                case 3:
-                    shape << QPoint(px - w, py + b) << QPoint(px + w, py + b)
-                          << QPoint(px, py - a) << QPoint(px - w, py + b);
-                    break;
-                default:
-                    shape << QPoint(px - w, py - b) << QPoint(px + w, py - b)
-                          << QPoint(px, py + a) << QPoint(px - w, py - b);
-                    break;
-                }
-                painter->drawPolygon(shape);
-            }
-        } else if (lineColor > -1) {
-            RAntialiasingGuard antialiasing;
-            if (type == 7)
-                antialiasing.arm(painter, false);
-            const RLineStyleEntry *style = RDrawingStyles::lineStyle(lineStyle);
-            painter->setPen(QPen(palette.colorAt(lineColor), penWidthPixels(lineWidth),
-                                 style ? style->penStyle : Qt::SolidLine, Qt::SquareCap,
-                                 Qt::BevelJoin));
-            painter->setBrush(Qt::NoBrush);
-            const int l = atLeastOne(0.05 * s);
-            const int d = atLeastOne((type == 5 ? 0.038 : 0.04) * s);
-            for (int k = 0; k < n; ++k) {
-                if (!isPresent(x[k], y[k]))
-                    continue;
-                const QPoint p(toPixelX(x[k]), toPixelY(y[k]));
-                if (type != 6) {
-                    painter->drawLine(p, p + QPoint(l, 0));
-                    painter->drawLine(p, p + QPoint(-l, 0));
-                    painter->drawLine(p, p + QPoint(0, l));
-                    painter->drawLine(p, p + QPoint(0, -l));
-                }
-                if (type != 7) {
-                    painter->drawLine(p, p + QPoint(d, d));
-                    painter->drawLine(p, p + QPoint(-d, d));
-                    painter->drawLine(p, p + QPoint(d, -d));
-                    painter->drawLine(p, p + QPoint(-d, -d));
-                }
-            }
-        }
+        else if (type <= 4)
+            paintShapeSymbols(painter, x, y, n, type, size, lineColor, lineWidth, lineStyle,
+                              fillColor);
+        else if (lineColor > -1)
+            paintCrossSymbols(painter, x, y, n, type, size, lineColor, lineWidth, lineStyle);
     }
+    if (writer)
+        writePsSymbols(writer, x, y, n, type, size, lineColor, lineWidth, lineStyle, fillColor);
+}
 
-    if (writer) {
-        writer->beginGroup("Symbols", true);
-        if (clippedToFrame)
-            writeClipPath(writer, nullptr);
-        const RSymbolTypeEntry *entry =
-            RDrawingStyles::symbolType(std::min(type, RDrawingStyles::SymbolTypeCount - 1));
-        const char *procedure = entry ? entry->psName : "";
-        const double psSize = 1.14 * size;
-        const auto writePoints = [&] {
-            for (int k = 0; k < n; ++k) {
-                if (!isPresent(x[k], y[k]))
-                    continue;
-                writer->printf("%d %d %g %s\n", toPsX(x[k]), toPsY(y[k]), psSize, procedure);
-            }
-        };
-        if (type <= 4 && fillColor > -1) {
-            writer->write("/fill? true def 0.01 smul setlinewidth\n");
-            writer->setColor(palette.colorAt(fillColor));
-            writePoints();
-        }
-        if (lineColor > -1 && lineWidth >= 0) {
-            writer->write("/fill? false def\n");
-            writer->setColor(palette.colorAt(lineColor));
-            writePsLineWidth(writer, lineWidth);
-            writePsLineStyle(writer, lineStyle);
-            writePoints();
-        }
-        writer->endGroup("Symbols", true);
+// Types 1 to 4: squares, diamonds and triangles up and down.
+void RWindow::paintShapeSymbols(QPainter *painter, const double *x, const double *y, int n,
+                                int type, double size, double lineColor, int lineWidth,
+                                int lineStyle, double fillColor)
+{
+    const double s = size * xPixelsPerCm;
+    // Squares stay crisp; the slanted shapes keep the painter's
+    // antialiasing.
+    RAntialiasingGuard antialiasing;
+    if (type == 1)
+        antialiasing.arm(painter, false);
+    setBrushAndPenByIndex(painter, &palette, fillColor, lineColor, lineWidth, lineStyle);
+    int w = 0, h = 0, a = 0, b = 0;
+    if (type == 1) {
+        w = h = atLeastOne(0.038 * s);
+    } else if (type == 2) {
+        w = atLeastOne(0.045 * s);
+        h = atLeastOne(0.052 * s);
+    } else {
+        w = atLeastOne(0.05 * s);
+        a = atLeastOne(0.06 * s);
+        b = atLeastOne(0.04 * s);
     }
+    for (int k = 0; k < n; ++k) {
+        if (!isPresent(x[k], y[k]))
+            continue;
+        const int px = toPixelX(x[k]);
+        const int py = toPixelY(y[k]);
+        QPolygon shape;
+        switch (type) {
+        case 1:
+            shape << QPoint(px - w, py + h) << QPoint(px + w, py + h)
+                  << QPoint(px + w, py - h) << QPoint(px - w, py - h)
+                  << QPoint(px - w, py + h);
+            break;
+        case 2:
+            shape << QPoint(px, py + h) << QPoint(px + w, py) << QPoint(px, py - h)
+                  << QPoint(px - w, py) << QPoint(px, py + h);
+            break;
+        case 3:
+            shape << QPoint(px - w, py + b) << QPoint(px + w, py + b)
+                  << QPoint(px, py - a) << QPoint(px - w, py + b);
+            break;
+        default:
+            shape << QPoint(px - w, py - b) << QPoint(px + w, py - b)
+                  << QPoint(px, py + a) << QPoint(px - w, py - b);
+            break;
+        }
+        painter->drawPolygon(shape);
+    }
+}
+
+// Types 5 to 7: line crosses of eight arms (5), slanted arms (6) or upright
+// arms (7).
+void RWindow::paintCrossSymbols(QPainter *painter, const double *x, const double *y, int n,
+                                int type, double size, double lineColor, int lineWidth,
+                                int lineStyle)
+{
+    const double s = size * xPixelsPerCm;
+    RAntialiasingGuard antialiasing;
+    if (type == 7)
+        antialiasing.arm(painter, false);
+    const RLineStyleEntry *style = RDrawingStyles::lineStyle(lineStyle);
+    painter->setPen(QPen(palette.colorAt(lineColor), penWidthPixels(lineWidth),
+                         style ? style->penStyle : Qt::SolidLine, Qt::SquareCap,
+                         Qt::BevelJoin));
+    painter->setBrush(Qt::NoBrush);
+    const int l = atLeastOne(0.05 * s);
+    const int d = atLeastOne((type == 5 ? 0.038 : 0.04) * s);
+    for (int k = 0; k < n; ++k) {
+        if (!isPresent(x[k], y[k]))
+            continue;
+        const QPoint p(toPixelX(x[k]), toPixelY(y[k]));
+        if (type != 6) {
+            painter->drawLine(p, p + QPoint(l, 0));
+            painter->drawLine(p, p + QPoint(-l, 0));
+            painter->drawLine(p, p + QPoint(0, l));
+            painter->drawLine(p, p + QPoint(0, -l));
+        }
+        if (type != 7) {
+            painter->drawLine(p, p + QPoint(d, d));
+            painter->drawLine(p, p + QPoint(-d, d));
+            painter->drawLine(p, p + QPoint(d, -d));
+            painter->drawLine(p, p + QPoint(-d, -d));
+        }
+    }
+}
+
+void RWindow::writePsSymbols(RPostScriptWriter *writer, const double *x, const double *y, int n,
+                             int type, double size, double lineColor, int lineWidth,
+                             int lineStyle, double fillColor)
+{
+    writer->beginGroup("Symbols", true);
+    if (clippedToFrame)
+        writeClipPath(writer, nullptr);
+    const RSymbolTypeEntry *entry =
+        RDrawingStyles::symbolType(std::min(type, RDrawingStyles::SymbolTypeCount - 1));
+    const char *procedure = entry ? entry->psName : "";
+    const double psSize = 1.14 * size;
+    const auto writePoints = [&] {
+        for (int k = 0; k < n; ++k) {
+            if (!isPresent(x[k], y[k]))
+                continue;
+            writer->printf("%d %d %g %s\n", toPsX(x[k]), toPsY(y[k]), psSize, procedure);
+        }
+    };
+    if (type <= 4 && fillColor > -1) {
+        writer->write("/fill? true def 0.01 smul setlinewidth\n");
+        writer->setColor(palette.colorAt(fillColor));
+        writePoints();
+    }
+    if (lineColor > -1 && lineWidth >= 0) {
+        writer->write("/fill? false def\n");
+        writer->setColor(palette.colorAt(lineColor));
+        writePsLineWidth(writer, lineWidth);
+        writePsLineStyle(writer, lineStyle);
+        writePoints();
+    }
+    writer->endGroup("Symbols", true);
 }
 
 void RWindow::drawValidStationMarks(QPainter *painter, RPostScriptWriter *writer, int n,
