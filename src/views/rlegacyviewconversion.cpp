@@ -928,6 +928,119 @@ void convertOldAnnotations(RView *view, const LegacyFile &f)
     }
 }
 
+// Where a converted object goes and the flags every stored object carries.
+struct LegacyObjectPlacement
+{
+    RView *view = nullptr;
+    RWindow *list = nullptr;
+    RWindow *owner = nullptr;
+    // The owner's map when the owner is the map window: longitudes wrap to it.
+    const RGeographicMap *map = nullptr;
+    bool order = false;
+    bool movable = false;
+    bool clip = false;
+};
+
+void convertLegacyAnnotation(const LegacyObjectPlacement &at, const RecordView &r,
+                             const RLegacyView::GraphicsObject &o)
+{
+    if (r.i32(32) != -1)
+        return;
+    double x = finiteOr(r.f32(44), 0);
+    if (at.map)
+        x = wrapLongitude(x, at.map);
+    int alignment = r.i32(4);
+    if (alignment < 0 || alignment > LastTextAlignment)
+        alignment = DefaultTextAlignment;
+    RView *view = at.view;
+    auto resolver = [view](const QString &text) { return view->expandPlaceholders(text); };
+    putInFront(at.list, new RAnnotationEx(at.owner, legacyFieldText(o.record, 56, 312 - 56), x,
+                                          finiteOr(r.f32(48), 0), resolver,
+                                          finiteOr(r.f32(52), 10), r.i32(0), alignment, r.i32(8),
+                                          r.i32(12), r.i32(16),
+                                          RLegacyView::convertLineWidth(r.i32(20)), 0, -1,
+                                          at.order, at.clip, at.movable));
+}
+
+void convertLegacySymbol(const LegacyObjectPlacement &at, const RecordView &r)
+{
+    double x = finiteOr(r.f32(36), 0);
+    if (at.map)
+        x = wrapLongitude(x, at.map);
+    putInFront(at.list, new RSymbol(at.owner, x, finiteOr(r.f32(40), 0), r.i32(0) - 1,
+                                    finiteOr(r.f32(44), 0.5), r.i32(4), r.i32(8),
+                                    RLegacyView::convertLineWidth(r.i32(12)), 0, at.order,
+                                    at.clip, at.movable));
+}
+
+void convertLegacyPath(const LegacyObjectPlacement &at, const RecordView &r,
+                       const RLegacyView::GraphicsObject &o)
+{
+    if (o.x.size() < 2)
+        return;
+    putInFront(at.list, new RPath(at.owner, o.type, o.x.constData(), o.y.constData(), o.x.size(),
+                                  o.x.size(), r.i32(12), r.i32(0),
+                                  RLegacyView::convertLineWidth(r.i32(8)), r.i32(4),
+                                  r.i32(40) != 0, -1, 3.0, -1, 3.0, at.order, at.clip,
+                                  at.movable));
+}
+
+void convertLegacyGraphicsFile(const LegacyObjectPlacement &at, const RecordView &r,
+                               const RLegacyView::GraphicsObject &o)
+{
+    const QString name = legacyFieldText(o.record, 36, 292 - 36);
+    if (name.isEmpty())
+        return;
+    putInFront(at.list, new RGraphicsFile(at.owner, at.view->progress(), name, false, -1, 0.0,
+                                          r.i32(12), 0, -1, 0, r.i32(0),
+                                          RLegacyView::convertLineWidth(r.i32(8)), r.i32(4),
+                                          at.order, at.clip, at.movable));
+}
+
+void convertLegacySymbolSet(const LegacyObjectPlacement &at, const RecordView &r,
+                            const RLegacyView::GraphicsObject &o)
+{
+    QVector<float> x = o.x;
+    if (at.map)
+        for (float &v : x)
+            if (v != -1e10f && std::isfinite(v))
+                v = v < 0 ? v + 360.0f : (v > 360.0f ? v - 360.0f : v);
+    putInFront(at.list, new RSymbolSet(at.owner, x.constData(), o.y.constData(), x.size(),
+                                       r.i32(0) - 1, finiteOr(r.f32(72), 0.5), r.i32(16),
+                                       r.i32(20), RLegacyView::convertLineWidth(r.i32(24)), 0,
+                                       r.i32(4), RLegacyView::convertLineWidth(r.i32(12)),
+                                       r.i32(8), r.i32(32) != 0,
+                                       legacyFieldText(o.record, 76, 336 - 76), at.order, at.clip,
+                                       at.movable));
+}
+
+// The legend and the unit arrow are the window's own: their records restyle
+// and place them.
+void convertLegacyLegend(RView *view, const RecordView &r)
+{
+    if (r.i32(32) != 0 || !view->window(r.i32(28)))
+        return;
+    RWindow *styled = view->window(r.i32(24));
+    if (styled && styled->legend) {
+        styled->legend->setStyle(finiteOr(r.f32(4), 10) * 1.1, r.i32(8), r.i32(12), r.i32(16),
+                                 RLegacyView::convertLineWidth(r.i32(20)));
+        placeBox(styled, styled->legend, r, 204);
+    }
+}
+
+void convertLegacyUnitArrow(RView *view, const RecordView &r)
+{
+    if (r.i32(32) != 0 || !view->window(r.i32(28)))
+        return;
+    RWindow *styled = view->window(r.i32(24));
+    if (styled && styled->unitArrow)
+        styled->unitArrow->setProperties(1.0, int(std::clamp(r.i32(0) * 1.1, -1e9, 1e9)),
+                                         r.i32(4), r.i32(4), r.i32(12), r.i32(16),
+                                         RLegacyView::convertLineWidth(r.i32(20)));
+    if (styled && styled->unitArrow)
+        placeBox(styled, styled->unitArrow, r, 128);
+}
+
 void convertObject(RView *view, const LegacyFile &f, const RLegacyView::GraphicsObject &o)
 {
     const RecordView r = f.view(o.record);
@@ -942,105 +1055,44 @@ void convertObject(RView *view, const LegacyFile &f, const RLegacyView::Graphics
     case 30: listAt = 36, flagsAt = 48, clipAt = 52; break;
     default: listAt = 24, flagsAt = 36, clipAt = 40; break;
     }
-    RWindow *list = view->window(r.i32(listAt));
-    RWindow *owner = view->window(r.i32(listAt + 4));
-    if (!list || !owner)
+    LegacyObjectPlacement at;
+    at.view = view;
+    at.list = view->window(r.i32(listAt));
+    at.owner = view->window(r.i32(listAt + 4));
+    if (!at.list || !at.owner)
         return;
-    const bool order = r.i16(flagsAt) != 0;
-    const bool movable = o.type == 30 && f.version <= 27 ? false : r.i16(flagsAt + 2) == 0;
-    const bool clip = r.i32(clipAt) != 0;
+    at.order = r.i16(flagsAt) != 0;
+    at.movable = o.type == 30 && f.version <= 27 ? false : r.i16(flagsAt + 2) == 0;
+    at.clip = r.i32(clipAt) != 0;
     RMapWindow *mapWindow = view->mapWindow();
-    const RGeographicMap *map =
-        mapWindow && owner == static_cast<RWindow *>(mapWindow) ? mapWindow->geographicMap()
-                                                                 : nullptr;
-    auto resolver = [view](const QString &text) { return view->expandPlaceholders(text); };
+    at.map = mapWindow && at.owner == static_cast<RWindow *>(mapWindow)
+                 ? mapWindow->geographicMap()
+                 : nullptr;
 
     switch (o.type) {
-    case 1: {
-        if (r.i32(32) != -1)
-            return;
-        double x = finiteOr(r.f32(44), 0);
-        if (map)
-            x = wrapLongitude(x, map);
-        int alignment = r.i32(4);
-        if (alignment < 0 || alignment > LastTextAlignment)
-            alignment = DefaultTextAlignment;
-        putInFront(list, new RAnnotationEx(owner, legacyFieldText(o.record, 56, 312 - 56), x,
-                                           finiteOr(r.f32(48), 0), resolver,
-                                           finiteOr(r.f32(52), 10), r.i32(0), alignment, r.i32(8),
-                                           r.i32(12), r.i32(16),
-                                           RLegacyView::convertLineWidth(r.i32(20)), 0, -1, order,
-                                           clip, movable));
+    case 1:
+        convertLegacyAnnotation(at, r, o);
         break;
-    }
-    case 5: {
-        double x = finiteOr(r.f32(36), 0);
-        if (map)
-            x = wrapLongitude(x, map);
-        putInFront(list, new RSymbol(owner, x, finiteOr(r.f32(40), 0), r.i32(0) - 1,
-                                     finiteOr(r.f32(44), 0.5), r.i32(4), r.i32(8),
-                                     RLegacyView::convertLineWidth(r.i32(12)), 0, order, clip,
-                                     movable));
+    case 5:
+        convertLegacySymbol(at, r);
         break;
-    }
     case 10:
     case 11:
     case 12:
-        if (o.x.size() < 2)
-            return;
-        putInFront(list, new RPath(owner, o.type, o.x.constData(), o.y.constData(), o.x.size(),
-                                   o.x.size(), r.i32(12), r.i32(0),
-                                   RLegacyView::convertLineWidth(r.i32(8)), r.i32(4),
-                                   r.i32(40) != 0, -1, 3.0, -1, 3.0, order, clip, movable));
+        convertLegacyPath(at, r, o);
         break;
-    case 15: {
-        const QString name = legacyFieldText(o.record, 36, 292 - 36);
-        if (name.isEmpty())
-            return;
-        putInFront(list, new RGraphicsFile(owner, view->progress(), name, false, -1, 0.0,
-                                           r.i32(12), 0, -1, 0, r.i32(0),
-                                           RLegacyView::convertLineWidth(r.i32(8)), r.i32(4),
-                                           order, clip, movable));
+    case 15:
+        convertLegacyGraphicsFile(at, r, o);
         break;
-    }
-    case 30: {
-        QVector<float> x = o.x;
-        if (map)
-            for (float &v : x)
-                if (v != -1e10f && std::isfinite(v))
-                    v = v < 0 ? v + 360.0f : (v > 360.0f ? v - 360.0f : v);
-        putInFront(list, new RSymbolSet(owner, x.constData(), o.y.constData(), x.size(),
-                                        r.i32(0) - 1, finiteOr(r.f32(72), 0.5), r.i32(16),
-                                        r.i32(20), RLegacyView::convertLineWidth(r.i32(24)), 0,
-                                        r.i32(4), RLegacyView::convertLineWidth(r.i32(12)),
-                                        r.i32(8), r.i32(32) != 0,
-                                        legacyFieldText(o.record, 76, 336 - 76), order, clip, movable));
+    case 30:
+        convertLegacySymbolSet(at, r, o);
         break;
-    }
-    case 40: {
-        if (r.i32(32) != 0 || !view->window(r.i32(28)))
-            return;
-        RWindow *styled = view->window(r.i32(24));
-        if (styled && styled->legend) {
-            styled->legend->setStyle(finiteOr(r.f32(4), 10) * 1.1, r.i32(8), r.i32(12),
-                                     r.i32(16), RLegacyView::convertLineWidth(r.i32(20)));
-            placeBox(styled, styled->legend, r, 204);
-        }
+    case 40:
+        convertLegacyLegend(view, r);
         break;
-    }
-    case 42: {
-        if (r.i32(32) != 0 || !view->window(r.i32(28)))
-            return;
-        RWindow *styled = view->window(r.i32(24));
-        if (styled && styled->unitArrow)
-            styled->unitArrow->setProperties(1.0, int(std::clamp(r.i32(0) * 1.1, -1e9, 1e9)),
-                                             r.i32(4), r.i32(4),
-                                             r.i32(12), r.i32(16),
-                                             RLegacyView::convertLineWidth(r.i32(20)));
-        if (styled && styled->unitArrow)
-            placeBox(styled, styled->unitArrow, r, 128);
+    case 42:
+        convertLegacyUnitArrow(view, r);
         break;
-    }
     default:
         break;
     }
