@@ -476,6 +476,13 @@ private:
     // windows is kept.
     QRect drawWindows(QPainter *painter, int windowId, int width, int height,
                       const std::function<bool()> &step);
+    // The steps of exportImage (rviewimage.cpp): the PostScript export
+    // with its settings asked (-1 when cancelled), the resolution asked
+    // (false when cancelled), and the windows painted into the pixmap with
+    // the progress shown, giving their rectangle.
+    int exportPostScriptImage(int windowId, const QString &fileName);
+    bool askImageResolution(int screenDpi, bool opaqueFormat, int *wanted, bool *transparent);
+    QRect paintExportImage(QPixmap *pixmap, int windowId);
     // Fits the map to the domain (the window's aspect kept); true when the
     // domain changed, recorded as "Set Full Map Domain" when asked.
     bool setMapDomain(const HUXDomain &domain, bool record);

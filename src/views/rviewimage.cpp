@@ -202,6 +202,34 @@ bool writeImage(const QImage &image, const QString &fileName, const QString &suf
     return true;
 }
 
+// Writes the drawn part of the exported image (crop, within its bounds) in
+// the format of the suffix; 0 when written, 1 after a recorded failure.
+int writeCroppedExportImage(const QImage &drawnImage, const QRect &crop, const QString &fileName,
+                            const QString &suffix, bool transparent, const QString &creator)
+{
+    if (crop.isEmpty()) {
+        HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: nothing was drawn")
+                                         .arg(QDir::toNativeSeparators(fileName)));
+        return 1;
+    }
+    QImage image = drawnImage.copy(crop);
+    image.setText(QStringLiteral("Description"),
+                  QStringLiteral("Created by %1 on %2")
+                      .arg(creator, QLocale::c().toString(QDate::currentDate(),
+                                                          QStringLiteral("d. MMM yyyy"))));
+    if (transparent)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    if (suffix == QLatin1String("gif")) {
+        // Qt reads GIF but has no writer for it.
+        QString error;
+        if (writeGifImage(image, fileName, &error))
+            return 0;
+        HUX::fail(HUX::FileWriteErr, error);
+        return 1;
+    }
+    return writeImage(image, fileName, suffix) ? 0 : 1;
+}
+
 } // namespace
 
 int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool askResolution,
@@ -213,15 +241,7 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
     int result = 1;
 
     if (suffix == QLatin1String("eps")) {
-        RWindow *w = window(windowId, false);
-        double width = 1, x = 0, height = 1, y = 0;
-        if (w)
-            w->getPlacement(&width, &x, &height, &y);
-        bool portrait = width < height, fit = windowId >= 0, stamp = true;
-        if (m_host && !m_host->editPostScriptSettings(&portrait, &fit, &stamp))
-            result = -1;
-        else
-            result = writePostScript(fileName, windowId, portrait, fit, windowId < 1, stamp);
+        result = exportPostScriptImage(windowId, fileName);
         setMarkers(c, true);
         composeCanvas(-1);
         return result;
@@ -234,12 +254,7 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
         transparent = false;
     int wanted = dpi ? *dpi : 0;
     if (wanted < 1 || askResolution) {
-        bool t = transparent;
-        const bool accepted =
-            m_host && m_host->editImageResolution(screenDpi, &wanted, opaqueFormat ? nullptr : &t);
-        if (!opaqueFormat)
-            transparent = t;
-        if (!accepted || wanted < 1) {
+        if (!askImageResolution(screenDpi, opaqueFormat, &wanted, &transparent)) {
             // Nothing is drawn: the canvas keeps its picture.
             setMarkers(c, true);
             return -1;
@@ -255,59 +270,16 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
         pixmap = QPixmap(width, height);
     if (!pixmap.isNull()) {
         pixmap.fill(transparent ? QColor(Qt::transparent) : QColor(Qt::white));
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const int saved = AppStatus::instance().status();
-        AppStatus::instance().setStatus(AppStatus::PrintingOrWriting);
-        const QList<int> ids = windowsToDraw(windowId);
-        int depth = -1;
-        if (m_progress)
-            depth = m_progress->begin(ImageExportTask,
-                                      ids.size() + (windowId == 0 ? 1 : 0)
-                                          + (windowId == -1 ? 3 : 0),
-                                      1.0);
-        bool aborted = false;
-        auto step = [&]() {
-            if (depth >= 0 && m_progress->step(true))
-                aborted = true;
-            return !aborted;
-        };
-        QRect crop = drawWindows(&painter, windowId, width, height, step);
-        painter.end();
-        if (depth >= 0)
-            m_progress->end(depth);
-        AppStatus::instance().setStatus(saved);
-
+        QRect crop = paintExportImage(&pixmap, windowId);
         // Labels, titles and colour bars reach beyond the windows' own
         // rectangles: the crop also takes in everything that was drawn.
-        QImage drawnImage = pixmap.toImage();
+        const QImage drawnImage = pixmap.toImage();
         crop = crop.united(drawnArea(drawnImage, transparent ? QColor(Qt::transparent)
                                                              : QColor(Qt::white)));
         crop = crop.intersected(QRect(0, 0, width, height));
-        if (!crop.isEmpty()) {
-            QImage image = drawnImage.copy(crop);
-            const QString creator =
-                m_host ? m_host->programIdentification() : QStringLiteral("Tidescope");
-            image.setText(QStringLiteral("Description"),
-                          QStringLiteral("Created by %1 on %2")
-                              .arg(creator, QLocale::c().toString(QDate::currentDate(),
-                                                                  QStringLiteral("d. MMM yyyy"))));
-            if (transparent)
-                image = image.convertToFormat(QImage::Format_ARGB32);
-            if (suffix == QLatin1String("gif")) {
-                // Qt reads GIF but has no writer for it.
-                QString error;
-                if (writeGifImage(image, fileName, &error))
-                    result = 0;
-                else
-                    HUX::fail(HUX::FileWriteErr, error);
-            } else if (writeImage(image, fileName, suffix)) {
-                result = 0;
-            }
-        } else {
-            HUX::fail(HUX::FileWriteErr, QStringLiteral("%1: nothing was drawn")
-                                             .arg(QDir::toNativeSeparators(fileName)));
-        }
+        const QString creator =
+            m_host ? m_host->programIdentification() : QStringLiteral("Tidescope");
+        result = writeCroppedExportImage(drawnImage, crop, fileName, suffix, transparent, creator);
     } else {
         HUX::fail(HUX::OutOfMemory, QStringLiteral("%1: an image of %2 x %3 pixels cannot be made")
                                         .arg(QDir::toNativeSeparators(fileName))
@@ -317,6 +289,54 @@ int RView::exportImage(int windowId, const QString &fileName, int *dpi, bool ask
     setMarkers(c, true);
     composeCanvas(-1);
     return result;
+}
+
+int RView::exportPostScriptImage(int windowId, const QString &fileName)
+{
+    RWindow *w = window(windowId, false);
+    double width = 1, x = 0, height = 1, y = 0;
+    if (w)
+        w->getPlacement(&width, &x, &height, &y);
+    bool portrait = width < height, fit = windowId >= 0, stamp = true;
+    if (m_host && !m_host->editPostScriptSettings(&portrait, &fit, &stamp))
+        return -1;
+    return writePostScript(fileName, windowId, portrait, fit, windowId < 1, stamp);
+}
+
+bool RView::askImageResolution(int screenDpi, bool opaqueFormat, int *wanted, bool *transparent)
+{
+    bool t = *transparent;
+    const bool accepted =
+        m_host && m_host->editImageResolution(screenDpi, wanted, opaqueFormat ? nullptr : &t);
+    if (!opaqueFormat)
+        *transparent = t;
+    return accepted && *wanted >= 1;
+}
+
+QRect RView::paintExportImage(QPixmap *pixmap, int windowId)
+{
+    QPainter painter(pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int saved = AppStatus::instance().status();
+    AppStatus::instance().setStatus(AppStatus::PrintingOrWriting);
+    const QList<int> ids = windowsToDraw(windowId);
+    int depth = -1;
+    if (m_progress)
+        depth = m_progress->begin(ImageExportTask,
+                                  ids.size() + (windowId == 0 ? 1 : 0) + (windowId == -1 ? 3 : 0),
+                                  1.0);
+    bool aborted = false;
+    auto step = [&]() {
+        if (depth >= 0 && m_progress->step(true))
+            aborted = true;
+        return !aborted;
+    };
+    const QRect crop = drawWindows(&painter, windowId, pixmap->width(), pixmap->height(), step);
+    painter.end();
+    if (depth >= 0)
+        m_progress->end(depth);
+    AppStatus::instance().setStatus(saved);
+    return crop;
 }
 
 bool RView::exportInterruptedMap(int windowId, const QString &fileName, const QString &title,
