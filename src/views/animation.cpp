@@ -209,7 +209,6 @@ void Animation::drawTimeBar(QPainter *painter, int i)
     const int L = barRect.left(), T = barRect.top(), W = barRect.width(), H = barRect.height();
     const double sx = w->xPixelsPerCm, sy = w->yPixelsPerCm;
     const int m = W / 10;
-    const int tri = truncated(0.175 * sy);
 
     RAntialiasingGuard antialiasing(painter, false);
     RClipGuard clip(w, painter, false);
@@ -219,14 +218,35 @@ void Animation::drawTimeBar(QPainter *painter, int i)
     const double y0 = (w->layoutHeight - T - H) / sy;
     const double height = H / sy;
     RWindow box(page, 0, 1, 2 * m / sx, (L + W - 2 * m) / sx, 0, 1, height, y0, painter);
+    TimeBarScale scale = drawTimeBarTexts(painter, &box, lo, hi, value);
+    if (intervalType == ZeroWidth)
+        scale.t1 = axisValue(start + (frameCount - 1) * step, scale.sameYear);
 
+    RWindow axis(page, scale.t0, scale.t1, (W - 3 * m) / sx, (L + m) / sx, 0, 1, height, y0,
+                 painter);
+    double niceStart = 0, niceEnd = 0, firstMajor = 0, minor = 0, major = 0;
+    niceAxisScale(scale.t0, scale.t1, &niceStart, &niceEnd, &firstMajor, &minor, &major);
+    const QString topTitle;
+    if (labelKind != -1)
+        scale.title.clear();
+    axis.drawXAxis(painter, nullptr, 0.8, &labelKind, &scale.title, &topTitle, minor, major,
+                   0.8 * fontSize, 8, false, &dateReference, 1);
+    drawTimeBarMarker(painter, &axis, scale, value, truncated(0.175 * sy));
+}
+
+Animation::TimeBarScale Animation::drawTimeBarTexts(QPainter *painter, RWindow *box, double lo,
+                                                    double hi, double value) const
+{
     // Axis range, marked interval and title in the axis units.
-    double t0 = start, t1 = end, a = lo, b = hi;
-    bool sameYear = true;
-    QString title = label;
+    TimeBarScale scale;
+    scale.t0 = start;
+    scale.t1 = end;
+    scale.a = lo;
+    scale.b = hi;
+    scale.title = label;
     const double small = 0.75 * fontSize;
     auto text = [&](const QString &s, double y, double size) {
-        box.drawText(painter, nullptr, s, 0.4, y, 0, size, RTextAlignment(0), 8, -1, -1, 0, 0);
+        box->drawText(painter, nullptr, s, 0.4, y, 0, size, RTextAlignment(0), 8, -1, -1, 0, 0);
     };
     switch (kind) {
     case Period: {
@@ -234,12 +254,13 @@ void Animation::drawTimeBar(QPainter *painter, int i)
         double s = 0;
         dayNumberToDateTime(start, y1, mo, d, h, mi, s);
         dayNumberToDateTime(end, y2, mo, d, h, mi, s);
-        sameYear = y1 == y2;
-        title = (sameYear ? QStringLiteral("%1 [days]") : QStringLiteral("%1 [yrs]")).arg(label);
-        t0 = axisValue(start, sameYear);
-        t1 = axisValue(end, sameYear);
-        a = axisValue(lo, sameYear);
-        b = axisValue(hi, sameYear);
+        scale.sameYear = y1 == y2;
+        scale.title = (scale.sameYear ? QStringLiteral("%1 [days]") : QStringLiteral("%1 [yrs]"))
+                          .arg(label);
+        scale.t0 = axisValue(start, scale.sameYear);
+        scale.t1 = axisValue(end, scale.sameYear);
+        scale.a = axisValue(lo, scale.sameYear);
+        scale.b = axisValue(hi, scale.sameYear);
         auto date = [](double v) {
             int y = 0, mo = 0, d = 0, h = 0, mi = 0;
             double s = 0;
@@ -252,7 +273,7 @@ void Animation::drawTimeBar(QPainter *painter, int i)
         break;
     }
     case Season: {
-        title = QStringLiteral("%1 [days]").arg(label);
+        scale.title = QStringLiteral("%1 [days]").arg(label);
         auto monthDay = [](double v) {
             int y = 0, mo = 0, d = 0, h = 0, mi = 0;
             double s = 0;
@@ -278,32 +299,26 @@ void Animation::drawTimeBar(QPainter *painter, int i)
         break;
     }
     default:
-        a = b = value;
+        scale.a = scale.b = value;
         text(QString::number(value, 'f', digits), 0.8, small);
         break;
     }
-    if (intervalType == ZeroWidth)
-        t1 = axisValue(start + (frameCount - 1) * step, sameYear);
+    return scale;
+}
 
-    RWindow axis(page, t0, t1, (W - 3 * m) / sx, (L + m) / sx, 0, 1, height, y0, painter);
-    double niceStart = 0, niceEnd = 0, firstMajor = 0, minor = 0, major = 0;
-    niceAxisScale(t0, t1, &niceStart, &niceEnd, &firstMajor, &minor, &major);
-    const QString topTitle;
-    if (labelKind != -1)
-        title.clear();
-    axis.drawXAxis(painter, nullptr, 0.8, &labelKind, &title, &topTitle, minor, major,
-                   0.8 * fontSize, 8, false, &dateReference, 1);
-
-    axis.setBrushAndPenByIndex(painter, &axis.palette, 12, 12, 0, 0);
-    const int line = axis.toPixelY(0.8) - 1;
+void Animation::drawTimeBarMarker(QPainter *painter, RWindow *axis, const TimeBarScale &scale,
+                                  double value, int tri) const
+{
+    axis->setBrushAndPenByIndex(painter, &axis->palette, 12, 12, 0, 0);
+    const int line = axis->toPixelY(0.8) - 1;
     if (intervalType == ZeroWidth) {
-        const int x = axis.toPixelX(axisValue(value, sameYear));
+        const int x = axis->toPixelX(axisValue(value, scale.sameYear));
         QPolygon marker;
         marker << QPoint(x, line) << QPoint(x + tri, line - tri) << QPoint(x - tri, line - tri)
                << QPoint(x, line);
         painter->drawPolygon(marker);
     } else {
-        const int xa = axis.toPixelX(a), xb = axis.toPixelX(b);
+        const int xa = axis->toPixelX(scale.a), xb = axis->toPixelX(scale.b);
         const int h = truncated(2.0 * tri / 3.0);
         painter->drawRect(QRect(QPoint(std::min(xa, xb), line - h),
                                 QPoint(std::max(xa, xb), line)));

@@ -89,6 +89,20 @@ public:
     bool adjustZColorMapping = false;
 
 private:
+    // The time bar's axis: its range, the marked interval and the title,
+    // in the axis units (days of the year, or years across years).
+    struct TimeBarScale
+    {
+        double t0 = 0, t1 = 0, a = 0, b = 0;
+        bool sameYear = true;
+        QString title;
+    };
+    // The steps of drawTimeBar: the texts of the frame's interval in the
+    // bar's box, giving the axis scale, and the marker of the interval.
+    TimeBarScale drawTimeBarTexts(QPainter *painter, RWindow *box, double lo, double hi,
+                                  double value) const;
+    void drawTimeBarMarker(QPainter *painter, RWindow *axis, const TimeBarScale &scale,
+                           double value, int tri) const;
     // The value of the animated axis in the units the time bar labels it
     // with (kind 1: day of the year or decimal year).
     double axisValue(double v, bool sameYear) const;
