@@ -205,6 +205,97 @@ void settleLayer(RGObjectExport *ctx, RGObject *o, const QList<RGObject *> &obje
         getLayer(ctx, 3);
 }
 
+// The OGR data source of a shapefile or KML export, the earlier files of
+// the same name deleted first; false, with the result telling why, when it
+// cannot be made.
+bool openOgrGraphicsExport(RGObjectExport *ctx, const QString &path, const QString &folder,
+                           const QString &baseName, const QString &suffix,
+                           RGObjectExportResult *result)
+{
+    const QString lower = suffix.toLower();
+    GDALAllRegister();
+    const char *driverName = lower == QLatin1String(".kml") ? "KML" : "ESRI Shapefile";
+    ctx->driver = GetGDALDriverManager()->GetDriverByName(driverName);
+    if (!ctx->driver) {
+        result->status = RGObjectExport::NoLayer;
+        return false;
+    }
+    // A shapefile data source is the folder, each layer one file set in it
+    // named after the layer; a KML data source is the file itself.
+    const bool shapefile = lower == QLatin1String(".shp");
+    const QString target = shapefile ? QFileInfo(path).absolutePath() : path;
+    const QByteArray name = QFile::encodeName(target);
+    if (shapefile) {
+        for (const char *layerSuffix : {"_points", "_lines", "_polygons"}) {
+            const QString old = folder + baseName + QLatin1String(layerSuffix) + suffix;
+            if (QFileInfo::exists(old))
+                ctx->driver->Delete(QFile::encodeName(old).constData());
+        }
+    } else if (QFileInfo::exists(path)) {
+        ctx->driver->Delete(name.constData());
+    }
+    ctx->dataSource = (shapefile && !QFileInfo(target).isDir())
+                          ? nullptr
+                          : ctx->driver->Create(name.constData(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (!ctx->dataSource) {
+        result->status = RGObjectExport::WriteFailed;
+        result->title = QStringLiteral("Export failed");
+        result->text = failedText(path);
+        return false;
+    }
+    ctx->isOgr = true;
+    QString file = path.section(QLatin1Char('/'), -1);
+    if (!path.contains(QLatin1Char('/')))
+        file = path.section(QLatin1Char('\\'), -1);
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot >= file.size() - 5) {
+        ctx->extension = file.mid(dot).toUtf8();
+        file.truncate(dot);
+    }
+    ctx->baseName = file.toUtf8();
+    return true;
+}
+
+// Writes each object into the OGR layers or the .gob file, until the first
+// that an OGR layer refuses; the objects that wrote something are counted.
+void writeGraphicsObjectsToExport(const QList<RGObject *> &objects, const QString &path,
+                                  RWindow *refWindow, RGObjectExport *ctx, FILE *gob,
+                                  RGObjectExportResult *result)
+{
+    for (RGObject *o : objects) {
+        if (ctx->isOgr) {
+            settleLayer(ctx, o, objects);
+            result->status = o->exportToOgr(path, ctx);
+            if (result->status != RGObjectExport::Written)
+                break;
+            ++result->written;
+        } else {
+            const long before = std::ftell(gob);
+            o->writeText(gob, refWindow);
+            if (std::ftell(gob) != before)
+                ++result->written;
+        }
+    }
+}
+
+// Closes the .gob file or the OGR data source; a failure to flush either
+// is a failed write.
+void closeGraphicsExport(RGObjectExport *ctx, FILE *gob, RGObjectExportResult *result)
+{
+    if (gob && (std::fflush(gob) != 0 || std::ferror(gob)))
+        result->status = RGObjectExport::WriteFailed;
+    if (gob)
+        std::fclose(gob);
+    if (ctx->dataSource) {
+        // Closing flushes the layers; a failure there is a failed write.
+        CPLErrorReset();
+        GDALClose(ctx->dataSource);
+        ctx->dataSource = nullptr;
+        if (CPLGetLastErrorType() >= CE_Failure && result->status == RGObjectExport::Written)
+            result->status = RGObjectExport::WriteFailed;
+    }
+}
+
 } // namespace
 
 RGObjectExportResult exportGraphicsObjectsToFile(const QList<RGObject *> &objects,
@@ -217,47 +308,8 @@ RGObjectExportResult exportGraphicsObjectsToFile(const QList<RGObject *> &object
     RGObjectExport ctx;
     FILE *gob = nullptr;
     if (lower == QLatin1String(".shp") || lower == QLatin1String(".kml")) {
-        GDALAllRegister();
-        const char *driverName = lower == QLatin1String(".kml") ? "KML" : "ESRI Shapefile";
-        ctx.driver = GetGDALDriverManager()->GetDriverByName(driverName);
-        if (!ctx.driver) {
-            result.status = RGObjectExport::NoLayer;
+        if (!openOgrGraphicsExport(&ctx, path, folder, baseName, suffix, &result))
             return result;
-        }
-        // A shapefile data source is the folder, each layer one file set in
-        // it named after the layer; a KML data source is the file itself.
-        const bool shapefile = lower == QLatin1String(".shp");
-        const QString target = shapefile ? QFileInfo(path).absolutePath() : path;
-        const QByteArray name = QFile::encodeName(target);
-        if (shapefile) {
-            for (const char *layerSuffix : {"_points", "_lines", "_polygons"}) {
-                const QString old = folder + baseName + QLatin1String(layerSuffix) + suffix;
-                if (QFileInfo::exists(old))
-                    ctx.driver->Delete(QFile::encodeName(old).constData());
-            }
-        } else if (QFileInfo::exists(path)) {
-            ctx.driver->Delete(name.constData());
-        }
-        ctx.dataSource = (shapefile && !QFileInfo(target).isDir())
-                             ? nullptr
-                             : ctx.driver->Create(name.constData(), 0, 0, 0, GDT_Unknown,
-                                                  nullptr);
-        if (!ctx.dataSource) {
-            result.status = RGObjectExport::WriteFailed;
-            result.title = QStringLiteral("Export failed");
-            result.text = failedText(path);
-            return result;
-        }
-        ctx.isOgr = true;
-        QString file = path.section(QLatin1Char('/'), -1);
-        if (!path.contains(QLatin1Char('/')))
-            file = path.section(QLatin1Char('\\'), -1);
-        const int dot = file.lastIndexOf(QLatin1Char('.'));
-        if (dot >= 0 && dot >= file.size() - 5) {
-            ctx.extension = file.mid(dot).toUtf8();
-            file.truncate(dot);
-        }
-        ctx.baseName = file.toUtf8();
     } else if (lower == QLatin1String(".gob")) {
         gob = RGObject::openGobFileForWrite(path, true);
         if (!gob) {
@@ -271,32 +323,8 @@ RGObjectExportResult exportGraphicsObjectsToFile(const QList<RGObject *> &object
         return result;
     }
 
-    for (RGObject *o : objects) {
-        if (ctx.isOgr) {
-            settleLayer(&ctx, o, objects);
-            result.status = o->exportToOgr(path, &ctx);
-            if (result.status != RGObjectExport::Written)
-                break;
-            ++result.written;
-        } else {
-            const long before = std::ftell(gob);
-            o->writeText(gob, refWindow);
-            if (std::ftell(gob) != before)
-                ++result.written;
-        }
-    }
-    if (gob && (std::fflush(gob) != 0 || std::ferror(gob)))
-        result.status = RGObjectExport::WriteFailed;
-    if (gob)
-        std::fclose(gob);
-    if (ctx.dataSource) {
-        // Closing flushes the layers; a failure there is a failed write.
-        CPLErrorReset();
-        GDALClose(ctx.dataSource);
-        ctx.dataSource = nullptr;
-        if (CPLGetLastErrorType() >= CE_Failure && result.status == RGObjectExport::Written)
-            result.status = RGObjectExport::WriteFailed;
-    }
+    writeGraphicsObjectsToExport(objects, path, refWindow, &ctx, gob, &result);
+    closeGraphicsExport(&ctx, gob, &result);
     if (result.status != RGObjectExport::Written) {
         result.title = QStringLiteral("Export failed");
         if (result.status == RGObjectExport::WriteFailed)
