@@ -66,6 +66,49 @@ void recordPageRect(QRect &pageRect, const RWindow &window)
                   window.yPixelsPerCm, true);
 }
 
+// The centres of the tiles of a 2-D histogram, their quality for the shaded
+// field (empty tiles are beyond the quality limit and stay unpainted) and
+// the counts of the filled ones.
+void histogramTiles(const RHistogram2D &h, std::vector<double> *xc, std::vector<double> *yc,
+                    std::vector<float> *quality, std::vector<double> *filled)
+{
+    const int tiles = h.nx * h.ny;
+    xc->resize(h.nx);
+    yc->resize(h.ny);
+    for (int i = 0; i < h.nx; ++i)
+        (*xc)[i] = (i + 0.5) * h.dx + h.x0;
+    for (int j = 0; j < h.ny; ++j)
+        (*yc)[j] = (j + 0.5) * h.dy + h.y0;
+    quality->resize(tiles);
+    for (int k = 0; k < tiles; ++k) {
+        (*quality)[k] = h.counts[k] == 0 ? 1.0f : 0.0f;
+        if (h.counts[k] != 0)
+            filled->push_back(h.counts[k]);
+    }
+}
+
+// The axes of a 2-D histogram that is no map, with the source window's tick
+// settings, and the frame drawn over them.
+void drawHistogram2DAxes(RWindow &window, const RWindow *source, RHistogram2D &h,
+                         QPainter *painter, RPostScriptWriter *writer, double px0, double py0)
+{
+    int mode;
+    double minor = 1e10, major = 1e10;
+    if (source)
+        source->getTicSettings(0, &mode, &minor, &major);
+    int labelKind = -1;
+    const QString noTitle;
+    window.drawXAxis(painter, writer, py0, &labelKind, &h.xTitle, &noTitle, minor, major, -1, 0,
+                     true, nullptr, 1);
+    minor = major = 1e10;
+    if (source)
+        source->getTicSettings(1, &mode, &minor, &major);
+    labelKind = -1;
+    window.drawYAxis(painter, writer, px0, &labelKind, &h.yTitle, minor, major, -1, 0, true,
+                     nullptr, 1, false);
+    window.drawFrameOutline(painter, writer, 0, 2);
+}
+
 } // namespace
 
 QRect RHistogramPainter::paint(RHistogram &h, QPainter *painter, RPostScriptWriter *writer,
@@ -158,19 +201,9 @@ QRect RHistogramPainter::paint(RHistogram2D &h, QPainter *painter, RPostScriptWr
     minMaxOfValues(tiles, h.counts.get(), -1e10, &countMin, &countMax);
     countMax += 1;
 
-    std::vector<double> xc(h.nx), yc(h.ny);
-    for (int i = 0; i < h.nx; ++i)
-        xc[i] = (i + 0.5) * h.dx + h.x0;
-    for (int j = 0; j < h.ny; ++j)
-        yc[j] = (j + 0.5) * h.dy + h.y0;
-    // Empty tiles are beyond the quality limit and stay unpainted.
-    std::vector<float> quality(tiles);
-    std::vector<double> filled;
-    for (int k = 0; k < tiles; ++k) {
-        quality[k] = h.counts[k] == 0 ? 1.0f : 0.0f;
-        if (h.counts[k] != 0)
-            filled.push_back(h.counts[k]);
-    }
+    std::vector<double> xc, yc, filled;
+    std::vector<float> quality;
+    histogramTiles(h, &xc, &yc, &quality, &filled);
     RHistogram shares(10, 0, countMax, static_cast<int>(filled.size()), filled.data(), QString(),
                       nullptr);
 
@@ -222,21 +255,7 @@ QRect RHistogramPainter::paint(RHistogram2D &h, QPainter *painter, RPostScriptWr
         // they are drawn once the window can draw coastline tiles and map
         // frames. Until then a map histogram shows its tiles in the frame.
     } else {
-        int mode;
-        double minor = 1e10, major = 1e10;
-        if (source)
-            source->getTicSettings(0, &mode, &minor, &major);
-        int labelKind = -1;
-        const QString noTitle;
-        window.drawXAxis(painter, writer, py0, &labelKind, &h.xTitle, &noTitle, minor, major, -1,
-                         0, true, nullptr, 1);
-        minor = major = 1e10;
-        if (source)
-            source->getTicSettings(1, &mode, &minor, &major);
-        labelKind = -1;
-        window.drawYAxis(painter, writer, px0, &labelKind, &h.yTitle, minor, major, -1, 0, true,
-                         nullptr, 1, false);
-        window.drawFrameOutline(painter, writer, 0, 2);
+        drawHistogram2DAxes(window, source, h, painter, writer, px0, py0);
     }
 
     window.drawWindowStamp(painter, writer, StampText, -1, 0);
