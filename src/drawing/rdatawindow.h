@@ -581,6 +581,17 @@ private:
     void setUpEstimationGrid(double x0, double x1, double y0, double y1, int method, bool gridded,
                              bool adaptive);
     void estimateGriddedField(double x0, double x1, double y0, double y1, int method);
+    // The steps of loadData (rdatawindowloading.cpp): the load emptied
+    // after a cancel (0), the netCDF fast path (-1 where it does not
+    // serve), the axes whose error values are loaded, and the station loop
+    // (the values loaded, -1 for a cancel).
+    int discardCancelledLoad();
+    int loadNetCdfStations(const QVector<int> &stations, HUXVariable *const vars[3],
+                           HUXVariable *arrowX, HUXVariable *arrowY);
+    void axesWithErrorValues(const QVector<int> &stations, HUXVariable *const vars[3],
+                             bool wantErrors[3]) const;
+    int loadStationsInTurn(const QVector<int> &stations, const QVector<int> &listed,
+                           HUXVariable *const vars[3], HUXVariable *arrowX, HUXVariable *arrowY);
     double profileGapFactor(double y0, double y1) const;
     // Drawing helpers (rdatawindowdrawing.cpp, rdatawindowmaps.cpp).
     void deleteAutomaticObjects();

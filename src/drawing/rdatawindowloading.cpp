@@ -234,17 +234,6 @@ int RDataWindow::loadData()
     const QVector<int> stations = stationList();
     const QVector<int> listed = listedStations(view);
 
-    // A cancelled load keeps nothing: what it read so far is a part of the
-    // stations, and the values of an earlier load may be of other axis
-    // variables. The reload is done with, as after a complete load, so the
-    // next redraw does not start the long load again.
-    auto cancelled = [&]() {
-        setDataCount(0, buffers.groupSize());
-        loadedRanges[0] = loadedRanges[2] = 1e10;
-        loadedRanges[1] = loadedRanges[3] = -1e10;
-        return 0;
-    };
-
     const int n = expectedValueCount();
     if (n < 1) {
         startDataLoad(0, 0, false, false, false, false);
@@ -252,45 +241,17 @@ int RDataWindow::loadData()
     }
     if (windowScope == SURFACE) {
         const int loaded = loadSurfaceValues(listed);
-        return loaded < 0 ? cancelled() : loaded;
+        return loaded < 0 ? discardCancelledLoad() : loaded;
     }
 
     HUXVariable *arrowX = arrowXVarId >= 0 ? collection->variable(arrowXVarId) : nullptr;
     HUXVariable *arrowY = arrowYVarId >= 0 ? collection->variable(arrowYVarId) : nullptr;
-
-    // netCDF-backed collections read each variable for all stations at once
-    // when nothing derived is involved and every station exists.
-    if ((windowScope == SCATTER || windowScope == SECTION) && directNetCdfReader(collection)
-        && !anyDerived({vars[0], vars[1], vars[2], arrowX, arrowY})
-        && std::none_of(stations.begin(), stations.end(), [](int id) { return id < 0; })) {
-        QVector<int> indexes;
-        indexes.reserve(stations.size());
-        for (int k = 0; k < stations.size(); ++k) {
-            indexes.append(windowScope == SECTION
-                               ? view->section()->stationPositions().value(k, -1)
-                               : k);
-        }
-        const int loaded = loadNetCdfValues(stations.size(), stations.constData(), vars[0], vars[1],
-                                            vars[2], arrowX, arrowY, indexes.constData());
-        if (loaded >= 0)
-            return loaded;
-        // The file could not serve the fast path: the station loop reads it.
-    }
+    const int direct = loadNetCdfStations(stations, vars, arrowX, arrowY);
+    if (direct >= 0)
+        return direct;
 
     bool wantErrors[3] = {false, false, false};
-    {
-        std::vector<int> ids(stations.begin(), stations.end());
-        const QBitArray withErrors =
-            collection->varsWithErrorValues(ids.data(), static_cast<int>(ids.size()));
-        for (int a = 0; a < 3; ++a) {
-            HUXVariable *var = vars[a];
-            if (!var)
-                continue;
-            const int index = var->id();
-            wantErrors[a] = var->errorVariableIndex() != -1 ||
-                            (index >= 0 && index < withErrors.size() && withErrors.testBit(index));
-        }
-    }
+    axesWithErrorValues(stations, vars, wantErrors);
     const bool arrows = plotMode == Arrows;
     if (!startDataLoad(n, stations.size(), wantErrors[0], wantErrors[1], wantErrors[2],
                        arrows)) {
@@ -298,6 +259,68 @@ int RDataWindow::loadData()
         return 0;
     }
 
+    const int valueCount = loadStationsInTurn(stations, listed, vars, arrowX, arrowY);
+    if (valueCount < 0)
+        return discardCancelledLoad();
+    setDataCount(valueCount, stations.size());
+    if (windowScope == STATION)
+        growRangesForNewStations(stations);
+    return valueCount;
+}
+
+int RDataWindow::discardCancelledLoad()
+{
+    // A cancelled load keeps nothing: what it read so far is a part of the
+    // stations, and the values of an earlier load may be of other axis
+    // variables. The reload is done with, as after a complete load, so the
+    // next redraw does not start the long load again.
+    setDataCount(0, buffers.groupSize());
+    loadedRanges[0] = loadedRanges[2] = 1e10;
+    loadedRanges[1] = loadedRanges[3] = -1e10;
+    return 0;
+}
+
+int RDataWindow::loadNetCdfStations(const QVector<int> &stations, HUXVariable *const vars[3],
+                                    HUXVariable *arrowX, HUXVariable *arrowY)
+{
+    // netCDF-backed collections read each variable for all stations at once
+    // when nothing derived is involved and every station exists.
+    if ((windowScope != SCATTER && windowScope != SECTION) || !directNetCdfReader(collection)
+        || anyDerived({vars[0], vars[1], vars[2], arrowX, arrowY})
+        || std::any_of(stations.begin(), stations.end(), [](int id) { return id < 0; }))
+        return -1;
+    QVector<int> indexes;
+    indexes.reserve(stations.size());
+    for (int k = 0; k < stations.size(); ++k) {
+        indexes.append(windowScope == SECTION ? view->section()->stationPositions().value(k, -1)
+                                              : k);
+    }
+    // -1 when the file could not serve the fast path: the station loop
+    // reads it then.
+    return loadNetCdfValues(stations.size(), stations.constData(), vars[0], vars[1], vars[2],
+                            arrowX, arrowY, indexes.constData());
+}
+
+void RDataWindow::axesWithErrorValues(const QVector<int> &stations, HUXVariable *const vars[3],
+                                      bool wantErrors[3]) const
+{
+    std::vector<int> ids(stations.begin(), stations.end());
+    const QBitArray withErrors =
+        collection->varsWithErrorValues(ids.data(), static_cast<int>(ids.size()));
+    for (int a = 0; a < 3; ++a) {
+        HUXVariable *var = vars[a];
+        if (!var)
+            continue;
+        const int index = var->id();
+        wantErrors[a] = var->errorVariableIndex() != -1 ||
+                        (index >= 0 && index < withErrors.size() && withErrors.testBit(index));
+    }
+}
+
+int RDataWindow::loadStationsInTurn(const QVector<int> &stations, const QVector<int> &listed,
+                                    HUXVariable *const vars[3], HUXVariable *arrowX,
+                                    HUXVariable *arrowY)
+{
     RStation station(collection, 10000);
     station.setSampleFilter(sampleFilter);
     const int count = stations.size();
@@ -305,7 +328,7 @@ int RDataWindow::loadData()
     int valueCount = 0;
     for (int k = 0; k < count; ++k) {
         if (steps.cancelledAt(k))
-            return cancelled();
+            return -1;
         int id = stations[k];
         int stationIndex = k;
         if (windowScope == STATION) {
@@ -325,9 +348,6 @@ int RDataWindow::loadData()
                     vars[1], vars[2], arrowX, arrowY);
     }
     steps.finish();
-    setDataCount(valueCount, count);
-    if (windowScope == STATION)
-        growRangesForNewStations(stations);
     return valueCount;
 }
 
