@@ -41,6 +41,99 @@ bool insideBracket(double v)
     return v > std::min(rs.xa, rs.xb) && v < std::max(rs.xa, rs.xb);
 }
 
+// Stages 2 and 3: the search for a sign change, first at the middle of
+// the range, then at ever finer steps from its start; true once the
+// point X brackets a root with the range's start, else the next point.
+bool rootSearchSeekBracket(double X, double F, double *next)
+{
+    if (rs.fa * F < 0) {
+        rs.xb = X;
+        rs.fb = F;
+        rs.stage = 4;
+        return true;
+    }
+    if (rs.stage == 2) {
+        rs.xp = rs.xa;
+        rs.fp = rs.fa;
+        rs.step = rs.xb - rs.xa;
+        rs.stage = 3;
+        rs.K = rs.k = 1;
+        *next = rs.xa + rs.step / 2;
+    } else if (rs.k < rs.K) {
+        rs.xa = X;
+        rs.fa = F;
+        ++rs.k;
+        *next = X + rs.step;
+    } else {
+        rs.step /= 2;
+        rs.xa = rs.xp;
+        rs.fa = rs.fp;
+        rs.K *= 2;
+        rs.k = 1;
+        *next = rs.xa + rs.step / 2;
+    }
+    return false;
+}
+
+// Stage 4: the point X narrows the bracket; the step to take next (a
+// secant step while the values shrink fast enough, else bisection; the
+// bracket's better end after a bisection).
+void rootSearchNarrowBracket(double X, double F, bool *fromBracket, bool *secant, bool *bisect)
+{
+    if (rs.fa * F >= 0) {
+        rs.xa = X;
+        rs.fa = F;
+    } else {
+        rs.xb = X;
+        rs.fb = F;
+    }
+    if (rs.d > 0) {
+        if (std::fabs(F) > rs.d)
+            *bisect = true;
+        else
+            *secant = true;
+    } else {
+        *fromBracket = true;
+    }
+}
+
+// The bracket's end of the smaller value as the current point, the other
+// as the secant's previous one.
+void rootSearchTakeBetterEnd(double *cx, double *cf)
+{
+    if (std::fabs(rs.fa) < std::fabs(rs.fb)) {
+        *cx = rs.xa, *cf = rs.fa, rs.xp = rs.xb, rs.fp = rs.fb;
+    } else {
+        *cx = rs.xb, *cf = rs.fb, rs.xp = rs.xa, rs.fp = rs.fa;
+    }
+}
+
+// A secant step from (cx, cf) through the previous point; false when the
+// step cannot move the point (the root is found), *bisect when the step
+// leaves the bracket or the secant is flat.
+bool rootSearchSecantStep(double cx, double cf, double *next, bool *bisect)
+{
+    if (cf == rs.fp) {
+        *bisect = true; // a flat secant has no step
+        return true;
+    }
+    double delta = (cx - rs.xp) * cf / (cf - rs.fp);
+    *next = cx - delta;
+    if (*next == cx) {
+        if (delta == 0.0)
+            return false;
+        while (*next == cx) {
+            delta *= 2;
+            *next = cx - delta;
+        }
+    }
+    rs.xp = cx;
+    rs.fp = cf;
+    rs.d = 0.5 * std::min(std::fabs(rs.fa), std::fabs(rs.fb));
+    *bisect = !insideBracket(*next);
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -303,48 +396,10 @@ int IterateTowardsZero(int *status, double x0, double x1, double tol, double *x,
     switch (rs.stage) {
     case 2:
     case 3:
-        if (rs.fa * F < 0) {
-            rs.xb = X;
-            rs.fb = F;
-            rs.stage = 4;
-            fromBracket = true;
-        } else if (rs.stage == 2) {
-            rs.xp = rs.xa;
-            rs.fp = rs.fa;
-            rs.step = rs.xb - rs.xa;
-            rs.stage = 3;
-            rs.K = rs.k = 1;
-            next = rs.xa + rs.step / 2;
-        } else if (rs.k < rs.K) {
-            rs.xa = X;
-            rs.fa = F;
-            ++rs.k;
-            next = X + rs.step;
-        } else {
-            rs.step /= 2;
-            rs.xa = rs.xp;
-            rs.fa = rs.fp;
-            rs.K *= 2;
-            rs.k = 1;
-            next = rs.xa + rs.step / 2;
-        }
+        fromBracket = rootSearchSeekBracket(X, F, &next);
         break;
     case 4:
-        if (rs.fa * F >= 0) {
-            rs.xa = X;
-            rs.fa = F;
-        } else {
-            rs.xb = X;
-            rs.fb = F;
-        }
-        if (rs.d > 0) {
-            if (std::fabs(F) > rs.d)
-                bisect = true;
-            else
-                secant = true;
-        } else {
-            fromBracket = true;
-        }
+        rootSearchNarrowBracket(X, F, &fromBracket, &secant, &bisect);
         break;
     default:
         rs.fa = F;
@@ -353,35 +408,13 @@ int IterateTowardsZero(int *status, double x0, double x1, double tol, double *x,
         return *status;
     }
     if (fromBracket) {
-        if (std::fabs(rs.fa) < std::fabs(rs.fb)) {
-            cx = rs.xa, cf = rs.fa, rs.xp = rs.xb, rs.fp = rs.fb;
-        } else {
-            cx = rs.xb, cf = rs.fb, rs.xp = rs.xa, rs.fp = rs.fa;
-        }
+        rootSearchTakeBetterEnd(&cx, &cf);
         *x = cx;
         *f = cf;
         secant = true;
     }
-    if (secant) {
-        if (cf == rs.fp) {
-            bisect = true; // a flat secant has no step
-        } else {
-            double delta = (cx - rs.xp) * cf / (cf - rs.fp);
-            next = cx - delta;
-            if (next == cx) {
-                if (delta == 0.0)
-                    return *status = 2;
-                while (next == cx) {
-                    delta *= 2;
-                    next = cx - delta;
-                }
-            }
-            rs.xp = cx;
-            rs.fp = cf;
-            rs.d = 0.5 * std::min(std::fabs(rs.fa), std::fabs(rs.fb));
-            bisect = !insideBracket(next);
-        }
-    }
+    if (secant && !rootSearchSecantStep(cx, cf, &next, &bisect))
+        return *status = 2;
     if (bisect) {
         next = 0.5 * (rs.xa + rs.xb);
         rs.d = 0;
