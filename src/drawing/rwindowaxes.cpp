@@ -53,6 +53,165 @@ AxisLabelRows labelRows(double a, double b, double length, int *labelKind,
 
 bool hasText(const QString *text) { return text && !text->isEmpty(); }
 
+// One drawing of a y axis: the line, the ticks, the label rows and the
+// title, from the window's projection at the abscissa x. Without a line
+// point (x off the projection) the title and the coarse row line up with
+// the first tick that projects, as on the x axis.
+class WindowYAxisDrawing
+{
+public:
+    WindowYAxisDrawing(RWindow &w, QPainter *painter, RPostScriptWriter *writer, double x,
+                       double fontPoints, double color, int tickMode, bool rotatedLabels)
+        : m_w(w), m_painter(painter), m_writer(writer), m_x(x),
+          m_a(fontPoints > 0 ? fontPoints : w.fontSize()), m_color(color),
+          m_ticks(tickMode != 0), m_beyond(tickMode == 2), m_rotated(rotatedLabels),
+          m_angle(rotatedLabels ? 90 : 0),
+          m_alignment(rotatedLabels ? (m_beyond ? 1 : 2) : (m_beyond ? 8 : 7))
+    {
+        const double away = m_beyond ? 1 : -1;
+        m_t = away * (m_a / w.fontScaleFactor() / RPostScriptWriter::PointsPerCm) * w.xUnitsPerCm;
+        m_k = TickPerText * m_t;
+    }
+
+    // The axis line and the ticks and labels of the projection's range.
+    void drawLineAndRows(int *labelKind, const RDateTime *reference, double minorSpacing,
+                         double majorSpacing)
+    {
+        double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+        m_w.projector->getRange(&x0, &x1, &y0, &y1);
+        double lineY = y0;
+        m_lineX = m_x;
+        m_lineShown = m_w.projector->project(m_lineX, lineY);
+        if (m_lineShown)
+            m_w.drawLine(m_painter, m_writer, m_lineX, m_w.rangeY0, m_lineX, m_w.rangeY1, m_color,
+                         m_w.sizeClass(), 0);
+        m_rows = labelRows(y0, y1, m_w.placeHeight, labelKind, reference,
+                           m_w.projector->axisType(1), m_writer && !m_painter, minorSpacing,
+                           majorSpacing);
+    }
+
+    void drawTicks(bool grid)
+    {
+        double u = 0, v = 0;
+        if (m_ticks) {
+            for (double value : m_rows.minor)
+                if (tickPoint(value, &u, &v))
+                    m_w.drawLine(m_painter, m_writer, u, v, u + 0.75 * m_k, v, m_color, 0, 0);
+        }
+        const bool majorMarks = m_ticks && !m_w.isMap();
+        for (double value : m_rows.major) {
+            if (!(grid || majorMarks) || !tickPoint(value, &u, &v))
+                continue;
+            if (grid)
+                m_w.drawLine(m_painter, m_writer, m_w.rangeX0, v, m_w.rangeX1, v, m_color, 0, 0);
+            if (majorMarks)
+                m_w.drawLine(m_painter, m_writer, u, v, u + m_k, v, m_color, 1, 0);
+        }
+    }
+
+    // The widest label box (pixels, known only when painting) and the
+    // longest label (characters weighted by size) of the inner rows and of
+    // the coarse row: they push the coarse row and the title outwards.
+    void drawInnerLabels()
+    {
+        double u = 0, v = 0;
+        for (int row = 0; row < 2; ++row) {
+            const double size = (row == 0 ? FineRowSize : 1.0) * m_a;
+            m_w.removeOverlappingLabels(1, size, m_x, &m_rows.positions[row], &m_rows.texts[row],
+                                        m_rotated);
+            if (!m_ticks)
+                continue;
+            const bool counted = row == 1 || m_rows.positions[1].isEmpty();
+            const double perCharacter = row == 0 ? FineRowSize : 1.0;
+            for (int i = 0; i < m_rows.positions[row].size(); ++i) {
+                if (!tickPoint(m_rows.positions[row][i], &u, &v))
+                    continue;
+                RTextBox box;
+                m_w.drawText(m_painter, m_writer, m_rows.texts[row][i], u + 1.5 * m_k, v, m_angle,
+                             size, m_alignment, m_color, -1, -1, -1, 0, &box);
+                if (m_painter)
+                    m_w12 = std::max(m_w12, extentOf(box));
+                if (counted)
+                    m_c12 = std::max(m_c12, perCharacter * m_rows.texts[row][i].size());
+            }
+        }
+    }
+
+    void drawCoarseLabels()
+    {
+        const double outside = m_beyond ? -1 : 1;
+        m_w.removeOverlappingLabels(1, CoarseRowSize * m_a, m_x, &m_rows.positions[2],
+                                    &m_rows.texts[2], m_rotated);
+        if (!m_ticks)
+            return;
+        const double coarseX = m_painter
+                                   ? m_lineX - (outside * m_w12 / m_w.xPixelsPerUnit - 2.5 * m_k)
+                                   : m_lineX - (-2.5 * m_k - 0.65 * m_c12 * m_t);
+        double u = 0, v = 0;
+        for (int i = 0; i < m_rows.positions[2].size(); ++i) {
+            if (!tickPoint(m_rows.positions[2][i], &u, &v))
+                continue;
+            RTextBox box;
+            m_w.drawText(m_painter, m_writer, m_rows.texts[2][i], coarseX, v, m_angle,
+                         CoarseRowSize * m_a, m_alignment, m_color, -1, -1, -1, 0, &box);
+            if (m_painter)
+                m_w3 = std::max(m_w3, extentOf(box));
+            m_c3 = std::max(m_c3, CoarseRowSize * m_rows.texts[2][i].size());
+        }
+    }
+
+    // The title beyond the labels; the distance of the title from the line
+    // in axis units.
+    double drawTitle(const QString *title)
+    {
+        // Box widths have no side, so they turn with the tick mode; the
+        // text height t already points to the labels' side, so the character
+        // count must not turn as well or the title would land inside the
+        // plot.
+        const double outside = m_beyond ? -1 : 1;
+        const double w = outside * (m_w3 + m_w12);
+        const double c = 1.02 * m_c3 + m_c12;
+        const double d =
+            m_painter ? w / m_w.xPixelsPerUnit - 2.75 * m_k : -2.75 * m_k - 0.65 * c * m_t;
+        if (m_lineShown && hasText(title))
+            m_w.drawText(m_painter, m_writer, *title, m_lineX - d,
+                         (m_w.rangeY0 + m_w.rangeY1) / 2, 90, TitleSize * m_a,
+                         RTextAlignment(m_beyond ? 1 : 2), m_color, -1, -1, -1, 0);
+        return d;
+    }
+
+private:
+    bool tickPoint(double value, double *u, double *v)
+    {
+        *u = m_x;
+        *v = value;
+        if (!m_w.projector->project(*u, *v))
+            return false;
+        if (!m_lineShown) {
+            m_lineX = *u;
+            m_lineShown = true;
+        }
+        return true;
+    }
+
+    double extentOf(const RTextBox &box) const { return m_rotated ? box.lineHeight : box.width; }
+
+    RWindow &m_w;
+    QPainter *m_painter;
+    RPostScriptWriter *m_writer;
+    const double m_x;
+    const double m_a;
+    const double m_color;
+    const bool m_ticks, m_beyond, m_rotated;
+    const double m_angle;
+    const RTextAlignment m_alignment;
+    double m_t = 0, m_k = 0;
+    double m_lineX = 0;
+    bool m_lineShown = false;
+    AxisLabelRows m_rows;
+    double m_w12 = 0, m_c12 = 0, m_w3 = 0, m_c3 = 0;
+};
+
 } // namespace
 
 double RWindow::drawXAxis(QPainter *painter, RPostScriptWriter *writer, double y, int *labelKind,
@@ -159,117 +318,17 @@ double RWindow::drawYAxis(QPainter *painter, RPostScriptWriter *writer, double x
 {
     if (!projector)
         return AxesMissing;
-    const double angle = rotatedLabels ? 90 : 0;
-    const bool beyond = tickMode == 2;
-    const RTextAlignment alignment(rotatedLabels ? (beyond ? 1 : 2) : (beyond ? 8 : 7));
-    const double a = fontPoints > 0 ? fontPoints : fontSize();
-    const bool ticks = tickMode != 0;
-    const double away = beyond ? 1 : -1;
-    const double t = away * (a / fontScaleFactor() / RPostScriptWriter::PointsPerCm) * xUnitsPerCm;
-    const double k = TickPerText * t;
-
+    WindowYAxisDrawing axis(*this, painter, writer, x, fontPoints, color, tickMode, rotatedLabels);
     if (writer)
         writer->beginGroup("Y-Axis", false);
     RAntialiasingGuard crisp(painter, false);
     RClipGuard wholeWindow(this, painter, false);
 
-    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
-    projector->getRange(&x0, &x1, &y0, &y1);
-    double lineX = x, lineY = y0;
-    bool lineShown = projector->project(lineX, lineY);
-    if (lineShown)
-        drawLine(painter, writer, lineX, rangeY0, lineX, rangeY1, color, sizeClass(), 0);
-
-    AxisLabelRows rows = labelRows(y0, y1, placeHeight, labelKind, reference,
-                                   projector->axisType(1), writer && !painter, minorSpacing,
-                                   majorSpacing);
-
-    // As on the x axis: without a line point the title and the coarse row
-    // line up with the first tick that projects.
-    const auto tickPoint = [&](double value, double *u, double *v) {
-        *u = x;
-        *v = value;
-        if (!projector->project(*u, *v))
-            return false;
-        if (!lineShown) {
-            lineX = *u;
-            lineShown = true;
-        }
-        return true;
-    };
-
-    double u = 0, v = 0;
-    if (ticks) {
-        for (double value : rows.minor)
-            if (tickPoint(value, &u, &v))
-                drawLine(painter, writer, u, v, u + 0.75 * k, v, color, 0, 0);
-    }
-    const bool majorMarks = ticks && !isMap();
-    for (double value : rows.major) {
-        if (!(grid || majorMarks) || !tickPoint(value, &u, &v))
-            continue;
-        if (grid)
-            drawLine(painter, writer, rangeX0, v, rangeX1, v, color, 0, 0);
-        if (majorMarks)
-            drawLine(painter, writer, u, v, u + k, v, color, 1, 0);
-    }
-
-    // The widest label box (pixels, known only when painting) and the
-    // longest label (characters weighted by size) of the inner rows and of
-    // the coarse row: they push the coarse row and the title outwards.
-    const auto extentOf = [&](const RTextBox &box) {
-        return rotatedLabels ? box.lineHeight : box.width;
-    };
-    double w12 = 0, c12 = 0, w3 = 0, c3 = 0;
-    for (int row = 0; row < 2; ++row) {
-        const double size = (row == 0 ? FineRowSize : 1.0) * a;
-        removeOverlappingLabels(1, size, x, &rows.positions[row], &rows.texts[row],
-                                rotatedLabels);
-        if (!ticks)
-            continue;
-        const bool counted = row == 1 || rows.positions[1].isEmpty();
-        const double perCharacter = row == 0 ? FineRowSize : 1.0;
-        for (int i = 0; i < rows.positions[row].size(); ++i) {
-            if (!tickPoint(rows.positions[row][i], &u, &v))
-                continue;
-            RTextBox box;
-            drawText(painter, writer, rows.texts[row][i], u + 1.5 * k, v, angle, size,
-                     alignment, color, -1, -1, -1, 0, &box);
-            if (painter)
-                w12 = std::max(w12, extentOf(box));
-            if (counted)
-                c12 = std::max(c12, perCharacter * rows.texts[row][i].size());
-        }
-    }
-
-    const double outside = beyond ? -1 : 1;
-    removeOverlappingLabels(1, CoarseRowSize * a, x, &rows.positions[2], &rows.texts[2],
-                            rotatedLabels);
-    if (ticks) {
-        const double coarseX =
-            painter ? lineX - (outside * w12 / xPixelsPerUnit - 2.5 * k)
-                    : lineX - (-2.5 * k - 0.65 * c12 * t);
-        for (int i = 0; i < rows.positions[2].size(); ++i) {
-            if (!tickPoint(rows.positions[2][i], &u, &v))
-                continue;
-            RTextBox box;
-            drawText(painter, writer, rows.texts[2][i], coarseX, v, angle, CoarseRowSize * a,
-                     alignment, color, -1, -1, -1, 0, &box);
-            if (painter)
-                w3 = std::max(w3, extentOf(box));
-            c3 = std::max(c3, CoarseRowSize * rows.texts[2][i].size());
-        }
-    }
-
-    // Box widths have no side, so they turn with the tick mode; the text
-    // height t already points to the labels' side, so the character count
-    // must not turn as well or the title would land inside the plot.
-    const double w = outside * (w3 + w12);
-    const double c = 1.02 * c3 + c12;
-    const double d = painter ? w / xPixelsPerUnit - 2.75 * k : -2.75 * k - 0.65 * c * t;
-    if (lineShown && hasText(title))
-        drawText(painter, writer, *title, lineX - d, (rangeY0 + rangeY1) / 2, 90, TitleSize * a,
-                 RTextAlignment(beyond ? 1 : 2), color, -1, -1, -1, 0);
+    axis.drawLineAndRows(labelKind, reference, minorSpacing, majorSpacing);
+    axis.drawTicks(grid);
+    axis.drawInnerLabels();
+    axis.drawCoarseLabels();
+    const double d = axis.drawTitle(title);
 
     if (writer)
         writer->endGroup("Y-Axis", false);
