@@ -232,6 +232,13 @@ private:
     void fillColorCombos();
     void setSliders(int median, int nonLinearity);
     int kindOfScope() const;
+    // The steps of scopeChanged (dlgwinpropertiesdata.cpp): the axis
+    // variable lists, the rows the axes take and those rows set on the
+    // combos and the work window.
+    void fillAxisVariableLists(int scope);
+    void chooseAxisRows(int scope, bool first, bool surfaceChange, int rows[3],
+                        bool reversed[3]) const;
+    void applyAxisRows(const int rows[3], const bool reversed[3]);
     int colorOf(const QComboBox *combo, const QVector<int> &colors) const;
     void selectColor(QComboBox *combo, const QVector<int> &colors, int color);
     int writeDataPage(RDataWindow *w);

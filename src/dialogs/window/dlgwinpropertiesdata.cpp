@@ -33,33 +33,64 @@ void DlgWinProperties::scopeChanged(int scope)
     const int old = workWindow->windowScope;
     const bool first = scopeChangeCount == 0;
     const bool surfaceChange = (old == RDataWindow::SURFACE) != (scope == RDataWindow::SURFACE);
-    if (first || surfaceChange) {
-        cbXVar->clear();
-        cbYVar->clear();
-        cbZVar->clear();
-        QStringList labels;
-        QList<int> ids;
-        if (scope == RDataWindow::SURFACE) {
-            if (isoSurfaces) {
-                labels = isoSurfaces->labels(false);
-                ids = isoSurfaces->ids(true, true);
-            }
-        } else if (collection) {
-            labels = collection->variableLabels(true, true, false, true);
-            ids = collection->variableIds(true, true);
-        }
-        const int n = std::min(labels.size(), ids.size());
-        xyVarIds = ids.mid(0, n);
-        zVarIds = xyVarIds;
-        zVarIds.prepend(RVarSpec::NoId);
-        cbXVar->addItems(labels.mid(0, n));
-        cbYVar->addItems(labels.mid(0, n));
-        cbZVar->addItem(tr("(none)"));
-        cbZVar->addItems(labels.mid(0, n));
-    }
+    if (first || surfaceChange)
+        fillAxisVariableLists(scope);
 
     int rows[3];
     bool reversed[3];
+    chooseAxisRows(scope, first, surfaceChange, rows, reversed);
+    if (!first && scope == RDataWindow::STATION
+        && RDataWindow::isGriddedMode(workWindow->plotMode)) {
+        applyOriginalType();
+    }
+    if (scope == RDataWindow::STATION) {
+        rows[2] = 0;
+        reversed[2] = false;
+    }
+
+    if (!first)
+        workWindow->setWindowMode(static_cast<RDataWindow::WindowScope>(scope));
+    applyAxisRows(rows, reversed);
+    if (!first)
+        enableItems();
+    ++scopeChangeCount;
+    connectVariableCombos(true);
+}
+
+// The variables of the scope's kind in the axis lists: the isosurface
+// variables for SURFACE, the collection's variables for the others.
+void DlgWinProperties::fillAxisVariableLists(int scope)
+{
+    cbXVar->clear();
+    cbYVar->clear();
+    cbZVar->clear();
+    QStringList labels;
+    QList<int> ids;
+    if (scope == RDataWindow::SURFACE) {
+        if (isoSurfaces) {
+            labels = isoSurfaces->labels(false);
+            ids = isoSurfaces->ids(true, true);
+        }
+    } else if (collection) {
+        labels = collection->variableLabels(true, true, false, true);
+        ids = collection->variableIds(true, true);
+    }
+    const int n = std::min(labels.size(), ids.size());
+    xyVarIds = ids.mid(0, n);
+    zVarIds = xyVarIds;
+    zVarIds.prepend(RVarSpec::NoId);
+    cbXVar->addItems(labels.mid(0, n));
+    cbYVar->addItems(labels.mid(0, n));
+    cbZVar->addItem(tr("(none)"));
+    cbZVar->addItems(labels.mid(0, n));
+}
+
+// The list rows and reversals the axes take in the new scope: the window's
+// own on the first call and on a return to the edited window's scope,
+// defaults where the kind of variables changes, else those shown.
+void DlgWinProperties::chooseAxisRows(int scope, bool first, bool surfaceChange, int rows[3],
+                                      bool reversed[3]) const
+{
     const RDataWindow *edited = windows->at(windowIndex);
     const auto fromWindow = [&](const RDataWindow *w) {
         rows[0] = xyVarIds.indexOf(w->axisVarId(0));
@@ -95,17 +126,10 @@ void DlgWinProperties::scopeChanged(int scope)
         reversed[1] = reverseYRange->isChecked();
         reversed[2] = reverseZRange->isChecked();
     }
-    if (!first && scope == RDataWindow::STATION
-        && RDataWindow::isGriddedMode(workWindow->plotMode)) {
-        applyOriginalType();
-    }
-    if (scope == RDataWindow::STATION) {
-        rows[2] = 0;
-        reversed[2] = false;
-    }
+}
 
-    if (!first)
-        workWindow->setWindowMode(static_cast<RDataWindow::WindowScope>(scope));
+void DlgWinProperties::applyAxisRows(const int rows[3], const bool reversed[3])
+{
     const int kind = kindOfScope();
     QComboBox *xy[2] = {cbXVar, cbYVar};
     QCheckBox *reverse[3] = {reverseXRange, reverseYRange, reverseZRange};
@@ -125,10 +149,6 @@ void DlgWinProperties::scopeChanged(int scope)
         newZVar(rows[2]);
     for (int axis = 0; axis < 3; ++axis)
         reverse[axis]->setChecked(reversed[axis]);
-    if (!first)
-        enableItems();
-    ++scopeChangeCount;
-    connectVariableCombos(true);
 }
 
 void DlgWinProperties::newXVar(int iRow)
